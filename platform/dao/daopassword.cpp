@@ -1,0 +1,129 @@
+#include "platform/dao/daopassword.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace dao {
+namespace {
+
+constexpr int kIterations = 20000;
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+
+QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations)
+{
+    QByteArray out;
+    for (quint32 block = 1; out.size() < kKeyBytes; ++block) {
+        QByteArray counter(4, '\0');
+        counter[0] = char((block >> 24) & 0xff);
+        counter[1] = char((block >> 16) & 0xff);
+        counter[2] = char((block >> 8) & 0xff);
+        counter[3] = char(block & 0xff);
+        QByteArray u = QMessageAuthenticationCode::hash(salt + counter, password, QCryptographicHash::Sha256);
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            u = QMessageAuthenticationCode::hash(u, password, QCryptographicHash::Sha256);
+            for (int k = 0; k < t.size(); ++k)
+                t[k] = char(t[k] ^ u[k]);
+        }
+        out += t;
+    }
+    return out.left(kKeyBytes);
+}
+
+bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+bool TableExists(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='MSysPassword'", -1,
+                           &st, nullptr) != SQLITE_OK)
+        return false;
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+struct Verifier
+{
+    QByteArray salt;
+    QByteArray key;
+    int iterations = 0;
+};
+
+bool ReadVerifier(sqlite3* db, Verifier& v)
+{
+    if (!TableExists(db))
+        return false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Salt, Verifier, Iterations FROM MSysPassword LIMIT 1", -1, &st, nullptr) !=
+        SQLITE_OK)
+        return false;
+    bool found = false;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        v.salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+        v.key = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+        v.iterations = sqlite3_column_int(st, 2);
+        found = true;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+}  // namespace
+
+bool HasPasswordVerifier(sqlite3* db)
+{
+    Verifier v;
+    return ReadVerifier(db, v);
+}
+
+bool SetPasswordVerifier(sqlite3* db, const QString& password)
+{
+    if (sqlite3_exec(db,
+                     "CREATE TABLE IF NOT EXISTS MSysPassword (Salt BLOB NOT NULL, Verifier BLOB NOT NULL, "
+                     "Iterations INTEGER NOT NULL); DELETE FROM MSysPassword;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (password.isEmpty())
+        return true;
+    QByteArray salt(kSaltBytes, '\0');
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(salt.data()),
+                                         reinterpret_cast<quint32*>(salt.data() + salt.size()));
+    const QByteArray key = Pbkdf2Sha256(password.toUtf8(), salt, kIterations);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO MSysPassword (Salt, Verifier, Iterations) VALUES (?, ?, ?)", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_blob(st, 1, salt.constData(), int(salt.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 3, kIterations);
+    const bool ok = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+bool CheckPassword(sqlite3* db, const QString& password)
+{
+    Verifier v;
+    if (!ReadVerifier(db, v))
+        return true;
+    if (v.iterations <= 0 || v.iterations > 10'000'000 || v.salt.isEmpty())
+        return false;
+    return ConstantTimeEquals(Pbkdf2Sha256(password.toUtf8(), v.salt, v.iterations), v.key);
+}
+
+}  // namespace dao

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what Marrowdale needs on Debian 12, builds it, then either starts
+# the program ("run") or runs every test ("test").
+set -euo pipefail
+
+mode="${1:-run}"
+src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${MARROWDALE_BUILD_DIR:-$src/build}"
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+  libsqlite3-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libsane-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-pyftpdlib python3-openpyxl poppler-utils unzip
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs="$(nproc)"
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$jobs"
+
+case "$mode" in
+  run)
+    docs="$(xdg-user-dir DOCUMENTS 2>/dev/null || true)"
+    [ -n "$docs" ] && [ "$docs" != "$HOME" ] || docs="$HOME/Documents"
+    data="$docs/Marrowdale/Data"
+    if [ ! -f "$data/QUILLDB.MDB" ]; then
+      mkdir -p "$data"
+      cp "$build/starter/QUILLDB.MDB" "$data/QUILLDB.MDB"
+      echo "Created the starter database in $data"
+    fi
+    exec "$build/app/marrowdale" "${@:2}"
+    ;;
+  test)
+    cd "$build"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 900
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
