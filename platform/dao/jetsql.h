@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -55,6 +56,35 @@ struct AttachedFile
 {
     QString alias;
     QString path;
+    // The type text of a foreign target named as [Excel 8.0;DATABASE=path]
+    // or IN 'path' 'Excel 8.0;' ("Excel 8.0", "Paradox 5" ...); empty for a
+    // collection file.
+    QString connect;
+};
+
+// One table (or view) of a SELECT's FROM clause, in FROM order.
+struct TableRef
+{
+    QString name;    // unbracketed table name
+    QString alias;   // the qualifier the translated SQL uses for it (name when no alias), unquoted
+    QString schema;  // attached schema alias (or the schema written before the name), empty for the main database
+};
+
+// The clauses of a translated SELECT, each already in SQLite syntax and
+// without its keyword. The DAO layer builds its keyset and row queries from
+// these ("SELECT <alias>.rowid ... FROM <from> WHERE <where> ORDER BY <orderBy>").
+struct SelectParts
+{
+    bool keysetable = false;  // one SELECT, no DISTINCT/GROUP BY/aggregate/UNION/TOP, FROM of plain tables
+    bool distinct = false;
+    QString columns;
+    QString from;
+    QString where;
+    QString groupBy;
+    QString having;
+    QString orderBy;
+    QString limit;            // from TOP n
+    QList<TableRef> tables;
 };
 
 struct Translation
@@ -73,11 +103,24 @@ struct Translation
     QString indexName;
     // Number of '?' / PARAMETERS placeholders the statement expects.
     int parameterCount = 0;
+    // Select: the clauses, for keyset building.
+    SelectParts select;
 };
 
 // Translates one Jet statement. A trailing ';' is accepted; a second statement
 // after it is an error (SqlError 3000/3142-style "characters found after end").
 Translation translate(const QString& jetSql);
+
+// What the layer knows of the open file, for the conversions Jet makes on
+// assignment: a date text ('03/01/2024') put into a DATETIME column by
+// INSERT ... VALUES or UPDATE ... SET becomes its OLE serial, as Jet stores it.
+struct TranslateOptions
+{
+    // Declared type of a column of a main-database table ("DATETIME",
+    // "TEXT(50) ..."), or an empty text when unknown.
+    std::function<QString(const QString& table, const QString& column)> columnType;
+};
+Translation translate(const QString& jetSql, const TranslateOptions& options);
 
 // Translates a Jet boolean expression as used by FindFirst/FindNext criteria
 // and by filter texts ("[ID] = 12", "Country = 'Côte d''Ivoire'", "Imported = yes").
@@ -90,13 +133,23 @@ QString quoteText(const QString& value);
 // A bracketed Jet name ([My Collection]); ']' is doubled.
 QString quoteName(const QString& name);
 
-// A #m/d/yyyy hh:nn:ss# literal for an OLE date serial.
+// A #m/d/yyyy hh:nn:ss# literal for an OLE date serial (#m/d/yyyy# when the
+// time is midnight; 24-hour clock).
 QString dateLiteral(double oleDate);
 
-// Registers the Jet functions (Val, IIf, Nz, Format, Year, Month, Day,
-// DateValue, CLng, CStr, Left, Right, Mid, Len, InStr, UCase, LCase, Trim, the
-// Jet LIKE matcher, the & concatenation that treats NULL as empty) and the
-// NOCASE-compatible collation on a connection. Called on every connection.
+// A name in SQLite quoting ("My Collection"; '"' doubled), as the translated
+// SQL writes names.
+QString sqliteName(const QString& name);
+
+// Registers the Jet functions (Val, Nz, Format, Year, Month, Day, DateValue,
+// CLng, CStr, Left, Right, Mid, Len, InStr, UCase, LCase, Trim and the others
+// the translator maps, the Jet LIKE matcher jet_like(pattern, value), the &
+// concatenation jet_concat that treats NULL as empty) on a connection, under
+// the names jet_<function>. IIf is translated to CASE and needs none. Text
+// compares use SQLite's NOCASE (declared on text columns; added by the
+// translator to compares of texts that are not columns). Also switches off
+// SQLite's reading of an unknown "name" as a text, so that a misspelt name
+// fails instead of matching nothing. Called on every connection.
 void registerFunctions(sqlite3* db);
 
 }  // namespace jet

@@ -1,0 +1,170 @@
+#include "data/collectapp.h"
+
+#include "data/printfont.h"
+#include "platform/core/settings.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/ui/prompt.h"
+#include "res/defaults.h"
+
+#include <QFont>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+std::function<std::shared_ptr<CHeaderMgr>()>& HeaderMgrFactory()
+{
+    static std::function<std::shared_ptr<CHeaderMgr>()> factory;
+    return factory;
+}
+
+std::unique_ptr<CCollectApp>& AppInstance()
+{
+    static std::unique_ptr<CCollectApp> app;
+    return app;
+}
+
+}  // namespace
+
+CCollectApp::CCollectApp() = default;
+
+CCollectApp::~CCollectApp()
+{
+    // The shell closes the database at exit; this only covers an object
+    // dropped while a file is still open (tests, a failed start).
+    if (m_pDatabase) {
+        try {
+            m_pDatabase->Close();
+        } catch (CDaoException* e) {
+            e->Delete();
+        } catch (const std::exception&) {
+            // Nothing to tell anyone at this point; the file is let go below.
+        }
+        delete m_pDatabase;
+        m_pDatabase = nullptr;
+    }
+}
+
+CHeaderMgr* CCollectApp::GetHeaderMgr()
+{
+    if (!m_HeaderMgr && HeaderMgrFactory())
+        m_HeaderMgr = HeaderMgrFactory()();
+    return m_HeaderMgr.get();
+}
+
+void CCollectApp::SetHeaderMgrFactory(std::function<std::shared_ptr<CHeaderMgr>()> factory)
+{
+    HeaderMgrFactory() = std::move(factory);
+}
+
+QString CCollectApp::GetRegistryKey()
+{
+    return Settings::RegistryKey();
+}
+
+void CCollectApp::SetCurrentNode(CCoinCollObject* pNode)
+{
+    // The document learns of the node through its own setter once the
+    // shell exists; until then only the application keeps it.
+    m_pCurrentNode = pNode;
+}
+
+QString CCollectApp::GetStoredDatabasePassword()
+{
+    const std::optional<QString> stored =
+        Settings::ReadString(QString(), QString::fromLatin1(kDatabasePasswordSetting));
+    return stored ? *stored : QString::fromLatin1(kDefaultDatabasePassword);
+}
+
+qint32 CCollectApp::NextId(qint32& last, qint32 threshold, qint32 floor)
+{
+    qint32 next = last < std::numeric_limits<qint32>::max() ? last + 1 : last;
+    if (next < threshold)
+        next = floor;
+    last = next;
+    return next;
+}
+
+qint32 CCollectApp::NextTypeID()
+{
+    return NextId(m_nLastTypeId, kTypeIdThreshold, kTypeIdFloor);
+}
+
+qint32 CCollectApp::NextVarietyID()
+{
+    return NextId(m_nLastVarietyId, kVarietyIdThreshold, kVarietyIdFloor);
+}
+
+qint32 CCollectApp::NextValueTableNumber()
+{
+    return NextId(m_nLastTableId, kTableIdThreshold, kTableIdFloor);
+}
+
+void CCollectApp::SetIDSeeds(qint32 lastVarietyId, qint32 lastTypeId, qint32 lastTableId)
+{
+    m_nLastVarietyId = lastVarietyId;
+    m_nLastTypeId = lastTypeId;
+    m_nLastTableId = lastTableId;
+}
+
+void CCollectApp::ReportDaoError(CDaoException* e)
+{
+    if (!e)
+        return;
+    if (e->m_pErrorInfo) {
+        AfxMessageBox(QString::asprintf("%s (%d)\n\n", qUtf8Printable(e->m_pErrorInfo->m_strDescription),
+                                        int(e->m_pErrorInfo->m_lErrorCode)),
+                      MB_OK);
+        return;
+    }
+    // The exception's own report, through the same prompt service.
+    QString message;
+    if (!e->GetErrorMessage(message))
+        message = QStringLiteral("An unknown database error occurred.");
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CCollectApp::ReportException(const std::exception& e)
+{
+    AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CCollectApp::SetPrintFont(const QFont* pFont)
+{
+    if (pFont)
+        m_pPrintFont = std::make_unique<QFont>(*pFont);
+    else
+        m_pPrintFont.reset();
+    m_printFontRecord.reset();
+}
+
+void CCollectApp::GetHtmlExportOptions(qint32& picturesPerRow, qint32& showInBrowser, qint32& picturesFirst,
+                                       qint32& selectedOnly) const
+{
+    picturesPerRow = m_HtmlExportOptions[0];
+    showInBrowser = m_HtmlExportOptions[1];
+    picturesFirst = m_HtmlExportOptions[2];
+    selectedOnly = m_HtmlExportOptions[3];
+}
+
+void CCollectApp::SetHtmlExportOptions(qint32 picturesPerRow, qint32 showInBrowser, qint32 picturesFirst,
+                                       qint32 selectedOnly)
+{
+    m_HtmlExportOptions = {picturesPerRow, showInBrowser, picturesFirst, selectedOnly};
+}
+
+CCollectApp& theApp()
+{
+    std::unique_ptr<CCollectApp>& app = AppInstance();
+    if (!app)
+        app = std::make_unique<CCollectApp>();
+    return *app;
+}
+
+void ResetTheApp()
+{
+    AppInstance().reset();
+    AppInstance() = std::make_unique<CCollectApp>();
+}

@@ -1,0 +1,346 @@
+// The application object: one instance for the whole run, reached through
+// theApp(). It owns the open collection database, the tree and value
+// managers and the column model, keeps the folders and settings, and carries
+// the data services every view and dialog calls.
+//
+// The GUI shell owns the QApplication beside it; this header stays free of
+// GUI includes because every folder includes it.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class CDaoDatabase;
+class CDaoException;
+class CCollectionMgr;
+class CValuesMgr;
+class CCollectDoc;
+class CCoinCollObject;
+class CBarCodeLookupDlg;
+class CHeaderMgr;
+class CProgressDlg;
+class CVarietiesSet;
+class CScanStatic;
+class CImage;
+class COleCurrency;
+class COleDateTime;
+class QColor;
+class QFont;
+class QFontMetrics;
+class QPainter;
+class QRect;
+struct LogFont;
+
+class CCollectApp
+{
+public:
+    // Collection types of the two special collections.
+    static constexpr qint32 kTrashCanType = 666;
+    static constexpr qint32 kWantListType = 7777;
+
+    // Identifier floors: records the user creates never collide with the
+    // catalogue's own numbers.
+    static constexpr qint32 kTypeIdThreshold = 9000000;
+    static constexpr qint32 kTypeIdFloor = 9100000;
+    static constexpr qint32 kVarietyIdThreshold = 10000000;
+    static constexpr qint32 kVarietyIdFloor = 10100000;
+    static constexpr qint32 kTableIdThreshold = 1000;
+    static constexpr qint32 kTableIdFloor = 1100;
+
+    // Settings value (in the program's own key) holding the password that
+    // collection files are opened with; kDefaultDatabasePassword when unset.
+    static constexpr const char* kDatabasePasswordSetting = "DatabasePassword";
+
+    // Zero styles of FormatCurrency.
+    enum ZeroStyle : qint32 { ZeroAsEmpty = 0, NullAsDashes = 1, NullAsZero = 2 };
+
+    CCollectApp();
+    ~CCollectApp();
+    CCollectApp(const CCollectApp&) = delete;
+    CCollectApp& operator=(const CCollectApp&) = delete;
+
+    // ---- owned objects
+    CDaoDatabase* GetDatabase() const { return m_pDatabase; }
+    CCollectionMgr* GetCollectionMgr() const { return m_pCollectionMgr; }
+    CValuesMgr* GetValuesMgr() const { return m_pValuesMgr; }
+    // The column model lives in the collection library, which builds on this
+    // one; it installs a factory (SetHeaderMgrFactory) and the model is made
+    // on first use. Null only when no factory was installed.
+    CHeaderMgr* GetHeaderMgr();
+    static void SetHeaderMgrFactory(std::function<std::shared_ptr<CHeaderMgr>()> factory);
+    CCollectDoc* GetDocument() const { return m_pDocument; }
+    void SetDocument(CCollectDoc* pDoc) { m_pDocument = pDoc; }
+
+    // ---- folders (the stored values; see the folder members below)
+    QString GetDataDirectory() const { return m_strDataDir; }
+    QString GetImagesDirectory() const { return m_strImagesDir; }
+    QString GetReportsDirectory() const { return m_strReportsDir; }
+    QString GetBackupDirectory() const { return m_strBackupDir; }
+    QString GetExportsFolder() const { return m_strExportsDir; }
+    void SetExportsFolder(const QString& folder) { m_strExportsDir = folder; }
+    static QString GetRegistryKey();
+
+    // ---- settings held for the run
+    bool GetShowThumbnails() const { return m_bShowThumbnails; }
+    void SetShowThumbnails(bool show) { m_bShowThumbnails = show; }
+    quint32 GetUseWebcam() const { return m_bUseWebcam; }
+    void SetUseWebcam(quint32 use) { m_bUseWebcam = use; }
+    bool GetTwainEnabled() const { return m_bTwainEnabled; }
+    double GetCurrencyConversion() const { return m_dCurrencyConversion; }
+    void SetCurrencyConversion(double factor) { m_dCurrencyConversion = factor; }
+    QString GetCurrencySymbol() const { return m_strCurrencySymbol; }
+    qint32 GetValueMode() const { return m_nValueMode; }
+    void SetValueMode(qint32 mode) { m_nValueMode = mode; }
+    qint32 GetSellAction() const { return m_nSellAction; }
+    void SetSellAction(qint32 action) { m_nSellAction = action; }
+    quint32 GetStartCounter() const { return m_nStartCount; }
+    quint32 GetBackupInterval() const { return m_nBackupInterval; }
+    int GetImportResult() const { return m_nImportResult; }
+    unsigned GetClipboardFormat() const { return m_cfDragFormat; }
+    bool IsCompacting() const { return m_bCompacting; }
+    bool IsEmptyingTrash() const { return m_bEmptyingTrash; }
+    bool IsExiting() const { return m_bExiting; }
+    bool IsInitialized() const { return m_bInitialized; }
+
+    // ---- collections handed over by the collection manager
+    qint32 GetWantListId() const { return m_nWantListId; }
+    void SetWantListId(qint32 id) { m_nWantListId = id; }
+    qint32 GetTrashCanID() const { return m_nTrashCanId; }
+    void SetTrashCanID(qint32 id) { m_nTrashCanId = id; }
+    qint32 GetType999CollectionId() const { return m_nType999CollectionId; }
+    void SetType999CollectionId(qint32 id) { m_nType999CollectionId = id; }
+    static QString GetNotesTableName() { return QStringLiteral("[My Collection]"); }
+
+    // ---- view state
+    CCoinCollObject* GetCurrentNode() const { return m_pCurrentNode; }
+    // Also hands the node to the document once the document exists.
+    void SetCurrentNode(CCoinCollObject* pNode);
+    void SetBarCodeLookupDlg(CBarCodeLookupDlg* pDlg) { m_pBarCodeDlg = pDlg; }
+    CBarCodeLookupDlg* GetBarCodeLookupDlg() const { return m_pBarCodeDlg; }
+    QList<quint32>& GetExpandCollectionIds() { return m_ExpandCollectionIds; }
+    QList<quint32>& GetExpandTypeIds() { return m_ExpandTypeIds; }
+    QStringList& GetNoteSearchHistory() { return m_NoteSearchHistory; }
+    QStringList& GetCatalogSearchHistory() { return m_CatalogSearchHistory; }
+    QStringList& GetStatusList() { return m_StatusList; }
+
+    // ---- database password
+    // The password the user confirmed in the password dialog during this run
+    // (empty when none was typed). Kept in memory only.
+    QString GetDatabasePassword() const { return m_strTypedPassword; }
+    void SetDatabasePassword(const QString& password) { m_strTypedPassword = password; }
+    // The password collection files are opened with: the setting, else the
+    // built-in default.
+    static QString GetStoredDatabasePassword();
+
+    // ---- identifier counters (each adds one, lifts the result to its
+    // floor when below the threshold, stores and returns it)
+    qint32 NextTypeID();
+    qint32 NextTempTypeId() { return NextTypeID(); }
+    qint32 NextVarietyID();
+    qint32 NextValueTableNumber();
+    // Seeds the counters with the highest identifiers stored in the file
+    // (1 for an empty table); the next number handed out is one above.
+    void SetIDSeeds(qint32 lastVarietyId, qint32 lastTypeId, qint32 lastTableId);
+    qint32 GetLastVarietyId() const { return m_nLastVarietyId; }
+    qint32 GetLastTypeId() const { return m_nLastTypeId; }
+    qint32 GetLastTableId() const { return m_nLastTableId; }
+
+    // ---- start-up, shutdown and settings (the shell's side)
+    bool InitInstance();
+    int ExitInstance();
+    bool LoadTypesToExpand();
+    bool LoadDataDirectory();
+    bool LoadImagesDirectory();
+    bool LoadReportsDirectory();
+    bool LoadBackupDirectory();
+    void LoadViewSettings();
+    void SaveViewSettings();
+    void LoadCurrencyConversion();
+    void SaveCurrencyConversion();
+    void LoadBackupInterval();
+    void SetBackupInterval(quint32 starts);
+    void IncrementStartCounter();
+    void ResetStartCounter();
+    bool SetDataDirectory(const QString& folder);
+    bool SetImagesDirectory(const QString& folder);
+    bool SetReportsDirectory(const QString& folder);
+    bool SetBackupDirectory(const QString& folder);
+
+    // ---- the collection database (open, upgrade, repair, import)
+    bool OpenDatabase(bool bCreate);
+    void CloseDatabase(bool bDelete);
+    bool NeedsSchemaUpgrade();
+    void UpgradeSchema();
+    bool LoadIDSeeds();
+    bool CleanFrNumbers();
+    bool CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh);
+    bool RepairDatabase();
+    bool ScanImportFolder(bool bUpgradeFile);
+    bool ImportUpdateDatabase(const QString& path);
+    bool FixOrphanedRecords(const QString& dbPath, CDaoDatabase* pDatabase, const QString& tableName,
+                            CProgressDlg* pProgress);
+    bool ImportFromFile(const QString& path);
+    bool ImportQueryDefs(const QString& path);
+    bool ImportDatabase(const QString& path);
+    static bool HasTable(CDaoDatabase* pDatabase, const QString& tableName);
+    bool CreateManagers();
+    bool CreateCollectionMgr();
+
+    // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
+    // exception's own report when it carries no error information. The
+    // caller still owns (and deletes) the exception.
+    void ReportDaoError(CDaoException* e);
+    // Any other failure caught at an operation's entry (memory, layer errors).
+    void ReportException(const std::exception& e);
+
+    // ---- table definitions
+    // Exact, case-sensitive name match over every table, system ones included.
+    bool TableExists(const QString& tableName, qint32 unused = 0);
+    // The same walk; with bMessage a match shows string 151.
+    bool TableNameInUse(const QString& name, bool bMessage);
+    // Creates newName as a copy of source: fields, rows, then indexes. Any
+    // failure is reported, leaves no table behind and answers false.
+    bool CopyTable(const QString& source, const QString& newName);
+    bool NoteExists(qint32 noteId);
+    qint32 GetFirstCollectionId();
+    qint32 GetCurrentCollectionID();
+
+    // ---- data services used across the program
+    qint32 GetCollectionForNewNotes();
+    bool LoadStatusList();
+    void AddStatusText(const QString& text);
+    bool DeleteSet(qint32 setKey, const QString& displayName);
+    void GetTypeCountry(QString& country, qint32 typeId);
+    QString GetVarietyImagePath(bool& bFound, const QString& country, bool bBack, CVarietiesSet& variety);
+    void SplitCatalogNumber(const QString& text, QString& prefix, qint32& number, QString& suffix);
+
+    // ---- money, dates and display formatting
+    // Money text of a value in the user's locale: symbol first, minus sign
+    // before it, grouping by three, two decimals and no zero before the
+    // decimal separator. An invalid value leaves text as it was.
+    QString& FormatCurrency(const COleCurrency& value, QString& text, bool bConvert, qint32 zeroStyle);
+    void FormatCurrencyOptSymbol(const COleCurrency& value, bool bWithSymbol, QString& text, bool bConvert,
+                                 qint32 zeroStyle);
+    // The profit of a sold note into profit (the record's profit field) and
+    // the percentage on cost; nothing changes when cost or price is zero.
+    void ComputeProfit(COleCurrency& profit, const COleCurrency& cost, const COleCurrency& soldFor,
+                       QString& percentage);
+    static bool IsMoneyColumn(qint32 columnCode);
+    static qint32 GetDaysInMonth(const COleDateTime& date);
+    static QString HtmlColor(const QColor& color);
+    // font.lfHeight carries the size in tenths of a point.
+    static void AppendHtmlFontText(QString& target, const QString& text, const LogFont& font, const QColor& color);
+    static QString GetAlignmentName(qint32 format);
+    // Shortens text with "..." until it fits columnWidth - 2 as metrics
+    // measure it, then draws it into rect (one pixel in from each side).
+    static int DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text, const QRect& rect,
+                                int columnWidth);
+    void GetHtmlExportOptions(qint32& picturesPerRow, qint32& showInBrowser, qint32& picturesFirst,
+                              qint32& selectedOnly) const;
+    void SetHtmlExportOptions(qint32 picturesPerRow, qint32 showInBrowser, qint32 picturesFirst,
+                              qint32 selectedOnly);
+
+    // ---- program folders and catalogue pictures
+    // The user's documents folder, without a trailing separator.
+    static QString GetDocumentsFolder();
+    QString GetDatabasePath();
+    // documents/Marrowdale/ [+ subFolder/], created when missing; "mkdir
+    // failed" when that is impossible (the path is returned all the same).
+    QString GetProductFolder(const QString& subFolder);
+    QString GetCatalogImagesFolder();
+    void InitExportsFolder();
+    static QString GetProgramFolder();
+    QString GetImageNotAvailablePath();
+    // The picture of a catalogue side: folder/<stem>.jpg (back: <stem>(2).jpg),
+    // then <stem>.bmp, then the folder's own .jpg, else the placeholder with
+    // bFound false. Names from the database are made safe to use as one path
+    // component and every candidate stays inside the catalogue pictures folder.
+    QString GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem, bool bReverse);
+    QString GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse, const QString& folderName);
+    // Turns text from the database into one harmless path component.
+    static QString SafePathComponent(const QString& name);
+    bool ShowTypePicture(qint32 typeId, bool bReverse, CScanStatic& picture);
+    bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& picture);
+    bool SetPictureImage(CImage& image, CScanStatic& picture);
+    CImage* LoadImageFromFile();
+    static QRect& FitRectToAspect(QRect& out, int width, int height, const QRect& rect);
+    static QRect& FitSizeToRect(QRect& out, const QRect& rect, int width, int height);
+
+    // ---- print font
+    QFont* GetPrintFont() const { return m_pPrintFont.get(); }
+    // Stores a copy of the font (null: none).
+    void SetPrintFont(const QFont* pFont);
+    bool LoadPrintFont();
+    bool SavePrintFont();
+
+private:
+    struct ImportIdMap
+    {
+        QList<qint32> oldIds;
+        QList<qint32> newIds;
+    };
+
+    static qint32 NextId(qint32& last, qint32 threshold, qint32 floor);
+
+    std::shared_ptr<CHeaderMgr> m_HeaderMgr;
+    CCollectionMgr* m_pCollectionMgr = nullptr;
+    CValuesMgr* m_pValuesMgr = nullptr;
+    CDaoDatabase* m_pDatabase = nullptr;
+    bool m_bInitialized = false;
+    std::unique_ptr<QFont> m_pPrintFont;
+    // The record the print font was read from, written back unchanged when
+    // the font was not replaced (fields QFont cannot hold survive).
+    std::unique_ptr<LogFont> m_printFontRecord;
+    double m_dCurrencyConversion = 1.0;
+    int m_nImportResult = 0;
+    QString m_strCatalogImagesDir;
+    QString m_strImagesDir;
+    QString m_strReportsDir;
+    QString m_strBackupDir;
+    QString m_strExportsDir;
+    bool m_bExiting = false;
+    CCollectDoc* m_pDocument = nullptr;
+    QList<quint32> m_ExpandCollectionIds;
+    QList<quint32> m_ExpandTypeIds;
+    QString m_strDataDir;
+    QStringList m_NoteSearchHistory;
+    QStringList m_CatalogSearchHistory;
+    std::array<ImportIdMap, 6> m_ImportIdMaps;
+    qint32 m_nLastVarietyId = 0;
+    qint32 m_nLastTypeId = 0;
+    qint32 m_nLastTableId = 0;
+    bool m_bTwainEnabled = false;
+    qint32 m_nValueMode = 1195;
+    qint32 m_nSellAction = 1091;
+    QString m_strCurrencySymbol;
+    QString m_strTypedPassword;
+    qint32 m_nWantListId = 0;
+    qint32 m_nTrashCanId = 0;
+    qint32 m_nType999CollectionId = 0;
+    CCoinCollObject* m_pCurrentNode = nullptr;
+    std::array<qint32, 4> m_HtmlExportOptions{1, 1, 1, 0};
+    bool m_bShowThumbnails = true;
+    CBarCodeLookupDlg* m_pBarCodeDlg = nullptr;
+    quint32 m_nBackupInterval = 0;
+    quint32 m_nStartCount = 0;
+    QStringList m_StatusList;
+    unsigned m_cfDragFormat = 0;
+    bool m_bEmptyingTrash = false;
+    bool m_bCompacting = false;
+    quint32 m_bUseWebcam = 0;
+
+    friend class CCollectAppTestAccess;
+};
+
+// The one application object, made on first use.
+CCollectApp& theApp();
+// Replaces the application object with a fresh one (tests; the old one's
+// database is closed).
+void ResetTheApp();

@@ -1,0 +1,209 @@
+// Program folders, catalogue picture paths and picture geometry.
+#include "data/collectapp.h"
+#include "platform/ui/prompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRect>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kProductFolder = QStringLiteral("Marrowdale");
+
+QString WithSeparator(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// Creates the folder when it is missing; "mkdir failed" when that cannot be
+// done for any reason other than the folder being there already.
+void EnsureFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkpath(folder))
+        AfxMessageBox(QStringLiteral("mkdir failed"), MB_OK);
+}
+
+// The entry of dir named name: the exact name first, else one that differs
+// only in letter case (picture sets made on case-blind systems).
+QString ResolveEntry(const QString& dir, const QString& name)
+{
+    const QString exact = QDir(dir).filePath(name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir(dir).filePath(entry);
+    }
+    return exact;
+}
+
+bool IsInside(const QString& path, const QString& folder)
+{
+    const QString root = WithSeparator(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
+}
+
+}  // namespace
+
+QString CCollectApp::GetDocumentsFolder()
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        docs = QDir::home().filePath(QStringLiteral("Documents"));
+    while (docs.size() > 1 && docs.endsWith(u'/'))
+        docs.chop(1);
+    return docs;
+}
+
+QString CCollectApp::GetDatabasePath()
+{
+    if (m_strDataDir.isEmpty())
+        m_strDataDir = GetDocumentsFolder() + u'/' + kProductFolder + QStringLiteral("/Data/");
+    m_strDataDir = WithSeparator(m_strDataDir);
+    return m_strDataDir + QStringLiteral("QUILLDB.MDB");
+}
+
+QString CCollectApp::GetProductFolder(const QString& subFolder)
+{
+    const QString docs = GetDocumentsFolder();
+    EnsureFolder(docs);
+    QString folder = docs + u'/' + kProductFolder + u'/';
+    if (!subFolder.isEmpty())
+        folder += subFolder + u'/';
+    // The whole chain is made: on a first run "Marrowdale" itself is missing.
+    EnsureFolder(folder);
+    return folder;
+}
+
+QString CCollectApp::GetCatalogImagesFolder()
+{
+    if (m_strCatalogImagesDir.isEmpty()) {
+        m_strCatalogImagesDir = GetDocumentsFolder() + u'/' + kProductFolder + QStringLiteral("/Images/");
+        return m_strCatalogImagesDir;
+    }
+    return WithSeparator(m_strCatalogImagesDir);
+}
+
+void CCollectApp::InitExportsFolder()
+{
+    m_strExportsDir = GetDocumentsFolder() + QStringLiteral("/Marrowdale Exports");
+    EnsureFolder(m_strExportsDir);
+}
+
+QString CCollectApp::GetProgramFolder()
+{
+    QString folder = QCoreApplication::applicationDirPath();
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+QString CCollectApp::GetImageNotAvailablePath()
+{
+    return GetCatalogImagesFolder() + QStringLiteral("ImageNotAvailable.jpg");
+}
+
+QString CCollectApp::SafePathComponent(const QString& name)
+{
+    static const QString reserved = QStringLiteral("/\\:*?\"<>|");
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || reserved.contains(c))
+            out += u'_';
+        else
+            out += c;
+    }
+    // "." and ".." would name this folder or its parent.
+    if (!out.isEmpty() && out.count(u'.') == out.size())
+        out.fill(u'_');
+    return out;
+}
+
+namespace {
+
+// Tries each file name in the side's folder below root; the first that is a
+// file wins.
+QString FindPicture(bool& bFound, const QString& root, const QString& folderName, const QStringList& fileNames)
+{
+    const QString folderPart = CCollectApp::SafePathComponent(folderName);
+    const QString folder = folderPart.isEmpty() ? root : ResolveEntry(root, folderPart);
+    for (const QString& fileName : fileNames) {
+        const QString candidate = ResolveEntry(folder, fileName);
+        if (IsInside(candidate, root) && QFileInfo(candidate).isFile()) {
+            bFound = true;
+            return candidate;
+        }
+    }
+    bFound = false;
+    return {};
+}
+
+}  // namespace
+
+QString CCollectApp::GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem,
+                                               bool bReverse)
+{
+    const QString root = GetCatalogImagesFolder();
+    const QString name = SafePathComponent(stem);
+    const QStringList candidates{name + (bReverse ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg")),
+                                 name + QStringLiteral(".bmp"), QStringLiteral(".jpg")};
+    const QString found = FindPicture(bFound, root, folderName, candidates);
+    return bFound ? found : GetImageNotAvailablePath();
+}
+
+QString CCollectApp::GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse, const QString& folderName)
+{
+    const QString root = GetCatalogImagesFolder();
+    const QString name = QString::number(number);
+    const QString side = bReverse ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg");
+    const QStringList candidates{name + side, name + QStringLiteral(".bmp"), side};
+    const QString found = FindPicture(bFound, root, folderName, candidates);
+    return bFound ? found : GetImageNotAvailablePath();
+}
+
+QRect& CCollectApp::FitRectToAspect(QRect& out, int width, int height, const QRect& rect)
+{
+    out = rect;
+    if (rect.height() == 0 || height == 0)
+        return out;
+    const double pictureRatio = double(width) / double(height);
+    const double rectRatio = double(rect.width()) / double(rect.height());
+    // A zero-wide picture takes the narrow branch (no division by zero).
+    if (width != 0 && pictureRatio > rectRatio) {
+        const qint64 newHeight = qint64(height) * rect.width() / width;
+        const int inset = int((rect.height() - newHeight) / 2);
+        out.setTop(rect.top() + inset);
+        out.setBottom(rect.bottom() - inset);
+    } else {
+        const qint64 newWidth = qint64(width) * rect.height() / height;
+        const int inset = int((rect.width() - newWidth) / 2);
+        out.setLeft(rect.left() + inset);
+        out.setRight(rect.right() - inset);
+    }
+    return out;
+}
+
+QRect& CCollectApp::FitSizeToRect(QRect& out, const QRect& rect, int width, int height)
+{
+    out = rect;
+    if (width <= 0 || height <= 0 || rect.width() <= 0 || rect.height() <= 0)
+        return out;
+    // Compare width/height ratios without rounding: rw/rh against w/h.
+    const qint64 lhs = qint64(rect.width()) * height;
+    const qint64 rhs = qint64(width) * rect.height();
+    if (lhs < rhs) {
+        const int newHeight = int(qint64(rect.width()) * height / width);
+        out = QRect(rect.left(), rect.top() + (rect.height() - newHeight) / 2, rect.width(), newHeight);
+    } else if (lhs > rhs) {
+        const int newWidth = int(qint64(rect.height()) * width / height);
+        out = QRect(rect.left() + (rect.width() - newWidth) / 2, rect.top(), newWidth, rect.height());
+    }
+    return out;
+}

@@ -1,0 +1,208 @@
+// Money, date and display formatting shared by every list, page and print-out.
+#include "data/collectapp.h"
+#include "data/printfont.h"
+#include "platform/dao/olecurrency.h"
+#include "platform/dao/oledatetime.h"
+
+#include <QColor>
+#include <QDate>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QRect>
+
+#include <cmath>
+
+namespace {
+
+// The system currency format the program has always asked for: two
+// decimals, no zero before the decimal separator, groups of three, the
+// minus sign before the symbol and the symbol before the number. number is
+// the "%3.02f" text of the amount.
+QString CurrencyText(const QString& number, const QString& symbol)
+{
+    const QLocale locale;
+    QString digits = number.trimmed();
+    bool negative = false;
+    if (digits.startsWith(u'-')) {
+        negative = true;
+        digits.remove(0, 1);
+    }
+    const qsizetype point = digits.indexOf(u'.');
+    QString whole = point < 0 ? digits : digits.left(point);
+    const QString fraction = point < 0 ? QStringLiteral("00") : digits.mid(point + 1);
+
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole == QLatin1String("0"))
+        whole.clear();
+    // A value that rounds to nothing is no loss: no "-$.00".
+    if (whole.isEmpty() && fraction.count(u'0') == fraction.size())
+        negative = false;
+
+    QString grouped;
+    const QString group = locale.groupSeparator();
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += group;
+        grouped += whole.at(i);
+    }
+    return (negative ? QStringLiteral("-") : QString()) + symbol + grouped + locale.decimalPoint() + fraction;
+}
+
+void FormatMoney(const COleCurrency& value, QString& text, double factor, qint32 zeroStyle, const QString& symbol)
+{
+    if (value.GetStatus() == COleCurrency::invalid)
+        return;
+    const bool isNull = value.GetStatus() == COleCurrency::null;
+    const CY amount = isNull ? 0 : value.m_cur;
+    if (isNull && zeroStyle == CCollectApp::NullAsZero) {
+        text = QStringLiteral("0.00");
+        return;
+    }
+    if (isNull && zeroStyle == CCollectApp::NullAsDashes) {
+        text = QStringLiteral("----");
+        return;
+    }
+    if (zeroStyle == CCollectApp::ZeroAsEmpty && amount == 0) {
+        text.clear();
+        return;
+    }
+    const double units = static_cast<double>(amount) / 10000.0 * factor;
+    if (!std::isfinite(units))
+        return;
+    text = CurrencyText(QString::asprintf("%3.02f", units), symbol);
+}
+
+QString LocaleCurrencySymbol()
+{
+    return QLocale().currencySymbol(QLocale::CurrencySymbol);
+}
+
+}  // namespace
+
+QString& CCollectApp::FormatCurrency(const COleCurrency& value, QString& text, bool bConvert, qint32 zeroStyle)
+{
+    FormatMoney(value, text, bConvert ? m_dCurrencyConversion : 1.0, zeroStyle, LocaleCurrencySymbol());
+    return text;
+}
+
+void CCollectApp::FormatCurrencyOptSymbol(const COleCurrency& value, bool bWithSymbol, QString& text, bool bConvert,
+                                          qint32 zeroStyle)
+{
+    FormatMoney(value, text, bConvert ? m_dCurrencyConversion : 1.0, zeroStyle,
+                bWithSymbol ? LocaleCurrencySymbol() : QString());
+}
+
+void CCollectApp::ComputeProfit(COleCurrency& profit, const COleCurrency& cost, const COleCurrency& soldFor,
+                                QString& percentage)
+{
+    // A missing amount is no amount: nothing to compute.
+    if (cost.GetStatus() != COleCurrency::valid || soldFor.GetStatus() != COleCurrency::valid)
+        return;
+    if (cost.m_cur == 0 || soldFor.m_cur == 0)
+        return;
+    profit = soldFor - cost;
+    const double gain = static_cast<double>(soldFor.m_cur) - static_cast<double>(cost.m_cur);
+    percentage = QString::asprintf("%.02f", gain / static_cast<double>(cost.m_cur) * 100.0);
+}
+
+bool CCollectApp::IsMoneyColumn(qint32 columnCode)
+{
+    switch (columnCode) {
+    case 7:
+    case 9:
+    case 10:
+    case 14:
+    case 82:
+    case 83:
+        return true;
+    default:
+        return columnCode >= 42 && columnCode <= 50;
+    }
+}
+
+qint32 CCollectApp::GetDaysInMonth(const COleDateTime& date)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return 0;
+    const QDate first(date.GetYear(), date.GetMonth(), 1);
+    return qint32(first.daysTo(first.addMonths(1)));
+}
+
+QString CCollectApp::HtmlColor(const QColor& color)
+{
+    return QString::asprintf("#%.2X%.2X%.2X", unsigned(color.red()), unsigned(color.green()), unsigned(color.blue()));
+}
+
+void CCollectApp::AppendHtmlFontText(QString& target, const QString& text, const LogFont& font, const QColor& color)
+{
+    const int points = font.lfHeight / 10;
+    int size = 7;
+    if (points <= 9)
+        size = 1;
+    else if (points <= 11)
+        size = 2;
+    else if (points <= 13)
+        size = 3;
+    else if (points <= 15)
+        size = 4;
+    else if (points <= 19)
+        size = 5;
+    else if (points <= 27)
+        size = 6;
+
+    const bool bold = font.lfWeight == 700;
+    if (bold)
+        target += QLatin1String("<strong>");
+    if (font.lfItalic)
+        target += QLatin1String("<em>");
+    if (font.lfUnderline)
+        target += QLatin1String("<u>");
+    // The face name goes into an attribute: keep it from closing the tag.
+    target += QStringLiteral("<font style=\"%1\" size=\"%2\" color=\"%3\">")
+                  .arg(font.lfFaceName.toHtmlEscaped(), QString::number(size), HtmlColor(color));
+    target += text;
+    if (font.lfUnderline)
+        target += QLatin1String("</u>");
+    if (font.lfItalic)
+        target += QLatin1String("</em>");
+    if (bold)
+        target += QLatin1String("</strong>");
+    target += QLatin1String("</font>");
+}
+
+QString CCollectApp::GetAlignmentName(qint32 format)
+{
+    switch (format & 3) {
+    case 0:
+        return QStringLiteral("left");
+    case 1:
+        return QStringLiteral("right");
+    case 2:
+        return QStringLiteral("center");
+    default:
+        return QString();
+    }
+}
+
+int CCollectApp::DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text, const QRect& rect,
+                                  int columnWidth)
+{
+    const QRect inner = rect.adjusted(1, 0, -1, 0);
+    bool first = true;
+    while (columnWidth - 2 < metrics.horizontalAdvance(text)) {
+        if (first) {
+            text += QLatin1String("...");
+            first = false;
+            continue;
+        }
+        text.chop(4);
+        if (text.size() < 4)
+            break;
+        text += QLatin1String("...");
+    }
+    QRect drawn;
+    painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, text, &drawn);
+    return drawn.height();
+}

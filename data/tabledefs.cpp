@@ -1,0 +1,111 @@
+// Table-definition helpers of the open collection database.
+#include "data/collectapp.h"
+
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoquerydef.h"
+#include "platform/dao/daotabledef.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/prompt.h"
+
+namespace {
+
+// Walks the table definitions for an exact (case-sensitive) name.
+bool FindTableDef(CDaoDatabase& db, const QString& name)
+{
+    const int count = db.GetTableDefCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoTableDefInfo info;
+        db.GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
+        if (info.m_strName == name)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CCollectApp::HasTable(CDaoDatabase* pDatabase, const QString& tableName)
+{
+    if (!pDatabase || !pDatabase->IsOpen())
+        return false;
+    try {
+        return FindTableDef(*pDatabase, tableName);
+    } catch (CDaoException* e) {
+        theApp().ReportDaoError(e);
+        e->Delete();
+    } catch (const std::exception& e) {
+        theApp().ReportException(e);
+    }
+    return false;
+}
+
+bool CCollectApp::TableExists(const QString& tableName, qint32)
+{
+    return HasTable(m_pDatabase, tableName);
+}
+
+bool CCollectApp::TableNameInUse(const QString& name, bool bMessage)
+{
+    if (!TableExists(name))
+        return false;
+    if (bMessage)
+        AfxMessageBox(151, MB_OK);
+    return true;
+}
+
+bool CCollectApp::CopyTable(const QString& source, const QString& newName)
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return false;
+    bool appended = false;
+    try {
+        CDaoTableDef src(m_pDatabase);
+        src.Open(source);
+        CDaoTableDef copy(m_pDatabase);
+        copy.Create(newName, src.GetAttributes());
+        const int fieldCount = src.GetFieldCount();
+        for (int i = 0; i < fieldCount; ++i) {
+            CDaoFieldInfo field;
+            src.GetFieldInfo(i, field, AFX_DAO_ALL_INFO);
+            copy.CreateField(field);
+        }
+        copy.Append();
+        appended = true;
+
+        CDaoQueryDef insert(m_pDatabase);
+        insert.Create(QString(), QStringLiteral("INSERT INTO %1 SELECT * FROM %2;")
+                                     .arg(jet::quoteName(newName), jet::quoteName(source)));
+        insert.Execute(dbFailOnError);
+        insert.Close();
+
+        // Indexes after the rows, as a value table has always been built.
+        const int indexCount = src.GetIndexCount();
+        for (int i = 0; i < indexCount; ++i) {
+            CDaoIndexInfo index;
+            src.GetIndexInfo(i, index, AFX_DAO_ALL_INFO);
+            copy.CreateIndex(index);
+        }
+        copy.Close();
+        src.Close();
+        return true;
+    } catch (CDaoException* e) {
+        ReportDaoError(e);
+        e->Delete();
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+    // A half-made copy would pass for a finished one later: drop it.
+    if (appended) {
+        try {
+            m_pDatabase->DeleteTableDef(newName);
+        } catch (CDaoException* e) {
+            ReportDaoError(e);
+            e->Delete();
+        } catch (const std::exception& e) {
+            ReportException(e);
+        }
+    }
+    return false;
+}

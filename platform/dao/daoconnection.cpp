@@ -1,0 +1,356 @@
+#include "platform/dao/daoconnection.h"
+
+#include "platform/dao/daoerrors.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daopassword.h"
+#include "platform/dao/jetsql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace dao {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+bool Is(const char* name, const char* other)
+{
+    return name && sqlite3_stricmp(name, other) == 0;
+}
+
+// The layer's own secret: never readable or writable through SQL text the
+// program or the user hands in.
+bool IsProtectedTable(const char* name)
+{
+    return Is(name, "MSysPassword");
+}
+
+int Authorize(void* user, int action, const char* a1, const char* a2, const char* dbName, const char* trigger)
+{
+    const auto* self = static_cast<const Connection*>(user);
+    if (self->access() == Access::Maintenance)
+        return SQLITE_OK;
+
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ:
+        return IsProtectedTable(a1) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:
+        // A pragma with an argument changes a setting.
+        return a2 == nullptr ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return SQLITE_DENY;
+    default:
+        break;
+    }
+    if (self->access() == Access::ReadOnly)
+        return SQLITE_DENY;
+
+    // Program statements may change data and schema, but not the layer's own tables.
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+        if (action == SQLITE_ALTER_TABLE)
+            return IsProtectedTable(a2) ? SQLITE_DENY : SQLITE_OK;
+        if (action == SQLITE_CREATE_INDEX || action == SQLITE_DROP_INDEX || action == SQLITE_CREATE_TRIGGER ||
+            action == SQLITE_DROP_TRIGGER)
+            return IsProtectedTable(a2) ? SQLITE_DENY : SQLITE_OK;
+        return IsProtectedTable(a1) ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+bool OnlyBlanksAndSemicolons(const char* tail)
+{
+    if (!tail)
+        return true;
+    for (const char* p = tail; *p; ++p) {
+        if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// Throws 3024/3044/3049/3051 for a path that cannot be an SQLite file.
+void CheckDatabaseFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists()) {
+        const QFileInfo dir(fi.absolutePath());
+        if (!dir.exists() || !dir.isDir())
+            ThrowDaoError(3044, QStringList{fi.absolutePath()});
+        ThrowDaoError(3024, QStringList{path});
+    }
+    if (fi.isDir())
+        ThrowDaoError(3051, QStringList{path});
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ThrowDaoError(3051, QStringList{path});
+    const QByteArray header = file.read(100);
+    static const QByteArray kMagic("SQLite format 3\0", 16);
+    if (header.size() < 100 || !header.startsWith(kMagic))
+        ThrowDaoError(3049, QStringList{path});
+}
+
+}  // namespace
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_st);
+        m_st = other.m_st;
+        other.m_st = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_st);
+}
+
+void Statement::reset()
+{
+    if (m_st) {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    }
+}
+
+QString PasswordFromConnect(const QString& connect)
+{
+    // ";PWD=secret" possibly among other ";KEY=value" parts. The password runs
+    // to the end of the text when it is the last part, so it may hold ';'.
+    const qsizetype at = connect.indexOf(QLatin1String("PWD="), 0, Qt::CaseInsensitive);
+    if (at < 0 || (at > 0 && connect.at(at - 1) != u';'))
+        return {};
+    QString rest = connect.mid(at + 4);
+    static const QRegularExpression nextKey(QStringLiteral(";(LANGID|CP|COUNTRY|DATABASE|UID)="),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = nextKey.match(rest);
+    if (m.hasMatch())
+        rest = rest.left(m.capturedStart());
+    return rest;
+}
+
+bool Connection::IsSystemTableName(const QString& name)
+{
+    return name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+std::shared_ptr<Connection> Connection::OpenHandle(const QString& path, int flags, bool checkFile)
+{
+    if (checkFile)
+        CheckDatabaseFile(path);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db);
+        if ((code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT)
+            ThrowDaoError(3049, QStringList{path});
+        ThrowDaoError(3051, QStringList{path});
+    }
+    std::shared_ptr<Connection> c(new Connection);
+    c->m_db = db;
+    c->m_path = path;
+    c->m_readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
+    c->Configure();
+    return c;
+}
+
+void Connection::Configure()
+{
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    jet::registerFunctions(m_db);
+    sqlite3_set_authorizer(m_db, &Authorize, this);
+}
+
+std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly, const QString& password)
+{
+    auto c = OpenHandle(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, true);
+    // The whole file is checked once: a damaged page shows here as 3049
+    // rather than in the middle of some later operation.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c->m_db, "PRAGMA quick_check", -1, &st, nullptr);
+    bool healthy = rc == SQLITE_OK;
+    if (healthy) {
+        rc = sqlite3_step(st);
+        healthy = rc == SQLITE_ROW &&
+                  qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    }
+    sqlite3_finalize(st);
+    if (!healthy) {
+        const int code = sqlite3_extended_errcode(c->m_db) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            ThrowDaoError(3218);
+        ThrowDaoError(3049, QStringList{path});
+    }
+    if (!CheckPassword(c->m_db, password))
+        ThrowDaoError(3031);
+    // A file left in WAL mode by some other tool goes back to a single file.
+    if (!readOnly) {
+        sqlite3_stmt* jm = nullptr;
+        if (sqlite3_prepare_v2(c->m_db, "PRAGMA journal_mode", -1, &jm, nullptr) == SQLITE_OK &&
+            sqlite3_step(jm) == SQLITE_ROW &&
+            qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(jm, 0)), "wal") == 0) {
+            sqlite3_finalize(jm);
+            jm = nullptr;
+            sqlite3_exec(c->m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        }
+        sqlite3_finalize(jm);
+    }
+    return c;
+}
+
+std::shared_ptr<Connection> Connection::Create(const QString& path, const QString& password)
+{
+    const QFileInfo fi(path);
+    if (fi.exists())
+        ThrowDaoError(3204);
+    const QFileInfo dir(fi.absolutePath());
+    if (!dir.exists() || !dir.isDir())
+        ThrowDaoError(3044, QStringList{fi.absolutePath()});
+    auto c = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+    c->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
+                           "SQL LONGTEXT COLLATE NOCASE)"));
+    if (!password.isEmpty() && !SetPasswordVerifier(c->m_db, password))
+        ThrowSqliteError(c->m_db, sqlite3_errcode(c->m_db), jet::StatementKind::Other);
+    return c;
+}
+
+Connection::~Connection()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+Statement Connection::Prepare(const QString& sql, Access access, jet::StatementKind kind)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    const Access previous = m_access;
+    m_access = access;
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, &tail);
+    m_access = previous;
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        ThrowSqliteError(m_db, rc, kind);
+    }
+    Statement statement(st);
+    if (!OnlyBlanksAndSemicolons(tail))
+        ThrowDaoError(3142);
+    if (!st)
+        ThrowDaoError(3000, QStringLiteral("The statement is empty."));
+    if (access == Access::ReadOnly && !sqlite3_stmt_readonly(st))
+        ThrowDaoError(3027);
+    return statement;
+}
+
+void Connection::StepToEnd(sqlite3_stmt* st, jet::StatementKind kind)
+{
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        ThrowSqliteError(m_db, rc, kind);
+    }
+}
+
+void Connection::Exec(const QString& sql, Access access)
+{
+    Statement st = Prepare(sql, access, jet::StatementKind::Other);
+    StepToEnd(st.get(), jet::StatementKind::Other);
+}
+
+qint64 Connection::QueryInt(const QString& sql, qint64 fallback)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return fallback;
+    }
+    qint64 value = fallback;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+void Connection::Attach(const QString& path, const QString& alias, bool mayCreate)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(alias).hasMatch())
+        ThrowDaoError(3000, QStringLiteral("Invalid database alias."));
+    if (!mayCreate || QFileInfo::exists(path))
+        CheckDatabaseFile(path);
+    Statement st = Prepare(QStringLiteral("ATTACH DATABASE ?1 AS \"%1\"").arg(alias), Access::Maintenance,
+                           jet::StatementKind::Other);
+    const QByteArray file = QFile::encodeName(path);
+    sqlite3_bind_text(st.get(), 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(m_db) & 0xff;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            ThrowDaoError(3049, QStringList{path});
+        ThrowSqliteError(m_db, rc, jet::StatementKind::Other);
+    }
+}
+
+void Connection::Detach(const QString& alias)
+{
+    Statement st = Prepare(QStringLiteral("DETACH DATABASE \"%1\"").arg(alias), Access::Maintenance,
+                           jet::StatementKind::Other);
+    sqlite3_step(st.get());
+}
+
+void Connection::BeginTrans()
+{
+    Exec(QStringLiteral("SAVEPOINT dao_trans_%1").arg(m_transDepth + 1));
+    ++m_transDepth;
+}
+
+void Connection::CommitTrans()
+{
+    if (m_transDepth == 0)
+        ThrowDaoError(3034);
+    Exec(QStringLiteral("RELEASE dao_trans_%1").arg(m_transDepth));
+    --m_transDepth;
+}
+
+void Connection::Rollback()
+{
+    if (m_transDepth == 0)
+        ThrowDaoError(3034);
+    Exec(QStringLiteral("ROLLBACK TO dao_trans_%1").arg(m_transDepth));
+    Exec(QStringLiteral("RELEASE dao_trans_%1").arg(m_transDepth));
+    --m_transDepth;
+}
+
+}  // namespace dao

@@ -1,0 +1,188 @@
+#include "platform/dao/daodatabase.h"
+
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoexecute.h"
+#include "platform/dao/daopassword.h"
+#include "platform/dao/daoquerydef.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/daoschema.h"
+#include "platform/dao/daotabledef.h"
+#include "platform/dao/daoworkspace.h"
+#include "platform/dao/jetsql.h"
+
+#include <sqlite3.h>
+
+CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
+    : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::Default())
+{
+}
+
+CDaoDatabase::~CDaoDatabase()
+{
+    Close();
+}
+
+void CDaoDatabase::Open(const QString& lpszName, bool bExclusive, bool bReadOnly, const QString& lpszConnect)
+{
+    if (IsOpen())
+        Close();
+    m_conn = dao::Connection::Open(lpszName, bReadOnly, dao::PasswordFromConnect(lpszConnect));
+    m_strName = lpszName;
+    m_strConnect = lpszConnect;
+    m_pWorkspace->Register(this);
+}
+
+void CDaoDatabase::Create(const QString& lpszName, const QString& lpszLocale, int dwOptions)
+{
+    if (IsOpen())
+        Close();
+    m_conn = dao::Connection::Create(lpszName, dao::PasswordFromConnect(lpszLocale));
+    m_strName = lpszName;
+    m_pWorkspace->Register(this);
+}
+
+void CDaoDatabase::Close()
+{
+    // The objects unregister themselves while closing.
+    while (!m_recordsets.isEmpty())
+        m_recordsets.first()->Close();
+    while (!m_querydefs.isEmpty())
+        m_querydefs.first()->Close();
+    while (!m_tabledefs.isEmpty())
+        m_tabledefs.first()->Close();
+    if (m_conn) {
+        while (m_conn->transactionDepth() > 0)
+            m_conn->Rollback();
+        m_pWorkspace->Unregister(this);
+    }
+    m_conn.reset();
+}
+
+bool CDaoDatabase::IsOpen() const
+{
+    return m_conn != nullptr;
+}
+
+bool CDaoDatabase::CanUpdate() const
+{
+    return m_conn && !m_conn->readOnly();
+}
+
+QString CDaoDatabase::GetConnect() const
+{
+    // The password part is not handed back out.
+    return m_strConnect.isEmpty() ? QString() : QStringLiteral(";");
+}
+
+std::shared_ptr<dao::Connection> CDaoDatabase::connection() const
+{
+    return m_conn;
+}
+
+dao::Connection& CDaoDatabase::checkedConnection() const
+{
+    if (!m_conn)
+        dao::ThrowAfxDaoError(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    return *m_conn;
+}
+
+void CDaoDatabase::Execute(const QString& lpszSQL, int nOptions)
+{
+    m_lRecordsAffected = dao::ExecuteJet(checkedConnection(), lpszSQL, nOptions);
+}
+
+short CDaoDatabase::GetTableDefCount()
+{
+    return short(dao::TableNames(checkedConnection()).size());
+}
+
+void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo, unsigned dwInfoOptions)
+{
+    const QStringList names = dao::TableNames(checkedConnection());
+    if (nIndex < 0 || nIndex >= names.size())
+        dao::ThrowDaoError(3265);
+    GetTableDefInfo(names.at(nIndex), tabledefinfo, dwInfoOptions);
+}
+
+void CDaoDatabase::GetTableDefInfo(const QString& lpszName, CDaoTableDefInfo& tabledefinfo, unsigned dwInfoOptions)
+{
+    dao::Connection& c = checkedConnection();
+    const QString name = dao::FindTable(c, lpszName);
+    if (name.isEmpty())
+        dao::ThrowDaoError(3265);
+    tabledefinfo = CDaoTableDefInfo();
+    tabledefinfo.m_strName = name;
+    tabledefinfo.m_lAttributes = dao::TableAttributes(name);
+    tabledefinfo.m_bUpdatable = !c.readOnly() && !(tabledefinfo.m_lAttributes & dbSystemObject);
+    if ((dwInfoOptions & AFX_DAO_SECONDARY_INFO) != 0 && name.compare(QLatin1String("MSysPassword"),
+                                                                      Qt::CaseInsensitive) != 0)
+        tabledefinfo.m_lRecordCount =
+            qint32(c.QueryInt(QStringLiteral("SELECT count(*) FROM %1").arg(dao::QuoteIdent(name))));
+}
+
+void CDaoDatabase::DeleteTableDef(const QString& lpszName)
+{
+    dao::Connection& c = checkedConnection();
+    const QString name = dao::FindTable(c, lpszName);
+    if (name.isEmpty())
+        dao::ThrowDaoError(3265);
+    if (dao::Connection::IsSystemTableName(name))
+        dao::ThrowDaoError(3027);
+    c.Exec(QStringLiteral("DROP TABLE %1").arg(dao::QuoteIdent(name)), dao::Access::Program);
+}
+
+short CDaoDatabase::GetQueryDefCount()
+{
+    return short(dao::QueryDefNames(checkedConnection()).size());
+}
+
+void CDaoDatabase::GetQueryDefInfo(int nIndex, CDaoQueryDefInfo& querydefinfo, unsigned dwInfoOptions)
+{
+    const QStringList names = dao::QueryDefNames(checkedConnection());
+    if (nIndex < 0 || nIndex >= names.size())
+        dao::ThrowDaoError(3265);
+    GetQueryDefInfo(names.at(nIndex), querydefinfo, dwInfoOptions);
+}
+
+void CDaoDatabase::GetQueryDefInfo(const QString& lpszName, CDaoQueryDefInfo& querydefinfo, unsigned dwInfoOptions)
+{
+    QString name, sql;
+    if (!dao::FindQueryDef(checkedConnection(), lpszName, &name, &sql))
+        dao::ThrowDaoError(3265);
+    querydefinfo = CDaoQueryDefInfo();
+    querydefinfo.m_strName = name;
+    querydefinfo.m_strSQL = sql;
+    bool isSelect = true;
+    try {
+        isSelect = jet::translate(sql).kind == jet::StatementKind::Select;
+    } catch (const jet::SqlError&) {
+    }
+    querydefinfo.m_nType = isSelect ? dbQSelect : dbQAction;
+    querydefinfo.m_bReturnsRecords = isSelect;
+    querydefinfo.m_bUpdatable = CanUpdate();
+}
+
+void CDaoDatabase::DeleteQueryDef(const QString& lpszName)
+{
+    dao::Connection& c = checkedConnection();
+    QString name;
+    if (!dao::FindQueryDef(c, lpszName, &name, nullptr))
+        dao::ThrowDaoError(3265);
+    dao::Statement st = c.Prepare(QStringLiteral("DELETE FROM MSysQueryDefs WHERE Name = ?1"),
+                                  dao::Access::Maintenance, jet::StatementKind::Delete);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(st.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    c.StepToEnd(st.get(), jet::StatementKind::Delete);
+}
+
+void CDaoDatabase::NewPassword(const QString& oldPassword, const QString& newPassword)
+{
+    dao::Connection& c = checkedConnection();
+    if (c.readOnly())
+        dao::ThrowDaoError(3027);
+    if (!dao::CheckPassword(c.handle(), oldPassword))
+        dao::ThrowDaoError(3031);
+    if (!dao::SetPasswordVerifier(c.handle(), newPassword))
+        dao::ThrowDaoError(3000, QString::fromUtf8(sqlite3_errmsg(c.handle())));
+}

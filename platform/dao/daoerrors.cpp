@@ -1,0 +1,161 @@
+#include "platform/dao/daoerrors.h"
+
+#include "platform/dao/daoexception.h"
+#include "platform/dao/jetsql.h"
+
+#include <sqlite3.h>
+
+namespace dao {
+namespace {
+
+// The text after "prefix" in message, without quotes and schema prefix.
+QString After(const QString& message, const QString& prefix)
+{
+    const qsizetype at = message.indexOf(prefix, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    QString rest = message.mid(at + prefix.size()).trimmed();
+    if (rest.size() >= 2 && (rest.startsWith(u'"') || rest.startsWith(u'\'')) && rest.endsWith(rest.front()))
+        rest = rest.mid(1, rest.size() - 2);
+    if (rest.startsWith(u'"') && rest.endsWith(u'"'))
+        rest = rest.mid(1, rest.size() - 2);
+    const qsizetype dot = rest.indexOf(u'.');
+    if (dot > 0 && (rest.startsWith(QLatin1String("main.")) || rest.startsWith(QLatin1String("jetin"))))
+        rest = rest.mid(dot + 1);
+    return rest;
+}
+
+}  // namespace
+
+MappedError MapSqliteError(int extendedCode, const QString& message, jet::StatementKind kind, const QString& table)
+{
+    MappedError e;
+    e.detail = message;
+    const int primary = extendedCode & 0xff;
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        switch (extendedCode) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_ROWID:
+            e.code = 3022;
+            return e;
+        case SQLITE_CONSTRAINT_NOTNULL: {
+            QString field = After(message, QStringLiteral("NOT NULL constraint failed:"));
+            const qsizetype dot = field.lastIndexOf(u'.');
+            e.code = 3314;
+            e.args = {dot >= 0 ? field.mid(dot + 1) : field};
+            return e;
+        }
+        default:
+            e.code = 3317;
+            return e;
+        }
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        e.code = 3049;
+        e.args = {table};
+        return e;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        e.code = 3218;
+        return e;
+    case SQLITE_FULL:
+        e.code = 3026;
+        return e;
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+        e.code = 3027;
+        return e;
+    case SQLITE_TOOBIG:
+        e.code = 3163;
+        return e;
+    case SQLITE_MISMATCH:
+        e.code = 3421;
+        return e;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        e.code = 3051;
+        e.args = {table};
+        return e;
+    default:
+        break;
+    }
+
+    if (message.contains(QLatin1String("not authorized"), Qt::CaseInsensitive)) {
+        e.code = 3027;
+        return e;
+    }
+    if (message.startsWith(QLatin1String("no such table:"), Qt::CaseInsensitive)) {
+        e.code = 3078;
+        e.args = {After(message, QStringLiteral("no such table:"))};
+        return e;
+    }
+    if (message.startsWith(QLatin1String("no such column:"), Qt::CaseInsensitive)) {
+        const QString column = After(message, QStringLiteral("no such column:"));
+        if (kind == jet::StatementKind::AlterTable) {
+            e.code = 3381;
+            e.args = {column, table};
+        } else {
+            e.code = 3061;
+            e.args = {QStringLiteral("1")};
+        }
+        return e;
+    }
+    if (message.startsWith(QLatin1String("duplicate column name:"), Qt::CaseInsensitive)) {
+        e.code = 3380;
+        e.args = {After(message, QStringLiteral("duplicate column name:")), table};
+        return e;
+    }
+    if (message.startsWith(QLatin1String("table "), Qt::CaseInsensitive) &&
+        message.endsWith(QLatin1String("already exists"), Qt::CaseInsensitive)) {
+        QString name = message.mid(6, message.size() - 6 - int(qstrlen("already exists"))).trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"'))
+            name = name.mid(1, name.size() - 2);
+        e.code = 3010;
+        e.args = {name};
+        return e;
+    }
+    if (message.startsWith(QLatin1String("index "), Qt::CaseInsensitive) &&
+        message.endsWith(QLatin1String("already exists"), Qt::CaseInsensitive)) {
+        QString name = message.mid(6, message.size() - 6 - int(qstrlen("already exists"))).trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"'))
+            name = name.mid(1, name.size() - 2);
+        const qsizetype dot = name.indexOf(u'.');
+        e.code = 3375;
+        e.args = {dot > 0 ? name.left(dot) : table, dot > 0 ? name.mid(dot + 1) : name};
+        return e;
+    }
+    if (message.startsWith(QLatin1String("no such index:"), Qt::CaseInsensitive)) {
+        QString name = After(message, QStringLiteral("no such index:"));
+        const qsizetype dot = name.indexOf(u'.');
+        e.code = 3372;
+        e.args = {dot > 0 ? name.mid(dot + 1) : name, dot > 0 ? name.left(dot) : table};
+        return e;
+    }
+    if (message.startsWith(QLatin1String("no such function:"), Qt::CaseInsensitive)) {
+        e.code = 3085;
+        e.args = {After(message, QStringLiteral("no such function:"))};
+        return e;
+    }
+    if (message.startsWith(QLatin1String("ambiguous column name:"), Qt::CaseInsensitive)) {
+        e.code = 3079;
+        e.args = {After(message, QStringLiteral("ambiguous column name:"))};
+        return e;
+    }
+    e.code = 3000;
+    e.args = {message};
+    return e;
+}
+
+void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QString& table)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const MappedError e = MapSqliteError((extended & 0xff) == (rc & 0xff) ? extended : rc, message, kind, table);
+    if (e.code == 3000)
+        ThrowDaoError(3000, message);
+    ThrowDaoError(e.code, e.args);
+}
+
+}  // namespace dao

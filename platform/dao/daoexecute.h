@@ -1,0 +1,22 @@
+// Running one translated Jet statement of the program's own code.
+#pragma once
+
+#include <QString>
+
+namespace jet {
+struct Translation;
+}
+
+namespace dao {
+
+class Connection;
+
+// Translates jetSql (one statement; a SELECT is refused with 3065) and runs
+// it, attaching IN 'file' databases for its duration. Returns the number of
+// rows changed.
+int ExecuteJet(Connection& c, const QString& jetSql, int options);
+
+// jet::translate with its errors raised as CDaoException*.
+jet::Translation Translate(const QString& jetSql);
+
+}  // namespace dao

@@ -1,0 +1,141 @@
+// A record set over a query, a saved query or a table.
+//
+// Dynasets are keyset-driven: Open keeps the row keys of the result in
+// order and reads a row by key when it is visited, so positions and the
+// record count are cheap. A dynaset over a join writes the columns of its
+// first table only. Queries that cannot be keyed (GROUP BY, DISTINCT, TOP,
+// aggregates ...) open as snapshots, read once and not updatable. A table
+// opened as dbOpenTable can be searched with SetCurrentIndex + Seek.
+//
+// Every query a record set runs is one read-only SELECT.
+#pragma once
+
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daofieldexchange.h"
+#include "platform/dao/daoinfo.h"
+#include "platform/dao/olevariant.h"
+
+#include <QString>
+
+#include <memory>
+
+class CDaoDatabase;
+class CDaoQueryDef;
+class CDaoTableDef;
+
+class CDaoRecordset
+{
+public:
+    explicit CDaoRecordset(CDaoDatabase* pDatabase = nullptr);
+    virtual ~CDaoRecordset();
+    CDaoRecordset(const CDaoRecordset&) = delete;
+    CDaoRecordset& operator=(const CDaoRecordset&) = delete;
+
+    // lpszSQL: a SELECT statement, a table name, a saved query's name, or a
+    // list of table names ("[A],[B]"); empty: GetDefaultSQL().
+    virtual void Open(int nOpenType = AFX_DAO_USE_DEFAULT_TYPE, const QString& lpszSQL = {}, int nOptions = 0);
+    virtual void Open(CDaoQueryDef* pQueryDef, int nOpenType = dbOpenDynaset, int nOptions = 0);
+    virtual void Open(CDaoTableDef* pTableDef, int nOpenType = dbOpenTable, int nOptions = 0);
+    virtual void Close();
+
+    bool IsOpen() const;
+    bool IsBOF() const;
+    bool IsEOF() const;
+    bool IsDeleted() const;
+    bool CanUpdate() const;
+    bool CanAppend() const { return CanUpdate(); }
+    bool CanBookmark() const { return IsOpen(); }
+    bool CanRestart() const { return IsOpen(); }
+    bool CanScroll() const { return IsOpen(); }
+    bool CanTransact() const { return IsOpen(); }
+    int GetType() const;
+    int GetEditMode() const;
+    QString GetSQL() const;
+    QString GetName() const;
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrev();
+    void Move(qint32 lRows);
+    qint32 GetAbsolutePosition() const;
+    void SetAbsolutePosition(qint32 lPosition);
+    qint32 GetRecordCount() const;
+    float GetPercentPosition() const;
+
+    COleVariant GetBookmark() const;
+    void SetBookmark(const COleVariant& varBookmark);
+    COleVariant GetLastModifiedBookmark() const;
+
+    // criteria is a Jet expression ("[ID] = 12", "Name = 'O''Brien'").
+    bool Find(int lFindType, const QString& lpszFilter);
+    bool FindFirst(const QString& lpszFilter) { return Find(AFX_DAO_FIRST, lpszFilter); }
+    bool FindNext(const QString& lpszFilter) { return Find(AFX_DAO_NEXT, lpszFilter); }
+    bool FindLast(const QString& lpszFilter) { return Find(AFX_DAO_LAST, lpszFilter); }
+    bool FindPrev(const QString& lpszFilter) { return Find(AFX_DAO_PREV, lpszFilter); }
+
+    // Table-type record sets.
+    QString GetCurrentIndex() const;
+    void SetCurrentIndex(const QString& lpszIndex);
+    bool Seek(const QString& lpszComparison, COleVariant* pKey1, COleVariant* pKey2 = nullptr,
+              COleVariant* pKey3 = nullptr);
+    bool Seek(const QString& lpszComparison, COleVariant* pKeyArray, unsigned short nKeys);
+
+    virtual void AddNew();
+    virtual void Edit();
+    virtual void Update();
+    virtual void CancelUpdate();
+    virtual void Delete();
+    virtual void Requery();
+
+    // Field values by position or by name ("Name", "[Date Purchased]",
+    // "Varieties.TypeID"); names ignore case. 3265 for an unknown name.
+    void GetFieldValue(const QString& lpszName, COleVariant& varValue);
+    void GetFieldValue(int nIndex, COleVariant& varValue);
+    COleVariant GetFieldValue(const QString& lpszName);
+    COleVariant GetFieldValue(int nIndex);
+    void SetFieldValue(const QString& lpszName, const COleVariant& varValue);
+    void SetFieldValue(int nIndex, const COleVariant& varValue);
+    void SetFieldValue(const QString& lpszName, const QString& lpszValue);
+    void SetFieldValue(int nIndex, const QString& lpszValue);
+    void SetFieldValueNull(const QString& lpszName);
+    void SetFieldValueNull(int nIndex);
+
+    short GetFieldCount() const;
+    void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO) const;
+    void GetFieldInfo(const QString& lpszName, CDaoFieldInfo& fieldinfo,
+                      unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO) const;
+
+    // Bound fields (pv is the address of a bound member; null means all).
+    void SetFieldNull(void* pv, bool bNull = true);
+    bool IsFieldNull(void* pv);
+    void SetFieldDirty(void* pv, bool bDirty = true);
+    bool IsFieldDirty(void* pv);
+    bool IsFieldNullable(void* pv) { return true; }
+
+    virtual QString GetDefaultDBName() { return {}; }
+    virtual QString GetDefaultSQL() { return {}; }
+    // The connect string used when the record set opens its own database.
+    virtual QString GetDefaultConnect() { return {}; }
+    virtual void DoFieldExchange(CDaoFieldExchange* pFX) {}
+
+    CDaoDatabase* m_pDatabase = nullptr;
+    QString m_strFilter;
+    QString m_strSort;
+    int m_nFields = 0;
+    int m_nParams = 0;
+    int m_nDefaultType = dbOpenDynaset;
+    bool m_bCheckCacheForDirtyFields = true;
+
+    struct Impl;
+
+private:
+    friend class CDaoFieldExchange;
+    void OpenSql(int nOpenType, const QString& sql, int nOptions, bool storedQuery, bool tableType);
+    void AfterMove();
+    void RunExchange(unsigned operation, void* pv = nullptr, bool flag = true, bool* result = nullptr);
+    void CheckOpen() const;
+
+    std::unique_ptr<Impl> d;
+    bool m_bOwnDatabase = false;
+};

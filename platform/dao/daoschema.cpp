@@ -1,0 +1,289 @@
+#include "platform/dao/daoschema.h"
+
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/jetsql.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace dao {
+namespace {
+
+QString Text(sqlite3_stmt* st, int col)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p) : QString();
+}
+
+void BindText(sqlite3_stmt* st, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString SchemaPrefix(const QString& schema)
+{
+    return schema.isEmpty() ? QStringLiteral("main") : schema;
+}
+
+// A default the layer may splice into DDL: a number or a quoted text.
+QString SafeDefault(const QString& value)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+(\\.[0-9]+)?$"));
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return {};
+    if (number.match(v).hasMatch())
+        return v;
+    if (v.size() >= 2 && (v.front() == u'\'' || v.front() == u'"') && v.back() == v.front())
+        return jet::quoteText(v.mid(1, v.size() - 2).replace(QString(2, v.front()), QString(v.front())));
+    const QString upper = v.toUpper();
+    if (upper == QLatin1String("TRUE") || upper == QLatin1String("YES"))
+        return QStringLiteral("-1");
+    if (upper == QLatin1String("FALSE") || upper == QLatin1String("NO"))
+        return QStringLiteral("0");
+    return {};
+}
+
+}  // namespace
+
+QString QuoteIdent(const QString& name)
+{
+    QString q = name;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString StripBrackets(const QString& name)
+{
+    QString n = name.trimmed();
+    if (n.size() >= 2 && n.startsWith(u'[') && n.endsWith(u']'))
+        n = n.mid(1, n.size() - 2).replace(QLatin1String("]]"), QLatin1String("]"));
+    return n;
+}
+
+QString FindTable(Connection& c, const QString& name, const QString& schema)
+{
+    Statement st = c.Prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view') AND "
+                                            "name = ?1 COLLATE NOCASE")
+                                 .arg(QuoteIdent(SchemaPrefix(schema))),
+                             Access::Maintenance, jet::StatementKind::Select);
+    BindText(st.get(), 1, StripBrackets(name));
+    if (sqlite3_step(st.get()) == SQLITE_ROW)
+        return Text(st.get(), 0);
+    return {};
+}
+
+QStringList TableNames(Connection& c)
+{
+    Statement st = c.Prepare(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT "
+                                            "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"),
+                             Access::Maintenance, jet::StatementKind::Select);
+    QStringList names;
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        names << Text(st.get(), 0);
+    return names;
+}
+
+bool IsAutoIncrementTable(Connection& c, const QString& table, const QString& schema)
+{
+    Statement st = c.Prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1")
+                                 .arg(QuoteIdent(SchemaPrefix(schema))),
+                             Access::Maintenance, jet::StatementKind::Select);
+    BindText(st.get(), 1, table);
+    if (sqlite3_step(st.get()) != SQLITE_ROW)
+        return false;
+    return Text(st.get(), 0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+}
+
+QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& schema)
+{
+    Statement st = c.Prepare(
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)"),
+        Access::Maintenance, jet::StatementKind::Select);
+    BindText(st.get(), 1, table);
+    BindText(st.get(), 2, SchemaPrefix(schema));
+    QList<FieldDef> fields;
+    int pkCount = 0;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        FieldDef f;
+        f.name = Text(st.get(), 0);
+        f.declared = Text(st.get(), 1);
+        f.required = sqlite3_column_int(st.get(), 2) != 0;
+        f.defaultValue = Text(st.get(), 3);
+        f.integerKey = sqlite3_column_int(st.get(), 4) == 1 && f.declared.compare(QLatin1String("INTEGER"),
+                                                                                 Qt::CaseInsensitive) == 0;
+        pkCount += sqlite3_column_int(st.get(), 4) > 0 ? 1 : 0;
+        fields << f;
+    }
+    for (FieldDef& f : fields) {
+        if (pkCount != 1)
+            f.integerKey = false;
+        f.type = ColumnTypeFromDecl(f.declared, f.integerKey);
+        if (f.integerKey)
+            f.required = true;
+    }
+    return fields;
+}
+
+QList<IndexDef> TableIndexes(Connection& c, const QString& table, const QString& schema)
+{
+    const QString prefix = table + u'.';
+    QList<IndexDef> indexes;
+    Statement list = c.Prepare(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1, ?2)"),
+                               Access::Maintenance, jet::StatementKind::Select);
+    BindText(list.get(), 1, table);
+    BindText(list.get(), 2, SchemaPrefix(schema));
+    while (sqlite3_step(list.get()) == SQLITE_ROW) {
+        IndexDef x;
+        x.sqlName = Text(list.get(), 0);
+        x.unique = sqlite3_column_int(list.get(), 1) != 0;
+        const QString origin = Text(list.get(), 2);
+        if (x.sqlName.startsWith(prefix, Qt::CaseInsensitive))
+            x.name = x.sqlName.mid(prefix.size());
+        else if (origin == QLatin1String("pk"))
+            x.name = QStringLiteral("PrimaryKey");
+        else
+            x.name = x.sqlName;
+        x.primary = origin == QLatin1String("pk") || x.name.compare(QLatin1String("PrimaryKey"),
+                                                                   Qt::CaseInsensitive) == 0;
+        indexes << x;
+    }
+    for (IndexDef& x : indexes) {
+        Statement info = c.Prepare(
+            QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno"),
+            Access::Maintenance, jet::StatementKind::Select);
+        BindText(info.get(), 1, x.sqlName);
+        BindText(info.get(), 2, SchemaPrefix(schema));
+        while (sqlite3_step(info.get()) == SQLITE_ROW) {
+            CDaoIndexFieldInfo f;
+            f.m_strName = Text(info.get(), 0);
+            f.m_bDescending = sqlite3_column_int(info.get(), 1) != 0;
+            x.fields << f;
+        }
+    }
+    // The rowid key of a table has no index of its own in SQLite; Jet
+    // shows it as the table's primary key.
+    bool hasPrimary = false;
+    for (const IndexDef& x : indexes)
+        hasPrimary = hasPrimary || x.primary;
+    if (!hasPrimary) {
+        for (const FieldDef& f : TableFields(c, table, schema)) {
+            if (f.integerKey) {
+                IndexDef x;
+                x.name = QStringLiteral("PrimaryKey");
+                x.unique = x.primary = true;
+                CDaoIndexFieldInfo fi;
+                fi.m_strName = f.name;
+                x.fields << fi;
+                indexes.prepend(x);
+            }
+        }
+    }
+    return indexes;
+}
+
+qint32 TableAttributes(const QString& table)
+{
+    return table.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ? dbSystemObject : 0;
+}
+
+void FillFieldInfo(const FieldDef& f, int ordinal, const QString& table, CDaoFieldInfo& info)
+{
+    info = CDaoFieldInfo();
+    info.m_strName = f.name;
+    info.m_nType = f.type.type;
+    info.m_lSize = f.type.size;
+    info.m_lAttributes = f.type.attributes | dbUpdatableField;
+    info.m_nOrdinalPosition = short(ordinal);
+    info.m_bRequired = f.required && f.type.type != dbBoolean;
+    info.m_bAllowZeroLength = f.type.type == dbText || f.type.type == dbMemo;
+    info.m_strDefaultValue = f.defaultValue;
+    info.m_strSourceField = f.name;
+    info.m_strSourceTable = table;
+}
+
+void FillIndexInfo(const IndexDef& x, CDaoIndexInfo& info)
+{
+    CDaoIndexInfo out;
+    out.m_strName = x.name;
+    out.m_fields = x.fields;
+    out.m_pFieldInfos = out.m_fields.isEmpty() ? nullptr : out.m_fields.data();
+    out.m_nFields = short(out.m_fields.size());
+    out.m_bPrimary = x.primary;
+    out.m_bUnique = x.unique;
+    out.m_bRequired = x.primary;
+    info = out;
+}
+
+QString ColumnDefinition(const CDaoFieldInfo& info)
+{
+    QString def = QuoteIdent(info.m_strName) + u' ' +
+                  DeclFromFieldType(info.m_nType, info.m_lSize, info.m_lAttributes);
+    if (info.m_nType == dbBoolean || (info.m_lAttributes & dbAutoIncrField))
+        return def;
+    if (info.m_bRequired)
+        def += QLatin1String(" NOT NULL");
+    const QString dflt = SafeDefault(info.m_strDefaultValue);
+    if (!dflt.isEmpty())
+        def += QLatin1String(" DEFAULT ") + dflt;
+    return def;
+}
+
+QString CreateIndexSql(const QString& table, const CDaoIndexInfo& info, const QString& schema)
+{
+    QStringList cols;
+    for (short i = 0; info.m_pFieldInfos && i < info.m_nFields; ++i) {
+        const CDaoIndexFieldInfo& f = info.m_pFieldInfos[i];
+        cols << QuoteIdent(StripBrackets(f.m_strName)) + (f.m_bDescending ? QLatin1String(" DESC") : QString());
+    }
+    if (cols.isEmpty())
+        ThrowDaoError(3265);
+    const QString prefix = schema.isEmpty() ? QString() : QuoteIdent(schema) + u'.';
+    return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+        .arg((info.m_bUnique || info.m_bPrimary) ? QStringLiteral("UNIQUE ") : QString(), prefix,
+             QuoteIdent(table + u'.' + info.m_strName), QuoteIdent(table), cols.join(QLatin1String(", ")));
+}
+
+void EnsureQueryDefTable(Connection& c)
+{
+    if (!FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
+        return;
+    if (c.readOnly())
+        return;
+    c.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
+                          "SQL LONGTEXT COLLATE NOCASE)"));
+}
+
+QStringList QueryDefNames(Connection& c)
+{
+    QStringList names;
+    if (FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
+        return names;
+    Statement st = c.Prepare(QStringLiteral("SELECT Name FROM MSysQueryDefs ORDER BY Name COLLATE NOCASE"),
+                             Access::Maintenance, jet::StatementKind::Select);
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        names << Text(st.get(), 0);
+    return names;
+}
+
+bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QString* sql)
+{
+    if (FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
+        return false;
+    Statement st = c.Prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs WHERE Name = ?1 COLLATE NOCASE"),
+                             Access::Maintenance, jet::StatementKind::Select);
+    BindText(st.get(), 1, StripBrackets(name));
+    if (sqlite3_step(st.get()) != SQLITE_ROW)
+        return false;
+    if (storedName)
+        *storedName = Text(st.get(), 0);
+    if (sql)
+        *sql = Text(st.get(), 1);
+    return true;
+}
+
+}  // namespace dao

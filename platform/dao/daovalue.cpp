@@ -1,0 +1,317 @@
+#include "platform/dao/daovalue.h"
+
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daoexception.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+namespace dao {
+namespace {
+
+COleVariant FromText(const QString& text, VARTYPE target)
+{
+    COleVariant v(text);
+    COleVariant out;
+    if (out.ChangeType(target, &v))
+        return out;
+    return v;
+}
+
+void BindText(sqlite3_stmt* st, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+COleVariant Converted(const COleVariant& value, VARTYPE target)
+{
+    if (value.vt == target)
+        return value;
+    COleVariant out;
+    if (!out.ChangeType(target, &value))
+        ThrowDaoError(3421);
+    return out;
+}
+
+CY CurrencyFromStorage(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        return CY(sqlite3_column_int64(st, col)) * 10000;
+    case SQLITE_FLOAT:
+        return CY(std::llround(sqlite3_column_double(st, col) * 10000.0));
+    default: {
+        const COleCurrency c = COleCurrency::fromDecimalString(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col))));
+        return c.m_cur;
+    }
+    }
+}
+
+}  // namespace
+
+ColumnType ColumnTypeFromDecl(const QString& declared, bool primaryKeyInteger)
+{
+    ColumnType t;
+    QString d = declared.trimmed().toUpper();
+    qint32 size = -1;
+    const qsizetype paren = d.indexOf(u'(');
+    if (paren >= 0) {
+        const qsizetype close = d.indexOf(u')', paren);
+        size = d.mid(paren + 1, close - paren - 1).trimmed().toInt();
+        d = d.left(paren).trimmed();
+    }
+    const qsizetype blank = d.indexOf(u' ');
+    if (blank >= 0)
+        d = d.left(blank);
+
+    auto set = [&](short type, qint32 sz, qint32 attr) {
+        t.type = type;
+        t.size = sz;
+        t.attributes = attr;
+    };
+    if (d == QLatin1String("INTEGER") && primaryKeyInteger)
+        set(dbLong, 4, dbFixedField | dbAutoIncrField);
+    else if (d == QLatin1String("INTEGER4") || d == QLatin1String("INTEGER") || d == QLatin1String("INT") ||
+             d == QLatin1String("LONG") || d == QLatin1String("BIGINT"))
+        set(dbLong, 4, dbFixedField);
+    else if (d == QLatin1String("SMALLINT") || d == QLatin1String("SHORT") || d == QLatin1String("INTEGER2"))
+        set(dbInteger, 2, dbFixedField);
+    else if (d == QLatin1String("BYTE") || d == QLatin1String("TINYINT") || d == QLatin1String("INTEGER1"))
+        set(dbByte, 1, dbFixedField);
+    else if (d == QLatin1String("SINGLE") || d == QLatin1String("FLOAT4") || d == QLatin1String("IEEESINGLE"))
+        set(dbSingle, 4, dbFixedField);
+    else if (d == QLatin1String("DOUBLE") || d == QLatin1String("REAL") || d == QLatin1String("FLOAT") ||
+             d == QLatin1String("FLOAT8") || d == QLatin1String("NUMERIC") || d == QLatin1String("NUMBER"))
+        set(dbDouble, 8, dbFixedField);
+    else if (d == QLatin1String("CURRENCY") || d == QLatin1String("MONEY"))
+        set(dbCurrency, 8, dbFixedField);
+    else if (d == QLatin1String("DATETIME") || d == QLatin1String("DATE") || d == QLatin1String("TIMESTAMP"))
+        set(dbDate, 8, dbFixedField);
+    else if (d == QLatin1String("TEXT") || d == QLatin1String("VARCHAR") || d == QLatin1String("CHAR") ||
+             d == QLatin1String("ALPHANUMERIC"))
+        set(dbText, size > 0 ? size : 255, dbVariableField);
+    else if (d == QLatin1String("LONGTEXT") || d == QLatin1String("MEMO") || d == QLatin1String("NOTE") ||
+             d == QLatin1String("CLOB"))
+        set(dbMemo, 0, dbVariableField);
+    else if (d == QLatin1String("YESNO") || d == QLatin1String("BOOLEAN") || d == QLatin1String("BIT") ||
+             d == QLatin1String("LOGICAL"))
+        set(dbBoolean, 1, dbFixedField);
+    else if (d == QLatin1String("LONGBINARY") || d == QLatin1String("BLOB") || d == QLatin1String("OLEOBJECT") ||
+             d == QLatin1String("BINARY") || d == QLatin1String("IMAGE"))
+        set(dbLongBinary, 0, dbVariableField);
+    return t;
+}
+
+QString DeclFromFieldType(short type, qint32 size, qint32 attributes)
+{
+    switch (type) {
+    case dbBoolean:
+        return QStringLiteral("YESNO NOT NULL DEFAULT 0");
+    case dbByte:
+        return QStringLiteral("BYTE");
+    case dbInteger:
+        return QStringLiteral("SMALLINT");
+    case dbLong:
+        return (attributes & dbAutoIncrField) ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                                              : QStringLiteral("INTEGER4");
+    case dbCurrency:
+        return QStringLiteral("CURRENCY");
+    case dbSingle:
+        return QStringLiteral("SINGLE");
+    case dbDouble:
+        return QStringLiteral("DOUBLE");
+    case dbDate:
+        return QStringLiteral("DATETIME");
+    case dbText:
+        return QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(size > 0 ? size : 255);
+    case dbMemo:
+        return QStringLiteral("LONGTEXT COLLATE NOCASE");
+    case dbBinary:
+    case dbLongBinary:
+        return QStringLiteral("LONGBINARY");
+    default:
+        ThrowDaoError(3259);
+    }
+}
+
+COleVariant ReadColumn(sqlite3_stmt* st, int col, short type)
+{
+    const int storage = sqlite3_column_type(st, col);
+    if (storage == SQLITE_NULL) {
+        COleVariant v;
+        v.SetNull();
+        return v;
+    }
+    auto text = [&] { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col))); };
+    const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    switch (type) {
+    case dbBoolean:
+        if (storage == SQLITE_TEXT)
+            return FromText(text(), VT_BOOL);
+        return COleVariant(sqlite3_column_double(st, col) != 0.0);
+    case dbByte:
+        if (!numeric)
+            return FromText(text(), VT_UI1);
+        return COleVariant(quint8(sqlite3_column_int(st, col)));
+    case dbInteger:
+        if (!numeric)
+            return FromText(text(), VT_I2);
+        return COleVariant(qint16(sqlite3_column_int(st, col)), VT_I2);
+    case dbLong:
+        if (!numeric)
+            return FromText(text(), VT_I4);
+        return COleVariant(qint32(sqlite3_column_int64(st, col)), VT_I4);
+    case dbSingle:
+        if (!numeric)
+            return FromText(text(), VT_R4);
+        return COleVariant(float(sqlite3_column_double(st, col)));
+    case dbDouble:
+        if (!numeric)
+            return FromText(text(), VT_R8);
+        return COleVariant(sqlite3_column_double(st, col));
+    case dbCurrency:
+        if (storage == SQLITE_BLOB)
+            return FromText(text(), VT_CY);
+        return COleVariant(COleCurrency(CURRENCY(CurrencyFromStorage(st, col))));
+    case dbDate:
+        if (!numeric)
+            return FromText(text(), VT_DATE);
+        return COleVariant(COleDateTime(DATE(sqlite3_column_double(st, col))));
+    case dbText:
+    case dbMemo:
+        return COleVariant(text());
+    case dbBinary:
+    case dbLongBinary:
+        return COleVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)),
+                                      sqlite3_column_bytes(st, col)));
+    default:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, col);
+        if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+            return COleVariant(qint32(v), VT_I4);
+        return COleVariant(double(v));
+    }
+    case SQLITE_FLOAT:
+        return COleVariant(sqlite3_column_double(st, col));
+    case SQLITE_BLOB:
+        return COleVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)),
+                                      sqlite3_column_bytes(st, col)));
+    default:
+        return COleVariant(text());
+    }
+}
+
+void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type, qint32 size)
+{
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (type) {
+    case dbBoolean: {
+        const COleVariant b = Converted(value, VT_BOOL);
+        sqlite3_bind_int(st, index, YesNoStorage(b.boolVal != 0));
+        return;
+    }
+    case dbByte:
+    case dbInteger:
+    case dbLong: {
+        const COleVariant n = Converted(value, VT_I4);
+        const qint64 lo = type == dbByte ? 0 : type == dbInteger ? -32768 : std::numeric_limits<qint32>::min();
+        const qint64 hi = type == dbByte ? 255 : type == dbInteger ? 32767 : std::numeric_limits<qint32>::max();
+        if (n.lVal < lo || n.lVal > hi)
+            ThrowDaoError(3421);
+        sqlite3_bind_int64(st, index, n.lVal);
+        return;
+    }
+    case dbSingle:
+    case dbDouble: {
+        const COleVariant d = Converted(value, VT_R8);
+        sqlite3_bind_double(st, index, d.dblVal);
+        return;
+    }
+    case dbCurrency: {
+        const COleVariant c = Converted(value, VT_CY);
+        // Whole amounts stay integers; others are exact to four places
+        // as long as they fit a double's 15 significant digits.
+        if (c.cyVal % 10000 == 0)
+            sqlite3_bind_int64(st, index, c.cyVal / 10000);
+        else
+            sqlite3_bind_double(st, index, double(c.cyVal) / 10000.0);
+        return;
+    }
+    case dbDate: {
+        const COleVariant d = Converted(value, VT_DATE);
+        sqlite3_bind_double(st, index, d.date);
+        return;
+    }
+    case dbText:
+    case dbMemo: {
+        const COleVariant s = Converted(value, VT_BSTR);
+        if (type == dbText && size > 0 && s.bstrVal.size() > size)
+            ThrowDaoError(3163);
+        BindText(st, index, s.bstrVal);
+        return;
+    }
+    case dbBinary:
+    case dbLongBinary:
+        if (value.vt == (VT_ARRAY | VT_UI1)) {
+            sqlite3_bind_blob(st, index, value.parray.constData(), int(value.parray.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        if (value.vt == VT_BSTR) {
+            const QByteArray bytes = value.bstrVal.toUtf8();
+            sqlite3_bind_blob(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        ThrowDaoError(3421);
+    default:
+        break;
+    }
+    switch (value.vt) {
+    case VT_BOOL:
+        sqlite3_bind_int(st, index, YesNoStorage(value.boolVal != 0));
+        return;
+    case VT_UI1:
+        sqlite3_bind_int(st, index, value.bVal);
+        return;
+    case VT_I2:
+        sqlite3_bind_int(st, index, value.iVal);
+        return;
+    case VT_I4:
+        sqlite3_bind_int64(st, index, value.lVal);
+        return;
+    case VT_I8:
+        sqlite3_bind_int64(st, index, value.llVal);
+        return;
+    case VT_R4:
+        sqlite3_bind_double(st, index, value.fltVal);
+        return;
+    case VT_R8:
+        sqlite3_bind_double(st, index, value.dblVal);
+        return;
+    case VT_CY:
+        sqlite3_bind_double(st, index, double(value.cyVal) / 10000.0);
+        return;
+    case VT_DATE:
+        sqlite3_bind_double(st, index, value.date);
+        return;
+    case VT_ARRAY | VT_UI1:
+        sqlite3_bind_blob(st, index, value.parray.constData(), int(value.parray.size()), SQLITE_TRANSIENT);
+        return;
+    default:
+        BindText(st, index, Converted(value, VT_BSTR).bstrVal);
+        return;
+    }
+}
+
+}  // namespace dao

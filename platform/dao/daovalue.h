@@ -1,0 +1,38 @@
+// Values between SQLite and COleVariant. The declared column type (Jet's
+// type names, kept in the schema) decides the DAO field type and the
+// variant type of a value.
+#pragma once
+
+#include "platform/dao/olevariant.h"
+
+#include <QString>
+
+struct sqlite3_stmt;
+
+namespace dao {
+
+struct ColumnType
+{
+    short type = 0;        // dbText, dbLong ...; 0 when the column has no declared type
+    qint32 size = 0;       // DAO field size
+    qint32 attributes = 0; // dbFixedField / dbVariableField / dbAutoIncrField
+};
+
+// The DAO type of a declared type ("TEXT(50)", "INTEGER4", "YESNO" ...).
+// primaryKeyInteger: the column is the table's INTEGER PRIMARY KEY (the AutoNumber).
+ColumnType ColumnTypeFromDecl(const QString& declared, bool primaryKeyInteger = false);
+
+// The declared type to write for a DAO field type and size.
+QString DeclFromFieldType(short type, qint32 size, qint32 attributes);
+
+// The variant of column col of the current row, typed by the DAO type.
+COleVariant ReadColumn(sqlite3_stmt* st, int col, short type);
+
+// Binds value to parameter index, converted for the DAO type. Throws 3421
+// when the value cannot be converted and 3163 when a text exceeds size.
+void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type, qint32 size = 0);
+
+// The YESNO storage of a truth value: Jet's True is -1.
+inline int YesNoStorage(bool value) { return value ? -1 : 0; }
+
+}  // namespace dao

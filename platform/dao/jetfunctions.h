@@ -1,0 +1,40 @@
+// The Jet functions behind the jet_* SQLite functions, callable from C++ as
+// well (the layer and its tests use them directly).
+#pragma once
+
+#include <QString>
+
+namespace jet {
+
+// Val: the number at the start of a text. Blanks, tabs and line ends are
+// ignored anywhere; &H / &O introduce hexadecimal / octal; reading stops at
+// the first character that cannot continue the number. "" gives 0.
+double val(const QString& text);
+
+// The text Jet gives a number (CStr): integers without a decimal point, at
+// most 15 significant digits, "1E+20" for large magnitudes.
+QString numberText(double value);
+
+// Reads a whole text as a number (blanks around allowed). False when the
+// text is not a number.
+bool parseNumber(const QString& text, double* value);
+
+// Format(value, format) for a number or a date serial, with the named
+// formats ("Currency", "Short Date", "General Number" ...) and custom ones
+// ("mmmm, yyyy", "mm/dd/yyyy", "0.00", "#,##0", "$#,##0.00;($#,##0.00)").
+// isDate tells a date-looking format from a number format: when the format
+// is a date format, value is read as an OLE date serial.
+QString formatNumber(double value, const QString& format);
+QString formatDate(double serial, const QString& format);
+bool isDateFormat(const QString& format);
+bool isNumberFormat(const QString& format);
+
+// Jet's LIKE: * any run, ? one character, # one digit, [abc] [a-z] [!a-z]
+// classes; case is ignored. valid is cleared for a malformed pattern
+// (an unclosed '['), which then matches nothing.
+bool likeMatch(const QString& pattern, const QString& value, bool* valid = nullptr);
+
+// Rounds half to even (banker's rounding), as CLng, CInt and Round do.
+double roundHalfEven(double value, int decimals = 0);
+
+}  // namespace jet

@@ -1,0 +1,19 @@
+// The SQL sources of a collection file, embedded as Qt resources:
+// ":/schema/collection.sql" (the tables and indexes) and ":/schema/starter.sql"
+// (the rows of a new file).
+#pragma once
+
+#include <QByteArray>
+
+namespace res {
+
+// Registers the embedded SQL. The resources live in a static library, so a
+// program must call this once before reading them (it is idempotent).
+void InitSchemaResources();
+
+// The text of ":/schema/collection.sql" / ":/schema/starter.sql"; empty when
+// the resource is missing.
+QByteArray CollectionSchemaSql();
+QByteArray StarterRowsSql();
+
+} // namespace res

@@ -1,0 +1,187 @@
+#include "data/collectapp.h"
+#include "platform/core/settings.h"
+#include "platform/dao/daoexception.h"
+#include "platform/ui/scriptedprompts.h"
+#include "res/defaults.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using testsupport::TempHome;
+
+TEST(CollectAppState, FreshObjectHoldsTheDocumentedInitialValues)
+{
+    CCollectApp app;
+    EXPECT_EQ(app.GetDatabase(), nullptr);
+    EXPECT_EQ(app.GetCollectionMgr(), nullptr);
+    EXPECT_EQ(app.GetValuesMgr(), nullptr);
+    EXPECT_EQ(app.GetDocument(), nullptr);
+    EXPECT_EQ(app.GetCurrentNode(), nullptr);
+    EXPECT_EQ(app.GetPrintFont(), nullptr);
+    EXPECT_DOUBLE_EQ(app.GetCurrencyConversion(), 1.0);
+    EXPECT_EQ(app.GetValueMode(), 1195);
+    EXPECT_EQ(app.GetSellAction(), 1091);
+    EXPECT_TRUE(app.GetShowThumbnails());
+    EXPECT_FALSE(app.GetTwainEnabled());
+    EXPECT_TRUE(app.GetCurrencySymbol().isEmpty());
+    EXPECT_TRUE(app.GetDatabasePassword().isEmpty());
+    EXPECT_FALSE(app.IsCompacting());
+    EXPECT_FALSE(app.IsEmptyingTrash());
+    EXPECT_EQ(CCollectApp::GetNotesTableName(), QStringLiteral("[My Collection]"));
+    EXPECT_EQ(CCollectApp::GetRegistryKey(), QStringLiteral("Software\\Orvantis Works\\Marrowdale"));
+
+    qint32 perRow = 0, browser = 0, first = 0, selected = -1;
+    app.GetHtmlExportOptions(perRow, browser, first, selected);
+    EXPECT_EQ(perRow, 1);
+    EXPECT_EQ(browser, 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(selected, 0);
+}
+
+TEST(CollectAppState, HtmlExportOptionsAreKeptInOrder)
+{
+    CCollectApp app;
+    app.SetHtmlExportOptions(4, 0, 1, 1);
+    qint32 perRow = 0, browser = -1, first = -1, selected = -1;
+    app.GetHtmlExportOptions(perRow, browser, first, selected);
+    EXPECT_EQ(perRow, 4);
+    EXPECT_EQ(browser, 0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(selected, 1);
+}
+
+TEST(CollectAppState, ResetGivesAFreshInstance)
+{
+    theApp().SetValueMode(42);
+    theApp().SetTrashCanID(17);
+    theApp().SetDatabasePassword(QStringLiteral("typed"));
+    EXPECT_EQ(theApp().GetValueMode(), 42);
+    ResetTheApp();
+    EXPECT_EQ(theApp().GetValueMode(), 1195);
+    EXPECT_EQ(theApp().GetTrashCanID(), 0);
+    EXPECT_TRUE(theApp().GetDatabasePassword().isEmpty());
+}
+
+// One identifier counter: the highest stored id, then the first and
+// second numbers handed out.
+struct CounterCase
+{
+    const char* name;
+    int counter;  // 0 type, 1 variety, 2 value table
+    qint32 seed;
+    qint32 first;
+    qint32 second;
+};
+
+void PrintTo(const CounterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IdCounters : public ::testing::TestWithParam<CounterCase>
+{
+};
+
+TEST_P(IdCounters, RaiseByOneAndLiftToTheFloor)
+{
+    const CounterCase& c = GetParam();
+    CCollectApp app;
+    qint32 (CCollectApp::*next)() = c.counter == 0   ? &CCollectApp::NextTypeID
+                                    : c.counter == 1 ? &CCollectApp::NextVarietyID
+                                                     : &CCollectApp::NextValueTableNumber;
+    app.SetIDSeeds(c.counter == 1 ? c.seed : 1, c.counter == 0 ? c.seed : 1, c.counter == 2 ? c.seed : 1);
+    EXPECT_EQ((app.*next)(), c.first);
+    EXPECT_EQ((app.*next)(), c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floors, IdCounters,
+    ::testing::Values(CounterCase{"TypeBelowFloor", 0, 5000, 9100000, 9100001},
+                      CounterCase{"TypeAboveFloor", 0, 9200000, 9200001, 9200002},
+                      CounterCase{"TypeEmptyTable", 0, 1, 9100000, 9100001},
+                      CounterCase{"TypeJustBelowThreshold", 0, 8999998, 9100000, 9100001},
+                      CounterCase{"TypeReachesThreshold", 0, 8999999, 9000000, 9000001},
+                      CounterCase{"VarietyBelowFloor", 1, 5000, 10100000, 10100001},
+                      CounterCase{"VarietyAboveFloor", 1, 10100005, 10100006, 10100007},
+                      CounterCase{"VarietyReachesThreshold", 1, 9999999, 10000000, 10000001},
+                      CounterCase{"TableBelowFloor", 2, 5, 1100, 1101},
+                      CounterCase{"TableAboveFloor", 2, 1200, 1201, 1202},
+                      CounterCase{"TableReachesThreshold", 2, 999, 1000, 1001}),
+    [](const ::testing::TestParamInfo<CounterCase>& info) { return std::string(info.param.name); });
+
+TEST(IdCountersIndependent, EachCounterKeepsItsOwnValue)
+{
+    CCollectApp app;
+    app.SetIDSeeds(10100010, 5000, 1200);
+    EXPECT_EQ(app.NextTypeID(), 9100000);
+    EXPECT_EQ(app.NextTempTypeId(), 9100001);
+    EXPECT_EQ(app.NextVarietyID(), 10100011);
+    EXPECT_EQ(app.NextValueTableNumber(), 1201);
+    EXPECT_EQ(app.GetLastTypeId(), 9100001);
+    EXPECT_EQ(app.GetLastVarietyId(), 10100011);
+    EXPECT_EQ(app.GetLastTableId(), 1201);
+}
+
+TEST(IdCountersIndependent, HighestIdDoesNotWrapNegative)
+{
+    CCollectApp app;
+    app.SetIDSeeds(1, std::numeric_limits<qint32>::max(), 1);
+    EXPECT_GT(app.NextTypeID(), 0);
+}
+
+class DatabasePasswordSetting : public TempHome
+{
+};
+
+TEST_F(DatabasePasswordSetting, DefaultsToTheBuiltInPasswordAndIsNeverWritten)
+{
+    EXPECT_EQ(CCollectApp::GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
+    CCollectApp app;
+    app.SetDatabasePassword(QStringLiteral("typed secret"));
+    EXPECT_EQ(app.GetDatabasePassword(), QStringLiteral("typed secret"));
+    EXPECT_FALSE(Settings::HasEntry(QString(), QString::fromLatin1(CCollectApp::kDatabasePasswordSetting)));
+    EXPECT_EQ(CCollectApp::GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
+}
+
+TEST_F(DatabasePasswordSetting, ASetPasswordReplacesTheDefault)
+{
+    ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("DatabasePassword"), QStringLiteral("O'Brien&1")));
+    EXPECT_EQ(CCollectApp::GetStoredDatabasePassword(), QStringLiteral("O'Brien&1"));
+}
+
+TEST(ReportDaoError, ShowsDescriptionAndNumber)
+{
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK);
+    CCollectApp app;
+    try {
+        dao::ThrowDaoError(3010, QStringList{QStringLiteral("Côte d'Ivoire")});
+    } catch (CDaoException* e) {
+        app.ReportDaoError(e);
+        e->Delete();
+    }
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_EQ(prompts.Questions().at(0).text, QStringLiteral("Table 'Côte d'Ivoire' already exists. (3010)\n\n"));
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST(ReportDaoError, WithoutErrorInformationShowsTheExceptionsOwnText)
+{
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK);
+    CCollectApp app;
+    try {
+        dao::ThrowAfxDaoError(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    } catch (CDaoException* e) {
+        app.ReportDaoError(e);
+        e->Delete();
+    }
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_EQ(prompts.Questions().at(0).text, QStringLiteral("The database object is not open."));
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include "data/collectapp_access.h"
+#include "data/collectapp.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRect>
+
+namespace {
+
+using testsupport::TempHome;
+
+class ProgramFolders : public TempHome
+{
+protected:
+    QString Docs() { return home().documentsDir(); }
+};
+
+TEST_F(ProgramFolders, EmptyDataFolderGivesTheDefaultDatabasePath)
+{
+    CCollectApp app;
+    EXPECT_EQ(app.GetDatabasePath(), Docs() + QStringLiteral("/Marrowdale/Data/QUILLDB.MDB"));
+    EXPECT_EQ(CCollectAppTestAccess::DataDir(app), Docs() + QStringLiteral("/Marrowdale/Data/"));
+}
+
+TEST_F(ProgramFolders, StoredDataFolderGetsItsSeparatorOnce)
+{
+    CCollectApp app;
+    const QString coll = home().home() + QStringLiteral("/Coll");
+    CCollectAppTestAccess::SetDataDir(app, coll);
+    EXPECT_EQ(app.GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
+    EXPECT_EQ(CCollectAppTestAccess::DataDir(app), coll + u'/');
+    EXPECT_EQ(app.GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
+}
+
+TEST_F(ProgramFolders, ProductFolderIsCreatedWithItsSubFolder)
+{
+    ScopedScriptedPrompts prompts;  // nothing may be asked
+    CCollectApp app;
+    const QString root = app.GetProductFolder(QString());
+    EXPECT_EQ(root, Docs() + QStringLiteral("/Marrowdale/"));
+    EXPECT_TRUE(QFileInfo(root).isDir());
+
+    const QString backup = app.GetProductFolder(QStringLiteral("Backup"));
+    EXPECT_EQ(backup, Docs() + QStringLiteral("/Marrowdale/Backup/"));
+    EXPECT_TRUE(QFileInfo(backup).isDir());
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST_F(ProgramFolders, SubFolderOnAFirstRunCreatesTheWholeChain)
+{
+    ScopedScriptedPrompts prompts;
+    ASSERT_FALSE(QFileInfo::exists(Docs() + QStringLiteral("/Marrowdale")));
+    CCollectApp app;
+    const QString data = app.GetProductFolder(QStringLiteral("Data"));
+    EXPECT_TRUE(QFileInfo(data).isDir());
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST_F(ProgramFolders, FolderThatCannotBeMadeSaysMkdirFailed)
+{
+    // A plain file where the product folder belongs.
+    QFile blocker(Docs() + QStringLiteral("/Marrowdale"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK, QStringLiteral("mkdir failed"));
+    CCollectApp app;
+    EXPECT_EQ(app.GetProductFolder(QStringLiteral("Backup")), Docs() + QStringLiteral("/Marrowdale/Backup/"));
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST_F(ProgramFolders, CatalogImagesFolderDefaultAndStored)
+{
+    CCollectApp app;
+    EXPECT_EQ(app.GetCatalogImagesFolder(), Docs() + QStringLiteral("/Marrowdale/Images/"));
+    EXPECT_EQ(app.GetImageNotAvailablePath(), Docs() + QStringLiteral("/Marrowdale/Images/ImageNotAvailable.jpg"));
+
+    CCollectAppTestAccess::SetCatalogImagesDir(app, QStringLiteral("/srv/pictures"));
+    EXPECT_EQ(app.GetCatalogImagesFolder(), QStringLiteral("/srv/pictures/"));
+    // The stored value itself is left as it was.
+    EXPECT_EQ(CCollectAppTestAccess::CatalogImagesDir(app), QStringLiteral("/srv/pictures"));
+}
+
+TEST_F(ProgramFolders, ExportsFolderIsSetAndCreated)
+{
+    CCollectApp app;
+    app.InitExportsFolder();
+    EXPECT_EQ(app.GetExportsFolder(), Docs() + QStringLiteral("/Marrowdale Exports"));
+    EXPECT_TRUE(QFileInfo(app.GetExportsFolder()).isDir());
+}
+
+TEST(ProgramFolder, IsTheExecutablesFolderWithoutSeparator)
+{
+    const QString folder = CCollectApp::GetProgramFolder();
+    EXPECT_EQ(folder, QCoreApplication::applicationDirPath());
+    EXPECT_FALSE(folder.endsWith(u'/'));
+}
+
+// Catalogue pictures below documents/Marrowdale/Images.
+class CatalogPictures : public TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        m_root = home().documentsDir() + QStringLiteral("/Marrowdale/Images/");
+        ASSERT_TRUE(QDir().mkpath(m_root));
+    }
+    void Touch(const QString& relative)
+    {
+        const QString path = m_root + relative;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString Root() const { return m_root; }
+    QString Placeholder() const { return m_root + QStringLiteral("ImageNotAvailable.jpg"); }
+
+    CCollectApp m_app;
+
+private:
+    QString m_root;
+};
+
+TEST_F(CatalogPictures, FallbackChainByNumber)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList files;
+        bool reverse;
+        const char* expected;  // relative to the root; empty: placeholder
+    };
+    const Case cases[] = {
+        {"FrontJpg", {"Mexico/12.jpg", "Mexico/12.bmp", "Mexico/.jpg"}, false, "Mexico/12.jpg"},
+        {"BackJpg", {"Mexico/12(2).jpg", "Mexico/12.jpg", "Mexico/12.bmp"}, true, "Mexico/12(2).jpg"},
+        {"BackFallsToBmp", {"Mexico/12.jpg", "Mexico/12.bmp"}, true, "Mexico/12.bmp"},
+        {"OnlyBmpFront", {"Mexico/12.bmp"}, false, "Mexico/12.bmp"},
+        {"OnlyBmpBack", {"Mexico/12.bmp"}, true, "Mexico/12.bmp"},
+        {"CountryPictureFront", {"Mexico/.jpg", "Mexico/(2).jpg"}, false, "Mexico/.jpg"},
+        {"CountryPictureBack", {"Mexico/.jpg", "Mexico/(2).jpg"}, true, "Mexico/(2).jpg"},
+        {"BackHasNoFrontCountryFallback", {"Mexico/.jpg"}, true, ""},
+        {"OtherNumberIsNotUsed", {"Mexico/13.jpg", "Mexico/120.jpg"}, false, ""},
+        {"OtherCountryIsNotUsed", {"Peru/12.jpg"}, false, ""},
+        {"NothingThere", {}, false, ""},
+        {"FolderNamedLikeAPictureIsNoPicture", {"Mexico/12.jpg/keep"}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Root()).removeRecursively();
+        QDir().mkpath(Root());
+        for (const QString& f : c.files)
+            Touch(f);
+        bool found = !QString::fromLatin1(c.expected).isEmpty() ? false : true;
+        const QString path = m_app.GetCatalogImagePath(found, 12, c.reverse, QStringLiteral("Mexico"));
+        if (QString::fromLatin1(c.expected).isEmpty()) {
+            EXPECT_FALSE(found);
+            EXPECT_EQ(path, Placeholder());
+        } else {
+            EXPECT_TRUE(found);
+            EXPECT_EQ(path, Root() + QString::fromLatin1(c.expected));
+        }
+    }
+}
+
+TEST_F(CatalogPictures, ByNameUsesTheFolderPictureForBothSides)
+{
+    Touch(QStringLiteral("Mexico/.jpg"));
+    bool found = false;
+    EXPECT_EQ(m_app.GetCatalogImagePathByName(found, QStringLiteral("Mexico"), QStringLiteral("Eagle"), true),
+              Root() + QStringLiteral("Mexico/.jpg"));
+    EXPECT_TRUE(found);
+
+    Touch(QStringLiteral("Mexico/Eagle(2).jpg"));
+    Touch(QStringLiteral("Mexico/Eagle.bmp"));
+    EXPECT_EQ(m_app.GetCatalogImagePathByName(found, QStringLiteral("Mexico"), QStringLiteral("Eagle"), true),
+              Root() + QStringLiteral("Mexico/Eagle(2).jpg"));
+    EXPECT_EQ(m_app.GetCatalogImagePathByName(found, QStringLiteral("Mexico"), QStringLiteral("Eagle"), false),
+              Root() + QStringLiteral("Mexico/Eagle.bmp"));
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CatalogPictures, CountryWithApostropheAndAccent)
+{
+    Touch(QStringLiteral("Côte d'Ivoire/7.jpg"));
+    bool found = false;
+    EXPECT_EQ(m_app.GetCatalogImagePath(found, 7, false, QStringLiteral("Côte d'Ivoire")),
+              Root() + QStringLiteral("Côte d'Ivoire/7.jpg"));
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CatalogPictures, LetterCaseOfNamesIsForgiven)
+{
+    Touch(QStringLiteral("Mexico/12.JPG"));
+    bool found = false;
+    EXPECT_EQ(m_app.GetCatalogImagePath(found, 12, false, QStringLiteral("MEXICO")),
+              Root() + QStringLiteral("Mexico/12.JPG"));
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CatalogPictures, NamesFromTheDatabaseCannotLeaveThePicturesFolder)
+{
+    // Pictures outside the catalogue folder that a crafted name would reach.
+    const QString marrowdale = home().documentsDir() + QStringLiteral("/Marrowdale/");
+    for (const QString& f : {QStringLiteral("12.jpg"), QStringLiteral("Secret/12.jpg"), QStringLiteral("Secret.jpg"),
+                             QStringLiteral("Secret/Eagle.jpg")}) {
+        QDir().mkpath(QFileInfo(marrowdale + f).absolutePath());
+        QFile file(marrowdale + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Touch(QStringLiteral("a/b/12.jpg"));
+
+    const struct
+    {
+        const char* folder;
+        const char* stem;
+    } cases[] = {{"..", "12"},       {"../Secret", "12"}, {"../", "Secret"},     {"", "../Secret"},
+                 {"a/b", "12"},      {"a\\b", "12"},      {"Secret", "../12"}, {"..", "Secret/Eagle"},
+                 {"/etc", "passwd"}, {".", "../12"}};
+    for (const auto& c : cases) {
+        bool found = true;
+        const QString path =
+            m_app.GetCatalogImagePathByName(found, QString::fromUtf8(c.folder), QString::fromUtf8(c.stem), false);
+        EXPECT_FALSE(found) << c.folder << " / " << c.stem << " -> " << qPrintable(path);
+        EXPECT_EQ(path, Placeholder());
+    }
+}
+
+TEST(SafePathComponent, ReplacesSeparatorsReservedAndDotNames)
+{
+    const struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {{"Mexico", "Mexico"},
+                 {"Côte d'Ivoire", "Côte d'Ivoire"},
+                 {"../x", ".._x"},
+                 {"..", "__"},
+                 {".", "_"},
+                 {"a/b\\c", "a_b_c"},
+                 {"Mex?co*", "Mex_co_"},
+                 {"<a>:\"b\"|", "_a___b__"},
+                 {"tab\there", "tab_here"},
+                 {"St. Lucia", "St. Lucia"},
+                 {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CCollectApp::SafePathComponent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(FitRectToAspect, LetterBoxesIntoTheRectangle)
+{
+    const struct
+    {
+        int w, h;
+        QRect rect;
+        QRect expected;
+    } cases[] = {
+        {200, 100, QRect(0, 0, 100, 100), QRect(0, 25, 100, 50)},
+        {100, 200, QRect(0, 0, 100, 100), QRect(25, 0, 50, 100)},
+        {100, 100, QRect(10, 20, 100, 100), QRect(10, 20, 100, 100)},
+        {300, 100, QRect(5, 5, 90, 61), QRect(5, 20, 90, 31)},  // odd difference: halves rounded towards zero
+        {200, 100, QRect(0, 0, 100, 0), QRect(0, 0, 100, 0)},   // empty rectangle height: unchanged
+        {200, 0, QRect(0, 0, 100, 100), QRect(0, 0, 100, 100)}, // no picture height: unchanged
+        {0, 100, QRect(0, 0, 100, 100), QRect(50, 0, 0, 100)},
+    };
+    for (const auto& c : cases) {
+        QRect out(1, 2, 3, 4);
+        QRect& result = CCollectApp::FitRectToAspect(out, c.w, c.h, c.rect);
+        EXPECT_EQ(&result, &out);
+        EXPECT_EQ(out, c.expected) << c.w << "x" << c.h;
+    }
+}
+
+TEST(FitSizeToRect, CentresKeepingTheAspectRatio)
+{
+    const struct
+    {
+        QRect rect;
+        int w, h;
+        QRect expected;
+    } cases[] = {
+        {QRect(0, 0, 100, 100), 200, 100, QRect(0, 25, 100, 50)},
+        {QRect(0, 0, 100, 100), 100, 200, QRect(25, 0, 50, 100)},
+        {QRect(10, 10, 200, 100), 400, 200, QRect(10, 10, 200, 100)},
+        {QRect(0, 0, 640, 480), 1000, 1000, QRect(80, 0, 480, 480)},
+        {QRect(0, 0, 100, 100), 0, 50, QRect(0, 0, 100, 100)},
+    };
+    for (const auto& c : cases) {
+        QRect out;
+        CCollectApp::FitSizeToRect(out, c.rect, c.w, c.h);
+        EXPECT_EQ(out, c.expected) << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace

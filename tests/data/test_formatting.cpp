@@ -1,0 +1,320 @@
+#include "data/collectapp.h"
+#include "data/printfont.h"
+#include "platform/dao/olecurrency.h"
+#include "platform/dao/oledatetime.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+
+namespace {
+
+// Formatting follows the default locale; the cases are written for the
+// United States one.
+class UsLocale : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+COleCurrency Money(double units)
+{
+    return COleCurrency(units);
+}
+
+COleCurrency NullMoney()
+{
+    COleCurrency c;
+    c.SetStatus(COleCurrency::null);
+    return c;
+}
+
+struct MoneyCase
+{
+    const char* name;
+    COleCurrency value;
+    double factor;
+    bool convert;
+    qint32 zeroStyle;
+    const char* expected;
+};
+
+void PrintTo(const MoneyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FormatCurrencyCases : public UsLocale, public ::testing::WithParamInterface<MoneyCase>
+{
+};
+
+TEST_P(FormatCurrencyCases, GivesTheMoneyText)
+{
+    const MoneyCase& c = GetParam();
+    CCollectApp app;
+    app.SetCurrencyConversion(c.factor);
+    QString text = QStringLiteral("previous");
+    QString& result = app.FormatCurrency(c.value, text, c.convert, c.zeroStyle);
+    EXPECT_EQ(&result, &text);
+    EXPECT_EQ(text, QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatCurrencyCases,
+    ::testing::Values(
+        MoneyCase{"NullAsZero", NullMoney(), 1.0, false, 2, "0.00"},
+        MoneyCase{"NullAsDashes", NullMoney(), 1.0, false, 1, "----"},
+        MoneyCase{"NullAsEmpty", NullMoney(), 1.0, false, 0, ""},
+        MoneyCase{"ZeroStyle2HasNoLeadingZero", Money(0), 1.0, false, 2, "$.00"},
+        MoneyCase{"ZeroStyle1IsFormatted", Money(0), 1.0, false, 1, "$.00"},
+        MoneyCase{"ZeroStyle0IsEmpty", Money(0), 1.0, false, 0, ""},
+        MoneyCase{"HalfAUnit", Money(0.5), 1.0, false, 0, "$.50"},
+        MoneyCase{"Converted", Money(1234.5), 2.0, true, 0, "$2,469.00"},
+        MoneyCase{"FactorIgnoredWithoutConvert", Money(1234.5), 2.0, false, 0, "$1,234.50"},
+        MoneyCase{"Negative", Money(-1234.5), 1.0, false, 0, "-$1,234.50"},
+        MoneyCase{"NegativeBelowOne", Money(-0.25), 1.0, false, 0, "-$.25"},
+        MoneyCase{"RoundsToCents", Money(1234.5678), 1.0, false, 0, "$1,234.57"},
+        MoneyCase{"RoundsDown", Money(2.4449), 1.0, false, 0, "$2.44"},
+        MoneyCase{"TinyNegativeLosesItsSign", Money(-0.004), 1.0, false, 1, "$.00"},
+        MoneyCase{"Millions", Money(1234567.891), 1.0, false, 0, "$1,234,567.89"},
+        MoneyCase{"ExactThousand", Money(1000), 1.0, false, 0, "$1,000.00"},
+        MoneyCase{"ConvertedByAFraction", Money(10), 0.75, true, 0, "$7.50"},
+        MoneyCase{"ConvertedToZeroStillFormatted", Money(10), 0.0, true, 0, "$.00"}),
+    [](const ::testing::TestParamInfo<MoneyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UsLocale, InvalidValueLeavesTheTextAlone)
+{
+    CCollectApp app;
+    COleCurrency invalid(qint64(5), qint64(0));
+    invalid.SetStatus(COleCurrency::invalid);
+    QString text = QStringLiteral("unchanged");
+    app.FormatCurrency(invalid, text, false, 2);
+    EXPECT_EQ(text, QStringLiteral("unchanged"));
+    app.FormatCurrencyOptSymbol(invalid, true, text, false, 2);
+    EXPECT_EQ(text, QStringLiteral("unchanged"));
+}
+
+TEST_F(UsLocale, OptionalSymbol)
+{
+    CCollectApp app;
+    app.SetCurrencyConversion(2.0);
+    QString text;
+    app.FormatCurrencyOptSymbol(Money(1234.5), false, text, false, 0);
+    EXPECT_EQ(text, QStringLiteral("1,234.50"));
+    app.FormatCurrencyOptSymbol(Money(1234.5), true, text, false, 0);
+    EXPECT_EQ(text, QStringLiteral("$1,234.50"));
+    app.FormatCurrencyOptSymbol(Money(-1234.5), false, text, true, 0);
+    EXPECT_EQ(text, QStringLiteral("-2,469.00"));
+    app.FormatCurrencyOptSymbol(NullMoney(), false, text, false, 1);
+    EXPECT_EQ(text, QStringLiteral("----"));
+}
+
+TEST(FormatCurrencyLocale, UsesTheLocaleSeparatorsAndSymbol)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CCollectApp app;
+    QString text;
+    app.FormatCurrency(Money(1234.5), text, false, 0);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(text, QStringLiteral("€1.234,50"));
+}
+
+struct ProfitCase
+{
+    const char* name;
+    double cost;
+    double soldFor;
+    double profit;
+    const char* percentage;
+};
+
+void PrintTo(const ProfitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ComputeProfitCases : public ::testing::TestWithParam<ProfitCase>
+{
+};
+
+TEST_P(ComputeProfitCases, SetsProfitAndPercentage)
+{
+    const ProfitCase& c = GetParam();
+    CCollectApp app;
+    COleCurrency profit = Money(-999);
+    QString percentage = QStringLiteral("untouched");
+    app.ComputeProfit(profit, Money(c.cost), Money(c.soldFor), percentage);
+    EXPECT_EQ(profit, Money(c.profit));
+    EXPECT_EQ(percentage, QString::fromLatin1(c.percentage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComputeProfitCases,
+    ::testing::Values(ProfitCase{"Gain", 40, 50, 10, "25.00"}, ProfitCase{"Loss", 50, 40, -10, "-20.00"},
+                      ProfitCase{"LargeAmounts", 500000, 600000, 100000, "20.00"},
+                      ProfitCase{"FullPrecision", 3, 4.0001, 1.0001, "33.34"},
+                      ProfitCase{"NoCost", 0, 50, -999, "untouched"},
+                      ProfitCase{"NotSold", 40, 0, -999, "untouched"}),
+    [](const ::testing::TestParamInfo<ProfitCase>& info) { return std::string(info.param.name); });
+
+TEST(ComputeProfit, NullCostChangesNothing)
+{
+    CCollectApp app;
+    COleCurrency profit = Money(7);
+    QString percentage = QStringLiteral("x");
+    app.ComputeProfit(profit, NullMoney(), Money(50), percentage);
+    EXPECT_EQ(profit, Money(7));
+    EXPECT_EQ(percentage, QStringLiteral("x"));
+}
+
+TEST(IsMoneyColumn, ExactlyTheMoneyCodes)
+{
+    const QList<int> money{7, 9, 10, 14, 42, 43, 44, 45, 46, 47, 48, 49, 50, 82, 83};
+    for (int code = -1; code <= 200; ++code)
+        EXPECT_EQ(CCollectApp::IsMoneyColumn(code), money.contains(code)) << "code " << code;
+}
+
+TEST(GetDaysInMonth, CountsTheDaysOfTheDatesMonth)
+{
+    const struct
+    {
+        int year, month, day, days;
+    } cases[] = {{2024, 2, 15, 29}, {2023, 2, 1, 28}, {1900, 2, 28, 28}, {2000, 2, 3, 29},
+                 {2023, 12, 31, 31}, {2024, 4, 30, 30}, {2024, 1, 1, 31}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CCollectApp::GetDaysInMonth(COleDateTime(c.year, c.month, c.day, 13, 30, 0)), c.days)
+            << c.year << "-" << c.month;
+    }
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(CCollectApp::GetDaysInMonth(invalid), 0);
+}
+
+TEST(HtmlColor, HexDigitsInRedGreenBlueOrder)
+{
+    EXPECT_EQ(CCollectApp::HtmlColor(QColor(255, 128, 0)), QStringLiteral("#FF8000"));
+    EXPECT_EQ(CCollectApp::HtmlColor(QColor(0, 0, 0)), QStringLiteral("#000000"));
+    EXPECT_EQ(CCollectApp::HtmlColor(QColor(1, 2, 254)), QStringLiteral("#0102FE"));
+}
+
+LogFont HtmlFont(int tenthsOfPoint, int weight, bool italic, bool underline, const QString& face)
+{
+    LogFont lf;
+    lf.lfHeight = tenthsOfPoint;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic ? 1 : 0;
+    lf.lfUnderline = underline ? 1 : 0;
+    lf.lfFaceName = face;
+    return lf;
+}
+
+TEST(AppendHtmlFontText, TagsInTheProgramsOrder)
+{
+    QString target = QStringLiteral("<p>");
+    CCollectApp::AppendHtmlFontText(target, QStringLiteral("Note"), HtmlFont(100, 700, true, false, "Arial"),
+                                    QColor(0, 0, 0));
+    EXPECT_EQ(target, QStringLiteral("<p><strong><em><font style=\"Arial\" size=\"2\" color=\"#000000\">Note"
+                                     "</em></strong></font>"));
+
+    QString plain;
+    CCollectApp::AppendHtmlFontText(plain, QStringLiteral("x"), HtmlFont(120, 400, false, true, "Times"),
+                                    QColor(255, 0, 16));
+    EXPECT_EQ(plain, QStringLiteral("<u><font style=\"Times\" size=\"3\" color=\"#FF0010\">x</u></font>"));
+}
+
+TEST(AppendHtmlFontText, SizeFromThePointSize)
+{
+    const struct
+    {
+        int tenths;
+        const char* size;
+    } cases[] = {{0, "1"},   {90, "1"},  {99, "1"},  {100, "2"}, {119, "2"}, {120, "3"}, {139, "3"},
+                 {140, "4"}, {159, "4"}, {160, "5"}, {199, "5"}, {200, "6"}, {279, "6"}, {280, "7"},
+                 {720, "7"}};
+    for (const auto& c : cases) {
+        QString html;
+        CCollectApp::AppendHtmlFontText(html, QString(), HtmlFont(c.tenths, 400, false, false, "A"), QColor());
+        EXPECT_TRUE(html.contains(QStringLiteral("size=\"%1\"").arg(QLatin1String(c.size))))
+            << c.tenths << ": " << qPrintable(html);
+    }
+}
+
+TEST(AppendHtmlFontText, FaceNameCannotBreakOutOfTheAttribute)
+{
+    QString html;
+    CCollectApp::AppendHtmlFontText(html, QStringLiteral("t"),
+                                    HtmlFont(100, 400, false, false, "X\" onload=\"evil()"), QColor());
+    EXPECT_FALSE(html.contains(QStringLiteral("\" onload=\"")));
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<font style=\"X&quot; onload=&quot;evil()\"")));
+}
+
+TEST(GetAlignmentName, FromTheJustificationBits)
+{
+    EXPECT_EQ(CCollectApp::GetAlignmentName(0), QStringLiteral("left"));
+    EXPECT_EQ(CCollectApp::GetAlignmentName(1), QStringLiteral("right"));
+    EXPECT_EQ(CCollectApp::GetAlignmentName(2), QStringLiteral("center"));
+    EXPECT_EQ(CCollectApp::GetAlignmentName(3), QString());
+    EXPECT_EQ(CCollectApp::GetAlignmentName(0x4000 | 1), QStringLiteral("right"));
+    EXPECT_EQ(CCollectApp::GetAlignmentName(0x4000 | 2), QStringLiteral("center"));
+}
+
+class EllipsisText : public ::testing::Test
+{
+protected:
+    EllipsisText() : m_image(400, 40, QImage::Format_ARGB32), m_painter(&m_image)
+    {
+        QFont font;
+        font.setPixelSize(14);
+        m_painter.setFont(font);
+    }
+    QFontMetrics Metrics() const { return m_painter.fontMetrics(); }
+
+    QImage m_image;
+    QPainter m_painter;
+};
+
+TEST_F(EllipsisText, TextThatFitsIsUnchanged)
+{
+    QString text = QStringLiteral("Mexico");
+    const int width = Metrics().horizontalAdvance(text) + 2;
+    CCollectApp::DrawEllipsisText(m_painter, Metrics(), text, QRect(0, 0, width, 20), width);
+    EXPECT_EQ(text, QStringLiteral("Mexico"));
+}
+
+TEST_F(EllipsisText, ShortTextTooWideLosesCharactersWithoutDots)
+{
+    QString text = QStringLiteral("abc");
+    CCollectApp::DrawEllipsisText(m_painter, Metrics(), text, QRect(0, 0, 3, 20), 3);
+    EXPECT_EQ(text, QStringLiteral("ab"));
+}
+
+TEST_F(EllipsisText, LongTextIsTheLongestPrefixThatFitsWithDots)
+{
+    const QString original = QStringLiteral("Federal Reserve Note, Series 1928");
+    const int width = Metrics().horizontalAdvance(QStringLiteral("Federal Reserve...")) + 2;
+    QString text = original;
+    CCollectApp::DrawEllipsisText(m_painter, Metrics(), text, QRect(0, 0, width, 20), width);
+    ASSERT_TRUE(text.endsWith(QStringLiteral("...")));
+    const QString kept = text.chopped(3);
+    EXPECT_TRUE(original.startsWith(kept));
+    EXPECT_LE(Metrics().horizontalAdvance(text), width - 2);
+    // One more character would not have fitted.
+    const QString longer = original.left(kept.size() + 1) + QStringLiteral("...");
+    EXPECT_GT(Metrics().horizontalAdvance(longer), width - 2);
+}
+
+}  // namespace

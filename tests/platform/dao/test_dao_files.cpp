@@ -1,0 +1,214 @@
+// Opening, passwords, compaction, repair and the DAO error numbers.
+#include "test_dao_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using daotest::DaoCode;
+using daotest::DaoFixture;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+class DaoFiles : public DaoFixture
+{
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        Exec(QStringLiteral("CREATE TABLE Notes (ID AUTOINCREMENT, Name TEXT(50), Qty LONG)"));
+        Exec(QStringLiteral("CREATE UNIQUE INDEX ByName ON Notes (Name)"));
+        Exec(QStringLiteral("INSERT INTO Notes (Name, Qty) VALUES ('One', 1)"));
+    }
+};
+
+TEST_F(DaoFiles, ErrorNumbersOfTheEngine)
+{
+    struct Case
+    {
+        const char* what;
+        int code;
+        std::function<void()> action;
+    };
+    CDaoRecordset empty(&db);
+    empty.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Notes WHERE Qty > 100"));
+    const Case cases[] = {
+        {"table exists", 3010, [&] { Exec(QStringLiteral("CREATE TABLE Notes (X LONG)")); }},
+        {"no current record", 3021, [&] { empty.MoveNext(); }},
+        {"no current record value", 3021, [&] { empty.GetFieldValue(0); }},
+        {"duplicate key", 3022, [&] { Exec(QStringLiteral("INSERT INTO Notes (Name) VALUES ('one')")); }},
+        {"unknown name in UPDATE", 3061, [&] { Exec(QStringLiteral("UPDATE Notes SET Nope = 1")); }},
+        {"unknown name in SELECT", 3061,
+         [&] { CDaoRecordset r(&db); r.Open(dbOpenDynaset, QStringLiteral("SELECT Nope FROM Notes")); }},
+        {"no such table", 3078, [&] { Exec(QStringLiteral("DELETE * FROM Missing")); }},
+        {"select is not an action", 3065, [&] { Exec(QStringLiteral("SELECT * FROM Notes")); }},
+        {"unknown field name", 3265,
+         [&] { CDaoRecordset r(&db); r.Open(dbOpenDynaset, QStringLiteral("Notes")); r.GetFieldValue(QStringLiteral("Nope")); }},
+        {"field exists", 3380, [&] { Exec(QStringLiteral("ALTER TABLE Notes ADD COLUMN Qty LONG")); }},
+        {"no such index", 3372, [&] { Exec(QStringLiteral("DROP INDEX Nope ON Notes")); }},
+        {"syntax", 3000, [&] { Exec(QStringLiteral("UPDATE Notes SET Qty = = 1")); }},
+        {"not an index", 3800,
+         [&] { CDaoRecordset r(&db); r.Open(dbOpenTable, QStringLiteral("Notes")); r.SetCurrentIndex(QStringLiteral("Nope")); }},
+        {"database exists", 3204, [&] { CDaoDatabase other; other.Create(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DaoCode(c.action), c.code);
+    }
+    const int dropMissing = DaoCode([&] { Exec(QStringLiteral("ALTER TABLE Notes DROP COLUMN Nope")); });
+    EXPECT_TRUE(dropMissing == 3381 || dropMissing == 3061) << dropMissing;
+}
+
+TEST_F(DaoFiles, ReportErrorGoesThroughTheReporter)
+{
+    QStringList shown;
+    const DaoErrorReporter previous =
+        SetDaoErrorReporter([&](const QString& text, unsigned) { shown << text; return 1; });
+    try {
+        Exec(QStringLiteral("DELETE * FROM Missing"));
+        ADD_FAILURE() << "no exception";
+    } catch (CDaoException* e) {
+        EXPECT_EQ(e->ReportError(), 1);
+        EXPECT_EQ(e->m_pErrorInfo->m_strDescription, shown.value(0));
+        e->Delete();
+    }
+    SetDaoErrorReporter(previous);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Missing")));
+}
+
+TEST_F(DaoFiles, OpenChecksFileAndPassword)
+{
+    db.NewPassword(QString(), QStringLiteral("Wc6&oT6"));
+    db.Close();
+    QFile junk(dir.filePath(QStringLiteral("junk.mdb")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+
+    struct Case
+    {
+        const char* what;
+        QString file;
+        QString connect;
+        int code;
+    };
+    const Case cases[] = {
+        {"right password", path, QStringLiteral(";PWD=Wc6&oT6"), 0},
+        {"wrong password", path, QStringLiteral(";PWD=wrong"), 3031},
+        {"no password", path, QString(), 3031},
+        {"missing file", dir.filePath(QStringLiteral("none.mdb")), QString(), 3024},
+        {"missing folder", dir.filePath(QStringLiteral("no/none.mdb")), QString(), 3044},
+        {"not a database", junk.fileName(), QString(), 3049},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDaoDatabase other;
+        EXPECT_EQ(DaoCode([&] { other.Open(c.file, false, false, c.connect); }), c.code);
+        EXPECT_EQ(other.IsOpen(), c.code == 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.mdb"))));
+
+    CDaoDatabase reopened;
+    reopened.Open(path, false, false, QStringLiteral(";PWD=Wc6&oT6"));
+    EXPECT_EQ(DaoCode([&] { reopened.NewPassword(QStringLiteral("bad"), QStringLiteral("x")); }), 3031);
+    reopened.NewPassword(QStringLiteral("Wc6&oT6"), QString());
+    reopened.Close();
+    CDaoDatabase unprotected;
+    EXPECT_EQ(DaoCode([&] { unprotected.Open(path, false, false, QStringLiteral(";PWD=anything")); }), 0);
+}
+
+TEST_F(DaoFiles, CompactionWritesACopyAndLeavesTheSource)
+{
+    db.NewPassword(QString(), QStringLiteral("pw"));
+    for (int i = 0; i < 50; ++i)
+        Exec(QStringLiteral("INSERT INTO Notes (Name, Qty) VALUES ('N%1', %1)").arg(i));
+    Exec(QStringLiteral("DELETE * FROM Notes WHERE Qty < 40"));
+    db.Close();
+    const QByteArray before = ReadAll(path);
+    const QString target = dir.filePath(QStringLiteral("copy.mdb"));
+
+    EXPECT_EQ(DaoCode([&] { CDaoWorkspace::CompactDatabase(path, target, QString::fromLatin1(dbLangGeneral), 0,
+                                                           QStringLiteral(";PWD=bad")); }),
+              3031);
+    CDaoWorkspace::CompactDatabase(path, target, QString::fromLatin1(dbLangGeneral), 0, QStringLiteral(";PWD=pw"));
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(DaoCode([&] { CDaoWorkspace::CompactDatabase(path, target, QString::fromLatin1(dbLangGeneral), 0,
+                                                           QStringLiteral(";PWD=pw")); }),
+              3204);
+
+    CDaoDatabase copy;
+    copy.Open(target, false, false, QStringLiteral(";PWD=pw"));
+    CDaoRecordset rs(&copy);
+    rs.Open(dbOpenDynaset, QStringLiteral("Notes"));
+    EXPECT_EQ(rs.GetRecordCount(), 10);  // N40..N49
+}
+
+TEST_F(DaoFiles, RepairRecoversAroundADamagedPage)
+{
+    Exec(QStringLiteral("CREATE TABLE Big (ID AUTOINCREMENT, Body MEMO)"));
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("Big"));
+    const int total = 600;
+    for (int i = 0; i < total; ++i) {
+        rs.AddNew();
+        rs.SetFieldValue(QStringLiteral("Body"), COleVariant(QString(300, QChar(u'a' + i % 26))));
+        rs.Update();
+    }
+    rs.Close();
+    db.Close();
+
+    // Wreck one page in the middle of the table's data.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        ASSERT_GT(pages, 20);
+        f.seek((pages / 2) * 4096);
+        f.write(QByteArray(4096, '\xA5'));
+    }
+    CDaoDatabase broken;
+    EXPECT_EQ(DaoCode([&] { broken.Open(path); }), 3049);
+
+    CDaoWorkspace::RepairDatabase(path);
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+    CDaoDatabase repaired;
+    ASSERT_EQ(DaoCode([&] { repaired.Open(path); }), 0);
+    CDaoRecordset back(&repaired);
+    back.Open(dbOpenDynaset, QStringLiteral("SELECT ID FROM Big ORDER BY ID"));
+    const int kept = back.GetRecordCount();
+    EXPECT_GT(kept, total / 2);
+    EXPECT_LT(kept, total);
+    back.MoveLast();
+    EXPECT_EQ(back.GetFieldValue(0).lVal, total);  // rows after the damage were found again
+    // A new row does not take an id that existed before.
+    back.AddNew();
+    EXPECT_GT(back.GetFieldValue(QStringLiteral("ID")).lVal, total);
+    back.CancelUpdate();
+}
+
+TEST_F(DaoFiles, TransactionsRollBack)
+{
+    CDaoWorkspace* ws = db.m_pWorkspace;
+    ws->BeginTrans();
+    Exec(QStringLiteral("INSERT INTO Notes (Name) VALUES ('Two')"));
+    ws->Rollback();
+    ws->BeginTrans();
+    Exec(QStringLiteral("INSERT INTO Notes (Name) VALUES ('Three')"));
+    ws->CommitTrans();
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT Name FROM Notes ORDER BY ID"));
+    EXPECT_EQ(rs.GetRecordCount(), 2);
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetFieldValue(0).bstrVal, QStringLiteral("Three"));
+    EXPECT_EQ(DaoCode([&] { ws->CommitTrans(); }), 3034);
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+#include "platform/ui/guiprompts.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/scriptedprompts.h"
+#include "res/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct FlagCase
+{
+    const char* name;
+    unsigned flags;
+    std::vector<int> results;           // in button order
+    QMessageBox::StandardButton defaultButton;
+    QMessageBox::Icon icon;
+};
+
+const FlagCase kFlagCases[] = {
+    {"ok", MB_OK, {IDOK}, QMessageBox::Ok, QMessageBox::Warning},
+    {"ok cancel, stop", MB_OKCANCEL | MB_ICONSTOP, {IDOK, IDCANCEL}, QMessageBox::Ok, QMessageBox::Critical},
+    {"abort retry ignore", MB_ABORTRETRYIGNORE | MB_ICONWARNING, {IDABORT, IDRETRY, IDIGNORE}, QMessageBox::Abort,
+     QMessageBox::Warning},
+    {"yes no cancel", MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, QMessageBox::Yes, QMessageBox::Question},
+    {"yes no, second default", MB_YESNO | MB_DEFBUTTON2, {IDYES, IDNO}, QMessageBox::No, QMessageBox::Question},
+    {"yes no, error icon", MB_YESNO | MB_ICONERROR, {IDYES, IDNO}, QMessageBox::Yes, QMessageBox::Critical},
+    {"yes no cancel, third default", MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, QMessageBox::Cancel,
+     QMessageBox::Question},
+    {"retry cancel, information", MB_RETRYCANCEL | MB_ICONINFORMATION, {IDRETRY, IDCANCEL}, QMessageBox::Retry,
+     QMessageBox::Information},
+    {"ok, second default that does not exist", MB_OK | MB_DEFBUTTON2, {IDOK}, QMessageBox::Ok, QMessageBox::Warning},
+    {"exclamation", MB_OK | MB_ICONEXCLAMATION, {IDOK}, QMessageBox::Ok, QMessageBox::Warning},
+    {"question", MB_OKCANCEL | MB_ICONQUESTION, {IDOK, IDCANCEL}, QMessageBox::Ok, QMessageBox::Question},
+};
+
+TEST(PromptFlags, GiveTheButtonsOfTheirType)
+{
+    EXPECT_EQ(IDOK, 1);
+    EXPECT_EQ(IDCANCEL, 2);
+    EXPECT_EQ(IDABORT, 3);
+    EXPECT_EQ(IDRETRY, 4);
+    EXPECT_EQ(IDIGNORE, 5);
+    EXPECT_EQ(IDYES, 6);
+    EXPECT_EQ(IDNO, 7);
+    for (const FlagCase& c : kFlagCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(PromptButtonCount(c.flags), static_cast<int>(c.results.size()));
+        for (int i = 0; i < PromptButtonCount(c.flags); ++i)
+            EXPECT_EQ(PromptButtonResult(c.flags, i), c.results[static_cast<size_t>(i)]);
+        EXPECT_EQ(PromptButtonResult(c.flags, PromptButtonCount(c.flags)), 0);
+        for (int result = IDOK; result <= IDNO; ++result) {
+            const bool offered = std::find(c.results.begin(), c.results.end(), result) != c.results.end();
+            EXPECT_EQ(PromptAllowsResult(c.flags, result), offered) << result;
+        }
+    }
+}
+
+TEST(GuiMessageBox, IsBuiltWithTheButtonsDefaultIconAndCaptionOfTheFlags)
+{
+    for (const FlagCase& c : kFlagCases) {
+        SCOPED_TRACE(c.name);
+        const auto box = BuildMessageBox(QStringLiteral("Continue?"), QString(), c.flags);
+        std::vector<int> shown;
+        for (QAbstractButton* b : box->buttons())
+            shown.push_back(ResultOfButton(box->standardButton(b)));
+        std::vector<int> sortedShown = shown, sortedExpected = c.results;
+        std::sort(sortedShown.begin(), sortedShown.end());
+        std::sort(sortedExpected.begin(), sortedExpected.end());
+        EXPECT_EQ(sortedShown, sortedExpected);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), c.defaultButton);
+        EXPECT_EQ(box->icon(), c.icon);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Marrowdale"));
+        EXPECT_EQ(box->text(), QStringLiteral("Continue?"));
+    }
+}
+
+TEST(GuiMessageBox, ShowsTextPlainAndTheCaptionGiven)
+{
+    const auto box = BuildMessageBox(QStringLiteral("<b>Dealer & Sons</b>"), QStringLiteral("Error!"),
+                                     MB_OK | MB_ICONERROR);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText) << "data in a message must not be read as markup";
+    EXPECT_EQ(box->text(), QStringLiteral("<b>Dealer & Sons</b>"));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Error!"));
+}
+
+TEST(GuiMessageBox, ButtonsMapToResultsBothWays)
+{
+    struct Pair
+    {
+        QMessageBox::StandardButton button;
+        int result;
+    };
+    const Pair pairs[] = {{QMessageBox::Ok, IDOK},         {QMessageBox::Cancel, IDCANCEL},
+                          {QMessageBox::Abort, IDABORT},   {QMessageBox::Retry, IDRETRY},
+                          {QMessageBox::Ignore, IDIGNORE}, {QMessageBox::Yes, IDYES},
+                          {QMessageBox::No, IDNO},         {QMessageBox::Save, 0}};
+    for (const Pair& p : pairs)
+        EXPECT_EQ(ResultOfButton(p.button), p.result) << p.result;
+}
+
+// Clicks a button of the message box once it is shown.
+void ClickWhenShown(QMessageBox::StandardButton which)
+{
+    QTimer::singleShot(0, [which] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                    box = b;
+            }
+        }
+        if (!box) {
+            ADD_FAILURE() << "no message box shown";
+            return;
+        }
+        if (QAbstractButton* b = box->button(which))
+            b->click();
+        else
+            box->reject();
+    });
+}
+
+TEST(GuiMessageBox, AnswersTheResultOfTheClickedButton)
+{
+    struct Case
+    {
+        unsigned flags;
+        QMessageBox::StandardButton click;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_YESNO, QMessageBox::No, IDNO},
+        {MB_YESNOCANCEL, QMessageBox::Cancel, IDCANCEL},
+        {MB_OKCANCEL, QMessageBox::Ok, IDOK},
+        {MB_RETRYCANCEL, QMessageBox::Retry, IDRETRY},
+        {MB_ABORTRETRYIGNORE, QMessageBox::Ignore, IDIGNORE},
+    };
+    GuiPromptService gui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ClickWhenShown(c.click);
+        EXPECT_EQ(gui.MessageBox(QStringLiteral("Question"), QStringLiteral("Marrowdale"), c.flags), c.expected);
+    }
+}
+
+TEST(FileFilters, ConvertFromTheProgramsForm)
+{
+    struct Case
+    {
+        const char* filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Access Files (*.mdb)|*.mdb|Marrowdale TND Files (*.tnd)|*.tnd||",
+         {"Access Files (*.mdb)", "Marrowdale TND Files (*.tnd)"}},
+        {"Access Files (*.mdb)|*.mdb||", {"Access Files (*.mdb)"}},
+        {"Pictures|*.jpg;*.jpeg; *.bmp|All Files (*.*)|*.*||", {"Pictures (*.jpg *.jpeg *.bmp)", "All Files (*.*)"}},
+        {"Zip Files (*.zip)|*.zip", {"Zip Files (*.zip)"}},
+        {"Odd (says *.txt)|*.csv||", {"Odd (*.csv)"}},
+        {"|*.xml||", {"(*.xml)"}},
+        {"No pattern||", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(ConvertFileFilter(QString::fromUtf8(c.filter)), c.expected);
+    }
+}
+
+TEST(GuiFileDialogs, AreBuiltFromTheRequest)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Import Marrowdale File");
+    request.filter = QStringLiteral("Access Files (*.mdb)|*.mdb|Marrowdale TND Files (*.tnd)|*.tnd||");
+    request.filterIndex = 2;
+    request.defaultExt = QStringLiteral(".mdb");
+
+    const auto open = BuildFileDialog(request, false);
+    EXPECT_EQ(open->windowTitle(), request.title);
+    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(open->nameFilters(), (QStringList{"Access Files (*.mdb)", "Marrowdale TND Files (*.tnd)"}));
+    EXPECT_EQ(open->selectedNameFilter(), QStringLiteral("Marrowdale TND Files (*.tnd)"));
+    EXPECT_EQ(open->defaultSuffix(), QStringLiteral("mdb"));
+
+    request.overwritePrompt = false;
+    request.filterIndex = 9; // out of range: the first filter
+    const auto save = BuildFileDialog(request, true);
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(save->selectedNameFilter(), QStringLiteral("Access Files (*.mdb)"));
+
+    request.overwritePrompt = true;
+    EXPECT_FALSE(BuildFileDialog(request, true)->testOption(QFileDialog::DontConfirmOverwrite));
+
+    const auto folder = BuildFolderDialog(QStringLiteral("Choose Data Directory"), QString());
+    EXPECT_EQ(folder->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(folder->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(folder->windowTitle(), QStringLiteral("Choose Data Directory"));
+}
+
+TEST(GuiTextInput, MasksPasswords)
+{
+    const auto masked = BuildTextInput(QStringLiteral("Enter Password"), QStringLiteral("Password:"), true);
+    EXPECT_EQ(masked->textEchoMode(), QLineEdit::Password);
+    EXPECT_EQ(masked->labelText(), QStringLiteral("Password:"));
+    EXPECT_EQ(masked->windowTitle(), QStringLiteral("Enter Password"));
+    EXPECT_EQ(BuildTextInput(QString(), QStringLiteral("Name:"), false)->textEchoMode(), QLineEdit::Normal);
+}
+
+TEST(ScriptedPrompts, AnswersInOrderAndRecordsEveryQuestion)
+{
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDNO)
+        .AnswerMessage(IDOK)
+        .AnswerMessage(IDRETRY)
+        .AnswerOpenFile(QStringLiteral("/data/QUILLDB.MDB"), 1)
+        .AnswerSaveFile(QStringLiteral("/exports/list.html"), 2)
+        .AnswerFolder(QStringLiteral("/data"))
+        .AnswerText(QStringLiteral("secret"));
+
+    QString text769;
+    AfxFormatString1(text769, 769, QStringLiteral("/x/QUILLDB.MDB"));
+    EXPECT_EQ(AfxMessageBox(text769, MB_YESNO), IDNO);
+    EXPECT_EQ(AfxMessageBox(151), IDOK);
+    EXPECT_EQ(MessageBox(QStringLiteral("Camera failed"), QStringLiteral("Error!"), MB_RETRYCANCEL | MB_ICONERROR),
+              IDRETRY);
+
+    FileDialogRequest open;
+    open.title = QStringLiteral("Import Marrowdale File");
+    open.filter = QStringLiteral("Access Files (*.mdb)|*.mdb||");
+    const FileDialogResult opened = Prompts().GetOpenFileName(open);
+    EXPECT_TRUE(opened.accepted);
+    EXPECT_EQ(opened.path, QStringLiteral("/data/QUILLDB.MDB"));
+    EXPECT_EQ(opened.filterIndex, 1);
+    const FileDialogResult saved = Prompts().GetSaveFileName(FileDialogRequest{});
+    EXPECT_EQ(saved.path, QStringLiteral("/exports/list.html"));
+    EXPECT_EQ(saved.filterIndex, 2);
+    EXPECT_EQ(Prompts().ChooseFolder(QStringLiteral("Choose Data Directory"), QStringLiteral("/old")),
+              QStringLiteral("/data"));
+    EXPECT_EQ(Prompts().GetText(QStringLiteral("Enter Password"), QStringLiteral("Password:"), true),
+              QStringLiteral("secret"));
+
+    EXPECT_TRUE(prompts.Satisfied());
+    const auto& q = prompts.Questions();
+    ASSERT_EQ(q.size(), 7);
+    EXPECT_EQ(q[0].kind, PromptKind::Message);
+    EXPECT_EQ(q[0].text, text769);
+    EXPECT_EQ(q[0].flags, MB_YESNO);
+    EXPECT_EQ(q[0].caption, QStringLiteral("Marrowdale"));
+    EXPECT_EQ(q[1].text, QStringLiteral("A Collection with this name already exists."));
+    EXPECT_EQ(q[1].flags, MB_OK);
+    EXPECT_EQ(q[2].caption, QStringLiteral("Error!"));
+    EXPECT_EQ(q[2].flags, MB_RETRYCANCEL | MB_ICONERROR);
+    EXPECT_EQ(q[3].kind, PromptKind::OpenFile);
+    EXPECT_EQ(q[3].file.filter, open.filter);
+    EXPECT_EQ(q[3].caption, open.title);
+    EXPECT_EQ(q[4].kind, PromptKind::SaveFile);
+    EXPECT_EQ(q[5].kind, PromptKind::Folder);
+    EXPECT_EQ(q[5].initialDir, QStringLiteral("/old"));
+    EXPECT_EQ(q[6].kind, PromptKind::Text);
+    EXPECT_TRUE(q[6].masked);
+    EXPECT_EQ(q[6].text, QStringLiteral("Password:"));
+}
+
+TEST(ScriptedPrompts, CancelsEveryKindOfQuestion)
+{
+    ScopedScriptedPrompts prompts;
+    prompts.Cancel(PromptKind::Message)
+        .Cancel(PromptKind::OpenFile)
+        .Cancel(PromptKind::SaveFile)
+        .Cancel(PromptKind::Folder)
+        .Cancel(PromptKind::Text);
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("Proceed?"), MB_OKCANCEL), IDCANCEL);
+    const FileDialogResult opened = Prompts().GetOpenFileName({});
+    EXPECT_FALSE(opened.accepted);
+    EXPECT_TRUE(opened.path.isEmpty());
+    EXPECT_FALSE(Prompts().GetSaveFileName({}).accepted);
+    EXPECT_FALSE(Prompts().ChooseFolder(QString(), QString()).has_value());
+    EXPECT_FALSE(Prompts().GetText(QString(), QString(), true).has_value());
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST(ScriptedPrompts, UnexpectedQuestionsFailLoudly)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ScriptedPrompts&)> script;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"nothing scripted", [](ScriptedPrompts&) {}, [] { AfxMessageBox(QStringLiteral("Surprise"), MB_OK); }},
+        {"other kind scripted", [](ScriptedPrompts& p) { p.AnswerFolder(QStringLiteral("/x")); },
+         [] { AfxMessageBox(QStringLiteral("Surprise"), MB_YESNO); }},
+        {"a result the box does not offer", [](ScriptedPrompts& p) { p.AnswerMessage(IDYES); },
+         [] { AfxMessageBox(QStringLiteral("Proceed?"), MB_OKCANCEL); }},
+        {"cancel on a yes/no box", [](ScriptedPrompts& p) { p.Cancel(PromptKind::Message); },
+         [] { AfxMessageBox(QStringLiteral("Delete?"), MB_YESNO); }},
+        {"another text", [](ScriptedPrompts& p) { p.AnswerMessage(IDOK, QStringLiteral("corrupt")); },
+         [] { AfxMessageBox(QStringLiteral("All is well")); }},
+        {"a dialog out of turn", [](ScriptedPrompts& p) { p.AnswerText(QStringLiteral("pw")); },
+         [] { Prompts().GetOpenFileName({}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedPrompts prompts;
+        c.script(prompts);
+        EXPECT_THROW(c.ask(), UnexpectedPrompt);
+        EXPECT_EQ(prompts.Failures().size(), 1);
+        EXPECT_FALSE(prompts.Satisfied());
+        EXPECT_EQ(prompts.Questions().size(), 1) << "the question is recorded all the same";
+    }
+}
+
+TEST(ScriptedPrompts, WithAHandlerThatReturnsTheMostCautiousAnswerIsGiven)
+{
+    struct Case
+    {
+        unsigned flags;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_OK, IDOK},           {MB_OKCANCEL, IDCANCEL},   {MB_YESNO, IDNO},
+        {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT},
+    };
+    ScopedScriptedPrompts prompts;
+    QStringList reported;
+    prompts.SetFailureHandler([&](const QString& m) { reported << m; });
+    for (const Case& c : cases)
+        EXPECT_EQ(AfxMessageBox(QStringLiteral("Unscripted"), c.flags), c.expected) << c.flags;
+    EXPECT_FALSE(Prompts().GetOpenFileName({}).accepted);
+    EXPECT_FALSE(Prompts().GetText(QString(), QStringLiteral("Password:"), true).has_value());
+    EXPECT_EQ(reported.size(), 8);
+    EXPECT_EQ(reported, prompts.Failures());
+    EXPECT_TRUE(reported[0].contains(QLatin1String("Unscripted")));
+}
+
+TEST(PromptService, InstallersNestAndRestore)
+{
+    IPromptService* const gui = &Prompts();
+    EXPECT_NE(dynamic_cast<GuiPromptService*>(gui), nullptr);
+    {
+        ScriptedPrompts outer;
+        ScopedPromptService installOuter(outer);
+        EXPECT_EQ(&Prompts(), &outer);
+        {
+            ScopedScriptedPrompts inner;
+            EXPECT_EQ(&Prompts(), &inner);
+        }
+        EXPECT_EQ(&Prompts(), &outer);
+        IPromptService* previous = SetPromptService(nullptr);
+        EXPECT_EQ(previous, &outer);
+        EXPECT_EQ(&Prompts(), gui);
+        SetPromptService(previous);
+    }
+    EXPECT_EQ(&Prompts(), gui);
+}
+
+} // namespace

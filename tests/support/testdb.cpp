@@ -1,0 +1,121 @@
+#include "testdb.h"
+
+#include "platform/core/settings.h"
+#include "tools/collectionfile.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+QString MakeTestDatabase(const QString& dir, bool withStarterRows, const QString& password,
+                         const QString& fileName)
+{
+    if (!QDir().mkpath(dir)) {
+        ADD_FAILURE() << "cannot create " << qPrintable(dir);
+        return {};
+    }
+    const QString path = QDir(dir).filePath(fileName);
+    QString error;
+    if (!tools::CreateCollectionFile(path, withStarterRows, password, &error)) {
+        ADD_FAILURE() << "cannot build the test database " << qPrintable(path) << ": " << qPrintable(error);
+        return {};
+    }
+    return path;
+}
+
+namespace {
+
+constexpr const char* kHomeVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                     "XDG_STATE_HOME"};
+
+QString DefaultUserConfigDir()
+{
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : QString::fromLocal8Bit(xdg);
+}
+
+} // namespace
+
+ScopedTempHome::ScopedTempHome() : m_dir(std::make_unique<QTemporaryDir>())
+{
+    if (!m_dir->isValid())
+        return;
+    for (const char* name : kHomeVars)
+        m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    const QString home = m_dir->path();
+    const QDir d(home);
+    d.mkpath(QStringLiteral("Documents"));
+    d.mkpath(QStringLiteral(".config"));
+    d.mkpath(QStringLiteral(".local/share"));
+    d.mkpath(QStringLiteral(".local/state"));
+    d.mkpath(QStringLiteral(".cache"));
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (home + QStringLiteral("/.local/state")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
+    // QSettings fixes its user folder on first use; point it here as well
+    // for code that opens QSettings directly.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home + QStringLiteral("/.config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home + QStringLiteral("/.config"));
+    m_settings = std::make_unique<ScopedSettingsFile>(
+        home + QStringLiteral("/.config/") + QString::fromLatin1(Settings::kOrganization) + u'/' +
+        QString::fromLatin1(Settings::kApplication) + QStringLiteral(".ini"));
+}
+
+ScopedTempHome::~ScopedTempHome()
+{
+    m_settings.reset();
+    for (const SavedVar& v : m_saved) {
+        if (v.wasSet)
+            qputenv(v.name, v.value);
+        else
+            qunsetenv(v.name);
+    }
+    if (!m_saved.isEmpty()) {
+        const QString config = DefaultUserConfigDir();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    }
+}
+
+bool ScopedTempHome::isValid() const
+{
+    return m_dir->isValid();
+}
+
+QString ScopedTempHome::home() const
+{
+    return m_dir->path();
+}
+
+QString ScopedTempHome::documentsDir() const
+{
+    return home() + QStringLiteral("/Documents");
+}
+
+QString ScopedTempHome::dataDir() const
+{
+    return documentsDir() + QStringLiteral("/Marrowdale/Data");
+}
+
+QString ScopedTempHome::settingsFile() const
+{
+    return m_settings ? m_settings->path() : QString();
+}
+
+void TempHome::SetUp()
+{
+    m_home = std::make_unique<ScopedTempHome>();
+    ASSERT_TRUE(m_home->isValid()) << "cannot create a temporary home";
+}
+
+void TempHome::TearDown()
+{
+    m_home.reset();
+}
+
+} // namespace testsupport

@@ -1,0 +1,39 @@
+// Generator of large collection files for tests and benchmarks: a catalogue
+// of note types and varieties, reference lists and notes with realistic
+// texts, deterministic for a given seed.
+#pragma once
+
+#include "res/defaults.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tools {
+
+struct GenOptions
+{
+    int notes = 100000;
+    int types = 5000;
+    int varieties = 20000;
+    quint64 seed = 1;
+    // A value table ("MDVal~1") pricing every variety.
+    bool withValueTable = true;
+    QString password = QString::fromLatin1(kDefaultDatabasePassword);
+};
+
+// Ids the generator gives its rows; the catalogue stays below the floors of
+// user-made ids.
+inline constexpr qint32 kGenFirstTypeId = 100001;
+inline constexpr qint32 kGenFirstVarietyId = 5000001;
+
+// The collections every generated file has, in id order (1, 2, 3, ...).
+// Notes are spread over all of them.
+inline constexpr const char* kGenCollections[][2] = {
+    {"Deleted Items", "666"}, {"Want List", "7777"}, {"My Collection", "0"},
+    {"World Notes", "0"},     {"Duplicates", "0"},   {"Consignment", "0"},
+};
+
+// Writes the file at path (replacing it). False with a message on failure.
+bool GenerateCollectionFile(const QString& path, const GenOptions& options, QString* error = nullptr);
+
+} // namespace tools
