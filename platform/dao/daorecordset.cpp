@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -847,35 +848,6 @@ bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
 {
     CheckOpen();
     const QString criteria = TranslateExpr(lpszFilter);
-    std::vector<bool> match(size_t(d->slotCount), false);
-    if (d->keyed) {
-        QSet<QByteArray> hits;
-        dao::Statement st = d->conn->Prepare(d->KeySql(criteria), dao::Access::ReadOnly, jet::StatementKind::Select);
-        int rc;
-        std::vector<qint64> tuple(size_t(d->nKeys));
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            for (int k = 0; k < d->nKeys; ++k)
-                tuple[size_t(k)] = sqlite3_column_type(st.get(), k) == SQLITE_NULL ? kNullKey
-                                                                                  : sqlite3_column_int64(st.get(), k);
-            hits.insert(QByteArray(reinterpret_cast<const char*>(tuple.data()), qsizetype(tuple.size() * 8)));
-        }
-        if (rc != SQLITE_DONE)
-            dao::ThrowSqliteError(d->conn->handle(), rc, jet::StatementKind::Select);
-        for (qsizetype sl = 0; sl < d->slotCount; ++sl) {
-            const QByteArray key(reinterpret_cast<const char*>(&d->keys[size_t(sl * d->nKeys)]), d->nKeys * 8);
-            match[size_t(sl)] = hits.contains(key);
-        }
-    } else {
-        // The snapshot's query gives its rows in the same order again.
-        dao::Statement st = d->conn->Prepare(QStringLiteral("SELECT (") + criteria + QLatin1String(") FROM (") +
-                                                 d->snapshotSql + u')',
-                                             dao::Access::ReadOnly, jet::StatementKind::Select);
-        qsizetype sl = 0;
-        while (sqlite3_step(st.get()) == SQLITE_ROW && sl < d->slotCount) {
-            match[size_t(sl)] = sqlite3_column_type(st.get(), 0) != SQLITE_NULL && sqlite3_column_int(st.get(), 0) != 0;
-            ++sl;
-        }
-    }
     qsizetype start = 0;
     int step = 1;
     switch (lFindType) {
@@ -885,8 +857,52 @@ bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
     case AFX_DAO_PREV: start = d->pos >= d->slotCount ? d->slotCount - 1 : d->pos - 1; step = -1; break;
     default: dao::ThrowDaoError(3001);
     }
+
+    std::function<bool(qsizetype)> matches;
+    // Keyed sets: the rows that meet the criteria, by their key tuples; the
+    // first key is checked before a whole tuple is looked up.
+    QSet<qint64> firstKeys;
+    QSet<QByteArray> hitTuples;
+    std::vector<bool> snapshotMatch;
+    if (d->keyed) {
+        const qsizetype n = d->nKeys;
+        dao::Statement st = d->conn->Prepare(d->KeySql(criteria), dao::Access::ReadOnly, jet::StatementKind::Select);
+        std::vector<qint64> tuple(static_cast<size_t>(n));
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            for (int k = 0; k < n; ++k)
+                tuple[size_t(k)] = sqlite3_column_type(st.get(), k) == SQLITE_NULL ? kNullKey
+                                                                                  : sqlite3_column_int64(st.get(), k);
+            firstKeys.insert(tuple[0]);
+            if (n > 1)
+                hitTuples.insert(QByteArray(reinterpret_cast<const char*>(tuple.data()), n * 8));
+        }
+        if (rc != SQLITE_DONE)
+            dao::ThrowSqliteError(d->conn->handle(), rc, jet::StatementKind::Select);
+        if (firstKeys.isEmpty())
+            return false;
+        matches = [&, n](qsizetype sl) {
+            const qint64* slot = &d->keys[size_t(sl * n)];
+            if (!firstKeys.contains(slot[0]))
+                return false;
+            return n == 1 || hitTuples.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(slot), n * 8));
+        };
+    } else {
+        // The snapshot's query gives its rows in the same order again.
+        snapshotMatch.assign(size_t(d->slotCount), false);
+        dao::Statement st = d->conn->Prepare(QStringLiteral("SELECT (") + criteria + QLatin1String(") FROM (") +
+                                                 d->snapshotSql + u')',
+                                             dao::Access::ReadOnly, jet::StatementKind::Select);
+        qsizetype sl = 0;
+        while (sqlite3_step(st.get()) == SQLITE_ROW && sl < d->slotCount) {
+            snapshotMatch[size_t(sl)] =
+                sqlite3_column_type(st.get(), 0) != SQLITE_NULL && sqlite3_column_int(st.get(), 0) != 0;
+            ++sl;
+        }
+        matches = [&](qsizetype sl) { return bool(snapshotMatch[size_t(sl)]); };
+    }
     for (qsizetype sl = start; sl >= 0 && sl < d->slotCount; sl += step) {
-        if (match[size_t(sl)] && !d->deleted.contains(sl)) {
+        if (matches(sl) && !d->deleted.contains(sl)) {
             d->pos = sl;
             AfterMove();
             return true;
