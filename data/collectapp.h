@@ -18,6 +18,7 @@
 #include <memory>
 
 class CDaoDatabase;
+class IAppViews;
 class CDaoException;
 class CCollectionMgr;
 class CValuesMgr;
@@ -77,6 +78,9 @@ public:
     static void SetHeaderMgrFactory(std::function<std::shared_ptr<CHeaderMgr>()> factory);
     CCollectDoc* GetDocument() const { return m_pDocument; }
     void SetDocument(CCollectDoc* pDoc) { m_pDocument = pDoc; }
+    // The document and main window as the data side sees them; null without a window.
+    IAppViews* GetViews() const { return m_pViews; }
+    void SetViews(IAppViews* pViews) { m_pViews = pViews; }
 
     // ---- folders (the stored values; see the folder members below)
     QString GetDataDirectory() const { return m_strDataDir; }
@@ -307,6 +311,7 @@ private:
     QString m_strExportsDir;
     bool m_bExiting = false;
     CCollectDoc* m_pDocument = nullptr;
+    IAppViews* m_pViews = nullptr;
     QList<quint32> m_ExpandCollectionIds;
     QList<quint32> m_ExpandTypeIds;
     QString m_strDataDir;
