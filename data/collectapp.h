@@ -143,6 +143,19 @@ public:
     // built-in default.
     static QString GetStoredDatabasePassword();
 
+    // ---- opening the collection file
+    // The password the open file was opened with (the stored one or one the
+    // user typed); compaction reads the file with it. Memory only; empty
+    // until an open succeeds.
+    QString GetPasswordInEffect() const { return m_strPasswordInEffect; }
+private:
+    // Repairs a damaged collection file into a verified copy that takes its
+    // place; the damaged file stays beside it under a dated name. Throws
+    // CDaoException* when nothing usable can be recovered.
+    static void RepairFileKeepingDamaged(const QString& path);
+    QString m_strPasswordInEffect;
+public:
+
     // ---- identifier counters (each adds one, lifts the result to its
     // floor when below the threshold, stores and returns it)
     qint32 NextTypeID();
@@ -224,6 +237,81 @@ public:
     void GetTypeCountry(QString& country, qint32 typeId);
     QString GetVarietyImagePath(bool& bFound, const QString& country, bool bBack, CVarietiesSet& variety);
     void SplitCatalogNumber(const QString& text, QString& prefix, qint32& number, QString& suffix);
+
+    // ---- web searches (addresses built in data/weblinks.cpp)
+    // query is in the records' search-word form ('+' blank, "%2B" plus).
+    void OpenEbaySearch(const QString& category, const QString& query, bool bTitlesOnly);
+    void OpenEbayCompletedSearch(const QString& category, const QString& query);
+    void OpenMarketplaceSearch(const QString& catalogNumber);
+
+    // ---- reference lists, status list, catalogue statements, report sorts
+    // Database errors are reported inside each member; none escapes.
+    bool FillDealersCombo(class IComboList& combo);
+    bool FillCustomersCombo(class IComboList& combo);
+    bool FillSetsCombo(class IComboList& combo);
+    bool FillLocationsCombo(class IComboList& combo);
+    bool FillGradingServicesCombo(class IComboList& combo);
+    bool AddDealerByName(const QString& name, qint32& key);
+    bool AddCustomerByName(const QString& name, qint32& key);
+    bool AddSetByName(const QString& name, qint32& key);
+    bool AddLocationByName(const QString& name, qint32& key);
+    bool AddGradingServiceByName(const QString& name, qint32& key);
+    // Key of the entry with that text (case ignored), else of a record added
+    // for it; -1 for an empty name or a failed add.
+    qint32 FindOrAddDealer(const QString& name, class IComboList& combo);
+    qint32 FindOrAddCustomer(const QString& name, class IComboList& combo);
+    qint32 FindOrAddSet(const QString& name, class IComboList& combo);
+    qint32 FindOrAddLocation(const QString& name, class IComboList& combo);
+    qint32 FindOrAddGradingService(const QString& name, class IComboList& combo);
+    QString GetSetName(qint32 setKey);
+    QString GetLocationName(qint32 locationKey);
+    // Refused (with the count of referring notes) while any note refers to the record.
+    bool DeleteDealer(qint32 key, const QString& displayName);
+    bool DeleteCustomer(qint32 key, const QString& displayName);
+    bool DeleteLocation(qint32 key, const QString& displayName);
+    bool DeleteGradingService(qint32 key, const QString& displayName);
+    bool FillStatusCombo(class IComboList& combo);
+    void AddNewStatus(const QString& text, class IComboList& combo);
+    bool ConfirmDelete(const QString& displayName);
+    // The collection library answers the collection manager's current
+    // collection through this (0 when none).
+    static void SetCurrentCollectionResolver(std::function<qint32()> resolver);
+    // Told the id of each type DeleteType/DeleteCountry/DeleteDenomination
+    // removed, after the change is committed (the collection trees drop it).
+    static void SetTypeDeletedHandler(std::function<void(qint32 typeId)> handler);
+    bool MoveCountryToTrashCan(const QString& country, qint32 collectionId);
+    bool MoveDenominationToTrashCan(const QString& country, const QString& denomination, qint32 collectionId);
+    bool MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName);
+    // Only value tables (named in [ValueTables]) lose rows here.
+    bool DeleteTypeFromTable(qint32 typeId, const QString& tableName);
+    bool RenameTable(const QString& oldName, const QString& newName);
+    // One transaction: varieties, value rows and attachments go, the notes
+    // move to "Deleted Items".
+    bool DeleteType(qint32 typeId, bool bConfirm);
+    bool DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm);
+    bool DeleteCountry(const QString& country, bool bConfirm);
+    bool DeleteQueryDef(const QString& queryName);
+    bool QuickAddNote(qint32 typeId, qint32 varietyId);
+    // Strips "*" and "'" from name (in place); finds or adds the collection.
+    bool AddCollection(QString& name, qint32& collectionId);
+    qint32 GetTargetCollectionID();
+    bool SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds);
+    // Sum of the quantities outside the trash can and the want list.
+    qint32 GetQuantityOwned(qint32 varietyId);
+    void GetGradesOwned(qint32 varietyId, QString& grades);
+    bool GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum, QString& pickNum,
+                                  QString& catNum);
+    bool FindVarietyByFRNum(const QString& frNum, qint32& varietyId, qint32& typeId, QString& klNum);
+    bool FindVarietyByKLNum(const QString& klNum, qint32& varietyId, qint32& typeId, QString& frNum);
+    int CompareCatalogNumbers(const QString& first, const QString& second, bool bAscending);
+    static QString CharterNumberToYear(qint32 charterNumber);
+    // Tab-separated report sort names to an ORDER BY column list.
+    static QString ReportSortToSQL(const QString& sortNames);
+    static QString NoteReportSortToSQL(const QString& sortNames);
+    static QString GetCheckBitmapPath(bool bChecked);
+    // Project file of a "Reporting" command; empty for any other command.
+    // bFileCard tells a file-card project from a list report.
+    static QString GetReportProject(qint32 commandId, bool& bFileCard);
 
     // ---- money, dates and display formatting
     // Money text of a value in the user's locale: symbol first, minus sign

@@ -30,6 +30,8 @@ constexpr StringTableEntry kStrings[] = {
     {128, "Search For Text"},
     {130, "Note Properties"},
     {133, "Page %u of %u"},
+    {134, "Create a New Collection"},
+    {135, "Collection Properties"},
     {136, "Are you sure you want to delete '%1'?"},
     {137, "Showing Collection"},
     {138, "Showing Country"},

@@ -1,0 +1,484 @@
+// Statements and look-ups on the catalogue and the collections: moving notes
+// to the trash can, deleting types with what hangs off them, collections,
+// expanded types, owned quantities and grades, catalogue-number look-ups.
+//
+// Values from the user or the file enter SQL through jet::quoteText /
+// jet::quoteName; numbers are written in decimal.
+
+#include "data/collectapp.h"
+#include "data/services_db.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/daotabledef.h"
+#include "platform/dao/daoworkspace.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/prompt.h"
+#include "res/strings.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <array>
+#include <stdexcept>
+
+using services::Guarded;
+using services::OpenDb;
+using services::VarLong;
+using services::VarText;
+
+namespace {
+
+// Added to the delete questions: a delete never destroys notes.
+const char kNotesMovedText[] = "\nNotes of the deleted types are moved to the 'Deleted Items' collection.";
+
+// Attachment kinds whose parent is a variety and a note type.
+constexpr qint32 kVarietyAttachment = 9;
+constexpr qint32 kTypeAttachment = 10;
+
+class WaitCursor
+{
+public:
+    WaitCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            m_set = true;
+        }
+    }
+    ~WaitCursor()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_set = false;
+};
+
+std::function<void(qint32)>& TypeDeletedHandler()
+{
+    static std::function<void(qint32)> handler;
+    return handler;
+}
+
+void TellTypesDeleted(const QList<qint32>& typeIds)
+{
+    if (!TypeDeletedHandler())
+        return;
+    for (qint32 typeId : typeIds)
+        TypeDeletedHandler()(typeId);
+}
+
+bool AskBeforeDelete(int stringId)
+{
+    return AfxMessageBox(LoadString(stringId) + QLatin1String(kNotesMovedText),
+                         MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+// Runs body inside one transaction of the database's workspace: committed
+// when it returns, rolled back when it throws (the exception goes on).
+template <class Body> void InTransaction(CDaoDatabase& db, Body&& body)
+{
+    CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
+    ws->BeginTrans();
+    try {
+        body();
+    } catch (...) {
+        try {
+            ws->Rollback();
+        } catch (CDaoException* e) {
+            e->Delete(); // the first failure is the one worth reporting
+        }
+        throw;
+    }
+    ws->CommitTrans();
+}
+
+QStringList ValueTableNames(CDaoDatabase& db)
+{
+    QStringList names;
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT [TableName] FROM [ValueTables]"),
+             dbReadOnly | dbForwardOnly);
+    for (; !set.IsEOF(); set.MoveNext()) {
+        const QString name = VarText(set.GetFieldValue(0));
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    set.Close();
+    return names;
+}
+
+// The rows of one type, without a transaction of its own: its notes move to
+// the trash can; its value rows, attachments, varieties, expanded-tree rows
+// and the type itself are deleted.
+void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
+{
+    const qint32 trashId = services::TrashCanId(app, db);
+    if (trashId <= 0)
+        throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes of the type "
+                                 "cannot be kept. Nothing was deleted.");
+    const QString id = QString::number(typeId);
+    services::Execute(db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] = %2")
+                              .arg(trashId)
+                              .arg(id));
+    for (const QString& table : ValueTableNames(db)) {
+        if (app.TableExists(table))
+            services::Execute(
+                db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = %2").arg(jet::quoteName(table), id));
+    }
+    services::Execute(
+        db, QStringLiteral("DELETE * FROM [Attachments] WHERE ([AttachmentType] = %1 AND [ParentItemID] IN "
+                           "(SELECT [VarietyID] FROM [Varieties] WHERE [TypeID] = %3)) OR "
+                           "([AttachmentType] = %2 AND [ParentItemID] = %3)")
+                .arg(kVarietyAttachment)
+                .arg(kTypeAttachment)
+                .arg(id));
+    services::Execute(db, QStringLiteral("DELETE * FROM [Varieties] WHERE [TypeID] = %1").arg(id));
+    services::Execute(db, QStringLiteral("DELETE * FROM [TypesToExpand] WHERE [TypeId] = %1").arg(id));
+    services::Execute(db, QStringLiteral("DELETE * FROM [Types] WHERE [TypeID] = %1;").arg(id));
+}
+
+// Every type of a country (and denomination when one is given), in one transaction.
+bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* denomination)
+{
+    return Guarded(app, false, [&] {
+        CDaoDatabase& db = OpenDb(app);
+        QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
+        if (denomination)
+            where += QStringLiteral(" AND [Denomination] = ") + jet::quoteText(*denomination);
+        QList<qint32> typeIds;
+        {
+            CDaoRecordset set(&db);
+            set.Open(dbOpenSnapshot, QStringLiteral("SELECT [TypeID] FROM [Types]") + where,
+                     dbReadOnly | dbForwardOnly);
+            for (; !set.IsEOF(); set.MoveNext())
+                typeIds.append(VarLong(set.GetFieldValue(0)));
+            set.Close();
+        }
+        InTransaction(db, [&] {
+            for (qint32 typeId : std::as_const(typeIds))
+                DeleteTypeRows(app, db, typeId);
+            services::Execute(db, QStringLiteral("DELETE * FROM [Types]") + where);
+        });
+        TellTypesDeleted(typeIds);
+        return true;
+    });
+}
+
+bool IsValueTable(CDaoDatabase& db, const QString& tableName)
+{
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("SELECT [TableID] FROM [ValueTables] WHERE [TableName] = ") +
+                 jet::quoteText(tableName),
+             dbReadOnly | dbForwardOnly);
+    const bool found = !set.IsEOF();
+    set.Close();
+    return found;
+}
+
+QString OwnedRowsWhere(CCollectApp& app, CDaoDatabase& db, qint32 varietyId)
+{
+    return QStringLiteral(" WHERE [CollectionId] <> %1 AND [CollectionId] <> %2 AND [VarietyID] = %3")
+        .arg(services::TrashCanId(app, db))
+        .arg(services::WantListId(app, db))
+        .arg(varietyId);
+}
+
+// Seeks a variety on one index of the [Varieties] table and hands the row to read.
+template <class Read>
+bool SeekVariety(CCollectApp& app, const QString& index, const COleVariant& key, Read&& read)
+{
+    return Guarded(app, false, [&] {
+        CDaoRecordset set(&OpenDb(app));
+        set.Open(dbOpenTable, QStringLiteral("Varieties"));
+        set.SetCurrentIndex(index);
+        COleVariant seekKey = key;
+        const bool found = set.Seek(QStringLiteral("="), &seekKey);
+        if (found)
+            read(set);
+        set.Close();
+        return found;
+    });
+}
+
+} // namespace
+
+bool CCollectApp::MoveCountryToTrashCan(const QString& country, qint32 collectionId)
+{
+    return Guarded(*this, false, [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        services::Execute(
+            db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
+                               "(SELECT [TypeID] FROM Types WHERE [Country] = %2) AND [CollectionId] = %3")
+                    .arg(QString::number(services::TrashCanId(*this, db)), jet::quoteText(country),
+                         QString::number(collectionId)));
+        return true;
+    });
+}
+
+bool CCollectApp::MoveDenominationToTrashCan(const QString& country, const QString& denomination,
+                                             qint32 collectionId)
+{
+    return Guarded(*this, false, [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        services::Execute(
+            db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
+                               "(SELECT [TypeID] FROM Types WHERE [Country] = %2 AND Denomination = %3) "
+                               "AND [CollectionId] = %4")
+                    .arg(QString::number(services::TrashCanId(*this, db)), jet::quoteText(country),
+                         jet::quoteText(denomination), QString::number(collectionId)));
+        return true;
+    });
+}
+
+bool CCollectApp::MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName)
+{
+    return Guarded(*this, false, [&] {
+        // The name only gates the move: the variety's notes of every collection go.
+        if (!TableNameInUse(tableName, false))
+            return true;
+        CDaoDatabase& db = OpenDb(*this);
+        services::Execute(
+            db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [VarietyID] = %2;")
+                    .arg(services::TrashCanId(*this, db))
+                    .arg(varietyId));
+        return true;
+    });
+}
+
+bool CCollectApp::DeleteTypeFromTable(qint32 typeId, const QString& tableName)
+{
+    return Guarded(*this, false, [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        // A table merely named like a collection may hold notes: only price
+        // rows are ever deleted here.
+        if (!TableExists(tableName) || !IsValueTable(db, tableName))
+            return true;
+        services::Execute(db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = %2;")
+                                  .arg(jet::quoteName(tableName), QString::number(typeId)));
+        return true;
+    });
+}
+
+bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
+{
+    if (TableExists(newName))
+        return false;
+    return Guarded(*this, false, [&] {
+        CDaoTableDef def(&OpenDb(*this));
+        def.Open(oldName);
+        def.SetName(newName);
+        def.Close();
+        return true;
+    });
+}
+
+bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
+{
+    if (bConfirm && !AskBeforeDelete(153))
+        return false;
+    return Guarded(*this, false, [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        InTransaction(db, [&] { DeleteTypeRows(*this, db, typeId); });
+        TellTypesDeleted({typeId});
+        return true;
+    });
+}
+
+void CCollectApp::SetTypeDeletedHandler(std::function<void(qint32 typeId)> handler)
+{
+    TypeDeletedHandler() = std::move(handler);
+}
+
+bool CCollectApp::DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm)
+{
+    if (bConfirm && !AskBeforeDelete(152))
+        return false;
+    return DeleteTypesWhere(*this, country, &denomination);
+}
+
+bool CCollectApp::DeleteCountry(const QString& country, bool bConfirm)
+{
+    if (bConfirm && !AskBeforeDelete(114))
+        return false;
+    return DeleteTypesWhere(*this, country, nullptr);
+}
+
+bool CCollectApp::DeleteQueryDef(const QString& queryName)
+{
+    WaitCursor wait;
+    return Guarded(*this, false, [&] {
+        OpenDb(*this).DeleteQueryDef(queryName);
+        return true;
+    });
+}
+
+bool CCollectApp::QuickAddNote(qint32 typeId, qint32 varietyId)
+{
+    WaitCursor wait;
+    const qint32 collectionId = GetCollectionForNewNotes();
+    if (collectionId <= 0)
+        return false;
+    return Guarded(*this, false, [&] {
+        services::Execute(
+            OpenDb(*this),
+            QStringLiteral("INSERT INTO [My Collection] (Quantity, CollectionID, [TypeID], [VarietyID]) "
+                           "VALUES (1, %1,%2,%3)")
+                .arg(collectionId)
+                .arg(typeId)
+                .arg(varietyId));
+        return true;
+    });
+}
+
+bool CCollectApp::AddCollection(QString& name, qint32& collectionId)
+{
+    name.remove(QLatin1Char('*'));
+    name.remove(QLatin1Char('\''));
+    if (name.isEmpty())
+        return false;
+    return Guarded(*this, false, [&] {
+        CDaoRecordset set(&OpenDb(*this));
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections]"));
+        if (!set.FindFirst(QStringLiteral("[Name] = ") + jet::quoteText(name))) {
+            set.AddNew();
+            set.SetFieldValue(QStringLiteral("Name"), COleVariant(name));
+            set.Update();
+            set.SetBookmark(set.GetLastModifiedBookmark());
+        }
+        collectionId = VarLong(set.GetFieldValue(QStringLiteral("CollectionID")));
+        set.Close();
+        return true;
+    });
+}
+
+bool CCollectApp::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds)
+{
+    return Guarded(*this, false, [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        services::Execute(db, QStringLiteral("DELETE * FROM TypesToExpand"));
+        const qsizetype count = std::min(typeIds.size(), collectionIds.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            services::Execute(
+                db, QStringLiteral("INSERT INTO TypesToExpand (TypeId, CollectionId) VALUES (%1,%2);")
+                        .arg(typeIds.at(i))
+                        .arg(collectionIds.at(i)));
+        }
+        return true;
+    });
+}
+
+qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
+{
+    WaitCursor wait;
+    return Guarded(*this, qint32(0), [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        CDaoRecordset set(&db);
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT Sum([Quantity]) AS [Owned] FROM [My Collection]") +
+                     OwnedRowsWhere(*this, db, varietyId),
+                 dbReadOnly | dbForwardOnly);
+        const qint32 owned = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
+        set.Close();
+        return owned;
+    });
+}
+
+void CCollectApp::GetGradesOwned(qint32 varietyId, QString& grades)
+{
+    WaitCursor wait;
+    const QString found = Guarded(*this, QString(), [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        CDaoRecordset set(&db);
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT [Grade] FROM [My Collection]") +
+                                    OwnedRowsWhere(*this, db, varietyId));
+        QStringList list;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            const QString grade = VarText(set.GetFieldValue(0));
+            if (!grade.isEmpty())
+                list.append(grade);
+        }
+        set.Close();
+        return list.join(QStringLiteral(", "));
+    });
+    grades += found;
+}
+
+bool CCollectApp::GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum, QString& pickNum,
+                                           QString& catNum)
+{
+    return SeekVariety(*this, QStringLiteral("PrimaryKey"), COleVariant(varietyId), [&](CDaoRecordset& set) {
+        frNum = VarText(set.GetFieldValue(QStringLiteral("FRNum")));
+        klNum = VarText(set.GetFieldValue(QStringLiteral("KLNum")));
+        pickNum = VarText(set.GetFieldValue(QStringLiteral("PickNum")));
+        catNum = VarText(set.GetFieldValue(QStringLiteral("CatNum")));
+    });
+}
+
+bool CCollectApp::FindVarietyByFRNum(const QString& frNum, qint32& varietyId, qint32& typeId, QString& klNum)
+{
+    // An empty number names no variety (it would match any unnumbered one).
+    if (frNum.isEmpty())
+        return false;
+    return SeekVariety(*this, QStringLiteral("FRNum"), COleVariant(frNum), [&](CDaoRecordset& set) {
+        varietyId = VarLong(set.GetFieldValue(QStringLiteral("VarietyID")));
+        typeId = VarLong(set.GetFieldValue(QStringLiteral("TypeID")));
+        klNum = VarText(set.GetFieldValue(QStringLiteral("KLNum")));
+    });
+}
+
+bool CCollectApp::FindVarietyByKLNum(const QString& klNum, qint32& varietyId, qint32& typeId, QString& frNum)
+{
+    if (klNum.isEmpty())
+        return false;
+    return SeekVariety(*this, QStringLiteral("KLNum"), COleVariant(klNum), [&](CDaoRecordset& set) {
+        varietyId = VarLong(set.GetFieldValue(QStringLiteral("VarietyID")));
+        typeId = VarLong(set.GetFieldValue(QStringLiteral("TypeID")));
+        frNum = VarText(set.GetFieldValue(QStringLiteral("FRNum")));
+    });
+}
+
+int CCollectApp::CompareCatalogNumbers(const QString& first, const QString& second, bool bAscending)
+{
+    QString prefix1, suffix1, prefix2, suffix2;
+    qint32 number1 = 0, number2 = 0;
+    SplitCatalogNumber(first, prefix1, number1, suffix1);
+    SplitCatalogNumber(second, prefix2, number2, suffix2);
+    const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
+    int result = 0;
+    if (prefix1.isEmpty() && !prefix2.isEmpty())
+        result = -1;
+    else if (prefix2.isEmpty() && !prefix1.isEmpty())
+        result = 1;
+    else if (const int byPrefix = sign(QString::compare(prefix1, prefix2, Qt::CaseInsensitive));
+             byPrefix != 0)
+        result = byPrefix;
+    else if (number1 != number2)
+        result = number1 < number2 ? -1 : 1;
+    else
+        result = sign(QString::compare(suffix1, suffix2, Qt::CaseInsensitive));
+    return bAscending ? result : -result;
+}
+
+QString CCollectApp::CharterNumberToYear(qint32 charterNumber)
+{
+    // Last charter number of each year from 1863 on; the ranges are contiguous from 1.
+    static constexpr std::array<qint32, 73> kLastCharterOfYear = {
+        179,   682,   1626,  1665,  1675,  1688,  1696,  1759,  1912,  2073,  2131,  2214,  2315,
+        2344,  2375,  2405,  2445,  2498,  2606,  2849,  3101,  3281,  3427,  3612,  3832,  3954,
+        4190,  4494,  4673,  4832,  4934,  4983,  5029,  5054,  5108,  5165,  5240,  5662,  6074,
+        6566,  7081,  7541,  8027,  8489,  8979,  9302,  9622,  9913,  10119, 10305, 10472, 10672,
+        10810, 10932, 11126, 11282, 11570, 11903, 12082, 12287, 12481, 12615, 12866, 13022, 13159,
+        13269, 13412, 13516, 13586, 13654, 13920, 14317, 14348};
+    if (charterNumber < 1)
+        return {};
+    for (std::size_t i = 0; i < kLastCharterOfYear.size(); ++i) {
+        if (charterNumber <= kLastCharterOfYear[i])
+            return QString::number(1863 + int(i));
+    }
+    return {};
+}

@@ -1,0 +1,198 @@
+// The notes record set: one row of [My Collection] joined with its note type
+// in [Types] and its variety in [Varieties]. Every list of notes, the note
+// sheet, the details view, the exports, the reports and the note commands
+// read and write notes through it.
+#pragma once
+
+#include "data/displayrecord.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class CCollectionItemsSet : public CDisplayRecord
+{
+public:
+    static constexpr int kFieldCount = 86;
+
+    explicit CCollectionItemsSet(CDaoDatabase* pDatabase);
+    ~CCollectionItemsSet() override;
+
+    // ---- record-set framework
+    QString GetDefaultDBName() override;
+    QString GetDefaultSQL() override;
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
+
+    // ---- the record-set contract
+    // The page file "Coin_<id>.htm" in Documents/Marrowdale/HTML.
+    QString WriteHtmlFile(QString& html) override;
+    QString GetSelectSQL(const QString& tableName = QString()) override;
+    QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
+    QString GetSearchCategory() override;
+    bool SearchTitlesOnly() override;
+    // Marketplace words. Works on copies: the bound members stay as read.
+    QString GetSearchText(bool bEscapeQuotes) override;
+    QString GetQuotedSearchText(bool bEscapeQuotes) override;
+    QString GetCatalogNumber() override;
+    bool HasFRNumber() override;
+    QString GetSeriesText() override;
+    QString GetNoImageName(bool& bFound, const QString& text, bool bReverse) override;
+    QString GetReportOrderBy(const QString& sortText) override;
+    qint32 GetID() override;
+    QString GetFieldText(quint16 columnCode) override;
+    QString GetDisplayName() override;
+    QString GetFieldName(int columnCode) override;
+    void EditRecord() override;
+    int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
+    void GetHtmlPage(IHtmlView* pView) override;
+    QString GetImagePath(int slot) override;
+
+    // A copy of the front ([Bitmap]) or back ([Bitmap2]) picture block kept
+    // in the row; empty when the field holds nothing.
+    virtual QByteArray GetBitmapCopy(bool bFront);
+
+    // Where CompareByColumn's direction 0 comes from: the column model's sort
+    // direction (1 ascending) for the kind of the selected folder. The
+    // collection side, which owns the column model, installs it; without
+    // one, direction 0 sorts ascending.
+    static void SetSortDirectionSource(std::function<int()> source);
+
+    // ---- own operations
+    // Opens the set on the one note with that [ID]; false after a reported
+    // database error. A note without its type or variety row opens empty.
+    bool OpenByID(qint32 id);
+    // Sets [Current Value] from the column of the note's grade in a value
+    // table opened as a table-type set. False when the grade is not one of
+    // the eleven grade names, the variety has no row or on a database error.
+    bool ApplyValueFromTable(CDaoRecordset& valueTable, bool bAllowZero);
+    // Copies the note's own values (not the type and variety columns).
+    void CopyValues(const CCollectionItemsSet& source);
+    // Copies the source's picture files to this note's picture paths; stops
+    // at the first file that cannot be copied.
+    void CopyImagesFrom(CDisplayRecord& source);
+    // Copy this note's notebook items / attachments to another note.
+    bool CloneNotebookItems(qint32 newParentId);
+    bool CloneAttachments(qint32 newParentId);
+
+    COleCurrency* GetCurrentValue() { return &m_Current_Value; }
+    COleCurrency* GetAmountPaid() { return &m_Amount_Paid; }
+    COleCurrency* GetSoldFor() { return &m_Sold_For; }
+
+    // A set id counts as empty when 0 or, for the second and third set,
+    // also the pseudo-null value of a null column.
+    bool HasSet1() const { return m_SetId != 0; }
+    bool HasSet2() const { return m_SetId2 != 0 && m_SetId2 != AFX_RFX_LONG_PSEUDO_NULL; }
+    bool HasSet3() const { return m_SetId3 != 0 && m_SetId3 != AFX_RFX_LONG_PSEUDO_NULL; }
+
+    // ---- building blocks of the note's HTML pages
+    QString GetPictureStripHtml();
+    QString GetMarketplaceLinksHtml();
+    QString GetPurchasingInfoHtml(bool& bFound);
+    // Reads [Profit] and computes the percentage into locals: the set's
+    // members are not changed.
+    QString GetSellingInfoHtml(bool& bFound);
+    QString GetNotebookHtml(bool& bFound);
+    QString GetNotebookRowHtml(const COleDateTime& itemDate, const QString& description, const QString& type,
+                               const COleCurrency& cost);
+    QString GetEbaySearchHtml();
+    QString GetEbayCompletedHtml();
+    QString GetInfoLinksHtml();
+
+    // ---- bound fields, in binding order
+    qint32 m_ID = 0;
+    QString m_Defects;
+    QString m_Keywords;
+    bool m_SearchDescriptions = true;
+    qint32 m_Quantity = 0;
+    QString m_eBayID;
+    QString m_Comments;
+    COleDateTime m_Date_Purchased;
+    COleCurrency m_Current_Value;
+    COleCurrency m_Amount_Paid;
+    QString m_Location;
+    QString m_Serial_Number;
+    QString m_Grading_Service;
+    QString m_Dealer;
+    COleDateTime m_Date_Sold;
+    QString m_Sold_To;
+    COleCurrency m_Sold_For;
+    bool m_Want = false;
+    qint32 m_ImportOldID = 0;
+    COleCurrency m_Profit;
+    COleCurrency m_AskingPrice;
+    QString m_CharterNumber;
+    QString m_CatalogNumber;
+    QString m_Grade;
+    QString m_UDF1;
+    QString m_UDF2;
+    QString m_Status;
+    QString m_Signature1;
+    QString m_Signature2;
+    QString m_BarCode;
+    QString m_SerialNumber2;
+    bool m_Sell = false;
+    bool m_Show_Sell_Info = false;
+    bool m_Show_Buy_Info = false;
+    qint32 m_VarietyID = 0;
+    qint32 m_TypeID = 0;
+    qint32 m_GradingServiceId = 0;
+    qint32 m_SetId = 0;
+    qint32 m_SetId2 = 0;
+    bool m_UserValue = false;
+    qint32 m_SetId3 = 0;
+    qint32 m_CustomerId = 0;
+    qint32 m_LocationId = 0;
+    qint32 m_DealerId = 0;
+    qint32 m_CollectionId = 0;
+    QString m_ShortDesc;
+    QByteArray m_Bitmap;
+    QByteArray m_Bitmap2;
+    QString m_NationalCity;
+    QString m_NationalBank;
+    QString m_NationalState;
+    QString m_BackDesign;
+    QString m_Bank;
+    QString m_BankSignatures;
+    QString m_Color;
+    QString m_Country;
+    QString m_Denomination;
+    QString m_Description;
+    QString m_Designer;
+    QString m_FaceDesign;
+    QString m_GovtSignatures;
+    qint32 m_Group = 0;
+    QString m_Imprint;
+    QString m_Seal;
+    QString m_SerialNumbers;
+    QString m_Series_Letters;
+    QString m_Series;
+    QString m_Signatures;
+    qint32 m_TypeWeight = 0;
+    QString m_YearsPrinted;
+    QString m_CatNum;
+    QString m_CharterNum;
+    QString m_City;
+    QString m_Date;
+    QString m_FRNum;
+    QString m_KLNum;
+    QString m_UseGraphic;
+    QString m_Printer;
+    QString m_QtyPrinted;
+    QString m_Rarity;
+    QString m_SerialNumbers2;
+    QString m_Variety;
+    QString m_VarietyDenomination;
+    QString m_PickNum;
+    QString m_State;
+    QString m_Type;
+
+    // Shown on the note pages as "Issue Date"; no column fills it.
+    QString m_IssueDate;
+
+private:
+    QString MoneyText(const COleCurrency& value);
+    static QString DateText(const COleDateTime& value);
+    bool CloneRows(const QString& query, qint32 newParentId, bool bAttachments);
+};

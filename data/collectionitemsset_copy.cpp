@@ -1,0 +1,217 @@
+// The notes set's copying operations: price from a value table, values from
+// another note, pictures, notebook items and attachments.
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "platform/dao/jetsql.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace {
+
+// The eleven grade names, which are also the price columns of a value table.
+bool IsGradeName(const QString& text)
+{
+    static const char* const kGrades[] = {"POOR", "FAIR", "G", "VG", "F", "VF", "EF", "AU", "UNC", "CH CU", "GEM CU"};
+    for (const char* grade : kGrades)
+        if (text == QLatin1String(grade))
+            return true;
+    return false;
+}
+
+// Positions a value table opened as a table-type set on the variety's row.
+bool SeekVariety(qint32 varietyId, CDaoRecordset& valueTable)
+{
+    valueTable.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+    COleVariant key(varietyId);
+    return valueTable.Seek(QStringLiteral("="), &key);
+}
+
+// A value of a copied row as a Jet literal for a VALUES list.
+QString TextLiteral(const COleVariant& value)
+{
+    if (value.IsNull() || value.IsEmpty())
+        return QStringLiteral("NULL");
+    COleVariant text;
+    if (!text.ChangeType(VT_BSTR, &value))
+        return QStringLiteral("NULL");
+    return jet::quoteText(text.bstrVal);
+}
+
+QString NumberLiteral(const COleVariant& value)
+{
+    if (value.IsNull() || value.IsEmpty())
+        return QStringLiteral("NULL");
+    COleVariant number;
+    if (!number.ChangeType(VT_I4, &value))
+        return QStringLiteral("NULL");
+    return QString::number(number.lVal);
+}
+
+QString DateLiteral(const COleVariant& value)
+{
+    if (value.IsNull() || value.IsEmpty())
+        return QStringLiteral("NULL");
+    const COleDateTime date(value);
+    if (date.GetStatus() != COleDateTime::valid)
+        return QStringLiteral("NULL");
+    return jet::dateLiteral(date.m_dt);
+}
+
+QString MoneyLiteral(const COleVariant& value)
+{
+    if (value.IsNull() || value.IsEmpty())
+        return QStringLiteral("NULL");
+    const COleCurrency amount(value);
+    if (amount.GetStatus() != COleCurrency::valid)
+        return QStringLiteral("NULL");
+    return amount.toDecimalString();
+}
+
+void ExecuteStatement(CDaoDatabase* pDatabase, const QString& sql)
+{
+    CDaoQueryDef query(pDatabase);
+    query.Create(QString(), sql);
+    query.Execute(dbFailOnError);
+    query.Close();
+}
+
+} // namespace
+
+bool CCollectionItemsSet::ApplyValueFromTable(CDaoRecordset& valueTable, bool bAllowZero)
+{
+    if (!IsGradeName(m_Grade))
+        return false;
+    try {
+        if (!SeekVariety(m_VarietyID, valueTable))
+            return false;
+        const COleVariant price = valueTable.GetFieldValue(jet::quoteName(m_Grade));
+        if (price.vt == VT_CY && (bAllowZero || price.cyVal != 0)) {
+            Edit();
+            m_Current_Value = COleCurrency(price.cyVal);
+            Update();
+        }
+        return true;
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+    } catch (const std::exception& e) {
+        theApp().ReportException(e);
+    }
+    return false;
+}
+
+void CCollectionItemsSet::CopyValues(const CCollectionItemsSet& source)
+{
+    m_VarietyID = source.m_VarietyID;
+    m_TypeID = source.m_TypeID;
+    m_NationalBank = source.m_NationalBank;
+    m_NationalCity = source.m_NationalCity;
+    m_NationalState = source.m_NationalState;
+    m_State = source.m_State;
+    m_ID = source.m_ID;
+    m_Defects = source.m_Defects;
+    m_Quantity = source.m_Quantity;
+    m_Comments = source.m_Comments;
+    m_Date_Purchased = source.m_Date_Purchased;
+    m_Current_Value = source.m_Current_Value;
+    m_Amount_Paid = source.m_Amount_Paid;
+    m_Serial_Number = source.m_Serial_Number;
+    m_BarCode = source.m_BarCode;
+    m_ShortDesc = source.m_ShortDesc;
+    m_AskingPrice = source.m_AskingPrice;
+    m_UserValue = source.m_UserValue;
+    m_UseGraphic = source.m_UseGraphic;
+    m_Date_Sold = source.m_Date_Sold;
+    m_Sold_For = source.m_Sold_For;
+    m_Want = source.m_Want;
+    m_Profit = source.m_Profit;
+    m_Grade = source.m_Grade;
+    m_Sell = source.m_Sell;
+    m_Show_Sell_Info = source.m_Show_Sell_Info;
+    m_Show_Buy_Info = source.m_Show_Buy_Info;
+    m_Status = source.m_Status;
+    m_SetId = source.m_SetId;
+    m_SetId2 = source.m_SetId2;
+    m_SetId3 = source.m_SetId3;
+    m_UDF1 = source.m_UDF1;
+    m_UDF2 = source.m_UDF2;
+    m_Signature1 = source.m_Signature1;
+    m_Signature2 = source.m_Signature2;
+    m_SerialNumber2 = source.m_SerialNumber2;
+    m_DealerId = source.m_DealerId;
+    m_GradingServiceId = source.m_GradingServiceId;
+    m_LocationId = source.m_LocationId;
+    m_CustomerId = source.m_CustomerId;
+    m_CollectionId = source.m_CollectionId;
+}
+
+void CCollectionItemsSet::CopyImagesFrom(CDisplayRecord& source)
+{
+    for (int slot = 1; slot <= kImageSlots; ++slot) {
+        const QString from = source.GetImagePath(slot);
+        const QString to = GetImagePath(slot);
+        if (from.isEmpty() || to.isEmpty() || !QFile::exists(from))
+            return;
+        if (from == to)
+            continue;
+        if (QFile::exists(to) && !QFile::remove(to))
+            return;
+        if (!QFile::copy(from, to))
+            return;
+    }
+}
+
+bool CCollectionItemsSet::CloneNotebookItems(qint32 newParentId)
+{
+    return CloneRows(QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = %1;").arg(m_ID),
+                     newParentId, false);
+}
+
+bool CCollectionItemsSet::CloneAttachments(qint32 newParentId)
+{
+    return CloneRows(QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = %1;").arg(m_ID),
+                     newParentId, true);
+}
+
+bool CCollectionItemsSet::CloneRows(const QString& query, qint32 newParentId, bool bAttachments)
+{
+    CDaoDatabase* database = m_pDatabase ? m_pDatabase : theApp().GetDatabase();
+    try {
+        CDaoRecordset rows(database);
+        rows.Open(dbOpenDynaset, query);
+        while (!rows.IsEOF()) {
+            // Every text goes in through the quoting helper, so apostrophes
+            // and quotes in descriptions, paths and notes copy unchanged.
+            QString sql;
+            if (bAttachments) {
+                sql = QStringLiteral("INSERT INTO [Attachments]  (ParentItemID, Path, Description, AttachmentType, "
+                                     "Notes) VALUES (%1,%2,%3,%4,%5);")
+                          .arg(QString::number(newParentId), TextLiteral(rows.GetFieldValue(QStringLiteral("Path"))),
+                               TextLiteral(rows.GetFieldValue(QStringLiteral("Description"))),
+                               NumberLiteral(rows.GetFieldValue(QStringLiteral("AttachmentType"))),
+                               TextLiteral(rows.GetFieldValue(QStringLiteral("Notes"))));
+            } else {
+                // The cost travels with the item: a cloned note keeps its
+                // notebook totals.
+                sql = QStringLiteral("INSERT INTO [NotebookItems]  (ParentItemID, ItemDate, Description, Type, Cost) "
+                                     "VALUES (%1,%2,%3,%4,%5);")
+                          .arg(QString::number(newParentId), DateLiteral(rows.GetFieldValue(QStringLiteral("ItemDate"))),
+                               TextLiteral(rows.GetFieldValue(QStringLiteral("Description"))),
+                               TextLiteral(rows.GetFieldValue(QStringLiteral("Type"))),
+                               MoneyLiteral(rows.GetFieldValue(QStringLiteral("Cost"))));
+            }
+            ExecuteStatement(database, sql);
+            rows.MoveNext();
+        }
+        rows.Close();
+        return true;
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+    } catch (const std::exception& e) {
+        theApp().ReportException(e);
+    }
+    return false;
+}

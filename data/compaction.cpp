@@ -1,0 +1,145 @@
+// Compaction of the collection file into a folder (the Compact Database
+// command and every backup) and the Repair Database command.
+//
+// The wait dialog and the disabling of the main window belong to the
+// window shell, which wraps these calls.
+#include "data/appviews.h"
+#include "data/collectapp.h"
+
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoworkspace.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
+// The engine writes the compacted copy here first; the finished copy is then
+// renamed into place, so a failure never leaves a half-written QUILLDB.MDB.
+const QString kCompactingName = QStringLiteral("QUILLDB.MDB.compacting");
+
+QString WithSeparator(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// folder/QUILLDB-MM_dd_yyyy_HH_mm_ss.MDB, with a number added when a file of
+// that name is already there (two compactions within one second).
+QString DatedCopyName(const QString& folder)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("MM_dd_yyyy_HH_mm_ss"));
+    QString name = folder + QStringLiteral("QUILLDB-") + stamp + QStringLiteral(".MDB");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = folder + QStringLiteral("QUILLDB-") + stamp + QStringLiteral("-%1.MDB").arg(n);
+    return name;
+}
+
+}  // namespace
+
+bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh)
+{
+    m_bCompacting = true;
+
+    // The file to compact is the one in use (the local default after a Yes
+    // to the missing-file question), with the password that opened it.
+    QString source;
+    if (m_pDatabase)
+        source = m_pDatabase->GetName();
+    if (source.isEmpty())
+        source = GetDatabasePath();
+    QString password = m_strPasswordInEffect;
+    if (password.isEmpty())
+        password = GetDatabasePassword().isEmpty() ? GetStoredDatabasePassword() : GetDatabasePassword();
+
+    if (!m_bExiting && m_pViews)
+        m_pViews->ReleaseRecordsets();
+    CloseDatabase(false);
+
+    bool compacted = false;
+    QString temporary;
+    try {
+        QString folder = targetFolder;
+        if (folder.isEmpty())
+            folder = GetBackupDirectory();
+        if (folder.isEmpty())
+            folder = GetProductFolder(QStringLiteral("Backup"));
+        folder = WithSeparator(folder);
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+            dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
+
+        temporary = folder + kCompactingName;
+        // A leftover of an interrupted compaction; the engine needs the name free.
+        if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
+            dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(temporary)});
+
+        CDaoWorkspace::CompactDatabase(source, temporary, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 0,
+                                       password.isEmpty() ? QStringLiteral(";") : QStringLiteral(";PWD=") + password);
+
+        // An earlier copy in the folder keeps a dated name; the new copy takes
+        // the plain name the backups archive.
+        const QString target = folder + kDatabaseFileName;
+        QString dated;
+        if (QFileInfo::exists(target)) {
+            dated = DatedCopyName(folder);
+            if (!QFile::rename(target, dated))
+                dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
+        }
+        if (!QFile::rename(temporary, target)) {
+            if (!dated.isEmpty())
+                QFile::rename(dated, target);
+            dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
+        }
+        compacted = true;
+    } catch (CDaoException* e) {
+        ReportDaoError(e);
+        e->Delete();
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+    if (!compacted && !temporary.isEmpty())
+        QFile::remove(temporary);
+
+    // The live file is opened again after a failure too: the program goes on
+    // working on it, and the views that were emptied above are filled again.
+    if (!bKeepClosed && !m_bExiting) {
+        const bool reopened = OpenDatabase(false);
+        if (reopened && m_pViews && (bRefresh || !compacted))
+            m_pViews->ReloadAll();
+    }
+
+    m_bCompacting = false;
+    return compacted;
+}
+
+bool CCollectApp::RepairDatabase()
+{
+    // The file in use, as the open found it.
+    QString path;
+    if (m_pDatabase)
+        path = m_pDatabase->GetName();
+    if (path.isEmpty())
+        path = GetDatabasePath();
+
+    if (m_pViews)
+        m_pViews->ReleaseRecordsets();
+    CloseDatabase(false);
+
+    try {
+        RepairFileKeepingDamaged(path);
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+        return false;
+    } catch (const std::exception& e) {
+        ReportException(e);
+        return false;
+    }
+
+    if (OpenDatabase(false) && m_pViews)
+        m_pViews->ReloadAll();
+    return true;
+}

@@ -1,0 +1,374 @@
+// Opening and closing the collection file: the missing-file question, the
+// password prompts, the repair of a damaged file, the schema check and
+// upgrade, the identifier seeds and the FrNum clean-up.
+#include "data/collectapp.h"
+
+#include "data/passworddlg.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoinfo.h"
+#include "platform/dao/daoquerydef.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/daotabledef.h"
+#include "platform/dao/daoworkspace.h"
+#include "platform/dao/olevariant.h"
+#include "platform/ui/prompt.h"
+#include "res/strings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+
+namespace {
+
+const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
+
+// Columns of [My Collection] in the current layout.
+constexpr short kCurrentNoteColumns = 49;
+
+// Password prompts before the refusal is shown.
+constexpr int kPasswordPrompts = 3;
+
+int DaoErrorCode(const CDaoException* e)
+{
+    return e && e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : 0;
+}
+
+QString ConnectString(const QString& password)
+{
+    return QStringLiteral(";PWD=") + password;
+}
+
+// Runs one statement the program owns through a temporary query definition.
+void ExecuteTemporary(CDaoDatabase* pDatabase, const QString& sql, int options)
+{
+    CDaoQueryDef qd(pDatabase);
+    qd.Create(QString(), sql);
+    qd.Execute(options);
+    qd.Close();
+}
+
+// The highest value of the first column of a "SELECT TOP 1 ... DESC" query;
+// 1 when the table is empty.
+qint32 ReadHighestId(CDaoRecordset& rs, const QString& sql)
+{
+    rs.Open(dbOpenDynaset, sql);
+    qint32 highest = 1;
+    if (!rs.IsEOF()) {
+        const COleVariant value = rs.GetFieldValue(0);
+        switch (value.vt) {
+        case VT_I4:
+            highest = value.lVal;
+            break;
+        case VT_I2:
+            highest = value.iVal;
+            break;
+        case VT_UI1:
+            highest = value.bVal;
+            break;
+        case VT_I8:
+            highest = qint32(std::clamp<qint64>(value.llVal, std::numeric_limits<qint32>::min(),
+                                                std::numeric_limits<qint32>::max()));
+            break;
+        case VT_R8:
+            highest = qint32(value.dblVal);
+            break;
+        default:
+            // A NULL key (a damaged row) tells nothing; the floors of the
+            // counters still keep new ids clear of the catalogue's.
+            break;
+        }
+    }
+    rs.Close();
+    return highest;
+}
+
+// folder/base-MM_dd_yyyy_HH_mm_ss.MDB, with a number added when a file of
+// that name is already there.
+QString UniqueDatedName(const QString& folder, const QString& base)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("MM_dd_yyyy_HH_mm_ss"));
+    const QDir dir(folder);
+    QString name = dir.filePath(base + stamp + QStringLiteral(".MDB"));
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = dir.filePath(base + stamp + QStringLiteral("-%1.MDB").arg(n));
+    return name;
+}
+
+QSet<QString> KeptDamagedCopies(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QStringList names =
+        fi.dir().entryList({fi.fileName() + QStringLiteral(".damaged*")}, QDir::Files | QDir::Hidden);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+}  // namespace
+
+void CCollectApp::RepairFileKeepingDamaged(const QString& path)
+{
+    const QSet<QString> before = KeptDamagedCopies(path);
+    CDaoWorkspace::RepairDatabase(path);
+    // The engine keeps the damaged file as "<name>.damaged"; it gets a dated
+    // name of its own so that a later repair never meets it.
+    const QFileInfo fi(path);
+    const QSet<QString> after = KeptDamagedCopies(path);
+    for (const QString& name : after) {
+        if (before.contains(name))
+            continue;
+        const QString kept = UniqueDatedName(fi.absolutePath(), QStringLiteral("QUILLDB-DAMAGED-"));
+        // When the rename fails the copy simply stays under the engine's name.
+        QFile::rename(fi.dir().filePath(name), kept);
+    }
+}
+
+bool CCollectApp::OpenDatabase(bool bCreate)
+{
+    if (bCreate || !m_pDatabase) {
+        CloseDatabase(true);
+        m_pDatabase = new CDaoDatabase;
+    }
+    m_strPasswordInEffect.clear();
+
+    bool repairDone = false;
+    for (;;) {
+        // One pass: the file, then the passwords it is tried with.
+        QString path = GetDatabasePath();
+        if (!QFileInfo::exists(path)) {
+            QString question;
+            AfxFormatString1(question, 769, QDir::toNativeSeparators(path));
+            if (AfxMessageBox(question, MB_YESNO) != IDYES)
+                return false;
+            // Local mode for this open only; the DataDirectory setting stays
+            // for the user to correct in the preferences.
+            path = GetDocumentsFolder() + QStringLiteral("/Marrowdale/Data/") + kDatabaseFileName;
+        }
+
+        QString password = GetStoredDatabasePassword();
+        // A password typed earlier in this run is tried once, unasked, before
+        // the user is prompted again (a reopen after a compaction).
+        bool keptPasswordTried = GetDatabasePassword().isEmpty() || GetDatabasePassword() == password;
+        int prompts = 0;
+        bool retryPass = false;
+        while (!retryPass) {
+            try {
+                m_pDatabase->Open(path, false, false, ConnectString(password));
+                m_strPasswordInEffect = password;
+                break;
+            } catch (CDaoException* e) {
+                const int code = DaoErrorCode(e);
+                if (code == 3031) {
+                    if (!keptPasswordTried) {
+                        keptPasswordTried = true;
+                        password = GetDatabasePassword();
+                        e->Delete();
+                        continue;
+                    }
+                    if (prompts >= kPasswordPrompts) {
+                        e->ReportError();
+                        e->Delete();
+                        return false;
+                    }
+                    e->Delete();
+                    ++prompts;
+                    CPasswordDlg dlg;
+                    if (dlg.DoModal() != IDOK)
+                        return false;
+                    SetDatabasePassword(dlg.m_strPassword);
+                    password = dlg.m_strPassword;
+                    continue;
+                }
+                if (code == 3049 && !repairDone) {
+                    // One repair per call, then one more pass; a second 3049
+                    // is reported below like any other error.
+                    e->Delete();
+                    repairDone = true;
+                    try {
+                        RepairFileKeepingDamaged(path);
+                    } catch (CDaoException* re) {
+                        re->ReportError();
+                        re->Delete();
+                        return false;
+                    } catch (const std::exception& re) {
+                        ReportException(re);
+                        return false;
+                    }
+                    retryPass = true;
+                    continue;
+                }
+                e->ReportError();
+                e->Delete();
+                return false;
+            } catch (const std::exception& e) {
+                ReportException(e);
+                return false;
+            }
+        }
+        if (retryPass)
+            continue;
+        break;
+    }
+
+    if (NeedsSchemaUpgrade())
+        UpgradeSchema();
+    // The identifier counters follow the file now open, so that new ids
+    // never collide with its rows.
+    LoadIDSeeds();
+    return true;
+}
+
+void CCollectApp::CloseDatabase(bool bDelete)
+{
+    if (!m_pDatabase)
+        return;
+    try {
+        m_pDatabase->Close();
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+    if (bDelete) {
+        delete m_pDatabase;
+        m_pDatabase = nullptr;
+        m_strPasswordInEffect.clear();
+    }
+}
+
+bool CCollectApp::NeedsSchemaUpgrade()
+{
+    try {
+        CDaoTableDef notes(m_pDatabase);
+        notes.Open(QStringLiteral("[My Collection]"));
+        CDaoTableDef varieties(m_pDatabase);
+        varieties.Open(QStringLiteral("[Varieties]"));
+        const short columns = notes.GetFieldCount();
+        notes.Close();
+        // A file without the catalogue number column is not one this program
+        // can work with; the check fails rather than guess.
+        CDaoFieldInfo info;
+        varieties.GetFieldInfo(QStringLiteral("FrNum"), info);
+        varieties.Close();
+        return columns != kCurrentNoteColumns;
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+    return false;
+}
+
+void CCollectApp::UpgradeSchema()
+{
+    // Runs one statement; the error numbers in silent (and, with
+    // silentWithoutInfo, an error without information) pass unseen, since
+    // they only say the change is already there.
+    auto run = [this](const QString& sql, std::initializer_list<int> silent, bool silentWithoutInfo) {
+        try {
+            ExecuteTemporary(m_pDatabase, sql, dbSeeChanges);
+            return true;
+        } catch (CDaoException* e) {
+            const bool quiet = e->m_pErrorInfo ? std::find(silent.begin(), silent.end(), DaoErrorCode(e)) != silent.end()
+                                               : silentWithoutInfo;
+            if (!quiet)
+                ReportDaoError(e);
+            e->Delete();
+        } catch (const std::exception& e) {
+            ReportException(e);
+        }
+        return false;
+    };
+    auto step = [&run](const QString& sql) { return run(sql, {3380}, false); };
+
+    if (!HasTable(m_pDatabase, QStringLiteral("Attachments"))) {
+        if (step(QStringLiteral("CREATE TABLE Attachments (ItemID AUTOINCREMENT NOT NULL, Description TEXT(255),") +
+                 QStringLiteral("ParentItemID INTEGER4, Path MEMO, AttachmentType INTEGER4, Notes MEMO, Imported "
+                                "YESNO); ")))
+            step(QStringLiteral("CREATE INDEX PrimaryKey ON Attachments (ItemID) WITH PRIMARY"));
+    }
+    if (!HasTable(m_pDatabase, QStringLiteral("NotebookItems"))) {
+        if (step(QStringLiteral("CREATE TABLE NotebookItems (ItemID AUTOINCREMENT NOT NULL, ItemDate DATETIME,") +
+                 QStringLiteral("Description TEXT(255), Cost CURRENCY, ParentItemID INTEGER4, Type TEXT(50), "
+                                "Imported YESNO); ")))
+            step(QStringLiteral("CREATE INDEX PrimaryKey ON NotebookItems (ItemID) WITH PRIMARY"));
+    }
+
+    // The reference lists' Name column moves to a column named after the list.
+    static const char* const kNameMoves[] = {
+        "ALTER TABLE Customers ADD COLUMN CustomerName TEXT(50)",
+        "ALTER TABLE Dealers ADD COLUMN DealerName TEXT(50)",
+        "ALTER TABLE GradingServices ADD COLUMN GradingServiceName TEXT(50)",
+        "UPDATE Customers SET CustomerName = Name",
+        "UPDATE Dealers SET DealerName = Name",
+        "UPDATE GradingServices SET GradingServiceName = Name",
+        "ALTER TABLE Customers DROP COLUMN Name",
+        "ALTER TABLE Dealers DROP COLUMN Name",
+        "ALTER TABLE GradingServices DROP COLUMN Name",
+    };
+    for (const char* sql : kNameMoves)
+        run(QString::fromLatin1(sql), {3380, 3381, 3061, 3372}, true);
+
+    static const char* const kNoteColumns[] = {
+        "ADD COLUMN UserValue YESNO",  "ADD COLUMN BarCode TEXT(50)",     "ADD COLUMN ShortDesc TEXT(100)",
+        "ADD COLUMN AskingPrice CURRENCY", "ADD COLUMN ImportOldID INTEGER4", "ADD COLUMN Status TEXT(255)",
+    };
+    for (const char* column : kNoteColumns)
+        step(QStringLiteral("ALTER TABLE [My Collection] ") + QString::fromLatin1(column));
+
+    step(QStringLiteral("ALTER TABLE [Types] ") + QStringLiteral("ADD COLUMN eBayID TEXT(50)"));
+    step(QStringLiteral("ALTER TABLE [Types] ") + QStringLiteral("ADD COLUMN SearchDescriptions YESNO"));
+    step(QStringLiteral("ALTER TABLE [Varieties] ") + QStringLiteral("ADD COLUMN Design TEXT(50)"));
+    step(QStringLiteral("ALTER TABLE [Varieties] ") + QStringLiteral("ADD COLUMN ReverseDesign TEXT(50)"));
+    step(QStringLiteral("ALTER TABLE [TypesToExpand] ") + QStringLiteral(" ADD COLUMN CollectionId INTEGER4"));
+    step(QStringLiteral("ALTER TABLE [Attachments] ") + QStringLiteral(" ADD COLUMN Imported YESNO"));
+}
+
+bool CCollectApp::LoadIDSeeds()
+{
+    qint32 variety = GetLastVarietyId();
+    qint32 type = GetLastTypeId();
+    qint32 table = GetLastTableId();
+    bool ok = true;
+    try {
+        CDaoRecordset rs(m_pDatabase);
+        variety = ReadHighestId(rs, QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;"));
+        SetIDSeeds(variety, type, table);
+        type = ReadHighestId(rs, QStringLiteral("SELECT TOP 1 [TypeID] FROM [Types] ORDER BY [TypeID] DESC;"));
+        SetIDSeeds(variety, type, table);
+        table = ReadHighestId(rs, QStringLiteral("SELECT TOP 1 [TableID] FROM [ValueTables] ORDER BY [TableID] DESC;"));
+        SetIDSeeds(variety, type, table);
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+        ok = false;
+    } catch (const std::exception& e) {
+        ReportException(e);
+        ok = false;
+    }
+    return ok;
+}
+
+bool CCollectApp::CleanFrNumbers()
+{
+    try {
+        ExecuteTemporary(m_pDatabase,
+                         QStringLiteral("UPDATE [Varieties] SET FrNum = ' ' WHERE FrNum IS NULL OR FrNum = '---';"),
+                         dbFailOnError);
+        return true;
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+    return false;
+}

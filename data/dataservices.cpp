@@ -1,0 +1,374 @@
+// Data services over the five reference lists (dealers, customers, sets,
+// locations, grading services), the status list, the delete confirmation and
+// the small look-ups the note form and the lists share.
+
+#include "data/collectapp.h"
+#include "data/services_combo.h"
+#include "data/services_db.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/ui/prompt.h"
+#include "res/strings.h"
+
+#include <limits>
+
+using services::Guarded;
+using services::OpenDb;
+using services::VarLong;
+using services::VarText;
+
+namespace {
+
+struct ReferenceList
+{
+    const char* table;
+    const char* keyColumn;
+    const char* nameColumn;
+    // Counts the notes that refer to a record; %1 is the key.
+    const char* referenceQuery;
+    const char* deleteStatement;
+};
+
+const ReferenceList kDealers{"Dealers", "DealerId", "DealerName",
+                             "SELECT * FROM [My Collection] WHERE [DealerId] = %1;",
+                             "DELETE * FROM [Dealers] WHERE [DealerId] = %1;"};
+const ReferenceList kCustomers{"Customers", "CustomerID", "CustomerName",
+                               "SELECT * FROM [My Collection] WHERE [CustomerId] = %1;",
+                               "DELETE * FROM [Customers] WHERE [CustomerID] = %1;"};
+const ReferenceList kSets{
+    "Sets", "NameId", "Name",
+    "SELECT * FROM [My Collection] WHERE [SetId] = %1 OR [SetId2] = %1 OR [SetId3] = %1;",
+    "DELETE * FROM [Sets] WHERE [NameId] = %1;"};
+const ReferenceList kLocations{"Locations", "LocationId", "LocationName",
+                               "SELECT * FROM [My Collection] WHERE [LocationId] = %1;",
+                               "DELETE * FROM [Locations] WHERE [LocationId] = %1;"};
+const ReferenceList kGradingServices{"GradingServices", "GradingServiceID", "GradingServiceName",
+                                     "SELECT * FROM [My Collection] WHERE [GradingServiceId] = %1;",
+                                     "DELETE * FROM [GradingServices] WHERE [GradingServiceID] = %1;"};
+
+QString WholeTable(const ReferenceList& list)
+{
+    return QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(list.table));
+}
+
+bool FillCombo(CCollectApp& app, const ReferenceList& list, IComboList& combo)
+{
+    combo.ResetContent();
+    return Guarded(app, false, [&] {
+        CDaoRecordset set(&OpenDb(app));
+        set.Open(dbOpenDynaset, WholeTable(list));
+        const QString name = QLatin1String(list.nameColumn);
+        const QString key = QLatin1String(list.keyColumn);
+        for (; !set.IsEOF(); set.MoveNext()) {
+            const int index = combo.AddString(VarText(set.GetFieldValue(name)));
+            combo.SetItemData(index, VarLong(set.GetFieldValue(key)));
+        }
+        set.Close();
+        return true;
+    });
+}
+
+bool AddByName(CCollectApp& app, const ReferenceList& list, const QString& name, qint32& key)
+{
+    return Guarded(app, false, [&] {
+        CDaoRecordset set(&OpenDb(app));
+        set.Open(dbOpenDynaset, WholeTable(list));
+        set.AddNew();
+        set.SetFieldValue(QLatin1String(list.nameColumn), COleVariant(name));
+        set.Update();
+        set.SetBookmark(set.GetLastModifiedBookmark());
+        const qint32 newKey = VarLong(set.GetFieldValue(QLatin1String(list.keyColumn)));
+        set.Close();
+        key = newKey;
+        return true;
+    });
+}
+
+qint32 FindOrAdd(const QString& name, IComboList& combo,
+                 const std::function<bool(const QString&, qint32&)>& add)
+{
+    if (name.isEmpty())
+        return -1;
+    const int found = combo.FindStringExact(-1, name);
+    if (found >= 0)
+        return combo.GetItemData(found);
+    qint32 key = -1;
+    if (!add(name, key))
+        key = -1;
+    // The typed name stays in the list even when the add failed (key -1).
+    const int index = combo.AddString(name);
+    combo.SetItemData(index, key);
+    return key;
+}
+
+// Deletes the record unless a note (in any collection, the trash can and the
+// want list included) refers to it.
+bool DeleteReferenced(CCollectApp& app, const ReferenceList& list, qint32 key, const QString& displayName)
+{
+    return Guarded(app, false, [&] {
+        CDaoDatabase& db = OpenDb(app);
+        CDaoRecordset refs(&db);
+        refs.Open(dbOpenDynaset, QString::fromLatin1(list.referenceQuery).arg(key));
+        qint32 count = 0;
+        if (!refs.IsEOF()) {
+            refs.MoveLast();
+            count = refs.GetRecordCount();
+        }
+        refs.Close();
+        if (count >= 1) {
+            AfxMessageBox(QString::asprintf("%s cannot be deleted as it is referenced by %ld Coin record(s)",
+                                            qUtf8Printable(displayName), long(count)),
+                          MB_OK);
+            return false;
+        }
+        services::Execute(db, QString::fromLatin1(list.deleteStatement).arg(key));
+        return true;
+    });
+}
+
+QString NameOfKey(CCollectApp& app, const char* sqlPrefix, qint32 key)
+{
+    return Guarded(app, QString(), [&] {
+        CDaoRecordset set(&OpenDb(app));
+        set.Open(dbOpenSnapshot, QString::fromLatin1(sqlPrefix) + QString::number(key),
+                 dbReadOnly | dbForwardOnly | dbSeeChanges);
+        const QString name = set.IsEOF() ? QString() : VarText(set.GetFieldValue(0));
+        set.Close();
+        return name;
+    });
+}
+
+std::function<qint32()>& CurrentCollectionResolver()
+{
+    static std::function<qint32()> resolver;
+    return resolver;
+}
+
+// The first collection that is neither the trash can nor (with
+// skipWantList) the want list, in id order; 0 when there is none.
+qint32 FirstOrdinaryCollection(CDaoDatabase& db, qint32 trashId, qint32 wantId, bool skipWantList)
+{
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("SELECT [CollectionID] FROM [Collections] ORDER BY [CollectionID]"),
+             dbReadOnly | dbForwardOnly);
+    qint32 result = 0;
+    for (; !set.IsEOF(); set.MoveNext()) {
+        const qint32 id = VarLong(set.GetFieldValue(0));
+        if (id == trashId || (skipWantList && id == wantId))
+            continue;
+        result = id;
+        break;
+    }
+    set.Close();
+    return result;
+}
+
+qint32 ChooseCollectionForNewNotes(CCollectApp& app, bool skipWantList)
+{
+    return Guarded(app, qint32(0), [&] {
+        CDaoDatabase& db = OpenDb(app);
+        const qint32 trashId = services::TrashCanId(app, db);
+        const qint32 wantId = services::WantListId(app, db);
+        const qint32 current = CurrentCollectionResolver() ? CurrentCollectionResolver()() : 0;
+        if (current > 0 && current != trashId && !(skipWantList && current == wantId))
+            return current;
+        const qint32 first = FirstOrdinaryCollection(db, trashId, wantId, skipWantList);
+        if (first > 0)
+            return first;
+        AfxMessageBox(
+            QStringLiteral("Items will be added to the 'Deleted Items' folder as no other collections "
+                           "are defined.  Create A New Collection"),
+            MB_OK);
+        return trashId;
+    });
+}
+
+} // namespace
+
+bool CCollectApp::FillDealersCombo(IComboList& combo)
+{
+    return FillCombo(*this, kDealers, combo);
+}
+bool CCollectApp::FillCustomersCombo(IComboList& combo)
+{
+    return FillCombo(*this, kCustomers, combo);
+}
+bool CCollectApp::FillSetsCombo(IComboList& combo)
+{
+    return FillCombo(*this, kSets, combo);
+}
+bool CCollectApp::FillLocationsCombo(IComboList& combo)
+{
+    return FillCombo(*this, kLocations, combo);
+}
+bool CCollectApp::FillGradingServicesCombo(IComboList& combo)
+{
+    return FillCombo(*this, kGradingServices, combo);
+}
+
+bool CCollectApp::AddDealerByName(const QString& name, qint32& key)
+{
+    return AddByName(*this, kDealers, name, key);
+}
+bool CCollectApp::AddCustomerByName(const QString& name, qint32& key)
+{
+    return AddByName(*this, kCustomers, name, key);
+}
+bool CCollectApp::AddSetByName(const QString& name, qint32& key)
+{
+    return AddByName(*this, kSets, name, key);
+}
+bool CCollectApp::AddLocationByName(const QString& name, qint32& key)
+{
+    return AddByName(*this, kLocations, name, key);
+}
+bool CCollectApp::AddGradingServiceByName(const QString& name, qint32& key)
+{
+    return AddByName(*this, kGradingServices, name, key);
+}
+
+qint32 CCollectApp::FindOrAddDealer(const QString& name, IComboList& combo)
+{
+    return FindOrAdd(name, combo, [this](const QString& n, qint32& k) { return AddDealerByName(n, k); });
+}
+qint32 CCollectApp::FindOrAddCustomer(const QString& name, IComboList& combo)
+{
+    return FindOrAdd(name, combo, [this](const QString& n, qint32& k) { return AddCustomerByName(n, k); });
+}
+qint32 CCollectApp::FindOrAddSet(const QString& name, IComboList& combo)
+{
+    return FindOrAdd(name, combo, [this](const QString& n, qint32& k) { return AddSetByName(n, k); });
+}
+qint32 CCollectApp::FindOrAddLocation(const QString& name, IComboList& combo)
+{
+    return FindOrAdd(name, combo, [this](const QString& n, qint32& k) { return AddLocationByName(n, k); });
+}
+qint32 CCollectApp::FindOrAddGradingService(const QString& name, IComboList& combo)
+{
+    return FindOrAdd(name, combo,
+                     [this](const QString& n, qint32& k) { return AddGradingServiceByName(n, k); });
+}
+
+QString CCollectApp::GetSetName(qint32 setKey)
+{
+    return NameOfKey(*this, "SELECT [Name] FROM [Sets] WHERE [NameId] = ", setKey);
+}
+
+QString CCollectApp::GetLocationName(qint32 locationKey)
+{
+    return NameOfKey(*this, "SELECT LocationName FROM Locations WHERE LocationId = ", locationKey);
+}
+
+bool CCollectApp::DeleteDealer(qint32 key, const QString& displayName)
+{
+    return DeleteReferenced(*this, kDealers, key, displayName);
+}
+bool CCollectApp::DeleteCustomer(qint32 key, const QString& displayName)
+{
+    return DeleteReferenced(*this, kCustomers, key, displayName);
+}
+bool CCollectApp::DeleteLocation(qint32 key, const QString& displayName)
+{
+    return DeleteReferenced(*this, kLocations, key, displayName);
+}
+bool CCollectApp::DeleteGradingService(qint32 key, const QString& displayName)
+{
+    return DeleteReferenced(*this, kGradingServices, key, displayName);
+}
+bool CCollectApp::DeleteSet(qint32 setKey, const QString& displayName)
+{
+    return DeleteReferenced(*this, kSets, setKey, displayName);
+}
+
+bool CCollectApp::LoadStatusList()
+{
+    m_StatusList.clear();
+    const bool loaded = Guarded(*this, false, [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        CDaoRecordset set(&db);
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT DISTINCT [Status] FROM [My Collection] WHERE [CollectionId] <> %1")
+                     .arg(services::TrashCanId(*this, db)),
+                 dbReadOnly | dbForwardOnly);
+        for (; !set.IsEOF(); set.MoveNext())
+            AddStatusText(VarText(set.GetFieldValue(0)));
+        set.Close();
+        return true;
+    });
+    for (const char* builtIn : {"Out for Grading", "Needs Grading", "Waiting for Delivery"})
+        AddStatusText(QString::fromLatin1(builtIn));
+    return loaded;
+}
+
+void CCollectApp::AddStatusText(const QString& text)
+{
+    if (text.isEmpty() || m_StatusList.contains(text, Qt::CaseInsensitive))
+        return;
+    m_StatusList.append(text);
+}
+
+bool CCollectApp::FillStatusCombo(IComboList& combo)
+{
+    combo.ResetContent();
+    LoadStatusList();
+    for (const QString& status : std::as_const(m_StatusList))
+        combo.AddString(status);
+    return true;
+}
+
+void CCollectApp::AddNewStatus(const QString& text, IComboList& combo)
+{
+    if (text.isEmpty())
+        return;
+    if (combo.FindStringExact(-1, text) < 0)
+        AddStatusText(text);
+}
+
+bool CCollectApp::ConfirmDelete(const QString& displayName)
+{
+    QString message;
+    AfxFormatString1(message, 136, displayName);
+    return AfxMessageBox(message, MB_YESNO) != IDNO;
+}
+
+void CCollectApp::GetTypeCountry(QString& country, qint32 typeId)
+{
+    country = NameOfKey(*this, "SELECT Country FROM Types WHERE [TypeID] = ", typeId);
+}
+
+void CCollectApp::SplitCatalogNumber(const QString& text, QString& prefix, qint32& number, QString& suffix)
+{
+    prefix.clear();
+    suffix.clear();
+    number = 0;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text.at(i).isLetter() || text.at(i) == QLatin1Char('-')))
+        prefix.append(text.at(i++));
+    qint64 value = 0;
+    while (i < n && text.at(i).isDigit() && text.at(i).digitValue() >= 0) {
+        // Saturates instead of wrapping: an over-long number still sorts last.
+        value = std::min<qint64>(value * 10 + text.at(i).digitValue(), std::numeric_limits<qint32>::max());
+        ++i;
+    }
+    number = qint32(value);
+    while (i < n && text.at(i).isLetter())
+        suffix.append(text.at(i++));
+}
+
+void CCollectApp::SetCurrentCollectionResolver(std::function<qint32()> resolver)
+{
+    CurrentCollectionResolver() = std::move(resolver);
+}
+
+qint32 CCollectApp::GetCollectionForNewNotes()
+{
+    return ChooseCollectionForNewNotes(*this, true);
+}
+
+qint32 CCollectApp::GetTargetCollectionID()
+{
+    return ChooseCollectionForNewNotes(*this, false);
+}

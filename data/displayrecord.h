@@ -1,0 +1,209 @@
+// The base of the program's record sets: one virtual contract through which
+// the list views, the details and picture views, the printing and the
+// commands treat any record alike (key, cell text, SQL column, sorting,
+// deleting, editing, HTML page, picture paths, printing, marketplace words),
+// plus the four picture slots of the current record and the fonts, colours
+// and table metrics its HTML pages use.
+#pragma once
+
+#include "data/printfont.h"
+#include "platform/dao/dao.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <memory>
+
+class CPage;
+class CPrintInfo;
+class CPrintRegion;
+
+// A picture held in memory: a small stand-in for the framework's image class
+// over QImage. Files are read and written by extension (JPEG, PNG, BMP).
+class CImage
+{
+public:
+    CImage() = default;
+    explicit CImage(const QImage& image) : m_image(image) {}
+    virtual ~CImage() = default;
+
+    // Replaces the picture by the file's; false (and an empty picture) when
+    // the file cannot be read.
+    bool Load(const QString& path);
+    // Writes the picture; the format follows the file name's extension.
+    // False for an empty picture or a failed write.
+    bool Save(const QString& path) const;
+    bool IsNull() const { return m_image.isNull(); }
+    int GetWidth() const { return m_image.width(); }
+    int GetHeight() const { return m_image.height(); }
+    void Attach(const QImage& image) { m_image = image; }
+    void Destroy() { m_image = QImage(); }
+    const QImage& GetImage() const { return m_image; }
+
+private:
+    QImage m_image;
+};
+
+// Where a record's details page goes: the details view implements it.
+class IHtmlView
+{
+public:
+    virtual ~IHtmlView() = default;
+    virtual void ShowHtml(const QString& html) = 0;
+};
+
+class CDisplayRecord : public CDaoRecordset
+{
+public:
+    static constexpr int kImageSlots = 4;
+
+    // Null: a detached record that is never opened (copies kept as list data).
+    explicit CDisplayRecord(CDaoDatabase* pDatabase = nullptr);
+    ~CDisplayRecord() override;
+
+    // ---- the record-set contract, in declaration order
+    virtual int GetPrintPageCount() { return 1; }
+    // Writes the record's HTML page to a file (html receives the page);
+    // answers the file's path, empty when nothing was written.
+    virtual QString WriteHtmlFile(QString& html) { return {}; }
+    // The set's SELECT statement without WHERE or ORDER BY. tableName names
+    // the table for sets that read one of several (the value rows).
+    virtual QString GetSelectSQL(const QString& tableName = QString()) { return {}; }
+    // Strip of links to the record's loaded pictures: picture width in
+    // pixels, an unused argument, the highest picture number to include,
+    // and whether links carry file names only (a zipped export).
+    virtual QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) { return {}; }
+    // Called by the list view right after DeleteRecords.
+    virtual bool OnRecordsDeleted(const QList<qint32>& deletedIds) { return true; }
+    virtual QString GetSearchCategory() { return {}; }
+    virtual bool SearchTitlesOnly() { return true; }
+    virtual QString GetSearchText(bool bEscapeQuotes) { return {}; }
+    virtual QString GetQuotedSearchText(bool bEscapeQuotes) { return {}; }
+    virtual QString GetCatalogNumber() { return {}; }
+    virtual bool HasFRNumber() { return false; }
+    virtual QString GetSeriesText() { return {}; }
+    // Path of the catalogue picture shown for a record without pictures of
+    // its own; bFound is set by the look-up (the base leaves it alone).
+    virtual QString GetNoImageName(bool& bFound, const QString& text, bool bReverse) { return {}; }
+    // ORDER BY column list for a report sort name.
+    virtual QString GetReportOrderBy(const QString& sortText) { return {}; }
+    // Extra WHERE condition for a child table of the report data.
+    virtual QString GetReportFilter(qint32 parentKey, const QString& parentTable) { return {}; }
+    // Puts the clipboard's picture into the first empty slot and saves it.
+    virtual bool PasteImageFromClipboard();
+    // Drops this picture object from its slot and deletes the slot's file.
+    virtual void RemoveImage(CImage* pImage);
+    virtual qint32 GetID() = 0;
+    virtual QString GetFieldText(quint16 columnCode) = 0;
+    virtual QString GetDisplayName() = 0;
+    // The SQL column behind a column code (-1 and -2: the key column).
+    virtual QString GetFieldName(int columnCode) { return {}; }
+    virtual qint32 GetVarietyID() { return 0; }
+    virtual qint32 FindBookmarkByID(qint32 id) { return -1; }
+    // Opens the record's properties.
+    virtual void EditRecord() {}
+    virtual bool CanEdit() { return true; }
+    virtual bool DeleteRecords(const QList<qint32>& ids) { return true; }
+    // Reference check before deleting the selection.
+    virtual bool CanDeleteSelection() { return true; }
+    // Compares the current row with other's on a column code; direction 1
+    // ascending, other non-zero descending, 0 the column model's direction.
+    virtual int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) { return 0; }
+    // Builds the record's details page and hands it to the view.
+    virtual void GetHtmlPage(IHtmlView* pView) {}
+    // Path of picture slot 1 to 4 (whether or not the file exists).
+    virtual QString GetImagePath(int slot) { return {}; }
+    // Print hooks; the page engine calls them. The base prints nothing.
+    virtual void PrintImageAt(int pageNumber, CPage* pPage, CPrintInfo* pInfo, bool bFlag) {}
+    virtual void DefinePrintColumns(CPage* pPage, CPrintInfo* pInfo) {}
+    virtual void PrintImage(int picture, CPage* pPage, double top, double left, double bottom, double right) {}
+    virtual void PrintDetails(CPage* pPage, double top, double left, double bottom, double right) {}
+    virtual void PrintExtra(CPage* pPage, CPrintInfo* pInfo) {}
+    virtual void DefineDetailColumns(CPage* pPage, double topRow) {}
+    virtual void PrintSummary(CPage* pPage, CPrintRegion* pRegion) {}
+    // The table of a record's attachments inside its page; bFound becomes
+    // true when it lists any.
+    virtual QString GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
+                                        qint32 attachmentType, qint32 parentId, bool bLink);
+    // A whole page listing a record's attachments.
+    virtual QString GetAttachmentsPage(bool& bFound, qint32 attachmentType, qint32 parentId);
+
+    // ---- record id
+    void SetRecordID(qint32 id) { m_lRecordID = id; }
+    qint32 GetRecordID() const { return m_lRecordID; }
+
+    // ---- picture slots (numbered 1 to 4)
+    // True when the file of picture 1 exists.
+    bool HasImageFile();
+    // The slot's picture, loaded from its file when the slot is empty; null
+    // when no file exists there or the slot number is out of range.
+    CImage* LoadImage(int slot);
+    // Puts the file's picture into the first empty slot and saves it to that
+    // slot's path. False when every slot is taken, the file cannot be read
+    // (the slot stays free) or the save fails.
+    bool AddImageFromPath(const QString& path);
+    // Writes each changed picture to its slot's path and deletes the file of
+    // a slot that was emptied; clears the changed flags. Always true.
+    bool SaveImages();
+    // Drops every loaded picture and loads slots 1 to 4 again.
+    void ReloadImages();
+    int GetImageCount() const;
+    // The picture in a slot (null when empty or out of range); the slot
+    // keeps its own reference.
+    CImage* GetImage(int slot) const;
+    std::shared_ptr<CImage> GetSharedImage(int slot) const;
+    // Puts a picture object into a slot (null empties it) and sets the
+    // slot's changed flag as given. The set shares ownership, so a picture
+    // stays alive while any holder still uses it.
+    void SetImage(int slot, std::shared_ptr<CImage> pImage, bool bChanged = true);
+    bool IsImageChanged(int slot) const;
+    void SetImageChanged(int slot, bool bChanged);
+
+    // ---- HTML builders (record pages share one look)
+    void AddValueRow(QString& page, const QString& caption, const QString& value, bool bOwnRow);
+    void AddEmailRow(QString& page, const QString& caption, const QString& address, bool bOwnRow);
+    void AddLinkRow(QString& page, const QString& caption, const QString& address, bool bOwnRow);
+    QString AddValuePair(int& nPairs, const QString& caption, const QString& value);
+    void AddValueCells(QString& page, const QString& caption, const QString& value);
+    void AddSectionHeader(const QString& bgColor, QString& page, const QString& title, bool bLink);
+    void AddTitledBlock(QString& page, const QString& title, const QString& text);
+    void AddLinkCell(QString& page, const QString& caption, const QString& address);
+    void AddStatusLink(QString& page, const QString& title, qint32 number, bool bLink);
+    void AddAttachmentCell(QString& page, const QString& description, const QString& path, const QString& notes,
+                           bool bLink);
+    void AddAttachmentCells(QString& page, const QString& description, const QString& path, const QString& notes,
+                            bool bLink);
+
+    // The standard table start of the record pages, the metrics scaled
+    // (cellpadding 2, cellspacing 0, border 1 by default).
+    QString GetTableStartHtml() const;
+    static int ScaleTableMetric(int metric) { return static_cast<int>(metric * 0.209973); }
+
+    // ---- page look (public: the page builders of every set read them)
+    qint32 m_lRecordID = -1;
+    int m_nCellSpacing = 0;
+    int m_nCellPadding = 10;
+    int m_nBorder = 5;
+    LogFont m_CaptionFont;
+    LogFont m_ValueFont;
+    QColor m_crCaptionText;
+    QColor m_crCaptionBk;
+    QColor m_crValueText;
+    QColor m_crValueBk;
+
+protected:
+    // First slot index (0-based) without a picture, or -1.
+    int FirstEmptySlot() const;
+
+    std::array<std::shared_ptr<CImage>, kImageSlots> m_Images;
+    std::array<bool, kImageSlots> m_bImageChanged{false, false, false, false};
+};
+
+// Display text of a DAO field value.
+QString VariantToText(const COleVariant& value);
+// "TRUE" or "FALSE".
+QString BoolText(bool value);

@@ -1,0 +1,128 @@
+// The "Reporting" command table and the translation of a report project's
+// sort names into the ORDER BY columns of the record sets' queries.
+
+#include "data/collectapp.h"
+
+#include <QDir>
+
+namespace {
+
+struct SortName
+{
+    const char* name;
+    const char* sql;
+};
+
+// Catalogue reports. Names the queries have no column for map to the
+// [Types] columns that hold the same order.
+constexpr SortName kCatalogSorts[] = {
+    {"Database.Country", "[Types].[Country]"},
+    {"Database.Type", "[Types].[Description]"},
+    {"Database.Series", "Series"},
+    {"Database.DenomWeight", "[Types].[DenomWeight]"},
+    {"Database.FriedbergNumber", "[FRNum]"},
+};
+
+// Note reports; the first row of a name wins. Names the queries have no
+// column for map to the columns that hold the same order.
+constexpr SortName kNoteSorts[] = {
+    {"BankNote.Country", "[Types].[Country]"},
+    {"BankNote.Type", "[Types].[Description]"},
+    {"BankNote.Denomination", "[Types].DenomWeight"},
+    {"BankNote.Series", "Series"},
+    {"BankNote.Status", "Status"},
+    {"BankNote.DatePurchased", "[Date Purchased]"},
+    {"BankNote.DateSold", "[Date Sold]"},
+    {"BankNote.Quantity", "Quantity"},
+    {"BankNote.Location", "Location"},
+    {"BankNote.Signatures", "Signatures,GovtSignatures"},
+    {"BankNote.DenomWeight", "[Types].DenomWeight"},
+    {"BankNote.Dealer", "Dealer"},
+    {"BankNote.SoldTo", "[Sold To]"},
+    {"BankNote.MyCatNum", "[CatalogNumber]"},
+    {"BankNote.CatalogNumber", "Varieties.CatNum"},
+    {"BankNote.FriedbergNumber", "Varieties.FRNum"},
+    {"BankNote.KLNumber", "[KLNum]"},
+    {"BankNote.PickNumber", "[PickNum]"},
+    {"BankNote.SerialNumber1", "[Serial Number]"},
+    {"BankNote.SerialNumber2", "[SerialNumber2]"},
+    // A note's year and printed quantity are the variety's; error, proof
+    // mintage and silver content have no column and sort by nothing.
+    {"BankNote.Mintage", "[Varieties].[QtyPrinted]"},
+    {"BankNote.Year", "[Varieties].[Date]"},
+    {"BankNote.Country > Denomination > Type > FR Number",
+     "Types.Country,Types.DenomWeight,Types.Description,Varieties.FRNum"},
+    {"BankNote.Cost", "[Amount Paid]"},
+    {"BankNote.Value", "[Current Value]"},
+    {"BankNote.SellingPrice", "[Sold For]"},
+    {"BankNote.AskingPrice", "[AskingPrice]"},
+    {"BankNote.Profit", "[Profit]"},
+};
+
+struct ReportCommand
+{
+    qint32 command;
+    const char* project;
+    bool fileCard;
+};
+
+constexpr ReportCommand kReportCommands[] = {
+    {32859, "BankNotesByDenomination.lst", false},
+    {32860, "BankNotesBySeries.lst", false},
+    {32862, "BankNotesBySignatures.lst", false},
+    {32863, "BankNoteList.lst", false},
+    {32864, "BankNotesByType.lst", false},
+    {32865, "BankNotesWithBarCodes.lst", false},
+    {32876, "itemdetail.crd", true},
+    {32878, "DatabaseCheckList.lst", false},
+    {32895, "DatabaseCheckListWithConditions.lst", false},
+    {32896, "BankNotesByTypeImages.lst", false},
+    {32897, "BankNotesByStatus.lst", false},
+    {32898, "NotesByCountryCategoryImageDetail.lst", false},
+};
+
+template <std::size_t N> QString TranslateSort(const SortName (&table)[N], const QString& sortNames)
+{
+    // Only names the table knows reach SQL; unknown ones add nothing, and
+    // the columns are joined so no separator is left dangling.
+    QStringList columns;
+    for (const QString& name : sortNames.split(QLatin1Char('\t'), Qt::SkipEmptyParts)) {
+        for (const SortName& row : table) {
+            if (name == QLatin1String(row.name)) {
+                columns.append(QLatin1String(row.sql));
+                break;
+            }
+        }
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString CCollectApp::ReportSortToSQL(const QString& sortNames)
+{
+    return TranslateSort(kCatalogSorts, sortNames);
+}
+
+QString CCollectApp::NoteReportSortToSQL(const QString& sortNames)
+{
+    return TranslateSort(kNoteSorts, sortNames);
+}
+
+QString CCollectApp::GetCheckBitmapPath(bool bChecked)
+{
+    return QDir(GetProgramFolder())
+        .filePath(bChecked ? QStringLiteral("Checked.BMP") : QStringLiteral("NotChecked.BMP"));
+}
+
+QString CCollectApp::GetReportProject(qint32 commandId, bool& bFileCard)
+{
+    for (const ReportCommand& row : kReportCommands) {
+        if (row.command == commandId) {
+            bFileCard = row.fileCard;
+            return QLatin1String(row.project);
+        }
+    }
+    bFileCard = false;
+    return {};
+}

@@ -1,0 +1,73 @@
+#include "data/services_db.h"
+
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoquerydef.h"
+#include "platform/dao/daorecordset.h"
+
+namespace services {
+
+void Execute(CDaoDatabase& db, const QString& sql)
+{
+    CDaoQueryDef query(&db);
+    query.Create(QString(), sql);
+    query.Execute(dbFailOnError);
+    query.Close();
+}
+
+QString VarText(const COleVariant& value)
+{
+    if (value.IsNull() || value.IsEmpty())
+        return {};
+    if (value.vt == VT_BSTR)
+        return value.bstrVal;
+    COleVariant text;
+    if (!text.ChangeType(VT_BSTR, &value))
+        return {};
+    return text.bstrVal;
+}
+
+qint32 VarLong(const COleVariant& value)
+{
+    if (value.vt == VT_I4)
+        return value.lVal;
+    COleVariant number;
+    if (value.IsNull() || value.IsEmpty() || !number.ChangeType(VT_I4, &value))
+        return 0;
+    return number.lVal;
+}
+
+CDaoDatabase& OpenDb(CCollectApp& app)
+{
+    CDaoDatabase* db = app.GetDatabase();
+    if (!db || !db->IsOpen())
+        dao::ThrowAfxDaoError(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    return *db;
+}
+
+qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType)
+{
+    CDaoRecordset set(&db);
+    set.Open(
+        dbOpenSnapshot,
+        QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Type] = %1 ORDER BY [CollectionID]")
+            .arg(collectionType),
+        dbReadOnly | dbForwardOnly);
+    const qint32 id = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
+    set.Close();
+    return id;
+}
+
+qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db)
+{
+    const qint32 id = app.GetTrashCanID();
+    return id > 0 ? id : CollectionIdOfType(db, CCollectApp::kTrashCanType);
+}
+
+qint32 WantListId(CCollectApp& app, CDaoDatabase& db)
+{
+    const qint32 id = app.GetWantListId();
+    return id > 0 ? id : CollectionIdOfType(db, CCollectApp::kWantListType);
+}
+
+} // namespace services

@@ -1,0 +1,54 @@
+// Small helpers shared by the application's data-service sources: running a
+// statement through a temporary query definition, reading field values, and
+// catching every database failure at the entry of an operation.
+#pragma once
+
+#include "data/collectapp.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/olevariant.h"
+
+#include <QString>
+#include <exception>
+#include <new>
+
+class CDaoDatabase;
+
+namespace services {
+
+// Runs one action statement with fail-on-error; throws CDaoException* on failure.
+void Execute(CDaoDatabase& db, const QString& sql);
+
+// The text of a field value ("" for null or empty).
+QString VarText(const COleVariant& value);
+// The 32-bit value of a numeric field (0 for null, empty or unconvertible).
+qint32 VarLong(const COleVariant& value);
+
+// The database the services work on; throws a DAO "not open" error when the
+// application has none, so that the caller's guard reports it.
+CDaoDatabase& OpenDb(CCollectApp& app);
+
+// The id of the first collection of that type (0 when there is none).
+qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType);
+// The trash can's and the want list's ids as the collection manager handed
+// them over, else as the file has them (0 when the file has none).
+qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db);
+qint32 WantListId(CCollectApp& app, CDaoDatabase& db);
+
+// Runs body; a database or other failure is reported through the
+// application's error report and turns into fallback.
+template <class Result, class Body> Result Guarded(CCollectApp& app, Result fallback, Body&& body)
+{
+    try {
+        return body();
+    } catch (CDaoException* e) {
+        app.ReportDaoError(e);
+        e->Delete();
+    } catch (const std::bad_alloc& e) {
+        app.ReportException(e);
+    } catch (const std::exception& e) {
+        app.ReportException(e);
+    }
+    return fallback;
+}
+
+} // namespace services

@@ -1,0 +1,176 @@
+#include "data/weblinks.h"
+
+#include "data/collectapp.h"
+
+#include <QByteArray>
+#include <QDesktopServices>
+#include <QList>
+#include <QPair>
+#include <QUrlQuery>
+
+#include <cctype>
+
+namespace weblinks {
+
+namespace {
+
+struct SiteEntry
+{
+    Site site;
+    const char* address;
+};
+
+// Every host the program sends the user to, in one place.
+constexpr SiteEntry kSites[] = {
+    {Site::AuctionMain, "https://www.ebay.com"},
+    {Site::AuctionSaleSearch, "https://search.ebay.com"},
+    {Site::AuctionDescriptionSearch, "https://search-desc.ebay.com"},
+    {Site::Marketplace, "https://www.collectiblesmarket.com"},
+};
+
+// Percent-encodes everything but the unreserved characters, so '&', '=',
+// '#', '+', quotes and blanks inside a value stay inside it.
+QString Encoded(const QString& plain)
+{
+    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(plain));
+    // An empty value keeps its '=' ("_ipg="): the query drops it for a null text.
+    if (encoded.isNull())
+        encoded = QStringLiteral("");
+    return encoded;
+}
+
+using QueryItems = QList<QPair<QString, QString>>;
+
+// Values are plain text; keys are the sites' own fixed names.
+QUrl Build(Site site, const QString& encodedPath, const QueryItems& items)
+{
+    QUrl url = SiteAddress(site);
+    url.setPath(encodedPath, QUrl::StrictMode);
+    QUrlQuery query;
+    for (const auto& [key, value] : items)
+        query.addQueryItem(key, Encoded(value));
+    url.setQuery(query);
+    return url;
+}
+
+std::function<bool(const QUrl&)>& Opener()
+{
+    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+} // namespace
+
+QUrl SiteAddress(Site site)
+{
+    for (const SiteEntry& entry : kSites) {
+        if (entry.site == site)
+            return QUrl(QString::fromLatin1(entry.address), QUrl::StrictMode);
+    }
+    return QUrl();
+}
+
+QString PlainSearchWords(const QString& queryWords)
+{
+    const QByteArray bytes = queryWords.toUtf8();
+    QByteArray plain;
+    plain.reserve(bytes.size());
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '+') {
+            plain += ' ';
+        } else if (c == '%' && i + 2 < bytes.size() && hex(bytes.at(i + 1)) && hex(bytes.at(i + 2))) {
+            plain += static_cast<char>(QByteArray(bytes.constData() + i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            plain += c;
+        }
+    }
+    return QString::fromUtf8(plain);
+}
+
+QUrl ListingSearchUrl(const QString& words, const QString& category)
+{
+    const QString plain = PlainSearchWords(words);
+    return Build(Site::AuctionMain, QStringLiteral("/sch/i.html"),
+                 {{QStringLiteral("nkw"), plain},
+                  {QStringLiteral("_from"), QStringLiteral("R40")},
+                  {QStringLiteral("_nkw"), plain},
+                  {QStringLiteral("_sacat"), category}});
+}
+
+QUrl AuctionSearchUrl(const QString& category, const QString& words, bool completed)
+{
+    QueryItems items{{QStringLiteral("LH_TitleDesc"), QStringLiteral("1")},
+                     {QStringLiteral("_armrs"), QStringLiteral("1")},
+                     {QStringLiteral("_from"), QStringLiteral("R10")},
+                     {QStringLiteral("_ipg"), QString()},
+                     {QStringLiteral("_sop"), QStringLiteral("1")},
+                     {QStringLiteral("_nkw"), PlainSearchWords(words)}};
+    if (completed)
+        items.append({QStringLiteral("LH_Complete"), QStringLiteral("1")});
+    // The category is one path segment: encoding keeps a '/' or ".." in it
+    // from reaching another path.
+    return Build(Site::AuctionMain, QStringLiteral("/dsc/") + Encoded(category) + QStringLiteral("/i.html"), items);
+}
+
+QUrl SaleSearchUrl(const QString& words, const QString& category, bool searchDescriptions)
+{
+    return Build(searchDescriptions ? Site::AuctionSaleSearch : Site::AuctionDescriptionSearch,
+                 QStringLiteral("/ws/search/SaleSearch"),
+                 {{QStringLiteral("satitle"), PlainSearchWords(words)},
+                  {QStringLiteral("sosortproperty"), QStringLiteral("1")},
+                  {QStringLiteral("ht"), QStringLiteral("1")},
+                  {QStringLiteral("from"), QStringLiteral("R10")},
+                  {QStringLiteral("catref"), QStringLiteral("C3")},
+                  {QStringLiteral("sacategory"), category},
+                  {QStringLiteral("BasicSearch"), QString()}});
+}
+
+QUrl MarketplaceSearchUrl(const QString& catalogNumber)
+{
+    return Build(Site::Marketplace, QStringLiteral("/currency/us-currency/-9999"),
+                 {{QStringLiteral("frno"), catalogNumber}});
+}
+
+bool OpenUrl(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+        return false;
+    const auto& opener = Opener();
+    return opener ? opener(url) : false;
+}
+
+ScopedUrlOpener::ScopedUrlOpener(std::function<bool(const QUrl&)> opener)
+    : m_previous(std::move(Opener()))
+{
+    Opener() = std::move(opener);
+}
+
+ScopedUrlOpener::~ScopedUrlOpener()
+{
+    Opener() = std::move(m_previous);
+}
+
+} // namespace weblinks
+
+// The titles-only flag never changed the address: the site takes it from the
+// search page's own settings.
+void CCollectApp::OpenEbaySearch(const QString& category, const QString& query, bool bTitlesOnly)
+{
+    weblinks::OpenUrl(weblinks::AuctionSearchUrl(category, query, false));
+}
+
+void CCollectApp::OpenEbayCompletedSearch(const QString& category, const QString& query)
+{
+    weblinks::OpenUrl(weblinks::AuctionSearchUrl(category, query, true));
+}
+
+void CCollectApp::OpenMarketplaceSearch(const QString& catalogNumber)
+{
+    weblinks::OpenUrl(weblinks::MarketplaceSearchUrl(catalogNumber));
+}

@@ -1,0 +1,65 @@
+// Web addresses of the auction site and the collectibles marketplace, and the
+// one road by which the program hands an address to the desktop's browser.
+//
+// Records give their search words in the form the sites' query strings have
+// always taken them: '+' for a blank, "%2B" for a plus sign, "%22" for a
+// double quote. The builders read them back to plain words and encode them
+// again as a whole, so no text from the database can add a query key, cut the
+// address at a '#' or leave the site's host.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace weblinks {
+
+// The sites' addresses (scheme and host, no trailing '/'). They live in one
+// table in weblinks.cpp.
+enum class Site {
+    AuctionMain,               // listing and completed-listing searches
+    AuctionSaleSearch,         // sale search over titles
+    AuctionDescriptionSearch,  // sale search over titles and descriptions
+    Marketplace,               // the marketplace that searches by Friedberg number
+};
+QUrl SiteAddress(Site site);
+
+// Plain words from the records' query form ('+' -> blank, %XX -> the
+// character). A '%' that starts no escape stays a '%'.
+QString PlainSearchWords(const QString& queryWords);
+
+// Listing search: /sch/i.html?nkw=&_from=R40&_nkw=&_sacat= (words, words,
+// category).
+QUrl ListingSearchUrl(const QString& words, const QString& category);
+// Current or completed auctions of a category:
+// /dsc/<category>/i.html?LH_TitleDesc=1&_armrs=1&_from=R10&_ipg=&_sop=1&_nkw=<words>
+// and, for completed ones, &LH_Complete=1.
+QUrl AuctionSearchUrl(const QString& category, const QString& words, bool completed);
+// Sale search: /ws/search/SaleSearch?satitle=&sosortproperty=1&ht=1&from=R10
+// &catref=C3&sacategory=&BasicSearch= on the sale-search address, or on the
+// description-search address when searchDescriptions is false (the record's
+// [SearchDescriptions] flag chose the site this way round).
+QUrl SaleSearchUrl(const QString& words, const QString& category, bool searchDescriptions);
+// Marketplace search by catalogue number: /currency/us-currency/-9999?frno=<number>.
+QUrl MarketplaceSearchUrl(const QString& catalogNumber);
+
+// Opens the address in the desktop's browser (never through a command
+// line). False when nothing could open it or the address is not a web one.
+bool OpenUrl(const QUrl& url);
+
+// Replaces the opener for the object's lifetime (tests record the addresses
+// instead of starting a browser).
+class ScopedUrlOpener
+{
+public:
+    explicit ScopedUrlOpener(std::function<bool(const QUrl&)> opener);
+    ~ScopedUrlOpener();
+    ScopedUrlOpener(const ScopedUrlOpener&) = delete;
+    ScopedUrlOpener& operator=(const ScopedUrlOpener&) = delete;
+
+private:
+    std::function<bool(const QUrl&)> m_previous;
+};
+
+} // namespace weblinks

@@ -1,0 +1,441 @@
+// Compaction of the collection file into a folder, its failure paths, and
+// the Repair Database command.
+#include "data/appviews.h"
+#include "data/collectapp_access.h"
+#include "data/collectapp.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace {
+
+using testsupport::TempHome;
+
+// Records what the data side asks of the document, with the application's
+// state at that moment.
+class RecordingViews : public IAppViews
+{
+public:
+    explicit RecordingViews(CCollectApp& app) : m_app(app) {}
+
+    void ReleaseRecordsets() override { Record(QStringLiteral("release")); }
+    void ReloadAll() override { Record(QStringLiteral("reload")); }
+    void UpdateAllViews(int hint) override { Record(QStringLiteral("update %1").arg(hint)); }
+    void ShowHtml(const QString&) override { Record(QStringLiteral("html")); }
+    void EditRecord(CDisplayRecord*) override { Record(QStringLiteral("edit")); }
+    bool IsViewByPaneActive() const override { return false; }
+    bool IsDatabasePaneActive() const override { return false; }
+
+    struct Call
+    {
+        QString what;
+        bool compacting;
+        bool databaseOpen;
+    };
+    QStringList Names() const
+    {
+        QStringList names;
+        for (const Call& c : calls)
+            names << c.what;
+        return names;
+    }
+    QList<Call> calls;
+
+private:
+    void Record(const QString& what)
+    {
+        calls.append({what, m_app.IsCompacting(), m_app.GetDatabase() && m_app.GetDatabase()->IsOpen()});
+    }
+    CCollectApp& m_app;
+};
+
+qint32 NoteCount(CDaoDatabase& db)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT Count(*) FROM [My Collection]"));
+    return rs.GetFieldValue(0).lVal;
+}
+
+// Notes in a file, read through a connection of its own.
+qint32 NoteCountOf(const QString& path, const QString& password = QString::fromLatin1(kDefaultDatabasePassword))
+{
+    CDaoDatabase db;
+    try {
+        db.Open(path, false, true, QStringLiteral(";PWD=") + password);
+        return NoteCount(db);
+    } catch (CDaoException* e) {
+        QString message;
+        e->GetErrorMessage(message);
+        e->Delete();
+        ADD_FAILURE() << qPrintable(path) << ": " << qPrintable(message);
+        return -1;
+    }
+}
+
+void AddNotes(CDaoDatabase& db, int count)
+{
+    for (int i = 0; i < count; ++i)
+        db.Execute(QStringLiteral("INSERT INTO [My Collection] (Comments, Quantity) VALUES ('note', %1)").arg(i));
+}
+
+QStringList Files(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+const QRegularExpression kDatedCopy(
+    QStringLiteral("^QUILLDB-\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d(-\\d+)?\\.MDB$"));
+
+class Compaction : public TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        m_previousReporter =
+            SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
+        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        m_app = std::make_unique<CCollectApp>();
+        m_views = std::make_unique<RecordingViews>(*m_app);
+        m_live = testsupport::MakeTestDatabase(home().dataDir(), true);
+        ASSERT_FALSE(m_live.isEmpty());
+        ASSERT_TRUE(m_app->OpenDatabase(true));
+        AddNotes(Db(), 3);
+        m_app->SetViews(m_views.get());
+        m_target = QDir(home().home()).filePath(QStringLiteral("backup"));
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        SetDaoErrorReporter(m_previousReporter);
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0) << "scripted answers left unused";
+        TempHome::TearDown();
+    }
+
+    CCollectApp& App() { return *m_app; }
+    CDaoDatabase& Db() { return *m_app->GetDatabase(); }
+    bool IsOpen() { return m_app->GetDatabase() && m_app->GetDatabase()->IsOpen(); }
+    QString Target(const QString& name = QStringLiteral("QUILLDB.MDB")) { return QDir(m_target).filePath(name); }
+
+    QStringList MessageTexts() const
+    {
+        QStringList texts;
+        for (const ScriptedPrompts::Question& q : m_prompts.Questions())
+            if (q.kind == PromptKind::Message)
+                texts << q.text;
+        return texts;
+    }
+
+    ScopedScriptedPrompts m_prompts;
+    DaoErrorReporter m_previousReporter;
+    std::unique_ptr<CCollectApp> m_app;
+    std::unique_ptr<RecordingViews> m_views;
+    QString m_live;
+    QString m_target;
+};
+
+TEST_F(Compaction, WritesACopyAndKeepsWorkingOnTheLiveFile)
+{
+    const qint32 notes = NoteCount(Db());
+    ASSERT_GT(notes, 0);
+
+    EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
+
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    EXPECT_EQ(Files(m_target), QStringList{QStringLiteral("QUILLDB.MDB")});
+    EXPECT_EQ(NoteCountOf(Target()), notes);
+    // The live file is the same one, open again, with its data.
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(QFileInfo(Db().GetName()).canonicalFilePath(), QFileInfo(m_live).canonicalFilePath());
+    EXPECT_EQ(NoteCount(Db()), notes);
+    EXPECT_FALSE(App().IsCompacting());
+
+    // Views released before the file was closed, reloaded once it was open again,
+    // with the compacting flag up all the while.
+    ASSERT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
+    EXPECT_TRUE(m_views->calls[0].compacting);
+    EXPECT_TRUE(m_views->calls[0].databaseOpen);
+    EXPECT_TRUE(m_views->calls[1].compacting);
+    EXPECT_TRUE(m_views->calls[1].databaseOpen);
+}
+
+TEST_F(Compaction, AnEarlierCopyKeepsADatedName)
+{
+    ASSERT_TRUE(App().CompactDatabase(m_target, false, true));
+    const qint32 before = NoteCount(Db());
+    AddNotes(Db(), 2);
+    ASSERT_TRUE(App().CompactDatabase(m_target, false, true));
+    AddNotes(Db(), 1);
+    ASSERT_TRUE(App().CompactDatabase(m_target, false, true));
+
+    const QStringList files = Files(m_target);
+    ASSERT_EQ(files.size(), 3) << qPrintable(files.join(u' '));
+    EXPECT_TRUE(files.contains(QStringLiteral("QUILLDB.MDB")));
+    QList<qint32> datedCounts;
+    for (const QString& f : files) {
+        if (f == QLatin1String("QUILLDB.MDB"))
+            continue;
+        EXPECT_TRUE(kDatedCopy.match(f).hasMatch()) << qPrintable(f);
+        datedCounts << NoteCountOf(Target(f));
+    }
+    std::sort(datedCounts.begin(), datedCounts.end());
+    EXPECT_EQ(datedCounts, (QList<qint32>{before, before + 2}));
+    EXPECT_EQ(NoteCountOf(Target()), before + 3);  // the newest copy has the plain name
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+}
+
+TEST_F(Compaction, IntoTheDataFolderItself)
+{
+    // The compacted copy takes the live file's place; the file as it was
+    // stays under a dated name, and the program works on the new one.
+    const qint32 notes = NoteCount(Db());
+    EXPECT_TRUE(App().CompactDatabase(home().dataDir(), false, true));
+    const QStringList files = Files(home().dataDir());
+    ASSERT_EQ(files.size(), 2) << qPrintable(files.join(u' '));
+    const QString dated = files.at(files.first() == QLatin1String("QUILLDB.MDB") ? 1 : 0);
+    EXPECT_TRUE(kDatedCopy.match(dated).hasMatch()) << qPrintable(dated);
+    EXPECT_EQ(NoteCountOf(QDir(home().dataDir()).filePath(dated)), notes);
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(NoteCount(Db()), notes);
+    AddNotes(Db(), 1);
+    EXPECT_EQ(NoteCountOf(m_live), notes + 1);
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+}
+
+TEST_F(Compaction, FlagsDecideReopenAndReload)
+{
+    struct Case
+    {
+        const char* what;
+        bool keepClosed;
+        bool refresh;
+        QStringList calls;
+        bool openAfter;
+    };
+    const Case cases[] = {
+        {"reopen and reload", false, true, {QStringLiteral("release"), QStringLiteral("reload")}, true},
+        {"reopen, the caller reloads", false, false, {QStringLiteral("release")}, true},
+        {"kept closed", true, true, {QStringLiteral("release")}, false},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!IsOpen()) {
+            ASSERT_TRUE(App().OpenDatabase(false));
+        }
+        m_views->calls.clear();
+        const QString folder = m_target + QString::number(++run);
+        EXPECT_TRUE(App().CompactDatabase(folder, c.keepClosed, c.refresh));
+        EXPECT_EQ(m_views->Names(), c.calls);
+        EXPECT_EQ(IsOpen(), c.openAfter);
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("QUILLDB.MDB"))));
+    }
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+}
+
+TEST_F(Compaction, DefaultsToTheBackupFolder)
+{
+    EXPECT_TRUE(App().CompactDatabase(QString(), false, true));
+    const QString backup = home().documentsDir() + QStringLiteral("/Marrowdale/Backup/QUILLDB.MDB");
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(NoteCountOf(backup), NoteCount(Db()));
+}
+
+TEST_F(Compaction, UsesThePasswordThatOpenedTheFile)
+{
+    // A file with a password of its own, opened with a typed password.
+    App().CloseDatabase(true);
+    const QString password = QStringLiteral("only-typed");
+    const QString otherDir = QDir(home().home()).filePath(QStringLiteral("typed"));
+    testsupport::MakeTestDatabase(otherDir, false, password);
+    CCollectAppTestAccess::SetDataDir(App(), otherDir);
+    m_prompts.AnswerText(password);
+    ASSERT_TRUE(App().OpenDatabase(true));
+    m_views->calls.clear();
+
+    EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
+    EXPECT_EQ(m_prompts.Questions().size(), 1);  // the first open's prompt only
+    EXPECT_EQ(NoteCountOf(Target(), password), 0);
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
+}
+
+TEST_F(Compaction, APasswordTypedForAnotherFileIsNotUsed)
+{
+    // Earlier in the run the user typed a password for another file.
+    App().CloseDatabase(true);
+    const QString otherDir = QDir(home().home()).filePath(QStringLiteral("typed"));
+    testsupport::MakeTestDatabase(otherDir, false, QStringLiteral("for-the-other-file"));
+    CCollectAppTestAccess::SetDataDir(App(), otherDir);
+    m_prompts.AnswerText(QStringLiteral("for-the-other-file"));
+    ASSERT_TRUE(App().OpenDatabase(true));
+    // Back to the usual file, which opens with the stored password.
+    App().CloseDatabase(false);
+    CCollectAppTestAccess::SetDataDir(App(), home().dataDir());
+    ASSERT_TRUE(App().OpenDatabase(false));
+    ASSERT_EQ(App().GetDatabasePassword(), QStringLiteral("for-the-other-file"));
+
+    EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
+    EXPECT_EQ(NoteCountOf(Target()), NoteCount(Db()));
+    EXPECT_EQ(m_prompts.Questions().size(), 1);
+}
+
+TEST_F(Compaction, ALeftoverOfAnInterruptedRunIsReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(m_target));
+    {
+        QFile stale(Target(QStringLiteral("QUILLDB.MDB.compacting")));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("half a file");
+    }
+    EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
+    EXPECT_EQ(Files(m_target), QStringList{QStringLiteral("QUILLDB.MDB")});
+    EXPECT_EQ(NoteCountOf(Target()), NoteCount(Db()));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+}
+
+TEST_F(Compaction, TargetThatCannotBeWrittenIsReportedAndTheLiveFileReopened)
+{
+    // A plain file where the folder should be: no folder can be made there.
+    QFile blocker(m_target);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const qint32 notes = NoteCount(Db());
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("(3044)\n\n"));
+
+    EXPECT_FALSE(App().CompactDatabase(m_target, false, false));
+
+    EXPECT_EQ(MessageTexts().size(), 1);
+    EXPECT_FALSE(App().IsCompacting());
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(NoteCount(Db()), notes);
+    // The views emptied for the compaction are filled again even though the
+    // caller did not ask for a refresh.
+    EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
+    EXPECT_TRUE(m_views->calls.last().databaseOpen);
+}
+
+TEST_F(Compaction, SourceThatCannotBeReadIsReportedAndTheLiveFileReopened)
+{
+    // Someone changed the file's password behind the program's back: the
+    // compaction cannot read it, and the reopen has to ask.
+    {
+        CDaoDatabase other;
+        other.Open(m_live, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        other.NewPassword(QString::fromLatin1(kDefaultDatabasePassword), QStringLiteral("changed"));
+        other.Close();
+    }
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("Not a valid password. (3031)\n\n"));
+    m_prompts.AnswerText(QStringLiteral("changed"));
+
+    EXPECT_FALSE(App().CompactDatabase(m_target, false, true));
+
+    EXPECT_TRUE(m_prompts.Satisfied());
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(App().GetPasswordInEffect(), QStringLiteral("changed"));
+    EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
+    // Nothing half-written is left in the target folder.
+    EXPECT_TRUE(Files(m_target).isEmpty()) << qPrintable(Files(m_target).join(u' '));
+}
+
+TEST_F(Compaction, RefusedReopenLeavesTheDatabaseClosed)
+{
+    {
+        CDaoDatabase other;
+        other.Open(m_live, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        other.NewPassword(QString::fromLatin1(kDefaultDatabasePassword), QStringLiteral("changed"));
+        other.Close();
+    }
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("(3031)"));
+    m_prompts.Cancel(PromptKind::Text);
+
+    EXPECT_FALSE(App().CompactDatabase(m_target, false, true));
+    EXPECT_TRUE(m_prompts.Satisfied());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(m_views->Names(), QStringList{QStringLiteral("release")});  // nothing to reload
+    EXPECT_FALSE(App().IsCompacting());
+}
+
+// ---- repair
+
+TEST_F(Compaction, RepairOfAHealthyFileReleasesAndReloads)
+{
+    const qint32 notes = NoteCount(Db());
+    EXPECT_TRUE(App().RepairDatabase());
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(NoteCount(Db()), notes);
+    EXPECT_EQ(Files(home().dataDir()), QStringList{QStringLiteral("QUILLDB.MDB")});
+    ASSERT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
+    EXPECT_TRUE(m_views->calls[0].databaseOpen);   // released before the close
+    EXPECT_TRUE(m_views->calls[1].databaseOpen);   // reloaded after the reopen
+}
+
+TEST_F(Compaction, RepairMendsTheDataFolderFile)
+{
+    // The open file gets damaged on disk while the program runs.
+    App().CloseDatabase(false);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(m_live).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        sqlite3_exec(db,
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800) "
+                     "INSERT INTO [My Collection] (Comments, Quantity) "
+                     "SELECT replace(hex(zeroblob(150)), '0', 'b'), i FROM n",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+    ASSERT_TRUE(App().OpenDatabase(false));
+    {
+        QFile f(m_live);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        f.seek((pages * 3 / 4) * 4096);
+        f.write(QByteArray(4096, '\x5A'));
+    }
+    m_views->calls.clear();
+
+    EXPECT_TRUE(App().RepairDatabase());
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
+    const QStringList files = Files(home().dataDir());
+    ASSERT_EQ(files.size(), 2) << qPrintable(files.join(u' '));
+    EXPECT_TRUE(files.contains(QStringLiteral("QUILLDB.MDB")));
+    const QString kept = files.at(files.indexOf(QStringLiteral("QUILLDB.MDB")) == 0 ? 1 : 0);
+    EXPECT_TRUE(kept.startsWith(QStringLiteral("QUILLDB-DAMAGED-"))) << qPrintable(kept);
+    EXPECT_GT(NoteCount(Db()), 0);
+}
+
+TEST_F(Compaction, RepairThatFindsNothingToSaveIsReported)
+{
+    App().CloseDatabase(false);
+    {
+        QFile f(m_live);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+    }
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("Cannot open database"));
+
+    EXPECT_FALSE(App().RepairDatabase());
+    EXPECT_TRUE(m_prompts.Satisfied());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(m_views->Names(), QStringList{QStringLiteral("release")});
+    EXPECT_EQ(Files(home().dataDir()), QStringList{QStringLiteral("QUILLDB.MDB")});
+}
+
+}  // namespace

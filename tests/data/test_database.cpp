@@ -1,0 +1,590 @@
+// Opening the collection file: the missing-file question, passwords, a
+// damaged file, the schema check and upgrade, the identifier seeds and the
+// FrNum clean-up.
+#include "data/collectapp_access.h"
+#include "data/collectapp.h"
+#include "platform/core/settings.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace {
+
+using testsupport::TempHome;
+
+const QString kPromptText =
+    QStringLiteral("The Marrowdale data file (QUILLDB.MDB) has been password protected.  Enter the Password below.");
+
+// Runs statements on a collection file with SQLite itself, to give a test
+// file an older or damaged shape the program's own layer would refuse to make.
+void RawExec(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+    ASSERT_EQ(rc, SQLITE_OK) << qPrintable(sql) << ": " << qPrintable(message);
+}
+
+// Column names of a table, read with SQLite itself.
+QStringList RawColumns(const QString& path, const QString& table)
+{
+    QStringList names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return names;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Adds enough long notes that the middle of the file is their data, then
+// overwrites one page there.
+void DamageNotesPages(const QString& path, int notes)
+{
+    RawExec(path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                 "INSERT INTO [My Collection] (Comments, Quantity) "
+                                 "SELECT replace(hex(zeroblob(150)), '0', 'a'), i FROM n")
+                      .arg(notes));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / 4096;
+    ASSERT_GT(pages, 40);
+    f.seek((pages * 3 / 4) * 4096);
+    f.write(QByteArray(4096, '\xA5'));
+}
+
+class DatabaseOpen : public TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        m_previousReporter =
+            SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
+        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        m_app = std::make_unique<CCollectApp>();
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        SetDaoErrorReporter(m_previousReporter);
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0) << "scripted answers left unused";
+        TempHome::TearDown();
+    }
+
+    CCollectApp& App() { return *m_app; }
+    bool IsOpen() { return App().GetDatabase() && App().GetDatabase()->IsOpen(); }
+
+    // The file in the default data folder, where the app looks first.
+    QString MakeFile(bool starterRows = true,
+                     const QString& password = QString::fromLatin1(kDefaultDatabasePassword))
+    {
+        return testsupport::MakeTestDatabase(home().dataDir(), starterRows, password);
+    }
+
+    QStringList MessageTexts() const
+    {
+        QStringList texts;
+        for (const ScriptedPrompts::Question& q : m_prompts.Questions())
+            if (q.kind == PromptKind::Message)
+                texts << q.text;
+        return texts;
+    }
+
+    int PasswordPrompts() const
+    {
+        int n = 0;
+        for (const ScriptedPrompts::Question& q : m_prompts.Questions()) {
+            if (q.kind == PromptKind::Text) {
+                EXPECT_TRUE(q.masked);
+                EXPECT_EQ(q.caption, QStringLiteral("Enter Password"));
+                EXPECT_EQ(q.text, kPromptText);
+                ++n;
+            }
+        }
+        return n;
+    }
+
+    // Values of one column, in key order, through the app's open database.
+    QStringList Column(const QString& sql)
+    {
+        QStringList values;
+        CDaoRecordset rs(App().GetDatabase());
+        rs.Open(dbOpenSnapshot, sql);
+        while (!rs.IsEOF()) {
+            const COleVariant v = rs.GetFieldValue(0);
+            values << (v.IsNull() ? QStringLiteral("<null>") : v.vt == VT_BSTR ? v.bstrVal : QString::number(v.lVal));
+            rs.MoveNext();
+        }
+        return values;
+    }
+
+    ScopedScriptedPrompts m_prompts;
+    DaoErrorReporter m_previousReporter;
+    std::unique_ptr<CCollectApp> m_app;
+};
+
+// ---- the missing file
+
+TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
+{
+    struct Case
+    {
+        const char* what;
+        int answer;
+        bool localFilePresent;
+        bool opens;
+        const char* report;  // the engine's error shown, or null
+    };
+    const Case cases[] = {
+        {"No ends the open", IDNO, true, false, nullptr},
+        {"Yes runs on the local file", IDYES, true, true, nullptr},
+        {"Yes without a local file shows the engine's error", IDYES, false, false, "Could not find file"},
+    };
+    const QString configured = QDir(home().home()).filePath(QStringLiteral("elsewhere"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedScriptedPrompts prompts;
+        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        QFile::remove(QDir(home().dataDir()).filePath(QStringLiteral("QUILLDB.MDB")));
+        const QString local = c.localFilePresent ? MakeFile() : QString();
+        CCollectApp app;
+        CCollectAppTestAccess::SetDataDir(app, configured);
+
+        prompts.AnswerMessage(c.answer, QStringLiteral("Cannot find the the Marrowdale database file: \n\n") +
+                                            QDir(configured).filePath(QStringLiteral("QUILLDB.MDB")) +
+                                            QStringLiteral(" \n\nIf the location"));
+        if (c.report)
+            prompts.AnswerMessage(IDOK, QString::fromLatin1(c.report));
+
+        EXPECT_EQ(app.OpenDatabase(true), c.opens);
+        EXPECT_TRUE(prompts.Satisfied());
+        ASSERT_GE(prompts.Questions().size(), 1);
+        EXPECT_EQ(prompts.Questions().first().flags & MB_TYPEMASK, MB_YESNO);
+        EXPECT_EQ(app.GetDatabase() && app.GetDatabase()->IsOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(QFileInfo(app.GetDatabase()->GetName()).canonicalFilePath(), QFileInfo(local).canonicalFilePath());
+        }
+        // Local mode is for this open only: the configured folder stays.
+        EXPECT_EQ(QDir::cleanPath(CCollectAppTestAccess::DataDir(app)), QDir::cleanPath(configured));
+        EXPECT_FALSE(Settings::HasEntry(QString(), QStringLiteral("DataDirectory")));
+    }
+}
+
+// ---- passwords
+
+TEST_F(DatabaseOpen, PasswordPrompts)
+{
+    const QString password = QStringLiteral("Tr1cky'pw");
+    struct Case
+    {
+        const char* what;
+        QStringList typed;  // answers in order; "<cancel>" cancels
+        bool opens;
+        bool refusalShown;
+    };
+    const QString cancel = QStringLiteral("<cancel>");
+    const Case cases[] = {
+        {"right on the first prompt", {password}, true, false},
+        {"right on the third prompt", {QStringLiteral("a"), QStringLiteral("b"), password}, true, false},
+        {"three wrong ones", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, false, true},
+        {"cancelled on the first prompt", {cancel}, false, false},
+        {"cancelled on the second prompt", {QStringLiteral("a"), cancel}, false, false},
+    };
+    MakeFile(false, password);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedScriptedPrompts prompts;
+        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        for (const QString& t : c.typed) {
+            if (t == cancel)
+                prompts.Cancel(PromptKind::Text);
+            else
+                prompts.AnswerText(t);
+        }
+        if (c.refusalShown)
+            prompts.AnswerMessage(IDOK, QStringLiteral("Not a valid password."));
+        CCollectApp app;
+
+        EXPECT_EQ(app.OpenDatabase(true), c.opens);
+        EXPECT_TRUE(prompts.Satisfied());
+        int textPrompts = 0;
+        int messages = 0;
+        for (const ScriptedPrompts::Question& q : prompts.Questions()) {
+            if (q.kind == PromptKind::Text) {
+                ++textPrompts;
+                EXPECT_TRUE(q.masked);
+                EXPECT_EQ(q.caption, QStringLiteral("Enter Password"));
+                EXPECT_EQ(q.text, kPromptText);
+            } else {
+                ++messages;
+            }
+        }
+        EXPECT_EQ(textPrompts, c.typed.size());
+        EXPECT_EQ(messages, c.refusalShown ? 1 : 0);  // a cancel shows no DAO message
+        EXPECT_EQ(app.GetDatabase() && app.GetDatabase()->IsOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(app.GetDatabasePassword(), password);
+            EXPECT_EQ(app.GetPasswordInEffect(), password);
+        }
+    }
+    // Nothing typed is written anywhere.
+    Settings::Sync();
+    EXPECT_FALSE(FileBytes(home().settingsFile()).contains(password.toUtf8()));
+}
+
+TEST_F(DatabaseOpen, StoredPasswordComesFromTheSetting)
+{
+    const QString password = QStringLiteral("from-the-setting");
+    MakeFile(false, password);
+    ASSERT_TRUE(Settings::WriteProfileString(QString(), QString::fromLatin1(CCollectApp::kDatabasePasswordSetting),
+                                             password));
+    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    EXPECT_EQ(App().GetPasswordInEffect(), password);
+    EXPECT_TRUE(App().GetDatabasePassword().isEmpty());
+}
+
+TEST_F(DatabaseOpen, ReopenUsesThePasswordTypedEarlier)
+{
+    const QString password = QStringLiteral("typed-once");
+    MakeFile(false, password);
+    m_prompts.AnswerText(password);
+    ASSERT_TRUE(App().OpenDatabase(true));
+    App().CloseDatabase(false);
+    ASSERT_NE(App().GetDatabase(), nullptr);
+    EXPECT_FALSE(App().GetDatabase()->IsOpen());
+
+    EXPECT_TRUE(App().OpenDatabase(false));
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(PasswordPrompts(), 1);  // only the first open asked
+}
+
+// ---- a damaged file
+
+TEST_F(DatabaseOpen, DamagedFileIsRepairedOnceAndKept)
+{
+    const QString path = MakeFile(false);
+    const int notes = 800;
+    DamageNotesPages(path, notes);
+    const QByteArray damaged = FileBytes(path);
+    {
+        CDaoDatabase check;
+        int code = 0;
+        try {
+            check.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        } catch (CDaoException* e) {
+            code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
+            e->Delete();
+        }
+        ASSERT_EQ(code, 3049) << "the test file is not damaged";
+    }
+
+    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    ASSERT_TRUE(IsOpen());
+
+    // The damaged file stays beside the repaired one under a dated name.
+    const QStringList kept = QDir(home().dataDir())
+                                 .entryList({QStringLiteral("QUILLDB-DAMAGED-*.MDB")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^QUILLDB-DAMAGED-\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d\\.MDB$"))
+                    .match(kept.first())
+                    .hasMatch())
+        << qPrintable(kept.first());
+    EXPECT_EQ(FileBytes(QDir(home().dataDir()).filePath(kept.first())), damaged);
+    EXPECT_TRUE(QDir(home().dataDir()).entryList({QStringLiteral("*.damaged*")}, QDir::Files).isEmpty());
+
+    // What could be read is there; the rest of the file works as before.
+    const QStringList quantities = Column(QStringLiteral("SELECT Quantity FROM [My Collection] ORDER BY ID"));
+    EXPECT_GT(quantities.size(), 0);
+    EXPECT_LT(quantities.size(), notes);
+    EXPECT_FALSE(App().NeedsSchemaUpgrade());
+}
+
+TEST_F(DatabaseOpen, UnrepairableFileIsReportedOnceAndLeftAlone)
+{
+    QDir().mkpath(home().dataDir());
+    const QString path = QDir(home().dataDir()).filePath(QStringLiteral("QUILLDB.MDB"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("Cannot open database"));
+
+    EXPECT_FALSE(App().OpenDatabase(true));
+    EXPECT_EQ(MessageTexts().size(), 1);  // one repair attempt, one report, no loop
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(FileBytes(path), QByteArray(8192, 'x'));
+    EXPECT_EQ(QDir(home().dataDir()).entryList(QDir::Files), QStringList{QStringLiteral("QUILLDB.MDB")});
+}
+
+// ---- the schema check and upgrade
+
+TEST_F(DatabaseOpen, CurrentFileIsNotUpgraded)
+{
+    const QString path = MakeFile();
+    // An upgrade would move this column's values and drop it.
+    RawExec(path, QStringLiteral("ALTER TABLE Customers ADD COLUMN Name TEXT(50)"));
+    ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), 49);
+
+    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    EXPECT_FALSE(App().NeedsSchemaUpgrade());
+    App().CloseDatabase(true);
+    EXPECT_TRUE(RawColumns(path, QStringLiteral("Customers")).contains(QStringLiteral("Name")));
+}
+
+TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
+{
+    const QString path = MakeFile();
+    RawExec(path, QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN Status;"
+                                 "ALTER TABLE Types DROP COLUMN eBayID;"
+                                 "ALTER TABLE Varieties DROP COLUMN ReverseDesign;"
+                                 "ALTER TABLE TypesToExpand DROP COLUMN CollectionId;"
+                                 "DROP TABLE Attachments; DROP TABLE NotebookItems;"));
+    ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), 48);
+
+    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    EXPECT_FALSE(App().NeedsSchemaUpgrade());
+
+    struct Expect
+    {
+        const char* table;
+        const char* column;
+    };
+    const Expect columns[] = {
+        {"My Collection", "Status"},     {"Types", "eBayID"},          {"Varieties", "ReverseDesign"},
+        {"TypesToExpand", "CollectionId"}, {"Attachments", "Imported"}, {"Attachments", "Path"},
+        {"NotebookItems", "Cost"},        {"NotebookItems", "Imported"},
+    };
+    App().CloseDatabase(true);
+    for (const Expect& e : columns) {
+        SCOPED_TRACE(e.column);
+        EXPECT_TRUE(RawColumns(path, QString::fromLatin1(e.table)).contains(QString::fromLatin1(e.column)))
+            << e.table;
+    }
+    EXPECT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), 49);
+
+    // The created tables have their key and number rows themselves.
+    ASSERT_TRUE(App().OpenDatabase(true));
+    CDaoDatabase& db = *App().GetDatabase();
+    db.Execute(QStringLiteral("INSERT INTO Attachments (Description) VALUES ('a')"));
+    db.Execute(QStringLiteral("INSERT INTO Attachments (Description) VALUES ('b')"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT ItemID FROM Attachments ORDER BY ItemID")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+}
+
+TEST_F(DatabaseOpen, OldNameColumnsAreMoved)
+{
+    const QString path = MakeFile(false);
+    struct List
+    {
+        const char* table;
+        const char* newColumn;
+        const char* key;
+    };
+    const List lists[] = {
+        {"Customers", "CustomerName", "CustomerID"},
+        {"Dealers", "DealerName", "DealerId"},
+        {"GradingServices", "GradingServiceName", "GradingServiceID"},
+    };
+    QString reshape = QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN BarCode;");
+    for (const List& l : lists) {
+        reshape += QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO Name;").arg(QLatin1String(l.table), QLatin1String(l.newColumn));
+        reshape += QStringLiteral("INSERT INTO %1 (Name) VALUES ('Farmers'' National Bank'), ('Côte %1');")
+                       .arg(QLatin1String(l.table));
+    }
+    RawExec(path, reshape);
+
+    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.table);
+        EXPECT_EQ(Column(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                             .arg(QLatin1String(l.newColumn), QLatin1String(l.table), QLatin1String(l.key))),
+                  (QStringList{QStringLiteral("Farmers' National Bank"),
+                               QStringLiteral("Côte ") + QLatin1String(l.table)}));
+    }
+    App().CloseDatabase(true);
+    for (const List& l : lists)
+        EXPECT_FALSE(RawColumns(path, QString::fromLatin1(l.table)).contains(QStringLiteral("Name"))) << l.table;
+}
+
+TEST_F(DatabaseOpen, UpgradeShowsRealErrorsAndGoesOn)
+{
+    const QString path = MakeFile(false);
+    // The expanded-types table is gone: its statement fails with an error
+    // that is not "already there"; the statement after it still runs.
+    RawExec(path, QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN ShortDesc;"
+                                 "DROP TABLE TypesToExpand;"
+                                 "ALTER TABLE Attachments DROP COLUMN Imported;"));
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("(3078)\n\n"));
+
+    EXPECT_TRUE(App().OpenDatabase(true));
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("TypesToExpand")));
+    App().CloseDatabase(true);
+    EXPECT_TRUE(RawColumns(path, QStringLiteral("Attachments")).contains(QStringLiteral("Imported")));
+    EXPECT_TRUE(RawColumns(path, QStringLiteral("My Collection")).contains(QStringLiteral("ShortDesc")));
+}
+
+TEST_F(DatabaseOpen, SchemaCheck)
+{
+    struct Case
+    {
+        const char* what;
+        const char* reshape;
+        bool needsUpgrade;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"current", "", false, false},
+        {"48 columns", "ALTER TABLE [My Collection] DROP COLUMN UserValue", true, false},
+        {"50 columns", "ALTER TABLE [My Collection] ADD COLUMN Extra TEXT(5)", true, false},
+        {"no FrNum column", "DROP INDEX [Varieties.FRNum]; ALTER TABLE Varieties DROP COLUMN FRNum", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedScriptedPrompts prompts;
+        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        const QString dir = QDir(home().home()).filePath(QString::fromLatin1(c.what));
+        const QString path = testsupport::MakeTestDatabase(dir, false);
+        if (*c.reshape)
+            RawExec(path, QString::fromLatin1(c.reshape));
+        if (c.reported)
+            prompts.AnswerMessage(IDOK);
+        CCollectApp app;
+        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(app, path));
+        EXPECT_EQ(app.NeedsSchemaUpgrade(), c.needsUpgrade);
+        EXPECT_TRUE(prompts.Satisfied());
+    }
+}
+
+// ---- identifier seeds
+
+TEST_F(DatabaseOpen, SeedsOnEmptyTablesStartAtOne)
+{
+    MakeFile(false);
+    ASSERT_TRUE(App().OpenDatabase(true));
+    EXPECT_EQ(App().GetLastVarietyId(), 1);
+    EXPECT_EQ(App().GetLastTypeId(), 1);
+    EXPECT_EQ(App().GetLastTableId(), 1);
+    EXPECT_EQ(App().NextVarietyID(), CCollectApp::kVarietyIdFloor);
+    EXPECT_EQ(App().NextTypeID(), CCollectApp::kTypeIdFloor);
+    EXPECT_EQ(App().NextValueTableNumber(), CCollectApp::kTableIdFloor);
+}
+
+TEST_F(DatabaseOpen, SeedsFollowEveryFileOpened)
+{
+    const QString first = MakeFile(false);
+    RawExec(first, QStringLiteral("INSERT INTO Varieties (VarietyID) VALUES (5), (10200007), (40);"
+                                  "INSERT INTO Types (TypeID) VALUES (5000), (12);"
+                                  "INSERT INTO ValueTables (TableID) VALUES (1200), (3);"));
+    ASSERT_TRUE(App().OpenDatabase(true));
+    EXPECT_EQ(App().NextVarietyID(), 10200008);
+    EXPECT_EQ(App().NextTypeID(), CCollectApp::kTypeIdFloor);  // 5001 is below the threshold
+    EXPECT_EQ(App().NextValueTableNumber(), 1201);
+
+    // Another file, opened again later in the run: the counters follow it.
+    const QString otherDir = QDir(home().home()).filePath(QStringLiteral("other"));
+    const QString second = testsupport::MakeTestDatabase(otherDir, false);
+    RawExec(second, QStringLiteral("INSERT INTO Types (TypeID) VALUES (9500000)"));
+    App().CloseDatabase(false);
+    CCollectAppTestAccess::SetDataDir(App(), otherDir);
+    ASSERT_TRUE(App().OpenDatabase(false));
+    EXPECT_EQ(App().NextTypeID(), 9500001);
+    EXPECT_EQ(App().NextVarietyID(), CCollectApp::kVarietyIdFloor);
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
+}
+
+TEST_F(DatabaseOpen, SeedsKeepCountersWhoseQueryFailed)
+{
+    const QString path = MakeFile(false);
+    RawExec(path, QStringLiteral("INSERT INTO Varieties (VarietyID) VALUES (10300000);"
+                                 "INSERT INTO Types (TypeID) VALUES (9200000);"
+                                 "DROP TABLE ValueTables;"));
+    ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(App(), path));
+    App().SetIDSeeds(7, 8, 1234);
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("ValueTables"));
+
+    EXPECT_FALSE(App().LoadIDSeeds());
+    EXPECT_EQ(App().GetLastVarietyId(), 10300000);
+    EXPECT_EQ(App().GetLastTypeId(), 9200000);
+    EXPECT_EQ(App().GetLastTableId(), 1234);
+}
+
+// ---- FrNum clean-up
+
+TEST_F(DatabaseOpen, FrNumCleanUp)
+{
+    const QString path = MakeFile(false);
+    RawExec(path, QStringLiteral("INSERT INTO Varieties (VarietyID, FRNum) VALUES "
+                                 "(1, NULL), (2, '---'), (3, '--'), (4, 'FR 1'), (5, ''), (6, '----')"));
+    ASSERT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(App().CleanFrNumbers());
+    EXPECT_EQ(Column(QStringLiteral("SELECT FrNum FROM Varieties ORDER BY VarietyID")),
+              (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("--"), QStringLiteral("FR 1"),
+                           QString(), QStringLiteral("----")}));
+
+    // Without an open database the statement fails, is shown, and answers false.
+    App().CloseDatabase(false);
+    m_prompts.AnswerMessage(IDOK);
+    EXPECT_FALSE(App().CleanFrNumbers());
+    EXPECT_EQ(MessageTexts().size(), 1);
+}
+
+// ---- closing
+
+TEST_F(DatabaseOpen, CloseKeepsOrDropsTheObject)
+{
+    MakeFile(false);
+    App().CloseDatabase(true);  // nothing open yet: nothing happens
+    EXPECT_EQ(App().GetDatabase(), nullptr);
+
+    ASSERT_TRUE(App().OpenDatabase(true));
+    CDaoDatabase* object = App().GetDatabase();
+    App().CloseDatabase(false);
+    EXPECT_EQ(App().GetDatabase(), object);
+    EXPECT_FALSE(object->IsOpen());
+
+    ASSERT_TRUE(App().OpenDatabase(false));
+    EXPECT_EQ(App().GetDatabase(), object);  // the same object opened again
+    EXPECT_TRUE(object->IsOpen());
+    App().CloseDatabase(true);
+    EXPECT_EQ(App().GetDatabase(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,560 @@
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/notepage.h"
+#include "data/recordhtml.h"
+#include "data/weblinks.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/jetsql.h"
+#include "platform/dao/olecurrency.h"
+#include "platform/dao/oledatetime.h"
+#include "support/testdb.h"
+#include "data/collectapp_access.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString V(const QString& html)
+{
+    return QStringLiteral("<font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\">") +
+           html + QStringLiteral("</font>");
+}
+
+QString C(const QString& html)
+{
+    return QStringLiteral("<strong><font style=\"Arial\" size=\"3\" color=\"#FFFFFF\">") + html +
+           QStringLiteral("</strong></font>");
+}
+
+QString Half(const QString& captionHtml, const QString& valueHtml)
+{
+    return QStringLiteral("<td align=\"left\" bgcolor=\"#808080\" width=\"20%\">") + C(captionHtml) +
+           QStringLiteral("</td>\r\n<td width=\"30%\" BGCOLOR=\"#E3F0FF\">") + V(valueHtml) +
+           QStringLiteral("</td>\r\n");
+}
+
+QString Own(const QString& captionHtml, const QString& valueHtml)
+{
+    return QStringLiteral("<tr>\r\n<td align=\"left\" bgcolor=\"#808080\" width=\"25%\">") + C(captionHtml) +
+           QStringLiteral("</td>\r\n<td width=\"75%\" BGCOLOR=\"#E3F0FF\">") + V(valueHtml) +
+           QStringLiteral("</td>\r\n</tr>\r\n");
+}
+
+const QString kStripe = QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
+const QString kFieldTable = QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
+const QString kTableStart =
+    QStringLiteral("<TABLE cellpadding=2 cellspacing=0 border=1 bordercolor=\"#999999\" width=\"100%\">\r\n");
+const QString kHeading =
+    QStringLiteral("<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" color=\"#000000\"><b>");
+
+class RecordingView : public IHtmlView
+{
+public:
+    void ShowHtml(const QString& html) override { pages.append(html); }
+    QStringList pages;
+};
+
+class NotePages : public testsupport::TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        m_locale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ResetTheApp();
+        const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
+        m_previousReporter = SetDaoErrorReporter([this](const QString& message, unsigned) {
+            m_reported.append(message);
+            return 1;
+        });
+        m_set = std::make_unique<CCollectionItemsSet>(theApp().GetDatabase());
+        m_set->m_crCaptionBk = QColor(0x80, 0x80, 0x80);
+        m_set->m_ID = 5;
+        m_set->m_VarietyID = 77;
+        m_set->m_SearchDescriptions = true;
+    }
+    void TearDown() override
+    {
+        m_set.reset();
+        SetDaoErrorReporter(m_previousReporter);
+        ResetTheApp();
+        QLocale::setDefault(m_locale);
+        TempHome::TearDown();
+    }
+
+    void Execute(const QString& sql) { theApp().GetDatabase()->Execute(sql); }
+
+    QString DetailsPage()
+    {
+        RecordingView view;
+        m_set->GetHtmlPage(&view);
+        EXPECT_EQ(view.pages.size(), 1);
+        return view.pages.value(0);
+    }
+
+    // The texts of a hostile note: markup, quotes, an apostrophe, an
+    // ampersand and non-ASCII letters.
+    void FillTrickyNote()
+    {
+        m_set->m_Country = QString::fromUtf8("C\xc3\xb4te d'Ivoire");
+        m_set->m_Denomination = QStringLiteral("<5> & \"Francs\"");
+        m_set->m_Series = QStringLiteral("1934");
+        m_set->m_Grade = QStringLiteral("VF");
+        m_set->m_Status = QStringLiteral("Out & About");
+        m_set->m_Comments = QStringLiteral("Bought at <Paris> & 'Lyon'");
+        m_set->m_Quantity = 2;
+    }
+
+    std::unique_ptr<CCollectionItemsSet> m_set;
+    QStringList m_reported;
+
+private:
+    QLocale m_locale;
+    DaoErrorReporter m_previousReporter;
+};
+
+TEST_F(NotePages, BareNoteGivesFieldTableOneBreakAndTheClosingTags)
+{
+    m_set->m_Quantity = 0;
+    m_set->m_Current_Value = COleCurrency(0, 0);
+    const QString expected = QStringLiteral("<HTML><BODY>") + kFieldTable + kStripe +
+                             Half(QStringLiteral("Quantity"), QStringLiteral("0")) +
+                             Half(QStringLiteral("Marrowdale ID"), QStringLiteral("5")) + QStringLiteral("</TR>") +
+                             kStripe + Half(QStringLiteral("Variety ID"), QStringLiteral("77")) +
+                             QStringLiteral("</TABLE>\r\n<br></BODY></HTML>");
+    EXPECT_EQ(S(DetailsPage()), S(expected));
+    EXPECT_TRUE(m_reported.isEmpty());
+}
+
+TEST_F(NotePages, DetailsPageEscapesEveryTextFromTheDatabase)
+{
+    FillTrickyNote();
+    const QString page = DetailsPage();
+    const QString country = QString::fromUtf8("C\xc3\xb4te d'Ivoire");
+    // Display name as the details link of the header.
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<HTML><BODY><p><table ")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"builddetails:\">1934   &lt;5&gt; &amp; &quot;Francs&quot;   "
+                                             "VF   </a>")));
+    // The first row: country and denomination.
+    EXPECT_TRUE(page.contains(kFieldTable + kStripe + Half(QStringLiteral("Country"), country) +
+                              Half(QStringLiteral("Denomination"),
+                                   QStringLiteral("&lt;5&gt; &amp; &quot;Francs&quot;")) +
+                              QStringLiteral("</TR>")));
+    // The status is a link to the note carrying the escaped status text.
+    EXPECT_TRUE(page.contains(Half(QStringLiteral("Status"),
+                                   V(QStringLiteral("<a  TITLE=\"Out &amp; About\" href=\"notestatuslink:5\">"
+                                                    "Out &amp; About</a>")))));
+    // The comments under "Notes".
+    EXPECT_TRUE(page.contains(QStringLiteral("<b>Notes</b></font></td></tr><tr><td bgcolor=\"#FFFFFF\">") +
+                              V(QStringLiteral("Bought at &lt;Paris&gt; &amp; 'Lyon'")) +
+                              QStringLiteral("</td>\r\n</tr>\r\n</table></BODY></HTML>")));
+    for (const char* raw : {"<5>", "<Paris>", "\"Francs\"", "Out & About"})
+        EXPECT_FALSE(page.contains(QString::fromUtf8(raw))) << raw;
+}
+
+TEST_F(NotePages, PairsAreShownInOrderAndEmptyOnesSkipped)
+{
+    m_set->m_Country = QStringLiteral("USA");
+    m_set->m_FRNum = QStringLiteral("1500");
+    m_set->m_Grade = QStringLiteral("VF");
+    m_set->m_Quantity = 3;
+    const QString page = DetailsPage();
+    const QString expected = kFieldTable + kStripe + Half(QStringLiteral("Country"), QStringLiteral("USA")) +
+                             Half(QStringLiteral("Friedberg #"), QStringLiteral("1500")) + QStringLiteral("</TR>") +
+                             kStripe + Half(QStringLiteral("Quantity"), QStringLiteral("3")) +
+                             Half(QStringLiteral("Marrowdale ID"), QStringLiteral("5")) + QStringLiteral("</TR>") +
+                             kStripe + Half(QStringLiteral("Grade"), QStringLiteral("VF")) +
+                             Half(QStringLiteral("Variety ID"), QStringLiteral("77")) + QStringLiteral("</TR>") +
+                             QStringLiteral("</TABLE>\r\n<br>");
+    EXPECT_TRUE(page.contains(expected)) << S(page);
+}
+
+TEST_F(NotePages, LookedUpNamesAndTheSetRules)
+{
+    Execute(QStringLiteral("INSERT INTO [Sets] ([NameId], [Name]) VALUES (1, %1)")
+                .arg(jet::quoteText(QStringLiteral("Farmers' <Set>"))));
+    Execute(QStringLiteral("INSERT INTO [Sets] ([NameId], [Name]) VALUES (2, 'Second')"));
+    Execute(QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName]) VALUES (4, 'Safe & Box')"));
+    struct Case
+    {
+        qint32 set1, set2, set3, location;
+        bool set1Shown, set2Shown, set3Shown, locationShown;
+    };
+    const Case cases[] = {
+        {1, AFX_RFX_LONG_PSEUDO_NULL, 0, 4, true, false, false, true},
+        {0, 2, AFX_RFX_LONG_PSEUDO_NULL, 0, false, true, false, false},
+        {0, 0, 1, 0, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        m_set->m_SetId = c.set1;
+        m_set->m_SetId2 = c.set2;
+        m_set->m_SetId3 = c.set3;
+        m_set->m_LocationId = c.location;
+        const QString page = DetailsPage();
+        EXPECT_EQ(page.contains(QStringLiteral("Set 1")), c.set1Shown);
+        EXPECT_EQ(page.contains(QStringLiteral("Set 2")), c.set2Shown);
+        EXPECT_EQ(page.contains(QStringLiteral("Set 3")), c.set3Shown);
+        EXPECT_EQ(page.contains(V(QStringLiteral("Safe &amp; Box"))), c.locationShown);
+        if (c.set1Shown) {
+            EXPECT_TRUE(page.contains(V(QStringLiteral("Farmers' &lt;Set&gt;"))));
+        }
+    }
+    EXPECT_TRUE(m_reported.isEmpty());
+}
+
+TEST_F(NotePages, CurrentValueShownOnlyWhenPresent)
+{
+    struct Case
+    {
+        COleCurrency value;
+        const char* shown;
+    };
+    COleCurrency null;
+    null.SetStatus(COleCurrency::null);
+    const Case cases[] = {
+        {COleCurrency(0, 0), nullptr},
+        {null, nullptr},
+        {COleCurrency(12, 5000), "$12.50"},
+        {COleCurrency(1234, 0), "$1,234.00"},
+    };
+    for (const Case& c : cases) {
+        m_set->m_Current_Value = c.value;
+        const QString page = DetailsPage();
+        EXPECT_EQ(page.contains(QStringLiteral("Current Value")), c.shown != nullptr);
+        if (c.shown) {
+            EXPECT_TRUE(page.contains(Half(QStringLiteral("Current Value"), QString::fromLatin1(c.shown))));
+        }
+    }
+}
+
+TEST(NotePageRules, PresenceOfDatesAndAmounts)
+{
+    COleCurrency nullAmount;
+    nullAmount.SetStatus(COleCurrency::null);
+    EXPECT_FALSE(notepage::IsAmountPresent(COleCurrency(0, 0)));
+    EXPECT_FALSE(notepage::IsAmountPresent(nullAmount));
+    EXPECT_TRUE(notepage::IsAmountPresent(COleCurrency(CURRENCY(1))));
+    EXPECT_TRUE(notepage::IsAmountPresent(COleCurrency(CURRENCY(-5))));
+    // Low half zero and high half negative: not shown, as always.
+    EXPECT_FALSE(notepage::IsAmountPresent(COleCurrency(CURRENCY(-(qint64(1) << 32)))));
+    EXPECT_TRUE(notepage::IsAmountPresent(COleCurrency(CURRENCY(qint64(1) << 32))));
+
+    COleDateTime nullDate;
+    nullDate.SetStatus(COleDateTime::null);
+    EXPECT_FALSE(notepage::IsDatePresent(COleDateTime(0.0)));
+    EXPECT_FALSE(notepage::IsDatePresent(nullDate));
+    EXPECT_FALSE(notepage::IsDatePresent(COleDateTime(-3.0)));
+    EXPECT_TRUE(notepage::IsDatePresent(COleDateTime(2024, 3, 5, 0, 0, 0)));
+    EXPECT_TRUE(notepage::DateText(nullDate).isEmpty());
+}
+
+TEST_F(NotePages, PurchasingAndSellingTables)
+{
+    m_set->m_Date_Purchased = COleDateTime(2024, 3, 5, 0, 0, 0);
+    m_set->m_Dealer = QStringLiteral("Smith & Sons");
+    m_set->m_Amount_Paid = COleCurrency(40, 0);
+    m_set->m_Sold_For = COleCurrency(50, 0);
+    m_set->m_Profit = COleCurrency(7, 0); // stored earlier, out of date
+
+    bool found = false;
+    EXPECT_EQ(S(m_set->GetPurchasingInfoHtml(found)),
+              S(QStringLiteral("<a name=\"PurchasingInfo\"></a>") + kTableStart +
+                QStringLiteral("<tr><td colspan=\"2\" align=\"center\" bgcolor=\"#CCCCFF\" width=\"100%\">") +
+                kHeading + QStringLiteral("Purchasing Info</b></font></td></tr>") +
+                Own(QStringLiteral("Date Purchased"), QStringLiteral("3/5/2024")) +
+                Own(QStringLiteral("Dealer"), QStringLiteral("Smith &amp; Sons")) +
+                Own(QStringLiteral("Cost"), QStringLiteral("$40.00")) + QStringLiteral("</TABLE>\r\n")));
+    EXPECT_TRUE(found);
+
+    found = false;
+    EXPECT_EQ(S(m_set->GetSellingInfoHtml(found)),
+              S(QStringLiteral("<a name=\"SellingInfo\"></a>") + kTableStart +
+                QStringLiteral("<tr><td colspan=\"2\" align=\"center\" bgcolor=\"#CCCCFF\" width=\"100%\">") +
+                kHeading + QStringLiteral("Selling Info</b></font></td></tr>") +
+                Own(QStringLiteral("Sold For"), QStringLiteral("$50.00")) +
+                Own(QStringLiteral("Profit"), QStringLiteral("$7.00")) +
+                Own(QStringLiteral("Profit %"), QStringLiteral("25.00")) + QStringLiteral("</TABLE>\r\n")));
+    EXPECT_TRUE(found);
+    // Showing the page changed nothing in the record.
+    EXPECT_EQ(m_set->m_Profit.m_cur, COleCurrency(7, 0).m_cur);
+    EXPECT_EQ(m_set->m_Profit.GetStatus(), COleCurrency::valid);
+}
+
+TEST_F(NotePages, InfoTablesWithoutDataLeaveTheFlag)
+{
+    m_set->m_Sold_To = QString();
+    bool found = false;
+    const QString purchasing = m_set->GetPurchasingInfoHtml(found);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(purchasing.endsWith(QStringLiteral("Purchasing Info</b></font></td></tr></TABLE>\r\n")));
+    // A profit without a sale price is not shown.
+    m_set->m_Profit = COleCurrency(3, 0);
+    const QString selling = m_set->GetSellingInfoHtml(found);
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(selling.contains(QStringLiteral("Profit")));
+    // A null profit shows no profit rows under the sale.
+    m_set->m_Sold_For = COleCurrency(10, 0);
+    m_set->m_Profit.SetStatus(COleCurrency::null);
+    EXPECT_FALSE(m_set->GetSellingInfoHtml(found).contains(QStringLiteral("Profit")));
+    EXPECT_TRUE(found);
+    // Neither table reaches the details page without data.
+    m_set->m_Sold_For = COleCurrency(0, 0);
+    const QString page = DetailsPage();
+    EXPECT_FALSE(page.contains(QStringLiteral("PurchasingInfo")));
+    EXPECT_FALSE(page.contains(QStringLiteral("SellingInfo")));
+}
+
+TEST_F(NotePages, NotebookRowsAndTable)
+{
+    const QString row = m_set->GetNotebookRowHtml(COleDateTime(2023, 12, 31, 0, 0, 0), QStringLiteral("Re-holder <new>"),
+                                                  QString::fromUtf8("Fr\xc3\xa4ight"), COleCurrency(3, 5000));
+    EXPECT_EQ(S(row), S(QStringLiteral("<tr>\r\n<td bgcolor=\"#FFFFFF\">") + V(QStringLiteral("12/31/2023")) +
+                        QStringLiteral("</td>\r\n<td>") + V(QStringLiteral("Re-holder &lt;new&gt;")) +
+                        QStringLiteral("</td>\r\n<td>") + V(QString::fromUtf8("Fr\xc3\xa4ight")) +
+                        QStringLiteral("</td>\r\n<td>") + V(QStringLiteral("$3.50")) +
+                        QStringLiteral("</td>\r\n</tr>\r\n")));
+
+    bool found = false;
+    const QString empty = m_set->GetNotebookHtml(found);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(empty.endsWith(QStringLiteral("</b></font></tr></TABLE>\r\n")));
+
+    Execute(QStringLiteral("INSERT INTO [NotebookItems] (ParentItemID, ItemDate, Description, Type, Cost) "
+                           "VALUES (5, #12/31/2023#, 'Re-holder <new>', %1, 3.5)")
+                .arg(jet::quoteText(QString::fromUtf8("Fr\xc3\xa4ight"))));
+    Execute(QStringLiteral("INSERT INTO [NotebookItems] (ParentItemID, Description) VALUES (6, 'other note')"));
+    const QString table = m_set->GetNotebookHtml(found);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(table.startsWith(QStringLiteral("<a name=\"PurchasingInfo\"></a>") + kTableStart));
+    EXPECT_TRUE(table.endsWith(QStringLiteral("</b></font></tr>") + row + QStringLiteral("</TABLE>\r\n")));
+    EXPECT_FALSE(table.contains(QStringLiteral("other note")));
+
+    const QString page = DetailsPage();
+    EXPECT_TRUE(page.endsWith(table + QStringLiteral("<br></BODY></HTML>")));
+}
+
+TEST_F(NotePages, NotebookErrorIsReportedAndThePageBuiltWithoutIt)
+{
+    FillTrickyNote();
+    Execute(QStringLiteral("DROP TABLE [NotebookItems]"));
+    const QString page = DetailsPage();
+    EXPECT_EQ(m_reported.size(), 1);
+    EXPECT_FALSE(page.contains(QStringLiteral("Item Notebook")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Marrowdale ID")));
+    EXPECT_TRUE(page.endsWith(QStringLiteral("</table></BODY></HTML>")));
+}
+
+TEST_F(NotePages, AttachmentsComeAfterTheHeader)
+{
+    FillTrickyNote();
+    Execute(QStringLiteral("INSERT INTO [Attachments] (ParentItemID, AttachmentType, Description, Path) "
+                           "VALUES (5, 0, 'Receipt', '/r/a b.pdf')"));
+    const QString page = DetailsPage();
+    const qsizetype header = page.indexOf(QStringLiteral("builddetails:"));
+    const qsizetype attachments = page.indexOf(QStringLiteral("<b>Related links and Attachments</b>"));
+    const qsizetype fields = page.indexOf(kFieldTable);
+    ASSERT_GE(header, 0);
+    EXPECT_LT(header, attachments);
+    EXPECT_LT(attachments, fields);
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"corvadinelink:/r/a%20b.pdf\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("bgcolor=\"#000099\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("</TABLE>\r\n<br>") + kFieldTable));
+}
+
+TEST_F(NotePages, PictureStripOfTheExport)
+{
+    const auto picture = [] { return std::make_shared<CImage>(QImage(2, 2, QImage::Format_RGB32)); };
+    m_set->SetImage(1, picture(), false);
+    m_set->SetImage(3, picture(), false);
+    const QString p1 = recordhtml::LinkTarget(m_set->GetImagePath(1));
+    const QString p3 = recordhtml::LinkTarget(m_set->GetImagePath(3));
+    const auto link = [](const QString& p, int n, int w) {
+        return QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"Image %2\" "
+                              "width=\"%3\"></a>")
+            .arg(p)
+            .arg(n)
+            .arg(w);
+    };
+    EXPECT_EQ(S(m_set->GetImagesHtml(120, 0, 2, false)), S(link(p1, 1, 120)));
+    EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 4, false)), S(link(p1, 1, 80) + link(p3, 3, 80)));
+    // Picture 1 is always shown, whatever the limit.
+    EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 0, false)), S(link(p1, 1, 80)));
+    EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 4, true)),
+              S(link(QStringLiteral("BankNote5(1).jpg"), 1, 80) + link(QStringLiteral("BankNote5(3).jpg"), 3, 80)));
+
+    // The page file's strip: full paths, a quarter width, no limit.
+    EXPECT_EQ(S(m_set->GetPictureStripHtml()),
+              S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" alt=\"Image 1\" width=\"25%\"></a>"
+                               "<a href=\"%2\"><img border=\"0\" src=\"%2\" alt=\"Image 3\" width=\"25%\"></a>")
+                    .arg(p1, p3)));
+}
+
+TEST_F(NotePages, PictureStripFallsBackToTheCataloguePicture)
+{
+    m_set->m_Country = QStringLiteral("Ireland");
+    bool found = true;
+    const QString fallback = m_set->GetNoImageName(found, QString(), false);
+    ASSERT_FALSE(fallback.isEmpty());
+    const QString target = recordhtml::LinkTarget(fallback);
+    EXPECT_EQ(S(m_set->GetImagesHtml(120, 0, 4, false)),
+              S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"\" width=\"50\"></a>")
+                    .arg(target)));
+    EXPECT_EQ(S(m_set->GetImagesHtml(120, 0, 4, true)),
+              S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"\" width=\"50\"></a>")
+                    .arg(recordhtml::LinkTarget(QFileInfo(fallback).fileName()))));
+    EXPECT_EQ(S(m_set->GetPictureStripHtml()),
+              S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" alt=\"\" width=\"25%\"></a>").arg(target)));
+}
+
+// The href of the first link in html, as the browser reads it.
+QUrl FirstHref(const QString& html)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")).match(html);
+    QString href = m.captured(1);
+    href.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return QUrl(href, QUrl::StrictMode);
+}
+
+TEST_F(NotePages, MarketplaceLinksCarryTheSearchWordsEncoded)
+{
+    m_set->m_Keywords = QStringLiteral("red \"seal\" & star");
+    m_set->m_FRNum = QStringLiteral("1500");
+    m_set->m_eBayID = QStringLiteral("3412");
+    const QString words = m_set->GetSearchText(true);
+
+    const QString links = m_set->GetMarketplaceLinksHtml();
+    const QString listing = recordhtml::LinkTarget(
+        QString::fromLatin1(weblinks::ListingSearchUrl(words, QStringLiteral("3412")).toEncoded()));
+    const QString completed = recordhtml::LinkTarget(
+        QString::fromLatin1(weblinks::AuctionSearchUrl(QStringLiteral("3412"), words, true).toEncoded()));
+    EXPECT_EQ(S(links),
+              S(QStringLiteral("<p><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" color=\"#000000\">"
+                               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+                               "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr>"
+                               "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\"><a href=\"") +
+                listing +
+                QStringLiteral("\" target=\"_blank\">Search eBay(tm) for this variety</a></td>"
+                               "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\"><a href=\"") +
+                completed +
+                QStringLiteral("\" target=\"_blank\">Search Completed eBay(tm) items for this variety</a></td>"
+                               "</tr></table></font></p>")));
+    const QUrl url = FirstHref(links);
+    ASSERT_TRUE(url.isValid());
+    EXPECT_EQ(S(QUrlQuery(url).queryItemValue(QStringLiteral("_nkw"), QUrl::FullyDecoded)),
+              "red \"seal\" & star +1500");
+    EXPECT_EQ(S(QUrlQuery(url).queryItemValue(QStringLiteral("_sacat"), QUrl::FullyDecoded)), "3412");
+    // The record keeps its keywords as read.
+    EXPECT_EQ(S(m_set->m_Keywords), "red \"seal\" & star");
+}
+
+TEST_F(NotePages, OneLinkSearchPages)
+{
+    m_set->m_FRNum = QStringLiteral("2000-A*");
+    m_set->m_Series = QStringLiteral("1934");
+    m_set->m_eBayID = QStringLiteral("3412");
+    for (bool descriptions : {true, false}) {
+        m_set->m_SearchDescriptions = descriptions;
+        const QString page = m_set->GetEbaySearchHtml();
+        const QUrl expected =
+            weblinks::SaleSearchUrl(m_set->GetSearchText(true), QStringLiteral("3412"), descriptions);
+        EXPECT_EQ(S(page), S(QStringLiteral("<html><body><a href=\"") +
+                             recordhtml::LinkTarget(QString::fromLatin1(expected.toEncoded())) +
+                             QStringLiteral("\" target=\"_blank\">Search eBay\u2122 for this bank note</a></body></html>")));
+        EXPECT_EQ(FirstHref(page).host(),
+                  weblinks::SiteAddress(descriptions ? weblinks::Site::AuctionSaleSearch
+                                                     : weblinks::Site::AuctionDescriptionSearch)
+                      .host());
+        EXPECT_EQ(S(QUrlQuery(FirstHref(page)).queryItemValue(QStringLiteral("satitle"), QUrl::FullyDecoded)),
+                  "Fr 2000-A star  1934");
+    }
+    const QString completed = m_set->GetEbayCompletedHtml();
+    EXPECT_TRUE(completed.endsWith(QStringLiteral("\" target=\"_blank\">Search eBay\u2122 Completed for this bank "
+                                                  "note</a></body></html>")));
+    EXPECT_EQ(FirstHref(completed), weblinks::AuctionSearchUrl(QStringLiteral("3412"), m_set->GetSearchText(true), true));
+}
+
+TEST_F(NotePages, InfoLinksPointAtTheAnchors)
+{
+    const QString html = m_set->GetInfoLinksHtml();
+    for (const char* anchor : {"#PurchasingInfo", "#SellingInfo", "#DepreciationInfo"})
+        EXPECT_TRUE(html.contains(QStringLiteral("href=\"%1\"").arg(QLatin1String(anchor)))) << anchor;
+    EXPECT_TRUE(html.startsWith(kTableStart));
+}
+
+TEST_F(NotePages, PageFileIsWrittenAsUtf8IntoACreatedFolder)
+{
+    FillTrickyNote();
+    m_set->m_Location = QStringLiteral("Safe <1>");
+    m_set->m_CatalogNumber = QStringLiteral("MC-7");
+    const QString folder = home().documentsDir() + QStringLiteral("/Marrowdale/HTML");
+    ASSERT_FALSE(QFileInfo::exists(folder));
+
+    QString html;
+    const QString path = m_set->WriteHtmlFile(html);
+    EXPECT_EQ(S(path), S(folder + QStringLiteral("/Coin_5.htm")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    EXPECT_EQ(bytes, html.toUtf8());
+    EXPECT_TRUE(bytes.startsWith("<HTML><HEAD><meta charset=\"utf-8\"></HEAD><BODY><p><table"));
+    EXPECT_TRUE(bytes.contains("C\xc3\xb4te d'Ivoire"));
+    EXPECT_TRUE(bytes.endsWith("</table></BODY></HTML>"));
+
+    // The fixed table: 26 rows of two pairs, then one empty row.
+    EXPECT_EQ(html.count(kStripe), 27);
+    EXPECT_TRUE(html.contains(kStripe + Half(QStringLiteral("Catalog #"), QStringLiteral("MC-7")) +
+                              Half(QStringLiteral("State"), QString()) + QStringLiteral("</TR>")));
+    EXPECT_TRUE(html.contains(kStripe + Half(QStringLiteral("Issue Date"), QString()) +
+                              Half(QStringLiteral("Location"), QStringLiteral("Safe &lt;1&gt;")) +
+                              QStringLiteral("</TR>")));
+    EXPECT_TRUE(html.contains(kStripe + Half(QStringLiteral("Set 2"), QString()) + Half(QStringLiteral("Set 3"), QString()) +
+                              QStringLiteral("</TR>") + kStripe + QStringLiteral("</TR></TABLE>\r\n<br>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Search eBay(tm) for this variety")));
+    for (const char* absent : {"Marrowdale ID", "notestatuslink:", "Variety ID", "<Paris>"})
+        EXPECT_FALSE(html.contains(QString::fromUtf8(absent))) << absent;
+
+    // A second write replaces the file with a complete page.
+    m_set->m_Comments = QStringLiteral("short");
+    QString second;
+    EXPECT_EQ(m_set->WriteHtmlFile(second), path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), second.toUtf8());
+    EXPECT_TRUE(second.contains(V(QStringLiteral("short"))));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(NotePages, PageFileFailureGivesNothingBack)
+{
+    // A file where the folder should be: the folder cannot be made.
+    ASSERT_TRUE(QDir().mkpath(home().documentsDir() + QStringLiteral("/Marrowdale")));
+    QFile blocker(home().documentsDir() + QStringLiteral("/Marrowdale/HTML"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString html = QStringLiteral("untouched");
+    EXPECT_TRUE(m_set->WriteHtmlFile(html).isEmpty());
+    EXPECT_EQ(S(html), "untouched");
+}
+
+} // namespace

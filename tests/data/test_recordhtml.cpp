@@ -1,0 +1,387 @@
+#include "data/collectapp.h"
+#include "data/displayrecord.h"
+#include "data/recordhtml.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/jetsql.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QRegularExpression>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+// A record of the base class only: the builders need nothing else.
+class PageRecord : public CDisplayRecord
+{
+public:
+    explicit PageRecord(CDaoDatabase* pDatabase = nullptr) : CDisplayRecord(pDatabase)
+    {
+        // The caption background follows the desktop theme; fix it.
+        m_crCaptionBk = QColor(0x80, 0x80, 0x80);
+    }
+    qint32 GetID() override { return 1; }
+    QString GetFieldText(quint16) override { return {}; }
+    QString GetDisplayName() override { return {}; }
+};
+
+QString V(const QString& html)
+{
+    return QStringLiteral("<font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\">") +
+           html + QStringLiteral("</font>");
+}
+
+QString C(const QString& html)
+{
+    return QStringLiteral("<strong><font style=\"Arial\" size=\"3\" color=\"#FFFFFF\">") + html +
+           QStringLiteral("</strong></font>");
+}
+
+QString Half(const QString& captionHtml, const QString& valueHtml)
+{
+    return QStringLiteral("<td align=\"left\" bgcolor=\"#808080\" width=\"20%\">") + C(captionHtml) +
+           QStringLiteral("</td>\r\n<td width=\"30%\" BGCOLOR=\"#E3F0FF\">") + V(valueHtml) +
+           QStringLiteral("</td>\r\n");
+}
+
+QString Own(const QString& rowOpen, const QString& captionHtml, const QString& valueHtml)
+{
+    return rowOpen + QStringLiteral("<td align=\"left\" bgcolor=\"#808080\" width=\"25%\">") + C(captionHtml) +
+           QStringLiteral("</td>\r\n<td width=\"75%\" BGCOLOR=\"#E3F0FF\">") + V(valueHtml) +
+           QStringLiteral("</td>\r\n</tr>\r\n");
+}
+
+struct BuilderCase
+{
+    const char* name;
+    std::function<QString(PageRecord&)> build;
+    QString expected;
+};
+
+TEST(RecordBuilders, WriteTheirMarkupWithEscapedText)
+{
+    const QString tricky = QString::fromUtf8("C\xc3\xb4te d'Ivoire <5> & \"Francs\"");
+    const QString trickyHtml = QString::fromUtf8("C\xc3\xb4te d'Ivoire &lt;5&gt; &amp; &quot;Francs&quot;");
+    const auto append = [](auto&& f) {
+        return [f](PageRecord& r) {
+            QString page = QStringLiteral("before|");
+            f(r, page);
+            return page;
+        };
+    };
+    const BuilderCase cases[] = {
+        {"value row of its own",
+         append([&](PageRecord& r, QString& p) { r.AddValueRow(p, QStringLiteral("Grade <b>"), tricky, true); }),
+         QStringLiteral("before|") + Own(QStringLiteral("<tr>\r\n"), QStringLiteral("Grade &lt;b&gt;"), trickyHtml)},
+        {"value row as half a row",
+         append([&](PageRecord& r, QString& p) { r.AddValueRow(p, QStringLiteral("Grade"), QString(), false); }),
+         QStringLiteral("before|") + Half(QStringLiteral("Grade"), QString())},
+        {"e-mail row gets mailto:",
+         append([](PageRecord& r, QString& p) {
+             r.AddEmailRow(p, QStringLiteral("E-mail"), QStringLiteral("o'neil@bank.example"), true);
+         }),
+         QStringLiteral("before|") +
+             Own(QStringLiteral("<tr>\r\n"), QStringLiteral("E-mail"),
+                 QStringLiteral("<a href=\"mailto:o%27neil@bank.example\">o'neil@bank.example</a>"))},
+        {"e-mail row already a mailto: link",
+         append([](PageRecord& r, QString& p) {
+             r.AddEmailRow(p, QStringLiteral("E-mail"), QStringLiteral("mailto:a@b.example"), false);
+         }),
+         QStringLiteral("before|") +
+             Half(QStringLiteral("E-mail"), QStringLiteral("<a href=\"mailto:a@b.example\">mailto:a@b.example</a>"))},
+        {"web link row opens without a line break",
+         append([](PageRecord& r, QString& p) {
+             r.AddLinkRow(p, QStringLiteral("Web"), QStringLiteral("https://x.example/a b?c=1&d=\"2\""), true);
+         }),
+         QStringLiteral("before|") +
+             Own(QStringLiteral("<tr>"), QStringLiteral("Web"),
+                 QStringLiteral("<a href=\"https://x.example/a%20b?c=1&amp;d=%222%22\" target=\"_blank\">"
+                                "https://x.example/a b?c=1&amp;d=&quot;2&quot;</a>"))},
+        {"value cells",
+         append([&](PageRecord& r, QString& p) { r.AddValueCells(p, QStringLiteral("VF"), QStringLiteral("<1>")); }),
+         QStringLiteral("before|<td align=\"left\" bgcolor=\"#808080\" width=\"15%\">") + C(QStringLiteral("VF")) +
+             QStringLiteral("</td>\r\n<td width=\"10%\" BGCOLOR=\"#E3F0FF\">") + V(QStringLiteral("&lt;1&gt;")) +
+             QStringLiteral("</td>\r\n")},
+        {"section header with the details link",
+         append([&](PageRecord& r, QString& p) { r.AddSectionHeader(QStringLiteral("#CCCCFF"), p, tricky, true); }),
+         QStringLiteral("before|<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+                        "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
+                        "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+                        "color=\"#000000\"><a href=\"builddetails:\">") +
+             trickyHtml + QStringLiteral("</a></font></td></tr></table></p>")},
+        {"section header without the link",
+         append([](PageRecord& r, QString& p) {
+             r.AddSectionHeader(QStringLiteral("#000099"), p, QStringLiteral("Title"), false);
+         }),
+         QStringLiteral("before|<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+                        "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#000099\" "
+                        "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+                        "color=\"#000000\"><b>Title</b></font></td></tr></table></p>")},
+        {"section header with an empty title writes nothing",
+         append([](PageRecord& r, QString& p) { r.AddSectionHeader(QStringLiteral("#CCCCFF"), p, QString(), true); }),
+         QStringLiteral("before|")},
+        {"titled block",
+         append([&](PageRecord& r, QString& p) { r.AddTitledBlock(p, QStringLiteral("Notes"), tricky); }),
+         QStringLiteral("before|<table border=\"1\" rows=\"2\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+                        "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
+                        "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+                        "color=\"#000000\"><b>Notes</b></font></td></tr><tr><td bgcolor=\"#FFFFFF\">") +
+             V(trickyHtml) + QStringLiteral("</td>\r\n</tr>\r\n</table>")},
+        {"link cell ends the row",
+         append([](PageRecord& r, QString& p) {
+             r.AddLinkCell(p, QStringLiteral("Bank & Trust"), QStringLiteral("https://b.example/?q=1&r=2"));
+         }),
+         QStringLiteral("before|<td bgcolor=\"#FFFFFF\">") +
+             V(QStringLiteral("<a href=\"https://b.example/?q=1&amp;r=2\" target=\"_blank\">Bank &amp; Trust</a>")) +
+             QStringLiteral("</td>\r\n</tr>\r\n")},
+        {"status link",
+         append([](PageRecord& r, QString& p) {
+             r.AddStatusLink(p, QStringLiteral("Out for \"Grading\""), 42, true);
+         }),
+         QStringLiteral("before|") +
+             V(QStringLiteral("<a  TITLE=\"Out for &quot;Grading&quot;\" href=\"notestatuslink:42\">"
+                              "Out for &quot;Grading&quot;</a>"))},
+        {"status link without title or scheme",
+         append([](PageRecord& r, QString& p) { r.AddStatusLink(p, QString(), 7, false); }),
+         QStringLiteral("before|") + V(QStringLiteral("<a href=\"7\"></a>"))},
+        {"attachment cell with notes",
+         append([&](PageRecord& r, QString& p) {
+             r.AddAttachmentCell(p, tricky, QStringLiteral("/home/u/My Docs/100% d'Ivoire.pdf"),
+                                 QStringLiteral("x&y"), true);
+         }),
+         QStringLiteral("before|<td>") +
+             V(QStringLiteral("<a  TITLE=\"x&amp;y\" href=\"corvadinelink:/home/u/My%20Docs/100%25%20d%27Ivoire.pdf\">") +
+               trickyHtml + QStringLiteral("</a>")) +
+             QStringLiteral("</td>")},
+        {"attachment cells without notes or scheme",
+         append([](PageRecord& r, QString& p) {
+             r.AddAttachmentCells(p, QStringLiteral("Scan"), QStringLiteral("/a/scan.jpg"), QString(), false);
+         }),
+         QStringLiteral("before|<td>") + V(QStringLiteral("<a href=\"/a/scan.jpg\">Scan</a>")) +
+             QStringLiteral("</td><td>") + V(QString()) + QStringLiteral("</td>")},
+    };
+    for (const BuilderCase& c : cases) {
+        PageRecord record;
+        EXPECT_EQ(S(c.build(record)), S(c.expected)) << c.name;
+    }
+}
+
+TEST(RecordBuilders, ValuePairsFillStripedRowsOfTwo)
+{
+    PageRecord record;
+    int pairs = 0;
+    EXPECT_EQ(S(record.AddValuePair(pairs, QStringLiteral("A"), QStringLiteral("1"))),
+              S(QStringLiteral("<TR BGCOLOR=\"#D3DFED\">") + Half(QStringLiteral("A"), QStringLiteral("1"))));
+    EXPECT_EQ(pairs, 1);
+    EXPECT_EQ(S(record.AddValuePair(pairs, QStringLiteral("B"), QStringLiteral("<2>"))),
+              S(Half(QStringLiteral("B"), QStringLiteral("&lt;2&gt;")) + QStringLiteral("</TR>")));
+    EXPECT_EQ(pairs, 2);
+    EXPECT_EQ(S(record.AddValuePair(pairs, QStringLiteral("C"), QStringLiteral("3"))),
+              S(QStringLiteral("<TR BGCOLOR=\"#D3DFED\">") + Half(QStringLiteral("C"), QStringLiteral("3"))));
+    EXPECT_EQ(pairs, 3);
+    // An empty value adds nothing and leaves the counter.
+    EXPECT_TRUE(record.AddValuePair(pairs, QStringLiteral("D"), QString()).isEmpty());
+    EXPECT_EQ(pairs, 3);
+}
+
+TEST(RecordBuilders, RunsFollowTheRecordsFontsAndColours)
+{
+    PageRecord record;
+    record.m_ValueFont.lfWeight = 700;
+    record.m_ValueFont.lfItalic = 1;
+    record.m_ValueFont.lfHeight = 160;
+    record.m_crValueText = QColor(255, 128, 0);
+    EXPECT_EQ(S(recordhtml::ValueRun(record, QStringLiteral("x"))),
+              "<strong><em><font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"5\" color=\"#FF8000\">x"
+              "</em></strong></font>");
+}
+
+TEST(LinkTargets, EncodeWhatCannotStandInAnAttribute)
+{
+    struct Case
+    {
+        const char* address;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"C:\\Docs\\a b.pdf", "C:%5CDocs%5Ca%20b.pdf"},
+        {"https://e.example/q?a=1&b=%20x#top", "https://e.example/q?a=1&amp;b=%20x#top"},
+        {"\"><script>x</script>", "%22%3E%3Cscript%3Ex%3C/script%3E"},
+        {"/pics/\xc3\xa9t\xc3\xa9.jpg", "/pics/%C3%A9t%C3%A9.jpg"},
+        {"50% off", "50%25%20off"},
+        {"%4", "%254"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const QString target = recordhtml::LinkTarget(QString::fromUtf8(c.address));
+        EXPECT_EQ(S(target), c.target) << c.address;
+        // The program's link handlers read the stored text back.
+        QString attribute = target;
+        attribute.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QString stored = QString::fromUtf8(c.address);
+        if (!stored.contains(QRegularExpression(QStringLiteral("%[0-9A-Fa-f]{2}")))) {
+            EXPECT_EQ(S(QUrl::fromPercentEncoding(attribute.toLatin1())), S(stored)) << c.address;
+        }
+    }
+}
+
+// The attachment listings read [Attachments] of the record's database.
+class AttachmentListings : public testsupport::TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
+        ASSERT_FALSE(path.isEmpty());
+        m_db = std::make_unique<CDaoDatabase>();
+        m_db->Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        m_previousReporter = SetDaoErrorReporter([this](const QString& message, unsigned) {
+            m_reported.append(message);
+            return 1;
+        });
+    }
+    void TearDown() override
+    {
+        SetDaoErrorReporter(m_previousReporter);
+        m_db.reset();
+        TempHome::TearDown();
+    }
+
+    void AddAttachment(qint32 parent, qint32 type, const QString& description, const QString& path,
+                       const QString& notes)
+    {
+        m_db->Execute(QStringLiteral("INSERT INTO [Attachments] (ParentItemID, AttachmentType, Description, Path, "
+                                     "Notes) VALUES (%1, %2, %3, %4, %5)")
+                          .arg(parent)
+                          .arg(type)
+                          .arg(jet::quoteText(description), jet::quoteText(path), jet::quoteText(notes)));
+    }
+
+    QString Cell(const QString& description, const QString& path, const QString& notes, bool bLink)
+    {
+        PageRecord record;
+        QString cell;
+        record.AddAttachmentCell(cell, description, path, notes, bLink);
+        return cell;
+    }
+
+    std::unique_ptr<CDaoDatabase> m_db;
+    QStringList m_reported;
+    DaoErrorReporter m_previousReporter;
+};
+
+const QString kTableStart =
+    QStringLiteral("<TABLE cellpadding=2 cellspacing=0 border=1 bordercolor=\"#999999\" width=\"100%\">\r\n");
+
+QString TableHeader(const QString& colour, const QString& titleHtml)
+{
+    return QStringLiteral("<tr valign=\"middle\"><td bgcolor=\"") + colour +
+           QStringLiteral("\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\"><font color=\"#FFFFFF\" "
+                          "face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\"><b>") +
+           titleHtml + QStringLiteral("</b></font></td></tr>");
+}
+
+TEST_F(AttachmentListings, TableListsTheRecordsAttachmentsFourToARow)
+{
+    // Inserted out of order: the table sorts by description.
+    for (const char* d : {"E <five>", "B", "D", "A", "C"})
+        AddAttachment(7, 0, QString::fromUtf8(d), QStringLiteral("/docs/") + QString::fromUtf8(d) + ".pdf",
+                      QStringLiteral("note ") + QString::fromUtf8(d));
+    AddAttachment(7, 1, QStringLiteral("other kind"), QStringLiteral("/x"), QString());
+    AddAttachment(8, 0, QStringLiteral("other parent"), QStringLiteral("/y"), QString());
+
+    PageRecord record(m_db.get());
+    bool found = false;
+    const QString table = record.GetAttachmentsTable(QStringLiteral("Related & links"), QStringLiteral("#000099"),
+                                                     found, 0, 7, true);
+    EXPECT_TRUE(found);
+    QString expected = kTableStart + TableHeader(QStringLiteral("#000099"), QStringLiteral("Related &amp; links")) +
+                       QStringLiteral("<tr>");
+    int n = 0;
+    for (const char* d : {"A", "B", "C", "D", "E <five>"}) {
+        if (n++ == 4)
+            expected += QStringLiteral("</tr><tr>");
+        expected += Cell(QString::fromUtf8(d), QStringLiteral("/docs/") + QString::fromUtf8(d) + ".pdf",
+                         QStringLiteral("note ") + QString::fromUtf8(d), true);
+    }
+    expected += QStringLiteral("</tr></TABLE>\r\n");
+    EXPECT_EQ(S(table), S(expected));
+    EXPECT_TRUE(m_reported.isEmpty());
+}
+
+TEST_F(AttachmentListings, ExactlyFourMakeOneRow)
+{
+    for (const char* d : {"A", "B", "C", "D"})
+        AddAttachment(3, 2, QString::fromUtf8(d), QStringLiteral("/p"), QString());
+    PageRecord record(m_db.get());
+    bool found = false;
+    const QString table = record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 2, 3, false);
+    EXPECT_TRUE(found);
+    const QString headerEnd = QStringLiteral("</b></font></td></tr>");
+    const QString rows = table.mid(table.indexOf(headerEnd) + headerEnd.size());
+    EXPECT_TRUE(rows.startsWith(QStringLiteral("<tr><td>")));
+    EXPECT_FALSE(rows.contains(QStringLiteral("</tr><tr>")));
+    EXPECT_TRUE(table.endsWith(QStringLiteral("</td></tr></TABLE>\r\n")));
+    EXPECT_EQ(table.count(QStringLiteral("<a ")), 4);
+    EXPECT_FALSE(table.contains(QStringLiteral("corvadinelink:")));
+}
+
+TEST_F(AttachmentListings, WithoutAttachmentsOnlyTheHeaderAndTheFlagUntouched)
+{
+    PageRecord record(m_db.get());
+    for (bool initial : {false, true}) {
+        bool found = initial;
+        EXPECT_EQ(S(record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 99, true)),
+                  S(kTableStart + TableHeader(QStringLiteral("#000099"), QStringLiteral("T")) +
+                    QStringLiteral("</TABLE>\r\n")));
+        EXPECT_EQ(found, initial);
+        found = initial;
+        EXPECT_EQ(S(record.GetAttachmentsPage(found, 0, 99)),
+                  S(QStringLiteral("<html><body>") + kTableStart + QStringLiteral("</TABLE></body></html>")));
+        EXPECT_EQ(found, initial);
+    }
+}
+
+TEST_F(AttachmentListings, PageListsLinksAndNotesWithoutTheScheme)
+{
+    AddAttachment(5, 0, QStringLiteral("Receipt"), QStringLiteral("/r/receipt 1.pdf"), QStringLiteral("paid <cash>"));
+    PageRecord record(m_db.get());
+    bool found = false;
+    QString cells;
+    record.AddAttachmentCells(cells, QStringLiteral("Receipt"), QStringLiteral("/r/receipt 1.pdf"),
+                              QStringLiteral("paid <cash>"), false);
+    EXPECT_EQ(S(record.GetAttachmentsPage(found, 0, 5)),
+              S(QStringLiteral("<html><body>") + kTableStart + QStringLiteral("<tr>") + cells +
+                QStringLiteral("</tr></TABLE></body></html>")));
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(cells.contains(QStringLiteral("href=\"/r/receipt%201.pdf\"")));
+    EXPECT_TRUE(cells.contains(QStringLiteral("paid &lt;cash&gt;")));
+}
+
+TEST_F(AttachmentListings, DatabaseErrorIsReportedAndGivesEmptyText)
+{
+    m_db->Execute(QStringLiteral("DROP TABLE [Attachments]"));
+    PageRecord record(m_db.get());
+    bool found = false;
+    EXPECT_TRUE(record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 1, true).isEmpty());
+    EXPECT_TRUE(record.GetAttachmentsPage(found, 0, 1).isEmpty());
+    EXPECT_FALSE(found);
+    EXPECT_EQ(m_reported.size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,413 @@
+// Reference-list services, status list, delete confirmation, collection for
+// new notes and the small look-ups of the application object.
+
+#include "data/services_combo.h"
+#include "data/services_qtcombo.h"
+#include "platform/ui/scriptedprompts.h"
+#include "test_services_fixture.h"
+
+#include <QComboBox>
+#include <limits>
+
+namespace {
+
+using namespace servicestest;
+
+struct ListCase
+{
+    const char* label;
+    const char* table;
+    const char* keyColumn;
+    const char* nameColumn;
+    bool (CCollectApp::*fill)(IComboList&);
+    qint32 (CCollectApp::*findOrAdd)(const QString&, IComboList&);
+};
+
+const ListCase kLists[] = {
+    {"dealers", "Dealers", "DealerId", "DealerName", &CCollectApp::FillDealersCombo,
+     &CCollectApp::FindOrAddDealer},
+    {"customers", "Customers", "CustomerID", "CustomerName", &CCollectApp::FillCustomersCombo,
+     &CCollectApp::FindOrAddCustomer},
+    {"sets", "Sets", "NameId", "Name", &CCollectApp::FillSetsCombo, &CCollectApp::FindOrAddSet},
+    {"locations", "Locations", "LocationId", "LocationName", &CCollectApp::FillLocationsCombo,
+     &CCollectApp::FindOrAddLocation},
+    {"grading services", "GradingServices", "GradingServiceID", "GradingServiceName",
+     &CCollectApp::FillGradingServicesCombo, &CCollectApp::FindOrAddGradingService},
+};
+
+class ReferenceLists : public ServicesDb
+{
+protected:
+    QString KeyOf(const ListCase& list, const QString& name)
+    {
+        return Scalar(QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = %4")
+                          .arg(QLatin1String(list.keyColumn), QLatin1String(list.table),
+                               QLatin1String(list.nameColumn), jet::quoteText(name)));
+    }
+    void AddRow(const ListCase& list, const QString& name)
+    {
+        Exec(QStringLiteral("INSERT INTO [%1] ([%2]) VALUES (%3)")
+                 .arg(QLatin1String(list.table), QLatin1String(list.nameColumn), jet::quoteText(name)));
+    }
+};
+
+TEST_F(ReferenceLists, FillPutsEveryRecordWithItsKeyAndDropsOldEntries)
+{
+    for (const ListCase& list : kLists) {
+        SCOPED_TRACE(list.label);
+        AddRow(list, QStringLiteral("Farmers' National Bank"));
+        AddRow(list, QStringLiteral("Côte d'Ivoire Dealers"));
+        QComboBox widget;
+        widget.addItem(QStringLiteral("stale entry"), 999);
+        QComboBoxList combo(widget);
+        ASSERT_TRUE((m_app.*list.fill)(combo));
+        ASSERT_EQ(widget.count(), 2);
+        EXPECT_EQ(widget.findText(QStringLiteral("stale entry")), -1);
+        for (int i = 0; i < widget.count(); ++i)
+            EXPECT_EQ(QString::number(combo.GetItemData(i)), KeyOf(list, widget.itemText(i)))
+                << qPrintable(widget.itemText(i));
+    }
+}
+
+TEST_F(ReferenceLists, FillFromAnEmptyTableLeavesTheComboEmptyAndSucceeds)
+{
+    for (const ListCase& list : kLists) {
+        SCOPED_TRACE(list.label);
+        QComboBox widget;
+        widget.addItem(QStringLiteral("left over"));
+        QComboBoxList combo(widget);
+        EXPECT_TRUE((m_app.*list.fill)(combo));
+        EXPECT_EQ(widget.count(), 0);
+    }
+}
+
+TEST_F(ReferenceLists, SortingComboPlacesEntriesByTextAndKeepsTheirKeys)
+{
+    const ListCase& dealers = kLists[0];
+    AddRow(dealers, QStringLiteral("Zeta"));
+    AddRow(dealers, QStringLiteral("alpha"));
+    AddRow(dealers, QStringLiteral("Mid"));
+    QComboBox widget;
+    QComboBoxList combo(widget, true);
+    ASSERT_TRUE(m_app.FillDealersCombo(combo));
+    ASSERT_EQ(widget.count(), 3);
+    EXPECT_EQ(widget.itemText(0), QStringLiteral("alpha"));
+    EXPECT_EQ(widget.itemText(2), QStringLiteral("Zeta"));
+    EXPECT_EQ(QString::number(combo.GetItemData(0)), KeyOf(dealers, QStringLiteral("alpha")));
+    EXPECT_EQ(QString::number(combo.GetItemData(2)), KeyOf(dealers, QStringLiteral("Zeta")));
+}
+
+TEST_F(ReferenceLists, FindOrAddFindsCaseInsensitivelyAddsNewNamesAndIgnoresEmptyOnes)
+{
+    for (const ListCase& list : kLists) {
+        SCOPED_TRACE(list.label);
+        AddRow(list, QStringLiteral("Farmers' National Bank"));
+        QComboBox widget;
+        QComboBoxList combo(widget);
+        ASSERT_TRUE((m_app.*list.fill)(combo));
+        const QString table = QStringLiteral("[%1]").arg(QLatin1String(list.table));
+
+        const qint32 existing = (m_app.*list.findOrAdd)(QStringLiteral("FARMERS' NATIONAL BANK"), combo);
+        EXPECT_EQ(QString::number(existing), KeyOf(list, QStringLiteral("Farmers' National Bank")));
+        EXPECT_EQ(Count(table), 1);
+        EXPECT_EQ(widget.count(), 1);
+
+        const qint32 added = (m_app.*list.findOrAdd)(QStringLiteral("O'Brien & Sons"), combo);
+        EXPECT_GT(added, 0);
+        EXPECT_NE(added, existing);
+        EXPECT_EQ(QString::number(added), KeyOf(list, QStringLiteral("O'Brien & Sons")));
+        ASSERT_EQ(widget.count(), 2);
+        const int index = combo.FindStringExact(-1, QStringLiteral("O'Brien & Sons"));
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(combo.GetItemData(index), added);
+
+        EXPECT_EQ((m_app.*list.findOrAdd)(QString(), combo), -1);
+        EXPECT_EQ(Count(table), 2);
+        EXPECT_EQ(widget.count(), 2);
+    }
+}
+
+TEST_F(ReferenceLists, FailedAddKeepsTheTypedNameWithMinusOneAndReportsTheError)
+{
+    ScopedScriptedPrompts prompts;
+    // [DealerName] holds 50 characters: the add fails inside the layer.
+    prompts.AnswerMessage(IDOK, QStringLiteral("(3163)"));
+    QComboBox widget;
+    QComboBoxList combo(widget);
+    const QString longName(60, QLatin1Char('x'));
+    EXPECT_EQ(m_app.FindOrAddDealer(longName, combo), -1);
+    ASSERT_EQ(widget.count(), 1);
+    EXPECT_EQ(widget.itemText(0), longName);
+    EXPECT_EQ(combo.GetItemData(0), -1);
+    EXPECT_EQ(Count("[Dealers]"), 0);
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST_F(ReferenceLists, AddByNameReturnsTheNewKeyAndLeavesItUnchangedOnFailure)
+{
+    qint32 first = 0;
+    qint32 second = 0;
+    ASSERT_TRUE(m_app.AddLocationByName(QStringLiteral("Safe 'A'"), first));
+    ASSERT_TRUE(m_app.AddLocationByName(QStringLiteral("Safe 'B'"), second));
+    EXPECT_EQ(QString::number(first),
+              Scalar("SELECT [LocationId] FROM [Locations] WHERE [LocationName] = 'Safe ''A'''"));
+    EXPECT_EQ(QString::number(second),
+              Scalar("SELECT [LocationId] FROM [Locations] WHERE [LocationName] = 'Safe ''B'''"));
+    EXPECT_NE(first, second);
+
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK, QStringLiteral("(3163)"));
+    qint32 untouched = 4242;
+    EXPECT_FALSE(m_app.AddGradingServiceByName(QString(80, QLatin1Char('g')), untouched));
+    EXPECT_EQ(untouched, 4242);
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST_F(ReferenceLists, NameLookUpsByKey)
+{
+    Exec("INSERT INTO [Sets] ([Name]) VALUES ('Farmers'' set')");
+    Exec("INSERT INTO [Locations] ([LocationName]) VALUES ('Bank box')");
+    const qint32 setKey = Scalar("SELECT [NameId] FROM [Sets]").toInt();
+    const qint32 locationKey = Scalar("SELECT [LocationId] FROM [Locations]").toInt();
+    EXPECT_EQ(m_app.GetSetName(setKey), QStringLiteral("Farmers' set"));
+    EXPECT_EQ(m_app.GetLocationName(locationKey), QStringLiteral("Bank box"));
+    EXPECT_EQ(m_app.GetSetName(setKey + 100), QString());
+    EXPECT_EQ(m_app.GetLocationName(locationKey + 100), QString());
+}
+
+struct DeleteCase
+{
+    const char* label;
+    const char* table;
+    const char* keyColumn;
+    const char* nameColumn;
+    const char* noteColumn;
+    bool (CCollectApp::*remove)(qint32, const QString&);
+};
+
+const DeleteCase kDeletes[] = {
+    {"dealer", "Dealers", "DealerId", "DealerName", "DealerId", &CCollectApp::DeleteDealer},
+    {"customer", "Customers", "CustomerID", "CustomerName", "CustomerId", &CCollectApp::DeleteCustomer},
+    {"location", "Locations", "LocationId", "LocationName", "LocationId", &CCollectApp::DeleteLocation},
+    {"grading service", "GradingServices", "GradingServiceID", "GradingServiceName", "GradingServiceId",
+     &CCollectApp::DeleteGradingService},
+    {"set (first slot)", "Sets", "NameId", "Name", "SetId", &CCollectApp::DeleteSet},
+    {"set (third slot)", "Sets", "NameId", "Name", "SetId3", &CCollectApp::DeleteSet},
+};
+
+TEST_F(ReferenceLists, DeleteIsRefusedWithTheCountWhileNotesReferToTheRecord)
+{
+    for (const DeleteCase& c : kDeletes) {
+        SCOPED_TRACE(c.label);
+        const QString table = QStringLiteral("[%1]").arg(QLatin1String(c.table));
+        Exec(QStringLiteral("INSERT INTO %1 ([%2]) VALUES ('Farmers'' National Bank')")
+                 .arg(table, QLatin1String(c.nameColumn)));
+        const qint32 key =
+            Scalar(QStringLiteral("SELECT Max([%1]) FROM %2").arg(QLatin1String(c.keyColumn), table)).toInt();
+        // Two ordinary notes and one in the trash can: the trash counts too.
+        for (qint32 collection : {kMine, kOther, kTrash}) {
+            const qint32 note = AddNote(collection, 1, 1);
+            Exec(QStringLiteral("UPDATE [My Collection] SET [%1] = %2 WHERE [ID] = %3")
+                     .arg(QLatin1String(c.noteColumn))
+                     .arg(key)
+                     .arg(note));
+        }
+        const qint64 before = Count(table);
+        {
+            ScopedScriptedPrompts prompts;
+            prompts.AnswerMessage(
+                IDOK,
+                QStringLiteral(
+                    "Farmers' National Bank cannot be deleted as it is referenced by 3 Coin record(s)"));
+            EXPECT_FALSE((m_app.*c.remove)(key, QStringLiteral("Farmers' National Bank")));
+            EXPECT_TRUE(prompts.Satisfied());
+        }
+        EXPECT_EQ(Count(table), before);
+        Exec("DELETE * FROM [My Collection]");
+    }
+}
+
+TEST_F(ReferenceLists, UnreferencedRecordIsDeletedAlone)
+{
+    for (const DeleteCase& c : kDeletes) {
+        SCOPED_TRACE(c.label);
+        const QString table = QStringLiteral("[%1]").arg(QLatin1String(c.table));
+        Exec(QStringLiteral("INSERT INTO %1 ([%2]) VALUES ('keep me')")
+                 .arg(table, QLatin1String(c.nameColumn)));
+        Exec(QStringLiteral("INSERT INTO %1 ([%2]) VALUES ('drop me')")
+                 .arg(table, QLatin1String(c.nameColumn)));
+        const qint32 keep = Scalar(QStringLiteral("SELECT [%1] FROM %2 WHERE [%3] = 'keep me'")
+                                       .arg(QLatin1String(c.keyColumn), table, QLatin1String(c.nameColumn)))
+                                .toInt();
+        const qint32 drop = keep + 1;
+        // A note refers to the other record only.
+        const qint32 note = AddNote(kMine, 1, 1);
+        Exec(QStringLiteral("UPDATE [My Collection] SET [%1] = %2 WHERE [ID] = %3")
+                 .arg(QLatin1String(c.noteColumn))
+                 .arg(keep)
+                 .arg(note));
+        ScopedScriptedPrompts prompts;
+        EXPECT_TRUE((m_app.*c.remove)(drop, QStringLiteral("drop me")));
+        EXPECT_EQ(Column(QStringLiteral("SELECT [%1] FROM %2").arg(QLatin1String(c.nameColumn), table)),
+                  QStringList{QStringLiteral("keep me")});
+        EXPECT_TRUE(prompts.Questions().isEmpty());
+        Exec(QStringLiteral("DELETE * FROM %1").arg(table));
+        Exec("DELETE * FROM [My Collection]");
+    }
+}
+
+TEST_F(ServicesDb, StatusListHoldsTheNotesStatusesOutsideTheTrashThenTheBuiltInOnes)
+{
+    const qint32 a = AddNote(kMine, 1, 1);
+    const qint32 b = AddNote(kOther, 1, 1);
+    const qint32 c = AddNote(kTrash, 1, 1);
+    const qint32 d = AddNote(kMine, 1, 1);
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Status] = 'Framed' WHERE [ID] = %1").arg(a));
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Status] = 'Needs Grading' WHERE [ID] = %1").arg(b));
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Status] = 'Thrown away' WHERE [ID] = %1").arg(c));
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Status] = 'framed' WHERE [ID] = %1").arg(d));
+
+    QComboBox widget;
+    widget.addItem(QStringLiteral("old"));
+    QComboBoxList combo(widget);
+    EXPECT_TRUE(m_app.FillStatusCombo(combo));
+    QStringList shown;
+    for (int i = 0; i < widget.count(); ++i)
+        shown << widget.itemText(i);
+    ASSERT_EQ(shown.size(), 4) << qPrintable(shown.join(QLatin1Char('|')));
+    // The notes' statuses come first (in the engine's order), each once
+    // whatever its case; the built-in ones follow unless already there.
+    QStringList fromNotes{shown.at(0).toLower(), shown.at(1).toLower()};
+    fromNotes.sort();
+    EXPECT_EQ(fromNotes, (QStringList{QStringLiteral("framed"), QStringLiteral("needs grading")}));
+    EXPECT_EQ(shown.mid(2),
+              (QStringList{QStringLiteral("Out for Grading"), QStringLiteral("Waiting for Delivery")}));
+    EXPECT_EQ(m_app.GetStatusList(), shown);
+
+    // A new text joins the list only when the combo does not show it already.
+    m_app.AddNewStatus(QStringLiteral("out for grading"), combo);
+    m_app.AddNewStatus(QString(), combo);
+    EXPECT_EQ(m_app.GetStatusList().size(), 4);
+    m_app.AddNewStatus(QStringLiteral("Lent to museum"), combo);
+    EXPECT_EQ(m_app.GetStatusList().last(), QStringLiteral("Lent to museum"));
+    EXPECT_EQ(widget.count(), 4); // the combo itself is left as it was
+}
+
+TEST_F(ServicesDb, ConfirmDeleteAsksWithTheNameAndAnswersYes)
+{
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you want to delete 'Farmers' National Bank'?"));
+    prompts.AnswerMessage(IDNO);
+    EXPECT_TRUE(m_app.ConfirmDelete(QStringLiteral("Farmers' National Bank")));
+    EXPECT_FALSE(m_app.ConfirmDelete(QStringLiteral("x")));
+    ASSERT_EQ(prompts.Questions().size(), 2);
+    EXPECT_EQ(prompts.Questions().at(0).flags & MB_TYPEMASK, unsigned(MB_YESNO));
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+// Installs a current collection for one test and removes it afterwards.
+class ScopedCurrentCollection
+{
+public:
+    explicit ScopedCurrentCollection(qint32 id)
+    {
+        CCollectApp::SetCurrentCollectionResolver([id] { return id; });
+    }
+    ~ScopedCurrentCollection() { CCollectApp::SetCurrentCollectionResolver({}); }
+};
+
+TEST_F(ServicesDb, CollectionForNewNotesPassesOverTrashAndWantListButTheTargetKeepsTheWantList)
+{
+    ScopedScriptedPrompts prompts;
+    {
+        ScopedCurrentCollection current(kOther);
+        EXPECT_EQ(m_app.GetCollectionForNewNotes(), kOther);
+        EXPECT_EQ(m_app.GetTargetCollectionID(), kOther);
+    }
+    {
+        ScopedCurrentCollection current(kWant);
+        EXPECT_EQ(m_app.GetCollectionForNewNotes(), kMine);
+        EXPECT_EQ(m_app.GetTargetCollectionID(), kWant);
+    }
+    {
+        ScopedCurrentCollection current(kTrash);
+        EXPECT_EQ(m_app.GetCollectionForNewNotes(), kMine);
+        EXPECT_EQ(m_app.GetTargetCollectionID(), kWant); // the first collection that is not the trash can
+    }
+    // No manager at all: the first ordinary collection.
+    EXPECT_EQ(m_app.GetCollectionForNewNotes(), kMine);
+    EXPECT_TRUE(prompts.Questions().isEmpty());
+}
+
+TEST_F(ServicesDb, OnlyTheTrashCanLeftGivesItsIdWithTheMessage)
+{
+    Exec("DELETE * FROM [Collections] WHERE [Type] <> 666");
+    ScopedScriptedPrompts prompts;
+    const QString message = QStringLiteral("Items will be added to the 'Deleted Items' folder as no other "
+                                           "collections are defined.  Create A New Collection");
+    prompts.AnswerMessage(IDOK, message).AnswerMessage(IDOK, message);
+    EXPECT_EQ(m_app.GetCollectionForNewNotes(), kTrash);
+    EXPECT_EQ(m_app.GetTargetCollectionID(), kTrash);
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST_F(ServicesDb, TypeCountryWithAnApostrophe)
+{
+    AddType(9100001, QStringLiteral("Côte d'Ivoire"), QStringLiteral("500 Francs"));
+    QString country = QStringLiteral("stale");
+    m_app.GetTypeCountry(country, 9100001);
+    EXPECT_EQ(country, QStringLiteral("Côte d'Ivoire"));
+    m_app.GetTypeCountry(country, 9100002);
+    EXPECT_EQ(country, QString());
+}
+
+TEST(SplitCatalogNumber, PrefixNumberSuffix)
+{
+    struct Case
+    {
+        const char* text;
+        const char* prefix;
+        qint32 number;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"A10b", "A", 10, "b"},
+        {"100", "", 100, ""},
+        {"FR-1234A", "FR-", 1234, "A"},
+        {"-12", "-", 12, ""},
+        {"", "", 0, ""},
+        {"Pick", "Pick", 0, ""},
+        {"12 A", "", 12, ""}, // only letters directly after the digits
+        {"B1*x", "B", 1, ""},
+        {"99999999999", "", std::numeric_limits<qint32>::max(), ""},
+    };
+    CCollectApp app;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString prefix = QStringLiteral("old");
+        QString suffix = QStringLiteral("old");
+        qint32 number = -7;
+        app.SplitCatalogNumber(QString::fromUtf8(c.text), prefix, number, suffix);
+        EXPECT_EQ(prefix, QString::fromUtf8(c.prefix));
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(suffix, QString::fromUtf8(c.suffix));
+    }
+}
+
+TEST(DataServicesWithoutDatabase, ReportTheErrorAndAnswerEmpty)
+{
+    testsupport::ScopedTempHome home;
+    CCollectApp app;
+    ScopedScriptedPrompts prompts;
+    prompts.SetFailureHandler([](const QString&) {});
+    QComboBox widget;
+    QComboBoxList combo(widget);
+    EXPECT_FALSE(app.FillDealersCombo(combo));
+    EXPECT_EQ(app.GetLocationName(1), QString());
+    EXPECT_EQ(app.GetQuantityOwned(1), 0);
+    EXPECT_FALSE(app.DeleteType(1, false));
+    // Each operation told the user once; nothing escaped.
+    EXPECT_EQ(prompts.Questions().size(), 4);
+}
+
+} // namespace

@@ -1,0 +1,425 @@
+// Catalogue and collection statements of the application object on a small
+// fixture file.
+
+#include "platform/dao/daoquerydef.h"
+#include "platform/ui/scriptedprompts.h"
+#include "test_services_fixture.h"
+
+namespace {
+
+using namespace servicestest;
+
+const QString kIvory = QStringLiteral("Côte d'Ivoire");
+constexpr qint32 kIvoryType = 9100001;      // Côte d'Ivoire, 500 Francs
+constexpr qint32 kIvoryType2 = 9100002;     // Côte d'Ivoire, 1000 Francs
+constexpr qint32 kUsType = 9100003;         // United States, $1
+constexpr qint32 kIvoryVariety = 10100001;  // of kIvoryType
+constexpr qint32 kIvoryVariety2 = 10100002; // of kIvoryType
+constexpr qint32 kUsVariety = 10100003;     // of kUsType
+constexpr qint32 kIvory2Variety = 10100004; // of kIvoryType2
+
+// Records the types the application reports deleted, for one test.
+class DeletedTypes
+{
+public:
+    DeletedTypes()
+    {
+        CCollectApp::SetTypeDeletedHandler([this](qint32 typeId) { ids.append(typeId); });
+    }
+    ~DeletedTypes() { CCollectApp::SetTypeDeletedHandler({}); }
+    DeletedTypes(const DeletedTypes&) = delete;
+    DeletedTypes& operator=(const DeletedTypes&) = delete;
+
+    QList<qint32> ids;
+};
+
+class Statements : public ServicesDb
+{
+protected:
+    void SetUp() override
+    {
+        ServicesDb::SetUp();
+        AddType(kIvoryType, kIvory, QStringLiteral("500 Francs"));
+        AddType(kIvoryType2, kIvory, QStringLiteral("1000 Francs"));
+        AddType(kUsType, QStringLiteral("United States"), QStringLiteral("$1"));
+        AddVariety(kIvoryVariety, kIvoryType, QStringLiteral("FR-10a"), QStringLiteral("KL 7"));
+        AddVariety(kIvoryVariety2, kIvoryType);
+        AddVariety(kUsVariety, kUsType, QStringLiteral("1600"), QStringLiteral("KL 9"));
+        AddVariety(kIvory2Variety, kIvoryType2);
+        // Two value tables with rows of every type.
+        Exec("CREATE TABLE [MDVal~1] ([TypeID] LONG, [VarietyID] LONG, [VF] CURRENCY)");
+        Exec("CREATE TABLE [MDVal~2] ([TypeID] LONG, [VarietyID] LONG, [VF] CURRENCY)");
+        Exec("INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (1, 'One', 'MDVal~1')");
+        Exec("INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2, 'Two', 'MDVal~2')");
+        for (const char* table : {"[MDVal~1]", "[MDVal~2]"}) {
+            for (auto [type, variety] :
+                 {std::pair{kIvoryType, kIvoryVariety}, std::pair{kIvoryType, kIvoryVariety2},
+                  std::pair{kUsType, kUsVariety}, std::pair{kIvoryType2, kIvory2Variety}}) {
+                Exec(QStringLiteral("INSERT INTO %1 ([TypeID], [VarietyID], [VF]) VALUES (%2, %3, 5)")
+                         .arg(QLatin1String(table))
+                         .arg(type)
+                         .arg(variety));
+            }
+        }
+    }
+
+    void AddAttachment(qint32 parent, qint32 kind, const char* description)
+    {
+        Exec(QStringLiteral("INSERT INTO [Attachments] ([ParentItemID], [AttachmentType], [Description]) "
+                            "VALUES (%1, %2, '%3')")
+                 .arg(parent)
+                 .arg(kind)
+                 .arg(QLatin1String(description)));
+    }
+
+    QString CollectionOf(qint32 noteId)
+    {
+        return Scalar(
+            QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(noteId));
+    }
+};
+
+TEST_F(Statements, MovingACountryToTheTrashTouchesOnlyThatCountryInThatCollection)
+{
+    const qint32 ivoryMine = AddNote(kMine, kIvoryType, kIvoryVariety);
+    const qint32 ivory2Mine = AddNote(kMine, kIvoryType2, kIvory2Variety);
+    const qint32 ivoryOther = AddNote(kOther, kIvoryType, kIvoryVariety);
+    const qint32 usMine = AddNote(kMine, kUsType, kUsVariety);
+    ScopedScriptedPrompts prompts;
+    ASSERT_TRUE(m_app.MoveCountryToTrashCan(kIvory, kMine));
+    EXPECT_EQ(CollectionOf(ivoryMine), QString::number(kTrash));
+    EXPECT_EQ(CollectionOf(ivory2Mine), QString::number(kTrash));
+    EXPECT_EQ(CollectionOf(ivoryOther), QString::number(kOther));
+    EXPECT_EQ(CollectionOf(usMine), QString::number(kMine));
+}
+
+TEST_F(Statements, MovingADenominationToTheTrashTouchesOnlyThatDenomination)
+{
+    const qint32 fiveHundred = AddNote(kMine, kIvoryType, kIvoryVariety);
+    const qint32 thousand = AddNote(kMine, kIvoryType2, kIvory2Variety);
+    const qint32 elsewhere = AddNote(kOther, kIvoryType, kIvoryVariety);
+    ScopedScriptedPrompts prompts;
+    ASSERT_TRUE(m_app.MoveDenominationToTrashCan(kIvory, QStringLiteral("500 Francs"), kMine));
+    EXPECT_EQ(CollectionOf(fiveHundred), QString::number(kTrash));
+    EXPECT_EQ(CollectionOf(thousand), QString::number(kMine));
+    EXPECT_EQ(CollectionOf(elsewhere), QString::number(kOther));
+}
+
+TEST_F(Statements, MovingAVarietyNeedsAnExistingTableAndThenMovesItFromEveryCollection)
+{
+    const qint32 a = AddNote(kMine, kIvoryType, kIvoryVariety);
+    const qint32 b = AddNote(kOther, kIvoryType, kIvoryVariety);
+    const qint32 c = AddNote(kMine, kIvoryType, kIvoryVariety2);
+    ScopedScriptedPrompts prompts;
+    EXPECT_TRUE(m_app.MoveVarietyToTrashCan(kIvoryVariety, QStringLiteral("No Such Table")));
+    EXPECT_EQ(CollectionOf(a), QString::number(kMine));
+    EXPECT_TRUE(m_app.MoveVarietyToTrashCan(kIvoryVariety, QStringLiteral("MDVal~1")));
+    EXPECT_EQ(CollectionOf(a), QString::number(kTrash));
+    EXPECT_EQ(CollectionOf(b), QString::number(kTrash));
+    EXPECT_EQ(CollectionOf(c), QString::number(kMine));
+}
+
+TEST_F(Statements, DeleteTypeFromTableDeletesPriceRowsOnly)
+{
+    // An old-layout table named like a collection holds notes: never touched.
+    Exec("CREATE TABLE [Farmers' Notes] ([TypeID] LONG, [Grade] TEXT(20))");
+    Exec(
+        QStringLiteral("INSERT INTO [Farmers' Notes] ([TypeID], [Grade]) VALUES (%1, 'VF')").arg(kIvoryType));
+    ScopedScriptedPrompts prompts;
+    EXPECT_TRUE(m_app.DeleteTypeFromTable(kIvoryType, QStringLiteral("MDVal~1")));
+    EXPECT_EQ(Count(QStringLiteral("[MDVal~1] WHERE [TypeID] = %1").arg(kIvoryType)), 0);
+    EXPECT_EQ(Count("[MDVal~1]"), 2);
+    EXPECT_EQ(Count("[MDVal~2]"), 4);
+    EXPECT_TRUE(m_app.DeleteTypeFromTable(kIvoryType, QStringLiteral("Farmers' Notes")));
+    EXPECT_EQ(Count("[Farmers' Notes]"), 1);
+    EXPECT_TRUE(m_app.DeleteTypeFromTable(kIvoryType, QStringLiteral("Not a table")));
+    EXPECT_TRUE(prompts.Questions().isEmpty());
+}
+
+TEST_F(Statements, RenameTableRefusesATakenNameSilently)
+{
+    ScopedScriptedPrompts prompts;
+    EXPECT_FALSE(m_app.RenameTable(QStringLiteral("MDVal~1"), QStringLiteral("MDVal~2")));
+    EXPECT_EQ(Count("[MDVal~1]"), 4);
+    EXPECT_TRUE(m_app.RenameTable(QStringLiteral("MDVal~1"), QStringLiteral("Farmers' Values")));
+    EXPECT_TRUE(m_app.TableExists(QStringLiteral("Farmers' Values")));
+    EXPECT_FALSE(m_app.TableExists(QStringLiteral("MDVal~1")));
+    EXPECT_TRUE(prompts.Questions().isEmpty());
+}
+
+TEST_F(Statements, DeleteTypeAnsweredNoChangesNothing)
+{
+    AddNote(kMine, kIvoryType, kIvoryVariety);
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDNO, QStringLiteral("moved to the 'Deleted Items' collection"));
+    EXPECT_FALSE(m_app.DeleteType(kIvoryType, true));
+    EXPECT_TRUE(prompts.Satisfied());
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_TRUE(
+        prompts.Questions().at(0).text.startsWith(QStringLiteral("You are about to delete EVERY record")));
+    EXPECT_EQ(Count("[Types]"), 3);
+    EXPECT_EQ(Count("[Varieties]"), 4);
+    EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [CollectionId] = %1").arg(kMine)), 1);
+}
+
+TEST_F(Statements, DeleteTypeRemovesItsRowsAndMovesItsNotesToDeletedItems)
+{
+    const qint32 mine = AddNote(kMine, kIvoryType, kIvoryVariety);
+    const qint32 wanted = AddNote(kWant, kIvoryType, kIvoryVariety2);
+    const qint32 us = AddNote(kMine, kUsType, kUsVariety);
+    AddAttachment(kIvoryVariety, 9, "variety scan");
+    AddAttachment(kIvoryType, 10, "type history");
+    AddAttachment(kUsVariety, 9, "other variety");
+    AddAttachment(kUsType, 10, "other type");
+    AddAttachment(mine, 0, "note receipt"); // belongs to the note, which survives
+    AddAttachment(kIvoryType, 9, "variety id that happens to equal the type id");
+    Exec(QStringLiteral("INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) VALUES (%1, %2)")
+             .arg(kIvoryType)
+             .arg(kMine));
+
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDYES);
+    DeletedTypes deleted;
+    ASSERT_TRUE(m_app.DeleteType(kIvoryType, true));
+    EXPECT_TRUE(prompts.Satisfied());
+    EXPECT_EQ(deleted.ids, QList<qint32>{kIvoryType});
+
+    EXPECT_EQ(Column("SELECT [TypeID] FROM [Types] ORDER BY [TypeID]"),
+              (QStringList{QString::number(kIvoryType2), QString::number(kUsType)}));
+    EXPECT_EQ(Count(QStringLiteral("[Varieties] WHERE [TypeID] = %1").arg(kIvoryType)), 0);
+    EXPECT_EQ(Count("[Varieties]"), 2);
+    for (const char* table : {"[MDVal~1]", "[MDVal~2]"}) {
+        EXPECT_EQ(Count(QStringLiteral("%1 WHERE [TypeID] = %2").arg(QLatin1String(table)).arg(kIvoryType)),
+                  0);
+        EXPECT_EQ(Count(QLatin1String(table)), 2);
+    }
+    EXPECT_EQ(Column("SELECT [Description] FROM [Attachments] ORDER BY [Description]"),
+              (QStringList{QStringLiteral("note receipt"), QStringLiteral("other type"),
+                           QStringLiteral("other variety"),
+                           QStringLiteral("variety id that happens to equal the type id")}));
+    EXPECT_EQ(Count("[TypesToExpand]"), 0);
+    // No note is lost: the type's notes, the want list's included, wait in the trash can.
+    EXPECT_EQ(Count("[My Collection]"), 3);
+    EXPECT_EQ(CollectionOf(mine), QString::number(kTrash));
+    EXPECT_EQ(CollectionOf(wanted), QString::number(kTrash));
+    EXPECT_EQ(CollectionOf(us), QString::number(kMine));
+}
+
+TEST_F(Statements, DeleteTypeRollsEverythingBackWhenAStepFails)
+{
+    // A listed value table without a [TypeID] column makes one DELETE fail
+    // after the notes were moved and the first table was cleaned.
+    Exec("CREATE TABLE [MDVal~3] ([VarietyID] LONG)");
+    Exec("INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (3, 'Broken', 'MDVal~3')");
+    const qint32 note = AddNote(kMine, kIvoryType, kIvoryVariety);
+    AddAttachment(kIvoryType, 10, "type history");
+
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK); // the error report
+    DeletedTypes deleted;
+    EXPECT_FALSE(m_app.DeleteType(kIvoryType, false));
+    EXPECT_TRUE(prompts.Satisfied());
+    EXPECT_TRUE(deleted.ids.isEmpty());
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_TRUE(prompts.Questions().at(0).text.endsWith(QStringLiteral(")\n\n")))
+        << qPrintable(prompts.Questions().at(0).text);
+
+    EXPECT_EQ(CollectionOf(note), QString::number(kMine));
+    EXPECT_EQ(Count("[Types]"), 3);
+    EXPECT_EQ(Count("[Varieties]"), 4);
+    EXPECT_EQ(Count("[MDVal~1]"), 4);
+    EXPECT_EQ(Count("[MDVal~2]"), 4);
+    EXPECT_EQ(Count("[Attachments]"), 1);
+    // The file is usable afterwards: the same delete goes through once the table is mended.
+    Exec("DELETE * FROM [ValueTables] WHERE [TableID] = 3");
+    EXPECT_TRUE(m_app.DeleteType(kIvoryType, false));
+    EXPECT_EQ(CollectionOf(note), QString::number(kTrash));
+}
+
+TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesAndKeepTheNotes)
+{
+    const qint32 fiveHundred = AddNote(kMine, kIvoryType, kIvoryVariety);
+    const qint32 thousand = AddNote(kOther, kIvoryType2, kIvory2Variety);
+    const qint32 us = AddNote(kMine, kUsType, kUsVariety);
+    {
+        ScopedScriptedPrompts prompts;
+        prompts.AnswerMessage(IDNO, QStringLiteral("Denomination.If you click Yes"));
+        EXPECT_FALSE(m_app.DeleteDenomination(kIvory, QStringLiteral("1000 Francs"), true));
+        EXPECT_TRUE(prompts.Satisfied());
+        EXPECT_EQ(Count("[Types]"), 3);
+    }
+    {
+        ScopedScriptedPrompts prompts;
+        prompts.AnswerMessage(IDYES, QStringLiteral("moved to the 'Deleted Items' collection"));
+        EXPECT_TRUE(m_app.DeleteDenomination(kIvory, QStringLiteral("1000 Francs"), true));
+        EXPECT_TRUE(prompts.Satisfied());
+    }
+    EXPECT_EQ(Count(QStringLiteral("[Types] WHERE [TypeID] = %1").arg(kIvoryType2)), 0);
+    EXPECT_EQ(Count(QStringLiteral("[Varieties] WHERE [TypeID] = %1").arg(kIvoryType2)), 0);
+    EXPECT_EQ(CollectionOf(thousand), QString::number(kTrash));
+    EXPECT_EQ(CollectionOf(fiveHundred), QString::number(kMine));
+    {
+        ScopedScriptedPrompts prompts;
+        prompts.AnswerMessage(IDYES, QStringLiteral("Country.If you click Yes"));
+        DeletedTypes deleted;
+        EXPECT_TRUE(m_app.DeleteCountry(kIvory, true));
+        EXPECT_TRUE(prompts.Satisfied());
+        EXPECT_EQ(deleted.ids, QList<qint32>{kIvoryType}); // the other one went with its denomination
+    }
+    EXPECT_EQ(Column("SELECT [Country] FROM [Types]"), QStringList{QStringLiteral("United States")});
+    EXPECT_EQ(Count("[Varieties]"), 1);
+    EXPECT_EQ(Count("[MDVal~1]"), 1);
+    EXPECT_EQ(CollectionOf(fiveHundred), QString::number(kTrash));
+    EXPECT_EQ(CollectionOf(us), QString::number(kMine));
+    EXPECT_EQ(Count("[My Collection]"), 3);
+}
+
+TEST_F(Statements, DeleteQueryDefRemovesTheSavedQueryAndReportsAnUnknownOne)
+{
+    {
+        CDaoQueryDef query(&Db());
+        query.Create(QStringLiteral("Farmers' notes"), QStringLiteral("SELECT * FROM [My Collection]"));
+        query.Append();
+        query.Close();
+    }
+    ASSERT_EQ(Db().GetQueryDefCount(), 1);
+    ScopedScriptedPrompts prompts;
+    EXPECT_TRUE(m_app.DeleteQueryDef(QStringLiteral("Farmers' notes")));
+    EXPECT_EQ(Db().GetQueryDefCount(), 0);
+    prompts.AnswerMessage(IDOK, QStringLiteral("(3265)"));
+    EXPECT_FALSE(m_app.DeleteQueryDef(QStringLiteral("Farmers' notes")));
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST_F(Statements, QuickAddPutsOneNoteIntoTheCollectionForNewNotes)
+{
+    ScopedScriptedPrompts prompts;
+    ASSERT_TRUE(m_app.QuickAddNote(kUsType, kUsVariety));
+    EXPECT_EQ(Column("SELECT [Quantity] & '/' & [CollectionId] & '/' & [TypeID] & '/' & [VarietyID] FROM [My "
+                     "Collection]"),
+              QStringList{QStringLiteral("1/%1/%2/%3").arg(kMine).arg(kUsType).arg(kUsVariety)});
+}
+
+TEST_F(Statements, AddCollectionStripsTheNameAndFindsAnExistingOne)
+{
+    ScopedScriptedPrompts prompts;
+    QString name = QStringLiteral("John's *Best*");
+    qint32 id = 0;
+    ASSERT_TRUE(m_app.AddCollection(name, id));
+    EXPECT_EQ(name, QStringLiteral("Johns Best"));
+    EXPECT_EQ(QString::number(id),
+              Scalar("SELECT [CollectionID] FROM [Collections] WHERE [Name] = 'Johns Best'"));
+    const qint64 rows = Count("[Collections]");
+
+    QString again = QStringLiteral("johns best");
+    qint32 sameId = 0;
+    ASSERT_TRUE(m_app.AddCollection(again, sameId));
+    EXPECT_EQ(sameId, id);
+    EXPECT_EQ(Count("[Collections]"), rows);
+
+    QString nothingLeft = QStringLiteral("'**'");
+    qint32 untouched = 77;
+    EXPECT_FALSE(m_app.AddCollection(nothingLeft, untouched));
+    EXPECT_EQ(untouched, 77);
+    EXPECT_EQ(Count("[Collections]"), rows);
+}
+
+TEST_F(Statements, SaveTypesToExpandReplacesTheRows)
+{
+    Exec("INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) VALUES (1, 1)");
+    ScopedScriptedPrompts prompts;
+    ASSERT_TRUE(
+        m_app.SaveTypesToExpand({quint32(kIvoryType), quint32(kUsType)}, {quint32(kMine), quint32(kOther)}));
+    EXPECT_EQ(Column("SELECT [TypeId] & ':' & [CollectionId] FROM [TypesToExpand] ORDER BY [TypeId]"),
+              (QStringList{QStringLiteral("%1:%2").arg(kIvoryType).arg(kMine),
+                           QStringLiteral("%1:%2").arg(kUsType).arg(kOther)}));
+    ASSERT_TRUE(m_app.SaveTypesToExpand({}, {}));
+    EXPECT_EQ(Count("[TypesToExpand]"), 0);
+}
+
+TEST_F(Statements, QuantityOwnedSumsTheRowsOutsideTrashAndWantList)
+{
+    AddNote(kMine, kIvoryType, kIvoryVariety, 2);
+    AddNote(kOther, kIvoryType, kIvoryVariety, 5);
+    AddNote(kTrash, kIvoryType, kIvoryVariety, 40);
+    AddNote(kWant, kIvoryType, kIvoryVariety, 300);
+    AddNote(kMine, kIvoryType, kIvoryVariety2, 1000);
+    ScopedScriptedPrompts prompts;
+    EXPECT_EQ(m_app.GetQuantityOwned(kIvoryVariety), 7);
+    EXPECT_EQ(m_app.GetQuantityOwned(kUsVariety), 0);
+}
+
+TEST_F(Statements, GradesOwnedAreAppendedWithoutEmptyOnes)
+{
+    AddNote(kMine, kIvoryType, kIvoryVariety, 1, QStringLiteral("VF"));
+    AddNote(kMine, kIvoryType, kIvoryVariety, 1, QString());
+    AddNote(kOther, kIvoryType, kIvoryVariety, 1, QStringLiteral("EF"));
+    AddNote(kTrash, kIvoryType, kIvoryVariety, 1, QStringLiteral("G"));
+    AddNote(kMine, kIvoryType, kIvoryVariety, 1, QString());
+    ScopedScriptedPrompts prompts;
+    QString text = QStringLiteral("Owned: ");
+    m_app.GetGradesOwned(kIvoryVariety, text);
+    EXPECT_EQ(text, QStringLiteral("Owned: VF, EF"));
+    QString none;
+    m_app.GetGradesOwned(kUsVariety, none);
+    EXPECT_EQ(none, QString());
+}
+
+TEST_F(Statements, VarietyLookUpsByIdFrAndKlNumber)
+{
+    ScopedScriptedPrompts prompts;
+    QString fr, kl, pick, cat;
+    ASSERT_TRUE(m_app.GetVarietyCatalogNumbers(kUsVariety, fr, kl, pick, cat));
+    EXPECT_EQ((QStringList{fr, kl, pick, cat}),
+              (QStringList{QStringLiteral("1600"), QStringLiteral("KL 9"),
+                           QStringLiteral("P%1").arg(kUsVariety), QStringLiteral("C%1").arg(kUsVariety)}));
+    QString keep = QStringLiteral("unchanged");
+    EXPECT_FALSE(m_app.GetVarietyCatalogNumbers(42, keep, kl, pick, cat));
+    EXPECT_EQ(keep, QStringLiteral("unchanged"));
+
+    qint32 variety = 0, type = 0;
+    QString other;
+    ASSERT_TRUE(m_app.FindVarietyByFRNum(QStringLiteral("FR-10a"), variety, type, other));
+    EXPECT_EQ(variety, kIvoryVariety);
+    EXPECT_EQ(type, kIvoryType);
+    EXPECT_EQ(other, QStringLiteral("KL 7"));
+    ASSERT_TRUE(m_app.FindVarietyByKLNum(QStringLiteral("KL 9"), variety, type, other));
+    EXPECT_EQ(variety, kUsVariety);
+    EXPECT_EQ(type, kUsType);
+    EXPECT_EQ(other, QStringLiteral("1600"));
+    EXPECT_FALSE(m_app.FindVarietyByFRNum(QStringLiteral("9999"), variety, type, other));
+    // Two varieties have no numbers at all: an empty text finds neither.
+    EXPECT_FALSE(m_app.FindVarietyByFRNum(QString(), variety, type, other));
+    EXPECT_FALSE(m_app.FindVarietyByKLNum(QString(), variety, type, other));
+    EXPECT_TRUE(prompts.Questions().isEmpty());
+}
+
+TEST(CatalogNumbers, CompareOrdersPrefixNumberSuffix)
+{
+    CCollectApp app;
+    const QStringList ordered{QStringLiteral("100"), QStringLiteral("A5"), QStringLiteral("a10"),
+                              QStringLiteral("A10b"), QStringLiteral("B1")};
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        for (qsizetype j = 0; j < ordered.size(); ++j) {
+            const int expected = i < j ? -1 : (i > j ? 1 : 0);
+            SCOPED_TRACE(qPrintable(ordered[i] + QStringLiteral(" vs ") + ordered[j]));
+            EXPECT_EQ(app.CompareCatalogNumbers(ordered[i], ordered[j], true), expected);
+            EXPECT_EQ(app.CompareCatalogNumbers(ordered[i], ordered[j], false), -expected);
+        }
+    }
+    EXPECT_EQ(app.CompareCatalogNumbers(QStringLiteral("a10"), QStringLiteral("A10"), true), 0);
+    EXPECT_EQ(app.CompareCatalogNumbers(QStringLiteral("FR-9"), QStringLiteral("FR-10"), true), -1);
+}
+
+TEST(CatalogNumbers, CharterNumberToYearAtTheRangeEdges)
+{
+    const std::pair<qint32, const char*> cases[] = {
+        {1, "1863"},     {179, "1863"},  {180, "1864"},   {1626, "1865"},  {1627, "1866"},
+        {5240, "1899"},  {5241, "1900"}, {10305, "1912"}, {13920, "1933"}, {13921, "1934"},
+        {14348, "1935"}, {0, ""},        {-5, ""},        {14349, ""},
+    };
+    for (const auto& [charter, year] : cases)
+        EXPECT_EQ(CCollectApp::CharterNumberToYear(charter), QString::fromLatin1(year)) << charter;
+}
+
+} // namespace
