@@ -1,6 +1,7 @@
 #include "collection/collectionsset.h"
 
 #include "data/collectapp.h"
+#include "data/guarded.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
@@ -37,15 +38,9 @@ void CCollectionsSet::DoFieldExchange(CDaoFieldExchange* pFX)
 
 bool CCollectionsSet::FindByName(const QString& name)
 {
-    try {
+    return ReportFailures(false, [&] {
         if (!IsOpen())
             Open(dbOpenDynaset, QStringLiteral("Collections"));
         return FindFirst(QStringLiteral("Name = ") + jet::quoteText(name));
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "res/strings.h"
 
@@ -35,7 +36,7 @@ void RestorePosition(CCollectionItemsSet& display, qint32 position)
 bool CCollection::MoveNote(CCollectionItemsSet& display)
 {
     // One note's failure is reported and the walk goes on with the next.
-    try {
+    return ReportFailures(false, [&] {
         CDaoQueryDef query(theApp().GetDatabase());
         query.Create(QString(), QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [ID] = %2;")
                                     .arg(GetID())
@@ -44,13 +45,7 @@ bool CCollection::MoveNote(CCollectionItemsSet& display)
         query.Close();
         AddTypeById(display.m_TypeID);
         return true;
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 void CCollection::CopyNote(CCollectionItemsSet& display)

@@ -34,6 +34,8 @@ class COleCurrency;
 class COleDateTime;
 class QColor;
 class QFont;
+class QImage;
+class QByteArray;
 class QFontMetrics;
 class QPainter;
 class QRect;
@@ -189,6 +191,34 @@ public:
     bool SetImagesDirectory(const QString& folder);
     bool SetReportsDirectory(const QString& folder);
     bool SetBackupDirectory(const QString& folder);
+
+    // ---- shell: main window, document, folder chooser, automatic backup
+    // The automatic backup made at exit once the start counter has reached
+    // the backup interval; the backup code installs it (none: no backup).
+    class IAutoBackup
+    {
+    public:
+        virtual ~IAutoBackup() = default;
+        // The database is already closed when this runs.
+        virtual void BackupToZip(bool bShowProgress, bool bAsk) = 0;
+    };
+    void SetAutoBackup(IAutoBackup* pBackup) { m_pAutoBackup = pBackup; }
+    IAutoBackup* GetAutoBackup() const { return m_pAutoBackup; }
+    // The main window, from start-up until ExitInstance; null before.
+    class CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    // Creates the document and the main window on the first call and
+    // shows the current collection manager node.
+    bool OnFileNew();
+    // Lets the user pick a folder; false (folder unchanged) when cancelled.
+    bool BrowseForFolder(QString& folder, const QString& title = QString());
+private:
+    // The window goes before the document (its views unregister from it),
+    // both before the database closes (they hold record sets on it).
+    void DestroyShell();
+    std::shared_ptr<class CMainFrame> m_pMainWnd;
+    std::shared_ptr<CCollectDoc> m_pShellDocument;
+    IAutoBackup* m_pAutoBackup = nullptr;
+public:
 
     // ---- the collection database (open, upgrade, repair, import)
     bool OpenDatabase(bool bCreate);
@@ -362,6 +392,10 @@ public:
     bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& picture);
     bool SetPictureImage(CImage& image, CScanStatic& picture);
     CImage* LoadImageFromFile();
+    // A picture from a packed device-independent bitmap (header, colour table,
+    // bits, as scanners and the clipboard hand it over); null when the bytes
+    // are not a well-formed DIB.
+    static QImage CreateBitmapFromDIB(const QByteArray& packedDib);
     static QRect& FitRectToAspect(QRect& out, int width, int height, const QRect& rect);
     static QRect& FitSizeToRect(QRect& out, const QRect& rect, int width, int height);
 

@@ -1,5 +1,7 @@
 #include "data/displayrecord.h"
 
+#include "data/collectapp.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -128,6 +130,19 @@ bool CDisplayRecord::AddImageFromPath(const QString& path)
     // A file that cannot be read leaves the slot free.
     if (!picture->Load(path))
         return false;
+    m_Images[index] = picture;
+    return picture->Save(GetImagePath(index + 1));
+}
+
+bool CDisplayRecord::AddImageFromFile()
+{
+    std::unique_ptr<CImage> chosen(theApp().LoadImageFromFile());
+    if (!chosen || chosen->IsNull())
+        return false;
+    const int index = FirstEmptySlot();
+    if (index < 0)
+        return false;
+    auto picture = std::make_shared<CImage>(chosen->GetImage());
     m_Images[index] = picture;
     return picture->Save(GetImagePath(index + 1));
 }

@@ -146,6 +146,10 @@ public:
     // slot's path. False when every slot is taken, the file cannot be read
     // (the slot stays free) or the save fails.
     bool AddImageFromPath(const QString& path);
+    // Asks the user for a picture file and puts it into the first empty slot,
+    // saved to that slot's path; false when nothing was chosen, all slots are
+    // taken or the save fails.
+    virtual bool AddImageFromFile();
     // Writes each changed picture to its slot's path and deletes the file of
     // a slot that was emptied; clears the changed flags. Always true.
     bool SaveImages();

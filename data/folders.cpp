@@ -1,10 +1,13 @@
 // Program folders, catalogue picture paths and picture geometry.
 #include "data/collectapp.h"
+#include "data/displayrecord.h"
 #include "platform/ui/prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QRect>
 #include <QStandardPaths>
 
@@ -102,6 +105,63 @@ QString CCollectApp::GetProgramFolder()
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     return folder;
+}
+
+CImage* CCollectApp::LoadImageFromFile()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    FileDialogRequest request;
+    request.filter = QStringLiteral("All Image Files|") + patterns.join(u';') + QStringLiteral("||");
+    const FileDialogResult result = Prompts().GetOpenFileName(request);
+    auto* picture = new CImage;
+    if (result.accepted) {
+        // A file that does not load leaves the picture empty.
+        picture->Load(result.path);
+    } else {
+        delete picture;
+        picture = nullptr;
+    }
+    // File dialogs share the process's current folder: put it back.
+    QDir::setCurrent(GetProgramFolder());
+    return picture;
+}
+
+QImage CCollectApp::CreateBitmapFromDIB(const QByteArray& packedDib)
+{
+    // BITMAPINFOHEADER: size, width, height, planes, bit count, compression,
+    // image size, resolution x/y, colours used, colours important.
+    constexpr int kInfoHeader = 40;
+    if (packedDib.size() < kInfoHeader)
+        return {};
+    const auto* p = reinterpret_cast<const uchar*>(packedDib.constData());
+    const auto u32 = [p](int at) {
+        return quint32(p[at]) | quint32(p[at + 1]) << 8 | quint32(p[at + 2]) << 16 | quint32(p[at + 3]) << 24;
+    };
+    const quint32 headerSize = u32(0);
+    const quint16 bitCount = quint16(p[14] | p[15] << 8);
+    const quint32 compression = u32(16);
+    if (headerSize < kInfoHeader || headerSize > quint32(packedDib.size()))
+        return {};
+    quint64 colours = u32(32);
+    if (colours == 0 && bitCount <= 8)
+        colours = quint64(1) << bitCount;
+    quint64 bitsOffset = headerSize + colours * 4;
+    // Bit-field masks follow a plain info header.
+    if (compression == 3 && headerSize == kInfoHeader)
+        bitsOffset += 12;
+    if (bitsOffset > quint64(packedDib.size()))
+        return {};
+    // A packed DIB is a BMP file without its 14-byte file header.
+    QByteArray file("BM", 2);
+    const quint32 fileSize = quint32(14 + packedDib.size());
+    const quint32 offset = quint32(14 + bitsOffset);
+    for (quint32 v : {fileSize, quint32(0), offset})
+        for (int b = 0; b < 4; ++b)
+            file.append(char((v >> (8 * b)) & 0xff));
+    file.append(packedDib);
+    return QImage::fromData(file, "BMP");
 }
 
 QString CCollectApp::GetImageNotAvailablePath()

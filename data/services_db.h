@@ -4,12 +4,14 @@
 #pragma once
 
 #include "data/collectapp.h"
+#include "data/guarded.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/olevariant.h"
 
 #include <QString>
 #include <exception>
 #include <new>
+#include <utility>
 
 class CDaoDatabase;
 
@@ -34,21 +36,10 @@ qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType);
 qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db);
 qint32 WantListId(CCollectApp& app, CDaoDatabase& db);
 
-// Runs body; a database or other failure is reported through the
-// application's error report and turns into fallback.
+// The entry guard under its services name; see ReportFailures.
 template <class Result, class Body> Result Guarded(CCollectApp& app, Result fallback, Body&& body)
 {
-    try {
-        return body();
-    } catch (CDaoException* e) {
-        app.ReportDaoError(e);
-        e->Delete();
-    } catch (const std::bad_alloc& e) {
-        app.ReportException(e);
-    } catch (const std::exception& e) {
-        app.ReportException(e);
-    }
-    return fallback;
+    return ReportFailures(app, std::move(fallback), std::forward<Body>(body));
 }
 
 } // namespace services

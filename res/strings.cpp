@@ -20,6 +20,9 @@ constexpr StringTableEntry kStrings[] = {
     {15, "# Owned"},
     {18, "Status"},
     {19, "Outlook Bar"},
+    {20, "Caption Bar"},
+    {21, "Important"},
+    {22, "Here is an informational message for the user."},
     {104, "Create New Value Table"},
     {105, "Downloading Backup File"},
     {106, "The HEADERS.TND file is corrupt, please delete this file and run Marrowdale again. This file contains user define column information.  Deleting the file will return the column settings to the program defaults. "},
@@ -27,6 +30,7 @@ constexpr StringTableEntry kStrings[] = {
     {122, "Add Note(s)"},
     {123, "Compact the Marrowdale Database"},
     {124, "About Marrowdale"},
+    {127, " %1"},
     {128, "Search For Text"},
     {130, "Note Properties"},
     {133, "Page %u of %u"},
@@ -164,6 +168,7 @@ constexpr StringTableEntry kStrings[] = {
     {5029, "Add Notebook Item"},
     {5031, "Repairing the Marrowdale Database"},
     {57608, "Notes"},
+    {57682, "Shortcuts"},
 };
 
 } // namespace

@@ -1,0 +1,266 @@
+// Start-up and shutdown of the application object: the fixed start-up order
+// behind the splash window, the managers, the main window and document, and
+// the exit steps (settings, database, automatic backup, print font, column
+// model).
+#include "data/collectapp.h"
+
+#include "app/collectdoc.h"
+#include "app/mainframe.h"
+#include "app/navigationbar.h"
+#include "app/splash.h"
+#include "collection/coincollobject.h"
+#include "collection/collection.h"
+#include "collection/collectionmgr.h"
+#include "collection/collfoldertree.h"
+#include "collection/foldertree.h"
+#include "collection/headermgr.h"
+#include "collection/qtreecontrol.h"
+#include "data/displayrecord.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/ui/prompt.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QHashFunctions>
+
+#include <new>
+
+namespace {
+
+// The wait cursor from the first start-up step to the return.
+class WaitCursor
+{
+public:
+    WaitCursor()
+        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_active;
+};
+
+// Notes are dragged as the private MIME type kNotesDragMimeType; the number
+// kept for the program's "CF_QuillboxDrag" format only tells that start-up
+// registered it. Registered formats live in 0xC000..0xFFFF.
+unsigned DragFormatNumber()
+{
+    return 0xC000u | (qHash(QByteArray(kNotesDragMimeType)) & 0x3FFFu);
+}
+
+}  // namespace
+
+bool CCollectApp::InitInstance()
+{
+    WaitCursor wait;
+    m_bInitialized = false;
+
+    // Closed by its destructor whether start-up ends or fails.
+    CSplashThread splash;
+    splash.SetBitmapFile(GetProgramFolder() + QStringLiteral("/Splash.bmp"));
+    splash.InitInstance();
+
+    try {
+        LoadDataDirectory();
+        LoadImagesDirectory();
+        LoadReportsDirectory();
+        LoadBackupDirectory();
+        LoadViewSettings();
+        InitExportsFolder();
+        LoadCurrencyConversion();
+        splash.Pump();
+
+        if (!GetHeaderMgr())
+            SetHeaderMgrFactory([] { return std::make_shared<CHeaderMgr>(); });
+        if (!GetHeaderMgr()->Load())
+            return false;
+        splash.Pump();
+
+        // The open reports its own errors.
+        if (!OpenDatabase(true))
+            return false;
+        LoadIDSeeds();
+        CleanFrNumbers();
+        splash.Pump();
+
+        // Nothing merged from an import folder at start-up.
+        m_nImportResult = 0;
+
+        if (!CreateManagers())
+            return false;
+        if (!m_pCollectionMgr->LoadCatalog())
+            return false;
+        LoadTypesToExpand();
+        splash.Pump();
+
+        if (!OnFileNew() || !m_pMainWnd) {
+            AfxMessageBox(QStringLiteral("ProcessShellCommand Failed"), MB_OK);
+            return false;
+        }
+
+        CNavigationBar* pNavigation = m_pMainWnd->GetNavigationBar();
+        if (!pNavigation || !pNavigation->SetActivePage(CMainFrame::kCollectionsPage))
+            AfxMessageBox(QStringLiteral("SetActiveTab Failed"), MB_OK);
+
+        // A frame nobody sized gets the system's default placement, as a
+        // window created at the default position and size would.
+        if (!m_pMainWnd->testAttribute(Qt::WA_Resized)) {
+            if (const QScreen* screen = m_pMainWnd->screen()) {
+                const QRect area = screen->availableGeometry();
+                const QSize size = area.size() * 3 / 4;
+                m_pMainWnd->setGeometry(QRect(area.topLeft() + QPoint(area.width() - size.width(),
+                                                                      area.height() - size.height()) / 2,
+                                              size));
+            }
+        }
+        m_pMainWnd->showNormal();
+        m_pMainWnd->repaint();
+
+        m_cfDragFormat = DragFormatNumber();
+        m_bInitialized = true;
+        IncrementStartCounter();
+        LoadBackupInterval();
+    } catch (CDaoException* e) {
+        ReportDaoError(e);
+        e->Delete();
+        return false;
+    } catch (const std::exception& e) {
+        ReportException(e);
+        return false;
+    }
+
+    splash.HideSplash();
+    return true;
+}
+
+int CCollectApp::ExitInstance()
+{
+    m_bExiting = true;
+    try {
+        DestroyShell();
+        if (m_bInitialized) {
+            SaveViewSettings();
+            const quint32 starts = GetStartCounter();
+            const quint32 interval = GetBackupInterval();
+            CloseDatabase(true);
+            // The counter is not reset here: until the interval is stored
+            // again, every exit makes a backup.
+            if (interval != 0 && starts >= interval && m_pAutoBackup)
+                m_pAutoBackup->BackupToZip(false, false);
+            SavePrintFont();
+            if (CHeaderMgr* pHeaders = GetHeaderMgr())
+                pHeaders->Save();
+            // The current node belongs to the collection manager.
+            m_pCurrentNode = nullptr;
+            delete m_pCollectionMgr;
+            m_pCollectionMgr = nullptr;
+        }
+    } catch (CDaoException* e) {
+        ReportDaoError(e);
+        e->Delete();
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+    m_bExiting = false;
+    return 0;
+}
+
+void CCollectApp::DestroyShell()
+{
+    // Only a run that started saves what the document keeps.
+    if (m_pShellDocument && m_bInitialized)
+        m_pShellDocument->OnCloseDocument();
+    m_pMainWnd.reset();
+    m_pShellDocument.reset();
+}
+
+bool CCollectApp::CreateManagers()
+{
+    if (!CreateCollectionMgr())
+        return false;
+    // The value-table manager joins here once it exists.
+    LoadPrintFont();
+    return true;
+}
+
+bool CCollectApp::LoadTypesToExpand()
+{
+    try {
+        CDaoRecordset rs(m_pDatabase);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [TypesToExpand]"));
+        m_ExpandTypeIds.clear();
+        m_ExpandCollectionIds.clear();
+        while (!rs.IsEOF()) {
+            m_ExpandTypeIds.append(VariantToText(rs.GetFieldValue(QStringLiteral("TypeId"))).trimmed().toUInt());
+            m_ExpandCollectionIds.append(
+                VariantToText(rs.GetFieldValue(QStringLiteral("CollectionId"))).trimmed().toUInt());
+            rs.MoveNext();
+        }
+        rs.Close();
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+        return false;
+    } catch (const std::bad_alloc& e) {
+        ReportException(e);
+        return false;
+    }
+    return true;
+}
+
+bool CCollectApp::OnFileNew()
+{
+    if (!m_pShellDocument) {
+        auto pDoc = std::make_shared<CCollectDoc>();
+        if (!pDoc->OnNewDocument())
+            return false;
+        auto pFrame = std::make_shared<CMainFrame>();
+        // A frame that failed has shown why; nothing of the run is saved.
+        if (!pFrame->Create(pDoc.get()))
+            return false;
+        m_pShellDocument = pDoc;
+        m_pMainWnd = pFrame;
+    } else if (!m_pShellDocument->OnNewDocument()) {
+        return false;
+    }
+
+    CCoinCollObject* pNode = nullptr;
+    if (m_pCollectionMgr) {
+        pNode = m_pCollectionMgr->GetCurrentNode();
+        if (!pNode)
+            pNode = m_pCollectionMgr->GetCurrentCollection();
+    }
+    if (pNode) {
+        const CTreeItemRef& item = pNode->GetTreeItem();
+        item.EnsureVisible();
+        auto* pTree = dynamic_cast<COVFolderTree*>(item.GetTreeCtrl());
+        if (pTree && !item.IsNull() && pTree->GetSelectedItem() == item.GetHandle()) {
+            // The tree selected it while it filled, before the list views
+            // existed: run the selection once more so the list shows it.
+            pTree->OnSelectItem(item.GetHandle());
+        } else {
+            item.Select();
+        }
+        if (pTree && !item.IsNull())
+            pTree->scrollToItem(CTreeCtrlEx::ItemOf(item.GetHandle()), QAbstractItemView::PositionAtTop);
+        const QString caption = pNode->GetCaption();
+        m_pShellDocument->ShowCaption(caption);
+        if (m_pMainWnd)
+            m_pMainWnd->SetCaptionText(caption);
+    }
+    if (m_pMainWnd)
+        m_pMainWnd->SetActiveListView(m_pShellDocument->GetListView());
+    return true;
+}

@@ -1,0 +1,681 @@
+#include "app/collectdoc.h"
+
+#include "app/detailsview.h"
+#include "app/mainframe.h"
+#include "collection/catalognodes.h"
+#include "collection/coinlistview.h"
+#include "collection/collection.h"
+#include "collection/collectionbar.h"
+#include "collection/collectionmgr.h"
+#include "collection/headermgr.h"
+#include "collection/listheader.h"
+#include "collection/referencenodes.h"
+#include "collection/viewbynodes.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+#include "platform/dao/jettokens.h"
+#include "platform/ui/prompt.h"
+#include "res/strings.h"
+
+#include <QDebug>
+#include <QLoggingCategory>
+#include <QScrollBar>
+
+#include <memory>
+#include <new>
+
+// The statements the lists run, for tracing (off unless enabled through
+// QT_LOGGING_RULES="marrowdale.listsql.debug=true").
+Q_LOGGING_CATEGORY(lcListSql, "marrowdale.listsql", QtWarningMsg)
+
+// ------------------------------------------------------------------ CView
+
+CView::~CView()
+{
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+// ------------------------------------------------------------ CCollectDoc
+
+namespace {
+
+QString Number(qint32 n)
+{
+    return QString::number(n);
+}
+
+QString OrderBy(qint32 kind)
+{
+    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
+    return pMgr ? pMgr->GetOrderBy(kind) : QString();
+}
+
+QString TypeOrderBy(qint32 typeId)
+{
+    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
+    return pMgr ? pMgr->GetTypeOrderBy(typeId) : QString();
+}
+
+// The statement up to its first ";" outside a literal or a bracketed name
+// (a saved query may hold "a;b" in a text it compares with).
+QString CutAtSemicolon(const QString& sql)
+{
+    try {
+        for (const jet::Token& token : jet::tokenize(sql)) {
+            if (token.isSymbol(";"))
+                return sql.left(token.pos);
+        }
+        return sql;
+    } catch (const jet::SqlError&) {
+        // Not a statement the layer reads; it will report that when opened.
+        const qsizetype semicolon = sql.indexOf(QLatin1Char(';'));
+        return semicolon < 0 ? sql : sql.left(semicolon);
+    }
+}
+
+bool IsMonthNode(const CCoinCollObject* pNode)
+{
+    return pNode->IsKindOf(RUNTIME_CLASS(CViewPurchases)) || pNode->IsKindOf(RUNTIME_CLASS(CViewSales));
+}
+
+void ReportAndDelete(CDaoException* e)
+{
+    e->ReportError();
+    e->Delete();
+}
+
+} // namespace
+
+CCollectDoc::CCollectDoc()
+{
+    theApp().SetViews(this);
+}
+
+CCollectDoc::~CCollectDoc()
+{
+    for (CView* pView : std::as_const(m_views))
+        pView->m_pDocument = nullptr;
+    m_views.clear();
+    if (theApp().GetViews() == this)
+        theApp().SetViews(nullptr);
+    if (theApp().GetDocument() == this)
+        theApp().SetDocument(nullptr);
+}
+
+bool CCollectDoc::OnNewDocument()
+{
+    m_strTitle.clear();
+    theApp().SetDocument(this);
+    if (theApp().GetDocument() != this) {
+        AfxMessageBox(QStringLiteral("CCollectDoc::OnNewDocument FAILED"));
+        return false;
+    }
+    return true;
+}
+
+void CCollectDoc::OnCloseDocument()
+{
+    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+        pMgr->SaveLastCollection();
+    for (CView* pView : std::as_const(m_views))
+        pView->m_pDocument = nullptr;
+    m_views.clear();
+    m_pCoinListView = nullptr;
+    m_pValueListView = nullptr;
+    m_pListView = nullptr;
+    m_pOtherListView = nullptr;
+    m_pDetailsView = nullptr;
+}
+
+// ------------------------------------------------------------------- views
+
+void CCollectDoc::AddView(CView* pView)
+{
+    if (!pView || m_views.contains(pView))
+        return;
+    if (pView->m_pDocument && pView->m_pDocument != this)
+        pView->m_pDocument->RemoveView(pView);
+    m_views.append(pView);
+    pView->m_pDocument = this;
+}
+
+void CCollectDoc::RemoveView(CView* pView)
+{
+    if (!m_views.removeOne(pView))
+        return;
+    pView->m_pDocument = nullptr;
+    // The list views are also held by their class; a view going away must
+    // not leave a pointer behind.
+    if (static_cast<CView*>(m_pListView) == pView)
+        m_pListView = nullptr;
+    if (static_cast<CView*>(m_pCoinListView) == pView)
+        m_pCoinListView = nullptr;
+    if (static_cast<CView*>(m_pOtherListView) == pView)
+        m_pOtherListView = nullptr;
+    if (static_cast<CView*>(m_pDetailsView) == pView)
+        m_pDetailsView = nullptr;
+}
+
+void CCollectDoc::UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint)
+{
+    // A view may leave (or others join) while one reacts: walk a copy and
+    // skip views that are gone by the time their turn comes.
+    const QList<CView*> views = m_views;
+    for (CView* pView : views) {
+        if (pView == pSender || !m_views.contains(pView))
+            continue;
+        pView->OnUpdate(pSender, lHint, hint);
+    }
+}
+
+void CCollectDoc::RouteCommand(int nID)
+{
+    UpdateAllViews(nullptr, nID, CHintObject());
+}
+
+bool CCollectDoc::RouteCommandUI(CCmdUI* pCmdUI)
+{
+    if (!pCmdUI)
+        return false;
+    UpdateAllViews(nullptr, pCmdUI->m_nID, CHintObject(pCmdUI));
+    return pCmdUI->m_bHandled && pCmdUI->m_bEnabled;
+}
+
+void CCollectDoc::SetCoinListView(CCoinListView* pView)
+{
+    m_pCoinListView = pView;
+    m_pListView = pView;
+}
+
+// --------------------------------------------------------------- selection
+
+void CCollectDoc::ForgetObject(const CCoinCollObject* pNode)
+{
+    if (!pNode)
+        return;
+    if (m_pCurrentObject == pNode)
+        m_pCurrentObject = nullptr;
+    if (m_pDatabaseSelection == pNode)
+        m_pDatabaseSelection = nullptr;
+    if (m_pViewBySelection == pNode)
+        m_pViewBySelection = nullptr;
+}
+
+CCoinCollObject* CCollectDoc::GetActivePaneObject() const
+{
+    if (IsCollectionsPaneActive())
+        return m_pCurrentObject;
+    if (IsDatabasePaneActive())
+        return m_pDatabaseSelection;
+    if (IsViewByPaneActive())
+        return m_pViewBySelection;
+    return nullptr;
+}
+
+bool CCollectDoc::IsCollectionsPaneActive() const
+{
+    return m_pMainFrame && m_pMainFrame->IsCoinListViewActive();
+}
+
+bool CCollectDoc::IsDatabasePaneActive() const
+{
+    return m_pMainFrame && m_pMainFrame->IsValueListViewActive();
+}
+
+bool CCollectDoc::IsViewByPaneActive() const
+{
+    return m_pMainFrame && m_pMainFrame->IsOtherListViewActive();
+}
+
+void CCollectDoc::SetOtherListMode(int nMode)
+{
+    m_nOtherListMode = nMode;
+}
+
+// --------------------------------------------------- the notes query of a node
+
+void CCollectDoc::GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayRecord* pSet, bool bOrderBy)
+{
+    strSql = pSet ? pSet->GetSelectSQL() : QString();
+    bool bDone = false;
+    if (pNode) {
+        CCoinCollObject* pCollection = pNode->GetCollection();
+        const bool bInCollection = pCollection && pCollection->IsCollection();
+        const bool bInValueTable = pCollection && pCollection->IsValueTable();
+        const QString collectionCondition =
+            bInCollection ? QStringLiteral("AND [CollectionId] = ") + Number(pCollection->GetID()) : QString();
+
+        if (pNode->IsKindOf(RUNTIME_CLASS(CCountry))) {
+            strSql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
+                      QStringLiteral(" ") + collectionCondition;
+            if (bOrderBy)
+                strSql += OrderBy(bInValueTable ? 8 : 4);
+            bDone = true;
+        } else if (pNode->IsKindOf(RUNTIME_CLASS(CDenomination))) {
+            strSql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
+                      QStringLiteral(" AND [Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination()) +
+                      QStringLiteral(" ") + collectionCondition;
+            if (bOrderBy)
+                strSql += OrderBy(bInValueTable ? 9 : 5);
+            bDone = true;
+        } else if (pNode->IsCollection()) {
+            strSql += QStringLiteral("  WHERE [My Collection].[CollectionId] = ") + Number(pNode->GetID());
+            if (bOrderBy)
+                strSql += OrderBy(1);
+            bDone = true;
+        } else if (pNode->IsKindOf(RUNTIME_CLASS(CType))) {
+            if (bInValueTable)
+                strSql += QStringLiteral("  WHERE ") + jet::quoteName(pCollection->GetTableName()) +
+                          QStringLiteral(".[TypeID] = ");
+            else
+                strSql += QStringLiteral("  WHERE [My Collection].[TypeID] = ");
+            // A blank before the collection condition: "5AND" is no token.
+            strSql += Number(pNode->GetID());
+            if (bInCollection)
+                strSql += QLatin1Char(' ') + collectionCondition;
+            if (bOrderBy)
+                strSql += bInValueTable ? OrderBy(6) : TypeOrderBy(pNode->GetID());
+            bDone = true;
+        } else if (pNode->IsKindOf(RUNTIME_CLASS(CQuery))) {
+            strSql = pNode->GetWhereClause();
+        } else {
+            strSql += pNode->GetWhereClause();
+        }
+    } else if (dynamic_cast<CCollectionItemsSet*>(pSet)) {
+        strSql += QStringLiteral(" WHERE [My Collection].[CollectionId] <> ") + Number(theApp().GetTrashCanID()) +
+                  QStringLiteral(" AND [My Collection].[CollectionId] <> ") + Number(theApp().GetWantListId());
+    }
+
+    if (!bDone) {
+        strSql = CutAtSemicolon(strSql);
+        if (bOrderBy && pNode)
+            strSql += OrderBy(pNode->GetKind());
+    }
+    qCDebug(lcListSql).noquote() << strSql;
+}
+
+QString CCollectDoc::GetCollectionObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 collectionId)
+{
+    QString sql = pSet->GetSelectSQL() + QStringLiteral(" WHERE [My Collection].CollectionId = ") + Number(collectionId);
+    if (!pNode)
+        return sql;
+    if (pNode->IsKindOf(RUNTIME_CLASS(CCountry))) {
+        sql += QStringLiteral("  AND [Types].[Country] = ") + jet::quoteText(pNode->GetCountry());
+    } else if (pNode->IsKindOf(RUNTIME_CLASS(CDenomination))) {
+        sql += QStringLiteral("  AND [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
+               QStringLiteral(" AND [Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination());
+    } else if (pNode->IsKindOf(RUNTIME_CLASS(CType))) {
+        sql += QStringLiteral("  AND [My Collection].[TypeID] = ") + Number(pNode->GetID());
+    }
+    return sql;
+}
+
+QString CCollectDoc::GetViewByObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 trashCanId)
+{
+    if (!pNode)
+        return {};
+    // A saved query's statement is used as it is; the layer runs it only as
+    // one read-only SELECT.
+    if (pNode->IsKindOf(RUNTIME_CLASS(CQuery)))
+        return CutAtSemicolon(pNode->GetWhereClause());
+    return pSet->GetSelectSQL() + pNode->GetWhereClause() + QStringLiteral(" AND [My Collection].[CollectionId] <> ") +
+           Number(trashCanId);
+}
+
+// ------------------------------------------------------------ listing a node
+
+bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel, bool bSelectFirst)
+{
+    std::unique_ptr<CDisplayRecord> display(pDisplay);
+    std::unique_ptr<CDisplayRecord> selection(pSel);
+    try {
+        int count = 0;
+        if (!display->IsEOF()) {
+            display->MoveLast();
+            count = display->GetRecordCount();
+        }
+        pList->ResetRecordPositions();
+        if (count >= 1)
+            selection->MoveFirst();
+        // From here on the list owns the sets.
+        pList->SetRecordSets(display.release(), selection.release());
+        pList->SetItemCount(count);
+        if (bSelectFirst && count > 0) {
+            pList->DeselectAll();
+            pList->SelectRow(0);
+            pList->SyncSelRecordSet();
+        }
+        pList->viewport()->update();
+        return true;
+    } catch (CDaoException* e) {
+        ReportAndDelete(e);
+    } catch (const std::bad_alloc& e) {
+        theApp().ReportException(e);
+    }
+    return false;
+}
+
+bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst)
+{
+    CCoinListView* pList = m_pCoinListView;
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pList || !pDatabase)
+        return false;
+
+    m_pCurrentObject = pNode;
+    const qint32 collectionId = theApp().GetCurrentCollectionID();
+
+    auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
+    auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
+    const QString sql = GetCollectionObjectSql(pNode, pDisplay.get(), collectionId);
+    try {
+        qCDebug(lcListSql).noquote() << sql;
+        pDisplay->Open(dbOpenDynaset, sql);
+        pSel->Open(dbOpenDynaset, sql);
+    } catch (CDaoException* e) {
+        ReportAndDelete(e);
+        return false;
+    } catch (const std::bad_alloc& e) {
+        theApp().ReportException(e);
+        return false;
+    }
+    pList->ClearList();
+
+    if (CHeaderMgr* pMgr = theApp().GetHeaderMgr()) {
+        CListHeaders headers(*pMgr);
+        if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CType))) {
+            int columnCount = 0;
+            int typeSortPosition = -1;
+            headers.ShowTypeHeader(pNode->GetID(), pList->GetListModel(), columnCount, typeSortPosition, true);
+        } else {
+            qint32 kind = 1;
+            if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CCountry)))
+                kind = 4;
+            else if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CDenomination)))
+                kind = 5;
+            headers.BuildNotesHeader(pList->GetListModel(), kind, true, true);
+        }
+    }
+
+    if (IsViewByPaneActive() && m_pOtherListView && m_pOtherListView != pList)
+        m_pOtherListView->ClearList();
+
+    if (!HandOver(pList, pDisplay.release(), pSel.release(), bSelectFirst))
+        return false;
+    pList->scrollToTop();
+
+    if (pNode) {
+        QString caption;
+        CCoinCollObject* pCollection = pNode->GetCollection();
+        AfxFormatString1(caption, 127, pCollection ? pCollection->GetCaption() : pNode->GetCaption());
+        if (!pNode->IsCollection())
+            caption += QStringLiteral(" -> ") + pNode->GetName();
+        ShowCaption(caption);
+    }
+    if (pList->GetItemCount() == 0)
+        UpdateAllViews(nullptr, kHintClear);
+    return true;
+}
+
+bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
+{
+    m_pCurrentObject = pNode;
+    if (!pNode)
+        return false;
+    if (m_pMainFrame && !IsViewByPaneActive())
+        m_pMainFrame->ShowViewByPane(true);
+
+    const bool bMonth = IsMonthNode(pNode);
+    if (pNode->GetID() == -1 || bMonth) {
+        ShowCaption(pNode->GetCaption());
+        // The "all" folders of the reference records list those records,
+        // not notes; their lists come with the View By entity lists.
+        static const struct {
+            const CRuntimeClass* pClass;
+            int mode;
+        } kEntityLists[] = {
+            {RUNTIME_CLASS(CSet), kModeSets},
+            {RUNTIME_CLASS(CLocation), kModeLocations},
+            {RUNTIME_CLASS(CGradingService), kModeGradingServices},
+            {RUNTIME_CLASS(CDealer), kModeDealers},
+            {RUNTIME_CLASS(CCustomer), kModeCustomers},
+            {RUNTIME_CLASS(CQuery), kModeQueries},
+        };
+        if (pNode->GetID() == -1) {
+            for (const auto& entry : kEntityLists) {
+                if (pNode->IsKindOf(entry.pClass)) {
+                    SetOtherListMode(entry.mode);
+                    return false;
+                }
+            }
+        }
+        if (pNode->IsKindOf(RUNTIME_CLASS(CViewPurchases)))
+            SetOtherListMode(kModePurchasesMonth);
+        else if (pNode->IsKindOf(RUNTIME_CLASS(CViewSales)))
+            SetOtherListMode(kModeSalesMonth);
+        else
+            SetOtherListMode(kModeNotes);
+    } else {
+        SetOtherListMode(kModeNotes);
+    }
+
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CMDListView* pList = m_pOtherListView;
+    if (!pDatabase || !pList)
+        return false;
+
+    auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
+    auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
+    m_pViewBySelection = pNode;
+
+    const QString sql = GetViewByObjectSql(pNode, pDisplay.get(), theApp().GetTrashCanID());
+    if (sql.isEmpty())
+        return false;
+    try {
+        qCDebug(lcListSql).noquote() << sql;
+        pDisplay->Open(dbOpenDynaset, sql);
+        pSel->Open(dbOpenDynaset, sql);
+    } catch (CDaoException* e) {
+        ReportAndDelete(e);
+        return false;
+    } catch (const std::bad_alloc& e) {
+        theApp().ReportException(e);
+        return false;
+    }
+    pList->ClearList();
+    if (!bMonth) {
+        if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
+            CListHeaders(*pMgr).BuildHeader(CCoinCollObject::kKindViewBy, pList->GetListModel(), true, true, 0, -1);
+    }
+    if (!HandOver(pList, pDisplay.release(), pSel.release(), true))
+        return false;
+
+    ShowCaption(pNode->GetCaption());
+    if (pList->GetItemCount() == 0)
+        UpdateAllViews(nullptr, kHintClear);
+    return true;
+}
+
+// ------------------------------------------------------------------ changes
+
+bool CCollectDoc::OnNoteChanged(CCollectionItemsSet* pSet, qint32 nChange, bool bTree)
+{
+    CMDListView* pList = m_pListView;
+    CCoinCollObject* pNode = GetActivePaneObject();
+    bool bListed = pList && pSet && pNode && pList->GetListKind() == CMDListView::kKindNotes &&
+                   pNode->IncludesRecord(*pSet);
+    // A country, denomination or type folder compares only its own value;
+    // the note must also be in the folder's collection.
+    if (bListed) {
+        CCoinCollObject* pCollection = pNode->GetCollection();
+        if (pCollection && pCollection != pNode && pCollection->IsCollection() &&
+            pCollection->GetID() != pSet->m_CollectionId)
+            bListed = false;
+    }
+    if (bListed)
+        pList->RequeryAdjustCount(nChange);
+    if (bTree && pSet && m_pMainFrame && pList) {
+        if (m_pMainFrame->SelectCollectionTreeItem(pSet->m_CollectionId, pSet->m_TypeID))
+            pList->SelectRecord(pSet->GetID(), true, false);
+    }
+    return true;
+}
+
+void CCollectDoc::DeselectAllRows()
+{
+    if (m_pListView && m_pListView->GetSelectedCount() > 0)
+        m_pListView->DeselectAll();
+}
+
+void CCollectDoc::BeginListUpdate()
+{
+    if (!IsCollectionsPaneActive() && !IsViewByPaneActive())
+        return;
+    if (m_pListView) {
+        m_pListView->DeselectAll();
+        m_pListView->setUpdatesEnabled(false);
+    }
+    if (QWidget* pPicture = m_pMainFrame->GetPictureView())
+        pPicture->setUpdatesEnabled(false);
+}
+
+void CCollectDoc::EndListUpdate()
+{
+    if (!IsCollectionsPaneActive() && !IsViewByPaneActive())
+        return;
+    if (m_pListView) {
+        try {
+            m_pListView->RestoreSort();
+        } catch (CDaoException* e) {
+            ReportAndDelete(e);
+        }
+        m_pListView->setUpdatesEnabled(true);
+        const QList<int> rows = m_pListView->GetSelectedRows();
+        if (!rows.isEmpty())
+            m_pListView->scrollTo(m_pListView->GetListModel()->index(rows.first(), 0));
+        m_pListView->viewport()->update();
+    }
+    if (QWidget* pPicture = m_pMainFrame->GetPictureView()) {
+        pPicture->setUpdatesEnabled(true);
+        pPicture->update();
+    }
+}
+
+void CCollectDoc::ShowCaption(const QString& text)
+{
+    m_strTitle = text;
+    if (m_pMainFrame)
+        m_pMainFrame->SetCaptionText(text);
+}
+
+// ------------------------------------------------ closing and reopening
+
+void CCollectDoc::ReleaseRecordsets()
+{
+    CMDListView* pList = m_pListView;
+    if (pList)
+        pList->setUpdatesEnabled(false);
+    // The views forget the record before its set goes.
+    UpdateAllViews(nullptr, kHintClear);
+    if (pList) {
+        pList->ResetRecordPositions();
+        pList->SetItemCount(0);
+        pList->SetRecordSets(nullptr, nullptr);
+        pList->setUpdatesEnabled(true);
+    }
+}
+
+void CCollectDoc::ReloadAll()
+{
+    CMDListView* pList = m_pListView;
+    if (pList) {
+        pList->setUpdatesEnabled(false);
+        pList->ResetRecordPositions();
+        CDisplayRecord* pDisplay = pList->GetRecordSet();
+        CDisplayRecord* pSel = pList->GetSelRecordSet();
+        if (pDisplay && pSel && pDisplay->m_pDatabase != theApp().GetDatabase()) {
+            // Sets left on a database object that was replaced cannot be
+            // reopened: let them go.
+            UpdateAllViews(nullptr, kHintClear);
+            pList->SetItemCount(0);
+            pList->SetRecordSets(nullptr, nullptr);
+        } else if (pDisplay && pSel) {
+            try {
+                const QString sql = pDisplay->GetSQL();
+                pDisplay->Close();
+                pSel->Close();
+                pDisplay->Open(dbOpenDynaset, sql);
+                pSel->Open(dbOpenDynaset, sql);
+                int count = 0;
+                if (!pDisplay->IsEOF()) {
+                    pDisplay->MoveLast();
+                    count = pDisplay->GetRecordCount();
+                    pDisplay->MoveFirst();
+                }
+                const int scroll = pList->verticalScrollBar()->value();
+                pList->SetItemCount(count);
+                pList->verticalScrollBar()->setValue(scroll);
+            } catch (CDaoException* e) {
+                ReportAndDelete(e);
+                UpdateAllViews(nullptr, kHintClear);
+                pList->SetItemCount(0);
+                pList->SetRecordSets(nullptr, nullptr);
+            }
+        }
+        pList->viewport()->update();
+    }
+
+    // The nodes are rebuilt below: every pointer into the old ones goes.
+    m_pCurrentObject = nullptr;
+    m_pDatabaseSelection = nullptr;
+    m_pViewBySelection = nullptr;
+
+    // The tree's items carry the nodes about to be rebuilt: empty it while
+    // they still exist, fill it again from the new ones.
+    CCollFolderTree* pTree = m_pMainFrame ? m_pMainFrame->GetCollectionTree() : nullptr;
+    bool bLoaded = true;
+    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr()) {
+        pMgr->SaveLastCollection();
+        if (pTree)
+            pTree->DeleteAllItems();
+        pMgr->LoadCollections();
+        bLoaded = pMgr->LoadCatalog();
+    }
+    if (bLoaded && m_pMainFrame) {
+        if (CCollectionBar* pBar = m_pMainFrame->GetCollectionBar())
+            pBar->RefreshTree();
+    }
+
+    if (pList) {
+        pList->viewport()->update();
+        pList->setUpdatesEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------- the details pane
+
+void CCollectDoc::ShowHtml(const QString& html)
+{
+    if (m_pDetailsView)
+        m_pDetailsView->ShowHtml(html);
+}
+
+void CCollectDoc::EditRecord(CDisplayRecord* record)
+{
+    if (m_recordEditor && record)
+        m_recordEditor(record);
+}
+
+// ---------------------------------------------- the application's side
+
+qint32 CCollectApp::GetCurrentCollectionID()
+{
+    // 0 (no collection) rather than a crash when a view asks before the
+    // manager holds a current collection.
+    const CCollectionMgr* pMgr = GetCollectionMgr();
+    const CCollection* pCurrent = pMgr ? pMgr->GetCurrentCollection() : nullptr;
+    return pCurrent ? pCurrent->GetID() : 0;
+}

@@ -1,0 +1,148 @@
+// The one document of the program. It holds no data of its own: it keeps the
+// node selected on each navigation page, turns a selected folder into the
+// notes query and hands the opened record sets to the list view of the page,
+// and tells the views about changes through update hints. It is also the
+// data side's road to the window (IAppViews): it installs itself on the
+// application object when created and removes itself when destroyed.
+#pragma once
+
+#include "app/view.h"
+#include "data/appviews.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class CCoinCollObject;
+class CDisplayRecord;
+class CCollectionItemsSet;
+class CCoinListView;
+class CValueListView;
+class CMDListView;
+class CMainFrame;
+class CDetailsView;
+
+class CCollectDoc : public IAppViews
+{
+public:
+    // Modes of the View By list.
+    enum OtherListMode : int {
+        kModeNotes = 0,
+        kModeCustomers = 1,
+        kModeDealers = 2,
+        kModeSets = 3,
+        kModeLocations = 4,
+        kModeGradingServices = 5,
+        kModeQueries = 8,
+        kModePurchasesMonth = 11,
+        kModeSalesMonth = 12,
+    };
+
+    CCollectDoc();
+    ~CCollectDoc() override;
+    CCollectDoc(const CCollectDoc&) = delete;
+    CCollectDoc& operator=(const CCollectDoc&) = delete;
+
+    // Registers the document with the application; false (after the message
+    // "CCollectDoc::OnNewDocument FAILED") when there is no application state.
+    bool OnNewDocument();
+    // Saves the current collection's name, then forgets the views.
+    void OnCloseDocument();
+
+    // ---- views
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    const QList<CView*>& GetViews() const { return m_views; }
+    // Sends the hint to every view but the sender.
+    void UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint = CHintObject());
+    // A note command (a command id) carried out by the views on the list's selection.
+    void RouteCommand(int nID);
+    // Asks the views whether the command is enabled; answers pCmdUI->m_bEnabled.
+    bool RouteCommandUI(CCmdUI* pCmdUI);
+
+    // The list views store themselves here when they start; the last one to
+    // start (or the one the frame activates) is the active list view.
+    void SetCoinListView(CCoinListView* pView);
+    void SetValueListView(CValueListView* pView) { m_pValueListView = pView; }
+    // The list of the View By page (its own list class comes with its
+    // entity lists; until then any owner-data list serves).
+    void SetOtherListView(CMDListView* pView) { m_pOtherListView = pView; }
+    void SetActiveListView(CMDListView* pView) { m_pListView = pView; }
+    CCoinListView* GetCoinListView() const { return m_pCoinListView; }
+    CValueListView* GetValueListView() const { return m_pValueListView; }
+    CMDListView* GetListView() const { return m_pListView; }
+    CMDListView* GetOtherListView() const { return m_pOtherListView; }
+    void SetDetailsView(CDetailsView* pView) { m_pDetailsView = pView; }
+    CDetailsView* GetDetailsView() const { return m_pDetailsView; }
+    void SetMainFrame(CMainFrame* pFrame) { m_pMainFrame = pFrame; }
+    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+
+    // ---- selection
+    CCoinCollObject* GetCurrentObject() const { return m_pCurrentObject; }
+    void SetCurrentObject(CCoinCollObject* pNode) { m_pCurrentObject = pNode; }
+    CCoinCollObject* GetDatabaseSelection() const { return m_pDatabaseSelection; }
+    CCoinCollObject* GetViewByObject() const { return m_pViewBySelection; }
+    void SetViewByObject(CCoinCollObject* pNode) { m_pViewBySelection = pNode; }
+    // A node is being deleted: forget it wherever it is held.
+    void ForgetObject(const CCoinCollObject* pNode);
+    CCoinCollObject* GetActivePaneObject() const;
+    bool IsCollectionsPaneActive() const;
+    bool IsDatabasePaneActive() const override;
+    bool IsViewByPaneActive() const override;
+    int GetOtherListMode() const { return m_nOtherListMode; }
+    void SetOtherListMode(int nMode);
+
+    // ---- the notes query of a selection
+    // The SELECT for a node (null: every note outside the trash can and the
+    // Want List) over pSet's columns, cut before any ";", with the node's
+    // ORDER BY appended when bOrderBy.
+    void GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayRecord* pSet, bool bOrderBy);
+    // The statement that lists a Collections-tree node of the collection
+    // collectionId in the notes list (no trailing ";").
+    static QString GetCollectionObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 collectionId);
+    // The statement of a View By node (empty: nothing to list).
+    static QString GetViewByObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 trashCanId);
+    bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst);
+    bool ShowViewByObject(CCoinCollObject* pNode);
+
+    // ---- changes
+    bool OnNoteChanged(CCollectionItemsSet* pSet, qint32 nChange, bool bTree);
+    void DeselectAllRows();
+    // Bracket a change of many notes (the note sheet): the list and the
+    // picture pane stop redrawing, then restore their sort and redraw.
+    void BeginListUpdate();
+    void EndListUpdate();
+    void ShowCaption(const QString& text);
+    QString GetTitle() const { return m_strTitle; }
+
+    // ---- IAppViews
+    void ReleaseRecordsets() override;
+    void ReloadAll() override;
+    void UpdateAllViews(int hint) override { UpdateAllViews(nullptr, hint); }
+    void ShowHtml(const QString& html) override;
+    void EditRecord(CDisplayRecord* record) override;
+    // The note sheet installs how a record is edited; without one EditRecord
+    // does nothing.
+    using RecordEditor = std::function<void(CDisplayRecord* record)>;
+    void SetRecordEditor(RecordEditor editor) { m_recordEditor = std::move(editor); }
+
+private:
+    // Gives two open sets to a list view; false (reported) on a database error.
+    bool HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel, bool bSelectFirst);
+
+    int m_nOtherListMode = 0;
+    CCoinListView* m_pCoinListView = nullptr;
+    CValueListView* m_pValueListView = nullptr;
+    CMDListView* m_pListView = nullptr;
+    CMDListView* m_pOtherListView = nullptr;
+    CCoinCollObject* m_pCurrentObject = nullptr;
+    CCoinCollObject* m_pDatabaseSelection = nullptr;
+    CCoinCollObject* m_pViewBySelection = nullptr;
+    CDetailsView* m_pDetailsView = nullptr;
+    CMainFrame* m_pMainFrame = nullptr;
+    QList<CView*> m_views;
+    QString m_strTitle;
+    RecordEditor m_recordEditor;
+};

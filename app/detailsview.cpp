@@ -1,0 +1,363 @@
+#include "app/detailsview.h"
+
+#include "app/collectdoc.h"
+#include "app/mainframe.h"
+#include "collection/mdlistview.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/prompt.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMenu>
+#include <QTextCursor>
+
+#include <exception>
+
+namespace {
+
+constexpr int kCmdCopy = 57634;
+constexpr int kCmdSelectAll = 57642;
+
+const QLatin1String kBuildDetailsScheme("builddetails:");
+const QLatin1String kNoteStatusScheme("notestatuslink:");
+const QLatin1String kAttachmentScheme("corvadinelink:");
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QHash<std::type_index, CDetailsView::RecordOpener>& Openers()
+{
+    static QHash<std::type_index, CDetailsView::RecordOpener> openers = [] {
+        QHash<std::type_index, CDetailsView::RecordOpener> table;
+        table.insert(std::type_index(typeid(CCollectionItemsSet)),
+                     [](qint32 id) -> std::unique_ptr<CDisplayRecord> {
+                         CDaoDatabase* pDatabase = theApp().GetDatabase();
+                         if (!pDatabase)
+                             return nullptr;
+                         auto pSet = std::make_unique<CCollectionItemsSet>(pDatabase);
+                         if (!pSet->OpenByID(id) || pSet->IsEOF())
+                             return nullptr;
+                         return pSet;
+                     });
+        return table;
+    }();
+    return openers;
+}
+
+CDetailsView::UrlOpener& UrlOpenerHook()
+{
+    static CDetailsView::UrlOpener opener;
+    return opener;
+}
+
+// The link as the page wrote it: percent escapes stay as they are.
+QString AddressOf(const QUrl& url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool IsWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("ftp") || scheme == QLatin1String("mailto");
+}
+
+} // namespace
+
+CDetailsView::CDetailsView(QWidget* parent) : QTextBrowser(parent)
+{
+    // Every click comes to OnBeforeNavigate; the browser itself never
+    // follows a link or loads anything from disk.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setReadOnly(true);
+    setAcceptDrops(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OnBeforeNavigate(url); });
+    connect(this, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
+            [this](const QUrl& url) { emit statusTextChanged(StatusTextFor(AddressOf(url))); });
+}
+
+CDetailsView::~CDetailsView()
+{
+    if (CCollectDoc* pDoc = GetDocument(); pDoc && pDoc->GetDetailsView() == this)
+        pDoc->SetDetailsView(nullptr);
+}
+
+void CDetailsView::ShowHtml(const QString& html)
+{
+    m_strPage = html;
+    setHtml(html);
+}
+
+void CDetailsView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
+{
+    switch (lHint) {
+    case kHintShowRecord:
+        // A tree node or nothing: keep showing the record that is shown.
+        if (auto* pRecord = dynamic_cast<CDisplayRecord*>(hint.GetRecordset()))
+            ShowRecord(pRecord);
+        break;
+    case kHintClear:
+        ClearRecord();
+        break;
+    case kHintRedrawDetails:
+        RedrawRecord();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
+{
+    WaitCursor wait;
+    try {
+        const qint32 id = pRecord->GetID();
+        m_shownKind = std::type_index(typeid(*pRecord));
+        m_nShownId = id;
+        pRecord->GetHtmlPage(this);
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+    } catch (const std::exception& e) {
+        theApp().ReportException(e);
+    }
+    if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
+        pFrame->OnRecordDisplayed(pRecord);
+    viewport()->repaint();
+}
+
+void CDetailsView::ClearRecord()
+{
+    WaitCursor wait;
+    ShowHtml(QString());
+    m_nShownId = -1;
+    m_shownKind = std::type_index(typeid(void));
+    if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
+        pFrame->OnRecordDisplayed(nullptr);
+}
+
+std::unique_ptr<CDisplayRecord> CDetailsView::OpenShownRecord() const
+{
+    if (!HasRecord())
+        return nullptr;
+    const auto it = Openers().constFind(m_shownKind);
+    if (it == Openers().constEnd() || !*it)
+        return nullptr;
+    try {
+        return (*it)(m_nShownId);
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+    } catch (const std::exception& e) {
+        theApp().ReportException(e);
+    }
+    return nullptr;
+}
+
+void CDetailsView::RedrawRecord()
+{
+    if (!HasRecord())
+        return;
+    try {
+        // The list's selection set, when it still stands on the shown record,
+        // saves opening another set.
+        if (CCollectDoc* pDoc = GetDocument()) {
+            if (CMDListView* pList = pDoc->GetListView()) {
+                CDisplayRecord* pSel = pList->GetSelRecordSet();
+                if (pSel && pSel->IsOpen() && !pSel->IsEOF() && !pSel->IsBOF() &&
+                    std::type_index(typeid(*pSel)) == m_shownKind && pSel->GetID() == m_nShownId) {
+                    pSel->GetHtmlPage(this);
+                    return;
+                }
+            }
+        }
+        if (std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord())
+            pRecord->GetHtmlPage(this);
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+    } catch (const std::exception& e) {
+        theApp().ReportException(e);
+    }
+}
+
+void CDetailsView::RegisterRecordOpener(std::type_index kind, RecordOpener opener)
+{
+    if (opener)
+        Openers().insert(kind, std::move(opener));
+    else
+        Openers().remove(kind);
+}
+
+void CDetailsView::SetUrlOpener(UrlOpener opener)
+{
+    UrlOpenerHook() = std::move(opener);
+}
+
+bool CDetailsView::OpenUrl(const QUrl& url)
+{
+    if (const UrlOpener& hook = UrlOpenerHook())
+        return hook(url);
+    return QDesktopServices::openUrl(url);
+}
+
+// ------------------------------------------------------------------- links
+
+bool CDetailsView::OnBeforeNavigate(const QUrl& url)
+{
+    const QString address = AddressOf(url);
+    if (address.startsWith(kBuildDetailsScheme, Qt::CaseInsensitive)) {
+        OpenBuiltPage();
+        return true;
+    }
+    if (address.startsWith(kNoteStatusScheme, Qt::CaseInsensitive)) {
+        // Leading decimal digits; anything else reads as 0.
+        const QString rest = address.mid(kNoteStatusScheme.size());
+        qsizetype digits = 0;
+        while (digits < rest.size() && rest.at(digits).isDigit())
+            ++digits;
+        bool ok = false;
+        const qint32 noteId = rest.left(digits).toInt(&ok);
+        if (ok && noteId != 0)
+            emit noteLinkActivated(noteId);
+        return true;
+    }
+    if (address.startsWith(kAttachmentScheme, Qt::CaseInsensitive)) {
+        OpenAttachment(address.mid(kAttachmentScheme.size()));
+        return true;
+    }
+    // Web and mail addresses go to the user's own programs; any other
+    // scheme (file:, a script) is not followed.
+    if (IsWebAddress(url))
+        OpenUrl(url);
+    return false;
+}
+
+void CDetailsView::OpenBuiltPage()
+{
+    if (!HasRecord())
+        return;
+    std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord();
+    if (!pRecord)
+        return;
+    QString path;
+    try {
+        pRecord->ReloadImages();
+        QString html;
+        path = pRecord->WriteHtmlFile(html);
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+        return;
+    } catch (const std::exception& e) {
+        theApp().ReportException(e);
+        return;
+    }
+    if (path.isEmpty())
+        return;
+    WaitCursor wait;
+    OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void CDetailsView::OpenAttachment(const QString& encodedPath)
+{
+    WaitCursor wait;
+    const QString path = QUrl::fromPercentEncoding(encodedPath.toUtf8());
+    if (path.isEmpty())
+        return;
+    if (IsExecutableFile(path)) {
+        // Opening it would run it: the user gets the path and decides.
+        AfxMessageBox(QDir::toNativeSeparators(path), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+bool CDetailsView::IsExecutableFile(const QString& path)
+{
+    static const QStringList kRunnableSuffixes = {
+        QStringLiteral("exe"),  QStringLiteral("com"), QStringLiteral("bat"),      QStringLiteral("cmd"),
+        QStringLiteral("msi"),  QStringLiteral("scr"), QStringLiteral("pif"),      QStringLiteral("vbs"),
+        QStringLiteral("ps1"),  QStringLiteral("sh"),  QStringLiteral("bash"),     QStringLiteral("run"),
+        QStringLiteral("bin"),  QStringLiteral("jar"), QStringLiteral("appimage"), QStringLiteral("desktop"),
+        QStringLiteral("py"),   QStringLiteral("pl"),  QStringLiteral("rb"),       QStringLiteral("lnk"),
+    };
+    const QFileInfo info(path);
+    if (kRunnableSuffixes.contains(info.suffix(), Qt::CaseInsensitive))
+        return true;
+    return info.isFile() && info.isExecutable();
+}
+
+QString CDetailsView::StatusTextFor(const QString& address)
+{
+    if (address.contains(QLatin1String("about:blank"), Qt::CaseInsensitive))
+        return {};
+    if (address.contains(kAttachmentScheme, Qt::CaseInsensitive))
+        return QUrl::fromPercentEncoding(address.mid(kAttachmentScheme.size()).toUtf8());
+    return address;
+}
+
+// ---------------------------------------------------------------- commands
+
+QString CDetailsView::GetSelectedText() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void CDetailsView::OnEditCopy()
+{
+    copy();
+}
+
+void CDetailsView::OnEditSelectAll()
+{
+    selectAll();
+}
+
+QMenu* CDetailsView::CreateContextMenu()
+{
+    auto* pMenu = new QMenu(this);
+    QAction* pCopy = pMenu->addAction(QStringLiteral("Copy to Clipboard"));
+    pCopy->setData(kCmdCopy);
+    pCopy->setEnabled(HasRecord() && textCursor().hasSelection());
+    QAction* pSelectAll = pMenu->addAction(QStringLiteral("Select All"));
+    pSelectAll->setData(kCmdSelectAll);
+    pSelectAll->setEnabled(HasRecord());
+    return pMenu;
+}
+
+void CDetailsView::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> pMenu(CreateContextMenu());
+    QAction* pChosen = pMenu->exec(event->globalPos());
+    if (!pChosen)
+        return;
+    switch (pChosen->data().toInt()) {
+    case kCmdCopy:
+        OnEditCopy();
+        break;
+    case kCmdSelectAll:
+        OnEditSelectAll();
+        break;
+    default:
+        break;
+    }
+}

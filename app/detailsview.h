@@ -1,0 +1,104 @@
+// The lower-left pane: the page of the record selected in the active list.
+// The record set writes its own page and hands it back through ShowHtml; the
+// view only shows it, follows the program's own links and offers copy and
+// select-all. It keeps no pointer to a record set: the list that owns the
+// sets may replace them at any time, so the view remembers which record it
+// shows (its kind and id) and opens a set of its own when it must write the
+// page again.
+#pragma once
+
+#include "app/view.h"
+#include "data/displayrecord.h"
+
+#include <QString>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+
+class QContextMenuEvent;
+class QMenu;
+
+class CDetailsView : public QTextBrowser, public CView, public IHtmlView
+{
+    Q_OBJECT
+public:
+    // Opens a record of one kind by its id; null when it cannot be read.
+    using RecordOpener = std::function<std::unique_ptr<CDisplayRecord>(qint32 id)>;
+    // Hands an address to the desktop; false when nothing took it.
+    using UrlOpener = std::function<bool(const QUrl& url)>;
+
+    explicit CDetailsView(QWidget* parent = nullptr);
+    ~CDetailsView() override;
+
+    // ---- IHtmlView
+    void ShowHtml(const QString& html) override;
+
+    // ---- CView: hint 1 (a record set positioned on the record) shows that
+    // record's page, hint 2 clears, hint 8 writes the shown record's page again.
+    void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
+
+    // Which record is shown: its set's class and its id; id -1 when none.
+    bool HasRecord() const { return m_nShownId >= 0; }
+    qint32 GetShownId() const { return m_nShownId; }
+    std::type_index GetShownKind() const { return m_shownKind; }
+    // A fresh set of the shown record's kind opened on it; null when nothing
+    // is shown, the kind has no opener or the record is gone.
+    std::unique_ptr<CDisplayRecord> OpenShownRecord() const;
+
+    // The record kinds the view can open again by id. The notes set is known
+    // from the start; the other record sets register theirs.
+    static void RegisterRecordOpener(std::type_index kind, RecordOpener opener);
+    template <class TSet>
+    static void RegisterRecordOpener(RecordOpener opener)
+    {
+        RegisterRecordOpener(std::type_index(typeid(TSet)), std::move(opener));
+    }
+    // Replaces QDesktopServices::openUrl (tests record the calls); an empty
+    // function restores it.
+    static void SetUrlOpener(UrlOpener opener);
+
+    // ---- links
+    // The view's handling of a link; answers true when the link was one of
+    // the program's own (the browser does not follow it).
+    bool OnBeforeNavigate(const QUrl& url);
+    // The status bar's text for a hovered address.
+    static QString StatusTextFor(const QString& address);
+    // Whether a file must not be handed to the desktop: opening it would run it.
+    static bool IsExecutableFile(const QString& path);
+    // The last page handed over, as given.
+    const QString& GetPageText() const { return m_strPage; }
+
+    // ---- commands
+    QString GetSelectedText() const;
+    void OnEditCopy();
+    void OnEditSelectAll();
+    // The context menu as it would be shown now (caller owns it).
+    QMenu* CreateContextMenu();
+
+signals:
+    // A "notestatuslink:" link with a note id other than 0 was followed: the
+    // main window goes to that note.
+    void noteLinkActivated(qint32 noteId);
+    // The text the main window shows in its status bar.
+    void statusTextChanged(const QString& text);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void ShowRecord(CDisplayRecord* pRecord);
+    void ClearRecord();
+    void RedrawRecord();
+    void OpenBuiltPage();
+    void OpenAttachment(const QString& encodedPath);
+    static bool OpenUrl(const QUrl& url);
+
+    qint32 m_nShownId = -1;
+    std::type_index m_shownKind = std::type_index(typeid(void));
+    // The last page handed over; kept so the view shows the same text after
+    // the document was replaced (and for the tests).
+    QString m_strPage;
+};

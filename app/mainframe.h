@@ -1,0 +1,224 @@
+// The program's one main window: menu bar, toolbar 476, the status bar with
+// the list totals, the navigation pane with its three pages, the caption bar
+// and the client area (the list above; the details and picture views below).
+// The document and every list view reach the frame through the accessors
+// here.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CAddTypeDlg;
+class CCaptionBar;
+class CCoinCollObject;
+class CCoinFormSheet;
+class CCollFolderTree;
+class CCollectDoc;
+class CCollectionBar;
+class CDetailsView;
+class CDisplayRecord;
+class CMDListView;
+class CNavigationBar;
+class CSplitter;
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Navigation pages in tab order.
+    enum NavigationPage : int { kCollectionsPage = 0, kDatabasePage = 1, kViewByPage = 2 };
+    // Width of the navigation pane.
+    static constexpr int kNavigationWidth = 250;
+    // Width the item-count pane starts with.
+    static constexpr int kItemPaneWidth = 90;
+
+    // A menu entry: the top-level menu it sits in, its command id and text
+    // ("&" marks the mnemonic, "\t" starts the shortcut label); id 0 is a
+    // separator.
+    struct MenuEntry
+    {
+        const char* menu;
+        int id;
+        const char* text;
+    };
+    static const QList<MenuEntry>& MenuTable();
+    // Toolbar 476 in button order; 0 is a separator.
+    static const QList<int>& ToolbarTable();
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // The frame that exists (the last one created), else null.
+    static CMainFrame* GetMainFrame();
+
+    // Builds the bars and panes (menus, toolbar, status bar, navigation pane,
+    // caption bar) and the client area. On failure the reason has been shown
+    // in a message box and false comes back. The document, when given, gets
+    // the frame and the views registered with it.
+    bool Create(CCollectDoc* pDoc = nullptr);
+    CCollectDoc* GetDocument() const { return m_pDocument; }
+
+    // ---- views and panes
+    void SetActiveListView(CMDListView* pView);
+    CMDListView* GetActiveListView() const;
+    CDetailsView* GetDetailsView() const { return m_pDetailsView; }
+    // Holds its place until the picture view is built.
+    QWidget* GetPictureView() const { return m_pPictureView; }
+    QStatusBar* GetStatusBar() const { return statusBar(); }
+    QToolBar* GetToolBar() const { return m_pToolBar; }
+    CNavigationBar* GetNavigationBar() const { return m_pNavigation; }
+    CCaptionBar* GetCaptionBar() const { return m_pCaptionBar; }
+    CSplitter* GetOuterSplitter() const { return m_pOuterSplitter; }
+    CSplitter* GetInnerSplitter() const { return m_pInnerSplitter; }
+    CCollectionBar* GetCollectionBar() const { return m_pCollectionBar; }
+    CCollFolderTree* GetCollectionTree() const;
+    // The page widgets of the Database and View By tabs (their trees come later).
+    QWidget* GetDatabaseBar() const { return m_pDatabaseBar; }
+    QWidget* GetViewByBar() const { return m_pViewByBar; }
+
+    // ---- the modeless editors
+    CCoinFormSheet* GetNoteSheet() const { return m_pNoteSheet; }
+    void SetNoteSheet(CCoinFormSheet* pSheet) { m_pNoteSheet = pSheet; }
+    void ClearNoteFormSheet() { m_pNoteSheet = nullptr; }
+    CAddTypeDlg* GetTypesManager() const { return m_pTypesManager; }
+    void SetTypesManager(CAddTypeDlg* pDlg) { m_pTypesManager = pDlg; }
+    // Forgets the manager, then reloads the collection manager's catalogue.
+    void ClearTypesManager();
+
+    // ---- navigation pages
+    int GetActiveNavigationPage() const;
+    bool IsCoinListViewActive() const;
+    bool IsValueListViewActive() const;
+    bool IsOtherListViewActive() const;
+    void ShowCollectionsPane(bool bRefresh);
+    void ShowDatabasePane(bool bRefresh);
+    void ShowViewByPane(bool bRefresh);
+    // Replaces the upper view only; false when it already shows that kind
+    // of view and bForce is false.
+    bool ShowCoinListView(bool bForce);
+    bool ShowValueListView(bool bForce);
+    bool ShowOtherListView(bool bForce);
+    // The user (or code) changed the navigation tab.
+    void OnNavigationPageChanged(int page);
+
+    // ---- caption bar
+    void SetCaptionText(const QString& text);
+    // Shows and selects the type folder of a collection and lists it.
+    bool SelectCollectionTreeItem(qint32 collectionId, qint32 typeId);
+    // Lists the selected item of the collections tree again.
+    void ReselectTreeItem();
+
+    // Notifications from the picture view, the notes record set and the
+    // views; nothing to do in the frame.
+    void OnPictureHover() {}
+    void OnItemsSetDestroyed() {}
+    void OnRecordDisplayed(CDisplayRecord*) {}
+
+    // ---- row sizes of the client area
+    void LoadSplitterSizes();
+    void RestoreSplitterLayout();
+    void SaveSplitterSizes();
+    void ShowDetailsRow();
+    void OnToggleDetailsView();
+    bool IsDetailsShown() const { return m_bDetailsShown; }
+    int GetUpperRowHeight() const { return m_nRow0Y; }
+    int GetDetailRowHeight() const { return m_nDetailSplitterY; }
+
+    // ---- status panes (501 items, 503 total cost, 504 total value)
+    void OnUpdateItemCountPane();
+    void OnUpdateTotalCostPane();
+    void OnUpdateTotalValuePane();
+    void UpdateStatusPanes();
+    // Called while idle: recomputes the panes when the listed rows may have
+    // changed (another list or set, another count, or a document hint).
+    void RefreshStatusPanesIfChanged();
+    QString GetPaneText(int paneId) const;
+    QLabel* GetPane(int paneId) const;
+    // An enabled top-level window owned by the frame is open.
+    bool HasEnabledPopup() const;
+
+    // ---- commands
+    QAction* FindAction(int id) const;
+    // Connects a command to its handler; enabled (when given) decides the
+    // enabled state each time the commands are refreshed. Commands without a
+    // handler stay disabled unless a view or the document answers them.
+    void SetCommandHandler(int id, std::function<void()> handler, std::function<bool()> enabled = {});
+    // Runs a command as the menu would; false when nothing handles it. While a
+    // modeless editor is open the frame answers every command without running it.
+    bool OnCommand(int id);
+    // Refreshes the enabled and checked states of every action.
+    void UpdateCommandUI();
+    void OnViewCaptionBar();
+
+    // ---- closing
+    void SaveSettings();
+    void SaveWindowPlacement();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool CreateMenus();
+    bool CreateToolBar();
+    bool CreateStatusBar();
+    bool CreateNavigationPane();
+    bool CreateCaptionBar();
+    bool OnCreateClient();
+    void SetPaneText(int paneId, const QString& text);
+    // Sums the quantity, cost and value of every row of a notes list with one
+    // aggregate statement over the list's own query and stores them in the
+    // list's totals; false when the list is no notes list or the statement
+    // cannot run (the list's own UpdateTotals is used then).
+    bool ComputeNoteTotals(CMDListView* pList);
+    void ConnectFrameCommands();
+    int ClientHeight() const;
+
+    CCollectDoc* m_pDocument = nullptr;
+    int m_nDetailSplitterY = 0;
+    int m_nRow0Y = 0;
+    bool m_bDetailsShown = true;
+    CMDListView* m_pListView = nullptr;
+    QPointer<QWidget> m_pListWidget;
+    QWidget* m_pPictureView = nullptr;
+    CDetailsView* m_pDetailsView = nullptr;
+    CSplitter* m_pOuterSplitter = nullptr;
+    CSplitter* m_pInnerSplitter = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    CNavigationBar* m_pNavigation = nullptr;
+    CCaptionBar* m_pCaptionBar = nullptr;
+    CCollectionBar* m_pCollectionBar = nullptr;
+    QWidget* m_pDatabaseBar = nullptr;
+    QWidget* m_pViewByBar = nullptr;
+    CAddTypeDlg* m_pTypesManager = nullptr;
+    CCoinFormSheet* m_pNoteSheet = nullptr;
+    QHash<int, QAction*> m_actions;
+    QHash<int, QLabel*> m_panes;
+    // Accelerators by command; a key whose command is disabled stays free
+    // for the focused control (Del in a list or an editor).
+    QMultiHash<int, class QShortcut*> m_accelerators;
+    struct Handler
+    {
+        std::function<void()> run;
+        std::function<bool()> enabled;
+    };
+    QHash<int, Handler> m_handlers;
+    // Listens to the document's hints so the totals are summed again only
+    // after something changed.
+    class StatusWatcher;
+    std::unique_ptr<StatusWatcher> m_pStatusWatcher;
+    bool m_bTotalsDirty = true;
+    const void* m_pLastTotalsSet = nullptr;
+    int m_nLastTotalsCount = -1;
+    const void* m_pLastTotalsList = nullptr;
+};

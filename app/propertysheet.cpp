@@ -1,0 +1,159 @@
+#include "app/propertysheet.h"
+
+#include "app/commands.h"
+#include "platform/ui/prompt.h"
+
+#include <QDialogButtonBox>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+COVPropertyPage::COVPropertyPage(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {}
+
+void COVPropertyPage::EnsureCreated()
+{
+    if (m_bCreated)
+        return;
+    m_bCreated = true;
+    OnInitDialog();
+}
+
+COVPropertySheet::COVPropertySheet(const QString& caption, QWidget* parent, int selectPage, bool showApply)
+    : QDialog(parent), m_bShowApply(showApply), m_nSelectPage(selectPage)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    m_pTabs = new QTabWidget(this);
+    QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
+    if (showApply)
+        buttons |= QDialogButtonBox::Apply;
+    m_pButtons = new QDialogButtonBox(buttons, this);
+    layout->addWidget(m_pTabs, 1);
+    layout->addWidget(m_pButtons);
+
+    // OK goes through DoOK, never straight to accept(): the pages save first.
+    connect(m_pButtons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] { DoOK(); });
+    connect(m_pButtons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &QDialog::reject);
+    if (QPushButton* apply = m_pButtons->button(QDialogButtonBox::Apply))
+        connect(apply, &QPushButton::clicked, this, [this] { DoApply(); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { OnCommand(cmd::ID_HELP); });
+    connect(m_pTabs, &QTabWidget::currentChanged, this, &COVPropertySheet::OnTabChanged);
+}
+
+COVPropertySheet::~COVPropertySheet() = default;
+
+void COVPropertySheet::AddPage(COVPropertyPage* page)
+{
+    if (!page)
+        return;
+    m_bSwitching = true;
+    m_pTabs->addTab(page, page->GetCaption());
+    m_bSwitching = false;
+    if (m_nCurrent < 0 && isVisible())
+        SetActivePage(m_pTabs->currentIndex());
+}
+
+int COVPropertySheet::GetPageCount() const
+{
+    return m_pTabs->count();
+}
+
+COVPropertyPage* COVPropertySheet::GetPage(int index) const
+{
+    return qobject_cast<COVPropertyPage*>(m_pTabs->widget(index));
+}
+
+COVPropertyPage* COVPropertySheet::GetActivePage() const
+{
+    return GetPage(GetActiveIndex());
+}
+
+int COVPropertySheet::GetActiveIndex() const
+{
+    return m_nCurrent >= 0 ? m_nCurrent : m_pTabs->currentIndex();
+}
+
+bool COVPropertySheet::SetActivePage(int index)
+{
+    COVPropertyPage* target = GetPage(index);
+    if (!target)
+        return false;
+    if (index == m_nCurrent)
+        return true;
+    if (COVPropertyPage* current = GetPage(m_nCurrent)) {
+        if (!current->OnKillActive()) {
+            m_bSwitching = true;
+            m_pTabs->setCurrentIndex(m_nCurrent);
+            m_bSwitching = false;
+            return false;
+        }
+    }
+    m_nCurrent = index;
+    m_bSwitching = true;
+    m_pTabs->setCurrentIndex(index);
+    m_bSwitching = false;
+    target->EnsureCreated();
+    target->OnSetActive();
+    return true;
+}
+
+void COVPropertySheet::OnTabChanged(int index)
+{
+    if (m_bSwitching)
+        return;
+    // The user picked a tab: the page being left may refuse.
+    if (m_nCurrent < 0)
+        return;
+    SetActivePage(index);
+}
+
+void COVPropertySheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_nCurrent < 0 && GetPageCount() > 0) {
+        const int start = m_nSelectPage >= 0 && m_nSelectPage < GetPageCount() ? m_nSelectPage : 0;
+        SetActivePage(start);
+    }
+}
+
+void COVPropertySheet::DoOK()
+{
+    COVPropertyPage* active = GetActivePage();
+    if (active && !active->OnKillActive())
+        return;
+    for (int i = GetPageCount() - 1; i >= 0; --i) {
+        COVPropertyPage* page = GetPage(i);
+        if (page && page->IsCreated())
+            page->OnOK();
+    }
+    if (isModal())
+        done(IDOK);
+}
+
+void COVPropertySheet::DoApply()
+{
+    COVPropertyPage* active = GetActivePage();
+    if (active && !active->OnKillActive())
+        return;
+    for (int i = GetPageCount() - 1; i >= 0; --i) {
+        if (COVPropertyPage* page = GetPage(i))
+            page->OnOK();
+    }
+}
+
+bool COVPropertySheet::OnCommand(int id)
+{
+    if (id == IDOK) {
+        DoOK();
+        return true;
+    }
+    if (id == cmd::ID_HELP) {
+        DoHelp();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,94 @@
+// The base of the program's tabbed editing sheets. OK validates the active
+// page, then every page that was opened saves its own data, last page first,
+// and only then does a modal sheet close.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QDialogButtonBox;
+class QPushButton;
+class QTabWidget;
+
+// A page of a sheet. A page counts as created from the first time it is
+// shown; pages the user never opened are skipped by OK.
+class COVPropertyPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit COVPropertyPage(const QString& caption, QWidget* parent = nullptr);
+
+    QString GetCaption() const { return m_caption; }
+    bool IsCreated() const { return m_bCreated; }
+
+    // Once, before the page is shown for the first time: fill the controls.
+    virtual bool OnInitDialog() { return true; }
+    // Each time the page becomes the active page.
+    virtual bool OnSetActive() { return true; }
+    // The page is being left (or OK/Apply pressed): false refuses its data
+    // and keeps the page active.
+    virtual bool OnKillActive() { return true; }
+    // Save the page's data. Under Apply it may run before the page was
+    // created.
+    virtual void OnOK() {}
+    virtual void OnCancel() {}
+
+private:
+    friend class COVPropertySheet;
+    void EnsureCreated();
+
+    QString m_caption;
+    bool m_bCreated = false;
+};
+
+class COVPropertySheet : public QDialog
+{
+    Q_OBJECT
+public:
+    COVPropertySheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0, bool showApply = false);
+    ~COVPropertySheet() override;
+
+    // The sheet does not own its pages' lifetime beyond Qt's parenting: a
+    // page added here becomes a child of the tab widget.
+    void AddPage(COVPropertyPage* page);
+    int GetPageCount() const;
+    COVPropertyPage* GetPage(int index) const;
+    COVPropertyPage* GetActivePage() const;
+    int GetActiveIndex() const;
+    // Leaves the active page (its OnKillActive may refuse) and shows another;
+    // answers whether the page changed.
+    bool SetActivePage(int index);
+    bool HasApplyButton() const { return m_bShowApply; }
+    QDialogButtonBox* GetButtonBox() const { return m_pButtons; }
+    QTabWidget* GetTabWidget() const { return m_pTabs; }
+
+    // The OK rule: validate the active page, save the created pages last to
+    // first, then end a modal sheet with IDOK (accept). A modeless sheet
+    // stays open.
+    virtual void DoOK();
+    // The Apply rule: validate the active page, save every page last to
+    // first, stay open.
+    virtual void DoApply();
+    // Help for the sheet (F1, the Help command); nothing in the base.
+    virtual void DoHelp() {}
+
+    // The sheet's commands: IDOK runs DoOK, ID_HELP runs DoHelp; false for
+    // any other id.
+    bool OnCommand(int id);
+
+protected:
+    // Opens the start page the first time the sheet is shown.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnTabChanged(int index);
+
+    QTabWidget* m_pTabs = nullptr;
+    QDialogButtonBox* m_pButtons = nullptr;
+    bool m_bShowApply = false;
+    int m_nSelectPage = 0;
+    int m_nCurrent = -1;
+    bool m_bSwitching = false;
+};

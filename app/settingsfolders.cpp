@@ -1,0 +1,218 @@
+// The application object's own settings (folders, view switches, currency
+// factor, backup interval and start counter) and the folder chooser.
+//
+// The values live in the program's key (the empty section). On a first run
+// the key does not exist yet: the loaders then keep what the members hold,
+// except that every folder still gets its default, so that no file is ever
+// written relative to whatever the current folder happens to be.
+#include "data/collectapp.h"
+
+#include "platform/core/settings.h"
+#include "platform/ui/prompt.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+const QString kProgramKey;  // the program's own key: the empty section
+
+const QString kDataDirectory = QStringLiteral("DataDirectory");
+const QString kImagesDirectory = QStringLiteral("ImagesDirectory");
+const QString kReportsDirectory = QStringLiteral("ReportsDirectory");
+const QString kBackupDirectory = QStringLiteral("BackupDirectory");
+const QString kCurrencyConversion = QStringLiteral("CurrencyConversion");
+const QString kShowThumbnails = QStringLiteral("ShowThumbnails");
+const QString kUseWebcam = QStringLiteral("UseWebcam");
+const QString kBackupInterval = QStringLiteral("BackupInterval");
+// Holds the start counter, not anything about compaction.
+const QString kStartCounter = QStringLiteral("CompactDatabase");
+
+// Registry strings were read into 260 characters, terminator included.
+constexpr int kMaxFolderText = 259;
+
+bool KeyCanBeOpened()
+{
+    return Settings::KeyExists();
+}
+
+// A stored folder text; empty when missing, unreadable or longer than a
+// folder value can be (such a text is not a folder the program wrote).
+QString ReadFolder(const QString& entry)
+{
+    const std::optional<QString> text = Settings::ReadString(kProgramKey, entry);
+    if (!text || text->size() > kMaxFolderText)
+        return {};
+    return *text;
+}
+
+// documents/Marrowdale/<name>/, created when missing. A failure is silent:
+// the file operations in it report their own errors later.
+QString DefaultFolder(const QString& name)
+{
+    const QString folder = CCollectApp::GetDocumentsFolder() + QStringLiteral("/Marrowdale/") + name + u'/';
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// A stored DWORD: nothing when missing or not a whole number.
+std::optional<quint32> ReadDword(const QString& entry)
+{
+    const std::optional<int> n = Settings::ReadInt(kProgramKey, entry);
+    if (!n)
+        return std::nullopt;
+    return static_cast<quint32>(*n);
+}
+
+bool WriteDword(const QString& entry, quint32 value)
+{
+    return Settings::WriteProfileInt(kProgramKey, entry, static_cast<int>(value));
+}
+
+// The decimal number the text starts with, as the C library's atof reads
+// it (leading blanks skipped, trailing text ignored); 0 when there is none.
+// The locale plays no part: the value is always written with a point.
+double LeadingDecimal(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double value = m.captured(1).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+}  // namespace
+
+bool CCollectApp::LoadDataDirectory()
+{
+    const bool keyOpen = KeyCanBeOpened();
+    const QString stored = keyOpen ? ReadFolder(kDataDirectory) : QString();
+    m_strDataDir = stored.isEmpty() ? GetProductFolder(QStringLiteral("Data")) : stored;
+    return keyOpen;
+}
+
+bool CCollectApp::LoadImagesDirectory()
+{
+    const bool keyOpen = KeyCanBeOpened();
+    const QString stored = keyOpen ? ReadFolder(kImagesDirectory) : QString();
+    m_strImagesDir = stored.isEmpty() ? DefaultFolder(QStringLiteral("NoteImages")) : stored;
+    return keyOpen;
+}
+
+bool CCollectApp::LoadReportsDirectory()
+{
+    const bool keyOpen = KeyCanBeOpened();
+    const QString stored = keyOpen ? ReadFolder(kReportsDirectory) : QString();
+    m_strReportsDir = stored.isEmpty() ? DefaultFolder(QStringLiteral("Reports")) : stored;
+    return keyOpen;
+}
+
+bool CCollectApp::LoadBackupDirectory()
+{
+    const bool keyOpen = KeyCanBeOpened();
+    const QString stored = keyOpen ? ReadFolder(kBackupDirectory) : QString();
+    m_strBackupDir = stored.isEmpty() ? DefaultFolder(QStringLiteral("Backup")) : stored;
+    return keyOpen;
+}
+
+void CCollectApp::LoadViewSettings()
+{
+    if (!KeyCanBeOpened()) {
+        // UseWebcam keeps its value on a first run.
+        m_bShowThumbnails = true;
+        return;
+    }
+    const std::optional<quint32> thumbnails = ReadDword(kShowThumbnails);
+    m_bShowThumbnails = !thumbnails || *thumbnails != 0;
+    // Kept as stored (5 stays 5 and is written back as 5).
+    const std::optional<quint32> webcam = ReadDword(kUseWebcam);
+    m_bUseWebcam = webcam ? *webcam : 1u;
+}
+
+void CCollectApp::SaveViewSettings()
+{
+    WriteDword(kShowThumbnails, m_bShowThumbnails ? 1u : 0u);
+    WriteDword(kUseWebcam, m_bUseWebcam);
+}
+
+void CCollectApp::LoadCurrencyConversion()
+{
+    if (!KeyCanBeOpened())
+        return;
+    const std::optional<QString> text = Settings::ReadString(kProgramKey, kCurrencyConversion);
+    if (!text)
+        return;
+    const double factor = LeadingDecimal(*text);
+    m_dCurrencyConversion = factor == 0.0 ? 1.0 : factor;
+}
+
+void CCollectApp::SaveCurrencyConversion()
+{
+    Settings::WriteProfileString(kProgramKey, kCurrencyConversion, QString::asprintf("%12.03f", m_dCurrencyConversion));
+}
+
+void CCollectApp::LoadBackupInterval()
+{
+    m_nBackupInterval = KeyCanBeOpened() ? ReadDword(kBackupInterval).value_or(0u) : 0u;
+}
+
+void CCollectApp::SetBackupInterval(quint32 starts)
+{
+    m_nBackupInterval = starts;
+    WriteDword(kBackupInterval, starts);
+    // The counter in memory keeps its value until the next start.
+    ResetStartCounter();
+}
+
+void CCollectApp::IncrementStartCounter()
+{
+    const quint32 counted = KeyCanBeOpened() ? ReadDword(kStartCounter).value_or(0u) : 0u;
+    m_nStartCount = counted + 1;
+    WriteDword(kStartCounter, m_nStartCount);
+}
+
+void CCollectApp::ResetStartCounter()
+{
+    WriteDword(kStartCounter, 0u);
+}
+
+bool CCollectApp::SetDataDirectory(const QString& folder)
+{
+    m_strDataDir = folder;
+    return Settings::WriteProfileString(kProgramKey, kDataDirectory, folder);
+}
+
+bool CCollectApp::SetImagesDirectory(const QString& folder)
+{
+    m_strImagesDir = folder;
+    return Settings::WriteProfileString(kProgramKey, kImagesDirectory, folder);
+}
+
+bool CCollectApp::SetReportsDirectory(const QString& folder)
+{
+    m_strReportsDir = folder;
+    return Settings::WriteProfileString(kProgramKey, kReportsDirectory, folder);
+}
+
+bool CCollectApp::SetBackupDirectory(const QString& folder)
+{
+    m_strBackupDir = folder;
+    return Settings::WriteProfileString(kProgramKey, kBackupDirectory, folder);
+}
+
+bool CCollectApp::BrowseForFolder(QString& folder, const QString& title)
+{
+    // The picker keeps its own title, as the program's did; the caller's
+    // text is not shown.
+    Q_UNUSED(title);
+    const std::optional<QString> chosen = Prompts().ChooseFolder(QString(), folder);
+    if (!chosen || chosen->isEmpty())
+        return false;
+    folder = *chosen;
+    return true;
+}

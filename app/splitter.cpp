@@ -1,0 +1,110 @@
+#include "app/splitter.h"
+
+#include <QApplication>
+
+#include <typeinfo>
+
+CSplitter::CSplitter(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
+{
+    setHandleWidth(kDefaultBarSize);
+    setChildrenCollapsible(false);
+    setOpaqueResize(true);
+}
+
+void CSplitter::SetRowBarSize(int pixels)
+{
+    setHandleWidth(qMax(0, pixels));
+}
+
+void CSplitter::SetRowInfo(int pane, int ideal, int minimum)
+{
+    if (pane < 0)
+        return;
+    while (m_rows.size() <= pane)
+        m_rows.append(RowInfo{});
+    m_rows[pane] = RowInfo{qMax(0, ideal), qMax(0, minimum)};
+}
+
+void CSplitter::GetRowInfo(int pane, int& ideal, int& minimum) const
+{
+    const RowInfo info = m_rows.value(pane);
+    ideal = info.ideal;
+    minimum = info.minimum;
+}
+
+int CSplitter::GetRowSize(int pane) const
+{
+    const QList<int> list = sizes();
+    return pane >= 0 && pane < list.size() ? list.at(pane) : 0;
+}
+
+void CSplitter::RecalcLayout()
+{
+    // Every pane but the last gets its ideal size (at least its minimum); the
+    // last one takes what is left, as the program's splitter laid rows out.
+    const int n = count();
+    if (n == 0)
+        return;
+    // Panes shown or hidden just now: let the splitter settle its handles first.
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    const bool vertical = orientation() == Qt::Vertical;
+    int visible = 0;
+    for (int i = 0; i < n; ++i) {
+        const RowInfo info = m_rows.value(i);
+        if (QWidget* w = widget(i)) {
+            if (vertical)
+                w->setMinimumHeight(info.minimum);
+            else
+                w->setMinimumWidth(info.minimum);
+            if (!w->isHidden())
+                ++visible;
+        }
+    }
+    const int total = (vertical ? height() : width()) - handleWidth() * qMax(0, visible - 1);
+    int lastVisible = -1;
+    for (int i = 0; i < n; ++i) {
+        if (widget(i) && !widget(i)->isHidden())
+            lastVisible = i;
+    }
+    QList<int> list;
+    int used = 0;
+    for (int i = 0; i < n; ++i) {
+        const RowInfo info = m_rows.value(i);
+        int size = qMax(info.ideal, info.minimum);
+        if (widget(i) && widget(i)->isHidden())
+            size = 0;
+        else if (i == lastVisible && total > 0)
+            size = qMax(total - used, info.minimum);
+        list.append(size);
+        used += size;
+    }
+    setSizes(list);
+}
+
+bool CSplitter::ReplaceView(int pane, std::type_index viewClass, const std::function<QWidget*()>& create, bool force)
+{
+    if (pane < 0 || pane > count())
+        return false;
+    QWidget* old = widget(pane);
+    if (!force && old && std::type_index(typeid(*old)) == viewClass)
+        return false;
+    QWidget* view = create ? create() : nullptr;
+    if (!view)
+        return false;
+    const QList<int> list = sizes();
+    const bool hadFocus = old && old->isAncestorOf(QApplication::focusWidget());
+    if (old)
+        replaceWidget(pane, view);
+    else
+        insertWidget(pane, view);
+    if (old) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    setSizes(list);
+    view->show();
+    if (hadFocus)
+        view->setFocus();
+    return true;
+}

@@ -1,0 +1,55 @@
+// The collection-name dialog of "New Collection" and "Collection
+// Properties": a name (OK only while it is not empty) and a description.
+// With a collection node, OK writes name, description and type back to the
+// collection's row and node.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+class CCollection;
+class QLineEdit;
+class QPushButton;
+
+class CCollectionnameDlg : public QDialog
+{
+public:
+    static constexpr int kMaxName = 32;
+    static constexpr int kMaxDescription = 32000;
+
+    // captionId: 134 "Create a New Collection" or 135 "Collection Properties".
+    CCollectionnameDlg(int captionId, CCollection* pNode, QWidget* parent = nullptr);
+    ~CCollectionnameDlg() override;
+
+    // Caption, the controls' first values and the OK state. The constructor
+    // runs it; it is public so the dialog can be set up again.
+    bool OnInitDialog();
+    // bSave false: node -> members -> controls; true: controls -> members and,
+    // with a node, the row. False when saving the row failed.
+    bool DoDataExchange(bool bSave);
+    // Exchange and close with OK; the dialog stays open when the row could
+    // not be written.
+    void OnOK();
+
+    QString GetName() const { return m_strName; }
+    QString GetDescription() const { return m_strDescription; }
+    quint16 GetType() const { return m_nType; }
+    QLineEdit* GetNameEdit() const { return m_pNameEdit; }
+    QLineEdit* GetDescriptionEdit() const { return m_pDescriptionEdit; }
+    QPushButton* GetOkButton() const { return m_pOkButton; }
+
+    void accept() override { OnOK(); }
+
+private:
+    void OnNameChanged();
+
+    QLineEdit* m_pNameEdit = nullptr;
+    QPushButton* m_pOkButton = nullptr;
+    QLineEdit* m_pDescriptionEdit = nullptr;
+    QString m_strName;
+    QString m_strDescription;
+    int m_nCaptionId = 0;
+    CCollection* m_pNode = nullptr;
+    quint16 m_nType = 0;
+};

@@ -1,0 +1,367 @@
+// The details view: the page of the record a hint names, cleared by hint 2,
+// written again by hint 8 from the record's id (never from a set the list may
+// have deleted), and the program's own links, followed through a recording
+// opener so nothing is ever launched.
+#include "test_document_fixture.h"
+
+#include "app/collectdoc.h"
+#include "app/detailsview.h"
+#include "collection/coinlistview.h"
+#include "collection/headermgr.h"
+#include "data/collectionitemsset.h"
+#include "data/recordhtml.h"
+#include "platform/ui/scriptedprompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace doctest;
+
+namespace {
+
+class PageRecorder : public IHtmlView
+{
+public:
+    void ShowHtml(const QString& html) override { page = html; }
+    QString page;
+};
+
+// The page a note writes, from a set of its own.
+QString PageOf(qint32 noteId)
+{
+    CCollectionItemsSet set(theApp().GetDatabase());
+    EXPECT_TRUE(set.OpenByID(noteId));
+    PageRecorder recorder;
+    set.GetHtmlPage(&recorder);
+    return recorder.page;
+}
+
+// The href of the first link in the view's document, as the page wrote it.
+QString FirstAnchor(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor() && !format.anchorHref().isEmpty())
+                return format.anchorHref();
+        }
+    }
+    return {};
+}
+
+class DetailsViewTest : public DocDb
+{
+protected:
+    void SetUp() override
+    {
+        DocDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        CCollectApp::SetHeaderMgrFactory([] {
+            auto pMgr = std::make_shared<CHeaderMgr>();
+            pMgr->ResetToDefaults();
+            return pMgr;
+        });
+        prompts = std::make_unique<ScopedScriptedPrompts>();
+        prompts->SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        CDetailsView::SetUrlOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        QObject::connect(&view, &CDetailsView::noteLinkActivated, [this](qint32 id) { notes << id; });
+    }
+    void TearDown() override
+    {
+        CDetailsView::SetUrlOpener({});
+        if (prompts) {
+            EXPECT_TRUE(prompts->Satisfied());
+        }
+        prompts.reset();
+        CCollectApp::SetHeaderMgrFactory({});
+        DocDb::TearDown();
+    }
+
+    // Hint 1 with a set of its own on the note; the set is gone afterwards,
+    // as when the list replaces its sets.
+    void ShowNote(qint32 noteId)
+    {
+        auto pSet = std::make_unique<CCollectionItemsSet>(Db());
+        ASSERT_TRUE(pSet->OpenByID(noteId));
+        view.OnUpdate(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(pSet.get())));
+    }
+
+    CDetailsView view;
+    std::unique_ptr<ScopedScriptedPrompts> prompts;
+    QList<QUrl> opened;
+    QList<qint32> notes;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ hints
+
+TEST_F(DetailsViewTest, HintOneShowsTheNotesPage)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+    const QString expected = PageOf(1);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(view.GetPageText(), expected);
+    EXPECT_TRUE(view.HasRecord());
+    EXPECT_EQ(view.GetShownId(), 1);
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Collector's Pick")));
+
+    ASSERT_NO_FATAL_FAILURE(ShowNote(3));
+    EXPECT_EQ(view.GetPageText(), PageOf(3));
+    EXPECT_EQ(view.GetShownId(), 3);
+}
+
+TEST_F(DetailsViewTest, ATreeNodeOrNothingKeepsTheShownRecord)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+    const QString page = view.GetPageText();
+    CCountry node(QStringLiteral("Canada"));
+    view.OnUpdate(nullptr, kHintShowRecord, CHintObject(static_cast<CObject*>(&node)));
+    view.OnUpdate(nullptr, kHintShowRecord, CHintObject());
+    EXPECT_EQ(view.GetPageText(), page);
+    EXPECT_EQ(view.GetShownId(), 1);
+}
+
+TEST_F(DetailsViewTest, HintTwoClearsAndOtherHintsChangeNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+    const QString page = view.GetPageText();
+    CCmdUI cmdUI(32776);
+    for (int hint : {int(kHintValuesApplied), int(kHintTrashEmptied), int(kHintTypeChanged), 32776}) {
+        view.OnUpdate(nullptr, hint, hint == 32776 ? CHintObject(&cmdUI) : CHintObject());
+        EXPECT_EQ(view.GetPageText(), page) << hint;
+    }
+    view.OnUpdate(nullptr, kHintClear, CHintObject());
+    EXPECT_TRUE(view.GetPageText().isEmpty());
+    EXPECT_TRUE(view.toPlainText().isEmpty());
+    EXPECT_FALSE(view.HasRecord());
+
+    // Nothing shown: hint 8 writes nothing.
+    view.OnUpdate(nullptr, kHintRedrawDetails, CHintObject());
+    EXPECT_TRUE(view.GetPageText().isEmpty());
+}
+
+TEST_F(DetailsViewTest, HintEightRewritesTheShownNoteAfterItsSetIsGone)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Status] = 'Re-graded; O''K' WHERE [ID] = 1"));
+    view.OnUpdate(nullptr, kHintRedrawDetails, CHintObject());
+    EXPECT_EQ(view.GetPageText(), PageOf(1));
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Re-graded; O'K")));
+
+    // The note was deleted meanwhile: the page stays as it was.
+    const QString page = view.GetPageText();
+    Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = 1"));
+    view.OnUpdate(nullptr, kHintRedrawDetails, CHintObject());
+    EXPECT_EQ(view.GetPageText(), page);
+}
+
+TEST_F(DetailsViewTest, SelectingAFolderShowsItsFirstNoteAndReleasingClears)
+{
+    CCollectDoc doc;
+    CCoinListView list;
+    doc.AddView(&list);
+    doc.AddView(&view);
+    doc.SetDetailsView(&view);
+    list.OnInitialUpdate();
+
+    CCountry* pCanada = Country(mine, QStringLiteral("Canada"));
+    ASSERT_NE(pCanada, nullptr);
+    ASSERT_TRUE(doc.ShowCollectionObject(pCanada, true));
+    EXPECT_EQ(view.GetShownId(), 4);
+    EXPECT_EQ(view.GetPageText(), PageOf(4));
+
+    // The data side's road to the view.
+    theApp().GetViews()->ShowHtml(QStringLiteral("<p>odd</p>"));
+    EXPECT_EQ(view.GetPageText(), QStringLiteral("<p>odd</p>"));
+
+    doc.ReleaseRecordsets();
+    EXPECT_FALSE(view.HasRecord());
+    EXPECT_TRUE(view.GetPageText().isEmpty());
+}
+
+// ------------------------------------------------------------------ links
+
+TEST_F(DetailsViewTest, AttachmentLinksOpenTheDecodedPath)
+{
+    const QString paths[] = {
+        QStringLiteral("/home/u/My Docs/100% d'Ivoire.pdf"),
+        QStringLiteral("/home/u/Æsop & \"Sons\"/notes #1.txt"),
+        QStringLiteral("/srv/plain.jpg"),
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(qPrintable(path));
+        opened.clear();
+        // The link as a page writes it, read back from the shown document.
+        view.ShowHtml(QStringLiteral("<a href=\"corvadinelink:") + recordhtml::LinkTarget(path) +
+                      QStringLiteral("\">file</a>"));
+        const QString href = FirstAnchor(*view.document());
+        ASSERT_TRUE(href.startsWith(QLatin1String("corvadinelink:"))) << qPrintable(href);
+        emit view.anchorClicked(QUrl(href));
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened[0], QUrl::fromLocalFile(path));
+        EXPECT_EQ(opened[0].toLocalFile(), path);
+    }
+
+    // Older pages wrote blanks as %20 only.
+    opened.clear();
+    EXPECT_TRUE(view.OnBeforeNavigate(QUrl(QStringLiteral("corvadinelink:/a%20b/c%20d.pdf"))));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), QStringLiteral("/a b/c d.pdf"));
+}
+
+TEST_F(DetailsViewTest, ExecutableAttachmentsAreNeverRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("tool"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho hi\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QString paths[] = {
+        QStringLiteral("/mnt/c/Program Files/Setup.exe"),
+        QStringLiteral("/mnt/c/RUN.EXE"),
+        QStringLiteral("/home/u/install.sh"),
+        QStringLiteral("/home/u/start.desktop"),
+        script,
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_TRUE(CDetailsView::IsExecutableFile(path));
+        prompts->AnswerMessage(IDOK, QDir::toNativeSeparators(path));
+        EXPECT_TRUE(view.OnBeforeNavigate(QUrl(QStringLiteral("corvadinelink:") + recordhtml::LinkTarget(path))));
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    EXPECT_TRUE(prompts->Satisfied());
+    EXPECT_FALSE(CDetailsView::IsExecutableFile(QStringLiteral("/home/u/notes.pdf")));
+    EXPECT_FALSE(CDetailsView::IsExecutableFile(dir.path()));
+}
+
+TEST_F(DetailsViewTest, NoteLinksGoToTheNoteUnlessTheNumberIsZero)
+{
+    const struct
+    {
+        const char* href;
+        QList<qint32> expected;
+    } cases[] = {
+        {"notestatuslink:42", {42}},
+        {"notestatuslink:7x", {7}},
+        {"notestatuslink:0", {}},
+        {"notestatuslink:", {}},
+        {"notestatuslink:abc", {}},
+    };
+    for (const auto& c : cases) {
+        notes.clear();
+        emit view.anchorClicked(QUrl(QString::fromLatin1(c.href)));
+        EXPECT_EQ(notes, c.expected) << c.href;
+        EXPECT_TRUE(view.OnBeforeNavigate(QUrl(QString::fromLatin1(c.href)))) << c.href;
+    }
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(DetailsViewTest, BuildDetailsOpensTheWrittenPageOfTheShownNote)
+{
+    // Nothing shown: nothing to write.
+    EXPECT_TRUE(view.OnBeforeNavigate(QUrl(QStringLiteral("builddetails:"))));
+    EXPECT_TRUE(opened.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+    EXPECT_TRUE(view.OnBeforeNavigate(QUrl(QStringLiteral("builddetails:anything"))));
+    ASSERT_EQ(opened.size(), 1);
+    const QString file = opened[0].toLocalFile();
+    EXPECT_TRUE(file.endsWith(QStringLiteral("Coin_1.htm"))) << qPrintable(file);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    // The note's own page, as a set of its own writes it.
+    CCollectionItemsSet set(Db());
+    ASSERT_TRUE(set.OpenByID(1));
+    QString expected;
+    EXPECT_EQ(set.WriteHtmlFile(expected), file);
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(text.contains(QStringLiteral("Bank Note"))) << qPrintable(text.left(400));
+}
+
+TEST_F(DetailsViewTest, OtherAddressesGoToTheDesktopOnlyWhenTheyAreWebOrMail)
+{
+    const struct
+    {
+        const char* address;
+        bool opens;
+    } cases[] = {
+        {"https://example.com/notes?id=1", true},
+        {"http://example.com/", true},
+        {"mailto:dealer@example.com", true},
+        {"file:///bin/sh", false},
+        {"javascript:alert(1)", false},
+        {"about:blank", false},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        const QUrl url(QString::fromLatin1(c.address));
+        EXPECT_FALSE(view.OnBeforeNavigate(url)) << c.address;
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.address;
+        if (c.opens && !opened.isEmpty()) {
+            EXPECT_EQ(opened[0], url);
+        }
+    }
+}
+
+TEST_F(DetailsViewTest, StatusTextOfHoveredAddresses)
+{
+    const struct
+    {
+        const char* address;
+        const char* text;
+    } cases[] = {
+        {"about:blank", ""},
+        {"res://x/about:blank#top", ""},
+        {"corvadinelink:/home/u/My%20Docs/100%25%20d%27Ivoire.pdf", "/home/u/My Docs/100% d'Ivoire.pdf"},
+        {"https://example.com/", "https://example.com/"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDetailsView::StatusTextFor(QString::fromLatin1(c.address)), QString::fromUtf8(c.text)) << c.address;
+
+    QString shown = QStringLiteral("unchanged");
+    QObject::connect(&view, &CDetailsView::statusTextChanged, [&](const QString& text) { shown = text; });
+    emit view.highlighted(QUrl(QStringLiteral("corvadinelink:/a%20b.pdf")));
+    EXPECT_EQ(shown, QStringLiteral("/a b.pdf"));
+    emit view.highlighted(QUrl());
+    EXPECT_EQ(shown, QString());
+}
+
+TEST_F(DetailsViewTest, ContextMenuGreysItsItemsWithoutARecord)
+{
+    auto enabledItems = [this] {
+        std::unique_ptr<QMenu> menu(view.CreateContextMenu());
+        QStringList enabled;
+        for (QAction* action : menu->actions()) {
+            if (action->isEnabled())
+                enabled << action->text();
+        }
+        EXPECT_EQ(menu->actions().size(), 2);
+        return enabled;
+    };
+    EXPECT_TRUE(enabledItems().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+    EXPECT_EQ(enabledItems(), QStringList{QStringLiteral("Select All")});
+    view.OnEditSelectAll();
+    EXPECT_FALSE(view.GetSelectedText().isEmpty());
+    EXPECT_EQ(enabledItems(), (QStringList{QStringLiteral("Copy to Clipboard"), QStringLiteral("Select All")}));
+}

@@ -1,0 +1,157 @@
+// A small collection file for the document and details-view tests: two
+// ordinary collections, the trash can and the Want List; countries and
+// denominations with apostrophes, the same denomination text under two
+// countries, and statuses with apostrophes and ";". The collection manager
+// is built on it with its nodes (no tree), collection 1 current.
+#pragma once
+
+#include "collection/catalognodes.h"
+#include "collection/collection.h"
+#include "collection/collectionmgr.h"
+#include "data/collectapp.h"
+#include "platform/dao/dao.h"
+#include "support/testdb.h"
+#include "tests/data/collectapp_access.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+
+namespace doctest {
+
+constexpr qint32 kMine = 1;
+constexpr qint32 kOther = 2;
+constexpr qint32 kWant = 98;
+constexpr qint32 kTrash = 99;
+
+inline const QString kIvoire = QStringLiteral("Côte d'Ivoire");
+inline const QString kFrancs = QStringLiteral("1000 Francs d'Afrique");
+
+class DocDb : public testsupport::TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        ResetTheApp();
+        const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
+        const char* rows[] = {
+            "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
+            "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Bob''s Box', 0)",
+            "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (98, 'Want List', 7777)",
+            "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (99, 'Deleted Items', 666)",
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
+            "VALUES (1, 'Côte d''Ivoire', '1000 Francs d''Afrique', 'Bank Note')",
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
+            "VALUES (2, 'Côte d''Ivoire', '500 Francs', 'Elephant')",
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
+            "VALUES (3, 'Canada', '$1', 'Dominion Note')",
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
+            "VALUES (4, 'United States', '$1', 'Silver Certificate')",
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
+            "VALUES (5, 'United States', '$1', 'Federal Reserve Note')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (11, 1, 'A')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (12, 2, 'B')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (13, 3, 'C')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (14, 4, '1934')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (15, 5, '1963')",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status]) "
+            "VALUES (1, 1, 11, 1, 'Collector''s Pick')",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status]) "
+            "VALUES (2, 1, 11, 2, 'a;b')",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status]) "
+            "VALUES (3, 2, 12, 1, 'Mint')",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (4, 3, 13, 1)",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (5, 4, 14, 1)",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (6, 4, 14, 99)",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (7, 5, 15, 1)",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (8, 1, 11, 98)",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (9, 5, 15, 1)",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (10, 4, 14, 2)",
+        };
+        for (const char* sql : rows)
+            ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
+        theApp().SetTrashCanID(kTrash);
+        theApp().SetWantListId(kWant);
+
+        ASSERT_TRUE(theApp().CreateCollectionMgr());
+        CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+        ASSERT_NE(pMgr, nullptr);
+        ASSERT_TRUE(pMgr->AddCollectionsToTree(nullptr, 0, true));
+        mine = pMgr->FindCollection(kMine);
+        other = pMgr->FindCollection(kOther);
+        ASSERT_NE(mine, nullptr);
+        ASSERT_NE(other, nullptr);
+        pMgr->SetCurrentCollection(mine);
+    }
+
+    void TearDown() override
+    {
+        mine = other = nullptr;
+        ResetTheApp();
+        TempHome::TearDown();
+    }
+
+    static CDaoDatabase* Db() { return theApp().GetDatabase(); }
+
+    static void Exec(const QString& sql)
+    {
+        try {
+            Db()->Execute(sql, dbFailOnError);
+        } catch (CDaoException* e) {
+            QString message;
+            e->GetErrorMessage(message);
+            e->Delete();
+            FAIL() << qPrintable(sql) << ": " << qPrintable(message);
+        }
+    }
+
+    // The [ID] column of every row the statement selects, sorted. Fails the
+    // test when the statement does not run.
+    static QList<qint32> Ids(const QString& sql)
+    {
+        QList<qint32> ids;
+        try {
+            CDaoRecordset set(Db());
+            set.Open(dbOpenSnapshot, sql, dbReadOnly);
+            while (!set.IsEOF()) {
+                COleVariant v = set.GetFieldValue(QStringLiteral("ID"));
+                ids.append(v.ChangeType(VT_I4) ? v.lVal : -9999);
+                set.MoveNext();
+            }
+        } catch (CDaoException* e) {
+            QString message;
+            e->GetErrorMessage(message);
+            e->Delete();
+            ADD_FAILURE() << "statement failed: " << qPrintable(sql) << ": " << qPrintable(message);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+public:
+    CCountry* Country(CCollection* pColl, const QString& name) const
+    {
+        return pColl ? pColl->FindCountry(name) : nullptr;
+    }
+    CDenomination* Denomination(CCollection* pColl, const QString& country, const QString& text) const
+    {
+        CCountry* pCountry = Country(pColl, country);
+        return pCountry ? pCountry->FindDenomination(text) : nullptr;
+    }
+    CType* Type(CCollection* pColl, const QString& country, const QString& text, qint32 typeId) const
+    {
+        CDenomination* pDenom = Denomination(pColl, country, text);
+        return pDenom ? pDenom->FindType(typeId) : nullptr;
+    }
+
+    CCollection* mine = nullptr;
+    CCollection* other = nullptr;
+};
+
+} // namespace doctest

@@ -1,0 +1,117 @@
+// Commands the main window carries out itself in this build, and selecting a
+// type folder of the collections tree from elsewhere in the program.
+#include "app/commands.h"
+#include "app/navigationbar.h"
+#include "data/displayrecord.h"
+#include "collection/collfoldertree.h"
+#include "collection/coincollobject.h"
+#include "collection/mdlistview.h"
+#include "platform/ui/scriptedprompts.h"
+#include "test_mainframe_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+
+#include <algorithm>
+
+namespace frametest {
+namespace {
+
+QList<qint32> ListedIds(CMDListView* pList)
+{
+    QList<qint32> ids;
+    CDisplayRecord* pSet = pList ? pList->GetRecordSet() : nullptr;
+    if (!pSet)
+        return ids;
+    for (int row = 0; row < pList->GetItemCount(); ++row) {
+        pSet->SetAbsolutePosition(row);
+        COleVariant v = pSet->GetFieldValue(QStringLiteral("ID"));
+        ids << (v.ChangeType(VT_I4) ? v.lVal : -1);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(FrameTest, NewCollectionCommandAddsTheNamedCollection)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    frame->GetNavigationBar()->SetActivePage(CMainFrame::kViewByPage);
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->FindAction(cmd::ID_FILE_NEW_COLLECTION)->isEnabled());
+
+    ScopedScriptedPrompts prompts;
+    prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+    prompts.AnswerText(QStringLiteral("Anna Albums"));
+    frame->FindAction(cmd::ID_FILE_NEW_COLLECTION)->trigger();
+    EXPECT_TRUE(prompts.Satisfied());
+    // The Collections page is shown for it.
+    EXPECT_EQ(frame->GetActiveNavigationPage(), CMainFrame::kCollectionsPage);
+
+    CDaoRecordset rs(theApp().GetDatabase());
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT [Name] FROM [Collections] WHERE [CollectionID] > 3 AND [Type] = 0"));
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetFieldValue(0).toQVariant().toString(), QStringLiteral("Anna Albums"));
+}
+
+TEST_F(FrameTest, ExportIsEnabledOnlyWithAListInTheUpperPane)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->FindAction(cmd::ID_FILE_EXPORT)->isEnabled());
+    // A list whose window is gone is no active list.
+    delete frame->GetActiveListView();
+    EXPECT_EQ(frame->GetActiveListView(), nullptr);
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->FindAction(cmd::ID_FILE_EXPORT)->isEnabled());
+    EXPECT_FALSE(frame->OnCommand(cmd::ID_FILE_EXPORT));
+}
+
+TEST_F(FrameTest, SelectingATypeFolderListsItsNotes)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    frame->GetNavigationBar()->SetActivePage(CMainFrame::kDatabasePage);
+
+    ASSERT_TRUE(frame->SelectCollectionTreeItem(kMine, 2));
+    EXPECT_EQ(frame->GetActiveNavigationPage(), CMainFrame::kCollectionsPage);
+    CCollFolderTree* pTree = frame->GetCollectionTree();
+    const auto item = pTree->GetSelectedItem();
+    ASSERT_NE(item, 0u);
+    CCoinCollObject* pNode = pTree->GetItemData(item);
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_EQ(pNode->GetID(), 2);
+    EXPECT_EQ(doc->GetCurrentObject(), pNode);
+    // The notes of type 2 in collection 1 only.
+    EXPECT_EQ(ListedIds(frame->GetActiveListView()), QList<qint32>({2, 3}));
+    // The item shows, with its ancestors expanded.
+    for (auto h = pTree->GetParentItem(item); h; h = pTree->GetParentItem(h))
+        EXPECT_TRUE(pTree->IsExpanded(h));
+
+    ASSERT_TRUE(frame->SelectCollectionTreeItem(kOther, 1));
+    EXPECT_EQ(ListedIds(frame->GetActiveListView()), QList<qint32>({4}));
+
+    // Not found, or nothing asked for: nothing selected anew.
+    EXPECT_FALSE(frame->SelectCollectionTreeItem(kMine, 777));
+    EXPECT_FALSE(frame->SelectCollectionTreeItem(0, 0));
+    EXPECT_EQ(ListedIds(frame->GetActiveListView()), QList<qint32>({4}));
+}
+
+TEST_F(FrameTest, ReturningToTheCollectionsPageListsTheSelectedFolderAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_TRUE(frame->SelectCollectionTreeItem(kMine, 2));
+    ASSERT_EQ(ListedIds(frame->GetActiveListView()), QList<qint32>({2, 3}));
+
+    // Another folder's notes are listed meanwhile; the tree keeps its selection.
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    ASSERT_EQ(ListedIds(frame->GetActiveListView()), QList<qint32>({4}));
+    frame->GetNavigationBar()->GetPageButton(CMainFrame::kViewByPage)->click();
+    frame->GetNavigationBar()->GetPageButton(CMainFrame::kCollectionsPage)->click();
+    EXPECT_EQ(ListedIds(frame->GetActiveListView()), QList<qint32>({2, 3}));
+
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    frame->ReselectTreeItem();
+    EXPECT_EQ(ListedIds(frame->GetActiveListView()), QList<qint32>({2, 3}));
+}
+
+} // namespace
+} // namespace frametest

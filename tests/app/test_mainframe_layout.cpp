@@ -1,0 +1,171 @@
+// Row sizes of the client area: read back from the settings with their
+// defaults, saved at close, and the details row hidden and shown again.
+#include "app/commands.h"
+#include "platform/core/settings.h"
+#include "test_mainframe_fixture.h"
+
+#include <QAction>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace frametest {
+namespace {
+
+const QString kKey;
+
+void Store(const char* name, std::optional<int> value)
+{
+    if (value)
+        Settings::WriteProfileInt(kKey, QString::fromLatin1(name), *value);
+    else
+        Settings::DeleteEntry(kKey, QString::fromLatin1(name));
+}
+
+// A stored detail height and what the row gets (as a function of the
+// client height h).
+struct DetailCase
+{
+    const char* label;
+    std::optional<int> stored;
+    bool quarter; // true: h / 4; false: the stored value
+};
+
+class DetailRowTest : public FrameTest, public ::testing::WithParamInterface<DetailCase>
+{
+};
+
+TEST_P(DetailRowTest, StoredDetailHeightOrAQuarterOfTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    const int h = ClientHeight();
+    ASSERT_GT(h, 100);
+    const DetailCase& c = GetParam();
+    Settings::WriteProfileInt(kKey, QStringLiteral("Row0Y"), 200);
+    // Values relative to the client height are written as the case asks.
+    std::optional<int> stored = c.stored;
+    if (stored && *stored == 1000000)
+        stored = h + 1;
+    if (stored && *stored == 2000000)
+        stored = h;
+    Store("DetailSplitterY", stored);
+
+    frame->RestoreSplitterLayout();
+    EXPECT_EQ(frame->GetDetailRowHeight(), c.quarter ? h / 4 : *stored) << c.label;
+    EXPECT_EQ(frame->GetUpperRowHeight(), 200);
+    EXPECT_EQ(frame->GetOuterSplitter()->GetRowSize(0), 200);
+    EXPECT_TRUE(frame->IsDetailsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, DetailRowTest,
+                         ::testing::Values(DetailCase{"missing", std::nullopt, true}, DetailCase{"zero", 0, true},
+                                           DetailCase{"negative", -40, true},
+                                           DetailCase{"above the client", 1000000, true},
+                                           DetailCase{"the client height", 2000000, false},
+                                           DetailCase{"ordinary", 120, false}, DetailCase{"one", 1, false}));
+
+TEST_F(FrameTest, UpperRowFromTheSettingsOrAThird)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    const int h = ClientHeight();
+    Settings::WriteProfileInt(kKey, QStringLiteral("DetailSplitterY"), 150);
+    Settings::DeleteEntry(kKey, QStringLiteral("Row0Y"));
+    frame->RestoreSplitterLayout();
+    EXPECT_EQ(frame->GetUpperRowHeight(), h / 3);
+    EXPECT_EQ(frame->GetOuterSplitter()->GetRowSize(0), h / 3);
+
+    Settings::WriteProfileInt(kKey, QStringLiteral("Row0Y"), 321);
+    frame->RestoreSplitterLayout();
+    EXPECT_EQ(frame->GetUpperRowHeight(), 321);
+
+    // 0 keeps the height the frame had.
+    Settings::WriteProfileInt(kKey, QStringLiteral("Row0Y"), 0);
+    frame->RestoreSplitterLayout();
+    EXPECT_EQ(frame->GetUpperRowHeight(), 321);
+}
+
+TEST_F(FrameTest, AStoredUpperRowOfZeroKeepsTheMinimumRow)
+{
+    // Before the window exists: the frame's own upper height is still 0.
+    Settings::WriteProfileInt(kKey, QStringLiteral("Row0Y"), 0);
+    Settings::WriteProfileInt(kKey, QStringLiteral("DetailSplitterY"), 100);
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    frame->RestoreSplitterLayout();
+    EXPECT_EQ(frame->GetUpperRowHeight(), 0);
+    EXPECT_EQ(frame->GetOuterSplitter()->GetRowSize(0), 10);
+}
+
+TEST_F(FrameTest, WithoutAnySettingsTheRowsTakeAThirdAndAQuarter)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    Settings::DeleteSection(kKey);
+    ASSERT_FALSE(Settings::KeyExists());
+    const int h = ClientHeight();
+    frame->RestoreSplitterLayout();
+    EXPECT_EQ(frame->GetUpperRowHeight(), h / 3);
+    EXPECT_EQ(frame->GetDetailRowHeight(), h / 4);
+}
+
+TEST_F(FrameTest, ClosingSavesTheRowsAndTheWindowPlacement)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    CSplitter* outer = frame->GetOuterSplitter();
+    const int h = ClientHeight();
+    // The user drags the bar.
+    outer->setSizes({260, h - 260 - outer->handleWidth()});
+    ASSERT_EQ(outer->GetRowSize(0), 260);
+    const int lower = outer->GetRowSize(1);
+    theApp().SetCurrencyConversion(1.25);
+    frame->close();
+
+    EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("Row0Y")), 260);
+    EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("DetailSplitterY")), lower);
+    EXPECT_EQ(Settings::ReadString(kKey, QStringLiteral("CurrencyConversion")), QStringLiteral("       1.250"));
+    EXPECT_TRUE(Settings::HasEntry(kKey, QStringLiteral("ListWidth")));
+    EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("ValueMode")), theApp().GetValueMode());
+    const QString placement = Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos"));
+    const QRegularExpression form(
+        QStringLiteral("^0, 1, -1, -1, -1, -1, (-?\\d+), (-?\\d+) (-?\\d+) (-?\\d+)$"));
+    const QRegularExpressionMatch m = form.match(placement);
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(placement);
+    EXPECT_EQ(m.captured(3).toInt() - m.captured(1).toInt(), frame->normalGeometry().width());
+    EXPECT_EQ(m.captured(4).toInt() - m.captured(2).toInt(), frame->normalGeometry().height());
+
+    // A new window comes back with the saved upper row.
+    frame.reset();
+    doc.reset();
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    EXPECT_EQ(frame->GetUpperRowHeight(), 260);
+    frame->RestoreSplitterLayout();
+    EXPECT_EQ(frame->GetOuterSplitter()->GetRowSize(0), 260);
+}
+
+TEST_F(FrameTest, HidingAndShowingTheDetailsRowRestoresTheSavedHeights)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    CSplitter* outer = frame->GetOuterSplitter();
+    const int h = ClientHeight();
+    outer->setSizes({300, h - 300 - outer->handleWidth()});
+
+    ASSERT_TRUE(frame->OnCommand(cmd::ID_VIEW_TOGGLE_DETAILS));
+    EXPECT_FALSE(frame->IsDetailsShown());
+    EXPECT_EQ(outer->GetRowBarSize(), 1);
+    EXPECT_TRUE(outer->GetPane(1)->isHidden());
+    EXPECT_EQ(outer->GetRowSize(0), outer->height());
+    EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("Row0Y")), 300);
+
+    // Closing while hidden leaves the saved heights alone.
+    frame->SaveSplitterSizes();
+    EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("Row0Y")), 300);
+
+    ASSERT_TRUE(frame->OnCommand(cmd::ID_VIEW_TOGGLE_DETAILS));
+    EXPECT_TRUE(frame->IsDetailsShown());
+    EXPECT_FALSE(outer->GetPane(1)->isHidden());
+    EXPECT_EQ(outer->GetRowSize(0), 300);
+    EXPECT_EQ(outer->GetRowSize(1), outer->height() - 300 - 1);
+    // The bar stays one pixel thick.
+    EXPECT_EQ(outer->GetRowBarSize(), 1);
+}
+
+} // namespace
+} // namespace frametest

@@ -1,0 +1,130 @@
+// The status-bar panes: the listed notes' quantity, total cost and total
+// value, summed over every row of the list whatever its size.
+#include "app/commands.h"
+#include "collection/mdlistview.h"
+#include "platform/dao/olecurrency.h"
+#include "test_mainframe_fixture.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace frametest {
+namespace {
+
+QString Money(qint64 units, qint32 tenThousandths)
+{
+    COleCurrency value(units, tenThousandths);
+    QString text;
+    theApp().FormatCurrency(value, text, true, CCollectApp::NullAsZero);
+    return text;
+}
+
+TEST_F(FrameTest, StatusPanesFollowTheStatusBarOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    QList<int> order;
+    for (QLabel* pane : frame->GetStatusBar()->findChildren<QLabel*>()) {
+        for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
+            if (frame->GetPane(id) == pane)
+                order << id;
+        }
+    }
+    EXPECT_EQ(order, QList<int>({501, 503, 504}));
+    EXPECT_GE(frame->GetPane(cmd::ID_INDICATOR_ITEMS)->minimumWidth(), CMainFrame::kItemPaneWidth);
+}
+
+TEST_F(FrameTest, PanesShowTheListedCollectionsTotals)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 3);
+    frame->UpdateStatusPanes();
+    // The quantities, not the rows: 2 + 3 + 1.
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
+    // Amounts paid are not multiplied: 10.50 + 4.25; values are: 5 x 2 + 1.50 x 3.
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("Total Cost: ") + Money(14, 7500));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("Total Value: ") + Money(14, 5000));
+
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    frame->UpdateStatusPanes();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("7 Items"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("Total Cost: ") + Money(100, 0));
+}
+
+TEST_F(FrameTest, AnEmptyListShowsDashesForTheAmounts)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kEmpty));
+    frame->UpdateStatusPanes();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("0 Items"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("---"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("---"));
+}
+
+TEST_F(FrameTest, ListsOverFifteenThousandRowsStillShowTheirTotals)
+{
+    // 16384 notes of quantity 1 in collection 3, each paid 0.25 and worth 2.
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("INSERT INTO [My Collection] ([TypeID], [VarietyID], [CollectionId], [Quantity], "
+                            "[Amount Paid], [Current Value]) VALUES (1, 11, 3, 1, 0.25, 2)")));
+    for (int i = 0; i < 14; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
+            "INSERT INTO [My Collection] ([TypeID], [VarietyID], [CollectionId], [Quantity], [Amount Paid], "
+            "[Current Value]) SELECT [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount Paid], "
+            "[Current Value] FROM [My Collection] WHERE [CollectionId] = 3")));
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kEmpty));
+    ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 16384);
+    frame->UpdateStatusPanes();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("16384 Items"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("Total Cost: ") + Money(4096, 0));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("Total Value: ") + Money(32768, 0));
+}
+
+TEST_F(FrameTest, AnOpenPopupOfTheWindowHoldsTheItemCount)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    frame->UpdateStatusPanes();
+    ASSERT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
+
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    QDialog popup(frame.get());
+    popup.show();
+    EXPECT_TRUE(frame->HasEnabledPopup());
+    frame->OnUpdateItemCountPane();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
+
+    // A disabled or closed popup does not count.
+    popup.setEnabled(false);
+    EXPECT_FALSE(frame->HasEnabledPopup());
+    popup.setEnabled(true);
+    popup.hide();
+    EXPECT_FALSE(frame->HasEnabledPopup());
+    frame->OnUpdateItemCountPane();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("7 Items"));
+}
+
+TEST_F(FrameTest, IdleRefreshSumsAgainAfterAnotherListOrAHint)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    frame->RefreshStatusPanesIfChanged();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
+
+    // Another list is seen without being announced.
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    frame->RefreshStatusPanesIfChanged();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("7 Items"));
+
+    // A change of the same rows is summed once the document tells the views.
+    ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 11 WHERE [ID] = 4")));
+    doc->UpdateAllViews(nullptr, kHintRedrawDetails);
+    frame->RefreshStatusPanesIfChanged();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("11 Items"));
+}
+
+} // namespace
+} // namespace frametest

@@ -1,0 +1,345 @@
+// Start-up and shutdown of the application object on a real collection file:
+// the settings come before the file, the window appears only after a good
+// start, a failed start saves nothing at exit, and the automatic backup
+// follows the start counter.
+#include "app/captionbar.h"
+#include "app/collectdoc.h"
+#include "app/mainframe.h"
+#include "app/navigationbar.h"
+#include "app/splash.h"
+#include "collection/collection.h"
+#include "collection/collectionmgr.h"
+#include "collection/qtreecontrol.h"
+#include "collection/headermgr.h"
+#include "collection/mdlistview.h"
+#include "data/collectapp.h"
+#include "platform/core/settings.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+using testsupport::TempHome;
+
+class RecordingBackup : public CCollectApp::IAutoBackup
+{
+public:
+    void BackupToZip(bool bShowProgress, bool bAsk) override
+    {
+        ++calls;
+        databaseOpen = theApp().GetDatabase() != nullptr;
+        exiting = theApp().IsExiting();
+        showProgress = bShowProgress;
+        ask = bAsk;
+    }
+    int calls = 0;
+    bool databaseOpen = true;
+    bool exiting = false;
+    bool showProgress = true;
+    bool ask = true;
+};
+
+QList<CMainFrame*> MainWindows()
+{
+    QList<CMainFrame*> found;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* frame = qobject_cast<CMainFrame*>(w))
+            found.append(frame);
+    }
+    return found;
+}
+
+bool AnySplashShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<CSplashWnd*>(w) && w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> Stored(const char* entry)
+{
+    return Settings::ReadString(QString(), QString::fromLatin1(entry));
+}
+
+class Startup : public TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        ResetTheApp();
+        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        m_previousReporter = SetDaoErrorReporter([this](const QString& message, unsigned) {
+            m_daoErrors.append(message);
+            return IDOK;
+        });
+        theApp().SetAutoBackup(&m_backup);
+    }
+    void TearDown() override
+    {
+        theApp().SetAutoBackup(nullptr);
+        ResetTheApp();
+        SetDaoErrorReporter(m_previousReporter);
+        TempHome::TearDown();
+    }
+
+    // The starter file where the program looks for it.
+    QString MakeStarterFile(const QString& password = QString::fromLatin1(kDefaultDatabasePassword))
+    {
+        return testsupport::MakeTestDatabase(home().dataDir(), true, password);
+    }
+    void Store(const char* entry, const QString& value)
+    {
+        ASSERT_TRUE(Settings::WriteProfileString(QString(), QString::fromLatin1(entry), value));
+    }
+    // What a failed start must leave behind: no window, no splash, and an
+    // exit that writes none of its values.
+    void ExpectFailedStartSavesNothing()
+    {
+        EXPECT_FALSE(theApp().IsInitialized());
+        EXPECT_EQ(theApp().GetMainWnd(), nullptr);
+        EXPECT_TRUE(MainWindows().isEmpty());
+        EXPECT_FALSE(AnySplashShown());
+
+        EXPECT_EQ(theApp().ExitInstance(), 0);
+        EXPECT_FALSE(theApp().IsExiting());
+        EXPECT_FALSE(Stored("ShowThumbnails").has_value());
+        EXPECT_FALSE(Stored("UseWebcam").has_value());
+        EXPECT_EQ(Stored("CompactDatabase"), m_storedCounter);
+        EXPECT_FALSE(QFileInfo::exists(CHeaderMgr::HeadersFilePath()));
+        EXPECT_EQ(m_backup.calls, 0);
+    }
+
+    ScopedScriptedPrompts m_prompts;
+    RecordingBackup m_backup;
+    QStringList m_daoErrors;
+    DaoErrorReporter m_previousReporter;
+    std::optional<QString> m_storedCounter;
+};
+
+TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
+{
+    ASSERT_FALSE(MakeStarterFile().isEmpty());
+    Store("ShowThumbnails", QStringLiteral("0"));
+    Store("CurrencyConversion", QStringLiteral("0.5"));
+
+    ASSERT_TRUE(theApp().InitInstance());
+    EXPECT_TRUE(theApp().IsInitialized());
+    EXPECT_FALSE(AnySplashShown());
+
+    CMainFrame* frame = theApp().GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(MainWindows(), QList<CMainFrame*>{frame});
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_NE(frame->GetNavigationBar(), nullptr);
+    EXPECT_EQ(frame->GetNavigationBar()->GetActivePage(), int(CMainFrame::kCollectionsPage));
+    // The document is the data side's road to the window.
+    ASSERT_NE(frame->GetDocument(), nullptr);
+    EXPECT_EQ(theApp().GetViews(), static_cast<IAppViews*>(frame->GetDocument()));
+    ASSERT_NE(frame->GetActiveListView(), nullptr);
+    EXPECT_EQ(frame->GetActiveListView(), frame->GetDocument()->GetListView());
+
+    // The current collection is selected in its tree and named in the caption.
+    ASSERT_NE(theApp().GetCollectionMgr(), nullptr);
+    CCollection* current = theApp().GetCollectionMgr()->GetCurrentCollection();
+    ASSERT_NE(current, nullptr);
+    auto* tree = dynamic_cast<CTreeCtrlEx*>(current->GetTreeItem().GetTreeCtrl());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetSelectedItem(), current->GetTreeItem().GetHandle());
+    ASSERT_NE(frame->GetCaptionBar(), nullptr);
+    EXPECT_EQ(frame->GetCaptionBar()->GetText(), current->GetCaption());
+    EXPECT_FALSE(current->GetCaption().isEmpty());
+
+    // Settings were read, the file and the managers are up.
+    EXPECT_FALSE(theApp().GetShowThumbnails());
+    EXPECT_DOUBLE_EQ(theApp().GetCurrencyConversion(), 0.5);
+    EXPECT_NE(theApp().GetDatabase(), nullptr);
+    ASSERT_NE(theApp().GetCollectionMgr(), nullptr);
+    EXPECT_NE(theApp().GetTrashCanID(), 0);
+    EXPECT_NE(theApp().GetClipboardFormat(), 0u);
+    EXPECT_EQ(theApp().GetStartCounter(), 1u);
+    EXPECT_EQ(Stored("CompactDatabase"), QStringLiteral("1"));
+    // The starter catalogue lies below the floor of user-made type ids.
+    EXPECT_EQ(theApp().NextTempTypeId(), CCollectApp::kTypeIdFloor);
+    EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(m_prompts.Satisfied());
+
+    EXPECT_EQ(theApp().ExitInstance(), 0);
+    EXPECT_TRUE(MainWindows().isEmpty());
+    EXPECT_EQ(theApp().GetDatabase(), nullptr);
+    EXPECT_EQ(theApp().GetCollectionMgr(), nullptr);
+    // Exit saved the view switches and the column model; no backup was due.
+    EXPECT_EQ(Stored("ShowThumbnails"), QStringLiteral("0"));
+    EXPECT_TRUE(QFileInfo::exists(CHeaderMgr::HeadersFilePath()));
+    EXPECT_EQ(m_backup.calls, 0);
+}
+
+TEST_F(Startup, StoredDataFolderIsReadBeforeTheFileIsOpened)
+{
+    // The file lives only in the stored folder; the default one stays empty.
+    const QString elsewhere = home().home() + QStringLiteral("/Collections/");
+    ASSERT_FALSE(testsupport::MakeTestDatabase(elsewhere).isEmpty());
+    Store("DataDirectory", elsewhere);
+
+    ASSERT_TRUE(theApp().InitInstance());
+    EXPECT_EQ(theApp().GetDatabasePath(), elsewhere + QStringLiteral("QUILLDB.MDB"));
+    EXPECT_FALSE(QFileInfo::exists(home().dataDir() + QStringLiteral("/QUILLDB.MDB")));
+    theApp().ExitInstance();
+}
+
+TEST_F(Startup, ExpandedTypesListIsLoadedFromTheFile)
+{
+    const QString path = MakeStarterFile();
+    ASSERT_FALSE(path.isEmpty());
+    {
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        db.Execute(QStringLiteral("INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) VALUES (101, 3)"));
+        db.Execute(QStringLiteral("INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) VALUES (202, 4)"));
+        db.Close();
+    }
+    theApp().GetExpandTypeIds() = {999};
+    ASSERT_TRUE(theApp().InitInstance());
+    EXPECT_EQ(theApp().GetExpandTypeIds(), (QList<quint32>{101, 202}));
+    EXPECT_EQ(theApp().GetExpandCollectionIds(), (QList<quint32>{3, 4}));
+    theApp().ExitInstance();
+}
+
+TEST_F(Startup, StartListsTheNotesOfTheCollectionShown)
+{
+    const QString path = MakeStarterFile();
+    ASSERT_FALSE(path.isEmpty());
+    {
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        // Three notes in "My Collection" (3), one on the Want List (2).
+        for (const int collection : {3, 3, 2, 3}) {
+            db.Execute(QStringLiteral("INSERT INTO [My Collection] ([Quantity], [TypeID], [VarietyID], "
+                                      "[CollectionId]) VALUES (1, 100001, 5000001, %1)")
+                           .arg(collection));
+        }
+        db.Close();
+    }
+    ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"),
+                                             QStringLiteral("My Collection")));
+
+    ASSERT_TRUE(theApp().InitInstance());
+    CMainFrame* frame = theApp().GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    CMDListView* list = frame->GetActiveListView();
+    ASSERT_NE(list, nullptr);
+    // The tree chose the collection while it filled, before the list existed;
+    // the list shows it all the same.
+    EXPECT_NE(list->GetRecordSet(), nullptr);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(frame->GetCaptionBar()->GetText(), QStringLiteral("My Collection"));
+    theApp().ExitInstance();
+}
+
+TEST_F(Startup, MissingFileRefusedMeansNoWindowAndNoExitSaving)
+{
+    Store("BackupInterval", QStringLiteral("1"));
+    m_storedCounter = QStringLiteral("9");
+    Store("CompactDatabase", *m_storedCounter);
+    m_prompts.AnswerMessage(IDNO, QStringLiteral("Cannot find the the Marrowdale database file"));
+
+    EXPECT_FALSE(theApp().InitInstance());
+    EXPECT_EQ(theApp().GetCollectionMgr(), nullptr);
+    EXPECT_TRUE(m_prompts.Satisfied());
+    ExpectFailedStartSavesNothing();
+}
+
+TEST_F(Startup, CancelledPasswordMeansNoWindowAndNoExitSaving)
+{
+    ASSERT_FALSE(MakeStarterFile(QStringLiteral("another secret")).isEmpty());
+    m_prompts.Cancel(PromptKind::Text);
+
+    EXPECT_FALSE(theApp().InitInstance());
+    EXPECT_EQ(theApp().GetDatabasePassword(), QString());
+    ASSERT_EQ(m_prompts.Questions().size(), 1);
+    EXPECT_TRUE(m_prompts.Questions()[0].masked);
+    EXPECT_TRUE(m_prompts.Satisfied());
+    ExpectFailedStartSavesNothing();
+}
+
+TEST_F(Startup, TypedPasswordOpensTheFile)
+{
+    ASSERT_FALSE(MakeStarterFile(QStringLiteral("another secret")).isEmpty());
+    m_prompts.AnswerText(QStringLiteral("another secret"));
+
+    ASSERT_TRUE(theApp().InitInstance());
+    EXPECT_NE(theApp().GetMainWnd(), nullptr);
+    EXPECT_EQ(theApp().GetPasswordInEffect(), QStringLiteral("another secret"));
+    EXPECT_TRUE(m_prompts.Satisfied());
+    theApp().ExitInstance();
+}
+
+TEST_F(Startup, AutomaticBackupFollowsTheStartCounter)
+{
+    ASSERT_FALSE(MakeStarterFile().isEmpty());
+    const struct
+    {
+        const char* interval;
+        const char* counter;
+        quint32 counted;
+        int backups;
+    } cases[] = {
+        {"5", "4", 5u, 1},    // the counter reaches the interval
+        {"5", "5", 6u, 1},    // and every later exit backs up again
+        {"5", "3", 4u, 0},    // not yet
+        {"0", "100", 101u, 0}, // no automatic backup at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interval << "/" << c.counter);
+        Store("BackupInterval", QString::fromLatin1(c.interval));
+        Store("CompactDatabase", QString::fromLatin1(c.counter));
+        ResetTheApp();
+        m_backup = RecordingBackup();
+        theApp().SetAutoBackup(&m_backup);
+
+        ASSERT_TRUE(theApp().InitInstance());
+        EXPECT_EQ(theApp().GetStartCounter(), c.counted);
+        EXPECT_EQ(theApp().GetBackupInterval(), QString::fromLatin1(c.interval).toUInt());
+        theApp().ExitInstance();
+
+        EXPECT_EQ(m_backup.calls, c.backups);
+        if (c.backups) {
+            // Made from the closed file, while exiting, unasked and silent.
+            EXPECT_FALSE(m_backup.databaseOpen);
+            EXPECT_TRUE(m_backup.exiting);
+            EXPECT_FALSE(m_backup.showProgress);
+            EXPECT_FALSE(m_backup.ask);
+        }
+        // Exit never resets the counter.
+        EXPECT_EQ(Stored("CompactDatabase"), QString::number(c.counted));
+    }
+}
+
+TEST_F(Startup, StartingTwiceCountsBothStarts)
+{
+    ASSERT_FALSE(MakeStarterFile().isEmpty());
+    Store("BackupInterval", QStringLiteral("2"));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ResetTheApp();
+        m_backup = RecordingBackup();
+        theApp().SetAutoBackup(&m_backup);
+        ASSERT_TRUE(theApp().InitInstance());
+        EXPECT_EQ(theApp().GetStartCounter(), quint32(run));
+        theApp().ExitInstance();
+        EXPECT_EQ(m_backup.calls, run == 2 ? 1 : 0);
+    }
+}
+
+}  // namespace

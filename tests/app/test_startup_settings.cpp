@@ -1,0 +1,352 @@
+// The application object's settings: folder loaders and setters with their
+// defaults, the view switches, the currency factor, the backup interval and
+// the start counter.
+#include "data/collectapp.h"
+#include "platform/core/settings.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+using testsupport::TempHome;
+
+// Any value in the program's key makes the key exist (a run has written it).
+void MakeKeyExist()
+{
+    ASSERT_TRUE(Settings::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("FolderWidth"),
+                                             QStringLiteral("200")));
+}
+
+std::optional<QString> Stored(const char* entry)
+{
+    return Settings::ReadString(QString(), QString::fromLatin1(entry));
+}
+
+void Store(const char* entry, const QString& value)
+{
+    ASSERT_TRUE(Settings::WriteProfileString(QString(), QString::fromLatin1(entry), value));
+}
+
+struct FolderCase
+{
+    const char* entry;
+    const char* defaultSub;
+    std::function<bool(CCollectApp&)> load;
+    std::function<bool(CCollectApp&, const QString&)> set;
+    std::function<QString(const CCollectApp&)> get;
+};
+
+const QList<FolderCase>& FolderCases()
+{
+    static const QList<FolderCase> cases{
+        {"DataDirectory", "Data", &CCollectApp::LoadDataDirectory, &CCollectApp::SetDataDirectory,
+         &CCollectApp::GetDataDirectory},
+        {"ImagesDirectory", "NoteImages", &CCollectApp::LoadImagesDirectory, &CCollectApp::SetImagesDirectory,
+         &CCollectApp::GetImagesDirectory},
+        {"ReportsDirectory", "Reports", &CCollectApp::LoadReportsDirectory, &CCollectApp::SetReportsDirectory,
+         &CCollectApp::GetReportsDirectory},
+        {"BackupDirectory", "Backup", &CCollectApp::LoadBackupDirectory, &CCollectApp::SetBackupDirectory,
+         &CCollectApp::GetBackupDirectory},
+    };
+    return cases;
+}
+
+class StartupSettings : public TempHome
+{
+protected:
+    QString Default(const char* sub) const
+    {
+        return m_docs + QStringLiteral("/Marrowdale/") + QString::fromLatin1(sub) + u'/';
+    }
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        m_docs = home().documentsDir();
+    }
+    QString m_docs;
+};
+
+TEST_F(StartupSettings, StoredFolderIsUsedUnchangedAndNotCreated)
+{
+    MakeKeyExist();
+    for (const FolderCase& c : FolderCases()) {
+        SCOPED_TRACE(c.entry);
+        const QString stored = home().home() + QStringLiteral("/Elsewhere/") + QString::fromLatin1(c.entry);
+        Store(c.entry, stored);
+        CCollectApp app;
+        EXPECT_TRUE(c.load(app));
+        EXPECT_EQ(c.get(app), stored);
+        EXPECT_FALSE(QFileInfo::exists(stored));
+        EXPECT_FALSE(QFileInfo::exists(Default(c.defaultSub)));
+    }
+}
+
+TEST_F(StartupSettings, EmptyOrMissingFolderTakesTheCreatedDefault)
+{
+    // Empty text, a missing value, and a first run without any key.
+    enum Setup { EmptyText, MissingValue, NoKey };
+    for (const Setup setup : {EmptyText, MissingValue, NoKey}) {
+        for (const FolderCase& c : FolderCases()) {
+            SCOPED_TRACE(testing::Message() << c.entry << " setup " << int(setup));
+            QDir(m_docs + QStringLiteral("/Marrowdale")).removeRecursively();
+            Settings::DeleteEntry(QString(), QString::fromLatin1(c.entry));
+            if (setup == EmptyText)
+                Store(c.entry, QString());
+            if (setup != NoKey)
+                MakeKeyExist();
+            else
+                ASSERT_TRUE(QFile::remove(home().settingsFile()) || !QFileInfo::exists(home().settingsFile()));
+
+            CCollectApp app;
+            EXPECT_EQ(c.load(app), setup != NoKey);
+            // One separator after the documents folder, one at the end.
+            EXPECT_EQ(c.get(app), Default(c.defaultSub));
+            EXPECT_TRUE(QFileInfo(Default(c.defaultSub)).isDir());
+            // Loading writes nothing back.
+            EXPECT_EQ(Stored(c.entry).value_or(QString()), QString());
+        }
+    }
+}
+
+TEST_F(StartupSettings, OverlongFolderTextIsNotTakenAsAFolder)
+{
+    MakeKeyExist();
+    Store("ImagesDirectory", QStringLiteral("/x") + QString(300, u'a'));
+    CCollectApp app;
+    EXPECT_TRUE(app.LoadImagesDirectory());
+    EXPECT_EQ(app.GetImagesDirectory(), Default("NoteImages"));
+}
+
+TEST_F(StartupSettings, FolderSettersReplaceTheMemberAndStoreTheText)
+{
+    for (const FolderCase& c : FolderCases()) {
+        SCOPED_TRACE(c.entry);
+        const QString folder = home().home() + QStringLiteral("/Chosen ") + QString::fromLatin1(c.entry);
+        CCollectApp app;
+        EXPECT_TRUE(c.set(app, folder));
+        EXPECT_EQ(c.get(app), folder);
+        EXPECT_EQ(Stored(c.entry), folder);
+
+        // The next run reads it back unchanged.
+        CCollectApp next;
+        EXPECT_TRUE(c.load(next));
+        EXPECT_EQ(c.get(next), folder);
+    }
+}
+
+TEST_F(StartupSettings, ViewSwitchesLoadAsStoredAndSaveBack)
+{
+    struct Case
+    {
+        std::optional<QString> thumbnails;
+        std::optional<QString> webcam;
+        bool expectThumbnails;
+        quint32 expectWebcam;
+        const char* savedThumbnails;
+        const char* savedWebcam;
+    };
+    const Case cases[] = {
+        {QStringLiteral("5"), QStringLiteral("5"), true, 5u, "1", "5"},
+        {QStringLiteral("0"), QStringLiteral("0"), false, 0u, "0", "0"},
+        {QStringLiteral("1"), QStringLiteral("2"), true, 2u, "1", "2"},
+        // Unreadable and missing values both count as switched on.
+        {QStringLiteral("yes"), QStringLiteral("on"), true, 1u, "1", "1"},
+        {std::nullopt, std::nullopt, true, 1u, "1", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.thumbnails.value_or("-").toStdString() << "/"
+                                        << c.webcam.value_or("-").toStdString());
+        Settings::DeleteEntry(QString(), QStringLiteral("ShowThumbnails"));
+        Settings::DeleteEntry(QString(), QStringLiteral("UseWebcam"));
+        MakeKeyExist();
+        if (c.thumbnails)
+            Store("ShowThumbnails", *c.thumbnails);
+        if (c.webcam)
+            Store("UseWebcam", *c.webcam);
+
+        CCollectApp app;
+        app.SetShowThumbnails(!c.expectThumbnails);
+        app.SetUseWebcam(77u);
+        app.LoadViewSettings();
+        EXPECT_EQ(app.GetShowThumbnails(), c.expectThumbnails);
+        EXPECT_EQ(app.GetUseWebcam(), c.expectWebcam);
+
+        app.SaveViewSettings();
+        EXPECT_EQ(Stored("ShowThumbnails"), QString::fromLatin1(c.savedThumbnails));
+        EXPECT_EQ(Stored("UseWebcam"), QString::fromLatin1(c.savedWebcam));
+    }
+}
+
+TEST_F(StartupSettings, FirstRunShowsThumbnailsAndKeepsTheWebcamSwitch)
+{
+    CCollectApp app;
+    app.SetShowThumbnails(false);
+    app.SetUseWebcam(0u);
+    app.LoadViewSettings();
+    EXPECT_TRUE(app.GetShowThumbnails());
+    EXPECT_EQ(app.GetUseWebcam(), 0u);
+    EXPECT_FALSE(Settings::KeyExists());
+}
+
+TEST_F(StartupSettings, CurrencyFactorReadsTheLeadingNumberAndNeverZero)
+{
+    MakeKeyExist();
+    const struct
+    {
+        const char* stored;
+        double expected;
+    } cases[] = {
+        {"0.75", 0.75},       {"       1.000", 1.0}, {"  2.500", 2.5}, {"1.5 per unit", 1.5},
+        {"0", 1.0},           {"0.000", 1.0},        {"letters", 1.0}, {"", 1.0},
+        {"-0.5", -0.5},       {".25", 0.25},         {"3e2", 300.0},   {"1,25", 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Store("CurrencyConversion", QString::fromLatin1(c.stored));
+        CCollectApp app;
+        app.SetCurrencyConversion(9.0);
+        app.LoadCurrencyConversion();
+        EXPECT_DOUBLE_EQ(app.GetCurrencyConversion(), c.expected);
+    }
+}
+
+TEST_F(StartupSettings, CurrencyFactorMissingKeepsTheFactorInMemory)
+{
+    CCollectApp firstRun;
+    firstRun.SetCurrencyConversion(2.0);
+    firstRun.LoadCurrencyConversion();
+    EXPECT_DOUBLE_EQ(firstRun.GetCurrencyConversion(), 2.0);
+
+    MakeKeyExist();
+    CCollectApp noValue;
+    noValue.LoadCurrencyConversion();
+    EXPECT_DOUBLE_EQ(noValue.GetCurrencyConversion(), 1.0);
+}
+
+TEST_F(StartupSettings, CurrencyFactorIsSavedRightAlignedWithThreeDecimals)
+{
+    const struct
+    {
+        double factor;
+        const char* text;
+    } cases[] = {
+        {1.0, "       1.000"},
+        {0.75, "       0.750"},
+        {1234.5678, "    1234.568"},
+        {-2.0, "      -2.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CCollectApp app;
+        app.SetCurrencyConversion(c.factor);
+        app.SaveCurrencyConversion();
+        EXPECT_EQ(Stored("CurrencyConversion"), QString::fromLatin1(c.text));
+
+        // And the blanks survive the round trip.
+        CCollectApp next;
+        next.LoadCurrencyConversion();
+        EXPECT_NEAR(next.GetCurrencyConversion(), c.factor, 0.0005);
+    }
+}
+
+TEST_F(StartupSettings, StartCounterCountsFromTheStoredValue)
+{
+    const struct
+    {
+        std::optional<QString> stored;
+        quint32 expected;
+    } cases[] = {
+        {QStringLiteral("4"), 5u},
+        {std::nullopt, 1u},
+        {QStringLiteral("garbage"), 1u},
+        {QStringLiteral("0"), 1u},
+        {QStringLiteral("99"), 100u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("-").toStdString());
+        Settings::DeleteEntry(QString(), QStringLiteral("CompactDatabase"));
+        MakeKeyExist();
+        if (c.stored)
+            Store("CompactDatabase", *c.stored);
+        CCollectApp app;
+        app.IncrementStartCounter();
+        EXPECT_EQ(app.GetStartCounter(), c.expected);
+        EXPECT_EQ(Stored("CompactDatabase"), QString::number(c.expected));
+    }
+}
+
+TEST_F(StartupSettings, BackupIntervalLoadsZeroWhenUnreadable)
+{
+    MakeKeyExist();
+    const struct
+    {
+        std::optional<QString> stored;
+        quint32 expected;
+    } cases[] = {
+        {QStringLiteral("5"), 5u},
+        {QStringLiteral("0"), 0u},
+        {QStringLiteral("weekly"), 0u},
+        {std::nullopt, 0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("-").toStdString());
+        Settings::DeleteEntry(QString(), QStringLiteral("BackupInterval"));
+        if (c.stored)
+            Store("BackupInterval", *c.stored);
+        CCollectApp app;
+        app.LoadBackupInterval();
+        EXPECT_EQ(app.GetBackupInterval(), c.expected);
+    }
+}
+
+TEST_F(StartupSettings, NewBackupIntervalResetsTheStoredCounterOnly)
+{
+    MakeKeyExist();
+    Store("CompactDatabase", QStringLiteral("7"));
+    CCollectApp app;
+    app.IncrementStartCounter();
+    ASSERT_EQ(app.GetStartCounter(), 8u);
+
+    app.SetBackupInterval(3u);
+    EXPECT_EQ(app.GetBackupInterval(), 3u);
+    EXPECT_EQ(Stored("BackupInterval"), QStringLiteral("3"));
+    EXPECT_EQ(Stored("CompactDatabase"), QStringLiteral("0"));
+    // The counter in memory keeps its value until the next start.
+    EXPECT_EQ(app.GetStartCounter(), 8u);
+
+    CCollectApp next;
+    next.IncrementStartCounter();
+    EXPECT_EQ(next.GetStartCounter(), 1u);
+}
+
+TEST_F(StartupSettings, FolderChooserChangesTheFolderOnlyWhenConfirmed)
+{
+    ScopedScriptedPrompts prompts;
+    const QString start = home().home() + QStringLiteral("/Start");
+    const QString chosen = home().home() + QStringLiteral("/Picked");
+    prompts.AnswerFolder(chosen).Cancel(PromptKind::Folder);
+
+    CCollectApp app;
+    QString folder = start;
+    EXPECT_TRUE(app.BrowseForFolder(folder, QStringLiteral("Pick")));
+    EXPECT_EQ(folder, chosen);
+
+    folder = start;
+    EXPECT_FALSE(app.BrowseForFolder(folder, QStringLiteral("Pick")));
+    EXPECT_EQ(folder, start);
+
+    ASSERT_EQ(prompts.Questions().size(), 2);
+    EXPECT_EQ(prompts.Questions()[0].kind, PromptKind::Folder);
+    EXPECT_EQ(prompts.Questions()[0].initialDir, start);
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Picking a picture file for a record: the chooser, the first empty slot,
+// cancel, unreadable files, a full record, and the current folder put back.
+#include "data/collectapp.h"
+#include "data/displayrecord.h"
+#include "platform/ui/scriptedprompts.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SlotRecord : public CDisplayRecord
+{
+public:
+    explicit SlotRecord(const QString& folder) : CDisplayRecord(nullptr), m_folder(folder) {}
+    qint32 GetID() override { return 1; }
+    QString GetFieldText(quint16) override { return {}; }
+    QString GetDisplayName() override { return {}; }
+    QString GetImagePath(int slot) override { return QDir(m_folder).filePath(QStringLiteral("slot%1.png").arg(slot)); }
+
+private:
+    QString m_folder;
+};
+
+class ImageFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QImage image(5, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        m_picture = m_dir.filePath(QStringLiteral("scan.png"));
+        ASSERT_TRUE(image.save(m_picture));
+        m_slots = m_dir.filePath(QStringLiteral("slots"));
+        ASSERT_TRUE(QDir().mkpath(m_slots));
+        m_previousDir = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+    void TearDown() override { QDir::setCurrent(m_previousDir); }
+
+    QTemporaryDir m_dir;
+    QString m_picture;
+    QString m_slots;
+    QString m_previousDir;
+};
+
+TEST_F(ImageFileTest, ChosenPictureIsLoadedAndTheFolderPutBack)
+{
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerOpenFile(m_picture);
+    std::unique_ptr<CImage> image(theApp().LoadImageFromFile());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 5);
+    EXPECT_EQ(image->GetImage().pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(QDir::currentPath(), QDir(CCollectApp::GetProgramFolder()).absolutePath());
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_TRUE(prompts.Questions().at(0).file.filter.startsWith(QStringLiteral("All Image Files|")));
+    EXPECT_TRUE(prompts.Questions().at(0).file.filter.contains(QStringLiteral("*.png")));
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+TEST_F(ImageFileTest, CancelGivesNothingAndStillPutsTheFolderBack)
+{
+    ScopedScriptedPrompts prompts;
+    prompts.Cancel(PromptKind::OpenFile);
+    EXPECT_EQ(theApp().LoadImageFromFile(), nullptr);
+    EXPECT_EQ(QDir::currentPath(), QDir(CCollectApp::GetProgramFolder()).absolutePath());
+}
+
+TEST_F(ImageFileTest, UnreadableFileGivesAnEmptyPicture)
+{
+    const QString bogus = m_dir.filePath(QStringLiteral("notes.png"));
+    QFile f(bogus);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerOpenFile(bogus);
+    std::unique_ptr<CImage> image(theApp().LoadImageFromFile());
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsNull());
+}
+
+TEST_F(ImageFileTest, RecordTakesThePictureIntoItsFirstEmptySlot)
+{
+    SlotRecord record(m_slots);
+    QImage other(3, 3, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    ASSERT_TRUE(other.save(record.GetImagePath(1)));
+    ASSERT_TRUE(record.AddImageFromPath(record.GetImagePath(1)));  // slot 1 taken
+
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerOpenFile(m_picture).Cancel(PromptKind::OpenFile);
+    EXPECT_TRUE(record.AddImageFromFile());
+    EXPECT_EQ(QImage(record.GetImagePath(2)).pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_FALSE(record.AddImageFromFile());  // cancelled: nothing changes
+    EXPECT_FALSE(QFile::exists(record.GetImagePath(3)));
+}
+
+TEST_F(ImageFileTest, FullRecordRefusesAndWritesNothing)
+{
+    SlotRecord record(m_slots);
+    for (int slot = 1; slot <= 4; ++slot)
+        ASSERT_TRUE(record.AddImageFromPath(m_picture));
+    const QByteArray before = [&] {
+        QFile f(record.GetImagePath(4));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerOpenFile(m_picture);
+    EXPECT_FALSE(record.AddImageFromFile());
+    QFile f(record.GetImagePath(4));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray PackedDibOf(const QImage& image)
+{
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bmp.mid(14);  // a packed DIB is the file without its file header
+}
+
+void PutU32(QByteArray& b, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xff));
+}
+
+// 2 x 1 pixels, 32 bits with bit-field masks after the 40-byte header.
+QByteArray BitFieldDib()
+{
+    QByteArray d;
+    PutU32(d, 40);
+    PutU32(d, 2);
+    PutU32(d, 1);
+    d.append(char(1)).append(char(0));   // planes
+    d.append(char(32)).append(char(0));  // bit count
+    PutU32(d, 3);                        // bit fields
+    for (int i = 0; i < 5; ++i)
+        PutU32(d, 0);
+    PutU32(d, 0x00FF0000);
+    PutU32(d, 0x0000FF00);
+    PutU32(d, 0x000000FF);
+    PutU32(d, 0x00FF0000);  // red
+    PutU32(d, 0x000000FF);  // blue
+    return d;
+}
+
+TEST(CreateBitmapFromDib, ReadsTheCommonKinds)
+{
+    QImage rgb(3, 2, QImage::Format_RGB32);
+    rgb.fill(QColor(10, 200, 30));
+    const QImage fromRgb = CCollectApp::CreateBitmapFromDIB(PackedDibOf(rgb));
+    ASSERT_FALSE(fromRgb.isNull());
+    EXPECT_EQ(fromRgb.size(), QSize(3, 2));
+    EXPECT_EQ(fromRgb.pixel(2, 1), QColor(10, 200, 30).rgb());
+
+    // Indexed: the bits start after the colour table.
+    QImage indexed(4, 4, QImage::Format_Indexed8);
+    indexed.setColorTable({QColor(Qt::black).rgb(), QColor(Qt::green).rgb()});
+    indexed.fill(0);
+    indexed.setPixel(3, 0, 1);
+    const QImage fromIndexed = CCollectApp::CreateBitmapFromDIB(PackedDibOf(indexed));
+    ASSERT_FALSE(fromIndexed.isNull());
+    EXPECT_EQ(fromIndexed.pixel(3, 0), QColor(Qt::green).rgb());
+    EXPECT_EQ(fromIndexed.pixel(0, 0), QColor(Qt::black).rgb());
+
+    const QImage fromFields = CCollectApp::CreateBitmapFromDIB(BitFieldDib());
+    ASSERT_FALSE(fromFields.isNull());
+    EXPECT_EQ(QColor(fromFields.pixel(0, 0)).red(), 255);
+    EXPECT_EQ(QColor(fromFields.pixel(1, 0)).blue(), 255);
+}
+
+TEST(CreateBitmapFromDib, MalformedBytesGiveNothing)
+{
+    QImage rgb(3, 2, QImage::Format_RGB32);
+    rgb.fill(Qt::white);
+    const QByteArray good = PackedDibOf(rgb);
+    QByteArray hugeHeader = good;
+    hugeHeader[0] = char(0xff);
+    hugeHeader[1] = char(0xff);
+    QByteArray hugePalette = BitFieldDib();
+    hugePalette[14] = char(8);      // 8 bits per pixel
+    hugePalette[32] = char(0xff);   // colours used far beyond the bytes there
+    hugePalette[33] = char(0xff);
+    for (const QByteArray& bytes : {QByteArray(), good.left(39), hugeHeader, hugePalette})
+        EXPECT_TRUE(CCollectApp::CreateBitmapFromDIB(bytes).isNull()) << bytes.size();
+}
+
+} // namespace
