@@ -374,6 +374,7 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     try {
         qCDebug(lcListSql).noquote() << sql;
         pDisplay->Open(dbOpenDynaset, sql);
+        pSel->ShareKeysetOnNextOpen(pDisplay.get());
         pSel->Open(dbOpenDynaset, sql);
     } catch (CDaoException* e) {
         ReportAndDelete(e);
@@ -477,6 +478,7 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     try {
         qCDebug(lcListSql).noquote() << sql;
         pDisplay->Open(dbOpenDynaset, sql);
+        pSel->ShareKeysetOnNextOpen(pDisplay.get());
         pSel->Open(dbOpenDynaset, sql);
     } catch (CDaoException* e) {
         ReportAndDelete(e);
@@ -608,6 +610,7 @@ void CCollectDoc::ReloadAll()
                 pDisplay->Close();
                 pSel->Close();
                 pDisplay->Open(dbOpenDynaset, sql);
+                pSel->ShareKeysetOnNextOpen(pDisplay);
                 pSel->Open(dbOpenDynaset, sql);
                 int count = 0;
                 if (!pDisplay->IsEOF()) {

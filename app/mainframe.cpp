@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -872,10 +873,19 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
         return true;
     }
     // The list's statement came from the query layer (values bound or quoted
-    // there); it is only wrapped, never taken apart.
+    // there); it is only wrapped. Its trailing ORDER BY is dropped, as a sort
+    // does: sums do not depend on order, and a sorted subquery would make the
+    // database sort every row first. A cut inside a quoted text would leave
+    // the quote open and fail, and the list then sums its own rows.
+    QString listSql = pNotes->GetSQL().trimmed();
+    const qsizetype orderBy = listSql.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
+    // Not under TOP, where the order chooses the rows.
+    static const QRegularExpression top(QStringLiteral("\\bTOP\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (orderBy > 0 && !listSql.contains(top))
+        listSql.truncate(orderBy);
     const QString sql = QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
                                        "FROM (%1)")
-                            .arg(pNotes->GetSQL().trimmed());
+                            .arg(listSql);
     try {
         CDaoRecordset sums(pDatabase);
         sums.Open(dbOpenSnapshot, sql, dbReadOnly);

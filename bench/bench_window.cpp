@@ -8,7 +8,7 @@
 //   - a header click that sorts on a text column;
 //   - scrolling R rows (1,000 by default) one row at a time, each painted;
 // each with its ratio to the bare keyset open of the same statement (a
-// CDaoRecordset dynaset open), and the process memory the list added per row.
+// CDaoRecordset dynaset open), and the heap memory the list holds per row.
 // Figures only; nothing is asserted.
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -67,13 +68,12 @@ double MillisSinceProcessStart()
     return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-qint64 ResidentBytes()
+// Heap bytes in use: unlike the resident size, this counts memory the list
+// takes even when the allocator reuses what an earlier list gave back.
+qint64 HeapBytesInUse()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
 }
 
 // Paints of a widget, counted by an event filter.
@@ -177,12 +177,12 @@ int RunWindow(int scrollRows)
         other->GetTreeItem().Select();
         QCoreApplication::processEvents();
         WaitForPaint(paints, list->viewport());
-        const qint64 memBefore = ResidentBytes();
+        const qint64 memBefore = HeapBytesInUse();
         auto t = Clock::now();
         mine->GetTreeItem().Select();
         WaitForPaint(paints, list->viewport());
         const double select = Millis(Clock::now() - t);
-        const qint64 memAfter = ResidentBytes();
+        const qint64 memAfter = HeapBytesInUse();
         const int rows = list->GetItemCount();
         doc->GetItemsSql(sql, mine, list->GetRecordSet(), true);
         const double selectBare = KeysetOpen(sql);
@@ -225,7 +225,7 @@ int RunWindow(int scrollRows)
         PrintRow("header click sort on a text column", sort, sortBare);
         PrintRow("scrolling, one painted row at a time", scroll, sortBare);
         if (rows > 0)
-            std::printf("%-56s %10.1f bytes per row\n", "process memory added by the folder's list",
+            std::printf("%-56s %10.1f bytes per row\n", "heap memory the folder's list holds",
                         double(memAfter - memBefore) / rows);
     } catch (CDaoException* e) {
         std::fprintf(stderr, "database error %d\n", e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);

@@ -1,4 +1,5 @@
 #include "collection/catalognodes.h"
+#include "collection/typerowcache.h"
 
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -592,6 +593,17 @@ bool CType::ReadTypeRow(qint32* pDenomWeight)
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
+    const CTypeRowCache::Row* pRow = nullptr;
+    if (CTypeRowCache::Find(m_nTypeId, &pRow)) {
+        if (!pRow)
+            return false;
+        m_strLabel = MakeLabel(ToText(pRow->description), ToText(pRow->yearsPrinted));
+        m_strName = m_strLabel;
+        m_nTypeWeight = ToLong(pRow->typeWeight);
+        if (pDenomWeight)
+            *pDenomWeight = ToLong(pRow->denomWeight);
+        return true;
+    }
     try {
         CDaoRecordset set(pDatabase);
         set.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = ") + QString::number(m_nTypeId),

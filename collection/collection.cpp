@@ -3,6 +3,7 @@
 #include "collection/catalognodes.h"
 #include "collection/collectionmgr.h"
 #include "collection/collectionsset.h"
+#include "collection/typerowcache.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/archive/archive.h"
@@ -45,6 +46,12 @@ std::optional<TypePlace> ReadTypePlace(CDaoDatabase* pDatabase, qint32 typeId)
 {
     if (!pDatabase)
         return std::nullopt;
+    const CTypeRowCache::Row* pRow = nullptr;
+    if (CTypeRowCache::Find(typeId, &pRow)) {
+        if (!pRow)
+            return std::nullopt;
+        return TypePlace{VariantToString(pRow->country), VariantToString(pRow->denomination)};
+    }
     CDaoRecordset types(pDatabase);
     types.Open(dbOpenSnapshot,
                QStringLiteral("SELECT [Country], [Denomination] FROM [Types] WHERE [TypeID] = %1").arg(typeId),
@@ -268,6 +275,7 @@ bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
             notes.Close();
         }
         const bool bWithItems = parentItem.HasTree();
+        const CTypeRowCache rowCache(pDatabase, typeIds, GetID());
         for (qint32 typeId : std::as_const(typeIds))
             AddTypeToItem(parentItem, typeId, bWithItems, bExpand);
         return true;

@@ -196,6 +196,9 @@ int CMDListView::ReopenSets(const QString& sql)
             continue;
         if (set->IsOpen())
             set->Close();
+        // The selection set takes the list's fresh keys rather than query them again.
+        if (set == m_pSelRecordSet && m_pRecordSet && m_pRecordSet->IsOpen())
+            set->ShareKeysetOnNextOpen(m_pRecordSet);
         set->Open(dbOpenDynaset, sql, 0);
     }
     if (!m_pRecordSet || m_pRecordSet->IsEOF())

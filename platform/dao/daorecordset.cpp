@@ -20,6 +20,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,6 +126,36 @@ COleVariant ForColumn(const COleVariant& value, const Column& col)
 
 }  // namespace
 
+// Row keys of a dynaset. Two sets opened on the same statement one after the
+// other (a list and its selection) share one copy until either changes it.
+class KeyStore
+{
+public:
+    qsizetype size() const { return m_keys ? qsizetype(m_keys->size()) : 0; }
+    const qint64& operator[](size_t i) const { return (*m_keys)[i]; }
+    void clear() { m_keys = std::make_shared<std::vector<qint64>>(); }
+    void push_back(qint64 key)
+    {
+        Detach();
+        m_keys->push_back(key);
+    }
+    void shrink_to_fit()
+    {
+        if (m_keys && m_keys.use_count() == 1)
+            m_keys->shrink_to_fit();
+    }
+
+private:
+    void Detach()
+    {
+        if (!m_keys)
+            m_keys = std::make_shared<std::vector<qint64>>();
+        else if (m_keys.use_count() > 1)
+            m_keys = std::make_shared<std::vector<qint64>>(*m_keys);
+    }
+    std::shared_ptr<std::vector<qint64>> m_keys;
+};
+
 struct CDaoRecordset::Impl
 {
     std::shared_ptr<dao::Connection> conn;
@@ -143,7 +175,7 @@ struct CDaoRecordset::Impl
     QString firstTable;
     QString columnsSql;
     int nKeys = 0;
-    std::vector<qint64> keys;
+    KeyStore keys;
     qsizetype slotCount = 0;
     QSet<qsizetype> deleted;
     dao::Statement rowStmt;
@@ -217,6 +249,26 @@ struct CDaoRecordset::Impl
             dao::ThrowSqliteError(conn->handle(), rc, jet::StatementKind::Select);
         // The keyset lives as long as the set is open: give back the growth slack.
         keys.shrink_to_fit();
+        ResetPositions();
+    }
+
+    // True when other, open on the same statement and still as its key query
+    // left it, can lend its keys instead of running that query again.
+    bool CanShareKeysOf(const Impl& other) const
+    {
+        return other.type != 0 && other.keyed && other.conn == conn && other.nKeys == nKeys &&
+               other.deleted.isEmpty() && other.keys.size() == other.slotCount * nKeys &&
+               other.KeySql({}) == KeySql({});
+    }
+
+    void ShareKeysOf(const Impl& other)
+    {
+        keys = other.keys;
+        ResetPositions();
+    }
+
+    void ResetPositions()
+    {
         slotCount = qsizetype(keys.size()) / nKeys;
         deleted.clear();
         slotOfKey.clear();
@@ -519,6 +571,8 @@ void CDaoRecordset::Open(CDaoTableDef* pTableDef, int nOpenType, int nOptions)
 
 void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, bool storedQuery, bool tableType)
 {
+    // The lender counts for this open only.
+    const CDaoRecordset* source = std::exchange(m_pKeysetSource, nullptr);
     auto impl = std::make_unique<Impl>();
     Impl& s = *impl;
     s.conn = m_pDatabase->connection();
@@ -632,7 +686,10 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                                     dao::Access::ReadOnly, jet::StatementKind::Select);
         s.ReadColumns(s.rowStmt.get());
         s.AddAliases(tables);
-        s.BuildKeyset();
+        if (source && source != this && source->d && s.CanShareKeysOf(*source->d))
+            s.ShareKeysOf(*source->d);
+        else
+            s.BuildKeyset();
     }
 
     d = std::move(impl);

@@ -37,6 +37,9 @@ public:
     virtual void Open(CDaoQueryDef* pQueryDef, int nOpenType = dbOpenDynaset, int nOptions = 0);
     virtual void Open(CDaoTableDef* pTableDef, int nOpenType = dbOpenTable, int nOptions = 0);
     virtual void Close();
+    // The next Open takes its row keys from pSource when pSource is open on
+    // the same statement and unchanged since, instead of querying them again.
+    void ShareKeysetOnNextOpen(const CDaoRecordset* pSource) { m_pKeysetSource = pSource; }
 
     bool IsOpen() const;
     bool IsBOF() const;
@@ -138,4 +141,5 @@ private:
 
     std::unique_ptr<Impl> d;
     bool m_bOwnDatabase = false;
+    const CDaoRecordset* m_pKeysetSource = nullptr;
 };

@@ -138,6 +138,39 @@ TEST_F(DaoSets, AddNewHandsOutTheIdAtOnce)
     EXPECT_EQ(last.GetFieldValue(QStringLiteral("M")).lVal, 8);
 }
 
+TEST_F(DaoSets, SharedKeysetMatchesItsOwnAndSeparatesOnChange)
+{
+    CDaoRecordset list(&db);
+    list.Open(dbOpenDynaset, JoinSql());
+    CDaoRecordset sel(&db);
+    sel.ShareKeysetOnNextOpen(&list);
+    sel.Open(dbOpenDynaset, JoinSql());
+    ASSERT_EQ(sel.GetRecordCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        list.SetAbsolutePosition(i);
+        sel.SetAbsolutePosition(i);
+        EXPECT_EQ(sel.GetFieldValue(QStringLiteral("ID")).lVal, list.GetFieldValue(QStringLiteral("ID")).lVal);
+    }
+    // A row added through one set leaves the other's keys as they were.
+    sel.AddNew();
+    sel.SetFieldValue(QStringLiteral("TypeID"), COleVariant(qint32(1), VT_I4));
+    sel.SetFieldValue(QStringLiteral("VarietyID"), COleVariant(qint32(10), VT_I4));
+    sel.Update();
+    EXPECT_EQ(sel.GetRecordCount(), 6);
+    EXPECT_EQ(list.GetRecordCount(), 5);
+
+    // A lender on another statement, or changed since its keys were taken,
+    // lends nothing: the set takes its own keys.
+    CDaoRecordset other(&db);
+    other.ShareKeysetOnNextOpen(&sel);
+    other.Open(dbOpenDynaset, JoinSql());
+    EXPECT_EQ(other.GetRecordCount(), 6);
+    CDaoRecordset narrow(&db);
+    narrow.ShareKeysetOnNextOpen(&list);
+    narrow.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [My Collection] WHERE TypeID = 2 ORDER BY ID"));
+    EXPECT_EQ(narrow.GetRecordCount(), 3);
+}
+
 TEST_F(DaoSets, DeleteLeavesADeletedSlot)
 {
     CDaoRecordset rs(&db);
