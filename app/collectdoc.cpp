@@ -87,6 +87,24 @@ void ReportAndDelete(CDaoException* e)
     e->Delete();
 }
 
+// Opens a list's painting and selection sets on one statement; the second
+// borrows the first's keys. A failure is reported and leaves the list as it was.
+bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const QString& sql)
+{
+    try {
+        qCDebug(lcListSql).noquote() << sql;
+        display.Open(dbOpenDynaset, sql);
+        selection.ShareKeysetOnNextOpen(&display);
+        selection.Open(dbOpenDynaset, sql);
+        return true;
+    } catch (CDaoException* e) {
+        ReportAndDelete(e);
+    } catch (const std::bad_alloc& e) {
+        theApp().ReportException(e);
+    }
+    return false;
+}
+
 } // namespace
 
 CCollectDoc::CCollectDoc()
@@ -371,18 +389,8 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
     auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
     const QString sql = GetCollectionObjectSql(pNode, pDisplay.get(), collectionId);
-    try {
-        qCDebug(lcListSql).noquote() << sql;
-        pDisplay->Open(dbOpenDynaset, sql);
-        pSel->ShareKeysetOnNextOpen(pDisplay.get());
-        pSel->Open(dbOpenDynaset, sql);
-    } catch (CDaoException* e) {
-        ReportAndDelete(e);
+    if (!OpenListSets(*pDisplay, *pSel, sql))
         return false;
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-        return false;
-    }
     pList->ClearList();
 
     if (CHeaderMgr* pMgr = theApp().GetHeaderMgr()) {
@@ -475,18 +483,8 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     const QString sql = GetViewByObjectSql(pNode, pDisplay.get(), theApp().GetTrashCanID());
     if (sql.isEmpty())
         return false;
-    try {
-        qCDebug(lcListSql).noquote() << sql;
-        pDisplay->Open(dbOpenDynaset, sql);
-        pSel->ShareKeysetOnNextOpen(pDisplay.get());
-        pSel->Open(dbOpenDynaset, sql);
-    } catch (CDaoException* e) {
-        ReportAndDelete(e);
+    if (!OpenListSets(*pDisplay, *pSel, sql))
         return false;
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-        return false;
-    }
     pList->ClearList();
     if (!bMonth) {
         if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
