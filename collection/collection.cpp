@@ -6,6 +6,7 @@
 #include "collection/typerowcache.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/dao/dao.h"
@@ -259,7 +260,7 @@ bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
-    try {
+    return ReportFailures(false, [&]() -> bool {
         QList<qint32> typeIds;
         {
             CDaoRecordset notes(pDatabase);
@@ -279,13 +280,7 @@ bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
         for (qint32 typeId : std::as_const(typeIds))
             AddTypeToItem(parentItem, typeId, bWithItems, bExpand);
         return true;
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 CTreeItemRef CCollection::InsertCountryItem(const QString& country, const CTreeItemRef& parentItem)
@@ -319,26 +314,20 @@ bool CCollection::AddTypeById(qint32 typeId)
 {
     if (IsTrashCan())
         return false;
-    try {
+    return ReportFailures(false, [&]() -> bool {
         const std::optional<TypePlace> place = ReadTypePlace(theApp().GetDatabase(), typeId);
         if (!place)
             return false;
         AddType(typeId, place->country, place->denomination, m_TreeItem.HasTree());
         return true;
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 bool CCollection::AddTypeToItem(const CTreeItemRef& parentItem, qint32 typeId, bool bWithItems, bool bExpand)
 {
     if (IsTrashCan())
         return false;
-    try {
+    return ReportFailures(false, [&]() -> bool {
         const std::optional<TypePlace> place = ReadTypePlace(theApp().GetDatabase(), typeId);
         if (!place)
             return false;
@@ -356,13 +345,7 @@ bool CCollection::AddTypeToItem(const CTreeItemRef& parentItem, qint32 typeId, b
             item.Expand();
         }
         return true;
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 void CCollection::AddCatalogType(qint32 typeId, const QString& country, const QString& denomination,
@@ -431,7 +414,7 @@ bool CCollection::ApplyValues(CDaoRecordset& valueTable, IProgressDialog* pProgr
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
-    try {
+    return ReportFailures(false, [&]() -> bool {
         CCollectionItemsSet notes(pDatabase);
         notes.Open(dbOpenDynaset, notes.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1").arg(GetID()));
         if (!notes.IsEOF()) {
@@ -450,11 +433,5 @@ bool CCollection::ApplyValues(CDaoRecordset& valueTable, IProgressDialog* pProgr
         }
         notes.Close();
         return true;
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }

@@ -3,6 +3,7 @@
 #include "collection/catalognodes.h"
 #include "collection/collectionsset.h"
 #include "data/collectapp.h"
+#include "data/guarded.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/core/settings.h"
@@ -106,7 +107,7 @@ bool CCollectionMgr::LoadCatalog()
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return true;
-    try {
+    return ReportFailures(true, [&]() -> bool {
         CDaoRecordset types(pDatabase);
         types.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [Types]"), dbForwardOnly | dbReadOnly);
         for (; !types.IsEOF(); types.MoveNext()) {
@@ -122,13 +123,8 @@ bool CCollectionMgr::LoadCatalog()
         types.Close();
         ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"), m_Countries);
         ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Denomination] FROM [Types]"), m_Denominations);
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool CCollectionMgr::LoadCollections()
@@ -137,7 +133,7 @@ bool CCollectionMgr::LoadCollections()
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
-    try {
+    return ReportFailures(false, [&]() -> bool {
         CCollectionsSet rows(pDatabase);
         rows.Open();
         if (rows.GetRecordCount() > 0) {
@@ -146,13 +142,7 @@ bool CCollectionMgr::LoadCollections()
         }
         rows.Close();
         return true;
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 void CCollectionMgr::AddCollection(CCollection* pCollection)

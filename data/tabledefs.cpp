@@ -1,5 +1,6 @@
 // Table-definition helpers of the open collection database.
 #include "data/collectapp.h"
+#include "data/guarded.h"
 
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -30,15 +31,9 @@ bool CCollectApp::HasTable(CDaoDatabase* pDatabase, const QString& tableName)
 {
     if (!pDatabase || !pDatabase->IsOpen())
         return false;
-    try {
+    return ReportFailures(false, [&]() -> bool {
         return FindTableDef(*pDatabase, tableName);
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 bool CCollectApp::TableExists(const QString& tableName, qint32)

@@ -55,21 +55,14 @@ QString FirstAnchor(const QTextDocument& document)
     return {};
 }
 
-class DetailsViewTest : public DocDb
+class DetailsViewTest : public DocUiTest
 {
 protected:
     void SetUp() override
     {
-        DocDb::SetUp();
+        DocUiTest::SetUp();
         if (HasFatalFailure())
             return;
-        CCollectApp::SetHeaderMgrFactory([] {
-            auto pMgr = std::make_shared<CHeaderMgr>();
-            pMgr->ResetToDefaults();
-            return pMgr;
-        });
-        prompts = std::make_unique<ScopedScriptedPrompts>();
-        prompts->SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
         CDetailsView::SetUrlOpener([this](const QUrl& url) {
             opened << url;
             return true;
@@ -79,12 +72,7 @@ protected:
     void TearDown() override
     {
         CDetailsView::SetUrlOpener({});
-        if (prompts) {
-            EXPECT_TRUE(prompts->Satisfied());
-        }
-        prompts.reset();
-        CCollectApp::SetHeaderMgrFactory({});
-        DocDb::TearDown();
+        DocUiTest::TearDown();
     }
 
     // Hint 1 with a set of its own on the note; the set is gone afterwards,
@@ -97,7 +85,6 @@ protected:
     }
 
     CDetailsView view;
-    std::unique_ptr<ScopedScriptedPrompts> prompts;
     QList<QUrl> opened;
     QList<qint32> notes;
 };

@@ -45,35 +45,9 @@ public:
     std::function<void(int, const CHintObject&)> onUpdate;
 };
 
-class DocumentTest : public DocDb
+class DocumentTest : public DocUiTest
 {
 protected:
-    void SetUp() override
-    {
-        DocDb::SetUp();
-        if (HasFatalFailure())
-            return;
-        CCollectApp::SetHeaderMgrFactory([] {
-            auto pMgr = std::make_shared<CHeaderMgr>();
-            pMgr->ResetToDefaults();
-            return pMgr;
-        });
-        // A question nobody scripted fails the test instead of waiting.
-        prompts = std::make_unique<ScopedScriptedPrompts>();
-        prompts->SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
-    }
-    void TearDown() override
-    {
-        if (prompts) {
-            EXPECT_TRUE(prompts->Satisfied());
-        }
-        prompts.reset();
-        CCollectApp::SetHeaderMgrFactory({});
-        DocDb::TearDown();
-    }
-
-    std::unique_ptr<ScopedScriptedPrompts> prompts;
-
     // The ids a notes list shows: every row of its display set.
     static QList<qint32> ListedIds(CMDListView& list)
     {

@@ -8,10 +8,10 @@
 #include "collection/catalognodes.h"
 #include "collection/collection.h"
 #include "collection/collectionmgr.h"
+#include "collection/headermgr.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
-#include "support/testdb.h"
-#include "tests/data/collectapp_access.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
 
 namespace doctest {
 
@@ -30,16 +31,12 @@ constexpr qint32 kTrash = 99;
 inline const QString kIvoire = QStringLiteral("Côte d'Ivoire");
 inline const QString kFrancs = QStringLiteral("1000 Francs d'Afrique");
 
-class DocDb : public testsupport::TempHome
+class DocDb : public testsupport::AppDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        TempHome::SetUp();
-        ResetTheApp();
-        const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
-        ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         const char* rows[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Bob''s Box', 0)",
@@ -74,8 +71,7 @@ protected:
             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (9, 5, 15, 1)",
             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (10, 4, 14, 2)",
         };
-        for (const char* sql : rows)
-            ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
+        ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         theApp().SetTrashCanID(kTrash);
         theApp().SetWantListId(kWant);
 
@@ -93,43 +89,14 @@ protected:
     void TearDown() override
     {
         mine = other = nullptr;
-        ResetTheApp();
-        TempHome::TearDown();
-    }
-
-    static CDaoDatabase* Db() { return theApp().GetDatabase(); }
-
-    static void Exec(const QString& sql)
-    {
-        try {
-            Db()->Execute(sql, dbFailOnError);
-        } catch (CDaoException* e) {
-            QString message;
-            e->GetErrorMessage(message);
-            e->Delete();
-            FAIL() << qPrintable(sql) << ": " << qPrintable(message);
-        }
+        AppDatabaseTest::TearDown();
     }
 
     // The [ID] column of every row the statement selects, sorted. Fails the
     // test when the statement does not run.
     static QList<qint32> Ids(const QString& sql)
     {
-        QList<qint32> ids;
-        try {
-            CDaoRecordset set(Db());
-            set.Open(dbOpenSnapshot, sql, dbReadOnly);
-            while (!set.IsEOF()) {
-                COleVariant v = set.GetFieldValue(QStringLiteral("ID"));
-                ids.append(v.ChangeType(VT_I4) ? v.lVal : -9999);
-                set.MoveNext();
-            }
-        } catch (CDaoException* e) {
-            QString message;
-            e->GetErrorMessage(message);
-            e->Delete();
-            ADD_FAILURE() << "statement failed: " << qPrintable(sql) << ": " << qPrintable(message);
-        }
+        QList<qint32> ids = testsupport::IntColumn(*Db(), sql, QStringLiteral("ID"));
         std::sort(ids.begin(), ids.end());
         return ids;
     }
@@ -152,6 +119,38 @@ public:
 
     CCollection* mine = nullptr;
     CCollection* other = nullptr;
+};
+
+// The same file with the default list headers for every header manager the
+// program makes, and scripted questions: one nobody scripted fails the test
+// instead of waiting, and so does an answer left unused.
+class DocUiTest : public DocDb
+{
+protected:
+    void SetUp() override
+    {
+        DocDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        CCollectApp::SetHeaderMgrFactory([] {
+            auto pMgr = std::make_shared<CHeaderMgr>();
+            pMgr->ResetToDefaults();
+            return pMgr;
+        });
+        prompts = std::make_unique<ScopedScriptedPrompts>();
+        testsupport::FailOnUnscripted(*prompts);
+    }
+    void TearDown() override
+    {
+        if (prompts) {
+            EXPECT_TRUE(prompts->Satisfied());
+        }
+        prompts.reset();
+        CCollectApp::SetHeaderMgrFactory({});
+        DocDb::TearDown();
+    }
+
+    std::unique_ptr<ScopedScriptedPrompts> prompts;
 };
 
 } // namespace doctest

@@ -20,28 +20,15 @@ using namespace doctest;
 
 namespace {
 
-class DocumentFrameTest : public DocDb
+class DocumentFrameTest : public DocUiTest
 {
 protected:
     void SetUp() override
     {
-        DocDb::SetUp();
+        DocUiTest::SetUp();
         if (HasFatalFailure())
             return;
-        CCollectApp::SetHeaderMgrFactory([] {
-            auto pMgr = std::make_shared<CHeaderMgr>();
-            pMgr->ResetToDefaults();
-            return pMgr;
-        });
-        prompts = std::make_unique<ScopedScriptedPrompts>();
-        prompts->SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
-        doc = std::make_unique<CCollectDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->Create(doc.get()));
-        frame->resize(1000, 760);
-        frame->show();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeShownFrame(doc, frame));
         // The frame's own tree fill may have rebuilt the nodes.
         CCollectionMgr* pMgr = theApp().GetCollectionMgr();
         mine = pMgr->FindCollection(kMine);
@@ -53,17 +40,11 @@ protected:
     {
         frame.reset();
         doc.reset();
-        if (prompts) {
-            EXPECT_TRUE(prompts->Satisfied());
-        }
-        prompts.reset();
-        CCollectApp::SetHeaderMgrFactory({});
-        DocDb::TearDown();
+        DocUiTest::TearDown();
     }
 
     CMDListView* List() const { return doc->GetListView(); }
 
-    std::unique_ptr<ScopedScriptedPrompts> prompts;
     std::unique_ptr<CCollectDoc> doc;
     std::unique_ptr<CMainFrame> frame;
 };

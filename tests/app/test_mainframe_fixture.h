@@ -10,8 +10,7 @@
 #include "collection/collectionmgr.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
-#include "support/testdb.h"
-#include "tests/data/collectapp_access.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +35,12 @@ public:
     QList<int> hints;
 };
 
-class FrameTest : public testsupport::TempHome
+class FrameTest : public testsupport::AppDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        TempHome::SetUp();
-        ResetTheApp();
-        const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
-        ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         const char* rows[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Bob''s Box', 0)",
@@ -72,8 +67,7 @@ protected:
             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount Paid], "
             "[Current Value]) VALUES (5, 1, 11, 99, 9, 900, 900)",
         };
-        for (const char* sql : rows)
-            ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
+        ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         theApp().SetTrashCanID(kTrash);
         theApp().SetWantListId(kWant);
         ASSERT_TRUE(theApp().CreateCollectionMgr());
@@ -85,21 +79,11 @@ protected:
     {
         frame.reset();
         doc.reset();
-        ResetTheApp();
-        TempHome::TearDown();
+        AppDatabaseTest::TearDown();
     }
 
     // Builds the document and the window, shown at a known size.
-    void MakeFrame()
-    {
-        doc = std::make_unique<CCollectDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->Create(doc.get()));
-        frame->resize(1000, 760);
-        frame->show();
-        QApplication::processEvents();
-    }
+    void MakeFrame() { testsupport::MakeShownFrame(doc, frame); }
 
     // Lists a collection's notes in the upper list.
     void ListCollection(qint32 id)
@@ -112,18 +96,6 @@ protected:
     }
 
     int ClientHeight() const { return frame->GetOuterSplitter()->height(); }
-
-    static void Exec(const QString& sql)
-    {
-        try {
-            theApp().GetDatabase()->Execute(sql, dbFailOnError);
-        } catch (CDaoException* e) {
-            QString message;
-            e->GetErrorMessage(message);
-            e->Delete();
-            FAIL() << qPrintable(sql) << ": " << qPrintable(message);
-        }
-    }
 
     std::unique_ptr<CCollectDoc> doc;
     std::unique_ptr<CMainFrame> frame;

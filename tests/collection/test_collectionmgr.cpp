@@ -13,8 +13,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
-#include "support/testdb.h"
-#include "tests/data/collectapp_access.h"
+#include "support/fixtures.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -175,44 +174,20 @@ public:
     int steps = 0;
 };
 
-class CollectionMgrTest : public testsupport::TempHome
+class CollectionMgrTest : public testsupport::AppDatabaseTest
 {
 protected:
+    CollectionMgrTest() : AppDatabaseTest(true) {}
+
     void SetUp() override
     {
-        TempHome::SetUp();
-        ResetTheApp();
-        m_path = testsupport::MakeTestDatabase(home().dataDir());
-        ASSERT_FALSE(m_path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), m_path));
-        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
+        testsupport::FailOnUnscripted(m_prompts);
     }
-    void TearDown() override
-    {
-        ResetTheApp();
-        TempHome::TearDown();
-    }
-
-    CDaoDatabase* Db() { return theApp().GetDatabase(); }
+    // Statement failures throw here, as the code under test sees them.
     void Exec(const QString& sql) { Db()->Execute(sql, dbFailOnError); }
-    std::optional<qint32> QueryLong(const QString& sql)
-    {
-        CDaoRecordset set(Db());
-        set.Open(dbOpenSnapshot, sql, dbReadOnly);
-        std::optional<qint32> value;
-        if (!set.IsEOF() && !set.GetFieldValue(0).IsNull())
-            value = set.GetFieldValue(0).toQVariant().toInt();
-        set.Close();
-        return value;
-    }
-    QString QueryText(const QString& sql)
-    {
-        CDaoRecordset set(Db());
-        set.Open(dbOpenSnapshot, sql, dbReadOnly);
-        QString value = set.IsEOF() ? QString() : set.GetFieldValue(0).toQVariant().toString();
-        set.Close();
-        return value;
-    }
+    std::optional<qint32> QueryLong(const QString& sql) { return testsupport::QueryLong(*Db(), sql); }
+    QString QueryText(const QString& sql) { return testsupport::QueryText(*Db(), sql); }
     qint32 AddCollectionRow(const QString& name, int type = 0)
     {
         Exec(QStringLiteral("INSERT INTO [Collections] ([Name], [Type], [Comments]) VALUES (%1, %2, '')")
@@ -252,7 +227,6 @@ protected:
         return names;
     }
 
-    QString m_path;
     ScopedScriptedPrompts m_prompts;
 };
 

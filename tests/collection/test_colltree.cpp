@@ -18,8 +18,7 @@
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
-#include "support/testdb.h"
-#include "tests/data/collectapp_access.h"
+#include "support/fixtures.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
@@ -47,17 +46,15 @@ constexpr qint32 kType1934 = 100002;  // United States, $1
 constexpr qint32 kTypeTwo = 100010;   // United States, $2
 constexpr qint32 kTypeCanada = 9100001;
 
-class CollTreeTest : public testsupport::TempHome
+class CollTreeTest : public testsupport::AppDatabaseTest
 {
 protected:
+    CollTreeTest() : AppDatabaseTest(true) {}
+
     void SetUp() override
     {
-        TempHome::SetUp();
-        ResetTheApp();
-        const QString path = testsupport::MakeTestDatabase(home().dataDir());
-        ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
-        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
+        testsupport::FailOnUnscripted(m_prompts);
         CCollectApp::SetHeaderMgrFactory([] { return std::make_shared<CHeaderMgr>(); });
 
         Exec("INSERT INTO [Collections] ([CollectionID], [Name], [Type], [Author], [Comments]) "
@@ -82,22 +79,11 @@ protected:
         m_tree.reset();
         COVFolderTree::SetNoteSheetOpener({});
         CCollectApp::SetHeaderMgrFactory({});
-        ResetTheApp();
-        TempHome::TearDown();
+        AppDatabaseTest::TearDown();
     }
 
-    static CDaoDatabase* Db() { return theApp().GetDatabase(); }
     static void Exec(const char* sql) { Db()->Execute(QString::fromUtf8(sql), dbFailOnError); }
-    static std::optional<qint32> QueryLong(const QString& sql)
-    {
-        CDaoRecordset set(Db());
-        set.Open(dbOpenSnapshot, sql, dbReadOnly);
-        std::optional<qint32> value;
-        if (!set.IsEOF() && !set.GetFieldValue(0).IsNull())
-            value = set.GetFieldValue(0).toQVariant().toInt();
-        set.Close();
-        return value;
-    }
+    static std::optional<qint32> QueryLong(const QString& sql) { return testsupport::QueryLong(*Db(), sql); }
     static qint32 FirstVariety(qint32 typeId)
     {
         return QueryLong(QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1").arg(typeId))
@@ -563,30 +549,13 @@ TEST_F(CollTreeTest, DeletingTheShownTypeTrashesItsNotesAndAnUnshownOneDoesNot)
 
 // The notes list as a drop source: a display set over one collection's
 // notes in id order and the selected rows.
-class NoteSource : public INoteListSource
+class NoteSource : public testsupport::SelectedNotes
 {
 public:
-    NoteSource(qint32 collectionId, QList<int> selected) : m_display(theApp().GetDatabase()), m_rows(selected)
+    NoteSource(qint32 collectionId, QList<int> selected)
+        : SelectedNotes(theApp().GetDatabase(), collectionId, std::move(selected))
     {
-        m_display.Open(dbOpenDynaset, m_display.GetSelectSQL()
-                                          + QStringLiteral(" WHERE [My Collection].[CollectionId] = %1"
-                                                           " ORDER BY [My Collection].[ID]")
-                                                .arg(collectionId));
     }
-    int GetSelectedCount() const override { return int(m_rows.size()); }
-    int GetNextSelectedItem(int after) const override
-    {
-        for (int row : m_rows) {
-            if (row > after)
-                return row;
-        }
-        return -1;
-    }
-    CCollectionItemsSet* GetDisplaySet() override { return &m_display; }
-
-private:
-    CCollectionItemsSet m_display;
-    QList<int> m_rows;
 };
 
 TEST_F(CollTreeTest, DragOverOffersMoveOrCopyOnlyOnAnotherCollection)

@@ -9,8 +9,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
-#include "support/testdb.h"
-#include "tests/data/collectapp_access.h"
+#include "support/fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,29 +53,11 @@ private:
     ProgressLog& m_log;
 };
 
-// A notes list in memory: a display set over one collection's notes in id
-// order, and the rows the user selected.
-class NoteList : public INoteListSource
+// The selected notes, logging the progress window the move or copy opens.
+class NoteList : public testsupport::SelectedNotes
 {
 public:
-    NoteList(CDaoDatabase* pDatabase, qint32 collectionId, QList<int> selected)
-        : m_display(pDatabase), m_selected(std::move(selected))
-    {
-        m_display.Open(dbOpenDynaset, m_display.GetSelectSQL()
-                                          + QStringLiteral(" WHERE [My Collection].[CollectionId] = %1"
-                                                           " ORDER BY [My Collection].[ID]")
-                                                .arg(collectionId));
-    }
-    int GetSelectedCount() const override { return int(m_selected.size()); }
-    int GetNextSelectedItem(int after) const override
-    {
-        for (int row : m_selected) {
-            if (row > after)
-                return row;
-        }
-        return -1;
-    }
-    CCollectionItemsSet* GetDisplaySet() override { return &m_display; }
+    using SelectedNotes::SelectedNotes;
     std::unique_ptr<IProgressDialog> CreateProgress(int kind) override
     {
         progress.emplace();
@@ -85,55 +66,27 @@ public:
     }
 
     std::optional<ProgressLog> progress;
-
-private:
-    CCollectionItemsSet m_display;
-    QList<int> m_selected;
 };
 
-class MoveCopyTest : public testsupport::TempHome
+class MoveCopyTest : public testsupport::AppDatabaseTest
 {
 protected:
+    MoveCopyTest() : AppDatabaseTest(true) {}
+
     void SetUp() override
     {
-        TempHome::SetUp();
-        ResetTheApp();
-        m_path = testsupport::MakeTestDatabase(home().dataDir());
-        ASSERT_FALSE(m_path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), m_path));
-        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
+        testsupport::FailOnUnscripted(m_prompts);
         m_images = theApp().GetProductFolder(QStringLiteral("NoteImages"));
         ASSERT_TRUE(QDir(m_images).exists());
         ASSERT_TRUE(m_images.startsWith(home().home()));
         m_varietyTwo = *QueryLong(QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1")
                                       .arg(kTypeTwo));
     }
-    void TearDown() override
-    {
-        ResetTheApp();
-        TempHome::TearDown();
-    }
-
-    CDaoDatabase* Db() { return theApp().GetDatabase(); }
+    // Statement failures throw here, as the code under test sees them.
     void Exec(const QString& sql) { Db()->Execute(sql, dbFailOnError); }
-    std::optional<qint32> QueryLong(const QString& sql)
-    {
-        CDaoRecordset set(Db());
-        set.Open(dbOpenSnapshot, sql, dbReadOnly);
-        std::optional<qint32> value;
-        if (!set.IsEOF() && !set.GetFieldValue(0).IsNull())
-            value = set.GetFieldValue(0).toQVariant().toInt();
-        set.Close();
-        return value;
-    }
-    QString QueryText(const QString& sql)
-    {
-        CDaoRecordset set(Db());
-        set.Open(dbOpenSnapshot, sql, dbReadOnly);
-        QString value = set.IsEOF() ? QString() : set.GetFieldValue(0).toQVariant().toString();
-        set.Close();
-        return value;
-    }
+    std::optional<qint32> QueryLong(const QString& sql) { return testsupport::QueryLong(*Db(), sql); }
+    QString QueryText(const QString& sql) { return testsupport::QueryText(*Db(), sql); }
     qint32 AddNote(qint32 collectionId, qint32 typeId, qint32 varietyId, const QString& comments = QString())
     {
         Exec(QStringLiteral("INSERT INTO [My Collection] ([CollectionId], [TypeID], [VarietyID], [Quantity], [Grade], "
@@ -175,7 +128,6 @@ protected:
         sqlite3_close(raw);
     }
 
-    QString m_path;
     QString m_images;
     qint32 m_varietyTwo = 0;
     ScopedScriptedPrompts m_prompts;

@@ -9,8 +9,7 @@
 #include "collection/treeitem.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
-#include "support/testdb.h"
-#include "tests/data/collectapp_access.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +24,12 @@ namespace nodetest {
 
 constexpr qint32 kTrash = 99;
 
-class NodeDb : public testsupport::TempHome
+class NodeDb : public testsupport::AppDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        TempHome::SetUp();
-        ResetTheApp();
-        const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
-        ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         theApp().SetTrashCanID(kTrash);
         const char* rows[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
@@ -94,52 +89,12 @@ protected:
             "INSERT INTO [Vals] ([TypeID], [VarietyID], [VF]) VALUES (2, 12, 7)",
             "INSERT INTO [Vals] ([TypeID], [VarietyID], [VF]) VALUES (3, 13, 8)",
         };
-        for (const char* sql : rows)
-            ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
-    }
-
-    void TearDown() override
-    {
-        ResetTheApp();
-        TempHome::TearDown();
-    }
-
-    static CDaoDatabase* Db() { return theApp().GetDatabase(); }
-
-    static void Exec(const QString& sql)
-    {
-        try {
-            Db()->Execute(sql, dbFailOnError);
-        } catch (CDaoException* e) {
-            QString message;
-            e->GetErrorMessage(message);
-            e->Delete();
-            FAIL() << qPrintable(sql) << ": " << qPrintable(message);
-        }
+        ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
     }
 
     // The first column of every row, as numbers, in row order. Fails the
     // test when the statement does not run.
-    static QList<qint32> Column(const QString& sql)
-    {
-        QList<qint32> ids;
-        try {
-            CDaoRecordset set(Db());
-            set.Open(dbOpenSnapshot, sql, dbReadOnly);
-            while (!set.IsEOF()) {
-                COleVariant v = set.GetFieldValue(0);
-                ids.append(v.ChangeType(VT_I4) ? v.lVal : -9999);
-                set.MoveNext();
-            }
-            set.Close();
-        } catch (CDaoException* e) {
-            QString message;
-            e->GetErrorMessage(message);
-            e->Delete();
-            ADD_FAILURE() << "statement failed: " << qPrintable(sql) << ": " << qPrintable(message);
-        }
-        return ids;
-    }
+    static QList<qint32> Column(const QString& sql) { return testsupport::IntColumn(*Db(), sql); }
 
     static QList<qint32> Sorted(QList<qint32> ids)
     {

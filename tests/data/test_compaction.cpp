@@ -8,6 +8,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -98,16 +99,12 @@ QStringList Files(const QString& folder)
 const QRegularExpression kDatedCopy(
     QStringLiteral("^QUILLDB-\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d(-\\d+)?\\.MDB$"));
 
-class Compaction : public TempHome
+class Compaction : public testsupport::PromptedAppTest
 {
 protected:
     void SetUp() override
     {
-        TempHome::SetUp();
-        m_previousReporter =
-            SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
-        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
-        m_app = std::make_unique<CCollectApp>();
+        ASSERT_NO_FATAL_FAILURE(PromptedAppTest::SetUp());
         m_views = std::make_unique<RecordingViews>(*m_app);
         m_live = testsupport::MakeTestDatabase(home().dataDir(), true);
         ASSERT_FALSE(m_live.isEmpty());
@@ -117,31 +114,9 @@ protected:
         m_target = QDir(home().home()).filePath(QStringLiteral("backup"));
     }
 
-    void TearDown() override
-    {
-        m_app.reset();
-        SetDaoErrorReporter(m_previousReporter);
-        EXPECT_EQ(m_prompts.PendingAnswers(), 0) << "scripted answers left unused";
-        TempHome::TearDown();
-    }
-
-    CCollectApp& App() { return *m_app; }
     CDaoDatabase& Db() { return *m_app->GetDatabase(); }
-    bool IsOpen() { return m_app->GetDatabase() && m_app->GetDatabase()->IsOpen(); }
     QString Target(const QString& name = QStringLiteral("QUILLDB.MDB")) { return QDir(m_target).filePath(name); }
 
-    QStringList MessageTexts() const
-    {
-        QStringList texts;
-        for (const ScriptedPrompts::Question& q : m_prompts.Questions())
-            if (q.kind == PromptKind::Message)
-                texts << q.text;
-        return texts;
-    }
-
-    ScopedScriptedPrompts m_prompts;
-    DaoErrorReporter m_previousReporter;
-    std::unique_ptr<CCollectApp> m_app;
     std::unique_ptr<RecordingViews> m_views;
     QString m_live;
     QString m_target;

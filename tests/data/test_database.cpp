@@ -9,6 +9,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -81,43 +82,14 @@ void DamageNotesPages(const QString& path, int notes)
     f.write(QByteArray(4096, '\xA5'));
 }
 
-class DatabaseOpen : public TempHome
+class DatabaseOpen : public testsupport::PromptedAppTest
 {
 protected:
-    void SetUp() override
-    {
-        TempHome::SetUp();
-        m_previousReporter =
-            SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
-        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
-        m_app = std::make_unique<CCollectApp>();
-    }
-
-    void TearDown() override
-    {
-        m_app.reset();
-        SetDaoErrorReporter(m_previousReporter);
-        EXPECT_EQ(m_prompts.PendingAnswers(), 0) << "scripted answers left unused";
-        TempHome::TearDown();
-    }
-
-    CCollectApp& App() { return *m_app; }
-    bool IsOpen() { return App().GetDatabase() && App().GetDatabase()->IsOpen(); }
-
     // The file in the default data folder, where the app looks first.
     QString MakeFile(bool starterRows = true,
                      const QString& password = QString::fromLatin1(kDefaultDatabasePassword))
     {
         return testsupport::MakeTestDatabase(home().dataDir(), starterRows, password);
-    }
-
-    QStringList MessageTexts() const
-    {
-        QStringList texts;
-        for (const ScriptedPrompts::Question& q : m_prompts.Questions())
-            if (q.kind == PromptKind::Message)
-                texts << q.text;
-        return texts;
     }
 
     int PasswordPrompts() const
@@ -148,9 +120,6 @@ protected:
         return values;
     }
 
-    ScopedScriptedPrompts m_prompts;
-    DaoErrorReporter m_previousReporter;
-    std::unique_ptr<CCollectApp> m_app;
 };
 
 // ---- the missing file
@@ -174,7 +143,7 @@ TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedScriptedPrompts prompts;
-        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        testsupport::FailOnUnscripted(prompts);
         QFile::remove(QDir(home().dataDir()).filePath(QStringLiteral("QUILLDB.MDB")));
         const QString local = c.localFilePresent ? MakeFile() : QString();
         CCollectApp app;
@@ -224,7 +193,7 @@ TEST_F(DatabaseOpen, PasswordPrompts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedScriptedPrompts prompts;
-        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        testsupport::FailOnUnscripted(prompts);
         for (const QString& t : c.typed) {
             if (t == cancel)
                 prompts.Cancel(PromptKind::Text);
@@ -479,7 +448,7 @@ TEST_F(DatabaseOpen, SchemaCheck)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedScriptedPrompts prompts;
-        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        testsupport::FailOnUnscripted(prompts);
         const QString dir = QDir(home().home()).filePath(QString::fromLatin1(c.what));
         const QString path = testsupport::MakeTestDatabase(dir, false);
         if (*c.reshape)

@@ -8,6 +8,7 @@
 #include "platform/dao/jetsql.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include "data/collectapp_access.h"
 
@@ -32,24 +33,9 @@ std::string S(const QString& text)
     return text.toStdString();
 }
 
-QString V(const QString& html)
-{
-    return QStringLiteral("<font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\">") +
-           html + QStringLiteral("</font>");
-}
-
-QString C(const QString& html)
-{
-    return QStringLiteral("<strong><font style=\"Arial\" size=\"3\" color=\"#FFFFFF\">") + html +
-           QStringLiteral("</strong></font>");
-}
-
-QString Half(const QString& captionHtml, const QString& valueHtml)
-{
-    return QStringLiteral("<td align=\"left\" bgcolor=\"#808080\" width=\"20%\">") + C(captionHtml) +
-           QStringLiteral("</td>\r\n<td width=\"30%\" BGCOLOR=\"#E3F0FF\">") + V(valueHtml) +
-           QStringLiteral("</td>\r\n");
-}
+using testsupport::pagehtml::C;
+using testsupport::pagehtml::Half;
+using testsupport::pagehtml::V;
 
 QString Own(const QString& captionHtml, const QString& valueHtml)
 {
@@ -80,10 +66,7 @@ protected:
         TempHome::SetUp();
         m_locale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ResetTheApp();
-        const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
-        ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
+        ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshAppDatabase(home().dataDir(), false));
         m_previousReporter = SetDaoErrorReporter([this](const QString& message, unsigned) {
             m_reported.append(message);
             return 1;

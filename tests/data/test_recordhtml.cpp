@@ -4,6 +4,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -39,24 +40,9 @@ public:
     QString GetDisplayName() override { return {}; }
 };
 
-QString V(const QString& html)
-{
-    return QStringLiteral("<font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\">") +
-           html + QStringLiteral("</font>");
-}
-
-QString C(const QString& html)
-{
-    return QStringLiteral("<strong><font style=\"Arial\" size=\"3\" color=\"#FFFFFF\">") + html +
-           QStringLiteral("</strong></font>");
-}
-
-QString Half(const QString& captionHtml, const QString& valueHtml)
-{
-    return QStringLiteral("<td align=\"left\" bgcolor=\"#808080\" width=\"20%\">") + C(captionHtml) +
-           QStringLiteral("</td>\r\n<td width=\"30%\" BGCOLOR=\"#E3F0FF\">") + V(valueHtml) +
-           QStringLiteral("</td>\r\n");
-}
+using testsupport::pagehtml::C;
+using testsupport::pagehtml::Half;
+using testsupport::pagehtml::V;
 
 QString Own(const QString& rowOpen, const QString& captionHtml, const QString& valueHtml)
 {

@@ -10,6 +10,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/jetsql.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 
 #include <QString>
@@ -30,9 +31,7 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        m_path = testsupport::MakeTestDatabase(home().dataDir(), false);
-        ASSERT_FALSE(m_path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(m_app, m_path));
+        ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(m_app, home().dataDir(), false, &m_path));
         Exec("INSERT INTO [Collections] ([Name], [Type]) VALUES ('Deleted Items', 666)");
         Exec("INSERT INTO [Collections] ([Name], [Type]) VALUES ('Want List', 7777)");
         Exec("INSERT INTO [Collections] ([Name], [Type]) VALUES ('My Collection', 0)");
@@ -43,17 +42,7 @@ protected:
 
     CDaoDatabase& Db() { return *m_app.GetDatabase(); }
 
-    void Exec(const QString& sql)
-    {
-        try {
-            Db().Execute(sql, dbFailOnError);
-        } catch (CDaoException* e) {
-            QString message;
-            e->GetErrorMessage(message);
-            e->Delete();
-            ADD_FAILURE() << qPrintable(sql) << ": " << qPrintable(message);
-        }
-    }
+    void Exec(const QString& sql) { testsupport::ExecOrAddFailure(Db(), sql); }
     void Exec(const char* sql) { Exec(QString::fromUtf8(sql)); }
 
     // The first column of every row, as text ("" for null).

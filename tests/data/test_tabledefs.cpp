@@ -5,6 +5,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +22,12 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        m_path = testsupport::MakeTestDatabase(home().dataDir(), false);
-        ASSERT_FALSE(m_path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(m_app, m_path));
+        ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(m_app, home().dataDir(), false, &m_path));
     }
 
     CDaoDatabase& Db() { return *m_app.GetDatabase(); }
 
-    void Exec(const QString& sql)
-    {
-        try {
-            Db().Execute(sql, dbFailOnError);
-        } catch (CDaoException* e) {
-            QString message;
-            e->GetErrorMessage(message);
-            e->Delete();
-            FAIL() << qPrintable(sql) << ": " << qPrintable(message);
-        }
-    }
+    void Exec(const QString& sql) { testsupport::ExecOrFail(Db(), sql); }
 
     // Rows of "SELECT ... " as text, through the layer's own SQLite file.
     qint64 Count(const QString& table)

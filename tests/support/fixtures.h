@@ -1,0 +1,182 @@
+// Plumbing the database tests share: running statements and reading values
+// back with the failure reported against the test, a fresh collection file
+// opened for an application object, and scripted questions that fail the
+// test when nobody expected them.
+#pragma once
+
+#include "collection/collection.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/testdb.h"
+#include "tests/data/collectapp_access.h"
+
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace testsupport {
+
+// Runs sql; a failure is a fatal test failure naming the statement (callers
+// wrap the call in ASSERT_NO_FATAL_FAILURE where the test must stop).
+void ExecOrFail(CDaoDatabase& db, const QString& sql);
+// The same, but the test goes on after a failure.
+void ExecOrAddFailure(CDaoDatabase& db, const QString& sql);
+
+// The values of one column as numbers, in row order: field names the column,
+// or the first one when empty. Failing statements fail the test.
+QList<qint32> IntColumn(CDaoDatabase& db, const QString& sql, const QString& field = QString());
+
+// The first row's first value: nullopt for no row or a null. Throws what the
+// statement throws.
+std::optional<qint32> QueryLong(CDaoDatabase& db, const QString& sql);
+// The first row's first value as text; empty for no row.
+QString QueryText(CDaoDatabase& db, const QString& sql);
+
+// An unscripted question fails the test instead of waiting for an answer.
+void FailOnUnscripted(ScriptedPrompts& prompts);
+// The texts of the message boxes shown, in order.
+QStringList MessageTexts(const ScriptedPrompts& prompts);
+
+// Writes a fresh collection file in dir and opens it for app. Its path goes
+// to *pPath when given. Fatal test failure when either step fails.
+inline void OpenFreshDatabase(CCollectApp& app, const QString& dir, bool withStarterRows, QString* pPath = nullptr)
+{
+    const QString path = MakeTestDatabase(dir, withStarterRows);
+    if (pPath)
+        *pPath = path;
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(app, path));
+}
+
+// The same for a reset theApp().
+inline void OpenFreshAppDatabase(const QString& dir, bool withStarterRows, QString* pPath = nullptr)
+{
+    ResetTheApp();
+    OpenFreshDatabase(theApp(), dir, withStarterRows, pPath);
+}
+
+// Test fixture: a temporary home and theApp() over a fresh collection file
+// (without the starter rows unless asked); theApp() is reset afterwards.
+class AppDatabaseTest : public TempHome
+{
+protected:
+    explicit AppDatabaseTest(bool withStarterRows = false) : m_withStarterRows(withStarterRows) {}
+
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        OpenFreshAppDatabase(home().dataDir(), m_withStarterRows, &m_path);
+    }
+    void TearDown() override
+    {
+        ResetTheApp();
+        TempHome::TearDown();
+    }
+
+    static CDaoDatabase* Db() { return theApp().GetDatabase(); }
+    static void Exec(const QString& sql) { ExecOrFail(*Db(), sql); }
+    // Runs the statements in order, stopping at the first that fails.
+    template <std::size_t N> static void ExecAll(const char* const (&rows)[N])
+    {
+        for (const char* sql : rows)
+            ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
+    }
+
+    QString m_path;
+
+private:
+    bool m_withStarterRows;
+};
+
+// Test fixture: a temporary home, an application object of the test's own,
+// database errors shown as message boxes and every question scripted; an
+// answer left unused fails the test.
+class PromptedAppTest : public TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        m_previousReporter =
+            SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
+        FailOnUnscripted(m_prompts);
+        m_app = std::make_unique<CCollectApp>();
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        SetDaoErrorReporter(m_previousReporter);
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0) << "scripted answers left unused";
+        TempHome::TearDown();
+    }
+
+    CCollectApp& App() { return *m_app; }
+    bool IsOpen() { return m_app->GetDatabase() && m_app->GetDatabase()->IsOpen(); }
+    QStringList MessageTexts() const { return testsupport::MessageTexts(m_prompts); }
+
+    ScopedScriptedPrompts m_prompts;
+    DaoErrorReporter m_previousReporter;
+    std::unique_ptr<CCollectApp> m_app;
+};
+
+// Builds a new document and its main window, shown at a known size.
+template <class Doc, class Frame> void MakeShownFrame(std::unique_ptr<Doc>& doc, std::unique_ptr<Frame>& frame)
+{
+    doc = std::make_unique<Doc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    frame = std::make_unique<Frame>();
+    ASSERT_TRUE(frame->Create(doc.get()));
+    frame->resize(1000, 760);
+    frame->show();
+    QApplication::processEvents();
+}
+
+// A notes list in memory: a display set over one collection's notes in id
+// order, and the rows the user selected.
+class SelectedNotes : public INoteListSource
+{
+public:
+    SelectedNotes(CDaoDatabase* pDatabase, qint32 collectionId, QList<int> selected)
+        : m_display(pDatabase), m_selected(std::move(selected))
+    {
+        m_display.Open(dbOpenDynaset, m_display.GetSelectSQL()
+                                          + QStringLiteral(" WHERE [My Collection].[CollectionId] = %1"
+                                                           " ORDER BY [My Collection].[ID]")
+                                                .arg(collectionId));
+    }
+    int GetSelectedCount() const override { return int(m_selected.size()); }
+    int GetNextSelectedItem(int after) const override
+    {
+        for (int row : m_selected) {
+            if (row > after)
+                return row;
+        }
+        return -1;
+    }
+    CCollectionItemsSet* GetDisplaySet() override { return &m_display; }
+
+private:
+    CCollectionItemsSet m_display;
+    QList<int> m_selected;
+};
+
+// The markup a record page wraps values and captions in.
+namespace pagehtml {
+QString V(const QString& html);
+QString C(const QString& html);
+// A caption and its value filling half a row.
+QString Half(const QString& captionHtml, const QString& valueHtml);
+} // namespace pagehtml
+
+} // namespace testsupport
