@@ -40,7 +40,8 @@ function(md_test_directory name dir)
   add_executable(${name} ${_srcs})
   target_compile_options(${name} PRIVATE ${MARROWDALE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} md_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
+  # Parameterised cases are named by index: their values print as raw bytes.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MARROWDALE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MARROWDALE_BINARY_DIR=${PROJECT_BINARY_DIR}"
                TIMEOUT 300)
