@@ -3,6 +3,7 @@
 
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/services_db.h"
 #include "platform/archive/archive.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
@@ -39,21 +40,8 @@ void DecorateItem(const CTreeItemRef& item, CCoinCollObject* pNode, int image, i
         item.SetStateImage(kUnchecked);
 }
 
-QString ToText(const COleVariant& value)
-{
-    if (value.IsNull() || value.IsEmpty())
-        return {};
-    COleVariant copy(value);
-    return copy.ChangeType(VT_BSTR) ? copy.bstrVal : QString();
-}
-
-qint32 ToLong(const COleVariant& value)
-{
-    if (value.IsNull() || value.IsEmpty())
-        return 0;
-    COleVariant copy(value);
-    return copy.ChangeType(VT_I4) ? copy.lVal : 0;
-}
+using services::VarLong;
+using services::VarText;
 
 }  // namespace
 
@@ -597,11 +585,11 @@ bool CType::ReadTypeRow(qint32* pDenomWeight)
     if (CTypeRowCache::Find(m_nTypeId, &pRow)) {
         if (!pRow)
             return false;
-        m_strLabel = MakeLabel(ToText(pRow->description), ToText(pRow->yearsPrinted));
+        m_strLabel = MakeLabel(VarText(pRow->description), VarText(pRow->yearsPrinted));
         m_strName = m_strLabel;
-        m_nTypeWeight = ToLong(pRow->typeWeight);
+        m_nTypeWeight = VarLong(pRow->typeWeight);
         if (pDenomWeight)
-            *pDenomWeight = ToLong(pRow->denomWeight);
+            *pDenomWeight = VarLong(pRow->denomWeight);
         return true;
     }
     try {
@@ -610,12 +598,12 @@ bool CType::ReadTypeRow(qint32* pDenomWeight)
                  dbForwardOnly | dbReadOnly);
         bool found = false;
         if (!set.IsEOF()) {
-            m_strLabel = MakeLabel(ToText(set.GetFieldValue(QStringLiteral("Description"))),
-                                   ToText(set.GetFieldValue(QStringLiteral("YearsPrinted"))));
+            m_strLabel = MakeLabel(VarText(set.GetFieldValue(QStringLiteral("Description"))),
+                                   VarText(set.GetFieldValue(QStringLiteral("YearsPrinted"))));
             m_strName = m_strLabel;
-            m_nTypeWeight = ToLong(set.GetFieldValue(QStringLiteral("TypeWeight")));
+            m_nTypeWeight = VarLong(set.GetFieldValue(QStringLiteral("TypeWeight")));
             if (pDenomWeight)
-                *pDenomWeight = ToLong(set.GetFieldValue(QStringLiteral("DenomWeight")));
+                *pDenomWeight = VarLong(set.GetFieldValue(QStringLiteral("DenomWeight")));
             found = true;
         }
         set.Close();

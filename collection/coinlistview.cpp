@@ -7,6 +7,7 @@
 #include "collection/headermgr.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
 
@@ -191,10 +192,7 @@ bool CCoinListView::ExecuteTemp(const QString& sql)
     CDaoDatabase* db = theApp().GetDatabase();
     if (!db || !db->IsOpen())
         return false;
-    CDaoQueryDef query(db);
-    query.Create(QString(), sql);
-    query.Execute(dbFailOnError);
-    query.Close();
+    services::Execute(*db, sql);
     return true;
 }
 

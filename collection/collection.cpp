@@ -7,6 +7,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/services_db.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/dao/dao.h"
@@ -25,16 +26,6 @@ constexpr int kImageTrashCan = 8;
 constexpr int kImageWantList = 10;
 constexpr int kImageCountry = 2;
 
-qint32 VariantToLong(const COleVariant& value)
-{
-    return value.IsNull() || value.IsEmpty() ? 0 : value.toQVariant().toInt();
-}
-
-QString VariantToString(const COleVariant& value)
-{
-    return value.IsNull() || value.IsEmpty() ? QString() : value.toQVariant().toString();
-}
-
 struct TypePlace
 {
     QString country;
@@ -51,7 +42,7 @@ std::optional<TypePlace> ReadTypePlace(CDaoDatabase* pDatabase, qint32 typeId)
     if (CTypeRowCache::Find(typeId, &pRow)) {
         if (!pRow)
             return std::nullopt;
-        return TypePlace{VariantToString(pRow->country), VariantToString(pRow->denomination)};
+        return TypePlace{services::VarText(pRow->country), services::VarText(pRow->denomination)};
     }
     CDaoRecordset types(pDatabase);
     types.Open(dbOpenSnapshot,
@@ -59,8 +50,8 @@ std::optional<TypePlace> ReadTypePlace(CDaoDatabase* pDatabase, qint32 typeId)
                dbForwardOnly | dbReadOnly);
     std::optional<TypePlace> place;
     if (!types.IsEOF())
-        place = TypePlace{VariantToString(types.GetFieldValue(QStringLiteral("Country"))),
-                          VariantToString(types.GetFieldValue(QStringLiteral("Denomination")))};
+        place = TypePlace{services::VarText(types.GetFieldValue(QStringLiteral("Country"))),
+                          services::VarText(types.GetFieldValue(QStringLiteral("Denomination")))};
     types.Close();
     return place;
 }
@@ -269,7 +260,7 @@ bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
                            .arg(GetID()),
                        dbForwardOnly | dbReadOnly);
             for (; !notes.IsEOF(); notes.MoveNext()) {
-                const qint32 typeId = VariantToLong(notes.GetFieldValue(0));
+                const qint32 typeId = services::VarLong(notes.GetFieldValue(0));
                 if (typeId != 0)
                     typeIds.append(typeId);
             }

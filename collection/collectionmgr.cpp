@@ -4,6 +4,7 @@
 #include "collection/collectionsset.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/services_db.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/core/settings.h"
@@ -26,24 +27,6 @@ namespace {
 constexpr int kNewCollectionCaption = 134;  // "Create a New Collection"
 constexpr qsizetype kLastCollectionMaxLength = 256;
 
-QString VariantToString(const COleVariant& value)
-{
-    return value.IsNull() || value.IsEmpty() ? QString() : value.toQVariant().toString();
-}
-
-qint32 VariantToLong(const COleVariant& value)
-{
-    return value.IsNull() || value.IsEmpty() ? 0 : value.toQVariant().toInt();
-}
-
-// Runs one action statement through a temporary query definition.
-void ExecuteStatement(CDaoDatabase* pDatabase, const QString& sql)
-{
-    CDaoQueryDef query(pDatabase);
-    query.Create(QString(), sql);
-    query.Execute(dbFailOnError);
-    query.Close();
-}
 
 // Appends the texts of a one-column DISTINCT query to list.
 void ReadDistinct(CDaoDatabase* pDatabase, const QString& sql, QStringList& list)
@@ -51,7 +34,7 @@ void ReadDistinct(CDaoDatabase* pDatabase, const QString& sql, QStringList& list
     CDaoRecordset set(pDatabase);
     set.Open(dbOpenSnapshot, sql, dbForwardOnly | dbReadOnly);
     for (; !set.IsEOF(); set.MoveNext())
-        list.append(VariantToString(set.GetFieldValue(0)));
+        list.append(services::VarText(set.GetFieldValue(0)));
     set.Close();
 }
 
@@ -111,14 +94,14 @@ bool CCollectionMgr::LoadCatalog()
         CDaoRecordset types(pDatabase);
         types.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [Types]"), dbForwardOnly | dbReadOnly);
         for (; !types.IsEOF(); types.MoveNext()) {
-            const QString description = VariantToString(types.GetFieldValue(QStringLiteral("Description")));
-            const QString years = VariantToString(types.GetFieldValue(QStringLiteral("YearsPrinted")));
+            const QString description = services::VarText(types.GetFieldValue(QStringLiteral("Description")));
+            const QString years = services::VarText(types.GetFieldValue(QStringLiteral("YearsPrinted")));
             const QString title = CType::MakeLabel(description, years);
-            m_Catalog.AddCatalogType(VariantToLong(types.GetFieldValue(QStringLiteral("TypeID"))),
-                                     VariantToString(types.GetFieldValue(QStringLiteral("Country"))),
-                                     VariantToString(types.GetFieldValue(QStringLiteral("Denomination"))), title,
-                                     VariantToLong(types.GetFieldValue(QStringLiteral("TypeWeight"))),
-                                     VariantToLong(types.GetFieldValue(QStringLiteral("DenomWeight"))));
+            m_Catalog.AddCatalogType(services::VarLong(types.GetFieldValue(QStringLiteral("TypeID"))),
+                                     services::VarText(types.GetFieldValue(QStringLiteral("Country"))),
+                                     services::VarText(types.GetFieldValue(QStringLiteral("Denomination"))), title,
+                                     services::VarLong(types.GetFieldValue(QStringLiteral("TypeWeight"))),
+                                     services::VarLong(types.GetFieldValue(QStringLiteral("DenomWeight"))));
         }
         types.Close();
         ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"), m_Countries);
@@ -313,11 +296,11 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
         // The notes go to the trash can with the row, or neither happens.
         pWorkspace->BeginTrans();
         bInTransaction = true;
-        ExecuteStatement(pDatabase,
+        services::Execute(*pDatabase,
                          QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [CollectionId] = %2")
                              .arg(trashId)
                              .arg(id));
-        ExecuteStatement(pDatabase, QStringLiteral("DELETE * FROM [Collections] WHERE [CollectionID] = %1").arg(id));
+        services::Execute(*pDatabase, QStringLiteral("DELETE * FROM [Collections] WHERE [CollectionID] = %1").arg(id));
         pWorkspace->CommitTrans();
         bInTransaction = false;
     } catch (CDaoException* e) {

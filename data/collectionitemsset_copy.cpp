@@ -2,6 +2,7 @@
 // another note, pictures, notebook items and attachments.
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 
 #include <QFile>
@@ -69,13 +70,6 @@ QString MoneyLiteral(const COleVariant& value)
     return amount.toDecimalString();
 }
 
-void ExecuteStatement(CDaoDatabase* pDatabase, const QString& sql)
-{
-    CDaoQueryDef query(pDatabase);
-    query.Create(QString(), sql);
-    query.Execute(dbFailOnError);
-    query.Close();
-}
 
 } // namespace
 
@@ -202,7 +196,7 @@ bool CCollectionItemsSet::CloneRows(const QString& query, qint32 newParentId, bo
                                TextLiteral(rows.GetFieldValue(QStringLiteral("Type"))),
                                MoneyLiteral(rows.GetFieldValue(QStringLiteral("Cost"))));
             }
-            ExecuteStatement(database, sql);
+            services::Execute(*database, sql);
             rows.MoveNext();
         }
         rows.Close();

@@ -4,6 +4,7 @@
 #include "data/collectapp.h"
 
 #include "data/passworddlg.h"
+#include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -46,14 +47,6 @@ QString ConnectString(const QString& password)
     return QStringLiteral(";PWD=") + password;
 }
 
-// Runs one statement the program owns through a temporary query definition.
-void ExecuteTemporary(CDaoDatabase* pDatabase, const QString& sql, int options)
-{
-    CDaoQueryDef qd(pDatabase);
-    qd.Create(QString(), sql);
-    qd.Execute(options);
-    qd.Close();
-}
 
 // The highest value of the first column of a "SELECT TOP 1 ... DESC" query;
 // 1 when the table is empty.
@@ -274,7 +267,7 @@ void CCollectApp::UpgradeSchema()
     // they only say the change is already there.
     auto run = [this](const QString& sql, std::initializer_list<int> silent, bool silentWithoutInfo) {
         try {
-            ExecuteTemporary(m_pDatabase, sql, dbSeeChanges);
+            services::Execute(*m_pDatabase, sql, dbSeeChanges);
             return true;
         } catch (CDaoException* e) {
             const bool quiet = e->m_pErrorInfo ? std::find(silent.begin(), silent.end(), DaoErrorCode(e)) != silent.end()
@@ -360,7 +353,7 @@ bool CCollectApp::LoadIDSeeds()
 bool CCollectApp::CleanFrNumbers()
 {
     try {
-        ExecuteTemporary(m_pDatabase,
+        services::Execute(*m_pDatabase,
                          QStringLiteral("UPDATE [Varieties] SET FrNum = ' ' WHERE FrNum IS NULL OR FrNum = '---';"),
                          dbFailOnError);
         return true;

@@ -7,11 +7,11 @@
 
 namespace services {
 
-void Execute(CDaoDatabase& db, const QString& sql)
+void Execute(CDaoDatabase& db, const QString& sql, int options)
 {
     CDaoQueryDef query(&db);
     query.Create(QString(), sql);
-    query.Execute(dbFailOnError);
+    query.Execute(options);
     query.Close();
 }
 

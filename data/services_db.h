@@ -5,6 +5,7 @@
 
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/olevariant.h"
 
@@ -17,8 +18,10 @@ class CDaoDatabase;
 
 namespace services {
 
-// Runs one action statement with fail-on-error; throws CDaoException* on failure.
-void Execute(CDaoDatabase& db, const QString& sql);
+// Runs one action statement of the program's own through a temporary query
+// definition (fail-on-error unless other options are given); throws
+// CDaoException* on failure.
+void Execute(CDaoDatabase& db, const QString& sql, int options = dbFailOnError);
 
 // The text of a field value ("" for null or empty).
 QString VarText(const COleVariant& value);
