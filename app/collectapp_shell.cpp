@@ -2,8 +2,6 @@
 // behind the splash window, the managers, the main window and document, and
 // the exit steps (settings, database, automatic backup, print font, column
 // model).
-#include "data/collectapp.h"
-
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/navigationbar.h"
@@ -15,6 +13,7 @@
 #include "collection/foldertree.h"
 #include "collection/headermgr.h"
 #include "collection/qtreecontrol.h"
+#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
@@ -23,9 +22,8 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 #include <QHashFunctions>
-
+#include <QScreen>
 #include <new>
 
 namespace {
@@ -34,8 +32,7 @@ namespace {
 class WaitCursor
 {
 public:
-    WaitCursor()
-        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    WaitCursor() : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
     {
         if (m_active)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -60,7 +57,7 @@ unsigned DragFormatNumber()
     return 0xC000u | (qHash(QByteArray(kNotesDragMimeType)) & 0x3FFFu);
 }
 
-}  // namespace
+} // namespace
 
 bool CCollectApp::InitInstance()
 {
@@ -120,9 +117,9 @@ bool CCollectApp::InitInstance()
             if (const QScreen* screen = m_pMainWnd->screen()) {
                 const QRect area = screen->availableGeometry();
                 const QSize size = area.size() * 3 / 4;
-                m_pMainWnd->setGeometry(QRect(area.topLeft() + QPoint(area.width() - size.width(),
-                                                                      area.height() - size.height()) / 2,
-                                              size));
+                m_pMainWnd->setGeometry(QRect(
+                    area.topLeft() + QPoint(area.width() - size.width(), area.height() - size.height()) / 2,
+                    size));
             }
         }
         m_pMainWnd->showNormal();
@@ -203,7 +200,8 @@ bool CCollectApp::LoadTypesToExpand()
         m_ExpandTypeIds.clear();
         m_ExpandCollectionIds.clear();
         while (!rs.IsEOF()) {
-            m_ExpandTypeIds.append(VariantToText(rs.GetFieldValue(QStringLiteral("TypeId"))).trimmed().toUInt());
+            m_ExpandTypeIds.append(
+                VariantToText(rs.GetFieldValue(QStringLiteral("TypeId"))).trimmed().toUInt());
             m_ExpandCollectionIds.append(
                 VariantToText(rs.GetFieldValue(QStringLiteral("CollectionId"))).trimmed().toUInt());
             rs.MoveNext();

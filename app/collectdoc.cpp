@@ -22,7 +22,6 @@
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QScrollBar>
-
 #include <memory>
 #include <new>
 
@@ -264,7 +263,8 @@ void CCollectDoc::GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayR
         const bool bInCollection = pCollection && pCollection->IsCollection();
         const bool bInValueTable = pCollection && pCollection->IsValueTable();
         const QString collectionCondition =
-            bInCollection ? QStringLiteral("AND [CollectionId] = ") + Number(pCollection->GetID()) : QString();
+            bInCollection ? QStringLiteral("AND [CollectionId] = ") + Number(pCollection->GetID())
+                          : QString();
 
         if (pNode->IsKindOf(RUNTIME_CLASS(CCountry))) {
             strSql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
@@ -274,8 +274,8 @@ void CCollectDoc::GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayR
             bDone = true;
         } else if (pNode->IsKindOf(RUNTIME_CLASS(CDenomination))) {
             strSql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
-                      QStringLiteral(" AND [Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination()) +
-                      QStringLiteral(" ") + collectionCondition;
+                      QStringLiteral(" AND [Types].[Denomination] = ") +
+                      jet::quoteText(pNode->GetDenomination()) + QStringLiteral(" ") + collectionCondition;
             if (bOrderBy)
                 strSql += OrderBy(bInValueTable ? 9 : 5);
             bDone = true;
@@ -303,8 +303,9 @@ void CCollectDoc::GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayR
             strSql += pNode->GetWhereClause();
         }
     } else if (dynamic_cast<CCollectionItemsSet*>(pSet)) {
-        strSql += QStringLiteral(" WHERE [My Collection].[CollectionId] <> ") + Number(theApp().GetTrashCanID()) +
-                  QStringLiteral(" AND [My Collection].[CollectionId] <> ") + Number(theApp().GetWantListId());
+        strSql +=
+            QStringLiteral(" WHERE [My Collection].[CollectionId] <> ") + Number(theApp().GetTrashCanID()) +
+            QStringLiteral(" AND [My Collection].[CollectionId] <> ") + Number(theApp().GetWantListId());
     }
 
     if (!bDone) {
@@ -317,7 +318,8 @@ void CCollectDoc::GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayR
 
 QString CCollectDoc::GetCollectionObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 collectionId)
 {
-    QString sql = pSet->GetSelectSQL() + QStringLiteral(" WHERE [My Collection].CollectionId = ") + Number(collectionId);
+    QString sql = pSet->GetSelectSQL() + QStringLiteral(" WHERE [My Collection].CollectionId = ") +
+                  Number(collectionId);
     if (!pNode)
         return sql;
     if (pNode->IsKindOf(RUNTIME_CLASS(CCountry))) {
@@ -339,13 +341,14 @@ QString CCollectDoc::GetViewByObjectSql(CCoinCollObject* pNode, CDisplayRecord* 
     // one read-only SELECT.
     if (pNode->IsKindOf(RUNTIME_CLASS(CQuery)))
         return CutAtSemicolon(pNode->GetWhereClause());
-    return pSet->GetSelectSQL() + pNode->GetWhereClause() + QStringLiteral(" AND [My Collection].[CollectionId] <> ") +
-           Number(trashCanId);
+    return pSet->GetSelectSQL() + pNode->GetWhereClause() +
+           QStringLiteral(" AND [My Collection].[CollectionId] <> ") + Number(trashCanId);
 }
 
 // ------------------------------------------------------------ listing a node
 
-bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel, bool bSelectFirst)
+bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel,
+                           bool bSelectFirst)
 {
     std::unique_ptr<CDisplayRecord> display(pDisplay);
     std::unique_ptr<CDisplayRecord> selection(pSel);
@@ -398,7 +401,8 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
         if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CType))) {
             int columnCount = 0;
             int typeSortPosition = -1;
-            headers.ShowTypeHeader(pNode->GetID(), pList->GetListModel(), columnCount, typeSortPosition, true);
+            headers.ShowTypeHeader(pNode->GetID(), pList->GetListModel(), columnCount, typeSortPosition,
+                                   true);
         } else {
             qint32 kind = 1;
             if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CCountry)))
@@ -442,7 +446,8 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
         ShowCaption(pNode->GetCaption());
         // The "all" folders of the reference records list those records,
         // not notes; their lists come with the View By entity lists.
-        static const struct {
+        static const struct
+        {
             const CRuntimeClass* pClass;
             int mode;
         } kEntityLists[] = {
@@ -488,7 +493,8 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     pList->ClearList();
     if (!bMonth) {
         if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
-            CListHeaders(*pMgr).BuildHeader(CCoinCollObject::kKindViewBy, pList->GetListModel(), true, true, 0, -1);
+            CListHeaders(*pMgr).BuildHeader(CCoinCollObject::kKindViewBy, pList->GetListModel(), true, true,
+                                            0, -1);
     }
     if (!HandOver(pList, pDisplay.release(), pSel.release(), true))
         return false;

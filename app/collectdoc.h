@@ -12,7 +12,6 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-
 #include <functional>
 
 class CCoinCollObject;

@@ -10,14 +10,13 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMenu>
 #include <QTextCursor>
-
 #include <exception>
 
 namespace {
@@ -291,11 +290,11 @@ void CDetailsView::OpenAttachment(const QString& encodedPath)
 bool CDetailsView::IsExecutableFile(const QString& path)
 {
     static const QStringList kRunnableSuffixes = {
-        QStringLiteral("exe"),  QStringLiteral("com"), QStringLiteral("bat"),      QStringLiteral("cmd"),
-        QStringLiteral("msi"),  QStringLiteral("scr"), QStringLiteral("pif"),      QStringLiteral("vbs"),
-        QStringLiteral("ps1"),  QStringLiteral("sh"),  QStringLiteral("bash"),     QStringLiteral("run"),
-        QStringLiteral("bin"),  QStringLiteral("jar"), QStringLiteral("appimage"), QStringLiteral("desktop"),
-        QStringLiteral("py"),   QStringLiteral("pl"),  QStringLiteral("rb"),       QStringLiteral("lnk"),
+        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"),      QStringLiteral("cmd"),
+        QStringLiteral("msi"), QStringLiteral("scr"), QStringLiteral("pif"),      QStringLiteral("vbs"),
+        QStringLiteral("ps1"), QStringLiteral("sh"),  QStringLiteral("bash"),     QStringLiteral("run"),
+        QStringLiteral("bin"), QStringLiteral("jar"), QStringLiteral("appimage"), QStringLiteral("desktop"),
+        QStringLiteral("py"),  QStringLiteral("pl"),  QStringLiteral("rb"),       QStringLiteral("lnk"),
     };
     const QFileInfo info(path);
     if (kRunnableSuffixes.contains(info.suffix(), Qt::CaseInsensitive))

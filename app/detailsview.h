@@ -13,7 +13,6 @@
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -51,8 +50,7 @@ public:
     // The record kinds the view can open again by id. The notes set is known
     // from the start; the other record sets register theirs.
     static void RegisterRecordOpener(std::type_index kind, RecordOpener opener);
-    template <class TSet>
-    static void RegisterRecordOpener(RecordOpener opener)
+    template <class TSet> static void RegisterRecordOpener(RecordOpener opener)
     {
         RegisterRecordOpener(std::type_index(typeid(TSet)), std::move(opener));
     }

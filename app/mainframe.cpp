@@ -198,9 +198,30 @@ const QList<CMainFrame::MenuEntry>& CMainFrame::MenuTable()
 const QList<int>& CMainFrame::ToolbarTable()
 {
     static const QList<int> table = {
-        cmd::ID_ADD_NOTES, cmd::ID_PROPERTIES, 0, cmd::ID_MOVE_COPY, 0, cmd::ID_DELETE, 0, cmd::ID_FIND, 0,
-        cmd::ID_FILE_NEW_COLLECTION, 0, cmd::ID_FILE_PRINT, 0, cmd::ID_CLONE, 0, cmd::ID_ADD_ATTACHMENT, 0,
-        cmd::ID_ADD_IMAGE, 0, cmd::ID_PREFERENCES, 0, cmd::ID_EBAY_CURRENT, cmd::ID_HELP_FINDER, 0,
+        cmd::ID_ADD_NOTES,
+        cmd::ID_PROPERTIES,
+        0,
+        cmd::ID_MOVE_COPY,
+        0,
+        cmd::ID_DELETE,
+        0,
+        cmd::ID_FIND,
+        0,
+        cmd::ID_FILE_NEW_COLLECTION,
+        0,
+        cmd::ID_FILE_PRINT,
+        0,
+        cmd::ID_CLONE,
+        0,
+        cmd::ID_ADD_ATTACHMENT,
+        0,
+        cmd::ID_ADD_IMAGE,
+        0,
+        cmd::ID_PREFERENCES,
+        0,
+        cmd::ID_EBAY_CURRENT,
+        cmd::ID_HELP_FINDER,
+        0,
         cmd::ID_APP_EXIT,
     };
     return table;
@@ -422,9 +443,12 @@ bool CMainFrame::CreateNavigationPane()
     m_pViewByBar->setObjectName(QStringLiteral("ViewByBar"));
 
     QStyle* st = style();
-    m_pNavigation->AddPage(m_pCollectionBar, QStringLiteral("Collections"), st->standardIcon(QStyle::SP_DirIcon));
-    m_pNavigation->AddPage(m_pDatabaseBar, QStringLiteral("Database"), st->standardIcon(QStyle::SP_DriveHDIcon));
-    m_pNavigation->AddPage(m_pViewByBar, QStringLiteral("View By"), st->standardIcon(QStyle::SP_FileDialogListView));
+    m_pNavigation->AddPage(m_pCollectionBar, QStringLiteral("Collections"),
+                           st->standardIcon(QStyle::SP_DirIcon));
+    m_pNavigation->AddPage(m_pDatabaseBar, QStringLiteral("Database"),
+                           st->standardIcon(QStyle::SP_DriveHDIcon));
+    m_pNavigation->AddPage(m_pViewByBar, QStringLiteral("View By"),
+                           st->standardIcon(QStyle::SP_FileDialogListView));
     connect(m_pNavigation, &CNavigationBar::activePageChanged, this, &CMainFrame::OnNavigationPageChanged);
 
     dock->setWidget(m_pNavigation);
@@ -880,12 +904,14 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
     QString listSql = pNotes->GetSQL().trimmed();
     const qsizetype orderBy = listSql.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
     // Not under TOP, where the order chooses the rows.
-    static const QRegularExpression top(QStringLiteral("\\bTOP\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression top(QStringLiteral("\\bTOP\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
     if (orderBy > 0 && !listSql.contains(top))
         listSql.truncate(orderBy);
-    const QString sql = QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
-                                       "FROM (%1)")
-                            .arg(listSql);
+    const QString sql =
+        QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
+                       "FROM (%1)")
+            .arg(listSql);
     try {
         CDaoRecordset sums(pDatabase);
         sums.Open(dbOpenSnapshot, sql, dbReadOnly);
@@ -965,7 +991,8 @@ void CMainFrame::RefreshStatusPanesIfChanged()
     CMDListView* pList = GetActiveListView();
     const void* pSet = pList ? static_cast<const void*>(pList->GetRecordSet()) : nullptr;
     const int count = pList ? pList->GetItemCount() : -1;
-    const bool changed = pList != m_pLastTotalsList || pSet != m_pLastTotalsSet || count != m_nLastTotalsCount;
+    const bool changed =
+        pList != m_pLastTotalsList || pSet != m_pLastTotalsSet || count != m_nLastTotalsCount;
     if (!changed && !m_bTotalsDirty)
         return;
     // An open popup holds the panes; they are summed once it closes.
@@ -1099,8 +1126,9 @@ void CMainFrame::SaveWindowPlacement()
     } else if (isMinimized()) {
         show = kShowMinimized;
     }
-    const QString text = QString::asprintf("%u, %u, %d, %d, %d, %d, %d, %d %d %d", flags, show, -1, -1, -1, -1,
-                                           normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1);
+    const QString text =
+        QString::asprintf("%u, %u, %d, %d, %d, %d, %d, %d %d %d", flags, show, -1, -1, -1, -1, normal.left(),
+                          normal.top(), normal.right() + 1, normal.bottom() + 1);
     Settings::WriteProfileString(kSettingsSection, QStringLiteral("WindowPos"), text);
 }
 

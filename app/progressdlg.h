@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
-
 #include <optional>
 
 class QLabel;

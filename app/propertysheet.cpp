@@ -5,12 +5,15 @@
 
 #include <QDialogButtonBox>
 #include <QKeySequence>
-#include <QShortcut>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-COVPropertyPage::COVPropertyPage(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {}
+COVPropertyPage::COVPropertyPage(const QString& caption, QWidget* parent)
+    : QWidget(parent), m_caption(caption)
+{
+}
 
 void COVPropertyPage::EnsureCreated()
 {

@@ -47,7 +47,8 @@ class COVPropertySheet : public QDialog
 {
     Q_OBJECT
 public:
-    COVPropertySheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0, bool showApply = false);
+    COVPropertySheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0,
+                     bool showApply = false);
     ~COVPropertySheet() override;
 
     // The sheet does not own its pages' lifetime beyond Qt's parenting: a

@@ -6,18 +6,16 @@
 // except that every folder still gets its default, so that no file is ever
 // written relative to whatever the current folder happens to be.
 #include "data/collectapp.h"
-
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
 
 #include <QDir>
 #include <QRegularExpression>
-
 #include <optional>
 
 namespace {
 
-const QString kProgramKey;  // the program's own key: the empty section
+const QString kProgramKey; // the program's own key: the empty section
 
 const QString kDataDirectory = QStringLiteral("DataDirectory");
 const QString kImagesDirectory = QStringLiteral("ImagesDirectory");
@@ -86,7 +84,7 @@ double LeadingDecimal(const QString& text)
     return ok ? value : 0.0;
 }
 
-}  // namespace
+} // namespace
 
 bool CCollectApp::LoadDataDirectory()
 {
@@ -153,7 +151,8 @@ void CCollectApp::LoadCurrencyConversion()
 
 void CCollectApp::SaveCurrencyConversion()
 {
-    Settings::WriteProfileString(kProgramKey, kCurrencyConversion, QString::asprintf("%12.03f", m_dCurrencyConversion));
+    Settings::WriteProfileString(kProgramKey, kCurrencyConversion,
+                                 QString::asprintf("%12.03f", m_dCurrencyConversion));
 }
 
 void CCollectApp::LoadBackupInterval()

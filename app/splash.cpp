@@ -10,8 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
-CSplashWnd::CSplashWnd()
-    : QSplashScreen(QPixmap(), Qt::WindowStaysOnTopHint)
+CSplashWnd::CSplashWnd() : QSplashScreen(QPixmap(), Qt::WindowStaysOnTopHint)
 {
     setCursor(Qt::ArrowCursor);
 }

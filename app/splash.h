@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QSplashScreen>
 #include <QString>
-
 #include <memory>
 
 class CSplashWnd : public QSplashScreen

@@ -1,7 +1,6 @@
 #include "app/splitter.h"
 
 #include <QApplication>
-
 #include <typeinfo>
 
 CSplitter::CSplitter(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
@@ -81,7 +80,8 @@ void CSplitter::RecalcLayout()
     setSizes(list);
 }
 
-bool CSplitter::ReplaceView(int pane, std::type_index viewClass, const std::function<QWidget*()>& create, bool force)
+bool CSplitter::ReplaceView(int pane, std::type_index viewClass, const std::function<QWidget*()>& create,
+                            bool force)
 {
     if (pane < 0 || pane > count())
         return false;

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QSplitter>
-
 #include <functional>
 #include <typeindex>
 
@@ -33,11 +32,12 @@ public:
     // view is removed from the splitter and deleted later, so a view may ask
     // for its own replacement from one of its handlers. The caller runs the
     // new view's initial update.
-    bool ReplaceView(int pane, std::type_index viewClass, const std::function<QWidget*()>& create, bool force);
-    template <class View>
-    bool ReplaceView(int pane, bool force)
+    bool ReplaceView(int pane, std::type_index viewClass, const std::function<QWidget*()>& create,
+                     bool force);
+    template <class View> bool ReplaceView(int pane, bool force)
     {
-        return ReplaceView(pane, typeid(View), [] { return static_cast<QWidget*>(new View()); }, force);
+        return ReplaceView(
+            pane, typeid(View), [] { return static_cast<QWidget*>(new View()); }, force);
     }
 
     QWidget* GetPane(int pane) const { return widget(pane); }

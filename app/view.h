@@ -18,8 +18,16 @@ class CCmdUI
 public:
     explicit CCmdUI(int nID = 0) : m_nID(nID) {}
 
-    void Enable(bool bOn = true) { m_bEnabled = bOn; m_bHandled = true; }
-    void SetCheck(int nCheck = 1) { m_nCheck = nCheck; m_bHandled = true; }
+    void Enable(bool bOn = true)
+    {
+        m_bEnabled = bOn;
+        m_bHandled = true;
+    }
+    void SetCheck(int nCheck = 1)
+    {
+        m_nCheck = nCheck;
+        m_bHandled = true;
+    }
 
     int m_nID = 0;
     bool m_bEnabled = false;
@@ -65,11 +73,11 @@ private:
 
 // Update hints in use.
 enum : int {
-    kHintShowRecord = 1,      // hint object: the record set positioned on the record, or none
-    kHintClear = 2,           // nothing is selected
-    kHintValuesApplied = 3,   // values were applied to collections
-    kHintTypeRemoved = 4,     // number: the type id
-    kHintVarietyTrashed = 5,  // number: the variety id
+    kHintShowRecord = 1,     // hint object: the record set positioned on the record, or none
+    kHintClear = 2,          // nothing is selected
+    kHintValuesApplied = 3,  // values were applied to collections
+    kHintTypeRemoved = 4,    // number: the type id
+    kHintVarietyTrashed = 5, // number: the variety id
     kHintTypeChanged = 6,
     kHintTrashEmptied = 7,
     kHintRedrawDetails = 8,

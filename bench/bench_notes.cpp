@@ -16,12 +16,10 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -47,9 +45,8 @@ double BareRead(const QString& path, const std::vector<qint32>& ids)
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return -1;
     sqlite3_stmt* st = nullptr;
-    const char* sql =
-        "SELECT m.*, t.*, v.* FROM [My Collection] m JOIN Types t ON m.TypeID = t.TypeID "
-        "JOIN Varieties v ON m.VarietyID = v.VarietyID WHERE m.ID = ?";
+    const char* sql = "SELECT m.*, t.*, v.* FROM [My Collection] m JOIN Types t ON m.TypeID = t.TypeID "
+                      "JOIN Varieties v ON m.VarietyID = v.VarietyID WHERE m.ID = ?";
     sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     qint64 chars = 0;
     const auto t0 = Clock::now();
@@ -112,7 +109,8 @@ int main(int argc, char** argv)
             return 1;
         }
         CCollectionItemsSet set(theApp().GetDatabase());
-        set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[Serial Number]"));
+        set.Open(dbOpenDynaset,
+                 set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[Serial Number]"));
         const qint32 count = set.GetRecordCount();
         if (count <= 0) {
             std::fprintf(stderr, "the file has no notes\n");
@@ -148,12 +146,13 @@ int main(int argc, char** argv)
         std::printf("%d notes, %d rows, %zu visible columns (%lld characters)\n", count, rows, codes.size(),
                     static_cast<long long>(chars));
         std::printf("%-52s %12s %14s %8s\n", "measure", "notes set", "bare SQLite", "ratio");
-        std::printf("%-52s %9.1f ms %11.1f ms %7.2fx\n", "cell texts of the visible columns, all rows", cells / 1000,
-                    bare / 1000, cells / bare);
+        std::printf("%-52s %9.1f ms %11.1f ms %7.2fx\n", "cell texts of the visible columns, all rows",
+                    cells / 1000, bare / 1000, cells / bare);
         std::printf("%-52s %9.1f us %11.1f us %7.2fx\n", "note details page, per note", page, barePage,
                     page / barePage);
     } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n", e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
+        std::fprintf(stderr, "database error %d\n",
+                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
         e->Delete();
         return 1;
     }

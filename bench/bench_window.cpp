@@ -32,7 +32,6 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -228,7 +227,8 @@ int RunWindow(int scrollRows)
             std::printf("%-56s %10.1f bytes per row\n", "heap memory the folder's list holds",
                         double(memAfter - memBefore) / rows);
     } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n", e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
+        std::fprintf(stderr, "database error %d\n",
+                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
         e->Delete();
         status = 1;
     }
@@ -243,7 +243,8 @@ bool GatherNotes(const QString& path, const QString& password)
         CDaoDatabase db;
         db.Open(path, false, false, QStringLiteral(";PWD=") + password);
         CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Name] = 'My Collection'"));
+        rs.Open(dbOpenSnapshot,
+                QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Name] = 'My Collection'"));
         if (rs.IsEOF())
             return false;
         const qint32 id = rs.GetFieldValue(0).lVal;
@@ -257,7 +258,7 @@ bool GatherNotes(const QString& path, const QString& password)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -299,7 +300,8 @@ int main(int argc, char** argv)
     std::printf("generated %d notes in %.1f s\n", o.notes, Millis(Clock::now() - g0) / 1000.0);
     // The list opens on "My Collection".
     Settings::RedirectToFile(home.filePath(QStringLiteral("config/Orvantis Works/Marrowdale.ini")));
-    Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"), QStringLiteral("My Collection"));
+    Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"),
+                                 QStringLiteral("My Collection"));
     std::fflush(stdout);
 
     QProcess window;

@@ -1,6 +1,6 @@
 #include "collection/catalognodes.h"
-#include "collection/typerowcache.h"
 
+#include "collection/typerowcache.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/services_db.h"
@@ -9,7 +9,6 @@
 #include "platform/dao/jetsql.h"
 
 #include <QSet>
-
 #include <new>
 
 IMPLEMENT_SERIAL(CCountry, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
@@ -43,7 +42,7 @@ void DecorateItem(const CTreeItemRef& item, CCoinCollObject* pNode, int image, i
 using services::VarLong;
 using services::VarText;
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- CCountry
 
@@ -80,8 +79,8 @@ void CCountry::SetParent(CCoinCollObject* pParent)
         else if (pParent->IsValueTable() || pParent->IsKindOfClassName("CDataCountrySeries"))
             m_nKind = kKindValueCountry;
     }
-    m_strFilter = (pParent ? pParent->GetWhereClause() : QString()) + QStringLiteral(" WHERE [Country] = ")
-                  + jet::quoteText(m_strCountry);
+    m_strFilter = (pParent ? pParent->GetWhereClause() : QString()) + QStringLiteral(" WHERE [Country] = ") +
+                  jet::quoteText(m_strCountry);
 }
 
 QString CCountry::GetName() const
@@ -143,8 +142,8 @@ void CCountry::InsertDenomination(CDenomination* pDenomination)
     m_Denominations.prepend(pDenomination);
 }
 
-bool CCountry::AddCatalogType(qint32 typeId, const QString& denomination, const QString& title, qint32 typeWeight,
-                              qint32 denomWeight)
+bool CCountry::AddCatalogType(qint32 typeId, const QString& denomination, const QString& title,
+                              qint32 typeWeight, qint32 denomWeight)
 {
     CDenomination* pDenomination = FindDenomination(denomination);
     if (!pDenomination) {
@@ -280,7 +279,8 @@ void CCountry::Serialize(CArchive& ar)
 
 CDenomination::CDenomination() = default;
 
-CDenomination::CDenomination(const QString& text, qint32 sortKey) : m_strDenomination(text), m_nSortTypeId(sortKey)
+CDenomination::CDenomination(const QString& text, qint32 sortKey)
+    : m_strDenomination(text), m_nSortTypeId(sortKey)
 {
     m_strName = text;
     m_nKind = kKindDenomination;
@@ -313,8 +313,8 @@ void CDenomination::SetParent(CCountry* pCountry)
         else if (m_pCollection->IsValueTable())
             m_nKind = kKindValueDenomination;
     }
-    m_strFilter = (pCountry ? pCountry->GetWhereClause() : QString()) + QStringLiteral(" AND [Denomination] = ")
-                  + jet::quoteText(m_strDenomination);
+    m_strFilter = (pCountry ? pCountry->GetWhereClause() : QString()) +
+                  QStringLiteral(" AND [Denomination] = ") + jet::quoteText(m_strDenomination);
 }
 
 QString CDenomination::GetName() const
@@ -381,8 +381,8 @@ qint32 CDenomination::CompareTo(const CCoinCollObject* pOther) const
     if (!pOther)
         return 1;
     const auto* pDenomination = dynamic_cast<const CDenomination*>(pOther);
-    return CompareKeyThenCaption(m_nSortTypeId, GetCaption(), pDenomination ? pDenomination->m_nSortTypeId : 0,
-                                 pOther->GetCaption());
+    return CompareKeyThenCaption(m_nSortTypeId, GetCaption(),
+                                 pDenomination ? pDenomination->m_nSortTypeId : 0, pOther->GetCaption());
 }
 
 bool CDenomination::AddType(qint32 typeId, const QString& label, qint32 weight)
@@ -594,7 +594,8 @@ bool CType::ReadTypeRow(qint32* pDenomWeight)
     }
     try {
         CDaoRecordset set(pDatabase);
-        set.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = ") + QString::number(m_nTypeId),
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = ") + QString::number(m_nTypeId),
                  dbForwardOnly | dbReadOnly);
         bool found = false;
         if (!set.IsEOF()) {
@@ -622,8 +623,8 @@ void CType::SetParent(CDenomination* pDenomination)
     m_pDenomination = pDenomination;
     m_pCollection = pDenomination ? pDenomination->GetCollection() : nullptr;
     SetKindFromCollection();
-    m_strFilter = (m_pCollection ? m_pCollection->GetWhereClause() : QString())
-                  + QStringLiteral(" WHERE [My Collection].[TypeID] = ") + QString::number(m_nTypeId);
+    m_strFilter = (m_pCollection ? m_pCollection->GetWhereClause() : QString()) +
+                  QStringLiteral(" WHERE [My Collection].[TypeID] = ") + QString::number(m_nTypeId);
 }
 
 QString CType::GetName() const
@@ -696,7 +697,8 @@ qint32 CType::CompareTo(const CCoinCollObject* pOther) const
     if (!pOther)
         return 1;
     const auto* pType = dynamic_cast<const CType*>(pOther);
-    return CompareKeyThenCaption(m_nTypeWeight, m_strLabel, pType ? pType->m_nTypeWeight : 0, pOther->GetCaption());
+    return CompareKeyThenCaption(m_nTypeWeight, m_strLabel, pType ? pType->m_nTypeWeight : 0,
+                                 pOther->GetCaption());
 }
 
 bool CType::MatchesLabel(const QString& text) const
@@ -720,8 +722,8 @@ void CType::Serialize(CArchive& ar)
         ar << m_strTypeSQL << m_strKeyText << m_strLabel;
         for (const QString& s : m_strReserved)
             ar << s;
-        ar << m_strFilter << m_nTypeId << static_cast<qint16>(m_nKind) << static_cast<qint16>(m_bExpanded ? 1 : 0)
-           << m_nTypeWeight;
+        ar << m_strFilter << m_nTypeId << static_cast<qint16>(m_nKind)
+           << static_cast<qint16>(m_bExpanded ? 1 : 0) << m_nTypeWeight;
         return;
     }
     const unsigned schema = ar.GetObjectSchema();

@@ -48,8 +48,8 @@ public:
     // Collection load: adds the type (reading its row) under the denomination
     // of that text, creating the denomination (and its item) when missing.
     // Answers the type's item.
-    CTreeItemRef AddDenomination(qint32 typeId, const QString& denomination, bool bInsertItems, bool bWithItems,
-                                 bool bExpand);
+    CTreeItemRef AddDenomination(qint32 typeId, const QString& denomination, bool bInsertItems,
+                                 bool bWithItems, bool bExpand);
     CDenomination* FindDenomination(const QString& text) const;
     bool RemoveDenomination(const QString& text);
     bool MatchesName(const QString& text) const;

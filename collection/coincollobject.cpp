@@ -130,28 +130,29 @@ void CCoinCollObject::SetTreeLabel(const QString& name, const QString& extra)
 
 QString CCoinCollObject::NotesSelectColumns()
 {
-    return QStringLiteral(" [My Collection].*, ")
-           + QStringLiteral("[TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, [TYPES].Description, "
-                            "[TYPES].Designer, ")
-           + QStringLiteral("[TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, [TYPES].[Series Letters], "
-                            "[Varieties].Series, ")
-           + QStringLiteral("[TYPES].TypeWeight, [TYPES].YearsPrinted, ")
-           + QStringLiteral("[Varieties].Bank, [Varieties].BankSignatures, [Varieties].Color, "
-                            "[Varieties].GovtSignatures,")
-           + QStringLiteral("[Varieties].Seal, [Varieties].SerialNumbers, ")
-           + QStringLiteral("[Varieties].Signatures, [Varieties].CatNum, [Varieties].CharterNum, [Varieties].City, ")
-           + QStringLiteral("[Varieties].Date, [Varieties].FRNum, [Varieties].KLNum, [Varieties].Printer, ")
-           + QStringLiteral("[Varieties].QtyPrinted, [Varieties].Rarity, [Varieties].Variety, ")
-           + QStringLiteral("[Varieties].VarietyDenomination, [Varieties].PickNum, [Varieties].State, "
-                            "[Varieties].Type");
+    return QStringLiteral(" [My Collection].*, ") +
+           QStringLiteral("[TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, [TYPES].Description, "
+                          "[TYPES].Designer, ") +
+           QStringLiteral("[TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, [TYPES].[Series Letters], "
+                          "[Varieties].Series, ") +
+           QStringLiteral("[TYPES].TypeWeight, [TYPES].YearsPrinted, ") +
+           QStringLiteral("[Varieties].Bank, [Varieties].BankSignatures, [Varieties].Color, "
+                          "[Varieties].GovtSignatures,") +
+           QStringLiteral("[Varieties].Seal, [Varieties].SerialNumbers, ") +
+           QStringLiteral(
+               "[Varieties].Signatures, [Varieties].CatNum, [Varieties].CharterNum, [Varieties].City, ") +
+           QStringLiteral("[Varieties].Date, [Varieties].FRNum, [Varieties].KLNum, [Varieties].Printer, ") +
+           QStringLiteral("[Varieties].QtyPrinted, [Varieties].Rarity, [Varieties].Variety, ") +
+           QStringLiteral("[Varieties].VarietyDenomination, [Varieties].PickNum, [Varieties].State, "
+                          "[Varieties].Type");
 }
 
 QString CCoinCollObject::NotesFromClause()
 {
-    return QStringLiteral("([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID)")
-           + QStringLiteral(" INNER JOIN [Varieties]")
-           + QStringLiteral(" ON [My Collection].[VarietyID] = [Varieties].[VarietyID]")
-           + QStringLiteral(" WHERE ([My Collection].[CollectionId] <> ") + QString::number(TrashCanId());
+    return QStringLiteral("([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID)") +
+           QStringLiteral(" INNER JOIN [Varieties]") +
+           QStringLiteral(" ON [My Collection].[VarietyID] = [Varieties].[VarietyID]") +
+           QStringLiteral(" WHERE ([My Collection].[CollectionId] <> ") + QString::number(TrashCanId());
 }
 
 qint32 CCoinCollObject::TrashCanId()

@@ -1,9 +1,9 @@
 #include "collection/coinlistview.h"
 
 #include "app/collectdoc.h"
+#include "collection/catalognodes.h"
 #include "collection/collectionmgr.h"
 #include "collection/collfoldertree.h"
-#include "collection/catalognodes.h"
 #include "collection/headermgr.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -22,20 +22,18 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <xlsxwriter.h>
-
 #include <exception>
+#include <xlsxwriter.h>
 
 namespace {
 
 constexpr int kCmdDelete = 32776;
 constexpr int kCmdProperties = 32777;
 
-const QString kNotesJoin = QStringLiteral(
-    " FROM ([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID)"
-    " INNER JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID]"
-    " WHERE [My Collection].[CollectionId] = ");
+const QString kNotesJoin =
+    QStringLiteral(" FROM ([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID)"
+                   " INNER JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID]"
+                   " WHERE [My Collection].[CollectionId] = ");
 
 // A worksheet name Excel accepts: at most 31 characters, none of []:*?/\.
 QString SheetName(const QString& label, QStringList& used)
@@ -115,8 +113,10 @@ QString CCoinListView::ExcelColumnList()
     return QStringLiteral(
         "[My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, [TYPES].Description, "
         "[TYPES].Designer, [TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, [TYPES].[Series Letters], "
-        "[Varieties].Series, [TYPES].TypeWeight, [TYPES].YearsPrinted, [Varieties].Bank, [Varieties].BankSignatures, "
-        "[Varieties].Color, [Varieties].GovtSignatures,[Varieties].Seal, [Varieties].Signatures, [Varieties].CatNum, "
+        "[Varieties].Series, [TYPES].TypeWeight, [TYPES].YearsPrinted, [Varieties].Bank, "
+        "[Varieties].BankSignatures, "
+        "[Varieties].Color, [Varieties].GovtSignatures,[Varieties].Seal, [Varieties].Signatures, "
+        "[Varieties].CatNum, "
         "[Varieties].CharterNum, [Varieties].City, [Varieties].Date, [Varieties].FRNum, [Varieties].KLNum, "
         "[Varieties].Printer, [Varieties].QtyPrinted, [Varieties].Rarity, [Varieties].SerialNumbers, "
         "[Varieties].Variety, [Varieties].VarietyDenomination, [Varieties].PickNum, [Varieties].State, "
@@ -213,10 +213,12 @@ bool CCoinListView::TrashNodeItems(CCoinCollObject* pNode)
         auto* collection = dynamic_cast<CCollection*>(owner);
         if (!collection)
             return false;
-        sql = QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] = %2 AND [CollectionId] = %3")
-                  .arg(trashId)
-                  .arg(type->GetID())
-                  .arg(collection->GetID());
+        sql =
+            QStringLiteral(
+                "UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] = %2 AND [CollectionId] = %3")
+                .arg(trashId)
+                .arg(type->GetID())
+                .arg(collection->GetID());
     } else {
         return true;
     }
@@ -331,7 +333,8 @@ bool CCoinListView::ExportToWorkbook(const ExportChoice& choice)
                 break;
             }
             CDaoRecordset rs(db);
-            rs.Open(dbOpenSnapshot, QStringLiteral("SELECT ") + ExcelColumnList() + kNotesJoin + QString::number(id));
+            rs.Open(dbOpenSnapshot,
+                    QStringLiteral("SELECT ") + ExcelColumnList() + kNotesJoin + QString::number(id));
             const short fields = rs.GetFieldCount();
             for (short f = 0; f < fields; ++f) {
                 CDaoFieldInfo info;
@@ -344,7 +347,12 @@ bool CCoinListView::ExportToWorkbook(const ExportChoice& choice)
                     const COleVariant v = rs.GetFieldValue(int(f));
                     const lxw_col_t col = lxw_col_t(f);
                     switch (v.vt) {
-                    case VT_I2: case VT_I4: case VT_UI1: case VT_I8: case VT_R4: case VT_R8:
+                    case VT_I2:
+                    case VT_I4:
+                    case VT_UI1:
+                    case VT_I8:
+                    case VT_R4:
+                    case VT_R8:
                         worksheet_write_number(sheet, row, col, v.toQVariant().toDouble(), nullptr);
                         break;
                     case VT_BOOL:
@@ -379,8 +387,9 @@ bool CCoinListView::ExportToWorkbook(const ExportChoice& choice)
     }
     const lxw_error error = workbook_close(workbook);
     if (ok && error != LXW_NO_ERROR) {
-        AfxMessageBox(QStringLiteral("%1 could not be written: %2").arg(path, QString::fromUtf8(lxw_strerror(error))),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            QStringLiteral("%1 could not be written: %2").arg(path, QString::fromUtf8(lxw_strerror(error))),
+            MB_OK | MB_ICONEXCLAMATION);
         ok = false;
     }
     return ok;
@@ -436,7 +445,8 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
         return;
     case kHintTrashEmptied:
         if (!cmdUI) {
-            auto* collection = dynamic_cast<CCollection*>(Doc() ? Doc()->GetCurrentObject() : GetSelectedNode());
+            auto* collection =
+                dynamic_cast<CCollection*>(Doc() ? Doc()->GetCurrentObject() : GetSelectedNode());
             if (collection && collection->IsTrashCan())
                 DeleteAllItems();
         }
@@ -500,7 +510,8 @@ void CCoinListView::startDrag(Qt::DropActions supportedActions)
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+    const Qt::DropAction result =
+        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
     if (result == Qt::MoveAction) {
         try {
             Requery();

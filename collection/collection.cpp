@@ -45,9 +45,10 @@ std::optional<TypePlace> ReadTypePlace(CDaoDatabase* pDatabase, qint32 typeId)
         return TypePlace{services::VarText(pRow->country), services::VarText(pRow->denomination)};
     }
     CDaoRecordset types(pDatabase);
-    types.Open(dbOpenSnapshot,
-               QStringLiteral("SELECT [Country], [Denomination] FROM [Types] WHERE [TypeID] = %1").arg(typeId),
-               dbForwardOnly | dbReadOnly);
+    types.Open(
+        dbOpenSnapshot,
+        QStringLiteral("SELECT [Country], [Denomination] FROM [Types] WHERE [TypeID] = %1").arg(typeId),
+        dbForwardOnly | dbReadOnly);
     std::optional<TypePlace> place;
     if (!types.IsEOF())
         place = TypePlace{services::VarText(types.GetFieldValue(QStringLiteral("Country"))),
@@ -56,7 +57,7 @@ std::optional<TypePlace> ReadTypePlace(CDaoDatabase* pDatabase, qint32 typeId)
     return place;
 }
 
-}  // namespace
+} // namespace
 
 CCollection::CCollection()
 {
@@ -255,10 +256,11 @@ bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
         QList<qint32> typeIds;
         {
             CDaoRecordset notes(pDatabase);
-            notes.Open(dbOpenSnapshot,
-                       QStringLiteral("SELECT DISTINCT [TypeID] FROM [My Collection] WHERE [CollectionId] = %1;")
-                           .arg(GetID()),
-                       dbForwardOnly | dbReadOnly);
+            notes.Open(
+                dbOpenSnapshot,
+                QStringLiteral("SELECT DISTINCT [TypeID] FROM [My Collection] WHERE [CollectionId] = %1;")
+                    .arg(GetID()),
+                dbForwardOnly | dbReadOnly);
             for (; !notes.IsEOF(); notes.MoveNext()) {
                 const qint32 typeId = services::VarLong(notes.GetFieldValue(0));
                 if (typeId != 0)
@@ -359,7 +361,8 @@ bool CCollection::UpdateRow(const QString& name, const QString& description, qui
         return false;
     try {
         CCollectionsSet row(pDatabase);
-        row.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections] WHERE [CollectionID] = %1").arg(GetID()));
+        row.Open(dbOpenDynaset,
+                 QStringLiteral("SELECT * FROM [Collections] WHERE [CollectionID] = %1").arg(GetID()));
         if (row.IsEOF()) {
             row.Close();
             return false;
@@ -407,7 +410,8 @@ bool CCollection::ApplyValues(CDaoRecordset& valueTable, IProgressDialog* pProgr
         return false;
     return ReportFailures(false, [&]() -> bool {
         CCollectionItemsSet notes(pDatabase);
-        notes.Open(dbOpenDynaset, notes.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1").arg(GetID()));
+        notes.Open(dbOpenDynaset,
+                   notes.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1").arg(GetID()));
         if (!notes.IsEOF()) {
             notes.MoveLast();
             const qint32 count = notes.GetRecordCount();

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-
 #include <memory>
 
 class CCollectionsSet;
@@ -106,8 +105,8 @@ public:
     bool AddTypeById(qint32 typeId);
     bool AddTypeToItem(const CTreeItemRef& parentItem, qint32 typeId, bool bWithItems, bool bExpand);
     // Catalogue load: one [Types] row.
-    void AddCatalogType(qint32 typeId, const QString& country, const QString& denomination, const QString& title,
-                        qint32 typeWeight, qint32 denomWeight);
+    void AddCatalogType(qint32 typeId, const QString& country, const QString& denomination,
+                        const QString& title, qint32 typeWeight, qint32 denomWeight);
 
     // ---- rows and notes
     // Writes name, description and type to the row, then the node and its

@@ -2,8 +2,8 @@
 
 #include "data/collectapp.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 CCollectionBar::CCollectionBar(QWidget* parent) : QWidget(parent)

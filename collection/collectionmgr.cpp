@@ -16,7 +16,6 @@
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QVariant>
-
 #include <exception>
 #include <optional>
 
@@ -24,9 +23,8 @@ IMPLEMENT_SERIAL(CCollectionMgr, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
 
 namespace {
 
-constexpr int kNewCollectionCaption = 134;  // "Create a New Collection"
+constexpr int kNewCollectionCaption = 134; // "Create a New Collection"
 constexpr qsizetype kLastCollectionMaxLength = 256;
-
 
 // Appends the texts of a one-column DISTINCT query to list.
 void ReadDistinct(CDaoDatabase* pDatabase, const QString& sql, QStringList& list)
@@ -45,7 +43,7 @@ QString StripNameCharacters(QString name)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 CCollectionMgr::CCollectionMgr() = default;
 
@@ -99,13 +97,15 @@ bool CCollectionMgr::LoadCatalog()
             const QString title = CType::MakeLabel(description, years);
             m_Catalog.AddCatalogType(services::VarLong(types.GetFieldValue(QStringLiteral("TypeID"))),
                                      services::VarText(types.GetFieldValue(QStringLiteral("Country"))),
-                                     services::VarText(types.GetFieldValue(QStringLiteral("Denomination"))), title,
+                                     services::VarText(types.GetFieldValue(QStringLiteral("Denomination"))),
+                                     title,
                                      services::VarLong(types.GetFieldValue(QStringLiteral("TypeWeight"))),
                                      services::VarLong(types.GetFieldValue(QStringLiteral("DenomWeight"))));
         }
         types.Close();
         ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"), m_Countries);
-        ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Denomination] FROM [Types]"), m_Denominations);
+        ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Denomination] FROM [Types]"),
+                     m_Denominations);
         return true;
     });
 }
@@ -162,8 +162,8 @@ bool CCollectionMgr::AddCollectionsToTree(ITreeControl* pTree, int ignored, bool
     m_pType999 = nullptr;
     // The branches are rebuilt from the database: a node below a collection
     // that was current goes with them.
-    if (m_pCurrentNode && !m_pCurrentNode->IsCollection() && m_pCurrentNode->GetCollection()
-        && m_pCurrentNode->GetCollection()->IsCollection())
+    if (m_pCurrentNode && !m_pCurrentNode->IsCollection() && m_pCurrentNode->GetCollection() &&
+        m_pCurrentNode->GetCollection()->IsCollection())
         m_pCurrentNode = nullptr;
 
     for (CCollection* pCollection : std::as_const(m_Collections)) {
@@ -281,9 +281,10 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
     const qint32 trashId = pTrash ? pTrash->GetID() : theApp().GetTrashCanID();
     if (trashId <= 0 || trashId == id) {
         // Without a trash can the notes would be left in no collection.
-        AfxMessageBox(QStringLiteral("The collection cannot be deleted: there is no 'Deleted Items' collection to "
-                                     "receive its notes."),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            QStringLiteral("The collection cannot be deleted: there is no 'Deleted Items' collection to "
+                           "receive its notes."),
+            MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
 
@@ -296,11 +297,13 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
         // The notes go to the trash can with the row, or neither happens.
         pWorkspace->BeginTrans();
         bInTransaction = true;
+        services::Execute(
+            *pDatabase,
+            QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [CollectionId] = %2")
+                .arg(trashId)
+                .arg(id));
         services::Execute(*pDatabase,
-                         QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [CollectionId] = %2")
-                             .arg(trashId)
-                             .arg(id));
-        services::Execute(*pDatabase, QStringLiteral("DELETE * FROM [Collections] WHERE [CollectionID] = %1").arg(id));
+                          QStringLiteral("DELETE * FROM [Collections] WHERE [CollectionID] = %1").arg(id));
         pWorkspace->CommitTrans();
         bInTransaction = false;
     } catch (CDaoException* e) {

@@ -61,7 +61,10 @@ public:
     bool DeleteCollection(qint32 id);
     CCollection* FindCollection(qint32 id) const;
     CCollection* FindCollectionByName(const QString& name) const;
-    CCollection* GetFirstCollection() const { return m_Collections.isEmpty() ? nullptr : m_Collections.first(); }
+    CCollection* GetFirstCollection() const
+    {
+        return m_Collections.isEmpty() ? nullptr : m_Collections.first();
+    }
     const QList<CCollection*>& GetCollections() const { return m_Collections; }
 
     CCollection* GetCurrentCollection() const { return m_pCurrentCollection; }

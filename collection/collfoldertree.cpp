@@ -21,7 +21,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
-
 #include <exception>
 
 namespace {
@@ -43,8 +42,7 @@ CCollFolderTree::TypeSheetOpener& TypeSheet()
 
 // Runs a handler so that no database or other failure leaves it: the user is
 // told, the tree stays as it was.
-template <typename F>
-void Guarded(F&& f)
+template <typename F> void Guarded(F&& f)
 {
     try {
         f();
@@ -212,7 +210,8 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         return;
     }
     case ID_TREE_PROPERTIES: {
-        const bool bEnabled = pCollection ? !pCollection->IsTrashCan() : bType && static_cast<bool>(TypeSheet());
+        const bool bEnabled =
+            pCollection ? !pCollection->IsTrashCan() : bType && static_cast<bool>(TypeSheet());
         if (pCmdUI) {
             pCmdUI->Enable(bEnabled);
             return;
@@ -407,7 +406,8 @@ INoteListSource* CCollFolderTree::DropSource() const
     return pDoc ? dynamic_cast<INoteListSource*>(pDoc->GetListView()) : nullptr;
 }
 
-Qt::DropAction CCollFolderTree::OnDragOver(const QMimeData* pData, Qt::KeyboardModifiers keys, const QPoint& point)
+Qt::DropAction CCollFolderTree::OnDragOver(const QMimeData* pData, Qt::KeyboardModifiers keys,
+                                           const QPoint& point)
 {
     if (!IsOffered(pData))
         return Qt::IgnoreAction;

@@ -9,7 +9,6 @@
 #include "collection/foldertree.h"
 
 #include <QtGlobal>
-
 #include <functional>
 
 class CCollection;

@@ -4,7 +4,6 @@
 
 #include <QTableWidget>
 #include <QTableWidgetItem>
-
 #include <algorithm>
 
 IMPLEMENT_SERIAL(CColumnInfo, CObject, CColumnInfo::kSchema)
@@ -14,14 +13,9 @@ CColumnInfo::CColumnInfo() = default;
 CColumnInfo::CColumnInfo(quint16 titleId, quint16 width, quint16 code, const QString& sqlExpression,
                          const QString& reportName, bool money, quint16 defaultDirection,
                          quint16 sortDirection)
-    : m_titleId(titleId),
-      m_width(width),
-      m_code(code),
-      m_sortDirection(sortDirection),
-      m_defaultDirection(defaultDirection),
-      m_format(money ? kMoneyFormat : 0),
-      m_sqlExpression(sqlExpression),
-      m_reportName(reportName)
+    : m_titleId(titleId), m_width(width), m_code(code), m_sortDirection(sortDirection),
+      m_defaultDirection(defaultDirection), m_format(money ? kMoneyFormat : 0),
+      m_sqlExpression(sqlExpression), m_reportName(reportName)
 {
 }
 

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
-
 #include <array>
 
 class QTableWidget;

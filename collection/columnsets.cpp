@@ -1,7 +1,6 @@
 #include "collection/columnsets.h"
 
 #include <QString>
-
 #include <array>
 
 namespace {
@@ -96,7 +95,7 @@ constexpr std::array<ColumnDef, 13> kContact{{
 const QList<int> kContactSet{68, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67};
 const QList<int> kNameAndComments{68, 22};
 
-}  // namespace
+} // namespace
 
 std::span<const ColumnDef> MasterColumnDefs()
 {
@@ -147,9 +146,8 @@ const QList<qint32>& FileKindOrder()
 
 const QList<qint32>& KindsWithColumnSets()
 {
-    static const QList<qint32> kinds{1,  2,  3,  4,  5,  6,  8,  9,  11, 12, 14, 15, 18,
-                                     19, 20, 21, 22, 23, 24, 25, 27, 28, 30, 31, 32, 33,
-                                     34, 35};
+    static const QList<qint32> kinds{1,  2,  3,  4,  5,  6,  8,  9,  11, 12, 14, 15, 18, 19,
+                                     20, 21, 22, 23, 24, 25, 27, 28, 30, 31, 32, 33, 34, 35};
     return kinds;
 }
 

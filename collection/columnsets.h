@@ -3,7 +3,6 @@
 
 #include <QList>
 #include <QtGlobal>
-
 #include <span>
 
 struct ColumnDef
@@ -11,8 +10,8 @@ struct ColumnDef
     quint16 code;
     quint16 titleId;
     quint16 width;
-    const char* sqlExpression;  // "" for none
-    const char* reportName;     // "" for none
+    const char* sqlExpression; // "" for none
+    const char* reportName;    // "" for none
     bool money;
 };
 
@@ -26,8 +25,8 @@ struct ColumnSetDef
 {
     qint32 kind;
     QList<int> codes;
-    bool firstAscending;  // the first column is the sort column, ascending
-    bool saved;           // written to the column-model file
+    bool firstAscending; // the first column is the sort column, ascending
+    bool saved;          // written to the column-model file
 };
 
 // The sets ResetToDefaults fills: every saved kind plus kind 24.

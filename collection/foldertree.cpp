@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
 #include <exception>
 
 namespace {
@@ -346,7 +345,8 @@ void COVFolderTree::SortFolderChildren(Handle item)
 {
     if (!m_bFilled)
         return;
-    SortChildrenBy(item, [this](Handle a, Handle b) { return CompareFolderItems(GetItemData(a), GetItemData(b), 0); });
+    SortChildrenBy(
+        item, [this](Handle a, Handle b) { return CompareFolderItems(GetItemData(a), GetItemData(b), 0); });
 }
 
 // ---- expanded types

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-
 #include <functional>
 
 class CCmdUI;
@@ -94,7 +93,8 @@ public:
     // CompareFolderItems; nothing while m_bFilled is false. SortChildren stays
     // the control's sort by text.
     void SortFolderChildren(Handle item) override;
-    static int CompareFolderItems(const CCoinCollObject* pNode1, const CCoinCollObject* pNode2, qintptr sortParam);
+    static int CompareFolderItems(const CCoinCollObject* pNode1, const CCoinCollObject* pNode2,
+                                  qintptr sortParam);
 
     // ---- expanded types
     void GetExpandedTypes(QList<quint32>& typeIds, QList<quint32>& collectionIds) const;

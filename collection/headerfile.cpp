@@ -1,7 +1,6 @@
 // Headers.TND: the column model's file, the archive of the saved kinds' sets.
 #include "collection/columnsets.h"
 #include "collection/headermgr.h"
-
 #include "platform/archive/archive.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
@@ -13,7 +12,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
-
 #include <memory>
 
 IMPLEMENT_SERIAL(CHeaderMgr, CObject, CHeaderMgr::kSchema)
@@ -44,7 +42,7 @@ private:
     bool m_released = false;
 };
 
-}  // namespace
+} // namespace
 
 void CColumnInfo::Serialize(CArchive& ar)
 {
@@ -90,8 +88,7 @@ void CHeaderMgr::Serialize(CArchive& ar)
         }
         // The expression goes into ORDER BY clauses and field names; only
         // expressions this program defines may reach SQL from a file.
-        if (!column->GetSqlExpression().isEmpty() &&
-            !knownExpressions.contains(column->GetSqlExpression())) {
+        if (!column->GetSqlExpression().isEmpty() && !knownExpressions.contains(column->GetSqlExpression())) {
             const CColumnInfo* trusted = FindColumn(column->GetCode());
             column->SetSqlExpression(trusted ? trusted->GetSqlExpression() : QString());
         }
@@ -134,9 +131,9 @@ bool CHeaderMgr::Save()
         return false;
     }
     if (!file.commit()) {
-        ShowMessage(CArchiveException(CArchiveException::genericException, HeadersFilePath(),
-                                      file.errorString())
-                        .GetErrorMessage());
+        ShowMessage(
+            CArchiveException(CArchiveException::genericException, HeadersFilePath(), file.errorString())
+                .GetErrorMessage());
         return false;
     }
     return true;
@@ -149,8 +146,7 @@ namespace {
 QString MoveAside(const QString& path)
 {
     const QFileInfo info(path);
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     const QString base = info.completeBaseName() + QLatin1Char('-') + stamp;
     for (int n = 1; n < 100; ++n) {
         const QString name = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
@@ -162,7 +158,7 @@ QString MoveAside(const QString& path)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 bool CHeaderMgr::Load()
 {

@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QTableWidget>
-
 #include <algorithm>
 
 namespace {
@@ -19,7 +18,7 @@ std::unique_ptr<CColumnInfo> MakeColumn(const ColumnDef& def)
                                          QString::fromLatin1(def.reportName), def.money);
 }
 
-}  // namespace
+} // namespace
 
 CHeaderMgr::CHeaderMgr()
 {
@@ -43,7 +42,7 @@ CHeaderMgr::CHeaderMgr()
     m_sets[18] = {m_master.at(8), m_master.at(9), m_master.at(15), nullptr,
                   m_master.at(1), m_master.at(5), m_master.at(19)};
     m_sets[19] = {m_master.at(12), m_master.at(14), m_master.at(13), nullptr,
-                  m_master.at(1), m_master.at(5), m_master.at(19)};
+                  m_master.at(1),  m_master.at(5),  m_master.at(19)};
 }
 
 CHeaderMgr::~CHeaderMgr() = default;
@@ -264,8 +263,7 @@ QString CHeaderMgr::GetTypeOrderBy(qint32 typeId) const
     // shared by every type (and starts unmarked in each run), so its state
     // would carry one type's direction into another's list.
     CColumnInfo column(*master);
-    column.SetSortDirection(row.sortDescending ? CColumnInfo::SortDescending
-                                               : CColumnInfo::SortAscending);
+    column.SetSortDirection(row.sortDescending ? CColumnInfo::SortDescending : CColumnInfo::SortAscending);
     return column.BuildOrderBy();
 }
 
@@ -299,8 +297,8 @@ CColumnInfo* CHeaderMgr::CreateGradeColumn(int gradeStringId, quint16 width)
     const int code = GradeColumnCode(gradeStringId);
     if (code < 0)
         return nullptr;
-    return Adopt(std::make_unique<CColumnInfo>(quint16(gradeStringId), width, quint16(code),
-                                               QString(), QString(), false));
+    return Adopt(std::make_unique<CColumnInfo>(quint16(gradeStringId), width, quint16(code), QString(),
+                                               QString(), false));
 }
 
 CColumnInfo* CHeaderMgr::AppendColumnCopy(qint32 kind, const CColumnInfo& column)
@@ -406,7 +404,7 @@ bool SelectedListKind(qint32 kind)
            (kind >= 20 && kind <= 25) || kind == 27 || (kind >= 30 && kind <= 35);
 }
 
-}  // namespace
+} // namespace
 
 void CHeaderMgr::FillAvailableColumnsList(int selector, QListWidget* list) const
 {
@@ -544,8 +542,7 @@ void CHeaderMgr::SetPrintColumnsFromList(qint32 kind, QTableWidget* table)
     CColumnArray rows;
     for (int r = 0; r < table->rowCount(); ++r) {
         const QTableWidgetItem* item = table->item(r, 0);
-        rows.append(item ? CColumnInfo::FromItemData(item->data(CColumnInfo::kItemDataRole))
-                         : nullptr);
+        rows.append(item ? CColumnInfo::FromItemData(item->data(CColumnInfo::kItemDataRole)) : nullptr);
     }
     SetPrintColumns(kind, rows);
 }

@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,10 +23,10 @@ using CColumnArray = QList<CColumnInfo*>;
 // What the column model needs of a note type's row.
 struct TypeColumnRow
 {
-    QByteArray columnsToShow;  // one column code per byte; empty: the default columns
-    qint32 sortColumn = -1;    // position in the type's columns, -1 none
+    QByteArray columnsToShow; // one column code per byte; empty: the default columns
+    qint32 sortColumn = -1;   // position in the type's columns, -1 none
     bool sortDescending = false;
-    QString gradesToShow;      // grade mask, "0"/"1" per grade
+    QString gradesToShow; // grade mask, "0"/"1" per grade
 };
 
 class CHeaderMgr : public CObject

@@ -72,8 +72,9 @@ bool ReadTypeColumnRowFromDatabase(qint32 typeId, TypeColumnRow& row)
     try {
         CDaoRecordset rs(db);
         rs.Open(dbOpenSnapshot,
-                QStringLiteral("SELECT [ColumnsToShow], [SortColumn], [SortDescending], [GradesToShow] FROM [Types] "
-                               "WHERE [TypeID] = %1")
+                QStringLiteral(
+                    "SELECT [ColumnsToShow], [SortColumn], [SortDescending], [GradesToShow] FROM [Types] "
+                    "WHERE [TypeID] = %1")
                     .arg(typeId));
         if (rs.IsEOF()) {
             rs.Close();
@@ -100,11 +101,12 @@ bool WriteTypeSortToDatabase(qint32 typeId, qint32 sortColumn, bool descending)
     if (!db || !db->IsOpen())
         return false;
     try {
-        db->Execute(QStringLiteral("UPDATE [Types] SET [SortColumn] = %1, [SortDescending] = %2 WHERE [TypeID] = %3")
-                        .arg(sortColumn)
-                        .arg(descending ? -1 : 0)
-                        .arg(typeId),
-                    dbFailOnError);
+        db->Execute(
+            QStringLiteral("UPDATE [Types] SET [SortColumn] = %1, [SortDescending] = %2 WHERE [TypeID] = %3")
+                .arg(sortColumn)
+                .arg(descending ? -1 : 0)
+                .arg(typeId),
+            dbFailOnError);
         return true;
     } catch (CDaoException* e) {
         theApp().ReportDaoError(e);
@@ -149,7 +151,8 @@ void CListHeaders::BuildHeader(qint32 kind, IListHeader* list, bool bRedraw, boo
         if (!column)
             continue;
         const QString title = ColumnTitle(column);
-        if (!list->InsertColumn(start + inserted, title, column->GetWidth(), column->GetCode(), Qt::AlignLeft)) {
+        if (!list->InsertColumn(start + inserted, title, column->GetWidth(), column->GetCode(),
+                                Qt::AlignLeft)) {
             InsertFailed(j);
             return;
         }
@@ -189,7 +192,8 @@ void CListHeaders::BuildNotesHeader(IListHeader* list, qint32 kind, bool bRedraw
         if (!column)
             continue;
         const QString title = ColumnTitle(column);
-        const Qt::Alignment align = CCollectApp::IsMoneyColumn(column->GetCode()) ? Qt::AlignHCenter : Qt::AlignLeft;
+        const Qt::Alignment align =
+            CCollectApp::IsMoneyColumn(column->GetCode()) ? Qt::AlignHCenter : Qt::AlignLeft;
         if (!list->InsertColumn(start + inserted, title, column->GetWidth(), column->GetCode(), align)) {
             InsertFailed(j);
             return;
@@ -236,13 +240,15 @@ bool CListHeaders::BuildTypeColumns(qint32 typeId, IListHeader* list, int& ownCo
     for (int i = 0; i < columns.size(); ++i) {
         const CColumnInfo* column = columns.at(i);
         const QString title = ColumnTitle(column);
-        if (!list->InsertColumn(i + (picture ? 1 : 0), title, column->GetWidth(), column->GetCode(), Qt::AlignLeft))
+        if (!list->InsertColumn(i + (picture ? 1 : 0), title, column->GetWidth(), column->GetCode(),
+                                Qt::AlignLeft))
             return InsertFailed(i);
         ++ownColumns;
     }
     list->RedrawItems();
     if (bShowArrow && row.sortColumn >= 0 && row.sortColumn < columns.size()) {
-        const int format = row.sortDescending ? (hdf::kString | hdf::kBitmapOnRight | hdf::kSortDown) : hdf::kSortArrow;
+        const int format =
+            row.sortDescending ? (hdf::kString | hdf::kBitmapOnRight | hdf::kSortDown) : hdf::kSortArrow;
         SetHeaderSortArrow(list, columns.at(row.sortColumn), row.sortColumn + (picture ? 1 : 0), format);
     }
     return true;
@@ -267,7 +273,8 @@ void CListHeaders::ShowTypeHeader(qint32 typeId, IListHeader* list, int& columnC
     if (row.sortColumn >= own)
         typeSortPosition = row.sortColumn;
     if (!list->IsVarietyList())
-        BuildHeader(CCoinCollObject::kKindType, list, bRedraw, false, list->GetColumnCount(), typeSortPosition);
+        BuildHeader(CCoinCollObject::kKindType, list, bRedraw, false, list->GetColumnCount(),
+                    typeSortPosition);
 }
 
 void CListHeaders::SetHeaderItemFormat(IListHeader* list, const CColumnInfo* column, int index, int format)
@@ -290,7 +297,8 @@ CColumnInfo* CListHeaders::OnHeaderClick(IListHeader* list, qint32 kind, int p)
 {
     if (!list)
         return nullptr;
-    const int pictureOffset = list->GetColumnCount() > 0 && list->GetColumnCode(0) == kPictureColumnCode ? 1 : 0;
+    const int pictureOffset =
+        list->GetColumnCount() > 0 && list->GetColumnCode(0) == kPictureColumnCode ? 1 : 0;
     if (pictureOffset && p == 0)
         return nullptr;
     qint32 index = -1;
@@ -331,7 +339,8 @@ CColumnInfo* CListHeaders::OnTypeHeaderClick(IListHeader* list, qint32 typeId, i
         AfxMessageBox(QStringLiteral("Show Header failed"), MB_OK);
         return nullptr;
     }
-    const int pictureOffset = list->GetColumnCount() > 0 && list->GetColumnCode(0) == kPictureColumnCode ? 1 : 0;
+    const int pictureOffset =
+        list->GetColumnCount() > 0 && list->GetColumnCode(0) == kPictureColumnCode ? 1 : 0;
     if (pictureOffset && p == 0)
         return nullptr;
     const int c = p - pictureOffset;
@@ -379,8 +388,22 @@ CColumnInfo* CListHeaders::OnTypeHeaderClick(IListHeader* list, qint32 typeId, i
 bool CListHeaders::IsWidthSavedKind(qint32 kind)
 {
     switch (kind) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9:
-    case 12: case 20: case 21: case 22: case 23: case 25: case 27: case 28:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 12:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 25:
+    case 27:
+    case 28:
         return true;
     default:
         return false;

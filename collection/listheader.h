@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QtGlobal>
-
 #include <functional>
 
 class CColumnInfo;
@@ -42,7 +41,8 @@ public:
     virtual int GetColumnCount() const = 0;
     virtual bool DeleteColumn(int index) = 0;
     // Inserts a column at position (past the end: appended); false on failure.
-    virtual bool InsertColumn(int position, const QString& title, int width, int code, Qt::Alignment align) = 0;
+    virtual bool InsertColumn(int position, const QString& title, int width, int code,
+                              Qt::Alignment align) = 0;
     // -1 when there is no such column.
     virtual int GetColumnWidth(int index) const = 0;
     virtual int GetColumnCode(int index) const = 0;
@@ -74,11 +74,13 @@ public:
     bool ShowsPictureColumn(qint32 kind, bool bPicture) const;
 
     // The header of one kind; start 0 replaces every column.
-    void BuildHeader(qint32 kind, IListHeader* list, bool bRedraw, bool bPicture, int start, int typeSortPosition);
+    void BuildHeader(qint32 kind, IListHeader* list, bool bRedraw, bool bPicture, int start,
+                     int typeSortPosition);
     // The notes list's header for the selected folder's kind.
     void BuildNotesHeader(IListHeader* list, qint32 kind, bool bRedraw, bool bPicture);
     // A type folder's notes list: the type's own columns, then the kind-3 ones.
-    void ShowTypeHeader(qint32 typeId, IListHeader* list, int& columnCount, int& typeSortPosition, bool bRedraw);
+    void ShowTypeHeader(qint32 typeId, IListHeader* list, int& columnCount, int& typeSortPosition,
+                        bool bRedraw);
     // The picture column and a type's own columns; false when building stopped.
     bool BuildTypeColumns(qint32 typeId, IListHeader* list, int& ownColumns, bool bShowArrow);
 

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPixmap>
-
 #include <algorithm>
 
 CMDListModel::CMDListModel(QObject* parent) : QAbstractTableModel(parent), m_rowCache(kRowCacheSize) {}
@@ -64,7 +63,8 @@ QStringList* CMDListModel::RowTexts(int row) const
     auto* texts = new QStringList;
     texts->reserve(m_columns.size());
     for (const Column& column : m_columns)
-        texts->append(column.code == kPictureColumnCode ? QString() : m_pSource->GetCellText(row, column.code));
+        texts->append(column.code == kPictureColumnCode ? QString()
+                                                        : m_pSource->GetCellText(row, column.code));
     ++m_nSourceReads;
     m_rowCache.insert(row, texts);
     return m_rowCache.object(row);

@@ -20,7 +20,6 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QStatusBar>
-
 #include <algorithm>
 #include <exception>
 
@@ -71,9 +70,11 @@ CMDListView::CMDListView(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(false);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) { OnColumnClick(logical); });
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int logical, int oldSize, int newSize) { OnHeaderItemChanged(logical, oldSize, newSize); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int logical) { OnColumnClick(logical); });
+    connect(
+        horizontalHeader(), &QHeaderView::sectionResized, this,
+        [this](int logical, int oldSize, int newSize) { OnHeaderItemChanged(logical, oldSize, newSize); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_bInSync)
             SyncSelRecordSet();
@@ -286,7 +287,8 @@ bool CMDListView::PositionDisplaySet(int row, bool bAbsolute)
             m_pRecordSet->Move(row);
         }
         m_lCrntRecord = row;
-    } else if (m_lCrntRecord != row && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() && row < GetItemCount()) {
+    } else if (m_lCrntRecord != row && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() &&
+               row < GetItemCount()) {
         // By the difference from the last painted row: the set is never searched.
         m_pRecordSet->Move(row - m_lCrntRecord);
         m_lCrntRecord = row;
@@ -614,7 +616,8 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
         if (type && bToggle)
             headers.OnTypeHeaderClick(m_pModel, type->GetID(), column);
         else
-            headers.OnHeaderClick(m_pModel, node ? node->GetKind() : CCoinCollObject::kKindCollection, column);
+            headers.OnHeaderClick(m_pModel, node ? node->GetKind() : CCoinCollObject::kKindCollection,
+                                  column);
 
         QString sql;
         if (CCollectDoc* doc = Doc()) {

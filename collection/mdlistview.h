@@ -14,7 +14,6 @@
 #include <QList>
 #include <QString>
 #include <QTableView>
-
 #include <memory>
 
 class CDisplayRecord;

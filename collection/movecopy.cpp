@@ -1,7 +1,6 @@
 // Moving and copying the notes selected in a list into another collection.
 
 #include "collection/collection.h"
-
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -14,8 +13,8 @@ namespace {
 
 constexpr int kProgressKindCopy = 5;
 constexpr int kProgressKindMove = 6;
-constexpr int kCopyingRecordString = 892;  // "Copying record %1 of %2"
-constexpr int kMovingRecordString = 893;   // "Moving record %1 of %2"
+constexpr int kCopyingRecordString = 892; // "Copying record %1 of %2"
+constexpr int kMovingRecordString = 893;  // "Moving record %1 of %2"
 
 // Puts the display set back on the row it showed before the walk.
 void RestorePosition(CCollectionItemsSet& display, qint32 position)
@@ -31,16 +30,17 @@ void RestorePosition(CCollectionItemsSet& display, qint32 position)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool CCollection::MoveNote(CCollectionItemsSet& display)
 {
     // One note's failure is reported and the walk goes on with the next.
     return ReportFailures(false, [&] {
         CDaoQueryDef query(theApp().GetDatabase());
-        query.Create(QString(), QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [ID] = %2;")
-                                    .arg(GetID())
-                                    .arg(display.GetID()));
+        query.Create(QString(),
+                     QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [ID] = %2;")
+                         .arg(GetID())
+                         .arg(display.GetID()));
         query.Execute(dbFailOnError);
         query.Close();
         AddTypeById(display.m_TypeID);
@@ -112,8 +112,8 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
             ++done;
             if (progress) {
                 QString status;
-                AfxFormatString2(status, bCopy ? kCopyingRecordString : kMovingRecordString, QString::number(done),
-                                 QString::number(selected));
+                AfxFormatString2(status, bCopy ? kCopyingRecordString : kMovingRecordString,
+                                 QString::number(done), QString::number(selected));
                 progress->SetStatus(status);
                 if (progress->StepIt() == -1)
                     break;

@@ -20,9 +20,11 @@ public:
 } // namespace
 
 // The comparison of the sort in progress, per tree (one sort at a time).
-static QHash<const QTreeWidget*, const std::function<int(ITreeControl::Handle, ITreeControl::Handle)>*>& ActiveSorts()
+static QHash<const QTreeWidget*, const std::function<int(ITreeControl::Handle, ITreeControl::Handle)>*>&
+ActiveSorts()
 {
-    static QHash<const QTreeWidget*, const std::function<int(ITreeControl::Handle, ITreeControl::Handle)>*> sorts;
+    static QHash<const QTreeWidget*, const std::function<int(ITreeControl::Handle, ITreeControl::Handle)>*>
+        sorts;
     return sorts;
 }
 
@@ -62,7 +64,8 @@ QTreeWidgetItem* CTreeCtrlEx::ParentOrRoot(Handle parent) const
     return IsLiveItem(parent) ? ItemOf(parent) : nullptr;
 }
 
-ITreeControl::Handle CTreeCtrlEx::InsertItem(Handle parent, Handle insertAfter, const QString& text, int image)
+ITreeControl::Handle CTreeCtrlEx::InsertItem(Handle parent, Handle insertAfter, const QString& text,
+                                             int image)
 {
     QTreeWidgetItem* parentItem = ParentOrRoot(parent);
     if (!parentItem)

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QSet>
 #include <QTreeWidget>
-
 #include <functional>
 
 class CTreeCtrlEx : public QTreeWidget, public ITreeControl

@@ -55,7 +55,7 @@ QString ColumnsEqual(const QStringList& columns, const QString& prefix, qint32 i
     return columns.size() > 1 ? QLatin1Char('(') + joined + QLatin1Char(')') : joined;
 }
 
-}  // namespace
+} // namespace
 
 CReferenceNode::CReferenceNode(const ReferenceListInfo& info, qint32 id, const QString& name, qint32 kind)
     : m_info(info)
@@ -98,8 +98,8 @@ QString CReferenceNode::GetFromClause() const
 {
     if (m_nID == -1)
         return QString::fromLatin1(m_info.table);
-    return NotesFromClause() + QStringLiteral(" AND ")
-           + ColumnsEqual(m_info.noteColumns, QStringLiteral("[My Collection]."), m_nID) + QLatin1Char(')');
+    return NotesFromClause() + QStringLiteral(" AND ") +
+           ColumnsEqual(m_info.noteColumns, QStringLiteral("[My Collection]."), m_nID) + QLatin1Char(')');
 }
 
 QString CReferenceNode::GetReferenceCondition() const
@@ -114,8 +114,8 @@ QString CReferenceNode::GetWhereClause() const
 {
     if (m_nID == -1)
         return QString::fromLatin1(m_info.allCondition);
-    return QStringLiteral(" WHERE ") + GetReferenceCondition() + QStringLiteral(" AND [My Collection].[CollectionId] <> ")
-           + QString::number(TrashCanId());
+    return QStringLiteral(" WHERE ") + GetReferenceCondition() +
+           QStringLiteral(" AND [My Collection].[CollectionId] <> ") + QString::number(TrashCanId());
 }
 
 bool CReferenceNode::IsEditable() const
@@ -136,10 +136,11 @@ bool CReferenceNode::DeleteNode()
     if (!pDatabase || m_nID == -1)
         return false;
     try {
-        QString check = QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE ")
-                        + ColumnsEqual(m_info.noteColumns, QString(), m_nID);
+        QString check = QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE ") +
+                        ColumnsEqual(m_info.noteColumns, QString(), m_nID);
         if (!m_info.countTrashedReferences)
-            check += QStringLiteral(" AND [My Collection].[CollectionId] <> ") + QString::number(TrashCanId());
+            check +=
+                QStringLiteral(" AND [My Collection].[CollectionId] <> ") + QString::number(TrashCanId());
         qint32 count = 0;
         {
             CDaoRecordset set(pDatabase);
@@ -158,8 +159,9 @@ bool CReferenceNode::DeleteNode()
                           MB_OK);
             return false;
         }
-        pDatabase->Execute(QStringLiteral("DELETE * FROM [") + QString::fromLatin1(m_info.table) + QStringLiteral("] WHERE [")
-                               + QString::fromLatin1(m_info.keyColumn) + QStringLiteral("] = ") + QString::number(m_nID),
+        pDatabase->Execute(QStringLiteral("DELETE * FROM [") + QString::fromLatin1(m_info.table) +
+                               QStringLiteral("] WHERE [") + QString::fromLatin1(m_info.keyColumn) +
+                               QStringLiteral("] = ") + QString::number(m_nID),
                            dbFailOnError);
         return true;
     } catch (CDaoException* e) {
@@ -175,59 +177,99 @@ bool CReferenceNode::DeleteNode()
 
 const ReferenceListInfo& CDealer::Info()
 {
-    static const ReferenceListInfo info{
-        "Dealers", "DealerId", {QStringLiteral("DealerId")}, "DealerId", "DealerName", "Dealers",
-        "All Items with Dealer: ", "All Dealers", kKindAllDealers,
-        "DealerId, DealerName, WebSite, SalesEmail, TechSupportEmail, Phone, ContactName, ContactTitle, Address, "
-        "City, Region, PostalCode, Country, Fax, Notes",
-        " WHERE [Dealers].[DealerId] > 0", true};
+    static const ReferenceListInfo info{"Dealers",
+                                        "DealerId",
+                                        {QStringLiteral("DealerId")},
+                                        "DealerId",
+                                        "DealerName",
+                                        "Dealers",
+                                        "All Items with Dealer: ",
+                                        "All Dealers",
+                                        kKindAllDealers,
+                                        "DealerId, DealerName, WebSite, SalesEmail, TechSupportEmail, Phone, "
+                                        "ContactName, ContactTitle, Address, "
+                                        "City, Region, PostalCode, Country, Fax, Notes",
+                                        " WHERE [Dealers].[DealerId] > 0",
+                                        true};
     return info;
 }
 
 const ReferenceListInfo& CCustomer::Info()
 {
-    static const ReferenceListInfo info{
-        "Customers", "CustomerID", {QStringLiteral("CustomerId")}, "CustomerID", "CustomerName", "Customers",
-        "All Items with Customer: ", "All Customers", kKindAllCustomers,
-        "CustomerID, CompanyName, CustomerName, WebSite, Email, Email2, Phone, ContactTitle, Address, City, Region, "
-        "PostalCode, Country, Fax, Notes",
-        " WHERE [Customers].[CustomerID] > 0", true};
+    static const ReferenceListInfo info{"Customers",
+                                        "CustomerID",
+                                        {QStringLiteral("CustomerId")},
+                                        "CustomerID",
+                                        "CustomerName",
+                                        "Customers",
+                                        "All Items with Customer: ",
+                                        "All Customers",
+                                        kKindAllCustomers,
+                                        "CustomerID, CompanyName, CustomerName, WebSite, Email, Email2, "
+                                        "Phone, ContactTitle, Address, City, Region, "
+                                        "PostalCode, Country, Fax, Notes",
+                                        " WHERE [Customers].[CustomerID] > 0",
+                                        true};
     return info;
 }
 
 const ReferenceListInfo& CSet::Info()
 {
     static const ReferenceListInfo info{
-        "Sets", "NameId", {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")}, "SetId",
-        "Name", "Sets", "All Items with Set: ", "All Sets", kKindAllSets, "NameId, Name, Description",
-        " WHERE [Sets].[NameId] > 0", false};
+        "Sets",
+        "NameId",
+        {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
+        "SetId",
+        "Name",
+        "Sets",
+        "All Items with Set: ",
+        "All Sets",
+        kKindAllSets,
+        "NameId, Name, Description",
+        " WHERE [Sets].[NameId] > 0",
+        false};
     return info;
 }
 
 const ReferenceListInfo& CGradingService::Info()
 {
     static const ReferenceListInfo info{
-        "GradingServices", "GradingServiceID", {QStringLiteral("GradingServiceId")}, "GradingServiceId",
-        "GradingServiceName", "Grading Services", "All Items with Grading Service: ", "All Grading Services",
+        "GradingServices",
+        "GradingServiceID",
+        {QStringLiteral("GradingServiceId")},
+        "GradingServiceId",
+        "GradingServiceName",
+        "Grading Services",
+        "All Items with Grading Service: ",
+        "All Grading Services",
         kKindAllGradingServices,
         "GradingServiceID, GradingServiceName, ContactName, WebSite, SalesEmail, TechSupportEmail, Phone, "
         "ContactTitle, Address, City, Region, PostalCode, Country, Fax, Notes",
-        " WHERE [GradingServices].[GradingServiceId] > 0", true};
+        " WHERE [GradingServices].[GradingServiceId] > 0",
+        true};
     return info;
 }
 
 const ReferenceListInfo& CLocation::Info()
 {
-    static const ReferenceListInfo info{
-        "Locations", "LocationId", {QStringLiteral("LocationId")}, "LocationId", "LocationName", "Locations",
-        "All Items with Location: ", "All Locations", kKindAllLocations, "LocationId, LocationName, Description",
-        " WHERE [Locations].[LocationId] > 0", true};
+    static const ReferenceListInfo info{"Locations",
+                                        "LocationId",
+                                        {QStringLiteral("LocationId")},
+                                        "LocationId",
+                                        "LocationName",
+                                        "Locations",
+                                        "All Items with Location: ",
+                                        "All Locations",
+                                        kKindAllLocations,
+                                        "LocationId, LocationName, Description",
+                                        " WHERE [Locations].[LocationId] > 0",
+                                        true};
     return info;
 }
 
-#define MD_REFERENCE_NODE_CTORS(Class)                                                                  \
-    Class::Class() : CReferenceNode(Info(), -1, QString::fromLatin1(Info().defaultName), kKindViewBy) {} \
-    Class::Class(qint32 id) : CReferenceNode(Info(), id, QString(), KindForId(Info(), id)) {}          \
+#define MD_REFERENCE_NODE_CTORS(Class)                                                                       \
+    Class::Class() : CReferenceNode(Info(), -1, QString::fromLatin1(Info().defaultName), kKindViewBy) {}     \
+    Class::Class(qint32 id) : CReferenceNode(Info(), id, QString(), KindForId(Info(), id)) {}                \
     Class::Class(qint32 id, const QString& name) : CReferenceNode(Info(), id, name, KindForId(Info(), id)) {}
 
 MD_REFERENCE_NODE_CTORS(CDealer)

@@ -12,18 +12,18 @@
 // The texts that set one reference list apart.
 struct ReferenceListInfo
 {
-    const char* table;          // "Dealers"
-    const char* keyColumn;      // key column of the table, "DealerId"
-    QStringList noteColumns;    // note columns that refer to an entry (a set has three)
-    const char* whereColumn;    // the single column as the notes condition spells it
-    const char* nameColumn;     // the entry's name column
-    const char* defaultName;    // name of a default-built node
-    const char* captionPrefix;  // "All Items with Dealer: "
-    const char* allCaption;     // "All Dealers"
-    qint32 allKind;             // list kind of the "all" folder
-    const char* allColumns;     // columns of the entry list export
-    const char* allCondition;   // " WHERE [Dealers].[DealerId] > 0"
-    bool countTrashedReferences;  // whether notes in the trash can block a delete
+    const char* table;           // "Dealers"
+    const char* keyColumn;       // key column of the table, "DealerId"
+    QStringList noteColumns;     // note columns that refer to an entry (a set has three)
+    const char* whereColumn;     // the single column as the notes condition spells it
+    const char* nameColumn;      // the entry's name column
+    const char* defaultName;     // name of a default-built node
+    const char* captionPrefix;   // "All Items with Dealer: "
+    const char* allCaption;      // "All Dealers"
+    qint32 allKind;              // list kind of the "all" folder
+    const char* allColumns;      // columns of the entry list export
+    const char* allCondition;    // " WHERE [Dealers].[DealerId] > 0"
+    bool countTrashedReferences; // whether notes in the trash can block a delete
 };
 
 class CReferenceNode : public CCoinCollObject

@@ -26,7 +26,7 @@ QString FieldText(CDaoRecordset& set, int index)
     return value.ChangeType(VT_BSTR) ? value.bstrVal : QString();
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- root
 
@@ -100,7 +100,8 @@ bool CDataCountrySeries::FillCountryItems()
         return false;
     try {
         CDaoRecordset set(pDatabase);
-        set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"), dbForwardOnly | dbReadOnly);
+        set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"),
+                 dbForwardOnly | dbReadOnly);
         while (!set.IsEOF()) {
             const QString name = FieldText(set, 0);
             if (!name.isEmpty())
@@ -129,8 +130,8 @@ bool CCountry::FillSeriesItems(const CTreeItemRef& countryItem)
         CDaoRecordset set(pDatabase);
         set.Open(dbOpenSnapshot,
                  QStringLiteral("SELECT DISTINCT Series FROM Varieties WHERE [TypeID] IN "
-                                "(SELECT [TypeID] FROM Types WHERE Country = ")
-                     + jet::quoteText(m_strCountry) + QLatin1Char(')'),
+                                "(SELECT [TypeID] FROM Types WHERE Country = ") +
+                     jet::quoteText(m_strCountry) + QLatin1Char(')'),
                  dbForwardOnly | dbReadOnly);
         int added = 0;
         while (!set.IsEOF()) {
@@ -172,7 +173,8 @@ CDataYear::CDataYear()
     m_nKind = kKindValueCountry;
 }
 
-CDataYear::CDataYear(qint32 seriesNumber, CCountry* pCountry) : m_pCountry(pCountry), m_nSeriesNumber(seriesNumber)
+CDataYear::CDataYear(qint32 seriesNumber, CCountry* pCountry)
+    : m_pCountry(pCountry), m_nSeriesNumber(seriesNumber)
 {
     m_pCollection = pCountry ? pCountry->GetCollection() : nullptr;
     m_nID = seriesNumber;
@@ -244,10 +246,10 @@ QString CDataYear::GetWhereClause() const
         return {};
     const QString table = CurrentTableName(m_pCountry->GetCollection());
     // The country is a column of [Types]; the rows' own variety carries the series.
-    return QStringLiteral(" WHERE ") + jet::quoteName(table)
-           + QStringLiteral(".[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = ")
-           + jet::quoteText(m_pCountry->GetCountry()) + QStringLiteral(") AND [Varieties].[Series] = ")
-           + jet::quoteText(m_strName);
+    return QStringLiteral(" WHERE ") + jet::quoteName(table) +
+           QStringLiteral(".[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = ") +
+           jet::quoteText(m_pCountry->GetCountry()) + QStringLiteral(") AND [Varieties].[Series] = ") +
+           jet::quoteText(m_strName);
 }
 
 bool CDataYear::IsEditable() const

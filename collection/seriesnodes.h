@@ -13,7 +13,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <functional>
 
 class CDataCountrySeries : public CCoinCollObject

@@ -13,12 +13,13 @@ CTypeRowCache::CTypeRowCache(CDaoDatabase* pDatabase, const QList<qint32>& typeI
         m_covered.insert(id, true);
     if (pDatabase && !typeIds.isEmpty()) {
         CDaoRecordset types(pDatabase);
-        types.Open(dbOpenSnapshot,
-                   QStringLiteral("SELECT [TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
-                                  "[TypeWeight], [DenomWeight] FROM [Types] WHERE [TypeID] IN "
-                                  "(SELECT [TypeID] FROM [My Collection] WHERE [CollectionId] = %1)")
-                       .arg(collectionId),
-                   dbForwardOnly | dbReadOnly);
+        types.Open(
+            dbOpenSnapshot,
+            QStringLiteral("SELECT [TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
+                           "[TypeWeight], [DenomWeight] FROM [Types] WHERE [TypeID] IN "
+                           "(SELECT [TypeID] FROM [My Collection] WHERE [CollectionId] = %1)")
+                .arg(collectionId),
+            dbForwardOnly | dbReadOnly);
         m_rows.reserve(typeIds.size());
         for (; !types.IsEOF(); types.MoveNext()) {
             const COleVariant id = types.GetFieldValue(0);

@@ -29,7 +29,8 @@ namespace {
 
 QString TrashCondition()
 {
-    return QStringLiteral(" AND [My Collection].[CollectionId] <> ") + QString::number(CCoinCollObject::TrashCanId());
+    return QStringLiteral(" AND [My Collection].[CollectionId] <> ") +
+           QString::number(CCoinCollObject::TrashCanId());
 }
 
 // Fills the "%d" fields of a format in order.
@@ -44,7 +45,7 @@ QString FormatNumbers(QString format, std::initializer_list<int> values)
     return format;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- value folders
 
@@ -69,17 +70,19 @@ QString CValueFolderNode::GetWhereClause() const
 {
     if (m_nID == -1)
         return QStringLiteral(" WHERE ") + QString::fromLatin1(m_info.allCondition);
-    return QStringLiteral(" WHERE ") + QString::fromLatin1(m_info.column) + QStringLiteral(" = ")
-           + jet::quoteText(m_strName);
+    return QStringLiteral(" WHERE ") + QString::fromLatin1(m_info.column) + QStringLiteral(" = ") +
+           jet::quoteText(m_strName);
 }
 
 QString CValueFolderNode::GetFromClause() const
 {
     if (m_nID == -1)
         return NotesFromClause() + QStringLiteral(" AND ") + QString::fromLatin1(m_info.allFromSuffix);
-    const QString condition = QString::fromLatin1(m_info.column) + QStringLiteral(" = ") + jet::quoteText(m_strName);
-    return NotesFromClause() + QStringLiteral(" AND ")
-           + (m_info.bracketedFrom ? QLatin1Char('(') + condition + QStringLiteral("))") : condition + QLatin1Char(')'));
+    const QString condition =
+        QString::fromLatin1(m_info.column) + QStringLiteral(" = ") + jet::quoteText(m_strName);
+    return NotesFromClause() + QStringLiteral(" AND ") +
+           (m_info.bracketedFrom ? QLatin1Char('(') + condition + QStringLiteral("))")
+                                 : condition + QLatin1Char(')'));
 }
 
 bool CValueFolderNode::IsEditable() const
@@ -94,34 +97,41 @@ QString CValueFolderNode::GetCaption() const
     return QString::fromLatin1(m_info.captionPrefix) + m_strName;
 }
 
-#define MD_DEFINE_VALUE_FOLDER(Class, member, ...)                                                    \
-    const ValueFolderInfo& Class::Info()                                                             \
-    {                                                                                                \
-        static const ValueFolderInfo info{__VA_ARGS__};                                              \
-        return info;                                                                                 \
-    }                                                                                                \
-    Class::Class() : CValueFolderNode(Info(), -1, QString::fromLatin1(Info().defaultName)) {}        \
-    Class::Class(const QString& value) : CValueFolderNode(Info(), 0, value) {}                       \
-    QString Class::RecordValue(const CCollectionItemsSet& record) const { return record.member; }
+#define MD_DEFINE_VALUE_FOLDER(Class, member, ...)                                                           \
+    const ValueFolderInfo& Class::Info()                                                                     \
+    {                                                                                                        \
+        static const ValueFolderInfo info{__VA_ARGS__};                                                      \
+        return info;                                                                                         \
+    }                                                                                                        \
+    Class::Class() : CValueFolderNode(Info(), -1, QString::fromLatin1(Info().defaultName)) {}                \
+    Class::Class(const QString& value) : CValueFolderNode(Info(), 0, value) {}                               \
+    QString Class::RecordValue(const CCollectionItemsSet& record) const                                      \
+    {                                                                                                        \
+        return record.member;                                                                                \
+    }
 
-MD_DEFINE_VALUE_FOLDER(CSeries, m_Series, "[Varieties].[Series]", "Series", "All Items with Series: ", "All Series",
-                       "[Varieties].[Series] Is Not Null", "[Varieties].[Series] Is Not Null)", false, false)
+MD_DEFINE_VALUE_FOLDER(CSeries, m_Series, "[Varieties].[Series]", "Series",
+                       "All Items with Series: ", "All Series", "[Varieties].[Series] Is Not Null",
+                       "[Varieties].[Series] Is Not Null)", false, false)
 MD_DEFINE_VALUE_FOLDER(CViewSeal, m_Seal, "[Varieties].[Seal]", "Seal", "All Items with Seal: ", "All Seals",
                        "[Varieties].[Seal] Is Not Null", "[Varieties].[Seal] Is Not Null)", false, false)
 MD_DEFINE_VALUE_FOLDER(CViewBank, m_Bank, "[Varieties].[Bank]", "Bank", "All Items with Bank: ", "All Banks",
                        "[Varieties].[Bank] Is Not Null", "[Varieties].[Bank] Is Not Null)", false, false)
-MD_DEFINE_VALUE_FOLDER(CViewStatus, m_Status, "[My Collection].[Status]", "Status", "All Items with Status: ",
-                       "All Status", "[My Collection].[Status] <> ''", "[My Collection].[Status] <> '')", false, true)
+MD_DEFINE_VALUE_FOLDER(CViewStatus, m_Status, "[My Collection].[Status]", "Status",
+                       "All Items with Status: ", "All Status", "[My Collection].[Status] <> ''",
+                       "[My Collection].[Status] <> '')", false, true)
 MD_DEFINE_VALUE_FOLDER(CNationalCity, m_NationalCity, "[My Collection].[NationalCity]", "National City",
                        "All Items with National Bank City: ", "All National Bank Notes",
-                       "[My Collection].[NationalCity] Is Not Null", "([My Collection].[NationalCity] <> ''))", true, false)
+                       "[My Collection].[NationalCity] Is Not Null",
+                       "([My Collection].[NationalCity] <> ''))", true, false)
 MD_DEFINE_VALUE_FOLDER(CNationalBank, m_NationalBank, "[My Collection].[NationalBank]", "National Banks",
                        "All Items with National Bank: ", "All National Bank Notes",
-                       "[My Collection].[NationalBank] Is Not Null", "([My Collection].[NationalBank] <> ''))", true, false)
+                       "[My Collection].[NationalBank] Is Not Null",
+                       "([My Collection].[NationalBank] <> ''))", true, false)
 MD_DEFINE_VALUE_FOLDER(CNationalState, m_NationalState, "[My Collection].[NationalState]", "National States",
                        "All Items with National State: ", "All National Bank Notes",
-                       "[My Collection].[NationalState] Is Not Null", "([My Collection].[NationalState] <> ''))",
-                       true, false)
+                       "[My Collection].[NationalState] Is Not Null",
+                       "([My Collection].[NationalState] <> ''))", true, false)
 
 #undef MD_DEFINE_VALUE_FOLDER
 
@@ -196,8 +206,9 @@ CMonthNode::CMonthNode(const MonthInfo& info, const QString& name, qint32 id) : 
 COleDateTime CMonthNode::ParseMonth(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    const QStringList formats{QStringLiteral("MMMM, yyyy"), QStringLiteral("MMMM yyyy"), QStringLiteral("MMM, yyyy"),
-                              QStringLiteral("MMM yyyy"), QStringLiteral("M/yyyy")};
+    const QStringList formats{QStringLiteral("MMMM, yyyy"), QStringLiteral("MMMM yyyy"),
+                              QStringLiteral("MMM, yyyy"), QStringLiteral("MMM yyyy"),
+                              QStringLiteral("M/yyyy")};
     for (const QLocale& locale : {QLocale(), QLocale::c()}) {
         for (const QString& format : formats) {
             const QDate date = locale.toDate(trimmed, format);
@@ -218,7 +229,8 @@ bool CMonthNode::GetMonthRange(QString& firstDay, QString& lastDay) const
     const int year = m_MonthStart.GetYear();
     const QString format = LoadString(772);
     firstDay = FormatNumbers(format, {month, 1, year});
-    lastDay = FormatNumbers(format, {month, static_cast<int>(CCollectApp::GetDaysInMonth(m_MonthStart)), year});
+    lastDay =
+        FormatNumbers(format, {month, static_cast<int>(CCollectApp::GetDaysInMonth(m_MonthStart)), year});
     return true;
 }
 
@@ -227,17 +239,17 @@ QString CMonthNode::GetWhereClause() const
     const QString date = QString::fromLatin1(m_info.dateColumn);
     if (m_nID == -1) {
         // Both tests bracketed so the trash-can condition binds to either.
-        return QStringLiteral(" WHERE (") + QString::fromLatin1(m_info.partnerColumn) + QStringLiteral(" > 0 OR ") + date
-               + QStringLiteral(" Is Not Null)") + TrashCondition();
+        return QStringLiteral(" WHERE (") + QString::fromLatin1(m_info.partnerColumn) +
+               QStringLiteral(" > 0 OR ") + date + QStringLiteral(" Is Not Null)") + TrashCondition();
     }
     QString firstDay, lastDay;
     if (!GetMonthRange(firstDay, lastDay)) {
         // A month that could not be read selects nothing.
-        return QStringLiteral(" WHERE ") + date + QStringLiteral(" Is Null AND ") + date + QStringLiteral(" Is Not Null")
-               + TrashCondition();
+        return QStringLiteral(" WHERE ") + date + QStringLiteral(" Is Null AND ") + date +
+               QStringLiteral(" Is Not Null") + TrashCondition();
     }
-    return QStringLiteral(" WHERE ") + date + QStringLiteral(" >= ") + firstDay + QStringLiteral(" AND ") + date
-           + QStringLiteral(" <= ") + lastDay + TrashCondition();
+    return QStringLiteral(" WHERE ") + date + QStringLiteral(" >= ") + firstDay + QStringLiteral(" AND ") +
+           date + QStringLiteral(" <= ") + lastDay + TrashCondition();
 }
 
 bool CMonthNode::IncludesRecord(CCollectionItemsSet& record)
@@ -257,7 +269,8 @@ bool CMonthNode::IncludesRecord(CCollectionItemsSet& record)
     const int year = m_MonthStart.GetYear();
     const int month = m_MonthStart.GetMonth();
     const COleDateTime first(year, month, 1, 0, 0, 0);
-    const COleDateTime last(year, month, static_cast<int>(CCollectApp::GetDaysInMonth(m_MonthStart)), 0, 0, 0);
+    const COleDateTime last(year, month, static_cast<int>(CCollectApp::GetDaysInMonth(m_MonthStart)), 0, 0,
+                            0);
     return date >= first && date <= last;
 }
 
@@ -294,8 +307,8 @@ qint32 CMonthNode::CompareTo(const CCoinCollObject* pOther) const
 
 const CMonthNode::MonthInfo& CViewPurchases::Info()
 {
-    static const MonthInfo info{"[My Collection].[Date Purchased]", "[My Collection].[DealerId]", "All Purchases: ",
-                                "All Purchases", kKindPurchases};
+    static const MonthInfo info{"[My Collection].[Date Purchased]", "[My Collection].[DealerId]",
+                                "All Purchases: ", "All Purchases", kKindPurchases};
     return info;
 }
 
@@ -315,8 +328,8 @@ qint32 CViewPurchases::RecordPartner(const CCollectionItemsSet& record) const
 
 const CMonthNode::MonthInfo& CViewSales::Info()
 {
-    static const MonthInfo info{"[My Collection].[Date Sold]", "[My Collection].[CustomerId]", "All Sales: ",
-                                "All Sales", kKindSales};
+    static const MonthInfo info{"[My Collection].[Date Sold]", "[My Collection].[CustomerId]",
+                                "All Sales: ", "All Sales", kKindSales};
     return info;
 }
 

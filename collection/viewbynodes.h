@@ -12,16 +12,16 @@
 // The texts that set one value folder apart.
 struct ValueFolderInfo
 {
-    const char* column;         // "[Varieties].[Series]"
-    const char* defaultName;    // name of the "all" folder
-    const char* captionPrefix;  // "All Items with Series: "
-    const char* allCaption;     // "All Series"
+    const char* column;        // "[Varieties].[Series]"
+    const char* defaultName;   // name of the "all" folder
+    const char* captionPrefix; // "All Items with Series: "
+    const char* allCaption;    // "All Series"
     // Conditions of the "all" folder: the list's (after WHERE) and the
     // export's (after AND, closing bracket included).
     const char* allCondition;
     const char* allFromSuffix;
-    bool bracketedFrom;         // the export's value condition sits in brackets
-    bool valueAsKeyText;        // the value is kept as the extra text too
+    bool bracketedFrom;  // the export's value condition sits in brackets
+    bool valueAsKeyText; // the value is kept as the extra text too
 };
 
 class CValueFolderNode : public CCoinCollObject
@@ -47,17 +47,17 @@ private:
     const ValueFolderInfo& m_info;
 };
 
-#define MD_DECLARE_VALUE_FOLDER(Class)                                   \
-    class Class : public CValueFolderNode                                \
-    {                                                                    \
-        DECLARE_DYNCREATE(Class)                                         \
-    public:                                                              \
-        Class();                                                         \
-        explicit Class(const QString& value);                            \
-        static const ValueFolderInfo& Info();                            \
-                                                                         \
-    protected:                                                           \
-        QString RecordValue(const CCollectionItemsSet& record) const override; \
+#define MD_DECLARE_VALUE_FOLDER(Class)                                                                       \
+    class Class : public CValueFolderNode                                                                    \
+    {                                                                                                        \
+        DECLARE_DYNCREATE(Class)                                                                             \
+    public:                                                                                                  \
+        Class();                                                                                             \
+        explicit Class(const QString& value);                                                                \
+        static const ValueFolderInfo& Info();                                                                \
+                                                                                                             \
+    protected:                                                                                               \
+        QString RecordValue(const CCollectionItemsSet& record) const override;                               \
     };
 
 MD_DECLARE_VALUE_FOLDER(CSeries)
@@ -114,10 +114,10 @@ public:
 protected:
     struct MonthInfo
     {
-        const char* dateColumn;     // "[My Collection].[Date Purchased]"
-        const char* partnerColumn;  // "[My Collection].[DealerId]"
-        const char* captionPrefix;  // "All Purchases: "
-        const char* allCaption;     // "All Purchases"
+        const char* dateColumn;    // "[My Collection].[Date Purchased]"
+        const char* partnerColumn; // "[My Collection].[DealerId]"
+        const char* captionPrefix; // "All Purchases: "
+        const char* allCaption;    // "All Purchases"
         qint32 kind;
     };
     CMonthNode(const MonthInfo& info, const QString& name, qint32 id);

@@ -8,7 +8,6 @@
 #include "res/defaults.h"
 
 #include <QFont>
-
 #include <limits>
 #include <optional>
 
@@ -26,7 +25,7 @@ std::unique_ptr<CCollectApp>& AppInstance()
     return app;
 }
 
-}  // namespace
+} // namespace
 
 CCollectApp::CCollectApp() = default;
 

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
 #include <array>
 #include <exception>
 #include <functional>
@@ -150,14 +149,15 @@ public:
     // user typed); compaction reads the file with it. Memory only; empty
     // until an open succeeds.
     QString GetPasswordInEffect() const { return m_strPasswordInEffect; }
+
 private:
     // Repairs a damaged collection file into a verified copy that takes its
     // place; the damaged file stays beside it under a dated name. Throws
     // CDaoException* when nothing usable can be recovered.
     static void RepairFileKeepingDamaged(const QString& path);
     QString m_strPasswordInEffect;
-public:
 
+public:
     // ---- identifier counters (each adds one, lifts the result to its
     // floor when below the threshold, stores and returns it)
     qint32 NextTypeID();
@@ -211,6 +211,7 @@ public:
     bool OnFileNew();
     // Lets the user pick a folder; false (folder unchanged) when cancelled.
     bool BrowseForFolder(QString& folder, const QString& title = QString());
+
 private:
     // The window goes before the document (its views unregister from it),
     // both before the database closes (they hold record sets on it).
@@ -218,8 +219,8 @@ private:
     std::shared_ptr<class CMainFrame> m_pMainWnd;
     std::shared_ptr<CCollectDoc> m_pShellDocument;
     IAutoBackup* m_pAutoBackup = nullptr;
-public:
 
+public:
     // ---- the collection database (open, upgrade, repair, import)
     bool OpenDatabase(bool bCreate);
     void CloseDatabase(bool bDelete);
@@ -358,12 +359,13 @@ public:
     static qint32 GetDaysInMonth(const COleDateTime& date);
     static QString HtmlColor(const QColor& color);
     // font.lfHeight carries the size in tenths of a point.
-    static void AppendHtmlFontText(QString& target, const QString& text, const LogFont& font, const QColor& color);
+    static void AppendHtmlFontText(QString& target, const QString& text, const LogFont& font,
+                                   const QColor& color);
     static QString GetAlignmentName(qint32 format);
     // Shortens text with "..." until it fits columnWidth - 2 as metrics
     // measure it, then draws it into rect (one pixel in from each side).
-    static int DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text, const QRect& rect,
-                                int columnWidth);
+    static int DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text,
+                                const QRect& rect, int columnWidth);
     void GetHtmlExportOptions(qint32& picturesPerRow, qint32& showInBrowser, qint32& picturesFirst,
                               qint32& selectedOnly) const;
     void SetHtmlExportOptions(qint32 picturesPerRow, qint32 showInBrowser, qint32 picturesFirst,
@@ -384,7 +386,8 @@ public:
     // then <stem>.bmp, then the folder's own .jpg, else the placeholder with
     // bFound false. Names from the database are made safe to use as one path
     // component and every candidate stays inside the catalogue pictures folder.
-    QString GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem, bool bReverse);
+    QString GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem,
+                                      bool bReverse);
     QString GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse, const QString& folderName);
     // Turns text from the database into one harmless path component.
     static QString SafePathComponent(const QString& name);

@@ -4,7 +4,6 @@
 #include "data/collectapp.h"
 
 #include <QDir>
-
 #include <stdexcept>
 
 namespace {
@@ -301,77 +300,141 @@ QString CCollectionItemsSet::DateText(const COleDateTime& value)
 QString CCollectionItemsSet::GetFieldText(quint16 columnCode)
 {
     switch (columnCode) {
-    case 0: return m_Country;
-    case 1: return m_Denomination;
-    case 2: return m_Description;
-    case 3: return m_Series;
-    case 4: return m_GovtSignatures;
-    case 5: return m_Grade;
-    case 6: return m_QtyPrinted;
-    case 7: return MoneyText(m_Current_Value);
-    case 8: return DateText(m_Date_Purchased);
-    case 9: return MoneyText(m_Amount_Paid);
-    case 10: return m_Profit.GetStatus() == COleCurrency::valid ? MoneyText(m_Profit) : QString();
-    case 11: return m_Want ? QStringLiteral("Yes") : QString();
-    case 12: return DateText(m_Date_Sold);
-    case 13: return m_Sold_To;
-    case 14: return MoneyText(m_Sold_For);
-    case 15: return m_Dealer;
-    case 16: return m_Grading_Service;
-    case 17: return m_Location;
-    case 18: return QString::number(m_Quantity);
-    case 19: return m_Variety;
-    case 20: return m_PickNum;
-    case 21: return m_Serial_Number;
-    case 22: return m_Comments;
-    case 23: return m_FRNum;
-    case 24: return m_KLNum;
-    case 25: return m_CharterNumber;
-    case 26: return m_Seal;
-    case 27: return m_Color;
-    case 28: return m_Imprint;
-    case 29: return m_FaceDesign;
-    case 30: return m_BackDesign;
-    case 31: return m_Defects;
-    case 32: return m_YearsPrinted;
-    case 33: return m_BankSignatures;
-    case 34: return m_Bank;
-    case 35: return m_City;
-    case 36: return m_Rarity;
-    case 37: return m_Printer;
-    case 38: return m_State;
-    case 39: return {};
-    case 40: return m_Signatures;
-    case 41: return m_VarietyDenomination;
-    case 54: return m_CatNum;
-    case 55: return m_Type;
-    case 67: return m_Country;
-    case 69: return m_NationalCity;
-    case 70: return m_NationalBank;
-    case 71: return theApp().GetSetName(m_SetId);
-    case 72: return theApp().GetSetName(m_SetId2);
-    case 73: return theApp().GetSetName(m_SetId3);
-    case 74: return m_UDF1;
-    case 75: return m_UDF2;
-    case 76: return m_NationalState;
-    case 77: return m_Signature1;
-    case 78: return m_Signature2;
-    case 79: return m_Serial_Number;
-    case 80: return m_SerialNumber2;
-    case 81: return m_UseGraphic;
-    case 84: return m_CatalogNumber;
-    case 91: return m_BarCode;
-    case 96: return QString::number(m_ID);
-    case 98: return m_Status;
-    default: return QStringLiteral("NYI");
+    case 0:
+        return m_Country;
+    case 1:
+        return m_Denomination;
+    case 2:
+        return m_Description;
+    case 3:
+        return m_Series;
+    case 4:
+        return m_GovtSignatures;
+    case 5:
+        return m_Grade;
+    case 6:
+        return m_QtyPrinted;
+    case 7:
+        return MoneyText(m_Current_Value);
+    case 8:
+        return DateText(m_Date_Purchased);
+    case 9:
+        return MoneyText(m_Amount_Paid);
+    case 10:
+        return m_Profit.GetStatus() == COleCurrency::valid ? MoneyText(m_Profit) : QString();
+    case 11:
+        return m_Want ? QStringLiteral("Yes") : QString();
+    case 12:
+        return DateText(m_Date_Sold);
+    case 13:
+        return m_Sold_To;
+    case 14:
+        return MoneyText(m_Sold_For);
+    case 15:
+        return m_Dealer;
+    case 16:
+        return m_Grading_Service;
+    case 17:
+        return m_Location;
+    case 18:
+        return QString::number(m_Quantity);
+    case 19:
+        return m_Variety;
+    case 20:
+        return m_PickNum;
+    case 21:
+        return m_Serial_Number;
+    case 22:
+        return m_Comments;
+    case 23:
+        return m_FRNum;
+    case 24:
+        return m_KLNum;
+    case 25:
+        return m_CharterNumber;
+    case 26:
+        return m_Seal;
+    case 27:
+        return m_Color;
+    case 28:
+        return m_Imprint;
+    case 29:
+        return m_FaceDesign;
+    case 30:
+        return m_BackDesign;
+    case 31:
+        return m_Defects;
+    case 32:
+        return m_YearsPrinted;
+    case 33:
+        return m_BankSignatures;
+    case 34:
+        return m_Bank;
+    case 35:
+        return m_City;
+    case 36:
+        return m_Rarity;
+    case 37:
+        return m_Printer;
+    case 38:
+        return m_State;
+    case 39:
+        return {};
+    case 40:
+        return m_Signatures;
+    case 41:
+        return m_VarietyDenomination;
+    case 54:
+        return m_CatNum;
+    case 55:
+        return m_Type;
+    case 67:
+        return m_Country;
+    case 69:
+        return m_NationalCity;
+    case 70:
+        return m_NationalBank;
+    case 71:
+        return theApp().GetSetName(m_SetId);
+    case 72:
+        return theApp().GetSetName(m_SetId2);
+    case 73:
+        return theApp().GetSetName(m_SetId3);
+    case 74:
+        return m_UDF1;
+    case 75:
+        return m_UDF2;
+    case 76:
+        return m_NationalState;
+    case 77:
+        return m_Signature1;
+    case 78:
+        return m_Signature2;
+    case 79:
+        return m_Serial_Number;
+    case 80:
+        return m_SerialNumber2;
+    case 81:
+        return m_UseGraphic;
+    case 84:
+        return m_CatalogNumber;
+    case 91:
+        return m_BarCode;
+    case 96:
+        return QString::number(m_ID);
+    case 98:
+        return m_Status;
+    default:
+        return QStringLiteral("NYI");
     }
 }
 
 QString CCollectionItemsSet::GetDisplayName()
 {
-    const QString* parts[] = {&m_Series,       &m_Denomination, &m_Grade,         &m_Bank,
-                              &m_BankSignatures, &m_GovtSignatures, &m_Signatures, &m_NationalCity,
-                              &m_NationalState, &m_NationalBank, &m_VarietyDenomination};
+    const QString* parts[] = {&m_Series,       &m_Denomination,       &m_Grade,
+                              &m_Bank,         &m_BankSignatures,     &m_GovtSignatures,
+                              &m_Signatures,   &m_NationalCity,       &m_NationalState,
+                              &m_NationalBank, &m_VarietyDenomination};
     QString name;
     for (const QString* part : parts) {
         if (part->isEmpty())
@@ -440,19 +503,56 @@ int CCollectionItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnC
     const int s = ascending ? 1 : -1;
 
     switch (columnCode) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 13: case 15: case 16: case 17:
-    case 19: case 21: case 22: case 25: case 26: case 27: case 30: case 31: case 32: case 33:
-    case 34: case 35: case 38: case 40: case 67: case 74: case 75: case 77: case 78: case 80:
-    case 81: case 98:
-        return Sign(GetFieldText(columnCode).compare(other->GetFieldText(columnCode), Qt::CaseInsensitive)) * s;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 13:
+    case 15:
+    case 16:
+    case 17:
+    case 19:
+    case 21:
+    case 22:
+    case 25:
+    case 26:
+    case 27:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 38:
+    case 40:
+    case 67:
+    case 74:
+    case 75:
+    case 77:
+    case 78:
+    case 80:
+    case 81:
+    case 98:
+        return Sign(GetFieldText(columnCode).compare(other->GetFieldText(columnCode), Qt::CaseInsensitive)) *
+               s;
 
-    case 7: case 9: case 10: case 14: {
+    case 7:
+    case 9:
+    case 10:
+    case 14: {
         auto amount = [columnCode](const CCollectionItemsSet& set) -> const COleCurrency& {
             switch (columnCode) {
-            case 7: return set.m_Current_Value;
-            case 9: return set.m_Amount_Paid;
-            case 10: return set.m_Profit;
-            default: return set.m_Sold_For;
+            case 7:
+                return set.m_Current_Value;
+            case 9:
+                return set.m_Amount_Paid;
+            case 10:
+                return set.m_Profit;
+            default:
+                return set.m_Sold_For;
             }
         };
         const COleCurrency& mine = amount(*this);
@@ -462,7 +562,8 @@ int CCollectionItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnC
         return Sign(mine.m_cur < theirs.m_cur ? -1 : (mine.m_cur > theirs.m_cur ? 1 : 0)) * s;
     }
 
-    case 8: case 12: {
+    case 8:
+    case 12: {
         const COleDateTime& mine = columnCode == 8 ? m_Date_Purchased : m_Date_Sold;
         const COleDateTime& theirs = columnCode == 8 ? other->m_Date_Purchased : other->m_Date_Sold;
         if (mine.GetStatus() != COleDateTime::valid)
@@ -492,8 +593,11 @@ int CCollectionItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnC
     case 84:
         return theApp().CompareCatalogNumbers(m_CatalogNumber, other->m_CatalogNumber, ascending);
 
-    case 71: case 72: case 73:
-        return Sign(GetFieldText(columnCode).compare(other->GetFieldText(columnCode), Qt::CaseInsensitive)) * s;
+    case 71:
+    case 72:
+    case 73:
+        return Sign(GetFieldText(columnCode).compare(other->GetFieldText(columnCode), Qt::CaseInsensitive)) *
+               s;
 
     default:
         return 1;

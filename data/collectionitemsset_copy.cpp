@@ -6,7 +6,6 @@
 #include "platform/dao/jetsql.h"
 
 #include <QFile>
-
 #include <stdexcept>
 
 namespace {
@@ -14,7 +13,8 @@ namespace {
 // The eleven grade names, which are also the price columns of a value table.
 bool IsGradeName(const QString& text)
 {
-    static const char* const kGrades[] = {"POOR", "FAIR", "G", "VG", "F", "VF", "EF", "AU", "UNC", "CH CU", "GEM CU"};
+    static const char* const kGrades[] = {"POOR", "FAIR", "G",   "VG",    "F",     "VF",
+                                          "EF",   "AU",   "UNC", "CH CU", "GEM CU"};
     for (const char* grade : kGrades)
         if (text == QLatin1String(grade))
             return true;
@@ -69,7 +69,6 @@ QString MoneyLiteral(const COleVariant& value)
         return QStringLiteral("NULL");
     return amount.toDecimalString();
 }
-
 
 } // namespace
 
@@ -159,14 +158,16 @@ void CCollectionItemsSet::CopyImagesFrom(CDisplayRecord& source)
 
 bool CCollectionItemsSet::CloneNotebookItems(qint32 newParentId)
 {
-    return CloneRows(QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = %1;").arg(m_ID),
-                     newParentId, false);
+    return CloneRows(
+        QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = %1;").arg(m_ID),
+        newParentId, false);
 }
 
 bool CCollectionItemsSet::CloneAttachments(qint32 newParentId)
 {
-    return CloneRows(QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = %1;").arg(m_ID),
-                     newParentId, true);
+    return CloneRows(
+        QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = %1;").arg(m_ID),
+        newParentId, true);
 }
 
 bool CCollectionItemsSet::CloneRows(const QString& query, qint32 newParentId, bool bAttachments)
@@ -180,18 +181,22 @@ bool CCollectionItemsSet::CloneRows(const QString& query, qint32 newParentId, bo
             // and quotes in descriptions, paths and notes copy unchanged.
             QString sql;
             if (bAttachments) {
-                sql = QStringLiteral("INSERT INTO [Attachments]  (ParentItemID, Path, Description, AttachmentType, "
-                                     "Notes) VALUES (%1,%2,%3,%4,%5);")
-                          .arg(QString::number(newParentId), TextLiteral(rows.GetFieldValue(QStringLiteral("Path"))),
+                sql = QStringLiteral(
+                          "INSERT INTO [Attachments]  (ParentItemID, Path, Description, AttachmentType, "
+                          "Notes) VALUES (%1,%2,%3,%4,%5);")
+                          .arg(QString::number(newParentId),
+                               TextLiteral(rows.GetFieldValue(QStringLiteral("Path"))),
                                TextLiteral(rows.GetFieldValue(QStringLiteral("Description"))),
                                NumberLiteral(rows.GetFieldValue(QStringLiteral("AttachmentType"))),
                                TextLiteral(rows.GetFieldValue(QStringLiteral("Notes"))));
             } else {
                 // The cost travels with the item: a cloned note keeps its
                 // notebook totals.
-                sql = QStringLiteral("INSERT INTO [NotebookItems]  (ParentItemID, ItemDate, Description, Type, Cost) "
-                                     "VALUES (%1,%2,%3,%4,%5);")
-                          .arg(QString::number(newParentId), DateLiteral(rows.GetFieldValue(QStringLiteral("ItemDate"))),
+                sql = QStringLiteral(
+                          "INSERT INTO [NotebookItems]  (ParentItemID, ItemDate, Description, Type, Cost) "
+                          "VALUES (%1,%2,%3,%4,%5);")
+                          .arg(QString::number(newParentId),
+                               DateLiteral(rows.GetFieldValue(QStringLiteral("ItemDate"))),
                                TextLiteral(rows.GetFieldValue(QStringLiteral("Description"))),
                                TextLiteral(rows.GetFieldValue(QStringLiteral("Type"))),
                                MoneyLiteral(rows.GetFieldValue(QStringLiteral("Cost"))));

@@ -5,9 +5,8 @@
 // window shell, which wraps these calls.
 #include "data/appviews.h"
 #include "data/collectapp.h"
-
-#include "platform/dao/daoexception.h"
 #include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
 
 #include <QDateTime>
@@ -38,7 +37,7 @@ QString DatedCopyName(const QString& folder)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh)
 {
@@ -76,8 +75,9 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
         if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
             dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(temporary)});
 
-        CDaoWorkspace::CompactDatabase(source, temporary, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 0,
-                                       password.isEmpty() ? QStringLiteral(";") : QStringLiteral(";PWD=") + password);
+        CDaoWorkspace::CompactDatabase(
+            source, temporary, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 0,
+            password.isEmpty() ? QStringLiteral(";") : QStringLiteral(";PWD=") + password);
 
         // An earlier copy in the folder keeps a dated name; the new copy takes
         // the plain name the backups archive.

@@ -2,7 +2,6 @@
 // password prompts, the repair of a damaged file, the schema check and
 // upgrade, the identifier seeds and the FrNum clean-up.
 #include "data/collectapp.h"
-
 #include "data/passworddlg.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
@@ -22,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
@@ -46,7 +44,6 @@ QString ConnectString(const QString& password)
 {
     return QStringLiteral(";PWD=") + password;
 }
-
 
 // The highest value of the first column of a "SELECT TOP 1 ... DESC" query;
 // 1 when the table is empty.
@@ -103,7 +100,7 @@ QSet<QString> KeptDamagedCopies(const QString& path)
     return QSet<QString>(names.begin(), names.end());
 }
 
-}  // namespace
+} // namespace
 
 void CCollectApp::RepairFileKeepingDamaged(const QString& path)
 {
@@ -270,8 +267,9 @@ void CCollectApp::UpgradeSchema()
             services::Execute(*m_pDatabase, sql, dbSeeChanges);
             return true;
         } catch (CDaoException* e) {
-            const bool quiet = e->m_pErrorInfo ? std::find(silent.begin(), silent.end(), DaoErrorCode(e)) != silent.end()
-                                               : silentWithoutInfo;
+            const bool quiet = e->m_pErrorInfo
+                                   ? std::find(silent.begin(), silent.end(), DaoErrorCode(e)) != silent.end()
+                                   : silentWithoutInfo;
             if (!quiet)
                 ReportDaoError(e);
             e->Delete();
@@ -283,13 +281,16 @@ void CCollectApp::UpgradeSchema()
     auto step = [&run](const QString& sql) { return run(sql, {3380}, false); };
 
     if (!HasTable(m_pDatabase, QStringLiteral("Attachments"))) {
-        if (step(QStringLiteral("CREATE TABLE Attachments (ItemID AUTOINCREMENT NOT NULL, Description TEXT(255),") +
-                 QStringLiteral("ParentItemID INTEGER4, Path MEMO, AttachmentType INTEGER4, Notes MEMO, Imported "
-                                "YESNO); ")))
+        if (step(QStringLiteral(
+                     "CREATE TABLE Attachments (ItemID AUTOINCREMENT NOT NULL, Description TEXT(255),") +
+                 QStringLiteral(
+                     "ParentItemID INTEGER4, Path MEMO, AttachmentType INTEGER4, Notes MEMO, Imported "
+                     "YESNO); ")))
             step(QStringLiteral("CREATE INDEX PrimaryKey ON Attachments (ItemID) WITH PRIMARY"));
     }
     if (!HasTable(m_pDatabase, QStringLiteral("NotebookItems"))) {
-        if (step(QStringLiteral("CREATE TABLE NotebookItems (ItemID AUTOINCREMENT NOT NULL, ItemDate DATETIME,") +
+        if (step(QStringLiteral(
+                     "CREATE TABLE NotebookItems (ItemID AUTOINCREMENT NOT NULL, ItemDate DATETIME,") +
                  QStringLiteral("Description TEXT(255), Cost CURRENCY, ParentItemID INTEGER4, Type TEXT(50), "
                                 "Imported YESNO); ")))
             step(QStringLiteral("CREATE INDEX PrimaryKey ON NotebookItems (ItemID) WITH PRIMARY"));
@@ -311,8 +312,9 @@ void CCollectApp::UpgradeSchema()
         run(QString::fromLatin1(sql), {3380, 3381, 3061, 3372}, true);
 
     static const char* const kNoteColumns[] = {
-        "ADD COLUMN UserValue YESNO",  "ADD COLUMN BarCode TEXT(50)",     "ADD COLUMN ShortDesc TEXT(100)",
-        "ADD COLUMN AskingPrice CURRENCY", "ADD COLUMN ImportOldID INTEGER4", "ADD COLUMN Status TEXT(255)",
+        "ADD COLUMN UserValue YESNO",      "ADD COLUMN BarCode TEXT(50)",
+        "ADD COLUMN ShortDesc TEXT(100)",  "ADD COLUMN AskingPrice CURRENCY",
+        "ADD COLUMN ImportOldID INTEGER4", "ADD COLUMN Status TEXT(255)",
     };
     for (const char* column : kNoteColumns)
         step(QStringLiteral("ALTER TABLE [My Collection] ") + QString::fromLatin1(column));
@@ -321,7 +323,8 @@ void CCollectApp::UpgradeSchema()
     step(QStringLiteral("ALTER TABLE [Types] ") + QStringLiteral("ADD COLUMN SearchDescriptions YESNO"));
     step(QStringLiteral("ALTER TABLE [Varieties] ") + QStringLiteral("ADD COLUMN Design TEXT(50)"));
     step(QStringLiteral("ALTER TABLE [Varieties] ") + QStringLiteral("ADD COLUMN ReverseDesign TEXT(50)"));
-    step(QStringLiteral("ALTER TABLE [TypesToExpand] ") + QStringLiteral(" ADD COLUMN CollectionId INTEGER4"));
+    step(QStringLiteral("ALTER TABLE [TypesToExpand] ") +
+         QStringLiteral(" ADD COLUMN CollectionId INTEGER4"));
     step(QStringLiteral("ALTER TABLE [Attachments] ") + QStringLiteral(" ADD COLUMN Imported YESNO"));
 }
 
@@ -333,11 +336,14 @@ bool CCollectApp::LoadIDSeeds()
     bool ok = true;
     try {
         CDaoRecordset rs(m_pDatabase);
-        variety = ReadHighestId(rs, QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;"));
+        variety = ReadHighestId(
+            rs, QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;"));
         SetIDSeeds(variety, type, table);
-        type = ReadHighestId(rs, QStringLiteral("SELECT TOP 1 [TypeID] FROM [Types] ORDER BY [TypeID] DESC;"));
+        type =
+            ReadHighestId(rs, QStringLiteral("SELECT TOP 1 [TypeID] FROM [Types] ORDER BY [TypeID] DESC;"));
         SetIDSeeds(variety, type, table);
-        table = ReadHighestId(rs, QStringLiteral("SELECT TOP 1 [TableID] FROM [ValueTables] ORDER BY [TableID] DESC;"));
+        table = ReadHighestId(
+            rs, QStringLiteral("SELECT TOP 1 [TableID] FROM [ValueTables] ORDER BY [TableID] DESC;"));
         SetIDSeeds(variety, type, table);
     } catch (CDaoException* e) {
         e->ReportError();
@@ -353,9 +359,10 @@ bool CCollectApp::LoadIDSeeds()
 bool CCollectApp::CleanFrNumbers()
 {
     try {
-        services::Execute(*m_pDatabase,
-                         QStringLiteral("UPDATE [Varieties] SET FrNum = ' ' WHERE FrNum IS NULL OR FrNum = '---';"),
-                         dbFailOnError);
+        services::Execute(
+            *m_pDatabase,
+            QStringLiteral("UPDATE [Varieties] SET FrNum = ' ' WHERE FrNum IS NULL OR FrNum = '---';"),
+            dbFailOnError);
         return true;
     } catch (CDaoException* e) {
         e->ReportError();

@@ -56,9 +56,7 @@ CDisplayRecord::CDisplayRecord(CDaoDatabase* pDatabase)
       // record can hold, and the pages need all of it.
       m_CaptionFont(MakeFont(QStringLiteral("Arial"), 120, 700)),
       m_ValueFont(MakeFont(QStringLiteral("Arial, Verdana, Helvetica, sans-serif"), 100, 400)),
-      m_crCaptionText(255, 255, 255),
-      m_crCaptionBk(ButtonShadowColor()),
-      m_crValueText(0, 0, 0),
+      m_crCaptionText(255, 255, 255), m_crCaptionBk(ButtonShadowColor()), m_crValueText(0, 0, 0),
       m_crValueBk(255, 255, 255)
 {
 }
@@ -232,9 +230,9 @@ int CDisplayRecord::FirstEmptySlot() const
 
 QString CDisplayRecord::GetTableStartHtml() const
 {
-    return QString::asprintf("<TABLE cellpadding=%d cellspacing=%d border=%d bordercolor=\"#999999\" width=\"100%%\">\r\n",
-                             ScaleTableMetric(m_nCellPadding), ScaleTableMetric(m_nCellSpacing),
-                             ScaleTableMetric(m_nBorder));
+    return QString::asprintf(
+        "<TABLE cellpadding=%d cellspacing=%d border=%d bordercolor=\"#999999\" width=\"100%%\">\r\n",
+        ScaleTableMetric(m_nCellPadding), ScaleTableMetric(m_nCellSpacing), ScaleTableMetric(m_nBorder));
 }
 
 // ---- value to text
@@ -244,46 +242,86 @@ namespace {
 QString VarTypeName(VARTYPE type)
 {
     switch (type) {
-    case VT_EMPTY: return QStringLiteral("VT_EMPTY");
-    case VT_NULL: return QStringLiteral("VT_NULL");
-    case VT_I2: return QStringLiteral("VT_I2");
-    case VT_I4: return QStringLiteral("VT_I4");
-    case VT_R4: return QStringLiteral("VT_R4");
-    case VT_R8: return QStringLiteral("VT_R8");
-    case VT_CY: return QStringLiteral("VT_CY");
-    case VT_DATE: return QStringLiteral("VT_DATE");
-    case VT_BSTR: return QStringLiteral("VT_BSTR");
-    case VT_DISPATCH: return QStringLiteral("VT_DISPATCH");
-    case VT_ERROR: return QStringLiteral("VT_ERROR");
-    case VT_BOOL: return QStringLiteral("VT_BOOL");
-    case VT_VARIANT: return QStringLiteral("VT_VARIANT");
-    case VT_UNKNOWN: return QStringLiteral("VT_UNKNOWN");
-    case VT_I1: return QStringLiteral("VT_I1");
-    case VT_UI1: return QStringLiteral("VT_UI1");
-    case VT_UI2: return QStringLiteral("VT_UI2");
-    case VT_UI4: return QStringLiteral("VT_UI4");
-    case VT_I8: return QStringLiteral("VT_I8");
-    case VT_UI8: return QStringLiteral("VT_UI8");
-    case VT_INT: return QStringLiteral("VT_INT");
-    case VT_UINT: return QStringLiteral("VT_UINT");
-    case VT_VOID: return QStringLiteral("VT_VOID");
-    case VT_HRESULT: return QStringLiteral("VT_HRESULT");
-    case VT_PTR: return QStringLiteral("VT_PTR");
-    case VT_SAFEARRAY: return QStringLiteral("VT_SAFEARRAY");
-    case VT_CARRAY: return QStringLiteral("VT_CARRAY");
-    case VT_USERDEFINED: return QStringLiteral("VT_USERDEFINED");
-    case VT_LPSTR: return QStringLiteral("VT_LPSTR");
-    case VT_LPWSTR: return QStringLiteral("VT_LPWSTR");
-    case VT_FILETIME: return QStringLiteral("VT_FILETIME");
-    case VT_BLOB: return QStringLiteral("VT_BLOB");
-    case VT_STREAM: return QStringLiteral("VT_STREAM");
-    case VT_STORAGE: return QStringLiteral("VT_STORAGE");
-    case VT_STREAMED_OBJECT: return QStringLiteral("VT_STREAMED_OBJECT");
-    case VT_STORED_OBJECT: return QStringLiteral("VT_STORED_OBJECT");
-    case VT_BLOB_OBJECT: return QStringLiteral("VT_BLOB_OBJECT");
-    case VT_CF: return QStringLiteral("VT_CF");
-    case VT_CLSID: return QStringLiteral("VT_CLSID");
-    default: return {};
+    case VT_EMPTY:
+        return QStringLiteral("VT_EMPTY");
+    case VT_NULL:
+        return QStringLiteral("VT_NULL");
+    case VT_I2:
+        return QStringLiteral("VT_I2");
+    case VT_I4:
+        return QStringLiteral("VT_I4");
+    case VT_R4:
+        return QStringLiteral("VT_R4");
+    case VT_R8:
+        return QStringLiteral("VT_R8");
+    case VT_CY:
+        return QStringLiteral("VT_CY");
+    case VT_DATE:
+        return QStringLiteral("VT_DATE");
+    case VT_BSTR:
+        return QStringLiteral("VT_BSTR");
+    case VT_DISPATCH:
+        return QStringLiteral("VT_DISPATCH");
+    case VT_ERROR:
+        return QStringLiteral("VT_ERROR");
+    case VT_BOOL:
+        return QStringLiteral("VT_BOOL");
+    case VT_VARIANT:
+        return QStringLiteral("VT_VARIANT");
+    case VT_UNKNOWN:
+        return QStringLiteral("VT_UNKNOWN");
+    case VT_I1:
+        return QStringLiteral("VT_I1");
+    case VT_UI1:
+        return QStringLiteral("VT_UI1");
+    case VT_UI2:
+        return QStringLiteral("VT_UI2");
+    case VT_UI4:
+        return QStringLiteral("VT_UI4");
+    case VT_I8:
+        return QStringLiteral("VT_I8");
+    case VT_UI8:
+        return QStringLiteral("VT_UI8");
+    case VT_INT:
+        return QStringLiteral("VT_INT");
+    case VT_UINT:
+        return QStringLiteral("VT_UINT");
+    case VT_VOID:
+        return QStringLiteral("VT_VOID");
+    case VT_HRESULT:
+        return QStringLiteral("VT_HRESULT");
+    case VT_PTR:
+        return QStringLiteral("VT_PTR");
+    case VT_SAFEARRAY:
+        return QStringLiteral("VT_SAFEARRAY");
+    case VT_CARRAY:
+        return QStringLiteral("VT_CARRAY");
+    case VT_USERDEFINED:
+        return QStringLiteral("VT_USERDEFINED");
+    case VT_LPSTR:
+        return QStringLiteral("VT_LPSTR");
+    case VT_LPWSTR:
+        return QStringLiteral("VT_LPWSTR");
+    case VT_FILETIME:
+        return QStringLiteral("VT_FILETIME");
+    case VT_BLOB:
+        return QStringLiteral("VT_BLOB");
+    case VT_STREAM:
+        return QStringLiteral("VT_STREAM");
+    case VT_STORAGE:
+        return QStringLiteral("VT_STORAGE");
+    case VT_STREAMED_OBJECT:
+        return QStringLiteral("VT_STREAMED_OBJECT");
+    case VT_STORED_OBJECT:
+        return QStringLiteral("VT_STORED_OBJECT");
+    case VT_BLOB_OBJECT:
+        return QStringLiteral("VT_BLOB_OBJECT");
+    case VT_CF:
+        return QStringLiteral("VT_CF");
+    case VT_CLSID:
+        return QStringLiteral("VT_CLSID");
+    default:
+        return {};
     }
 }
 

@@ -14,7 +14,6 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-
 #include <array>
 #include <memory>
 
@@ -120,7 +119,9 @@ public:
     // Print hooks; the page engine calls them. The base prints nothing.
     virtual void PrintImageAt(int pageNumber, CPage* pPage, CPrintInfo* pInfo, bool bFlag) {}
     virtual void DefinePrintColumns(CPage* pPage, CPrintInfo* pInfo) {}
-    virtual void PrintImage(int picture, CPage* pPage, double top, double left, double bottom, double right) {}
+    virtual void PrintImage(int picture, CPage* pPage, double top, double left, double bottom, double right)
+    {
+    }
     virtual void PrintDetails(CPage* pPage, double top, double left, double bottom, double right) {}
     virtual void PrintExtra(CPage* pPage, CPrintInfo* pInfo) {}
     virtual void DefineDetailColumns(CPage* pPage, double topRow) {}
@@ -177,10 +178,10 @@ public:
     void AddTitledBlock(QString& page, const QString& title, const QString& text);
     void AddLinkCell(QString& page, const QString& caption, const QString& address);
     void AddStatusLink(QString& page, const QString& title, qint32 number, bool bLink);
-    void AddAttachmentCell(QString& page, const QString& description, const QString& path, const QString& notes,
-                           bool bLink);
-    void AddAttachmentCells(QString& page, const QString& description, const QString& path, const QString& notes,
-                            bool bLink);
+    void AddAttachmentCell(QString& page, const QString& description, const QString& path,
+                           const QString& notes, bool bLink);
+    void AddAttachmentCells(QString& page, const QString& description, const QString& path,
+                            const QString& notes, bool bLink);
 
     // The standard table start of the record pages, the metrics scaled
     // (cellpadding 2, cellspacing 0, border 1 by default).

@@ -52,7 +52,7 @@ bool IsInside(const QString& path, const QString& folder)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
 }
 
-}  // namespace
+} // namespace
 
 QString CCollectApp::GetDocumentsFolder()
 {
@@ -190,7 +190,8 @@ namespace {
 
 // Tries each file name in the side's folder below root; the first that is a
 // file wins.
-QString FindPicture(bool& bFound, const QString& root, const QString& folderName, const QStringList& fileNames)
+QString FindPicture(bool& bFound, const QString& root, const QString& folderName,
+                    const QStringList& fileNames)
 {
     const QString folderPart = CCollectApp::SafePathComponent(folderName);
     const QString folder = folderPart.isEmpty() ? root : ResolveEntry(root, folderPart);
@@ -205,7 +206,7 @@ QString FindPicture(bool& bFound, const QString& root, const QString& folderName
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QString CCollectApp::GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem,
                                                bool bReverse)
@@ -218,7 +219,8 @@ QString CCollectApp::GetCatalogImagePathByName(bool& bFound, const QString& fold
     return bFound ? found : GetImageNotAvailablePath();
 }
 
-QString CCollectApp::GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse, const QString& folderName)
+QString CCollectApp::GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse,
+                                         const QString& folderName)
 {
     const QString root = GetCatalogImagesFolder();
     const QString name = QString::number(number);

@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRect>
-
 #include <cmath>
 
 namespace {
@@ -50,7 +49,8 @@ QString CurrencyText(const QString& number, const QString& symbol)
     return (negative ? QStringLiteral("-") : QString()) + symbol + grouped + locale.decimalPoint() + fraction;
 }
 
-void FormatMoney(const COleCurrency& value, QString& text, double factor, qint32 zeroStyle, const QString& symbol)
+void FormatMoney(const COleCurrency& value, QString& text, double factor, qint32 zeroStyle,
+                 const QString& symbol)
 {
     if (value.GetStatus() == COleCurrency::invalid)
         return;
@@ -79,16 +79,17 @@ QString LocaleCurrencySymbol()
     return QLocale().currencySymbol(QLocale::CurrencySymbol);
 }
 
-}  // namespace
+} // namespace
 
-QString& CCollectApp::FormatCurrency(const COleCurrency& value, QString& text, bool bConvert, qint32 zeroStyle)
+QString& CCollectApp::FormatCurrency(const COleCurrency& value, QString& text, bool bConvert,
+                                     qint32 zeroStyle)
 {
     FormatMoney(value, text, bConvert ? m_dCurrencyConversion : 1.0, zeroStyle, LocaleCurrencySymbol());
     return text;
 }
 
-void CCollectApp::FormatCurrencyOptSymbol(const COleCurrency& value, bool bWithSymbol, QString& text, bool bConvert,
-                                          qint32 zeroStyle)
+void CCollectApp::FormatCurrencyOptSymbol(const COleCurrency& value, bool bWithSymbol, QString& text,
+                                          bool bConvert, qint32 zeroStyle)
 {
     FormatMoney(value, text, bConvert ? m_dCurrencyConversion : 1.0, zeroStyle,
                 bWithSymbol ? LocaleCurrencySymbol() : QString());
@@ -132,10 +133,12 @@ qint32 CCollectApp::GetDaysInMonth(const COleDateTime& date)
 
 QString CCollectApp::HtmlColor(const QColor& color)
 {
-    return QString::asprintf("#%.2X%.2X%.2X", unsigned(color.red()), unsigned(color.green()), unsigned(color.blue()));
+    return QString::asprintf("#%.2X%.2X%.2X", unsigned(color.red()), unsigned(color.green()),
+                             unsigned(color.blue()));
 }
 
-void CCollectApp::AppendHtmlFontText(QString& target, const QString& text, const LogFont& font, const QColor& color)
+void CCollectApp::AppendHtmlFontText(QString& target, const QString& text, const LogFont& font,
+                                     const QColor& color)
 {
     const int points = font.lfHeight / 10;
     int size = 7;
@@ -186,8 +189,8 @@ QString CCollectApp::GetAlignmentName(qint32 format)
     }
 }
 
-int CCollectApp::DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text, const QRect& rect,
-                                  int columnWidth)
+int CCollectApp::DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text,
+                                  const QRect& rect, int columnWidth)
 {
     const QRect inner = rect.adjusted(1, 0, -1, 0);
     bool first = true;

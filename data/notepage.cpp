@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <exception>
 #include <new>
 
@@ -64,8 +63,10 @@ using namespace notepage;
 
 namespace {
 
-constexpr const char* kFieldTableStart = "<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n";
-constexpr const char* kHeadingFont = "<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" color=\"#000000\"><b>";
+constexpr const char* kFieldTableStart =
+    "<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n";
+constexpr const char* kHeadingFont =
+    "<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" color=\"#000000\"><b>";
 
 QString Money(const COleCurrency& value, bool bConvert, qint32 zeroStyle)
 {
@@ -117,7 +118,8 @@ QString CCollectionItemsSet::GetPurchasingInfoHtml(bool& bFound)
         bFound = true;
     }
     if (IsAmountPresent(m_Amount_Paid)) {
-        AddValueRow(table, QStringLiteral("Cost"), Money(m_Amount_Paid, false, CCollectApp::NullAsDashes), true);
+        AddValueRow(table, QStringLiteral("Cost"), Money(m_Amount_Paid, false, CCollectApp::NullAsDashes),
+                    true);
         bFound = true;
     }
     table += QLatin1String("</TABLE>\r\n");
@@ -136,10 +138,12 @@ QString CCollectionItemsSet::GetSellingInfoHtml(bool& bFound)
         bFound = true;
     }
     if (IsAmountPresent(m_Sold_For)) {
-        AddValueRow(table, QStringLiteral("Sold For"), Money(m_Sold_For, false, CCollectApp::NullAsDashes), true);
+        AddValueRow(table, QStringLiteral("Sold For"), Money(m_Sold_For, false, CCollectApp::NullAsDashes),
+                    true);
         bFound = true;
         if (m_Profit.GetStatus() == COleCurrency::valid) {
-            AddValueRow(table, QStringLiteral("Profit"), Money(m_Profit, false, CCollectApp::NullAsDashes), true);
+            AddValueRow(table, QStringLiteral("Profit"), Money(m_Profit, false, CCollectApp::NullAsDashes),
+                        true);
             // Showing a page never changes the record: the profit the
             // percentage comes with is a local.
             COleCurrency profit = m_Profit;
@@ -157,9 +161,11 @@ QString CCollectionItemsSet::GetNotebookRowHtml(const COleDateTime& itemDate, co
 {
     QString row = QStringLiteral("<tr>\r\n");
     row += QStringLiteral("<td bgcolor=\"%1\">").arg(CCollectApp::HtmlColor(m_crValueBk));
-    const QString date = itemDate.GetStatus() == COleDateTime::valid ? itemDate.Format(VAR_DATEVALUEONLY) : QString();
+    const QString date =
+        itemDate.GetStatus() == COleDateTime::valid ? itemDate.Format(VAR_DATEVALUEONLY) : QString();
     row += recordhtml::ValueRun(*this, Escape(date)) + QStringLiteral("</td>\r\n");
-    row += QStringLiteral("<td>") + recordhtml::ValueRun(*this, Escape(description)) + QStringLiteral("</td>\r\n");
+    row += QStringLiteral("<td>") + recordhtml::ValueRun(*this, Escape(description)) +
+           QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") + recordhtml::ValueRun(*this, Escape(type)) + QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") +
            recordhtml::ValueRun(*this, Escape(Money(cost, true, CCollectApp::NullAsDashes))) +
@@ -181,8 +187,9 @@ QString CCollectionItemsSet::GetNotebookHtml(bool& bFound)
                             "</b></font></tr>");
     try {
         CDaoRecordset items(m_pDatabase ? m_pDatabase : theApp().GetDatabase());
-        items.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = ") +
-                                      QString::number(m_ID) + QStringLiteral(";"));
+        items.Open(dbOpenDynaset,
+                   QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = ") +
+                       QString::number(m_ID) + QStringLiteral(";"));
         if (!items.IsEOF())
             bFound = true;
         for (; !items.IsEOF(); items.MoveNext()) {
@@ -265,7 +272,8 @@ QString CCollectionItemsSet::GetEbayCompletedHtml()
 {
     const QUrl url = weblinks::AuctionSearchUrl(GetSearchCategory(), GetSearchText(true), true);
     return QStringLiteral("<html><body><a href=\"") + Href(url) +
-           QStringLiteral("\" target=\"_blank\">Search eBay\u2122 Completed for this bank note</a></body></html>");
+           QStringLiteral(
+               "\" target=\"_blank\">Search eBay\u2122 Completed for this bank note</a></body></html>");
 }
 
 QString CCollectionItemsSet::GetInfoLinksHtml()
@@ -275,10 +283,12 @@ QString CCollectionItemsSet::GetInfoLinksHtml()
                                     {"#SellingInfo", "Selling Info"},
                                     {"#DepreciationInfo", "Depreciation Info"}};
     for (const auto& link : links) {
-        html += QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\">") +
-                recordhtml::ValueRun(*this, QStringLiteral("<a href=\"%1\">%2</a>")
-                                                .arg(QLatin1String(link[0]), QLatin1String(link[1]))) +
-                QStringLiteral("</td>");
+        html +=
+            QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\">") +
+            recordhtml::ValueRun(
+                *this,
+                QStringLiteral("<a href=\"%1\">%2</a>").arg(QLatin1String(link[0]), QLatin1String(link[1]))) +
+            QStringLiteral("</td>");
     }
     html += QLatin1String("</tr></TABLE>\r\n");
     return html;
@@ -290,8 +300,8 @@ namespace {
 
 // The sections after the field table, shared by the details page and the
 // page file: the tables that have data, the notes, the notebook.
-QString ClosingSections(CCollectionItemsSet& set, const QString& purchasing, bool bPurchasing, const QString& selling,
-                        bool bSelling)
+QString ClosingSections(CCollectionItemsSet& set, const QString& purchasing, bool bPurchasing,
+                        const QString& selling, bool bSelling)
 {
     QString html = QStringLiteral("</TABLE>\r\n<br>");
     if (bPurchasing)
@@ -381,8 +391,9 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     pair("Govt. Signatures", m_GovtSignatures);
     pair("Signatures", m_Signatures);
     pair("Variety ID", QString::number(m_VarietyID));
-    pair("Current Value",
-         IsAmountPresent(m_Current_Value) ? Money(m_Current_Value, false, CCollectApp::NullAsZero) : QString());
+    pair("Current Value", IsAmountPresent(m_Current_Value)
+                              ? Money(m_Current_Value, false, CCollectApp::NullAsZero)
+                              : QString());
     pair("Serial #2", m_SerialNumber2);
     pair("Signature 1", m_Signature1);
     pair("Signature 2", m_Signature2);
@@ -423,8 +434,9 @@ QString CCollectionItemsSet::WriteHtmlFile(QString& html)
         const QString selling = GetSellingInfoHtml(bSelling);
 
         CCollectApp& app = theApp();
-        const QString currentValue =
-            IsAmountPresent(m_Current_Value) ? Money(m_Current_Value, false, CCollectApp::NullAsZero) : QString();
+        const QString currentValue = IsAmountPresent(m_Current_Value)
+                                         ? Money(m_Current_Value, false, CCollectApp::NullAsZero)
+                                         : QString();
         const QString set1 = HasSet1() ? app.GetSetName(m_SetId) : QString();
         const QString set2 = HasSet2() ? app.GetSetName(m_SetId2) : QString();
         const QString set3 = HasSet3() ? app.GetSetName(m_SetId3) : QString();

@@ -10,7 +10,6 @@
 #include <QFont>
 #include <QSaveFile>
 #include <QtEndian>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -54,7 +53,7 @@ QString FittedFaceName(const QString& name)
     return name.left(units);
 }
 
-}  // namespace
+} // namespace
 
 QByteArray LogFont::toBytes() const
 {
@@ -170,7 +169,8 @@ QFont FontFromLogFont(const LogFont& lf)
         const double points = double(pixels) / kPixelsPerPoint;
         font.setPointSizeF(pixels % 2 == 0 ? points : std::max(1.0, std::round(points)));
     }
-    font.setWeight(lf.lfWeight == 0 ? QFont::Normal : QFont::Weight(qBound(1, int(lf.lfWeight), int(kMaxWeight))));
+    font.setWeight(lf.lfWeight == 0 ? QFont::Normal
+                                    : QFont::Weight(qBound(1, int(lf.lfWeight), int(kMaxWeight))));
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);

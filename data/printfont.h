@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-
 #include <optional>
 
 class QFont;
@@ -14,13 +13,13 @@ class QFont;
 struct LogFont
 {
     static constexpr int kSize = 92;
-    static constexpr int kFaceNameUnits = 32;  // UTF-16 units, terminator included
+    static constexpr int kFaceNameUnits = 32; // UTF-16 units, terminator included
 
-    qint32 lfHeight = 0;  // < 0: character height in pixels; > 0: cell height
+    qint32 lfHeight = 0; // < 0: character height in pixels; > 0: cell height
     qint32 lfWidth = 0;
     qint32 lfEscapement = 0;
     qint32 lfOrientation = 0;
-    qint32 lfWeight = 0;  // 400 normal, 700 bold, 0 don't care
+    qint32 lfWeight = 0; // 400 normal, 700 bold, 0 don't care
     quint8 lfItalic = 0;
     quint8 lfUnderline = 0;
     quint8 lfStrikeOut = 0;
@@ -29,7 +28,7 @@ struct LogFont
     quint8 lfClipPrecision = 0;
     quint8 lfQuality = 0;
     quint8 lfPitchAndFamily = 0;
-    QString lfFaceName;  // at most 31 UTF-16 units
+    QString lfFaceName; // at most 31 UTF-16 units
 
     bool operator==(const LogFont&) const = default;
 

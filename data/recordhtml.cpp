@@ -10,7 +10,6 @@
 #include "platform/dao/olevariant.h"
 
 #include <QByteArray>
-
 #include <cstring>
 
 namespace recordhtml {
@@ -81,8 +80,8 @@ QString ValueRun(const CDisplayRecord& record, const QString& html)
 
 namespace {
 
-void AppendRow(const CDisplayRecord& record, QString& page, const QString& captionHtml, const QString& valueHtml,
-               bool bOwnRow, QLatin1String rowOpen)
+void AppendRow(const CDisplayRecord& record, QString& page, const QString& captionHtml,
+               const QString& valueHtml, bool bOwnRow, QLatin1String rowOpen)
 {
     if (bOwnRow)
         page += rowOpen;
@@ -107,14 +106,15 @@ void AppendValueRow(const CDisplayRecord& record, QString& page, const QString& 
     AppendRow(record, page, captionHtml, valueHtml, bOwnRow, QLatin1String("<tr>\r\n"));
 }
 
-void AppendLinkRow(const CDisplayRecord& record, QString& page, const QString& captionHtml, const QString& linkHtml,
-                   bool bOwnRow)
+void AppendLinkRow(const CDisplayRecord& record, QString& page, const QString& captionHtml,
+                   const QString& linkHtml, bool bOwnRow)
 {
     // The one row that opens without a line break.
     AppendRow(record, page, captionHtml, linkHtml, bOwnRow, QLatin1String("<tr>"));
 }
 
-QString ValuePair(const CDisplayRecord& record, int& nPairs, const QString& captionHtml, const QString& valueHtml)
+QString ValuePair(const CDisplayRecord& record, int& nPairs, const QString& captionHtml,
+                  const QString& valueHtml)
 {
     QString fragment;
     if (valueHtml.isEmpty())
@@ -160,9 +160,9 @@ QString AttachmentLink(const QString& description, const QString& path, const QS
 
 QString AttachmentsQuery(qint32 attachmentType, qint32 parentId)
 {
-    return QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = ") + QString::number(parentId) +
-           QStringLiteral(" AND [Attachments].AttachmentType = ") + QString::number(attachmentType) +
-           QStringLiteral(" ORDER BY Description;");
+    return QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = ") +
+           QString::number(parentId) + QStringLiteral(" AND [Attachments].AttachmentType = ") +
+           QString::number(attachmentType) + QStringLiteral(" ORDER BY Description;");
 }
 
 QString FieldText(CDaoRecordset& set, const char* name)
@@ -224,8 +224,8 @@ void CDisplayRecord::AddEmailRow(QString& page, const QString& caption, const QS
 
 void CDisplayRecord::AddLinkRow(QString& page, const QString& caption, const QString& address, bool bOwnRow)
 {
-    const QString link = QStringLiteral("<a href=\"") + LinkTarget(address) + QStringLiteral("\" target=\"_blank\">") +
-                         Escape(address) + QStringLiteral("</a>");
+    const QString link = QStringLiteral("<a href=\"") + LinkTarget(address) +
+                         QStringLiteral("\" target=\"_blank\">") + Escape(address) + QStringLiteral("</a>");
     AppendLinkRow(*this, page, Escape(caption), link, bOwnRow);
 }
 
@@ -253,8 +253,9 @@ void CDisplayRecord::AddSectionHeader(const QString& bgColor, QString& page, con
         "<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" bordercolor=\"#999999\" "
         "bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"");
     header += Escape(bgColor);
-    header += QLatin1String("\" width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
-                            "color=\"#000000\">");
+    header +=
+        QLatin1String("\" width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+                      "color=\"#000000\">");
     if (bLink)
         header += QStringLiteral("<a href=\"builddetails:\">") + Escape(title) + QStringLiteral("</a>");
     else
@@ -265,10 +266,11 @@ void CDisplayRecord::AddSectionHeader(const QString& bgColor, QString& page, con
 
 void CDisplayRecord::AddTitledBlock(QString& page, const QString& title, const QString& text)
 {
-    page += QLatin1String("<table border=\"1\" rows=\"2\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
-                          "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
-                          "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
-                          "color=\"#000000\"><b>");
+    page += QLatin1String(
+        "<table border=\"1\" rows=\"2\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+        "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
+        "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+        "color=\"#000000\"><b>");
     page += Escape(title);
     page += QLatin1String("</b></font></td></tr>");
     page += QStringLiteral("<tr><td bgcolor=\"%1\">").arg(CCollectApp::HtmlColor(m_crValueBk));
@@ -280,7 +282,8 @@ void CDisplayRecord::AddLinkCell(QString& page, const QString& caption, const QS
 {
     page += QStringLiteral("<td bgcolor=\"%1\">").arg(CCollectApp::HtmlColor(m_crValueBk));
     page += ValueRun(*this, QStringLiteral("<a href=\"") + LinkTarget(address) +
-                                QStringLiteral("\" target=\"_blank\">") + Escape(caption) + QStringLiteral("</a>"));
+                                QStringLiteral("\" target=\"_blank\">") + Escape(caption) +
+                                QStringLiteral("</a>"));
     page += QLatin1String("</td>\r\n</tr>\r\n");
 }
 
@@ -312,18 +315,20 @@ QString CDisplayRecord::GetAttachmentsTable(const QString& title, const QString&
     QString table = GetTableStartHtml();
     table += QLatin1String("<tr valign=\"middle\"><td bgcolor=\"");
     table += Escape(headerColor);
-    table += QLatin1String("\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\">"
-                           "<font color=\"#FFFFFF\" face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" "
-                           "color=\"#000000\"><b>");
+    table +=
+        QLatin1String("\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\">"
+                      "<font color=\"#FFFFFF\" face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" "
+                      "color=\"#000000\"><b>");
     table += Escape(title);
     table += QLatin1String("</b></font></td></tr>");
 
     QString rows;
     bool found = false;
-    const bool ok = AppendAttachmentRows(PageDatabase(m_pDatabase), attachmentType, parentId, rows, found,
-                                         [&](const QString& description, const QString& path, const QString& notes) {
-                                             AddAttachmentCell(rows, description, path, notes, bLink);
-                                         });
+    const bool ok =
+        AppendAttachmentRows(PageDatabase(m_pDatabase), attachmentType, parentId, rows, found,
+                             [&](const QString& description, const QString& path, const QString& notes) {
+                                 AddAttachmentCell(rows, description, path, notes, bLink);
+                             });
     if (!ok)
         return QString();
     if (found)
@@ -338,10 +343,11 @@ QString CDisplayRecord::GetAttachmentsPage(bool& bFound, qint32 attachmentType, 
     QString page = QStringLiteral("<html><body>") + GetTableStartHtml();
     QString rows;
     bool found = false;
-    const bool ok = AppendAttachmentRows(PageDatabase(m_pDatabase), attachmentType, parentId, rows, found,
-                                         [&](const QString& description, const QString& path, const QString& notes) {
-                                             AddAttachmentCells(rows, description, path, notes, false);
-                                         });
+    const bool ok =
+        AppendAttachmentRows(PageDatabase(m_pDatabase), attachmentType, parentId, rows, found,
+                             [&](const QString& description, const QString& path, const QString& notes) {
+                                 AddAttachmentCells(rows, description, path, notes, false);
+                             });
     if (!ok)
         return QString();
     if (found)

@@ -34,12 +34,13 @@ void AppendValueRow(const CDisplayRecord& record, QString& page, const QString& 
                     const QString& valueHtml, bool bOwnRow);
 
 // The same with a link as the value; its own row opens without a line break.
-void AppendLinkRow(const CDisplayRecord& record, QString& page, const QString& captionHtml, const QString& linkHtml,
-                   bool bOwnRow);
+void AppendLinkRow(const CDisplayRecord& record, QString& page, const QString& captionHtml,
+                   const QString& linkHtml, bool bOwnRow);
 
 // A pair of a striped two-pair table; nothing (and nPairs unchanged) for an
 // empty value.
-QString ValuePair(const CDisplayRecord& record, int& nPairs, const QString& captionHtml, const QString& valueHtml);
+QString ValuePair(const CDisplayRecord& record, int& nPairs, const QString& captionHtml,
+                  const QString& valueHtml);
 
 // The value run of a link titled title to number (through "notestatuslink:"
 // when bLink is set).

@@ -1,7 +1,6 @@
 // Table-definition helpers of the open collection database.
 #include "data/collectapp.h"
 #include "data/guarded.h"
-
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -25,15 +24,13 @@ bool FindTableDef(CDaoDatabase& db, const QString& name)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool CCollectApp::HasTable(CDaoDatabase* pDatabase, const QString& tableName)
 {
     if (!pDatabase || !pDatabase->IsOpen())
         return false;
-    return ReportFailures(false, [&]() -> bool {
-        return FindTableDef(*pDatabase, tableName);
-    });
+    return ReportFailures(false, [&]() -> bool { return FindTableDef(*pDatabase, tableName); });
 }
 
 bool CCollectApp::TableExists(const QString& tableName, qint32)

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QPair>
 #include <QUrlQuery>
-
 #include <cctype>
 
 namespace weblinks {
@@ -55,7 +54,9 @@ QUrl Build(Site site, const QString& encodedPath, const QueryItems& items)
 
 std::function<bool(const QUrl&)>& Opener()
 {
-    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) {
+        return QDesktopServices::openUrl(url);
+    };
     return opener;
 }
 
@@ -112,7 +113,8 @@ QUrl AuctionSearchUrl(const QString& category, const QString& words, bool comple
         items.append({QStringLiteral("LH_Complete"), QStringLiteral("1")});
     // The category is one path segment: encoding keeps a '/' or ".." in it
     // from reaching another path.
-    return Build(Site::AuctionMain, QStringLiteral("/dsc/") + Encoded(category) + QStringLiteral("/i.html"), items);
+    return Build(Site::AuctionMain, QStringLiteral("/dsc/") + Encoded(category) + QStringLiteral("/i.html"),
+                 items);
 }
 
 QUrl SaleSearchUrl(const QString& words, const QString& category, bool searchDescriptions)
@@ -145,8 +147,7 @@ bool OpenUrl(const QUrl& url)
     return opener ? opener(url) : false;
 }
 
-ScopedUrlOpener::ScopedUrlOpener(std::function<bool(const QUrl&)> opener)
-    : m_previous(std::move(Opener()))
+ScopedUrlOpener::ScopedUrlOpener(std::function<bool(const QUrl&)> opener) : m_previous(std::move(Opener()))
 {
     Opener() = std::move(opener);
 }

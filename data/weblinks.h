@@ -10,7 +10,6 @@
 
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 
 namespace weblinks {
@@ -18,10 +17,10 @@ namespace weblinks {
 // The sites' addresses (scheme and host, no trailing '/'). They live in one
 // table in weblinks.cpp.
 enum class Site {
-    AuctionMain,               // listing and completed-listing searches
-    AuctionSaleSearch,         // sale search over titles
-    AuctionDescriptionSearch,  // sale search over titles and descriptions
-    Marketplace,               // the marketplace that searches by Friedberg number
+    AuctionMain,              // listing and completed-listing searches
+    AuctionSaleSearch,        // sale search over titles
+    AuctionDescriptionSearch, // sale search over titles and descriptions
+    Marketplace,              // the marketplace that searches by Friedberg number
 };
 QUrl SiteAddress(Site site);
 

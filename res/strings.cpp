@@ -14,7 +14,8 @@ constexpr StringTableEntry kStrings[] = {
     {8, "Serial Number 2"},
     {9, "Signature 1"},
     {10, "Signature 2"},
-    {12, "This operation will backup your current Marrowdale data..then replace it using the backup file you have chosed.  Are you sure you with to proceed?"},
+    {12, "This operation will backup your current Marrowdale data..then replace it using the backup file you "
+         "have chosed.  Are you sure you with to proceed?"},
     {13, "ID"},
     {14, "Uploading Backup File..."},
     {15, "# Owned"},
@@ -25,8 +26,11 @@ constexpr StringTableEntry kStrings[] = {
     {22, "Here is an informational message for the user."},
     {104, "Create New Value Table"},
     {105, "Downloading Backup File"},
-    {106, "The HEADERS.TND file is corrupt, please delete this file and run Marrowdale again. This file contains user define column information.  Deleting the file will return the column settings to the program defaults. "},
-    {114, "You are about to delete EVERY record belonging to this \nCountry.If you click Yes, you won't be able to undo this \nDelete operation.  Are you sure you want to delete\nthese records?"},
+    {106, "The HEADERS.TND file is corrupt, please delete this file and run Marrowdale again. This file "
+          "contains user define column information.  Deleting the file will return the column settings to "
+          "the program defaults. "},
+    {114, "You are about to delete EVERY record belonging to this \nCountry.If you click Yes, you won't be "
+          "able to undo this \nDelete operation.  Are you sure you want to delete\nthese records?"},
     {122, "Add Note(s)"},
     {123, "Compact the Marrowdale Database"},
     {124, "About Marrowdale"},
@@ -44,8 +48,10 @@ constexpr StringTableEntry kStrings[] = {
     {141, "Close"},
     {149, "Types and Varieties Manager"},
     {151, "A Collection with this name already exists."},
-    {152, "You are about to delete EVERY record belonging to this\n Denomination.If you click Yes, you won't be able to undo this \nDelete operation.  Are you sure you want to delete these \nrecords?"},
-    {153, "You are about to delete EVERY record belonging to this\nType.If you click Yes, you won't be able to \nundo this Delete operation.  Are you sure you want to delete \nthese records?\n"},
+    {152, "You are about to delete EVERY record belonging to this\n Denomination.If you click Yes, you won't "
+          "be able to undo this \nDelete operation.  Are you sure you want to delete these \nrecords?"},
+    {153, "You are about to delete EVERY record belonging to this\nType.If you click Yes, you won't be able "
+          "to \nundo this Delete operation.  Are you sure you want to delete \nthese records?\n"},
     {154, "Type Properties"},
     {167, "Dealer Properties"},
     {171, "Marrowdale Import"},
@@ -134,7 +140,9 @@ constexpr StringTableEntry kStrings[] = {
     {764, "National State"},
     {765, "Graphic File"},
     {768, "My Cat#:"},
-    {769, "Cannot find the the Marrowdale database file: \n\n%1 \n\nIf the location of the database file is incorrect, click the 'Yes' button to run Marrowdale in local mode,\nthen change the location of the data file in the Preferences dialog.  Continue?"},
+    {769, "Cannot find the the Marrowdale database file: \n\n%1 \n\nIf the location of the database file is "
+          "incorrect, click the 'Yes' button to run Marrowdale in local mode,\nthen change the location of "
+          "the data file in the Preferences dialog.  Continue?"},
     {772, "#%d/%d/%d#"},
     {774, "Date"},
     {775, "Description"},

@@ -4,7 +4,6 @@
 #include <QIODevice>
 #include <QSet>
 #include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -52,8 +51,7 @@ QString FromUtf16Le(const QByteArray& bytes)
     return s;
 }
 
-template <typename T>
-T ReadLe(CArchive& ar)
+template <typename T> T ReadLe(CArchive& ar)
 {
     uchar bytes[sizeof(T)];
     if (ar.Read(bytes, sizeof(T)) != sizeof(T))
@@ -61,8 +59,7 @@ T ReadLe(CArchive& ar)
     return qFromLittleEndian<T>(bytes);
 }
 
-template <typename T>
-void WriteLe(CArchive& ar, T v)
+template <typename T> void WriteLe(CArchive& ar, T v)
 {
     uchar bytes[sizeof(T)];
     qToLittleEndian<T>(v, bytes);
@@ -72,9 +69,7 @@ void WriteLe(CArchive& ar, T v)
 } // namespace
 
 CArchive::CArchive(QIODevice* pFile, unsigned nMode, int nBufSize)
-    : m_pFile(pFile)
-    , m_nMode(nMode)
-    , m_nBufSize(nBufSize < 128 ? 128 : nBufSize)
+    : m_pFile(pFile), m_nMode(nMode), m_nBufSize(nBufSize < 128 ? 128 : nBufSize)
 {
     if (auto* file = qobject_cast<QFileDevice*>(pFile))
         m_strFileName = file->fileName();
@@ -238,17 +233,57 @@ QByteArray CArchive::ReadBytes(quint64 n)
 
 // --- numbers -----------------------------------------------------------------
 
-CArchive& CArchive::operator<<(quint8 v) { Write(&v, 1); return *this; }
-CArchive& CArchive::operator<<(qint8 v) { return *this << static_cast<quint8>(v); }
-CArchive& CArchive::operator<<(char v) { return *this << static_cast<quint8>(v); }
-CArchive& CArchive::operator<<(quint16 v) { WriteLe(*this, v); return *this; }
-CArchive& CArchive::operator<<(qint16 v) { WriteLe(*this, v); return *this; }
-CArchive& CArchive::operator<<(quint32 v) { WriteLe(*this, v); return *this; }
-CArchive& CArchive::operator<<(qint32 v) { WriteLe(*this, v); return *this; }
-CArchive& CArchive::operator<<(quint64 v) { WriteLe(*this, v); return *this; }
-CArchive& CArchive::operator<<(qint64 v) { WriteLe(*this, v); return *this; }
-CArchive& CArchive::operator<<(char16_t v) { return *this << static_cast<quint16>(v); }
-CArchive& CArchive::operator<<(bool v) { return *this << static_cast<quint8>(v ? 1 : 0); }
+CArchive& CArchive::operator<<(quint8 v)
+{
+    Write(&v, 1);
+    return *this;
+}
+CArchive& CArchive::operator<<(qint8 v)
+{
+    return *this << static_cast<quint8>(v);
+}
+CArchive& CArchive::operator<<(char v)
+{
+    return *this << static_cast<quint8>(v);
+}
+CArchive& CArchive::operator<<(quint16 v)
+{
+    WriteLe(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(qint16 v)
+{
+    WriteLe(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(quint32 v)
+{
+    WriteLe(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(qint32 v)
+{
+    WriteLe(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(quint64 v)
+{
+    WriteLe(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(qint64 v)
+{
+    WriteLe(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(char16_t v)
+{
+    return *this << static_cast<quint16>(v);
+}
+CArchive& CArchive::operator<<(bool v)
+{
+    return *this << static_cast<quint8>(v ? 1 : 0);
+}
 
 CArchive& CArchive::operator<<(float v)
 {
@@ -264,17 +299,61 @@ CArchive& CArchive::operator<<(double v)
     return *this << bits;
 }
 
-CArchive& CArchive::operator>>(quint8& v) { v = ReadLe<quint8>(*this); return *this; }
-CArchive& CArchive::operator>>(qint8& v) { v = static_cast<qint8>(ReadLe<quint8>(*this)); return *this; }
-CArchive& CArchive::operator>>(char& v) { v = static_cast<char>(ReadLe<quint8>(*this)); return *this; }
-CArchive& CArchive::operator>>(quint16& v) { v = ReadLe<quint16>(*this); return *this; }
-CArchive& CArchive::operator>>(qint16& v) { v = ReadLe<qint16>(*this); return *this; }
-CArchive& CArchive::operator>>(quint32& v) { v = ReadLe<quint32>(*this); return *this; }
-CArchive& CArchive::operator>>(qint32& v) { v = ReadLe<qint32>(*this); return *this; }
-CArchive& CArchive::operator>>(quint64& v) { v = ReadLe<quint64>(*this); return *this; }
-CArchive& CArchive::operator>>(qint64& v) { v = ReadLe<qint64>(*this); return *this; }
-CArchive& CArchive::operator>>(char16_t& v) { v = static_cast<char16_t>(ReadLe<quint16>(*this)); return *this; }
-CArchive& CArchive::operator>>(bool& v) { v = ReadLe<quint8>(*this) != 0; return *this; }
+CArchive& CArchive::operator>>(quint8& v)
+{
+    v = ReadLe<quint8>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(qint8& v)
+{
+    v = static_cast<qint8>(ReadLe<quint8>(*this));
+    return *this;
+}
+CArchive& CArchive::operator>>(char& v)
+{
+    v = static_cast<char>(ReadLe<quint8>(*this));
+    return *this;
+}
+CArchive& CArchive::operator>>(quint16& v)
+{
+    v = ReadLe<quint16>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(qint16& v)
+{
+    v = ReadLe<qint16>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(quint32& v)
+{
+    v = ReadLe<quint32>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(qint32& v)
+{
+    v = ReadLe<qint32>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(quint64& v)
+{
+    v = ReadLe<quint64>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(qint64& v)
+{
+    v = ReadLe<qint64>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(char16_t& v)
+{
+    v = static_cast<char16_t>(ReadLe<quint16>(*this));
+    return *this;
+}
+CArchive& CArchive::operator>>(bool& v)
+{
+    v = ReadLe<quint8>(*this) != 0;
+    return *this;
+}
 
 CArchive& CArchive::operator>>(float& v)
 {
@@ -325,8 +404,7 @@ quint64 CArchive::ReadCount(quint64 minBytesPerElement)
     if (minBytesPerElement == 0)
         minBytesPerElement = 1;
     const auto left = BytesRemaining();
-    const bool tooMany = left ? count > *left / minBytesPerElement
-                              : count > kMaxCountOfUnknownSize;
+    const bool tooMany = left ? count > *left / minBytesPerElement : count > kMaxCountOfUnknownSize;
     if (tooMany || count > static_cast<quint64>(std::numeric_limits<qint32>::max()))
         AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
     return count;

@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <optional>
 #include <type_traits>
 
@@ -67,7 +66,11 @@ public:
     CArchive& operator<<(bool v); // one byte, 1 or 0
     // Always the wide form: 0xFF, 0xFFFE, the length, UTF-16LE characters.
     CArchive& operator<<(const QString& s);
-    CArchive& operator<<(const CObject* pOb) { WriteObject(pOb); return *this; }
+    CArchive& operator<<(const CObject* pOb)
+    {
+        WriteObject(pOb);
+        return *this;
+    }
     // A narrow literal would silently turn into a bool.
     CArchive& operator<<(const char*) = delete;
 
@@ -86,7 +89,11 @@ public:
     CArchive& operator>>(bool& v); // any byte other than 0 is true
     // Reads the wide form and the narrow (Windows-1252) form.
     CArchive& operator>>(QString& s);
-    CArchive& operator>>(CObject*& pOb) { pOb = ReadObject(nullptr); return *this; }
+    CArchive& operator>>(CObject*& pOb)
+    {
+        pOb = ReadObject(nullptr);
+        return *this;
+    }
 
     // Element counts: below 0xFFFF in two bytes, else 0xFFFF and four bytes,
     // else also 0xFFFFFFFF and eight bytes.
@@ -159,8 +166,8 @@ private:
 // The framework's typed read: T* from the archive, or badClass when the
 // stored object is not a T.
 template <class T>
-    requires(std::is_base_of_v<CObject, T> && !std::is_same_v<T, CObject>)
-CArchive& operator>>(CArchive& ar, T*& pOb)
+requires(std::is_base_of_v<CObject, T> && !std::is_same_v<T, CObject>) CArchive& operator>>(CArchive& ar,
+                                                                                            T*& pOb)
 {
     CObject* p = ar.ReadObject(RUNTIME_CLASS(T));
     pOb = dynamic_cast<T*>(p);
@@ -173,8 +180,7 @@ CArchive& operator>>(CArchive& ar, T*& pOb)
 // every element as an object reference (null slots and shared objects
 // allowed). Loading replaces the list only when the whole array was read, and
 // every element must be a T.
-template <class T>
-void SerializeObArray(CArchive& ar, QList<T*>& items)
+template <class T> void SerializeObArray(CArchive& ar, QList<T*>& items)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<quint64>(items.size()));

@@ -27,17 +27,14 @@ QString CauseText(int cause)
 } // namespace
 
 CArchiveException::CArchiveException(int cause, const QString& fileName, const QString& detail)
-    : std::runtime_error("archive error")
-    , m_cause(cause)
-    , m_strFileName(fileName)
-    , m_strDetail(detail)
+    : std::runtime_error("archive error"), m_cause(cause), m_strFileName(fileName), m_strDetail(detail)
 {
 }
 
 QString CArchiveException::GetErrorMessage() const
 {
-    QString text = CauseText(m_cause).arg(m_strFileName.isEmpty() ? QStringLiteral("the file")
-                                                                   : m_strFileName);
+    QString text =
+        CauseText(m_cause).arg(m_strFileName.isEmpty() ? QStringLiteral("the file") : m_strFileName);
     if (text.startsWith(u't'))
         text[0] = u'T';
     if (!m_strDetail.isEmpty())

@@ -4,7 +4,6 @@
 #include "platform/ui/prompt.h"
 
 #include <QString>
-
 #include <stdexcept>
 
 class CArchiveException : public std::runtime_error
@@ -14,12 +13,12 @@ public:
     enum cause {
         none = 0,
         genericException = 1,
-        readOnly = 2,   // writing to an archive that loads
-        endOfFile = 3,  // the data ends before what its counts and lengths promise
-        writeOnly = 4,  // reading from an archive that stores
-        badIndex = 5,   // an object or class reference to nothing
-        badClass = 6,   // an unknown, unexpected or not creatable class
-        badSchema = 7,  // a class stored with a schema number the program cannot read
+        readOnly = 2,  // writing to an archive that loads
+        endOfFile = 3, // the data ends before what its counts and lengths promise
+        writeOnly = 4, // reading from an archive that stores
+        badIndex = 5,  // an object or class reference to nothing
+        badClass = 6,  // an unknown, unexpected or not creatable class
+        badSchema = 7, // a class stored with a schema number the program cannot read
     };
 
     explicit CArchiveException(int cause = none, const QString& fileName = QString(),

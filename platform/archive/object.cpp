@@ -27,9 +27,7 @@ const CRuntimeClass* CObject::GetRuntimeClass() const
     return &CObject::classCObject;
 }
 
-void CObject::Serialize(CArchive&)
-{
-}
+void CObject::Serialize(CArchive&) {}
 
 bool CObject::IsKindOf(const CRuntimeClass* pClass) const
 {

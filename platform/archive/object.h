@@ -20,9 +20,9 @@ inline constexpr unsigned VERSIONABLE_SCHEMA = 0x80000000u;
 struct CRuntimeClass
 {
     const char* m_lpszClassName;
-    unsigned m_wSchema;                  // schema number, possibly | VERSIONABLE_SCHEMA
-    CObject* (*m_pfnCreateObject)();     // null: not creatable from a file
-    const CRuntimeClass* m_pBaseClass;   // null for CObject
+    unsigned m_wSchema;                // schema number, possibly | VERSIONABLE_SCHEMA
+    CObject* (*m_pfnCreateObject)();   // null: not creatable from a file
+    const CRuntimeClass* m_pBaseClass; // null for CObject
 
     CObject* CreateObject() const;
     bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
@@ -69,31 +69,43 @@ protected:
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
-#define DECLARE_DYNAMIC(class_name)                                                                  \
-public:                                                                                              \
-    static const CRuntimeClass class##class_name;                                                    \
-    static constexpr const CRuntimeClass* GetThisClass() { return &class_name::class##class_name; }  \
+#define DECLARE_DYNAMIC(class_name)                                                                          \
+public:                                                                                                      \
+    static const CRuntimeClass class##class_name;                                                            \
+    static constexpr const CRuntimeClass* GetThisClass()                                                     \
+    {                                                                                                        \
+        return &class_name::class##class_name;                                                               \
+    }                                                                                                        \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(class_name)                                                                \
-    DECLARE_DYNAMIC(class_name)                                                                      \
+#define DECLARE_DYNCREATE(class_name)                                                                        \
+    DECLARE_DYNAMIC(class_name)                                                                              \
     static CObject* CreateObject();
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
-#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                     \
-    const CRuntimeClass class_name::class##class_name = {#class_name, (wSchema), (pfnNew),           \
-                                                         RUNTIME_CLASS(base_class_name)};             \
-    const CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; } \
+#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                             \
+    const CRuntimeClass class_name::class##class_name = {#class_name, (wSchema), (pfnNew),                   \
+                                                         RUNTIME_CLASS(base_class_name)};                    \
+    const CRuntimeClass* class_name::GetRuntimeClass() const                                                 \
+    {                                                                                                        \
+        return &class_name::class##class_name;                                                               \
+    }                                                                                                        \
     static const AFX_CLASSINIT afx_init_##class_name(&class_name::class##class_name);
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                               \
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                                       \
     AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFFu, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                             \
-    CObject* class_name::CreateObject() { return new class_name; }                                   \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                     \
+    CObject* class_name::CreateObject()                                                                      \
+    {                                                                                                        \
+        return new class_name;                                                                               \
+    }                                                                                                        \
     AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFFu, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                       \
-    CObject* class_name::CreateObject() { return new class_name; }                                   \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                               \
+    CObject* class_name::CreateObject()                                                                      \
+    {                                                                                                        \
+        return new class_name;                                                                               \
+    }                                                                                                        \
     AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)

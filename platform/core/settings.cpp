@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
-
 #include <limits>
 
 namespace {
@@ -57,8 +56,7 @@ std::unique_ptr<QSettings> Settings::Open()
     if (!redirect.isEmpty())
         return std::make_unique<QSettings>(redirect, QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QString::fromLatin1(kOrganization),
-                                       QString::fromLatin1(kApplication));
+                                       QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
 }
 
 std::optional<QString> Settings::ReadString(const QString& section, const QString& entry)
@@ -93,8 +91,7 @@ std::optional<int> Settings::ReadInt(const QString& section, const QString& entr
     return static_cast<int>(static_cast<quint32>(n));
 }
 
-QString Settings::GetProfileString(const QString& section, const QString& entry,
-                                   const QString& defaultValue)
+QString Settings::GetProfileString(const QString& section, const QString& entry, const QString& defaultValue)
 {
     return ReadString(section, entry).value_or(defaultValue);
 }
@@ -230,16 +227,14 @@ bool Settings::Sync()
 }
 
 ScopedSettingsFile::ScopedSettingsFile()
-    : m_dir(std::make_unique<QTemporaryDir>())
-    , m_path(m_dir->filePath(QStringLiteral("Marrowdale.ini")))
-    , m_previous(Settings::RedirectedFile())
+    : m_dir(std::make_unique<QTemporaryDir>()), m_path(m_dir->filePath(QStringLiteral("Marrowdale.ini"))),
+      m_previous(Settings::RedirectedFile())
 {
     Settings::RedirectToFile(m_path);
 }
 
 ScopedSettingsFile::ScopedSettingsFile(const QString& iniPath)
-    : m_path(iniPath)
-    , m_previous(Settings::RedirectedFile())
+    : m_path(iniPath), m_previous(Settings::RedirectedFile())
 {
     Settings::RedirectToFile(m_path);
 }

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <sqlite3.h>
 
 namespace dao {
@@ -112,7 +111,7 @@ void CheckDatabaseFile(const QString& path)
         ThrowDaoError(3049, QStringList{path});
 }
 
-}  // namespace
+} // namespace
 
 Statement& Statement::operator=(Statement&& other) noexcept
 {
@@ -199,8 +198,8 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
     bool healthy = rc == SQLITE_OK;
     if (healthy) {
         rc = sqlite3_step(st);
-        healthy = rc == SQLITE_ROW &&
-                  qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+        healthy =
+            rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
     }
     sqlite3_finalize(st);
     if (!healthy) {
@@ -235,8 +234,9 @@ std::shared_ptr<Connection> Connection::Create(const QString& path, const QStrin
     if (!dir.exists() || !dir.isDir())
         ThrowDaoError(3044, QStringList{fi.absolutePath()});
     auto c = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
-    c->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
-                           "SQL LONGTEXT COLLATE NOCASE)"));
+    c->Exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
+                       "SQL LONGTEXT COLLATE NOCASE)"));
     if (!password.isEmpty() && !SetPasswordVerifier(c->m_db, password))
         ThrowSqliteError(c->m_db, sqlite3_errcode(c->m_db), jet::StatementKind::Other);
     return c;
@@ -353,4 +353,4 @@ void Connection::Rollback()
     --m_transDepth;
 }
 
-}  // namespace dao
+} // namespace dao

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <memory>
 
 struct sqlite3;
@@ -20,9 +19,9 @@ enum class StatementKind;
 namespace dao {
 
 enum class Access {
-    ReadOnly,     // one SELECT; no writes, no ATTACH, no PRAGMA writes
-    Program,      // the program's own statements: may write, no ATTACH/DETACH/PRAGMA writes
-    Maintenance,  // the layer's own statements
+    ReadOnly,    // one SELECT; no writes, no ATTACH, no PRAGMA writes
+    Program,     // the program's own statements: may write, no ATTACH/DETACH/PRAGMA writes
+    Maintenance, // the layer's own statements
 };
 
 // A prepared statement that finalizes itself.
@@ -103,4 +102,4 @@ private:
 // The password of a ";PWD=..." connect string (empty when none).
 QString PasswordFromConnect(const QString& connect);
 
-}  // namespace dao
+} // namespace dao

@@ -105,7 +105,8 @@ void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo, u
     GetTableDefInfo(names.at(nIndex), tabledefinfo, dwInfoOptions);
 }
 
-void CDaoDatabase::GetTableDefInfo(const QString& lpszName, CDaoTableDefInfo& tabledefinfo, unsigned dwInfoOptions)
+void CDaoDatabase::GetTableDefInfo(const QString& lpszName, CDaoTableDefInfo& tabledefinfo,
+                                   unsigned dwInfoOptions)
 {
     dao::Connection& c = checkedConnection();
     const QString name = dao::FindTable(c, lpszName);
@@ -115,8 +116,8 @@ void CDaoDatabase::GetTableDefInfo(const QString& lpszName, CDaoTableDefInfo& ta
     tabledefinfo.m_strName = name;
     tabledefinfo.m_lAttributes = dao::TableAttributes(name);
     tabledefinfo.m_bUpdatable = !c.readOnly() && !(tabledefinfo.m_lAttributes & dbSystemObject);
-    if ((dwInfoOptions & AFX_DAO_SECONDARY_INFO) != 0 && name.compare(QLatin1String("MSysPassword"),
-                                                                      Qt::CaseInsensitive) != 0)
+    if ((dwInfoOptions & AFX_DAO_SECONDARY_INFO) != 0 &&
+        name.compare(QLatin1String("MSysPassword"), Qt::CaseInsensitive) != 0)
         tabledefinfo.m_lRecordCount =
             qint32(c.QueryInt(QStringLiteral("SELECT count(*) FROM %1").arg(dao::QuoteIdent(name))));
 }
@@ -145,7 +146,8 @@ void CDaoDatabase::GetQueryDefInfo(int nIndex, CDaoQueryDefInfo& querydefinfo, u
     GetQueryDefInfo(names.at(nIndex), querydefinfo, dwInfoOptions);
 }
 
-void CDaoDatabase::GetQueryDefInfo(const QString& lpszName, CDaoQueryDefInfo& querydefinfo, unsigned dwInfoOptions)
+void CDaoDatabase::GetQueryDefInfo(const QString& lpszName, CDaoQueryDefInfo& querydefinfo,
+                                   unsigned dwInfoOptions)
 {
     QString name, sql;
     if (!dao::FindQueryDef(checkedConnection(), lpszName, &name, &sql))

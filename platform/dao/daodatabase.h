@@ -2,12 +2,10 @@
 #pragma once
 
 #include "platform/dao/daoconst.h"
-#include "platform/dao/daoconst.h"
 #include "platform/dao/daoinfo.h"
 
 #include <QList>
 #include <QString>
-
 #include <memory>
 
 class CDaoWorkspace;
@@ -34,8 +32,8 @@ public:
                       const QString& lpszConnect = {});
     // Creates a new, empty file (3204 when it exists). A ";PWD=..." part of
     // lpszLocale sets the file's password.
-    virtual void Create(const QString& lpszName, const QString& lpszLocale = QString::fromLatin1(dbLangGeneral),
-                        int dwOptions = 0);
+    virtual void Create(const QString& lpszName,
+                        const QString& lpszLocale = QString::fromLatin1(dbLangGeneral), int dwOptions = 0);
     // Closes the database and every record set, table and query definition
     // still open on it.
     virtual void Close();
@@ -54,14 +52,16 @@ public:
 
     // Table definitions, in name order, system tables included.
     short GetTableDefCount();
-    void GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo, unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+    void GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
+                         unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     void GetTableDefInfo(const QString& lpszName, CDaoTableDefInfo& tabledefinfo,
                          unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     void DeleteTableDef(const QString& lpszName);
 
     // Saved queries, in name order.
     short GetQueryDefCount();
-    void GetQueryDefInfo(int nIndex, CDaoQueryDefInfo& querydefinfo, unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+    void GetQueryDefInfo(int nIndex, CDaoQueryDefInfo& querydefinfo,
+                         unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     void GetQueryDefInfo(const QString& lpszName, CDaoQueryDefInfo& querydefinfo,
                          unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     void DeleteQueryDef(const QString& lpszName);
@@ -69,7 +69,10 @@ public:
     // Changes the database password: oldPassword must match (3031).
     // An empty newPassword removes the password.
     void NewPassword(const QString& oldPassword, const QString& newPassword);
-    void SetPassword(const QString& oldPassword, const QString& newPassword) { NewPassword(oldPassword, newPassword); }
+    void SetPassword(const QString& oldPassword, const QString& newPassword)
+    {
+        NewPassword(oldPassword, newPassword);
+    }
 
     CDaoWorkspace* m_pWorkspace = nullptr;
 

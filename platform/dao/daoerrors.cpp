@@ -25,9 +25,10 @@ QString After(const QString& message, const QString& prefix)
     return rest;
 }
 
-}  // namespace
+} // namespace
 
-MappedError MapSqliteError(int extendedCode, const QString& message, jet::StatementKind kind, const QString& table)
+MappedError MapSqliteError(int extendedCode, const QString& message, jet::StatementKind kind,
+                           const QString& table)
 {
     MappedError e;
     e.detail = message;
@@ -151,11 +152,13 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
 void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QString& table)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const MappedError e = MapSqliteError((extended & 0xff) == (rc & 0xff) ? extended : rc, message, kind, table);
+    const QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const MappedError e =
+        MapSqliteError((extended & 0xff) == (rc & 0xff) ? extended : rc, message, kind, table);
     if (e.code == 3000)
         ThrowDaoError(3000, message);
     ThrowDaoError(e.code, e.args);
 }
 
-}  // namespace dao
+} // namespace dao

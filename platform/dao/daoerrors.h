@@ -15,16 +15,17 @@ namespace dao {
 struct MappedError
 {
     int code = 3000;
-    QStringList args;  // fills the '|' places of the DAO text
-    QString detail;    // the engine's own text, kept for the description
+    QStringList args; // fills the '|' places of the DAO text
+    QString detail;   // the engine's own text, kept for the description
 };
 
 // The DAO number for an SQLite failure. kind tells what the statement was
 // meant to do: a missing column is a missing parameter (3061) in a query
 // but a missing field (3381) when a column is dropped.
-MappedError MapSqliteError(int extendedCode, const QString& message, jet::StatementKind kind, const QString& table = {});
+MappedError MapSqliteError(int extendedCode, const QString& message, jet::StatementKind kind,
+                           const QString& table = {});
 
 // Throws the CDaoException* for the last error of db.
 [[noreturn]] void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QString& table = {});
 
-}  // namespace dao
+} // namespace dao

@@ -17,38 +17,46 @@ const QHash<int, QString>& Messages()
     static const QHash<int, QString> messages = {
         {3001, QStringLiteral("Invalid argument.")},
         {3000, QStringLiteral("Reserved error (|); there is no message for this error.")},
-        {3008, QStringLiteral("The table '|' is already opened exclusively by another user, or it is already open "
-                              "through the user interface and cannot be manipulated programmatically.")},
+        {3008,
+         QStringLiteral("The table '|' is already opened exclusively by another user, or it is already open "
+                        "through the user interface and cannot be manipulated programmatically.")},
         {3010, QStringLiteral("Table '|' already exists.")},
         {3012, QStringLiteral("Object '|' already exists.")},
         {3019, QStringLiteral("Operation invalid without a current index.")},
         {3020, QStringLiteral("Update or CancelUpdate without AddNew or Edit.")},
         {3021, QStringLiteral("No current record.")},
-        {3022, QStringLiteral("The changes you requested to the table were not successful because they would create "
-                              "duplicate values in the index, primary key, or relationship. Change the data in the "
-                              "field or fields that contain duplicate data, remove the index, or redefine the index "
-                              "to permit duplicate entries and try again.")},
+        {3022, QStringLiteral(
+                   "The changes you requested to the table were not successful because they would create "
+                   "duplicate values in the index, primary key, or relationship. Change the data in the "
+                   "field or fields that contain duplicate data, remove the index, or redefine the index "
+                   "to permit duplicate entries and try again.")},
         {3024, QStringLiteral("Could not find file '|'.")},
         {3026, QStringLiteral("Not enough space on disk.")},
         {3027, QStringLiteral("Cannot update. Database or object is read-only.")},
         {3031, QStringLiteral("Not a valid password.")},
-        {3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction.")},
-        {3044, QStringLiteral("'|' is not a valid path. Make sure that the path name is spelled correctly and that "
-                              "you are connected to the server on which the file resides.")},
-        {3049, QStringLiteral("Cannot open database '|'. It may not be a database that your application recognizes, "
-                              "or the file may be corrupt.")},
-        {3051, QStringLiteral("The Microsoft Jet database engine cannot open the file '|'. It is already opened "
-                              "exclusively by another user, or you need permission to view its data.")},
+        {3034, QStringLiteral(
+                   "You tried to commit or rollback a transaction without first beginning a transaction.")},
+        {3044,
+         QStringLiteral("'|' is not a valid path. Make sure that the path name is spelled correctly and that "
+                        "you are connected to the server on which the file resides.")},
+        {3049, QStringLiteral(
+                   "Cannot open database '|'. It may not be a database that your application recognizes, "
+                   "or the file may be corrupt.")},
+        {3051,
+         QStringLiteral("The Microsoft Jet database engine cannot open the file '|'. It is already opened "
+                        "exclusively by another user, or you need permission to view its data.")},
         {3061, QStringLiteral("Too few parameters. Expected |.")},
         {3065, QStringLiteral("Cannot execute a select query.")},
         {3075, QStringLiteral("Syntax error in query expression '|'.")},
-        {3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '|'. Make sure "
-                              "it exists and that its name is spelled correctly.")},
+        {3078, QStringLiteral(
+                   "The Microsoft Jet database engine cannot find the input table or query '|'. Make sure "
+                   "it exists and that its name is spelled correctly.")},
         {3079, QStringLiteral("The specified field '|' could refer to more than one table listed in the FROM "
                               "clause of your SQL statement.")},
         {3085, QStringLiteral("Undefined function '|' in expression.")},
-        {3125, QStringLiteral("'|' is not a valid name. Make sure that it does not include invalid characters or "
-                              "punctuation and that it is not too long.")},
+        {3125,
+         QStringLiteral("'|' is not a valid name. Make sure that it does not include invalid characters or "
+                        "punctuation and that it is not too long.")},
         {3142, QStringLiteral("Characters found after end of SQL statement.")},
         {3159, QStringLiteral("Not a valid bookmark.")},
         {3163, QStringLiteral("The field is too small to accept the amount of data you attempted to add. Try "
@@ -62,8 +70,9 @@ const QHash<int, QString>& Messages()
         {3259, QStringLiteral("Invalid field data type.")},
         {3264, QStringLiteral("No field defined--cannot append TableDef or Index.")},
         {3265, QStringLiteral("Item not found in this collection.")},
-        {3314, QStringLiteral("The field '|' cannot contain a Null value because the Required property for this "
-                              "field is set to True. Enter a value in this field.")},
+        {3314,
+         QStringLiteral("The field '|' cannot contain a Null value because the Required property for this "
+                        "field is set to True. Enter a value in this field.")},
         {3317, QStringLiteral("One or more values are prohibited by the validation rule set for the table.")},
         {3372, QStringLiteral("No such index '|' on table '|'.")},
         {3375, QStringLiteral("Table '|' already has an index named '|'.")},
@@ -76,14 +85,13 @@ const QHash<int, QString>& Messages()
     return messages;
 }
 
-}  // namespace
+} // namespace
 
 CDaoException::CDaoException() = default;
 
 CDaoException::CDaoException(const CDaoException& other)
     : m_pErrorInfo(other.m_pErrorInfo ? new CDaoErrorInfo(*other.m_pErrorInfo) : nullptr),
-      m_scode(other.m_scode),
-      m_nAfxDaoError(other.m_nAfxDaoError)
+      m_scode(other.m_scode), m_nAfxDaoError(other.m_nAfxDaoError)
 {
 }
 
@@ -200,4 +208,4 @@ void ThrowAfxDaoError(int nAfxDaoError)
     throw e;
 }
 
-}  // namespace dao
+} // namespace dao

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 struct CDaoErrorInfo
@@ -68,4 +67,4 @@ QString ErrorDescription(int code, const QStringList& args = {});
 // Throws a CDaoException* without error information (layer usage errors).
 [[noreturn]] void ThrowAfxDaoError(int nAfxDaoError);
 
-}  // namespace dao
+} // namespace dao

@@ -8,7 +8,6 @@
 #include "platform/dao/jetsql.h"
 
 #include <QSet>
-
 #include <sqlite3.h>
 
 namespace dao {
@@ -80,7 +79,8 @@ void SelectInto(Connection& c, const jet::Translation& tr)
         for (const FieldDef& f : TableFields(c, srcName, srcSchema)) {
             QString def = QuoteIdent(f.name) + u' ';
             if (f.integerKey) {
-                def += autoInc ? QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT") : QLatin1String("INTEGER PRIMARY KEY");
+                def += autoInc ? QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT")
+                               : QLatin1String("INTEGER PRIMARY KEY");
             } else {
                 def += f.declared;
                 if (f.type.type == dbText || f.type.type == dbMemo)
@@ -130,9 +130,8 @@ void SelectInto(Connection& c, const jet::Translation& tr)
     c.Exec(QStringLiteral("SAVEPOINT dao_select_into"));
     try {
         c.Exec(createSql, Access::Program);
-        Statement insert =
-            c.Prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql), Access::Program,
-                      jet::StatementKind::Insert);
+        Statement insert = c.Prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql), Access::Program,
+                                     jet::StatementKind::Insert);
         c.StepToEnd(insert.get(), jet::StatementKind::Insert);
         for (const QString& sql : indexSql)
             c.Exec(sql, Access::Program);
@@ -144,7 +143,7 @@ void SelectInto(Connection& c, const jet::Translation& tr)
     }
 }
 
-}  // namespace
+} // namespace
 
 jet::Translation Translate(const QString& jetSql)
 {
@@ -181,4 +180,4 @@ int ExecuteJet(Connection& c, const QString& jetSql, int options)
     return sqlite3_changes(c.handle());
 }
 
-}  // namespace dao
+} // namespace dao

@@ -19,4 +19,4 @@ int ExecuteJet(Connection& c, const QString& jetSql, int options);
 // jet::translate with its errors raised as CDaoException*.
 jet::Translation Translate(const QString& jetSql);
 
-}  // namespace dao
+} // namespace dao

@@ -26,15 +26,15 @@ class CDaoFieldExchange
 public:
     enum FieldType { none = 0, outputColumn = 1, param = 2 };
     enum Operation {
-        BindField,     // resolve the bound names against the result columns
-        Fixup,         // members <- current record
-        SetNull,       // members <- null (no current record)
-        MarkCache,     // field cache <- members (before Edit/AddNew changes)
-        StoreChanged,  // changed members -> the record being edited
-        MarkNull,      // SetFieldNull on one member (or all)
-        MarkDirty,     // SetFieldDirty on one member (or all)
-        QueryNull,     // IsFieldNull on one member
-        QueryDirty,    // IsFieldDirty on one member
+        BindField,    // resolve the bound names against the result columns
+        Fixup,        // members <- current record
+        SetNull,      // members <- null (no current record)
+        MarkCache,    // field cache <- members (before Edit/AddNew changes)
+        StoreChanged, // changed members -> the record being edited
+        MarkNull,     // SetFieldNull on one member (or all)
+        MarkDirty,    // SetFieldDirty on one member (or all)
+        QueryNull,    // IsFieldNull on one member
+        QueryDirty,   // IsFieldDirty on one member
     };
 
     enum class Kind { Text, Long, Short, Byte, Bool, Single, Double, Currency, DateTime, Binary };
@@ -61,7 +61,8 @@ private:
 };
 
 void DFX_Text(CDaoFieldExchange* pFX, const QString& lpszName, QString& value,
-              int nPreAllocSize = AFX_DAO_TEXT_DEFAULT_SIZE, unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
+              int nPreAllocSize = AFX_DAO_TEXT_DEFAULT_SIZE,
+              unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Long(CDaoFieldExchange* pFX, const QString& lpszName, qint32& value,
               unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Short(CDaoFieldExchange* pFX, const QString& lpszName, qint16& value,
@@ -81,7 +82,8 @@ void DFX_DateTime(CDaoFieldExchange* pFX, const QString& lpszName, COleDateTime&
 // Binary fields keep no field cache unless asked: mark changes with
 // CDaoRecordset::SetFieldDirty.
 void DFX_Binary(CDaoFieldExchange* pFX, const QString& lpszName, QByteArray& value,
-                int nPreAllocSize = AFX_DAO_BINARY_DEFAULT_SIZE, unsigned dwBindOptions = AFX_DAO_DISABLE_FIELD_CACHE);
+                int nPreAllocSize = AFX_DAO_BINARY_DEFAULT_SIZE,
+                unsigned dwBindOptions = AFX_DAO_DISABLE_FIELD_CACHE);
 void DFX_LongBinary(CDaoFieldExchange* pFX, const QString& lpszName, QByteArray& value,
                     unsigned dwPreAllocSize = AFX_DAO_LONGBINARY_DEFAULT_SIZE,
                     unsigned dwBindOptions = AFX_DAO_DISABLE_FIELD_CACHE);

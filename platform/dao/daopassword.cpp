@@ -3,10 +3,8 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-
-#include <sqlite3.h>
-
 #include <cstring>
+#include <sqlite3.h>
 
 namespace dao {
 namespace {
@@ -69,12 +67,13 @@ bool ReadVerifier(sqlite3* db, Verifier& v)
     if (!TableExists(db))
         return false;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT Salt, Verifier, Iterations FROM MSysPassword LIMIT 1", -1, &st, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT Salt, Verifier, Iterations FROM MSysPassword LIMIT 1", -1, &st,
+                           nullptr) != SQLITE_OK)
         return false;
     bool found = false;
     if (sqlite3_step(st) == SQLITE_ROW) {
-        v.salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+        v.salt =
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
         v.key = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
         v.iterations = sqlite3_column_int(st, 2);
         found = true;
@@ -83,7 +82,7 @@ bool ReadVerifier(sqlite3* db, Verifier& v)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 bool HasPasswordVerifier(sqlite3* db)
 {
@@ -105,8 +104,8 @@ bool SetPasswordVerifier(sqlite3* db, const QString& password)
                                          reinterpret_cast<quint32*>(salt.data() + salt.size()));
     const QByteArray key = Pbkdf2Sha256(password.toUtf8(), salt, kIterations);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT INTO MSysPassword (Salt, Verifier, Iterations) VALUES (?, ?, ?)", -1, &st,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "INSERT INTO MSysPassword (Salt, Verifier, Iterations) VALUES (?, ?, ?)", -1,
+                           &st, nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_blob(st, 1, salt.constData(), int(salt.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(st, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
@@ -126,4 +125,4 @@ bool CheckPassword(sqlite3* db, const QString& password)
     return ConstantTimeEquals(Pbkdf2Sha256(password.toUtf8(), v.salt, v.iterations), v.key);
 }
 
-}  // namespace dao
+} // namespace dao

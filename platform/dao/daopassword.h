@@ -20,4 +20,4 @@ bool SetPasswordVerifier(sqlite3* db, const QString& password);
 // True when the file has no verifier or password matches it.
 bool CheckPassword(sqlite3* db, const QString& password);
 
-}  // namespace dao
+} // namespace dao

@@ -29,7 +29,7 @@ void CheckName(const QString& name)
     }
 }
 
-}  // namespace
+} // namespace
 
 CDaoQueryDef::CDaoQueryDef(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
 
@@ -50,7 +50,7 @@ void CDaoQueryDef::Create(const QString& lpszName, const QString& lpszSQL)
         dao::ThrowAfxDaoError(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
     m_pDatabase->checkedConnection();
     if (!lpszSQL.isEmpty())
-        dao::Translate(lpszSQL);  // a statement the engine refuses fails here, as in DAO
+        dao::Translate(lpszSQL); // a statement the engine refuses fails here, as in DAO
     const QString name = dao::StripBrackets(lpszName);
     if (!name.isEmpty())
         CheckName(name);
@@ -70,7 +70,8 @@ void CDaoQueryDef::Append()
     if (m_bTemporary)
         dao::ThrowDaoError(3219);
     dao::Connection& c = m_pDatabase->checkedConnection();
-    if (m_bStored || dao::FindQueryDef(c, m_strName, nullptr, nullptr) || !dao::FindTable(c, m_strName).isEmpty())
+    if (m_bStored || dao::FindQueryDef(c, m_strName, nullptr, nullptr) ||
+        !dao::FindTable(c, m_strName).isEmpty())
         dao::ThrowDaoError(3012, QStringList{m_strName});
     dao::EnsureQueryDefTable(c);
     dao::Statement st = c.Prepare(QStringLiteral("INSERT INTO MSysQueryDefs (Name, SQL) VALUES (?1, ?2)"),

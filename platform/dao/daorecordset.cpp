@@ -14,13 +14,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-
-#include <sqlite3.h>
-
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -100,17 +98,36 @@ COleVariant ForColumn(const COleVariant& value, const Column& col)
         return NullVariant();
     VARTYPE target = 0;
     switch (col.type.type) {
-    case dbBoolean: target = VT_BOOL; break;
-    case dbByte: target = VT_UI1; break;
-    case dbInteger: target = VT_I2; break;
-    case dbLong: target = VT_I4; break;
-    case dbSingle: target = VT_R4; break;
-    case dbDouble: target = VT_R8; break;
-    case dbCurrency: target = VT_CY; break;
-    case dbDate: target = VT_DATE; break;
+    case dbBoolean:
+        target = VT_BOOL;
+        break;
+    case dbByte:
+        target = VT_UI1;
+        break;
+    case dbInteger:
+        target = VT_I2;
+        break;
+    case dbLong:
+        target = VT_I4;
+        break;
+    case dbSingle:
+        target = VT_R4;
+        break;
+    case dbDouble:
+        target = VT_R8;
+        break;
+    case dbCurrency:
+        target = VT_CY;
+        break;
+    case dbDate:
+        target = VT_DATE;
+        break;
     case dbText:
-    case dbMemo: target = VT_BSTR; break;
-    default: return value;
+    case dbMemo:
+        target = VT_BSTR;
+        break;
+    default:
+        return value;
     }
     COleVariant out;
     if (value.vt == target)
@@ -124,7 +141,7 @@ COleVariant ForColumn(const COleVariant& value, const Column& col)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // Row keys of a dynaset. Two sets opened on the same statement one after the
 // other (a list and its selection) share one copy until either changes it.
@@ -159,7 +176,7 @@ private:
 struct CDaoRecordset::Impl
 {
     std::shared_ptr<dao::Connection> conn;
-    int type = 0;  // 0: closed
+    int type = 0; // 0: closed
     bool keyed = false;
     bool updatable = false;
     QString jetSql;
@@ -222,7 +239,8 @@ struct CDaoRecordset::Impl
 
     QString KeySql(const QString& extraCondition) const
     {
-        QString sql = QStringLiteral("SELECT ") + keyExprs.join(QLatin1String(", ")) + QLatin1String(" FROM ") + from;
+        QString sql =
+            QStringLiteral("SELECT ") + keyExprs.join(QLatin1String(", ")) + QLatin1String(" FROM ") + from;
         QStringList conds;
         if (!where.isEmpty())
             conds << u'(' + where + u')';
@@ -242,8 +260,9 @@ struct CDaoRecordset::Impl
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             for (int k = 0; k < nKeys; ++k)
-                keys.push_back(sqlite3_column_type(st.get(), k) == SQLITE_NULL ? kNullKey
-                                                                               : sqlite3_column_int64(st.get(), k));
+                keys.push_back(sqlite3_column_type(st.get(), k) == SQLITE_NULL
+                                   ? kNullKey
+                                   : sqlite3_column_int64(st.get(), k));
         }
         if (rc != SQLITE_DONE)
             dao::ThrowSqliteError(conn->handle(), rc, jet::StatementKind::Select);
@@ -334,7 +353,7 @@ struct CDaoRecordset::Impl
         columns.clear();
         names.clear();
         QHash<QString, QList<dao::FieldDef>> tableFields;
-        QHash<QString, QString> aliasOf;  // lower table name -> alias
+        QHash<QString, QString> aliasOf; // lower table name -> alias
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
             Column c;
@@ -376,7 +395,8 @@ struct CDaoRecordset::Impl
             if (!names.contains(plain))
                 names.insert(plain, i);
             if (!c.table.isEmpty()) {
-                const QString qualified = c.table.toLower() + u'.' + (c.origin.isEmpty() ? plain : c.origin.toLower());
+                const QString qualified =
+                    c.table.toLower() + u'.' + (c.origin.isEmpty() ? plain : c.origin.toLower());
                 if (!names.contains(qualified))
                     names.insert(qualified, i);
             }
@@ -417,8 +437,8 @@ struct CDaoRecordset::Impl
         if (c.defaultValue.isEmpty())
             return NullVariant();
         try {
-            dao::Statement st = conn->Prepare(QStringLiteral("SELECT ") + c.defaultValue, dao::Access::ReadOnly,
-                                              jet::StatementKind::Select);
+            dao::Statement st = conn->Prepare(QStringLiteral("SELECT ") + c.defaultValue,
+                                              dao::Access::ReadOnly, jet::StatementKind::Select);
             if (sqlite3_step(st.get()) == SQLITE_ROW)
                 return dao::ReadColumn(st.get(), 0, c.type.type);
         } catch (CDaoException* e) {
@@ -436,20 +456,23 @@ struct CDaoRecordset::Impl
         if (!dao::IsAutoIncrementTable(*conn, firstTable))
             return next;
         {
-            dao::Statement st = conn->Prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"),
-                                              dao::Access::Maintenance, jet::StatementKind::Select);
+            dao::Statement st =
+                conn->Prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"),
+                              dao::Access::Maintenance, jet::StatementKind::Select);
             BindText(st.get(), 1, firstTable);
             if (sqlite3_step(st.get()) == SQLITE_ROW)
                 next = qMax(next, sqlite3_column_int64(st.get(), 0) + 1);
         }
-        dao::Statement upd = conn->Prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1"),
-                                           dao::Access::Maintenance, jet::StatementKind::Update);
+        dao::Statement upd =
+            conn->Prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1"),
+                          dao::Access::Maintenance, jet::StatementKind::Update);
         BindText(upd.get(), 1, firstTable);
         sqlite3_bind_int64(upd.get(), 2, next);
         conn->StepToEnd(upd.get(), jet::StatementKind::Update);
         if (sqlite3_changes(conn->handle()) == 0) {
-            dao::Statement ins = conn->Prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"),
-                                               dao::Access::Maintenance, jet::StatementKind::Insert);
+            dao::Statement ins =
+                conn->Prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"),
+                              dao::Access::Maintenance, jet::StatementKind::Insert);
             BindText(ins.get(), 1, firstTable);
             sqlite3_bind_int64(ins.get(), 2, next);
             conn->StepToEnd(ins.get(), jet::StatementKind::Insert);
@@ -462,13 +485,14 @@ struct CDaoRecordset::Impl
         if (nKeys == 1) {
             keys.push_back(rowid);
         } else {
-            dao::Statement st = conn->Prepare(KeySql(keyExprs.first() + QLatin1String(" = ?1")), dao::Access::ReadOnly,
-                                              jet::StatementKind::Select);
+            dao::Statement st = conn->Prepare(KeySql(keyExprs.first() + QLatin1String(" = ?1")),
+                                              dao::Access::ReadOnly, jet::StatementKind::Select);
             sqlite3_bind_int64(st.get(), 1, rowid);
             if (sqlite3_step(st.get()) == SQLITE_ROW) {
                 for (int k = 0; k < nKeys; ++k)
-                    keys.push_back(sqlite3_column_type(st.get(), k) == SQLITE_NULL ? kNullKey
-                                                                                   : sqlite3_column_int64(st.get(), k));
+                    keys.push_back(sqlite3_column_type(st.get(), k) == SQLITE_NULL
+                                       ? kNullKey
+                                       : sqlite3_column_int64(st.get(), k));
             } else {
                 keys.push_back(rowid);
                 for (int k = 1; k < nKeys; ++k)
@@ -523,8 +547,8 @@ void CDaoRecordset::Open(int nOpenType, const QString& lpszSQL, int nOptions)
     dao::Connection& c = m_pDatabase->checkedConnection();
     const QString text = sql.trimmed();
     const QString firstWord = text.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
-    if (text.startsWith(u'(') || firstWord == QLatin1String("SELECT") || firstWord == QLatin1String("PARAMETERS") ||
-        firstWord == QLatin1String("TRANSFORM")) {
+    if (text.startsWith(u'(') || firstWord == QLatin1String("SELECT") ||
+        firstWord == QLatin1String("PARAMETERS") || firstWord == QLatin1String("TRANSFORM")) {
         OpenSql(type, text, nOptions, false, false);
         return;
     }
@@ -566,7 +590,8 @@ void CDaoRecordset::Open(CDaoTableDef* pTableDef, int nOpenType, int nOptions)
     if (type == dbOpenTable)
         OpenSql(type, pTableDef->GetName(), nOptions, false, true);
     else
-        OpenSql(type, QStringLiteral("SELECT * FROM ") + jet::quoteName(pTableDef->GetName()), nOptions, false, false);
+        OpenSql(type, QStringLiteral("SELECT * FROM ") + jet::quoteName(pTableDef->GetName()), nOptions,
+                false, false);
 }
 
 void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, bool storedQuery, bool tableType)
@@ -602,10 +627,13 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         if (tr.parameterCount > 0)
             dao::ThrowDaoError(3061, QStringList{QString::number(tr.parameterCount)});
         const QString filter = m_strFilter.trimmed().isEmpty() ? QString() : TranslateExpr(m_strFilter);
-        const QString sort = m_strSort.trimmed().isEmpty() ? QString() : jet::translate(
-                                 QStringLiteral("SELECT 1 FROM x ORDER BY ") + m_strSort).select.orderBy;
+        const QString sort =
+            m_strSort.trimmed().isEmpty()
+                ? QString()
+                : jet::translate(QStringLiteral("SELECT 1 FROM x ORDER BY ") + m_strSort).select.orderBy;
         tables = tr.select.tables;
-        bool keyable = nOpenType == dbOpenDynaset && tr.select.keysetable && !tables.isEmpty() && tr.attached.isEmpty();
+        bool keyable =
+            nOpenType == dbOpenDynaset && tr.select.keysetable && !tables.isEmpty() && tr.attached.isEmpty();
         for (const jet::TableRef& t : std::as_const(tables)) {
             if (!keyable)
                 break;
@@ -613,7 +641,8 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             const qint64 isTable = [&] {
                 dao::Statement st = s.conn->Prepare(
                     QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 "
-                                   "COLLATE NOCASE").arg(dao::QuoteIdent(schema)),
+                                   "COLLATE NOCASE")
+                        .arg(dao::QuoteIdent(schema)),
                     dao::Access::Maintenance, jet::StatementKind::Select);
                 BindText(st.get(), 1, t.name);
                 return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : 0;
@@ -633,7 +662,8 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             s.updatable = canWrite && !storedQuery && !dao::Connection::IsSystemTableName(s.firstTable);
             s.where = s.baseWhere;
             if (!filter.isEmpty())
-                s.where = s.where.isEmpty() ? filter : u'(' + s.where + QLatin1String(") AND (") + filter + u')';
+                s.where =
+                    s.where.isEmpty() ? filter : u'(' + s.where + QLatin1String(") AND (") + filter + u')';
             s.orderBy = sort.isEmpty() ? s.baseOrder : sort;
         } else {
             s.type = dbOpenSnapshot;
@@ -652,7 +682,8 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                     s.conn->Attach(f.path, f.alias, false);
                     attached << f.alias;
                 }
-                dao::Statement st = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
+                dao::Statement st =
+                    s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
                 s.ReadColumns(st.get());
                 int rc;
                 while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
@@ -680,10 +711,12 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         s.nKeys = int(s.keyExprs.size());
         QStringList conds;
         for (int k = 0; k < s.nKeys; ++k)
-            conds << s.keyExprs.at(k) + (k == 0 ? QStringLiteral(" = ?%1") : QStringLiteral(" IS ?%1")).arg(k + 1);
-        s.rowStmt = s.conn->Prepare(QStringLiteral("SELECT ") + s.columnsSql + QLatin1String(" FROM ") + s.from +
-                                        QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
-                                    dao::Access::ReadOnly, jet::StatementKind::Select);
+            conds << s.keyExprs.at(k) +
+                         (k == 0 ? QStringLiteral(" = ?%1") : QStringLiteral(" IS ?%1")).arg(k + 1);
+        s.rowStmt =
+            s.conn->Prepare(QStringLiteral("SELECT ") + s.columnsSql + QLatin1String(" FROM ") + s.from +
+                                QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
+                            dao::Access::ReadOnly, jet::StatementKind::Select);
         s.ReadColumns(s.rowStmt.get());
         s.AddAliases(tables);
         if (source && source != this && source->d && s.CanShareKeysOf(*source->d))
@@ -908,11 +941,24 @@ bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
     qsizetype start = 0;
     int step = 1;
     switch (lFindType) {
-    case AFX_DAO_FIRST: start = 0; step = 1; break;
-    case AFX_DAO_LAST: start = d->slotCount - 1; step = -1; break;
-    case AFX_DAO_NEXT: start = d->pos < 0 ? 0 : d->pos + 1; step = 1; break;
-    case AFX_DAO_PREV: start = d->pos >= d->slotCount ? d->slotCount - 1 : d->pos - 1; step = -1; break;
-    default: dao::ThrowDaoError(3001);
+    case AFX_DAO_FIRST:
+        start = 0;
+        step = 1;
+        break;
+    case AFX_DAO_LAST:
+        start = d->slotCount - 1;
+        step = -1;
+        break;
+    case AFX_DAO_NEXT:
+        start = d->pos < 0 ? 0 : d->pos + 1;
+        step = 1;
+        break;
+    case AFX_DAO_PREV:
+        start = d->pos >= d->slotCount ? d->slotCount - 1 : d->pos - 1;
+        step = -1;
+        break;
+    default:
+        dao::ThrowDaoError(3001);
     }
 
     std::function<bool(qsizetype)> matches;
@@ -923,13 +969,15 @@ bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
     std::vector<bool> snapshotMatch;
     if (d->keyed) {
         const qsizetype n = d->nKeys;
-        dao::Statement st = d->conn->Prepare(d->KeySql(criteria), dao::Access::ReadOnly, jet::StatementKind::Select);
+        dao::Statement st =
+            d->conn->Prepare(d->KeySql(criteria), dao::Access::ReadOnly, jet::StatementKind::Select);
         std::vector<qint64> tuple(static_cast<size_t>(n));
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             for (int k = 0; k < n; ++k)
-                tuple[size_t(k)] = sqlite3_column_type(st.get(), k) == SQLITE_NULL ? kNullKey
-                                                                                  : sqlite3_column_int64(st.get(), k);
+                tuple[size_t(k)] = sqlite3_column_type(st.get(), k) == SQLITE_NULL
+                                       ? kNullKey
+                                       : sqlite3_column_int64(st.get(), k);
             firstKeys.insert(tuple[0]);
             if (n > 1)
                 hitTuples.insert(QByteArray(reinterpret_cast<const char*>(tuple.data()), n * 8));
@@ -942,13 +990,14 @@ bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
             const qint64* slot = &d->keys[size_t(sl * n)];
             if (!firstKeys.contains(slot[0]))
                 return false;
-            return n == 1 || hitTuples.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(slot), n * 8));
+            return n == 1 ||
+                   hitTuples.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(slot), n * 8));
         };
     } else {
         // The snapshot's query gives its rows in the same order again.
         snapshotMatch.assign(size_t(d->slotCount), false);
-        dao::Statement st = d->conn->Prepare(QStringLiteral("SELECT (") + criteria + QLatin1String(") FROM (") +
-                                                 d->snapshotSql + u')',
+        dao::Statement st = d->conn->Prepare(QStringLiteral("SELECT (") + criteria +
+                                                 QLatin1String(") FROM (") + d->snapshotSql + u')',
                                              dao::Access::ReadOnly, jet::StatementKind::Select);
         qsizetype sl = 0;
         while (sqlite3_step(st.get()) == SQLITE_ROW && sl < d->slotCount) {
@@ -997,7 +1046,8 @@ void CDaoRecordset::SetCurrentIndex(const QString& lpszIndex)
     dao::ThrowDaoError(3800, QStringList{wanted});
 }
 
-bool CDaoRecordset::Seek(const QString& lpszComparison, COleVariant* pKey1, COleVariant* pKey2, COleVariant* pKey3)
+bool CDaoRecordset::Seek(const QString& lpszComparison, COleVariant* pKey1, COleVariant* pKey2,
+                         COleVariant* pKey3)
 {
     COleVariant keys[3];
     unsigned short n = 0;
@@ -1028,14 +1078,15 @@ bool CDaoRecordset::Seek(const QString& lpszComparison, COleVariant* pKeyArray, 
         marks << QStringLiteral("?%1").arg(i + 1);
     }
     for (const CDaoIndexFieldInfo& f : std::as_const(d->indexFields))
-        order << dao::QuoteIdent(f.m_strName) + ((f.m_bDescending != backward) ? QLatin1String(" DESC") : QString());
+        order << dao::QuoteIdent(f.m_strName) +
+                     ((f.m_bDescending != backward) ? QLatin1String(" DESC") : QString());
     order << QStringLiteral("rowid") + (backward ? QLatin1String(" DESC") : QString());
     const QString lhs = nKeys == 1 ? cols.first() : u'(' + cols.join(QLatin1String(", ")) + u')';
     const QString rhs = nKeys == 1 ? marks.first() : u'(' + marks.join(QLatin1String(", ")) + u')';
-    dao::Statement st = d->conn->Prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 %3 %4 ORDER BY %5 LIMIT 1")
-                                             .arg(dao::QuoteIdent(d->tableName), lhs, op, rhs,
-                                                  order.join(QLatin1String(", "))),
-                                         dao::Access::ReadOnly, jet::StatementKind::Select);
+    dao::Statement st = d->conn->Prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE %2 %3 %4 ORDER BY %5 LIMIT 1")
+            .arg(dao::QuoteIdent(d->tableName), lhs, op, rhs, order.join(QLatin1String(", "))),
+        dao::Access::ReadOnly, jet::StatementKind::Select);
     for (int i = 0; i < nKeys; ++i) {
         const int col = d->FindColumn(d->indexFields.at(i).m_strName);
         dao::BindValue(st.get(), i + 1, pKeyArray[i], col >= 0 ? d->columns.at(col).type.type : short(0),
@@ -1118,10 +1169,10 @@ void CDaoRecordset::Update()
         QStringList marks;
         for (int k = 0; k < which.size(); ++k)
             marks << QStringLiteral("?%1").arg(k + 1);
-        const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                 .arg(table, cols.join(QLatin1String(", ")),
-                                                      marks.join(QLatin1String(", ")));
+        const QString sql =
+            cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
         dao::Statement st = s.conn->Prepare(sql, dao::Access::Program, jet::StatementKind::Insert);
         for (int k = 0; k < which.size(); ++k) {
             const Column& c = s.columns.at(which.at(k));
@@ -1172,8 +1223,9 @@ void CDaoRecordset::Delete()
     if (s.deleted.contains(s.pos))
         dao::ThrowDaoError(3167);
     s.editMode = dbEditNone;
-    dao::Statement st = s.conn->Prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(dao::QuoteIdent(s.firstTable)),
-                                        dao::Access::Program, jet::StatementKind::Delete);
+    dao::Statement st =
+        s.conn->Prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(dao::QuoteIdent(s.firstTable)),
+                        dao::Access::Program, jet::StatementKind::Delete);
     sqlite3_bind_int64(st.get(), 1, s.keys[size_t(s.pos * s.nKeys)]);
     s.conn->StepToEnd(st.get(), jet::StatementKind::Delete);
     s.deleted.insert(s.pos);
@@ -1190,7 +1242,8 @@ void CDaoRecordset::Requery()
             const QString filter = m_strFilter.trimmed().isEmpty() ? QString() : TranslateExpr(m_strFilter);
             s.where = s.baseWhere;
             if (!filter.isEmpty())
-                s.where = s.where.isEmpty() ? filter : u'(' + s.where + QLatin1String(") AND (") + filter + u')';
+                s.where =
+                    s.where.isEmpty() ? filter : u'(' + s.where + QLatin1String(") AND (") + filter + u')';
         }
         s.BuildKeyset();
     } else {
@@ -1303,7 +1356,8 @@ void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, unsigned 
     fieldinfo.m_strSourceTable = c.table;
 }
 
-void CDaoRecordset::GetFieldInfo(const QString& lpszName, CDaoFieldInfo& fieldinfo, unsigned dwInfoOptions) const
+void CDaoRecordset::GetFieldInfo(const QString& lpszName, CDaoFieldInfo& fieldinfo,
+                                 unsigned dwInfoOptions) const
 {
     CheckOpen();
     GetFieldInfo(d->CheckedColumn(lpszName), fieldinfo, dwInfoOptions);
@@ -1386,13 +1440,27 @@ COleVariant MemberValue(Kind kind, void* pv)
 void SetMemberNull(Kind kind, void* pv)
 {
     switch (kind) {
-    case Kind::Text: static_cast<QString*>(pv)->clear(); break;
-    case Kind::Long: *static_cast<qint32*>(pv) = AFX_RFX_LONG_PSEUDO_NULL; break;
-    case Kind::Short: *static_cast<qint16*>(pv) = AFX_RFX_SHORT_PSEUDO_NULL; break;
-    case Kind::Byte: *static_cast<quint8*>(pv) = AFX_RFX_BYTE_PSEUDO_NULL; break;
-    case Kind::Bool: *static_cast<bool*>(pv) = false; break;
-    case Kind::Single: *static_cast<float*>(pv) = AFX_RFX_SINGLE_PSEUDO_NULL; break;
-    case Kind::Double: *static_cast<double*>(pv) = AFX_RFX_DOUBLE_PSEUDO_NULL; break;
+    case Kind::Text:
+        static_cast<QString*>(pv)->clear();
+        break;
+    case Kind::Long:
+        *static_cast<qint32*>(pv) = AFX_RFX_LONG_PSEUDO_NULL;
+        break;
+    case Kind::Short:
+        *static_cast<qint16*>(pv) = AFX_RFX_SHORT_PSEUDO_NULL;
+        break;
+    case Kind::Byte:
+        *static_cast<quint8*>(pv) = AFX_RFX_BYTE_PSEUDO_NULL;
+        break;
+    case Kind::Bool:
+        *static_cast<bool*>(pv) = false;
+        break;
+    case Kind::Single:
+        *static_cast<float*>(pv) = AFX_RFX_SINGLE_PSEUDO_NULL;
+        break;
+    case Kind::Double:
+        *static_cast<double*>(pv) = AFX_RFX_DOUBLE_PSEUDO_NULL;
+        break;
     case Kind::Currency: {
         auto* c = static_cast<COleCurrency*>(pv);
         c->m_cur = 0;
@@ -1405,7 +1473,9 @@ void SetMemberNull(Kind kind, void* pv)
         t->SetStatus(COleDateTime::null);
         break;
     }
-    case Kind::Binary: static_cast<QByteArray*>(pv)->clear(); break;
+    case Kind::Binary:
+        static_cast<QByteArray*>(pv)->clear();
+        break;
     }
 }
 
@@ -1426,13 +1496,27 @@ void SetMember(Kind kind, void* pv, const COleVariant& v)
         return;
     }
     switch (kind) {
-    case Kind::Text: *static_cast<QString*>(pv) = As(v, VT_BSTR).bstrVal; break;
-    case Kind::Long: *static_cast<qint32*>(pv) = As(v, VT_I4).lVal; break;
-    case Kind::Short: *static_cast<qint16*>(pv) = As(v, VT_I2).iVal; break;
-    case Kind::Byte: *static_cast<quint8*>(pv) = As(v, VT_UI1).bVal; break;
-    case Kind::Bool: *static_cast<bool*>(pv) = As(v, VT_BOOL).boolVal != 0; break;
-    case Kind::Single: *static_cast<float*>(pv) = As(v, VT_R4).fltVal; break;
-    case Kind::Double: *static_cast<double*>(pv) = As(v, VT_R8).dblVal; break;
+    case Kind::Text:
+        *static_cast<QString*>(pv) = As(v, VT_BSTR).bstrVal;
+        break;
+    case Kind::Long:
+        *static_cast<qint32*>(pv) = As(v, VT_I4).lVal;
+        break;
+    case Kind::Short:
+        *static_cast<qint16*>(pv) = As(v, VT_I2).iVal;
+        break;
+    case Kind::Byte:
+        *static_cast<quint8*>(pv) = As(v, VT_UI1).bVal;
+        break;
+    case Kind::Bool:
+        *static_cast<bool*>(pv) = As(v, VT_BOOL).boolVal != 0;
+        break;
+    case Kind::Single:
+        *static_cast<float*>(pv) = As(v, VT_R4).fltVal;
+        break;
+    case Kind::Double:
+        *static_cast<double*>(pv) = As(v, VT_R8).dblVal;
+        break;
     case Kind::Currency: {
         auto* c = static_cast<COleCurrency*>(pv);
         c->m_cur = As(v, VT_CY).cyVal;
@@ -1451,7 +1535,7 @@ void SetMember(Kind kind, void* pv, const COleVariant& v)
     }
 }
 
-}  // namespace
+} // namespace
 
 CDaoFieldExchange::CDaoFieldExchange(unsigned nOperation, CDaoRecordset* prs, void* pvField, bool bFlag)
     : m_nOperation(nOperation), m_prs(prs), m_pvField(pvField), m_bFlag(bFlag)
@@ -1479,7 +1563,7 @@ void CDaoFieldExchange::Exchange(const QString& name, void* value, Kind kind, un
         return;
     Binding& b = s.bindings[size_t(index)];
     if (b.pv != value)
-        b.pv = value;  // the member moved (a copied set object): follow it
+        b.pv = value; // the member moved (a copied set object): follow it
     const bool mine = m_pvField == nullptr || m_pvField == value;
     switch (m_nOperation) {
     case Fixup: {
@@ -1565,15 +1649,18 @@ void DFX_Double(CDaoFieldExchange* pFX, const QString& lpszName, double& value, 
 {
     pFX->Exchange(lpszName, &value, Kind::Double, dwBindOptions);
 }
-void DFX_Currency(CDaoFieldExchange* pFX, const QString& lpszName, COleCurrency& value, unsigned dwBindOptions)
+void DFX_Currency(CDaoFieldExchange* pFX, const QString& lpszName, COleCurrency& value,
+                  unsigned dwBindOptions)
 {
     pFX->Exchange(lpszName, &value, Kind::Currency, dwBindOptions);
 }
-void DFX_DateTime(CDaoFieldExchange* pFX, const QString& lpszName, COleDateTime& value, unsigned dwBindOptions)
+void DFX_DateTime(CDaoFieldExchange* pFX, const QString& lpszName, COleDateTime& value,
+                  unsigned dwBindOptions)
 {
     pFX->Exchange(lpszName, &value, Kind::DateTime, dwBindOptions);
 }
-void DFX_Binary(CDaoFieldExchange* pFX, const QString& lpszName, QByteArray& value, int, unsigned dwBindOptions)
+void DFX_Binary(CDaoFieldExchange* pFX, const QString& lpszName, QByteArray& value, int,
+                unsigned dwBindOptions)
 {
     pFX->Exchange(lpszName, &value, Kind::Binary, dwBindOptions);
 }

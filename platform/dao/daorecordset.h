@@ -16,7 +16,6 @@
 #include "platform/dao/olevariant.h"
 
 #include <QString>
-
 #include <memory>
 
 class CDaoDatabase;
@@ -33,7 +32,8 @@ public:
 
     // lpszSQL: a SELECT statement, a table name, a saved query's name, or a
     // list of table names ("[A],[B]"); empty: GetDefaultSQL().
-    virtual void Open(int nOpenType = AFX_DAO_USE_DEFAULT_TYPE, const QString& lpszSQL = {}, int nOptions = 0);
+    virtual void Open(int nOpenType = AFX_DAO_USE_DEFAULT_TYPE, const QString& lpszSQL = {},
+                      int nOptions = 0);
     virtual void Open(CDaoQueryDef* pQueryDef, int nOpenType = dbOpenDynaset, int nOptions = 0);
     virtual void Open(CDaoTableDef* pTableDef, int nOpenType = dbOpenTable, int nOptions = 0);
     virtual void Close();
@@ -105,7 +105,8 @@ public:
     void SetFieldValueNull(int nIndex);
 
     short GetFieldCount() const;
-    void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO) const;
+    void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo,
+                      unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO) const;
     void GetFieldInfo(const QString& lpszName, CDaoFieldInfo& fieldinfo,
                       unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO) const;
 

@@ -6,7 +6,6 @@
 #include "platform/dao/jetsql.h"
 
 #include <QRegularExpression>
-
 #include <sqlite3.h>
 
 namespace dao {
@@ -48,7 +47,7 @@ QString SafeDefault(const QString& value)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QString QuoteIdent(const QString& name)
 {
@@ -67,10 +66,11 @@ QString StripBrackets(const QString& name)
 
 QString FindTable(Connection& c, const QString& name, const QString& schema)
 {
-    Statement st = c.Prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view') AND "
-                                            "name = ?1 COLLATE NOCASE")
-                                 .arg(QuoteIdent(SchemaPrefix(schema))),
-                             Access::Maintenance, jet::StatementKind::Select);
+    Statement st =
+        c.Prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view') AND "
+                                 "name = ?1 COLLATE NOCASE")
+                      .arg(QuoteIdent(SchemaPrefix(schema))),
+                  Access::Maintenance, jet::StatementKind::Select);
     BindText(st.get(), 1, StripBrackets(name));
     if (sqlite3_step(st.get()) == SQLITE_ROW)
         return Text(st.get(), 0);
@@ -79,9 +79,10 @@ QString FindTable(Connection& c, const QString& name, const QString& schema)
 
 QStringList TableNames(Connection& c)
 {
-    Statement st = c.Prepare(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT "
-                                            "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"),
-                             Access::Maintenance, jet::StatementKind::Select);
+    Statement st =
+        c.Prepare(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT "
+                                 "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"),
+                  Access::Maintenance, jet::StatementKind::Select);
     QStringList names;
     while (sqlite3_step(st.get()) == SQLITE_ROW)
         names << Text(st.get(), 0);
@@ -90,9 +91,10 @@ QStringList TableNames(Connection& c)
 
 bool IsAutoIncrementTable(Connection& c, const QString& table, const QString& schema)
 {
-    Statement st = c.Prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1")
-                                 .arg(QuoteIdent(SchemaPrefix(schema))),
-                             Access::Maintenance, jet::StatementKind::Select);
+    Statement st =
+        c.Prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1")
+                      .arg(QuoteIdent(SchemaPrefix(schema))),
+                  Access::Maintenance, jet::StatementKind::Select);
     BindText(st.get(), 1, table);
     if (sqlite3_step(st.get()) != SQLITE_ROW)
         return false;
@@ -114,8 +116,8 @@ QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& 
         f.declared = Text(st.get(), 1);
         f.required = sqlite3_column_int(st.get(), 2) != 0;
         f.defaultValue = Text(st.get(), 3);
-        f.integerKey = sqlite3_column_int(st.get(), 4) == 1 && f.declared.compare(QLatin1String("INTEGER"),
-                                                                                 Qt::CaseInsensitive) == 0;
+        f.integerKey = sqlite3_column_int(st.get(), 4) == 1 &&
+                       f.declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
         pkCount += sqlite3_column_int(st.get(), 4) > 0 ? 1 : 0;
         fields << f;
     }
@@ -133,8 +135,9 @@ QList<IndexDef> TableIndexes(Connection& c, const QString& table, const QString&
 {
     const QString prefix = table + u'.';
     QList<IndexDef> indexes;
-    Statement list = c.Prepare(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1, ?2)"),
-                               Access::Maintenance, jet::StatementKind::Select);
+    Statement list =
+        c.Prepare(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1, ?2)"),
+                  Access::Maintenance, jet::StatementKind::Select);
     BindText(list.get(), 1, table);
     BindText(list.get(), 2, SchemaPrefix(schema));
     while (sqlite3_step(list.get()) == SQLITE_ROW) {
@@ -148,13 +151,14 @@ QList<IndexDef> TableIndexes(Connection& c, const QString& table, const QString&
             x.name = QStringLiteral("PrimaryKey");
         else
             x.name = x.sqlName;
-        x.primary = origin == QLatin1String("pk") || x.name.compare(QLatin1String("PrimaryKey"),
-                                                                   Qt::CaseInsensitive) == 0;
+        x.primary = origin == QLatin1String("pk") ||
+                    x.name.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0;
         indexes << x;
     }
     for (IndexDef& x : indexes) {
         Statement info = c.Prepare(
-            QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno"),
+            QStringLiteral(
+                "SELECT name, \"desc\" FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno"),
             Access::Maintenance, jet::StatementKind::Select);
         BindText(info.get(), 1, x.sqlName);
         BindText(info.get(), 2, SchemaPrefix(schema));
@@ -221,8 +225,8 @@ void FillIndexInfo(const IndexDef& x, CDaoIndexInfo& info)
 
 QString ColumnDefinition(const CDaoFieldInfo& info)
 {
-    QString def = QuoteIdent(info.m_strName) + u' ' +
-                  DeclFromFieldType(info.m_nType, info.m_lSize, info.m_lAttributes);
+    QString def =
+        QuoteIdent(info.m_strName) + u' ' + DeclFromFieldType(info.m_nType, info.m_lSize, info.m_lAttributes);
     if (info.m_nType == dbBoolean || (info.m_lAttributes & dbAutoIncrField))
         return def;
     if (info.m_bRequired)
@@ -238,7 +242,8 @@ QString CreateIndexSql(const QString& table, const CDaoIndexInfo& info, const QS
     QStringList cols;
     for (short i = 0; info.m_pFieldInfos && i < info.m_nFields; ++i) {
         const CDaoIndexFieldInfo& f = info.m_pFieldInfos[i];
-        cols << QuoteIdent(StripBrackets(f.m_strName)) + (f.m_bDescending ? QLatin1String(" DESC") : QString());
+        cols << QuoteIdent(StripBrackets(f.m_strName)) +
+                    (f.m_bDescending ? QLatin1String(" DESC") : QString());
     }
     if (cols.isEmpty())
         ThrowDaoError(3265);
@@ -254,8 +259,9 @@ void EnsureQueryDefTable(Connection& c)
         return;
     if (c.readOnly())
         return;
-    c.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
-                          "SQL LONGTEXT COLLATE NOCASE)"));
+    c.Exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
+                       "SQL LONGTEXT COLLATE NOCASE)"));
 }
 
 QStringList QueryDefNames(Connection& c)
@@ -274,8 +280,9 @@ bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QStri
 {
     if (FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
         return false;
-    Statement st = c.Prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs WHERE Name = ?1 COLLATE NOCASE"),
-                             Access::Maintenance, jet::StatementKind::Select);
+    Statement st =
+        c.Prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs WHERE Name = ?1 COLLATE NOCASE"),
+                  Access::Maintenance, jet::StatementKind::Select);
     BindText(st.get(), 1, StripBrackets(name));
     if (sqlite3_step(st.get()) != SQLITE_ROW)
         return false;
@@ -286,4 +293,4 @@ bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QStri
     return true;
 }
 
-}  // namespace dao
+} // namespace dao

@@ -19,14 +19,14 @@ struct FieldDef
     QString declared;
     ColumnType type;
     bool required = false;
-    QString defaultValue;  // SQL text of the default, empty when none
+    QString defaultValue; // SQL text of the default, empty when none
     bool integerKey = false;
 };
 
 struct IndexDef
 {
-    QString name;      // Jet name (without the "T." prefix)
-    QString sqlName;   // SQLite name; empty for the implicit key of an INTEGER PRIMARY KEY
+    QString name;    // Jet name (without the "T." prefix)
+    QString sqlName; // SQLite name; empty for the implicit key of an INTEGER PRIMARY KEY
     bool unique = false;
     bool primary = false;
     QList<CDaoIndexFieldInfo> fields;
@@ -39,10 +39,13 @@ QString StripBrackets(const QString& name);
 
 // The stored name of a table (case as created), or empty when schema has none.
 QString FindTable(Connection& c, const QString& name, const QString& schema = QStringLiteral("main"));
-QStringList TableNames(Connection& c);  // tables in DAO order, system tables included
-bool IsAutoIncrementTable(Connection& c, const QString& table, const QString& schema = QStringLiteral("main"));
-QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& schema = QStringLiteral("main"));
-QList<IndexDef> TableIndexes(Connection& c, const QString& table, const QString& schema = QStringLiteral("main"));
+QStringList TableNames(Connection& c); // tables in DAO order, system tables included
+bool IsAutoIncrementTable(Connection& c, const QString& table,
+                          const QString& schema = QStringLiteral("main"));
+QList<FieldDef> TableFields(Connection& c, const QString& table,
+                            const QString& schema = QStringLiteral("main"));
+QList<IndexDef> TableIndexes(Connection& c, const QString& table,
+                             const QString& schema = QStringLiteral("main"));
 qint32 TableAttributes(const QString& table);
 
 void FillFieldInfo(const FieldDef& f, int ordinal, const QString& table, CDaoFieldInfo& info);
@@ -58,4 +61,4 @@ void EnsureQueryDefTable(Connection& c);
 QStringList QueryDefNames(Connection& c);
 bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QString* sql);
 
-}  // namespace dao
+} // namespace dao

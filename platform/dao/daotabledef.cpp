@@ -65,7 +65,8 @@ void CDaoTableDef::Append()
         cols << dao::ColumnDefinition(f);
     c.Exec(QStringLiteral("SAVEPOINT dao_append"));
     try {
-        c.Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(dao::QuoteIdent(m_strName), cols.join(QLatin1String(", "))),
+        c.Exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                   .arg(dao::QuoteIdent(m_strName), cols.join(QLatin1String(", "))),
                dao::Access::Program);
         for (const CDaoIndexInfo& x : std::as_const(m_newIndexes))
             c.Exec(dao::CreateIndexSql(m_strName, x), dao::Access::Program);
@@ -106,7 +107,8 @@ void CDaoTableDef::SetName(const QString& lpszName)
     const QList<dao::IndexDef> indexes = dao::TableIndexes(c, m_strName);
     c.Exec(QStringLiteral("SAVEPOINT dao_rename"));
     try {
-        c.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(dao::QuoteIdent(m_strName), dao::QuoteIdent(newName)),
+        c.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                   .arg(dao::QuoteIdent(m_strName), dao::QuoteIdent(newName)),
                dao::Access::Program);
         // SQLite index names are per file, so "Old.X" becomes "New.X".
         for (const dao::IndexDef& x : indexes) {
@@ -157,7 +159,7 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo)
     CheckOpen();
     CDaoFieldInfo f = fieldinfo;
     f.m_strName = dao::StripBrackets(f.m_strName);
-    dao::DeclFromFieldType(f.m_nType, f.m_lSize, f.m_lAttributes);  // validates the type (3259)
+    dao::DeclFromFieldType(f.m_nType, f.m_lSize, f.m_lAttributes); // validates the type (3259)
     if (m_bNew) {
         for (const CDaoFieldInfo& existing : std::as_const(m_newFields)) {
             if (existing.m_strName.compare(f.m_strName, Qt::CaseInsensitive) == 0)
@@ -168,9 +170,9 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo)
     }
     if (f.m_lAttributes & dbAutoIncrField)
         dao::ThrowDaoError(3219);
-    m_pDatabase->checkedConnection().Exec(
-        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(dao::QuoteIdent(m_strName), dao::ColumnDefinition(f)),
-        dao::Access::Program);
+    m_pDatabase->checkedConnection().Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                              .arg(dao::QuoteIdent(m_strName), dao::ColumnDefinition(f)),
+                                          dao::Access::Program);
 }
 
 void CDaoTableDef::DeleteField(const QString& lpszName)
@@ -192,7 +194,8 @@ void CDaoTableDef::DeleteField(const QString& lpszName)
         found = found || f.name.compare(name, Qt::CaseInsensitive) == 0;
     if (!found)
         dao::ThrowDaoError(3265);
-    c.Exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(dao::QuoteIdent(m_strName), dao::QuoteIdent(name)),
+    c.Exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+               .arg(dao::QuoteIdent(m_strName), dao::QuoteIdent(name)),
            dao::Access::Program);
 }
 

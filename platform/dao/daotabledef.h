@@ -44,14 +44,16 @@ public:
     void DeleteField(int nIndex);
     short GetFieldCount();
     void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
-    void GetFieldInfo(const QString& lpszName, CDaoFieldInfo& fieldinfo, unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+    void GetFieldInfo(const QString& lpszName, CDaoFieldInfo& fieldinfo,
+                      unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
 
     void CreateIndex(CDaoIndexInfo& indexinfo);
     void DeleteIndex(const QString& lpszName);
     void DeleteIndex(int nIndex);
     short GetIndexCount();
     void GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo, unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
-    void GetIndexInfo(const QString& lpszName, CDaoIndexInfo& indexinfo, unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+    void GetIndexInfo(const QString& lpszName, CDaoIndexInfo& indexinfo,
+                      unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO);
 
     CDaoDatabase* m_pDatabase = nullptr;
 
@@ -61,7 +63,7 @@ private:
     QString m_strName;
     qint32 m_lAttributes = 0;
     bool m_bOpen = false;
-    bool m_bNew = false;  // created, not yet appended
+    bool m_bNew = false; // created, not yet appended
     QList<CDaoFieldInfo> m_newFields;
     QList<CDaoIndexInfo> m_newIndexes;
 };

@@ -4,11 +4,9 @@
 #include "platform/dao/daoexception.h"
 
 #include <QRegularExpression>
-
-#include <sqlite3.h>
-
 #include <cmath>
 #include <limits>
+#include <sqlite3.h>
 
 namespace dao {
 namespace {
@@ -53,7 +51,7 @@ CY CurrencyFromStorage(sqlite3_stmt* st, int col)
     }
 }
 
-}  // namespace
+} // namespace
 
 ColumnType ColumnTypeFromDecl(const QString& declared, bool primaryKeyInteger)
 {
@@ -102,8 +100,8 @@ ColumnType ColumnTypeFromDecl(const QString& declared, bool primaryKeyInteger)
     else if (d == QLatin1String("YESNO") || d == QLatin1String("BOOLEAN") || d == QLatin1String("BIT") ||
              d == QLatin1String("LOGICAL"))
         set(dbBoolean, 1, dbFixedField);
-    else if (d == QLatin1String("LONGBINARY") || d == QLatin1String("BLOB") || d == QLatin1String("OLEOBJECT") ||
-             d == QLatin1String("BINARY") || d == QLatin1String("IMAGE"))
+    else if (d == QLatin1String("LONGBINARY") || d == QLatin1String("BLOB") ||
+             d == QLatin1String("OLEOBJECT") || d == QLatin1String("BINARY") || d == QLatin1String("IMAGE"))
         set(dbLongBinary, 0, dbVariableField);
     return t;
 }
@@ -148,7 +146,9 @@ COleVariant ReadColumn(sqlite3_stmt* st, int col, short type)
         v.SetNull();
         return v;
     }
-    auto text = [&] { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col))); };
+    auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)));
+    };
     const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
     switch (type) {
     case dbBoolean:
@@ -226,8 +226,12 @@ void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type
     case dbInteger:
     case dbLong: {
         const COleVariant n = Converted(value, VT_I4);
-        const qint64 lo = type == dbByte ? 0 : type == dbInteger ? -32768 : std::numeric_limits<qint32>::min();
-        const qint64 hi = type == dbByte ? 255 : type == dbInteger ? 32767 : std::numeric_limits<qint32>::max();
+        const qint64 lo = type == dbByte      ? 0
+                          : type == dbInteger ? -32768
+                                              : std::numeric_limits<qint32>::min();
+        const qint64 hi = type == dbByte      ? 255
+                          : type == dbInteger ? 32767
+                                              : std::numeric_limits<qint32>::max();
         if (n.lVal < lo || n.lVal > hi)
             ThrowDaoError(3421);
         sqlite3_bind_int64(st, index, n.lVal);
@@ -265,7 +269,8 @@ void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type
     case dbBinary:
     case dbLongBinary:
         if (value.vt == (VT_ARRAY | VT_UI1)) {
-            sqlite3_bind_blob(st, index, value.parray.constData(), int(value.parray.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(st, index, value.parray.constData(), int(value.parray.size()),
+                              SQLITE_TRANSIENT);
             return;
         }
         if (value.vt == VT_BSTR) {
@@ -314,4 +319,4 @@ void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type
     }
 }
 
-}  // namespace dao
+} // namespace dao

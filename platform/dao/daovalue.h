@@ -33,6 +33,9 @@ COleVariant ReadColumn(sqlite3_stmt* st, int col, short type);
 void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type, qint32 size = 0);
 
 // The YESNO storage of a truth value: Jet's True is -1.
-inline int YesNoStorage(bool value) { return value ? -1 : 0; }
+inline int YesNoStorage(bool value)
+{
+    return value ? -1 : 0;
+}
 
-}  // namespace dao
+} // namespace dao

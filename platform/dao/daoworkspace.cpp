@@ -9,10 +9,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
-
 #include <limits>
+#include <sqlite3.h>
 
 CDaoWorkspace::CDaoWorkspace() = default;
 
@@ -102,8 +100,8 @@ void CDaoWorkspace::CompactDatabase(const QString& lpszSrcName, const QString& l
         dao::ThrowDaoError(3204);
     if (!QFileInfo(dst.absolutePath()).isDir())
         dao::ThrowDaoError(3044, QStringList{dst.absolutePath()});
-    dao::Statement st = src->Prepare(QStringLiteral("VACUUM INTO ?1"), dao::Access::Maintenance,
-                                     jet::StatementKind::Other);
+    dao::Statement st =
+        src->Prepare(QStringLiteral("VACUUM INTO ?1"), dao::Access::Maintenance, jet::StatementKind::Other);
     const QByteArray file = QFile::encodeName(lpszDestName);
     sqlite3_bind_text(st.get(), 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
     src->StepToEnd(st.get(), jet::StatementKind::Other);
@@ -136,9 +134,10 @@ void SalvageTable(sqlite3* src, sqlite3* dst, const QString& table)
     QStringList names = {QStringLiteral("rowid")};
     for (int i = 1; i < columns; ++i)
         names << dao::QuoteIdent(QString::fromUtf8(sqlite3_column_name(read, i)));
-    const QByteArray insertSql = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                                     .arg(quoted, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
-                                     .toUtf8();
+    const QByteArray insertSql =
+        QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+            .arg(quoted, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
+            .toUtf8();
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(dst, insertSql.constData(), -1, &insert, nullptr) != SQLITE_OK) {
         sqlite3_finalize(read);
@@ -186,7 +185,7 @@ void SalvageTable(sqlite3* src, sqlite3* dst, const QString& table)
         }
         if (!found)
             break;
-        qint64 lo = bad;  // unreadable
+        qint64 lo = bad; // unreadable
         while (good - lo > 1) {
             const qint64 mid = lo + (good - lo) / 2;
             if (readable(mid))
@@ -209,7 +208,7 @@ bool IntegrityOk(sqlite3* db)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 void CDaoWorkspace::RepairDatabase(const QString& lpszName)
 {
@@ -223,7 +222,8 @@ void CDaoWorkspace::RepairDatabase(const QString& lpszName)
         }
     }
     sqlite3* src = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(lpszName).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(lpszName).constData(), &src, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close_v2(src);
         dao::ThrowDaoError(3049, QStringList{lpszName});
     }
@@ -239,11 +239,12 @@ void CDaoWorkspace::RepairDatabase(const QString& lpszName)
     QList<Obj> objects;
     {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(src,
-                               "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE "
-                               "'sqlite\\_%' ESCAPE '\\' ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 "
-                               "ELSE 2 END, rowid",
-                               -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(
+                src,
+                "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE "
+                "'sqlite\\_%' ESCAPE '\\' ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 "
+                "ELSE 2 END, rowid",
+                -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
             sqlite3_close_v2(src);
             dao::ThrowDaoError(3049, QStringList{lpszName});
@@ -261,8 +262,8 @@ void CDaoWorkspace::RepairDatabase(const QString& lpszName)
     const QString tmpPath = lpszName + QStringLiteral(".repair");
     QFile::remove(tmpPath);
     sqlite3* dst = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(tmpPath).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(tmpPath).constData(), &dst,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(dst);
         sqlite3_close_v2(src);
         dao::ThrowDaoError(3051, QStringList{tmpPath});
@@ -283,9 +284,10 @@ void CDaoWorkspace::RepairDatabase(const QString& lpszName)
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(src, "SELECT name, seq FROM sqlite_sequence", -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
-                for (const char* sql : {"UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1",
-                                        "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
-                                        "(SELECT 1 FROM sqlite_sequence WHERE name = ?1)"}) {
+                for (const char* sql :
+                     {"UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1",
+                      "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
+                      "(SELECT 1 FROM sqlite_sequence WHERE name = ?1)"}) {
                     sqlite3_stmt* ins = nullptr;
                     if (sqlite3_prepare_v2(dst, sql, -1, &ins, nullptr) == SQLITE_OK) {
                         sqlite3_bind_value(ins, 1, sqlite3_column_value(st, 0));
@@ -312,7 +314,8 @@ void CDaoWorkspace::RepairDatabase(const QString& lpszName)
     }
     QString keep = lpszName + QStringLiteral(".damaged");
     if (QFileInfo::exists(keep))
-        keep = lpszName + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        keep = lpszName + QStringLiteral(".damaged-") +
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     if (!QFile::rename(lpszName, keep)) {
         QFile::remove(tmpPath);
         dao::ThrowDaoError(3051, QStringList{lpszName});

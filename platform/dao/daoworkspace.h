@@ -36,8 +36,8 @@ public:
     // read-only and never changed; dst must not exist (3204). password is a
     // ";PWD=..." connect string checked against the source.
     static void CompactDatabase(const QString& lpszSrcName, const QString& lpszDestName,
-                                const QString& lpszLocale = QString::fromLatin1(dbLangGeneral), int nOptions = 0,
-                                const QString& lpszPassword = {});
+                                const QString& lpszLocale = QString::fromLatin1(dbLangGeneral),
+                                int nOptions = 0, const QString& lpszPassword = {});
     // Recovers what can be read of a damaged file into a verified copy and
     // puts the copy in its place; the damaged file is kept next to it as
     // "<name>.damaged". A healthy file is left as it is.

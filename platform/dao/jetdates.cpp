@@ -1,7 +1,6 @@
 #include "platform/dao/jetdates.h"
 
 #include <QList>
-
 #include <cmath>
 
 namespace jet {
@@ -41,7 +40,7 @@ int expandYear(const Part& p)
     return p.value;
 }
 
-}  // namespace
+} // namespace
 
 double toOleDate(const QDate& date, const QTime& time)
 {
@@ -101,18 +100,19 @@ bool parseDateText(const QString& text, double* serial)
 
     // Time: h:nn[:ss], then an optional AM/PM word (also "10 PM").
     int hour = -1, minute = 0, second = 0;
-    int ampm = 0;  // 1 AM, 2 PM
+    int ampm = 0; // 1 AM, 2 PM
     QList<Part> rest;
     for (int i = 0; i < parts.size(); ++i) {
         const Part& p = parts.at(i);
-        if (p.kind == Part::Number && i + 2 < parts.size() && parts.at(i + 1).text == u":"
-            && parts.at(i + 2).kind == Part::Number) {
+        if (p.kind == Part::Number && i + 2 < parts.size() && parts.at(i + 1).text == u":" &&
+            parts.at(i + 2).kind == Part::Number) {
             if (hour >= 0)
                 return false;
             hour = p.value;
             minute = parts.at(i + 2).value;
             i += 2;
-            if (i + 2 < parts.size() && parts.at(i + 1).text == u":" && parts.at(i + 2).kind == Part::Number) {
+            if (i + 2 < parts.size() && parts.at(i + 1).text == u":" &&
+                parts.at(i + 2).kind == Part::Number) {
                 second = parts.at(i + 2).value;
                 i += 2;
             }
@@ -172,7 +172,7 @@ bool parseDateText(const QString& text, double* serial)
         } else if (numbers.size() == 1) {
             const Part& a = numbers.at(0);
             if (a.text.size() <= 2 && a.value <= 31)
-                return false;  // a day without a year
+                return false; // a day without a year
             year = expandYear(a);
         } else {
             return false;
@@ -187,7 +187,7 @@ bool parseDateText(const QString& text, double* serial)
         } else {
             int m = a.value, d = b.value;
             if (m > 12 && d <= 12)
-                std::swap(m, d);  // d/m/y when the first cannot be a month
+                std::swap(m, d); // d/m/y when the first cannot be a month
             date = QDate(expandYear(c), m, d);
         }
     } else if (numbers.isEmpty()) {
@@ -235,4 +235,4 @@ QString dayName(int dayOfWeek, bool shortName)
     return shortName ? name.left(3) : name;
 }
 
-}  // namespace jet
+} // namespace jet

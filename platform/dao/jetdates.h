@@ -30,6 +30,6 @@ QString formatDateLiteral(double serial);
 
 // English month and day names used by Format and by the date reader.
 QString monthName(int month, bool shortName);
-QString dayName(int dayOfWeek, bool shortName);  // 1 = Monday .. 7 = Sunday
+QString dayName(int dayOfWeek, bool shortName); // 1 = Monday .. 7 = Sunday
 
-}  // namespace jet
+} // namespace jet

@@ -5,13 +5,11 @@
 
 #include <QList>
 #include <QStringList>
-
-#include <sqlite3.h>
-
 #include <cfenv>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <sqlite3.h>
 
 namespace jet {
 
@@ -206,7 +204,7 @@ int weekOfYear(const QDate& d)
 {
     // Week 1 is the week of January 1; weeks start on Sunday.
     const QDate jan1(d.year(), 1, 1);
-    const int offset = jan1.dayOfWeek() % 7;  // Sunday 0
+    const int offset = jan1.dayOfWeek() % 7; // Sunday 0
     return (jan1.daysTo(d) + offset) / 7 + 1;
 }
 
@@ -220,11 +218,11 @@ QString pad2(int v)
 struct NumberPattern
 {
     QString prefix;
-    QString integer;  // '0' '#' or literal characters
+    QString integer; // '0' '#' or literal characters
     QList<bool> integerLiteral;
     bool group = false;
     bool point = false;
-    QString fraction;  // '0' and '#'
+    QString fraction; // '0' and '#'
     bool scientific = false;
     QChar exponentSign;
     int exponentDigits = 0;
@@ -235,7 +233,7 @@ struct NumberPattern
 NumberPattern parsePattern(const QString& section)
 {
     NumberPattern p;
-    int state = 0;  // 0 prefix, 1 integer, 2 fraction, 3 exponent, 4 suffix
+    int state = 0; // 0 prefix, 1 integer, 2 fraction, 3 exponent, 4 suffix
     auto literal = [&](const QString& text) {
         switch (state) {
         case 0:
@@ -279,8 +277,8 @@ NumberPattern parsePattern(const QString& section)
             p.point = true;
         } else if (c == u',' && state == 1) {
             p.group = true;
-        } else if ((c == u'E' || c == u'e') && (state == 1 || state == 2) && i + 1 < section.size()
-                   && (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
+        } else if ((c == u'E' || c == u'e') && (state == 1 || state == 2) && i + 1 < section.size() &&
+                   (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
             p.scientific = true;
             p.exponentSign = section.at(++i);
             state = 3;
@@ -314,7 +312,9 @@ QString renderPattern(double value, const NumberPattern& p)
     const int fracMax = p.fraction.size();
     const int fracMin = p.fraction.count(u'0');
     value = roundHalfAway(std::fabs(value), fracMax);
-    if (p.scientific && value >= std::pow(10.0, std::max(1, static_cast<int>(p.integer.count(u'0') + p.integer.count(u'#'))))) {
+    if (p.scientific &&
+        value >=
+            std::pow(10.0, std::max(1, static_cast<int>(p.integer.count(u'0') + p.integer.count(u'#'))))) {
         value /= 10;
         ++exponent;
     }
@@ -370,7 +370,8 @@ QString renderPattern(double value, const NumberPattern& p)
             s += u'-';
         else if (p.exponentSign == u'+')
             s += u'+';
-        s += QStringLiteral("%1").arg(std::abs(exponent), std::max(p.exponentDigits, 1), 10, QLatin1Char('0'));
+        s +=
+            QStringLiteral("%1").arg(std::abs(exponent), std::max(p.exponentDigits, 1), 10, QLatin1Char('0'));
     }
     return s + p.suffix;
 }
@@ -400,7 +401,7 @@ QStringList splitSections(const QString& format)
     return sections;
 }
 
-}  // namespace
+} // namespace
 
 bool isDateFormat(const QString& format)
 {
@@ -455,7 +456,7 @@ QString formatNumber(double value, const QString& format)
     bool sign = value < 0;
     if (value < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
         section = sections.at(1);
-        sign = false;  // the negative section shows the sign its own way
+        sign = false; // the negative section shows the sign its own way
     } else if (value == 0 && sections.size() > 2 && !sections.at(2).isEmpty()) {
         section = sections.at(2);
     }
@@ -482,8 +483,9 @@ QString formatDate(double serial, const QString& format)
     if (!fromOleDate(serial, &d, &t))
         return numberText(serial);
     const QString skeleton = formatSkeleton(pattern).toLower();
-    const bool twelveHour = skeleton.contains(QLatin1String("am/pm")) || skeleton.contains(QLatin1String("a/p"))
-                            || skeleton.contains(QLatin1String("ampm"));
+    const bool twelveHour = skeleton.contains(QLatin1String("am/pm")) ||
+                            skeleton.contains(QLatin1String("a/p")) ||
+                            skeleton.contains(QLatin1String("ampm"));
 
     QString out;
     bool lastWasHour = false;
@@ -574,7 +576,7 @@ QString formatDate(double serial, const QString& format)
         } else {
             out += pattern.mid(i, run);
             i += run;
-            continue;  // a literal keeps the hour context (h:mm)
+            continue; // a literal keeps the hour context (h:mm)
         }
         lastWasHour = hour;
         i += run;
@@ -625,7 +627,7 @@ LikePattern compileLike(const QString& pattern)
             QString body = pattern.mid(i + 1, end - i - 1);
             i = end;
             if (body.isEmpty())
-                continue;  // [] matches the empty string
+                continue; // [] matches the empty string
             e.kind = LikeElement::Class;
             if (body.size() > 1 && body.at(0) == u'!') {
                 e.negate = true;
@@ -699,7 +701,7 @@ bool matchCompiled(const LikePattern& p, const QString& value)
     return pi == m;
 }
 
-}  // namespace
+} // namespace
 
 bool likeMatch(const QString& pattern, const QString& value, bool* valid)
 {
@@ -844,8 +846,7 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 enum DatePart { kYear, kMonth, kDay, kHour, kMinute, kSecond, kWeekday };
 
-template <DatePart part>
-void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <DatePart part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -879,7 +880,7 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
         v = t.second();
         break;
     case kWeekday:
-        v = d.dayOfWeek() % 7 + 1;  // Sunday 1
+        v = d.dayOfWeek() % 7 + 1; // Sunday 1
         break;
     }
     sqlite3_result_int(ctx, v);
@@ -953,8 +954,7 @@ void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, serial);
 }
 
-template <qint64 low, qint64 high>
-void fnCInteger(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <qint64 low, qint64 high> void fnCInteger(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -1049,8 +1049,7 @@ bool lengthOf(sqlite3_value* v, qint64* out)
     return true;
 }
 
-template <bool fromLeft>
-void fnLeftRight(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+template <bool fromLeft> void fnLeftRight(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv)) {
         sqlite3_result_null(ctx);
@@ -1103,7 +1102,8 @@ void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         first = 1;
     }
-    if (sqlite3_value_type(argv[first]) == SQLITE_NULL || sqlite3_value_type(argv[first + 1]) == SQLITE_NULL) {
+    if (sqlite3_value_type(argv[first]) == SQLITE_NULL ||
+        sqlite3_value_type(argv[first + 1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -1126,8 +1126,7 @@ void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 enum TextOp { kUpper, kLower, kTrim, kLTrim, kRTrim };
 
-template <TextOp op>
-void fnText(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <TextOp op> void fnText(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -1185,8 +1184,7 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 enum MathOp { kInt, kFix, kSgn, kSqr };
 
-template <MathOp op>
-void fnMath(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <MathOp op> void fnMath(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -1273,7 +1271,7 @@ void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     else if (argc > 1)
         sqlite3_result_value(ctx, argv[1]);
     else
-        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);  // Nz(Null) in a query is ""
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC); // Nz(Null) in a query is ""
 }
 
 void fnIsNumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -1352,7 +1350,7 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 struct Registration
 {
     const char* name;
-    int args;  // -1: any number
+    int args; // -1: any number
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
 };
 
@@ -1412,20 +1410,21 @@ const Registration kRegistrations[] = {
     {"jet_like", 2, fnLike},
 };
 
-}  // namespace
+} // namespace
 
 void registerFunctions(sqlite3* db)
 {
     for (const Registration& r : kRegistrations) {
         const int rc = sqlite3_create_function_v2(db, r.name, r.args,
-                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                                  r.fn, nullptr, nullptr, nullptr);
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                                  nullptr, r.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            throw SqlError(3000, QStringLiteral("Cannot register the function %1.").arg(QLatin1String(r.name)));
+            throw SqlError(3000,
+                           QStringLiteral("Cannot register the function %1.").arg(QLatin1String(r.name)));
     }
     // A "name" that matches no column must be an error, not a text.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
 }
 
-}  // namespace jet
+} // namespace jet

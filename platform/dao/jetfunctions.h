@@ -37,4 +37,4 @@ bool likeMatch(const QString& pattern, const QString& value, bool* valid = nullp
 // Rounds half to even (banker's rounding), as CLng, CInt and Round do.
 double roundHalfEven(double value, int decimals = 0);
 
-}  // namespace jet
+} // namespace jet

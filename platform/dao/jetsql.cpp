@@ -20,8 +20,8 @@ enum Prec {
     kOr = 0,
     kAnd = 1,
     kNot = 2,
-    kEquality = 3,  // = <> IS IN LIKE BETWEEN
-    kRelation = 4,  // < > <= >=
+    kEquality = 3, // = <> IS IN LIKE BETWEEN
+    kRelation = 4, // < > <= >=
     kAdd = 6,
     kMul = 7,
     kUnary = 9,
@@ -32,10 +32,10 @@ struct Expr
 {
     QString sql;
     int prec = kPrimary;
-    bool column = false;  // a plain (qualified) column reference
-    bool text = false;    // known to give a text: a literal or a text function
+    bool column = false; // a plain (qualified) column reference
+    bool text = false;   // known to give a text: a literal or a text function
     bool stringLiteral = false;
-    QString literal = QString();  // the unquoted text of a string literal
+    QString literal = QString(); // the unquoted text of a string literal
 };
 
 struct FunctionInfo
@@ -162,8 +162,8 @@ bool looksLikeFile(const QString& qualifier)
     if (qualifier.contains(u'/') || qualifier.contains(u'\\') || qualifier.contains(u';'))
         return true;
     const QString lower = qualifier.toLower();
-    return lower.endsWith(QLatin1String(".mdb")) || lower.endsWith(QLatin1String(".accdb"))
-           || lower.endsWith(QLatin1String(".db")) || lower.endsWith(QLatin1String(".sqlite"));
+    return lower.endsWith(QLatin1String(".mdb")) || lower.endsWith(QLatin1String(".accdb")) ||
+           lower.endsWith(QLatin1String(".db")) || lower.endsWith(QLatin1String(".sqlite"));
 }
 
 // Jet DDL type words and the declared types the layer reads back.
@@ -280,7 +280,7 @@ private:
     struct TableName
     {
         QString name;
-        QString schema;  // attached alias or written schema
+        QString schema; // attached alias or written schema
         QString sql;
     };
     TableName tableName();
@@ -303,7 +303,7 @@ private:
     Expr primary();
     Expr nameChain();
     Expr function(const Token& nameToken);
-    QString subquery();  // after '(' SELECT ... up to and including ')'
+    QString subquery(); // after '(' SELECT ... up to and including ')'
     QString exprList();
 
     // --- statements
@@ -331,7 +331,7 @@ private:
     const TranslateOptions* m_options = nullptr;
     int m_i = 0;
     bool m_aggregate = false;
-    QHash<QString, int> m_parameters;  // PARAMETERS names (upper case) -> 1-based number
+    QHash<QString, int> m_parameters; // PARAMETERS names (upper case) -> 1-based number
 };
 
 // ---------------------------------------------------------------- names
@@ -450,9 +450,8 @@ Expr Translator::comparison()
     Expr left = concat();
     for (;;) {
         const Token& t = peek();
-        if (t.kind == TokenKind::Symbol
-            && (t.text == u"=" || t.text == u"<>" || t.text == u"<" || t.text == u">" || t.text == u"<="
-                || t.text == u">=")) {
+        if (t.kind == TokenKind::Symbol && (t.text == u"=" || t.text == u"<>" || t.text == u"<" ||
+                                            t.text == u">" || t.text == u"<=" || t.text == u">=")) {
             const QString op = take().text;
             Expr right = concat();
             const int prec = (op == u"=" || op == u"<>") ? kEquality : kRelation;
@@ -468,18 +467,21 @@ Expr Translator::comparison()
             take();
             const bool negated = acceptWord("NOT");
             expectWord("NULL");
-            left = Expr{wrap(left, kEquality) + (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL")),
+            left = Expr{wrap(left, kEquality) +
+                            (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL")),
                         kEquality};
             continue;
         }
         bool negated = false;
-        if (t.isWord("NOT") && (peek(1).isWord("LIKE") || peek(1).isWord("IN") || peek(1).isWord("BETWEEN"))) {
+        if (t.isWord("NOT") &&
+            (peek(1).isWord("LIKE") || peek(1).isWord("IN") || peek(1).isWord("BETWEEN"))) {
             take();
             negated = true;
         }
         if (acceptWord("LIKE")) {
             Expr pattern = concat();
-            const QString call = QLatin1String("jet_like(") + pattern.sql + QLatin1String(", ") + left.sql + u')';
+            const QString call =
+                QLatin1String("jet_like(") + pattern.sql + QLatin1String(", ") + left.sql + u')';
             left = negated ? Expr{QLatin1String("NOT ") + call, kNot} : Expr{call, kPrimary};
             continue;
         }
@@ -487,8 +489,9 @@ Expr Translator::comparison()
             Expr low = concat();
             expectWord("AND");
             Expr high = concat();
-            left = Expr{wrap(left, kEquality + 1) + (negated ? QLatin1String(" NOT BETWEEN ") : QLatin1String(" BETWEEN "))
-                            + wrap(low, kEquality + 1) + QLatin1String(" AND ") + wrap(high, kEquality + 1),
+            left = Expr{wrap(left, kEquality + 1) +
+                            (negated ? QLatin1String(" NOT BETWEEN ") : QLatin1String(" BETWEEN ")) +
+                            wrap(low, kEquality + 1) + QLatin1String(" AND ") + wrap(high, kEquality + 1),
                         kEquality};
             continue;
         }
@@ -502,7 +505,8 @@ Expr Translator::comparison()
                 expectSymbol(")");
                 list += u')';
             }
-            left = Expr{wrap(left, kEquality + 1) + (negated ? QLatin1String(" NOT IN ") : QLatin1String(" IN ")) + list,
+            left = Expr{wrap(left, kEquality + 1) +
+                            (negated ? QLatin1String(" NOT IN ") : QLatin1String(" IN ")) + list,
                         kEquality};
             continue;
         }
@@ -554,8 +558,8 @@ Expr Translator::intDivision()
     while (acceptSymbol("\\")) {
         Expr right = multiplicative();
         // Jet rounds both operands, then divides without remainder.
-        left = Expr{QLatin1String("(jet_clng(") + left.sql + QLatin1String(") / jet_clng(") + right.sql
-                        + QLatin1String("))"),
+        left = Expr{QLatin1String("(jet_clng(") + left.sql + QLatin1String(") / jet_clng(") + right.sql +
+                        QLatin1String("))"),
                     kPrimary};
     }
     return left;
@@ -571,7 +575,8 @@ Expr Translator::multiplicative()
         } else if (acceptSymbol("/")) {
             Expr right = unary();
             // Jet's / never truncates; SQLite's does for two integers.
-            left = Expr{QLatin1String("CAST(") + left.sql + QLatin1String(" AS REAL) / ") + wrap(right, kMul + 1),
+            left = Expr{QLatin1String("CAST(") + left.sql + QLatin1String(" AS REAL) / ") +
+                            wrap(right, kMul + 1),
                         kMul};
         } else {
             return left;
@@ -586,7 +591,7 @@ Expr Translator::unary()
         Expr inner = unary();
         QString operand = wrap(inner, kUnary);
         if (operand.startsWith(u'-') || operand.startsWith(u'+'))
-            operand.prepend(u' ');  // "--" would open an SQL comment
+            operand.prepend(u' '); // "--" would open an SQL comment
         return Expr{op + operand, kUnary};
     }
     return power();
@@ -666,7 +671,7 @@ Expr Translator::primary()
         const QString upper = t.text.toUpper();
         if (upper == u"TRUE" || upper == u"YES" || upper == u"ON") {
             take();
-            return Expr{QStringLiteral("-1")};  // Jet's True
+            return Expr{QStringLiteral("-1")}; // Jet's True
         }
         if (upper == u"FALSE" || upper == u"NO" || upper == u"OFF") {
             take();
@@ -751,15 +756,15 @@ Expr Translator::function(const Token& nameToken)
         if (args.size() != 3)
             fail(QStringLiteral("IIf takes 3 arguments"));
         // CASE evaluates only the branch it takes, as Jet's IIf in a query does.
-        return Expr{QLatin1String("(CASE WHEN ") + args[0].sql + QLatin1String(" THEN ") + args[1].sql
-                        + QLatin1String(" ELSE ") + args[2].sql + QLatin1String(" END)"),
+        return Expr{QLatin1String("(CASE WHEN ") + args[0].sql + QLatin1String(" THEN ") + args[1].sql +
+                        QLatin1String(" ELSE ") + args[2].sql + QLatin1String(" END)"),
                     kPrimary, false, args[1].text && args[2].text};
     }
     if (upper == u"ISNULL") {
         if (args.size() != 1)
             fail(QStringLiteral("IsNull takes 1 argument"));
-        return Expr{QLatin1String("(CASE WHEN ") + wrap(args[0], kEquality + 1)
-                    + QLatin1String(" IS NULL THEN -1 ELSE 0 END)")};
+        return Expr{QLatin1String("(CASE WHEN ") + wrap(args[0], kEquality + 1) +
+                    QLatin1String(" IS NULL THEN -1 ELSE 0 END)")};
     }
 
     const FunctionInfo* info = findFunction(name);
@@ -805,8 +810,9 @@ QString Translator::select(SelectParts* parts, bool allowInto)
     }
     if (!parts->limit.isEmpty())
         sql += QLatin1String(" LIMIT ") + parts->limit;
-    parts->keysetable = plain && !compound && !parts->distinct && parts->groupBy.isEmpty() && parts->having.isEmpty()
-                        && !m_aggregate && parts->limit.isEmpty() && !parts->tables.isEmpty();
+    parts->keysetable = plain && !compound && !parts->distinct && parts->groupBy.isEmpty() &&
+                        parts->having.isEmpty() && !m_aggregate && parts->limit.isEmpty() &&
+                        !parts->tables.isEmpty();
     m_aggregate = outerAggregate;
     return sql;
 }
@@ -817,7 +823,7 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
     if (acceptWord("DISTINCT"))
         parts->distinct = true;
     else if (!acceptWord("DISTINCTROW"))
-        acceptWord("ALL");  // DISTINCTROW: rows are whole table rows already
+        acceptWord("ALL"); // DISTINCTROW: rows are whole table rows already
 
     QString topCount;
     bool percent = false;
@@ -841,7 +847,8 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
             columns += e.sql;
             if (acceptWord("AS")) {
                 const Token& alias = take();
-                if (alias.kind != TokenKind::Name && alias.kind != TokenKind::Word && alias.kind != TokenKind::String)
+                if (alias.kind != TokenKind::Name && alias.kind != TokenKind::Word &&
+                    alias.kind != TokenKind::String)
                     fail(QStringLiteral("expected a name after AS"));
                 columns += QLatin1String(" AS ") + sqliteName(alias.text);
             }
@@ -1039,7 +1046,8 @@ void Translator::insertStatement()
         QStringList values;
         do {
             const Expr e = expr();
-            values.append(target.schema.isEmpty() ? assigned(target.name, columns.value(values.size()), e) : e.sql);
+            values.append(target.schema.isEmpty() ? assigned(target.name, columns.value(values.size()), e)
+                                                  : e.sql);
         } while (acceptSymbol(","));
         sql += QLatin1String(" VALUES (") + values.join(QLatin1String(", ")) + u')';
         expectSymbol(")");
@@ -1089,8 +1097,8 @@ void Translator::updateStatement()
     do {
         QString column = takeName("a column name");
         if (peek().isSymbol(".") || peek().isSymbol("!")) {
-            if (column.compare(target.name, Qt::CaseInsensitive) != 0
-                && column.compare(targetAlias, Qt::CaseInsensitive) != 0)
+            if (column.compare(target.name, Qt::CaseInsensitive) != 0 &&
+                column.compare(targetAlias, Qt::CaseInsensitive) != 0)
                 fail(QStringLiteral("only columns of %1 can be set").arg(target.name));
             take();
             const Token& part = take();
@@ -1103,8 +1111,8 @@ void Translator::updateStatement()
         if (!first)
             sql += QLatin1String(", ");
         first = false;
-        sql += sqliteName(column) + QLatin1String(" = ")
-               + (target.schema.isEmpty() ? assigned(target.name, column, value) : value.sql);
+        sql += sqliteName(column) + QLatin1String(" = ") +
+               (target.schema.isEmpty() ? assigned(target.name, column, value) : value.sql);
     } while (acceptSymbol(","));
     if (!joined.isEmpty())
         sql += QLatin1String(" FROM ") + joined.join(QLatin1String(", "));
@@ -1146,7 +1154,8 @@ QString Translator::assigned(const QString& table, const QString& column, const 
         return value.sql;
     const QString type = m_options->columnType(table, column);
     double serial = 0;
-    if (type.startsWith(QLatin1String("DATETIME"), Qt::CaseInsensitive) && parseDateText(value.literal, &serial))
+    if (type.startsWith(QLatin1String("DATETIME"), Qt::CaseInsensitive) &&
+        parseDateText(value.literal, &serial))
         return serialText(serial);
     return value.sql;
 }
@@ -1168,7 +1177,7 @@ ColumnType Translator::columnType(bool inAlter)
             fail(QStringLiteral("expected a size"));
         if (allowed)
             size = n.text.toInt();
-        if (acceptSymbol(",")) {  // AUTOINCREMENT(seed, step)
+        if (acceptSymbol(",")) { // AUTOINCREMENT(seed, step)
             if (take().kind != TokenKind::Number)
                 fail(QStringLiteral("expected a number"));
         }
@@ -1208,14 +1217,17 @@ ColumnType Translator::columnType(bool inAlter)
         const char* sqlite;
     };
     static const Simple simple[] = {
-        {"LONG", "INTEGER4"},       {"INTEGER", "INTEGER4"},   {"INT", "INTEGER4"},      {"INTEGER4", "INTEGER4"},
-        {"SHORT", "SMALLINT"},      {"SMALLINT", "SMALLINT"},  {"INTEGER2", "SMALLINT"}, {"BYTE", "BYTE"},
-        {"TINYINT", "BYTE"},        {"INTEGER1", "BYTE"},      {"SINGLE", "SINGLE"},     {"REAL", "SINGLE"},
-        {"FLOAT4", "SINGLE"},       {"IEEESINGLE", "SINGLE"},  {"DOUBLE", "DOUBLE"},     {"FLOAT", "DOUBLE"},
-        {"FLOAT8", "DOUBLE"},       {"NUMBER", "DOUBLE"},      {"NUMERIC", "DOUBLE"},    {"IEEEDOUBLE", "DOUBLE"},
-        {"CURRENCY", "CURRENCY"},   {"MONEY", "CURRENCY"},     {"DATETIME", "DATETIME"}, {"DATE", "DATETIME"},
-        {"TIME", "DATETIME"},       {"TIMESTAMP", "DATETIME"}, {"OLEOBJECT", "LONGBINARY"}, {"LONGBINARY", "LONGBINARY"},
-        {"GENERAL", "LONGBINARY"},  {"IMAGE", "LONGBINARY"},   {"BINARY", "LONGBINARY"},
+        {"LONG", "INTEGER4"},         {"INTEGER", "INTEGER4"},   {"INT", "INTEGER4"},
+        {"INTEGER4", "INTEGER4"},     {"SHORT", "SMALLINT"},     {"SMALLINT", "SMALLINT"},
+        {"INTEGER2", "SMALLINT"},     {"BYTE", "BYTE"},          {"TINYINT", "BYTE"},
+        {"INTEGER1", "BYTE"},         {"SINGLE", "SINGLE"},      {"REAL", "SINGLE"},
+        {"FLOAT4", "SINGLE"},         {"IEEESINGLE", "SINGLE"},  {"DOUBLE", "DOUBLE"},
+        {"FLOAT", "DOUBLE"},          {"FLOAT8", "DOUBLE"},      {"NUMBER", "DOUBLE"},
+        {"NUMERIC", "DOUBLE"},        {"IEEEDOUBLE", "DOUBLE"},  {"CURRENCY", "CURRENCY"},
+        {"MONEY", "CURRENCY"},        {"DATETIME", "DATETIME"},  {"DATE", "DATETIME"},
+        {"TIME", "DATETIME"},         {"TIMESTAMP", "DATETIME"}, {"OLEOBJECT", "LONGBINARY"},
+        {"LONGBINARY", "LONGBINARY"}, {"GENERAL", "LONGBINARY"}, {"IMAGE", "LONGBINARY"},
+        {"BINARY", "LONGBINARY"},
     };
     for (const Simple& s : simple) {
         if (word == QLatin1String(s.jet)) {
@@ -1337,8 +1349,8 @@ void Translator::createStatement()
             }
         } while (acceptSymbol(","));
         expectSymbol(")");
-        m_out.sql = QLatin1String("CREATE TABLE ") + sqliteName(name) + QLatin1String(" (")
-                    + items.join(QLatin1String(", ")) + u')';
+        m_out.sql = QLatin1String("CREATE TABLE ") + sqliteName(name) + QLatin1String(" (") +
+                    items.join(QLatin1String(", ")) + u')';
         return;
     }
     bool unique = acceptWord("UNIQUE");
@@ -1363,8 +1375,8 @@ void Translator::createStatement()
     m_out.kind = StatementKind::CreateIndex;
     m_out.table = table;
     m_out.indexName = index;
-    m_out.sql = QLatin1String(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + sqliteName(table + u'.' + index)
-                + QLatin1String(" ON ") + sqliteName(table) + u' ' + cols;
+    m_out.sql = QLatin1String(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                sqliteName(table + u'.' + index) + QLatin1String(" ON ") + sqliteName(table) + u' ' + cols;
 }
 
 void Translator::dropStatement()
@@ -1405,9 +1417,9 @@ void Translator::alterStatement()
             }
             m_out.kind = StatementKind::CreateIndex;
             m_out.indexName = name;
-            m_out.sql = QLatin1String(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ")
-                        + sqliteName(table + u'.' + name) + QLatin1String(" ON ") + sqliteName(table) + u' '
-                        + indexColumns();
+            m_out.sql = QLatin1String(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                        sqliteName(table + u'.' + name) + QLatin1String(" ON ") + sqliteName(table) + u' ' +
+                        indexColumns();
             return;
         }
         acceptWord("COLUMN");
@@ -1428,8 +1440,8 @@ void Translator::alterStatement()
         acceptWord("COLUMN");
         const QString column = takeName("a field name");
         m_out.kind = StatementKind::AlterTable;
-        m_out.sql = QLatin1String("ALTER TABLE ") + sqliteName(table) + QLatin1String(" DROP COLUMN ")
-                    + sqliteName(column);
+        m_out.sql = QLatin1String("ALTER TABLE ") + sqliteName(table) + QLatin1String(" DROP COLUMN ") +
+                    sqliteName(column);
         return;
     }
     fail(QStringLiteral("expected ADD or DROP (changing a field is not supported)"));
@@ -1473,7 +1485,7 @@ QString Translator::expressionOnly()
     return e.sql;
 }
 
-}  // namespace
+} // namespace
 
 Translation translate(const QString& jetSql)
 {
@@ -1524,4 +1536,4 @@ QString sqliteName(const QString& name)
     return u'"' + s + u'"';
 }
 
-}  // namespace jet
+} // namespace jet

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <stdexcept>
 
@@ -36,8 +35,8 @@ private:
 };
 
 enum class StatementKind {
-    Select,      // SELECT (a plain query, read-only)
-    SelectInto,  // SELECT ... INTO target [IN 'file'] FROM ...
+    Select,     // SELECT (a plain query, read-only)
+    SelectInto, // SELECT ... INTO target [IN 'file'] FROM ...
     Insert,
     Update,
     Delete,
@@ -65,9 +64,10 @@ struct AttachedFile
 // One table (or view) of a SELECT's FROM clause, in FROM order.
 struct TableRef
 {
-    QString name;    // unbracketed table name
-    QString alias;   // the qualifier the translated SQL uses for it (name when no alias), unquoted
-    QString schema;  // attached schema alias (or the schema written before the name), empty for the main database
+    QString name;  // unbracketed table name
+    QString alias; // the qualifier the translated SQL uses for it (name when no alias), unquoted
+    QString
+        schema; // attached schema alias (or the schema written before the name), empty for the main database
 };
 
 // The clauses of a translated SELECT, each already in SQLite syntax and
@@ -75,7 +75,7 @@ struct TableRef
 // these ("SELECT <alias>.rowid ... FROM <from> WHERE <where> ORDER BY <orderBy>").
 struct SelectParts
 {
-    bool keysetable = false;  // one SELECT, no DISTINCT/GROUP BY/aggregate/UNION/TOP, FROM of plain tables
+    bool keysetable = false; // one SELECT, no DISTINCT/GROUP BY/aggregate/UNION/TOP, FROM of plain tables
     bool distinct = false;
     QString columns;
     QString from;
@@ -83,15 +83,15 @@ struct SelectParts
     QString groupBy;
     QString having;
     QString orderBy;
-    QString limit;            // from TOP n
+    QString limit; // from TOP n
     QList<TableRef> tables;
 };
 
 struct Translation
 {
     StatementKind kind = StatementKind::Other;
-    QString sql;                   // SQLite text; for SelectInto, the SELECT part alone
-    QList<AttachedFile> attached;  // files to ATTACH before running sql
+    QString sql;                  // SQLite text; for SelectInto, the SELECT part alone
+    QList<AttachedFile> attached; // files to ATTACH before running sql
     // SelectInto: the new table, and the alias of the file it is created in
     // (empty: the main database).
     QString intoTable;
@@ -152,4 +152,4 @@ QString sqliteName(const QString& name);
 // fails instead of matching nothing. Called on every connection.
 void registerFunctions(sqlite3* db);
 
-}  // namespace jet
+} // namespace jet

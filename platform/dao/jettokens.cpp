@@ -22,7 +22,7 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
-}  // namespace
+} // namespace
 
 QList<Token> tokenize(const QString& sql)
 {
@@ -133,7 +133,7 @@ QList<Token> tokenize(const QString& sql)
             while (j < n && isWordChar(sql.at(j)))
                 ++j;
             if (j < n && sql.at(j) == u'$')
-                ++j;  // Left$, Mid$ ...
+                ++j; // Left$, Mid$ ...
             t.kind = TokenKind::Word;
             t.text = sql.mid(i, j - i);
             i = j;
@@ -167,4 +167,4 @@ QList<Token> tokenize(const QString& sql)
     return tokens;
 }
 
-}  // namespace jet
+} // namespace jet

@@ -8,13 +8,13 @@
 namespace jet {
 
 enum class TokenKind {
-    Word,       // identifier or keyword, as written (may end in '$': Left$)
-    Name,       // [bracketed name], text unescaped
-    String,     // '..' or "..", text unescaped
-    Number,     // 12, 1.5, .5, 2E3, as written
-    Date,       // #...#, serial holds the OLE date
-    Symbol,     // & + - * / \ ^ = <> <= >= < > ( ) , . ! ; 
-    Parameter,  // ?
+    Word,      // identifier or keyword, as written (may end in '$': Left$)
+    Name,      // [bracketed name], text unescaped
+    String,    // '..' or "..", text unescaped
+    Number,    // 12, 1.5, .5, 2E3, as written
+    Date,      // #...#, serial holds the OLE date
+    Symbol,    // & + - * / \ ^ = <> <= >= < > ( ) , . ! ;
+    Parameter, // ?
     End,
 };
 
@@ -22,8 +22,8 @@ struct Token
 {
     TokenKind kind = TokenKind::End;
     QString text;
-    double serial = 0;  // Date
-    int pos = 0;        // offset in the source text
+    double serial = 0; // Date
+    int pos = 0;       // offset in the source text
 
     bool isWord(const char* keyword) const
     {
@@ -40,4 +40,4 @@ struct Token
 // name or comment, a date literal that is not a date, or a stray character.
 QList<Token> tokenize(const QString& sql);
 
-}  // namespace jet
+} // namespace jet

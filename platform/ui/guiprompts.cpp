@@ -5,7 +5,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <cstdio>
 
 namespace {
@@ -154,9 +153,8 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, b
     const QStringList filters = ConvertFileFilter(request.filter);
     if (!filters.isEmpty()) {
         dialog->setNameFilters(filters);
-        const qsizetype index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
-                                    ? request.filterIndex - 1
-                                    : 0;
+        const qsizetype index =
+            request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
         dialog->selectNameFilter(filters.at(index));
     }
     QString suffix = request.defaultExt;

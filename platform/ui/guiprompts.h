@@ -6,7 +6,6 @@
 #include "platform/ui/prompt.h"
 
 #include <QMessageBox>
-
 #include <memory>
 
 class QFileDialog;
@@ -27,8 +26,8 @@ public:
 // button, the icon (a box without one gets the exclamation mark, a Yes/No box
 // the question mark) and plain text, so that data shown in a message is never
 // read as markup.
-std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString& caption,
-                                             unsigned flags, QWidget* parent = nullptr);
+std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString& caption, unsigned flags,
+                                             QWidget* parent = nullptr);
 // The ID* result of a standard button; 0 for a button the boxes never carry.
 int ResultOfButton(QMessageBox::StandardButton button);
 

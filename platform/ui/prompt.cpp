@@ -4,7 +4,6 @@
 #include "res/strings.h"
 
 #include <QRegularExpression>
-
 #include <array>
 
 namespace {
@@ -76,10 +75,7 @@ IPromptService* SetPromptService(IPromptService* service)
     return previous;
 }
 
-ScopedPromptService::ScopedPromptService(IPromptService& service)
-    : m_previous(SetPromptService(&service))
-{
-}
+ScopedPromptService::ScopedPromptService(IPromptService& service) : m_previous(SetPromptService(&service)) {}
 
 ScopedPromptService::~ScopedPromptService()
 {

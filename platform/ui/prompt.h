@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // Message-box type flags and results, with the values the program was
@@ -63,12 +62,12 @@ bool PromptAllowsResult(unsigned flags, int result);
 // own form: "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||".
 struct FileDialogRequest
 {
-    QString title;       // empty: the dialog's own title
-    QString initialDir;  // empty: the current folder
-    QString fileName;    // initial file name
+    QString title;      // empty: the dialog's own title
+    QString initialDir; // empty: the current folder
+    QString fileName;   // initial file name
     QString filter;
-    QString defaultExt;  // without the dot; appended when the typed name has none
-    int filterIndex = 1; // 1-based, as the program counts
+    QString defaultExt;          // without the dot; appended when the typed name has none
+    int filterIndex = 1;         // 1-based, as the program counts
     bool overwritePrompt = true; // save dialogs only
 };
 

@@ -125,7 +125,8 @@ int ScriptedPrompts::MessageBox(const QString& text, const QString& caption, uns
     if (!answer)
         return cautious;
     if (!answer->expectedText.isEmpty() && !text.contains(answer->expectedText)) {
-        Fail(QStringLiteral("message box without the expected text \"%1\": %2").arg(answer->expectedText, text));
+        Fail(QStringLiteral("message box without the expected text \"%1\": %2")
+                 .arg(answer->expectedText, text));
         return cautious;
     }
     if (!PromptAllowsResult(flags, answer->result)) {

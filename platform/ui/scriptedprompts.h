@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QStringList>
-
 #include <functional>
 #include <stdexcept>
 
@@ -25,12 +24,12 @@ public:
     struct Question
     {
         PromptKind kind = PromptKind::Message;
-        QString text;     // message text, or the label of a text input
-        QString caption;  // message caption, or the dialog title
-        unsigned flags = 0;          // message boxes
-        FileDialogRequest file;      // file dialogs
-        QString initialDir;          // folder choice
-        bool masked = false;         // text input
+        QString text;           // message text, or the label of a text input
+        QString caption;        // message caption, or the dialog title
+        unsigned flags = 0;     // message boxes
+        FileDialogRequest file; // file dialogs
+        QString initialDir;     // folder choice
+        bool masked = false;    // text input
     };
 
     using FailureHandler = std::function<void(const QString& message)>;

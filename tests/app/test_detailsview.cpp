@@ -2,8 +2,6 @@
 // written again by hint 8 from the record's id (never from a set the list may
 // have deleted), and the program's own links, followed through a recording
 // opener so nothing is ever launched.
-#include "test_document_fixture.h"
-
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "collection/coinlistview.h"
@@ -11,6 +9,7 @@
 #include "data/collectionitemsset.h"
 #include "data/recordhtml.h"
 #include "platform/ui/scriptedprompts.h"
+#include "test_document_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
-
 #include <memory>
 
 using namespace doctest;
@@ -230,7 +228,8 @@ TEST_F(DetailsViewTest, ExecutableAttachmentsAreNeverRun)
         SCOPED_TRACE(qPrintable(path));
         EXPECT_TRUE(CDetailsView::IsExecutableFile(path));
         prompts->AnswerMessage(IDOK, QDir::toNativeSeparators(path));
-        EXPECT_TRUE(view.OnBeforeNavigate(QUrl(QStringLiteral("corvadinelink:") + recordhtml::LinkTarget(path))));
+        EXPECT_TRUE(
+            view.OnBeforeNavigate(QUrl(QStringLiteral("corvadinelink:") + recordhtml::LinkTarget(path))));
         EXPECT_TRUE(opened.isEmpty());
     }
     EXPECT_TRUE(prompts->Satisfied());
@@ -245,11 +244,8 @@ TEST_F(DetailsViewTest, NoteLinksGoToTheNoteUnlessTheNumberIsZero)
         const char* href;
         QList<qint32> expected;
     } cases[] = {
-        {"notestatuslink:42", {42}},
-        {"notestatuslink:7x", {7}},
-        {"notestatuslink:0", {}},
-        {"notestatuslink:", {}},
-        {"notestatuslink:abc", {}},
+        {"notestatuslink:42", {42}}, {"notestatuslink:7x", {7}}, {"notestatuslink:0", {}},
+        {"notestatuslink:", {}},     {"notestatuslink:abc", {}},
     };
     for (const auto& c : cases) {
         notes.clear();
@@ -290,12 +286,9 @@ TEST_F(DetailsViewTest, OtherAddressesGoToTheDesktopOnlyWhenTheyAreWebOrMail)
         const char* address;
         bool opens;
     } cases[] = {
-        {"https://example.com/notes?id=1", true},
-        {"http://example.com/", true},
-        {"mailto:dealer@example.com", true},
-        {"file:///bin/sh", false},
-        {"javascript:alert(1)", false},
-        {"about:blank", false},
+        {"https://example.com/notes?id=1", true}, {"http://example.com/", true},
+        {"mailto:dealer@example.com", true},      {"file:///bin/sh", false},
+        {"javascript:alert(1)", false},           {"about:blank", false},
     };
     for (const auto& c : cases) {
         opened.clear();
@@ -322,7 +315,8 @@ TEST_F(DetailsViewTest, StatusTextOfHoveredAddresses)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CDetailsView::StatusTextFor(QString::fromLatin1(c.address)), QString::fromUtf8(c.text)) << c.address;
+        EXPECT_EQ(CDetailsView::StatusTextFor(QString::fromLatin1(c.address)), QString::fromUtf8(c.text))
+            << c.address;
 
     QString shown = QStringLiteral("unchanged");
     QObject::connect(&view, &CDetailsView::statusTextChanged, [&](const QString& text) { shown = text; });
@@ -350,5 +344,6 @@ TEST_F(DetailsViewTest, ContextMenuGreysItsItemsWithoutARecord)
     EXPECT_EQ(enabledItems(), QStringList{QStringLiteral("Select All")});
     view.OnEditSelectAll();
     EXPECT_FALSE(view.GetSelectedText().isEmpty());
-    EXPECT_EQ(enabledItems(), (QStringList{QStringLiteral("Copy to Clipboard"), QStringLiteral("Select All")}));
+    EXPECT_EQ(enabledItems(),
+              (QStringList{QStringLiteral("Copy to Clipboard"), QStringLiteral("Select All")}));
 }

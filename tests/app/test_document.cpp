@@ -1,8 +1,6 @@
 // The document: the notes query of a selected folder (run against a file whose
 // countries, denominations and statuses carry apostrophes and ";"), listing a
 // folder in a real notes list, and the update hints reaching the views.
-#include "test_document_fixture.h"
-
 #include "app/collectdoc.h"
 #include "collection/coinlistview.h"
 #include "collection/headermgr.h"
@@ -10,6 +8,7 @@
 #include "collection/viewbynodes.h"
 #include "data/collectionitemsset.h"
 #include "platform/ui/scriptedprompts.h"
+#include "test_document_fixture.h"
 
 #include <functional>
 #include <memory>
@@ -74,7 +73,7 @@ struct FolderCase
     QString country;
     QString denomination;
     qint32 typeId;
-    QList<qint32> ids;        // notes of that folder in "My Collection"
+    QList<qint32> ids; // notes of that folder in "My Collection"
     const char* caption;
 };
 
@@ -82,14 +81,34 @@ QList<FolderCase> FolderCases()
 {
     return {
         {"collection", NodeKind::Collection, {}, {}, 0, {1, 3, 4, 5, 7, 9}, " My Collection"},
-        {"country with apostrophe", NodeKind::Country, kIvoire, {}, 0, {1, 3},
+        {"country with apostrophe",
+         NodeKind::Country,
+         kIvoire,
+         {},
+         0,
+         {1, 3},
          " My Collection -> Côte d'Ivoire"},
-        {"denomination with apostrophes", NodeKind::Denomination, kIvoire, kFrancs, 0, {1},
+        {"denomination with apostrophes",
+         NodeKind::Denomination,
+         kIvoire,
+         kFrancs,
+         0,
+         {1},
          " My Collection -> Côte d'Ivoire -> 1000 Francs d'Afrique"},
         // "$1" exists under Canada too: only the United States notes list.
-        {"denomination shared by two countries", NodeKind::Denomination, QStringLiteral("United States"),
-         QStringLiteral("$1"), 0, {5, 7, 9}, " My Collection -> United States -> $1"},
-        {"type", NodeKind::Type, QStringLiteral("United States"), QStringLiteral("$1"), 5, {7, 9},
+        {"denomination shared by two countries",
+         NodeKind::Denomination,
+         QStringLiteral("United States"),
+         QStringLiteral("$1"),
+         0,
+         {5, 7, 9},
+         " My Collection -> United States -> $1"},
+        {"type",
+         NodeKind::Type,
+         QStringLiteral("United States"),
+         QStringLiteral("$1"),
+         5,
+         {7, 9},
          " My Collection -> United States -> $1 -> Federal Reserve Note"},
         {"type with apostrophes", NodeKind::Type, kIvoire, kFrancs, 1, {1}, nullptr},
     };
@@ -197,8 +216,9 @@ TEST_F(DocumentTest, SavedQueryIsCutAtItsFirstSemicolonOutsideText)
 {
     CCollectDoc doc;
     CCollectionItemsSet set(Db());
-    const QString kept = QStringLiteral("SELECT [My Collection].* FROM [My Collection] WHERE [Status] = 'a;b' OR "
-                                        "[Status] = 'Collector''s Pick'");
+    const QString kept =
+        QStringLiteral("SELECT [My Collection].* FROM [My Collection] WHERE [Status] = 'a;b' OR "
+                       "[Status] = 'Collector''s Pick'");
     CQuery query(QStringLiteral("Odd ones"), kept + QStringLiteral(";DELETE * FROM [My Collection]"));
     QString sql;
     doc.GetItemsSql(sql, &query, &set, false);
@@ -381,7 +401,7 @@ TEST_F(DocumentTest, HintsReachEveryViewButTheSender)
     doc.AddView(&a);
     doc.AddView(&b);
     doc.AddView(&c);
-    doc.AddView(&b);  // once only
+    doc.AddView(&b); // once only
     EXPECT_EQ(doc.GetViews().size(), 3);
     EXPECT_EQ(b.GetDocument(), &doc);
 

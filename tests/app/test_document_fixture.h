@@ -13,12 +13,10 @@
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <QList>
 #include <QString>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace doctest {

@@ -1,8 +1,6 @@
 // The document inside a main window: which page is active decides the
 // selection it answers with, the caption goes to the caption bar, a saved
 // note updates the list it belongs in, and a reload rebuilds the tree.
-#include "test_document_fixture.h"
-
 #include "app/captionbar.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
@@ -11,9 +9,9 @@
 #include "collection/headermgr.h"
 #include "data/collectionitemsset.h"
 #include "platform/ui/scriptedprompts.h"
+#include "test_document_fixture.h"
 
 #include <QApplication>
-
 #include <memory>
 
 using namespace doctest;
@@ -86,11 +84,11 @@ TEST_F(DocumentFrameTest, ASavedNoteUpdatesTheListItBelongsIn)
         qint32 id;
         qint32 typeId;
         qint32 collectionId;
-        int count;  // the list's rows afterwards
+        int count; // the list's rows afterwards
     } cases[] = {
-        {20, 4, kMine, 4},   // a United States note in this collection: listed
-        {21, 3, kMine, 4},   // Canada: another folder
-        {22, 5, kOther, 4},  // another collection
+        {20, 4, kMine, 4},  // a United States note in this collection: listed
+        {21, 3, kMine, 4},  // Canada: another folder
+        {22, 5, kOther, 4}, // another collection
     };
     for (const Case& c : cases) {
         Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) "
@@ -127,7 +125,8 @@ TEST_F(DocumentFrameTest, ReloadRebuildsTheTreeFromTheReopenedFile)
 {
     frame->ShowCollectionsPane(false);
     ASSERT_TRUE(doc->ShowCollectionObject(mine, false));
-    Exec(QStringLiteral("INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (5, 'New Box', 0)"));
+    Exec(QStringLiteral(
+        "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (5, 'New Box', 0)"));
 
     doc->ReleaseRecordsets();
     EXPECT_EQ(List()->GetRecordSet(), nullptr);

@@ -11,9 +11,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QPointer>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcut>
 #include <QToolBar>
 
@@ -121,7 +121,8 @@ TEST_F(FrameTest, CaptionBarStartsWithItsTextAndTakesTheListedFolder)
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     CCaptionBar* bar = frame->GetCaptionBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(bar->GetImageToolTip().contains(QStringLiteral("Here is an informational message for the user.")));
+    EXPECT_TRUE(
+        bar->GetImageToolTip().contains(QStringLiteral("Here is an informational message for the user.")));
 
     frame->SetCaptionText(QStringLiteral("Bob's Box"));
     EXPECT_EQ(bar->GetText(), QStringLiteral("Bob's Box"));
@@ -165,8 +166,9 @@ TEST_F(FrameTest, MenusAndToolbarCarryTheirCommandIds)
     QStringList titles;
     for (QAction* top : frame->menuBar()->actions())
         titles << top->text();
-    EXPECT_EQ(titles, QStringList({QStringLiteral("&File"), QStringLiteral("&Actions"), QStringLiteral("&View"),
-                                   QStringLiteral("&Tools"), QStringLiteral("&Reporting"), QStringLiteral("&Help")}));
+    EXPECT_EQ(titles,
+              QStringList({QStringLiteral("&File"), QStringLiteral("&Actions"), QStringLiteral("&View"),
+                           QStringLiteral("&Tools"), QStringLiteral("&Reporting"), QStringLiteral("&Help")}));
 
     QList<int> toolbarIds;
     for (QAction* action : frame->GetToolBar()->actions())
@@ -204,7 +206,8 @@ TEST_F(FrameTest, CommandsWithoutAHandlerAreDisabledAndDoNothing)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     frame->UpdateCommandUI();
-    for (int id : {cmd::ID_PREFERENCES, cmd::ID_TYPES_MANAGER, cmd::ID_PURCHASES_REPORT, cmd::ID_ADD_DEALER}) {
+    for (int id :
+         {cmd::ID_PREFERENCES, cmd::ID_TYPES_MANAGER, cmd::ID_PURCHASES_REPORT, cmd::ID_ADD_DEALER}) {
         ASSERT_NE(frame->FindAction(id), nullptr) << id;
         EXPECT_FALSE(frame->FindAction(id)->isEnabled()) << id;
         EXPECT_FALSE(frame->OnCommand(id)) << id;
@@ -213,7 +216,8 @@ TEST_F(FrameTest, CommandsWithoutAHandlerAreDisabledAndDoNothing)
     // A handler connected later enables its command and runs from the menu.
     int runs = 0;
     bool allowed = true;
-    frame->SetCommandHandler(cmd::ID_PREFERENCES, [&runs] { ++runs; }, [&allowed] { return allowed; });
+    frame->SetCommandHandler(
+        cmd::ID_PREFERENCES, [&runs] { ++runs; }, [&allowed] { return allowed; });
     EXPECT_TRUE(frame->FindAction(cmd::ID_PREFERENCES)->isEnabled());
     frame->FindAction(cmd::ID_PREFERENCES)->trigger();
     EXPECT_EQ(runs, 1);

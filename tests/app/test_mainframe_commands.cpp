@@ -2,16 +2,15 @@
 // type folder of the collections tree from elsewhere in the program.
 #include "app/commands.h"
 #include "app/navigationbar.h"
-#include "data/displayrecord.h"
-#include "collection/collfoldertree.h"
 #include "collection/coincollobject.h"
+#include "collection/collfoldertree.h"
 #include "collection/mdlistview.h"
+#include "data/displayrecord.h"
 #include "platform/ui/scriptedprompts.h"
 #include "test_mainframe_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
-
 #include <algorithm>
 
 namespace frametest {
@@ -48,7 +47,8 @@ TEST_F(FrameTest, NewCollectionCommandAddsTheNamedCollection)
     EXPECT_EQ(frame->GetActiveNavigationPage(), CMainFrame::kCollectionsPage);
 
     CDaoRecordset rs(theApp().GetDatabase());
-    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT [Name] FROM [Collections] WHERE [CollectionID] > 3 AND [Type] = 0"));
+    rs.Open(dbOpenSnapshot,
+            QStringLiteral("SELECT [Name] FROM [Collections] WHERE [CollectionID] > 3 AND [Type] = 0"));
     ASSERT_FALSE(rs.IsEOF());
     EXPECT_EQ(rs.GetFieldValue(0).toQVariant().toString(), QStringLiteral("Anna Albums"));
 }

@@ -12,11 +12,9 @@
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QString>
-
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace frametest {
@@ -55,16 +53,20 @@ protected:
             "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (12, 2, '1934')",
             // Collection 1: quantities 2 + 3 + 1, paid 10.50 + 4.25 (one unpaid),
             // values 5.00 x 2 + 1.50 x 3 (one without value).
-            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount Paid], "
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount "
+            "Paid], "
             "[Current Value]) VALUES (1, 1, 11, 1, 2, 10.5, 5)",
-            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount Paid], "
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount "
+            "Paid], "
             "[Current Value]) VALUES (2, 2, 12, 1, 3, 4.25, 1.5)",
             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity]) "
             "VALUES (3, 2, 12, 1, 1)",
             // Collection 2 and the trash can must not count in collection 1's totals.
-            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount Paid], "
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount "
+            "Paid], "
             "[Current Value]) VALUES (4, 1, 11, 2, 7, 100, 100)",
-            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount Paid], "
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [Amount "
+            "Paid], "
             "[Current Value]) VALUES (5, 1, 11, 99, 9, 900, 900)",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QRegularExpression>
-
 #include <optional>
 
 namespace frametest {
@@ -58,8 +57,8 @@ TEST_P(DetailRowTest, StoredDetailHeightOrAQuarterOfTheClient)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, DetailRowTest,
-                         ::testing::Values(DetailCase{"missing", std::nullopt, true}, DetailCase{"zero", 0, true},
-                                           DetailCase{"negative", -40, true},
+                         ::testing::Values(DetailCase{"missing", std::nullopt, true},
+                                           DetailCase{"zero", 0, true}, DetailCase{"negative", -40, true},
                                            DetailCase{"above the client", 1000000, true},
                                            DetailCase{"the client height", 2000000, false},
                                            DetailCase{"ordinary", 120, false}, DetailCase{"one", 1, false}));
@@ -120,10 +119,12 @@ TEST_F(FrameTest, ClosingSavesTheRowsAndTheWindowPlacement)
 
     EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("Row0Y")), 260);
     EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("DetailSplitterY")), lower);
-    EXPECT_EQ(Settings::ReadString(kKey, QStringLiteral("CurrencyConversion")), QStringLiteral("       1.250"));
+    EXPECT_EQ(Settings::ReadString(kKey, QStringLiteral("CurrencyConversion")),
+              QStringLiteral("       1.250"));
     EXPECT_TRUE(Settings::HasEntry(kKey, QStringLiteral("ListWidth")));
     EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("ValueMode")), theApp().GetValueMode());
-    const QString placement = Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos"));
+    const QString placement =
+        Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos"));
     const QRegularExpression form(
         QStringLiteral("^0, 1, -1, -1, -1, -1, (-?\\d+), (-?\\d+) (-?\\d+) (-?\\d+)$"));
     const QRegularExpressionMatch m = form.match(placement);

@@ -38,11 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"\\\\host\\pictures\\2020\\note.jpg", "", "\\2020\\", "note", ".jpg"},
                       PathCase{"\\\\host\\pictures\\note.jpg", "", "\\", "note", ".jpg"},
                       // A server without a share, or a share with nothing after it.
-                      PathCase{"\\\\host", "", "", "host", ""}, PathCase{"\\\\host\\share", "", "", "share", ""},
-                      PathCase{"\\\\", "", "", "", ""},
+                      PathCase{"\\\\host", "", "", "host", ""},
+                      PathCase{"\\\\host\\share", "", "", "share", ""}, PathCase{"\\\\", "", "", "", ""},
                       // Native paths of this platform.
-                      PathCase{"/home/anna/Marrowdale/Images/1934 $1.png", "", "/home/anna/Marrowdale/Images/",
-                               "1934 $1", ".png"},
+                      PathCase{"/home/anna/Marrowdale/Images/1934 $1.png", "",
+                               "/home/anna/Marrowdale/Images/", "1934 $1", ".png"},
                       PathCase{"/home/anna/.hidden", "", "/home/anna/", "", ".hidden"},
                       PathCase{"/home/anna.d/readme", "", "/home/anna.d/", "readme", ""},
                       PathCase{"note.JPG", "", "", "note", ".JPG"}, PathCase{"", "", "", "", ""}));
@@ -56,7 +56,8 @@ TEST(PathSplitter, LongPartsAreCutToTheirBuffers)
     EXPECT_EQ(split.GetName(), QString(CPathSplitter::kMaxName, QLatin1Char('n')));
     EXPECT_EQ(split.GetDirectory(), QStringLiteral("\\a\\"));
 
-    const QString longFolder = QStringLiteral("/") + QString(515, QLatin1Char('f')) + QStringLiteral("/x.txt");
+    const QString longFolder =
+        QStringLiteral("/") + QString(515, QLatin1Char('f')) + QStringLiteral("/x.txt");
     const CPathSplitter cut(longFolder);
     EXPECT_EQ(cut.GetDirectory().size(), CPathSplitter::kMaxDirectory);
 }

@@ -2,12 +2,11 @@
 // sizes, and replacing the view of a pane.
 #include "app/splitter.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTextEdit>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -89,7 +88,8 @@ TEST(Splitter, ReplaceViewWithoutAViewToPutDoesNothing)
     CSplitter splitter(Qt::Horizontal);
     auto* first = new ListPane;
     splitter.addWidget(first);
-    EXPECT_FALSE(splitter.ReplaceView(0, typeid(OtherPane), [] { return static_cast<QWidget*>(nullptr); }, true));
+    EXPECT_FALSE(splitter.ReplaceView(
+        0, typeid(OtherPane), [] { return static_cast<QWidget*>(nullptr); }, true));
     EXPECT_EQ(splitter.GetPane(0), first);
     EXPECT_FALSE(splitter.ReplaceView<OtherPane>(5, true));
 }

@@ -120,7 +120,8 @@ TEST_F(FrameTest, IdleRefreshSumsAgainAfterAnotherListOrAHint)
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("7 Items"));
 
     // A change of the same rows is summed once the document tells the views.
-    ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 11 WHERE [ID] = 4")));
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 11 WHERE [ID] = 4")));
     doc->UpdateAllViews(nullptr, kHintRedrawDetails);
     frame->RefreshStatusPanesIfChanged();
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("11 Items"));

@@ -3,13 +3,11 @@
 #include "app/progressdlg.h"
 #include "res/strings.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPushButton>
-
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -35,16 +33,17 @@ TEST_P(PercentTable, FormatsTheShareOfTheRange)
 
 INSTANTIATE_TEST_SUITE_P(
     Progress, PercentTable,
-    ::testing::Values(PercentCase{0, 0, 100, QStringLiteral("0%")}, PercentCase{42, 0, 100, QStringLiteral("42%")},
-                      PercentCase{99, 0, 100, QStringLiteral("99%")}, PercentCase{100, 0, 100, QStringLiteral("100%")},
-                      // Beyond the upper bound the figure wraps; exactly 200 wraps to 0.
-                      PercentCase{120, 0, 100, QStringLiteral("20%")}, PercentCase{200, 0, 100, QStringLiteral("0%")},
-                      // Integer arithmetic truncating toward zero.
-                      PercentCase{2, 0, 3, QStringLiteral("66%")}, PercentCase{7, 0, 3, QStringLiteral("33%")},
-                      PercentCase{3, 1, 4, QStringLiteral("66%")}, PercentCase{-5, -10, 10, QStringLiteral("25%")},
-                      PercentCase{10, 10, 20, QStringLiteral("0%")},
-                      // An empty range shows nothing.
-                      PercentCase{5, 0, 0, std::nullopt}, PercentCase{7, 7, 7, std::nullopt}));
+    ::testing::Values(
+        PercentCase{0, 0, 100, QStringLiteral("0%")}, PercentCase{42, 0, 100, QStringLiteral("42%")},
+        PercentCase{99, 0, 100, QStringLiteral("99%")}, PercentCase{100, 0, 100, QStringLiteral("100%")},
+        // Beyond the upper bound the figure wraps; exactly 200 wraps to 0.
+        PercentCase{120, 0, 100, QStringLiteral("20%")}, PercentCase{200, 0, 100, QStringLiteral("0%")},
+        // Integer arithmetic truncating toward zero.
+        PercentCase{2, 0, 3, QStringLiteral("66%")}, PercentCase{7, 0, 3, QStringLiteral("33%")},
+        PercentCase{3, 1, 4, QStringLiteral("66%")}, PercentCase{-5, -10, 10, QStringLiteral("25%")},
+        PercentCase{10, 10, 20, QStringLiteral("0%")},
+        // An empty range shows nothing.
+        PercentCase{5, 0, 0, std::nullopt}, PercentCase{7, 7, 7, std::nullopt}));
 
 TEST(ProgressDlg, CaptionIdZeroTakesTheDefaultString)
 {

@@ -5,14 +5,13 @@
 #include "app/propertysheet.h"
 #include "platform/ui/prompt.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -136,8 +135,8 @@ TEST_F(PropertySheetTest, ApplySavesEveryPageLastToFirstAndStaysOpen)
     log.clear();
     ASSERT_NE(sheet.GetButtonBox()->button(QDialogButtonBox::Apply), nullptr);
     sheet.GetButtonBox()->button(QDialogButtonBox::Apply)->click();
-    EXPECT_EQ(OkCalls(),
-              QStringList({QStringLiteral("Notes:ok"), QStringLiteral("Pictures:ok"), QStringLiteral("General:ok")}));
+    EXPECT_EQ(OkCalls(), QStringList({QStringLiteral("Notes:ok"), QStringLiteral("Pictures:ok"),
+                                      QStringLiteral("General:ok")}));
     EXPECT_TRUE(sheet.isVisible());
     // Pages never opened were saved without being created.
     EXPECT_FALSE(pages[2]->IsCreated());

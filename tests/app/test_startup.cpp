@@ -9,21 +9,19 @@
 #include "app/splash.h"
 #include "collection/collection.h"
 #include "collection/collectionmgr.h"
-#include "collection/qtreecontrol.h"
 #include "collection/headermgr.h"
 #include "collection/mdlistview.h"
+#include "collection/qtreecontrol.h"
 #include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -295,9 +293,9 @@ TEST_F(Startup, AutomaticBackupFollowsTheStartCounter)
         quint32 counted;
         int backups;
     } cases[] = {
-        {"5", "4", 5u, 1},    // the counter reaches the interval
-        {"5", "5", 6u, 1},    // and every later exit backs up again
-        {"5", "3", 4u, 0},    // not yet
+        {"5", "4", 5u, 1},     // the counter reaches the interval
+        {"5", "5", 6u, 1},     // and every later exit backs up again
+        {"5", "3", 4u, 0},     // not yet
         {"0", "100", 101u, 0}, // no automatic backup at all
     };
     for (const auto& c : cases) {
@@ -342,4 +340,4 @@ TEST_F(Startup, StartingTwiceCountsBothStarts)
     }
 }
 
-}  // namespace
+} // namespace

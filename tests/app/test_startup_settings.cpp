@@ -6,12 +6,10 @@
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFileInfo>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -103,7 +101,8 @@ TEST_F(StartupSettings, EmptyOrMissingFolderTakesTheCreatedDefault)
             if (setup != NoKey)
                 MakeKeyExist();
             else
-                ASSERT_TRUE(QFile::remove(home().settingsFile()) || !QFileInfo::exists(home().settingsFile()));
+                ASSERT_TRUE(QFile::remove(home().settingsFile()) ||
+                            !QFileInfo::exists(home().settingsFile()));
 
             CCollectApp app;
             EXPECT_EQ(c.load(app), setup != NoKey);
@@ -204,9 +203,9 @@ TEST_F(StartupSettings, CurrencyFactorReadsTheLeadingNumberAndNeverZero)
         const char* stored;
         double expected;
     } cases[] = {
-        {"0.75", 0.75},       {"       1.000", 1.0}, {"  2.500", 2.5}, {"1.5 per unit", 1.5},
-        {"0", 1.0},           {"0.000", 1.0},        {"letters", 1.0}, {"", 1.0},
-        {"-0.5", -0.5},       {".25", 0.25},         {"3e2", 300.0},   {"1,25", 1.0},
+        {"0.75", 0.75}, {"       1.000", 1.0}, {"  2.500", 2.5}, {"1.5 per unit", 1.5},
+        {"0", 1.0},     {"0.000", 1.0},        {"letters", 1.0}, {"", 1.0},
+        {"-0.5", -0.5}, {".25", 0.25},         {"3e2", 300.0},   {"1,25", 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -264,11 +263,8 @@ TEST_F(StartupSettings, StartCounterCountsFromTheStoredValue)
         std::optional<QString> stored;
         quint32 expected;
     } cases[] = {
-        {QStringLiteral("4"), 5u},
-        {std::nullopt, 1u},
-        {QStringLiteral("garbage"), 1u},
-        {QStringLiteral("0"), 1u},
-        {QStringLiteral("99"), 100u},
+        {QStringLiteral("4"), 5u}, {std::nullopt, 1u},           {QStringLiteral("garbage"), 1u},
+        {QStringLiteral("0"), 1u}, {QStringLiteral("99"), 100u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.value_or("-").toStdString());
@@ -349,4 +345,4 @@ TEST_F(StartupSettings, FolderChooserChangesTheFolderOnlyWhenConfirmed)
     EXPECT_TRUE(prompts.Satisfied());
 }
 
-}  // namespace
+} // namespace

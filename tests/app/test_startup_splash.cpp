@@ -3,12 +3,11 @@
 // takes it down.
 #include "app/splash.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -124,7 +123,8 @@ TEST_F(SplashWindow, LeftButtonDragsTheWindowAndAClickDoesNotHideIt)
     const QPointF local(10, 10);
     const QPointF global = QPointF(wnd.mapToGlobal(local.toPoint()));
 
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(&wnd, &press);
     const QPointF moved = global + QPointF(30, 20);
     QMouseEvent move(QEvent::MouseMove, local + QPointF(30, 20), moved, Qt::NoButton, Qt::LeftButton,
@@ -168,4 +168,4 @@ TEST_F(SplashWindow, OwnerTakesTheWindowDownWhenStartupEndsEarly)
     EXPECT_TRUE(VisibleSplashWindows().isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -19,12 +19,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
-
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <map>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -72,7 +70,10 @@ public:
         m_items.erase(item);
     }
     void SetItemData(Handle item, CCoinCollObject* node) override { m_items[item].node = node; }
-    CCoinCollObject* GetItemData(Handle item) const override { return Find(item) ? Find(item)->node : nullptr; }
+    CCoinCollObject* GetItemData(Handle item) const override
+    {
+        return Find(item) ? Find(item)->node : nullptr;
+    }
     void SetItemImage(Handle item, int image, int selectedImage) override
     {
         m_items[item].image = image;
@@ -198,8 +199,9 @@ protected:
     qint32 AddNote(qint32 collectionId, qint32 typeId, qint32 varietyId, const QString& grade = QString(),
                    bool userValue = false, double value = 1.0)
     {
-        Exec(QStringLiteral("INSERT INTO [My Collection] ([CollectionId], [TypeID], [VarietyID], [Quantity], [Grade], "
-                            "[UserValue], [Current Value]) VALUES (%1, %2, %3, 1, %4, %5, %6)")
+        Exec(QStringLiteral(
+                 "INSERT INTO [My Collection] ([CollectionId], [TypeID], [VarietyID], [Quantity], [Grade], "
+                 "[UserValue], [Current Value]) VALUES (%1, %2, %3, 1, %4, %5, %6)")
                  .arg(collectionId)
                  .arg(typeId)
                  .arg(varietyId)
@@ -298,7 +300,7 @@ TEST_F(CollectionMgrTest, DefaultCollectionRule)
     struct Case
     {
         const char* what;
-        QStringList rows;  // after clearing [Collections], in row order
+        QStringList rows; // after clearing [Collections], in row order
         QString expectedDefault;
     };
     const Case cases[] = {
@@ -391,7 +393,8 @@ TEST_F(CollectionMgrTest, SavingWritesTheCurrentCollectionsLabel)
 
     mgr.SetCurrentCollection(mgr.FindCollection(kWantId));
     mgr.SaveLastCollection();
-    EXPECT_EQ(Settings::GetProfileString(QString(), QStringLiteral("LastCollection")), QStringLiteral("Want List"));
+    EXPECT_EQ(Settings::GetProfileString(QString(), QStringLiteral("LastCollection")),
+              QStringLiteral("Want List"));
 
     CCollectionMgr next;
     ASSERT_TRUE(next.LoadCollections());
@@ -407,7 +410,7 @@ TEST_F(CollectionMgrTest, FillingBuildsTheBranchOfEachCollectionsNoteTypes)
     AddNote(kMyCollectionId, kType1928, kVariety1928);
     AddNote(kMyCollectionId, kTypeTwo, 0);
     AddNote(kMyCollectionId, 0, 0);  // no type: no node
-    AddNote(kTrashId, kType1934, 0);  // the trash can shows no types
+    AddNote(kTrashId, kType1934, 0); // the trash can shows no types
 
     CCollectionMgr mgr;
     ASSERT_TRUE(mgr.LoadCollections());
@@ -458,7 +461,7 @@ TEST_F(CollectionMgrTest, AddingATypeMakesOnlyTheMissingLevels)
 
     ASSERT_TRUE(mine->AddTypeById(kType1928));
     ASSERT_TRUE(mine->AddTypeById(kType1934));
-    ASSERT_TRUE(mine->AddTypeById(kType1934));  // already there: nothing new
+    ASSERT_TRUE(mine->AddTypeById(kType1934)); // already there: nothing new
     EXPECT_TRUE(tree.Find(mineItem)->expanded);
     const auto us = tree.ChildByText(mineItem, QStringLiteral("United States"));
     ASSERT_NE(us, 0u);
@@ -565,7 +568,8 @@ TEST_F(CollectionMgrTest, NewCollectionStripsTheNameAndShowsTheCollection)
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
 
-    CCollection* created = mgr.NewCollection(QStringLiteral("John's *Best*"), QStringLiteral("notes 'n' such"), 0);
+    CCollection* created =
+        mgr.NewCollection(QStringLiteral("John's *Best*"), QStringLiteral("notes 'n' such"), 0);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->GetName(), QStringLiteral("Johns Best"));
     EXPECT_EQ(mgr.GetFirstCollection(), created);
@@ -573,12 +577,15 @@ TEST_F(CollectionMgrTest, NewCollectionStripsTheNameAndShowsTheCollection)
     const qint32 id = created->GetID();
     EXPECT_EQ(QueryText(QStringLiteral("SELECT [Name] FROM [Collections] WHERE [CollectionID] = %1").arg(id)),
               QStringLiteral("Johns Best"));
-    EXPECT_EQ(QueryText(QStringLiteral("SELECT [Comments] FROM [Collections] WHERE [CollectionID] = %1").arg(id)),
-              QStringLiteral("notes 'n' such"));
+    EXPECT_EQ(
+        QueryText(QStringLiteral("SELECT [Comments] FROM [Collections] WHERE [CollectionID] = %1").arg(id)),
+        QStringLiteral("notes 'n' such"));
     EXPECT_EQ(created->GetWhereClause(),
               QStringLiteral("Select * From [My Collection] WHERE [CollectionId] = %1;").arg(id));
-    EXPECT_EQ(created->GetWhereClause(), mgr.FindCollection(kMyCollectionId)->GetWhereClause().replace(
-                                             QStringLiteral("= 3;"), QStringLiteral("= %1;").arg(id)));
+    EXPECT_EQ(created->GetWhereClause(),
+              mgr.FindCollection(kMyCollectionId)
+                  ->GetWhereClause()
+                  .replace(QStringLiteral("= 3;"), QStringLiteral("= %1;").arg(id)));
 
     // Its item is in the tree, sorted among the others, and selected.
     EXPECT_EQ(tree.ChildTexts(0), (QStringList{"Johns Best", "My Collection", "Want List", "Deleted Items"}));
@@ -652,14 +659,17 @@ TEST_F(CollectionMgrTest, DeletingACollectionMovesItsNotesToTheTrashCan)
     mgr.SetCurrentNode(doomed->GetCountries().first());
 
     ASSERT_TRUE(doomed->DeleteNode());
-    EXPECT_FALSE(QueryLong(QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [CollectionID] = %1")
-                               .arg(alpha))
-                     .has_value());
+    EXPECT_FALSE(
+        QueryLong(
+            QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [CollectionID] = %1").arg(alpha))
+            .has_value());
     for (qint32 note : {a1, a2})
-        EXPECT_EQ(*QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(note)),
+        EXPECT_EQ(*QueryLong(
+                      QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(note)),
                   kTrashId);
-    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(kept)),
-              kMyCollectionId);
+    EXPECT_EQ(
+        *QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(kept)),
+        kMyCollectionId);
     EXPECT_EQ(mgr.FindCollection(alpha), nullptr);
     EXPECT_EQ(mgr.GetCurrentCollection(), nullptr);
     EXPECT_EQ(mgr.GetCurrentNode(), nullptr);
@@ -691,12 +701,13 @@ TEST_F(CollectionMgrTest, AFailedDeleteLeavesTheNotesWhereTheyWere)
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
-    m_prompts.AnswerMessage(IDOK);  // the engine's error
+    m_prompts.AnswerMessage(IDOK); // the engine's error
     EXPECT_FALSE(mgr.DeleteCollection(alpha));
     EXPECT_TRUE(m_prompts.Satisfied());
     // The move of the notes was undone with the failed delete.
-    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(note)),
-              alpha);
+    EXPECT_EQ(
+        *QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(note)),
+        alpha);
     EXPECT_NE(mgr.FindCollection(alpha), nullptr);
 }
 
@@ -711,8 +722,9 @@ TEST_F(CollectionMgrTest, WithoutATrashCanNothingIsDeleted)
 
     m_prompts.AnswerMessage(IDOK, QStringLiteral("Deleted Items"));
     EXPECT_FALSE(mgr.DeleteCollection(alpha));
-    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(note)),
-              alpha);
+    EXPECT_EQ(
+        *QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(note)),
+        alpha);
     EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [Collections]")), 4);
 }
 
@@ -721,9 +733,10 @@ TEST_F(CollectionMgrTest, WithoutATrashCanNothingIsDeleted)
 TEST_F(CollectionMgrTest, ApplyValuesSkipsUserValuesUnlessTold)
 {
     // Amounts compared in ten-thousandths.
-    const qint32 vf = QueryLong(QStringLiteral("SELECT [VF] * 10000 FROM [MDVal~1] WHERE [VarietyID] = %1")
-                                    .arg(kVariety1928))
-                          .value_or(0);
+    const qint32 vf =
+        QueryLong(
+            QStringLiteral("SELECT [VF] * 10000 FROM [MDVal~1] WHERE [VarietyID] = %1").arg(kVariety1928))
+            .value_or(0);
     ASSERT_GT(vf, 10000) << "the starter table prices the variety in VF above 1.00";
 
     struct Case
@@ -736,9 +749,12 @@ TEST_F(CollectionMgrTest, ApplyValuesSkipsUserValuesUnlessTold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Exec(QStringLiteral("DELETE * FROM [My Collection]"));
-        const qint32 plain = AddNote(kMyCollectionId, kType1928, kVariety1928, QStringLiteral("VF"), false, 1.0);
-        const qint32 user = AddNote(kMyCollectionId, kType1928, kVariety1928, QStringLiteral("VF"), true, 1.0);
-        const qint32 ungraded = AddNote(kMyCollectionId, kType1928, kVariety1928, QStringLiteral("Fine"), false, 1.0);
+        const qint32 plain =
+            AddNote(kMyCollectionId, kType1928, kVariety1928, QStringLiteral("VF"), false, 1.0);
+        const qint32 user =
+            AddNote(kMyCollectionId, kType1928, kVariety1928, QStringLiteral("VF"), true, 1.0);
+        const qint32 ungraded =
+            AddNote(kMyCollectionId, kType1928, kVariety1928, QStringLiteral("Fine"), false, 1.0);
         const qint32 elsewhere = AddNote(kWantId, kType1928, kVariety1928, QStringLiteral("VF"), false, 1.0);
 
         CCollection mine(QStringLiteral("My Collection"), QString(), 0, kMyCollectionId);
@@ -749,8 +765,9 @@ TEST_F(CollectionMgrTest, ApplyValuesSkipsUserValuesUnlessTold)
         valueTable.Close();
 
         auto valueOf = [this](qint32 id) {
-            return *QueryLong(QStringLiteral("SELECT [Current Value] * 10000 FROM [My Collection] WHERE [ID] = %1")
-                                  .arg(id));
+            return *QueryLong(
+                QStringLiteral("SELECT [Current Value] * 10000 FROM [My Collection] WHERE [ID] = %1")
+                    .arg(id));
         };
         EXPECT_EQ(valueOf(plain), vf);
         EXPECT_EQ(valueOf(user), c.userNoteChanges ? vf : 10000);
@@ -786,10 +803,12 @@ TEST_F(CollectionMgrTest, ANewTypeJoinsTheCatalogueShownInAnotherTree)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
-                            "[TypeWeight], [DenomWeight]) VALUES (%1, %2, %3, %4, '', 1, 1)")
+        Exec(QStringLiteral(
+                 "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
+                 "[TypeWeight], [DenomWeight]) VALUES (%1, %2, %3, %4, '', 1, 1)")
                  .arg(c.typeId)
-                 .arg(jet::quoteText(c.country), jet::quoteText(c.denomination), jet::quoteText(c.description)));
+                 .arg(jet::quoteText(c.country), jet::quoteText(c.denomination),
+                      jet::quoteText(c.description)));
         CCoinCollObject* node = mgr.AddTypeToCatalogTree(c.typeId, c.country, c.denomination, true, &picker);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->GetCaption(), c.country);
@@ -829,7 +848,8 @@ TEST_F(CollectionMgrTest, NameLookUpTakesNamesWithQuotes)
 
 TEST_F(CollectionMgrTest, ACollectionArchiveReadsBackWithItsCountries)
 {
-    CCollection original(QStringLiteral("Mine"), QStringLiteral("kept notes"), CCollection::kWantListType, 42);
+    CCollection original(QStringLiteral("Mine"), QStringLiteral("kept notes"), CCollection::kWantListType,
+                         42);
     original.SetExpanded(true);
     original.AddType(kType1928, QStringLiteral("United States"), QStringLiteral("$1"), false);
 
@@ -883,4 +903,4 @@ TEST_F(CollectionMgrTest, TheApplicationsManagerAnswersForTheDataServices)
     EXPECT_NE(one->FindType(kType1928), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -27,9 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 
@@ -41,9 +39,9 @@ constexpr qint32 kTrashId = 1;
 constexpr qint32 kWantId = 2;
 constexpr qint32 kMineId = 3;
 constexpr qint32 kOtherId = 4;
-constexpr qint32 kType1928 = 100001;  // United States, $1
-constexpr qint32 kType1934 = 100002;  // United States, $1
-constexpr qint32 kTypeTwo = 100010;   // United States, $2
+constexpr qint32 kType1928 = 100001; // United States, $1
+constexpr qint32 kType1934 = 100002; // United States, $1
+constexpr qint32 kTypeTwo = 100010;  // United States, $2
 constexpr qint32 kTypeCanada = 9100001;
 
 class CollTreeTest : public testsupport::AppDatabaseTest
@@ -86,22 +84,25 @@ protected:
     static std::optional<qint32> QueryLong(const QString& sql) { return testsupport::QueryLong(*Db(), sql); }
     static qint32 FirstVariety(qint32 typeId)
     {
-        return QueryLong(QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1").arg(typeId))
+        return QueryLong(
+                   QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1").arg(typeId))
             .value_or(0);
     }
     static qint32 AddNote(qint32 collectionId, qint32 typeId, qint32 varietyId)
     {
-        Db()->Execute(QStringLiteral("INSERT INTO [My Collection] ([CollectionId], [TypeID], [VarietyID], [Quantity]) "
-                                     "VALUES (%1, %2, %3, 1)")
-                          .arg(collectionId)
-                          .arg(typeId)
-                          .arg(varietyId),
-                      dbFailOnError);
+        Db()->Execute(
+            QStringLiteral("INSERT INTO [My Collection] ([CollectionId], [TypeID], [VarietyID], [Quantity]) "
+                           "VALUES (%1, %2, %3, 1)")
+                .arg(collectionId)
+                .arg(typeId)
+                .arg(varietyId),
+            dbFailOnError);
         return *QueryLong(QStringLiteral("SELECT MAX([ID]) FROM [My Collection]"));
     }
     static qint32 CollectionOf(qint32 noteId)
     {
-        return QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(noteId))
+        return QueryLong(
+                   QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(noteId))
             .value_or(-1);
     }
 
@@ -135,10 +136,7 @@ protected:
         m_tree->EnsureVisible(item);
         return m_tree->visualItemRect(CTreeCtrlEx::ItemOf(item)).center();
     }
-    Handle TypeItem(qint32 collectionId, qint32 typeId)
-    {
-        return m_tree->FindTypeItem(collectionId, typeId);
-    }
+    Handle TypeItem(qint32 collectionId, qint32 typeId) { return m_tree->FindTypeItem(collectionId, typeId); }
 
     ScopedScriptedPrompts m_prompts;
     std::unique_ptr<CCollFolderTree> m_tree;
@@ -163,7 +161,9 @@ TEST_F(CollTreeTest, FillShowsEveryCollectionWithItsCountriesDenominationsAndTyp
         const char* name;
         qint32 id;
         int image;
-    } roots[] = {{"Aardvark's Notes", kOtherId, 0}, {"My Collection", kMineId, 0}, {"Want List", kWantId, 10},
+    } roots[] = {{"Aardvark's Notes", kOtherId, 0},
+                 {"My Collection", kMineId, 0},
+                 {"Want List", kWantId, 10},
                  {"Deleted Items", kTrashId, 8}};
     for (const auto& r : roots) {
         SCOPED_TRACE(r.name);
@@ -198,8 +198,8 @@ TEST_F(CollTreeTest, FillShowsEveryCollectionWithItsCountriesDenominationsAndTyp
 
 TEST_F(CollTreeTest, FillSelectsTheLastCollectionAndARefillRebuildsTheItems)
 {
-    ASSERT_TRUE(Settings::WriteProfileString(QString(), QString::fromLatin1(CCollectionMgr::kLastCollectionValue),
-                                             QStringLiteral("Want List")));
+    ASSERT_TRUE(Settings::WriteProfileString(
+        QString(), QString::fromLatin1(CCollectionMgr::kLastCollectionValue), QStringLiteral("Want List")));
     ASSERT_TRUE(Tree().FillTree(1, true));
     const Handle selected = Tree().GetSelectedItem();
     ASSERT_NE(selected, 0u);
@@ -211,7 +211,8 @@ TEST_F(CollTreeTest, FillSelectsTheLastCollectionAndARefillRebuildsTheItems)
          "VALUES (5, 'Zebra', 0, '', '')");
     theApp().CreateCollectionMgr();
     Tree().Refresh();
-    EXPECT_EQ(Texts(0), (QStringList{"Aardvark's Notes", "My Collection", "Want List", "Zebra", "Deleted Items"}));
+    EXPECT_EQ(Texts(0),
+              (QStringList{"Aardvark's Notes", "My Collection", "Want List", "Zebra", "Deleted Items"}));
     // Roots, then the branches of Aardvark, Mine and the Want List.
     // The trash can is shown without a branch.
     EXPECT_EQ(Tree().GetCount(), 5 + 3 + 5 + 3);
@@ -264,8 +265,8 @@ TEST_F(CollTreeTest, CompareFolderItemsPutsTheTrashCanAfterAnyOtherNode)
         const CCoinCollObject* a;
         const CCoinCollObject* b;
         int sign;
-    } cases[] = {{&trash, &early, 1}, {&early, &trash, -1}, {&early, &late, -1}, {&late, &early, 1},
-                 {&early, &early, 0}, {&trash, &trash, 0}};
+    } cases[] = {{&trash, &early, 1}, {&early, &trash, -1}, {&early, &late, -1},
+                 {&late, &early, 1},  {&early, &early, 0},  {&trash, &trash, 0}};
     for (const auto& c : cases) {
         const int result = COVFolderTree::CompareFolderItems(c.a, c.b, 0);
         EXPECT_EQ((result > 0) - (result < 0), c.sign)
@@ -398,14 +399,14 @@ TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
     struct Case
     {
         const char* label;
-        Handle item;  // 0: empty space below the items
+        Handle item; // 0: empty space below the items
         bool addNotes, remove, properties;
     };
     const Case cases[] = {
         {"collection", RootNamed("My Collection"), true, true, true},
         {"want list", RootNamed("Want List"), true, false, true},
         {"trash can", RootNamed("Deleted Items"), false, false, false},
-        {"type", typeItem, true, true, false},  // no type sheet installed
+        {"type", typeItem, true, true, false}, // no type sheet installed
         {"country", Tree().GetParentItem(Tree().GetParentItem(typeItem)), true, true, false},
     };
     for (const Case& c : cases) {
@@ -414,7 +415,8 @@ TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
         std::optional<QList<bool>> states;
         Tree().OnRightClick(PointOf(c.item), [&](QMenu& menu) {
             QList<bool> s;
-            for (unsigned id : {unsigned(ID_TREE_ADD_NOTES), unsigned(ID_TREE_DELETE), unsigned(ID_TREE_PROPERTIES)}) {
+            for (unsigned id :
+                 {unsigned(ID_TREE_ADD_NOTES), unsigned(ID_TREE_DELETE), unsigned(ID_TREE_PROPERTIES)}) {
                 for (QAction* a : menu.actions()) {
                     if (a->data().toUInt() == id)
                         s << a->isEnabled();
@@ -480,7 +482,9 @@ TEST_F(CollTreeTest, SelectingAFolderMakesItCurrentAndListsItsNotes)
         {"collection", RootNamed("My Collection"), kMineId, {m_notes1928[0], m_notes1928[1], m_noteTwo}},
         {"want list", RootNamed("Want List"), kWantId, {m_noteWant}},
         {"denomination", Tree().GetParentItem(TypeItem(kMineId, kTypeTwo)), kMineId, {m_noteTwo}},
-        {"other country", Tree().GetParentItem(Tree().GetParentItem(TypeItem(kOtherId, kTypeCanada))), kOtherId,
+        {"other country",
+         Tree().GetParentItem(Tree().GetParentItem(TypeItem(kOtherId, kTypeCanada))),
+         kOtherId,
          {m_noteCanada}},
     };
     for (const Case& c : cases) {
@@ -612,14 +616,16 @@ TEST_F(CollTreeTest, DroppingNotesMovesThemAndCtrlCopiesThem)
         Tree().SetNoteSourceProvider([&] { return static_cast<INoteListSource*>(&source); });
         const QPoint at = PointOf(RootNamed("Aardvark's Notes"));
         // The events arrive as a drag delivers them: enter, move, drop.
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &notes, Qt::LeftButton, Qt::ControlModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &notes, Qt::LeftButton,
+                              Qt::ControlModifier);
         QApplication::sendEvent(Tree().viewport(), &enter);
         EXPECT_TRUE(enter.isAccepted());
         QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &notes, Qt::LeftButton, Qt::ControlModifier);
         QApplication::sendEvent(Tree().viewport(), &move);
         EXPECT_TRUE(move.isAccepted());
         EXPECT_EQ(move.dropAction(), Qt::CopyAction);
-        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &notes, Qt::LeftButton, Qt::ControlModifier);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &notes, Qt::LeftButton,
+                        Qt::ControlModifier);
         QApplication::sendEvent(Tree().viewport(), &drop);
         EXPECT_TRUE(drop.isAccepted());
         EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
@@ -740,8 +746,9 @@ TEST_F(CollTreeTest, PropertiesDialogWritesTheRowAndKeepsTheCollectionType)
     EXPECT_EQ(dlg.GetType(), CCollection::kWantListType);
 
     CDaoRecordset set(Db());
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT [Name], [Comments], [Type] FROM [Collections] WHERE "
-                                            "[CollectionID] = 2"),
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("SELECT [Name], [Comments], [Type] FROM [Collections] WHERE "
+                            "[CollectionID] = 2"),
              dbReadOnly);
     ASSERT_FALSE(set.IsEOF());
     EXPECT_EQ(set.GetFieldValue(0).toQVariant().toString(), "Wanted: O'Brien's list");

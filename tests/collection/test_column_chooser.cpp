@@ -2,10 +2,9 @@
 // call on the column model, driven through real list widgets.
 #include "collection/headermgr.h"
 
-#include <gtest/gtest.h>
-
 #include <QListWidget>
 #include <QTableWidget>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,8 +47,13 @@ struct Chooser : ::testing::Test
 
 TEST_F(Chooser, AvailableListsOfferTheTableColumnsThemselves)
 {
-    const struct { int selector; int rows; int firstCode; const char* firstTitle; } cases[] = {
-        {10, 68, 0, "Country"}, {26, 13, 56, "Street Address"}, {11, 0, -1, ""}, {0, 0, -1, ""}};
+    const struct
+    {
+        int selector;
+        int rows;
+        int firstCode;
+        const char* firstTitle;
+    } cases[] = {{10, 68, 0, "Country"}, {26, 13, 56, "Street Address"}, {11, 0, -1, ""}, {0, 0, -1, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selector);
         list.addItem(QStringLiteral("stale row"));
@@ -85,9 +89,9 @@ TEST_F(Chooser, PendingChoiceTakesEffectOnlyWhenApplied)
 {
     const CColumnArray before = *mgr.GetColumnArray(4);
     mgr.FillSelectedColumnsList(4, &list);
-    delete list.takeItem(0);                 // remove "ID"
-    AddRow(mgr.FindColumn(22));              // add "Comments" from the available list
-    AddRow(nullptr);                         // a row without a column is passed over
+    delete list.takeItem(0);    // remove "ID"
+    AddRow(mgr.FindColumn(22)); // add "Comments" from the available list
+    AddRow(nullptr);            // a row without a column is passed over
     ASSERT_TRUE(mgr.SetPendingColumnsFromListBox(4, &list));
 
     // Cancelling the page: the country lists keep their columns.
@@ -148,7 +152,7 @@ TEST_F(Chooser, AppliedTableColumnIsNotTheListsSortColumn)
 {
     // The notebook list shares the table column and may have marked it.
     mgr.FindColumn(86)->SetSortDirection(2);
-    mgr.GetColumnAt(1, 4)->SetSortDirection(1);  // the collection list sorts on "Type"
+    mgr.GetColumnAt(1, 4)->SetSortDirection(1); // the collection list sorts on "Type"
     mgr.FillSelectedColumnsList(1, &list);
     list.insertItem(0, new QListWidgetItem(QStringLiteral("Date")));
     list.item(0)->setData(CColumnInfo::kItemDataRole, CColumnInfo::ItemData(mgr.FindColumn(86)));
@@ -175,7 +179,7 @@ TEST_F(Chooser, PrintDialogRoundTripSharesTheTableColumn)
     EXPECT_EQ(web->AddWidthHeadingRow(0, &table), 0);
     EXPECT_EQ(table.item(0, 1)->text(), QStringLiteral("Web Site"));
     RowColumn(table, 0)->AddToWidth(20);
-    table.removeRow(13);  // drop the last ("Country")
+    table.removeRow(13); // drop the last ("Country")
     mgr.SetPrintColumnsFromList(30, &table);
 
     const CColumnArray* set = mgr.GetColumnArray(30);
@@ -255,4 +259,4 @@ TEST_F(Chooser, ResetAfterAChoiceLeavesPendingColumnsUsable)
     EXPECT_EQ(Codes(mgr.GetColumnArray(3)).size(), 15);
 }
 
-}  // namespace
+} // namespace

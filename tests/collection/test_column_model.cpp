@@ -3,9 +3,8 @@
 #include "collection/columnsets.h"
 #include "collection/headermgr.h"
 
-#include <gtest/gtest.h>
-
 #include <QSet>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -101,8 +100,8 @@ TEST(ColumnTables, CodesAndCountsOfBothTables)
     QList<int> expected;
     for (int code = 0; code <= 41; ++code)
         expected.append(code);
-    expected += {54, 55, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 84, 85, 86, 87, 88, 89,
-                 91, 92, 96, 97, 98};
+    expected += {54, 55, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
+                 80, 81, 84, 85, 86, 87, 88, 89, 91, 92, 96, 97, 98};
     EXPECT_EQ(codes, expected);
     QSet<int> money;
     int previous = -1;
@@ -141,7 +140,7 @@ struct DefaultSet
 {
     qint32 kind;
     QList<int> codes;
-    int markedIndex;  // -1: no column marked
+    int markedIndex; // -1: no column marked
 };
 
 TEST_F(Defaults, EveryKindGetsItsDefaultColumns)
@@ -226,7 +225,7 @@ TEST_F(Defaults, ResetRestoresChangedSetsButNotTheFixedOnes)
     mgr.GetColumnAt(2, 0)->SetSortDirection(0);
     mgr.GetColumnAt(2, 3)->SetSortDirection(2);
     mgr.GetColumnAt(1, 0)->SetWidth(300);
-    mgr.FindColumn(86)->SetWidth(99);  // notebook column, not reset
+    mgr.FindColumn(86)->SetWidth(99); // notebook column, not reset
     mgr.ResetToDefaults();
     EXPECT_EQ(mgr.GetColumnArray(1)->size(), 20);
     EXPECT_EQ(mgr.GetColumnAt(1, 0)->GetWidth(), 36);
@@ -293,7 +292,10 @@ TEST_F(Defaults, EmptySetLeavesIndexUntouched)
 
 TEST(ColumnInfo, ToggleSortDirection)
 {
-    const struct { quint16 from, to; } cases[] = {{0, 1}, {1, 2}, {2, 1}, {7, 1}};
+    const struct
+    {
+        quint16 from, to;
+    } cases[] = {{0, 1}, {1, 2}, {2, 1}, {7, 1}};
     for (const auto& c : cases) {
         CColumnInfo col(700, 85, 0, QStringLiteral("Country"), QString(), false, 1, c.from);
         col.ToggleSortDirection();
@@ -303,8 +305,8 @@ TEST(ColumnInfo, ToggleSortDirection)
 
 TEST(ColumnInfo, ConstructorCopyAndWidth)
 {
-    CColumnInfo money(709, 85, 9, QStringLiteral("[Amount Paid]"), QStringLiteral("BankNote.Cost"),
-                      true, 1, 2);
+    CColumnInfo money(709, 85, 9, QStringLiteral("[Amount Paid]"), QStringLiteral("BankNote.Cost"), true, 1,
+                      2);
     EXPECT_EQ(money.GetFormat(), 2);
     EXPECT_EQ(money.GetReserved(0), 0u);
     money.SetReserved(1, 0xDEADBEEF);
@@ -318,8 +320,10 @@ TEST(ColumnInfo, ConstructorCopyAndWidth)
     EXPECT_EQ(assigned.GetCode(), 9);
     EXPECT_EQ(assigned.GetSqlExpression(), QStringLiteral("[Amount Paid]"));
 
-    const struct { int start, delta, expected; } widths[] = {
-        {85, 15, 100}, {85, -85, 0}, {10, -30, 0}, {65530, 10, 65535}};
+    const struct
+    {
+        int start, delta, expected;
+    } widths[] = {{85, 15, 100}, {85, -85, 0}, {10, -30, 0}, {65530, 10, 65535}};
     for (const auto& w : widths) {
         CColumnInfo c(700, quint16(w.start), 0, QString(), QString(), false);
         c.AddToWidth(w.delta);
@@ -356,13 +360,23 @@ TEST(ColumnInfo, BuildOrderBy)
 
 TEST_F(Defaults, OrderByOfTheDefaultSets)
 {
-    const struct { qint32 kind; const char* expected; } cases[] = {
-        {1, " ORDER BY [ID]"},          {2, " ORDER BY Val(FRNum)"},
-        {8, " ORDER BY Val(FRNum)"},    {11, " ORDER BY Country"},
-        {12, " ORDER BY Country"},      {15, ""},
-        {18, " ORDER BY [Date Purchased]"}, {19, " ORDER BY [Date Sold]"},
-        {20, ""},                       {27, ""},
-        {14, ""},                       {6, ""},
+    const struct
+    {
+        qint32 kind;
+        const char* expected;
+    } cases[] = {
+        {1, " ORDER BY [ID]"},
+        {2, " ORDER BY Val(FRNum)"},
+        {8, " ORDER BY Val(FRNum)"},
+        {11, " ORDER BY Country"},
+        {12, " ORDER BY Country"},
+        {15, ""},
+        {18, " ORDER BY [Date Purchased]"},
+        {19, " ORDER BY [Date Sold]"},
+        {20, ""},
+        {27, ""},
+        {14, ""},
+        {6, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mgr.GetOrderBy(c.kind), QString::fromLatin1(c.expected)) << c.kind;
@@ -371,19 +385,22 @@ TEST_F(Defaults, OrderByOfTheDefaultSets)
 TEST_F(Defaults, OrderByFollowsTheMarkedColumnAndDirection)
 {
     mgr.ClearSortStates(1);
-    mgr.GetColumnAt(1, 14)->SetSortDirection(2);  // Amount Paid
+    mgr.GetColumnAt(1, 14)->SetSortDirection(2); // Amount Paid
     EXPECT_EQ(mgr.GetOrderBy(1), QStringLiteral(" ORDER BY [Amount Paid] DESC"));
     mgr.GetColumnAt(1, 14)->ToggleSortDirection();
     EXPECT_EQ(mgr.GetOrderBy(1), QStringLiteral(" ORDER BY [Amount Paid]"));
     mgr.ClearSortStates(1);
-    mgr.GetColumnAt(1, 3)->SetSortDirection(2);  // FR#
+    mgr.GetColumnAt(1, 3)->SetSortDirection(2); // FR#
     EXPECT_EQ(mgr.GetOrderBy(1), QStringLiteral(" ORDER BY Val(FRNum) DESC"));
 }
 
 TEST_F(Defaults, NationalLocationColumnsGiveNoOrderForVarietiesSets)
 {
-    const struct { int code; const char* sql; } cases[] = {
-        {69, "NationalCity"}, {70, "NationalBank"}, {76, "NationalState"}};
+    const struct
+    {
+        int code;
+        const char* sql;
+    } cases[] = {{69, "NationalCity"}, {70, "NationalBank"}, {76, "NationalState"}};
     for (const auto& c : cases) {
         mgr.SetPrintColumns(11, {mgr.FindColumn(c.code)});
         mgr.ClearSortStates(11);
@@ -461,12 +478,16 @@ TEST_F(TypeColumns, TypeOrderBy)
     rows[5] = {Bytes({23, 25, 69}), 0, false, QString()};
     rows[6] = {Bytes({23, 25, 69}), 0, true, QString()};
     rows[7] = {Bytes({23, 25, 69}), 1, true, QString()};
-    rows[8] = {Bytes({23, 25, 69}), 2, false, QString()};  // National City
-    rows[9] = {Bytes({23, 25, 69}), 3, false, QString()};  // past the own columns
+    rows[8] = {Bytes({23, 25, 69}), 2, false, QString()}; // National City
+    rows[9] = {Bytes({23, 25, 69}), 3, false, QString()}; // past the own columns
     rows[10] = {Bytes({23, 25, 69}), -1, false, QString()};
-    rows[11] = {QByteArray(), 1, false, QString()};         // default columns
-    rows[12] = {Bytes({60, 1}), 0, false, QString()};       // contact code: not a master column
-    const struct { qint32 type; const char* expected; } cases[] = {
+    rows[11] = {QByteArray(), 1, false, QString()};   // default columns
+    rows[12] = {Bytes({60, 1}), 0, false, QString()}; // contact code: not a master column
+    const struct
+    {
+        qint32 type;
+        const char* expected;
+    } cases[] = {
         {5, " ORDER BY Val(FRNum)"},
         {6, " ORDER BY Val(FRNum) DESC"},
         {7, " ORDER BY CharterNumber DESC"},
@@ -499,15 +520,20 @@ TEST_F(TypeColumns, TypeIdZeroAndUnreadableRows)
 
     EXPECT_EQ(mgr.GetTypeOrderBy(404), QString());
     EXPECT_EQ(mgr.GetTypeColumnSqlExpression(404, 0), QString());
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("Show Header failed"),
-                                     QStringLiteral("Show Header failed")}));
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("Show Header failed"), QStringLiteral("Show Header failed")}));
 }
 
 TEST_F(TypeColumns, TypeColumnSqlExpression)
 {
     rows[3] = {Bytes({20, 76, 91, 60, 88}), 0, false, QString()};
     rows[4] = {QByteArray(), 0, false, QString()};
-    const struct { qint32 type; qint32 index; const char* expected; } cases[] = {
+    const struct
+    {
+        qint32 type;
+        qint32 index;
+        const char* expected;
+    } cases[] = {
         {3, 0, "PickNum"}, {3, 1, ""}, {3, 2, "BarCode"}, {3, 3, ""},
         {3, 4, ""},        {3, 5, ""}, {3, -1, ""},       {4, 2, "VarietyDenomination"},
     };
@@ -530,13 +556,17 @@ TEST(GradeColumns, CodesOfTheGradeStrings)
 TEST(GradeColumns, GradesEnabledByAMask)
 {
     const QList<int> defaultGrades{852, 853, 854, 855, 856, 858};
-    const struct { const char* mask; QList<int> grades; } cases[] = {
+    const struct
+    {
+        const char* mask;
+        QList<int> grades;
+    } cases[] = {
         {"00111110100", defaultGrades},
         {"", defaultGrades},
-        {"1111", defaultGrades},  // shorter than the scale
+        {"1111", defaultGrades}, // shorter than the scale
         {"11111111111", {850, 851, 852, 853, 854, 855, 856, 857, 858, 859, 860}},
         {"00000000001", {860}},
-        {"100000000001", {850}},  // characters past the scale are ignored
+        {"100000000001", {850}}, // characters past the scale are ignored
         {"00000000000", {}},
     };
     for (const auto& c : cases)
@@ -556,7 +586,7 @@ TEST_F(Defaults, GradeColumnsAreBuiltForValueLists)
     EXPECT_EQ(vf->GetTitle(), QStringLiteral("VF"));
     EXPECT_EQ(vf->GetWidth(), 65);
     EXPECT_EQ(vf->GetSqlExpression(), QString());
-    EXPECT_EQ(mgr.GetOrderBy(6), QString());  // grade columns never sort by SQL
+    EXPECT_EQ(mgr.GetOrderBy(6), QString()); // grade columns never sort by SQL
     EXPECT_EQ(mgr.CreateGradeColumn(861, 65), nullptr);
 
     mgr.FreeColumnSet(6);
@@ -575,4 +605,4 @@ TEST_F(Defaults, FreeingASetKeepsColumnsOtherSetsUse)
     EXPECT_EQ(mgr.FindColumn(1)->GetCode(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -2,11 +2,8 @@
 // that is cut, of another schema, of an unknown class or tampered with.
 #include "collection/columnsets.h"
 #include "collection/headermgr.h"
-
 #include "platform/archive/archive.h"
 #include "platform/ui/scriptedprompts.h"
-
-#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,10 +19,18 @@ namespace {
 struct Bytes
 {
     QByteArray b;
-    Bytes& u8(int v) { b.append(char(v & 0xFF)); return *this; }
+    Bytes& u8(int v)
+    {
+        b.append(char(v & 0xFF));
+        return *this;
+    }
     Bytes& u16(int v) { return u8(v).u8(v >> 8); }
     Bytes& u32(quint32 v) { return u16(int(v & 0xFFFF)).u16(int(v >> 16)); }
-    Bytes& raw(const QByteArray& r) { b.append(r); return *this; }
+    Bytes& raw(const QByteArray& r)
+    {
+        b.append(r);
+        return *this;
+    }
     // The wide-string form, with the short or the 2-byte length.
     Bytes& str(const QString& s)
     {
@@ -103,9 +109,9 @@ int CauseOf(const QByteArray& data)
 // An independent walk over a file: per set the element tags, in order.
 struct FileWalk
 {
-    QList<QList<quint32>> tags;  // raw tag per element (0xFFFF for a class record)
-    QList<int> backRefs;          // indexes of back-references, in order
-    QList<int> widths;            // width of every new object, in file order
+    QList<QList<quint32>> tags; // raw tag per element (0xFFFF for a class record)
+    QList<int> backRefs;        // indexes of back-references, in order
+    QList<int> widths;          // width of every new object, in file order
     int newObjects = 0;
     bool ok = false;
 };
@@ -115,8 +121,15 @@ FileWalk Walk(const QByteArray& d)
     FileWalk w;
     int p = 0;
     auto need = [&](int n) { return p + n <= d.size(); };
-    auto u16 = [&]() { int v = quint8(d[p]) | (quint8(d[p + 1]) << 8); p += 2; return v; };
-    auto u32 = [&]() { quint32 lo = quint32(u16()); return lo | (quint32(u16()) << 16); };
+    auto u16 = [&]() {
+        int v = quint8(d[p]) | (quint8(d[p + 1]) << 8);
+        p += 2;
+        return v;
+    };
+    auto u32 = [&]() {
+        quint32 lo = quint32(u16());
+        return lo | (quint32(u16()) << 16);
+    };
     auto skipStr = [&]() -> bool {
         if (!need(4))
             return false;
@@ -226,12 +239,21 @@ TEST(HeadersLayout, ExampleSetWithTheNameColumnIsByteExact)
         CColumnInfo name(754, 105, 68, QString(), QString(), false, 1, sort);
         mgr.GetColumnArray(1)->append(&name);
 
-        const QByteArray expected =
-            QByteArray::fromHex("0100" "ffff" "e107" "0b00") + QByteArray("CColumnInfo") +
-            QByteArray::fromHex("fffeff00" "f202" "6900" "4400") +
-            QByteArray(1, char(sort)) + QByteArray(1, '\0') +
-            QByteArray::fromHex("0100" "0000" "000000000000000000000000" "fffeff00") +
-            QByteArray(21 * 2, '\0');
+        const QByteArray expected = QByteArray::fromHex("0100"
+                                                        "ffff"
+                                                        "e107"
+                                                        "0b00") +
+                                    QByteArray("CColumnInfo") +
+                                    QByteArray::fromHex("fffeff00"
+                                                        "f202"
+                                                        "6900"
+                                                        "4400") +
+                                    QByteArray(1, char(sort)) + QByteArray(1, '\0') +
+                                    QByteArray::fromHex("0100"
+                                                        "0000"
+                                                        "000000000000000000000000"
+                                                        "fffeff00") +
+                                    QByteArray(21 * 2, '\0');
         EXPECT_EQ(Store(mgr).toHex(), expected.toHex()) << sort;
 
         CHeaderMgr back;
@@ -278,7 +300,9 @@ TEST(HeadersLayout, DefaultFileHasOneClassRecordThenClassTags)
     EXPECT_TRUE(w.backRefs.isEmpty());
     // The file begins with the notes list: 20 columns, the first "ID".
     EXPECT_EQ(data.left(2), QByteArray::fromHex("1400"));
-    EXPECT_EQ(data.mid(19, 12), QByteArray::fromHex("fffeff04" "5b004900" "44005d00"));
+    EXPECT_EQ(data.mid(19, 12), QByteArray::fromHex("fffeff04"
+                                                    "5b004900"
+                                                    "44005d00"));
 }
 
 TEST(HeadersLayout, SetsAreWrittenInTheFixedKindOrder)
@@ -341,13 +365,30 @@ TEST(HeadersLayout, SharedColumnIsWrittenOnceAndReadBackShared)
 
 TEST(HeadersLayout, LongTextsUseTheLongLengthForms)
 {
-    const struct { int length; QByteArray prefix; } cases[] = {
-        {254, QByteArray::fromHex("fffeff" "fe")},
-        {255, QByteArray::fromHex("fffeff" "ff" "ff00")},
-        {300, QByteArray::fromHex("fffeff" "ff" "2c01")},
-        {0xFFFD, QByteArray::fromHex("fffeff" "ff" "fdff")},
-        {0xFFFE, QByteArray::fromHex("fffeff" "ff" "ffff" "feff0000")},
-        {70000, QByteArray::fromHex("fffeff" "ff" "ffff" "70110100")},
+    const struct
+    {
+        int length;
+        QByteArray prefix;
+    } cases[] = {
+        {254, QByteArray::fromHex("fffeff"
+                                  "fe")},
+        {255, QByteArray::fromHex("fffeff"
+                                  "ff"
+                                  "ff00")},
+        {300, QByteArray::fromHex("fffeff"
+                                  "ff"
+                                  "2c01")},
+        {0xFFFD, QByteArray::fromHex("fffeff"
+                                     "ff"
+                                     "fdff")},
+        {0xFFFE, QByteArray::fromHex("fffeff"
+                                     "ff"
+                                     "ffff"
+                                     "feff0000")},
+        {70000, QByteArray::fromHex("fffeff"
+                                    "ff"
+                                    "ffff"
+                                    "70110100")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -379,7 +420,9 @@ TEST(HeadersLayout, ReservedValuesAreKeptAsHeld)
     c->SetReserved(1, 0xAABBCCDDu);
     c->SetReserved(2, 0xFFFFFFFFu);
     const QByteArray first = Store(mgr);
-    EXPECT_TRUE(first.contains(QByteArray::fromHex("44332211" "ddccbbaa" "ffffffff")));
+    EXPECT_TRUE(first.contains(QByteArray::fromHex("44332211"
+                                                   "ddccbbaa"
+                                                   "ffffffff")));
 
     CHeaderMgr back;
     Restore(back, first);
@@ -395,7 +438,12 @@ TEST(HeadersLayout, RefusedFilesRaiseTheirCause)
     const QByteArray good = Bytes().u16(1).classRecord().column("Country", 700, 85, 0).emptySets(21).b;
     ASSERT_EQ(CauseOf(good), -1);
 
-    const struct { const char* what; QByteArray data; int cause; } cases[] = {
+    const struct
+    {
+        const char* what;
+        QByteArray data;
+        int cause;
+    } cases[] = {
         {"cut after the first set", good.left(good.size() - 21 * 2), CArchiveException::endOfFile},
         {"cut inside a column", good.left(30), CArchiveException::endOfFile},
         {"empty file", QByteArray(), CArchiveException::endOfFile},
@@ -405,8 +453,8 @@ TEST(HeadersLayout, RefusedFilesRaiseTheirCause)
         {"unknown class",
          Bytes().u16(1).classRecord("CColumnInfX").column("Country", 700, 85, 0).emptySets(21).b,
          CArchiveException::badClass},
-        {"a registered class that is not a column",
-         Bytes().u16(1).classRecord("CHeaderMgr").emptySets(22).b, CArchiveException::badClass},
+        {"a registered class that is not a column", Bytes().u16(1).classRecord("CHeaderMgr").emptySets(22).b,
+         CArchiveException::badClass},
         {"back-reference to nothing",
          Bytes().u16(2).classRecord().column("Country", 700, 85, 0).u16(5).emptySets(21).b,
          CArchiveException::badIndex},
@@ -437,19 +485,18 @@ TEST(HeadersLayout, FailedLoadLeavesTheModelAsItWas)
 
 TEST(HeadersLayout, ForeignSortExpressionsNeverReachSql)
 {
-    const QByteArray data =
-        Bytes()
-            .u16(4)
-            .classRecord()
-            .column("Country; DELETE * FROM [My Collection]", 700, 85, 0, 2)
-            .u16(0x8001)
-            .column("[Amount Paid]", 709, 85, 9)  // known: kept as stored
-            .u16(0x8001)
-            .column("1) UNION SELECT Password", 723, 50, 23)
-            .u16(0x8001)
-            .column("x", 9999, 40, 99)  // no column of that code
-            .emptySets(21)
-            .b;
+    const QByteArray data = Bytes()
+                                .u16(4)
+                                .classRecord()
+                                .column("Country; DELETE * FROM [My Collection]", 700, 85, 0, 2)
+                                .u16(0x8001)
+                                .column("[Amount Paid]", 709, 85, 9) // known: kept as stored
+                                .u16(0x8001)
+                                .column("1) UNION SELECT Password", 723, 50, 23)
+                                .u16(0x8001)
+                                .column("x", 9999, 40, 99) // no column of that code
+                                .emptySets(21)
+                                .b;
     CHeaderMgr mgr;
     Restore(mgr, data);
     EXPECT_EQ(mgr.GetColumnAt(1, 0)->GetSqlExpression(), QStringLiteral("Country"));
@@ -501,13 +548,13 @@ TEST_F(HeadersFile, ChangesSurviveARestart)
         CHeaderMgr mgr;
         Sink(mgr);
         ASSERT_TRUE(mgr.Load());
-        mgr.GetColumnAt(22, 2)->SetWidth(222);  // a customers column resized
+        mgr.GetColumnAt(22, 2)->SetWidth(222); // a customers column resized
         mgr.ClearSortStates(1);
         mgr.GetColumnAt(1, 14)->SetSortDirection(2);
         mgr.SetPendingColumns(4, {mgr.FindColumn(0), mgr.FindColumn(22)});
         ASSERT_TRUE(mgr.ApplyPendingColumns());
         mgr.SetPrintColumns(30, {mgr.FindColumn(60), mgr.FindColumn(68)});
-        mgr.FindColumn(15)->SetWidth(150);  // notebook/grouping columns are not stored
+        mgr.FindColumn(15)->SetWidth(150); // notebook/grouping columns are not stored
         ASSERT_TRUE(mgr.Save());
     }
     CHeaderMgr mgr;
@@ -534,7 +581,7 @@ TEST_F(HeadersFile, DamagedFileIsMovedAsideAndDefaultsUsed)
     writer.ResetToDefaults();
     const QByteArray good = Store(writer);
     QByteArray otherSchema = good;
-    otherSchema[otherSchema.indexOf(QByteArray::fromHex("ffffe107"))+2] = char(0xE0);
+    otherSchema[otherSchema.indexOf(QByteArray::fromHex("ffffe107")) + 2] = char(0xE0);
     QByteArray unknownClass = good;
     unknownClass.replace("CColumnInfo", "CColumnXnfo");
     QByteArray afterFirstSet;
@@ -571,8 +618,10 @@ TEST_F(HeadersFile, DamagedFileIsMovedAsideAndDefaultsUsed)
         EXPECT_FALSE(QFile::exists(CHeaderMgr::HeadersFilePath()));
         const QStringList entries = FolderEntries();
         ASSERT_EQ(entries.size(), 1) << entries.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Headers-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+)?\.TND$)"))
-                        .match(entries.first()).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral(R"(^Headers-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+)?\.TND$)"))
+                .match(entries.first())
+                .hasMatch())
             << entries.first().toStdString();
         EXPECT_EQ(ReadFile(QDir(CHeaderMgr::HeadersFolder()).filePath(entries.first())), c.data);
         EXPECT_TRUE(prompts.Questions().first().text.contains(entries.first()));
@@ -641,4 +690,4 @@ TEST_F(HeadersFile, SaveFailsWhenTheFolderCannotBeMade)
     EXPECT_EQ(ReadFile(CHeaderMgr::HeadersFolder()), QByteArray("not a folder"));
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,7 @@
-#include "tests/collection/test_listview_fixture.h"
-
 #include "collection/collfoldertree.h"
 #include "collection/listheader.h"
 #include "platform/dao/daoexception.h"
+#include "tests/collection/test_listview_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -10,7 +9,6 @@
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QTest>
-
 #include <algorithm>
 
 using namespace listtest;
@@ -211,7 +209,8 @@ TEST_F(ListFixture, ClickOnARowSelectsItAndClickBelowTheRowsClears)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
     ASSERT_FALSE(recorder.hints.isEmpty());
     EXPECT_EQ(recorder.hints.last(), qMakePair(int(kHintShowRecord), qint32(2)));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(second.center().x(), view->viewport()->height() - 3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(second.center().x(), view->viewport()->height() - 3));
     EXPECT_EQ(recorder.hints.last().first, int(kHintClear));
     EXPECT_EQ(view->GetCrntSelRecord(), -1);
 }
@@ -338,12 +337,14 @@ TEST_F(ListFixture, SaveColumnWidthsStoresDraggedWidthsForSavedKindsOnly)
     headers.SaveColumnWidths(CCoinCollObject::kKindCollection, view->GetListModel());
     const CColumnArray* set = mgr->GetColumnArray(CCoinCollObject::kKindCollection);
     ASSERT_NE(set, nullptr);
-    const auto stored = std::find_if(set->begin(), set->end(), [](CColumnInfo* c) { return c && c->GetCode() == 18; });
+    const auto stored =
+        std::find_if(set->begin(), set->end(), [](CColumnInfo* c) { return c && c->GetCode() == 18; });
     ASSERT_NE(stored, set->end());
     EXPECT_EQ((*stored)->GetWidth(), 133);
     // The other columns keep the widths the list shows for them.
     const int grade = ColumnOfCode(5);
-    const auto gradeColumn = std::find_if(set->begin(), set->end(), [](CColumnInfo* c) { return c && c->GetCode() == 5; });
+    const auto gradeColumn =
+        std::find_if(set->begin(), set->end(), [](CColumnInfo* c) { return c && c->GetCode() == 5; });
     ASSERT_NE(gradeColumn, set->end());
     EXPECT_EQ((*gradeColumn)->GetWidth(), view->horizontalHeader()->sectionSize(grade));
     // Kinds whose widths are not kept.
@@ -359,8 +360,10 @@ TEST_F(ListFixture, SortFailureIsReportedAndDoesNotEscape)
     // A broken statement behind the display set: the reopen fails.
     Exec(QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN [Grade]"));
     QStringList reported;
-    const DaoErrorReporter old =
-        SetDaoErrorReporter([&reported](const QString& message, unsigned) { reported.append(message); return 0; });
+    const DaoErrorReporter old = SetDaoErrorReporter([&reported](const QString& message, unsigned) {
+        reported.append(message);
+        return 0;
+    });
     const int grade = ColumnOfCode(5);
     EXPECT_FALSE(view->SortByColumn(grade, true, true));
     SetDaoErrorReporter(old);
@@ -396,7 +399,8 @@ TEST_F(ListFixture, TrashEmptiedClearsTheListOnlyWhenItShowsTheTrashCan)
     ShowCollection(kBulkCollection);
     view->OnUpdate(nullptr, kHintTrashEmptied, CHintObject());
     EXPECT_EQ(view->GetItemCount(), kBulkCount);
-    CCollection trash(QStringLiteral("Deleted Items"), QString(), CCollection::kTrashCanType, nodetest::kTrash);
+    CCollection trash(QStringLiteral("Deleted Items"), QString(), CCollection::kTrashCanType,
+                      nodetest::kTrash);
     doc->SetCurrentObject(&trash);
     view->OnUpdate(nullptr, kHintTrashEmptied, CHintObject());
     EXPECT_EQ(view->GetItemCount(), 0);
@@ -422,17 +426,19 @@ TEST_F(ListFixture, TotalsAddCostOnceAndValueTimesQuantity)
     BuildHeader();
     Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 3, [Amount Paid] = 10, [Current Value] = 20 "
                         "WHERE [ID] = 1"));
-    Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 2, [Amount Paid] = 1.25, [Current Value] = Null "
-                        "WHERE [ID] = 2"));
-    Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 1, [Amount Paid] = Null, [Current Value] = 5 "
-                        "WHERE [ID] = 5"));
+    Exec(QStringLiteral(
+        "UPDATE [My Collection] SET [Quantity] = 2, [Amount Paid] = 1.25, [Current Value] = Null "
+        "WHERE [ID] = 2"));
+    Exec(
+        QStringLiteral("UPDATE [My Collection] SET [Quantity] = 1, [Amount Paid] = Null, [Current Value] = 5 "
+                       "WHERE [ID] = 5"));
     Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 0 WHERE [ID] = 6"));
     ShowCollection(1);
     Cell(2, 18);
     ASSERT_EQ(view->UpdateTotals(), 1);
     EXPECT_EQ(view->m_nTotalQuantity, 6);
-    EXPECT_EQ(view->m_curTotalCost.m_cur, 112500);   // 10.00 + 1.25
-    EXPECT_EQ(view->m_curTotalValue.m_cur, 650000);  // 20.00 * 3 + 5.00 * 1
+    EXPECT_EQ(view->m_curTotalCost.m_cur, 112500);  // 10.00 + 1.25
+    EXPECT_EQ(view->m_curTotalValue.m_cur, 650000); // 20.00 * 3 + 5.00 * 1
     // The painting cursor is still right after the walk.
     EXPECT_EQ(Cell(3, 18), QStringLiteral("0"));
 
@@ -455,13 +461,15 @@ TEST_F(ListFixture, TrashingACollectionOrATypeFolderMovesOnlyItsNotes)
     ASSERT_TRUE(view->TrashNodeItems(type));
     EXPECT_EQ(Sorted(Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = 99"))),
               (QList<qint32>{1, 2, 4}));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = 3")), kBulkCount);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = 3")),
+              kBulkCount);
 
     ASSERT_TRUE(view->TrashNodeItems(other.get()));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = 3")), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = 99")),
               3 + kBulkCount);
-    EXPECT_EQ(Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = 2")), QList<qint32>{3});
+    EXPECT_EQ(Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = 2")),
+              QList<qint32>{3});
     // Country folders move their notes through their own delete.
     EXPECT_TRUE(view->TrashNodeItems(mine.FindCountry(QStringLiteral("United States"))));
     EXPECT_EQ(Sorted(Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = 1"))),
@@ -517,7 +525,8 @@ TEST_F(ListFixture, TypeListHeaderClicksStoreTheSortInTheTypeRow)
     };
     for (const Click& click : clicks) {
         ASSERT_NE(headers.OnTypeHeaderClick(model, 1, click.position), nullptr) << click.position;
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT [SortColumn] FROM [Types] WHERE [TypeID] = 1")), click.storedColumn);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT [SortColumn] FROM [Types] WHERE [TypeID] = 1")),
+                  click.storedColumn);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT [SortDescending] FROM [Types] WHERE [TypeID] = 1")) != 0,
                   click.descending);
         for (int i = 0; i < model->GetColumnCount(); ++i)

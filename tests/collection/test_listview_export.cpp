@@ -1,14 +1,12 @@
-#include "tests/collection/test_listview_fixture.h"
-
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/defaults.h"
+#include "tests/collection/test_listview_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-
 #include <algorithm>
 
 using namespace listtest;
@@ -26,7 +24,8 @@ protected:
         QList<qint32> ids;
         CDaoDatabase db;
         try {
-            db.Open(path, false, true, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+            db.Open(path, false, true,
+                    QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
             CDaoRecordset rs(&db);
             rs.Open(dbOpenSnapshot, QStringLiteral("SELECT [ID] FROM ") + jet::quoteName(table), dbReadOnly);
             while (!rs.IsEOF()) {
@@ -129,10 +128,9 @@ TEST_F(ExportFixture, WorkbookTargetWritesOneSheetPerCollectionReadBackWithOpenp
     ASSERT_TRUE(python.waitForFinished(60000));
     const QString out = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
     ASSERT_EQ(python.exitCode(), 0) << qPrintable(QString::fromUtf8(python.readAllStandardError()));
-    EXPECT_EQ(out.split(QLatin1Char('\n')),
-              (QStringList{QStringLiteral("My Collection|1,2,5,6|TrueTrue"),
-                           QStringLiteral("note5|4|12.5|Côte d'Ivoire"),
-                           QStringLiteral("O'Brien's; Notes|3|TrueTrue")}))
+    EXPECT_EQ(out.split(QLatin1Char('\n')), (QStringList{QStringLiteral("My Collection|1,2,5,6|TrueTrue"),
+                                                         QStringLiteral("note5|4|12.5|Côte d'Ivoire"),
+                                                         QStringLiteral("O'Brien's; Notes|3|TrueTrue")}))
         << qPrintable(out);
 }
 

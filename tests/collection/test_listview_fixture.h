@@ -13,7 +13,6 @@
 
 #include <QList>
 #include <QPair>
-
 #include <memory>
 
 namespace listtest {
@@ -52,15 +51,15 @@ protected:
         CCollectApp::SetHeaderMgrFactory([] { return std::make_shared<CHeaderMgr>(); });
         theApp().SetShowThumbnails(false);
         theApp().GetHeaderMgr()->ResetToDefaults();
-        ASSERT_NO_FATAL_FAILURE(
-            Exec(QStringLiteral("INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (3, 'Bulk', 0)")));
+        ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
+            "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (3, 'Bulk', 0)")));
         for (int id = kBulkFirst; id < kBulkFirst + kBulkCount; ++id) {
-            ASSERT_NO_FATAL_FAILURE(
-                Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
-                                    "[Quantity], [Grade], [Comments]) VALUES (%1, 1, 10, 3, %2, 'G%3', 'note-%1')")
-                         .arg(id)
-                         .arg(BulkQuantity(id))
-                         .arg(id % 7)));
+            ASSERT_NO_FATAL_FAILURE(Exec(
+                QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                               "[Quantity], [Grade], [Comments]) VALUES (%1, 1, 10, 3, %2, 'G%3', 'note-%1')")
+                    .arg(id)
+                    .arg(BulkQuantity(id))
+                    .arg(id % 7)));
         }
         other = std::make_unique<CCollection>(QStringLiteral("Bulk"), QString(), quint16(0), kBulkCollection);
         doc = std::make_unique<CCollectDoc>();
@@ -84,12 +83,14 @@ protected:
 
     // Opens both sets of the list on the notes of a collection, in the
     // order given, and hands them over as the document does.
-    void ShowCollection(qint32 collectionId, const QString& orderBy = QStringLiteral(" ORDER BY [My Collection].[ID]"))
+    void ShowCollection(qint32 collectionId,
+                        const QString& orderBy = QStringLiteral(" ORDER BY [My Collection].[ID]"))
     {
         auto display = std::make_unique<CCollectionItemsSet>(Db());
         auto sel = std::make_unique<CCollectionItemsSet>(Db());
         const QString sql = display->GetSelectSQL() +
-                            QStringLiteral(" WHERE [My Collection].[CollectionId] = %1").arg(collectionId) + orderBy;
+                            QStringLiteral(" WHERE [My Collection].[CollectionId] = %1").arg(collectionId) +
+                            orderBy;
         display->Open(dbOpenDynaset, sql);
         sel->Open(dbOpenDynaset, sql);
         int count = 0;

@@ -13,11 +13,9 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -35,7 +33,7 @@ struct ProgressLog
     QStringList statuses;
     int steps = 0;
     bool destroyed = false;
-    int cancelAfterSteps = -1;  // -1: never
+    int cancelAfterSteps = -1; // -1: never
 };
 
 class LoggedProgress : public IProgressDialog
@@ -46,7 +44,10 @@ public:
     void SetRange(int lower, int upper) override { m_log.range = {lower, upper}; }
     void SetStatus(const QString& text) override { m_log.statuses << text; }
     int StepIt() override { return m_log.steps++; }
-    bool IsCancelled() const override { return m_log.cancelAfterSteps >= 0 && m_log.steps >= m_log.cancelAfterSteps; }
+    bool IsCancelled() const override
+    {
+        return m_log.cancelAfterSteps >= 0 && m_log.steps >= m_log.cancelAfterSteps;
+    }
     void DestroyWindow() override { m_log.destroyed = true; }
 
 private:
@@ -80,8 +81,8 @@ protected:
         m_images = theApp().GetProductFolder(QStringLiteral("NoteImages"));
         ASSERT_TRUE(QDir(m_images).exists());
         ASSERT_TRUE(m_images.startsWith(home().home()));
-        m_varietyTwo = *QueryLong(QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1")
-                                      .arg(kTypeTwo));
+        m_varietyTwo = *QueryLong(
+            QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1").arg(kTypeTwo));
     }
     // Statement failures throw here, as the code under test sees them.
     void Exec(const QString& sql) { Db()->Execute(sql, dbFailOnError); }
@@ -89,9 +90,10 @@ protected:
     QString QueryText(const QString& sql) { return testsupport::QueryText(*Db(), sql); }
     qint32 AddNote(qint32 collectionId, qint32 typeId, qint32 varietyId, const QString& comments = QString())
     {
-        Exec(QStringLiteral("INSERT INTO [My Collection] ([CollectionId], [TypeID], [VarietyID], [Quantity], [Grade], "
-                            "[Comments], [Serial Number], [Amount Paid]) VALUES (%1, %2, %3, 2, 'VF', %4, 'A123', "
-                            "12.5)")
+        Exec(QStringLiteral(
+                 "INSERT INTO [My Collection] ([CollectionId], [TypeID], [VarietyID], [Quantity], [Grade], "
+                 "[Comments], [Serial Number], [Amount Paid]) VALUES (%1, %2, %3, 2, 'VF', %4, 'A123', "
+                 "12.5)")
                  .arg(collectionId)
                  .arg(typeId)
                  .arg(varietyId)
@@ -100,7 +102,8 @@ protected:
     }
     qint32 CollectionOf(qint32 noteId)
     {
-        return QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(noteId))
+        return QueryLong(
+                   QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(noteId))
             .value_or(-1);
     }
     QString PicturePath(qint32 noteId, int slot) const
@@ -206,7 +209,8 @@ TEST_F(MoveCopyTest, CopyAddsANewNoteWithItsValuesAndPictures)
     EXPECT_EQ(ReadFile(PicturePath(source, 1)), QByteArray("front picture"));
 
     // The notebook stays with the source note.
-    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [NotebookItems] WHERE [ParentItemID] = %1").arg(copy)),
+    EXPECT_EQ(*QueryLong(
+                  QStringLiteral("SELECT COUNT(*) FROM [NotebookItems] WHERE [ParentItemID] = %1").arg(copy)),
               0);
     EXPECT_NE(target.FindCountry(QStringLiteral("United States")), nullptr);
     EXPECT_EQ(list.GetDisplaySet()->m_ID, source);
@@ -296,8 +300,10 @@ TEST_F(MoveCopyTest, CancellingTheProgressEndsTheWalk)
         NoteList& m_inner;
     } cancelling(list);
     ASSERT_TRUE(target.MoveCopyItems(&cancelling, false));
-    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(kWantId)),
-              3);
+    EXPECT_EQ(
+        *QueryLong(
+            QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(kWantId)),
+        3);
     EXPECT_TRUE(cancelling.log.destroyed);
 }
 
@@ -306,10 +312,11 @@ TEST_F(MoveCopyTest, AFailedMoveOfOneNoteIsReportedAndTheOthersMove)
     const qint32 n1 = AddNote(kMyCollectionId, kType1928, kVariety1928);
     const qint32 locked = AddNote(kMyCollectionId, kType1928, kVariety1928);
     const qint32 n3 = AddNote(kMyCollectionId, kType1928, kVariety1928);
-    const QByteArray trigger = QStringLiteral("CREATE TRIGGER locked_note BEFORE UPDATE ON \"My Collection\" "
-                                              "WHEN old.ID = %1 BEGIN SELECT RAISE(ABORT, 'row is locked'); END;")
-                                   .arg(locked)
-                                   .toUtf8();
+    const QByteArray trigger =
+        QStringLiteral("CREATE TRIGGER locked_note BEFORE UPDATE ON \"My Collection\" "
+                       "WHEN old.ID = %1 BEGIN SELECT RAISE(ABORT, 'row is locked'); END;")
+            .arg(locked)
+            .toUtf8();
     AddTrigger(trigger.constData());
 
     CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
@@ -349,4 +356,4 @@ TEST_F(MoveCopyTest, AFailedCopyEndsTheWalkAndPutsTheListBack)
     EXPECT_TRUE(list.progress->statuses.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -1,16 +1,14 @@
 // Country, denomination and type nodes; the "Country / Series" branch; tree
 // items through the item interface; ordering; archives.
-#include "test_nodes_fixture.h"
-
 #include "collection/catalognodes.h"
 #include "collection/collection.h"
 #include "collection/seriesnodes.h"
 #include "data/collectionitemsset.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
+#include "test_nodes_fixture.h"
 
 #include <QBuffer>
-
 #include <limits>
 #include <memory>
 
@@ -42,8 +40,8 @@ protected:
 TEST_F(CatalogNodes, HierarchyUnderACollectionNamesKindsAndAncestry)
 {
     CCollection coll(QStringLiteral("My Collection"), QString(), 0, 1);
-    coll.AddCatalogType(1, QStringLiteral("United States"), QStringLiteral("$1"), QStringLiteral("Silver Certificate"),
-                        10, 1);
+    coll.AddCatalogType(1, QStringLiteral("United States"), QStringLiteral("$1"),
+                        QStringLiteral("Silver Certificate"), 10, 1);
     ASSERT_EQ(coll.GetCountries().size(), 1);
     CCountry* country = coll.GetCountries().first();
     ASSERT_EQ(country->GetDenominations().size(), 1);
@@ -61,7 +59,8 @@ TEST_F(CatalogNodes, HierarchyUnderACollectionNamesKindsAndAncestry)
     const Row rows[] = {
         {country, 4, "United States", "United States", "United States", "", -1},
         {denom, 5, "United States -> $1", "$1", "United States", "$1", -1},
-        {type, 3, "United States -> $1 -> Silver Certificate", "Silver Certificate", "United States", "$1", 1},
+        {type, 3, "United States -> $1 -> Silver Certificate", "Silver Certificate", "United States", "$1",
+         1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(qPrintable(r.caption));
@@ -127,11 +126,14 @@ TEST_F(CatalogNodes, FilterTextsQuoteNamesAndSelectTheirTypes)
     ASSERT_NE(country, nullptr);
     EXPECT_EQ(country->GetKind(), 8);
     EXPECT_EQ(country->GetWhereClause(), QStringLiteral(" WHERE [Country] = 'Côte d''Ivoire'"));
-    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + country->GetWhereClause()), QList<qint32>{3});
-    ASSERT_TRUE(country->AddCatalogType(3, QStringLiteral("1000 Francs"), QStringLiteral("Bank Note"), 1, 1000));
+    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + country->GetWhereClause()),
+              QList<qint32>{3});
+    ASSERT_TRUE(
+        country->AddCatalogType(3, QStringLiteral("1000 Francs"), QStringLiteral("Bank Note"), 1, 1000));
     CDenomination* denom = country->FindDenomination(QStringLiteral("1000 francs"));
     ASSERT_NE(denom, nullptr);
-    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + denom->GetWhereClause()), QList<qint32>{3});
+    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + denom->GetWhereClause()),
+              QList<qint32>{3});
 }
 
 TEST_F(CatalogNodes, IncludesRecordComparesExactly)
@@ -152,7 +154,8 @@ TEST_F(CatalogNodes, DenominationsAndTypesGetItemsWhenAdded)
     FakeTree tree;
     tree.checkBoxes = true;
     CTreeItemRef collItem(&tree, tree.InsertItem(0, ITreeControl::kLast, QStringLiteral("coll"), 0));
-    CCountry country(QStringLiteral("United States"), collItem.InsertChildLast(QStringLiteral("United States"), 2));
+    CCountry country(QStringLiteral("United States"),
+                     collItem.InsertChildLast(QStringLiteral("United States"), 2));
     const CTreeItemRef five = country.AddDenomination(2, QStringLiteral("$5"), true, true, true);
     const CTreeItemRef one = country.AddDenomination(1, QStringLiteral("$1"), true, true, false);
     ASSERT_FALSE(five.IsNull());
@@ -234,7 +237,8 @@ TEST(CatalogOrder, CompareToIsAStrictWeakOrdering)
     EXPECT_GT(heavy.CompareTo(&light), 0);
     EXPECT_EQ(light.CompareTo(&same), 0);
 
-    CCountry canada(QStringLiteral("Canada")), cote(QStringLiteral("côte d'Ivoire")), canada2(QStringLiteral("CANADA"));
+    CCountry canada(QStringLiteral("Canada")), cote(QStringLiteral("côte d'Ivoire")),
+        canada2(QStringLiteral("CANADA"));
     EXPECT_LT(canada.CompareTo(&cote), 0);
     EXPECT_GT(cote.CompareTo(&canada), 0);
     EXPECT_EQ(canada.CompareTo(&canada2), 0);
@@ -267,7 +271,8 @@ TEST_F(CatalogNodes, DeletingFoldersMovesTheirNotesToTheTrash)
 
 TEST(CatalogOrder, DynamicallyCreatedCatalogNodesAreEmpty)
 {
-    for (const CRuntimeClass* rc : {RUNTIME_CLASS(CCountry), RUNTIME_CLASS(CDenomination), RUNTIME_CLASS(CType)}) {
+    for (const CRuntimeClass* rc :
+         {RUNTIME_CLASS(CCountry), RUNTIME_CLASS(CDenomination), RUNTIME_CLASS(CType)}) {
         SCOPED_TRACE(rc->m_lpszClassName);
         EXPECT_TRUE(rc->IsVersionable());
         EXPECT_EQ(rc->SchemaNumber(), 3u);
@@ -316,8 +321,7 @@ QByteArray Store(const CObject* object)
     return bytes;
 }
 
-template <class T>
-std::unique_ptr<T> Load(const QByteArray& bytes)
+template <class T> std::unique_ptr<T> Load(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -334,7 +338,8 @@ TEST(CatalogArchive, CountryRoundTripKeepsTheWholeBranch)
     CCountry country(QStringLiteral("Côte d'Ivoire"));
     country.SetKeyText(QStringLiteral("extra"));
     country.SetExpanded(true);
-    ASSERT_TRUE(country.AddCatalogType(3, QStringLiteral("1000 Francs"), QStringLiteral("Bank Note (1960)"), 4, 1000));
+    ASSERT_TRUE(country.AddCatalogType(3, QStringLiteral("1000 Francs"), QStringLiteral("Bank Note (1960)"),
+                                       4, 1000));
     ASSERT_TRUE(country.AddCatalogType(8, QStringLiteral("1000 Francs"), QStringLiteral("Other"), 2, 1000));
     ASSERT_TRUE(country.AddCatalogType(9, QStringLiteral("500 Francs"), QStringLiteral("Small"), 1, 500));
     country.FindDenomination(QStringLiteral("500 Francs"))->SetExpanded(true);
@@ -402,10 +407,12 @@ TEST_F(CatalogNodes, SchemaTwoArchivesTakeTheOldDefaults)
         ar << QString() << QStringLiteral("United States") << QStringLiteral("f1") << qint16(8) << qint16(1);
         ar.WriteCount(1);
         WriteClassRecord(ar, "CDenomination", 2);
-        ar << QString() << QStringLiteral("$1") << qint16(0) << QStringLiteral("f2") << qint16(9) << qint16(0);
+        ar << QString() << QStringLiteral("$1") << qint16(0) << QStringLiteral("f2") << qint16(9)
+           << qint16(0);
         ar.WriteCount(1);
         WriteClassRecord(ar, "CType", 2);
-        ar << QStringLiteral("SELECT * FROM [TYPES] WHERE [TypeID] = 1") << QString() << QStringLiteral("Kept label");
+        ar << QStringLiteral("SELECT * FROM [TYPES] WHERE [TypeID] = 1") << QString()
+           << QStringLiteral("Kept label");
         for (int i = 0; i < 5; ++i)
             ar << QString();
         ar << QStringLiteral("f3") << qint32(1) << qint16(6) << qint16(0);
@@ -441,10 +448,11 @@ protected:
 
     static QList<qint32> ValueRows(const QString& where)
     {
-        return Sorted(Column(QStringLiteral("SELECT [Vals].[VarietyID] FROM (([Vals] INNER JOIN Types ON [Vals].TypeID = "
-                                            "Types.TypeID) INNER JOIN [Varieties] ON [Vals].[VarietyID] = "
-                                            "[Varieties].[VarietyID])")
-                             + where));
+        return Sorted(Column(
+            QStringLiteral("SELECT [Vals].[VarietyID] FROM (([Vals] INNER JOIN Types ON [Vals].TypeID = "
+                           "Types.TypeID) INNER JOIN [Varieties] ON [Vals].[VarietyID] = "
+                           "[Varieties].[VarietyID])") +
+            where));
     }
 };
 
@@ -503,7 +511,8 @@ TEST_F(SeriesBranch, CountryListsSeriesFoldersByLeadingNumber)
         EXPECT_FALSE(year->IsEditable());
         nodeNames << year->GetName();
     }
-    EXPECT_EQ(nodeNames, (QStringList{"United States -> 1934", "United States -> 1934", "United States -> 1950"}));
+    EXPECT_EQ(nodeNames,
+              (QStringList{"United States -> 1934", "United States -> 1934", "United States -> 1950"}));
 
     // "1934A" lists the varieties whose series is exactly 1934.
     auto* folder1934A = static_cast<CDataYear*>(tree.At(tree.ChildrenOf(usItem)[1]).data);
@@ -550,11 +559,14 @@ TEST(SeriesNumbers, LeadingNumberOfASeriesText)
         const char* text;
         qint32 number;
     } cases[] = {
-        {"1934A", 1934}, {"1934", 1934}, {"  -12x", -12}, {"+7", 7},       {"A1", 0},
-        {"", 0},         {" ", 0},       {"-", 0},        {"007B", 7},     {"99999999999", std::numeric_limits<qint32>::max()},
+        {"1934A", 1934}, {"1934", 1934},
+        {"  -12x", -12}, {"+7", 7},
+        {"A1", 0},       {"", 0},
+        {" ", 0},        {"-", 0},
+        {"007B", 7},     {"99999999999", std::numeric_limits<qint32>::max()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CDataYear::LeadingNumber(QString::fromLatin1(c.text)), c.number) << c.text;
 }
 
-}  // namespace
+} // namespace

@@ -11,14 +11,12 @@
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace nodetest {
 
@@ -35,24 +33,32 @@ protected:
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Other', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (99, 'Deleted Items', 666)",
-            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], [TypeWeight], "
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
+            "[TypeWeight], "
             "[DenomWeight]) VALUES (1, 'United States', '$1', 'Silver Certificate', '1928-1957', 10, 1)",
-            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], [TypeWeight], "
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
+            "[TypeWeight], "
             "[DenomWeight]) VALUES (2, 'United States', '$5', 'Federal Reserve Note', '', 5, 5)",
-            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], [TypeWeight], "
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
+            "[TypeWeight], "
             "[DenomWeight]) VALUES (3, 'Côte d''Ivoire', '1000 Francs', 'Bank Note', '1960', 1, 1000)",
-            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], [TypeWeight], "
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
+            "[TypeWeight], "
             "[DenomWeight]) VALUES (4, 'Canada', '$2', 'Dominion Note', '1923', 1, 2)",
-            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) VALUES (5, 'CANADA', '$1', 'x')",
-            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) VALUES (6, '', '$1', 'y')",
-            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series], [Seal], [Bank]) VALUES (10, 1, '1934', 'Blue', Null)",
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) VALUES (5, 'CANADA', "
+            "'$1', 'x')",
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) VALUES (6, '', '$1', "
+            "'y')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series], [Seal], [Bank]) VALUES (10, 1, "
+            "'1934', 'Blue', Null)",
             "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series], [Seal], [Bank]) "
             "VALUES (11, 1, '1934A', 'Yellow', Null)",
             "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series], [Seal], [Bank]) "
             "VALUES (12, 2, '1950', 'Green', 'Farmers'' National Bank')",
             "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series], [Seal], [Bank]) "
             "VALUES (13, 3, 'A;B', 'blue', 'Banque; Centrale')",
-            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series], [Seal], [Bank]) VALUES (14, 4, Null, Null, Null)",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series], [Seal], [Bank]) VALUES (14, 4, Null, "
+            "Null, Null)",
             "INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (0, '(none)')",
             "INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (1, 'Joe''s Notes')",
             "INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (2, 'Main St; Coins')",
@@ -68,19 +74,24 @@ protected:
             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status], [DealerId], "
             "[Date Purchased], [Want]) VALUES (1, 1, 10, 1, 'Mint', 1, #3/1/2024#, True)",
             // note 2: set 2 in the third set column, bought on the last of March, sold in December
-            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status], [SetId], [SetId3], "
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status], [SetId], "
+            "[SetId3], "
             "[Date Purchased], [CustomerId], [Date Sold]) "
             "VALUES (2, 1, 11, 1, 'Collector''s Pick', 0, 2, #3/31/2024#, 1, #12/5/2023#)",
             // note 3: a national bank note from a dealer, no purchase date, for sale
-            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status], [NationalCity], "
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status], "
+            "[NationalCity], "
             "[NationalBank], [NationalState], [DealerId], [Sell]) "
             "VALUES (3, 2, 12, 2, 'mint', 'O''Fallon', 'First; National', 'Illinois', 2, True)",
             // note 4: in the trash can
             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status], [DealerId], "
-            "[LocationId], [SetId], [SetId2], [Date Purchased]) VALUES (4, 3, 13, 99, 'Mint', 1, 2, 1, 3, #3/10/2024#)",
+            "[LocationId], [SetId], [SetId2], [Date Purchased]) VALUES (4, 3, 13, 99, 'Mint', 1, 2, 1, 3, "
+            "#3/10/2024#)",
             // note 5: set 1, graded, kept in the safe, bought in April, sold in March
-            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [SetId], [GradingServiceId], "
-            "[LocationId], [Date Purchased], [Date Sold]) VALUES (5, 3, 13, 1, 1, 1, 1, #4/1/2024#, #3/2/2024#)",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [SetId], "
+            "[GradingServiceId], "
+            "[LocationId], [Date Purchased], [Date Sold]) VALUES (5, 3, 13, 1, 1, 1, 1, #4/1/2024#, "
+            "#3/2/2024#)",
             // note 6: nothing but its type
             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (6, 4, 14, 1)",
             "CREATE TABLE [Vals] ([TypeID] LONG, [VarietyID] LONG, [VF] CURRENCY)",
@@ -164,7 +175,10 @@ public:
     QString GetItemText(Handle item) const override { return m_items[int(item) - 1].text; }
     bool HasStateImages() const override { return checkBoxes; }
     void SetItemStateImage(Handle item, int stateImage) override { At(item).stateImage = stateImage; }
-    void SetItemHasChildren(Handle item, bool hasChildren) override { At(item).hasChildrenButton = hasChildren; }
+    void SetItemHasChildren(Handle item, bool hasChildren) override
+    {
+        At(item).hasChildrenButton = hasChildren;
+    }
     Handle GetChildItem(Handle item) const override
     {
         const QList<Handle>& c = item == 0 ? m_roots : m_items[int(item) - 1].children;
@@ -215,4 +229,4 @@ private:
     QList<Handle> m_roots;
 };
 
-}  // namespace nodetest
+} // namespace nodetest

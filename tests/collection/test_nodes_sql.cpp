@@ -1,13 +1,12 @@
 // The "View By" nodes against a small collection file: kind, caption, the
 // notes condition, and the notes that condition really lists, compared with
 // what IncludesRecord answers for every note. Values carry apostrophes and ";".
-#include "test_nodes_fixture.h"
-
 #include "collection/coincollobject.h"
 #include "collection/referencenodes.h"
 #include "collection/viewbynodes.h"
 #include "data/collectionitemsset.h"
 #include "platform/ui/scriptedprompts.h"
+#include "test_nodes_fixture.h"
 
 #include <functional>
 #include <memory>
@@ -25,101 +24,228 @@ struct NodeCase
     qint32 kind;
     QString caption;
     QString where;
-    QList<qint32> listed;    // notes the list statement selects
-    QList<qint32> includes;  // notes IncludesRecord accepts (any collection)
+    QList<qint32> listed;   // notes the list statement selects
+    QList<qint32> includes; // notes IncludesRecord accepts (any collection)
 };
 
 QList<NodeCase> NodeCases()
 {
     const QString trash = QStringLiteral(" AND [My Collection].[CollectionId] <> 99");
     return {
-        {"dealer", [] { return new CDealer(1, QStringLiteral("Joe's Notes")); }, 12,
-         QStringLiteral("All Items with Dealer: Joe's Notes"), " WHERE [My Collection].[DealerId] = 1" + trash, {1},
+        {"dealer",
+         [] { return new CDealer(1, QStringLiteral("Joe's Notes")); },
+         12,
+         QStringLiteral("All Items with Dealer: Joe's Notes"),
+         " WHERE [My Collection].[DealerId] = 1" + trash,
+         {1},
          {1, 4}},
-        {"customer", [] { return new CCustomer(1, QStringLiteral("O'Brien")); }, 12,
-         QStringLiteral("All Items with Customer: O'Brien"), " WHERE [My Collection].[CustomerID] = 1" + trash, {2},
+        {"customer",
+         [] { return new CCustomer(1, QStringLiteral("O'Brien")); },
+         12,
+         QStringLiteral("All Items with Customer: O'Brien"),
+         " WHERE [My Collection].[CustomerID] = 1" + trash,
+         {2},
          {2}},
-        {"set in third column", [] { return new CSet(2, QStringLiteral("Set B")); }, 12,
+        {"set in third column",
+         [] { return new CSet(2, QStringLiteral("Set B")); },
+         12,
          QStringLiteral("All Items with Set: Set B"),
-         " WHERE ([My Collection].[SetId] = 2 OR [My Collection].[SetId2] = 2 OR [My Collection].[SetId3] = 2)" + trash,
-         {2}, {2}},
-        {"set", [] { return new CSet(1, QStringLiteral("Set A")); }, 12, QStringLiteral("All Items with Set: Set A"),
-         " WHERE ([My Collection].[SetId] = 1 OR [My Collection].[SetId2] = 1 OR [My Collection].[SetId3] = 1)" + trash,
-         {5}, {4, 5}},
-        {"location", [] { return new CLocation(1, QStringLiteral("Safe")); }, 12,
-         QStringLiteral("All Items with Location: Safe"), " WHERE [My Collection].[LocationId] = 1" + trash, {5}, {5}},
-        {"grading service", [] { return new CGradingService(1, QStringLiteral("PMG")); }, 12,
-         QStringLiteral("All Items with Grading Service: PMG"), " WHERE [My Collection].[GradingServiceId] = 1" + trash,
-         {5}, {5}},
-        {"series", [] { return new CSeries(QStringLiteral("1934")); }, 12, QStringLiteral("All Items with Series: 1934"),
-         QStringLiteral(" WHERE [Varieties].[Series] = '1934'"), {1}, {1}},
-        {"series with ;", [] { return new CSeries(QStringLiteral("A;B")); }, 12,
-         QStringLiteral("All Items with Series: A;B"), QStringLiteral(" WHERE [Varieties].[Series] = 'A;B'"), {5},
+         " WHERE ([My Collection].[SetId] = 2 OR [My Collection].[SetId2] = 2 OR [My Collection].[SetId3] = "
+         "2)" +
+             trash,
+         {2},
+         {2}},
+        {"set",
+         [] { return new CSet(1, QStringLiteral("Set A")); },
+         12,
+         QStringLiteral("All Items with Set: Set A"),
+         " WHERE ([My Collection].[SetId] = 1 OR [My Collection].[SetId2] = 1 OR [My Collection].[SetId3] = "
+         "1)" +
+             trash,
+         {5},
          {4, 5}},
-        {"all series", [] { return new CSeries; }, 12, QStringLiteral("All Series"),
-         QStringLiteral(" WHERE [Varieties].[Series] Is Not Null"), {1, 2, 3, 5}, {1, 2, 3, 4, 5}},
-        {"seal in other capitals", [] { return new CViewSeal(QStringLiteral("BLUE")); }, 12,
-         QStringLiteral("All Items with Seal: BLUE"), QStringLiteral(" WHERE [Varieties].[Seal] = 'BLUE'"), {1, 5},
+        {"location",
+         [] { return new CLocation(1, QStringLiteral("Safe")); },
+         12,
+         QStringLiteral("All Items with Location: Safe"),
+         " WHERE [My Collection].[LocationId] = 1" + trash,
+         {5},
+         {5}},
+        {"grading service",
+         [] { return new CGradingService(1, QStringLiteral("PMG")); },
+         12,
+         QStringLiteral("All Items with Grading Service: PMG"),
+         " WHERE [My Collection].[GradingServiceId] = 1" + trash,
+         {5},
+         {5}},
+        {"series",
+         [] { return new CSeries(QStringLiteral("1934")); },
+         12,
+         QStringLiteral("All Items with Series: 1934"),
+         QStringLiteral(" WHERE [Varieties].[Series] = '1934'"),
+         {1},
+         {1}},
+        {"series with ;",
+         [] { return new CSeries(QStringLiteral("A;B")); },
+         12,
+         QStringLiteral("All Items with Series: A;B"),
+         QStringLiteral(" WHERE [Varieties].[Series] = 'A;B'"),
+         {5},
+         {4, 5}},
+        {"all series",
+         [] { return new CSeries; },
+         12,
+         QStringLiteral("All Series"),
+         QStringLiteral(" WHERE [Varieties].[Series] Is Not Null"),
+         {1, 2, 3, 5},
+         {1, 2, 3, 4, 5}},
+        {"seal in other capitals",
+         [] { return new CViewSeal(QStringLiteral("BLUE")); },
+         12,
+         QStringLiteral("All Items with Seal: BLUE"),
+         QStringLiteral(" WHERE [Varieties].[Seal] = 'BLUE'"),
+         {1, 5},
          {1, 4, 5}},
-        {"all seals", [] { return new CViewSeal; }, 12, QStringLiteral("All Seals"),
-         QStringLiteral(" WHERE [Varieties].[Seal] Is Not Null"), {1, 2, 3, 5}, {1, 2, 3, 4, 5}},
-        {"bank with apostrophe", [] { return new CViewBank(QStringLiteral("Farmers' National Bank")); }, 12,
+        {"all seals",
+         [] { return new CViewSeal; },
+         12,
+         QStringLiteral("All Seals"),
+         QStringLiteral(" WHERE [Varieties].[Seal] Is Not Null"),
+         {1, 2, 3, 5},
+         {1, 2, 3, 4, 5}},
+        {"bank with apostrophe",
+         [] { return new CViewBank(QStringLiteral("Farmers' National Bank")); },
+         12,
          QStringLiteral("All Items with Bank: Farmers' National Bank"),
-         QStringLiteral(" WHERE [Varieties].[Bank] = 'Farmers'' National Bank'"), {3}, {3}},
-        {"bank with ;", [] { return new CViewBank(QStringLiteral("Banque; Centrale")); }, 12,
+         QStringLiteral(" WHERE [Varieties].[Bank] = 'Farmers'' National Bank'"),
+         {3},
+         {3}},
+        {"bank with ;",
+         [] { return new CViewBank(QStringLiteral("Banque; Centrale")); },
+         12,
          QStringLiteral("All Items with Bank: Banque; Centrale"),
-         QStringLiteral(" WHERE [Varieties].[Bank] = 'Banque; Centrale'"), {5}, {4, 5}},
-        {"all banks", [] { return new CViewBank; }, 12, QStringLiteral("All Banks"),
-         QStringLiteral(" WHERE [Varieties].[Bank] Is Not Null"), {3, 5}, {3, 4, 5}},
-        {"status with apostrophe", [] { return new CViewStatus(QStringLiteral("Collector's Pick")); }, 12,
+         QStringLiteral(" WHERE [Varieties].[Bank] = 'Banque; Centrale'"),
+         {5},
+         {4, 5}},
+        {"all banks",
+         [] { return new CViewBank; },
+         12,
+         QStringLiteral("All Banks"),
+         QStringLiteral(" WHERE [Varieties].[Bank] Is Not Null"),
+         {3, 5},
+         {3, 4, 5}},
+        {"status with apostrophe",
+         [] { return new CViewStatus(QStringLiteral("Collector's Pick")); },
+         12,
          QStringLiteral("All Items with Status: Collector's Pick"),
-         QStringLiteral(" WHERE [My Collection].[Status] = 'Collector''s Pick'"), {2}, {2}},
-        {"status", [] { return new CViewStatus(QStringLiteral("Mint")); }, 12,
-         QStringLiteral("All Items with Status: Mint"), QStringLiteral(" WHERE [My Collection].[Status] = 'Mint'"),
-         {1, 3}, {1, 3, 4}},
-        {"all status", [] { return new CViewStatus; }, 12, QStringLiteral("All Status"),
-         QStringLiteral(" WHERE [My Collection].[Status] <> ''"), {1, 2, 3}, {1, 2, 3, 4}},
-        {"national city", [] { return new CNationalCity(QStringLiteral("O'Fallon")); }, 12,
+         QStringLiteral(" WHERE [My Collection].[Status] = 'Collector''s Pick'"),
+         {2},
+         {2}},
+        {"status",
+         [] { return new CViewStatus(QStringLiteral("Mint")); },
+         12,
+         QStringLiteral("All Items with Status: Mint"),
+         QStringLiteral(" WHERE [My Collection].[Status] = 'Mint'"),
+         {1, 3},
+         {1, 3, 4}},
+        {"all status",
+         [] { return new CViewStatus; },
+         12,
+         QStringLiteral("All Status"),
+         QStringLiteral(" WHERE [My Collection].[Status] <> ''"),
+         {1, 2, 3},
+         {1, 2, 3, 4}},
+        {"national city",
+         [] { return new CNationalCity(QStringLiteral("O'Fallon")); },
+         12,
          QStringLiteral("All Items with National Bank City: O'Fallon"),
-         QStringLiteral(" WHERE [My Collection].[NationalCity] = 'O''Fallon'"), {3}, {3}},
-        {"national bank", [] { return new CNationalBank(QStringLiteral("First; National")); }, 12,
+         QStringLiteral(" WHERE [My Collection].[NationalCity] = 'O''Fallon'"),
+         {3},
+         {3}},
+        {"national bank",
+         [] { return new CNationalBank(QStringLiteral("First; National")); },
+         12,
          QStringLiteral("All Items with National Bank: First; National"),
-         QStringLiteral(" WHERE [My Collection].[NationalBank] = 'First; National'"), {3}, {3}},
-        {"national state", [] { return new CNationalState(QStringLiteral("illinois")); }, 12,
+         QStringLiteral(" WHERE [My Collection].[NationalBank] = 'First; National'"),
+         {3},
+         {3}},
+        {"national state",
+         [] { return new CNationalState(QStringLiteral("illinois")); },
+         12,
          QStringLiteral("All Items with National State: illinois"),
-         QStringLiteral(" WHERE [My Collection].[NationalState] = 'illinois'"), {3}, {3}},
-        {"all national cities", [] { return new CNationalCity; }, 12, QStringLiteral("All National Bank Notes"),
-         QStringLiteral(" WHERE [My Collection].[NationalCity] Is Not Null"), {3}, {3}},
-        {"want list", [] { return new CWantList; }, 12, QStringLiteral("Want List"),
-         QStringLiteral(" WHERE [My Collection].[Want] = TRUE"), {1}, {1}},
-        {"sell list", [] { return new CSellList; }, 12, QStringLiteral("Sell List"),
-         QStringLiteral(" WHERE [My Collection].[Sell] = TRUE"), {3}, {3}},
-        {"purchase month", [] { return new CViewPurchases(QStringLiteral("March, 2024")); }, 18,
+         QStringLiteral(" WHERE [My Collection].[NationalState] = 'illinois'"),
+         {3},
+         {3}},
+        {"all national cities",
+         [] { return new CNationalCity; },
+         12,
+         QStringLiteral("All National Bank Notes"),
+         QStringLiteral(" WHERE [My Collection].[NationalCity] Is Not Null"),
+         {3},
+         {3}},
+        {"want list",
+         [] { return new CWantList; },
+         12,
+         QStringLiteral("Want List"),
+         QStringLiteral(" WHERE [My Collection].[Want] = TRUE"),
+         {1},
+         {1}},
+        {"sell list",
+         [] { return new CSellList; },
+         12,
+         QStringLiteral("Sell List"),
+         QStringLiteral(" WHERE [My Collection].[Sell] = TRUE"),
+         {3},
+         {3}},
+        {"purchase month",
+         [] { return new CViewPurchases(QStringLiteral("March, 2024")); },
+         18,
          QStringLiteral("All Purchases: March, 2024"),
-         " WHERE [My Collection].[Date Purchased] >= #3/1/2024# AND [My Collection].[Date Purchased] <= #3/31/2024#"
-             + trash,
-         {1, 2}, {1, 2}},
-        {"all purchases", [] { return new CViewPurchases; }, 18, QStringLiteral("All Purchases"),
+         " WHERE [My Collection].[Date Purchased] >= #3/1/2024# AND [My Collection].[Date Purchased] <= "
+         "#3/31/2024#" +
+             trash,
+         {1, 2},
+         {1, 2}},
+        {"all purchases",
+         [] { return new CViewPurchases; },
+         18,
+         QStringLiteral("All Purchases"),
          " WHERE ([My Collection].[DealerId] > 0 OR [My Collection].[Date Purchased] Is Not Null)" + trash,
-         {1, 2, 3, 5}, {1, 2, 3, 5}},
-        {"sale month", [] { return new CViewSales(QStringLiteral("March, 2024")); }, 19,
+         {1, 2, 3, 5},
+         {1, 2, 3, 5}},
+        {"sale month",
+         [] { return new CViewSales(QStringLiteral("March, 2024")); },
+         19,
          QStringLiteral("All Sales: March, 2024"),
-         " WHERE [My Collection].[Date Sold] >= #3/1/2024# AND [My Collection].[Date Sold] <= #3/31/2024#" + trash,
-         {5}, {5}},
-        {"sale month in another year", [] { return new CViewSales(QStringLiteral("December, 2023")); }, 19,
+         " WHERE [My Collection].[Date Sold] >= #3/1/2024# AND [My Collection].[Date Sold] <= #3/31/2024#" +
+             trash,
+         {5},
+         {5}},
+        {"sale month in another year",
+         [] { return new CViewSales(QStringLiteral("December, 2023")); },
+         19,
          QStringLiteral("All Sales: December, 2023"),
-         " WHERE [My Collection].[Date Sold] >= #12/1/2023# AND [My Collection].[Date Sold] <= #12/31/2023#" + trash,
-         {2}, {2}},
-        {"all sales", [] { return new CViewSales; }, 19, QStringLiteral("All Sales"),
-         " WHERE ([My Collection].[CustomerId] > 0 OR [My Collection].[Date Sold] Is Not Null)" + trash, {2, 5},
+         " WHERE [My Collection].[Date Sold] >= #12/1/2023# AND [My Collection].[Date Sold] <= #12/31/2023#" +
+             trash,
+         {2},
+         {2}},
+        {"all sales",
+         [] { return new CViewSales; },
+         19,
+         QStringLiteral("All Sales"),
+         " WHERE ([My Collection].[CustomerId] > 0 OR [My Collection].[Date Sold] Is Not Null)" + trash,
+         {2, 5},
          {2, 5}},
         {"saved query",
          [] {
              return new CQuery(QStringLiteral("Wanted"),
                                QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [Want] = TRUE"));
          },
-         27, QStringLiteral("Query Wanted"), QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [Want] = TRUE"),
-         {1}, {}},
+         27,
+         QStringLiteral("Query Wanted"),
+         QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [Want] = TRUE"),
+         {1},
+         {}},
     };
 }
 
@@ -131,7 +257,8 @@ protected:
         if (node.IsKindOf(RUNTIME_CLASS(CQuery)))
             return node.GetWhereClause();
         CCollectionItemsSet set(Db());
-        return set.GetSelectSQL() + node.GetWhereClause() + QStringLiteral(" AND [My Collection].[CollectionId] <> 99");
+        return set.GetSelectSQL() + node.GetWhereClause() +
+               QStringLiteral(" AND [My Collection].[CollectionId] <> 99");
     }
 
     static QList<qint32> IncludedNotes(CCoinCollObject& node)
@@ -177,12 +304,26 @@ TEST_F(ViewByNodes, EntryExportStatementsSelectTheSameNotes)
         QList<qint32> ids;
     };
     const QList<ExportCase> cases{
-        {"dealer", [] { return new CDealer(1, QStringLiteral("Joe's Notes")); }, QStringLiteral("Dealers"), {1}},
-        {"customer", [] { return new CCustomer(1, QStringLiteral("O'Brien")); }, QStringLiteral("Customers"), {2}},
-        {"set", [] { return new CSet(2, QStringLiteral("Set B")); }, QStringLiteral("All Items with Set: Set B"), {2}},
-        {"location", [] { return new CLocation(1, QStringLiteral("Safe")); }, QStringLiteral("Locations"), {5}},
-        {"grading service", [] { return new CGradingService(1, QStringLiteral("PMG")); },
-         QStringLiteral("GradingServices"), {5}},
+        {"dealer",
+         [] { return new CDealer(1, QStringLiteral("Joe's Notes")); },
+         QStringLiteral("Dealers"),
+         {1}},
+        {"customer",
+         [] { return new CCustomer(1, QStringLiteral("O'Brien")); },
+         QStringLiteral("Customers"),
+         {2}},
+        {"set",
+         [] { return new CSet(2, QStringLiteral("Set B")); },
+         QStringLiteral("All Items with Set: Set B"),
+         {2}},
+        {"location",
+         [] { return new CLocation(1, QStringLiteral("Safe")); },
+         QStringLiteral("Locations"),
+         {5}},
+        {"grading service",
+         [] { return new CGradingService(1, QStringLiteral("PMG")); },
+         QStringLiteral("GradingServices"),
+         {5}},
         {"series with ;", [] { return new CSeries(QStringLiteral("A;B")); }, QString(), {5}},
         {"all series", [] { return new CSeries; }, QString(), {1, 2, 3, 5}},
         {"seal", [] { return new CViewSeal(QStringLiteral("blue")); }, QString(), {1, 5}},
@@ -198,8 +339,8 @@ TEST_F(ViewByNodes, EntryExportStatementsSelectTheSameNotes)
         std::unique_ptr<CCoinCollObject> node(c.make());
         EXPECT_EQ(node->GetTableName(), c.table);
         EXPECT_EQ(node->GetSelectColumns(), CCoinCollObject::NotesSelectColumns());
-        const QString sql = QStringLiteral("SELECT") + node->GetSelectColumns() + QStringLiteral(" FROM ")
-                            + node->GetFromClause();
+        const QString sql = QStringLiteral("SELECT") + node->GetSelectColumns() + QStringLiteral(" FROM ") +
+                            node->GetFromClause();
         EXPECT_EQ(Sorted(Column(sql)), c.ids) << qPrintable(sql);
     }
 }
@@ -218,25 +359,53 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
         QList<qint32> includes;
     };
     const QList<AllCase> cases{
-        {[] { return new CDealer(-1); }, 20, QStringLiteral("All Dealers"), QStringLiteral("Dealers"),
-         QStringLiteral("DealerId, DealerName, WebSite, SalesEmail, TechSupportEmail, Phone, ContactName, ContactTitle, "
-                        "Address, City, Region, PostalCode, Country, Fax, Notes"),
-         QStringLiteral(" WHERE [Dealers].[DealerId] > 0"), {1, 2}, {1, 3, 4}},
-        {[] { return new CCustomer(-1); }, 22, QStringLiteral("All Customers"), QStringLiteral("Customers"),
-         QStringLiteral("CustomerID, CompanyName, CustomerName, WebSite, Email, Email2, Phone, ContactTitle, Address, "
-                        "City, Region, PostalCode, Country, Fax, Notes"),
-         QStringLiteral(" WHERE [Customers].[CustomerID] > 0"), {1, 2}, {2}},
+        {[] { return new CDealer(-1); },
+         20,
+         QStringLiteral("All Dealers"),
+         QStringLiteral("Dealers"),
+         QStringLiteral(
+             "DealerId, DealerName, WebSite, SalesEmail, TechSupportEmail, Phone, ContactName, ContactTitle, "
+             "Address, City, Region, PostalCode, Country, Fax, Notes"),
+         QStringLiteral(" WHERE [Dealers].[DealerId] > 0"),
+         {1, 2},
+         {1, 3, 4}},
+        {[] { return new CCustomer(-1); },
+         22,
+         QStringLiteral("All Customers"),
+         QStringLiteral("Customers"),
+         QStringLiteral(
+             "CustomerID, CompanyName, CustomerName, WebSite, Email, Email2, Phone, ContactTitle, Address, "
+             "City, Region, PostalCode, Country, Fax, Notes"),
+         QStringLiteral(" WHERE [Customers].[CustomerID] > 0"),
+         {1, 2},
+         {2}},
         // Only the first set column counts for the all-sets folder.
-        {[] { return new CSet(-1); }, 21, QStringLiteral("All Sets"), QStringLiteral("Sets"),
-         QStringLiteral("NameId, Name, Description"), QStringLiteral(" WHERE [Sets].[NameId] > 0"), {1, 2, 3}, {4, 5}},
-        {[] { return new CLocation(-1); }, 23, QStringLiteral("All Locations"), QStringLiteral("Locations"),
-         QStringLiteral("LocationId, LocationName, Description"), QStringLiteral(" WHERE [Locations].[LocationId] > 0"),
-         {1, 2}, {4, 5}},
-        {[] { return new CGradingService(-1); }, 25, QStringLiteral("All Grading Services"),
+        {[] { return new CSet(-1); },
+         21,
+         QStringLiteral("All Sets"),
+         QStringLiteral("Sets"),
+         QStringLiteral("NameId, Name, Description"),
+         QStringLiteral(" WHERE [Sets].[NameId] > 0"),
+         {1, 2, 3},
+         {4, 5}},
+        {[] { return new CLocation(-1); },
+         23,
+         QStringLiteral("All Locations"),
+         QStringLiteral("Locations"),
+         QStringLiteral("LocationId, LocationName, Description"),
+         QStringLiteral(" WHERE [Locations].[LocationId] > 0"),
+         {1, 2},
+         {4, 5}},
+        {[] { return new CGradingService(-1); },
+         25,
+         QStringLiteral("All Grading Services"),
          QStringLiteral("GradingServices"),
-         QStringLiteral("GradingServiceID, GradingServiceName, ContactName, WebSite, SalesEmail, TechSupportEmail, Phone, "
+         QStringLiteral("GradingServiceID, GradingServiceName, ContactName, WebSite, SalesEmail, "
+                        "TechSupportEmail, Phone, "
                         "ContactTitle, Address, City, Region, PostalCode, Country, Fax, Notes"),
-         QStringLiteral(" WHERE [GradingServices].[GradingServiceId] > 0"), {1}, {5}},
+         QStringLiteral(" WHERE [GradingServices].[GradingServiceId] > 0"),
+         {1},
+         {5}},
     };
     for (const AllCase& c : cases) {
         SCOPED_TRACE(qPrintable(c.caption));
@@ -249,8 +418,8 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
         EXPECT_EQ(node->GetSelectColumns(), c.columns);
         EXPECT_EQ(node->GetFromClause(), c.table);
         EXPECT_EQ(node->GetWhereClause(), c.condition);
-        EXPECT_EQ(Sorted(Column(QStringLiteral("SELECT ") + node->GetSelectColumns() + QStringLiteral(" FROM ")
-                                + node->GetFromClause() + node->GetWhereClause())),
+        EXPECT_EQ(Sorted(Column(QStringLiteral("SELECT ") + node->GetSelectColumns() +
+                                QStringLiteral(" FROM ") + node->GetFromClause() + node->GetWhereClause())),
                   c.entries);
         QList<qint32> included;
         for (qint32 id = 1; id <= 6; ++id) {
@@ -284,7 +453,7 @@ TEST_F(ViewByNodes, ReferenceDeleteIsRefusedWhileNotesReferToTheEntry)
         const char* label;
         Factory make;
         bool deleted;
-        QString message;  // empty: no message expected
+        QString message; // empty: no message expected
         QString remaining;
     };
     // Trashed notes still block every list but the sets.
@@ -320,7 +489,8 @@ TEST_F(ViewByNodes, QueryNodeDeletesItsSavedQuery)
 {
     {
         CDaoQueryDef def(Db());
-        def.Create(QStringLiteral("Wanted"), QStringLiteral("SELECT * FROM [My Collection] WHERE [Want] = TRUE"));
+        def.Create(QStringLiteral("Wanted"),
+                   QStringLiteral("SELECT * FROM [My Collection] WHERE [Want] = TRUE"));
         def.Append();
     }
     ASSERT_EQ(Db()->GetQueryDefCount(), 1);
@@ -330,7 +500,8 @@ TEST_F(ViewByNodes, QueryNodeDeletesItsSavedQuery)
     EXPECT_FALSE(all.IsEditable());
     EXPECT_FALSE(all.DeleteNode());
 
-    CQuery query(QStringLiteral("Wanted"), QStringLiteral("SELECT * FROM [My Collection] WHERE [Want] = TRUE"));
+    CQuery query(QStringLiteral("Wanted"),
+                 QStringLiteral("SELECT * FROM [My Collection] WHERE [Want] = TRUE"));
     EXPECT_TRUE(query.IsEditable());
     EXPECT_TRUE(query.DeleteNode());
     EXPECT_EQ(Db()->GetQueryDefCount(), 0);
@@ -370,21 +541,24 @@ TEST_F(NodeBase, DefaultNodeAndBaseClauses)
     EXPECT_FALSE(node.IsCollection());
     CCoinCollObject other;
     EXPECT_EQ(node.CompareTo(&other), 0);
-    EXPECT_EQ(node.GetSelectColumns(),
-              QStringLiteral(
-                  " [My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, "
-                  "[TYPES].Description, [TYPES].Designer, [TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, "
-                  "[TYPES].[Series Letters], [Varieties].Series, [TYPES].TypeWeight, [TYPES].YearsPrinted, "
-                  "[Varieties].Bank, [Varieties].BankSignatures, [Varieties].Color, [Varieties].GovtSignatures,"
-                  "[Varieties].Seal, [Varieties].SerialNumbers, [Varieties].Signatures, [Varieties].CatNum, "
-                  "[Varieties].CharterNum, [Varieties].City, [Varieties].Date, [Varieties].FRNum, [Varieties].KLNum, "
-                  "[Varieties].Printer, [Varieties].QtyPrinted, [Varieties].Rarity, [Varieties].Variety, "
-                  "[Varieties].VarietyDenomination, [Varieties].PickNum, [Varieties].State, [Varieties].Type"));
+    EXPECT_EQ(
+        node.GetSelectColumns(),
+        QStringLiteral(
+            " [My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, "
+            "[TYPES].Description, [TYPES].Designer, [TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, "
+            "[TYPES].[Series Letters], [Varieties].Series, [TYPES].TypeWeight, [TYPES].YearsPrinted, "
+            "[Varieties].Bank, [Varieties].BankSignatures, [Varieties].Color, [Varieties].GovtSignatures,"
+            "[Varieties].Seal, [Varieties].SerialNumbers, [Varieties].Signatures, [Varieties].CatNum, "
+            "[Varieties].CharterNum, [Varieties].City, [Varieties].Date, [Varieties].FRNum, "
+            "[Varieties].KLNum, "
+            "[Varieties].Printer, [Varieties].QtyPrinted, [Varieties].Rarity, [Varieties].Variety, "
+            "[Varieties].VarietyDenomination, [Varieties].PickNum, [Varieties].State, [Varieties].Type"));
     // The WHERE bracket stays open for the narrowing classes.
     EXPECT_EQ(node.GetFromClause(),
-              QStringLiteral("([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID) INNER JOIN "
-                             "[Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID] WHERE "
-                             "([My Collection].[CollectionId] <> 42"));
+              QStringLiteral(
+                  "([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID) INNER JOIN "
+                  "[Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID] WHERE "
+                  "([My Collection].[CollectionId] <> 42"));
     CWantList want;
     EXPECT_EQ(want.GetFromClause(), node.GetFromClause());
 }
@@ -393,7 +567,7 @@ TEST_F(NodeBase, TreeLabelShowsTheExtraTextInBrackets)
 {
     FakeTree tree;
     CCoinCollObject node;
-    node.SetTreeLabel(QStringLiteral("ignored"), QString());  // no item yet: nothing to label
+    node.SetTreeLabel(QStringLiteral("ignored"), QString()); // no item yet: nothing to label
     node.SetTreeItem(CTreeItemRef(&tree, tree.InsertItem(0, ITreeControl::kLast, QStringLiteral("old"), -1)));
     node.SetTreeLabel(QStringLiteral("Type A"), QStringLiteral("3 varieties"));
     EXPECT_EQ(node.GetTreeItem().GetText(), QStringLiteral("Type A (3 varieties)"));
@@ -454,7 +628,8 @@ TEST_F(NodeBase, MonthFoldersSortNewestFirst)
     QList<std::shared_ptr<CViewPurchases>> nodes;
     for (const QString& m : months)
         nodes.append(std::make_shared<CViewPurchases>(m));
-    std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a->CompareTo(b.get()) < 0; });
+    std::sort(nodes.begin(), nodes.end(),
+              [](const auto& a, const auto& b) { return a->CompareTo(b.get()) < 0; });
     QStringList order;
     for (const auto& n : nodes)
         order << n->GetName();
@@ -475,8 +650,9 @@ TEST_F(NodeBase, UnreadableMonthSelectsNothing)
     QString first, last;
     EXPECT_FALSE(bad.GetMonthRange(first, last));
     EXPECT_EQ(bad.GetWhereClause(),
-              QStringLiteral(" WHERE [My Collection].[Date Purchased] Is Null AND [My Collection].[Date Purchased] Is "
-                             "Not Null AND [My Collection].[CollectionId] <> 7"));
+              QStringLiteral(
+                  " WHERE [My Collection].[Date Purchased] Is Null AND [My Collection].[Date Purchased] Is "
+                  "Not Null AND [My Collection].[CollectionId] <> 7"));
     CViewPurchases feb(QStringLiteral("February, 2024"));
     ASSERT_TRUE(feb.GetMonthRange(first, last));
     EXPECT_EQ(first, QStringLiteral("#2/1/2024#"));
@@ -486,4 +662,4 @@ TEST_F(NodeBase, UnreadableMonthSelectsNothing)
     EXPECT_GT(bad.CompareTo(&feb), 0);
 }
 
-}  // namespace
+} // namespace

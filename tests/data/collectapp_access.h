@@ -7,9 +7,8 @@
 #include "platform/dao/daoexception.h"
 #include "res/defaults.h"
 
-#include <gtest/gtest.h>
-
 #include <QString>
+#include <gtest/gtest.h>
 
 class CCollectAppTestAccess
 {
@@ -26,7 +25,8 @@ public:
     {
         auto* db = new CDaoDatabase;
         try {
-            db->Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+            db->Open(path, false, false,
+                     QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
         } catch (CDaoException* e) {
             QString message;
             e->GetErrorMessage(message);

@@ -6,7 +6,6 @@
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace {
@@ -71,7 +70,7 @@ TEST(CollectAppState, ResetGivesAFreshInstance)
 struct CounterCase
 {
     const char* name;
-    int counter;  // 0 type, 1 variety, 2 value table
+    int counter; // 0 type, 1 variety, 2 value table
     qint32 seed;
     qint32 first;
     qint32 second;
@@ -149,7 +148,8 @@ TEST_F(DatabasePasswordSetting, DefaultsToTheBuiltInPasswordAndIsNeverWritten)
 
 TEST_F(DatabasePasswordSetting, ASetPasswordReplacesTheDefault)
 {
-    ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("DatabasePassword"), QStringLiteral("O'Brien&1")));
+    ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("DatabasePassword"),
+                                             QStringLiteral("O'Brien&1")));
     EXPECT_EQ(CCollectApp::GetStoredDatabasePassword(), QStringLiteral("O'Brien&1"));
 }
 
@@ -165,7 +165,8 @@ TEST(ReportDaoError, ShowsDescriptionAndNumber)
         e->Delete();
     }
     ASSERT_EQ(prompts.Questions().size(), 1);
-    EXPECT_EQ(prompts.Questions().at(0).text, QStringLiteral("Table 'Côte d'Ivoire' already exists. (3010)\n\n"));
+    EXPECT_EQ(prompts.Questions().at(0).text,
+              QStringLiteral("Table 'Côte d'Ivoire' already exists. (3010)\n\n"));
     EXPECT_TRUE(prompts.Satisfied());
 }
 
@@ -184,4 +185,4 @@ TEST(ReportDaoError, WithoutErrorInformationShowsTheExceptionsOwnText)
     EXPECT_EQ(prompts.Questions().at(0).text, QStringLiteral("The database object is not open."));
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 // Compaction of the collection file into a folder, its failure paths, and
 // the Repair Database command.
 #include "data/appviews.h"
-#include "data/collectapp_access.h"
 #include "data/collectapp.h"
+#include "data/collectapp_access.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -11,13 +11,11 @@
 #include "support/fixtures.h"
 #include "support/testdb.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace {
@@ -70,7 +68,8 @@ qint32 NoteCount(CDaoDatabase& db)
 }
 
 // Notes in a file, read through a connection of its own.
-qint32 NoteCountOf(const QString& path, const QString& password = QString::fromLatin1(kDefaultDatabasePassword))
+qint32 NoteCountOf(const QString& path,
+                   const QString& password = QString::fromLatin1(kDefaultDatabasePassword))
 {
     CDaoDatabase db;
     try {
@@ -88,7 +87,8 @@ qint32 NoteCountOf(const QString& path, const QString& password = QString::fromL
 void AddNotes(CDaoDatabase& db, int count)
 {
     for (int i = 0; i < count; ++i)
-        db.Execute(QStringLiteral("INSERT INTO [My Collection] (Comments, Quantity) VALUES ('note', %1)").arg(i));
+        db.Execute(
+            QStringLiteral("INSERT INTO [My Collection] (Comments, Quantity) VALUES ('note', %1)").arg(i));
 }
 
 QStringList Files(const QString& folder)
@@ -96,8 +96,8 @@ QStringList Files(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-const QRegularExpression kDatedCopy(
-    QStringLiteral("^QUILLDB-\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d(-\\d+)?\\.MDB$"));
+const QRegularExpression
+    kDatedCopy(QStringLiteral("^QUILLDB-\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d(-\\d+)?\\.MDB$"));
 
 class Compaction : public testsupport::PromptedAppTest
 {
@@ -115,7 +115,10 @@ protected:
     }
 
     CDaoDatabase& Db() { return *m_app->GetDatabase(); }
-    QString Target(const QString& name = QStringLiteral("QUILLDB.MDB")) { return QDir(m_target).filePath(name); }
+    QString Target(const QString& name = QStringLiteral("QUILLDB.MDB"))
+    {
+        return QDir(m_target).filePath(name);
+    }
 
     std::unique_ptr<RecordingViews> m_views;
     QString m_live;
@@ -168,7 +171,7 @@ TEST_F(Compaction, AnEarlierCopyKeepsADatedName)
     }
     std::sort(datedCounts.begin(), datedCounts.end());
     EXPECT_EQ(datedCounts, (QList<qint32>{before, before + 2}));
-    EXPECT_EQ(NoteCountOf(Target()), before + 3);  // the newest copy has the plain name
+    EXPECT_EQ(NoteCountOf(Target()), before + 3); // the newest copy has the plain name
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
 }
 
@@ -242,7 +245,7 @@ TEST_F(Compaction, UsesThePasswordThatOpenedTheFile)
     m_views->calls.clear();
 
     EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
-    EXPECT_EQ(m_prompts.Questions().size(), 1);  // the first open's prompt only
+    EXPECT_EQ(m_prompts.Questions().size(), 1); // the first open's prompt only
     EXPECT_EQ(NoteCountOf(Target(), password), 0);
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
@@ -309,7 +312,8 @@ TEST_F(Compaction, SourceThatCannotBeReadIsReportedAndTheLiveFileReopened)
     // compaction cannot read it, and the reopen has to ask.
     {
         CDaoDatabase other;
-        other.Open(m_live, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        other.Open(m_live, false, false,
+                   QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
         other.NewPassword(QString::fromLatin1(kDefaultDatabasePassword), QStringLiteral("changed"));
         other.Close();
     }
@@ -330,7 +334,8 @@ TEST_F(Compaction, RefusedReopenLeavesTheDatabaseClosed)
 {
     {
         CDaoDatabase other;
-        other.Open(m_live, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        other.Open(m_live, false, false,
+                   QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
         other.NewPassword(QString::fromLatin1(kDefaultDatabasePassword), QStringLiteral("changed"));
         other.Close();
     }
@@ -340,7 +345,7 @@ TEST_F(Compaction, RefusedReopenLeavesTheDatabaseClosed)
     EXPECT_FALSE(App().CompactDatabase(m_target, false, true));
     EXPECT_TRUE(m_prompts.Satisfied());
     EXPECT_FALSE(IsOpen());
-    EXPECT_EQ(m_views->Names(), QStringList{QStringLiteral("release")});  // nothing to reload
+    EXPECT_EQ(m_views->Names(), QStringList{QStringLiteral("release")}); // nothing to reload
     EXPECT_FALSE(App().IsCompacting());
 }
 
@@ -355,8 +360,8 @@ TEST_F(Compaction, RepairOfAHealthyFileReleasesAndReloads)
     EXPECT_EQ(NoteCount(Db()), notes);
     EXPECT_EQ(Files(home().dataDir()), QStringList{QStringLiteral("QUILLDB.MDB")});
     ASSERT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
-    EXPECT_TRUE(m_views->calls[0].databaseOpen);   // released before the close
-    EXPECT_TRUE(m_views->calls[1].databaseOpen);   // reloaded after the reopen
+    EXPECT_TRUE(m_views->calls[0].databaseOpen); // released before the close
+    EXPECT_TRUE(m_views->calls[1].databaseOpen); // reloaded after the reopen
 }
 
 TEST_F(Compaction, RepairMendsTheDataFolderFile)
@@ -413,4 +418,4 @@ TEST_F(Compaction, RepairThatFindsNothingToSaveIsReported)
     EXPECT_EQ(Files(home().dataDir()), QStringList{QStringLiteral("QUILLDB.MDB")});
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 // Opening the collection file: the missing-file question, passwords, a
 // damaged file, the schema check and upgrade, the identifier seeds and the
 // FrNum clean-up.
-#include "data/collectapp_access.h"
 #include "data/collectapp.h"
+#include "data/collectapp_access.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -12,28 +12,27 @@
 #include "support/fixtures.h"
 #include "support/testdb.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace {
 
 using testsupport::TempHome;
 
-const QString kPromptText =
-    QStringLiteral("The Marrowdale data file (QUILLDB.MDB) has been password protected.  Enter the Password below.");
+const QString kPromptText = QStringLiteral(
+    "The Marrowdale data file (QUILLDB.MDB) has been password protected.  Enter the Password below.");
 
 // Runs statements on a collection file with SQLite itself, to give a test
 // file an older or damaged shape the program's own layer would refuse to make.
 void RawExec(const QString& path, const QString& sql)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const QString message = error ? QString::fromUtf8(error) : QString();
@@ -47,7 +46,8 @@ QStringList RawColumns(const QString& path, const QString& table)
 {
     QStringList names;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
@@ -70,10 +70,11 @@ QByteArray FileBytes(const QString& path)
 // overwrites one page there.
 void DamageNotesPages(const QString& path, int notes)
 {
-    RawExec(path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO [My Collection] (Comments, Quantity) "
-                                 "SELECT replace(hex(zeroblob(150)), '0', 'a'), i FROM n")
-                      .arg(notes));
+    RawExec(path,
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO [My Collection] (Comments, Quantity) "
+                           "SELECT replace(hex(zeroblob(150)), '0', 'a'), i FROM n")
+                .arg(notes));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     const qint64 pages = f.size() / 4096;
@@ -114,12 +115,13 @@ protected:
         rs.Open(dbOpenSnapshot, sql);
         while (!rs.IsEOF()) {
             const COleVariant v = rs.GetFieldValue(0);
-            values << (v.IsNull() ? QStringLiteral("<null>") : v.vt == VT_BSTR ? v.bstrVal : QString::number(v.lVal));
+            values << (v.IsNull()        ? QStringLiteral("<null>")
+                       : v.vt == VT_BSTR ? v.bstrVal
+                                         : QString::number(v.lVal));
             rs.MoveNext();
         }
         return values;
     }
-
 };
 
 // ---- the missing file
@@ -132,7 +134,7 @@ TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
         int answer;
         bool localFilePresent;
         bool opens;
-        const char* report;  // the engine's error shown, or null
+        const char* report; // the engine's error shown, or null
     };
     const Case cases[] = {
         {"No ends the open", IDNO, true, false, nullptr},
@@ -161,7 +163,8 @@ TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
         EXPECT_EQ(prompts.Questions().first().flags & MB_TYPEMASK, MB_YESNO);
         EXPECT_EQ(app.GetDatabase() && app.GetDatabase()->IsOpen(), c.opens);
         if (c.opens) {
-            EXPECT_EQ(QFileInfo(app.GetDatabase()->GetName()).canonicalFilePath(), QFileInfo(local).canonicalFilePath());
+            EXPECT_EQ(QFileInfo(app.GetDatabase()->GetName()).canonicalFilePath(),
+                      QFileInfo(local).canonicalFilePath());
         }
         // Local mode is for this open only: the configured folder stays.
         EXPECT_EQ(QDir::cleanPath(CCollectAppTestAccess::DataDir(app)), QDir::cleanPath(configured));
@@ -177,7 +180,7 @@ TEST_F(DatabaseOpen, PasswordPrompts)
     struct Case
     {
         const char* what;
-        QStringList typed;  // answers in order; "<cancel>" cancels
+        QStringList typed; // answers in order; "<cancel>" cancels
         bool opens;
         bool refusalShown;
     };
@@ -219,7 +222,7 @@ TEST_F(DatabaseOpen, PasswordPrompts)
             }
         }
         EXPECT_EQ(textPrompts, c.typed.size());
-        EXPECT_EQ(messages, c.refusalShown ? 1 : 0);  // a cancel shows no DAO message
+        EXPECT_EQ(messages, c.refusalShown ? 1 : 0); // a cancel shows no DAO message
         EXPECT_EQ(app.GetDatabase() && app.GetDatabase()->IsOpen(), c.opens);
         if (c.opens) {
             EXPECT_EQ(app.GetDatabasePassword(), password);
@@ -235,8 +238,8 @@ TEST_F(DatabaseOpen, StoredPasswordComesFromTheSetting)
 {
     const QString password = QStringLiteral("from-the-setting");
     MakeFile(false, password);
-    ASSERT_TRUE(Settings::WriteProfileString(QString(), QString::fromLatin1(CCollectApp::kDatabasePasswordSetting),
-                                             password));
+    ASSERT_TRUE(Settings::WriteProfileString(
+        QString(), QString::fromLatin1(CCollectApp::kDatabasePasswordSetting), password));
     EXPECT_TRUE(App().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     EXPECT_EQ(App().GetPasswordInEffect(), password);
@@ -255,7 +258,7 @@ TEST_F(DatabaseOpen, ReopenUsesThePasswordTypedEarlier)
 
     EXPECT_TRUE(App().OpenDatabase(false));
     EXPECT_TRUE(IsOpen());
-    EXPECT_EQ(PasswordPrompts(), 1);  // only the first open asked
+    EXPECT_EQ(PasswordPrompts(), 1); // only the first open asked
 }
 
 // ---- a damaged file
@@ -270,7 +273,8 @@ TEST_F(DatabaseOpen, DamagedFileIsRepairedOnceAndKept)
         CDaoDatabase check;
         int code = 0;
         try {
-            check.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+            check.Open(path, false, false,
+                       QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
         } catch (CDaoException* e) {
             code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
             e->Delete();
@@ -283,10 +287,11 @@ TEST_F(DatabaseOpen, DamagedFileIsRepairedOnceAndKept)
     ASSERT_TRUE(IsOpen());
 
     // The damaged file stays beside the repaired one under a dated name.
-    const QStringList kept = QDir(home().dataDir())
-                                 .entryList({QStringLiteral("QUILLDB-DAMAGED-*.MDB")}, QDir::Files);
+    const QStringList kept =
+        QDir(home().dataDir()).entryList({QStringLiteral("QUILLDB-DAMAGED-*.MDB")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^QUILLDB-DAMAGED-\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d\\.MDB$"))
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^QUILLDB-DAMAGED-\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d\\.MDB$"))
                     .match(kept.first())
                     .hasMatch())
         << qPrintable(kept.first());
@@ -312,7 +317,7 @@ TEST_F(DatabaseOpen, UnrepairableFileIsReportedOnceAndLeftAlone)
     m_prompts.AnswerMessage(IDOK, QStringLiteral("Cannot open database"));
 
     EXPECT_FALSE(App().OpenDatabase(true));
-    EXPECT_EQ(MessageTexts().size(), 1);  // one repair attempt, one report, no loop
+    EXPECT_EQ(MessageTexts().size(), 1); // one repair attempt, one report, no loop
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(FileBytes(path), QByteArray(8192, 'x'));
     EXPECT_EQ(QDir(home().dataDir()).entryList(QDir::Files), QStringList{QStringLiteral("QUILLDB.MDB")});
@@ -354,9 +359,9 @@ TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
         const char* column;
     };
     const Expect columns[] = {
-        {"My Collection", "Status"},     {"Types", "eBayID"},          {"Varieties", "ReverseDesign"},
-        {"TypesToExpand", "CollectionId"}, {"Attachments", "Imported"}, {"Attachments", "Path"},
-        {"NotebookItems", "Cost"},        {"NotebookItems", "Imported"},
+        {"My Collection", "Status"},       {"Types", "eBayID"},           {"Varieties", "ReverseDesign"},
+        {"TypesToExpand", "CollectionId"}, {"Attachments", "Imported"},   {"Attachments", "Path"},
+        {"NotebookItems", "Cost"},         {"NotebookItems", "Imported"},
     };
     App().CloseDatabase(true);
     for (const Expect& e : columns) {
@@ -392,7 +397,8 @@ TEST_F(DatabaseOpen, OldNameColumnsAreMoved)
     };
     QString reshape = QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN BarCode;");
     for (const List& l : lists) {
-        reshape += QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO Name;").arg(QLatin1String(l.table), QLatin1String(l.newColumn));
+        reshape += QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO Name;")
+                       .arg(QLatin1String(l.table), QLatin1String(l.newColumn));
         reshape += QStringLiteral("INSERT INTO %1 (Name) VALUES ('Farmers'' National Bank'), ('Côte %1');")
                        .arg(QLatin1String(l.table));
     }
@@ -409,7 +415,8 @@ TEST_F(DatabaseOpen, OldNameColumnsAreMoved)
     }
     App().CloseDatabase(true);
     for (const List& l : lists)
-        EXPECT_FALSE(RawColumns(path, QString::fromLatin1(l.table)).contains(QStringLiteral("Name"))) << l.table;
+        EXPECT_FALSE(RawColumns(path, QString::fromLatin1(l.table)).contains(QStringLiteral("Name")))
+            << l.table;
 }
 
 TEST_F(DatabaseOpen, UpgradeShowsRealErrorsAndGoesOn)
@@ -443,7 +450,8 @@ TEST_F(DatabaseOpen, SchemaCheck)
         {"current", "", false, false},
         {"48 columns", "ALTER TABLE [My Collection] DROP COLUMN UserValue", true, false},
         {"50 columns", "ALTER TABLE [My Collection] ADD COLUMN Extra TEXT(5)", true, false},
-        {"no FrNum column", "DROP INDEX [Varieties.FRNum]; ALTER TABLE Varieties DROP COLUMN FRNum", false, true},
+        {"no FrNum column", "DROP INDEX [Varieties.FRNum]; ALTER TABLE Varieties DROP COLUMN FRNum", false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -484,7 +492,7 @@ TEST_F(DatabaseOpen, SeedsFollowEveryFileOpened)
                                   "INSERT INTO ValueTables (TableID) VALUES (1200), (3);"));
     ASSERT_TRUE(App().OpenDatabase(true));
     EXPECT_EQ(App().NextVarietyID(), 10200008);
-    EXPECT_EQ(App().NextTypeID(), CCollectApp::kTypeIdFloor);  // 5001 is below the threshold
+    EXPECT_EQ(App().NextTypeID(), CCollectApp::kTypeIdFloor); // 5001 is below the threshold
     EXPECT_EQ(App().NextValueTableNumber(), 1201);
 
     // Another file, opened again later in the run: the counters follow it.
@@ -525,8 +533,8 @@ TEST_F(DatabaseOpen, FrNumCleanUp)
     ASSERT_TRUE(App().OpenDatabase(true));
     EXPECT_TRUE(App().CleanFrNumbers());
     EXPECT_EQ(Column(QStringLiteral("SELECT FrNum FROM Varieties ORDER BY VarietyID")),
-              (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("--"), QStringLiteral("FR 1"),
-                           QString(), QStringLiteral("----")}));
+              (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("--"),
+                           QStringLiteral("FR 1"), QString(), QStringLiteral("----")}));
 
     // Without an open database the statement fails, is shown, and answers false.
     App().CloseDatabase(false);
@@ -540,7 +548,7 @@ TEST_F(DatabaseOpen, FrNumCleanUp)
 TEST_F(DatabaseOpen, CloseKeepsOrDropsTheObject)
 {
     MakeFile(false);
-    App().CloseDatabase(true);  // nothing open yet: nothing happens
+    App().CloseDatabase(true); // nothing open yet: nothing happens
     EXPECT_EQ(App().GetDatabase(), nullptr);
 
     ASSERT_TRUE(App().OpenDatabase(true));
@@ -550,10 +558,10 @@ TEST_F(DatabaseOpen, CloseKeepsOrDropsTheObject)
     EXPECT_FALSE(object->IsOpen());
 
     ASSERT_TRUE(App().OpenDatabase(false));
-    EXPECT_EQ(App().GetDatabase(), object);  // the same object opened again
+    EXPECT_EQ(App().GetDatabase(), object); // the same object opened again
     EXPECT_TRUE(object->IsOpen());
     App().CloseDatabase(true);
     EXPECT_EQ(App().GetDatabase(), nullptr);
 }
 
-}  // namespace
+} // namespace

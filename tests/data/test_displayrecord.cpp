@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +20,10 @@ public:
     qint32 GetID() override { return 7; }
     QString GetFieldText(quint16) override { return {}; }
     QString GetDisplayName() override { return {}; }
-    QString GetImagePath(int slot) override { return QDir(m_folder).filePath(QStringLiteral("pic%1.png").arg(slot)); }
+    QString GetImagePath(int slot) override
+    {
+        return QDir(m_folder).filePath(QStringLiteral("pic%1.png").arg(slot));
+    }
 
 private:
     QString m_folder;
@@ -64,7 +66,8 @@ TEST_F(DisplayRecordTest, NewSetHasTheDocumentedDefaults)
         EXPECT_FALSE(record.IsImageChanged(slot));
     }
     EXPECT_EQ(record.GetTableStartHtml(),
-              QStringLiteral("<TABLE cellpadding=2 cellspacing=0 border=1 bordercolor=\"#999999\" width=\"100%\">\r\n"));
+              QStringLiteral(
+                  "<TABLE cellpadding=2 cellspacing=0 border=1 bordercolor=\"#999999\" width=\"100%\">\r\n"));
     EXPECT_EQ(record.m_CaptionFont.lfFaceName, QStringLiteral("Arial"));
     EXPECT_EQ(record.m_CaptionFont.lfHeight, 120);
     EXPECT_EQ(record.m_CaptionFont.lfWeight, 700);
@@ -183,9 +186,9 @@ TEST_F(DisplayRecordTest, RemovingTheSecondOfThreeKeepsTheOthersInPlace)
 TEST_F(DisplayRecordTest, SaveImagesWritesChangedAndDeletesOnlyChangedEmptySlots)
 {
     FolderRecord record(m_dir.path());
-    WriteSlotFile(1, Qt::red);    // replaced by the user
-    WriteSlotFile(2, Qt::red);    // emptied by the user
-    WriteSlotFile(3, Qt::red);    // never loaded, untouched
+    WriteSlotFile(1, Qt::red); // replaced by the user
+    WriteSlotFile(2, Qt::red); // emptied by the user
+    WriteSlotFile(3, Qt::red); // never loaded, untouched
     record.SetImage(1, std::make_shared<CImage>(Picture(Qt::green)), true);
     record.SetImage(2, nullptr, true);
     record.SetImage(4, std::make_shared<CImage>(Picture(Qt::blue)), false);
@@ -310,7 +313,8 @@ TEST(VariantToTextTest, TableOfTypes)
         {"long binary", COleVariant(QByteArray("ab")), QStringLiteral("Array of VT_UI1")},
         {"array of longs", Typed(VT_ARRAY | VT_I4), QStringLiteral("Array of VT_I4")},
         {"pointer", Typed(VT_BYREF | VT_BSTR), QStringLiteral("Pointer to VT_BSTR")},
-        {"array by reference", Typed(VT_ARRAY | VT_BYREF | VT_R8), QStringLiteral("Array of Pointer to VT_R8")},
+        {"array by reference", Typed(VT_ARRAY | VT_BYREF | VT_R8),
+         QStringLiteral("Array of Pointer to VT_R8")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VariantToText(c.value), c.expected) << c.name;

@@ -1,15 +1,14 @@
-#include "data/collectapp_access.h"
 #include "data/collectapp.h"
+#include "data/collectapp_access.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
-
-#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRect>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,7 +39,7 @@ TEST_F(ProgramFolders, StoredDataFolderGetsItsSeparatorOnce)
 
 TEST_F(ProgramFolders, ProductFolderIsCreatedWithItsSubFolder)
 {
-    ScopedScriptedPrompts prompts;  // nothing may be asked
+    ScopedScriptedPrompts prompts; // nothing may be asked
     CCollectApp app;
     const QString root = app.GetProductFolder(QString());
     EXPECT_EQ(root, Docs() + QStringLiteral("/Marrowdale/"));
@@ -79,7 +78,8 @@ TEST_F(ProgramFolders, CatalogImagesFolderDefaultAndStored)
 {
     CCollectApp app;
     EXPECT_EQ(app.GetCatalogImagesFolder(), Docs() + QStringLiteral("/Marrowdale/Images/"));
-    EXPECT_EQ(app.GetImageNotAvailablePath(), Docs() + QStringLiteral("/Marrowdale/Images/ImageNotAvailable.jpg"));
+    EXPECT_EQ(app.GetImageNotAvailablePath(),
+              Docs() + QStringLiteral("/Marrowdale/Images/ImageNotAvailable.jpg"));
 
     CCollectAppTestAccess::SetCatalogImagesDir(app, QStringLiteral("/srv/pictures"));
     EXPECT_EQ(app.GetCatalogImagesFolder(), QStringLiteral("/srv/pictures/"));
@@ -135,7 +135,7 @@ TEST_F(CatalogPictures, FallbackChainByNumber)
         const char* name;
         QStringList files;
         bool reverse;
-        const char* expected;  // relative to the root; empty: placeholder
+        const char* expected; // relative to the root; empty: placeholder
     };
     const Case cases[] = {
         {"FrontJpg", {"Mexico/12.jpg", "Mexico/12.bmp", "Mexico/.jpg"}, false, "Mexico/12.jpg"},
@@ -181,8 +181,9 @@ TEST_F(CatalogPictures, ByNameUsesTheFolderPictureForBothSides)
     Touch(QStringLiteral("Mexico/Eagle.bmp"));
     EXPECT_EQ(m_app.GetCatalogImagePathByName(found, QStringLiteral("Mexico"), QStringLiteral("Eagle"), true),
               Root() + QStringLiteral("Mexico/Eagle(2).jpg"));
-    EXPECT_EQ(m_app.GetCatalogImagePathByName(found, QStringLiteral("Mexico"), QStringLiteral("Eagle"), false),
-              Root() + QStringLiteral("Mexico/Eagle.bmp"));
+    EXPECT_EQ(
+        m_app.GetCatalogImagePathByName(found, QStringLiteral("Mexico"), QStringLiteral("Eagle"), false),
+        Root() + QStringLiteral("Mexico/Eagle.bmp"));
     EXPECT_TRUE(found);
 }
 
@@ -208,8 +209,8 @@ TEST_F(CatalogPictures, NamesFromTheDatabaseCannotLeaveThePicturesFolder)
 {
     // Pictures outside the catalogue folder that a crafted name would reach.
     const QString marrowdale = home().documentsDir() + QStringLiteral("/Marrowdale/");
-    for (const QString& f : {QStringLiteral("12.jpg"), QStringLiteral("Secret/12.jpg"), QStringLiteral("Secret.jpg"),
-                             QStringLiteral("Secret/Eagle.jpg")}) {
+    for (const QString& f : {QStringLiteral("12.jpg"), QStringLiteral("Secret/12.jpg"),
+                             QStringLiteral("Secret.jpg"), QStringLiteral("Secret/Eagle.jpg")}) {
         QDir().mkpath(QFileInfo(marrowdale + f).absolutePath());
         QFile file(marrowdale + f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -220,13 +221,13 @@ TEST_F(CatalogPictures, NamesFromTheDatabaseCannotLeaveThePicturesFolder)
     {
         const char* folder;
         const char* stem;
-    } cases[] = {{"..", "12"},       {"../Secret", "12"}, {"../", "Secret"},     {"", "../Secret"},
+    } cases[] = {{"..", "12"},       {"../Secret", "12"}, {"../", "Secret"},   {"", "../Secret"},
                  {"a/b", "12"},      {"a\\b", "12"},      {"Secret", "../12"}, {"..", "Secret/Eagle"},
                  {"/etc", "passwd"}, {".", "../12"}};
     for (const auto& c : cases) {
         bool found = true;
-        const QString path =
-            m_app.GetCatalogImagePathByName(found, QString::fromUtf8(c.folder), QString::fromUtf8(c.stem), false);
+        const QString path = m_app.GetCatalogImagePathByName(found, QString::fromUtf8(c.folder),
+                                                             QString::fromUtf8(c.stem), false);
         EXPECT_FALSE(found) << c.folder << " / " << c.stem << " -> " << qPrintable(path);
         EXPECT_EQ(path, Placeholder());
     }
@@ -298,4 +299,4 @@ TEST(FitSizeToRect, CentresKeepingTheAspectRatio)
     }
 }
 
-}  // namespace
+} // namespace

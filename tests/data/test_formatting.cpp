@@ -3,14 +3,13 @@
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
 
-#include <gtest/gtest.h>
-
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -74,25 +73,24 @@ TEST_P(FormatCurrencyCases, GivesTheMoneyText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatCurrencyCases,
-    ::testing::Values(
-        MoneyCase{"NullAsZero", NullMoney(), 1.0, false, 2, "0.00"},
-        MoneyCase{"NullAsDashes", NullMoney(), 1.0, false, 1, "----"},
-        MoneyCase{"NullAsEmpty", NullMoney(), 1.0, false, 0, ""},
-        MoneyCase{"ZeroStyle2HasNoLeadingZero", Money(0), 1.0, false, 2, "$.00"},
-        MoneyCase{"ZeroStyle1IsFormatted", Money(0), 1.0, false, 1, "$.00"},
-        MoneyCase{"ZeroStyle0IsEmpty", Money(0), 1.0, false, 0, ""},
-        MoneyCase{"HalfAUnit", Money(0.5), 1.0, false, 0, "$.50"},
-        MoneyCase{"Converted", Money(1234.5), 2.0, true, 0, "$2,469.00"},
-        MoneyCase{"FactorIgnoredWithoutConvert", Money(1234.5), 2.0, false, 0, "$1,234.50"},
-        MoneyCase{"Negative", Money(-1234.5), 1.0, false, 0, "-$1,234.50"},
-        MoneyCase{"NegativeBelowOne", Money(-0.25), 1.0, false, 0, "-$.25"},
-        MoneyCase{"RoundsToCents", Money(1234.5678), 1.0, false, 0, "$1,234.57"},
-        MoneyCase{"RoundsDown", Money(2.4449), 1.0, false, 0, "$2.44"},
-        MoneyCase{"TinyNegativeLosesItsSign", Money(-0.004), 1.0, false, 1, "$.00"},
-        MoneyCase{"Millions", Money(1234567.891), 1.0, false, 0, "$1,234,567.89"},
-        MoneyCase{"ExactThousand", Money(1000), 1.0, false, 0, "$1,000.00"},
-        MoneyCase{"ConvertedByAFraction", Money(10), 0.75, true, 0, "$7.50"},
-        MoneyCase{"ConvertedToZeroStillFormatted", Money(10), 0.0, true, 0, "$.00"}),
+    ::testing::Values(MoneyCase{"NullAsZero", NullMoney(), 1.0, false, 2, "0.00"},
+                      MoneyCase{"NullAsDashes", NullMoney(), 1.0, false, 1, "----"},
+                      MoneyCase{"NullAsEmpty", NullMoney(), 1.0, false, 0, ""},
+                      MoneyCase{"ZeroStyle2HasNoLeadingZero", Money(0), 1.0, false, 2, "$.00"},
+                      MoneyCase{"ZeroStyle1IsFormatted", Money(0), 1.0, false, 1, "$.00"},
+                      MoneyCase{"ZeroStyle0IsEmpty", Money(0), 1.0, false, 0, ""},
+                      MoneyCase{"HalfAUnit", Money(0.5), 1.0, false, 0, "$.50"},
+                      MoneyCase{"Converted", Money(1234.5), 2.0, true, 0, "$2,469.00"},
+                      MoneyCase{"FactorIgnoredWithoutConvert", Money(1234.5), 2.0, false, 0, "$1,234.50"},
+                      MoneyCase{"Negative", Money(-1234.5), 1.0, false, 0, "-$1,234.50"},
+                      MoneyCase{"NegativeBelowOne", Money(-0.25), 1.0, false, 0, "-$.25"},
+                      MoneyCase{"RoundsToCents", Money(1234.5678), 1.0, false, 0, "$1,234.57"},
+                      MoneyCase{"RoundsDown", Money(2.4449), 1.0, false, 0, "$2.44"},
+                      MoneyCase{"TinyNegativeLosesItsSign", Money(-0.004), 1.0, false, 1, "$.00"},
+                      MoneyCase{"Millions", Money(1234567.891), 1.0, false, 0, "$1,234,567.89"},
+                      MoneyCase{"ExactThousand", Money(1000), 1.0, false, 0, "$1,000.00"},
+                      MoneyCase{"ConvertedByAFraction", Money(10), 0.75, true, 0, "$7.50"},
+                      MoneyCase{"ConvertedToZeroStillFormatted", Money(10), 0.0, true, 0, "$.00"}),
     [](const ::testing::TestParamInfo<MoneyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UsLocale, InvalidValueLeavesTheTextAlone)
@@ -162,14 +160,16 @@ TEST_P(ComputeProfitCases, SetsProfitAndPercentage)
     EXPECT_EQ(percentage, QString::fromLatin1(c.percentage));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComputeProfitCases,
-    ::testing::Values(ProfitCase{"Gain", 40, 50, 10, "25.00"}, ProfitCase{"Loss", 50, 40, -10, "-20.00"},
-                      ProfitCase{"LargeAmounts", 500000, 600000, 100000, "20.00"},
-                      ProfitCase{"FullPrecision", 3, 4.0001, 1.0001, "33.34"},
-                      ProfitCase{"NoCost", 0, 50, -999, "untouched"},
-                      ProfitCase{"NotSold", 40, 0, -999, "untouched"}),
-    [](const ::testing::TestParamInfo<ProfitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComputeProfitCases,
+                         ::testing::Values(ProfitCase{"Gain", 40, 50, 10, "25.00"},
+                                           ProfitCase{"Loss", 50, 40, -10, "-20.00"},
+                                           ProfitCase{"LargeAmounts", 500000, 600000, 100000, "20.00"},
+                                           ProfitCase{"FullPrecision", 3, 4.0001, 1.0001, "33.34"},
+                                           ProfitCase{"NoCost", 0, 50, -999, "untouched"},
+                                           ProfitCase{"NotSold", 40, 0, -999, "untouched"}),
+                         [](const ::testing::TestParamInfo<ProfitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ComputeProfit, NullCostChangesNothing)
 {
@@ -193,7 +193,7 @@ TEST(GetDaysInMonth, CountsTheDaysOfTheDatesMonth)
     const struct
     {
         int year, month, day, days;
-    } cases[] = {{2024, 2, 15, 29}, {2023, 2, 1, 28}, {1900, 2, 28, 28}, {2000, 2, 3, 29},
+    } cases[] = {{2024, 2, 15, 29},  {2023, 2, 1, 28},  {1900, 2, 28, 28}, {2000, 2, 3, 29},
                  {2023, 12, 31, 31}, {2024, 4, 30, 30}, {2024, 1, 1, 31}};
     for (const auto& c : cases) {
         EXPECT_EQ(CCollectApp::GetDaysInMonth(COleDateTime(c.year, c.month, c.day, 13, 30, 0)), c.days)
@@ -242,12 +242,13 @@ TEST(AppendHtmlFontText, SizeFromThePointSize)
     {
         int tenths;
         const char* size;
-    } cases[] = {{0, "1"},   {90, "1"},  {99, "1"},  {100, "2"}, {119, "2"}, {120, "3"}, {139, "3"},
-                 {140, "4"}, {159, "4"}, {160, "5"}, {199, "5"}, {200, "6"}, {279, "6"}, {280, "7"},
-                 {720, "7"}};
+    } cases[] = {{0, "1"},   {90, "1"},  {99, "1"},  {100, "2"}, {119, "2"},
+                 {120, "3"}, {139, "3"}, {140, "4"}, {159, "4"}, {160, "5"},
+                 {199, "5"}, {200, "6"}, {279, "6"}, {280, "7"}, {720, "7"}};
     for (const auto& c : cases) {
         QString html;
-        CCollectApp::AppendHtmlFontText(html, QString(), HtmlFont(c.tenths, 400, false, false, "A"), QColor());
+        CCollectApp::AppendHtmlFontText(html, QString(), HtmlFont(c.tenths, 400, false, false, "A"),
+                                        QColor());
         EXPECT_TRUE(html.contains(QStringLiteral("size=\"%1\"").arg(QLatin1String(c.size))))
             << c.tenths << ": " << qPrintable(html);
     }
@@ -317,4 +318,4 @@ TEST_F(EllipsisText, LongTextIsTheLongestPrefixThatFitsWithDots)
     EXPECT_GT(Metrics().horizontalAdvance(longer), width - 2);
 }
 
-}  // namespace
+} // namespace

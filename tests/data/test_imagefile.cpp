@@ -9,9 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -23,7 +21,10 @@ public:
     qint32 GetID() override { return 1; }
     QString GetFieldText(quint16) override { return {}; }
     QString GetDisplayName() override { return {}; }
-    QString GetImagePath(int slot) override { return QDir(m_folder).filePath(QStringLiteral("slot%1.png").arg(slot)); }
+    QString GetImagePath(int slot) override
+    {
+        return QDir(m_folder).filePath(QStringLiteral("slot%1.png").arg(slot));
+    }
 
 private:
     QString m_folder;
@@ -95,13 +96,13 @@ TEST_F(ImageFileTest, RecordTakesThePictureIntoItsFirstEmptySlot)
     QImage other(3, 3, QImage::Format_RGB32);
     other.fill(Qt::blue);
     ASSERT_TRUE(other.save(record.GetImagePath(1)));
-    ASSERT_TRUE(record.AddImageFromPath(record.GetImagePath(1)));  // slot 1 taken
+    ASSERT_TRUE(record.AddImageFromPath(record.GetImagePath(1))); // slot 1 taken
 
     ScopedScriptedPrompts prompts;
     prompts.AnswerOpenFile(m_picture).Cancel(PromptKind::OpenFile);
     EXPECT_TRUE(record.AddImageFromFile());
     EXPECT_EQ(QImage(record.GetImagePath(2)).pixel(0, 0), QColor(Qt::red).rgb());
-    EXPECT_FALSE(record.AddImageFromFile());  // cancelled: nothing changes
+    EXPECT_FALSE(record.AddImageFromFile()); // cancelled: nothing changes
     EXPECT_FALSE(QFile::exists(record.GetImagePath(3)));
 }
 
@@ -132,7 +133,7 @@ QByteArray PackedDibOf(const QImage& image)
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "BMP");
-    return bmp.mid(14);  // a packed DIB is the file without its file header
+    return bmp.mid(14); // a packed DIB is the file without its file header
 }
 
 void PutU32(QByteArray& b, quint32 v)
@@ -148,16 +149,16 @@ QByteArray BitFieldDib()
     PutU32(d, 40);
     PutU32(d, 2);
     PutU32(d, 1);
-    d.append(char(1)).append(char(0));   // planes
-    d.append(char(32)).append(char(0));  // bit count
-    PutU32(d, 3);                        // bit fields
+    d.append(char(1)).append(char(0));  // planes
+    d.append(char(32)).append(char(0)); // bit count
+    PutU32(d, 3);                       // bit fields
     for (int i = 0; i < 5; ++i)
         PutU32(d, 0);
     PutU32(d, 0x00FF0000);
     PutU32(d, 0x0000FF00);
     PutU32(d, 0x000000FF);
-    PutU32(d, 0x00FF0000);  // red
-    PutU32(d, 0x000000FF);  // blue
+    PutU32(d, 0x00FF0000); // red
+    PutU32(d, 0x000000FF); // blue
     return d;
 }
 
@@ -195,8 +196,8 @@ TEST(CreateBitmapFromDib, MalformedBytesGiveNothing)
     hugeHeader[0] = char(0xff);
     hugeHeader[1] = char(0xff);
     QByteArray hugePalette = BitFieldDib();
-    hugePalette[14] = char(8);      // 8 bits per pixel
-    hugePalette[32] = char(0xff);   // colours used far beyond the bytes there
+    hugePalette[14] = char(8);    // 8 bits per pixel
+    hugePalette[32] = char(0xff); // colours used far beyond the bytes there
     hugePalette[33] = char(0xff);
     for (const QByteArray& bytes : {QByteArray(), good.left(39), hugeHeader, hugePalette})
         EXPECT_TRUE(CCollectApp::CreateBitmapFromDIB(bytes).isNull()) << bytes.size();

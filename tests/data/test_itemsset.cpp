@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QSet>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,24 +37,33 @@ protected:
 
         // A type and variety with a distinct text in every column, and a
         // bare pair that holds almost nothing.
-        Exec(QStringLiteral(
-            "INSERT INTO [Types] ([TypeID], [YearsPrinted], [Description], [Series Letters], [Group], [FaceDesign], "
-            "[BackDesign], [eBayID], [Imprint], [Denomination], [Country], [Keywords], [SearchDescriptions], "
-            "[Designer], [TypeWeight]) VALUES (%1, 'T-Years', 'T-Description', 'T-SeriesLetters', 17, 'T-Face', "
-            "'T-Back', '3412', 'T-Imprint', '$10', 'Côte d''Ivoire', '', 0, 'T-Designer', 5)")
+        Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [YearsPrinted], [Description], [Series Letters], "
+                            "[Group], [FaceDesign], "
+                            "[BackDesign], [eBayID], [Imprint], [Denomination], [Country], [Keywords], "
+                            "[SearchDescriptions], "
+                            "[Designer], [TypeWeight]) VALUES (%1, 'T-Years', 'T-Description', "
+                            "'T-SeriesLetters', 17, 'T-Face', "
+                            "'T-Back', '3412', 'T-Imprint', '$10', 'Côte d''Ivoire', '', 0, 'T-Designer', 5)")
                  .arg(kTypeId));
-        Exec(QStringLiteral(
-            "INSERT INTO [Varieties] ([VarietyID], [Date], [Variety], [QtyPrinted], [SerialNumbers], [City], "
-            "[GovtSignatures], [BankSignatures], [Signatures], [Series], [KLNum], [FRNum], [CharterNum], [Rarity], "
-            "[Bank], [Printer], [CatNum], [Seal], [Color], [VarietyDenomination], [PickNum], [Type], [State], "
-            "[UseGraphic], [TypeID]) VALUES (%1, 'V-Date', 'V-Variety', 'V-Qty', 'V-Serials', 'V-City', 'V-Govt', "
-            "'V-BankSig', 'V-Sigs', '1934A', '123', '2000-A*', 'V-Charter', 'V-Rarity', 'Farmers'' Bank', "
-            "'V-Printer', 'V-CatNum', 'Blue', 'V-Color', 'V-VarDenom', 'P-12', 'V-Type', 'V-State', 'V-Graphic', %2)")
+        Exec(QStringLiteral("INSERT INTO [Varieties] ([VarietyID], [Date], [Variety], [QtyPrinted], "
+                            "[SerialNumbers], [City], "
+                            "[GovtSignatures], [BankSignatures], [Signatures], [Series], [KLNum], [FRNum], "
+                            "[CharterNum], [Rarity], "
+                            "[Bank], [Printer], [CatNum], [Seal], [Color], [VarietyDenomination], [PickNum], "
+                            "[Type], [State], "
+                            "[UseGraphic], [TypeID]) VALUES (%1, 'V-Date', 'V-Variety', 'V-Qty', "
+                            "'V-Serials', 'V-City', 'V-Govt', "
+                            "'V-BankSig', 'V-Sigs', '1934A', '123', '2000-A*', 'V-Charter', 'V-Rarity', "
+                            "'Farmers'' Bank', "
+                            "'V-Printer', 'V-CatNum', 'Blue', 'V-Color', 'V-VarDenom', 'P-12', 'V-Type', "
+                            "'V-State', 'V-Graphic', %2)")
                  .arg(kVarietyId)
                  .arg(kTypeId));
-        Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [Country], [Denomination]) VALUES (%1, 'Bareland', '')")
+        Exec(QStringLiteral(
+                 "INSERT INTO [Types] ([TypeID], [Country], [Denomination]) VALUES (%1, 'Bareland', '')")
                  .arg(kBareTypeId));
-        Exec(QStringLiteral("INSERT INTO [Varieties] ([VarietyID], [Series], [TypeID]) VALUES (%1, '1934', %2)")
+        Exec(QStringLiteral(
+                 "INSERT INTO [Varieties] ([VarietyID], [Series], [TypeID]) VALUES (%1, '1934', %2)")
                  .arg(kBareVarietyId)
                  .arg(kBareTypeId));
         Exec(QStringLiteral("INSERT INTO [Sets] ([Name]) VALUES ('Star Notes')"));
@@ -63,24 +71,32 @@ protected:
         Exec(QStringLiteral("INSERT INTO [Sets] ([Name]) VALUES ('Errors')"));
         m_setIds = {SetId("Star Notes"), SetId("Fancy Serials"), SetId("Errors")};
 
-        m_fullNote = AddNote(QStringLiteral(
-            "INSERT INTO [My Collection] ([Defects], [Quantity], [Comments], [Date Purchased], [Current Value], "
-            "[Amount Paid], [Location], [Serial Number], [Grading Service], [Dealer], [Date Sold], [Sold To], "
-            "[Sold For], [Want], [ImportOldID], [Profit], [AskingPrice], [CharterNumber], [CatalogNumber], [Grade], "
-            "[UDF1], [UDF2], [Status], [Signature1], [Signature2], [BarCode], [SerialNumber2], [Sell], "
-            "[Show Sell Info], [Show Buy Info], [VarietyID], [TypeID], [GradingServiceId], [SetId], [SetId2], "
-            "[UserValue], [SetId3], [CustomerId], [LocationId], [DealerId], [CollectionId], [ShortDesc], "
-            "[NationalCity], [NationalBank], [NationalState]) VALUES ('N-Defects', 3, 'N-Comments', #3/7/2024#, "
-            "1234.5, 10.25, 'N-Location', 'A123', 'N-Grader', 'N-Dealer', #12/31/2025#, 'N-Buyer', 99.99, -1, "
-            "555, 89.74, 150, 'N-Charter', 'MC-7', 'VF', 'N-U1', 'N-U2', 'For sale', 'N-Sig1', 'N-Sig2', "
-            "'BC-1', 'B456', -1, -1, 0, %1, %2, 11, %3, %4, -1, %5, 21, 31, 41, %6, 'N-Short', 'N-NatCity', "
-            "'N-NatBank', 'N-NatState')")
-                                 .arg(kVarietyId)
-                                 .arg(kTypeId)
-                                 .arg(m_setIds[0])
-                                 .arg(m_setIds[1])
-                                 .arg(m_setIds[2])
-                                 .arg(kCollectionId));
+        m_fullNote = AddNote(
+            QStringLiteral(
+                "INSERT INTO [My Collection] ([Defects], [Quantity], [Comments], [Date Purchased], [Current "
+                "Value], "
+                "[Amount Paid], [Location], [Serial Number], [Grading Service], [Dealer], [Date Sold], [Sold "
+                "To], "
+                "[Sold For], [Want], [ImportOldID], [Profit], [AskingPrice], [CharterNumber], "
+                "[CatalogNumber], [Grade], "
+                "[UDF1], [UDF2], [Status], [Signature1], [Signature2], [BarCode], [SerialNumber2], [Sell], "
+                "[Show Sell Info], [Show Buy Info], [VarietyID], [TypeID], [GradingServiceId], [SetId], "
+                "[SetId2], "
+                "[UserValue], [SetId3], [CustomerId], [LocationId], [DealerId], [CollectionId], [ShortDesc], "
+                "[NationalCity], [NationalBank], [NationalState]) VALUES ('N-Defects', 3, 'N-Comments', "
+                "#3/7/2024#, "
+                "1234.5, 10.25, 'N-Location', 'A123', 'N-Grader', 'N-Dealer', #12/31/2025#, 'N-Buyer', "
+                "99.99, -1, "
+                "555, 89.74, 150, 'N-Charter', 'MC-7', 'VF', 'N-U1', 'N-U2', 'For sale', 'N-Sig1', 'N-Sig2', "
+                "'BC-1', 'B456', -1, -1, 0, %1, %2, 11, %3, %4, -1, %5, 21, 31, 41, %6, 'N-Short', "
+                "'N-NatCity', "
+                "'N-NatBank', 'N-NatState')")
+                .arg(kVarietyId)
+                .arg(kTypeId)
+                .arg(m_setIds[0])
+                .arg(m_setIds[1])
+                .arg(m_setIds[2])
+                .arg(kCollectionId));
         m_bareNote = AddNote(QStringLiteral("INSERT INTO [My Collection] ([Grade], [VarietyID], [TypeID], "
                                             "[CollectionId]) VALUES ('VF', %1, %2, %3)")
                                  .arg(kBareVarietyId)
@@ -180,20 +196,21 @@ TEST_F(ItemsSetTest, SelectStatementIsTheProgramsOwnText)
 {
     CCollectionItemsSet set(m_db);
     // One line, with the two places that lack a blank after the comma.
-    EXPECT_EQ(set.GetSelectSQL(),
-              QStringLiteral(
-                  "SELECT [My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, "
-                  "[TYPES].Description, [TYPES].Designer, [TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, "
-                  "[TYPES].[Series Letters], [Varieties].Series, [TYPES].Keywords, [TYPES].SearchDescriptions, "
-                  "[TYPES].TypeWeight, [TYPES].YearsPrinted, [Types].eBayID,[Varieties].UseGraphic, "
-                  "[Varieties].Bank, [Varieties].BankSignatures, [Varieties].Color, "
-                  "[Varieties].GovtSignatures,[Varieties].Seal, [Varieties].SerialNumbers, [Varieties].Signatures, "
-                  "[Varieties].CatNum, [Varieties].CharterNum, [Varieties].City, [Varieties].Date, "
-                  "[Varieties].FRNum, [Varieties].KLNum, [Varieties].Printer, [Varieties].QtyPrinted, "
-                  "[Varieties].Rarity, [Varieties].Variety, [Varieties].VarietyDenomination, [Varieties].PickNum, "
-                  "[Varieties].State, [Varieties].Type FROM ([My Collection] INNER JOIN Types ON "
-                  "[My Collection].TypeID = Types.TypeID) INNER JOIN [Varieties] ON "
-                  "[My Collection].[VarietyID] = [Varieties].[VarietyID]"));
+    EXPECT_EQ(
+        set.GetSelectSQL(),
+        QStringLiteral(
+            "SELECT [My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, "
+            "[TYPES].Description, [TYPES].Designer, [TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, "
+            "[TYPES].[Series Letters], [Varieties].Series, [TYPES].Keywords, [TYPES].SearchDescriptions, "
+            "[TYPES].TypeWeight, [TYPES].YearsPrinted, [Types].eBayID,[Varieties].UseGraphic, "
+            "[Varieties].Bank, [Varieties].BankSignatures, [Varieties].Color, "
+            "[Varieties].GovtSignatures,[Varieties].Seal, [Varieties].SerialNumbers, [Varieties].Signatures, "
+            "[Varieties].CatNum, [Varieties].CharterNum, [Varieties].City, [Varieties].Date, "
+            "[Varieties].FRNum, [Varieties].KLNum, [Varieties].Printer, [Varieties].QtyPrinted, "
+            "[Varieties].Rarity, [Varieties].Variety, [Varieties].VarietyDenomination, [Varieties].PickNum, "
+            "[Varieties].State, [Varieties].Type FROM ([My Collection] INNER JOIN Types ON "
+            "[My Collection].TypeID = Types.TypeID) INNER JOIN [Varieties] ON "
+            "[My Collection].[VarietyID] = [Varieties].[VarietyID]"));
     // Callers append their clauses: the statement runs with a WHERE and
     // an ORDER BY added.
     set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" WHERE [Want] = True ORDER BY [ID]"));
@@ -250,10 +267,11 @@ TEST_F(ItemsSetTest, OpenByIdBindsEveryFieldOfTheJoin)
 
 TEST_F(ItemsSetTest, TheJoinDropsNotesWhoseTypeOrVarietyIsMissing)
 {
-    const qint32 noType = AddNote(QStringLiteral("INSERT INTO [My Collection] ([VarietyID], [TypeID], [CollectionId]) "
-                                                 "VALUES (%1, 8888888, %2)")
-                                      .arg(kVarietyId)
-                                      .arg(kCollectionId));
+    const qint32 noType =
+        AddNote(QStringLiteral("INSERT INTO [My Collection] ([VarietyID], [TypeID], [CollectionId]) "
+                               "VALUES (%1, 8888888, %2)")
+                    .arg(kVarietyId)
+                    .arg(kCollectionId));
     const qint32 noVariety = AddNote(QStringLiteral("INSERT INTO [My Collection] ([VarietyID], [TypeID], "
                                                     "[CollectionId]) VALUES (77777777, %1, %2)")
                                          .arg(kTypeId)
@@ -261,7 +279,8 @@ TEST_F(ItemsSetTest, TheJoinDropsNotesWhoseTypeOrVarietyIsMissing)
 
     CCollectionItemsSet list(m_db);
     list.Open(dbOpenDynaset,
-              list.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1 ORDER BY [ID]").arg(kCollectionId));
+              list.GetSelectSQL() +
+                  QStringLiteral(" WHERE [CollectionId] = %1 ORDER BY [ID]").arg(kCollectionId));
     QList<qint32> listed;
     for (; !list.IsEOF(); list.MoveNext())
         listed.append(list.m_ID);
@@ -305,18 +324,66 @@ TEST_F(ItemsSetTest, FieldTextOfEveryColumnCode)
     ASSERT_TRUE(set.OpenByID(m_fullNote));
 
     const CellCase cases[] = {
-        {0, "Côte d'Ivoire"}, {1, "$10"},          {2, "T-Description"}, {3, "1934A"},       {4, "V-Govt"},
-        {5, "VF"},            {6, "V-Qty"},        {7, "$1,234.50"},     {8, "03/07/24"},    {9, "$10.25"},
-        {10, "$89.74"},       {11, "Yes"},         {12, "12/31/25"},     {13, "N-Buyer"},    {14, "$99.99"},
-        {15, "N-Dealer"},     {16, "N-Grader"},    {17, "N-Location"},   {18, "3"},          {19, "V-Variety"},
-        {20, "P-12"},         {21, "A123"},        {22, "N-Comments"},   {23, "2000-A*"},    {24, "123"},
-        {25, "N-Charter"},    {26, "Blue"},        {27, "V-Color"},      {28, "T-Imprint"},  {29, "T-Face"},
-        {30, "T-Back"},       {31, "N-Defects"},   {32, "T-Years"},      {33, "V-BankSig"},  {34, "Farmers' Bank"},
-        {35, "V-City"},       {36, "V-Rarity"},    {37, "V-Printer"},    {38, "V-State"},    {39, ""},
-        {40, "V-Sigs"},       {41, "V-VarDenom"},  {54, "V-CatNum"},     {55, "V-Type"},     {67, "Côte d'Ivoire"},
-        {69, "N-NatCity"},    {70, "N-NatBank"},   {71, "Star Notes"},   {72, "Fancy Serials"}, {73, "Errors"},
-        {74, "N-U1"},         {75, "N-U2"},        {76, "N-NatState"},   {77, "N-Sig1"},     {78, "N-Sig2"},
-        {79, "A123"},         {80, "B456"},        {81, "V-Graphic"},    {84, "MC-7"},       {91, "BC-1"},
+        {0, "Côte d'Ivoire"},
+        {1, "$10"},
+        {2, "T-Description"},
+        {3, "1934A"},
+        {4, "V-Govt"},
+        {5, "VF"},
+        {6, "V-Qty"},
+        {7, "$1,234.50"},
+        {8, "03/07/24"},
+        {9, "$10.25"},
+        {10, "$89.74"},
+        {11, "Yes"},
+        {12, "12/31/25"},
+        {13, "N-Buyer"},
+        {14, "$99.99"},
+        {15, "N-Dealer"},
+        {16, "N-Grader"},
+        {17, "N-Location"},
+        {18, "3"},
+        {19, "V-Variety"},
+        {20, "P-12"},
+        {21, "A123"},
+        {22, "N-Comments"},
+        {23, "2000-A*"},
+        {24, "123"},
+        {25, "N-Charter"},
+        {26, "Blue"},
+        {27, "V-Color"},
+        {28, "T-Imprint"},
+        {29, "T-Face"},
+        {30, "T-Back"},
+        {31, "N-Defects"},
+        {32, "T-Years"},
+        {33, "V-BankSig"},
+        {34, "Farmers' Bank"},
+        {35, "V-City"},
+        {36, "V-Rarity"},
+        {37, "V-Printer"},
+        {38, "V-State"},
+        {39, ""},
+        {40, "V-Sigs"},
+        {41, "V-VarDenom"},
+        {54, "V-CatNum"},
+        {55, "V-Type"},
+        {67, "Côte d'Ivoire"},
+        {69, "N-NatCity"},
+        {70, "N-NatBank"},
+        {71, "Star Notes"},
+        {72, "Fancy Serials"},
+        {73, "Errors"},
+        {74, "N-U1"},
+        {75, "N-U2"},
+        {76, "N-NatState"},
+        {77, "N-Sig1"},
+        {78, "N-Sig2"},
+        {79, "A123"},
+        {80, "B456"},
+        {81, "V-Graphic"},
+        {84, "MC-7"},
+        {91, "BC-1"},
         {98, "For sale"},
     };
     QSet<quint16> known;
@@ -342,12 +409,12 @@ TEST_F(ItemsSetTest, FieldTextOfEmptyValues)
     CCollectionItemsSet set(m_db);
     ASSERT_TRUE(set.OpenByID(m_bareNote));
     ASSERT_FALSE(set.IsEOF());
-    EXPECT_EQ(set.GetFieldText(7), QStringLiteral("----"));   // null value
+    EXPECT_EQ(set.GetFieldText(7), QStringLiteral("----")); // null value
     EXPECT_EQ(set.GetFieldText(9), QStringLiteral("----"));
-    EXPECT_EQ(set.GetFieldText(10), QString());               // null profit: empty cell
+    EXPECT_EQ(set.GetFieldText(10), QString()); // null profit: empty cell
     EXPECT_EQ(set.GetFieldText(8), QString());
     EXPECT_EQ(set.GetFieldText(12), QString());
-    EXPECT_EQ(set.GetFieldText(11), QString());               // never "No"
+    EXPECT_EQ(set.GetFieldText(11), QString()); // never "No"
     EXPECT_EQ(set.GetFieldText(39), QString());
     // Null set ids give empty names (the look-up runs for every value).
     EXPECT_EQ(set.GetFieldText(71), QString());
@@ -429,9 +496,11 @@ TEST_F(ItemsSetTest, EscapedSearchLeavesTheTypesKeywordsUnchangedAfterAnUpdate)
         set.m_Comments = QStringLiteral("edited");
         set.Update();
     }
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT [Keywords] FROM [Types] WHERE [TypeID] = %1").arg(kTypeId)).bstrVal,
-              QStringLiteral("\"red seal\""));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT [Comments] FROM [My Collection] WHERE [ID] = %1").arg(m_fullNote)).bstrVal,
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT [Keywords] FROM [Types] WHERE [TypeID] = %1").arg(kTypeId)).bstrVal,
+        QStringLiteral("\"red seal\""));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT [Comments] FROM [My Collection] WHERE [ID] = %1").arg(m_fullNote))
+                  .bstrVal,
               QStringLiteral("edited"));
 }
 
@@ -461,7 +530,7 @@ TEST_F(ItemsSetTest, CatalogueNumberAndSearchFacts)
     CCollectionItemsSet set(m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     EXPECT_EQ(set.GetSearchCategory(), QStringLiteral("3412"));
-    EXPECT_TRUE(set.SearchTitlesOnly());  // [SearchDescriptions] is off
+    EXPECT_TRUE(set.SearchTitlesOnly()); // [SearchDescriptions] is off
     EXPECT_EQ(set.GetSeriesText(), QStringLiteral("1934A"));
 }
 
@@ -472,7 +541,8 @@ TEST_F(ItemsSetTest, PicturePathsFollowTheNoteId)
     CCollectionItemsSet set(m_db);
     set.m_ID = 17;
     const QString folder = theApp().GetProductFolder(QStringLiteral("NoteImages"));
-    EXPECT_EQ(QDir::cleanPath(set.GetImagePath(2)), QDir::cleanPath(folder + QStringLiteral("/BankNote17(2).jpg")));
+    EXPECT_EQ(QDir::cleanPath(set.GetImagePath(2)),
+              QDir::cleanPath(folder + QStringLiteral("/BankNote17(2).jpg")));
     EXPECT_TRUE(set.GetImagePath(4).endsWith(QStringLiteral("BankNote17(4).jpg")));
     EXPECT_TRUE(set.GetImagePath(0).isEmpty());
     EXPECT_TRUE(set.GetImagePath(5).isEmpty());
@@ -501,7 +571,7 @@ TEST_F(ItemsSetTest, CopyImagesStopsAtTheFirstMissingPicture)
 
     target.CopyImagesFrom(source);
 
-    EXPECT_EQ(read(target.GetImagePath(1)), QByteArray("front"));  // overwritten
+    EXPECT_EQ(read(target.GetImagePath(1)), QByteArray("front")); // overwritten
     EXPECT_EQ(read(target.GetImagePath(2)), QByteArray("back"));
     EXPECT_FALSE(QFile::exists(target.GetImagePath(3)));
     EXPECT_FALSE(QFile::exists(target.GetImagePath(4)));
@@ -608,8 +678,7 @@ TEST_F(ValueTableTest, GradeColumnPricesTheNote)
         bool result;
         COleCurrency value;
     } const cases[] = {
-        {"F", false, true, COleCurrency(25, 0)},
-        {"CH CU", false, true, COleCurrency(1234, 5000)},
+        {"F", false, true, COleCurrency(25, 0)},   {"CH CU", false, true, COleCurrency(1234, 5000)},
         {"VF", false, true, COleCurrency(7, 0)},   // zero price without the flag: unchanged
         {"VF", true, true, COleCurrency(0, 0)},    // with the flag the zero is taken
         {"EF", true, true, COleCurrency(7, 0)},    // a null cell changes nothing
@@ -741,7 +810,7 @@ TEST_F(ItemsSetTest, CloneRoadAddsANewRowWithTheCopiedValues)
     EXPECT_EQ(reread.m_Current_Value, COleCurrency(1234, 5000));
     EXPECT_EQ(reread.m_SetId3, m_setIds[2]);
     EXPECT_EQ(reread.m_Country, QStringLiteral("Côte d'Ivoire"));
-    EXPECT_TRUE(reread.m_Location.isEmpty());  // not a copied value
+    EXPECT_TRUE(reread.m_Location.isEmpty()); // not a copied value
 }
 
 class CloneTest : public ItemsSetTest
@@ -753,20 +822,24 @@ protected:
         if (HasFatalFailure())
             return;
         const QString parent = QString::number(m_fullNote);
-        Exec(QStringLiteral("INSERT INTO [NotebookItems] ([ItemDate], [Description], [Cost], [ParentItemID], [Type]) "
-                            "VALUES (#2/1/2024 10:30:00#, 'Bought at the Farmers'' fair', 12.34, ") +
+        Exec(QStringLiteral(
+                 "INSERT INTO [NotebookItems] ([ItemDate], [Description], [Cost], [ParentItemID], [Type]) "
+                 "VALUES (#2/1/2024 10:30:00#, 'Bought at the Farmers'' fair', 12.34, ") +
              parent + QStringLiteral(", 'Purchase''s')"));
-        Exec(QStringLiteral("INSERT INTO [NotebookItems] ([ItemDate], [Description], [Cost], [ParentItemID], [Type]) "
-                            "VALUES (#5/20/2024#, 'Graded; 100% \"original\"', 40, ") +
+        Exec(QStringLiteral(
+                 "INSERT INTO [NotebookItems] ([ItemDate], [Description], [Cost], [ParentItemID], [Type]) "
+                 "VALUES (#5/20/2024#, 'Graded; 100% \"original\"', 40, ") +
              parent + QStringLiteral(", 'Grading')"));
-        Exec(QStringLiteral("INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], "
-                            "[Notes]) VALUES ('O''Brien''s receipt', ") +
+        Exec(QStringLiteral(
+                 "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], "
+                 "[Notes]) VALUES ('O''Brien''s receipt', ") +
              parent + QStringLiteral(", '/docs/O''Brien/receipt %2.pdf', 0, 'Paid \"cash\"; see p. 2')"));
-        m_newNote = AddNote(QStringLiteral("INSERT INTO [My Collection] ([VarietyID], [TypeID], [CollectionId]) "
-                                           "VALUES (%1, %2, %3)")
-                                .arg(kVarietyId)
-                                .arg(kTypeId)
-                                .arg(kCollectionId));
+        m_newNote =
+            AddNote(QStringLiteral("INSERT INTO [My Collection] ([VarietyID], [TypeID], [CollectionId]) "
+                                   "VALUES (%1, %2, %3)")
+                        .arg(kVarietyId)
+                        .arg(kTypeId)
+                        .arg(kCollectionId));
     }
     qint32 m_newNote = 0;
 };
@@ -779,24 +852,29 @@ TEST_F(CloneTest, NotebookItemsAreCopiedWithApostrophesAndCost)
 
     CDaoRecordset copies(m_db);
     copies.Open(dbOpenSnapshot,
-                QStringLiteral("SELECT * FROM [NotebookItems] WHERE [ParentItemID] = %1 ORDER BY [ItemDate]").arg(m_newNote));
+                QStringLiteral("SELECT * FROM [NotebookItems] WHERE [ParentItemID] = %1 ORDER BY [ItemDate]")
+                    .arg(m_newNote));
     ASSERT_EQ(copies.GetRecordCount(), 2);
     copies.MoveFirst();
-    EXPECT_EQ(COleDateTime(copies.GetFieldValue(QStringLiteral("ItemDate"))), COleDateTime(2024, 2, 1, 10, 30, 0));
+    EXPECT_EQ(COleDateTime(copies.GetFieldValue(QStringLiteral("ItemDate"))),
+              COleDateTime(2024, 2, 1, 10, 30, 0));
     EXPECT_EQ(copies.GetFieldValue(QStringLiteral("Description")).bstrVal,
               QStringLiteral("Bought at the Farmers' fair"));
     EXPECT_EQ(copies.GetFieldValue(QStringLiteral("Type")).bstrVal, QStringLiteral("Purchase's"));
     EXPECT_EQ(COleCurrency(copies.GetFieldValue(QStringLiteral("Cost"))), COleCurrency(12, 3400));
     copies.MoveNext();
-    EXPECT_EQ(COleDateTime(copies.GetFieldValue(QStringLiteral("ItemDate"))), COleDateTime(2024, 5, 20, 0, 0, 0));
+    EXPECT_EQ(COleDateTime(copies.GetFieldValue(QStringLiteral("ItemDate"))),
+              COleDateTime(2024, 5, 20, 0, 0, 0));
     EXPECT_EQ(copies.GetFieldValue(QStringLiteral("Description")).bstrVal,
               QStringLiteral("Graded; 100% \"original\""));
     EXPECT_EQ(COleCurrency(copies.GetFieldValue(QStringLiteral("Cost"))), COleCurrency(40, 0));
     copies.Close();
 
     // The originals stay where they were.
-    EXPECT_EQ(Ids(QStringLiteral("SELECT [ItemID] FROM [NotebookItems] WHERE [ParentItemID] = %1").arg(m_fullNote)).size(),
-              2);
+    EXPECT_EQ(
+        Ids(QStringLiteral("SELECT [ItemID] FROM [NotebookItems] WHERE [ParentItemID] = %1").arg(m_fullNote))
+            .size(),
+        2);
 }
 
 TEST_F(CloneTest, AttachmentsPointToTheSameFiles)
@@ -806,12 +884,16 @@ TEST_F(CloneTest, AttachmentsPointToTheSameFiles)
     ASSERT_TRUE(set.CloneAttachments(m_newNote));
 
     CDaoRecordset copies(m_db);
-    copies.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [Attachments] WHERE [ParentItemID] = %1").arg(m_newNote));
+    copies.Open(dbOpenSnapshot,
+                QStringLiteral("SELECT * FROM [Attachments] WHERE [ParentItemID] = %1").arg(m_newNote));
     ASSERT_EQ(copies.GetRecordCount(), 1);
-    EXPECT_EQ(copies.GetFieldValue(QStringLiteral("Description")).bstrVal, QStringLiteral("O'Brien's receipt"));
-    EXPECT_EQ(copies.GetFieldValue(QStringLiteral("Path")).bstrVal, QStringLiteral("/docs/O'Brien/receipt %2.pdf"));
+    EXPECT_EQ(copies.GetFieldValue(QStringLiteral("Description")).bstrVal,
+              QStringLiteral("O'Brien's receipt"));
+    EXPECT_EQ(copies.GetFieldValue(QStringLiteral("Path")).bstrVal,
+              QStringLiteral("/docs/O'Brien/receipt %2.pdf"));
     EXPECT_EQ(copies.GetFieldValue(QStringLiteral("AttachmentType")).lVal, 0);
-    EXPECT_EQ(copies.GetFieldValue(QStringLiteral("Notes")).bstrVal, QStringLiteral("Paid \"cash\"; see p. 2"));
+    EXPECT_EQ(copies.GetFieldValue(QStringLiteral("Notes")).bstrVal,
+              QStringLiteral("Paid \"cash\"; see p. 2"));
     copies.Close();
 }
 
@@ -821,10 +903,12 @@ TEST_F(CloneTest, NoteWithoutItemsClonesNothingAndSucceeds)
     ASSERT_TRUE(set.OpenByID(m_bareNote));
     EXPECT_TRUE(set.CloneNotebookItems(m_newNote));
     EXPECT_TRUE(set.CloneAttachments(m_newNote));
-    EXPECT_TRUE(Ids(QStringLiteral("SELECT [ItemID] FROM [NotebookItems] WHERE [ParentItemID] = %1").arg(m_newNote))
-                    .isEmpty());
-    EXPECT_TRUE(Ids(QStringLiteral("SELECT [ItemID] FROM [Attachments] WHERE [ParentItemID] = %1").arg(m_newNote))
-                    .isEmpty());
+    EXPECT_TRUE(
+        Ids(QStringLiteral("SELECT [ItemID] FROM [NotebookItems] WHERE [ParentItemID] = %1").arg(m_newNote))
+            .isEmpty());
+    EXPECT_TRUE(
+        Ids(QStringLiteral("SELECT [ItemID] FROM [Attachments] WHERE [ParentItemID] = %1").arg(m_newNote))
+            .isEmpty());
 }
 
 // ---- comparison
@@ -859,16 +943,13 @@ TEST_F(ItemsSetTest, CompareByColumnTable)
         int direction;
         int expected;
     } const cases[] = {
-        {0, 1, 0},  {0, -1, 0},                   // case is ignored
-        {3, 1, -1}, {3, -1, 1}, {3, 2, 1},        // any non-zero but 1 is descending
-        {7, 1, -1}, {7, -1, 1},
-        {9, 1, 0},                                // an empty amount compares equal
-        {8, 1, 1},  {8, -1, -1},
-        {12, 1, -1}, {12, -1, 1},                 // an empty date sorts first
-        {11, 1, 1}, {18, 1, -1}, {18, -1, 1},
-        {23, 1, -1}, {23, -1, 1},                 // 150 before 2000, not as text
-        {24, 1, 1},                               // long digit runs compare exactly
-        {99, 1, 1}, {95, -1, 1},                  // codes without a comparison
+        {0, 1, 0},  {0, -1, 0},                                         // case is ignored
+        {3, 1, -1}, {3, -1, 1},  {3, 2, 1},                             // any non-zero but 1 is descending
+        {7, 1, -1}, {7, -1, 1},  {9, 1, 0},                             // an empty amount compares equal
+        {8, 1, 1},  {8, -1, -1}, {12, 1, -1}, {12, -1, 1},              // an empty date sorts first
+        {11, 1, 1}, {18, 1, -1}, {18, -1, 1}, {23, 1, -1}, {23, -1, 1}, // 150 before 2000, not as text
+        {24, 1, 1},                                                     // long digit runs compare exactly
+        {99, 1, 1}, {95, -1, 1},                                        // codes without a comparison
     };
     for (const auto& c : cases)
         EXPECT_EQ(a.CompareByColumn(&b, c.code, c.direction), c.expected)
@@ -883,8 +964,8 @@ TEST_F(ItemsSetTest, CompareByColumnSetNamesAndCatalogueNumbers)
 {
     CCollectionItemsSet a(m_db);
     CCollectionItemsSet b(m_db);
-    a.m_SetId = m_setIds[2];  // Errors
-    b.m_SetId = m_setIds[0];  // Star Notes
+    a.m_SetId = m_setIds[2]; // Errors
+    b.m_SetId = m_setIds[0]; // Star Notes
     EXPECT_EQ(a.CompareByColumn(&b, 71, 1), -1);
     EXPECT_EQ(a.CompareByColumn(&b, 71, -1), 1);
 
@@ -904,7 +985,7 @@ TEST_F(ItemsSetTest, DirectionZeroFollowsTheColumnModel)
     CCollectionItemsSet b(m_db);
     a.m_Series = QStringLiteral("1934");
     b.m_Series = QStringLiteral("1950");
-    EXPECT_EQ(a.CompareByColumn(&b, 3, 0), -1);  // no column model: ascending
+    EXPECT_EQ(a.CompareByColumn(&b, 3, 0), -1); // no column model: ascending
     CCollectionItemsSet::SetSortDirectionSource([] { return 0; });
     EXPECT_EQ(a.CompareByColumn(&b, 3, 0), 1);
     CCollectionItemsSet::SetSortDirectionSource([] { return 1; });
@@ -935,7 +1016,7 @@ TEST_F(ItemsSetTest, EditRecordOpensTheNoteSheetOnThisSet)
 {
     CCollectionItemsSet set(m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
-    set.EditRecord();  // no window: nothing happens
+    set.EditRecord(); // no window: nothing happens
 
     RecordingViews views;
     theApp().SetViews(&views);

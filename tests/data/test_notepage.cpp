@@ -1,4 +1,5 @@
 #include "data/collectapp.h"
+#include "data/collectapp_access.h"
 #include "data/collectionitemsset.h"
 #include "data/notepage.h"
 #include "data/recordhtml.h"
@@ -10,9 +11,6 @@
 #include "platform/dao/oledatetime.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
-#include "data/collectapp_access.h"
-
-#include <gtest/gtest.h>
 
 #include <QColor>
 #include <QDir>
@@ -22,7 +20,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrlQuery>
-
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -45,7 +43,8 @@ QString Own(const QString& captionHtml, const QString& valueHtml)
 }
 
 const QString kStripe = QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
-const QString kFieldTable = QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
+const QString kFieldTable =
+    QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
 const QString kTableStart =
     QStringLiteral("<TABLE cellpadding=2 cellspacing=0 border=1 bordercolor=\"#999999\" width=\"100%\">\r\n");
 const QString kHeading =
@@ -123,8 +122,9 @@ TEST_F(NotePages, BareNoteGivesFieldTableOneBreakAndTheClosingTags)
     m_set->m_Current_Value = COleCurrency(0, 0);
     const QString expected = QStringLiteral("<HTML><BODY>") + kFieldTable + kStripe +
                              Half(QStringLiteral("Quantity"), QStringLiteral("0")) +
-                             Half(QStringLiteral("Marrowdale ID"), QStringLiteral("5")) + QStringLiteral("</TR>") +
-                             kStripe + Half(QStringLiteral("Variety ID"), QStringLiteral("77")) +
+                             Half(QStringLiteral("Marrowdale ID"), QStringLiteral("5")) +
+                             QStringLiteral("</TR>") + kStripe +
+                             Half(QStringLiteral("Variety ID"), QStringLiteral("77")) +
                              QStringLiteral("</TABLE>\r\n<br></BODY></HTML>");
     EXPECT_EQ(S(DetailsPage()), S(expected));
     EXPECT_TRUE(m_reported.isEmpty());
@@ -137,13 +137,14 @@ TEST_F(NotePages, DetailsPageEscapesEveryTextFromTheDatabase)
     const QString country = QString::fromUtf8("C\xc3\xb4te d'Ivoire");
     // Display name as the details link of the header.
     EXPECT_TRUE(page.startsWith(QStringLiteral("<HTML><BODY><p><table ")));
-    EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"builddetails:\">1934   &lt;5&gt; &amp; &quot;Francs&quot;   "
-                                             "VF   </a>")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<a href=\"builddetails:\">1934   &lt;5&gt; &amp; &quot;Francs&quot;   "
+                                     "VF   </a>")));
     // The first row: country and denomination.
-    EXPECT_TRUE(page.contains(kFieldTable + kStripe + Half(QStringLiteral("Country"), country) +
-                              Half(QStringLiteral("Denomination"),
-                                   QStringLiteral("&lt;5&gt; &amp; &quot;Francs&quot;")) +
-                              QStringLiteral("</TR>")));
+    EXPECT_TRUE(page.contains(
+        kFieldTable + kStripe + Half(QStringLiteral("Country"), country) +
+        Half(QStringLiteral("Denomination"), QStringLiteral("&lt;5&gt; &amp; &quot;Francs&quot;")) +
+        QStringLiteral("</TR>")));
     // The status is a link to the note carrying the escaped status text.
     EXPECT_TRUE(page.contains(Half(QStringLiteral("Status"),
                                    V(QStringLiteral("<a  TITLE=\"Out &amp; About\" href=\"notestatuslink:5\">"
@@ -163,13 +164,14 @@ TEST_F(NotePages, PairsAreShownInOrderAndEmptyOnesSkipped)
     m_set->m_Grade = QStringLiteral("VF");
     m_set->m_Quantity = 3;
     const QString page = DetailsPage();
-    const QString expected = kFieldTable + kStripe + Half(QStringLiteral("Country"), QStringLiteral("USA")) +
-                             Half(QStringLiteral("Friedberg #"), QStringLiteral("1500")) + QStringLiteral("</TR>") +
-                             kStripe + Half(QStringLiteral("Quantity"), QStringLiteral("3")) +
-                             Half(QStringLiteral("Marrowdale ID"), QStringLiteral("5")) + QStringLiteral("</TR>") +
-                             kStripe + Half(QStringLiteral("Grade"), QStringLiteral("VF")) +
-                             Half(QStringLiteral("Variety ID"), QStringLiteral("77")) + QStringLiteral("</TR>") +
-                             QStringLiteral("</TABLE>\r\n<br>");
+    const QString expected =
+        kFieldTable + kStripe + Half(QStringLiteral("Country"), QStringLiteral("USA")) +
+        Half(QStringLiteral("Friedberg #"), QStringLiteral("1500")) + QStringLiteral("</TR>") + kStripe +
+        Half(QStringLiteral("Quantity"), QStringLiteral("3")) +
+        Half(QStringLiteral("Marrowdale ID"), QStringLiteral("5")) + QStringLiteral("</TR>") + kStripe +
+        Half(QStringLiteral("Grade"), QStringLiteral("VF")) +
+        Half(QStringLiteral("Variety ID"), QStringLiteral("77")) + QStringLiteral("</TR>") +
+        QStringLiteral("</TABLE>\r\n<br>");
     EXPECT_TRUE(page.contains(expected)) << S(page);
 }
 
@@ -178,7 +180,8 @@ TEST_F(NotePages, LookedUpNamesAndTheSetRules)
     Execute(QStringLiteral("INSERT INTO [Sets] ([NameId], [Name]) VALUES (1, %1)")
                 .arg(jet::quoteText(QStringLiteral("Farmers' <Set>"))));
     Execute(QStringLiteral("INSERT INTO [Sets] ([NameId], [Name]) VALUES (2, 'Second')"));
-    Execute(QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName]) VALUES (4, 'Safe & Box')"));
+    Execute(
+        QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName]) VALUES (4, 'Safe & Box')"));
     struct Case
     {
         qint32 set1, set2, set3, location;
@@ -310,8 +313,9 @@ TEST_F(NotePages, InfoTablesWithoutDataLeaveTheFlag)
 
 TEST_F(NotePages, NotebookRowsAndTable)
 {
-    const QString row = m_set->GetNotebookRowHtml(COleDateTime(2023, 12, 31, 0, 0, 0), QStringLiteral("Re-holder <new>"),
-                                                  QString::fromUtf8("Fr\xc3\xa4ight"), COleCurrency(3, 5000));
+    const QString row =
+        m_set->GetNotebookRowHtml(COleDateTime(2023, 12, 31, 0, 0, 0), QStringLiteral("Re-holder <new>"),
+                                  QString::fromUtf8("Fr\xc3\xa4ight"), COleCurrency(3, 5000));
     EXPECT_EQ(S(row), S(QStringLiteral("<tr>\r\n<td bgcolor=\"#FFFFFF\">") + V(QStringLiteral("12/31/2023")) +
                         QStringLiteral("</td>\r\n<td>") + V(QStringLiteral("Re-holder &lt;new&gt;")) +
                         QStringLiteral("</td>\r\n<td>") + V(QString::fromUtf8("Fr\xc3\xa4ight")) +
@@ -326,7 +330,8 @@ TEST_F(NotePages, NotebookRowsAndTable)
     Execute(QStringLiteral("INSERT INTO [NotebookItems] (ParentItemID, ItemDate, Description, Type, Cost) "
                            "VALUES (5, #12/31/2023#, 'Re-holder <new>', %1, 3.5)")
                 .arg(jet::quoteText(QString::fromUtf8("Fr\xc3\xa4ight"))));
-    Execute(QStringLiteral("INSERT INTO [NotebookItems] (ParentItemID, Description) VALUES (6, 'other note')"));
+    Execute(
+        QStringLiteral("INSERT INTO [NotebookItems] (ParentItemID, Description) VALUES (6, 'other note')"));
     const QString table = m_set->GetNotebookHtml(found);
     EXPECT_TRUE(found);
     EXPECT_TRUE(table.startsWith(QStringLiteral("<a name=\"PurchasingInfo\"></a>") + kTableStart));
@@ -383,14 +388,15 @@ TEST_F(NotePages, PictureStripOfTheExport)
     EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 4, false)), S(link(p1, 1, 80) + link(p3, 3, 80)));
     // Picture 1 is always shown, whatever the limit.
     EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 0, false)), S(link(p1, 1, 80)));
-    EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 4, true)),
-              S(link(QStringLiteral("BankNote5(1).jpg"), 1, 80) + link(QStringLiteral("BankNote5(3).jpg"), 3, 80)));
+    EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 4, true)), S(link(QStringLiteral("BankNote5(1).jpg"), 1, 80) +
+                                                         link(QStringLiteral("BankNote5(3).jpg"), 3, 80)));
 
     // The page file's strip: full paths, a quarter width, no limit.
-    EXPECT_EQ(S(m_set->GetPictureStripHtml()),
-              S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" alt=\"Image 1\" width=\"25%\"></a>"
-                               "<a href=\"%2\"><img border=\"0\" src=\"%2\" alt=\"Image 3\" width=\"25%\"></a>")
-                    .arg(p1, p3)));
+    EXPECT_EQ(
+        S(m_set->GetPictureStripHtml()),
+        S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" alt=\"Image 1\" width=\"25%\"></a>"
+                         "<a href=\"%2\"><img border=\"0\" src=\"%2\" alt=\"Image 3\" width=\"25%\"></a>")
+              .arg(p1, p3)));
 }
 
 TEST_F(NotePages, PictureStripFallsBackToTheCataloguePicture)
@@ -401,13 +407,16 @@ TEST_F(NotePages, PictureStripFallsBackToTheCataloguePicture)
     ASSERT_FALSE(fallback.isEmpty());
     const QString target = recordhtml::LinkTarget(fallback);
     EXPECT_EQ(S(m_set->GetImagesHtml(120, 0, 4, false)),
-              S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"\" width=\"50\"></a>")
+              S(QStringLiteral(
+                    "<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"\" width=\"50\"></a>")
                     .arg(target)));
     EXPECT_EQ(S(m_set->GetImagesHtml(120, 0, 4, true)),
-              S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"\" width=\"50\"></a>")
+              S(QStringLiteral(
+                    "<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"\" width=\"50\"></a>")
                     .arg(recordhtml::LinkTarget(QFileInfo(fallback).fileName()))));
     EXPECT_EQ(S(m_set->GetPictureStripHtml()),
-              S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" alt=\"\" width=\"25%\"></a>").arg(target)));
+              S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" alt=\"\" width=\"25%\"></a>")
+                    .arg(target)));
 }
 
 // The href of the first link in html, as the browser reads it.
@@ -431,17 +440,19 @@ TEST_F(NotePages, MarketplaceLinksCarryTheSearchWordsEncoded)
         QString::fromLatin1(weblinks::ListingSearchUrl(words, QStringLiteral("3412")).toEncoded()));
     const QString completed = recordhtml::LinkTarget(
         QString::fromLatin1(weblinks::AuctionSearchUrl(QStringLiteral("3412"), words, true).toEncoded()));
-    EXPECT_EQ(S(links),
-              S(QStringLiteral("<p><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" color=\"#000000\">"
-                               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
-                               "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr>"
-                               "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\"><a href=\"") +
-                listing +
-                QStringLiteral("\" target=\"_blank\">Search eBay(tm) for this variety</a></td>"
-                               "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\"><a href=\"") +
-                completed +
-                QStringLiteral("\" target=\"_blank\">Search Completed eBay(tm) items for this variety</a></td>"
-                               "</tr></table></font></p>")));
+    EXPECT_EQ(
+        S(links),
+        S(QStringLiteral(
+              "<p><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" color=\"#000000\">"
+              "<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+              "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr>"
+              "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\"><a href=\"") +
+          listing +
+          QStringLiteral("\" target=\"_blank\">Search eBay(tm) for this variety</a></td>"
+                         "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\"><a href=\"") +
+          completed +
+          QStringLiteral("\" target=\"_blank\">Search Completed eBay(tm) items for this variety</a></td>"
+                         "</tr></table></font></p>")));
     const QUrl url = FirstHref(links);
     ASSERT_TRUE(url.isValid());
     EXPECT_EQ(S(QUrlQuery(url).queryItemValue(QStringLiteral("_nkw"), QUrl::FullyDecoded)),
@@ -461,9 +472,11 @@ TEST_F(NotePages, OneLinkSearchPages)
         const QString page = m_set->GetEbaySearchHtml();
         const QUrl expected =
             weblinks::SaleSearchUrl(m_set->GetSearchText(true), QStringLiteral("3412"), descriptions);
-        EXPECT_EQ(S(page), S(QStringLiteral("<html><body><a href=\"") +
-                             recordhtml::LinkTarget(QString::fromLatin1(expected.toEncoded())) +
-                             QStringLiteral("\" target=\"_blank\">Search eBay\u2122 for this bank note</a></body></html>")));
+        EXPECT_EQ(
+            S(page),
+            S(QStringLiteral("<html><body><a href=\"") +
+              recordhtml::LinkTarget(QString::fromLatin1(expected.toEncoded())) +
+              QStringLiteral("\" target=\"_blank\">Search eBay\u2122 for this bank note</a></body></html>")));
         EXPECT_EQ(FirstHref(page).host(),
                   weblinks::SiteAddress(descriptions ? weblinks::Site::AuctionSaleSearch
                                                      : weblinks::Site::AuctionDescriptionSearch)
@@ -472,9 +485,11 @@ TEST_F(NotePages, OneLinkSearchPages)
                   "Fr 2000-A star  1934");
     }
     const QString completed = m_set->GetEbayCompletedHtml();
-    EXPECT_TRUE(completed.endsWith(QStringLiteral("\" target=\"_blank\">Search eBay\u2122 Completed for this bank "
-                                                  "note</a></body></html>")));
-    EXPECT_EQ(FirstHref(completed), weblinks::AuctionSearchUrl(QStringLiteral("3412"), m_set->GetSearchText(true), true));
+    EXPECT_TRUE(
+        completed.endsWith(QStringLiteral("\" target=\"_blank\">Search eBay\u2122 Completed for this bank "
+                                          "note</a></body></html>")));
+    EXPECT_EQ(FirstHref(completed),
+              weblinks::AuctionSearchUrl(QStringLiteral("3412"), m_set->GetSearchText(true), true));
 }
 
 TEST_F(NotePages, InfoLinksPointAtTheAnchors)
@@ -512,8 +527,9 @@ TEST_F(NotePages, PageFileIsWrittenAsUtf8IntoACreatedFolder)
     EXPECT_TRUE(html.contains(kStripe + Half(QStringLiteral("Issue Date"), QString()) +
                               Half(QStringLiteral("Location"), QStringLiteral("Safe &lt;1&gt;")) +
                               QStringLiteral("</TR>")));
-    EXPECT_TRUE(html.contains(kStripe + Half(QStringLiteral("Set 2"), QString()) + Half(QStringLiteral("Set 3"), QString()) +
-                              QStringLiteral("</TR>") + kStripe + QStringLiteral("</TR></TABLE>\r\n<br>")));
+    EXPECT_TRUE(html.contains(kStripe + Half(QStringLiteral("Set 2"), QString()) +
+                              Half(QStringLiteral("Set 3"), QString()) + QStringLiteral("</TR>") + kStripe +
+                              QStringLiteral("</TR></TABLE>\r\n<br>")));
     EXPECT_TRUE(html.contains(QStringLiteral("Search eBay(tm) for this variety")));
     for (const char* absent : {"Marrowdale ID", "notestatuslink:", "Variety ID", "<Paris>"})
         EXPECT_FALSE(html.contains(QString::fromUtf8(absent))) << absent;

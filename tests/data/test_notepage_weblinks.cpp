@@ -1,12 +1,11 @@
 #include "data/collectapp.h"
 #include "data/weblinks.h"
 
-#include <gtest/gtest.h>
-
 #include <QList>
-#include <string>
 #include <QUrl>
 #include <QUrlQuery>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -33,12 +32,9 @@ TEST(SearchWords, ReadsTheRecordsQueryForm)
         const char* plain;
     };
     const Case cases[] = {
-        {"Fr+2000-A star +1934", "Fr 2000-A star  1934"},
-        {"red seal %2B1500", "red seal +1500"},
-        {"%22Big Head%22 %2B(10,20)", "\"Big Head\" +(10,20)"},
-        {"100% silk", "100% silk"},
-        {"C\xc3\xb4te d'Ivoire", "C\xc3\xb4te d'Ivoire"},
-        {"", ""},
+        {"Fr+2000-A star +1934", "Fr 2000-A star  1934"},       {"red seal %2B1500", "red seal +1500"},
+        {"%22Big Head%22 %2B(10,20)", "\"Big Head\" +(10,20)"}, {"100% silk", "100% silk"},
+        {"C\xc3\xb4te d'Ivoire", "C\xc3\xb4te d'Ivoire"},       {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(weblinks::PlainSearchWords(QString::fromUtf8(c.queryWords))), c.plain) << c.queryWords;
@@ -53,7 +49,8 @@ TEST(AuctionAddresses, ListingSearchKeepsKeyOrderAndEncodesTheWords)
 
 TEST(AuctionAddresses, CurrentAndCompletedSearch)
 {
-    EXPECT_EQ(Encoded(weblinks::AuctionSearchUrl(QStringLiteral("3412"), QStringLiteral("Fr+2000-A star +1934"), false)),
+    EXPECT_EQ(Encoded(weblinks::AuctionSearchUrl(QStringLiteral("3412"),
+                                                 QStringLiteral("Fr+2000-A star +1934"), false)),
               "https://www.ebay.com/dsc/3412/i.html?LH_TitleDesc=1&_armrs=1&_from=R10&_ipg=&_sop=1"
               "&_nkw=Fr%202000-A%20star%20%201934");
     EXPECT_EQ(Encoded(weblinks::AuctionSearchUrl(QStringLiteral("3412"), QStringLiteral("x"), true)),
@@ -79,9 +76,9 @@ TEST(AuctionAddresses, HostileTextStaysInsideItsValue)
     for (const Case& c : cases) {
         const QString words = QString::fromUtf8(c.words);
         const QString category = QString::fromUtf8(c.category);
-        for (const QUrl& url : {weblinks::ListingSearchUrl(words, category),
-                                weblinks::AuctionSearchUrl(category, words, true),
-                                weblinks::SaleSearchUrl(words, category, true)}) {
+        for (const QUrl& url :
+             {weblinks::ListingSearchUrl(words, category), weblinks::AuctionSearchUrl(category, words, true),
+              weblinks::SaleSearchUrl(words, category, true)}) {
             SCOPED_TRACE(Encoded(url));
             ASSERT_TRUE(url.isValid());
             EXPECT_FALSE(url.hasFragment());
@@ -92,13 +89,22 @@ TEST(AuctionAddresses, HostileTextStaysInsideItsValue)
             const auto items = query.queryItems();
             // Every key is one of the fixed ones: nothing was added.
             for (const auto& item : items) {
-                static const QStringList known{
-                    QStringLiteral("nkw"),          QStringLiteral("_from"),    QStringLiteral("_nkw"),
-                    QStringLiteral("_sacat"),       QStringLiteral("LH_TitleDesc"), QStringLiteral("_armrs"),
-                    QStringLiteral("_ipg"),         QStringLiteral("_sop"),     QStringLiteral("LH_Complete"),
-                    QStringLiteral("satitle"),      QStringLiteral("sosortproperty"), QStringLiteral("ht"),
-                    QStringLiteral("from"),         QStringLiteral("catref"),   QStringLiteral("sacategory"),
-                    QStringLiteral("BasicSearch")};
+                static const QStringList known{QStringLiteral("nkw"),
+                                               QStringLiteral("_from"),
+                                               QStringLiteral("_nkw"),
+                                               QStringLiteral("_sacat"),
+                                               QStringLiteral("LH_TitleDesc"),
+                                               QStringLiteral("_armrs"),
+                                               QStringLiteral("_ipg"),
+                                               QStringLiteral("_sop"),
+                                               QStringLiteral("LH_Complete"),
+                                               QStringLiteral("satitle"),
+                                               QStringLiteral("sosortproperty"),
+                                               QStringLiteral("ht"),
+                                               QStringLiteral("from"),
+                                               QStringLiteral("catref"),
+                                               QStringLiteral("sacategory"),
+                                               QStringLiteral("BasicSearch")};
                 EXPECT_TRUE(known.contains(item.first)) << item.first.toStdString();
             }
             if (query.hasQueryItem(QStringLiteral("_nkw"))) {
@@ -114,7 +120,8 @@ TEST(AuctionAddresses, HostileTextStaysInsideItsValue)
         }
         // The category of the auction search is a single path segment.
         const QUrl auction = weblinks::AuctionSearchUrl(category, words, false);
-        EXPECT_EQ(auction.path(QUrl::FullyEncoded).count(u'/'), 3) << auction.path(QUrl::FullyEncoded).toStdString();
+        EXPECT_EQ(auction.path(QUrl::FullyEncoded).count(u'/'), 3)
+            << auction.path(QUrl::FullyEncoded).toStdString();
         EXPECT_EQ(Text(auction.path(QUrl::FullyDecoded)), "/dsc/" + Text(category) + "/i.html");
     }
 }
@@ -134,7 +141,8 @@ TEST(AuctionAddresses, SaleSearchSiteFollowsTheDescriptionsFlag)
 TEST(MarketplaceAddress, CarriesTheCatalogNumberAsOneValue)
 {
     EXPECT_EQ(Encoded(weblinks::MarketplaceSearchUrl(QStringLiteral("2000-A*"))),
-              Encoded(weblinks::SiteAddress(weblinks::Site::Marketplace)) + "/currency/us-currency/-9999?frno=2000-A%2A");
+              Encoded(weblinks::SiteAddress(weblinks::Site::Marketplace)) +
+                  "/currency/us-currency/-9999?frno=2000-A%2A");
     const QUrl hostile = weblinks::MarketplaceSearchUrl(QStringLiteral("12 & x=#3"));
     EXPECT_EQ(Text(Decoded(hostile, "frno")), "12 & x=#3");
     EXPECT_EQ(QUrlQuery(hostile).queryItems().size(), 1);

@@ -3,13 +3,12 @@
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QtEndian>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -192,7 +191,7 @@ TEST_F(PrintFontFile, ChosenFontSurvivesTheNextStart)
         app.SetPrintFont(&chosen);
         ASSERT_NE(app.GetPrintFont(), nullptr);
         EXPECT_TRUE(app.SavePrintFont());
-        EXPECT_EQ(app.GetPrintFont(), nullptr);  // written and let go at exit
+        EXPECT_EQ(app.GetPrintFont(), nullptr); // written and let go at exit
     }
     EXPECT_EQ(QFileInfo(FilePath()).size(), 92);
 
@@ -269,7 +268,7 @@ TEST_F(PrintFontFile, DamagedRecordIsReportedAndKeepsTheFontItHad)
 
 TEST_F(PrintFontFile, UnwritablePlaceAnswersFalseAndKeepsTheFont)
 {
-    ASSERT_TRUE(QDir().mkpath(FilePath()));  // a folder where the file belongs
+    ASSERT_TRUE(QDir().mkpath(FilePath())); // a folder where the file belongs
     ScopedScriptedPrompts prompts;
     CCollectApp app;
     QFont chosen(QStringLiteral("DejaVu Sans"));
@@ -279,4 +278,4 @@ TEST_F(PrintFontFile, UnwritablePlaceAnswersFalseAndKeepsTheFont)
     EXPECT_TRUE(QFileInfo(FilePath()).isDir());
 }
 
-}  // namespace
+} // namespace

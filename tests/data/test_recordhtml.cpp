@@ -7,15 +7,13 @@
 #include "support/fixtures.h"
 #include "support/testdb.h"
 
-#include <gtest/gtest.h>
-
 #include <QColor>
 #include <QDir>
 #include <QRegularExpression>
 #include <QString>
 #include <QUrl>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -46,8 +44,8 @@ using testsupport::pagehtml::V;
 
 QString Own(const QString& rowOpen, const QString& captionHtml, const QString& valueHtml)
 {
-    return rowOpen + QStringLiteral("<td align=\"left\" bgcolor=\"#808080\" width=\"25%\">") + C(captionHtml) +
-           QStringLiteral("</td>\r\n<td width=\"75%\" BGCOLOR=\"#E3F0FF\">") + V(valueHtml) +
+    return rowOpen + QStringLiteral("<td align=\"left\" bgcolor=\"#808080\" width=\"25%\">") +
+           C(captionHtml) + QStringLiteral("</td>\r\n<td width=\"75%\" BGCOLOR=\"#E3F0FF\">") + V(valueHtml) +
            QStringLiteral("</td>\r\n</tr>\r\n");
 }
 
@@ -70,72 +68,78 @@ TEST(RecordBuilders, WriteTheirMarkupWithEscapedText)
         };
     };
     const BuilderCase cases[] = {
-        {"value row of its own",
-         append([&](PageRecord& r, QString& p) { r.AddValueRow(p, QStringLiteral("Grade <b>"), tricky, true); }),
-         QStringLiteral("before|") + Own(QStringLiteral("<tr>\r\n"), QStringLiteral("Grade &lt;b&gt;"), trickyHtml)},
-        {"value row as half a row",
-         append([&](PageRecord& r, QString& p) { r.AddValueRow(p, QStringLiteral("Grade"), QString(), false); }),
+        {"value row of its own", append([&](PageRecord& r, QString& p) {
+             r.AddValueRow(p, QStringLiteral("Grade <b>"), tricky, true);
+         }),
+         QStringLiteral("before|") +
+             Own(QStringLiteral("<tr>\r\n"), QStringLiteral("Grade &lt;b&gt;"), trickyHtml)},
+        {"value row as half a row", append([&](PageRecord& r, QString& p) {
+             r.AddValueRow(p, QStringLiteral("Grade"), QString(), false);
+         }),
          QStringLiteral("before|") + Half(QStringLiteral("Grade"), QString())},
-        {"e-mail row gets mailto:",
-         append([](PageRecord& r, QString& p) {
+        {"e-mail row gets mailto:", append([](PageRecord& r, QString& p) {
              r.AddEmailRow(p, QStringLiteral("E-mail"), QStringLiteral("o'neil@bank.example"), true);
          }),
          QStringLiteral("before|") +
              Own(QStringLiteral("<tr>\r\n"), QStringLiteral("E-mail"),
                  QStringLiteral("<a href=\"mailto:o%27neil@bank.example\">o'neil@bank.example</a>"))},
-        {"e-mail row already a mailto: link",
-         append([](PageRecord& r, QString& p) {
+        {"e-mail row already a mailto: link", append([](PageRecord& r, QString& p) {
              r.AddEmailRow(p, QStringLiteral("E-mail"), QStringLiteral("mailto:a@b.example"), false);
          }),
          QStringLiteral("before|") +
-             Half(QStringLiteral("E-mail"), QStringLiteral("<a href=\"mailto:a@b.example\">mailto:a@b.example</a>"))},
-        {"web link row opens without a line break",
-         append([](PageRecord& r, QString& p) {
-             r.AddLinkRow(p, QStringLiteral("Web"), QStringLiteral("https://x.example/a b?c=1&d=\"2\""), true);
+             Half(QStringLiteral("E-mail"),
+                  QStringLiteral("<a href=\"mailto:a@b.example\">mailto:a@b.example</a>"))},
+        {"web link row opens without a line break", append([](PageRecord& r, QString& p) {
+             r.AddLinkRow(p, QStringLiteral("Web"), QStringLiteral("https://x.example/a b?c=1&d=\"2\""),
+                          true);
          }),
          QStringLiteral("before|") +
              Own(QStringLiteral("<tr>"), QStringLiteral("Web"),
                  QStringLiteral("<a href=\"https://x.example/a%20b?c=1&amp;d=%222%22\" target=\"_blank\">"
                                 "https://x.example/a b?c=1&amp;d=&quot;2&quot;</a>"))},
-        {"value cells",
-         append([&](PageRecord& r, QString& p) { r.AddValueCells(p, QStringLiteral("VF"), QStringLiteral("<1>")); }),
-         QStringLiteral("before|<td align=\"left\" bgcolor=\"#808080\" width=\"15%\">") + C(QStringLiteral("VF")) +
-             QStringLiteral("</td>\r\n<td width=\"10%\" BGCOLOR=\"#E3F0FF\">") + V(QStringLiteral("&lt;1&gt;")) +
-             QStringLiteral("</td>\r\n")},
-        {"section header with the details link",
-         append([&](PageRecord& r, QString& p) { r.AddSectionHeader(QStringLiteral("#CCCCFF"), p, tricky, true); }),
-         QStringLiteral("before|<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
-                        "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
-                        "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
-                        "color=\"#000000\"><a href=\"builddetails:\">") +
+        {"value cells", append([&](PageRecord& r, QString& p) {
+             r.AddValueCells(p, QStringLiteral("VF"), QStringLiteral("<1>"));
+         }),
+         QStringLiteral("before|<td align=\"left\" bgcolor=\"#808080\" width=\"15%\">") +
+             C(QStringLiteral("VF")) + QStringLiteral("</td>\r\n<td width=\"10%\" BGCOLOR=\"#E3F0FF\">") +
+             V(QStringLiteral("&lt;1&gt;")) + QStringLiteral("</td>\r\n")},
+        {"section header with the details link", append([&](PageRecord& r, QString& p) {
+             r.AddSectionHeader(QStringLiteral("#CCCCFF"), p, tricky, true);
+         }),
+         QStringLiteral(
+             "before|<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+             "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
+             "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+             "color=\"#000000\"><a href=\"builddetails:\">") +
              trickyHtml + QStringLiteral("</a></font></td></tr></table></p>")},
-        {"section header without the link",
-         append([](PageRecord& r, QString& p) {
+        {"section header without the link", append([](PageRecord& r, QString& p) {
              r.AddSectionHeader(QStringLiteral("#000099"), p, QStringLiteral("Title"), false);
          }),
-         QStringLiteral("before|<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
-                        "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#000099\" "
-                        "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
-                        "color=\"#000000\"><b>Title</b></font></td></tr></table></p>")},
-        {"section header with an empty title writes nothing",
-         append([](PageRecord& r, QString& p) { r.AddSectionHeader(QStringLiteral("#CCCCFF"), p, QString(), true); }),
+         QStringLiteral(
+             "before|<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+             "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#000099\" "
+             "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+             "color=\"#000000\"><b>Title</b></font></td></tr></table></p>")},
+        {"section header with an empty title writes nothing", append([](PageRecord& r, QString& p) {
+             r.AddSectionHeader(QStringLiteral("#CCCCFF"), p, QString(), true);
+         }),
          QStringLiteral("before|")},
         {"titled block",
          append([&](PageRecord& r, QString& p) { r.AddTitledBlock(p, QStringLiteral("Notes"), tricky); }),
-         QStringLiteral("before|<table border=\"1\" rows=\"2\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
-                        "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
-                        "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
-                        "color=\"#000000\"><b>Notes</b></font></td></tr><tr><td bgcolor=\"#FFFFFF\">") +
+         QStringLiteral(
+             "before|<table border=\"1\" rows=\"2\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+             "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
+             "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+             "color=\"#000000\"><b>Notes</b></font></td></tr><tr><td bgcolor=\"#FFFFFF\">") +
              V(trickyHtml) + QStringLiteral("</td>\r\n</tr>\r\n</table>")},
-        {"link cell ends the row",
-         append([](PageRecord& r, QString& p) {
+        {"link cell ends the row", append([](PageRecord& r, QString& p) {
              r.AddLinkCell(p, QStringLiteral("Bank & Trust"), QStringLiteral("https://b.example/?q=1&r=2"));
          }),
          QStringLiteral("before|<td bgcolor=\"#FFFFFF\">") +
-             V(QStringLiteral("<a href=\"https://b.example/?q=1&amp;r=2\" target=\"_blank\">Bank &amp; Trust</a>")) +
+             V(QStringLiteral(
+                 "<a href=\"https://b.example/?q=1&amp;r=2\" target=\"_blank\">Bank &amp; Trust</a>")) +
              QStringLiteral("</td>\r\n</tr>\r\n")},
-        {"status link",
-         append([](PageRecord& r, QString& p) {
+        {"status link", append([](PageRecord& r, QString& p) {
              r.AddStatusLink(p, QStringLiteral("Out for \"Grading\""), 42, true);
          }),
          QStringLiteral("before|") +
@@ -144,17 +148,16 @@ TEST(RecordBuilders, WriteTheirMarkupWithEscapedText)
         {"status link without title or scheme",
          append([](PageRecord& r, QString& p) { r.AddStatusLink(p, QString(), 7, false); }),
          QStringLiteral("before|") + V(QStringLiteral("<a href=\"7\"></a>"))},
-        {"attachment cell with notes",
-         append([&](PageRecord& r, QString& p) {
+        {"attachment cell with notes", append([&](PageRecord& r, QString& p) {
              r.AddAttachmentCell(p, tricky, QStringLiteral("/home/u/My Docs/100% d'Ivoire.pdf"),
                                  QStringLiteral("x&y"), true);
          }),
          QStringLiteral("before|<td>") +
-             V(QStringLiteral("<a  TITLE=\"x&amp;y\" href=\"corvadinelink:/home/u/My%20Docs/100%25%20d%27Ivoire.pdf\">") +
+             V(QStringLiteral("<a  TITLE=\"x&amp;y\" "
+                              "href=\"corvadinelink:/home/u/My%20Docs/100%25%20d%27Ivoire.pdf\">") +
                trickyHtml + QStringLiteral("</a>")) +
              QStringLiteral("</td>")},
-        {"attachment cells without notes or scheme",
-         append([](PageRecord& r, QString& p) {
+        {"attachment cells without notes or scheme", append([](PageRecord& r, QString& p) {
              r.AddAttachmentCells(p, QStringLiteral("Scan"), QStringLiteral("/a/scan.jpg"), QString(), false);
          }),
          QStringLiteral("before|<td>") + V(QStringLiteral("<a href=\"/a/scan.jpg\">Scan</a>")) +
@@ -191,9 +194,10 @@ TEST(RecordBuilders, RunsFollowTheRecordsFontsAndColours)
     record.m_ValueFont.lfItalic = 1;
     record.m_ValueFont.lfHeight = 160;
     record.m_crValueText = QColor(255, 128, 0);
-    EXPECT_EQ(S(recordhtml::ValueRun(record, QStringLiteral("x"))),
-              "<strong><em><font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"5\" color=\"#FF8000\">x"
-              "</em></strong></font>");
+    EXPECT_EQ(
+        S(recordhtml::ValueRun(record, QStringLiteral("x"))),
+        "<strong><em><font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"5\" color=\"#FF8000\">x"
+        "</em></strong></font>");
 }
 
 TEST(LinkTargets, EncodeWhatCannotStandInAnAttribute)
@@ -235,7 +239,8 @@ protected:
         const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
         ASSERT_FALSE(path.isEmpty());
         m_db = std::make_unique<CDaoDatabase>();
-        m_db->Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        m_db->Open(path, false, false,
+                   QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
         m_previousReporter = SetDaoErrorReporter([this](const QString& message, unsigned) {
             m_reported.append(message);
             return 1;
@@ -251,11 +256,12 @@ protected:
     void AddAttachment(qint32 parent, qint32 type, const QString& description, const QString& path,
                        const QString& notes)
     {
-        m_db->Execute(QStringLiteral("INSERT INTO [Attachments] (ParentItemID, AttachmentType, Description, Path, "
-                                     "Notes) VALUES (%1, %2, %3, %4, %5)")
-                          .arg(parent)
-                          .arg(type)
-                          .arg(jet::quoteText(description), jet::quoteText(path), jet::quoteText(notes)));
+        m_db->Execute(
+            QStringLiteral("INSERT INTO [Attachments] (ParentItemID, AttachmentType, Description, Path, "
+                           "Notes) VALUES (%1, %2, %3, %4, %5)")
+                .arg(parent)
+                .arg(type)
+                .arg(jet::quoteText(description), jet::quoteText(path), jet::quoteText(notes)));
     }
 
     QString Cell(const QString& description, const QString& path, const QString& notes, bool bLink)
@@ -277,8 +283,9 @@ const QString kTableStart =
 QString TableHeader(const QString& colour, const QString& titleHtml)
 {
     return QStringLiteral("<tr valign=\"middle\"><td bgcolor=\"") + colour +
-           QStringLiteral("\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\"><font color=\"#FFFFFF\" "
-                          "face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\"><b>") +
+           QStringLiteral(
+               "\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\"><font color=\"#FFFFFF\" "
+               "face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\"><b>") +
            titleHtml + QStringLiteral("</b></font></td></tr>");
 }
 
@@ -293,10 +300,11 @@ TEST_F(AttachmentListings, TableListsTheRecordsAttachmentsFourToARow)
 
     PageRecord record(m_db.get());
     bool found = false;
-    const QString table = record.GetAttachmentsTable(QStringLiteral("Related & links"), QStringLiteral("#000099"),
-                                                     found, 0, 7, true);
+    const QString table = record.GetAttachmentsTable(QStringLiteral("Related & links"),
+                                                     QStringLiteral("#000099"), found, 0, 7, true);
     EXPECT_TRUE(found);
-    QString expected = kTableStart + TableHeader(QStringLiteral("#000099"), QStringLiteral("Related &amp; links")) +
+    QString expected = kTableStart +
+                       TableHeader(QStringLiteral("#000099"), QStringLiteral("Related &amp; links")) +
                        QStringLiteral("<tr>");
     int n = 0;
     for (const char* d : {"A", "B", "C", "D", "E <five>"}) {
@@ -316,7 +324,8 @@ TEST_F(AttachmentListings, ExactlyFourMakeOneRow)
         AddAttachment(3, 2, QString::fromUtf8(d), QStringLiteral("/p"), QString());
     PageRecord record(m_db.get());
     bool found = false;
-    const QString table = record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 2, 3, false);
+    const QString table =
+        record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 2, 3, false);
     EXPECT_TRUE(found);
     const QString headerEnd = QStringLiteral("</b></font></td></tr>");
     const QString rows = table.mid(table.indexOf(headerEnd) + headerEnd.size());
@@ -332,9 +341,10 @@ TEST_F(AttachmentListings, WithoutAttachmentsOnlyTheHeaderAndTheFlagUntouched)
     PageRecord record(m_db.get());
     for (bool initial : {false, true}) {
         bool found = initial;
-        EXPECT_EQ(S(record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 99, true)),
-                  S(kTableStart + TableHeader(QStringLiteral("#000099"), QStringLiteral("T")) +
-                    QStringLiteral("</TABLE>\r\n")));
+        EXPECT_EQ(
+            S(record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 99, true)),
+            S(kTableStart + TableHeader(QStringLiteral("#000099"), QStringLiteral("T")) +
+              QStringLiteral("</TABLE>\r\n")));
         EXPECT_EQ(found, initial);
         found = initial;
         EXPECT_EQ(S(record.GetAttachmentsPage(found, 0, 99)),
@@ -345,7 +355,8 @@ TEST_F(AttachmentListings, WithoutAttachmentsOnlyTheHeaderAndTheFlagUntouched)
 
 TEST_F(AttachmentListings, PageListsLinksAndNotesWithoutTheScheme)
 {
-    AddAttachment(5, 0, QStringLiteral("Receipt"), QStringLiteral("/r/receipt 1.pdf"), QStringLiteral("paid <cash>"));
+    AddAttachment(5, 0, QStringLiteral("Receipt"), QStringLiteral("/r/receipt 1.pdf"),
+                  QStringLiteral("paid <cash>"));
     PageRecord record(m_db.get());
     bool found = false;
     QString cells;
@@ -364,7 +375,8 @@ TEST_F(AttachmentListings, DatabaseErrorIsReportedAndGivesEmptyText)
     m_db->Execute(QStringLiteral("DROP TABLE [Attachments]"));
     PageRecord record(m_db.get());
     bool found = false;
-    EXPECT_TRUE(record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 1, true).isEmpty());
+    EXPECT_TRUE(record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 1, true)
+                    .isEmpty());
     EXPECT_TRUE(record.GetAttachmentsPage(found, 0, 1).isEmpty());
     EXPECT_FALSE(found);
     EXPECT_EQ(m_reported.size(), 2);

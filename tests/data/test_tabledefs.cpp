@@ -1,5 +1,5 @@
-#include "data/collectapp_access.h"
 #include "data/collectapp.h"
+#include "data/collectapp_access.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -9,7 +9,6 @@
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 namespace {
@@ -64,7 +63,7 @@ TEST_F(TableDefs, TableExistsMatchesTheWholeNameExactly)
     ScopedScriptedPrompts prompts;
     EXPECT_TRUE(m_app.TableExists(QStringLiteral("Types")));
     EXPECT_TRUE(m_app.TableExists(QStringLiteral("My Collection")));
-    EXPECT_TRUE(m_app.TableExists(QStringLiteral("MSysQueryDefs")));  // system tables count too
+    EXPECT_TRUE(m_app.TableExists(QStringLiteral("MSysQueryDefs"))); // system tables count too
     EXPECT_FALSE(m_app.TableExists(QStringLiteral("types")));
     EXPECT_FALSE(m_app.TableExists(QStringLiteral("TYPES")));
     EXPECT_FALSE(m_app.TableExists(QStringLiteral("Type")));
@@ -102,7 +101,8 @@ TEST_F(TableDefs, NameInUseShowsTheMessageOnlyWhenAsked)
 TEST_F(TableDefs, CopyTableCopiesFieldsRowsAndIndexes)
 {
     ScopedScriptedPrompts prompts;
-    Exec(QStringLiteral("INSERT INTO ValueTemplate (TypeID, VarietyID, [POOR], [GEM CU]) VALUES (5, 101, 1.25, 900)"));
+    Exec(QStringLiteral(
+        "INSERT INTO ValueTemplate (TypeID, VarietyID, [POOR], [GEM CU]) VALUES (5, 101, 1.25, 900)"));
     Exec(QStringLiteral("INSERT INTO ValueTemplate (TypeID, VarietyID, [VF]) VALUES (5, 102, 12.5)"));
 
     ASSERT_TRUE(m_app.CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1100")));
@@ -192,4 +192,4 @@ TEST_F(TableDefs, NamesWithBracketsAndApostrophesAreCopied)
     EXPECT_TRUE(prompts.Satisfied());
 }
 
-}  // namespace
+} // namespace

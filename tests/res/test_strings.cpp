@@ -25,15 +25,26 @@ TEST(StringTable, HoldsTheProgramsTextsToTheLetter)
         const char* text;
     };
     const Case cases[] = {
-        {850, "POOR"}, {851, "FAIR"}, {852, "G"}, {853, "VG"}, {854, "F"}, {855, "VF"},
-        {856, "EF"}, {857, "AU"}, {858, "UNC"}, {859, "CH CU"}, {860, "GEM CU"},
+        {850, "POOR"},
+        {851, "FAIR"},
+        {852, "G"},
+        {853, "VG"},
+        {854, "F"},
+        {855, "VF"},
+        {856, "EF"},
+        {857, "AU"},
+        {858, "UNC"},
+        {859, "CH CU"},
+        {860, "GEM CU"},
         {831, "00111110100"},
-        {769, "Cannot find the the Marrowdale database file: \n\n%1 \n\nIf the location of the database file is "
-              "incorrect, click the 'Yes' button to run Marrowdale in local mode,\nthen change the location of "
-              "the data file in the Preferences dialog.  Continue?"},
-        {106, "The HEADERS.TND file is corrupt, please delete this file and run Marrowdale again. This file "
-              "contains user define column information.  Deleting the file will return the column settings to "
-              "the program defaults. "},
+        {769,
+         "Cannot find the the Marrowdale database file: \n\n%1 \n\nIf the location of the database file is "
+         "incorrect, click the 'Yes' button to run Marrowdale in local mode,\nthen change the location of "
+         "the data file in the Preferences dialog.  Continue?"},
+        {106,
+         "The HEADERS.TND file is corrupt, please delete this file and run Marrowdale again. This file "
+         "contains user define column information.  Deleting the file will return the column settings to "
+         "the program defaults. "},
         {123, "Compact the Marrowdale Database"},
         {151, "A Collection with this name already exists."},
         {171, "Marrowdale Import"},
@@ -99,7 +110,8 @@ TEST(FormatStrings, FormatStringHelpersLoadTheIdFirst)
     QString out;
     const QString path = QStringLiteral("/home/u/Documents/Marrowdale/Data/QUILLDB.MDB");
     AfxFormatString1(out, 769, path);
-    EXPECT_TRUE(out.startsWith(QStringLiteral("Cannot find the the Marrowdale database file: \n\n") + path + u' '));
+    EXPECT_TRUE(
+        out.startsWith(QStringLiteral("Cannot find the the Marrowdale database file: \n\n") + path + u' '));
     EXPECT_FALSE(out.contains(QLatin1String("%1")));
 
     AfxFormatString2(out, 425, QStringLiteral("3"), QStringLiteral("10"));

@@ -97,7 +97,8 @@ namespace pagehtml {
 
 QString V(const QString& html)
 {
-    return QStringLiteral("<font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\">") +
+    return QStringLiteral(
+               "<font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\">") +
            html + QStringLiteral("</font>");
 }
 

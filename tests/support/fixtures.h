@@ -18,9 +18,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
-
 #include <cstddef>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -50,7 +49,8 @@ QStringList MessageTexts(const ScriptedPrompts& prompts);
 
 // Writes a fresh collection file in dir and opens it for app. Its path goes
 // to *pPath when given. Fatal test failure when either step fails.
-inline void OpenFreshDatabase(CCollectApp& app, const QString& dir, bool withStarterRows, QString* pPath = nullptr)
+inline void OpenFreshDatabase(CCollectApp& app, const QString& dir, bool withStarterRows,
+                              QString* pPath = nullptr)
 {
     const QString path = MakeTestDatabase(dir, withStarterRows);
     if (pPath)
@@ -131,7 +131,8 @@ protected:
 };
 
 // Builds a new document and its main window, shown at a known size.
-template <class Doc, class Frame> void MakeShownFrame(std::unique_ptr<Doc>& doc, std::unique_ptr<Frame>& frame)
+template <class Doc, class Frame>
+void MakeShownFrame(std::unique_ptr<Doc>& doc, std::unique_ptr<Frame>& frame)
 {
     doc = std::make_unique<Doc>();
     ASSERT_TRUE(doc->OnNewDocument());
@@ -150,10 +151,10 @@ public:
     SelectedNotes(CDaoDatabase* pDatabase, qint32 collectionId, QList<int> selected)
         : m_display(pDatabase), m_selected(std::move(selected))
     {
-        m_display.Open(dbOpenDynaset, m_display.GetSelectSQL()
-                                          + QStringLiteral(" WHERE [My Collection].[CollectionId] = %1"
-                                                           " ORDER BY [My Collection].[ID]")
-                                                .arg(collectionId));
+        m_display.Open(dbOpenDynaset,
+                       m_display.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[CollectionId] = %1"
+                                                                 " ORDER BY [My Collection].[ID]")
+                                                      .arg(collectionId));
     }
     int GetSelectedCount() const override { return int(m_selected.size()); }
     int GetNextSelectedItem(int after) const override

@@ -2,10 +2,9 @@
 // widgets, pixmaps and settings behave as in the program. Configuration and
 // data written by Qt itself (file dialog history ...) go to a folder of the
 // run, never into the user's own.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

@@ -3,11 +3,9 @@
 #include "platform/archive/archive.h"
 #include "platform/ui/scriptedprompts.h"
 
-#include <gtest/gtest.h>
-
 #include <QBuffer>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,11 +22,11 @@ public:
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
-            ar << m_sql << m_title << m_width << m_code << m_sort << m_defaultSort << m_format << m_reserved[0]
-               << m_reserved[1] << m_reserved[2] << m_report;
+            ar << m_sql << m_title << m_width << m_code << m_sort << m_defaultSort << m_format
+               << m_reserved[0] << m_reserved[1] << m_reserved[2] << m_report;
         } else {
-            ar >> m_sql >> m_title >> m_width >> m_code >> m_sort >> m_defaultSort >> m_format >> m_reserved[0]
-                >> m_reserved[1] >> m_reserved[2] >> m_report;
+            ar >> m_sql >> m_title >> m_width >> m_code >> m_sort >> m_defaultSort >> m_format >>
+                m_reserved[0] >> m_reserved[1] >> m_reserved[2] >> m_report;
         }
     }
 
@@ -142,8 +140,7 @@ protected:
         qDeleteAll(m_owned);
         EXPECT_EQ(g_liveObjects, 0) << "objects leaked or freed twice";
     }
-    template <class T>
-    T* Own(T* p)
+    template <class T> T* Own(T* p)
     {
         m_owned.append(p);
         return p;
@@ -167,18 +164,19 @@ TEST_F(ArchiveObjects, OneColumnSetMatchesTheFileLayoutByteForByte)
     EXPECT_EQ(bytes.toHex(), NameSetBytes().toHex());
 
     QList<CColumnInfo*> back;
-    EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-                  SerializeObArray(ar, back);
-                  ASSERT_EQ(back.size(), 1);
-                  const CColumnInfo* c = back[0];
-                  EXPECT_EQ(c->m_sql, QString());
-                  EXPECT_EQ(c->m_title, 754);
-                  EXPECT_EQ(c->m_width, 105);
-                  EXPECT_EQ(c->m_code, 68);
-                  EXPECT_EQ(c->m_sort, 0);
-                  EXPECT_EQ(c->m_defaultSort, 1);
-                  EXPECT_EQ(c->m_report, QString());
-              }),
+    EXPECT_EQ(Load(bytes,
+                   [&](CArchive& ar) {
+                       SerializeObArray(ar, back);
+                       ASSERT_EQ(back.size(), 1);
+                       const CColumnInfo* c = back[0];
+                       EXPECT_EQ(c->m_sql, QString());
+                       EXPECT_EQ(c->m_title, 754);
+                       EXPECT_EQ(c->m_width, 105);
+                       EXPECT_EQ(c->m_code, 68);
+                       EXPECT_EQ(c->m_sort, 0);
+                       EXPECT_EQ(c->m_defaultSort, 1);
+                       EXPECT_EQ(c->m_report, QString());
+                   }),
               -1);
 }
 
@@ -210,17 +208,18 @@ TEST_F(ArchiveObjects, LaterObjectsOfTheClassCarryTheClassTagAndNullSlotsAreZero
     EXPECT_EQ(bytes.mid(at).toHex(), QByteArray("0000"));
     EXPECT_EQ(at + 2, bytes.size());
 
-    EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-                  QList<CColumnInfo*> s1, s2;
-                  SerializeObArray(ar, s1);
-                  SerializeObArray(ar, s2);
-                  ASSERT_EQ(s1.size(), 2);
-                  ASSERT_EQ(s2.size(), 2);
-                  EXPECT_EQ(s1[1]->m_sql, QStringLiteral("Denomination"));
-                  EXPECT_EQ(s2[0]->m_reserved[1], 0xCAFEBABEu) << "reserved values come back as held";
-                  EXPECT_EQ(s2[0]->m_reserved[2], 0x01020304u);
-                  EXPECT_EQ(s2[1], nullptr);
-              }),
+    EXPECT_EQ(Load(bytes,
+                   [&](CArchive& ar) {
+                       QList<CColumnInfo*> s1, s2;
+                       SerializeObArray(ar, s1);
+                       SerializeObArray(ar, s2);
+                       ASSERT_EQ(s1.size(), 2);
+                       ASSERT_EQ(s2.size(), 2);
+                       EXPECT_EQ(s1[1]->m_sql, QStringLiteral("Denomination"));
+                       EXPECT_EQ(s2[0]->m_reserved[1], 0xCAFEBABEu) << "reserved values come back as held";
+                       EXPECT_EQ(s2[0]->m_reserved[2], 0x01020304u);
+                       EXPECT_EQ(s2[1], nullptr);
+                   }),
               -1);
 }
 
@@ -238,18 +237,19 @@ TEST_F(ArchiveObjects, SharedObjectsAreWrittenOnceAndReadBackAsOneObject)
     // back-references to 3.
     EXPECT_EQ(bytes.right(6).toHex(), QByteArray("020003000300"));
 
-    EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-                  QList<CColumnInfo*> s1, s2;
-                  SerializeObArray(ar, s1);
-                  SerializeObArray(ar, s2);
-                  ASSERT_EQ(s2.size(), 2);
-                  EXPECT_EQ(s2[0], s1[1]);
-                  EXPECT_EQ(s2[1], s1[1]);
-                  EXPECT_NE(s1[0], s1[1]);
-                  s2[0]->m_width = 300;
-                  EXPECT_EQ(s1[1]->m_width, 300);
-                  EXPECT_EQ(ar.LoadedObjects().size(), 2) << "each object once";
-              }),
+    EXPECT_EQ(Load(bytes,
+                   [&](CArchive& ar) {
+                       QList<CColumnInfo*> s1, s2;
+                       SerializeObArray(ar, s1);
+                       SerializeObArray(ar, s2);
+                       ASSERT_EQ(s2.size(), 2);
+                       EXPECT_EQ(s2[0], s1[1]);
+                       EXPECT_EQ(s2[1], s1[1]);
+                       EXPECT_NE(s1[0], s1[1]);
+                       s2[0]->m_width = 300;
+                       EXPECT_EQ(s1[1]->m_width, 300);
+                       EXPECT_EQ(ar.LoadedObjects().size(), 2) << "each object once";
+                   }),
               -1);
 }
 
@@ -272,21 +272,22 @@ TEST_F(ArchiveObjects, IndexesFrom0x7FFFUseTheBigTagForms)
     const QByteArray tail = Hex("ff7f 01800080") + nodeFields + Hex("ff7f 00800000 0200");
     EXPECT_EQ(bytes.right(tail.size()).toHex(), tail.toHex());
 
-    EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-                  QList<CColumnInfo*> back;
-                  SerializeObArray(ar, back);
-                  CNode* r1 = nullptr;
-                  CNode* r2 = nullptr;
-                  CColumnInfo* last = nullptr;
-                  CColumnInfo* firstAgain = nullptr;
-                  ar >> r1 >> r2 >> last >> firstAgain;
-                  ASSERT_EQ(back.size(), 0x7FFF);
-                  EXPECT_NE(r1, nullptr);
-                  EXPECT_NE(r2, nullptr);
-                  EXPECT_NE(r1, r2);
-                  EXPECT_EQ(last, back.last());
-                  EXPECT_EQ(firstAgain, back.first());
-              }),
+    EXPECT_EQ(Load(bytes,
+                   [&](CArchive& ar) {
+                       QList<CColumnInfo*> back;
+                       SerializeObArray(ar, back);
+                       CNode* r1 = nullptr;
+                       CNode* r2 = nullptr;
+                       CColumnInfo* last = nullptr;
+                       CColumnInfo* firstAgain = nullptr;
+                       ar >> r1 >> r2 >> last >> firstAgain;
+                       ASSERT_EQ(back.size(), 0x7FFF);
+                       EXPECT_NE(r1, nullptr);
+                       EXPECT_NE(r2, nullptr);
+                       EXPECT_NE(r1, r2);
+                       EXPECT_EQ(last, back.last());
+                       EXPECT_EQ(firstAgain, back.first());
+                   }),
               -1);
 }
 
@@ -303,35 +304,38 @@ TEST_F(ArchiveObjects, NestedObjectsAndTheVersionableSchema)
     // The class record writes the schema number without the versionable mark.
     EXPECT_EQ(bytes.left(11).toHex(), (Hex("ffff 0300 0500") + QByteArray("CNode")).toHex());
 
-    EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-                  CNode* r = nullptr;
-                  ar >> r;
-                  ASSERT_NE(r, nullptr);
-                  EXPECT_EQ(r->m_name, QStringLiteral("root"));
-                  EXPECT_EQ(r->m_extra, 42);
-                  EXPECT_EQ(r->m_loadedSchema, 3u);
-                  EXPECT_EQ(r->m_secondSchemaCall, static_cast<unsigned>(-1)) << "the schema is told once";
-                  ASSERT_EQ(r->m_children.size(), 3);
-                  auto* c = dynamic_cast<CNode*>(r->m_children[0]);
-                  ASSERT_NE(c, nullptr);
-                  EXPECT_EQ(c->m_name, QStringLiteral("child"));
-                  EXPECT_EQ(c->m_loadedSchema, 3u) << "a known class keeps its stored schema";
-                  EXPECT_EQ(r->m_children[2], r->m_children[0]);
-                  EXPECT_TRUE(r->m_children[1]->IsKindOf(RUNTIME_CLASS(CColumnInfo)));
-              }),
+    EXPECT_EQ(Load(bytes,
+                   [&](CArchive& ar) {
+                       CNode* r = nullptr;
+                       ar >> r;
+                       ASSERT_NE(r, nullptr);
+                       EXPECT_EQ(r->m_name, QStringLiteral("root"));
+                       EXPECT_EQ(r->m_extra, 42);
+                       EXPECT_EQ(r->m_loadedSchema, 3u);
+                       EXPECT_EQ(r->m_secondSchemaCall, static_cast<unsigned>(-1))
+                           << "the schema is told once";
+                       ASSERT_EQ(r->m_children.size(), 3);
+                       auto* c = dynamic_cast<CNode*>(r->m_children[0]);
+                       ASSERT_NE(c, nullptr);
+                       EXPECT_EQ(c->m_name, QStringLiteral("child"));
+                       EXPECT_EQ(c->m_loadedSchema, 3u) << "a known class keeps its stored schema";
+                       EXPECT_EQ(r->m_children[2], r->m_children[0]);
+                       EXPECT_TRUE(r->m_children[1]->IsKindOf(RUNTIME_CLASS(CColumnInfo)));
+                   }),
               -1);
 
     // The same tree stored by schema 2, which had no extra number.
     QByteArray older = bytes;
     older[2] = 2;
     older.chop(4);
-    EXPECT_EQ(Load(older, [&](CArchive& ar) {
-                  CNode* r = nullptr;
-                  ar >> r;
-                  ASSERT_NE(r, nullptr);
-                  EXPECT_EQ(r->m_loadedSchema, 2u);
-                  EXPECT_EQ(r->m_extra, 0);
-              }),
+    EXPECT_EQ(Load(older,
+                   [&](CArchive& ar) {
+                       CNode* r = nullptr;
+                       ar >> r;
+                       ASSERT_NE(r, nullptr);
+                       EXPECT_EQ(r->m_loadedSchema, 2u);
+                       EXPECT_EQ(r->m_extra, 0);
+                   }),
               -1);
 }
 
@@ -350,10 +354,13 @@ TEST_F(ArchiveObjects, DamagedDataRaisesTheMatchingCause)
          CArchiveException::badSchema},
         {"unknown class", Hex("0100 ffff e107 0b00") + QByteArray("CColumnInfX") + columnFields,
          CArchiveException::badClass},
-        {"class not creatable", Hex("0100 ffff ffff 0c00") + QByteArray("CPlainObject"), CArchiveException::badClass},
+        {"class not creatable", Hex("0100 ffff ffff 0c00") + QByteArray("CPlainObject"),
+         CArchiveException::badClass},
         {"empty class name", Hex("0100 ffff e107 0000"), CArchiveException::badClass},
-        {"class name too long", Hex("0100 ffff e107 4100") + QByteArray(65, 'C'), CArchiveException::badClass},
-        {"back-reference ahead", Hex("0200") + classRecord + columnFields + Hex("0300"), CArchiveException::badIndex},
+        {"class name too long", Hex("0100 ffff e107 4100") + QByteArray(65, 'C'),
+         CArchiveException::badClass},
+        {"back-reference ahead", Hex("0200") + classRecord + columnFields + Hex("0300"),
+         CArchiveException::badIndex},
         {"back-reference to the class", Hex("0200") + classRecord + columnFields + Hex("0100"),
          CArchiveException::badIndex},
         {"class tag to an object", Hex("0200") + classRecord + columnFields + Hex("0280") + columnFields,
@@ -362,16 +369,18 @@ TEST_F(ArchiveObjects, DamagedDataRaisesTheMatchingCause)
         {"class tag to nothing", Hex("0100 0580"), CArchiveException::badIndex},
         {"big object tag to nothing", Hex("0100 ff7f 10000000"), CArchiveException::badIndex},
         {"big class tag to nothing", Hex("0100 ff7f 10000080"), CArchiveException::badIndex},
-        {"wrong class in a typed set", Hex("0100 ffff 0300 0500") + QByteArray("CNode") + Hex("fffeff00 0000 00000000"),
+        {"wrong class in a typed set",
+         Hex("0100 ffff 0300 0500") + QByteArray("CNode") + Hex("fffeff00 0000 00000000"),
          CArchiveException::badClass},
         {"count beyond the data", Hex("0900") + classRecord + columnFields, CArchiveException::endOfFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Load(c.bytes, [](CArchive& ar) {
-                      QList<CColumnInfo*> set;
-                      SerializeObArray(ar, set);
-                  }),
+        EXPECT_EQ(Load(c.bytes,
+                       [](CArchive& ar) {
+                           QList<CColumnInfo*> set;
+                           SerializeObArray(ar, set);
+                       }),
                   c.cause);
     }
 }
@@ -390,11 +399,12 @@ TEST_F(ArchiveObjects, EveryCutOfAFileIsEndOfFile)
     });
     for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
-        EXPECT_EQ(Load(bytes.left(cut), [](CArchive& ar) {
-                      QList<CColumnInfo*> s1, s2;
-                      SerializeObArray(ar, s1);
-                      SerializeObArray(ar, s2);
-                  }),
+        EXPECT_EQ(Load(bytes.left(cut),
+                       [](CArchive& ar) {
+                           QList<CColumnInfo*> s1, s2;
+                           SerializeObArray(ar, s1);
+                           SerializeObArray(ar, s2);
+                       }),
                   CArchiveException::endOfFile);
     }
 }
@@ -406,17 +416,18 @@ TEST_F(ArchiveObjects, AHalfReadObjectIsFreedAndCannotBeReferredToLater)
     // gets an error, never the freed object.
     const QByteArray bytes = Hex("ffff 0300 0500") + QByteArray("CNode") + Hex("fffeff00 0100") +
                              Hex("ffff 0100 0300") + QByteArray("Bad") + Hex("0200");
-    EXPECT_EQ(Load(bytes, [](CArchive& ar) {
-                  try {
-                      ar.ReadObject(RUNTIME_CLASS(CNode));
-                      ADD_FAILURE() << "a node with an unknown child was read";
-                  } catch (const CArchiveException& e) {
-                      EXPECT_EQ(e.m_cause, CArchiveException::badClass);
-                  }
-                  EXPECT_EQ(g_liveObjects, 0) << "the half-read node is freed";
-                  EXPECT_TRUE(ar.LoadedObjects().isEmpty());
-                  ar.ReadObject(nullptr);
-              }),
+    EXPECT_EQ(Load(bytes,
+                   [](CArchive& ar) {
+                       try {
+                           ar.ReadObject(RUNTIME_CLASS(CNode));
+                           ADD_FAILURE() << "a node with an unknown child was read";
+                       } catch (const CArchiveException& e) {
+                           EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+                       }
+                       EXPECT_EQ(g_liveObjects, 0) << "the half-read node is freed";
+                       EXPECT_TRUE(ar.LoadedObjects().isEmpty());
+                       ar.ReadObject(nullptr);
+                   }),
               CArchiveException::badIndex);
 }
 
@@ -426,11 +437,12 @@ TEST_F(ArchiveObjects, ARequestedClassRefusesOtherClassesAndBackReferences)
     const QByteArray bytes = Store([&](CArchive& ar) { ar << node << node; });
     EXPECT_EQ(Load(bytes, [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(CColumnInfo)); }),
               CArchiveException::badClass);
-    EXPECT_EQ(Load(bytes, [](CArchive& ar) {
-                  CObject* any = ar.ReadObject(nullptr);
-                  EXPECT_NE(any, nullptr);
-                  ar.ReadObject(RUNTIME_CLASS(CColumnInfo));
-              }),
+    EXPECT_EQ(Load(bytes,
+                   [](CArchive& ar) {
+                       CObject* any = ar.ReadObject(nullptr);
+                       EXPECT_NE(any, nullptr);
+                       ar.ReadObject(RUNTIME_CLASS(CColumnInfo));
+                   }),
               CArchiveException::badClass);
 }
 
@@ -458,13 +470,14 @@ TEST_F(ArchiveObjects, MappedObjectsBecomeBackReferences)
     });
     EXPECT_EQ(bytes.toHex(), QByteArray("0100"));
     CColumnInfo outside;
-    EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-                  ar.MapObject(&outside);
-                  CColumnInfo* p = nullptr;
-                  ar >> p;
-                  EXPECT_EQ(p, &outside);
-                  EXPECT_TRUE(ar.LoadedObjects().isEmpty()) << "a mapped object is not the archive's";
-              }),
+    EXPECT_EQ(Load(bytes,
+                   [&](CArchive& ar) {
+                       ar.MapObject(&outside);
+                       CColumnInfo* p = nullptr;
+                       ar >> p;
+                       EXPECT_EQ(p, &outside);
+                       EXPECT_TRUE(ar.LoadedObjects().isEmpty()) << "a mapped object is not the archive's";
+                   }),
               -1);
 }
 

@@ -1,13 +1,11 @@
 // Numbers, counts and strings in the archive byte format.
 #include "platform/archive/archive.h"
 
-#include <gtest/gtest.h>
-
 #include <QBuffer>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -81,29 +79,77 @@ TEST(ArchiveNumbers, AreWrittenLittleEndianInTheirOwnSizesAndReadBack)
     };
     const Case cases[] = {
         {"byte", [](CArchive& a) { a << quint8(0xAB); }, "ab",
-         [](CArchive& a) { quint8 v; a >> v; return v == 0xAB; }},
+         [](CArchive& a) {
+             quint8 v;
+             a >> v;
+             return v == 0xAB;
+         }},
         {"word", [](CArchive& a) { a << quint16(0x1234); }, "3412",
-         [](CArchive& a) { quint16 v; a >> v; return v == 0x1234; }},
+         [](CArchive& a) {
+             quint16 v;
+             a >> v;
+             return v == 0x1234;
+         }},
         {"short", [](CArchive& a) { a << qint16(-2); }, "feff",
-         [](CArchive& a) { qint16 v; a >> v; return v == -2; }},
+         [](CArchive& a) {
+             qint16 v;
+             a >> v;
+             return v == -2;
+         }},
         {"long", [](CArchive& a) { a << qint32(-2); }, "feffffff",
-         [](CArchive& a) { qint32 v; a >> v; return v == -2; }},
+         [](CArchive& a) {
+             qint32 v;
+             a >> v;
+             return v == -2;
+         }},
         {"dword", [](CArchive& a) { a << quint32(0x01020304); }, "04030201",
-         [](CArchive& a) { quint32 v; a >> v; return v == 0x01020304u; }},
+         [](CArchive& a) {
+             quint32 v;
+             a >> v;
+             return v == 0x01020304u;
+         }},
         {"int64", [](CArchive& a) { a << qint64(-0x0102030405060708LL); }, "f8f8f9fafbfcfdfe",
-         [](CArchive& a) { qint64 v; a >> v; return v == -0x0102030405060708LL; }},
+         [](CArchive& a) {
+             qint64 v;
+             a >> v;
+             return v == -0x0102030405060708LL;
+         }},
         {"uint64", [](CArchive& a) { a << quint64(0x0102030405060708ULL); }, "0807060504030201",
-         [](CArchive& a) { quint64 v; a >> v; return v == 0x0102030405060708ULL; }},
+         [](CArchive& a) {
+             quint64 v;
+             a >> v;
+             return v == 0x0102030405060708ULL;
+         }},
         {"float", [](CArchive& a) { a << 1.5f; }, "0000c03f",
-         [](CArchive& a) { float v; a >> v; return v == 1.5f; }},
+         [](CArchive& a) {
+             float v;
+             a >> v;
+             return v == 1.5f;
+         }},
         {"double", [](CArchive& a) { a << -2.25; }, "00000000000002c0",
-         [](CArchive& a) { double v; a >> v; return v == -2.25; }},
+         [](CArchive& a) {
+             double v;
+             a >> v;
+             return v == -2.25;
+         }},
         {"bool true", [](CArchive& a) { a << true; }, "01",
-         [](CArchive& a) { bool v = false; a >> v; return v; }},
+         [](CArchive& a) {
+             bool v = false;
+             a >> v;
+             return v;
+         }},
         {"bool false", [](CArchive& a) { a << false; }, "00",
-         [](CArchive& a) { bool v = true; a >> v; return !v; }},
+         [](CArchive& a) {
+             bool v = true;
+             a >> v;
+             return !v;
+         }},
         {"wide char", [](CArchive& a) { a << char16_t(0x20AC); }, "ac20",
-         [](CArchive& a) { char16_t v; a >> v; return v == 0x20AC; }},
+         [](CArchive& a) {
+             char16_t v;
+             a >> v;
+             return v == 0x20AC;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +222,8 @@ TEST(ArchiveCounts, PromisingMoreElementsThanTheDataHoldsIsEndOfFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CauseOfLoading(c.bytes, [&](CArchive& a) { a.ReadCount(c.minBytes); }, c.sequential),
+        EXPECT_EQ(CauseOfLoading(
+                      c.bytes, [&](CArchive& a) { a.ReadCount(c.minBytes); }, c.sequential),
                   CArchiveException::endOfFile);
     }
 }
@@ -261,7 +308,8 @@ TEST(ArchiveStrings, LengthsBeyondTheDataAreEndOfFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString back;
-        EXPECT_EQ(CauseOfLoading(c.bytes, [&](CArchive& a) { a >> back; }, c.sequential),
+        EXPECT_EQ(CauseOfLoading(
+                      c.bytes, [&](CArchive& a) { a >> back; }, c.sequential),
                   CArchiveException::endOfFile);
     }
 }

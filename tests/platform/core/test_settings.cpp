@@ -1,11 +1,9 @@
 #include "platform/core/settings.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -30,7 +28,8 @@ TEST(Settings, TextsRoundTripExactly)
         const QString entry = QStringLiteral("Value%1").arg(n++);
         SCOPED_TRACE(entry.toStdString());
         ASSERT_TRUE(Settings::WriteProfileString(QStringLiteral("Settings"), entry, text));
-        EXPECT_EQ(Settings::GetProfileString(QStringLiteral("Settings"), entry, QStringLiteral("default")), text);
+        EXPECT_EQ(Settings::GetProfileString(QStringLiteral("Settings"), entry, QStringLiteral("default")),
+                  text);
         // Through the file itself, not only the in-process cache.
         QSettings raw(file.path(), QSettings::IniFormat);
         EXPECT_EQ(raw.value(QStringLiteral("Settings/") + entry).toString(), text);
@@ -104,12 +103,14 @@ TEST(Settings, MissingOrUnreadableValuesGiveTheDefault)
     EXPECT_EQ(Settings::GetProfileString(root, QStringLiteral("List")), QStringLiteral("a, b"));
     EXPECT_TRUE(Settings::GetBool(root, QStringLiteral("Flag"), false));
     EXPECT_EQ(Settings::GetProfileInt(root, QStringLiteral("Missing"), 42), 42);
-    EXPECT_EQ(Settings::GetProfileString(QStringLiteral("Nowhere"), QStringLiteral("Missing"), QStringLiteral("d")),
-              QStringLiteral("d"));
+    EXPECT_EQ(
+        Settings::GetProfileString(QStringLiteral("Nowhere"), QStringLiteral("Missing"), QStringLiteral("d")),
+        QStringLiteral("d"));
     EXPECT_FALSE(Settings::ReadString(QStringLiteral("Nowhere"), QStringLiteral("Missing")).has_value());
 
     // A binary value is not a text, and a text is not binary.
-    EXPECT_EQ(Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos"), QStringLiteral("d")),
+    EXPECT_EQ(Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos"),
+                                         QStringLiteral("d")),
               QStringLiteral("d"));
     QByteArray bytes = "stale";
     EXPECT_FALSE(Settings::GetProfileBinary(root, QStringLiteral("CurrencyConversion"), bytes));
@@ -121,12 +122,14 @@ TEST(Settings, MissingOrUnreadableValuesGiveTheDefault)
 TEST(Settings, SectionsKeepTheirValuesApartAndDeleteWithEverythingBelow)
 {
     ScopedSettingsFile file;
-    ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("DataDirectory"), QStringLiteral("root")));
+    ASSERT_TRUE(
+        Settings::WriteProfileString(QString(), QStringLiteral("DataDirectory"), QStringLiteral("root")));
     ASSERT_TRUE(Settings::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("DataDirectory"),
                                              QStringLiteral("section")));
     ASSERT_TRUE(Settings::WriteProfileBinary(QStringLiteral("SearchDlg"), QStringLiteral("WP"), "1"));
     ASSERT_TRUE(Settings::WriteProfileBinary(QStringLiteral("SearchDlgData"), QStringLiteral("WP"), "2"));
-    ASSERT_TRUE(Settings::WriteProfileString(QStringLiteral("SearchDlg\\Inner"), QStringLiteral("X"), QStringLiteral("3")));
+    ASSERT_TRUE(Settings::WriteProfileString(QStringLiteral("SearchDlg\\Inner"), QStringLiteral("X"),
+                                             QStringLiteral("3")));
     EXPECT_EQ(Settings::GetProfileString(QString(), QStringLiteral("DataDirectory")), QStringLiteral("root"));
     EXPECT_EQ(Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("DataDirectory")),
               QStringLiteral("section"));
@@ -134,7 +137,8 @@ TEST(Settings, SectionsKeepTheirValuesApartAndDeleteWithEverythingBelow)
     ASSERT_TRUE(Settings::DeleteSection(QStringLiteral("SearchDlg")));
     EXPECT_FALSE(Settings::HasEntry(QStringLiteral("SearchDlg"), QStringLiteral("WP")));
     EXPECT_FALSE(Settings::HasEntry(QStringLiteral("SearchDlg\\Inner"), QStringLiteral("X")));
-    EXPECT_TRUE(Settings::HasEntry(QStringLiteral("SearchDlgData"), QStringLiteral("WP"))) << "a sibling stays";
+    EXPECT_TRUE(Settings::HasEntry(QStringLiteral("SearchDlgData"), QStringLiteral("WP")))
+        << "a sibling stays";
     EXPECT_TRUE(Settings::HasEntry(QString(), QStringLiteral("DataDirectory")));
 
     EXPECT_FALSE(Settings::DeleteSection(QString())) << "the whole key is never removed this way";
@@ -173,12 +177,14 @@ TEST(Settings, RedirectsNestAndRestoreAndWritesFailVisibly)
     {
         ScopedSettingsFile outer(outerPath);
         EXPECT_EQ(Settings::FileName(), outerPath);
-        ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("Where"), QStringLiteral("outer")));
+        ASSERT_TRUE(
+            Settings::WriteProfileString(QString(), QStringLiteral("Where"), QStringLiteral("outer")));
         {
             ScopedSettingsFile inner(innerPath);
             EXPECT_EQ(Settings::GetProfileString(QString(), QStringLiteral("Where"), QStringLiteral("none")),
                       QStringLiteral("none"));
-            ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("Where"), QStringLiteral("inner")));
+            ASSERT_TRUE(
+                Settings::WriteProfileString(QString(), QStringLiteral("Where"), QStringLiteral("inner")));
         }
         EXPECT_EQ(Settings::RedirectedFile(), outerPath);
         EXPECT_EQ(Settings::GetProfileString(QString(), QStringLiteral("Where")), QStringLiteral("outer"));
@@ -188,7 +194,8 @@ TEST(Settings, RedirectsNestAndRestoreAndWritesFailVisibly)
         QFile blocker(dir.filePath(QStringLiteral("missing-folder")));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
         blocker.close();
-        EXPECT_FALSE(Settings::WriteProfileString(QString(), QStringLiteral("Where"), QStringLiteral("nowhere")));
+        EXPECT_FALSE(
+            Settings::WriteProfileString(QString(), QStringLiteral("Where"), QStringLiteral("nowhere")));
     }
     EXPECT_EQ(Settings::RedirectedFile(), before);
 }

@@ -46,17 +46,32 @@ TEST_F(DaoFiles, ErrorNumbersOfTheEngine)
         {"duplicate key", 3022, [&] { Exec(QStringLiteral("INSERT INTO Notes (Name) VALUES ('one')")); }},
         {"unknown name in UPDATE", 3061, [&] { Exec(QStringLiteral("UPDATE Notes SET Nope = 1")); }},
         {"unknown name in SELECT", 3061,
-         [&] { CDaoRecordset r(&db); r.Open(dbOpenDynaset, QStringLiteral("SELECT Nope FROM Notes")); }},
+         [&] {
+             CDaoRecordset r(&db);
+             r.Open(dbOpenDynaset, QStringLiteral("SELECT Nope FROM Notes"));
+         }},
         {"no such table", 3078, [&] { Exec(QStringLiteral("DELETE * FROM Missing")); }},
         {"select is not an action", 3065, [&] { Exec(QStringLiteral("SELECT * FROM Notes")); }},
         {"unknown field name", 3265,
-         [&] { CDaoRecordset r(&db); r.Open(dbOpenDynaset, QStringLiteral("Notes")); r.GetFieldValue(QStringLiteral("Nope")); }},
+         [&] {
+             CDaoRecordset r(&db);
+             r.Open(dbOpenDynaset, QStringLiteral("Notes"));
+             r.GetFieldValue(QStringLiteral("Nope"));
+         }},
         {"field exists", 3380, [&] { Exec(QStringLiteral("ALTER TABLE Notes ADD COLUMN Qty LONG")); }},
         {"no such index", 3372, [&] { Exec(QStringLiteral("DROP INDEX Nope ON Notes")); }},
         {"syntax", 3000, [&] { Exec(QStringLiteral("UPDATE Notes SET Qty = = 1")); }},
         {"not an index", 3800,
-         [&] { CDaoRecordset r(&db); r.Open(dbOpenTable, QStringLiteral("Notes")); r.SetCurrentIndex(QStringLiteral("Nope")); }},
-        {"database exists", 3204, [&] { CDaoDatabase other; other.Create(path); }},
+         [&] {
+             CDaoRecordset r(&db);
+             r.Open(dbOpenTable, QStringLiteral("Notes"));
+             r.SetCurrentIndex(QStringLiteral("Nope"));
+         }},
+        {"database exists", 3204,
+         [&] {
+             CDaoDatabase other;
+             other.Create(path);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,8 +84,10 @@ TEST_F(DaoFiles, ErrorNumbersOfTheEngine)
 TEST_F(DaoFiles, ReportErrorGoesThroughTheReporter)
 {
     QStringList shown;
-    const DaoErrorReporter previous =
-        SetDaoErrorReporter([&](const QString& text, unsigned) { shown << text; return 1; });
+    const DaoErrorReporter previous = SetDaoErrorReporter([&](const QString& text, unsigned) {
+        shown << text;
+        return 1;
+    });
     try {
         Exec(QStringLiteral("DELETE * FROM Missing"));
         ADD_FAILURE() << "no exception";
@@ -135,20 +152,25 @@ TEST_F(DaoFiles, CompactionWritesACopyAndLeavesTheSource)
     const QByteArray before = ReadAll(path);
     const QString target = dir.filePath(QStringLiteral("copy.mdb"));
 
-    EXPECT_EQ(DaoCode([&] { CDaoWorkspace::CompactDatabase(path, target, QString::fromLatin1(dbLangGeneral), 0,
-                                                           QStringLiteral(";PWD=bad")); }),
+    EXPECT_EQ(DaoCode([&] {
+                  CDaoWorkspace::CompactDatabase(path, target, QString::fromLatin1(dbLangGeneral), 0,
+                                                 QStringLiteral(";PWD=bad"));
+              }),
               3031);
-    CDaoWorkspace::CompactDatabase(path, target, QString::fromLatin1(dbLangGeneral), 0, QStringLiteral(";PWD=pw"));
+    CDaoWorkspace::CompactDatabase(path, target, QString::fromLatin1(dbLangGeneral), 0,
+                                   QStringLiteral(";PWD=pw"));
     EXPECT_EQ(ReadAll(path), before);
-    EXPECT_EQ(DaoCode([&] { CDaoWorkspace::CompactDatabase(path, target, QString::fromLatin1(dbLangGeneral), 0,
-                                                           QStringLiteral(";PWD=pw")); }),
+    EXPECT_EQ(DaoCode([&] {
+                  CDaoWorkspace::CompactDatabase(path, target, QString::fromLatin1(dbLangGeneral), 0,
+                                                 QStringLiteral(";PWD=pw"));
+              }),
               3204);
 
     CDaoDatabase copy;
     copy.Open(target, false, false, QStringLiteral(";PWD=pw"));
     CDaoRecordset rs(&copy);
     rs.Open(dbOpenDynaset, QStringLiteral("Notes"));
-    EXPECT_EQ(rs.GetRecordCount(), 10);  // N40..N49
+    EXPECT_EQ(rs.GetRecordCount(), 10); // N40..N49
 }
 
 TEST_F(DaoFiles, RepairRecoversAroundADamagedPage)
@@ -187,7 +209,7 @@ TEST_F(DaoFiles, RepairRecoversAroundADamagedPage)
     EXPECT_GT(kept, total / 2);
     EXPECT_LT(kept, total);
     back.MoveLast();
-    EXPECT_EQ(back.GetFieldValue(0).lVal, total);  // rows after the damage were found again
+    EXPECT_EQ(back.GetFieldValue(0).lVal, total); // rows after the damage were found again
     // A new row does not take an id that existed before.
     back.AddNew();
     EXPECT_GT(back.GetFieldValue(QStringLiteral("ID")).lVal, total);
@@ -211,4 +233,4 @@ TEST_F(DaoFiles, TransactionsRollBack)
     EXPECT_EQ(DaoCode([&] { ws->CommitTrans(); }), 3034);
 }
 
-}  // namespace
+} // namespace

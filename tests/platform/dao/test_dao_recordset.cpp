@@ -30,19 +30,22 @@ protected:
         const char* grades[] = {"VF", "EF", "UNC", "G", "AU"};
         const int varieties[] = {10, 20, 21, 20, 10};
         for (int i = 0; i < 5; ++i)
-            Exec(QStringLiteral("INSERT INTO [My Collection] (TypeID, VarietyID, Grade, SetId) VALUES (%1, %2, '%3', %4)")
-                     .arg(varieties[i] == 10 ? 1 : 2)
-                     .arg(varieties[i])
-                     .arg(QString::fromLatin1(grades[i]))
-                     .arg(i % 2 ? QStringLiteral("NULL") : QString::number(i)));
+            Exec(
+                QStringLiteral(
+                    "INSERT INTO [My Collection] (TypeID, VarietyID, Grade, SetId) VALUES (%1, %2, '%3', %4)")
+                    .arg(varieties[i] == 10 ? 1 : 2)
+                    .arg(varieties[i])
+                    .arg(QString::fromLatin1(grades[i]))
+                    .arg(i % 2 ? QStringLiteral("NULL") : QString::number(i)));
     }
 
     static QString JoinSql()
     {
-        return QStringLiteral("SELECT [My Collection].*, [Types].Country, [Varieties].FRNum, [Varieties].TypeID "
-                              "FROM ([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID) "
-                              "INNER JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID] "
-                              "ORDER BY [My Collection].Grade");
+        return QStringLiteral(
+            "SELECT [My Collection].*, [Types].Country, [Varieties].FRNum, [Varieties].TypeID "
+            "FROM ([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID) "
+            "INNER JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID] "
+            "ORDER BY [My Collection].Grade");
     }
 };
 
@@ -73,9 +76,10 @@ TEST_F(DaoSets, KeysetOverThreeTableJoin)
     ASSERT_TRUE(rs.CanUpdate());
     rs.Edit();
     rs.SetFieldValue(QStringLiteral("Grade"), COleVariant(QStringLiteral("CH CU")));
-    EXPECT_EQ(DaoCode([&] { rs.SetFieldValue(QStringLiteral("Country"), COleVariant(QStringLiteral("X"))); }), 3164);
+    EXPECT_EQ(DaoCode([&] { rs.SetFieldValue(QStringLiteral("Country"), COleVariant(QStringLiteral("X"))); }),
+              3164);
     rs.Update();
-    EXPECT_EQ(rs.GetAbsolutePosition(), 2);  // the keyset keeps its order
+    EXPECT_EQ(rs.GetAbsolutePosition(), 2); // the keyset keeps its order
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("CH CU"));
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Country")).bstrVal, QStringLiteral("Côte d'Ivoire"));
     rs.Requery();
@@ -118,18 +122,18 @@ TEST_F(DaoSets, AddNewHandsOutTheIdAtOnce)
     rs.CancelUpdate();
     rs.AddNew();
     const qint32 id = rs.GetFieldValue(QStringLiteral("ID")).lVal;
-    EXPECT_EQ(id, 7);  // a cancelled AddNew burns its number
+    EXPECT_EQ(id, 7); // a cancelled AddNew burns its number
     rs.SetFieldValue(QStringLiteral("TypeID"), COleVariant(qint32(1), VT_I4));
     rs.SetFieldValue(QStringLiteral("VarietyID"), COleVariant(qint32(10), VT_I4));
     rs.SetFieldValue(QStringLiteral("Grade"), COleVariant(QStringLiteral("F")));
     rs.Update();
-    EXPECT_EQ(rs.GetAbsolutePosition(), 0);  // still on the record it was on
+    EXPECT_EQ(rs.GetAbsolutePosition(), 0); // still on the record it was on
     EXPECT_EQ(rs.GetRecordCount(), 6);
     rs.SetBookmark(rs.GetLastModifiedBookmark());
-    EXPECT_EQ(rs.GetAbsolutePosition(), 5);  // added rows show at the end
+    EXPECT_EQ(rs.GetAbsolutePosition(), 5); // added rows show at the end
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("ID")).lVal, id);
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Country")).bstrVal, QStringLiteral("Ireland"));
-    EXPECT_FALSE(rs.GetFieldValue(QStringLiteral("Sell")).boolVal);  // the column default
+    EXPECT_FALSE(rs.GetFieldValue(QStringLiteral("Sell")).boolVal); // the column default
 
     // The next insert by SQL does not reuse a handed-out number either.
     Exec(QStringLiteral("INSERT INTO [My Collection] (Grade) VALUES ('X')"));
@@ -149,7 +153,8 @@ TEST_F(DaoSets, SharedKeysetMatchesItsOwnAndSeparatesOnChange)
     for (int i = 0; i < 5; ++i) {
         list.SetAbsolutePosition(i);
         sel.SetAbsolutePosition(i);
-        EXPECT_EQ(sel.GetFieldValue(QStringLiteral("ID")).lVal, list.GetFieldValue(QStringLiteral("ID")).lVal);
+        EXPECT_EQ(sel.GetFieldValue(QStringLiteral("ID")).lVal,
+                  list.GetFieldValue(QStringLiteral("ID")).lVal);
     }
     // A row added through one set leaves the other's keys as they were.
     sel.AddNew();
@@ -200,7 +205,7 @@ TEST_F(DaoSets, FindWithCriteria)
     EXPECT_TRUE(rs.FindNext(QStringLiteral("Country = 'Côte d''Ivoire'")));
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("UNC"));
     EXPECT_FALSE(rs.FindNext(QStringLiteral("Country = 'Côte d''Ivoire'")));
-    EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("UNC"));  // stays put
+    EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("UNC")); // stays put
     EXPECT_TRUE(rs.FindLast(QStringLiteral("[Varieties].[FRNum] = 'FR-10'")));
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("VF"));
     EXPECT_TRUE(rs.FindPrev(QStringLiteral("[Varieties].[FRNum] = 'FR-10'")));
@@ -217,9 +222,13 @@ TEST_F(DaoSets, SeekOnThePrimaryKey)
     CDaoRecordset rs(&db);
     rs.Open(dbOpenTable, QStringLiteral("Vals"));
     EXPECT_EQ(rs.GetType(), dbOpenTable);
-    EXPECT_EQ(DaoCode([&] { COleVariant k(qint32(10), VT_I4); rs.Seek(QStringLiteral("="), &k); }), 3019);
+    EXPECT_EQ(DaoCode([&] {
+                  COleVariant k(qint32(10), VT_I4);
+                  rs.Seek(QStringLiteral("="), &k);
+              }),
+              3019);
     rs.SetCurrentIndex(QStringLiteral("PrimaryKey"));
-    EXPECT_EQ(rs.GetFieldValue(QStringLiteral("VarietyID")).lVal, 10);  // index order
+    EXPECT_EQ(rs.GetFieldValue(QStringLiteral("VarietyID")).lVal, 10); // index order
     struct Case
     {
         const char* op;
@@ -227,8 +236,9 @@ TEST_F(DaoSets, SeekOnThePrimaryKey)
         bool found;
         qint32 row;
     };
-    const Case cases[] = {{"=", 20, true, 20}, {"=", 25, false, 0}, {">=", 25, true, 30}, {">", 20, true, 30},
-                          {"<", 20, true, 10}, {"<=", 25, true, 20}, {"<", 10, false, 0}};
+    const Case cases[] = {{"=", 20, true, 20}, {"=", 25, false, 0}, {">=", 25, true, 30},
+                          {">", 20, true, 30}, {"<", 20, true, 10}, {"<=", 25, true, 20},
+                          {"<", 10, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.key));
         COleVariant key(c.key, VT_I4);
@@ -274,7 +284,7 @@ TEST_F(DaoSets, QueryDefsAreStoredEnumeratedRenamedAndDeleted)
     CDaoRecordset rs(&db);
     rs.Open(&open);
     EXPECT_EQ(rs.GetRecordCount(), 1);
-    EXPECT_FALSE(rs.CanUpdate());  // a saved query only reads
+    EXPECT_FALSE(rs.CanUpdate()); // a saved query only reads
     rs.Close();
     rs.Open(dbOpenDynaset, QStringLiteral("Eire"));
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Country")).bstrVal, QStringLiteral("Ireland"));
@@ -284,7 +294,11 @@ TEST_F(DaoSets, QueryDefsAreStoredEnumeratedRenamedAndDeleted)
     db.DeleteQueryDef(QStringLiteral("eire"));
     EXPECT_EQ(db.GetQueryDefCount(), 1);
     EXPECT_EQ(DaoCode([&] { db.DeleteQueryDef(QStringLiteral("Eire")); }), 3265);
-    EXPECT_EQ(DaoCode([&] { CDaoQueryDef g(&db); g.Open(QStringLiteral("Eire")); }), 3265);
+    EXPECT_EQ(DaoCode([&] {
+                  CDaoQueryDef g(&db);
+                  g.Open(QStringLiteral("Eire"));
+              }),
+              3265);
 
     // A temporary query runs the program's statement and is not stored.
     CDaoQueryDef temp(&db);
@@ -304,7 +318,11 @@ TEST_F(DaoSets, StoredQueriesAndOpenOnlyRead)
     EXPECT_NE(DaoCode([&] { bad.Execute(); }), 0);
     EXPECT_NE(DaoCode([&] { rs.Open(dbOpenDynaset, QStringLiteral("DELETE * FROM Types")); }), 0);
     EXPECT_NE(DaoCode([&] { rs.Open(dbOpenDynaset, QStringLiteral("SELECT 1; DROP TABLE Types")); }), 0);
-    EXPECT_NE(DaoCode([&] { CDaoQueryDef q(&db); q.Create(QStringLiteral("Two"), QStringLiteral("SELECT 1; DROP TABLE Types")); }), 0);
+    EXPECT_NE(DaoCode([&] {
+                  CDaoQueryDef q(&db);
+                  q.Create(QStringLiteral("Two"), QStringLiteral("SELECT 1; DROP TABLE Types"));
+              }),
+              0);
     EXPECT_NE(DaoCode([&] { Exec(QStringLiteral("UPDATE Types SET Country = 'x'; DROP TABLE Types")); }), 0);
     const QString other = dir.filePath(QStringLiteral("other.mdb"));
     EXPECT_NE(DaoCode([&] { Exec(QStringLiteral("ATTACH DATABASE '%1' AS x").arg(other)); }), 0);
@@ -313,7 +331,7 @@ TEST_F(DaoSets, StoredQueriesAndOpenOnlyRead)
 
     CDaoRecordset types(&db);
     types.Open(dbOpenDynaset, QStringLiteral("Types"));
-    EXPECT_EQ(types.GetRecordCount(), 2);  // nothing was deleted or dropped
+    EXPECT_EQ(types.GetRecordCount(), 2); // nothing was deleted or dropped
 }
 
 TEST_F(DaoSets, SelectIntoAnotherFileKeepsDeclaredTypes)
@@ -323,9 +341,10 @@ TEST_F(DaoSets, SelectIntoAnotherFileKeepsDeclaredTypes)
         CDaoDatabase created;
         created.Create(target);
     }
-    Exec(QStringLiteral("SELECT [My Collection].ID, Grade, Sell, [Amount Paid], [Date Purchased], Types.Country "
-                        "INTO Export IN '%1' FROM [My Collection] INNER JOIN Types ON "
-                        "[My Collection].TypeID = Types.TypeID")
+    Exec(QStringLiteral(
+             "SELECT [My Collection].ID, Grade, Sell, [Amount Paid], [Date Purchased], Types.Country "
+             "INTO Export IN '%1' FROM [My Collection] INNER JOIN Types ON "
+             "[My Collection].TypeID = Types.TypeID")
              .arg(target));
     EXPECT_EQ(db.GetRecordsAffected(), 5);
     CDaoDatabase out;
@@ -337,8 +356,12 @@ TEST_F(DaoSets, SelectIntoAnotherFileKeepsDeclaredTypes)
         const char* field;
         short type;
     };
-    const Case cases[] = {{"ID", dbLong},           {"Grade", dbText}, {"Sell", dbBoolean},
-                          {"Amount Paid", dbCurrency}, {"Date Purchased", dbDate}, {"Country", dbText}};
+    const Case cases[] = {{"ID", dbLong},
+                          {"Grade", dbText},
+                          {"Sell", dbBoolean},
+                          {"Amount Paid", dbCurrency},
+                          {"Date Purchased", dbDate},
+                          {"Country", dbText}};
     ASSERT_EQ(td.GetFieldCount(), 6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -348,7 +371,7 @@ TEST_F(DaoSets, SelectIntoAnotherFileKeepsDeclaredTypes)
     }
     CDaoRecordset rs(&out);
     rs.Open(dbOpenDynaset, QStringLiteral("SELECT Country FROM Export WHERE Country = 'IRELAND'"));
-    EXPECT_EQ(rs.GetRecordCount(), 2);  // the copied text column still ignores case
+    EXPECT_EQ(rs.GetRecordCount(), 2); // the copied text column still ignores case
 }
 
 TEST_F(DaoSets, TableDefsCreateCopyAndRename)
@@ -366,15 +389,20 @@ TEST_F(DaoSets, TableDefsCreateCopyAndRename)
     idx.m_bUnique = true;
     td.CreateIndex(idx);
     td.Append();
-    EXPECT_EQ(DaoCode([&] { CDaoTableDef again(&db); again.Create(QStringLiteral("fresh"));
-                            again.CreateField(QStringLiteral("X"), dbLong, 4); again.Append(); }), 3010);
+    EXPECT_EQ(DaoCode([&] {
+                  CDaoTableDef again(&db);
+                  again.Create(QStringLiteral("fresh"));
+                  again.CreateField(QStringLiteral("X"), dbLong, 4);
+                  again.Append();
+              }),
+              3010);
     EXPECT_EQ(DaoCode([&] { td.CreateField(QStringLiteral("name"), dbText, 10); }), 3380);
     td.SetName(QStringLiteral("Renamed"));
     td.Close();
 
     CDaoTableDef back(&db);
     back.Open(QStringLiteral("Renamed"));
-    ASSERT_EQ(back.GetIndexCount(), 2);  // the key and ByName
+    ASSERT_EQ(back.GetIndexCount(), 2); // the key and ByName
     CDaoIndexInfo info;
     back.GetIndexInfo(QStringLiteral("ByName"), info);
     EXPECT_TRUE(info.m_bUnique);
@@ -430,7 +458,7 @@ TEST_F(DaoSets, FieldExchangeBindsByNameAndWritesOnlyChangedFields)
     EXPECT_EQ(rs.m_SetId, 0);
     rs.MoveNext();
     EXPECT_EQ(rs.m_ID, 2);
-    EXPECT_EQ(rs.m_SetId, AFX_RFX_LONG_PSEUDO_NULL);  // NULL Long
+    EXPECT_EQ(rs.m_SetId, AFX_RFX_LONG_PSEUDO_NULL); // NULL Long
     EXPECT_TRUE(rs.IsFieldNull(&rs.m_SetId));
     EXPECT_EQ(rs.m_AmountPaid.GetStatus(), COleCurrency::null);
 
@@ -440,11 +468,12 @@ TEST_F(DaoSets, FieldExchangeBindsByNameAndWritesOnlyChangedFields)
     rs.m_Sell = true;
     rs.m_AmountPaid = COleCurrency(CURRENCY(5'2500));
     rs.Update();
-    EXPECT_EQ(rs.m_Grade, QStringLiteral("XF"));  // not written back over
+    EXPECT_EQ(rs.m_Grade, QStringLiteral("XF")); // not written back over
     EXPECT_TRUE(rs.m_Sell);
-    EXPECT_EQ(rs.m_SetId, AFX_RFX_LONG_PSEUDO_NULL);  // still NULL, not 0x4A4D4120
+    EXPECT_EQ(rs.m_SetId, AFX_RFX_LONG_PSEUDO_NULL); // still NULL, not 0x4A4D4120
     CDaoRecordset check(&db);
-    check.Open(dbOpenSnapshot, QStringLiteral("SELECT SetId, Sell, [Amount Paid] FROM [My Collection] WHERE ID = 2"));
+    check.Open(dbOpenSnapshot,
+               QStringLiteral("SELECT SetId, Sell, [Amount Paid] FROM [My Collection] WHERE ID = 2"));
     EXPECT_EQ(check.GetFieldValue(0).vt, VT_NULL);
     EXPECT_EQ(check.GetFieldValue(1).boolVal, VARIANT_TRUE);
     EXPECT_EQ(check.GetFieldValue(2).cyVal, 5'2500);
@@ -499,7 +528,8 @@ TEST_F(DaoSets, FilterAndSortApplyOnOpenAndRequery)
 TEST_F(DaoSets, AggregatesOpenAsSnapshots)
 {
     CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, QStringLiteral("SELECT TypeID, Count(*) AS N FROM [My Collection] GROUP BY TypeID"));
+    rs.Open(dbOpenDynaset,
+            QStringLiteral("SELECT TypeID, Count(*) AS N FROM [My Collection] GROUP BY TypeID"));
     EXPECT_EQ(rs.GetType(), dbOpenSnapshot);
     EXPECT_FALSE(rs.CanUpdate());
     EXPECT_EQ(DaoCode([&] { rs.Edit(); }), 3027);
@@ -507,9 +537,10 @@ TEST_F(DaoSets, AggregatesOpenAsSnapshots)
     EXPECT_TRUE(rs.FindFirst(QStringLiteral("N = 3")));
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("TypeID")).lVal, 2);
     rs.Close();
-    rs.Open(dbOpenDynaset, QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;"));
+    rs.Open(dbOpenDynaset,
+            QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;"));
     ASSERT_EQ(rs.GetRecordCount(), 1);
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("VarietyID")).lVal, 21);
 }
 
-}  // namespace
+} // namespace

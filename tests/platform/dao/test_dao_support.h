@@ -5,10 +5,8 @@
 
 #include <QString>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace daotest {
 
@@ -43,4 +41,4 @@ protected:
     CDaoDatabase db;
 };
 
-}  // namespace daotest
+} // namespace daotest

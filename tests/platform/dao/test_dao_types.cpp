@@ -1,9 +1,8 @@
 // Field types, variant types and value round trips of the DAO layer.
 #include "test_dao_support.h"
 
-#include <sqlite3.h>
-
 #include <QFile>
+#include <sqlite3.h>
 
 using daotest::DaoCode;
 using daotest::DaoFixture;
@@ -48,10 +47,12 @@ struct TypeCase
 TEST_F(DaoTypes, DeclaredTypesGiveJetFieldTypesAndVariantTypes)
 {
     const TypeCase cases[] = {
-        {"ID", dbLong, 4, VT_I4},       {"L", dbLong, 4, VT_I4},       {"S", dbInteger, 2, VT_I2},
-        {"B", dbByte, 1, VT_UI1},       {"F", dbSingle, 4, VT_R4},     {"D", dbDouble, 8, VT_R8},
-        {"C", dbCurrency, 8, VT_CY},    {"DT", dbDate, 8, VT_DATE},    {"Tx", dbText, 10, VT_BSTR},
-        {"M", dbMemo, 0, VT_BSTR},      {"Y", dbBoolean, 1, VT_BOOL},  {"Bin", dbLongBinary, 0, VT_ARRAY | VT_UI1},
+        {"ID", dbLong, 4, VT_I4},     {"L", dbLong, 4, VT_I4},
+        {"S", dbInteger, 2, VT_I2},   {"B", dbByte, 1, VT_UI1},
+        {"F", dbSingle, 4, VT_R4},    {"D", dbDouble, 8, VT_R8},
+        {"C", dbCurrency, 8, VT_CY},  {"DT", dbDate, 8, VT_DATE},
+        {"Tx", dbText, 10, VT_BSTR},  {"M", dbMemo, 0, VT_BSTR},
+        {"Y", dbBoolean, 1, VT_BOOL}, {"Bin", dbLongBinary, 0, VT_ARRAY | VT_UI1},
     };
     Exec(QStringLiteral("INSERT INTO T (L, S, B, F, D, C, DT, Tx, M, Y, Bin) VALUES "
                         "(1, 2, 3, 4.5, 6.25, 7.5, 45352, 'x', 'y', TRUE, 'z')"));
@@ -136,10 +137,14 @@ TEST_F(DaoTypes, TextLongerThanItsFieldIsRefused)
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, QStringLiteral("T"));
     rs.AddNew();
-    EXPECT_EQ(DaoCode([&] { rs.SetFieldValue(QStringLiteral("Tx"), COleVariant(QStringLiteral("12345678901"))); }),
-              3163);
-    EXPECT_EQ(DaoCode([&] { rs.SetFieldValue(QStringLiteral("Tx"), COleVariant(QStringLiteral("1234567890"))); }), 0);
-    EXPECT_EQ(DaoCode([&] { rs.SetFieldValue(QStringLiteral("L"), COleVariant(QStringLiteral("abc"))); }), 3421);
+    EXPECT_EQ(
+        DaoCode([&] { rs.SetFieldValue(QStringLiteral("Tx"), COleVariant(QStringLiteral("12345678901"))); }),
+        3163);
+    EXPECT_EQ(
+        DaoCode([&] { rs.SetFieldValue(QStringLiteral("Tx"), COleVariant(QStringLiteral("1234567890"))); }),
+        0);
+    EXPECT_EQ(DaoCode([&] { rs.SetFieldValue(QStringLiteral("L"), COleVariant(QStringLiteral("abc"))); }),
+              3421);
 }
 
 TEST_F(DaoTypes, TextComparesIgnoreCase)
@@ -156,4 +161,4 @@ TEST_F(DaoTypes, TextComparesIgnoreCase)
     EXPECT_FALSE(rs.CanUpdate());
 }
 
-}  // namespace
+} // namespace

@@ -10,8 +10,8 @@ namespace {
 
 struct Case
 {
-    const char* expr;    // a Jet expression
-    const char* result;  // its value as text, "<null>" for Null, "error: ..." for an error
+    const char* expr;   // a Jet expression
+    const char* result; // its value as text, "<null>" for Null, "error: ..." for an error
 };
 
 class JetFunctionTest : public ::testing::TestWithParam<Case>
@@ -51,87 +51,98 @@ TEST_P(JetFunctionTest, Evaluates)
     EXPECT_EQ(evaluate(GetParam().expr), std::string(GetParam().result)) << GetParam().expr;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Val, JetFunctionTest,
-    ::testing::Values(Case{"Val('12abc')", "12.0"}, Case{"Val('')", "0.0"}, Case{"Val(Null)", "<null>"},
-                      Case{"Val(' 1 2 3')", "123.0"}, Case{"Val('-1.5e2x')", "-150.0"}, Case{"Val('&HFF')", "255.0"},
-                      Case{"Val('&O17')", "15.0"}, Case{"Val('abc')", "0.0"}, Case{"Val('.5')", "0.5"},
-                      Case{"Val('1.2.3')", "1.2"}, Case{"Val('2000-A*')", "2000.0"}, Case{"Val('1e')", "1.0"},
-                      Case{"Val('1,234')", "1.0"}, Case{"Val(42)", "42.0"}));
+INSTANTIATE_TEST_SUITE_P(Val, JetFunctionTest,
+                         ::testing::Values(Case{"Val('12abc')", "12.0"}, Case{"Val('')", "0.0"},
+                                           Case{"Val(Null)", "<null>"}, Case{"Val(' 1 2 3')", "123.0"},
+                                           Case{"Val('-1.5e2x')", "-150.0"}, Case{"Val('&HFF')", "255.0"},
+                                           Case{"Val('&O17')", "15.0"}, Case{"Val('abc')", "0.0"},
+                                           Case{"Val('.5')", "0.5"}, Case{"Val('1.2.3')", "1.2"},
+                                           Case{"Val('2000-A*')", "2000.0"}, Case{"Val('1e')", "1.0"},
+                                           Case{"Val('1,234')", "1.0"}, Case{"Val(42)", "42.0"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, JetFunctionTest,
-    ::testing::Values(Case{"CLng(2.5)", "2"}, Case{"CLng(3.5)", "4"}, Case{"CLng(-2.5)", "-2"}, Case{"CLng(-3.5)", "-4"},
-                      Case{"CLng(1.4999)", "1"}, Case{"CLng('12')", "12"}, Case{"CLng(Null)", "<null>"},
-                      Case{"CLng(2147483647.4)", "2147483647"}, Case{"CLng(2147483648)", "error: Overflow"},
+    ::testing::Values(Case{"CLng(2.5)", "2"}, Case{"CLng(3.5)", "4"}, Case{"CLng(-2.5)", "-2"},
+                      Case{"CLng(-3.5)", "-4"}, Case{"CLng(1.4999)", "1"}, Case{"CLng('12')", "12"},
+                      Case{"CLng(Null)", "<null>"}, Case{"CLng(2147483647.4)", "2147483647"},
+                      Case{"CLng(2147483648)", "error: Overflow"},
                       Case{"CLng('abc')", "error: Type mismatch"}, Case{"CInt(32767.5)", "error: Overflow"},
-                      Case{"CInt(-32768.5)", "-32768"}, Case{"CCur(12.34567)", "12.3457"}, Case{"CCur(-12.34564)", "-12.3456"},
-                      Case{"CDbl('1.5')", "1.5"}, Case{"CStr(1.5)", "1.5"}, Case{"CStr(2.0)", "2"},
-                      Case{"CStr(1E+20)", "1E+20"}, Case{"CBool('yes')", "-1"}, Case{"CBool(0)", "0"},
-                      Case{"CDate('3/1/2024')", "45352.0"}, Case{"Int(-2.5)", "-3"}, Case{"Fix(-2.5)", "-2"},
-                      Case{"Round(2.5)", "2"}, Case{"Round(0.125, 2)", "0.12"}, Case{"Round(3.5)", "4"}, Case{"Sgn(-4)", "-1"},
-                      Case{"IsNumeric('1.5')", "-1"}, Case{"IsNumeric('x')", "0"}, Case{"IsDate('3/1/2024')", "-1"}));
+                      Case{"CInt(-32768.5)", "-32768"}, Case{"CCur(12.34567)", "12.3457"},
+                      Case{"CCur(-12.34564)", "-12.3456"}, Case{"CDbl('1.5')", "1.5"},
+                      Case{"CStr(1.5)", "1.5"}, Case{"CStr(2.0)", "2"}, Case{"CStr(1E+20)", "1E+20"},
+                      Case{"CBool('yes')", "-1"}, Case{"CBool(0)", "0"}, Case{"CDate('3/1/2024')", "45352.0"},
+                      Case{"Int(-2.5)", "-3"}, Case{"Fix(-2.5)", "-2"}, Case{"Round(2.5)", "2"},
+                      Case{"Round(0.125, 2)", "0.12"}, Case{"Round(3.5)", "4"}, Case{"Sgn(-4)", "-1"},
+                      Case{"IsNumeric('1.5')", "-1"}, Case{"IsNumeric('x')", "0"},
+                      Case{"IsDate('3/1/2024')", "-1"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Nz, JetFunctionTest,
-    ::testing::Values(Case{"Nz(Null)", ""}, Case{"Nz(Null, 0)", "0"}, Case{"Nz(5, 0)", "5"}, Case{"Nz('', 'x')", ""},
-                      Case{"Nz(Null, 'none')", "none"}));
+INSTANTIATE_TEST_SUITE_P(Nz, JetFunctionTest,
+                         ::testing::Values(Case{"Nz(Null)", ""}, Case{"Nz(Null, 0)", "0"},
+                                           Case{"Nz(5, 0)", "5"}, Case{"Nz('', 'x')", ""},
+                                           Case{"Nz(Null, 'none')", "none"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Format, JetFunctionTest,
     ::testing::Values(
-        Case{"Format(#3/1/2024#, 'mmmm, yyyy')", "March, 2024"}, Case{"Format(#3/1/2024#, 'mm/dd/yyyy')", "03/01/2024"},
-        Case{"Format(#3/1/2024#, 'yyyy')", "2024"}, Case{"Format(#3/1/2024#, 'dddd')", "Friday"},
-        Case{"Format(#3/1/2024#, 'Short Date')", "3/1/2024"},
+        Case{"Format(#3/1/2024#, 'mmmm, yyyy')", "March, 2024"},
+        Case{"Format(#3/1/2024#, 'mm/dd/yyyy')", "03/01/2024"}, Case{"Format(#3/1/2024#, 'yyyy')", "2024"},
+        Case{"Format(#3/1/2024#, 'dddd')", "Friday"}, Case{"Format(#3/1/2024#, 'Short Date')", "3/1/2024"},
         Case{"Format(#3/1/2024#, 'Long Date')", "Friday, March 1, 2024"},
-        Case{"Format(#3/1/2024#, 'Medium Date')", "1-Mar-24"}, Case{"Format(#3/1/2024#, 'mmm d, \"yr\" yy')", "Mar 1, yr 24"},
+        Case{"Format(#3/1/2024#, 'Medium Date')", "1-Mar-24"},
+        Case{"Format(#3/1/2024#, 'mmm d, \"yr\" yy')", "Mar 1, yr 24"},
         Case{"Format(#3/1/2024 6:05:09 PM#, 'h:nn AM/PM')", "6:05 PM"},
         Case{"Format(#3/1/2024 6:05:09 PM#, 'hh:mm:ss')", "18:05:09"},
         Case{"Format(#3/1/2024 6:05:09 PM#, 'General Date')", "3/1/2024 6:05:09 PM"},
-        Case{"Format('3/1/2024', 'mmmm, yyyy')", "March, 2024"},
-        Case{"Format(Null, 'mmmm, yyyy')", "<null>"}, Case{"Format(1234.5, 'Currency')", "$1,234.50"},
-        Case{"Format(-1234.5, 'Currency')", "($1,234.50)"}, Case{"Format(3.14159, '0.00')", "3.14"},
-        Case{"Format(2.5, '0')", "3"}, Case{"Format(0.5, '#.##')", ".5"}, Case{"Format(1234567, '#,##0')", "1,234,567"},
+        Case{"Format('3/1/2024', 'mmmm, yyyy')", "March, 2024"}, Case{"Format(Null, 'mmmm, yyyy')", "<null>"},
+        Case{"Format(1234.5, 'Currency')", "$1,234.50"}, Case{"Format(-1234.5, 'Currency')", "($1,234.50)"},
+        Case{"Format(3.14159, '0.00')", "3.14"}, Case{"Format(2.5, '0')", "3"},
+        Case{"Format(0.5, '#.##')", ".5"}, Case{"Format(1234567, '#,##0')", "1,234,567"},
         Case{"Format(0.256, '0.0%')", "25.6%"}, Case{"Format(12345.678, 'Scientific')", "1.23E+04"},
         Case{"Format(0, '0.00;(0.00);\"zero\"')", "zero"}, Case{"Format(-5, '0;(0)')", "(5)"},
-        Case{"Format(-5, '0')", "-5"}, Case{"Format(-0.001, '0.00')", "0.00"}, Case{"Format(7, '000')", "007"},
-        Case{"Format(1, 'Yes/No')", "Yes"}, Case{"Format(0, 'True/False')", "False"},
-        Case{"Format('12.5', 'Fixed')", "12.50"}, Case{"Format('abc', '>')", "ABC"}, Case{"Format('abc', '0.00')", "abc"}));
+        Case{"Format(-5, '0')", "-5"}, Case{"Format(-0.001, '0.00')", "0.00"},
+        Case{"Format(7, '000')", "007"}, Case{"Format(1, 'Yes/No')", "Yes"},
+        Case{"Format(0, 'True/False')", "False"}, Case{"Format('12.5', 'Fixed')", "12.50"},
+        Case{"Format('abc', '>')", "ABC"}, Case{"Format('abc', '0.00')", "abc"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, JetFunctionTest,
-    ::testing::Values(Case{"Year(#3/1/2024#)", "2024"}, Case{"Month(#3/1/2024#)", "3"}, Case{"Day(#3/31/2024#)", "31"},
-                      Case{"Year('3/1/2024')", "2024"}, Case{"Year(Null)", "<null>"},
-                      Case{"Year('soon')", "error: Type mismatch"}, Case{"Weekday(#3/1/2024#)", "6"},
-                      Case{"Hour(#3/1/2024 10:30 PM#)", "22"}, Case{"Minute(#3/1/2024 10:30 PM#)", "30"},
-                      Case{"DateValue('3/1/2024 10:30 PM')", "45352"}, Case{"DateValue('March 1, 2024')", "45352"},
-                      Case{"DateValue(#3/1/2024 10:30 PM#)", "45352"}, Case{"TimeValue(#3/1/2024 6:00 PM#)", "0.75"},
-                      Case{"DateSerial(2024, 13, 1)", "45658.0"}, Case{"DateSerial(2024, 3, 0)", "45351.0"},
-                      Case{"Year(#12/29/1899 6:00 AM#)", "1899"}, Case{"Day(#12/29/1899 6:00 AM#)", "29"}));
+    ::testing::Values(
+        Case{"Year(#3/1/2024#)", "2024"}, Case{"Month(#3/1/2024#)", "3"}, Case{"Day(#3/31/2024#)", "31"},
+        Case{"Year('3/1/2024')", "2024"}, Case{"Year(Null)", "<null>"},
+        Case{"Year('soon')", "error: Type mismatch"}, Case{"Weekday(#3/1/2024#)", "6"},
+        Case{"Hour(#3/1/2024 10:30 PM#)", "22"}, Case{"Minute(#3/1/2024 10:30 PM#)", "30"},
+        Case{"DateValue('3/1/2024 10:30 PM')", "45352"}, Case{"DateValue('March 1, 2024')", "45352"},
+        Case{"DateValue(#3/1/2024 10:30 PM#)", "45352"}, Case{"TimeValue(#3/1/2024 6:00 PM#)", "0.75"},
+        Case{"DateSerial(2024, 13, 1)", "45658.0"}, Case{"DateSerial(2024, 3, 0)", "45351.0"},
+        Case{"Year(#12/29/1899 6:00 AM#)", "1899"}, Case{"Day(#12/29/1899 6:00 AM#)", "29"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Text, JetFunctionTest,
-    ::testing::Values(Case{"Left('abc', 2)", "ab"}, Case{"Right('abc', 5)", "abc"}, Case{"Mid('abcdef', 2, 3)", "bcd"},
-                      Case{"Mid('abc', 2)", "bc"}, Case{"Mid('abc', 0)", "error: Invalid procedure call"},
-                      Case{"Left('abc', -1)", "error: Invalid procedure call"}, Case{"Left(Null, 1)", "<null>"},
-                      Case{"Len('abc')", "3"}, Case{"Len('Côte')", "4"}, Case{"Len(Null)", "<null>"}, Case{"Len(123)", "3"},
-                      Case{"InStr('Banknote', 'NOTE')", "5"}, Case{"InStr(6, 'Banknote', 'n')", "0"},
-                      Case{"InStr(4, 'Banknote', 'n')", "5"}, Case{"InStr(1, 'Banknote', 'N', 0)", "0"},
-                      Case{"InStr('abc', '')", "1"}, Case{"InStr(Null, 'a')", "<null>"}, Case{"UCase('côte')", "CÔTE"},
-                      Case{"LCase('ABC')", "abc"}, Case{"Trim('  a b  ')", "a b"}, Case{"LTrim('  a ')", "a "},
-                      Case{"RTrim('  a ')", "  a"}, Case{"Space(3) & '|'", "   |"}, Case{"Replace('a-b-c', '-', '+')", "a+b+c"},
-                      Case{"Asc('A')", "65"}, Case{"Chr(66)", "B"}, Case{"'x' & 1 & Null & 2.5", "x12.5"}));
+    ::testing::Values(
+        Case{"Left('abc', 2)", "ab"}, Case{"Right('abc', 5)", "abc"}, Case{"Mid('abcdef', 2, 3)", "bcd"},
+        Case{"Mid('abc', 2)", "bc"}, Case{"Mid('abc', 0)", "error: Invalid procedure call"},
+        Case{"Left('abc', -1)", "error: Invalid procedure call"}, Case{"Left(Null, 1)", "<null>"},
+        Case{"Len('abc')", "3"}, Case{"Len('Côte')", "4"}, Case{"Len(Null)", "<null>"}, Case{"Len(123)", "3"},
+        Case{"InStr('Banknote', 'NOTE')", "5"}, Case{"InStr(6, 'Banknote', 'n')", "0"},
+        Case{"InStr(4, 'Banknote', 'n')", "5"}, Case{"InStr(1, 'Banknote', 'N', 0)", "0"},
+        Case{"InStr('abc', '')", "1"}, Case{"InStr(Null, 'a')", "<null>"}, Case{"UCase('côte')", "CÔTE"},
+        Case{"LCase('ABC')", "abc"}, Case{"Trim('  a b  ')", "a b"}, Case{"LTrim('  a ')", "a "},
+        Case{"RTrim('  a ')", "  a"}, Case{"Space(3) & '|'", "   |"},
+        Case{"Replace('a-b-c', '-', '+')", "a+b+c"}, Case{"Asc('A')", "65"}, Case{"Chr(66)", "B"},
+        Case{"'x' & 1 & Null & 2.5", "x12.5"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Like, JetFunctionTest,
-    ::testing::Values(Case{"'Very FINE' LIKE '*fine*'", "-1"}, Case{"'cat' LIKE '?at'", "-1"}, Case{"'at' LIKE '?at'", "0"},
-                      Case{"'9lives' LIKE '#*'", "-1"}, Case{"'x9' LIKE '#*'", "0"}, Case{"'Banana' LIKE '[a-c]*'", "-1"},
+    ::testing::Values(Case{"'Very FINE' LIKE '*fine*'", "-1"}, Case{"'cat' LIKE '?at'", "-1"},
+                      Case{"'at' LIKE '?at'", "0"}, Case{"'9lives' LIKE '#*'", "-1"},
+                      Case{"'x9' LIKE '#*'", "0"}, Case{"'Banana' LIKE '[a-c]*'", "-1"},
                       Case{"'banana' LIKE '[!a-c]*'", "0"}, Case{"'zoo' LIKE '[!a-c]*'", "-1"},
-                      Case{"'a*b' LIKE 'a[*]b'", "-1"}, Case{"'axb' LIKE 'a[*]b'", "0"}, Case{"'#1' LIKE '[#]1'", "-1"},
-                      Case{"'' LIKE '*'", "-1"}, Case{"'a' LIKE ''", "0"}, Case{"'aXXbYYc' LIKE 'a*b*c'", "-1"},
-                      Case{"'aXXbYY' LIKE 'a*b*c'", "0"}, Case{"'Côte d''Ivoire' LIKE 'CÔTE*'", "-1"},
-                      Case{"'50%_off' LIKE '50%_off'", "-1"}, Case{"'50x off' LIKE '50%_off'", "0"},
-                      Case{"Null LIKE '*'", "<null>"}, Case{"'x' LIKE '[a-'", "error: Invalid pattern string"},
+                      Case{"'a*b' LIKE 'a[*]b'", "-1"}, Case{"'axb' LIKE 'a[*]b'", "0"},
+                      Case{"'#1' LIKE '[#]1'", "-1"}, Case{"'' LIKE '*'", "-1"}, Case{"'a' LIKE ''", "0"},
+                      Case{"'aXXbYYc' LIKE 'a*b*c'", "-1"}, Case{"'aXXbYY' LIKE 'a*b*c'", "0"},
+                      Case{"'Côte d''Ivoire' LIKE 'CÔTE*'", "-1"}, Case{"'50%_off' LIKE '50%_off'", "-1"},
+                      Case{"'50x off' LIKE '50%_off'", "0"}, Case{"Null LIKE '*'", "<null>"},
+                      Case{"'x' LIKE '[a-'", "error: Invalid pattern string"},
                       Case{"'abc' NOT LIKE 'a*'", "0"}, Case{"12345 LIKE '*234*'", "-1"}));
 
 TEST(JetFunctions, LikeMatchReportsAMalformedPattern)
@@ -150,16 +161,23 @@ TEST(JetFunctions, DateTextsJetReads)
         const char* text;
         double serial;
     } ok[] = {
-        {"3/1/2024", 45352},          {"13/1/2024", 45304},        {"2024-03-01", 45352},
-        {"March 1, 2024", 45352},     {"1 Mar 2024", 45352},       {"March, 2024", 45352},
-        {"3/1/2024 10:30 PM", 45352.9375}, {"10 PM", 22.0 / 24},  {"12:00 AM", 0},
+        {"3/1/2024", 45352},
+        {"13/1/2024", 45304},
+        {"2024-03-01", 45352},
+        {"March 1, 2024", 45352},
+        {"1 Mar 2024", 45352},
+        {"March, 2024", 45352},
+        {"3/1/2024 10:30 PM", 45352.9375},
+        {"10 PM", 22.0 / 24},
+        {"12:00 AM", 0},
     };
     for (const auto& c : ok) {
         double serial = -99;
         EXPECT_TRUE(jet::parseDateText(QString::fromLatin1(c.text), &serial)) << c.text;
         EXPECT_DOUBLE_EQ(serial, c.serial) << c.text;
     }
-    for (const char* bad : {"", "2/30/2024", "3/1", "March", "13/13/2024", "25:00", "3/1/2024 13:00 PM", "Smarch 1, 2024"}) {
+    for (const char* bad :
+         {"", "2/30/2024", "3/1", "March", "13/13/2024", "25:00", "3/1/2024 13:00 PM", "Smarch 1, 2024"}) {
         double serial = 0;
         EXPECT_FALSE(jet::parseDateText(QString::fromLatin1(bad), &serial)) << bad;
     }
@@ -171,10 +189,10 @@ TEST(JetFunctions, FormatDecidesDateOrNumberByTheFormat)
     EXPECT_TRUE(jet::isDateFormat(QStringLiteral("Short Date")));
     EXPECT_FALSE(jet::isDateFormat(QStringLiteral("0.00")));
     EXPECT_FALSE(jet::isDateFormat(QStringLiteral("Currency")));
-    EXPECT_FALSE(jet::isDateFormat(QStringLiteral("\"day\" 0")));  // quoted letters are literal
+    EXPECT_FALSE(jet::isDateFormat(QStringLiteral("\"day\" 0"))); // quoted letters are literal
     EXPECT_EQ(jet::formatNumber(1234.5, QStringLiteral("\"day\" 0")), QStringLiteral("day 1235"));
     EXPECT_EQ(jet::numberText(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(jet::numberText(-1e-7), QStringLiteral("-1E-07"));
 }
 
-}  // namespace
+} // namespace

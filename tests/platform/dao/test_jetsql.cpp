@@ -34,21 +34,20 @@ TEST_P(JetTokenTest, FirstTokenIsReadWhole)
     EXPECT_EQ(tokens.last().kind, TokenKind::End);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Literals, JetTokenTest,
-    ::testing::Values(TokenCase{"'It''s fine' x", TokenKind::String, "It's fine"},
-                      TokenCase{"\"say \"\"hi\"\"\" x", TokenKind::String, "say \"hi\""},
-                      TokenCase{"'*#[a]-- /*' x", TokenKind::String, "*#[a]-- /*"},
-                      TokenCase{"[a]]b] x", TokenKind::Name, "a]b"},
-                      TokenCase{"[My Collection].x", TokenKind::Name, "My Collection"},
-                      TokenCase{"[Select 'x' #1#]", TokenKind::Name, "Select 'x' #1#"},
-                      TokenCase{"-- note\n  Want", TokenKind::Word, "Want"},
-                      TokenCase{"/* a 'b' */ Left$(x)", TokenKind::Word, "Left$"},
-                      TokenCase{"1.5e3+1", TokenKind::Number, "1.5e3"},
-                      TokenCase{".5)", TokenKind::Number, ".5"},
-                      TokenCase{"<>1", TokenKind::Symbol, "<>"},
-                      TokenCase{"<=1", TokenKind::Symbol, "<="},
-                      TokenCase{"?,?", TokenKind::Parameter, "?"}));
+INSTANTIATE_TEST_SUITE_P(Literals, JetTokenTest,
+                         ::testing::Values(TokenCase{"'It''s fine' x", TokenKind::String, "It's fine"},
+                                           TokenCase{"\"say \"\"hi\"\"\" x", TokenKind::String, "say \"hi\""},
+                                           TokenCase{"'*#[a]-- /*' x", TokenKind::String, "*#[a]-- /*"},
+                                           TokenCase{"[a]]b] x", TokenKind::Name, "a]b"},
+                                           TokenCase{"[My Collection].x", TokenKind::Name, "My Collection"},
+                                           TokenCase{"[Select 'x' #1#]", TokenKind::Name, "Select 'x' #1#"},
+                                           TokenCase{"-- note\n  Want", TokenKind::Word, "Want"},
+                                           TokenCase{"/* a 'b' */ Left$(x)", TokenKind::Word, "Left$"},
+                                           TokenCase{"1.5e3+1", TokenKind::Number, "1.5e3"},
+                                           TokenCase{".5)", TokenKind::Number, ".5"},
+                                           TokenCase{"<>1", TokenKind::Symbol, "<>"},
+                                           TokenCase{"<=1", TokenKind::Symbol, "<="},
+                                           TokenCase{"?,?", TokenKind::Parameter, "?"}));
 
 TEST(JetTokens, DateLiteralsBecomeOleSerials)
 {
@@ -62,10 +61,10 @@ TEST(JetTokens, DateLiteralsBecomeOleSerials)
         {"#3/1/2024 10:30:00 PM#", 45352.9375},
         {"#3/1/2024 10:30#", 45352.4375},
         {"#2024-03-01#", 45352},
-        {"#1/1/20#", 43831},         // two-digit year 00-29 is 20xx
-        {"#1/1/99#", 36161},         // 30-99 is 19xx
+        {"#1/1/20#", 43831}, // two-digit year 00-29 is 20xx
+        {"#1/1/99#", 36161}, // 30-99 is 19xx
         {"#12/30/1899#", 0},
-        {"#12/29/1899 6:00 AM#", -1.25},  // before the epoch the time stays positive
+        {"#12/29/1899 6:00 AM#", -1.25}, // before the epoch the time stays positive
     };
     for (const auto& c : cases) {
         const QList<jet::Token> tokens = jet::tokenize(QString::fromLatin1(c.sql));
@@ -122,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TranslationCase{"DELETE * FROM [My Collection] WHERE [CollectionId] = 666",
                         R"(DELETE FROM "My Collection" WHERE "CollectionId" = 666)"},
-        TranslationCase{"DELETE [Sets].* FROM [Sets] WHERE [NameId] = 4;", R"(DELETE FROM "Sets" WHERE "NameId" = 4)"},
+        TranslationCase{"DELETE [Sets].* FROM [Sets] WHERE [NameId] = 4;",
+                        R"(DELETE FROM "Sets" WHERE "NameId" = 4)"},
         TranslationCase{"DELETE FROM TypesToExpand", R"(DELETE FROM "TypesToExpand")"},
         TranslationCase{"SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;",
                         R"(SELECT "VarietyID" FROM "Varieties" ORDER BY "VarietyID" DESC LIMIT 1)"},
@@ -130,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(UPDATE "Varieties" SET "FrNum" = ' ' WHERE "FrNum" IS NULL OR "FrNum" = '---')"},
         TranslationCase{"INSERT INTO [Collections] (Name, Type) VALUES (\"Want List\", 7777)",
                         R"(INSERT INTO "Collections" ("Name", "Type") VALUES ('Want List', 7777))"},
-        TranslationCase{"UPDATE [My Collection] SET CollectionID = 5 WHERE [Want] = TRUE AND [ImportOldID] > 0",
-                        R"(UPDATE "My Collection" SET "CollectionID" = 5 WHERE "Want" = -1 AND "ImportOldID" > 0)"},
+        TranslationCase{
+            "UPDATE [My Collection] SET CollectionID = 5 WHERE [Want] = TRUE AND [ImportOldID] > 0",
+            R"(UPDATE "My Collection" SET "CollectionID" = 5 WHERE "Want" = -1 AND "ImportOldID" > 0)"},
         TranslationCase{"UPDATE [NotebookItems] SET ParentItemID=12, Imported=no WHERE "
                         "[NotebookItems].[ParentItemID] = 3 AND Imported = yes;",
                         R"(UPDATE "NotebookItems" SET "ParentItemID" = 12, "Imported" = 0 WHERE )"
@@ -144,64 +145,76 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(UPDATE "My Collection" SET "DealerId" = 12, "Sell" = -1 WHERE "ID" IN (5, 7))"},
         TranslationCase{"UPDATE [My Collection] SET [Comments] = 'It''s ''fine''' WHERE [ID] = 1",
                         R"(UPDATE "My Collection" SET "Comments" = 'It''s ''fine''' WHERE "ID" = 1)"},
-        TranslationCase{"SELECT * FROM [My Collection] WHERE [My Collection].[Date Purchased] >= #3/1/2024# "
-                        "AND [My Collection].[Date Purchased] <= #3/31/2024#",
-                        R"(SELECT * FROM "My Collection" WHERE "My Collection"."Date Purchased" >= 45352 AND )"
-                        R"("My Collection"."Date Purchased" <= 45382)"},
-        TranslationCase{"SELECT DISTINCT FORMAT([Date Purchased], 'mmmm, yyyy') AS FormattedDate FROM "
-                        "[My Collection] WHERE [Date Purchased] IS NOT NULL AND  [My Collection].[CollectionId] "
-                        "<> 666;",
-                        R"(SELECT DISTINCT jet_format("Date Purchased", 'mmmm, yyyy') AS "FormattedDate" FROM )"
-                        R"("My Collection" WHERE "Date Purchased" IS NOT NULL AND "My Collection"."CollectionId" )"
-                        R"(<> 666)"},
+        TranslationCase{
+            "SELECT * FROM [My Collection] WHERE [My Collection].[Date Purchased] >= #3/1/2024# "
+            "AND [My Collection].[Date Purchased] <= #3/31/2024#",
+            R"(SELECT * FROM "My Collection" WHERE "My Collection"."Date Purchased" >= 45352 AND )"
+            R"("My Collection"."Date Purchased" <= 45382)"},
+        TranslationCase{
+            "SELECT DISTINCT FORMAT([Date Purchased], 'mmmm, yyyy') AS FormattedDate FROM "
+            "[My Collection] WHERE [Date Purchased] IS NOT NULL AND  [My Collection].[CollectionId] "
+            "<> 666;",
+            R"(SELECT DISTINCT jet_format("Date Purchased", 'mmmm, yyyy') AS "FormattedDate" FROM )"
+            R"("My Collection" WHERE "Date Purchased" IS NOT NULL AND "My Collection"."CollectionId" )"
+            R"(<> 666)"},
         TranslationCase{"SELECT * FROM Varieties ORDER BY Val(FRNum)",
                         R"(SELECT * FROM "Varieties" ORDER BY jet_val("FRNum"))"},
         TranslationCase{"SELECT * FROM [My Collection] WHERE [Comments] LIKE '*fine*'",
                         R"(SELECT * FROM "My Collection" WHERE jet_like('*fine*', "Comments"))"},
         TranslationCase{"SELECT * FROM T WHERE [A] NOT LIKE 'x#[!a-c]?'",
                         R"(SELECT * FROM "T" WHERE NOT jet_like('x#[!a-c]?', "A"))"},
-        TranslationCase{"SELECT [TYPES].Group, [Varieties].Date, [Varieties].Type, [Types].[Series Letters] FROM Types",
-                        R"(SELECT "TYPES"."Group", "Varieties"."Date", "Varieties"."Type", "Types"."Series Letters" )"
-                        R"(FROM "Types")"},
+        TranslationCase{
+            "SELECT [TYPES].Group, [Varieties].Date, [Varieties].Type, [Types].[Series Letters] FROM Types",
+            R"(SELECT "TYPES"."Group", "Varieties"."Date", "Varieties"."Type", "Types"."Series Letters" )"
+            R"(FROM "Types")"},
         TranslationCase{"SELECT [Select], [From] FROM [Where] WHERE [Order] = 'SELECT * FROM #x# [y]'",
                         R"(SELECT "Select", "From" FROM "Where" WHERE "Order" = 'SELECT * FROM #x# [y]')"},
         TranslationCase{"SELECT [Country] & ' ' & [Denomination] AS Name FROM Types",
                         R"(SELECT jet_concat("Country", ' ', "Denomination") AS "Name" FROM "Types")"},
-        TranslationCase{"SELECT 1 + 2 & 'x', [A] + [B] FROM T", R"(SELECT jet_concat(1 + 2, 'x'), "A" + "B" FROM "T")"},
-        TranslationCase{"SELECT * FROM T WHERE NOT [A] Is Not Null AND [B] Mod 2 <> 0 AND [C] BETWEEN 1 AND 5 "
-                        "AND [D] NOT IN ('x', 'y')",
-                        R"(SELECT * FROM "T" WHERE NOT "A" IS NOT NULL AND "B" % 2 <> 0 AND "C" BETWEEN 1 AND 5 )"
-                        R"(AND "D" NOT IN ('x', 'y'))"},
+        TranslationCase{"SELECT 1 + 2 & 'x', [A] + [B] FROM T",
+                        R"(SELECT jet_concat(1 + 2, 'x'), "A" + "B" FROM "T")"},
+        TranslationCase{
+            "SELECT * FROM T WHERE NOT [A] Is Not Null AND [B] Mod 2 <> 0 AND [C] BETWEEN 1 AND 5 "
+            "AND [D] NOT IN ('x', 'y')",
+            R"(SELECT * FROM "T" WHERE NOT "A" IS NOT NULL AND "B" % 2 <> 0 AND "C" BETWEEN 1 AND 5 )"
+            R"(AND "D" NOT IN ('x', 'y'))"},
         TranslationCase{"SELECT IIf([Want], 'Yes', Nz([Grade], '-')) FROM T",
                         R"(SELECT (CASE WHEN "Want" THEN 'Yes' ELSE jet_nz("Grade", '-') END) FROM "T")"},
-        TranslationCase{"SELECT left$([A], 2), UCASE([B]), mid([C], 2, 3), clng([D]) FROM T",
-                        R"(SELECT jet_left("A", 2), jet_ucase("B"), jet_mid("C", 2, 3), jet_clng("D") FROM "T")"},
+        TranslationCase{
+            "SELECT left$([A], 2), UCASE([B]), mid([C], 2, 3), clng([D]) FROM T",
+            R"(SELECT jet_left("A", 2), jet_ucase("B"), jet_mid("C", 2, 3), jet_clng("D") FROM "T")"},
         TranslationCase{"SELECT [A] / 2, [A] - ([B] - [C]), ([A] - [B]) - [C], -[A] ^ 2 FROM T",
                         R"(SELECT CAST("A" AS REAL) / 2, "A" - ("B" - "C"), ("A" - "B") - "C", )"
                         R"(-jet_pow("A", 2) FROM "T")"},
         TranslationCase{"SELECT [A] FROM T WHERE ([A] = 1 OR [B] = 2) AND [C] = 3",
                         R"(SELECT "A" FROM "T" WHERE ("A" = 1 OR "B" = 2) AND "C" = 3)"},
-        TranslationCase{"SELECT 'abc' = 'ABC', [A] = 'x'", R"(SELECT 'abc' = 'ABC' COLLATE NOCASE, "A" = 'x')"},
+        TranslationCase{"SELECT 'abc' = 'ABC', [A] = 'x'",
+                        R"(SELECT 'abc' = 'ABC' COLLATE NOCASE, "A" = 'x')"},
         TranslationCase{"INSERT INTO [MDVal~1100] ([TypeID], [VarietyID]) SELECT [Varieties].[TypeID], "
                         "[Varieties].[VarietyID] FROM Varieties;",
                         R"(INSERT INTO "MDVal~1100" ("TypeID", "VarietyID") SELECT "Varieties"."TypeID", )"
                         R"("Varieties"."VarietyID" FROM "Varieties")"},
         TranslationCase{"INSERT INTO TypesToExpand (TypeId, CollectionId) VALUES (\"5\",\"7\");",
                         R"(INSERT INTO "TypesToExpand" ("TypeId", "CollectionId") VALUES ('5', '7'))"},
-        TranslationCase{"DELETE * FROM attachments WHERE ItemID not in (select min(ItemID) from attachments "
-                        "group by Description, ParentItemID, Path, AttachmentType, Notes);",
-                        R"(DELETE FROM "attachments" WHERE "ItemID" NOT IN (SELECT min("ItemID") FROM "attachments" )"
-                        R"(GROUP BY "Description", "ParentItemID", "Path", "AttachmentType", "Notes"))"},
-        TranslationCase{"SELECT * FROM (A INNER JOIN B ON A.x = B.x) LEFT OUTER JOIN C ON B.y = C.y",
-                        R"(SELECT * FROM ("A" INNER JOIN "B" ON "A"."x" = "B"."x") LEFT JOIN "C" ON "B"."y" = "C"."y")"},
+        TranslationCase{
+            "DELETE * FROM attachments WHERE ItemID not in (select min(ItemID) from attachments "
+            "group by Description, ParentItemID, Path, AttachmentType, Notes);",
+            R"(DELETE FROM "attachments" WHERE "ItemID" NOT IN (SELECT min("ItemID") FROM "attachments" )"
+            R"(GROUP BY "Description", "ParentItemID", "Path", "AttachmentType", "Notes"))"},
+        TranslationCase{
+            "SELECT * FROM (A INNER JOIN B ON A.x = B.x) LEFT OUTER JOIN C ON B.y = C.y",
+            R"(SELECT * FROM ("A" INNER JOIN "B" ON "A"."x" = "B"."x") LEFT JOIN "C" ON "B"."y" = "C"."y")"},
         TranslationCase{"UPDATE A INNER JOIN B ON A.k = B.k SET A.v = B.v WHERE B.w = 1",
                         R"(UPDATE "A" SET "v" = "B"."v" FROM "B" WHERE "A"."k" = "B"."k" AND "B"."w" = 1)"},
-        TranslationCase{"SELECT TOP 10 PERCENT [A] FROM T WHERE [B] = 1",
-                        R"(SELECT "A" FROM "T" WHERE "B" = 1 LIMIT (SELECT (count(*) * 10 + 99) / 100 FROM "T" )"
-                        R"(WHERE "B" = 1))"},
-        TranslationCase{"SELECT Count(*) AS N FROM T GROUP BY UCase([A]) HAVING Count(*) > 1 ORDER BY Format([D], 'yyyy')",
-                        R"(SELECT count(*) AS "N" FROM "T" GROUP BY jet_ucase("A") COLLATE NOCASE HAVING count(*) > 1 )"
-                        R"(ORDER BY jet_format("D", 'yyyy') COLLATE NOCASE)"},
+        TranslationCase{
+            "SELECT TOP 10 PERCENT [A] FROM T WHERE [B] = 1",
+            R"(SELECT "A" FROM "T" WHERE "B" = 1 LIMIT (SELECT (count(*) * 10 + 99) / 100 FROM "T" )"
+            R"(WHERE "B" = 1))"},
+        TranslationCase{
+            "SELECT Count(*) AS N FROM T GROUP BY UCase([A]) HAVING Count(*) > 1 ORDER BY Format([D], "
+            "'yyyy')",
+            R"(SELECT count(*) AS "N" FROM "T" GROUP BY jet_ucase("A") COLLATE NOCASE HAVING count(*) > 1 )"
+            R"(ORDER BY jet_format("D", 'yyyy') COLLATE NOCASE)"},
         TranslationCase{"SELECT [A] FROM T UNION ALL SELECT [A] FROM U ORDER BY 1",
                         R"(SELECT "A" FROM "T" UNION ALL SELECT "A" FROM "U" ORDER BY 1)"},
         TranslationCase{"SELECT * FROM T WHERE [A] = 1 -- a note\n AND /* x */ [B] = 2",
@@ -211,25 +224,28 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Definitions, JetTranslateTest,
     ::testing::Values(
-        TranslationCase{"CREATE TABLE Attachments (ItemID AUTOINCREMENT NOT NULL, Description TEXT(255),"
-                        "ParentItemID INTEGER4, Path MEMO, AttachmentType INTEGER4, Notes MEMO, Imported YESNO); ",
-                        R"(CREATE TABLE "Attachments" ("ItemID" INTEGER PRIMARY KEY AUTOINCREMENT, "Description" )"
-                        R"(TEXT(255) COLLATE NOCASE, "ParentItemID" INTEGER4, "Path" LONGTEXT COLLATE NOCASE, )"
-                        R"("AttachmentType" INTEGER4, "Notes" LONGTEXT COLLATE NOCASE, "Imported" YESNO NOT NULL )"
-                        R"(DEFAULT 0))"},
-        TranslationCase{"CREATE TABLE T (A COUNTER, B LONG, C INT, D SHORT, E INTEGER2, F BYTE, G TINYINT, H SINGLE, "
-                        "I REAL, J DOUBLE, K FLOAT, L NUMERIC, M CURRENCY, N MONEY, O DATETIME, P DATE, Q TEXT, "
-                        "R VARCHAR(20), S CHAR(2) NOT NULL, U LONGTEXT, V NOTE, W BIT, X LOGICAL, Y OLEOBJECT, "
-                        "Z LONGBINARY, AA IMAGE, AB IEEEDOUBLE, AC ALPHANUMERIC(9))",
-                        R"(CREATE TABLE "T" ("A" INTEGER PRIMARY KEY AUTOINCREMENT, "B" INTEGER4, "C" INTEGER4, )"
-                        R"("D" SMALLINT, "E" SMALLINT, "F" BYTE, "G" BYTE, "H" SINGLE, "I" SINGLE, "J" DOUBLE, )"
-                        R"("K" DOUBLE, "L" DOUBLE, "M" CURRENCY, "N" CURRENCY, "O" DATETIME, "P" DATETIME, )"
-                        R"("Q" TEXT(255) COLLATE NOCASE, "R" TEXT(20) COLLATE NOCASE, "S" TEXT(2) COLLATE NOCASE )"
-                        R"(NOT NULL, "U" LONGTEXT COLLATE NOCASE, "V" LONGTEXT COLLATE NOCASE, "W" YESNO NOT NULL )"
-                        R"(DEFAULT 0, "X" YESNO NOT NULL DEFAULT 0, "Y" LONGBINARY, "Z" LONGBINARY, "AA" LONGBINARY, )"
-                        R"("AB" DOUBLE, "AC" TEXT(9) COLLATE NOCASE))"},
-        TranslationCase{"CREATE TABLE K (A LONG CONSTRAINT PK PRIMARY KEY, B TEXT(5), CONSTRAINT U1 UNIQUE (B))",
-                        R"(CREATE TABLE "K" ("A" INTEGER4 PRIMARY KEY, "B" TEXT(5) COLLATE NOCASE, UNIQUE ("B")))"},
+        TranslationCase{
+            "CREATE TABLE Attachments (ItemID AUTOINCREMENT NOT NULL, Description TEXT(255),"
+            "ParentItemID INTEGER4, Path MEMO, AttachmentType INTEGER4, Notes MEMO, Imported YESNO); ",
+            R"(CREATE TABLE "Attachments" ("ItemID" INTEGER PRIMARY KEY AUTOINCREMENT, "Description" )"
+            R"(TEXT(255) COLLATE NOCASE, "ParentItemID" INTEGER4, "Path" LONGTEXT COLLATE NOCASE, )"
+            R"("AttachmentType" INTEGER4, "Notes" LONGTEXT COLLATE NOCASE, "Imported" YESNO NOT NULL )"
+            R"(DEFAULT 0))"},
+        TranslationCase{
+            "CREATE TABLE T (A COUNTER, B LONG, C INT, D SHORT, E INTEGER2, F BYTE, G TINYINT, H SINGLE, "
+            "I REAL, J DOUBLE, K FLOAT, L NUMERIC, M CURRENCY, N MONEY, O DATETIME, P DATE, Q TEXT, "
+            "R VARCHAR(20), S CHAR(2) NOT NULL, U LONGTEXT, V NOTE, W BIT, X LOGICAL, Y OLEOBJECT, "
+            "Z LONGBINARY, AA IMAGE, AB IEEEDOUBLE, AC ALPHANUMERIC(9))",
+            R"(CREATE TABLE "T" ("A" INTEGER PRIMARY KEY AUTOINCREMENT, "B" INTEGER4, "C" INTEGER4, )"
+            R"("D" SMALLINT, "E" SMALLINT, "F" BYTE, "G" BYTE, "H" SINGLE, "I" SINGLE, "J" DOUBLE, )"
+            R"("K" DOUBLE, "L" DOUBLE, "M" CURRENCY, "N" CURRENCY, "O" DATETIME, "P" DATETIME, )"
+            R"("Q" TEXT(255) COLLATE NOCASE, "R" TEXT(20) COLLATE NOCASE, "S" TEXT(2) COLLATE NOCASE )"
+            R"(NOT NULL, "U" LONGTEXT COLLATE NOCASE, "V" LONGTEXT COLLATE NOCASE, "W" YESNO NOT NULL )"
+            R"(DEFAULT 0, "X" YESNO NOT NULL DEFAULT 0, "Y" LONGBINARY, "Z" LONGBINARY, "AA" LONGBINARY, )"
+            R"("AB" DOUBLE, "AC" TEXT(9) COLLATE NOCASE))"},
+        TranslationCase{
+            "CREATE TABLE K (A LONG CONSTRAINT PK PRIMARY KEY, B TEXT(5), CONSTRAINT U1 UNIQUE (B))",
+            R"(CREATE TABLE "K" ("A" INTEGER4 PRIMARY KEY, "B" TEXT(5) COLLATE NOCASE, UNIQUE ("B")))"},
         TranslationCase{"CREATE INDEX PrimaryKey ON Attachments (ItemID) WITH PRIMARY",
                         R"(CREATE UNIQUE INDEX "Attachments.PrimaryKey" ON "Attachments" ("ItemID"))"},
         TranslationCase{"CREATE INDEX PrimaryKey ON [MDVal~2024] (VarietyID) WITH PRIMARY",
@@ -248,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(ALTER TABLE "TypesToExpand" ADD COLUMN "CollectionId" INTEGER4)"},
         TranslationCase{"ALTER TABLE [My Collection] ADD AskingPrice CURRENCY",
                         R"(ALTER TABLE "My Collection" ADD COLUMN "AskingPrice" CURRENCY)"},
-        TranslationCase{"ALTER TABLE Customers DROP COLUMN Name", R"(ALTER TABLE "Customers" DROP COLUMN "Name")"},
+        TranslationCase{"ALTER TABLE Customers DROP COLUMN Name",
+                        R"(ALTER TABLE "Customers" DROP COLUMN "Name")"},
         TranslationCase{"ALTER TABLE Sets ADD CONSTRAINT PrimaryKey PRIMARY KEY (NameId)",
                         R"(CREATE UNIQUE INDEX "Sets.PrimaryKey" ON "Sets" ("NameId"))"},
         TranslationCase{"ALTER TABLE Sets DROP CONSTRAINT PrimaryKey", R"(DROP INDEX "Sets.PrimaryKey")"}));
@@ -262,10 +279,10 @@ TEST(JetTranslate, StatementFactsOfDefinitions)
         const char* table;
         const char* index;
     } cases[] = {
-        {"CREATE TABLE NotebookItems (ItemID AUTOINCREMENT NOT NULL, ItemDate DATETIME)", StatementKind::CreateTable,
-         "NotebookItems", ""},
-        {"CREATE INDEX PrimaryKey ON NotebookItems (ItemID) WITH PRIMARY", StatementKind::CreateIndex, "NotebookItems",
-         "PrimaryKey"},
+        {"CREATE TABLE NotebookItems (ItemID AUTOINCREMENT NOT NULL, ItemDate DATETIME)",
+         StatementKind::CreateTable, "NotebookItems", ""},
+        {"CREATE INDEX PrimaryKey ON NotebookItems (ItemID) WITH PRIMARY", StatementKind::CreateIndex,
+         "NotebookItems", "PrimaryKey"},
         {"DROP INDEX PrimaryKey ON [MDVal~2024]", StatementKind::DropIndex, "MDVal~2024", "PrimaryKey"},
         {"DROP TABLE [MDVal~2024]", StatementKind::DropTable, "MDVal~2024", ""},
         {"ALTER TABLE Dealers ADD COLUMN DealerName TEXT(50)", StatementKind::AlterTable, "Dealers", ""},
@@ -285,8 +302,8 @@ TEST(JetTranslate, StatementFactsOfDefinitions)
 
 TEST(JetTranslate, SelectIntoFromAnotherFile)
 {
-    const jet::Translation t =
-        jet::translate(QStringLiteral("SELECT * INTO [MDVal~2024] FROM [MDVal~2024] IN \"/data/Import/QUILLDB.MDB\""));
+    const jet::Translation t = jet::translate(
+        QStringLiteral("SELECT * INTO [MDVal~2024] FROM [MDVal~2024] IN \"/data/Import/QUILLDB.MDB\""));
     EXPECT_EQ(t.kind, StatementKind::SelectInto);
     EXPECT_EQ(t.intoTable, QStringLiteral("MDVal~2024"));
     EXPECT_TRUE(t.intoSchema.isEmpty());
@@ -310,11 +327,13 @@ TEST(JetTranslate, ExportIntoAFileNamedAsQualifier)
     ASSERT_EQ(mdb.attached.size(), 1);
     EXPECT_EQ(mdb.attached[0].path, QStringLiteral("/home/u/Marrowdale Exports/out.mdb"));
     EXPECT_TRUE(mdb.attached[0].connect.isEmpty());
-    EXPECT_EQ(mdb.sql,
-              QStringLiteral(R"(SELECT "My Collection".* FROM "My Collection" WHERE "My Collection"."CollectionId" = 3)"));
+    EXPECT_EQ(
+        mdb.sql,
+        QStringLiteral(
+            R"(SELECT "My Collection".* FROM "My Collection" WHERE "My Collection"."CollectionId" = 3)"));
 
-    const jet::Translation xls = jet::translate(
-        QStringLiteral("SELECT [My Collection].* INTO [Excel 8.0;DATABASE=/tmp/out.xls].[Notes] FROM [My Collection]"));
+    const jet::Translation xls = jet::translate(QStringLiteral(
+        "SELECT [My Collection].* INTO [Excel 8.0;DATABASE=/tmp/out.xls].[Notes] FROM [My Collection]"));
     ASSERT_EQ(xls.attached.size(), 1);
     EXPECT_EQ(xls.attached[0].path, QStringLiteral("/tmp/out.xls"));
     EXPECT_EQ(xls.attached[0].connect, QStringLiteral("Excel 8.0"));
@@ -323,9 +342,10 @@ TEST(JetTranslate, ExportIntoAFileNamedAsQualifier)
 
 TEST(JetTranslate, InsertIntoAnotherFileSharesOneAliasPerFile)
 {
-    const jet::Translation t = jet::translate(QStringLiteral(
-        "INSERT INTO [Sets] IN '/x/a.mdb' SELECT * FROM [Sets] AS S INNER JOIN [Dealers] IN '/x/a.mdb' ON S.k = "
-        "Dealers.k"));
+    const jet::Translation t =
+        jet::translate(QStringLiteral("INSERT INTO [Sets] IN '/x/a.mdb' SELECT * FROM [Sets] AS S INNER JOIN "
+                                      "[Dealers] IN '/x/a.mdb' ON S.k = "
+                                      "Dealers.k"));
     ASSERT_EQ(t.attached.size(), 1);
     EXPECT_EQ(t.sql, QStringLiteral(R"(INSERT INTO "jetin1"."Sets" SELECT * FROM "Sets" AS "S" INNER JOIN )"
                                     R"("jetin1"."Dealers" ON "S"."k" = "Dealers"."k")"));
@@ -333,18 +353,21 @@ TEST(JetTranslate, InsertIntoAnotherFileSharesOneAliasPerFile)
 
 TEST(JetTranslate, SelectPartsOfTheNotesQuery)
 {
-    const jet::Translation t = jet::translate(QStringLiteral(
-        "SELECT [My Collection].*, [TYPES].Country FROM ([My Collection] INNER JOIN Types ON [My Collection].TypeID "
-        "= Types.TypeID) INNER JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID] WHERE "
-        "[My Collection].CollectionId = 3 ORDER BY Val(FRNum) DESC"));
+    const jet::Translation t =
+        jet::translate(QStringLiteral("SELECT [My Collection].*, [TYPES].Country FROM ([My Collection] INNER "
+                                      "JOIN Types ON [My Collection].TypeID "
+                                      "= Types.TypeID) INNER JOIN [Varieties] ON [My Collection].[VarietyID] "
+                                      "= [Varieties].[VarietyID] WHERE "
+                                      "[My Collection].CollectionId = 3 ORDER BY Val(FRNum) DESC"));
     EXPECT_EQ(t.kind, StatementKind::Select);
     const jet::SelectParts& s = t.select;
     EXPECT_TRUE(s.keysetable);
     EXPECT_FALSE(s.distinct);
     EXPECT_EQ(s.columns, QStringLiteral(R"("My Collection".*, "TYPES"."Country")"));
-    EXPECT_EQ(s.from, QStringLiteral(R"(("My Collection" INNER JOIN "Types" ON "My Collection"."TypeID" = )"
-                                     R"("Types"."TypeID") INNER JOIN "Varieties" ON "My Collection"."VarietyID" = )"
-                                     R"("Varieties"."VarietyID")"));
+    EXPECT_EQ(s.from,
+              QStringLiteral(R"(("My Collection" INNER JOIN "Types" ON "My Collection"."TypeID" = )"
+                             R"("Types"."TypeID") INNER JOIN "Varieties" ON "My Collection"."VarietyID" = )"
+                             R"("Varieties"."VarietyID")"));
     EXPECT_EQ(s.where, QStringLiteral(R"("My Collection"."CollectionId" = 3)"));
     EXPECT_EQ(s.orderBy, QStringLiteral(R"(jet_val("FRNum") DESC)"));
     EXPECT_TRUE(s.limit.isEmpty());
@@ -383,11 +406,13 @@ TEST(JetTranslate, OnlyPlainSelectsAreKeysetable)
 
 TEST(JetTranslate, ParametersAreNumberedInDeclarationOrder)
 {
-    const jet::Translation t = jet::translate(QStringLiteral(
-        "PARAMETERS [Which] Long, [Name] Text (50); SELECT * FROM T WHERE [ID] = [Which] OR [Parent] = Which OR "
-        "[T].[Name] = [Name]"));
+    const jet::Translation t =
+        jet::translate(QStringLiteral("PARAMETERS [Which] Long, [Name] Text (50); SELECT * FROM T WHERE [ID] "
+                                      "= [Which] OR [Parent] = Which OR "
+                                      "[T].[Name] = [Name]"));
     EXPECT_EQ(t.parameterCount, 2);
-    EXPECT_EQ(t.sql, QStringLiteral(R"(SELECT * FROM "T" WHERE "ID" = ?1 OR "Parent" = ?1 OR "T"."Name" = ?2)"));
+    EXPECT_EQ(t.sql,
+              QStringLiteral(R"(SELECT * FROM "T" WHERE "ID" = ?1 OR "Parent" = ?1 OR "T"."Name" = ?2)"));
 
     const jet::Translation q = jet::translate(QStringLiteral("SELECT * FROM T WHERE [A] = ? AND [B] = ?"));
     EXPECT_EQ(q.parameterCount, 2);
@@ -400,7 +425,8 @@ TEST(JetTranslate, ExpressionsForFindAndFilters)
               QStringLiteral(R"("Country" = 'Côte d''Ivoire')"));
     EXPECT_EQ(jet::translateExpression(QStringLiteral("Imported = yes AND [Want] <> False")),
               QStringLiteral(R"("Imported" = -1 AND "Want" <> 0)"));
-    EXPECT_EQ(jet::translateExpression(QStringLiteral("[FRNum] = '1500'")), QStringLiteral(R"("FRNum" = '1500')"));
+    EXPECT_EQ(jet::translateExpression(QStringLiteral("[FRNum] = '1500'")),
+              QStringLiteral(R"("FRNum" = '1500')"));
 }
 
 TEST(JetTranslate, QuotingHelpers)
@@ -412,8 +438,9 @@ TEST(JetTranslate, QuotingHelpers)
     EXPECT_EQ(jet::sqliteName(QStringLiteral("say \"x\"")), QStringLiteral(R"("say ""x""")"));
     // What the helpers produce reads back as the same text and name.
     const QString value = QStringLiteral("O'Neil's \"best\" *#[x]");
-    const jet::Translation t = jet::translate(QStringLiteral("SELECT %1 FROM %2")
-                                                  .arg(jet::quoteText(value), jet::quoteName(QStringLiteral("a]b"))));
+    const jet::Translation t =
+        jet::translate(QStringLiteral("SELECT %1 FROM %2")
+                           .arg(jet::quoteText(value), jet::quoteName(QStringLiteral("a]b"))));
     EXPECT_EQ(t.sql, QStringLiteral(R"(SELECT 'O''Neil''s "best" *#[x]' FROM "a]b")"));
 }
 
@@ -441,20 +468,19 @@ TEST_P(JetRefusedTest, Refused)
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, JetRefusedTest,
-    ::testing::Values(ErrorCase{"SELECT * FROM T; DELETE * FROM T", 3142}, ErrorCase{"SELECT * FROM T;;", 3142},
-                      ErrorCase{"SELECT * FROM T WHERE", 3000}, ErrorCase{"SELECT FROM T", 3000},
-                      ErrorCase{"SELECT Foo([A]) FROM T", 3085}, ErrorCase{"SELECT * FROM T WHERE [A] = 'open", 3000},
-                      ErrorCase{"SELECT * FROM T WHERE [D] = #13/45/2024#", 3000},
-                      ErrorCase{"CREATE TABLE T (A GUID)", 3000}, ErrorCase{"CREATE TABLE T (A TEXT(300))", 3000},
-                      ErrorCase{"ALTER TABLE T ADD COLUMN ID COUNTER", 3000},
-                      ErrorCase{"ALTER TABLE T ALTER COLUMN A TEXT(10)", 3000},
-                      ErrorCase{"TRANSFORM Count(*) SELECT [A] FROM T PIVOT [B]", 3000}, ErrorCase{"", 3000},
-                      ErrorCase{"SELECT * FROM T WHERE [A] XOR [B]", 3000},
-                      ErrorCase{"SELECT Left([A]) FROM T", 3000},
-                      ErrorCase{"SELECT * FROM T JOIN U ON T.a = U.a", 3000},
-                      ErrorCase{"DELETE * FROM T INNER JOIN U ON T.a = U.a", 3000},
-                      ErrorCase{"UPDATE T SET U.a = 1", 3000},
-                      ErrorCase{"PARAMETERS x Long; SELECT * FROM T WHERE a = ?", 3000},
-                      ErrorCase{"SELECT * INTO X FROM T WHERE [A] IN (SELECT * INTO Y FROM U)", 3000}));
+    ::testing::Values(
+        ErrorCase{"SELECT * FROM T; DELETE * FROM T", 3142}, ErrorCase{"SELECT * FROM T;;", 3142},
+        ErrorCase{"SELECT * FROM T WHERE", 3000}, ErrorCase{"SELECT FROM T", 3000},
+        ErrorCase{"SELECT Foo([A]) FROM T", 3085}, ErrorCase{"SELECT * FROM T WHERE [A] = 'open", 3000},
+        ErrorCase{"SELECT * FROM T WHERE [D] = #13/45/2024#", 3000},
+        ErrorCase{"CREATE TABLE T (A GUID)", 3000}, ErrorCase{"CREATE TABLE T (A TEXT(300))", 3000},
+        ErrorCase{"ALTER TABLE T ADD COLUMN ID COUNTER", 3000},
+        ErrorCase{"ALTER TABLE T ALTER COLUMN A TEXT(10)", 3000},
+        ErrorCase{"TRANSFORM Count(*) SELECT [A] FROM T PIVOT [B]", 3000}, ErrorCase{"", 3000},
+        ErrorCase{"SELECT * FROM T WHERE [A] XOR [B]", 3000}, ErrorCase{"SELECT Left([A]) FROM T", 3000},
+        ErrorCase{"SELECT * FROM T JOIN U ON T.a = U.a", 3000},
+        ErrorCase{"DELETE * FROM T INNER JOIN U ON T.a = U.a", 3000}, ErrorCase{"UPDATE T SET U.a = 1", 3000},
+        ErrorCase{"PARAMETERS x Long; SELECT * FROM T WHERE a = ?", 3000},
+        ErrorCase{"SELECT * INTO X FROM T WHERE [A] IN (SELECT * INTO Y FROM U)", 3000}));
 
-}  // namespace
+} // namespace

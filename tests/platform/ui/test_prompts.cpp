@@ -3,16 +3,14 @@
 #include "platform/ui/scriptedprompts.h"
 #include "res/strings.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTimer>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -21,7 +19,7 @@ struct FlagCase
 {
     const char* name;
     unsigned flags;
-    std::vector<int> results;           // in button order
+    std::vector<int> results; // in button order
     QMessageBox::StandardButton defaultButton;
     QMessageBox::Icon icon;
 };
@@ -29,16 +27,33 @@ struct FlagCase
 const FlagCase kFlagCases[] = {
     {"ok", MB_OK, {IDOK}, QMessageBox::Ok, QMessageBox::Warning},
     {"ok cancel, stop", MB_OKCANCEL | MB_ICONSTOP, {IDOK, IDCANCEL}, QMessageBox::Ok, QMessageBox::Critical},
-    {"abort retry ignore", MB_ABORTRETRYIGNORE | MB_ICONWARNING, {IDABORT, IDRETRY, IDIGNORE}, QMessageBox::Abort,
+    {"abort retry ignore",
+     MB_ABORTRETRYIGNORE | MB_ICONWARNING,
+     {IDABORT, IDRETRY, IDIGNORE},
+     QMessageBox::Abort,
      QMessageBox::Warning},
     {"yes no cancel", MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, QMessageBox::Yes, QMessageBox::Question},
-    {"yes no, second default", MB_YESNO | MB_DEFBUTTON2, {IDYES, IDNO}, QMessageBox::No, QMessageBox::Question},
-    {"yes no, error icon", MB_YESNO | MB_ICONERROR, {IDYES, IDNO}, QMessageBox::Yes, QMessageBox::Critical},
-    {"yes no cancel, third default", MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, QMessageBox::Cancel,
+    {"yes no, second default",
+     MB_YESNO | MB_DEFBUTTON2,
+     {IDYES, IDNO},
+     QMessageBox::No,
      QMessageBox::Question},
-    {"retry cancel, information", MB_RETRYCANCEL | MB_ICONINFORMATION, {IDRETRY, IDCANCEL}, QMessageBox::Retry,
+    {"yes no, error icon", MB_YESNO | MB_ICONERROR, {IDYES, IDNO}, QMessageBox::Yes, QMessageBox::Critical},
+    {"yes no cancel, third default",
+     MB_YESNOCANCEL | MB_DEFBUTTON3,
+     {IDYES, IDNO, IDCANCEL},
+     QMessageBox::Cancel,
+     QMessageBox::Question},
+    {"retry cancel, information",
+     MB_RETRYCANCEL | MB_ICONINFORMATION,
+     {IDRETRY, IDCANCEL},
+     QMessageBox::Retry,
      QMessageBox::Information},
-    {"ok, second default that does not exist", MB_OK | MB_DEFBUTTON2, {IDOK}, QMessageBox::Ok, QMessageBox::Warning},
+    {"ok, second default that does not exist",
+     MB_OK | MB_DEFBUTTON2,
+     {IDOK},
+     QMessageBox::Ok,
+     QMessageBox::Warning},
     {"exclamation", MB_OK | MB_ICONEXCLAMATION, {IDOK}, QMessageBox::Ok, QMessageBox::Warning},
     {"question", MB_OKCANCEL | MB_ICONQUESTION, {IDOK, IDCANCEL}, QMessageBox::Ok, QMessageBox::Question},
 };
@@ -150,7 +165,8 @@ TEST(GuiMessageBox, AnswersTheResultOfTheClickedButton)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         ClickWhenShown(c.click);
-        EXPECT_EQ(gui.MessageBox(QStringLiteral("Question"), QStringLiteral("Marrowdale"), c.flags), c.expected);
+        EXPECT_EQ(gui.MessageBox(QStringLiteral("Question"), QStringLiteral("Marrowdale"), c.flags),
+                  c.expected);
     }
 }
 
@@ -165,7 +181,8 @@ TEST(FileFilters, ConvertFromTheProgramsForm)
         {"Access Files (*.mdb)|*.mdb|Marrowdale TND Files (*.tnd)|*.tnd||",
          {"Access Files (*.mdb)", "Marrowdale TND Files (*.tnd)"}},
         {"Access Files (*.mdb)|*.mdb||", {"Access Files (*.mdb)"}},
-        {"Pictures|*.jpg;*.jpeg; *.bmp|All Files (*.*)|*.*||", {"Pictures (*.jpg *.jpeg *.bmp)", "All Files (*.*)"}},
+        {"Pictures|*.jpg;*.jpeg; *.bmp|All Files (*.*)|*.*||",
+         {"Pictures (*.jpg *.jpeg *.bmp)", "All Files (*.*)"}},
         {"Zip Files (*.zip)|*.zip", {"Zip Files (*.zip)"}},
         {"Odd (says *.txt)|*.csv||", {"Odd (*.csv)"}},
         {"|*.xml||", {"(*.xml)"}},
@@ -234,8 +251,9 @@ TEST(ScriptedPrompts, AnswersInOrderAndRecordsEveryQuestion)
     AfxFormatString1(text769, 769, QStringLiteral("/x/QUILLDB.MDB"));
     EXPECT_EQ(AfxMessageBox(text769, MB_YESNO), IDNO);
     EXPECT_EQ(AfxMessageBox(151), IDOK);
-    EXPECT_EQ(MessageBox(QStringLiteral("Camera failed"), QStringLiteral("Error!"), MB_RETRYCANCEL | MB_ICONERROR),
-              IDRETRY);
+    EXPECT_EQ(
+        MessageBox(QStringLiteral("Camera failed"), QStringLiteral("Error!"), MB_RETRYCANCEL | MB_ICONERROR),
+        IDRETRY);
 
     FileDialogRequest open;
     open.title = QStringLiteral("Import Marrowdale File");
@@ -301,7 +319,8 @@ TEST(ScriptedPrompts, UnexpectedQuestionsFailLoudly)
         std::function<void()> ask;
     };
     const Case cases[] = {
-        {"nothing scripted", [](ScriptedPrompts&) {}, [] { AfxMessageBox(QStringLiteral("Surprise"), MB_OK); }},
+        {"nothing scripted", [](ScriptedPrompts&) {},
+         [] { AfxMessageBox(QStringLiteral("Surprise"), MB_OK); }},
         {"other kind scripted", [](ScriptedPrompts& p) { p.AnswerFolder(QStringLiteral("/x")); },
          [] { AfxMessageBox(QStringLiteral("Surprise"), MB_YESNO); }},
         {"a result the box does not offer", [](ScriptedPrompts& p) { p.AnswerMessage(IDYES); },
@@ -332,8 +351,12 @@ TEST(ScriptedPrompts, WithAHandlerThatReturnsTheMostCautiousAnswerIsGiven)
         int expected;
     };
     const Case cases[] = {
-        {MB_OK, IDOK},           {MB_OKCANCEL, IDCANCEL},   {MB_YESNO, IDNO},
-        {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT},
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNO, IDNO},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, IDABORT},
     };
     ScopedScriptedPrompts prompts;
     QStringList reported;
