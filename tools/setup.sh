@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
   libsqlite3-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libsane-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib python3-openpyxl poppler-utils unzip
+  python3 python3-pyftpdlib python3-openpyxl poppler-utils unzip fonts-liberation2
 )
 
 sudo_cmd=()
