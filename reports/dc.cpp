@@ -55,7 +55,14 @@ CDC::CDC(QPainter* pPainter, bool bPrinting)
 
 void CDC::Attach(QPainter* pPainter, bool bPrinting)
 {
+    AttachDevice(pPainter ? pPainter->device() : nullptr, bPrinting);
     m_pPainter = pPainter;
+}
+
+void CDC::AttachDevice(QPaintDevice* pDevice, bool bPrinting)
+{
+    m_pPainter = nullptr;
+    m_pDevice = pDevice;
     m_bPrinting = bPrinting;
     m_saved.clear();
     m_state = State();
@@ -68,13 +75,14 @@ QPainter* CDC::Detach()
 {
     QPainter* pPainter = m_pPainter;
     m_pPainter = nullptr;
+    m_pDevice = nullptr;
     m_saved.clear();
     return pPainter;
 }
 
 QPaintDevice* CDC::GetDevice() const
 {
-    return m_pPainter ? m_pPainter->device() : nullptr;
+    return m_pPainter ? m_pPainter->device() : m_pDevice;
 }
 
 int CDC::GetDeviceCaps(int index) const

@@ -64,6 +64,11 @@ public:
     CDC& operator=(const CDC&) = delete;
 
     void Attach(QPainter* pPainter, bool bPrinting);
+    // A context on a device that is not painted on yet (a printer before its
+    // document starts): metrics and fonts work, drawing does nothing until
+    // SetPainter.
+    void AttachDevice(QPaintDevice* pDevice, bool bPrinting);
+    void SetPainter(QPainter* pPainter) { m_pPainter = pPainter; }
     QPainter* Detach();
     QPainter* GetPainter() const { return m_pPainter; }
     QPaintDevice* GetDevice() const;
@@ -148,6 +153,7 @@ private:
     double DevicePenWidth(double width) const;
 
     QPainter* m_pPainter = nullptr;
+    QPaintDevice* m_pDevice = nullptr;
     bool m_bPrinting = false;
     double m_contentScale = 1.0;
     State m_state;
