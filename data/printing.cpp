@@ -7,6 +7,11 @@
 CPrintInfo::CPrintInfo() = default;
 CPrintInfo::~CPrintInfo() = default;
 
+bool DoPreparePrinting(CPrintInfo* pInfo)
+{
+    return pInfo && pInfo->m_pLoop && pInfo->m_pLoop->DoPreparePrinting(pInfo);
+}
+
 // ----------------------------------------------------------------- arguments
 
 QString PrintArg::ToText() const

@@ -99,6 +99,17 @@ public:
     virtual bool DoModal(QPrinter& printer, CPrintInfo& info) = 0;
 };
 
+// The print loop running a job; a view's print preparation reaches the
+// loop's printer dialog through it (DoPreparePrinting).
+class IPrintLoop
+{
+public:
+    virtual ~IPrintLoop() = default;
+    // Shows the job's printer dialog (the information's own dialog when it
+    // has one; a preview shows only its own); false when cancelled.
+    virtual bool DoPreparePrinting(CPrintInfo* pInfo) = 0;
+};
+
 // The state of one print job as its print loop hands it to the page hooks.
 class CPrintInfo
 {
@@ -135,6 +146,8 @@ public:
     QString m_strPageDesc;
     // The drawing rectangle of the current page, in device pixels.
     QRect m_rectDraw;
+    // The loop running the job.
+    IPrintLoop* m_pLoop = nullptr;
 
 private:
     unsigned m_nMinPage = 1;
@@ -142,6 +155,27 @@ private:
     unsigned m_nFromPage = 1;
     unsigned m_nToPage = kUnknownPage;
 };
+
+// A view's share of printing: the print loop calls these, in this order,
+// for printing and for the print preview alike.
+class IPrintView
+{
+public:
+    virtual ~IPrintView() = default;
+    // Sets the page range and shows the dialog (DoPreparePrinting); false
+    // ends the job before it starts.
+    virtual bool OnPreparePrinting(CPrintInfo* pInfo) = 0;
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    // Before each page; clearing m_bContinuePrinting ends the job.
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {}
+    // Draws the page pInfo->m_nCurPage on pInfo->m_rectDraw.
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo) = 0;
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+};
+
+// The job's printer dialog, through the loop that runs the job; false when
+// it is cancelled or no loop runs the job.
+bool DoPreparePrinting(CPrintInfo* pInfo);
 
 // One column of a print table.
 struct PrintColumnDef

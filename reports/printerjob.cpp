@@ -127,6 +127,7 @@ bool CPrinterJob::ChooseOutputFile()
 void CPrinterJob::Print()
 {
     CPrintInfo info;
+    info.m_pLoop = this;
     QPrinter& printer = GetPrinter();
     if (!PreparePrinting(&info, false))
         return;

@@ -15,7 +15,7 @@ class CPrintStatus;
 class QPrinter;
 class QWidget;
 
-class CPrinterJob
+class CPrinterJob : public IPrintLoop
 {
 public:
     // The framework's texts of a job.
@@ -28,7 +28,7 @@ public:
     static constexpr const char* kCannotStart = "Could not start print job.";
 
     CPrinterJob();
-    virtual ~CPrinterJob();
+    ~CPrinterJob() override;
     CPrinterJob(const CPrinterJob&) = delete;
     CPrinterJob& operator=(const CPrinterJob&) = delete;
 
@@ -43,7 +43,7 @@ public:
     // Runs the printer dialog (the information's own, else the standard one)
     // for the page range; false when it is not confirmed or leaves no usable
     // printer.
-    bool DoPreparePrinting(CPrintInfo* pInfo);
+    bool DoPreparePrinting(CPrintInfo* pInfo) override;
     // Continue while the last page is known or this is page 1.
     void ContinuePrinting(CDC* pDC, CPrintInfo* pInfo);
     // Lets the status box work while a page prints; false once the user
