@@ -151,6 +151,11 @@ void CPrinterJob::Print()
     dc.AttachDevice(&printer, true);
     info.m_rectDraw = dc.DPtoLP(QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
     BeginPrinting(&dc, &info);
+    if (!info.m_bContinuePrinting) {
+        EndPrinting(&dc, &info);
+        dc.Detach();
+        return;
+    }
 
     QWidget* mainWindow = MainWindow();
     if (mainWindow)

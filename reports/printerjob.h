@@ -32,7 +32,8 @@ public:
     CPrinterJob(const CPrinterJob&) = delete;
     CPrinterJob& operator=(const CPrinterJob&) = delete;
 
-    // Runs the whole job.
+    // Runs the whole job. A BeginPrinting that clears the information's
+    // m_bContinuePrinting ends the job before the document starts.
     virtual void Print();
     virtual void PrintPage(CDC* pDC, CPrintInfo* pInfo) {}
     virtual void EndPrinting(CDC* pDC, CPrintInfo* pInfo) {}
