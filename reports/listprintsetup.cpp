@@ -52,6 +52,7 @@ QSpinBox* MarginSpin(QWidget* parent, int maximum)
     auto* spin = new QSpinBox(parent);
     spin->setRange(0, maximum);
     spin->setSuffix(QStringLiteral(" mm"));
+    spin->setMaximumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("99999 mm")) + 40);
     return spin;
 }
 
@@ -85,7 +86,10 @@ CListPrintPage1::CListPrintPage1(QWidget* parent) : QWidget(parent)
     auto group = [this](const QString& title, QComboBox*& face, QComboBox*& size) {
         auto* box = new QGroupBox(title, this);
         face = new QComboBox(box);
+        face->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        face->setMinimumContentsLength(18);
         size = new QComboBox(box);
+        size->setMinimumContentsLength(3);
         auto* row = new QHBoxLayout;
         row->addWidget(face, 1);
         row->addWidget(new QLabel(QStringLiteral("Size:"), box));

@@ -35,6 +35,7 @@ CPrintFieldsListCtrl::CPrintFieldsListCtrl(QWidget* parent) : QTableWidget(0, 2,
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setShowGrid(false);
 }
 
@@ -176,6 +177,7 @@ void COVPrintDlg::OnInitDialog()
         m_pHeaderMgr->FillAvailableColumnsList(m_nAvailableKind, m_pAvailable);
         m_pHeaderMgr->FillWidthHeadingList(m_nPrintKind, m_pFields);
     }
+    m_pFields->setColumnWidth(0, m_pFields->fontMetrics().horizontalAdvance(QStringLiteral("Width")) + 24);
     m_pTitle->setText(m_strTitle);
     const bool contacts = m_nAvailableKind == kContactAvailable;
     m_pShowTotals->setEnabled(!contacts);

@@ -34,7 +34,9 @@ CPrinterChooser::CPrinterChooser(bool withCopies, QWidget* parent)
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(m_pName, 1);
     nameRow->addWidget(m_pProperties);
-    layout->addRow(QStringLiteral("&Name:"), nameRow);
+    auto* nameLabel = new QLabel(QStringLiteral("&Name:"), this);
+    nameLabel->setBuddy(m_pName);
+    layout->addRow(nameLabel, nameRow);
     layout->addRow(QStringLiteral("Where:"), m_pWhere);
     if (withCopies) {
         m_pCopies = new QSpinBox(this);
