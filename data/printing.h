@@ -237,6 +237,51 @@ public:
     virtual void DrawBorder() = 0;
 };
 
+class IPrintPage;
+
+// The list print dialog as the list views read it after OK: the fields it
+// stored in the column model, the title, totals, selection and format.
+class IListPrintDialog : public IPrintDialog
+{
+public:
+    virtual void SetTitle(const QString& title) = 0;
+    virtual QString GetTitle() const = 0;
+    virtual bool GetShowTotals() const = 0;
+    virtual bool GetSelectedOnly() const = 0;
+    virtual bool IsCatalogFormat() const = 0;
+    virtual bool IsTableFormat() const = 0;
+    virtual bool IsDetailedFormat() const = 0;
+    // The dialog serves the print preview (its caption says so).
+    virtual void SetPreview(bool bPreview) = 0;
+};
+
+// What the layers below the page engine ask of it; the page engine
+// implements it and the shell installs it at start-up (tests install it
+// themselves). Without one installed nothing prints.
+class IPrintEngine
+{
+public:
+    virtual ~IPrintEngine() = default;
+    // A page over a device context's drawing rectangle (device pixels).
+    virtual std::unique_ptr<IPrintPage> CreatePage(const QRect& rect, CDC* pDC, int mapMode) = 0;
+    // A device capability of the context (HORZRES, LOGPIXELSY ...).
+    virtual int GetDeviceCaps(CDC* pDC, int index) const = 0;
+    // The list print dialog over a column-model kind of available fields
+    // and the kind that keeps the printed ones.
+    virtual std::unique_ptr<IListPrintDialog> CreateListPrintDialog(bool bPreview, int availableKind,
+                                                                    int printKind) = 0;
+    // Prints a view through the one print loop; the title names the job.
+    virtual void Print(IPrintView* pView, const QString& title) = 0;
+    // The print preview of a view; false when it could not start (the user
+    // has been told).
+    virtual bool PrintPreview(IPrintView* pView) = 0;
+};
+
+// The installed page engine, or null.
+IPrintEngine* GetPrintEngine();
+// Installs it (not owned; null removes it); answers the one before.
+IPrintEngine* SetPrintEngine(IPrintEngine* pEngine);
+
 // One printed page, as the record sets and list views lay it out.
 class IPrintPage
 {

@@ -32,7 +32,7 @@ public:
     void SelectOnly(int row);
 };
 
-class COVPrintDlg : public QDialog, public IPrintDialog
+class COVPrintDlg : public QDialog, public IListPrintDialog
 {
     Q_OBJECT
 public:
@@ -49,6 +49,16 @@ public:
     // Shows the dialog over the printer; true after OK, with the printer's
     // choice written back.
     bool DoModal(QPrinter& printer, CPrintInfo& info) override;
+
+    // ---- IListPrintDialog
+    void SetTitle(const QString& title) override { m_strTitle = title; }
+    QString GetTitle() const override { return m_strTitle; }
+    bool GetShowTotals() const override { return m_bShowTotals; }
+    bool GetSelectedOnly() const override { return m_bSelectedOnly; }
+    bool IsCatalogFormat() const override { return m_bCatalog; }
+    bool IsTableFormat() const override { return m_bTable; }
+    bool IsDetailedFormat() const override { return m_bDetailed; }
+    void SetPreview(bool bPreview) override { m_bPreview = bPreview; }
 
     // ---- the choices, read after OK
     QString m_strTitle;

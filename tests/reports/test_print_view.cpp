@@ -4,8 +4,10 @@
 #include "platform/ui/scriptedprompts.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
+#include "reports/ovprintdlg.h"
 #include "reports/page.h"
 #include "reports/previewview.h"
+#include "reports/printengine.h"
 #include "reports/viewprint.h"
 #include "test_print_support.h"
 
@@ -149,4 +151,40 @@ TEST(ViewPrint, RenderStopsWhenTheLastPageIsUnknown)
     CPrintInfo info;
     EXPECT_EQ(RenderViewPages(&view, info, printer), 1);
     EXPECT_EQ(view.printed, 1);
+}
+
+TEST(ViewPrint, TheEngineAsTheLayersBelowSeeIt)
+{
+    EXPECT_EQ(GetPrintEngine(), nullptr);
+    {
+        ScopedPrintEngine installed;
+        IPrintEngine* engine = GetPrintEngine();
+        ASSERT_NE(engine, nullptr);
+        printtest::ImagePage device(8.5, 1.0, 100, false);
+        std::unique_ptr<IPrintPage> page = engine->CreatePage(device.Rect(), &device.DC(), MM_TEXT);
+        ASSERT_NE(page, nullptr);
+        EXPECT_DOUBLE_EQ(page->GetPageWidth(), 8.5);
+        EXPECT_EQ(engine->GetDeviceCaps(&device.DC(), LOGPIXELSY), 100);
+        EXPECT_EQ(engine->GetDeviceCaps(nullptr, LOGPIXELSY), 0);
+
+        std::unique_ptr<IListPrintDialog> dialog = engine->CreateListPrintDialog(true, 26, 30);
+        auto* dlg = dynamic_cast<COVPrintDlg*>(dialog.get());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->m_bPreview);
+        EXPECT_EQ(dlg->m_nAvailableKind, 26);
+        EXPECT_EQ(dlg->m_nPrintKind, 30);
+        EXPECT_FALSE(dialog->GetShowTotals());
+        EXPECT_TRUE(dialog->IsTableFormat());
+        dialog->SetTitle(QStringLiteral("Dealers"));
+        EXPECT_EQ(dialog->GetTitle(), QStringLiteral("Dealers"));
+
+        AppPdfPrinter app;
+        QTemporaryDir dir;
+        ScopedScriptedPrompts prompts;
+        prompts.AnswerSaveFile(dir.filePath(QStringLiteral("engine.pdf")));
+        LoggingView view;
+        engine->Print(&view, QStringLiteral("Dealers"));
+        EXPECT_EQ(printtest::PdfPageCount(dir.filePath(QStringLiteral("engine.pdf"))), 3);
+    }
+    EXPECT_EQ(GetPrintEngine(), nullptr);
 }
