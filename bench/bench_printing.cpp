@@ -6,9 +6,11 @@
 // rule and page text. Prints
 //   - pages per second through the page engine (PrintTableDef, CPage) and
 //     through a bare QPainter loop over the same rows drawing the same texts,
-//     boxes and rules, with their ratio;
-//   - the peak heap memory of the engine's job at 10,000 rows and at all the
-//     rows, with their ratio.
+//     boxes and rules, with their ratio; the two print page by page in turn,
+//     so that a busy machine slows both alike;
+//   - the peak memory of a process that prints 10,000 rows and of one that
+//     prints all the rows, with their ratio, and the heap the engine's job
+//     holds at its end.
 // Figures only; nothing is asserted.
 #include "collection/columninfo.h"
 #include "collection/headermgr.h"
@@ -20,10 +22,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -193,41 +197,94 @@ void BarePage(QPainter& p, int dpi, const std::vector<Column>& columns, const QL
                QStringLiteral("Page %1 of %2").arg(pageNumber).arg(pageCount));
 }
 
-struct Run
+// Pages of both loops in turn, each timed with its own reads; the engine's
+// job's heap is sampled after each of its pages.
+struct Timing
 {
-    double seconds = 0;
+    double engineSeconds = 0;
+    double bareSeconds = 0;
     int pages = 0;
-    qint64 peakHeap = 0;
+    qint64 engineHeapAtEnd = 0;
 };
 
-// Prints rows through one of the loops; the heap is sampled after every page.
-Run PrintRows(CCollectionItemsSet& set, const std::vector<Column>& columns, int rows, int dpi,
-              const QString& path, bool engine)
+Timing PrintBoth(CCollectionItemsSet& set, const std::vector<Column>& columns, int rows, int dpi,
+                 const QString& enginePath, const QString& barePath)
 {
-    Run run;
-    const qint64 base = HeapBytesInUse();
-    const auto t0 = Clock::now();
-    {
-        Job job(path, dpi);
-        CDC dc(&job.Painter(), true);
-        const QRect rect(0, 0, job.Writer().width(), job.Writer().height());
-        const double pageHeight = double(rect.height()) / dpi;
-        const Layout layout(rows, pageHeight, int(10 / 72.0 * dpi * 1.5) / double(dpi));
-        for (int page = 1; page <= layout.pages; ++page) {
-            if (page > 1)
-                job.Writer().newPage();
-            const QList<QStringList> cells =
-                ReadRows(set, columns, layout.First(page), layout.Count(page, rows));
-            if (engine)
-                EnginePage(dc, rect, columns, cells, page, layout.pages);
-            else
-                BarePage(job.Painter(), dpi, columns, cells, page, layout.pages, pageHeight);
-            run.peakHeap = std::max(run.peakHeap, HeapBytesInUse() - base);
-        }
-        run.pages = layout.pages;
+    Timing t;
+    Job engineJob(enginePath, dpi);
+    Job bareJob(barePath, dpi);
+    CDC dc(&engineJob.Painter(), true);
+    const QRect rect(0, 0, engineJob.Writer().width(), engineJob.Writer().height());
+    const double pageHeight = double(rect.height()) / dpi;
+    const Layout layout(rows, pageHeight, int(10 / 72.0 * dpi * 1.5) / double(dpi));
+    for (int page = 1; page <= layout.pages; ++page) {
+        const int first = layout.First(page), count = layout.Count(page, rows);
+        auto t0 = Clock::now();
+        if (page > 1)
+            engineJob.Writer().newPage();
+        EnginePage(dc, rect, columns, ReadRows(set, columns, first, count), page, layout.pages);
+        t.engineSeconds += Seconds(Clock::now() - t0);
+        t0 = Clock::now();
+        if (page > 1)
+            bareJob.Writer().newPage();
+        BarePage(bareJob.Painter(), dpi, columns, ReadRows(set, columns, first, count), page, layout.pages,
+                 pageHeight);
+        t.bareSeconds += Seconds(Clock::now() - t0);
     }
-    run.seconds = Seconds(Clock::now() - t0);
-    return run;
+    t.pages = layout.pages;
+    return t;
+}
+
+// The engine's job alone (the memory runs).
+void PrintEngineRows(CCollectionItemsSet& set, const std::vector<Column>& columns, int rows, int dpi,
+                     const QString& path)
+{
+    Job job(path, dpi);
+    CDC dc(&job.Painter(), true);
+    const QRect rect(0, 0, job.Writer().width(), job.Writer().height());
+    const Layout layout(rows, double(rect.height()) / dpi, int(10 / 72.0 * dpi * 1.5) / double(dpi));
+    for (int page = 1; page <= layout.pages; ++page) {
+        if (page > 1)
+            job.Writer().newPage();
+        EnginePage(dc, rect, columns, ReadRows(set, columns, layout.First(page), layout.Count(page, rows)),
+                   page, layout.pages);
+    }
+}
+
+// The process's peak resident size in kB (VmHWM).
+qint64 PeakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Runs this program on the prepared file printing rows through the engine;
+// answers the child's peak resident size in kB.
+qint64 ChildPeak(int rows, int dpi, const QString& pdf)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child-rows"), QString::number(rows), QStringLiteral("--dpi"),
+                 QString::number(dpi), QStringLiteral("--child-pdf"), pdf});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLongLong();
+}
+
+std::vector<Column> PrintColumns()
+{
+    CHeaderMgr headers;
+    headers.ResetToDefaults();
+    std::vector<Column> columns;
+    for (const CColumnInfo* c : *headers.GetColumnArray(11))
+        if (c && columns.size() < size_t(PrintTableDef::kMaxColumns))
+            columns.push_back({c->GetCode(), c->GetTitle(), c->GetWidth() / 96.0});
+    return columns;
 }
 
 } // namespace
@@ -239,6 +296,8 @@ int main(int argc, char** argv)
     tools::GenOptions o;
     int rows = -1;
     int dpi = 300;
+    int childRows = 0;
+    QString childPdf;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray a = argv[i];
         if (a == "--notes")
@@ -247,11 +306,33 @@ int main(int argc, char** argv)
             rows = std::atoi(argv[i + 1]);
         else if (a == "--dpi")
             dpi = std::max(72, std::atoi(argv[i + 1]));
+        else if (a == "--child-rows")
+            childRows = std::atoi(argv[i + 1]);
+        else if (a == "--child-pdf")
+            childPdf = QString::fromLocal8Bit(argv[i + 1]);
         else {
             std::fprintf(stderr, "usage: bench_printing [--notes N] [--rows R] [--dpi D]\n");
             return 2;
         }
     }
+
+    // A child prints on the file its parent made (the home is inherited).
+    if (childRows > 0) {
+        try {
+            if (!theApp().OpenDatabase(true))
+                return 1;
+            CCollectionItemsSet set(theApp().GetDatabase());
+            set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]"));
+            PrintEngineRows(set, PrintColumns(), std::min(childRows, int(set.GetRecordCount())), dpi,
+                            childPdf);
+        } catch (CDaoException* e) {
+            e->Delete();
+            return 1;
+        }
+        std::printf("%lld\n", static_cast<long long>(PeakResidentKb()));
+        return 0;
+    }
+
     QTemporaryDir dir;
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
@@ -263,14 +344,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
         return 1;
     }
-
-    // The notes list's default print columns, their widths at 96 per inch.
-    CHeaderMgr headers;
-    headers.ResetToDefaults();
-    std::vector<Column> columns;
-    for (const CColumnInfo* c : *headers.GetColumnArray(11))
-        if (c && columns.size() < size_t(PrintTableDef::kMaxColumns))
-            columns.push_back({c->GetCode(), c->GetTitle(), c->GetWidth() / 96.0});
+    const std::vector<Column> columns = PrintColumns();
 
     try {
         if (!theApp().OpenDatabase(true)) {
@@ -287,25 +361,30 @@ int main(int argc, char** argv)
         rows = rows > 0 ? std::min(rows, count) : count;
         const int small = std::min(10000, rows);
 
-        // Warm the fonts and the file's pages once.
-        PrintRows(set, columns, std::min(rows, 200), dpi, dir.filePath(QStringLiteral("warm.pdf")), true);
-        PrintRows(set, columns, std::min(rows, 200), dpi, dir.filePath(QStringLiteral("warm.pdf")), false);
+        // Warm the fonts once.
+        PrintBoth(set, columns, std::min(rows, 200), dpi, dir.filePath(QStringLiteral("warm-engine.pdf")),
+                  dir.filePath(QStringLiteral("warm-bare.pdf")));
+        const qint64 heapBefore = HeapBytesInUse();
+        const Timing t = PrintBoth(set, columns, rows, dpi, dir.filePath(QStringLiteral("engine.pdf")),
+                                   dir.filePath(QStringLiteral("bare.pdf")));
+        const qint64 heapAfter = HeapBytesInUse();
+        set.Close();
+        theApp().CloseDatabase(false);
 
-        const Run bare = PrintRows(set, columns, rows, dpi, dir.filePath(QStringLiteral("bare.pdf")), false);
-        const Run engine =
-            PrintRows(set, columns, rows, dpi, dir.filePath(QStringLiteral("engine.pdf")), true);
-        const Run engineSmall =
-            PrintRows(set, columns, small, dpi, dir.filePath(QStringLiteral("engine-small.pdf")), true);
+        const qint64 peakSmall = ChildPeak(small, dpi, dir.filePath(QStringLiteral("small.pdf")));
+        const qint64 peakAll = ChildPeak(rows, dpi, dir.filePath(QStringLiteral("all.pdf")));
 
         std::printf("%d notes, %d rows, %zu columns, %d dpi, %d pages\n", count, rows, columns.size(), dpi,
-                    engine.pages);
+                    t.pages);
         std::printf("%-44s %14s %14s %8s\n", "measure", "page engine", "bare QPainter", "ratio");
         std::printf("%-44s %10.1f p/s %10.1f p/s %7.2fx\n", "pages per second (table layout to PDF)",
-                    engine.pages / engine.seconds, bare.pages / bare.seconds, engine.seconds / bare.seconds);
+                    t.pages / t.engineSeconds, t.pages / t.bareSeconds, t.engineSeconds / t.bareSeconds);
         std::printf("%-44s %11.1f MB %11.1f MB %7.2fx\n",
-                    qPrintable(QStringLiteral("peak heap, %1 rows against %2 rows").arg(rows).arg(small)),
-                    engine.peakHeap / 1048576.0, engineSmall.peakHeap / 1048576.0,
-                    engineSmall.peakHeap > 0 ? double(engine.peakHeap) / double(engineSmall.peakHeap) : 0.0);
+                    qPrintable(QStringLiteral("peak memory, %1 rows against %2 rows").arg(rows).arg(small)),
+                    peakAll / 1024.0, peakSmall / 1024.0,
+                    peakSmall > 0 ? double(peakAll) / double(peakSmall) : 0.0);
+        std::printf("%-44s %11.2f MB\n", "heap held after both jobs ended",
+                    (heapAfter - heapBefore) / 1048576.0);
     } catch (CDaoException* e) {
         std::fprintf(stderr, "database error %d\n",
                      e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
