@@ -335,7 +335,8 @@ void DefinePrintColumns(CCollectionItemsSet& n, IPrintPage* p, CPrintInfo* pInfo
 {
     if (!p)
         return;
-    const double W = p->GetPageWidth();
+    // The content column (centred on wider paper), and the page's height.
+    const double W = p->GetContentWidth();
     const double H = p->GetPageHeight();
     p->DrawLine(0.0, 0.0, 0.0, W, 3, kLineSolid);
     const double T = p->PrintLine(0.1, 0.2, kPrintCenter, 24, "%s", {n.GetDisplayName()});

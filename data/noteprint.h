@@ -14,7 +14,7 @@ class CCollectionItemsSet;
 
 namespace noteprint {
 
-// The record page, laid out on the page's width W and height H.
+// The record page, laid out on the content width W and the page height H.
 void DefinePrintColumns(CCollectionItemsSet& note, IPrintPage* pPage, CPrintInfo* pInfo);
 // The title table and seven field tables from topRow down; answers the
 // bottom of the last table.

@@ -291,6 +291,9 @@ public:
     // The page's size in inches and its device context.
     virtual double GetPageWidth() const = 0;
     virtual double GetPageHeight() const = 0;
+    // The width content is laid out for: 8 inches (10.5 in landscape), or
+    // the page's own width when that is less. Wider paper centres it.
+    virtual double GetContentWidth() const = 0;
     virtual CDC* GetDC() const = 0;
 
     // Inches to page units on an axis (HORZRES or VERTRES), truncated; and
@@ -327,6 +330,7 @@ public:
                                    const char* format, const PrintArgs& args = {}) = 0;
 
     // Draws a picture stretched into a rectangle of page units (as
-    // ConvertToDeviceUnits gives them), smoothly scaled.
+    // ConvertToDeviceUnits gives them, centred with the rest of the
+    // content), smoothly scaled.
     virtual void DrawImage(const QImage& image, const QRect& units) = 0;
 };

@@ -83,6 +83,11 @@ CPage::~CPage()
         m_pDC->SetContentScale(m_dPreviousContentScale);
 }
 
+double CPage::GetContentWidth() const
+{
+    return std::min(m_dWidth, m_nOrientation == 2 ? kLandscapeColumn : kPortraitColumn);
+}
+
 void CPage::SetPrinter(std::unique_ptr<CPrinter> printer)
 {
     if (printer)

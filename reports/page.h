@@ -63,6 +63,7 @@ public:
     CDC* GetDC() const override { return m_pDC; }
     double GetPageWidth() const override { return m_dWidth; }
     double GetPageHeight() const override { return m_dHeight; }
+    double GetContentWidth() const override;
     int GetPrinterOrientation() const { return m_nOrientation; }
     // 0 when the context is not printing, else the application printer's
     // orientation: 1 portrait, 2 landscape.

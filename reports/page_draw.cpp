@@ -232,5 +232,5 @@ int CPage::PrintPictureStretched(double top, double left, double bottom, double 
 void CPage::DrawImage(const QImage& image, const QRect& units)
 {
     if (m_pDC)
-        m_pDC->StretchImage(image, units);
+        m_pDC->StretchImage(image, units.translated(m_context.m_nOffset, 0));
 }

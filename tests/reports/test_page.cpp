@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -104,6 +105,8 @@ TEST(PageCentring, OffsetsByOrientationAndWidth)
         ImagePage device(0.5, 0.5, 100, c.printing);
         CPage page(0, 0, int(c.width * 100), 800, &device.DC());
         EXPECT_EQ(page.GetCentringOffset(), c.offset) << c.width;
+        const bool landscape = c.printing && c.orientation == QPageLayout::Landscape;
+        EXPECT_DOUBLE_EQ(page.GetContentWidth(), std::min(c.width, landscape ? 10.5 : 8.0)) << c.width;
         EXPECT_EQ(page.GetPrinterOrientation(),
                   c.printing ? (c.orientation == QPageLayout::Landscape ? 2 : 1) : 0);
     }

@@ -206,6 +206,11 @@ TEST_F(NotePrintTest, RecordPagePictures)
                 << c.pictures << " pictures, picture " << i + 1;
         // With three, the third spans the width under the first two: nothing
         // of it right of the middle on the first row's level.
+        // The content is an 8-inch column centred on the 8.5-inch page.
+        if (c.pictures == 1) {
+            EXPECT_EQ(Probe(device.Image(), 0.1, 3.0, dpi), QColor(Qt::white));
+            EXPECT_EQ(Probe(device.Image(), 8.2, 3.0, dpi), QColor(Qt::red));
+        }
         if (c.pictures == 3) {
             EXPECT_EQ(Probe(device.Image(), 4.25, 1.6, dpi), QColor(Qt::white));
         }
