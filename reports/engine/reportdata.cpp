@@ -373,6 +373,9 @@ void DeclareReportData(CReportJob& job, const ReportDataContext& context)
 void DeclareCardData(CReportJob& job)
 {
     job.StartVariableDeclarations();
+    // The card and label loops define the title before each page; declared
+    // here so that a project may print it and the designer offers it.
+    job.DefineVariable(QStringLiteral("Marrowdale_Report_Title"), QStringLiteral("Marrowdale Report Title"));
     auto declare = [&job](const ReportFieldDecl& f, const QString& sample) {
         const QString name = QString::fromLatin1(f.name);
         if (f.typeCode == kTypeText)

@@ -149,7 +149,7 @@ TEST(Declarations, CardsAndLabelsGetTheNotesAsVariables)
         {"BankNote.PathVarietyImageFront", nullptr},
         {"BankNote.AttachmentsTable", nullptr},
         {"Start_Date", nullptr},
-        {"Marrowdale_Report_Title", nullptr},
+        {"Marrowdale_Report_Title", "Marrowdale Report Title"},
     };
     for (const auto& c : cases) {
         const DeclaredName* n = d.FindName(QString::fromLatin1(c.name));
