@@ -122,7 +122,7 @@ CPrintOptionsDialog::CPrintOptionsDialog(QWidget* parent, const PrintOptions& op
     m_properties = new QPushButton(QStringLiteral("P&roperties..."), outputBox);
     printerRow->addWidget(m_printer, 1);
     printerRow->addWidget(m_properties);
-    form->addRow(QStringLiteral("&Printer:"), printerRow);
+    form->addRow(QStringLiteral("Printer:"), printerRow);
 
     auto* fileRow = new QHBoxLayout;
     m_file = new QLineEdit(options.file, outputBox);
@@ -130,7 +130,7 @@ CPrintOptionsDialog::CPrintOptionsDialog(QWidget* parent, const PrintOptions& op
     m_browse = new QPushButton(QStringLiteral("&Browse..."), outputBox);
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_browse);
-    form->addRow(QStringLiteral("&File:"), fileRow);
+    form->addRow(QStringLiteral("File:"), fileRow);
     layout->addWidget(outputBox);
 
     auto* pagesBox = new QGroupBox(QStringLiteral("Pages"), this);

@@ -20,13 +20,17 @@ namespace {
 constexpr qint64 kMaxHtmlFile = 1024 * 1024;
 constexpr int kPictureCache = 32;
 
-QPageLayout LayoutOf(const PageSetup& setup)
+} // namespace
+
+QPageLayout PageLayoutOf(const PageSetup& setup)
 {
     const QPageSize size(QSizeF(setup.paperWidth / 1000.0, setup.paperHeight / 1000.0), QPageSize::Millimeter,
                          QString(), QPageSize::ExactMatch);
     return QPageLayout(size, setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
+
+namespace {
 
 Qt::Alignment AlignOf(HAlign a)
 {
@@ -45,7 +49,10 @@ QString FontKey(const FontSpec& s)
 
 } // namespace
 
-CPainterSink::CPainterSink(QPagedPaintDevice* device) : m_paged(device), m_device(device) {}
+CPainterSink::CPainterSink(QPagedPaintDevice* device, bool setLayout)
+    : m_paged(device), m_setLayout(setLayout), m_device(device)
+{
+}
 
 CPainterSink::~CPainterSink()
 {
@@ -72,7 +79,8 @@ bool CPainterSink::BeginPage(int page, const PageSetup& setup)
     if (!m_paged)
         return false;
     if (!m_started) {
-        m_paged->setPageLayout(LayoutOf(setup));
+        if (m_setLayout)
+            m_paged->setPageLayout(PageLayoutOf(setup));
         if (!m_painter.begin(m_paged)) {
             m_error = QStringLiteral("The output cannot be opened");
             return false;
@@ -81,7 +89,8 @@ bool CPainterSink::BeginPage(int page, const PageSetup& setup)
         m_scale = m_paged->logicalDpiX() / 25400.0;
         return true;
     }
-    m_paged->setPageLayout(LayoutOf(setup));
+    if (m_setLayout)
+        m_paged->setPageLayout(PageLayoutOf(setup));
     if (!m_paged->newPage()) {
         m_error = QStringLiteral("A new page cannot be started on the output");
         return false;

@@ -11,16 +11,21 @@
 #include <QPainter>
 #include <functional>
 
+class QPageLayout;
 class QPagedPaintDevice;
 
 namespace rpt {
+
+// The page layout of a project's paper, without margins.
+QPageLayout PageLayoutOf(const PageSetup& setup);
 
 class CPainterSink : public IRenderSink
 {
 public:
     // Draws on a paged device (printer, PDF writer); the painter is begun
-    // on the first page.
-    explicit CPainterSink(QPagedPaintDevice* device);
+    // on the first page. With setLayout false the caller has laid out the
+    // device's pages (the preview's printer, active before painting).
+    explicit CPainterSink(QPagedPaintDevice* device, bool setLayout = true);
     ~CPainterSink() override;
 
     bool BeginPage(int page, const PageSetup& setup) override;
@@ -53,6 +58,7 @@ private:
     const QFont& FontFor(const FontSpec& spec);
 
     QPagedPaintDevice* m_paged = nullptr;
+    bool m_setLayout = true;
     QPaintDevice* m_device = nullptr;
     QPainter m_painter;
     bool m_started = false;

@@ -656,11 +656,11 @@ int CReportJob::ShowPreview(const QString& path, const QString& unused, QWidget*
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(m_title);
+    printer.setPageLayout(PageLayoutOf(m_compiled->Project().page));
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(m_title.isEmpty() ? QStringLiteral("Preview") : m_title);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) {
-        p->setFullPage(true);
-        CPainterSink sink(p);
+        CPainterSink sink(p, false);
         RenderTo(sink, 1, 0);
     });
     RunDialog(dlg);
