@@ -6,7 +6,7 @@
 // Prints pages per second, the ratio to a plain QPainter loop that draws
 // the same texts at the same places into a PDF, and the peak heap in use
 // while printing a tenth of the rows and all of them (flat when the engine
-// holds no rows). Figures only; nothing is asserted.
+// holds no rows). Each run is made twice; the faster one counts. Figures only; nothing is asserted.
 #include "reports/engine/reportdata.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/shippedprojects.h"
@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,7 @@ RowTexts Texts(int i)
 struct EngineRun
 {
     double ms = 0;
+    double pushMs = 0; // until the last row and the footer
     int pages = 0;
     size_t peakHeap = 0;
 };
@@ -107,6 +109,7 @@ EngineRun RunEngine(const QString& project, const QString& pdf, int rows)
     while (job.TableFooter() == kJobPageFull) {
     }
     run.peakHeap = std::max(run.peakHeap, HeapInUse() - before);
+    run.pushMs = Millis(Clock::now() - t0);
     job.EndPrinting(0);
     run.pages = job.PageCount();
     run.ms = Millis(Clock::now() - t0);
@@ -181,6 +184,7 @@ int main(int argc, char** argv)
         }
     }
     QTemporaryDir dir;
+    dir.setAutoRemove(!qEnvironmentVariableIsSet("BENCH_REPORTS_KEEP"));
     QStringList written;
     QString error;
     if (!dir.isValid() || !InstallShippedProjects(dir.path(), &written, &error)) {
@@ -189,12 +193,20 @@ int main(int argc, char** argv)
     }
     const QString project = dir.filePath(QStringLiteral("BankNoteList.lst"));
     const EngineRun small = RunEngine(project, dir.filePath(QStringLiteral("small.pdf")), rows / 10);
-    const EngineRun full = RunEngine(project, dir.filePath(QStringLiteral("engine.pdf")), rows);
+    // Two rounds each, the faster one counts: the machine may be busy.
+    EngineRun full = RunEngine(project, dir.filePath(QStringLiteral("engine.pdf")), rows);
     const int rowsPerPage = (rows + full.pages - 1) / qMax(1, full.pages);
-    const double plain = RunPlain(dir.filePath(QStringLiteral("plain.pdf")), rows, rowsPerPage);
+    double plain = RunPlain(dir.filePath(QStringLiteral("plain.pdf")), rows, rowsPerPage);
+    const EngineRun second = RunEngine(project, dir.filePath(QStringLiteral("engine.pdf")), rows);
+    if (second.ms < full.ms) {
+        full.ms = second.ms;
+        full.pushMs = second.pushMs;
+    }
+    plain = std::min(plain, RunPlain(dir.filePath(QStringLiteral("plain.pdf")), rows, rowsPerPage));
     std::printf("BankNoteList over %d pushed rows to PDF: %d pages\n", rows, full.pages);
     std::printf("%-44s %10.1f ms %10.1f pages/s\n", "engine (push, layout, spool, draw)", full.ms,
                 full.pages * 1000.0 / full.ms);
+    std::printf("%-44s %10.1f ms\n", "  of which pushing the rows (layout, spool)", full.pushMs);
     std::printf("%-44s %10.1f ms %10.1f pages/s\n", "plain QPainter loop, same texts", plain,
                 full.pages * 1000.0 / plain);
     std::printf("%-44s %10.2fx (target <= 1.5x)\n", "ratio engine / plain", full.ms / plain);

@@ -13,6 +13,7 @@ packages=(
   libsqlite3-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libsane-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openpyxl poppler-utils unzip
+  qt6-image-formats-plugins zxing-cpp-tools
 )
 
 sudo_cmd=()

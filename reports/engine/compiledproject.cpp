@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMutex>
+#include <algorithm>
 
 namespace rpt {
 
@@ -305,6 +306,9 @@ std::unique_ptr<CCompiledProject> CCompiledProject::Compile(const CReportProject
                 return fail();
         }
     }
+    for (const QString& name : cp->m_used)
+        cp->m_usedSlots.append(cp->m_names.value(name).slot);
+    std::sort(cp->m_usedSlots.begin(), cp->m_usedSlots.end());
     return cp;
 }
 

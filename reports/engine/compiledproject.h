@@ -82,6 +82,8 @@ public:
     ValueType SlotType(int slot) const { return m_slotTypes[slot]; }
 
     bool IsUsed(const QString& name) const { return m_used.contains(name); }
+    // The slots of the used names.
+    const QVector<int>& UsedSlots() const { return m_usedSlots; }
     const QSet<QString>& UsedNames() const { return m_used; }
     bool UsesPageCount() const { return m_usesPageCount; }
 
@@ -104,6 +106,7 @@ private:
     QStringList m_slotNames;
     QVector<ValueType> m_slotTypes;
     QSet<QString> m_used;
+    QVector<int> m_usedSlots;
     bool m_usesPageCount = false;
     std::vector<AggregateDef> m_aggregates;
     std::vector<CompiledTable> m_tables;

@@ -37,14 +37,10 @@ Qt::Alignment AlignOf(HAlign a)
     return a == HAlign::Center ? Qt::AlignHCenter : a == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-QString FontKey(const FontSpec& s)
+bool SameFont(const FontSpec& a, const FontSpec& b)
 {
-    return QStringLiteral("%1|%2|%3%4%5")
-        .arg(s.family)
-        .arg(s.pointSize)
-        .arg(s.bold)
-        .arg(s.italic)
-        .arg(s.underline);
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.family == b.family;
 }
 
 } // namespace
@@ -66,6 +62,8 @@ void CPainterSink::Attach(QPaintDevice* device)
     m_painter.begin(device);
     m_scale = device->logicalDpiX() / 25400.0;
     m_fonts.clear();
+    m_maxCharWidth.clear();
+    m_currentFont = nullptr;
 }
 
 void CPainterSink::Detach()
@@ -87,6 +85,7 @@ bool CPainterSink::BeginPage(int page, const PageSetup& setup)
         }
         m_started = true;
         m_scale = m_paged->logicalDpiX() / 25400.0;
+        m_currentFont = nullptr;
         return true;
     }
     if (m_setLayout)
@@ -117,11 +116,12 @@ QPointF CPainterSink::Px(const QPoint& p) const
 
 const QFont& CPainterSink::FontFor(const FontSpec& spec)
 {
-    const QString key = FontKey(spec);
-    auto it = m_fonts.find(key);
-    if (it == m_fonts.end())
-        it = m_fonts.insert(key, QFont(measure::MakeFont(spec), m_device));
-    return *it;
+    for (const auto& f : m_fonts) {
+        if (SameFont(f.first, spec))
+            return f.second;
+    }
+    m_fonts.emplace_back(spec, QFont(measure::MakeFont(spec), m_device));
+    return m_fonts.back().second;
 }
 
 void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
@@ -130,8 +130,15 @@ void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& fon
     if (text.isEmpty() || !m_painter.isActive())
         return;
     const QFont& f = FontFor(font);
-    m_painter.setFont(f);
-    m_painter.setPen(font.color);
+    if (m_currentFont != &f) {
+        m_painter.setFont(f);
+        m_currentFont = &f;
+    }
+    if (m_painter.pen().style() != Qt::SolidLine || m_currentColor != font.color ||
+        m_painter.pen().widthF() != 0) {
+        m_painter.setPen(font.color);
+        m_currentColor = font.color;
+    }
     const QRectF rect = Px(r);
     const int flags = AlignOf(align) | (vcenter ? Qt::AlignVCenter : Qt::AlignTop) |
                       (wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
@@ -244,7 +251,9 @@ void CPainterSink::Barcode(const QRect& r, const QString& text, Symbology symbol
     m_painter.restore();
     if (showText) {
         m_painter.setFont(FontFor(small));
+        m_currentFont = &FontFor(small);
         m_painter.setPen(Qt::black);
+        m_currentColor = Qt::black;
         m_painter.drawText(QRectF(rect.left(), rect.top() + barHeight, rect.width(), textHeight),
                            Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
     }

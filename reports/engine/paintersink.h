@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <deque>
 #include <functional>
+#include <utility>
 
 class QPageLayout;
 class QPagedPaintDevice;
@@ -63,7 +65,12 @@ private:
     QPainter m_painter;
     bool m_started = false;
     double m_scale = 1.0; // device pixels per 1/1000 mm
-    QHash<QString, QFont> m_fonts;
+    // A handful per project: a short list beats hashing. A deque keeps the
+    // fonts in place, as m_currentFont and m_maxCharWidth point at them.
+    std::deque<std::pair<FontSpec, QFont>> m_fonts;
+    QHash<const QFont*, double> m_maxCharWidth;
+    const QFont* m_currentFont = nullptr; // set on the painter; skips setting it again
+    QColor m_currentColor;
     QHash<QString, QImage> m_pictures;
 };
 

@@ -50,6 +50,8 @@ public:
     virtual void Html(const QRect& r, const QString& htmlOrPath) {}
 
     // Structured outputs: one printed table line, and the free texts.
+    // Only sinks that answer true get the table lines.
+    virtual bool WantsRows() const { return false; }
     virtual void TableRow(RowKind kind, const QList<RowCell>& cells) {}
     virtual void FreeText(const QString& text, const FontSpec& font) {}
 };

@@ -7,7 +7,7 @@ CReportRenderer::CReportRenderer(const CCompiledProject& project, const QVector<
     : m_project(project), m_values(values), m_sink(sink), m_params(params)
 {
     m_aggs.resize(project.Aggregates().size());
-    m_prevValues = *values;
+    m_prevValues = QVector<Value>(values->begin(), values->end());
     if (!project.RootTables().isEmpty())
         PushTable(project.RootTables().first(), 0);
 }
@@ -232,8 +232,10 @@ void CReportRenderer::DrawLine(const CompiledLine& line, const EvalContext& ctx,
     if (!Drawing() || line.cells.isEmpty())
         return;
     const QRect& frame = m_project.Project().container.frame;
+    const bool rows = m_sink->WantsRows();
     QList<RowCell> row;
-    row.reserve(line.cells.size());
+    if (rows)
+        row.reserve(line.cells.size());
     for (const CompiledCell& c : line.cells) {
         const TableCell& cell = *c.cell;
         const qint32 x = frame.left() + c.x;
@@ -262,9 +264,11 @@ void CReportRenderer::DrawLine(const CompiledLine& line, const EvalContext& ctx,
             m_sink->Html(inner, v.ToDisplayText());
             break;
         }
-        row.append({v, w, cell.font.bold, cell.align});
+        if (rows)
+            row.append({v, w, cell.font.bold, cell.align});
     }
-    m_sink->TableRow(kind, row);
+    if (rows)
+        m_sink->TableRow(kind, row);
 }
 
 int CReportRenderer::Print()
@@ -358,7 +362,10 @@ int CReportRenderer::PrintDataLine()
     }
     DrawLines(t.data, cur, curDraw, RowKind::Data, true);
     Accumulate(st.table);
-    m_prevValues = *m_values;
+    // Element by element: assigning the whole list would share it and make
+    // the next definition copy every slot.
+    for (int slot : m_project.UsedSlots())
+        m_prevValues[slot] = m_values->at(slot);
     st.started = true;
     st.groupFootersDone = false;
     m_contentOnPage = true;

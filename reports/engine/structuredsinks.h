@@ -25,6 +25,7 @@ public:
     QString ErrorText() const override { return m_error; }
     void Picture(const QRect& r, const QString& path, bool keepAspect) override;
     void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) override;
+    bool WantsRows() const override { return true; }
     void TableRow(RowKind kind, const QList<RowCell>& cells) override;
     void FreeText(const QString& text, const FontSpec& font) override;
 
@@ -50,6 +51,7 @@ public:
     bool BeginPage(int page, const PageSetup& setup) override;
     bool Finish() override;
     QString ErrorText() const override { return m_error; }
+    bool WantsRows() const override { return true; }
     void TableRow(RowKind kind, const QList<RowCell>& cells) override;
     void FreeText(const QString& text, const FontSpec& font) override;
 

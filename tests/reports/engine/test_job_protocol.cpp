@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -338,4 +339,69 @@ TEST_F(JobProtocol, ListCallsOnACardAreRefused)
     EXPECT_EQ(job.OpenJob(-1), kJobCannotInit);
     job.CloseJob();
     EXPECT_GT(job.OpenJob(-1), 0);
+}
+
+TEST_F(JobProtocol, SumsRunPerPagePerGroupAndForTheReport)
+{
+    CReportProject p = NotesWithNotebook();
+    p.container.tables[0].childTables.clear();
+    p.sumVariables = {{QStringLiteral("@PageQty"), QStringLiteral("BankNote.Quantity"), true},
+                      {QStringLiteral("@AllQty"), QStringLiteral("BankNote.Quantity"), false}};
+    ReportObject footer;
+    footer.type = ReportObject::Type::Text;
+    footer.frame = QRect(10000, 272000, 190000, 6000);
+    Paragraph para;
+    para.contents =
+        QStringLiteral("'Page sum ' + CStr$(Sum(BankNote.Quantity, 'Page')) + ' var ' + CStr$(@PageQty) + "
+                       "' so far ' + CStr$(@AllQty)");
+    footer.paragraphs = {para};
+    p.objects.append(footer);
+    TableGroup group;
+    group.expression = QStringLiteral("BankNote.Country");
+    group.footerLines = {Line(
+        QStringLiteral("Group"),
+        {Cell(QStringLiteral("'Group ' + BankNote.Country + ' ' + CStr$(Sum(BankNote.Quantity))"), 120000)})};
+    p.container.tables[0].groups = {group};
+    const QString path = Save(p, QStringLiteral("sums.lst"));
+    const QString pdf = m_dir.filePath(QStringLiteral("sums.pdf"));
+    CReportJob job;
+    StartJob(job, path, kTypeList, QLatin1String(kTargetPdf), pdf);
+    ASSERT_FALSE(HasFatalFailure());
+    // Sorted by country, as the record set would give them.
+    QList<Row> rows = NoteRows(100);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a[1].text < b[1].text; });
+    PushTables(job, [&](const QString& t, const Row*) {
+        return t == QLatin1String("BankNote") ? rows : QList<Row>();
+    });
+    ASSERT_EQ(job.EndPrinting(0), kJobOk);
+    const QString text = PdfText(pdf);
+    const QRegularExpression re(QStringLiteral("Page sum (\\d+) var (\\d+) so far (\\d+)"));
+    int pages = 0, total = 0, lastSoFar = 0;
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        ++pages;
+        EXPECT_EQ(m.captured(1), m.captured(2)) << "the page sum variable agrees with Sum(.., 'Page')";
+        total += m.captured(1).toInt();
+        EXPECT_EQ(m.captured(3).toInt(), total) << "the report sum runs on";
+        lastSoFar = m.captured(3).toInt();
+    }
+    EXPECT_EQ(pages, PdfPages(pdf));
+    EXPECT_GE(pages, 2);
+    // Note i has quantity 1 + i % 3 and country i % 5.
+    int all = 0;
+    int perCountry[5] = {};
+    for (int i = 0; i < 100; ++i) {
+        all += 1 + i % 3;
+        perCountry[i % 5] += 1 + i % 3;
+    }
+    EXPECT_EQ(lastSoFar, all);
+    EXPECT_EQ(total, all);
+    const char* const countries[] = {"Canada", "France", "Germany", "Mexico", "United States"};
+    for (int c = 0; c < 5; ++c) {
+        const QRegularExpression g(QStringLiteral("Group %1 (\\d+)").arg(QLatin1String(countries[c])));
+        const auto m = g.match(text);
+        ASSERT_TRUE(m.hasMatch()) << countries[c];
+        EXPECT_EQ(m.captured(1).toInt(), perCountry[c]) << countries[c];
+    }
 }

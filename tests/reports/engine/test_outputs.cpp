@@ -293,7 +293,10 @@ TEST_F(Outputs, PicturesOnePerPage)
         const char* target;
         const char* ext;
         const char* format;
-    } cases[] = {{kTargetPng, "png", "png"}, {kTargetJpeg, "jpg", "jpeg"}, {kTargetBmp, "bmp", "bmp"}};
+    } cases[] = {{kTargetPng, "png", "png"},
+                 {kTargetJpeg, "jpg", "jpeg"},
+                 {kTargetBmp, "bmp", "bmp"},
+                 {kTargetTiff, "tif", "tiff"}};
     for (const auto& c : cases) {
         const QString out = m_dir.filePath(QStringLiteral("pages.%1").arg(QLatin1String(c.ext)));
         PrintList(Shipped("BankNoteList.lst"), QLatin1String(c.target), out, 80,
@@ -321,4 +324,59 @@ TEST_F(Outputs, AnUnwritableDestinationIsReported)
     EXPECT_TRUE(job.LastErrorText().contains(QStringLiteral("does not exist")))
         << job.LastErrorText().toStdString();
     EXPECT_TRUE(job.OutputFiles().isEmpty());
+}
+
+TEST_F(Outputs, PicturesFitTheirFramesAndHtmlPrints)
+{
+    // A 2:1 picture in a square frame keeps its shape, centred; an HTML
+    // object prints its text, from a text or from a file.
+    const QString picture = WritePicture(m_dir.path(), QStringLiteral("wide.png"), Qt::red);
+    const QString htmlFile = m_dir.filePath(QStringLiteral("detail.htm"));
+    {
+        QFile f(htmlFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><body><p>From the file <b>detail</b></p></body></html>");
+    }
+    CReportProject card;
+    card.kind = ProjectKind::Card;
+    card.page.paperWidth = 100000;
+    card.page.paperHeight = 100000;
+    ReportObject pic;
+    pic.type = ReportObject::Type::Picture;
+    pic.frame = QRect(0, 0, 50000, 50000);
+    pic.contents = QStringLiteral("BankNote.Image1");
+    ReportObject html;
+    html.type = ReportObject::Type::Html;
+    html.frame = QRect(0, 60000, 100000, 15000);
+    html.contents = QStringLiteral("BankNote.ItemDetail");
+    ReportObject inlineHtml = html;
+    inlineHtml.frame = QRect(0, 80000, 100000, 15000);
+    inlineHtml.contents = QStringLiteral("'<p>Inline <i>markup</i> &amp; text</p>'");
+    card.objects = {pic, html, inlineHtml};
+    const QString path = m_dir.filePath(QStringLiteral("pic.crd"));
+    QString error;
+    ASSERT_TRUE(card.Save(path, &error));
+    for (const char* target : {kTargetPng, kTargetPdf}) {
+        const QString out =
+            m_dir.filePath(QStringLiteral("pic.%1").arg(target == kTargetPng ? "png" : "pdf"));
+        CReportJob job;
+        StartJob(job, path, kTypeCard, QLatin1String(target), out);
+        ASSERT_FALSE(HasFatalFailure());
+        job.SetExportOption(QString(), QStringLiteral("Picture.Resolution"), QStringLiteral("254"));
+        PushCards(job, {Row{{QStringLiteral("BankNote.Image1"), picture, kTypePicture},
+                            {QStringLiteral("BankNote.ItemDetail"), htmlFile, kTypeHtml}}});
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        if (target == kTargetPng) {
+            const QImage img(out); // 10 pixels per mm
+            ASSERT_EQ(img.width(), 1000);
+            EXPECT_EQ(QColor(img.pixel(250, 5)), QColor(Qt::white)) << "above the picture";
+            EXPECT_EQ(QColor(img.pixel(250, 140)), QColor(Qt::red)) << "the picture, 50 x 25 mm, centred";
+            EXPECT_EQ(QColor(img.pixel(2, 250)), QColor(Qt::red));
+            EXPECT_EQ(QColor(img.pixel(250, 380)), QColor(Qt::white)) << "below the picture";
+        } else {
+            const QString text = PdfText(out);
+            EXPECT_TRUE(text.contains(QStringLiteral("From the file detail")));
+            EXPECT_TRUE(text.contains(QStringLiteral("Inline markup & text")));
+        }
+    }
 }
