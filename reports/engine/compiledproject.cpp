@@ -218,6 +218,23 @@ bool CCompiledProject::CompileTable(const ReportTable& table, int parent, const 
     return true;
 }
 
+FormulaError CheckFormula(const QString& source, const CReportDeclarations& decl, bool withSums,
+                          ValueType* type)
+{
+    QHash<QString, NameInfo> names;
+    for (const DeclaredName& n : decl.Names())
+        names.insert(n.name, NameInfo{static_cast<int>(names.size()), n.type(), -1});
+    std::vector<AggregateDef> aggregates;
+    ParseEnv env;
+    env.names = &names;
+    env.aggregates = withSums ? &aggregates : nullptr;
+    FormulaError error;
+    const CFormula f = CFormula::Parse(source, env, &error);
+    if (type)
+        *type = f.Type();
+    return error;
+}
+
 std::unique_ptr<CCompiledProject> CCompiledProject::Compile(const CReportProject& project,
                                                             const CReportDeclarations& decl, QString* error,
                                                             bool* formulaFault)

@@ -116,6 +116,12 @@ private:
     bool m_formulaFault = false;
 };
 
+// Checks one formula against the declared names, as the designer's formula
+// editor does while the user types; sums are allowed where withSums is set
+// (lines of list tables and free objects of list projects).
+FormulaError CheckFormula(const QString& source, const CReportDeclarations& decl, bool withSums,
+                          ValueType* type = nullptr);
+
 // Heights of printed text, in 1/1000 mm, measured the same way for every
 // output so that pages break at the same rows everywhere.
 namespace measure {

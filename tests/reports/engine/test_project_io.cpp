@@ -148,3 +148,30 @@ TEST(ProjectFiles, LabelGridsAreChecked)
                 << c.columns << "x" << c.rows << ": " << error.toStdString();
     }
 }
+
+TEST(ProjectFiles, FormulasAreCheckedOneByOneForTheDesigner)
+{
+    const CReportDeclarations list = Declared(kTypeList);
+    const struct
+    {
+        const char* formula;
+        bool sums;
+        int position; // -1: sound
+    } cases[] = {
+        {"BankNote.Country + ' ' + BankNote.Type", false, -1},
+        {"LocCurr$(Sum(BankNote.Value))", true, -1},
+        {"LocCurr$(Sum(BankNote.Value))", false, 9},
+        {"Values.GEM-CU + NationalNote.State", false, -1},
+        {"BankNote.Contry", false, 0},
+        {"Start_Date <= BankNote.DatePurchased", false, -1},
+    };
+    for (const auto& c : cases) {
+        ValueType type = ValueType::Text;
+        const FormulaError e = CheckFormula(QString::fromLatin1(c.formula), list, c.sums, &type);
+        EXPECT_EQ(e.position, c.position) << c.formula << ": " << e.ToText().toStdString();
+        EXPECT_EQ(e.IsError(), c.position >= 0) << c.formula;
+    }
+    ValueType type = ValueType::Text;
+    CheckFormula(QStringLiteral("Start_Date <= BankNote.DatePurchased"), list, false, &type);
+    EXPECT_EQ(type, ValueType::Bool);
+}
