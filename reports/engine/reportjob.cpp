@@ -328,6 +328,9 @@ int CReportJob::StartPrinting(int type, const QString& path, int flags, int boxS
 int CReportJob::SetPrintOption(int index, int value)
 {
     m_printOptions.insert(index, value);
+    // Both runs must place the labels alike.
+    if (index == kPrnLabelStart && m_renderer)
+        m_renderer->SetLabelStart(value - 1);
     return kJobOk;
 }
 

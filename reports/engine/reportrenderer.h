@@ -44,6 +44,9 @@ public:
     // Closes the last page; answers the number of pages.
     int Finish();
 
+    // The first label's position, set before the first label prints.
+    void SetLabelStart(int index) { m_params.labelStart = index; }
+
     int CurrentPage() const { return m_page; }
     int RootTableCount() const { return static_cast<int>(m_project.RootTables().size()); }
     // The table the engine wants rows of next, its relation and sort order;

@@ -10,6 +10,7 @@ void CValueTable::Reset(const CCompiledProject& project)
     m_prefix.fill(-1, n);
     m_prefixIndex.clear();
     m_pending.clear();
+    m_prefixSlots.clear();
     for (int i = 0; i < n; ++i) {
         m_types[i] = project.SlotType(i);
         m_values[i] = Value::Null(m_types[i]);
@@ -22,8 +23,10 @@ void CValueTable::Reset(const CCompiledProject& project)
         if (it == m_prefixIndex.end()) {
             it = m_prefixIndex.insert(table, static_cast<int>(m_pending.size()));
             m_pending.append(false);
+            m_prefixSlots.append(QVector<int>());
         }
         m_prefix[i] = *it;
+        m_prefixSlots[*it].append(i);
     }
 }
 
@@ -34,10 +37,8 @@ void CValueTable::Define(int slot, const Value& value)
     const int p = m_prefix[slot];
     if (p >= 0 && m_pending[p]) {
         m_pending[p] = false;
-        for (int i = 0; i < m_values.size(); ++i) {
-            if (m_prefix[i] == p)
-                m_values[i] = Value::Null(m_types[i]);
-        }
+        for (int i : m_prefixSlots[p])
+            m_values[i] = Value::Null(m_types[i]);
     }
     m_values[slot] = value;
     m_values[slot].type =

@@ -30,6 +30,7 @@ private:
     QVector<int> m_prefix; // per slot: index into m_pending, -1 without a table part
     QHash<QString, int> m_prefixIndex;
     QVector<bool> m_pending;
+    QVector<QVector<int>> m_prefixSlots; // per table: its slots
 };
 
 } // namespace rpt

@@ -119,6 +119,7 @@ TEST_F(Outputs, LabelsStartAtTheChosenPosition)
     PushCards(job, NoteRows(3));
     ASSERT_EQ(job.EndPrinting(0), kJobOk);
     EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_EQ(job.PageCount(), 2) << "the page count knows the start position too";
     const QList<Word> words = PdfWords(pdf);
     double y0 = -1, y2 = -1;
     for (const Word& w : words) {
