@@ -243,8 +243,23 @@ private:
                  n.position);
     }
 
+    // Nesting is bounded: a formula is outside input, and each level is a
+    // call on the stack here and when it is evaluated.
+    struct DepthGuard
+    {
+        DepthGuard(Parser& p, int pos) : parser(p)
+        {
+            if (++parser.m_depth > kMaxDepth)
+                parser.Fail(QStringLiteral("The formula is nested too deeply"), pos);
+        }
+        ~DepthGuard() { --parser.m_depth; }
+        Parser& parser;
+    };
+    static constexpr int kMaxDepth = 100;
+
     std::shared_ptr<FormulaNode> ParseOr()
     {
+        DepthGuard guard(*this, m_tok.pos);
         auto left = ParseAnd();
         while (IsKeyword("Or")) {
             const int pos = m_tok.pos;
@@ -275,6 +290,7 @@ private:
     {
         if (IsKeyword("Not")) {
             const int pos = m_tok.pos;
+            DepthGuard guard(*this, pos);
             Next();
             auto operand = ParseNot();
             Expect(ValueType::Bool, *operand, QStringLiteral("Not"));
@@ -368,6 +384,7 @@ private:
     {
         if (IsOp("-")) {
             const int pos = m_tok.pos;
+            DepthGuard guard(*this, pos);
             Next();
             auto operand = ParseUnary();
             Expect(ValueType::Number, *operand, QStringLiteral("\"-\""));
@@ -655,6 +672,7 @@ private:
     const QString& m_src;
     const ParseEnv& m_env;
     qsizetype m_pos = 0;
+    int m_depth = 0;
     Token m_tok;
 };
 

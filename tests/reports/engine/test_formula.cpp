@@ -212,3 +212,33 @@ TEST(Formula, PrintfFormatsAreCheckedNotPassedOn)
         }
     }
 }
+
+TEST(Formula, DeepNestingIsRefusedNotOverflowingTheStack)
+{
+    Names n;
+    ParseEnv env;
+    env.names = &n.names;
+    const struct
+    {
+        QString formula;
+        bool ok;
+    } cases[] = {
+        {QString(50, QLatin1Char('(')) + QStringLiteral("1") + QString(50, QLatin1Char(')')), true},
+        {QString(100000, QLatin1Char('(')) + QStringLiteral("1") + QString(100000, QLatin1Char(')')), false},
+        {QStringLiteral("Not ").repeated(100000) + QStringLiteral("True"), false},
+        {QStringLiteral("-").repeated(100000) + QStringLiteral("1"), false},
+        {QStringLiteral("Len(").repeated(100000) + QStringLiteral("'x'") + QString(100000, QLatin1Char(')')),
+         false},
+        {QStringLiteral("1").append(QStringLiteral(" + 1").repeated(20000)), true}, // long, not deep
+    };
+    for (const auto& c : cases) {
+        FormulaError err;
+        const CFormula f = CFormula::Parse(c.formula, env, &err);
+        EXPECT_EQ(err.IsError(), !c.ok)
+            << c.formula.left(20).toStdString() << ": " << err.ToText().toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(err.message.contains(QStringLiteral("nested too deeply")))
+                << err.message.toStdString();
+        }
+    }
+}

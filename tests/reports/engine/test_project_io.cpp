@@ -175,3 +175,53 @@ TEST(ProjectFiles, FormulasAreCheckedOneByOneForTheDesigner)
     CheckFormula(QStringLiteral("Start_Date <= BankNote.DatePurchased"), list, false, &type);
     EXPECT_EQ(type, ValueType::Bool);
 }
+
+TEST(ProjectFiles, DamagedBytesNeverCrashTheReader)
+{
+    // Every shipped project with bytes changed, cut or repeated: each one
+    // loads with a message or loads and checks; none brings the program down.
+    const CReportDeclarations list = Declared(kTypeList);
+    const CReportDeclarations cards = Declared(kTypeCard);
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xffffff;
+    };
+    const char replacements[] = "{}[]\",:0123456789-.eE \"xtrue";
+    int refused = 0, accepted = 0;
+    for (const QString& name : ShippedProjectNames()) {
+        const QByteArray original = ShippedProject(name);
+        for (int round = 0; round < 60; ++round) {
+            QByteArray bytes = original;
+            const int edits = 1 + int(next() % 4);
+            for (int e = 0; e < edits; ++e) {
+                const int at = int(next() % quint32(bytes.size()));
+                switch (next() % 3) {
+                case 0:
+                    bytes[at] = replacements[next() % (sizeof(replacements) - 1)];
+                    break;
+                case 1:
+                    bytes.truncate(at);
+                    break;
+                default:
+                    bytes.insert(at, bytes.mid(at, int(next() % 40)));
+                    break;
+                }
+                if (bytes.isEmpty())
+                    break;
+            }
+            CReportProject p;
+            QString error;
+            if (!CReportProject::FromJson(bytes, &p, &error)) {
+                EXPECT_FALSE(error.isEmpty());
+                ++refused;
+                continue;
+            }
+            bool formula = false;
+            CCompiledProject::Compile(p, p.kind == ProjectKind::List ? list : cards, &error, &formula);
+            ++accepted;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(refused + accepted, ShippedProjectNames().size() * 60);
+}
