@@ -13,6 +13,7 @@ import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.log import logger
 from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_FTPHandler, TLS_DTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -82,6 +83,9 @@ def main():
             super().handle_read()
             if args.cut_after and self.receive and self.tot_bytes_received >= args.cut_after:
                 say("CUT")
+                # As a server whose transfer broke off: the data connection
+                # drops and the command connection says so.
+                self._resp = ("426 Connection closed; transfer aborted.", logger.debug)
                 self.close()
 
         handle_read_event = handle_read

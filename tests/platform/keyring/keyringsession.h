@@ -3,8 +3,9 @@
 // it (in a home folder of its own), and this process is pointed at the bus.
 //
 // The bus stays for the rest of the process: D-Bus libraries keep their
-// first session connection. The session ends when the object goes (or the
-// process ends: its helper waits on a pipe from here).
+// first session connection, and GLib's ends the process (SIGTERM) when that
+// bus goes away. So the session ends only with this process: its helper
+// waits on a pipe from here, which closes when the process exits.
 #pragma once
 
 #include <QByteArray>
@@ -25,13 +26,14 @@ public:
     Session() = default;
     ~Session()
     {
-        if (m_process) {
-            m_process->closeWriteChannel();
-            if (!m_process->waitForFinished(5000)) {
-                m_process->kill();
-                m_process->waitForFinished(5000);
-            }
+        // Left running on purpose (see above); only a session that failed
+        // to start is stopped here.
+        if (m_process && m_process->state() != QProcess::NotRunning && !m_running) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
         }
+        if (m_running)
+            (void)m_process.release();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -80,6 +82,7 @@ public:
         if (!out.startsWith("BUS ") || out.size() <= 4)
             return Fail(QStringLiteral("unexpected output: ") + QString::fromUtf8(out));
         qputenv("DBUS_SESSION_BUS_ADDRESS", out.mid(4));
+        m_running = true;
         return true;
     }
 
@@ -96,6 +99,7 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<QProcess> m_process;
     QString m_error;
+    bool m_running = false;
 };
 
 // The files below folder whose bytes hold text, as UTF-8 or UTF-16.
