@@ -17,9 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QPair>
+#include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
 #include <optional>
 
 namespace {
@@ -30,81 +34,117 @@ constexpr int kPasswordPrompts = 3;
 // next to and move with it.
 const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
 
-int DaoErrorCode(const CDaoException* e)
-{
-    return e && e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : 0;
-}
-
-QString DaoErrorText(CDaoException* e)
-{
-    QString text;
-    if (e && e->GetErrorMessage(text))
-        return text;
-    return QStringLiteral("unknown error");
-}
-
-// Renames done so far, to be undone in reverse order.
-class MoveLog
+// Renames done so far, undone in reverse order. An exchange swaps two
+// files in one step (where the file system can), so a replaced file costs
+// one rename rather than two.
+class SwapLog
 {
 public:
     bool Move(const QString& from, const QString& to)
     {
-        if (!QFile::rename(from, to)) {
-            m_error = QStringLiteral("%1 could not be moved to %2")
-                          .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
-            return false;
-        }
-        m_done.append({from, to});
+        if (QFileInfo::exists(to) || !QFile::rename(from, to))
+            return Fail(from, to);
+        m_done.append({from, to, false});
         return true;
+    }
+    // Swaps a and b; where that is not possible, b moves to keep and a to b.
+    bool Exchange(const QString& a, const QString& b, const QString& keep)
+    {
+        if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                        QFile::encodeName(b).constData(), RENAME_EXCHANGE) == 0) {
+            m_done.append({a, b, true});
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return Fail(a, b);
+        return Move(b, keep) && Move(a, b);
     }
     bool Undo()
     {
         bool ok = true;
-        for (qsizetype i = m_done.size() - 1; i >= 0; --i)
-            ok = QFile::rename(m_done[i].second, m_done[i].first) && ok;
+        for (qsizetype i = m_done.size() - 1; i >= 0; --i) {
+            const Step& s = m_done[i];
+            if (s.exchange)
+                ok = ::renameat2(AT_FDCWD, QFile::encodeName(s.from).constData(), AT_FDCWD,
+                                 QFile::encodeName(s.to).constData(), RENAME_EXCHANGE) == 0 &&
+                     ok;
+            else
+                ok = QFile::rename(s.to, s.from) && ok;
+        }
         m_done.clear();
         return ok;
     }
     QString error() const { return m_error; }
 
 private:
-    QList<QPair<QString, QString>> m_done;
+    struct Step
+    {
+        QString from;
+        QString to;
+        bool exchange;
+    };
+    bool Fail(const QString& from, const QString& to)
+    {
+        m_error = QStringLiteral("%1 could not be moved to %2")
+                      .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
+        return false;
+    }
+
+    QList<Step> m_done;
     QString m_error;
 };
 
-// Opens the unpacked database read-only with the password in effect, then
-// with typed ones; the password that opened it, or nothing (reported,
-// unless the user cancelled).
-std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, const QString& archivePath)
+// The outcome of opening the unpacked database once.
+struct OpenCheck
 {
-    QString password = host.GetDatabasePassword();
-    for (int prompts = 0;;) {
-        try {
-            CDaoDatabase db;
-            db.Open(path, false, true, QStringLiteral(";PWD=") + password);
-            // A file without the notes table is no collection the program can use.
-            CDaoTableDefInfo info;
-            db.GetTableDefInfo(QStringLiteral("My Collection"), info);
-            db.Close();
+    int code = 0; // DAO error number; 0 when it opened
+    QString text;
+};
+
+// Opens the unpacked database read-only (the layer checks every page and
+// the password) and looks for the notes table: a file without it is no
+// collection the program can use. Touches nothing but its own connection,
+// so it can run beside the unpacking of the pictures.
+OpenCheck TryOpen(const QString& path, const QString& password)
+{
+    OpenCheck result;
+    try {
+        CDaoDatabase db;
+        db.Open(path, false, true, QStringLiteral(";PWD=") + password);
+        CDaoTableDefInfo info;
+        db.GetTableDefInfo(QStringLiteral("My Collection"), info);
+        db.Close();
+    } catch (CDaoException* e) {
+        result.code = e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1;
+        if (!e->GetErrorMessage(result.text))
+            result.text = QStringLiteral("unknown error");
+        e->Delete();
+    }
+    return result;
+}
+
+// The password that opened the unpacked database: the first check's, or
+// one the user typed after it refused the password; nothing when the user
+// cancelled or the file does not open (reported).
+std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, const QString& archivePath,
+                                     QString password, OpenCheck check)
+{
+    for (int prompts = 0;; check = TryOpen(path, password)) {
+        if (check.code == 0)
             return password;
-        } catch (CDaoException* e) {
-            const int code = DaoErrorCode(e);
-            const QString text = DaoErrorText(e);
-            e->Delete();
-            if (code == 3031 && prompts < kPasswordPrompts) {
-                ++prompts;
-                const std::optional<QString> typed = host.AskDatabasePassword();
-                if (!typed)
-                    return std::nullopt;
-                password = *typed;
-                continue;
-            }
-            AfxMessageBox(
-                QStringLiteral("The database in %1 could not be opened, so nothing was restored.\r\n\r\n%2")
-                    .arg(QDir::toNativeSeparators(archivePath), text),
-                MB_OK | MB_ICONEXCLAMATION);
-            return std::nullopt;
+        if (check.code == 3031 && prompts < kPasswordPrompts) {
+            ++prompts;
+            const std::optional<QString> typed = host.AskDatabasePassword();
+            if (!typed)
+                return std::nullopt;
+            password = *typed;
+            continue;
         }
+        AfxMessageBox(
+            QStringLiteral("The database in %1 could not be opened, so nothing was restored.\r\n\r\n%2")
+                .arg(QDir::toNativeSeparators(archivePath), check.text),
+            MB_OK | MB_ICONEXCLAMATION);
+        return std::nullopt;
     }
 }
 
@@ -113,6 +153,17 @@ bool SameFileSystem(const QString& a, const QString& b)
     const QStorageInfo sa(a);
     const QStorageInfo sb(b);
     return sa.isValid() && sb.isValid() && sa.rootPath() == sb.rootPath() && sa.device() == sb.device();
+}
+
+QSet<QString> ProgramPictures(const QString& folder)
+{
+    QSet<QString> names;
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : files) {
+        if (backupnames::IsProgramPicture(name))
+            names.insert(name);
+    }
+    return names;
 }
 
 } // namespace
@@ -166,49 +217,64 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (!zip.GetEntryByIndex(plan.databaseIndex)->ExtractInto(newData)) {
+    const std::unique_ptr<CkZipEntry> databaseEntry = zip.GetEntryByIndex(plan.databaseIndex);
+    if (!databaseEntry->ExtractInto(newData)) {
         AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
         return false;
     }
     // The entry is unpacked under its stored name, whatever its case.
-    const QString stagedDatabase =
-        QDir(newData).filePath(QFileInfo(zip.GetEntryByIndex(plan.databaseIndex)->FileName()).fileName());
+    const QString stagedDatabase = QDir(newData).filePath(QFileInfo(databaseEntry->FileName()).fileName());
+
+    // The database is checked while the pictures are unpacked.
+    const QString firstPassword = m_host.GetDatabasePassword();
+    std::future<OpenCheck> firstCheck =
+        std::async(std::launch::async, TryOpen, stagedDatabase, firstPassword);
+    bool unpacked = true;
     for (const RestorePlan::Picture& picture : std::as_const(plan.pictures)) {
         if (!zip.GetEntryByIndex(picture.index)->ExtractInto(newPictures)) {
-            AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
-            return false;
+            unpacked = false;
+            break;
         }
     }
+    const OpenCheck check = firstCheck.get();
+    if (!unpacked) {
+        AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+        return false;
+    }
     zip.CloseZip();
-
-    const std::optional<QString> password = CheckDatabase(m_host, stagedDatabase, path);
+    const std::optional<QString> password = CheckDatabase(m_host, stagedDatabase, path, firstPassword, check);
     if (!password)
         return false;
 
-    // The swap: the old files go into the stages, the new ones take their places.
-    const QString previousPassword = m_host.GetDatabasePassword();
+    // The swap: the new files take the places of the old ones, which stay
+    // in the stages until the new database has opened.
     m_host.CloseDatabase();
-    MoveLog moves;
+    SwapLog swap;
     bool swapped = true;
     const QString liveName = QFileInfo(live).fileName();
-    if (QFileInfo::exists(live))
-        swapped = moves.Move(live, QDir(oldData).filePath(liveName));
     for (const char* sidecar : kSidecars) {
         const QString file = live + QLatin1String(sidecar);
         if (swapped && QFileInfo::exists(file))
-            swapped = moves.Move(file, QDir(oldData).filePath(liveName + QLatin1String(sidecar)));
+            swapped = swap.Move(file, QDir(oldData).filePath(liveName + QLatin1String(sidecar)));
     }
-    if (swapped)
-        swapped = moves.Move(stagedDatabase, live);
-    const QStringList current = QDir(pictureFolder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : current) {
-        if (swapped && backupnames::IsProgramPicture(name))
-            swapped = moves.Move(QDir(pictureFolder).filePath(name), QDir(oldPictures).filePath(name));
+    if (swapped) {
+        swapped = QFileInfo::exists(live)
+                      ? swap.Exchange(stagedDatabase, live, QDir(oldData).filePath(liveName))
+                      : swap.Move(stagedDatabase, live);
     }
+    const QSet<QString> current = ProgramPictures(pictureFolder);
     const QStringList restored = QDir(newPictures).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : restored) {
-        if (swapped)
-            swapped = moves.Move(QDir(newPictures).filePath(name), QDir(pictureFolder).filePath(name));
+        if (!swapped)
+            break;
+        const QString from = QDir(newPictures).filePath(name);
+        const QString to = QDir(pictureFolder).filePath(name);
+        swapped = current.contains(name) ? swap.Exchange(from, to, QDir(oldPictures).filePath(name))
+                                         : swap.Move(from, to);
+    }
+    for (const QString& name : current) {
+        if (swapped && !restored.contains(name))
+            swapped = swap.Move(QDir(pictureFolder).filePath(name), QDir(oldPictures).filePath(name));
     }
 
     if (swapped && m_host.OpenDatabase(*password)) {
@@ -219,19 +285,20 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
 
     // Anything failed: the old files come back and are opened again.
     const QString reason =
-        swapped ? QStringLiteral("the restored database could not be opened") : moves.error();
+        swapped ? QStringLiteral("the restored database could not be opened") : swap.error();
     m_host.CloseDatabase();
-    if (!moves.Undo()) {
+    if (!swap.Undo()) {
         dataStage.setAutoRemove(false);
         pictureStage.setAutoRemove(false);
         AfxMessageBox(
             QStringLiteral("The backup could not be restored (%1), and your previous data could not be put "
                            "back in place. It is kept in %2 and %3.")
-                .arg(reason, QDir::toNativeSeparators(oldData), QDir::toNativeSeparators(oldPictures)),
+                .arg(reason, QDir::toNativeSeparators(dataStage.path()),
+                     QDir::toNativeSeparators(pictureStage.path())),
             MB_OK | MB_ICONERROR);
         return false;
     }
-    m_host.OpenDatabase(previousPassword);
+    m_host.OpenDatabase(firstPassword);
     if (bReload)
         m_host.ReloadAll();
     AfxMessageBox(

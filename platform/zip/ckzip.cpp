@@ -27,6 +27,8 @@ QString ErrorText(zip_t* handle)
 
 namespace {
 
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 // Formats whose data is already compressed: deflating them again costs time
 // and gains nothing.
 bool IsCompressedFormat(const QString& name)
@@ -130,8 +132,12 @@ bool CkZip::AddFile(const QString& path, const QString& entryName)
         return Fail(QStringLiteral("Cannot add %1: %2")
                         .arg(QDir::toNativeSeparators(path), ckzip::ErrorText(m_archive->handle)));
     }
+    // zlib's own default level: libzip's (the highest) takes three times as
+    // long for a gain under one per cent on a collection file.
     if (IsCompressedFormat(entryName))
         zip_set_file_compression(m_archive->handle, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    else
+        zip_set_file_compression(m_archive->handle, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
     ++m_added;
     return true;
 }

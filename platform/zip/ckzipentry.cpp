@@ -3,8 +3,11 @@
 #include "platform/zip/ziparchive.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <sys/stat.h>
 
@@ -84,9 +87,18 @@ bool CkZipEntry::ExtractInto(const QString& folder)
         return false;
     }
     const QString target = QDir(folder).filePath(name);
-    QSaveFile out(target);
+    // A new file is written in place and removed again on failure; a file
+    // already there is replaced only by a whole one, written under a
+    // temporary name first.
+    QString partial = target;
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        partial = QDir(folder).filePath(QStringLiteral(".extract-%1.part").arg(m_index));
+        QFile::remove(partial);
+        out.setFileName(partial);
+    }
     QString error;
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.isOpen() && !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         error = out.errorString();
     } else {
         QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -114,10 +126,14 @@ bool CkZipEntry::ExtractInto(const QString& folder)
             error = QStringLiteral("the data is shorter than the archive says");
     }
     zip_fclose(in);
-    if (error.isEmpty() && !out.commit())
+    out.close();
+    if (error.isEmpty() && out.error() != QFileDevice::NoError)
         error = out.errorString();
+    if (error.isEmpty() && partial != target &&
+        ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
     if (!error.isEmpty()) {
-        out.cancelWriting();
+        QFile::remove(partial);
         m_archive->lastError = QStringLiteral("Cannot extract \"%1\" into %2: %3")
                                    .arg(stored, QDir::toNativeSeparators(folder), error);
         return false;

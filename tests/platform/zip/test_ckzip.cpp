@@ -310,6 +310,27 @@ TEST_F(CkZipTest, DamagedDataFailsTheExtractionAndWritesNothing)
     EXPECT_FALSE(zip.GetEntryByIndex(0)->ExtractInto(out));
     EXPECT_TRUE(zip.LastErrorText().contains(QStringLiteral("a.jpg")));
     EXPECT_TRUE(FilesIn(out).isEmpty());
+
+    // A file already there survives a failed extraction and is replaced by
+    // a whole one; a link there is replaced, not written through.
+    ASSERT_NO_FATAL_FAILURE(WriteFile(out + QStringLiteral("/a.jpg"), "old"));
+    EXPECT_FALSE(zip.GetEntryByIndex(0)->ExtractInto(out));
+    EXPECT_EQ(ReadFile(out + QStringLiteral("/a.jpg")), QByteArray("old"));
+    EXPECT_EQ(FilesIn(out), QStringList{QStringLiteral("a.jpg")});
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Path(QStringLiteral("good.zip")),
+                  zipcraft::Make({zipcraft::File("a.jpg", "new"), zipcraft::File("b.jpg", "b")})));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(Path(QStringLiteral("elsewhere")), "not to be touched"));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("elsewhere")), out + QStringLiteral("/b.jpg")));
+    CkZip good;
+    ASSERT_TRUE(good.OpenZip(Path(QStringLiteral("good.zip"))));
+    ASSERT_TRUE(good.GetEntryByIndex(0)->ExtractInto(out)) << good.LastErrorText().toStdString();
+    ASSERT_TRUE(good.GetEntryByIndex(1)->ExtractInto(out)) << good.LastErrorText().toStdString();
+    EXPECT_EQ(ReadFile(out + QStringLiteral("/a.jpg")), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo(out + QStringLiteral("/b.jpg")).isSymLink());
+    EXPECT_EQ(ReadFile(out + QStringLiteral("/b.jpg")), QByteArray("b"));
+    EXPECT_EQ(ReadFile(Path(QStringLiteral("elsewhere"))), QByteArray("not to be touched"));
+    EXPECT_EQ(FilesIn(out), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
 }
 
 } // namespace
