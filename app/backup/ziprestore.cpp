@@ -298,9 +298,9 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
             MB_OK | MB_ICONERROR);
         return false;
     }
+    // The views gave up their record sets for the swap: they are filled again.
     m_host.OpenDatabase(firstPassword);
-    if (bReload)
-        m_host.ReloadAll();
+    m_host.ReloadAll();
     AfxMessageBox(
         QStringLiteral("The backup could not be restored (%1); your previous data was put back.").arg(reason),
         MB_OK | MB_ICONEXCLAMATION);
