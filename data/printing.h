@@ -141,6 +141,9 @@ public:
     bool m_bPrintToFile = false;
     // Cleared by a hook to end the job after the current page.
     bool m_bContinuePrinting = true;
+    // Set by a hook after a failure it has reported: the job stops and its
+    // output is dropped.
+    bool m_bAbort = false;
     unsigned m_nCurPage = 1;
     unsigned m_nNumPreviewPages = 0;
     QString m_strPageDesc;

@@ -151,7 +151,7 @@ void CPrinterJob::Print()
     dc.AttachDevice(&printer, true);
     info.m_rectDraw = dc.DPtoLP(QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
     BeginPrinting(&dc, &info);
-    if (!info.m_bContinuePrinting) {
+    if (!info.m_bContinuePrinting || info.m_bAbort) {
         EndPrinting(&dc, &info);
         dc.Detach();
         return;
@@ -227,7 +227,7 @@ void CPrinterJob::Print()
         ContinuePrinting(&dc, &info);
         dc.SaveDC();
         PrintPage(&dc, &info);
-        const bool go = AbortProc(&dc, 0);
+        const bool go = AbortProc(&dc, 0) && !info.m_bAbort;
         dc.RestoreDC(-1);
         if (!go) {
             error = true;

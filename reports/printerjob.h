@@ -33,7 +33,8 @@ public:
     CPrinterJob& operator=(const CPrinterJob&) = delete;
 
     // Runs the whole job. A BeginPrinting that clears the information's
-    // m_bContinuePrinting ends the job before the document starts.
+    // m_bContinuePrinting ends the job before the document starts; a hook
+    // that sets m_bAbort ends it there, the document aborted.
     virtual void Print();
     virtual void PrintPage(CDC* pDC, CPrintInfo* pInfo) {}
     virtual void EndPrinting(CDC* pDC, CPrintInfo* pInfo) {}

@@ -73,6 +73,10 @@ int RenderViewPages(IPrintView* pView, CPrintInfo& info, QPrinter& printer)
     info.m_rectDraw = QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
     pView->OnBeginPrinting(&dc, &info);
     int drawn = 0;
+    if (info.m_bAbort) {
+        painter.end();
+        return 0;
+    }
     for (unsigned page = info.GetMinPage(); page < CPrintInfo::kUnknownPage; ++page) {
         info.m_nCurPage = page;
         info.m_bContinuePrinting = info.GetMaxPage() != CPrintInfo::kUnknownPage ? page <= info.GetMaxPage()
@@ -87,6 +91,8 @@ int RenderViewPages(IPrintView* pView, CPrintInfo& info, QPrinter& printer)
         pView->OnPrint(&dc, &info);
         dc.RestoreDC(-1);
         ++drawn;
+        if (info.m_bAbort)
+            break;
     }
     painter.end();
     return drawn;

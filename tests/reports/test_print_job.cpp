@@ -192,6 +192,19 @@ TEST_F(PrinterJobTest, CancelStopsAfterTheCurrentPage)
     EXPECT_FALSE(QFile::exists(m_path)); // a cancelled job leaves no file
 }
 
+TEST_F(PrinterJobTest, HookFailureAbortsTheJob)
+{
+    PageJob job;
+    job.from = 1;
+    job.to = 4;
+    job.maxPage = 4;
+    job.onPage = [](PageJob&, CPrintInfo* pInfo) { pInfo->m_bAbort = pInfo->m_nCurPage == 2; };
+    Run(job);
+    EXPECT_EQ(job.printed, (QList<unsigned>{1, 2}));
+    EXPECT_TRUE(job.ended);
+    EXPECT_FALSE(QFile::exists(m_path));
+}
+
 TEST_F(PrinterJobTest, DocumentThatCannotStart)
 {
     PageJob job;
