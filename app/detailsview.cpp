@@ -2,7 +2,7 @@
 
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
-#include "collection/mdlistview.h"
+#include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/dao.h"

@@ -4,8 +4,8 @@
 // opener so nothing is ever launched.
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
-#include "collection/coinlistview.h"
-#include "collection/headermgr.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/coinlistview.h"
 #include "data/collectionitemsset.h"
 #include "data/recordhtml.h"
 #include "platform/ui/scriptedprompts.h"

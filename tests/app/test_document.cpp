@@ -2,10 +2,10 @@
 // countries, denominations and statuses carry apostrophes and ";"), listing a
 // folder in a real notes list, and the update hints reaching the views.
 #include "app/collectdoc.h"
-#include "collection/coinlistview.h"
-#include "collection/headermgr.h"
-#include "collection/referencenodes.h"
-#include "collection/viewbynodes.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/model/referencenodes.h"
+#include "collection/model/viewbynodes.h"
 #include "data/collectionitemsset.h"
 #include "platform/ui/scriptedprompts.h"
 #include "test_document_fixture.h"

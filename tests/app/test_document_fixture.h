@@ -5,10 +5,10 @@
 // is built on it with its nodes (no tree), collection 1 current.
 #pragma once
 
-#include "collection/catalognodes.h"
-#include "collection/collection.h"
-#include "collection/collectionmgr.h"
-#include "collection/headermgr.h"
+#include "collection/columns/headermgr.h"
+#include "collection/model/catalognodes.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"

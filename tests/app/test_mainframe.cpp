@@ -5,8 +5,8 @@
 #include "app/commands.h"
 #include "app/detailsview.h"
 #include "app/navigationbar.h"
-#include "collection/coinlistview.h"
-#include "collection/collectionbar.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/trees/collectionbar.h"
 #include "test_mainframe_fixture.h"
 
 #include <QAbstractButton>

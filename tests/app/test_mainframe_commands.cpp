@@ -2,9 +2,9 @@
 // type folder of the collections tree from elsewhere in the program.
 #include "app/commands.h"
 #include "app/navigationbar.h"
-#include "collection/coincollobject.h"
-#include "collection/collfoldertree.h"
-#include "collection/mdlistview.h"
+#include "collection/lists/mdlistview.h"
+#include "collection/model/coincollobject.h"
+#include "collection/trees/collfoldertree.h"
 #include "data/displayrecord.h"
 #include "platform/ui/scriptedprompts.h"
 #include "test_mainframe_fixture.h"

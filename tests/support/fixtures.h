@@ -4,7 +4,7 @@
 // test when nobody expected them.
 #pragma once
 
-#include "collection/collection.h"
+#include "collection/model/collection.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daodatabase.h"
