@@ -7,6 +7,7 @@
 #include "data/collectionitemsset.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
+#include "res/commands.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -20,9 +21,6 @@
 #include <exception>
 
 namespace {
-
-constexpr int kCmdCopy = 57634;
-constexpr int kCmdSelectAll = 57642;
 
 const QLatin1String kBuildDetailsScheme("builddetails:");
 const QLatin1String kNoteStatusScheme("notestatuslink:");
@@ -335,10 +333,10 @@ QMenu* CDetailsView::CreateContextMenu()
 {
     auto* pMenu = new QMenu(this);
     QAction* pCopy = pMenu->addAction(QStringLiteral("Copy to Clipboard"));
-    pCopy->setData(kCmdCopy);
+    pCopy->setData(cmd::ID_EDIT_COPY);
     pCopy->setEnabled(HasRecord() && textCursor().hasSelection());
     QAction* pSelectAll = pMenu->addAction(QStringLiteral("Select All"));
-    pSelectAll->setData(kCmdSelectAll);
+    pSelectAll->setData(cmd::ID_EDIT_SELECT_ALL);
     pSelectAll->setEnabled(HasRecord());
     return pMenu;
 }
@@ -350,10 +348,10 @@ void CDetailsView::contextMenuEvent(QContextMenuEvent* event)
     if (!pChosen)
         return;
     switch (pChosen->data().toInt()) {
-    case kCmdCopy:
+    case cmd::ID_EDIT_COPY:
         OnEditCopy();
         break;
-    case kCmdSelectAll:
+    case cmd::ID_EDIT_SELECT_ALL:
         OnEditSelectAll();
         break;
     default:

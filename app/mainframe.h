@@ -24,6 +24,7 @@ class CDisplayRecord;
 class CMDListView;
 class CNavigationBar;
 class CSplitter;
+class CView;
 class QAction;
 class QLabel;
 class QMenu;
@@ -39,19 +40,6 @@ public:
     static constexpr int kNavigationWidth = 250;
     // Width the item-count pane starts with.
     static constexpr int kItemPaneWidth = 90;
-
-    // A menu entry: the top-level menu it sits in, its command id and text
-    // ("&" marks the mnemonic, "\t" starts the shortcut label); id 0 is a
-    // separator.
-    struct MenuEntry
-    {
-        const char* menu;
-        int id;
-        const char* text;
-    };
-    static const QList<MenuEntry>& MenuTable();
-    // Toolbar 476 in button order; 0 is a separator.
-    static const QList<int>& ToolbarTable();
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -215,7 +203,8 @@ private:
     // Listens to the document's hints so the totals are summed again only
     // after something changed.
     class StatusWatcher;
-    std::unique_ptr<StatusWatcher> m_pStatusWatcher;
+    std::unique_ptr<CView> MakeStatusWatcher();
+    std::unique_ptr<CView> m_pStatusWatcher;
     bool m_bTotalsDirty = true;
     const void* m_pLastTotalsSet = nullptr;
     int m_nLastTotalsCount = -1;

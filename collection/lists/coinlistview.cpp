@@ -10,6 +10,7 @@
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
+#include "res/commands.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -26,9 +27,6 @@
 #include <xlsxwriter.h>
 
 namespace {
-
-constexpr int kCmdDelete = 32776;
-constexpr int kCmdProperties = 32777;
 
 const QString kNotesJoin =
     QStringLiteral(" FROM ([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID)"
@@ -451,8 +449,8 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
                 DeleteAllItems();
         }
         return;
-    case kCmdDelete:
-    case kCmdProperties:
+    case cmd::ID_DELETE:
+    case cmd::ID_PROPERTIES:
         // The record commands of the list come with their own work; until
         // then nothing is enabled here.
         return;

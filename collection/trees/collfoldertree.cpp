@@ -8,6 +8,7 @@
 #include "collection/trees/collectiondlgs.h"
 #include "data/collectapp.h"
 #include "platform/dao/daoexception.h"
+#include "res/commands.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -196,7 +197,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
     const bool bType = dynamic_cast<CType*>(pNode) != nullptr;
 
     switch (id) {
-    case ID_TREE_DELETE: {
+    case cmd::ID_DELETE: {
         // The trash can and the want list stay whichever road asks.
         const bool bEnabled = pCollection ? !pCollection->IsTrashCan() && !pCollection->IsWantList()
                                           : GetSelectedItem() != 0 || m_pContextNode != nullptr;
@@ -209,7 +210,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         ResetContextItem();
         return;
     }
-    case ID_TREE_PROPERTIES: {
+    case cmd::ID_PROPERTIES: {
         const bool bEnabled =
             pCollection ? !pCollection->IsTrashCan() : bType && static_cast<bool>(TypeSheet());
         if (pCmdUI) {
@@ -230,7 +231,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         ResetContextItem();
         return;
     }
-    case ID_TREE_ADD_NOTES:
+    case cmd::ID_ADD_NOTES_TO_FOLDER:
         if (pCmdUI) {
             pCmdUI->Enable(HasNoteSheetOpener() && !(pCollection && pCollection->IsTrashCan()));
             return;
@@ -263,15 +264,15 @@ void CCollFolderTree::AddNotes()
 bool CCollFolderTree::OnCommand(unsigned id)
 {
     switch (id) {
-    case ID_COLLECTION_NEW:
+    case cmd::ID_FILE_NEW_COLLECTION:
         if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
             Guarded([&] { pMgr->OnNewCollection(); });
         return true;
-    case ID_TREE_DELETE:
-    case ID_TREE_PROPERTIES:
+    case cmd::ID_DELETE:
+    case cmd::ID_PROPERTIES:
         OnTreeCommand(id, nullptr);
         return true;
-    case ID_TREE_ADD_NOTES:
+    case cmd::ID_ADD_NOTES_TO_FOLDER:
         AddNotes();
         return true;
     default:
@@ -324,10 +325,10 @@ QMenu* CCollFolderTree::CreateContextMenu(QWidget* parent, bool bHitItem) const
         action->setData(id);
         return action;
     };
-    QAction* addNotes = add(ID_TREE_ADD_NOTES, QStringLiteral("&Add Note(s) to this Category..."));
+    QAction* addNotes = add(cmd::ID_ADD_NOTES_TO_FOLDER, QStringLiteral("&Add Note(s) to this Category..."));
     menu->addSeparator();
-    QAction* remove = add(ID_TREE_DELETE, QStringLiteral("&Delete"));
-    QAction* properties = add(ID_TREE_PROPERTIES, QStringLiteral("&Properties..."));
+    QAction* remove = add(cmd::ID_DELETE, QStringLiteral("&Delete"));
+    QAction* properties = add(cmd::ID_PROPERTIES, QStringLiteral("&Properties..."));
 
     addNotes->setEnabled(bHitItem && HasNoteSheetOpener());
     CCoinCollObject* pNode = m_pContextNode;
@@ -386,7 +387,7 @@ void CCollFolderTree::contextMenuEvent(QContextMenuEvent* event)
 void CCollFolderTree::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete)
-        OnTreeCommand(ID_TREE_DELETE, nullptr);
+        OnTreeCommand(cmd::ID_DELETE, nullptr);
     COVFolderTree::keyPressEvent(event);
 }
 

@@ -20,17 +20,6 @@ class QMimeData;
 // payload is empty: the drop side takes the notes from the list.
 inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
 
-// Command ids of the tree's context menu and window commands.
-enum : unsigned {
-    ID_COLLECTION_NEW = 32771,
-    ID_TREE_DELETE = 32776,
-    ID_TREE_PROPERTIES = 32777,
-    ID_TREE_ADD_NOTES = 32784,
-    ID_TREE_OUTPUT_REPORT = 32836,
-    ID_TREE_PRINT_LABELS = 32839,
-    ID_TREE_FILE_CARDS = 32845,
-};
-
 // It is also a view of the document: hint 4 (a type was deleted) drops the
 // type's item, hint 7 (the trash was emptied) clears the trash can's branch.
 class CCollFolderTree : public COVFolderTree, public CView

@@ -7,6 +7,7 @@
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
 #include "platform/dao/daoexception.h"
+#include "res/commands.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -74,7 +75,7 @@ void COVFolderTree::AddNotes()
 
 bool COVFolderTree::OnCommand(unsigned id)
 {
-    if (id == 32784) {
+    if (id == cmd::ID_ADD_NOTES_TO_FOLDER) {
         AddNotes();
         return true;
     }

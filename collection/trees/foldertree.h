@@ -43,7 +43,8 @@ public:
     virtual void OnSelectItem(Handle item) {}
     // A context-menu command; true when taken.
     virtual bool OnContextCommand(unsigned id) { return true; }
-    // The window's command hook: 32784 adds notes; other ids are not taken.
+    // The window's command hook: ID_ADD_NOTES_TO_FOLDER adds notes; other ids
+    // are not taken.
     virtual bool OnCommand(unsigned id);
 
     // ---- context node

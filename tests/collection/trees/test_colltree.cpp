@@ -18,6 +18,7 @@
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/commands.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
@@ -321,7 +322,7 @@ TEST_F(CollTreeTest, DeletingACollectionAsksFirstAndMovesItsNotesToTheTrash)
     // No: nothing changes.
     m_prompts.AnswerMessage(IDNO, "Are you sure you want to delete 'My Collection'?");
     Tree().SetContextItem(mine);
-    Tree().OnTreeCommand(ID_TREE_DELETE, nullptr);
+    Tree().OnTreeCommand(cmd::ID_DELETE, nullptr);
     EXPECT_TRUE(m_prompts.Satisfied());
     EXPECT_EQ(RootNamed("My Collection"), mine);
     EXPECT_EQ(QueryLong("SELECT COUNT(*) FROM [Collections] WHERE [CollectionID] = 3").value_or(-1), 1);
@@ -330,7 +331,7 @@ TEST_F(CollTreeTest, DeletingACollectionAsksFirstAndMovesItsNotesToTheTrash)
     // Yes: the row and the item go, the notes end in the trash can.
     m_prompts.AnswerMessage(IDYES, "Are you sure you want to delete 'My Collection'?");
     Tree().SetContextItem(mine);
-    Tree().OnTreeCommand(ID_TREE_DELETE, nullptr);
+    Tree().OnTreeCommand(cmd::ID_DELETE, nullptr);
     EXPECT_TRUE(m_prompts.Satisfied());
     EXPECT_EQ(RootNamed("My Collection"), 0u);
     EXPECT_EQ(Texts(0), (QStringList{"Aardvark's Notes", "Want List", "Deleted Items"}));
@@ -349,10 +350,10 @@ TEST_F(CollTreeTest, TheTrashCanAndTheWantListAreNeverDeleted)
         ASSERT_NE(item, 0u);
         // Through the command with the item selected, and through the Delete key.
         Tree().SelectItem(item);
-        CCmdUI ui(ID_TREE_DELETE);
-        Tree().OnTreeCommand(ID_TREE_DELETE, &ui);
+        CCmdUI ui(cmd::ID_DELETE);
+        Tree().OnTreeCommand(cmd::ID_DELETE, &ui);
         EXPECT_FALSE(ui.m_bEnabled);
-        Tree().OnTreeCommand(ID_TREE_DELETE, nullptr);
+        Tree().OnTreeCommand(cmd::ID_DELETE, nullptr);
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(&Tree(), &del);
         EXPECT_EQ(RootNamed(QString::fromUtf8(name)), item);
@@ -415,8 +416,8 @@ TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
         std::optional<QList<bool>> states;
         Tree().OnRightClick(PointOf(c.item), [&](QMenu& menu) {
             QList<bool> s;
-            for (unsigned id :
-                 {unsigned(ID_TREE_ADD_NOTES), unsigned(ID_TREE_DELETE), unsigned(ID_TREE_PROPERTIES)}) {
+            for (unsigned id : {unsigned(cmd::ID_ADD_NOTES_TO_FOLDER), unsigned(cmd::ID_DELETE),
+                                unsigned(cmd::ID_PROPERTIES)}) {
                 for (QAction* a : menu.actions()) {
                     if (a->data().toUInt() == id)
                         s << a->isEnabled();
@@ -448,8 +449,9 @@ TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
     EXPECT_EQ(empty->value(1), false);
 
     // Add Notes on a type opens the sheet for the type; on a collection for no node.
-    Tree().OnRightClick(PointOf(typeItem), [](QMenu&) { return unsigned(ID_TREE_ADD_NOTES); });
-    Tree().OnRightClick(PointOf(RootNamed("Want List")), [](QMenu&) { return unsigned(ID_TREE_ADD_NOTES); });
+    Tree().OnRightClick(PointOf(typeItem), [](QMenu&) { return unsigned(cmd::ID_ADD_NOTES_TO_FOLDER); });
+    Tree().OnRightClick(PointOf(RootNamed("Want List")),
+                        [](QMenu&) { return unsigned(cmd::ID_ADD_NOTES_TO_FOLDER); });
     ASSERT_EQ(sheetNodes.size(), 2);
     EXPECT_EQ(sheetNodes[0], Tree().GetItemData(typeItem));
     EXPECT_EQ(sheetNodes[1], nullptr);
@@ -528,7 +530,7 @@ TEST_F(CollTreeTest, DeletingTheShownTypeTrashesItsNotesAndAnUnshownOneDoesNot)
     CCoinCollObject* pWant = doc.GetCurrentObject();
     m_prompts.AnswerMessage(IDYES);
     Tree().SetContextItem(TypeItem(kMineId, kType1934));
-    Tree().OnTreeCommand(ID_TREE_DELETE, nullptr);
+    Tree().OnTreeCommand(cmd::ID_DELETE, nullptr);
     EXPECT_EQ(TypeItem(kMineId, kType1934), 0u);
     EXPECT_NE(TypeItem(kMineId, kType1928), 0u);
     EXPECT_EQ(CollectionOf(m_note1934), kMineId);
@@ -539,7 +541,7 @@ TEST_F(CollTreeTest, DeletingTheShownTypeTrashesItsNotesAndAnUnshownOneDoesNot)
     Tree().SelectItem(type);
     ASSERT_EQ(doc.GetCurrentObject(), Tree().GetItemData(type));
     m_prompts.AnswerMessage(IDYES);
-    Tree().OnTreeCommand(ID_TREE_DELETE, nullptr);
+    Tree().OnTreeCommand(cmd::ID_DELETE, nullptr);
     EXPECT_TRUE(m_prompts.Satisfied());
     EXPECT_EQ(TypeItem(kMineId, kType1928), 0u);
     // The selection moved on to a neighbour, which the document now shows.

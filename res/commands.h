@@ -1,6 +1,8 @@
-// Command identifiers of the main window's menu bar, toolbar and
-// accelerators. Each QAction carries its identifier as data, so handlers and
-// update rules find their action by number, as the program's message maps did.
+// Every command identifier of the program: the main window's menu bar,
+// toolbar and accelerators, the context menus of the folder trees and the
+// details view, and the window ids of the frame's parts. Each QAction carries
+// its identifier as data, so handlers and enable rules find their action by
+// number. The menu and toolbar layouts that use them are in res/menus.h.
 #pragma once
 
 namespace cmd {
@@ -105,6 +107,14 @@ inline constexpr int ID_COLLECTIONS_BAR = 9900;
 inline constexpr int ID_DATABASE_BAR = 9901;
 inline constexpr int ID_VIEWBY_BAR = 9902;
 inline constexpr int ID_TOOLBAR_MAIN = 476;
+
+// Context menus: the folder trees' "Add Note(s) to this Category..." and
+// "Print File Cards" (the trees' other entries use the main commands' ids),
+// and the details view's Copy and Select All
+inline constexpr int ID_ADD_NOTES_TO_FOLDER = 32784;
+inline constexpr int ID_PRINT_FILE_CARDS = 32845;
+inline constexpr int ID_EDIT_COPY = 57634;
+inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 
 // Dialog command ids
 inline constexpr int ID_APPLY_NOW = 12321;
