@@ -8,14 +8,13 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/collectionbar.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
-#include "platform/dao/jettokens.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
 
@@ -41,40 +40,6 @@ CView::~CView()
 
 namespace {
 
-QString Number(qint32 n)
-{
-    return QString::number(n);
-}
-
-QString OrderBy(qint32 kind)
-{
-    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
-    return pMgr ? pMgr->GetOrderBy(kind) : QString();
-}
-
-QString TypeOrderBy(qint32 typeId)
-{
-    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
-    return pMgr ? pMgr->GetTypeOrderBy(typeId) : QString();
-}
-
-// The statement up to its first ";" outside a literal or a bracketed name
-// (a saved query may hold "a;b" in a text it compares with).
-QString CutAtSemicolon(const QString& sql)
-{
-    try {
-        for (const jet::Token& token : jet::tokenize(sql)) {
-            if (token.isSymbol(";"))
-                return sql.left(token.pos);
-        }
-        return sql;
-    } catch (const jet::SqlError&) {
-        // Not a statement the layer reads; it will report that when opened.
-        const qsizetype semicolon = sql.indexOf(QLatin1Char(';'));
-        return semicolon < 0 ? sql : sql.left(semicolon);
-    }
-}
-
 bool IsMonthNode(const CCoinCollObject* pNode)
 {
     return pNode->IsKindOf(RUNTIME_CLASS(CViewPurchases)) || pNode->IsKindOf(RUNTIME_CLASS(CViewSales));
@@ -88,8 +53,9 @@ void ReportAndDelete(CDaoException* e)
 
 // Opens a list's painting and selection sets on one statement; the second
 // borrows the first's keys. A failure is reported and leaves the list as it was.
-bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const QString& sql)
+bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const NotesQuery& query)
 {
+    const QString sql = query.ToSql();
     try {
         qCDebug(lcListSql).noquote() << sql;
         display.Open(dbOpenDynaset, sql);
@@ -252,103 +218,10 @@ void CCollectDoc::SetOtherListMode(int nMode)
     m_nOtherListMode = nMode;
 }
 
-// --------------------------------------------------- the notes query of a node
-
-void CCollectDoc::GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayRecord* pSet, bool bOrderBy)
-{
-    strSql = pSet ? pSet->GetSelectSQL() : QString();
-    bool bDone = false;
-    if (pNode) {
-        CCoinCollObject* pCollection = pNode->GetCollection();
-        const bool bInCollection = pCollection && pCollection->IsCollection();
-        const bool bInValueTable = pCollection && pCollection->IsValueTable();
-        const QString collectionCondition =
-            bInCollection ? QStringLiteral("AND [CollectionId] = ") + Number(pCollection->GetID())
-                          : QString();
-
-        if (pNode->IsKindOf(RUNTIME_CLASS(CCountry))) {
-            strSql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
-                      QStringLiteral(" ") + collectionCondition;
-            if (bOrderBy)
-                strSql += OrderBy(bInValueTable ? 8 : 4);
-            bDone = true;
-        } else if (pNode->IsKindOf(RUNTIME_CLASS(CDenomination))) {
-            strSql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
-                      QStringLiteral(" AND [Types].[Denomination] = ") +
-                      jet::quoteText(pNode->GetDenomination()) + QStringLiteral(" ") + collectionCondition;
-            if (bOrderBy)
-                strSql += OrderBy(bInValueTable ? 9 : 5);
-            bDone = true;
-        } else if (pNode->IsCollection()) {
-            strSql += QStringLiteral("  WHERE [My Collection].[CollectionId] = ") + Number(pNode->GetID());
-            if (bOrderBy)
-                strSql += OrderBy(1);
-            bDone = true;
-        } else if (pNode->IsKindOf(RUNTIME_CLASS(CType))) {
-            if (bInValueTable)
-                strSql += QStringLiteral("  WHERE ") + jet::quoteName(pCollection->GetTableName()) +
-                          QStringLiteral(".[TypeID] = ");
-            else
-                strSql += QStringLiteral("  WHERE [My Collection].[TypeID] = ");
-            // A blank before the collection condition: "5AND" is no token.
-            strSql += Number(pNode->GetID());
-            if (bInCollection)
-                strSql += QLatin1Char(' ') + collectionCondition;
-            if (bOrderBy)
-                strSql += bInValueTable ? OrderBy(6) : TypeOrderBy(pNode->GetID());
-            bDone = true;
-        } else if (pNode->IsKindOf(RUNTIME_CLASS(CQuery))) {
-            strSql = pNode->GetWhereClause();
-        } else {
-            strSql += pNode->GetWhereClause();
-        }
-    } else if (dynamic_cast<CCollectionItemsSet*>(pSet)) {
-        strSql +=
-            QStringLiteral(" WHERE [My Collection].[CollectionId] <> ") + Number(theApp().GetTrashCanID()) +
-            QStringLiteral(" AND [My Collection].[CollectionId] <> ") + Number(theApp().GetWantListId());
-    }
-
-    if (!bDone) {
-        strSql = CutAtSemicolon(strSql);
-        if (bOrderBy && pNode)
-            strSql += OrderBy(pNode->GetKind());
-    }
-    qCDebug(lcListSql).noquote() << strSql;
-}
-
-QString CCollectDoc::GetCollectionObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 collectionId)
-{
-    QString sql = pSet->GetSelectSQL() + QStringLiteral(" WHERE [My Collection].CollectionId = ") +
-                  Number(collectionId);
-    if (!pNode)
-        return sql;
-    if (pNode->IsKindOf(RUNTIME_CLASS(CCountry))) {
-        sql += QStringLiteral("  AND [Types].[Country] = ") + jet::quoteText(pNode->GetCountry());
-    } else if (pNode->IsKindOf(RUNTIME_CLASS(CDenomination))) {
-        sql += QStringLiteral("  AND [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
-               QStringLiteral(" AND [Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination());
-    } else if (pNode->IsKindOf(RUNTIME_CLASS(CType))) {
-        sql += QStringLiteral("  AND [My Collection].[TypeID] = ") + Number(pNode->GetID());
-    }
-    return sql;
-}
-
-QString CCollectDoc::GetViewByObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 trashCanId)
-{
-    if (!pNode)
-        return {};
-    // A saved query's statement is used as it is; the layer runs it only as
-    // one read-only SELECT.
-    if (pNode->IsKindOf(RUNTIME_CLASS(CQuery)))
-        return CutAtSemicolon(pNode->GetWhereClause());
-    return pSet->GetSelectSQL() + pNode->GetWhereClause() +
-           QStringLiteral(" AND [My Collection].[CollectionId] <> ") + Number(trashCanId);
-}
-
 // ------------------------------------------------------------ listing a node
 
 bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel,
-                           bool bSelectFirst)
+                           const NotesQuery& query, bool bSelectFirst)
 {
     std::unique_ptr<CDisplayRecord> display(pDisplay);
     std::unique_ptr<CDisplayRecord> selection(pSel);
@@ -362,7 +235,7 @@ bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDispla
         if (count >= 1)
             selection->MoveFirst();
         // From here on the list owns the sets.
-        pList->SetRecordSets(display.release(), selection.release());
+        pList->SetRecordSets(display.release(), selection.release(), query);
         pList->SetItemCount(count);
         if (bSelectFirst && count > 0) {
             pList->DeselectAll();
@@ -391,8 +264,8 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
 
     auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
     auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
-    const QString sql = GetCollectionObjectSql(pNode, pDisplay.get(), collectionId);
-    if (!OpenListSets(*pDisplay, *pSel, sql))
+    const NotesQuery query = CollectionFolderQuery(pNode, *pDisplay, collectionId);
+    if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
     pList->ClearList();
 
@@ -404,11 +277,11 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
             headers.ShowTypeHeader(pNode->GetID(), pList->GetListModel(), columnCount, typeSortPosition,
                                    true);
         } else {
-            qint32 kind = 1;
+            qint32 kind = kKindCollection;
             if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CCountry)))
-                kind = 4;
+                kind = kKindCountry;
             else if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CDenomination)))
-                kind = 5;
+                kind = kKindDenomination;
             headers.BuildNotesHeader(pList->GetListModel(), kind, true, true);
         }
     }
@@ -416,7 +289,7 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     if (IsViewByPaneActive() && m_pOtherListView && m_pOtherListView != pList)
         m_pOtherListView->ClearList();
 
-    if (!HandOver(pList, pDisplay.release(), pSel.release(), bSelectFirst))
+    if (!HandOver(pList, pDisplay.release(), pSel.release(), query, bSelectFirst))
         return false;
     pList->scrollToTop();
 
@@ -485,18 +358,17 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
     m_pViewBySelection = pNode;
 
-    const QString sql = GetViewByObjectSql(pNode, pDisplay.get(), theApp().GetTrashCanID());
-    if (sql.isEmpty())
+    const NotesQuery query = ViewByFolderQuery(*pNode, *pDisplay, theApp().GetTrashCanID());
+    if (query.IsEmpty())
         return false;
-    if (!OpenListSets(*pDisplay, *pSel, sql))
+    if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
     pList->ClearList();
     if (!bMonth) {
         if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
-            CListHeaders(*pMgr).BuildHeader(CCoinCollObject::kKindViewBy, pList->GetListModel(), true, true,
-                                            0, -1);
+            CListHeaders(*pMgr).BuildHeader(kKindViewBy, pList->GetListModel(), true, true, 0, -1);
     }
-    if (!HandOver(pList, pDisplay.release(), pSel.release(), true))
+    if (!HandOver(pList, pDisplay.release(), pSel.release(), query, true))
         return false;
 
     ShowCaption(pNode->GetCaption());

@@ -22,6 +22,7 @@ class CValueListView;
 class CMDListView;
 class CMainFrame;
 class CDetailsView;
+class NotesQuery;
 
 class CCollectDoc : public IAppViews
 {
@@ -93,16 +94,7 @@ public:
     int GetOtherListMode() const { return m_nOtherListMode; }
     void SetOtherListMode(int nMode);
 
-    // ---- the notes query of a selection
-    // The SELECT for a node (null: every note outside the trash can and the
-    // Want List) over pSet's columns, cut before any ";", with the node's
-    // ORDER BY appended when bOrderBy.
-    void GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayRecord* pSet, bool bOrderBy);
-    // The statement that lists a Collections-tree node of the collection
-    // collectionId in the notes list (no trailing ";").
-    static QString GetCollectionObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 collectionId);
-    // The statement of a View By node (empty: nothing to list).
-    static QString GetViewByObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 trashCanId);
+    // ---- listing a folder (its notes query: collection/model/notesquery.h)
     bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst);
     bool ShowViewByObject(CCoinCollObject* pNode);
 
@@ -128,8 +120,10 @@ public:
     void SetRecordEditor(RecordEditor editor) { m_recordEditor = std::move(editor); }
 
 private:
-    // Gives two open sets to a list view; false (reported) on a database error.
-    bool HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel, bool bSelectFirst);
+    // Gives two sets open on the query to a list view; false (reported) on a
+    // database error.
+    bool HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel, const NotesQuery& query,
+                  bool bSelectFirst);
 
     int m_nOtherListMode = 0;
     CCoinListView* m_pCoinListView = nullptr;

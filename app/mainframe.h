@@ -165,8 +165,8 @@ private:
     void SetPaneText(int paneId, const QString& text);
     // Sums the quantity, cost and value of every row of a notes list with one
     // aggregate statement over the list's own query and stores them in the
-    // list's totals; false when the list is no notes list or the statement
-    // cannot run (the list's own UpdateTotals is used then).
+    // list's totals; false when the list is no notes list, has no query or the
+    // statement cannot run (the list's own UpdateTotals is used then).
     bool ComputeNoteTotals(CMDListView* pList);
     void ConnectFrameCommands();
     int ClientHeight() const;

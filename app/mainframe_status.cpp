@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QWindow>
 
 class CMainFrame::StatusWatcher : public CView
@@ -97,18 +96,13 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
         pList->ClearTotals();
         return true;
     }
-    // The list's statement came from the query layer (values bound or quoted
-    // there); it is only wrapped. Its trailing ORDER BY is dropped, as a sort
-    // does: sums do not depend on order, and a sorted subquery would make the
-    // database sort every row first. A cut inside a quoted text would leave
-    // the quote open and fail, and the list then sums its own rows.
-    QString listSql = pNotes->GetSQL().trimmed();
-    const qsizetype orderBy = listSql.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
-    // Not under TOP, where the order chooses the rows.
-    static const QRegularExpression top(QStringLiteral("\\bTOP\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    if (orderBy > 0 && !listSql.contains(top))
-        listSql.truncate(orderBy);
+    // The list's own query, without its ORDER BY: sums do not depend on
+    // order, and a sorted subquery would make the database sort every row
+    // first. A saved statement stays whole (its own TOP and ORDER BY choose
+    // its rows).
+    const QString listSql = pList->GetQuery().ToUnorderedSql();
+    if (listSql.isEmpty())
+        return false;
     const QString sql =
         QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
                        "FROM (%1)")

@@ -176,8 +176,13 @@ void CCollectionItemsSet::DoFieldExchange(CDaoFieldExchange* pFX)
 
 QString CCollectionItemsSet::GetSelectSQL(const QString& tableName)
 {
+    return QStringLiteral("SELECT ") + GetSelectList() + QStringLiteral(" FROM ") + GetFromTables();
+}
+
+QString CCollectionItemsSet::GetSelectList()
+{
     return QStringLiteral(
-        "SELECT [My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, "
+        "[My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, "
         "[TYPES].Description, [TYPES].Designer, [TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, "
         "[TYPES].[Series Letters], [Varieties].Series, [TYPES].Keywords, [TYPES].SearchDescriptions, "
         "[TYPES].TypeWeight, [TYPES].YearsPrinted, [Types].eBayID,[Varieties].UseGraphic, [Varieties].Bank, "
@@ -185,9 +190,13 @@ QString CCollectionItemsSet::GetSelectSQL(const QString& tableName)
         "[Varieties].SerialNumbers, [Varieties].Signatures, [Varieties].CatNum, [Varieties].CharterNum, "
         "[Varieties].City, [Varieties].Date, [Varieties].FRNum, [Varieties].KLNum, [Varieties].Printer, "
         "[Varieties].QtyPrinted, [Varieties].Rarity, [Varieties].Variety, [Varieties].VarietyDenomination, "
-        "[Varieties].PickNum, [Varieties].State, [Varieties].Type FROM ([My Collection] INNER JOIN Types ON "
-        "[My Collection].TypeID = Types.TypeID) INNER JOIN [Varieties] ON [My Collection].[VarietyID] = "
-        "[Varieties].[VarietyID]");
+        "[Varieties].PickNum, [Varieties].State, [Varieties].Type");
+}
+
+QString CCollectionItemsSet::GetFromTables()
+{
+    return QStringLiteral("([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID) INNER "
+                          "JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID]");
 }
 
 bool CCollectionItemsSet::OpenByID(qint32 id)

@@ -28,6 +28,8 @@ public:
     // The page file "Coin_<id>.htm" in Documents/Marrowdale/HTML.
     QString WriteHtmlFile(QString& html) override;
     QString GetSelectSQL(const QString& tableName = QString()) override;
+    QString GetSelectList() override;
+    QString GetFromTables() override;
     QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
     QString GetSearchCategory() override;
     bool SearchTitlesOnly() override;

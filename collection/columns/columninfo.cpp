@@ -45,19 +45,22 @@ void CColumnInfo::ToggleSortDirection()
     m_sortDirection = m_sortDirection == SortAscending ? SortDescending : SortAscending;
 }
 
-QString CColumnInfo::BuildOrderBy() const
+QString CColumnInfo::GetOrderByTerm() const
 {
     if (m_sqlExpression.isEmpty())
         return {};
-    QString clause = QStringLiteral(" ORDER BY ");
     // Catalogue numbers are text; sorting on their value keeps 2 before 10.
-    if (m_code == kFriedbergCode)
-        clause += QStringLiteral("Val(") + m_sqlExpression + QLatin1Char(')');
-    else
-        clause += m_sqlExpression;
+    QString term = m_code == kFriedbergCode ? QStringLiteral("Val(") + m_sqlExpression + QLatin1Char(')')
+                                            : m_sqlExpression;
     if (m_sortDirection == SortDescending)
-        clause += QStringLiteral(" DESC");
-    return clause;
+        term += QStringLiteral(" DESC");
+    return term;
+}
+
+QString CColumnInfo::BuildOrderBy() const
+{
+    const QString term = GetOrderByTerm();
+    return term.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + term;
 }
 
 int CColumnInfo::AddWidthHeadingRow(int position, QTableWidget* table)

@@ -55,8 +55,10 @@ public:
     // Ascending becomes descending; any other state becomes ascending.
     void ToggleSortDirection();
 
-    // " ORDER BY <expression>[ DESC]", or empty when the column has no
-    // expression.
+    // "<expression>[ DESC]", the column's term of an ORDER BY list, or empty
+    // when the column has no expression.
+    QString GetOrderByTerm() const;
+    // " ORDER BY " and the term, or empty when the column has no expression.
     QString BuildOrderBy() const;
 
     // The three 32-bit values the file layout carries; nothing interprets

@@ -110,56 +110,107 @@ std::span<const ColumnDef> ContactColumnDefs()
 const QList<ColumnSetDef>& DefaultColumnSets()
 {
     static const QList<ColumnSetDef> sets{
-        {1, {96, 0, 1, 23, 2, 3, 4, 5, 18, 19, 79, 6, 7, 8, 9, 10, 15, 16, 17, 98}, false, true},
-        {2, {23, 0, 1, 2, 3, 40, 97}, true, true},
-        {3, {96, 5, 6, 7, 18, 8, 9, 10, 12, 13, 14, 15, 16, 17, 98}, false, true},
-        {4, {96, 1, 2, 23, 3, 4, 5, 18, 19, 79, 6, 7, 8, 9, 10, 15, 16, 17, 98}, false, true},
-        {5, {96, 23, 2, 3, 4, 5, 18, 19, 79, 6, 7, 8, 9, 10, 15, 16, 17, 98}, false, true},
-        {8, {23, 0, 1, 2, 3}, true, true},
-        {9, {23, 0, 1, 2, 3}, true, true},
-        {11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 98}, false, true},
-        {12, {0, 1, 23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 98}, false, true},
-        {20, kContactSet, false, true},
-        {21, kNameAndComments, false, true},
-        {22, kContactSet, false, true},
-        {23, kNameAndComments, false, true},
-        {24, kContactSet, false, false},
-        {25, kContactSet, false, true},
-        {27, {68}, true, true},
-        {28, {68}, true, true},
-        {30, kContactSet, false, true},
-        {31, kNameAndComments, false, true},
-        {32, kContactSet, false, true},
-        {33, kNameAndComments, false, true},
-        {34, kContactSet, false, true},
-        {35, {68}, true, true},
+        {kKindCollection,
+         {96, 0, 1, 23, 2, 3, 4, 5, 18, 19, 79, 6, 7, 8, 9, 10, 15, 16, 17, 98},
+         false,
+         true},
+        {kKindCountrySeries, {23, 0, 1, 2, 3, 40, 97}, true, true},
+        {kKindType, {96, 5, 6, 7, 18, 8, 9, 10, 12, 13, 14, 15, 16, 17, 98}, false, true},
+        {kKindCountry, {96, 1, 2, 23, 3, 4, 5, 18, 19, 79, 6, 7, 8, 9, 10, 15, 16, 17, 98}, false, true},
+        {kKindDenomination, {96, 23, 2, 3, 4, 5, 18, 19, 79, 6, 7, 8, 9, 10, 15, 16, 17, 98}, false, true},
+        {kKindValueCountry, {23, 0, 1, 2, 3}, true, true},
+        {kKindValueDenomination, {23, 0, 1, 2, 3}, true, true},
+        {kKindNotesPrint, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 98}, false, true},
+        {kKindViewBy, {0, 1, 23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 98}, false, true},
+        {kKindAllDealers, kContactSet, false, true},
+        {kKindAllSets, kNameAndComments, false, true},
+        {kKindAllCustomers, kContactSet, false, true},
+        {kKindAllLocations, kNameAndComments, false, true},
+        {kKindContacts, kContactSet, false, false},
+        {kKindAllGradingServices, kContactSet, false, true},
+        {kKindQuery, {68}, true, true},
+        {kKindSingleNames, {68}, true, true},
+        {kKindDealersPrint, kContactSet, false, true},
+        {kKindSetsPrint, kNameAndComments, false, true},
+        {kKindCustomersPrint, kContactSet, false, true},
+        {kKindLocationsPrint, kNameAndComments, false, true},
+        {kKindGradingServicesPrint, kContactSet, false, true},
+        {kKindQueriesPrint, {68}, true, true},
     };
     return sets;
 }
 
 const QList<qint32>& FileKindOrder()
 {
-    static const QList<qint32> order{1,  11, 4,  5,  3,  2,  8,  9,  12, 20, 22,
-                                     25, 21, 23, 27, 28, 30, 32, 34, 31, 33, 35};
+    static const QList<qint32> order{kKindCollection,
+                                     kKindNotesPrint,
+                                     kKindCountry,
+                                     kKindDenomination,
+                                     kKindType,
+                                     kKindCountrySeries,
+                                     kKindValueCountry,
+                                     kKindValueDenomination,
+                                     kKindViewBy,
+                                     kKindAllDealers,
+                                     kKindAllCustomers,
+                                     kKindAllGradingServices,
+                                     kKindAllSets,
+                                     kKindAllLocations,
+                                     kKindQuery,
+                                     kKindSingleNames,
+                                     kKindDealersPrint,
+                                     kKindCustomersPrint,
+                                     kKindGradingServicesPrint,
+                                     kKindSetsPrint,
+                                     kKindLocationsPrint,
+                                     kKindQueriesPrint};
     return order;
 }
 
 const QList<qint32>& KindsWithColumnSets()
 {
-    static const QList<qint32> kinds{1,  2,  3,  4,  5,  6,  8,  9,  11, 12, 14, 15, 18, 19,
-                                     20, 21, 22, 23, 24, 25, 27, 28, 30, 31, 32, 33, 34, 35};
+    static const QList<qint32> kinds{kKindCollection,
+                                     kKindCountrySeries,
+                                     kKindType,
+                                     kKindCountry,
+                                     kKindDenomination,
+                                     kKindValueType,
+                                     kKindValueCountry,
+                                     kKindValueDenomination,
+                                     kKindNotesPrint,
+                                     kKindViewBy,
+                                     kKindAttachments,
+                                     kKindNotebook,
+                                     kKindPurchases,
+                                     kKindSales,
+                                     kKindAllDealers,
+                                     kKindAllSets,
+                                     kKindAllCustomers,
+                                     kKindAllLocations,
+                                     kKindContacts,
+                                     kKindAllGradingServices,
+                                     kKindQuery,
+                                     kKindSingleNames,
+                                     kKindDealersPrint,
+                                     kKindSetsPrint,
+                                     kKindCustomersPrint,
+                                     kKindLocationsPrint,
+                                     kKindGradingServicesPrint,
+                                     kKindQueriesPrint};
     return kinds;
 }
 
 const QList<qint32>& PendingKindsApplyOrder()
 {
-    static const QList<qint32> kinds{1, 4, 5, 3, 12};
+    static const QList<qint32> kinds{kKindCollection, kKindCountry, kKindDenomination, kKindType,
+                                     kKindViewBy};
     return kinds;
 }
 
 bool IsPrintSetKind(qint32 kind)
 {
-    return kind == 11 || kind == 24 || (kind >= 30 && kind <= 35);
+    return kind == kKindNotesPrint || kind == kKindContacts ||
+           (kind >= kKindDealersPrint && kind <= kKindQueriesPrint);
 }
 
 bool IsNationalLocationCode(int code)

@@ -1,6 +1,8 @@
 #pragma once
 // The built-in column tables and the default column set of every list kind.
 
+#include "collection/columns/listkinds.h"
+
 #include <QList>
 #include <QtGlobal>
 #include <span>
@@ -29,7 +31,7 @@ struct ColumnSetDef
     bool saved;          // written to the column-model file
 };
 
-// The sets ResetToDefaults fills: every saved kind plus kind 24.
+// The sets ResetToDefaults fills: every saved kind plus kKindContacts.
 const QList<ColumnSetDef>& DefaultColumnSets();
 
 // The kinds the column-model file holds, in file order.

@@ -33,16 +33,17 @@ CHeaderMgr::CHeaderMgr()
         m_pending[kind];
 
     // The attachment lists have columns of their own.
-    m_sets[14] = {Adopt(std::make_unique<CColumnInfo>(754, 105, 68, QString(), QString(), false)),
-                  Adopt(std::make_unique<CColumnInfo>(778, 175, 85, QString(), QString(), false)),
-                  Adopt(std::make_unique<CColumnInfo>(57608, 155, 92, QString(), QString(), false))};
+    m_sets[kKindAttachments] = {
+        Adopt(std::make_unique<CColumnInfo>(754, 105, 68, QString(), QString(), false)),
+        Adopt(std::make_unique<CColumnInfo>(778, 175, 85, QString(), QString(), false)),
+        Adopt(std::make_unique<CColumnInfo>(57608, 155, 92, QString(), QString(), false))};
     // The notebook list and the purchases/sales groupings use the master
     // columns themselves; the groupings keep an empty fourth slot.
-    m_sets[15] = {m_master.at(86), m_master.at(87), m_master.at(89), m_master.at(88)};
-    m_sets[18] = {m_master.at(8), m_master.at(9), m_master.at(15), nullptr,
-                  m_master.at(1), m_master.at(5), m_master.at(19)};
-    m_sets[19] = {m_master.at(12), m_master.at(14), m_master.at(13), nullptr,
-                  m_master.at(1),  m_master.at(5),  m_master.at(19)};
+    m_sets[kKindNotebook] = {m_master.at(86), m_master.at(87), m_master.at(89), m_master.at(88)};
+    m_sets[kKindPurchases] = {m_master.at(8), m_master.at(9), m_master.at(15), nullptr,
+                              m_master.at(1), m_master.at(5), m_master.at(19)};
+    m_sets[kKindSales] = {m_master.at(12), m_master.at(14), m_master.at(13), nullptr,
+                          m_master.at(1),  m_master.at(5),  m_master.at(19)};
 }
 
 CHeaderMgr::~CHeaderMgr() = default;
@@ -155,7 +156,7 @@ QString CHeaderMgr::FindSqlExpression(qint32 code) const
 
 QString CHeaderMgr::GetSqlExpressionAt(qint32 kind, qint32 index) const
 {
-    if (kind != 2 && kind != 6)
+    if (kind != kKindCountrySeries && kind != kKindValueType)
         return {};
     const CColumnInfo* column = GetColumnAt(kind, index);
     return column ? column->GetSqlExpression() : QString();
@@ -181,7 +182,7 @@ QString CHeaderMgr::GetTypeColumnSqlExpression(qint32 typeId, qint32 index) cons
 void CHeaderMgr::CopyCatalogCodesToRecord(QByteArray& columnCodes) const
 {
     columnCodes.clear();
-    for (const CColumnInfo* column : m_sets.at(2)) {
+    for (const CColumnInfo* column : m_sets.at(kKindCountrySeries)) {
         if (column)
             columnCodes.append(char(quint8(column->GetCode())));
     }
@@ -234,7 +235,7 @@ void CHeaderMgr::ClearSortStates(qint32 kind)
     }
 }
 
-QString CHeaderMgr::GetOrderBy(qint32 kind, bool varietiesSet) const
+QString CHeaderMgr::GetOrderByColumns(qint32 kind, bool varietiesSet) const
 {
     qint32 index = -1;
     const CColumnInfo* column = GetSortColumn(kind, index);
@@ -242,10 +243,10 @@ QString CHeaderMgr::GetOrderBy(qint32 kind, bool varietiesSet) const
         return {};
     if (varietiesSet && IsNationalLocationCode(column->GetCode()))
         return {};
-    return column->BuildOrderBy();
+    return column->GetOrderByTerm();
 }
 
-QString CHeaderMgr::GetTypeOrderBy(qint32 typeId) const
+QString CHeaderMgr::GetTypeOrderByColumns(qint32 typeId) const
 {
     if (typeId == 0)
         return {};
@@ -264,7 +265,22 @@ QString CHeaderMgr::GetTypeOrderBy(qint32 typeId) const
     // would carry one type's direction into another's list.
     CColumnInfo column(*master);
     column.SetSortDirection(row.sortDescending ? CColumnInfo::SortDescending : CColumnInfo::SortAscending);
-    return column.BuildOrderBy();
+    return column.GetOrderByTerm();
+}
+
+QString CHeaderMgr::GetOrderBy(qint32 kind, bool varietiesSet) const
+{
+    return OrderByClause(GetOrderByColumns(kind, varietiesSet));
+}
+
+QString CHeaderMgr::GetTypeOrderBy(qint32 typeId) const
+{
+    return OrderByClause(GetTypeOrderByColumns(typeId));
+}
+
+QString CHeaderMgr::OrderByClause(const QString& columns)
+{
+    return columns.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + columns;
 }
 
 // ---------------------------------------------------- type columns and grades
@@ -400,8 +416,10 @@ QListWidgetItem* AddColumnRow(QListWidget* list, CColumnInfo* column)
 
 bool SelectedListKind(qint32 kind)
 {
-    return (kind >= 1 && kind <= 5) || kind == 11 || kind == 12 || kind == 14 || kind == 15 ||
-           (kind >= 20 && kind <= 25) || kind == 27 || (kind >= 30 && kind <= 35);
+    return (kind >= kKindCollection && kind <= kKindDenomination) || kind == kKindNotesPrint ||
+           kind == kKindViewBy || kind == kKindAttachments || kind == kKindNotebook ||
+           (kind >= kKindAllDealers && kind <= kKindAllGradingServices) || kind == kKindQuery ||
+           (kind >= kKindDealersPrint && kind <= kKindQueriesPrint);
 }
 
 } // namespace
@@ -439,7 +457,7 @@ bool CHeaderMgr::FillWidthHeadingList(qint32 kind, QTableWidget* table) const
     const int clientWidth = table->viewport()->width();
     table->setColumnWidth(0, clientWidth / 3);
     table->setColumnWidth(1, clientWidth * 2 / 3);
-    if (!SelectedListKind(kind) && kind != 28)
+    if (!SelectedListKind(kind) && kind != kKindSingleNames)
         return true;
     for (CColumnInfo* column : m_sets.at(kind)) {
         if (column && column->AddWidthHeadingRow(-1, table) < 0)
@@ -476,8 +494,8 @@ bool CHeaderMgr::SetPendingColumns(qint32 kind, const CColumnArray& rows)
     CColumnArray* target = nullptr;
     if (const auto it = m_pending.find(kind); it != m_pending.end())
         target = &it->second;
-    else if (kind == 11)
-        target = &m_sets.at(11);
+    else if (kind == kKindNotesPrint)
+        target = &m_sets.at(kKindNotesPrint);
     if (target) {
         target->clear();
         for (CColumnInfo* column : rows) {

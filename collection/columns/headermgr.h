@@ -4,6 +4,7 @@
 // Saved between runs in Headers.TND.
 
 #include "collection/columns/columninfo.h"
+#include "collection/columns/listkinds.h"
 #include "platform/archive/object.h"
 
 #include <QByteArray>
@@ -75,10 +76,17 @@ public:
     // column being marked ascending first.
     quint16 GetSortDirection(qint32 kind);
     void ClearSortStates(qint32 kind);
-    // The list's ORDER BY clause; varietiesSet tells that the list reads a
-    // varieties record set, which has no national-bank location fields.
+    // The ORDER BY list of a kind's sort column ("Country DESC"), empty when
+    // it sorts on nothing; varietiesSet tells that the list reads a varieties
+    // record set, which has no national-bank location fields.
+    QString GetOrderByColumns(qint32 kind, bool varietiesSet = false) const;
+    // The same for a type folder's list, from the type's own row.
+    QString GetTypeOrderByColumns(qint32 typeId) const;
+    // The same as whole clauses (" ORDER BY Country DESC"), for statements
+    // written in one piece.
     QString GetOrderBy(qint32 kind, bool varietiesSet = false) const;
     QString GetTypeOrderBy(qint32 typeId) const;
+    static QString OrderByClause(const QString& columns);
 
     // ---- type-specific columns and grades
     // A type's column codes, the default list standing in for an empty one.

@@ -2,6 +2,7 @@
 
 #include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
+#include "collection/columns/typerows.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/trees/collfoldertree.h"

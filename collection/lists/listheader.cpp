@@ -1,7 +1,7 @@
 #include "collection/lists/listheader.h"
 
 #include "collection/columns/headermgr.h"
-#include "collection/model/coincollobject.h"
+#include "collection/columns/typerows.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
@@ -64,62 +64,11 @@ bool InsertFailed(int j)
 
 } // namespace
 
-bool ReadTypeColumnRowFromDatabase(qint32 typeId, TypeColumnRow& row)
-{
-    CDaoDatabase* db = theApp().GetDatabase();
-    if (!db || !db->IsOpen())
-        return false;
-    try {
-        CDaoRecordset rs(db);
-        rs.Open(dbOpenSnapshot,
-                QStringLiteral(
-                    "SELECT [ColumnsToShow], [SortColumn], [SortDescending], [GradesToShow] FROM [Types] "
-                    "WHERE [TypeID] = %1")
-                    .arg(typeId));
-        if (rs.IsEOF()) {
-            rs.Close();
-            return false;
-        }
-        const COleVariant columns = rs.GetFieldValue(0);
-        row.columnsToShow = columns.IsNull() || columns.IsEmpty() ? QByteArray() : columns.parray;
-        const COleVariant sort = rs.GetFieldValue(1);
-        row.sortColumn = sort.IsNull() || sort.IsEmpty() ? -1 : sort.toQVariant().toInt();
-        row.sortDescending = rs.GetFieldValue(2).toQVariant().toInt() != 0;
-        const COleVariant grades = rs.GetFieldValue(3);
-        row.gradesToShow = grades.IsNull() ? QString() : grades.toQVariant().toString();
-        rs.Close();
-        return true;
-    } catch (CDaoException* e) {
-        e->Delete();
-        return false;
-    }
-}
-
-bool WriteTypeSortToDatabase(qint32 typeId, qint32 sortColumn, bool descending)
-{
-    CDaoDatabase* db = theApp().GetDatabase();
-    if (!db || !db->IsOpen())
-        return false;
-    try {
-        db->Execute(
-            QStringLiteral("UPDATE [Types] SET [SortColumn] = %1, [SortDescending] = %2 WHERE [TypeID] = %3")
-                .arg(sortColumn)
-                .arg(descending ? -1 : 0)
-                .arg(typeId),
-            dbFailOnError);
-        return true;
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-        return false;
-    }
-}
-
 CListHeaders::CListHeaders(CHeaderMgr& mgr) : m_mgr(mgr), m_typeSortWriter(WriteTypeSortToDatabase) {}
 
 bool CListHeaders::ShowsPictureColumn(qint32 kind, bool bPicture) const
 {
-    return bPicture && kind != kAttachmentListKind && theApp().GetShowThumbnails();
+    return bPicture && kind != kKindAttachments && theApp().GetShowThumbnails();
 }
 
 bool CListHeaders::InsertPictureColumn(IListHeader* list, const QString& title, int width)
@@ -160,7 +109,7 @@ void CListHeaders::BuildHeader(qint32 kind, IListHeader* list, bool bRedraw, boo
     }
     if (bRedraw)
         list->RedrawItems();
-    if (kind != CCoinCollObject::kKindType) {
+    if (kind != kKindType) {
         qint32 index = -1;
         if (const CColumnInfo* sortColumn = m_mgr.GetSortColumn(kind, index))
             SetHeaderSortArrow(list, sortColumn, index + (picture ? 1 : 0), BuilderArrow(sortColumn));
@@ -273,8 +222,7 @@ void CListHeaders::ShowTypeHeader(qint32 typeId, IListHeader* list, int& columnC
     if (row.sortColumn >= own)
         typeSortPosition = row.sortColumn;
     if (!list->IsVarietyList())
-        BuildHeader(CCoinCollObject::kKindType, list, bRedraw, false, list->GetColumnCount(),
-                    typeSortPosition);
+        BuildHeader(kKindType, list, bRedraw, false, list->GetColumnCount(), typeSortPosition);
 }
 
 void CListHeaders::SetHeaderItemFormat(IListHeader* list, const CColumnInfo* column, int index, int format)
@@ -349,11 +297,11 @@ CColumnInfo* CListHeaders::OnTypeHeaderClick(IListHeader* list, qint32 typeId, i
     if (c >= n) {
         // One of the kind-3 columns appended after the type's own. Its own
         // kind-3 click logic works on a header whose positions start at n.
-        const CColumnArray* set3 = m_mgr.GetColumnArray(CCoinCollObject::kKindType);
+        const CColumnArray* set3 = m_mgr.GetColumnArray(kKindType);
         if (!set3 || c - n >= set3->size())
             return nullptr;
         qint32 index = -1;
-        CColumnInfo* current = m_mgr.GetSortColumn(CCoinCollObject::kKindType, index);
+        CColumnInfo* current = m_mgr.GetSortColumn(kKindType, index);
         CColumnInfo* clicked = set3->at(c - n);
         if (!clicked)
             return nullptr;
@@ -363,7 +311,7 @@ CColumnInfo* CListHeaders::OnTypeHeaderClick(IListHeader* list, qint32 typeId, i
         if (same) {
             clicked->ToggleSortDirection();
         } else {
-            m_mgr.ClearSortStates(CCoinCollObject::kKindType);
+            m_mgr.ClearSortStates(kKindType);
             clicked->SetSortDirection(clicked->GetDefaultSortDirection());
         }
         const bool descending = clicked->GetSortDirection() == CColumnInfo::SortDescending;
@@ -388,22 +336,22 @@ CColumnInfo* CListHeaders::OnTypeHeaderClick(IListHeader* list, qint32 typeId, i
 bool CListHeaders::IsWidthSavedKind(qint32 kind)
 {
     switch (kind) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-    case 9:
-    case 12:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 25:
-    case 27:
-    case 28:
+    case kKindCollection:
+    case kKindCountrySeries:
+    case kKindType:
+    case kKindCountry:
+    case kKindDenomination:
+    case kKindValueType:
+    case kKindValueCountry:
+    case kKindValueDenomination:
+    case kKindViewBy:
+    case kKindAllDealers:
+    case kKindAllSets:
+    case kKindAllCustomers:
+    case kKindAllLocations:
+    case kKindAllGradingServices:
+    case kKindQuery:
+    case kKindSingleNames:
         return true;
     default:
         return false;

@@ -6,6 +6,9 @@
 // list of the program (owner-data views, plain list widgets, dialogs).
 #pragma once
 
+#include "collection/columns/columnsets.h"
+#include "collection/columns/listkinds.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -25,11 +28,6 @@ constexpr int kSortArrow = kString | kBitmapOnRight | kSortUp;
 constexpr int kClickedUp = kString | kSortUp;
 constexpr int kClickedDown = kString | kSortDown;
 } // namespace hdf
-
-// Code of the picture column, the first column when thumbnails are shown.
-constexpr int kPictureColumnCode = 95;
-// List kind that never shows the picture column (attachment lists).
-constexpr qint32 kAttachmentListKind = 14;
 
 // The header side of a report-style list.
 class IListHeader
@@ -105,11 +103,3 @@ private:
     CHeaderMgr& m_mgr;
     TypeSortWriter m_typeSortWriter;
 };
-
-// Reads a type's column list, sort column and direction and grade mask
-// from [Types] in the open collection database; false when it cannot.
-bool ReadTypeColumnRowFromDatabase(qint32 typeId, TypeColumnRow& row);
-
-// Writes [SortColumn] and [SortDescending] of a [Types] row in the open
-// collection database; false after a reported database error.
-bool WriteTypeSortToDatabase(qint32 typeId, qint32 sortColumn, bool descending);

@@ -132,7 +132,7 @@ void CMDListView::ReportDaoException(CDaoException* e)
 
 // ------------------------------------------------------------ record sets
 
-void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet)
+void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query)
 {
     for (CDisplayRecord* old : {m_pRecordSet, m_pSelRecordSet}) {
         if (!old || old == pDisplaySet || old == pSelSet)
@@ -147,6 +147,7 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     }
     m_pRecordSet = pDisplaySet;
     m_pSelRecordSet = pSelSet;
+    m_query = std::move(query);
 }
 
 void CMDListView::SetItemCount(int count)
@@ -584,7 +585,7 @@ int CMDListView::FindItemByFrNum(const QString& text)
 QList<CColumnInfo*>* CMDListView::GetColumnArray()
 {
     CHeaderMgr* mgr = theApp().GetHeaderMgr();
-    return mgr ? mgr->GetColumnArray(11) : nullptr;
+    return mgr ? mgr->GetColumnArray(kKindNotesPrint) : nullptr;
 }
 
 bool CMDListView::RestoreSort()
@@ -616,24 +617,16 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
         if (type && bToggle)
             headers.OnTypeHeaderClick(m_pModel, type->GetID(), column);
         else
-            headers.OnHeaderClick(m_pModel, node ? node->GetKind() : CCoinCollObject::kKindCollection,
-                                  column);
+            headers.OnHeaderClick(m_pModel, node ? node->GetKind() : kKindCollection, column);
 
-        QString sql;
-        if (CCollectDoc* doc = Doc()) {
-            doc->GetItemsSql(sql, node, m_pRecordSet, true);
-        } else {
-            // Without a document the statement keeps its selection and only
-            // its ORDER BY follows the column model.
-            sql = m_pRecordSet->GetSQL();
-            const int orderBy = sql.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
-            if (orderBy >= 0)
-                sql.truncate(orderBy);
-            sql += mgr->GetOrderBy(node ? node->GetKind() : CCoinCollObject::kKindCollection);
-        }
+        // The list's own query in the clicked column's order.
+        NotesQuery sorted = m_query;
+        sorted.SetOrderBy(node ? NotesOrderBy(*node, *mgr) : mgr->GetOrderByColumns(kKindCollection));
+        const QString sql = sorted.ToSql();
         if (sql.isEmpty())
             return false;
         const int count = ReopenSets(sql);
+        m_query = sorted;
         m_lCrntRecord = -1;
         m_lCrntSelRecord = -1;
         SetItemCount(count);

@@ -7,6 +7,7 @@
 
 #include "app/view.h"
 #include "collection/lists/listmodel.h"
+#include "collection/model/notesquery.h"
 #include "platform/dao/dao.h"
 
 #include <QHash>
@@ -36,8 +37,10 @@ public:
 
     CMDListModel* GetListModel() const { return m_pModel; }
 
-    // ---- record sets (the view owns both)
-    void SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet);
+    // ---- record sets (the view owns both) and the query they were opened on
+    // (a sort reopens them on it with another ORDER BY; none: no sorting)
+    void SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query = {});
+    const NotesQuery& GetQuery() const { return m_query; }
     CDisplayRecord* GetRecordSet() const { return m_pRecordSet; }
     CDisplayRecord* GetSelRecordSet() const { return m_pSelRecordSet; }
     void SetItemCount(int count);
@@ -138,6 +141,7 @@ private:
     void ReportPaintError(CDaoException* e, const QString& fieldName);
 
     CMDListModel* m_pModel = nullptr;
+    NotesQuery m_query;
     QString m_strLastStatus;
     bool m_bInSync = false;
     // Thumbnails of the shown kind, by record id; emptied when the kind changes.

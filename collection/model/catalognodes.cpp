@@ -42,6 +42,11 @@ void DecorateItem(const CTreeItemRef& item, CCoinCollObject* pNode, int image, i
 using services::VarLong;
 using services::VarText;
 
+QString CountryCondition(const QString& country)
+{
+    return QStringLiteral("[Types].[Country] = ") + jet::quoteText(country);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- CCountry
@@ -111,6 +116,21 @@ CCoinCollObject* CCountry::GetCollection()
 QString CCountry::GetWhereClause() const
 {
     return m_strFilter;
+}
+
+QStringList CCountry::GetNotesConditions() const
+{
+    return GetFolderConditions() + CollectionConditions(m_pParent);
+}
+
+QStringList CCountry::GetFolderConditions() const
+{
+    return {CountryCondition(GetCountry())};
+}
+
+qint32 CCountry::GetSortKind() const
+{
+    return m_pParent && m_pParent->IsValueTable() ? kKindValueCountry : kKindCountry;
 }
 
 QString CCountry::GetCaption() const
@@ -345,6 +365,13 @@ bool CDenomination::IsDescendantOf(const CCoinCollObject* pNode) const
     return pNode == m_pCountry || pNode == m_pCountry->GetParent();
 }
 
+CCoinCollObject* CDenomination::Owner() const
+{
+    if (m_pCollection)
+        return m_pCollection;
+    return m_pCountry ? m_pCountry->GetParent() : nullptr;
+}
+
 CCoinCollObject* CDenomination::GetCollection()
 {
     if (!m_pCollection && m_pCountry)
@@ -355,6 +382,23 @@ CCoinCollObject* CDenomination::GetCollection()
 QString CDenomination::GetWhereClause() const
 {
     return m_strFilter;
+}
+
+QStringList CDenomination::GetNotesConditions() const
+{
+    return GetFolderConditions() + CollectionConditions(Owner());
+}
+
+QStringList CDenomination::GetFolderConditions() const
+{
+    return {CountryCondition(GetCountry()),
+            QStringLiteral("[Types].[Denomination] = ") + jet::quoteText(GetDenomination())};
+}
+
+qint32 CDenomination::GetSortKind() const
+{
+    const CCoinCollObject* pCollection = Owner();
+    return pCollection && pCollection->IsValueTable() ? kKindValueDenomination : kKindDenomination;
 }
 
 QString CDenomination::GetCaption() const
@@ -669,6 +713,13 @@ bool CType::IsDescendantOf(const CCoinCollObject* pNode) const
     return pCountry && (pNode == pCountry || pNode == pCountry->GetParent());
 }
 
+CCoinCollObject* CType::Owner() const
+{
+    if (m_pCollection)
+        return m_pCollection;
+    return m_pDenomination ? m_pDenomination->GetCollection() : nullptr;
+}
+
 CCoinCollObject* CType::GetCollection()
 {
     if (!m_pCollection && m_pDenomination)
@@ -679,6 +730,26 @@ CCoinCollObject* CType::GetCollection()
 QString CType::GetWhereClause() const
 {
     return m_strFilter;
+}
+
+QStringList CType::GetNotesConditions() const
+{
+    CCoinCollObject* pCollection = Owner();
+    if (pCollection && pCollection->IsValueTable())
+        return {jet::quoteName(pCollection->GetTableName()) + QStringLiteral(".[TypeID] = ") +
+                QString::number(m_nTypeId)};
+    return GetFolderConditions() + CollectionConditions(pCollection);
+}
+
+QStringList CType::GetFolderConditions() const
+{
+    return {QStringLiteral("[My Collection].[TypeID] = ") + QString::number(m_nTypeId)};
+}
+
+qint32 CType::GetSortKind() const
+{
+    const CCoinCollObject* pCollection = Owner();
+    return pCollection && pCollection->IsValueTable() ? kKindValueType : kKindType;
 }
 
 QString CType::GetCaption() const

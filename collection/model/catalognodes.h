@@ -32,6 +32,9 @@ public:
     bool IsDescendantOf(const CCoinCollObject* pNode) const override;
     CCoinCollObject* GetCollection() override;
     QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
+    QStringList GetFolderConditions() const override;
+    qint32 GetSortKind() const override;
     QString GetCaption() const override;
     bool DeleteNode() override;
     qint32 CompareTo(const CCoinCollObject* pOther) const override;
@@ -94,6 +97,9 @@ public:
     bool IsDescendantOf(const CCoinCollObject* pNode) const override;
     CCoinCollObject* GetCollection() override;
     QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
+    QStringList GetFolderConditions() const override;
+    qint32 GetSortKind() const override;
     QString GetCaption() const override;
     bool DeleteNode() override;
     qint32 CompareTo(const CCoinCollObject* pOther) const override;
@@ -121,6 +127,8 @@ public:
 
 private:
     friend class CCountry;
+    // The branch's top node without caching it (GetCollection caches).
+    CCoinCollObject* Owner() const;
     CTreeItemRef AttachType(CType* pType, bool bSelect, bool bInsertItem, bool bExpand);
 
     CCoinCollObject* m_pCollection = nullptr;
@@ -151,6 +159,9 @@ public:
     bool IsDescendantOf(const CCoinCollObject* pNode) const override;
     CCoinCollObject* GetCollection() override;
     QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
+    QStringList GetFolderConditions() const override;
+    qint32 GetSortKind() const override;
     QString GetCaption() const override;
     bool DeleteNode() override;
     qint32 CompareTo(const CCoinCollObject* pOther) const override;
@@ -169,6 +180,8 @@ public:
 
 private:
     friend class CDenomination;
+    // The branch's top node without caching it (GetCollection caches).
+    CCoinCollObject* Owner() const;
     // Reads the type row: label and weight; the denomination weight into
     // *pDenomWeight. False (label left empty) when the row cannot be read.
     bool ReadTypeRow(qint32* pDenomWeight);

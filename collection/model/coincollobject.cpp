@@ -1,5 +1,6 @@
 #include "collection/model/coincollobject.h"
 
+#include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "platform/archive/archive.h"
 
@@ -69,6 +70,26 @@ QString CCoinCollObject::GetFromClause() const
 QString CCoinCollObject::GetWhereClause() const
 {
     return {};
+}
+
+QStringList CCoinCollObject::GetNotesConditions() const
+{
+    return {};
+}
+
+QStringList CCoinCollObject::GetFolderConditions() const
+{
+    return {};
+}
+
+qint32 CCoinCollObject::GetSortKind() const
+{
+    return m_nKind;
+}
+
+NotesQuery CCoinCollObject::GetNotesQuery(const QString& selectList, const QString& from) const
+{
+    return NotesQuery(selectList, from).AddConditions(GetNotesConditions());
 }
 
 bool CCoinCollObject::IsEditable() const
@@ -158,4 +179,17 @@ QString CCoinCollObject::NotesFromClause()
 qint32 CCoinCollObject::TrashCanId()
 {
     return theApp().GetTrashCanID();
+}
+
+QString CCoinCollObject::WhereClause(const QStringList& conditions)
+{
+    return conditions.isEmpty() ? QString()
+                                : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QStringList CCoinCollObject::CollectionConditions(const CCoinCollObject* pCollection)
+{
+    if (!pCollection || !pCollection->IsCollection())
+        return {};
+    return {QStringLiteral("[My Collection].[CollectionId] = ") + QString::number(pCollection->GetID())};
 }

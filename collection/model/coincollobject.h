@@ -4,45 +4,31 @@
 // still belongs to it. Trees, the document, the list views and the column
 // model treat all nodes alike through these operations.
 //
-// SQL fragments are built without a trailing ";" so callers can append ORDER BY
-// (or their own conditions) structurally; every value taken from data goes
-// through jet::quoteText.
+// The notes a node lists come as a NotesQuery (collection/model/notesquery.h)
+// built from the node's conditions; every value taken from data goes through
+// jet::quoteText. The clause texts (GetSelectColumns, GetFromClause,
+// GetWhereClause) are the statements of the node's exports.
 #pragma once
 
+#include "collection/columns/listkinds.h"
 #include "collection/model/treeitem.h"
 #include "platform/archive/object.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class CArchive;
 class CCollectionItemsSet;
+class NotesQuery;
 
 class CCoinCollObject : public CObject
 {
     DECLARE_SERIAL(CCoinCollObject)
 public:
-    // List kinds; the column model keys its column sets on them.
-    enum Kind : qint32 {
-        kKindNone = 0,
-        kKindCollection = 1,
-        kKindCountrySeries = 2,
-        kKindType = 3,
-        kKindCountry = 4,
-        kKindDenomination = 5,
-        kKindValueType = 6,
-        kKindValueCountry = 8,
-        kKindValueDenomination = 9,
-        kKindViewBy = 12,
-        kKindPurchases = 18,
-        kKindSales = 19,
-        kKindAllDealers = 20,
-        kKindAllSets = 21,
-        kKindAllCustomers = 22,
-        kKindAllLocations = 23,
-        kKindAllGradingServices = 25,
-        kKindQuery = 27,
-    };
+    // The list kinds (collection/columns/listkinds.h) as members of the
+    // node class: a node's kind picks the columns and sort of its list.
+    using enum ListKind;
 
     CCoinCollObject();
     ~CCoinCollObject() override;
@@ -63,6 +49,16 @@ public:
     virtual QString GetSelectColumns() const;
     virtual QString GetFromClause() const;
     virtual QString GetWhereClause() const;
+    // The conditions (each complete, values quoted) on the rows this node
+    // lists; none: every note.
+    virtual QStringList GetNotesConditions() const;
+    // The conditions that narrow a collection's notes to this folder (its
+    // country, denomination or type); none for any other node.
+    virtual QStringList GetFolderConditions() const;
+    // The list kind whose sort column orders the node's notes.
+    virtual qint32 GetSortKind() const;
+    // The node's notes over a record set's select list and FROM tables.
+    virtual NotesQuery GetNotesQuery(const QString& selectList, const QString& from) const;
     virtual bool IsEditable() const;
     virtual QString GetCaption() const;
     virtual QString GetLabel() const;
@@ -97,6 +93,13 @@ public:
     static QString NotesFromClause();
     // The id of the "Deleted Items" collection, as the application knows it.
     static qint32 TrashCanId();
+    // " WHERE " and the conditions joined with AND; empty for none.
+    static QString WhereClause(const QStringList& conditions);
+
+protected:
+    // The notes of pCollection when it is a collection (the branch a
+    // catalogue node hangs in); none otherwise.
+    static QStringList CollectionConditions(const CCoinCollObject* pCollection);
 
 protected:
     qint32 m_nKind = 0;

@@ -153,6 +153,16 @@ QString CCollection::GetWhereClause() const
     return m_strItemQuery;
 }
 
+QStringList CCollection::GetNotesConditions() const
+{
+    return CollectionConditions(this);
+}
+
+qint32 CCollection::GetSortKind() const
+{
+    return kKindCollection;
+}
+
 QString CCollection::GetCaption() const
 {
     return m_strName;

@@ -72,6 +72,8 @@ public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     CCoinCollObject* GetCollection() override;
     QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
+    qint32 GetSortKind() const override;
     QString GetCaption() const override;
     QString GetLabel() const override;
     bool DeleteNode() override;

@@ -112,10 +112,18 @@ QString CReferenceNode::GetReferenceCondition() const
 
 QString CReferenceNode::GetWhereClause() const
 {
+    // The "all" folder lists the entries themselves.
     if (m_nID == -1)
         return QString::fromLatin1(m_info.allCondition);
-    return QStringLiteral(" WHERE ") + GetReferenceCondition() +
-           QStringLiteral(" AND [My Collection].[CollectionId] <> ") + QString::number(TrashCanId());
+    return WhereClause(GetNotesConditions());
+}
+
+QStringList CReferenceNode::GetNotesConditions() const
+{
+    if (m_nID == -1)
+        return {QStringLiteral("[My Collection].[") + m_info.noteColumns.first() + QStringLiteral("] > 0")};
+    return {GetReferenceCondition(),
+            QStringLiteral("[My Collection].[CollectionId] <> ") + QString::number(TrashCanId())};
 }
 
 bool CReferenceNode::IsEditable() const

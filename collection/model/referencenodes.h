@@ -35,6 +35,8 @@ public:
     QString GetSelectColumns() const override;
     QString GetFromClause() const override;
     QString GetWhereClause() const override;
+    // The notes that refer to the entry; the "all" folder: to any entry.
+    QStringList GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
     // Refused with a message while notes refer to the entry.

@@ -242,14 +242,19 @@ QString CDataYear::GetFromClause() const
 
 QString CDataYear::GetWhereClause() const
 {
+    return WhereClause(GetNotesConditions());
+}
+
+QStringList CDataYear::GetNotesConditions() const
+{
     if (!m_pCountry)
         return {};
     const QString table = CurrentTableName(m_pCountry->GetCollection());
     // The country is a column of [Types]; the rows' own variety carries the series.
-    return QStringLiteral(" WHERE ") + jet::quoteName(table) +
-           QStringLiteral(".[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = ") +
-           jet::quoteText(m_pCountry->GetCountry()) + QStringLiteral(") AND [Varieties].[Series] = ") +
-           jet::quoteText(m_strName);
+    return {jet::quoteName(table) +
+                QStringLiteral(".[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = ") +
+                jet::quoteText(m_pCountry->GetCountry()) + QLatin1Char(')'),
+            QStringLiteral("[Varieties].[Series] = ") + jet::quoteText(m_strName)};
 }
 
 bool CDataYear::IsEditable() const

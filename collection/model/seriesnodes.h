@@ -59,6 +59,7 @@ public:
     QString GetFromClause() const override;
     // The condition on the value rows of the current value table.
     QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
 

@@ -1,5 +1,6 @@
 #include "collection/model/viewbynodes.h"
 
+#include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoconst.h"
@@ -29,7 +30,7 @@ namespace {
 
 QString TrashCondition()
 {
-    return QStringLiteral(" AND [My Collection].[CollectionId] <> ") +
+    return QStringLiteral("[My Collection].[CollectionId] <> ") +
            QString::number(CCoinCollObject::TrashCanId());
 }
 
@@ -68,10 +69,14 @@ bool CValueFolderNode::IncludesRecord(CCollectionItemsSet& record)
 
 QString CValueFolderNode::GetWhereClause() const
 {
+    return WhereClause(GetNotesConditions());
+}
+
+QStringList CValueFolderNode::GetNotesConditions() const
+{
     if (m_nID == -1)
-        return QStringLiteral(" WHERE ") + QString::fromLatin1(m_info.allCondition);
-    return QStringLiteral(" WHERE ") + QString::fromLatin1(m_info.column) + QStringLiteral(" = ") +
-           jet::quoteText(m_strName);
+        return {QString::fromLatin1(m_info.allCondition)};
+    return {QString::fromLatin1(m_info.column) + QStringLiteral(" = ") + jet::quoteText(m_strName)};
 }
 
 QString CValueFolderNode::GetFromClause() const
@@ -151,7 +156,12 @@ bool CWantList::IncludesRecord(CCollectionItemsSet& record)
 
 QString CWantList::GetWhereClause() const
 {
-    return QStringLiteral(" WHERE [My Collection].[Want] = TRUE");
+    return WhereClause(GetNotesConditions());
+}
+
+QStringList CWantList::GetNotesConditions() const
+{
+    return {QStringLiteral("[My Collection].[Want] = TRUE")};
 }
 
 bool CWantList::IsEditable() const
@@ -178,7 +188,12 @@ bool CSellList::IncludesRecord(CCollectionItemsSet& record)
 
 QString CSellList::GetWhereClause() const
 {
-    return QStringLiteral(" WHERE [My Collection].[Sell] = TRUE");
+    return WhereClause(GetNotesConditions());
+}
+
+QStringList CSellList::GetNotesConditions() const
+{
+    return {QStringLiteral("[My Collection].[Sell] = TRUE")};
 }
 
 bool CSellList::IsEditable() const
@@ -236,20 +251,25 @@ bool CMonthNode::GetMonthRange(QString& firstDay, QString& lastDay) const
 
 QString CMonthNode::GetWhereClause() const
 {
+    return WhereClause(GetNotesConditions());
+}
+
+QStringList CMonthNode::GetNotesConditions() const
+{
     const QString date = QString::fromLatin1(m_info.dateColumn);
     if (m_nID == -1) {
         // Both tests bracketed so the trash-can condition binds to either.
-        return QStringLiteral(" WHERE (") + QString::fromLatin1(m_info.partnerColumn) +
-               QStringLiteral(" > 0 OR ") + date + QStringLiteral(" Is Not Null)") + TrashCondition();
+        return {QStringLiteral("(") + QString::fromLatin1(m_info.partnerColumn) + QStringLiteral(" > 0 OR ") +
+                    date + QStringLiteral(" Is Not Null)"),
+                TrashCondition()};
     }
     QString firstDay, lastDay;
     if (!GetMonthRange(firstDay, lastDay)) {
         // A month that could not be read selects nothing.
-        return QStringLiteral(" WHERE ") + date + QStringLiteral(" Is Null AND ") + date +
-               QStringLiteral(" Is Not Null") + TrashCondition();
+        return {date + QStringLiteral(" Is Null"), date + QStringLiteral(" Is Not Null"), TrashCondition()};
     }
-    return QStringLiteral(" WHERE ") + date + QStringLiteral(" >= ") + firstDay + QStringLiteral(" AND ") +
-           date + QStringLiteral(" <= ") + lastDay + TrashCondition();
+    return {date + QStringLiteral(" >= ") + firstDay, date + QStringLiteral(" <= ") + lastDay,
+            TrashCondition()};
 }
 
 bool CMonthNode::IncludesRecord(CCollectionItemsSet& record)
@@ -371,6 +391,11 @@ bool CQuery::IncludesRecord(CCollectionItemsSet& record)
 QString CQuery::GetWhereClause() const
 {
     return m_strStatement;
+}
+
+NotesQuery CQuery::GetNotesQuery(const QString& selectList, const QString& from) const
+{
+    return NotesQuery::FromStatement(m_strStatement);
 }
 
 bool CQuery::IsEditable() const

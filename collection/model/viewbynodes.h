@@ -33,6 +33,7 @@ public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     QString GetFromClause() const override;
     QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
 
@@ -77,6 +78,7 @@ public:
     CWantList();
     bool IncludesRecord(CCollectionItemsSet& record) override;
     QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
 };
@@ -88,6 +90,7 @@ public:
     CSellList();
     bool IncludesRecord(CCollectionItemsSet& record) override;
     QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
 };
@@ -99,6 +102,7 @@ class CMonthNode : public CCoinCollObject
 public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
     // Newest month first.
@@ -169,6 +173,8 @@ public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     // The whole statement of the saved query.
     QString GetWhereClause() const override;
+    // The saved statement as it stands, whatever the record set.
+    NotesQuery GetNotesQuery(const QString& selectList, const QString& from) const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
     // Deletes the saved query of this name.

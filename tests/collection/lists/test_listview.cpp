@@ -1,4 +1,5 @@
 #include "collection/lists/listheader.h"
+#include "collection/model/viewbynodes.h"
 #include "collection/trees/collfoldertree.h"
 #include "platform/dao/daoexception.h"
 #include "tests/collection/lists/test_listview_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(ListFixture, PaintingAfterAReopenStartsFromTheFirstRecord)
     ShowCollection(kBulkCollection);
     ASSERT_EQ(Cell(10, 18), QString::number(BulkQuantity(kBulkFirst + 10)));
     // A new order on reopen: the stale cursor must not be trusted.
-    ShowCollection(kBulkCollection, QStringLiteral(" ORDER BY [My Collection].[ID] DESC"));
+    ShowCollection(kBulkCollection, QStringLiteral("[My Collection].[ID] DESC"));
     EXPECT_EQ(view->GetCrntRecord(), -1);
     EXPECT_EQ(Cell(10, 18), QString::number(BulkQuantity(kBulkFirst + kBulkCount - 1 - 10)));
 }
@@ -218,7 +219,7 @@ TEST_F(ListFixture, ClickOnARowSelectsItAndClickBelowTheRowsClears)
 TEST_F(ListFixture, SelectRecordFindsTheRowOfANoteAndFindByCatalogueNumberFallsBackBeforeTheDash)
 {
     BuildHeader();
-    ShowCollection(kBulkCollection, QStringLiteral(" ORDER BY [My Collection].[ID] DESC"));
+    ShowCollection(kBulkCollection, QStringLiteral("[My Collection].[ID] DESC"));
     view->SelectRecord(kBulkFirst + 5, true, false);
     EXPECT_EQ(view->GetSelectedRows(), QList<int>{kBulkCount - 1 - 5});
     EXPECT_EQ(view->GetSelRecordSet()->GetID(), kBulkFirst + 5);
@@ -323,7 +324,7 @@ TEST_F(ListFixture, PictureColumnShiftsTheArrowAndIsNotASortColumn)
     EXPECT_EQ(mgr->GetSortColumnIndex(CCoinCollObject::kKindCollection), sortIndex);
 
     // An attachment list never shows the picture column.
-    CListHeaders(*mgr).BuildHeader(kAttachmentListKind, model, true, true, 0, -1);
+    CListHeaders(*mgr).BuildHeader(kKindAttachments, model, true, true, 0, -1);
     EXPECT_TRUE(model->GetColumnCount() == 0 || model->GetColumnCode(0) != kPictureColumnCode);
 }
 
@@ -369,6 +370,42 @@ TEST_F(ListFixture, SortFailureIsReportedAndDoesNotEscape)
     SetDaoErrorReporter(old);
     EXPECT_EQ(view->GetCrntRecord(), -1);
     EXPECT_EQ(reported.size(), 1);
+}
+
+TEST_F(ListFixture, SortingKeepsTheFoldersOwnConditionsAndReplacesOnlyTheOrder)
+{
+    // "A;B" notes: 5 in My Collection, 4 in the trash can.
+    CSeries series(QStringLiteral("A;B"));
+    doc->SetCurrentObject(&series);
+    BuildHeader(CCoinCollObject::kKindViewBy);
+    auto display = std::make_unique<CCollectionItemsSet>(Db());
+    const NotesQuery shown = ViewByFolderQuery(series, *display, nodetest::kTrash);
+    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(Db()), shown);
+    ASSERT_EQ(view->GetItemCount(), 1);
+
+    for (int click = 0; click < 2; ++click) {
+        view->OnColumnClick(ColumnOfCode(0));
+        EXPECT_EQ(view->GetQuery().GetConditions(), shown.GetConditions());
+        EXPECT_EQ(view->GetQuery().GetOrderBy(),
+                  theApp().GetHeaderMgr()->GetOrderByColumns(CCoinCollObject::kKindViewBy));
+        EXPECT_FALSE(view->GetQuery().GetOrderBy().isEmpty());
+        ASSERT_EQ(view->GetItemCount(), 1);
+        view->GetRecordSet()->SetAbsolutePosition(0);
+        EXPECT_EQ(view->GetRecordSet()->GetID(), 5);
+    }
+    doc->SetCurrentObject(other.get());
+}
+
+TEST_F(ListFixture, ListWithoutAQueryDoesNotSort)
+{
+    BuildHeader();
+    auto display = std::make_unique<CCollectionItemsSet>(Db());
+    auto sel = std::make_unique<CCollectionItemsSet>(Db());
+    display->Open(dbOpenDynaset, display->GetSelectSQL());
+    sel->Open(dbOpenDynaset, sel->GetSelectSQL());
+    view->SetRecordSets(display.release(), sel.release());
+    EXPECT_TRUE(view->GetQuery().IsEmpty());
+    EXPECT_FALSE(view->SortByColumn(ColumnOfCode(18), true, false));
 }
 
 // ------------------------------------------------------------- hints

@@ -8,6 +8,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
+#include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
 #include "tests/collection/model/test_nodes_fixture.h"
 
@@ -82,15 +83,20 @@ protected:
     }
 
     // Opens both sets of the list on the notes of a collection, in the
-    // order given, and hands them over as the document does.
-    void ShowCollection(qint32 collectionId,
-                        const QString& orderBy = QStringLiteral(" ORDER BY [My Collection].[ID]"))
+    // order given, and hands them over with their query as the document does.
+    void ShowCollection(qint32 collectionId, const QString& orderBy = QStringLiteral("[My Collection].[ID]"))
     {
         auto display = std::make_unique<CCollectionItemsSet>(Db());
-        auto sel = std::make_unique<CCollectionItemsSet>(Db());
-        const QString sql = display->GetSelectSQL() +
-                            QStringLiteral(" WHERE [My Collection].[CollectionId] = %1").arg(collectionId) +
-                            orderBy;
+        NotesQuery query(*display);
+        query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
+            .SetOrderBy(orderBy);
+        ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(Db()), query);
+    }
+
+    void ShowQuery(std::unique_ptr<CCollectionItemsSet> display, std::unique_ptr<CCollectionItemsSet> sel,
+                   const NotesQuery& query)
+    {
+        const QString sql = query.ToSql();
         display->Open(dbOpenDynaset, sql);
         sel->Open(dbOpenDynaset, sql);
         int count = 0;
@@ -99,7 +105,7 @@ protected:
             count = display->GetRecordCount();
         }
         view->ResetRecordPositions();
-        view->SetRecordSets(display.release(), sel.release());
+        view->SetRecordSets(display.release(), sel.release(), query);
         view->SetItemCount(count);
     }
 

@@ -2,6 +2,7 @@
 // notes condition, and the notes that condition really lists, compared with
 // what IncludesRecord answers for every note. Values carry apostrophes and ";".
 #include "collection/model/coincollobject.h"
+#include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
 #include "data/collectionitemsset.h"
@@ -252,13 +253,11 @@ QList<NodeCase> NodeCases()
 class ViewByNodes : public NodeDb
 {
 protected:
-    static QString NotesStatement(CCoinCollObject& node)
+    // The query the View By page lists the node with.
+    static NotesQuery NotesStatement(CCoinCollObject& node)
     {
-        if (node.IsKindOf(RUNTIME_CLASS(CQuery)))
-            return node.GetWhereClause();
         CCollectionItemsSet set(Db());
-        return set.GetSelectSQL() + node.GetWhereClause() +
-               QStringLiteral(" AND [My Collection].[CollectionId] <> 99");
+        return ViewByFolderQuery(node, set, kTrash);
     }
 
     static QList<qint32> IncludedNotes(CCoinCollObject& node)
@@ -284,12 +283,12 @@ TEST_F(ViewByNodes, EachNodeNamesListsAndRecognisesItsNotes)
         EXPECT_EQ(node->GetCaption(), c.caption);
         EXPECT_EQ(node->GetWhereClause(), c.where);
         EXPECT_FALSE(node->GetWhereClause().trimmed().endsWith(QLatin1Char(';')));
-        const QString statement = NotesStatement(*node);
-        EXPECT_EQ(Sorted(Column(statement)), c.listed) << qPrintable(statement);
-        // Sorting again appends ORDER BY to the same statement.
+        NotesQuery statement = NotesStatement(*node);
+        EXPECT_EQ(Sorted(Column(statement.ToSql())), c.listed) << qPrintable(statement.ToSql());
+        // A sort reopens the same query with its ORDER BY.
         QList<qint32> descending = c.listed;
         std::reverse(descending.begin(), descending.end());
-        EXPECT_EQ(Column(statement + QStringLiteral(" ORDER BY [ID] DESC")), descending);
+        EXPECT_EQ(Column(statement.SetOrderBy(QStringLiteral("[ID] DESC")).ToSql()), descending);
         EXPECT_EQ(IncludedNotes(*node), c.includes);
     }
 }

@@ -1,5 +1,5 @@
-// A small collection file for the document and details-view tests: two
-// ordinary collections, the trash can and the Want List; countries and
+// A small collection file for the folder-query, document and details-view
+// tests: two ordinary collections, the trash can and the Want List; countries and
 // denominations with apostrophes, the same denomination text under two
 // countries, and statuses with apostrophes and ";". The collection manager
 // is built on it with its nodes (no tree), collection 1 current.
@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace doctest {
+namespace foldertest {
 
 constexpr qint32 kMine = 1;
 constexpr qint32 kOther = 2;
@@ -29,7 +29,7 @@ constexpr qint32 kTrash = 99;
 inline const QString kIvoire = QStringLiteral("Côte d'Ivoire");
 inline const QString kFrancs = QStringLiteral("1000 Francs d'Afrique");
 
-class DocDb : public testsupport::AppDatabaseTest
+class FolderDb : public testsupport::AppDatabaseTest
 {
 protected:
     void SetUp() override
@@ -122,12 +122,12 @@ public:
 // The same file with the default list headers for every header manager the
 // program makes, and scripted questions: one nobody scripted fails the test
 // instead of waiting, and so does an answer left unused.
-class DocUiTest : public DocDb
+class FolderUiTest : public FolderDb
 {
 protected:
     void SetUp() override
     {
-        DocDb::SetUp();
+        FolderDb::SetUp();
         if (HasFatalFailure())
             return;
         CCollectApp::SetHeaderMgrFactory([] {
@@ -145,10 +145,76 @@ protected:
         }
         prompts.reset();
         CCollectApp::SetHeaderMgrFactory({});
-        DocDb::TearDown();
+        FolderDb::TearDown();
     }
 
     std::unique_ptr<ScopedScriptedPrompts> prompts;
 };
 
-} // namespace doctest
+// The folders of "My Collection" with the notes each lists and its caption.
+enum class NodeKind { Collection, Country, Denomination, Type };
+
+struct FolderCase
+{
+    const char* label;
+    NodeKind kind;
+    QString country;
+    QString denomination;
+    qint32 typeId;
+    QList<qint32> ids; // notes of that folder in "My Collection"
+    const char* caption;
+};
+
+inline QList<FolderCase> FolderCases()
+{
+    return {
+        {"collection", NodeKind::Collection, {}, {}, 0, {1, 3, 4, 5, 7, 9}, " My Collection"},
+        {"country with apostrophe",
+         NodeKind::Country,
+         kIvoire,
+         {},
+         0,
+         {1, 3},
+         " My Collection -> Côte d'Ivoire"},
+        {"denomination with apostrophes",
+         NodeKind::Denomination,
+         kIvoire,
+         kFrancs,
+         0,
+         {1},
+         " My Collection -> Côte d'Ivoire -> 1000 Francs d'Afrique"},
+        // "$1" exists under Canada too: only the United States notes list.
+        {"denomination shared by two countries",
+         NodeKind::Denomination,
+         QStringLiteral("United States"),
+         QStringLiteral("$1"),
+         0,
+         {5, 7, 9},
+         " My Collection -> United States -> $1"},
+        {"type",
+         NodeKind::Type,
+         QStringLiteral("United States"),
+         QStringLiteral("$1"),
+         5,
+         {7, 9},
+         " My Collection -> United States -> $1 -> Federal Reserve Note"},
+        {"type with apostrophes", NodeKind::Type, kIvoire, kFrancs, 1, {1}, nullptr},
+    };
+}
+
+inline CCoinCollObject* NodeFor(const FolderDb& fixture, CCollection* pColl, const FolderCase& c)
+{
+    switch (c.kind) {
+    case NodeKind::Collection:
+        return pColl;
+    case NodeKind::Country:
+        return fixture.Country(pColl, c.country);
+    case NodeKind::Denomination:
+        return fixture.Denomination(pColl, c.country, c.denomination);
+    case NodeKind::Type:
+        return fixture.Type(pColl, c.country, c.denomination, c.typeId);
+    }
+    return nullptr;
+}
+
+} // namespace foldertest
