@@ -79,8 +79,9 @@ bool CCollectApp::InitInstance()
         LoadCurrencyConversion();
         splash.Pump();
 
+        static CHeaderMgrFactory columnModels;
         if (!GetHeaderMgr())
-            SetHeaderMgrFactory([] { return std::make_shared<CHeaderMgr>(); });
+            SetColumnModelFactory(&columnModels);
         if (!GetHeaderMgr()->Load())
             return false;
         splash.Pump();
@@ -161,8 +162,8 @@ int CCollectApp::ExitInstance()
                 pHeaders->Save();
             // The current node belongs to the collection manager.
             m_pCurrentNode = nullptr;
-            delete m_pCollectionMgr;
-            m_pCollectionMgr = nullptr;
+            m_pCollectionModel = nullptr;
+            m_pCollectionMgr.reset();
         }
     } catch (CDaoException* e) {
         ReportDaoError(e);
@@ -185,9 +186,8 @@ void CCollectApp::DestroyShell()
 
 bool CCollectApp::CreateManagers()
 {
-    if (!CreateCollectionMgr())
-        return false;
-    // The value-table manager joins here once it exists.
+    CCollectionMgr::CreateFor(*this);
+    // TODO: the value-table manager is made here once the value tables exist.
     LoadPrintFont();
     return true;
 }

@@ -28,16 +28,6 @@
 // QT_LOGGING_RULES="marrowdale.listsql.debug=true").
 Q_LOGGING_CATEGORY(lcListSql, "marrowdale.listsql", QtWarningMsg)
 
-// ------------------------------------------------------------------ CView
-
-CView::~CView()
-{
-    if (m_pDocument)
-        m_pDocument->RemoveView(this);
-}
-
-// ------------------------------------------------------------ CCollectDoc
-
 namespace {
 
 bool IsMonthNode(const CCoinCollObject* pNode)
@@ -79,9 +69,7 @@ CCollectDoc::CCollectDoc()
 
 CCollectDoc::~CCollectDoc()
 {
-    for (CView* pView : std::as_const(m_views))
-        pView->m_pDocument = nullptr;
-    m_views.clear();
+    ReleaseViews();
     if (theApp().GetViews() == this)
         theApp().SetViews(nullptr);
     if (theApp().GetDocument() == this)
@@ -103,11 +91,8 @@ void CCollectDoc::OnCloseDocument()
 {
     if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
         pMgr->SaveLastCollection();
-    for (CView* pView : std::as_const(m_views))
-        pView->m_pDocument = nullptr;
-    m_views.clear();
+    ReleaseViews();
     m_pCoinListView = nullptr;
-    m_pValueListView = nullptr;
     m_pListView = nullptr;
     m_pOtherListView = nullptr;
     m_pDetailsView = nullptr;
@@ -115,23 +100,8 @@ void CCollectDoc::OnCloseDocument()
 
 // ------------------------------------------------------------------- views
 
-void CCollectDoc::AddView(CView* pView)
+void CCollectDoc::OnViewRemoved(CView* pView)
 {
-    if (!pView || m_views.contains(pView))
-        return;
-    if (pView->m_pDocument && pView->m_pDocument != this)
-        pView->m_pDocument->RemoveView(pView);
-    m_views.append(pView);
-    pView->m_pDocument = this;
-}
-
-void CCollectDoc::RemoveView(CView* pView)
-{
-    if (!m_views.removeOne(pView))
-        return;
-    pView->m_pDocument = nullptr;
-    // The list views are also held by their class; a view going away must
-    // not leave a pointer behind.
     if (static_cast<CView*>(m_pListView) == pView)
         m_pListView = nullptr;
     if (static_cast<CView*>(m_pCoinListView) == pView)
@@ -142,35 +112,21 @@ void CCollectDoc::RemoveView(CView* pView)
         m_pDetailsView = nullptr;
 }
 
-void CCollectDoc::UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint)
-{
-    // A view may leave (or others join) while one reacts: walk a copy and
-    // skip views that are gone by the time their turn comes.
-    const QList<CView*> views = m_views;
-    for (CView* pView : views) {
-        if (pView == pSender || !m_views.contains(pView))
-            continue;
-        pView->OnUpdate(pSender, lHint, hint);
-    }
-}
-
-void CCollectDoc::RouteCommand(int nID)
-{
-    UpdateAllViews(nullptr, nID, CHintObject());
-}
-
-bool CCollectDoc::RouteCommandUI(CCmdUI* pCmdUI)
-{
-    if (!pCmdUI)
-        return false;
-    UpdateAllViews(nullptr, pCmdUI->m_nID, CHintObject(pCmdUI));
-    return pCmdUI->m_bHandled && pCmdUI->m_bEnabled;
-}
-
 void CCollectDoc::SetCoinListView(CCoinListView* pView)
 {
     m_pCoinListView = pView;
     m_pListView = pView;
+}
+
+void CCollectDoc::RegisterNotesList(CView* pList)
+{
+    if (auto* pNotes = dynamic_cast<CCoinListView*>(pList))
+        SetCoinListView(pNotes);
+}
+
+CView* CCollectDoc::GetActiveListView() const
+{
+    return m_pListView;
 }
 
 // --------------------------------------------------------------- selection
@@ -540,21 +496,4 @@ void CCollectDoc::ShowHtml(const QString& html)
 {
     if (m_pDetailsView)
         m_pDetailsView->ShowHtml(html);
-}
-
-void CCollectDoc::EditRecord(CDisplayRecord* record)
-{
-    if (m_recordEditor && record)
-        m_recordEditor(record);
-}
-
-// ---------------------------------------------- the application's side
-
-qint32 CCollectApp::GetCurrentCollectionID()
-{
-    // 0 (no collection) rather than a crash when a view asks before the
-    // manager holds a current collection.
-    const CCollectionMgr* pMgr = GetCollectionMgr();
-    const CCollection* pCurrent = pMgr ? pMgr->GetCurrentCollection() : nullptr;
-    return pCurrent ? pCurrent->GetID() : 0;
 }

@@ -90,7 +90,7 @@ CDetailsView::CDetailsView(QWidget* parent) : QTextBrowser(parent)
 
 CDetailsView::~CDetailsView()
 {
-    if (CCollectDoc* pDoc = GetDocument(); pDoc && pDoc->GetDetailsView() == this)
+    if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument()); pDoc && pDoc->GetDetailsView() == this)
         pDoc->SetDetailsView(nullptr);
 }
 
@@ -173,7 +173,7 @@ void CDetailsView::RedrawRecord()
     try {
         // The list's selection set, when it still stands on the shown record,
         // saves opening another set.
-        if (CCollectDoc* pDoc = GetDocument()) {
+        if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument())) {
             if (CMDListView* pList = pDoc->GetListView()) {
                 CDisplayRecord* pSel = pList->GetSelRecordSet();
                 if (pSel && pSel->IsOpen() && !pSel->IsEOF() && !pSel->IsBOF() &&

@@ -46,7 +46,7 @@ CMainFrame::~CMainFrame()
 {
     // The document may have gone first (it then let go of its views, the
     // watcher among them): only a document the watcher still knows is used.
-    CCollectDoc* pDoc = m_pStatusWatcher ? m_pStatusWatcher->GetDocument() : nullptr;
+    auto* pDoc = m_pStatusWatcher ? dynamic_cast<CCollectDoc*>(m_pStatusWatcher->GetDocument()) : nullptr;
     if (pDoc) {
         pDoc->RemoveView(m_pStatusWatcher.get());
         // The views die with their panes: the document must not call them.

@@ -5,6 +5,7 @@
 // Values from the user or the file enter SQL through jet::quoteText /
 // jet::quoteName; numbers are written in decimal.
 
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
@@ -57,18 +58,13 @@ private:
     bool m_set = false;
 };
 
-std::function<void(qint32)>& TypeDeletedHandler()
+void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
 {
-    static std::function<void(qint32)> handler;
-    return handler;
-}
-
-void TellTypesDeleted(const QList<qint32>& typeIds)
-{
-    if (!TypeDeletedHandler())
+    ICollectionModel* pModel = app.GetCollectionModel();
+    if (!pModel)
         return;
     for (qint32 typeId : typeIds)
-        TypeDeletedHandler()(typeId);
+        pModel->OnTypeDeleted(typeId);
 }
 
 bool AskBeforeDelete(int stringId)
@@ -163,7 +159,7 @@ bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* d
                 DeleteTypeRows(app, db, typeId);
             services::Execute(db, QStringLiteral("DELETE * FROM [Types]") + where);
         });
-        TellTypesDeleted(typeIds);
+        TellTypesDeleted(app, typeIds);
         return true;
     });
 }
@@ -284,14 +280,9 @@ bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
     return Guarded(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         InTransaction(db, [&] { DeleteTypeRows(*this, db, typeId); });
-        TellTypesDeleted({typeId});
+        TellTypesDeleted(*this, {typeId});
         return true;
     });
-}
-
-void CCollectApp::SetTypeDeletedHandler(std::function<void(qint32 typeId)> handler)
-{
-    TypeDeletedHandler() = std::move(handler);
 }
 
 bool CCollectApp::DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm)

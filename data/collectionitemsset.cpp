@@ -1,18 +1,12 @@
 #include "data/collectionitemsset.h"
 
-#include "data/appviews.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 
 #include <QDir>
 #include <stdexcept>
 
 namespace {
-
-std::function<int()>& SortDirectionSource()
-{
-    static std::function<int()> source;
-    return source;
-}
 
 // Compares the leading decimal digits of two catalogue numbers as whole
 // numbers of any length (no text, or no leading digit, reads as 0).
@@ -60,11 +54,6 @@ CCollectionItemsSet::~CCollectionItemsSet()
         e->Delete();
     } catch (const std::exception&) {
     }
-}
-
-void CCollectionItemsSet::SetSortDirectionSource(std::function<int()> source)
-{
-    SortDirectionSource() = std::move(source);
 }
 
 QString CCollectionItemsSet::GetDefaultDBName()
@@ -461,11 +450,11 @@ QString CCollectionItemsSet::GetFieldName(int columnCode)
 
 void CCollectionItemsSet::EditRecord()
 {
-    IAppViews* views = theApp().GetViews();
-    if (!views)
+    INoteSheet* pSheet = theApp().GetNoteSheet();
+    if (!pSheet)
         return;
     try {
-        views->EditRecord(this);
+        pSheet->OpenForRecord(this);
     } catch (CDaoException* e) {
         e->ReportError();
         e->Delete();
@@ -506,8 +495,10 @@ int CCollectionItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnC
 
     bool ascending = direction == 1;
     if (direction == 0) {
-        const auto& source = SortDirectionSource();
-        ascending = !source || source() == 1;
+        // The column model's direction for the selected folder's kind;
+        // ascending without a node model.
+        ICollectionModel* pModel = theApp().GetCollectionModel();
+        ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const int s = ascending ? 1 : -1;
 

@@ -54,12 +54,6 @@ public:
     // in the row; empty when the field holds nothing.
     virtual QByteArray GetBitmapCopy(bool bFront);
 
-    // Where CompareByColumn's direction 0 comes from: the column model's sort
-    // direction (1 ascending) for the kind of the selected folder. The
-    // collection side, which owns the column model, installs it; without
-    // one, direction 0 sorts ascending.
-    static void SetSortDirectionSource(std::function<int()> source);
-
     // ---- own operations
     // Opens the set on the one note with that [ID]; false after a reported
     // database error. A note without its type or variety row opens empty.

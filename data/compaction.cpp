@@ -3,7 +3,7 @@
 //
 // The wait dialog and the disabling of the main window belong to the
 // window shell, which wraps these calls.
-#include "data/appviews.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"

@@ -139,12 +139,6 @@ QString NameOfKey(CCollectApp& app, const char* sqlPrefix, qint32 key)
     });
 }
 
-std::function<qint32()>& CurrentCollectionResolver()
-{
-    static std::function<qint32()> resolver;
-    return resolver;
-}
-
 // The first collection that is neither the trash can nor (with
 // skipWantList) the want list, in id order; 0 when there is none.
 qint32 FirstOrdinaryCollection(CDaoDatabase& db, qint32 trashId, qint32 wantId, bool skipWantList)
@@ -171,7 +165,7 @@ qint32 ChooseCollectionForNewNotes(CCollectApp& app, bool skipWantList)
         CDaoDatabase& db = OpenDb(app);
         const qint32 trashId = services::TrashCanId(app, db);
         const qint32 wantId = services::WantListId(app, db);
-        const qint32 current = CurrentCollectionResolver() ? CurrentCollectionResolver()() : 0;
+        const qint32 current = app.GetCurrentCollectionID();
         if (current > 0 && current != trashId && !(skipWantList && current == wantId))
             return current;
         const qint32 first = FirstOrdinaryCollection(db, trashId, wantId, skipWantList);
@@ -356,11 +350,6 @@ void CCollectApp::SplitCatalogNumber(const QString& text, QString& prefix, qint3
     number = qint32(value);
     while (i < n && text.at(i).isLetter())
         suffix.append(text.at(i++));
-}
-
-void CCollectApp::SetCurrentCollectionResolver(std::function<qint32()> resolver)
-{
-    CurrentCollectionResolver() = std::move(resolver);
 }
 
 qint32 CCollectApp::GetCollectionForNewNotes()

@@ -564,3 +564,8 @@ void CHeaderMgr::SetPrintColumnsFromList(qint32 kind, QTableWidget* table)
     }
     SetPrintColumns(kind, rows);
 }
+
+std::shared_ptr<CHeaderMgr> CHeaderMgrFactory::CreateColumnModel()
+{
+    return std::make_shared<CHeaderMgr>();
+}

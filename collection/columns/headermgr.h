@@ -5,6 +5,7 @@
 
 #include "collection/columns/columninfo.h"
 #include "collection/columns/listkinds.h"
+#include "data/appinterfaces.h"
 #include "platform/archive/object.h"
 
 #include <QByteArray>
@@ -144,4 +145,12 @@ private:
 
     TypeRowReader m_typeRowReader;
     MessageSink m_messageSink;
+};
+
+// The factory the shell installs on the application (IColumnModelFactory):
+// a column model as constructed; the shell then loads it from Headers.TND.
+class CHeaderMgrFactory : public IColumnModelFactory
+{
+public:
+    std::shared_ptr<CHeaderMgr> CreateColumnModel() override;
 };

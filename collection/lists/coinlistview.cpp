@@ -1,6 +1,5 @@
 #include "collection/lists/coinlistview.h"
 
-#include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
 #include "collection/model/catalognodes.h"
@@ -8,6 +7,7 @@
 #include "collection/trees/collfoldertree.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/document.h"
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
@@ -420,10 +420,8 @@ void CCoinListView::OnInitialUpdate()
     // The notes statement of a type folder sorts by the type's own row.
     if (CHeaderMgr* mgr = theApp().GetHeaderMgr())
         mgr->SetTypeRowReader(ReadTypeColumnRowFromDatabase);
-    if (CCollectDoc* doc = Doc()) {
-        doc->SetCoinListView(this);
-        doc->SetActiveListView(this);
-    }
+    if (CDocument* doc = Doc())
+        doc->RegisterNotesList(this);
 }
 
 void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)

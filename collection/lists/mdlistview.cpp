@@ -1,6 +1,5 @@
 #include "collection/lists/mdlistview.h"
 
-#include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
@@ -8,6 +7,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
+#include "data/document.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
 
@@ -92,16 +92,16 @@ CMDListView::~CMDListView()
     SetRecordSets(nullptr, nullptr);
 }
 
-CCollectDoc* CMDListView::Doc() const
+CDocument* CMDListView::Doc() const
 {
-    if (CCollectDoc* doc = GetDocument())
+    if (CDocument* doc = GetDocument())
         return doc;
     return theApp().GetDocument();
 }
 
 CCoinCollObject* CMDListView::GetSelectedNode() const
 {
-    if (CCollectDoc* doc = Doc()) {
+    if (CDocument* doc = Doc()) {
         if (CCoinCollObject* node = doc->GetActivePaneObject())
             return node;
         if (CCoinCollObject* node = doc->GetCurrentObject())
@@ -112,7 +112,7 @@ CCoinCollObject* CMDListView::GetSelectedNode() const
 
 void CMDListView::SendHint(int lHint, const CHintObject& hint)
 {
-    if (CCollectDoc* doc = Doc())
+    if (CDocument* doc = Doc())
         doc->UpdateAllViews(this, lHint, hint);
 }
 

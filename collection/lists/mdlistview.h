@@ -5,9 +5,9 @@
 // so painting never moves the record the details view and commands use.
 #pragma once
 
-#include "app/view.h"
 #include "collection/lists/listmodel.h"
 #include "collection/model/notesquery.h"
+#include "data/view.h"
 #include "platform/dao/dao.h"
 
 #include <QHash>
@@ -21,6 +21,7 @@ class CDisplayRecord;
 class CCoinCollObject;
 class CColumnInfo;
 class CDaoException;
+class CDocument;
 
 class CMDListView : public QTableView, public CView, public IListCellSource
 {
@@ -107,7 +108,7 @@ public:
 
 protected:
     // The document, when there is one.
-    CCollectDoc* Doc() const;
+    CDocument* Doc() const;
     // The node selected in the navigation pane.
     CCoinCollObject* GetSelectedNode() const;
     void SendHint(int lHint, const CHintObject& hint);

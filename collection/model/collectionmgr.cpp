@@ -1,5 +1,6 @@
 #include "collection/model/collectionmgr.h"
 
+#include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionsset.h"
 #include "data/collectapp.h"
@@ -461,23 +462,33 @@ CCoinCollObject* CCollectionMgr::AddTypeToCatalogTree(qint32 typeId, const QStri
     return item.GetData();
 }
 
-// ---- the application's manager
+// ---- the application's node model
 
-bool CCollectApp::CreateCollectionMgr()
+CCollectionMgr* CCollectionMgr::CreateFor(CCollectApp& app)
 {
-    delete m_pCollectionMgr;
-    m_pCollectionMgr = new CCollectionMgr;
-    m_pCollectionMgr->LoadCollections();
-    // The data services ask for the current collection through this.
-    SetCurrentCollectionResolver([]() -> qint32 {
-        const CCollectionMgr* pMgr = theApp().GetCollectionMgr();
-        const CCollection* pCurrent = pMgr ? pMgr->GetCurrentCollection() : nullptr;
-        return pCurrent ? pCurrent->GetID() : 0;
-    });
-    // A type deleted from the catalogue leaves every collection's branch.
-    SetTypeDeletedHandler([](qint32 typeId) {
-        if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
-            pMgr->DeleteTypeFromCollections(typeId);
-    });
-    return true;
+    auto pMgr = std::make_shared<CCollectionMgr>();
+    app.SetCollectionModel(nullptr);
+    app.SetCollectionMgr(pMgr);
+    pMgr->LoadCollections();
+    app.SetCollectionModel(pMgr.get());
+    return pMgr.get();
+}
+
+qint32 CCollectionMgr::GetCurrentCollectionId() const
+{
+    return m_pCurrentCollection ? m_pCurrentCollection->GetID() : 0;
+}
+
+void CCollectionMgr::OnTypeDeleted(qint32 typeId)
+{
+    DeleteTypeFromCollections(typeId);
+}
+
+int CCollectionMgr::GetSortDirection()
+{
+    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    if (!pColumns)
+        return CColumnInfo::SortAscending;
+    const CCoinCollObject* pNode = theApp().GetCurrentNode();
+    return pColumns->GetSortDirection(pNode ? pNode->GetKind() : kKindCollection);
 }

@@ -6,15 +6,18 @@
 
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
+#include "data/appinterfaces.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class CCollectApp;
 class QComboBox;
 class QListWidget;
 
-class CCollectionMgr : public CCoinCollObject
+// It is also the data side's view of the node model (ICollectionModel).
+class CCollectionMgr : public CCoinCollObject, public ICollectionModel
 {
     DECLARE_SERIAL(CCollectionMgr)
 public:
@@ -27,7 +30,17 @@ public:
     CCollectionMgr(const CCollectionMgr&) = delete;
     CCollectionMgr& operator=(const CCollectionMgr&) = delete;
 
+    // Makes the application's node model: a new manager with the collections
+    // loaded, owned by the application and installed as its ICollectionModel
+    // (the manager made before goes).
+    static CCollectionMgr* CreateFor(CCollectApp& app);
+
     void Serialize(CArchive& ar) override;
+
+    // ---- ICollectionModel
+    qint32 GetCurrentCollectionId() const override;
+    void OnTypeDeleted(qint32 typeId) override;
+    int GetSortDirection() override;
 
     // ---- loading
     // Rebuilds the catalogue and the country and denomination lists; true

@@ -1,5 +1,6 @@
 #include "collection/model/seriesnodes.h"
 
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
@@ -11,12 +12,6 @@ IMPLEMENT_DYNCREATE(CDataCountrySeries, CCoinCollObject)
 IMPLEMENT_DYNCREATE(CDataYear, CCoinCollObject)
 
 namespace {
-
-std::function<QString()>& TableResolver()
-{
-    static std::function<QString()> resolver;
-    return resolver;
-}
 
 QString FieldText(CDaoRecordset& set, int index)
 {
@@ -201,15 +196,10 @@ qint32 CDataYear::LeadingNumber(const QString& text)
     return static_cast<qint32>(negative ? -value : value);
 }
 
-void CDataYear::SetCurrentTableResolver(std::function<QString()> resolver)
-{
-    TableResolver() = std::move(resolver);
-}
-
 QString CDataYear::CurrentTableName(CCoinCollObject* pTop)
 {
-    if (TableResolver()) {
-        const QString name = TableResolver()();
+    if (const IValueTables* pTables = theApp().GetValueTables()) {
+        const QString name = pTables->GetCurrentTableName();
         if (!name.isEmpty())
             return name;
     }

@@ -13,7 +13,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 
 class CDataCountrySeries : public CCoinCollObject
 {
@@ -66,9 +65,8 @@ public:
     CCountry* GetParentCountry() const { return m_pCountry; }
     qint32 GetSeriesNumber() const { return m_nSeriesNumber; }
 
-    // The value-table side installs the source of the current value table's
-    // name; without one the branch root's kept name is used.
-    static void SetCurrentTableResolver(std::function<QString()> resolver);
+    // The table of the value table the Database page shows (the installed
+    // IValueTables); without one, the branch root's kept name.
     static QString CurrentTableName(CCoinCollObject* pTop);
 
     // The leading decimal number of a series text ("1934A" -> 1934): leading

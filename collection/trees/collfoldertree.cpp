@@ -1,12 +1,13 @@
 #include "collection/trees/collfoldertree.h"
 
-#include "app/collectdoc.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/trees/collectiondlgs.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/document.h"
 #include "platform/dao/daoexception.h"
 #include "res/commands.h"
 #include "res/strings.h"
@@ -35,10 +36,11 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-CCollFolderTree::TypeSheetOpener& TypeSheet()
+// The type sheet of Properties on a type (ITypeSheet); without one installed,
+// Properties on a type is not offered.
+ITypeSheet* TypeSheet()
 {
-    static CCollFolderTree::TypeSheetOpener opener;
-    return opener;
+    return theApp().GetTypeSheet();
 }
 
 // Runs a handler so that no database or other failure leaves it: the user is
@@ -79,14 +81,9 @@ CCollFolderTree::CCollFolderTree(QWidget* parent) : COVFolderTree(parent)
 
 CCollFolderTree::~CCollFolderTree() = default;
 
-void CCollFolderTree::SetTypeSheetOpener(TypeSheetOpener opener)
-{
-    TypeSheet() = std::move(opener);
-}
-
 void CCollFolderTree::AttachToDocument()
 {
-    CCollectDoc* pDoc = theApp().GetDocument();
+    CDocument* pDoc = theApp().GetDocument();
     if (pDoc && GetDocument() != pDoc)
         pDoc->AddView(this);
 }
@@ -156,7 +153,7 @@ void CCollFolderTree::OnSelectItem(Handle item)
         }
         theApp().SetCurrentNode(pNode);
         AttachToDocument();
-        if (CCollectDoc* pDoc = theApp().GetDocument())
+        if (CDocument* pDoc = theApp().GetDocument())
             Guarded([&] { pDoc->ShowCollectionObject(pNode, true); });
     }
     ResetContextItem();
@@ -211,8 +208,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         return;
     }
     case cmd::ID_PROPERTIES: {
-        const bool bEnabled =
-            pCollection ? !pCollection->IsTrashCan() : bType && static_cast<bool>(TypeSheet());
+        const bool bEnabled = pCollection ? !pCollection->IsTrashCan() : bType && TypeSheet() != nullptr;
         if (pCmdUI) {
             pCmdUI->Enable(bEnabled);
             return;
@@ -221,9 +217,9 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             ShowCollectionProperties(pCollection);
         } else if (bEnabled && bType) {
             bool bSaved = false;
-            Guarded([&] { bSaved = TypeSheet()(pNode, this); });
+            Guarded([&] { bSaved = TypeSheet()->OpenForType(pNode, this); });
             if (bSaved) {
-                if (CCollectDoc* pDoc = theApp().GetDocument())
+                if (CDocument* pDoc = theApp().GetDocument())
                     pDoc->UpdateAllViews(nullptr, kHintTypeChanged);
             }
         }
@@ -233,7 +229,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
     }
     case cmd::ID_ADD_NOTES_TO_FOLDER:
         if (pCmdUI) {
-            pCmdUI->Enable(HasNoteSheetOpener() && !(pCollection && pCollection->IsTrashCan()));
+            pCmdUI->Enable(HasNoteSheet() && !(pCollection && pCollection->IsTrashCan()));
             return;
         }
         AddNotes();
@@ -303,8 +299,8 @@ bool CCollFolderTree::ClearTrashCanItems()
     if (pTrash && pTrash->GetTreeItem().GetTreeCtrl() == this)
         DeleteChildren(pTrash->GetTreeItem().GetHandle());
     if (pTrash && pSelectedCollection == pTrash) {
-        if (CCollectDoc* pDoc = theApp().GetDocument()) {
-            if (CMDListView* pList = pDoc->GetListView()) {
+        if (CDocument* pDoc = theApp().GetDocument()) {
+            if (auto* pList = dynamic_cast<CMDListView*>(pDoc->GetActiveListView())) {
                 pList->DeleteAllItems();
                 pList->viewport()->update();
             }
@@ -330,10 +326,10 @@ QMenu* CCollFolderTree::CreateContextMenu(QWidget* parent, bool bHitItem) const
     QAction* remove = add(cmd::ID_DELETE, QStringLiteral("&Delete"));
     QAction* properties = add(cmd::ID_PROPERTIES, QStringLiteral("&Properties..."));
 
-    addNotes->setEnabled(bHitItem && HasNoteSheetOpener());
+    addNotes->setEnabled(bHitItem && HasNoteSheet());
     CCoinCollObject* pNode = m_pContextNode;
     if (!pNode) {
-        CCollectDoc* pDoc = theApp().GetDocument();
+        CDocument* pDoc = theApp().GetDocument();
         pNode = pDoc ? pDoc->GetCurrentObject() : nullptr;
     }
     auto* pCollection = dynamic_cast<CCollection*>(pNode);
@@ -343,7 +339,7 @@ QMenu* CCollFolderTree::CreateContextMenu(QWidget* parent, bool bHitItem) const
     }
     remove->setEnabled(true);
     const bool bType = IsContextType();
-    properties->setEnabled(IsContextCollection() || (bType && static_cast<bool>(TypeSheet())));
+    properties->setEnabled(IsContextCollection() || (bType && TypeSheet() != nullptr));
     if (pCollection && pCollection->IsTrashCan()) {
         addNotes->setEnabled(false);
         remove->setEnabled(false);
@@ -395,7 +391,7 @@ void CCollFolderTree::keyPressEvent(QKeyEvent* event)
 
 CCoinCollObject* CCollFolderTree::DocumentCurrentObject() const
 {
-    CCollectDoc* pDoc = theApp().GetDocument();
+    CDocument* pDoc = theApp().GetDocument();
     return pDoc ? pDoc->GetCurrentObject() : nullptr;
 }
 
@@ -403,8 +399,8 @@ INoteListSource* CCollFolderTree::DropSource() const
 {
     if (m_sourceProvider)
         return m_sourceProvider();
-    CCollectDoc* pDoc = theApp().GetDocument();
-    return pDoc ? dynamic_cast<INoteListSource*>(pDoc->GetListView()) : nullptr;
+    CDocument* pDoc = theApp().GetDocument();
+    return pDoc ? dynamic_cast<INoteListSource*>(pDoc->GetActiveListView()) : nullptr;
 }
 
 Qt::DropAction CCollFolderTree::OnDragOver(const QMimeData* pData, Qt::KeyboardModifiers keys,

@@ -5,8 +5,8 @@
 // a collection (move, or copy with Ctrl).
 #pragma once
 
-#include "app/view.h"
 #include "collection/trees/foldertree.h"
+#include "data/view.h"
 
 #include <QtGlobal>
 #include <functional>
@@ -53,12 +53,6 @@ public:
     // Registers with the application's document when there is one and this
     // tree is not registered yet.
     void AttachToDocument();
-
-    // The type property sheet of Properties on a type; true when the user
-    // saved it. It comes with the catalogue windows; until one is installed,
-    // Properties on a type is not offered.
-    using TypeSheetOpener = std::function<bool(CCoinCollObject* pType, QWidget* pOwner)>;
-    static void SetTypeSheetOpener(TypeSheetOpener opener);
 
     // ---- dragging notes over the tree (viewport coordinates)
     Qt::DropAction OnDragOver(const QMimeData* pData, Qt::KeyboardModifiers keys, const QPoint& point);

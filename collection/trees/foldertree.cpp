@@ -1,11 +1,12 @@
 #include "collection/trees/foldertree.h"
 
-#include "app/collectdoc.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/document.h"
 #include "platform/dao/daoexception.h"
 #include "res/commands.h"
 
@@ -31,34 +32,24 @@ bool IsTrashCan(const CCoinCollObject* pNode)
     return pCollection && pCollection->IsTrashCan();
 }
 
-COVFolderTree::NoteSheetOpener& Opener()
-{
-    static COVFolderTree::NoteSheetOpener opener;
-    return opener;
-}
-
 } // namespace
 
 COVFolderTree::COVFolderTree(QWidget* parent) : CTreeCtrlEx(parent) {}
 
 COVFolderTree::~COVFolderTree() = default;
 
-void COVFolderTree::SetNoteSheetOpener(NoteSheetOpener opener)
+bool COVFolderTree::HasNoteSheet()
 {
-    Opener() = std::move(opener);
-}
-
-bool COVFolderTree::HasNoteSheetOpener()
-{
-    return static_cast<bool>(Opener());
+    return theApp().GetNoteSheet() != nullptr;
 }
 
 bool COVFolderTree::OpenNoteSheet(CCoinCollObject* pNode)
 {
-    if (!Opener())
+    INoteSheet* pSheet = theApp().GetNoteSheet();
+    if (!pSheet)
         return false;
     try {
-        return Opener()(pNode, this);
+        return pSheet->OpenForNewNotes(pNode, this);
     } catch (CDaoException* e) {
         theApp().ReportDaoError(e);
         e->Delete();
@@ -143,12 +134,12 @@ bool COVFolderTree::DeleteContextItem()
     if (!theApp().ConfirmDelete(pNode->GetCaption()))
         return false;
 
-    CCollectDoc* pDoc = theApp().GetDocument();
+    CDocument* pDoc = theApp().GetDocument();
     CCoinCollObject* pShown = pDoc ? pDoc->GetCurrentObject() : nullptr;
     const bool bShown = pShown == pNode;
     if (pShown && (bShown || pShown->IsDescendantOf(pNode)))
         pDoc->SetCurrentObject(nullptr);
-    CMDListView* pList = pDoc ? pDoc->GetListView() : nullptr;
+    auto* pList = pDoc ? dynamic_cast<CMDListView*>(pDoc->GetActiveListView()) : nullptr;
     if (bShown && pList)
         pList->TrashNodeItems(pNode);
 
@@ -178,7 +169,7 @@ void COVFolderTree::RemoveNodeItem(Handle item)
     CCoinCollObject* pNode = GetItemData(item);
     if (!pNode)
         return;
-    if (CCollectDoc* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = theApp().GetDocument())
         pDoc->ForgetObject(pNode);
 
     if (dynamic_cast<CType*>(pNode) || dynamic_cast<CDenomination*>(pNode)) {

@@ -117,12 +117,9 @@ public:
     CTreeItemRef* GetSelectItemRef() const { return m_pSelectItemRef; }
     bool IsFilled() const { return m_bFilled; }
 
-    // The note sheet in add mode, opened by AddNotes (node may be null). It
-    // comes with the note-editing window; until one is installed, adding
+    // Whether the note sheet is installed (INoteSheet): without it, adding
     // notes is not offered.
-    using NoteSheetOpener = std::function<bool(CCoinCollObject* pNode, QWidget* pOwner)>;
-    static void SetNoteSheetOpener(NoteSheetOpener opener);
-    static bool HasNoteSheetOpener();
+    static bool HasNoteSheet();
 
 protected:
     void OnTypeItemInserted(qint32 typeId, Handle item) override;

@@ -72,7 +72,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         theApp().SetTrashCanID(kTrash);
         theApp().SetWantListId(kWant);
-        ASSERT_TRUE(theApp().CreateCollectionMgr());
+        ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
         ASSERT_NE(theApp().GetCollectionMgr(), nullptr);
         ASSERT_TRUE(theApp().GetCollectionMgr()->LoadCatalog());
     }

@@ -3,7 +3,6 @@
 // a document the list talks through and a view that records the hints.
 #pragma once
 
-#include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/catalognodes.h"
@@ -11,6 +10,7 @@
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
 #include "tests/collection/model/test_nodes_fixture.h"
+#include "tests/collection/testdocument.h"
 
 #include <QList>
 #include <QPair>
@@ -49,7 +49,7 @@ protected:
         NodeDb::SetUp();
         if (HasFatalFailure())
             return;
-        CCollectApp::SetHeaderMgrFactory([] { return std::make_shared<CHeaderMgr>(); });
+        theApp().SetColumnModelFactory(&columns);
         theApp().SetShowThumbnails(false);
         theApp().GetHeaderMgr()->ResetToDefaults();
         ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
@@ -63,8 +63,7 @@ protected:
                     .arg(id % 7)));
         }
         other = std::make_unique<CCollection>(QStringLiteral("Bulk"), QString(), quint16(0), kBulkCollection);
-        doc = std::make_unique<CCollectDoc>();
-        doc->OnNewDocument();
+        doc = std::make_unique<TestDocument>();
         view = std::make_unique<CCoinListView>();
         view->resize(600, 400);
         doc->AddView(view.get());
@@ -132,7 +131,8 @@ protected:
     }
 
     std::unique_ptr<CCollection> other;
-    std::unique_ptr<CCollectDoc> doc;
+    CHeaderMgrFactory columns;
+    std::unique_ptr<TestDocument> doc;
     std::unique_ptr<CCoinListView> view;
     HintRecorder recorder;
 };

@@ -650,7 +650,7 @@ TEST_F(CollectionMgrTest, DeletingACollectionMovesItsNotesToTheTrashCan)
     const qint32 a1 = AddNote(alpha, kType1928, kVariety1928);
     const qint32 a2 = AddNote(alpha, kTypeTwo, 0);
     const qint32 kept = AddNote(kMyCollectionId, kType1928, kVariety1928);
-    theApp().CreateCollectionMgr();
+    CCollectionMgr::CreateFor(theApp());
     CCollectionMgr& mgr = *theApp().GetCollectionMgr();
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
     CCollection* doomed = mgr.FindCollection(alpha);
@@ -679,7 +679,7 @@ TEST_F(CollectionMgrTest, DeletingACollectionMovesItsNotesToTheTrashCan)
 TEST_F(CollectionMgrTest, TheTrashCanCannotBeDeleted)
 {
     AddNote(kTrashId, kType1928, kVariety1928);
-    theApp().CreateCollectionMgr();
+    CCollectionMgr::CreateFor(theApp());
     CCollectionMgr& mgr = *theApp().GetCollectionMgr();
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
@@ -884,7 +884,7 @@ TEST_F(CollectionMgrTest, TheApplicationsManagerAnswersForTheDataServices)
     const qint32 alpha = AddCollectionRow(QStringLiteral("Alpha"));
     AddNote(kMyCollectionId, kType1928, kVariety1928);
     AddNote(kMyCollectionId, kType1934, 0);
-    ASSERT_TRUE(theApp().CreateCollectionMgr());
+    ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
     CCollectionMgr& mgr = *theApp().GetCollectionMgr();
     ASSERT_EQ(mgr.GetCollections().size(), 4);
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));

@@ -73,7 +73,7 @@ protected:
         theApp().SetTrashCanID(kTrash);
         theApp().SetWantListId(kWant);
 
-        ASSERT_TRUE(theApp().CreateCollectionMgr());
+        ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
         CCollectionMgr* pMgr = theApp().GetCollectionMgr();
         ASSERT_NE(pMgr, nullptr);
         ASSERT_TRUE(pMgr->AddCollectionsToTree(nullptr, 0, true));
@@ -130,11 +130,7 @@ protected:
         FolderDb::SetUp();
         if (HasFatalFailure())
             return;
-        CCollectApp::SetHeaderMgrFactory([] {
-            auto pMgr = std::make_shared<CHeaderMgr>();
-            pMgr->ResetToDefaults();
-            return pMgr;
-        });
+        theApp().SetColumnModelFactory(&columns);
         prompts = std::make_unique<ScopedScriptedPrompts>();
         testsupport::FailOnUnscripted(*prompts);
     }
@@ -144,10 +140,21 @@ protected:
             EXPECT_TRUE(prompts->Satisfied());
         }
         prompts.reset();
-        CCollectApp::SetHeaderMgrFactory({});
         FolderDb::TearDown();
     }
 
+    // Column models with the default list headers.
+    class DefaultColumns : public IColumnModelFactory
+    {
+    public:
+        std::shared_ptr<CHeaderMgr> CreateColumnModel() override
+        {
+            auto pMgr = std::make_shared<CHeaderMgr>();
+            pMgr->ResetToDefaults();
+            return pMgr;
+        }
+    };
+    DefaultColumns columns;
     std::unique_ptr<ScopedScriptedPrompts> prompts;
 };
 

@@ -3,6 +3,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/seriesnodes.h"
+#include "data/appinterfaces.h"
 #include "data/collectionitemsset.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
@@ -440,11 +441,14 @@ TEST_F(CatalogNodes, SchemaTwoArchivesTakeTheOldDefaults)
 class SeriesBranch : public NodeDb
 {
 protected:
-    void TearDown() override
+    // The value table the Database page shows.
+    class ValueTables : public IValueTables
     {
-        CDataYear::SetCurrentTableResolver({});
-        NodeDb::TearDown();
-    }
+    public:
+        QString GetCurrentTableName() const override { return current; }
+        QString current;
+    };
+    ValueTables m_tables;
 
     static QList<qint32> ValueRows(const QString& where)
     {
@@ -542,7 +546,10 @@ TEST_F(SeriesBranch, SeriesConditionFollowsTheCurrentValueTable)
     EXPECT_EQ(year.GetWhereClause(),
               QStringLiteral(" WHERE [Old Table].[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = "
                              "'United States') AND [Varieties].[Series] = '1934'"));
-    CDataYear::SetCurrentTableResolver([] { return QStringLiteral("Vals"); });
+    // Installed without a current table: the branch's own.
+    theApp().SetValueTables(&m_tables);
+    EXPECT_TRUE(year.GetWhereClause().startsWith(QStringLiteral(" WHERE [Old Table].")));
+    m_tables.current = QStringLiteral("Vals");
     EXPECT_EQ(ValueRows(year.GetWhereClause()), QList<qint32>{10});
     EXPECT_EQ(root.GetTableName(), QStringLiteral("Old Table"));
 

@@ -1,9 +1,9 @@
 // The collections tree over a collection file: its fill, the folder sort with
 // the trash can last, label edits that never rename, deletion after the
-// user's answer, the context menu's states, the selection that lists a
-// folder, and notes dropped onto a collection (move, or copy with Ctrl).
+// user's answer, the context menu's states, and notes dropped onto a
+// collection (move, or copy with Ctrl). Selecting a folder and emptying the
+// trash with the shell's document listing the notes: tests/app.
 
-#include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/catalognodes.h"
@@ -20,6 +20,8 @@
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
 #include "support/fixtures.h"
+#include "tests/collection/testdocument.h"
+#include "tests/collection/trees/test_colltree_fixture.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
@@ -32,122 +34,21 @@
 #include <memory>
 #include <optional>
 
+using namespace colltreetest;
+
 namespace {
 
-using Handle = ITreeControl::Handle;
-
-constexpr qint32 kTrashId = 1;
-constexpr qint32 kWantId = 2;
-constexpr qint32 kMineId = 3;
-constexpr qint32 kOtherId = 4;
-constexpr qint32 kType1928 = 100001; // United States, $1
-constexpr qint32 kType1934 = 100002; // United States, $1
-constexpr qint32 kTypeTwo = 100010;  // United States, $2
-constexpr qint32 kTypeCanada = 9100001;
-
-class CollTreeTest : public testsupport::AppDatabaseTest
+// The note sheet, opened for new notes of a folder.
+class RecordingNoteSheet : public INoteSheet
 {
-protected:
-    CollTreeTest() : AppDatabaseTest(true) {}
-
-    void SetUp() override
+public:
+    bool OpenForNewNotes(CCoinCollObject* pNode, QWidget*) override
     {
-        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
-        testsupport::FailOnUnscripted(m_prompts);
-        CCollectApp::SetHeaderMgrFactory([] { return std::make_shared<CHeaderMgr>(); });
-
-        Exec("INSERT INTO [Collections] ([CollectionID], [Name], [Type], [Author], [Comments]) "
-             "VALUES (4, 'Aardvark''s Notes', 0, '', '')");
-        Exec("INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [TypeWeight], "
-             "[DenomWeight]) VALUES (9100001, 'Canada', '$2', 'Dominion Note', 1, 2)");
-        Exec("INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (10100001, 9100001, '1923')");
-        m_v1928 = FirstVariety(kType1928);
-        m_notes1928 = {AddNote(kMineId, kType1928, m_v1928), AddNote(kMineId, kType1928, m_v1928)};
-        m_noteTwo = AddNote(kMineId, kTypeTwo, FirstVariety(kTypeTwo));
-        m_noteWant = AddNote(kWantId, kType1934, FirstVariety(kType1934));
-        m_noteCanada = AddNote(kOtherId, kTypeCanada, 10100001);
-        m_noteTrash = AddNote(kTrashId, kType1928, m_v1928);
-
-        ASSERT_TRUE(theApp().CreateCollectionMgr());
-        m_tree = std::make_unique<CCollFolderTree>();
-        m_tree->resize(400, 700);
-        m_tree->show();
+        nodes << pNode;
+        return true;
     }
-    void TearDown() override
-    {
-        m_tree.reset();
-        COVFolderTree::SetNoteSheetOpener({});
-        CCollectApp::SetHeaderMgrFactory({});
-        AppDatabaseTest::TearDown();
-    }
-
-    static void Exec(const char* sql) { Db()->Execute(QString::fromUtf8(sql), dbFailOnError); }
-    static std::optional<qint32> QueryLong(const QString& sql) { return testsupport::QueryLong(*Db(), sql); }
-    static qint32 FirstVariety(qint32 typeId)
-    {
-        return QueryLong(
-                   QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1").arg(typeId))
-            .value_or(0);
-    }
-    static qint32 AddNote(qint32 collectionId, qint32 typeId, qint32 varietyId)
-    {
-        Db()->Execute(
-            QStringLiteral("INSERT INTO [My Collection] ([CollectionId], [TypeID], [VarietyID], [Quantity]) "
-                           "VALUES (%1, %2, %3, 1)")
-                .arg(collectionId)
-                .arg(typeId)
-                .arg(varietyId),
-            dbFailOnError);
-        return *QueryLong(QStringLiteral("SELECT MAX([ID]) FROM [My Collection]"));
-    }
-    static qint32 CollectionOf(qint32 noteId)
-    {
-        return QueryLong(
-                   QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(noteId))
-            .value_or(-1);
-    }
-
-    CCollFolderTree& Tree() { return *m_tree; }
-    QStringList Texts(Handle parent) const
-    {
-        QStringList texts;
-        for (Handle h = m_tree->GetChildItem(parent); h; h = m_tree->GetNextSiblingItem(h))
-            texts << m_tree->GetItemText(h);
-        return texts;
-    }
-    Handle RootNamed(const QString& text) const
-    {
-        for (Handle h = m_tree->GetRootItem(); h; h = m_tree->GetNextSiblingItem(h)) {
-            if (m_tree->GetItemText(h) == text)
-                return h;
-        }
-        return 0;
-    }
-    Handle Child(Handle parent, const QString& text) const
-    {
-        for (Handle h = m_tree->GetChildItem(parent); h; h = m_tree->GetNextSiblingItem(h)) {
-            if (m_tree->GetItemText(h) == text)
-                return h;
-        }
-        return 0;
-    }
-    // The centre of an item in viewport coordinates (its ancestors opened).
-    QPoint PointOf(Handle item)
-    {
-        m_tree->EnsureVisible(item);
-        return m_tree->visualItemRect(CTreeCtrlEx::ItemOf(item)).center();
-    }
-    Handle TypeItem(qint32 collectionId, qint32 typeId) { return m_tree->FindTypeItem(collectionId, typeId); }
-
-    ScopedScriptedPrompts m_prompts;
-    std::unique_ptr<CCollFolderTree> m_tree;
-    qint32 m_v1928 = 0;
-    QList<qint32> m_notes1928;
-    qint32 m_noteTwo = 0;
-    qint32 m_noteWant = 0;
-    qint32 m_noteCanada = 0;
-    qint32 m_noteTrash = 0;
-    qint32 m_note1934 = 0;
+    void OpenForRecord(CDisplayRecord*) override {}
+    QList<CCoinCollObject*> nodes;
 };
 
 // ------------------------------------------------------------------ fill
@@ -210,7 +111,7 @@ TEST_F(CollTreeTest, FillSelectsTheLastCollectionAndARefillRebuildsTheItems)
     // A note in a new collection shows after a refresh, nothing is doubled.
     Exec("INSERT INTO [Collections] ([CollectionID], [Name], [Type], [Author], [Comments]) "
          "VALUES (5, 'Zebra', 0, '', '')");
-    theApp().CreateCollectionMgr();
+    CCollectionMgr::CreateFor(theApp());
     Tree().Refresh();
     EXPECT_EQ(Texts(0),
               (QStringList{"Aardvark's Notes", "My Collection", "Want List", "Zebra", "Deleted Items"}));
@@ -247,7 +148,7 @@ TEST_F(CollTreeTest, TrashCanSortsLastWhateverItsName)
         Db()->Execute(QStringLiteral("UPDATE [Collections] SET [Name] = '%1' WHERE [CollectionID] = 1")
                           .arg(QString::fromUtf8(name)),
                       dbFailOnError);
-        theApp().CreateCollectionMgr();
+        CCollectionMgr::CreateFor(theApp());
         Tree().FillTree(0, true);
         const QStringList roots = Texts(0);
         ASSERT_EQ(roots.size(), 4);
@@ -387,11 +288,9 @@ TEST_F(CollTreeTest, DeletingTheOnlyTypeRemovesItsEmptiedDenominationAndCountry)
 
 TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
 {
-    QList<CCoinCollObject*> sheetNodes;
-    COVFolderTree::SetNoteSheetOpener([&](CCoinCollObject* pNode, QWidget*) {
-        sheetNodes << pNode;
-        return true;
-    });
+    RecordingNoteSheet sheet;
+    theApp().SetNoteSheet(&sheet);
+    QList<CCoinCollObject*>& sheetNodes = sheet.nodes;
     Tree().FillTree(1, true);
     const Handle typeItem = TypeItem(kMineId, kType1928);
     Tree().EnsureVisible(typeItem);
@@ -456,99 +355,7 @@ TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
     EXPECT_EQ(sheetNodes[0], Tree().GetItemData(typeItem));
     EXPECT_EQ(sheetNodes[1], nullptr);
     EXPECT_EQ(Tree().GetContextItem(), 0u);
-}
-
-// ------------------------------------------------------------- selection
-
-TEST_F(CollTreeTest, SelectingAFolderMakesItCurrentAndListsItsNotes)
-{
-    CCollectDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    CCoinListView list;
-    doc.AddView(&list);
-    list.OnInitialUpdate();
-    Tree().FillTree(1, true);
-    Tree().AttachToDocument();
-    EXPECT_EQ(Tree().GetDocument(), &doc);
-
-    struct Case
-    {
-        const char* label;
-        Handle item;
-        qint32 collectionId;
-        QList<qint32> ids;
-    };
-    const Handle type1928 = TypeItem(kMineId, kType1928);
-    const Case cases[] = {
-        {"type", type1928, kMineId, m_notes1928},
-        {"collection", RootNamed("My Collection"), kMineId, {m_notes1928[0], m_notes1928[1], m_noteTwo}},
-        {"want list", RootNamed("Want List"), kWantId, {m_noteWant}},
-        {"denomination", Tree().GetParentItem(TypeItem(kMineId, kTypeTwo)), kMineId, {m_noteTwo}},
-        {"other country",
-         Tree().GetParentItem(Tree().GetParentItem(TypeItem(kOtherId, kTypeCanada))),
-         kOtherId,
-         {m_noteCanada}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        ASSERT_NE(c.item, 0u);
-        Tree().SelectItem(c.item);
-        CCoinCollObject* pNode = Tree().GetItemData(c.item);
-        EXPECT_EQ(doc.GetCurrentObject(), pNode);
-        CCollectionMgr* pMgr = theApp().GetCollectionMgr();
-        EXPECT_EQ(pMgr->GetCurrentNode(), pNode);
-        ASSERT_NE(pMgr->GetCurrentCollection(), nullptr);
-        EXPECT_EQ(pMgr->GetCurrentCollection()->GetID(), c.collectionId);
-        QList<qint32> ids;
-        CDisplayRecord* pSet = list.GetRecordSet();
-        ASSERT_NE(pSet, nullptr);
-        for (int row = 0; row < list.GetItemCount(); ++row) {
-            pSet->SetAbsolutePosition(row);
-            ids << pSet->GetID();
-        }
-        std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids, c.ids);
-        EXPECT_EQ(Tree().GetDropHilightItem(), 0u);
-    }
-}
-
-TEST_F(CollTreeTest, DeletingTheShownTypeTrashesItsNotesAndAnUnshownOneDoesNot)
-{
-    // A second type under "$1" of My Collection, so deleting one leaves the
-    // denomination in place.
-    m_note1934 = AddNote(kMineId, kType1934, FirstVariety(kType1934));
-    theApp().CreateCollectionMgr();
-    CCollectDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    CCoinListView list;
-    doc.AddView(&list);
-    list.OnInitialUpdate();
-    Tree().FillTree(1, true);
-
-    // Not shown: the item goes, the notes stay where they are.
-    Tree().SelectItem(RootNamed("Want List"));
-    CCoinCollObject* pWant = doc.GetCurrentObject();
-    m_prompts.AnswerMessage(IDYES);
-    Tree().SetContextItem(TypeItem(kMineId, kType1934));
-    Tree().OnTreeCommand(cmd::ID_DELETE, nullptr);
-    EXPECT_EQ(TypeItem(kMineId, kType1934), 0u);
-    EXPECT_NE(TypeItem(kMineId, kType1928), 0u);
-    EXPECT_EQ(CollectionOf(m_note1934), kMineId);
-    EXPECT_EQ(doc.GetCurrentObject(), pWant);
-
-    // Shown: its notes go to the trash can and the document forgets it.
-    const Handle type = TypeItem(kMineId, kType1928);
-    Tree().SelectItem(type);
-    ASSERT_EQ(doc.GetCurrentObject(), Tree().GetItemData(type));
-    m_prompts.AnswerMessage(IDYES);
-    Tree().OnTreeCommand(cmd::ID_DELETE, nullptr);
-    EXPECT_TRUE(m_prompts.Satisfied());
-    EXPECT_EQ(TypeItem(kMineId, kType1928), 0u);
-    // The selection moved on to a neighbour, which the document now shows.
-    ASSERT_NE(Tree().GetSelectedItem(), 0u);
-    EXPECT_EQ(doc.GetCurrentObject(), Tree().GetItemData(Tree().GetSelectedItem()));
-    for (qint32 note : m_notes1928)
-        EXPECT_EQ(CollectionOf(note), kTrashId);
+    theApp().SetNoteSheet(nullptr);
 }
 
 // --------------------------------------------------------------- dropping
@@ -566,8 +373,7 @@ public:
 
 TEST_F(CollTreeTest, DragOverOffersMoveOrCopyOnlyOnAnotherCollection)
 {
-    CCollectDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
+    TestDocument doc;
     Tree().FillTree(1, true);
     const Handle mine = RootNamed("My Collection");
     doc.SetCurrentObject(Tree().GetItemData(mine));
@@ -604,8 +410,7 @@ TEST_F(CollTreeTest, DragOverOffersMoveOrCopyOnlyOnAnotherCollection)
 
 TEST_F(CollTreeTest, DroppingNotesMovesThemAndCtrlCopiesThem)
 {
-    CCollectDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
+    TestDocument doc;
     Tree().FillTree(1, true);
     doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
     QMimeData notes;
@@ -656,8 +461,7 @@ TEST_F(CollTreeTest, DroppingNotesMovesThemAndCtrlCopiesThem)
 
 TEST_F(CollTreeTest, ADropThatIsNotOnAnotherCollectionChangesNothing)
 {
-    CCollectDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
+    TestDocument doc;
     Tree().FillTree(1, true);
     const Handle mine = RootNamed("My Collection");
     doc.SetCurrentObject(Tree().GetItemData(mine));
@@ -684,31 +488,6 @@ TEST_F(CollTreeTest, ADropThatIsNotOnAnotherCollectionChangesNothing)
     EXPECT_EQ(asked, 0);
     for (qint32 note : {m_notes1928[0], m_notes1928[1], m_noteTwo})
         EXPECT_EQ(CollectionOf(note), kMineId);
-}
-
-// ---------------------------------------------------------- empty trash
-
-TEST_F(CollTreeTest, EmptyTrashHintClearsTheTrashBranchAndTheListShowingIt)
-{
-    CCollectDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    CCoinListView list;
-    doc.AddView(&list);
-    list.OnInitialUpdate();
-    Tree().FillTree(1, true);
-    Tree().AttachToDocument();
-    const Handle trash = RootNamed("Deleted Items");
-    // The trash can shows no branch of its own; give it an item to clear.
-    const Handle stray = Tree().InsertItem(trash, ITreeControl::kLast, QStringLiteral("stray"), -1);
-    ASSERT_EQ(Texts(trash), QStringList{"stray"});
-    Tree().SelectItem(trash);
-    ASSERT_EQ(list.GetItemCount(), 1);
-
-    doc.UpdateAllViews(nullptr, kHintTrashEmptied);
-    EXPECT_TRUE(Texts(trash).isEmpty());
-    EXPECT_EQ(Tree().GetItemText(stray), QString());
-    EXPECT_EQ(list.GetItemCount(), 0);
-    EXPECT_FALSE(Texts(RootNamed("My Collection")).isEmpty());
 }
 
 // ---------------------------------------------------- collection dialog

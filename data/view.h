@@ -1,14 +1,15 @@
 // The view side of the document/view pair. Every pane that shows document
-// data (the list views, the details view, the picture view) implements CView
-// and registers with the one CCollectDoc; it learns of changes only through
-// OnUpdate with a hint number and a hint object.
+// data (the list views, the folder trees, the details view, the picture view)
+// implements CView and registers with the one document (CDocument, data/
+// document.h); it learns of changes only through OnUpdate with a hint number
+// and a hint object.
 #pragma once
 
 #include <QtGlobal>
 
 class CObject;
 class CDaoRecordset;
-class CCollectDoc;
+class CDocument;
 
 // A command's enable/check state, asked of the views before a menu or toolbar
 // shows the command. A view that handles the command sets it; the caller
@@ -100,9 +101,9 @@ public:
     // hint), or null when the document sent it.
     virtual void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) = 0;
 
-    CCollectDoc* GetDocument() const { return m_pDocument; }
+    CDocument* GetDocument() const { return m_pDocument; }
 
 private:
-    friend class CCollectDoc;
-    CCollectDoc* m_pDocument = nullptr;
+    friend class CDocument;
+    CDocument* m_pDocument = nullptr;
 };
