@@ -7,6 +7,7 @@
 #include "app/navigationbar.h"
 #include "app/splash.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/coinlistview.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
@@ -15,6 +16,7 @@
 #include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/guarded.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
@@ -69,7 +71,7 @@ bool CCollectApp::InitInstance()
     splash.SetBitmapFile(GetProgramFolder() + QStringLiteral("/Splash.bmp"));
     splash.InitInstance();
 
-    try {
+    const bool started = ReportFailures(*this, false, [&] {
         LoadDataDirectory();
         LoadImagesDirectory();
         LoadReportsDirectory();
@@ -130,15 +132,10 @@ bool CCollectApp::InitInstance()
         m_bInitialized = true;
         IncrementStartCounter();
         LoadBackupInterval();
-    } catch (CDaoException* e) {
-        ReportDaoError(e);
-        e->Delete();
+        return true;
+    });
+    if (!started)
         return false;
-    } catch (const std::exception& e) {
-        ReportException(e);
-        return false;
-    }
-
     splash.HideSplash();
     return true;
 }
@@ -146,7 +143,7 @@ bool CCollectApp::InitInstance()
 int CCollectApp::ExitInstance()
 {
     m_bExiting = true;
-    try {
+    ReportFailures(*this, false, [&] {
         DestroyShell();
         if (m_bInitialized) {
             SaveViewSettings();
@@ -165,12 +162,8 @@ int CCollectApp::ExitInstance()
             m_pCollectionModel = nullptr;
             m_pCollectionMgr.reset();
         }
-    } catch (CDaoException* e) {
-        ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+        return true;
+    });
     m_bExiting = false;
     return 0;
 }
@@ -194,7 +187,7 @@ bool CCollectApp::CreateManagers()
 
 bool CCollectApp::LoadTypesToExpand()
 {
-    try {
+    return RunReported(DaoReport::Own, [&] {
         CDaoRecordset rs(m_pDatabase);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [TypesToExpand]"));
         m_ExpandTypeIds.clear();
@@ -207,15 +200,7 @@ bool CCollectApp::LoadTypesToExpand()
             rs.MoveNext();
         }
         rs.Close();
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-        return false;
-    } catch (const std::bad_alloc& e) {
-        ReportException(e);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool CCollectApp::OnFileNew()

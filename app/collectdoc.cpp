@@ -14,6 +14,7 @@
 #include "collection/trees/collectionbar.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
@@ -35,29 +36,17 @@ bool IsMonthNode(const CCoinCollObject* pNode)
     return pNode->IsKindOf(RUNTIME_CLASS(CViewPurchases)) || pNode->IsKindOf(RUNTIME_CLASS(CViewSales));
 }
 
-void ReportAndDelete(CDaoException* e)
-{
-    e->ReportError();
-    e->Delete();
-}
-
 // Opens a list's painting and selection sets on one statement; the second
 // borrows the first's keys. A failure is reported and leaves the list as it was.
 bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const NotesQuery& query)
 {
     const QString sql = query.ToSql();
-    try {
+    return RunReported(DaoReport::Own, [&] {
         qCDebug(lcListSql).noquote() << sql;
         display.Open(dbOpenDynaset, sql);
         selection.ShareKeysetOnNextOpen(&display);
         selection.Open(dbOpenDynaset, sql);
-        return true;
-    } catch (CDaoException* e) {
-        ReportAndDelete(e);
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 } // namespace
@@ -181,7 +170,7 @@ bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDispla
 {
     std::unique_ptr<CDisplayRecord> display(pDisplay);
     std::unique_ptr<CDisplayRecord> selection(pSel);
-    try {
+    return RunReported(DaoReport::Own, [&] {
         int count = 0;
         if (!display->IsEOF()) {
             display->MoveLast();
@@ -199,13 +188,7 @@ bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDispla
             pList->SyncSelRecordSet();
         }
         pList->viewport()->update();
-        return true;
-    } catch (CDaoException* e) {
-        ReportAndDelete(e);
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst)
@@ -381,11 +364,7 @@ void CCollectDoc::EndListUpdate()
     if (!IsCollectionsPaneActive() && !IsViewByPaneActive())
         return;
     if (m_pListView) {
-        try {
-            m_pListView->RestoreSort();
-        } catch (CDaoException* e) {
-            ReportAndDelete(e);
-        }
+        RunReported(DaoReport::Own, [&] { m_pListView->RestoreSort(); });
         m_pListView->setUpdatesEnabled(true);
         const QList<int> rows = m_pListView->GetSelectedRows();
         if (!rows.isEmpty())
@@ -437,7 +416,7 @@ void CCollectDoc::ReloadAll()
             pList->SetItemCount(0);
             pList->SetRecordSets(nullptr, nullptr);
         } else if (pDisplay && pSel) {
-            try {
+            const bool reopened = RunReported(DaoReport::Own, [&] {
                 const QString sql = pDisplay->GetSQL();
                 pDisplay->Close();
                 pSel->Close();
@@ -453,8 +432,8 @@ void CCollectDoc::ReloadAll()
                 const int scroll = pList->verticalScrollBar()->value();
                 pList->SetItemCount(count);
                 pList->verticalScrollBar()->setValue(scroll);
-            } catch (CDaoException* e) {
-                ReportAndDelete(e);
+            });
+            if (!reopened) {
                 UpdateAllViews(nullptr, kHintClear);
                 pList->SetItemCount(0);
                 pList->SetRecordSets(nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
@@ -122,17 +123,12 @@ void CDetailsView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
 {
     WaitCursor wait;
-    try {
+    RunReported(DaoReport::Own, [&]() {
         const qint32 id = pRecord->GetID();
         m_shownKind = std::type_index(typeid(*pRecord));
         m_nShownId = id;
         pRecord->GetHtmlPage(this);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
+    });
     if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
         pFrame->OnRecordDisplayed(pRecord);
     viewport()->repaint();
@@ -155,22 +151,15 @@ std::unique_ptr<CDisplayRecord> CDetailsView::OpenShownRecord() const
     const auto it = Openers().constFind(m_shownKind);
     if (it == Openers().constEnd() || !*it)
         return nullptr;
-    try {
-        return (*it)(m_nShownId);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return nullptr;
+    return ReportFailures(DaoReport::Own, std::unique_ptr<CDisplayRecord>(),
+                          [&] { return (*it)(m_nShownId); });
 }
 
 void CDetailsView::RedrawRecord()
 {
     if (!HasRecord())
         return;
-    try {
+    RunReported(DaoReport::Own, [&]() {
         // The list's selection set, when it still stands on the shown record,
         // saves opening another set.
         if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument())) {
@@ -185,12 +174,7 @@ void CDetailsView::RedrawRecord()
         }
         if (std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord())
             pRecord->GetHtmlPage(this);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
+    });
 }
 
 void CDetailsView::RegisterRecordOpener(std::type_index kind, RecordOpener opener)
@@ -252,19 +236,11 @@ void CDetailsView::OpenBuiltPage()
     std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord();
     if (!pRecord)
         return;
-    QString path;
-    try {
+    const QString path = ReportFailures(DaoReport::Own, QString(), [&] {
         pRecord->ReloadImages();
         QString html;
-        path = pRecord->WriteHtmlFile(html);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-        return;
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-        return;
-    }
+        return pRecord->WriteHtmlFile(html);
+    });
     if (path.isEmpty())
         return;
     WaitCursor wait;

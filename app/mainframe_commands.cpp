@@ -7,6 +7,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
+#include "data/guarded.h"
 #include "platform/dao/daoexception.h"
 #include "res/commands.h"
 
@@ -54,7 +55,8 @@ bool CMainFrame::OnCommand(int id)
     // While a modeless editor is open the main window's commands do nothing.
     if (m_pNoteSheet || m_pTypesManager)
         return true;
-    try {
+    // A failure is reported; the command counts as handled.
+    return ReportFailures(DaoReport::Own, true, [&] {
         if (m_pDocument) {
             CCmdUI ui(id);
             if (m_pDocument->RouteCommandUI(&ui)) {
@@ -69,13 +71,7 @@ bool CMainFrame::OnCommand(int id)
             return false;
         it->run();
         return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return true;
+    });
 }
 
 void CMainFrame::UpdateCommandUI()

@@ -5,6 +5,7 @@
 #include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "res/commands.h"
 
@@ -107,7 +108,8 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
         QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
                        "FROM (%1)")
             .arg(listSql);
-    try {
+    // A statement the database cannot run wrapped: the list sums its own rows.
+    return ReportFailures(DaoReport::Quiet, false, [&] {
         CDaoRecordset sums(pDatabase);
         sums.Open(dbOpenSnapshot, sql, dbReadOnly);
         if (sums.IsEOF())
@@ -127,11 +129,7 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
         pList->m_curTotalCost = COleCurrency(cost);
         pList->m_curTotalValue = COleCurrency(value);
         return true;
-    } catch (CDaoException* e) {
-        // Not a statement that can be wrapped: the list sums its own rows.
-        e->Delete();
-        return false;
-    }
+    });
 }
 
 void CMainFrame::OnUpdateTotalCostPane()
@@ -170,15 +168,13 @@ void CMainFrame::OnUpdateTotalValuePane()
 
 void CMainFrame::UpdateStatusPanes()
 {
-    try {
+    // The list reports its own failures; a stray one must not reach the
+    // event loop.
+    RunReported(DaoReport::Quiet, [&] {
         OnUpdateItemCountPane();
         OnUpdateTotalCostPane();
         OnUpdateTotalValuePane();
-    } catch (CDaoException* e) {
-        // The list reports its own failures; a stray one must not reach the
-        // event loop.
-        e->Delete();
-    }
+    });
 }
 
 void CMainFrame::RefreshStatusPanesIfChanged()

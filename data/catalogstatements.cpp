@@ -22,7 +22,6 @@
 #include <array>
 #include <stdexcept>
 
-using services::Guarded;
 using services::OpenDb;
 using services::VarLong;
 using services::VarText;
@@ -82,11 +81,8 @@ template <class Body> void InTransaction(CDaoDatabase& db, Body&& body)
     try {
         body();
     } catch (...) {
-        try {
-            ws->Rollback();
-        } catch (CDaoException* e) {
-            e->Delete(); // the first failure is the one worth reporting
-        }
+        // The first failure is the one worth reporting.
+        RunReported(DaoReport::Quiet, [ws] { ws->Rollback(); });
         throw;
     }
     ws->CommitTrans();
@@ -140,7 +136,7 @@ void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
 // Every type of a country (and denomination when one is given), in one transaction.
 bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* denomination)
 {
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
         QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
         if (denomination)
@@ -188,7 +184,7 @@ QString OwnedRowsWhere(CCollectApp& app, CDaoDatabase& db, qint32 varietyId)
 template <class Read>
 bool SeekVariety(CCollectApp& app, const QString& index, const COleVariant& key, Read&& read)
 {
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoRecordset set(&OpenDb(app));
         set.Open(dbOpenTable, QStringLiteral("Varieties"));
         set.SetCurrentIndex(index);
@@ -205,7 +201,7 @@ bool SeekVariety(CCollectApp& app, const QString& index, const COleVariant& key,
 
 bool CCollectApp::MoveCountryToTrashCan(const QString& country, qint32 collectionId)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         services::Execute(
             db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
@@ -219,7 +215,7 @@ bool CCollectApp::MoveCountryToTrashCan(const QString& country, qint32 collectio
 bool CCollectApp::MoveDenominationToTrashCan(const QString& country, const QString& denomination,
                                              qint32 collectionId)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         services::Execute(
             db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
@@ -233,7 +229,7 @@ bool CCollectApp::MoveDenominationToTrashCan(const QString& country, const QStri
 
 bool CCollectApp::MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         // The name only gates the move: the variety's notes of every collection go.
         if (!TableNameInUse(tableName, false))
             return true;
@@ -248,7 +244,7 @@ bool CCollectApp::MoveVarietyToTrashCan(qint32 varietyId, const QString& tableNa
 
 bool CCollectApp::DeleteTypeFromTable(qint32 typeId, const QString& tableName)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         // A table merely named like a collection may hold notes: only price
         // rows are ever deleted here.
@@ -264,7 +260,7 @@ bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
 {
     if (TableExists(newName))
         return false;
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoTableDef def(&OpenDb(*this));
         def.Open(oldName);
         def.SetName(newName);
@@ -277,7 +273,7 @@ bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
 {
     if (bConfirm && !AskBeforeDelete(153))
         return false;
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         InTransaction(db, [&] { DeleteTypeRows(*this, db, typeId); });
         TellTypesDeleted(*this, {typeId});
@@ -302,7 +298,7 @@ bool CCollectApp::DeleteCountry(const QString& country, bool bConfirm)
 bool CCollectApp::DeleteQueryDef(const QString& queryName)
 {
     WaitCursor wait;
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         OpenDb(*this).DeleteQueryDef(queryName);
         return true;
     });
@@ -314,7 +310,7 @@ bool CCollectApp::QuickAddNote(qint32 typeId, qint32 varietyId)
     const qint32 collectionId = GetCollectionForNewNotes();
     if (collectionId <= 0)
         return false;
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         services::Execute(
             OpenDb(*this),
             QStringLiteral("INSERT INTO [My Collection] (Quantity, CollectionID, [TypeID], [VarietyID]) "
@@ -332,7 +328,7 @@ bool CCollectApp::AddCollection(QString& name, qint32& collectionId)
     name.remove(QLatin1Char('\''));
     if (name.isEmpty())
         return false;
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoRecordset set(&OpenDb(*this));
         set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections]"));
         if (!set.FindFirst(QStringLiteral("[Name] = ") + jet::quoteText(name))) {
@@ -349,7 +345,7 @@ bool CCollectApp::AddCollection(QString& name, qint32& collectionId)
 
 bool CCollectApp::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         services::Execute(db, QStringLiteral("DELETE * FROM TypesToExpand"));
         const qsizetype count = std::min(typeIds.size(), collectionIds.size());
@@ -366,7 +362,7 @@ bool CCollectApp::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<q
 qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
 {
     WaitCursor wait;
-    return Guarded(*this, qint32(0), [&] {
+    return ReportFailures(*this, qint32(0), [&] {
         CDaoDatabase& db = OpenDb(*this);
         CDaoRecordset set(&db);
         set.Open(dbOpenSnapshot,
@@ -382,7 +378,7 @@ qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
 void CCollectApp::GetGradesOwned(qint32 varietyId, QString& grades)
 {
     WaitCursor wait;
-    const QString found = Guarded(*this, QString(), [&] {
+    const QString found = ReportFailures(*this, QString(), [&] {
         CDaoDatabase& db = OpenDb(*this);
         CDaoRecordset set(&db);
         set.Open(dbOpenDynaset, QStringLiteral("SELECT [Grade] FROM [My Collection]") +

@@ -1,6 +1,7 @@
 #include "data/collectapp.h"
 
 #include "data/appinterfaces.h"
+#include "data/guarded.h"
 #include "data/printfont.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daodatabase.h"
@@ -29,13 +30,8 @@ CCollectApp::~CCollectApp()
     // The shell closes the database at exit; this only covers an object
     // dropped while a file is still open (tests, a failed start).
     if (m_pDatabase) {
-        try {
-            m_pDatabase->Close();
-        } catch (CDaoException* e) {
-            e->Delete();
-        } catch (const std::exception&) {
-            // Nothing to tell anyone at this point; the file is let go below.
-        }
+        // Nothing to tell anyone at this point; the file is let go below.
+        RunReported(DaoReport::Quiet, [this] { m_pDatabase->Close(); });
         delete m_pDatabase;
         m_pDatabase = nullptr;
     }

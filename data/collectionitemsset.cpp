@@ -2,6 +2,7 @@
 
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/guarded.h"
 
 #include <QDir>
 #include <stdexcept>
@@ -48,12 +49,7 @@ CCollectionItemsSet::~CCollectionItemsSet()
 {
     if (!IsOpen())
         return;
-    try {
-        Close();
-    } catch (CDaoException* e) {
-        e->Delete();
-    } catch (const std::exception&) {
-    }
+    RunReported(DaoReport::Quiet, [this] { Close(); });
 }
 
 QString CCollectionItemsSet::GetDefaultDBName()
@@ -184,22 +180,21 @@ QString CCollectionItemsSet::GetSelectList()
 
 QString CCollectionItemsSet::GetFromTables()
 {
+    return NotesJoin();
+}
+
+QString CCollectionItemsSet::NotesJoin()
+{
     return QStringLiteral("([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID) INNER "
                           "JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID]");
 }
 
 bool CCollectionItemsSet::OpenByID(qint32 id)
 {
-    try {
+    return ReportFailures(DaoReport::Own, false, [&] {
         Open(dbOpenDynaset, GetSelectSQL() + QString::asprintf(" WHERE [My Collection].[ID] = %d", id), 0);
         return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 // ---- contract
@@ -453,14 +448,7 @@ void CCollectionItemsSet::EditRecord()
     INoteSheet* pSheet = theApp().GetNoteSheet();
     if (!pSheet)
         return;
-    try {
-        pSheet->OpenForRecord(this);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
+    RunReported(DaoReport::Own, [&] { pSheet->OpenForRecord(this); });
 }
 
 QString CCollectionItemsSet::GetImagePath(int slot)

@@ -30,6 +30,9 @@ public:
     QString GetSelectSQL(const QString& tableName = QString()) override;
     QString GetSelectList() override;
     QString GetFromTables() override;
+    // The notes joined with their type and variety rows: the FROM tables of
+    // every notes statement.
+    static QString NotesJoin();
     QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
     QString GetSearchCategory() override;
     bool SearchTitlesOnly() override;

@@ -5,6 +5,7 @@
 // window shell, which wraps these calls.
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/guarded.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
@@ -58,9 +59,8 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
         m_pViews->ReleaseRecordsets();
     CloseDatabase(false);
 
-    bool compacted = false;
     QString temporary;
-    try {
+    const bool compacted = ReportFailures(*this, false, [&] {
         QString folder = targetFolder;
         if (folder.isEmpty())
             folder = GetBackupDirectory();
@@ -93,13 +93,8 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
                 QFile::rename(dated, target);
             dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
         }
-        compacted = true;
-    } catch (CDaoException* e) {
-        ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+        return true;
+    });
     if (!compacted && !temporary.isEmpty())
         QFile::remove(temporary);
 
@@ -128,16 +123,8 @@ bool CCollectApp::RepairDatabase()
         m_pViews->ReleaseRecordsets();
     CloseDatabase(false);
 
-    try {
-        RepairFileKeepingDamaged(path);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
+    if (!RunReported(DaoReport::Own, [&] { RepairFileKeepingDamaged(path); }))
         return false;
-    } catch (const std::exception& e) {
-        ReportException(e);
-        return false;
-    }
 
     if (OpenDatabase(false) && m_pViews)
         m_pViews->ReloadAll();

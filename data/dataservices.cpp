@@ -13,7 +13,6 @@
 
 #include <limits>
 
-using services::Guarded;
 using services::OpenDb;
 using services::VarLong;
 using services::VarText;
@@ -55,7 +54,7 @@ QString WholeTable(const ReferenceList& list)
 bool FillCombo(CCollectApp& app, const ReferenceList& list, IComboList& combo)
 {
     combo.ResetContent();
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoRecordset set(&OpenDb(app));
         set.Open(dbOpenDynaset, WholeTable(list));
         const QString name = QLatin1String(list.nameColumn);
@@ -71,7 +70,7 @@ bool FillCombo(CCollectApp& app, const ReferenceList& list, IComboList& combo)
 
 bool AddByName(CCollectApp& app, const ReferenceList& list, const QString& name, qint32& key)
 {
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoRecordset set(&OpenDb(app));
         set.Open(dbOpenDynaset, WholeTable(list));
         set.AddNew();
@@ -106,7 +105,7 @@ qint32 FindOrAdd(const QString& name, IComboList& combo,
 // want list included) refers to it.
 bool DeleteReferenced(CCollectApp& app, const ReferenceList& list, qint32 key, const QString& displayName)
 {
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
         CDaoRecordset refs(&db);
         refs.Open(dbOpenDynaset, QString::fromLatin1(list.referenceQuery).arg(key));
@@ -129,7 +128,7 @@ bool DeleteReferenced(CCollectApp& app, const ReferenceList& list, qint32 key, c
 
 QString NameOfKey(CCollectApp& app, const char* sqlPrefix, qint32 key)
 {
-    return Guarded(app, QString(), [&] {
+    return ReportFailures(app, QString(), [&] {
         CDaoRecordset set(&OpenDb(app));
         set.Open(dbOpenSnapshot, QString::fromLatin1(sqlPrefix) + QString::number(key),
                  dbReadOnly | dbForwardOnly | dbSeeChanges);
@@ -161,7 +160,7 @@ qint32 FirstOrdinaryCollection(CDaoDatabase& db, qint32 trashId, qint32 wantId, 
 
 qint32 ChooseCollectionForNewNotes(CCollectApp& app, bool skipWantList)
 {
-    return Guarded(app, qint32(0), [&] {
+    return ReportFailures(app, qint32(0), [&] {
         CDaoDatabase& db = OpenDb(app);
         const qint32 trashId = services::TrashCanId(app, db);
         const qint32 wantId = services::WantListId(app, db);
@@ -279,7 +278,7 @@ bool CCollectApp::DeleteSet(qint32 setKey, const QString& displayName)
 bool CCollectApp::LoadStatusList()
 {
     m_StatusList.clear();
-    const bool loaded = Guarded(*this, false, [&] {
+    const bool loaded = ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         CDaoRecordset set(&db);
         set.Open(dbOpenSnapshot,

@@ -7,6 +7,7 @@
 
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "data/recordhtml.h"
 #include "data/weblinks.h"
 #include "platform/dao/daoexception.h"
@@ -185,7 +186,8 @@ QString CCollectionItemsSet::GetNotebookHtml(bool& bFound)
                             "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"20%\">Type</td>"
                             "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"15%\">Cost</td>"
                             "</b></font></tr>");
-    try {
+    // The page goes on without its notebook after a reported failure.
+    const bool bRead = RunReported(DaoReport::Own, [&] {
         CDaoRecordset items(m_pDatabase ? m_pDatabase : theApp().GetDatabase());
         items.Open(dbOpenDynaset,
                    QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = ") +
@@ -198,10 +200,8 @@ QString CCollectionItemsSet::GetNotebookHtml(bool& bFound)
                                         COleCurrency(items.GetFieldValue(QStringLiteral("Cost"))));
         }
         items.Close();
-    } catch (CDaoException* e) {
-        // The page goes on without its notebook.
-        e->ReportError();
-        e->Delete();
+    });
+    if (!bRead) {
         bFound = false;
         return QString();
     }
@@ -415,7 +415,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
 
 QString CCollectionItemsSet::WriteHtmlFile(QString& html)
 {
-    try {
+    return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
         const QString folder = PageFolder();
         // The folder is made on first use: a fresh installation has none.
         if (!QDir().mkpath(folder))
@@ -496,8 +496,5 @@ QString CCollectionItemsSet::WriteHtmlFile(QString& html)
             return QString();
         html = page;
         return path;
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-        return QString();
-    }
+    });
 }

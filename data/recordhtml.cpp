@@ -5,6 +5,7 @@
 
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/guarded.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/olevariant.h"
@@ -177,7 +178,7 @@ template <class Cell>
 bool AppendAttachmentRows(CDaoDatabase* pDatabase, qint32 attachmentType, qint32 parentId, QString& rows,
                           bool& bFound, Cell&& cell)
 {
-    try {
+    return RunReported(DaoReport::Own, [&] {
         CDaoRecordset set(pDatabase);
         set.Open(dbOpenDynaset, AttachmentsQuery(attachmentType, parentId));
         if (!set.IsEOF()) {
@@ -193,12 +194,7 @@ bool AppendAttachmentRows(CDaoDatabase* pDatabase, qint32 attachmentType, qint32
             rows += QLatin1String("</tr>");
         }
         set.Close();
-        return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-        return false;
-    }
+    });
 }
 
 CDaoDatabase* PageDatabase(CDaoDatabase* pOwn)

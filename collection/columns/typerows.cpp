@@ -2,6 +2,7 @@
 
 #include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
+#include "data/guarded.h"
 #include "platform/dao/dao.h"
 
 bool ReadTypeColumnRowFromDatabase(qint32 typeId, TypeColumnRow& row)
@@ -9,7 +10,8 @@ bool ReadTypeColumnRowFromDatabase(qint32 typeId, TypeColumnRow& row)
     CDaoDatabase* db = theApp().GetDatabase();
     if (!db || !db->IsOpen())
         return false;
-    try {
+    // A row that cannot be read leaves the model to its default columns.
+    return ReportFailures(DaoReport::Quiet, false, [&] {
         CDaoRecordset rs(db);
         rs.Open(dbOpenSnapshot,
                 QStringLiteral(
@@ -29,10 +31,7 @@ bool ReadTypeColumnRowFromDatabase(qint32 typeId, TypeColumnRow& row)
         row.gradesToShow = grades.IsNull() ? QString() : grades.toQVariant().toString();
         rs.Close();
         return true;
-    } catch (CDaoException* e) {
-        e->Delete();
-        return false;
-    }
+    });
 }
 
 bool WriteTypeSortToDatabase(qint32 typeId, qint32 sortColumn, bool descending)
@@ -40,7 +39,7 @@ bool WriteTypeSortToDatabase(qint32 typeId, qint32 sortColumn, bool descending)
     CDaoDatabase* db = theApp().GetDatabase();
     if (!db || !db->IsOpen())
         return false;
-    try {
+    return ReportFailures(false, [&] {
         db->Execute(
             QStringLiteral("UPDATE [Types] SET [SortColumn] = %1, [SortDescending] = %2 WHERE [TypeID] = %3")
                 .arg(sortColumn)
@@ -48,9 +47,5 @@ bool WriteTypeSortToDatabase(qint32 typeId, qint32 sortColumn, bool descending)
                 .arg(typeId),
             dbFailOnError);
         return true;
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-        return false;
-    }
+    });
 }

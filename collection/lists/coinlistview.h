@@ -6,6 +6,7 @@
 
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
+#include "collection/model/collectionexport.h"
 
 #include <QList>
 #include <QString>
@@ -14,24 +15,18 @@
 
 class CCollectionItemsSet;
 
+// The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
+// payload is empty: the drop side takes the notes from the list.
+inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
+
 class CCoinListView : public CMDListView, public INoteListSource
 {
     Q_OBJECT
 public:
-    // What the export dialog gives back.
-    struct ExportChoice
-    {
-        QString path;
-        // Collections in check-list order (sorted by label): id and label.
-        QList<QPair<qint32, QString>> collections;
-    };
+    // What the export dialog gives back (collection/model/collectionexport.h).
+    using ExportChoice = CollectionExport;
     // Shows the export dialog; false when cancelled. Tests replace it.
     using ExportDialog = std::function<bool(ExportChoice& choice)>;
-    // Asks for another table name when one exists already; false: cancel.
-    using TableNameDialog = std::function<bool(QString& tableName, const QString& fileName)>;
-
-    // The file types the export offers.
-    static QString ExportFilter();
 
     explicit CCoinListView(QWidget* parent = nullptr);
     ~CCoinListView() override;
@@ -47,8 +42,6 @@ public:
     bool ExportCollections(const ExportChoice& choice);
     void SetExportDialog(ExportDialog dialog) { m_exportDialog = std::move(dialog); }
     void SetTableNameDialog(TableNameDialog dialog) { m_tableNameDialog = std::move(dialog); }
-    // The columns an .xlsx export writes after the note's own ones.
-    static QString ExcelColumnList();
 
     // ---- type-ahead search by catalogue number; answers the row or -1
     int FindAndSelect(const QString& text);
@@ -75,10 +68,8 @@ protected:
     void OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize) override;
 
 private:
-    bool ExportToCollectionFile(const ExportChoice& choice);
-    bool ExportToWorkbook(const ExportChoice& choice);
-    // Runs a statement through a temporary query definition; reports and
-    // answers false on a database error.
+    // Runs a statement through a temporary query definition; false when no
+    // database is open. Throws CDaoException*.
     bool ExecuteTemp(const QString& sql);
 
     ExportDialog m_exportDialog;

@@ -8,6 +8,7 @@
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "data/document.h"
+#include "data/guarded.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
 
@@ -39,13 +40,6 @@ private:
     bool& m_flag;
     bool m_old;
 };
-
-QString DaoDescription(CDaoException* e)
-{
-    if (e && e->m_pErrorInfo)
-        return e->m_pErrorInfo->m_strDescription;
-    return {};
-}
 
 } // namespace
 
@@ -125,11 +119,6 @@ void CMDListView::ShowStatusText(const QString& text)
     }
 }
 
-void CMDListView::ReportDaoException(CDaoException* e)
-{
-    e->ReportError();
-}
-
 // ------------------------------------------------------------ record sets
 
 void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query)
@@ -137,12 +126,11 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     for (CDisplayRecord* old : {m_pRecordSet, m_pSelRecordSet}) {
         if (!old || old == pDisplaySet || old == pSelSet)
             continue;
-        try {
+        // A set that will not close is let go all the same.
+        RunReported(DaoReport::Quiet, [old] {
             if (old->IsOpen())
                 old->Close();
-        } catch (CDaoException* e) {
-            e->Delete();
-        }
+        });
         delete old;
     }
     m_pRecordSet = pDisplaySet;
@@ -228,16 +216,8 @@ void CMDListView::RequeryAdjustCount(int change)
     const int oldCount = GetItemCount();
     if (!m_pRecordSet)
         return;
-    try {
-        ReopenSets(m_pRecordSet->GetSQL());
-    } catch (CDaoException* e) {
-        if (e->m_pErrorInfo)
-            AfxMessageBox(e->m_pErrorInfo->m_strDescription, MB_ICONEXCLAMATION);
-        else
-            e->ReportError();
-        e->Delete();
+    if (!RunReported(DaoReport::Own, [&] { ReopenSets(m_pRecordSet->GetSQL()); }))
         return;
-    }
     m_lCrntRecord = -1;
     const int count = std::max(0, oldCount + change);
     SetItemCount(count);
@@ -250,30 +230,26 @@ void CMDListView::RefreshAfterEdit(CDisplayRecord* pEditedSet)
     if (GetSelectedRows().isEmpty() || !pEditedSet)
         return;
     qint32 id = 0;
-    try {
+    // The edited note may have left the listed folder: the list loses a row.
+    const bool left = ReportFailures(DaoReport::Own, false, [&] {
         pEditedSet->SetBookmark(pEditedSet->GetLastModifiedBookmark());
         id = pEditedSet->GetID();
         CCoinCollObject* node = GetSelectedNode();
         auto* notes = dynamic_cast<CCollectionItemsSet*>(pEditedSet);
-        if (node && notes && !node->IncludesRecord(*notes)) {
-            RequeryAdjustCount(-1);
-            return;
-        }
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
+        return node && notes && !node->IncludesRecord(*notes);
+    });
+    if (left) {
+        RequeryAdjustCount(-1);
+        return;
     }
     if (GetItemCount() == 0)
         return;
-    try {
+    RunReported(DaoReport::Own, [&] {
         Requery();
         if (id != 0)
             SelectRecord(id, true, false);
         SendHint(kHintShowRecord, CHintObject(m_pSelRecordSet));
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    }
+    });
 }
 
 // ------------------------------------------------------------------ painting
@@ -297,12 +273,10 @@ bool CMDListView::PositionDisplaySet(int row, bool bAbsolute)
     return true;
 }
 
-void CMDListView::ReportPaintError(CDaoException* e, const QString& fieldName)
+void CMDListView::OnPaintError(const QString& description, const QString& fieldName)
 {
     m_lCrntRecord = -1;
     m_lCrntSelRecord = -1;
-    const QString description = DaoDescription(e);
-    e->Delete();
     if (description.isEmpty())
         return;
     ShowStatusText(fieldName.isEmpty() ? description : fieldName + QStringLiteral(" -- ") + description);
@@ -313,50 +287,35 @@ QString CMDListView::GetCellText(int row, int code)
     CCollectApp& app = theApp();
     if (!m_pRecordSet || app.IsEmptyingTrash() || app.IsCompacting() || GetItemCount() == 0)
         return {};
-    try {
-        PositionDisplaySet(row, false);
-    } catch (CDaoException* e) {
-        ReportPaintError(e, QString());
-        return {};
-    } catch (const std::exception&) {
-        m_lCrntRecord = -1;
-        return {};
-    }
-    QString name = m_pRecordSet->GetFieldName(code);
-    if (name.isEmpty()) {
-        if (CHeaderMgr* mgr = app.GetHeaderMgr())
-            name = mgr->FindSqlExpression(code);
-    }
-    if (!m_pRecordSet->IsOpen())
-        return {};
-    if (name.isEmpty()) {
-        if (code != 71 && code != 72 && code != 73)
-            return {};
-        try {
-            return m_pRecordSet->GetFieldText(quint16(code)).left(kCellTextSize - 1);
-        } catch (CDaoException* e) {
-            ReportPaintError(e, QString());
-            return {};
-        }
-    }
-    try {
-        CDaoFieldInfo info;
-        m_pRecordSet->GetFieldInfo(name, info, AFX_DAO_PRIMARY_INFO);
-        COleVariant value;
-        m_pRecordSet->GetFieldValue(name, value);
-        if (code != 22 && info.m_nType == dbCurrency && !value.IsNull() && !value.IsEmpty()) {
-            QString text;
-            app.FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
-            return text.left(kCellTextSize - 1);
-        }
-        return VariantToText(value, kCellTextSize);
-    } catch (CDaoException* e) {
-        ReportPaintError(e, name);
-        return {};
-    } catch (const std::exception&) {
-        m_lCrntRecord = -1;
-        return {};
-    }
+    QString name;
+    return ReportFailures(
+        DaoReport::Quiet, QString(),
+        [&]() -> QString {
+            PositionDisplaySet(row, false);
+            name = m_pRecordSet->GetFieldName(code);
+            if (name.isEmpty()) {
+                if (CHeaderMgr* mgr = app.GetHeaderMgr())
+                    name = mgr->FindSqlExpression(code);
+            }
+            if (!m_pRecordSet->IsOpen())
+                return {};
+            if (name.isEmpty()) {
+                if (code != 71 && code != 72 && code != 73)
+                    return {};
+                return m_pRecordSet->GetFieldText(quint16(code)).left(kCellTextSize - 1);
+            }
+            CDaoFieldInfo info;
+            m_pRecordSet->GetFieldInfo(name, info, AFX_DAO_PRIMARY_INFO);
+            COleVariant value;
+            m_pRecordSet->GetFieldValue(name, value);
+            if (code != 22 && info.m_nType == dbCurrency && !value.IsNull() && !value.IsEmpty()) {
+                QString text;
+                app.FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
+                return text.left(kCellTextSize - 1);
+            }
+            return VariantToText(value, kCellTextSize);
+        },
+        [&](const QString& description) { OnPaintError(description, name); });
 }
 
 QString CMDListView::VariantToText(const COleVariant& value, int size)
@@ -411,39 +370,39 @@ QImage CMDListView::GetCellImage(int row)
         m_thumbnails.clear();
         m_nThumbnailKind = m_nListKind;
     }
-    try {
-        PositionDisplaySet(row, true);
-        const qint32 id = m_pRecordSet->GetID();
-        const auto it = m_thumbnails.constFind(id);
-        if (it != m_thumbnails.constEnd())
-            return *it;
-        QString path = m_pRecordSet->GetImagePath(1);
-        if (path.isEmpty() || !QFileInfo::exists(path)) {
-            bool found = false;
-            path = m_pRecordSet->GetNoImageName(found, QString(), false);
-            if (!found)
-                path.clear();
-        }
-        QImage thumb;
-        QImage source;
-        if (!path.isEmpty() && source.load(path)) {
-            thumb = QImage(kThumbnailWidth, kThumbnailHeight, QImage::Format_ARGB32_Premultiplied);
-            thumb.fill(Qt::transparent);
-            QRect target;
-            CCollectApp::FitRectToAspect(target, source.width(), source.height(),
-                                         QRect(0, 0, kThumbnailWidth, kThumbnailHeight));
-            QPainter painter(&thumb);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target, source);
-        }
-        if (m_thumbnails.size() >= kMaxThumbnails)
-            m_thumbnails.clear();
-        m_thumbnails.insert(id, thumb);
-        return thumb;
-    } catch (CDaoException* e) {
-        ReportPaintError(e, QString());
-        return {};
-    }
+    return ReportFailures(
+        DaoReport::Quiet, QImage(),
+        [&] {
+            PositionDisplaySet(row, true);
+            const qint32 id = m_pRecordSet->GetID();
+            const auto it = m_thumbnails.constFind(id);
+            if (it != m_thumbnails.constEnd())
+                return *it;
+            QString path = m_pRecordSet->GetImagePath(1);
+            if (path.isEmpty() || !QFileInfo::exists(path)) {
+                bool found = false;
+                path = m_pRecordSet->GetNoImageName(found, QString(), false);
+                if (!found)
+                    path.clear();
+            }
+            QImage thumb;
+            QImage source;
+            if (!path.isEmpty() && source.load(path)) {
+                thumb = QImage(kThumbnailWidth, kThumbnailHeight, QImage::Format_ARGB32_Premultiplied);
+                thumb.fill(Qt::transparent);
+                QRect target;
+                CCollectApp::FitRectToAspect(target, source.width(), source.height(),
+                                             QRect(0, 0, kThumbnailWidth, kThumbnailHeight));
+                QPainter painter(&thumb);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(target, source);
+            }
+            if (m_thumbnails.size() >= kMaxThumbnails)
+                m_thumbnails.clear();
+            m_thumbnails.insert(id, thumb);
+            return thumb;
+        },
+        [&](const QString& description) { OnPaintError(description, QString()); });
 }
 
 // ------------------------------------------------------------------ selection
@@ -497,23 +456,23 @@ void CMDListView::SyncSelRecordSet()
     }
     if (!m_pSelRecordSet)
         return;
-    try {
-        if (m_lCrntSelRecord == -1) {
-            m_pSelRecordSet->MoveFirst();
-            m_pSelRecordSet->Move(row);
-        } else if (!m_pSelRecordSet->IsEOF() && row < GetItemCount()) {
-            m_pSelRecordSet->Move(row - m_lCrntSelRecord);
-        } else {
-            m_pSelRecordSet->SetAbsolutePosition(row);
-        }
-        m_lCrntSelRecord = row;
-        m_pSelRecordSet->SetRecordID(m_pSelRecordSet->GetID());
-    } catch (CDaoException* e) {
-        m_lCrntSelRecord = -1;
-        e->ReportError();
-        e->Delete();
+    const bool moved = RunReported(
+        DaoReport::Own,
+        [&] {
+            if (m_lCrntSelRecord == -1) {
+                m_pSelRecordSet->MoveFirst();
+                m_pSelRecordSet->Move(row);
+            } else if (!m_pSelRecordSet->IsEOF() && row < GetItemCount()) {
+                m_pSelRecordSet->Move(row - m_lCrntSelRecord);
+            } else {
+                m_pSelRecordSet->SetAbsolutePosition(row);
+            }
+            m_lCrntSelRecord = row;
+            m_pSelRecordSet->SetRecordID(m_pSelRecordSet->GetID());
+        },
+        [&] { m_lCrntSelRecord = -1; });
+    if (!moved)
         return;
-    }
     SendHint(kHintShowRecord, CHintObject(m_pSelRecordSet));
 }
 
@@ -526,7 +485,7 @@ void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
         for (int i = 0; i < 120 && !QCoreApplication::closingDown(); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    try {
+    RunReported(DaoReport::Own, [&]() {
         const QString filter = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
         if (!m_pSelRecordSet->FindFirst(filter))
             return;
@@ -539,10 +498,7 @@ void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
         m_lCrntSelRecord = -1;
         SyncSelRecordSet();
         scrollTo(m_pModel->index(row, 0), QAbstractItemView::EnsureVisible);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    }
+    });
 }
 
 int CMDListView::FindItemByFrNum(const QString& text)
@@ -551,7 +507,7 @@ int CMDListView::FindItemByFrNum(const QString& text)
         return -1;
     int found = -1;
     qint32 saved = -1;
-    try {
+    RunReported(DaoReport::Own, [&] {
         saved = m_pSelRecordSet->GetAbsolutePosition();
         QString search = text;
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -564,7 +520,7 @@ int CMDListView::FindItemByFrNum(const QString& text)
                 m_lCrntSelRecord = -1;
                 SyncSelRecordSet();
                 scrollTo(m_pModel->index(found, 0), QAbstractItemView::EnsureVisible);
-                return found;
+                return;
             }
             const int dash = search.indexOf(QLatin1Char('-'));
             if (attempt > 0 || dash < 0)
@@ -573,10 +529,7 @@ int CMDListView::FindItemByFrNum(const QString& text)
         }
         if (saved >= 0)
             m_pSelRecordSet->SetAbsolutePosition(saved);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    }
+    });
     return found;
 }
 
@@ -607,44 +560,39 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
     CHeaderMgr* mgr = theApp().GetHeaderMgr();
     if (!mgr)
         return false;
-    try {
-        qint32 reselectId = 0;
-        if (bReselect && m_pSelRecordSet && m_lCrntSelRecord >= 0)
-            reselectId = m_pSelRecordSet->GetID();
-        CCoinCollObject* node = GetSelectedNode();
-        CListHeaders headers(*mgr);
-        auto* type = dynamic_cast<CType*>(node);
-        if (type && bToggle)
-            headers.OnTypeHeaderClick(m_pModel, type->GetID(), column);
-        else
-            headers.OnHeaderClick(m_pModel, node ? node->GetKind() : kKindCollection, column);
+    return ReportFailures(
+        DaoReport::Own, false,
+        [&] {
+            qint32 reselectId = 0;
+            if (bReselect && m_pSelRecordSet && m_lCrntSelRecord >= 0)
+                reselectId = m_pSelRecordSet->GetID();
+            CCoinCollObject* node = GetSelectedNode();
+            CListHeaders headers(*mgr);
+            auto* type = dynamic_cast<CType*>(node);
+            if (type && bToggle)
+                headers.OnTypeHeaderClick(m_pModel, type->GetID(), column);
+            else
+                headers.OnHeaderClick(m_pModel, node ? node->GetKind() : kKindCollection, column);
 
-        // The list's own query in the clicked column's order.
-        NotesQuery sorted = m_query;
-        sorted.SetOrderBy(node ? NotesOrderBy(*node, *mgr) : mgr->GetOrderByColumns(kKindCollection));
-        const QString sql = sorted.ToSql();
-        if (sql.isEmpty())
-            return false;
-        const int count = ReopenSets(sql);
-        m_query = sorted;
-        m_lCrntRecord = -1;
-        m_lCrntSelRecord = -1;
-        SetItemCount(count);
-        if (bReselect && reselectId != 0)
-            SelectRecord(reselectId, true, false);
-        return true;
-    } catch (CDaoException* e) {
-        m_lCrntRecord = -1;
-        m_lCrntSelRecord = -1;
-        e->ReportError();
-        e->Delete();
-        return false;
-    } catch (const std::exception& e) {
-        m_lCrntRecord = -1;
-        m_lCrntSelRecord = -1;
-        theApp().ReportException(e);
-        return false;
-    }
+            // The list's own query in the clicked column's order.
+            NotesQuery sorted = m_query;
+            sorted.SetOrderBy(node ? NotesOrderBy(*node, *mgr) : mgr->GetOrderByColumns(kKindCollection));
+            const QString sql = sorted.ToSql();
+            if (sql.isEmpty())
+                return false;
+            const int count = ReopenSets(sql);
+            m_query = sorted;
+            m_lCrntRecord = -1;
+            m_lCrntSelRecord = -1;
+            SetItemCount(count);
+            if (bReselect && reselectId != 0)
+                SelectRecord(reselectId, true, false);
+            return true;
+        },
+        [&] {
+            m_lCrntRecord = -1;
+            m_lCrntSelRecord = -1;
+        });
 }
 
 // ------------------------------------------------------------- framework
@@ -662,12 +610,7 @@ void CMDListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
     if (!collection || !collection->IsTrashCan())
         return;
     SendHint(kHintClear, CHintObject());
-    try {
-        Requery();
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    }
+    RunReported(DaoReport::Own, [&] { Requery(); });
 }
 
 void CMDListView::OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize)

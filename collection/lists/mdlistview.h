@@ -113,8 +113,6 @@ protected:
     CCoinCollObject* GetSelectedNode() const;
     void SendHint(int lHint, const CHintObject& hint);
     void ShowStatusText(const QString& text);
-    // Database failures of commands: the exception's own report.
-    static void ReportDaoException(CDaoException* e);
     // Reopens both sets on the display set's statement; answers the count.
     int ReopenSets(const QString& sql);
 
@@ -139,7 +137,9 @@ protected:
 
 private:
     bool PositionDisplaySet(int row, bool bAbsolute);
-    void ReportPaintError(CDaoException* e, const QString& fieldName);
+    // A cell or picture that could not be read: the painting cursor starts
+    // again and the status bar tells why (the field, then the description).
+    void OnPaintError(const QString& description, const QString& fieldName);
 
     CMDListModel* m_pModel = nullptr;
     NotesQuery m_query;

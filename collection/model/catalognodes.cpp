@@ -3,6 +3,7 @@
 #include "collection/model/typerowcache.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "data/services_db.h"
 #include "platform/archive/archive.h"
 #include "platform/dao/dao.h"
@@ -636,7 +637,7 @@ bool CType::ReadTypeRow(qint32* pDenomWeight)
             *pDenomWeight = VarLong(pRow->denomWeight);
         return true;
     }
-    try {
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         CDaoRecordset set(pDatabase);
         set.Open(dbOpenSnapshot,
                  QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = ") + QString::number(m_nTypeId),
@@ -653,13 +654,7 @@ bool CType::ReadTypeRow(qint32* pDenomWeight)
         }
         set.Close();
         return found;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 void CType::SetParent(CDenomination* pDenomination)

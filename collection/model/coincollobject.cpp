@@ -2,6 +2,7 @@
 
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
+#include "data/collectionitemsset.h"
 #include "platform/archive/archive.h"
 
 #include <cstring>
@@ -170,10 +171,8 @@ QString CCoinCollObject::NotesSelectColumns()
 
 QString CCoinCollObject::NotesFromClause()
 {
-    return QStringLiteral("([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID)") +
-           QStringLiteral(" INNER JOIN [Varieties]") +
-           QStringLiteral(" ON [My Collection].[VarietyID] = [Varieties].[VarietyID]") +
-           QStringLiteral(" WHERE ([My Collection].[CollectionId] <> ") + QString::number(TrashCanId());
+    return CCollectionItemsSet::NotesJoin() + QStringLiteral(" WHERE ([My Collection].[CollectionId] <> ") +
+           QString::number(TrashCanId());
 }
 
 qint32 CCoinCollObject::TrashCanId()

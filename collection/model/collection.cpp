@@ -369,7 +369,7 @@ bool CCollection::UpdateRow(const QString& name, const QString& description, qui
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
-    try {
+    const bool updated = ReportFailures(false, [&] {
         CCollectionsSet row(pDatabase);
         row.Open(dbOpenDynaset,
                  QStringLiteral("SELECT * FROM [Collections] WHERE [CollectionID] = %1").arg(GetID()));
@@ -383,14 +383,10 @@ bool CCollection::UpdateRow(const QString& name, const QString& description, qui
         row.m_Type = type;
         row.Update();
         row.Close();
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
+        return true;
+    });
+    if (!updated)
         return false;
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-        return false;
-    }
     m_strName = name;
     m_strKeyText = description;
     m_nType = type;

@@ -294,7 +294,7 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
         return false;
     CDaoWorkspace* pWorkspace = pDatabase->m_pWorkspace;
     bool bInTransaction = false;
-    try {
+    ReportFailures(false, [&] {
         // The notes go to the trash can with the row, or neither happens.
         pWorkspace->BeginTrans();
         bInTransaction = true;
@@ -307,20 +307,12 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
                           QStringLiteral("DELETE * FROM [Collections] WHERE [CollectionID] = %1").arg(id));
         pWorkspace->CommitTrans();
         bInTransaction = false;
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
+        return true;
+    });
     if (bInTransaction) {
-        try {
-            pWorkspace->Rollback();
-        } catch (CDaoException* e) {
-            e->Delete();
-        } catch (const std::exception&) {
-            // The failure was reported above; the file closes the transaction.
-        }
+        // The failure was reported; a failed rollback leaves the file to close
+        // the transaction.
+        RunReported(DaoReport::Quiet, [&] { pWorkspace->Rollback(); });
         return false;
     }
 

@@ -21,13 +21,8 @@ void RestorePosition(CCollectionItemsSet& display, qint32 position)
 {
     if (position < 0 || !display.IsOpen())
         return;
-    try {
-        display.SetAbsolutePosition(position);
-    } catch (CDaoException* e) {
-        e->Delete();
-    } catch (const std::exception&) {
-        // The row may have gone; the list requeries itself after a move.
-    }
+    // The row may have gone; the list requeries itself after a move.
+    RunReported(DaoReport::Quiet, [&] { display.SetAbsolutePosition(position); });
 }
 
 } // namespace
@@ -88,16 +83,12 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
         progress.reset();
     };
 
-    qint32 position = -1;
-    try {
-        position = pDisplay->GetAbsolutePosition();
-    } catch (CDaoException* e) {
-        e->Delete();
-    }
+    const qint32 position =
+        ReportFailures(DaoReport::Quiet, qint32(-1), [&] { return pDisplay->GetAbsolutePosition(); });
 
     int row = -1;
     int done = 0;
-    try {
+    const bool walked = ReportFailures(false, [&] {
         for (;;) {
             if (progress && (!progress->IsWindow() || progress->IsCancelled()))
                 break;
@@ -119,19 +110,13 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
                     break;
             }
         }
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-        endProgress();
-        RestorePosition(*pDisplay, position);
-        return false;
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
+        return true;
+    });
+    if (!walked) {
         endProgress();
         RestorePosition(*pDisplay, position);
         return false;
     }
-
     RestorePosition(*pDisplay, position);
     endProgress();
     return true;

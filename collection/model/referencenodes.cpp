@@ -2,6 +2,7 @@
 
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 
@@ -143,7 +144,7 @@ bool CReferenceNode::DeleteNode()
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase || m_nID == -1)
         return false;
-    try {
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         QString check = QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE ") +
                         ColumnsEqual(m_info.noteColumns, QString(), m_nID);
         if (!m_info.countTrashedReferences)
@@ -172,13 +173,7 @@ bool CReferenceNode::DeleteNode()
                                QStringLiteral("] = ") + QString::number(m_nID),
                            dbFailOnError);
         return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 // ---------------------------------------------------------------- the five lists

@@ -2,6 +2,7 @@
 
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 
@@ -93,7 +94,7 @@ bool CDataCountrySeries::FillCountryItems()
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
-    try {
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         CDaoRecordset set(pDatabase);
         set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"),
                  dbForwardOnly | dbReadOnly);
@@ -105,13 +106,7 @@ bool CDataCountrySeries::FillCountryItems()
         }
         set.Close();
         return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 // ---------------------------------------------------------------- series folders of a country
@@ -121,7 +116,7 @@ bool CCountry::FillSeriesItems(const CTreeItemRef& countryItem)
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
-    try {
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         CDaoRecordset set(pDatabase);
         set.Open(dbOpenSnapshot,
                  QStringLiteral("SELECT DISTINCT Series FROM Varieties WHERE [TypeID] IN "
@@ -150,13 +145,7 @@ bool CCountry::FillSeriesItems(const CTreeItemRef& countryItem)
         set.Close();
         countryItem.SortChildren();
         return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 // ---------------------------------------------------------------- CDataYear

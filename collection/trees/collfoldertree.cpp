@@ -1,6 +1,6 @@
 #include "collection/trees/collfoldertree.h"
 
-#include "collection/lists/mdlistview.h"
+#include "collection/lists/coinlistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
@@ -8,6 +8,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
+#include "data/guarded.h"
 #include "platform/dao/daoexception.h"
 #include "res/commands.h"
 #include "res/strings.h"
@@ -41,20 +42,6 @@ public:
 ITypeSheet* TypeSheet()
 {
     return theApp().GetTypeSheet();
-}
-
-// Runs a handler so that no database or other failure leaves it: the user is
-// told, the tree stays as it was.
-template <typename F> void Guarded(F&& f)
-{
-    try {
-        f();
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
 }
 
 bool IsOffered(const QMimeData* pData)
@@ -113,7 +100,7 @@ bool CCollFolderTree::FillTree(int nIgnored, bool bWithTrash)
     CCollectionMgr* pMgr = theApp().GetCollectionMgr();
     if (!pMgr)
         return true;
-    Guarded([&] {
+    RunReported(DaoReport::Numbered, [&] {
         pMgr->AddCollectionsToTree(this, nIgnored, bWithTrash);
         ExpandMarkedItems();
         pMgr->RestoreLastCollection();
@@ -154,7 +141,7 @@ void CCollFolderTree::OnSelectItem(Handle item)
         theApp().SetCurrentNode(pNode);
         AttachToDocument();
         if (CDocument* pDoc = theApp().GetDocument())
-            Guarded([&] { pDoc->ShowCollectionObject(pNode, true); });
+            RunReported(DaoReport::Numbered, [&] { pDoc->ShowCollectionObject(pNode, true); });
     }
     ResetContextItem();
     ClearDropHighlight();
@@ -203,7 +190,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             return;
         }
         if (pNode && bEnabled)
-            Guarded([&] { DeleteContextItem(); });
+            RunReported(DaoReport::Numbered, [&] { DeleteContextItem(); });
         ResetContextItem();
         return;
     }
@@ -217,7 +204,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             ShowCollectionProperties(pCollection);
         } else if (bEnabled && bType) {
             bool bSaved = false;
-            Guarded([&] { bSaved = TypeSheet()->OpenForType(pNode, this); });
+            RunReported(DaoReport::Numbered, [&] { bSaved = TypeSheet()->OpenForType(pNode, this); });
             if (bSaved) {
                 if (CDocument* pDoc = theApp().GetDocument())
                     pDoc->UpdateAllViews(nullptr, kHintTypeChanged);
@@ -262,7 +249,7 @@ bool CCollFolderTree::OnCommand(unsigned id)
     switch (id) {
     case cmd::ID_FILE_NEW_COLLECTION:
         if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
-            Guarded([&] { pMgr->OnNewCollection(); });
+            RunReported(DaoReport::Numbered, [&] { pMgr->OnNewCollection(); });
         return true;
     case cmd::ID_DELETE:
     case cmd::ID_PROPERTIES:
@@ -433,7 +420,7 @@ bool CCollFolderTree::OnDrop(const QMimeData* pData, Qt::DropAction effect, cons
     INoteListSource* pSource = DropSource();
     if (!pSource)
         return false;
-    Guarded([&] { pTarget->MoveCopyItems(pSource, effect == Qt::CopyAction); });
+    RunReported(DaoReport::Numbered, [&] { pTarget->MoveCopyItems(pSource, effect == Qt::CopyAction); });
     ClearDropHighlight();
     return true;
 }

@@ -16,10 +16,6 @@ class INoteListSource;
 class QMenu;
 class QMimeData;
 
-// The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
-// payload is empty: the drop side takes the notes from the list.
-inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
-
 // It is also a view of the document: hint 4 (a type was deleted) drops the
 // type's item, hint 7 (the trash was emptied) clears the trash can's branch.
 class CCollFolderTree : public COVFolderTree, public CView

@@ -7,6 +7,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
+#include "data/guarded.h"
 #include "platform/dao/daoexception.h"
 #include "res/commands.h"
 
@@ -48,15 +49,7 @@ bool COVFolderTree::OpenNoteSheet(CCoinCollObject* pNode)
     INoteSheet* pSheet = theApp().GetNoteSheet();
     if (!pSheet)
         return false;
-    try {
-        return pSheet->OpenForNewNotes(pNode, this);
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    return ReportFailures(false, [&] { return pSheet->OpenForNewNotes(pNode, this); });
 }
 
 void COVFolderTree::AddNotes()
