@@ -21,6 +21,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,27 +30,6 @@
 #include <new>
 
 namespace {
-
-// The wait cursor from the first start-up step to the return.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_active;
-};
 
 // Notes are dragged as the private MIME type kNotesDragMimeType; the number
 // kept for the program's "CF_QuillboxDrag" format only tells that start-up
@@ -63,7 +43,7 @@ unsigned DragFormatNumber()
 
 bool CCollectApp::InitInstance()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     m_bInitialized = false;
 
     // Closed by its destructor whether start-up ends or fails.

@@ -8,6 +8,7 @@
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 #include "res/commands.h"
 
 #include <QAction>
@@ -26,15 +27,6 @@ namespace {
 const QLatin1String kBuildDetailsScheme("builddetails:");
 const QLatin1String kNoteStatusScheme("notestatuslink:");
 const QLatin1String kAttachmentScheme("corvadinelink:");
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QHash<std::type_index, CDetailsView::RecordOpener>& Openers()
 {
@@ -122,7 +114,7 @@ void CDetailsView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 
 void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     RunReported(DaoReport::Own, [&]() {
         const qint32 id = pRecord->GetID();
         m_shownKind = std::type_index(typeid(*pRecord));
@@ -136,7 +128,7 @@ void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
 
 void CDetailsView::ClearRecord()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     ShowHtml(QString());
     m_nShownId = -1;
     m_shownKind = std::type_index(typeid(void));
@@ -243,13 +235,13 @@ void CDetailsView::OpenBuiltPage()
     });
     if (path.isEmpty())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 void CDetailsView::OpenAttachment(const QString& encodedPath)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     const QString path = QUrl::fromPercentEncoding(encodedPath.toUtf8());
     if (path.isEmpty())
         return;

@@ -15,6 +15,7 @@
 #include "platform/dao/daoworkspace.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 #include "res/strings.h"
 
 #include <QCursor>
@@ -34,28 +35,6 @@ const char kNotesMovedText[] = "\nNotes of the deleted types are moved to the 'D
 // Attachment kinds whose parent is a variety and a note type.
 constexpr qint32 kVarietyAttachment = 9;
 constexpr qint32 kTypeAttachment = 10;
-
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            m_set = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
 {
@@ -297,7 +276,7 @@ bool CCollectApp::DeleteCountry(const QString& country, bool bConfirm)
 
 bool CCollectApp::DeleteQueryDef(const QString& queryName)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     return ReportFailures(*this, false, [&] {
         OpenDb(*this).DeleteQueryDef(queryName);
         return true;
@@ -306,7 +285,7 @@ bool CCollectApp::DeleteQueryDef(const QString& queryName)
 
 bool CCollectApp::QuickAddNote(qint32 typeId, qint32 varietyId)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     const qint32 collectionId = GetCollectionForNewNotes();
     if (collectionId <= 0)
         return false;
@@ -361,7 +340,7 @@ bool CCollectApp::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<q
 
 qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     return ReportFailures(*this, qint32(0), [&] {
         CDaoDatabase& db = OpenDb(*this);
         CDaoRecordset set(&db);
@@ -377,7 +356,7 @@ qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
 
 void CCollectApp::GetGradesOwned(qint32 varietyId, QString& grades)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     const QString found = ReportFailures(*this, QString(), [&] {
         CDaoDatabase& db = OpenDb(*this);
         CDaoRecordset set(&db);

@@ -6,6 +6,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/paths.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
@@ -21,11 +22,6 @@ const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
 // The engine writes the compacted copy here first; the finished copy is then
 // renamed into place, so a failure never leaves a half-written QUILLDB.MDB.
 const QString kCompactingName = QStringLiteral("QUILLDB.MDB.compacting");
-
-QString WithSeparator(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 // folder/QUILLDB-MM_dd_yyyy_HH_mm_ss.MDB, with a number added when a file of
 // that name is already there (two compactions within one second).

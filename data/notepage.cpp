@@ -91,12 +91,6 @@ QString PictureLink(const QString& path, const QString& alt, const QString& tail
            QStringLiteral("\"") + tail.arg(alt) + QStringLiteral("></a>");
 }
 
-QString FieldText(CDaoRecordset& set, const char* name)
-{
-    const COleVariant value = set.GetFieldValue(QString::fromLatin1(name));
-    return value.vt == VT_BSTR ? value.bstrVal : QString();
-}
-
 // A value of a link address: the built address, escaped for the attribute.
 QString Href(const QUrl& url)
 {
@@ -196,7 +190,8 @@ QString CCollectionItemsSet::GetNotebookHtml(bool& bFound)
             bFound = true;
         for (; !items.IsEOF(); items.MoveNext()) {
             table += GetNotebookRowHtml(COleDateTime(items.GetFieldValue(QStringLiteral("ItemDate"))),
-                                        FieldText(items, "Description"), FieldText(items, "Type"),
+                                        recordhtml::FieldText(items, "Description"),
+                                        recordhtml::FieldText(items, "Type"),
                                         COleCurrency(items.GetFieldValue(QStringLiteral("Cost"))));
         }
         items.Close();

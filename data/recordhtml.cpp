@@ -15,6 +15,12 @@
 
 namespace recordhtml {
 
+QString FieldText(CDaoRecordset& set, const char* name)
+{
+    const COleVariant value = set.GetFieldValue(QString::fromLatin1(name));
+    return value.vt == VT_BSTR ? value.bstrVal : QString();
+}
+
 namespace {
 
 constexpr const char* kValueCellColor = "#E3F0FF";
@@ -166,12 +172,6 @@ QString AttachmentsQuery(qint32 attachmentType, qint32 parentId)
            QString::number(attachmentType) + QStringLiteral(" ORDER BY Description;");
 }
 
-QString FieldText(CDaoRecordset& set, const char* name)
-{
-    const COleVariant value = set.GetFieldValue(QString::fromLatin1(name));
-    return value.vt == VT_BSTR ? value.bstrVal : QString();
-}
-
 // Walks the record's attachments in description order, four to a table row.
 // cell writes one attachment. False after a reported database error.
 template <class Cell>
@@ -188,7 +188,8 @@ bool AppendAttachmentRows(CDaoDatabase* pDatabase, qint32 attachmentType, qint32
             for (; !set.IsEOF(); set.MoveNext()) {
                 if (count > 0 && count % 4 == 0)
                     rows += QLatin1String("</tr><tr>");
-                cell(FieldText(set, "Description"), FieldText(set, "Path"), FieldText(set, "Notes"));
+                cell(recordhtml::FieldText(set, "Description"), recordhtml::FieldText(set, "Path"),
+                     recordhtml::FieldText(set, "Notes"));
                 ++count;
             }
             rows += QLatin1String("</tr>");

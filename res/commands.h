@@ -80,6 +80,19 @@ inline constexpr int ID_OUTPUT_REPORT_ALL = 32846;
 inline constexpr int ID_PRINT_LABELS_USING = 32839;
 inline constexpr int ID_NOTE_DETAILS_REPORT = 32876;
 inline constexpr int ID_PURCHASES_REPORT = 32874;
+// The list reports of the Reporting menu and of the "Output Report Using"
+// submenus (ID_NOTE_DETAILS_REPORT among them)
+inline constexpr int ID_REPORT_BY_DENOMINATION = 32859;
+inline constexpr int ID_REPORT_BY_SERIES = 32860;
+inline constexpr int ID_REPORT_BY_SIGNATURE = 32862;
+inline constexpr int ID_REPORT_NOTE_LIST = 32863;
+inline constexpr int ID_REPORT_BY_TYPE = 32864;
+inline constexpr int ID_REPORT_WITH_BARCODES = 32865;
+inline constexpr int ID_REPORT_CHECKLIST = 32878;
+inline constexpr int ID_REPORT_CHECKLIST_WITH_CONDITIONS = 32895;
+inline constexpr int ID_REPORT_BY_TYPE_WITH_IMAGE = 32896;
+inline constexpr int ID_REPORT_BY_STATUS = 32897;
+inline constexpr int ID_REPORT_DETAILED = 32898;
 
 // Help
 inline constexpr int ID_HELP_FINDER = 57670;

@@ -162,20 +162,22 @@ QString CHeaderMgr::GetSqlExpressionAt(qint32 kind, qint32 index) const
     return column ? column->GetSqlExpression() : QString();
 }
 
+const CColumnInfo* CHeaderMgr::TypeMasterColumn(qint32 typeId, qint32 index, TypeColumnRow& row) const
+{
+    if (typeId == 0 || !ReadTypeRow(typeId, row))
+        return nullptr;
+    if (index == kTypeSortColumn)
+        index = row.sortColumn;
+    const QList<int> codes = TypeColumnCodes(row.columnsToShow);
+    if (index < 0 || index >= codes.size() || IsNationalLocationCode(codes.at(index)))
+        return nullptr;
+    return FindMasterColumn(codes.at(index));
+}
+
 QString CHeaderMgr::GetTypeColumnSqlExpression(qint32 typeId, qint32 index) const
 {
-    if (typeId == 0)
-        return {};
     TypeColumnRow row;
-    if (!ReadTypeRow(typeId, row))
-        return {};
-    const QList<int> codes = TypeColumnCodes(row.columnsToShow);
-    if (index < 0 || index >= codes.size())
-        return {};
-    const int code = codes.at(index);
-    if (IsNationalLocationCode(code))
-        return {};
-    const CColumnInfo* column = FindMasterColumn(code);
+    const CColumnInfo* column = index >= 0 ? TypeMasterColumn(typeId, index, row) : nullptr;
     return column ? column->GetSqlExpression() : QString();
 }
 
@@ -248,17 +250,9 @@ QString CHeaderMgr::GetOrderByColumns(qint32 kind, bool varietiesSet) const
 
 QString CHeaderMgr::GetTypeOrderByColumns(qint32 typeId) const
 {
-    if (typeId == 0)
-        return {};
     TypeColumnRow row;
-    if (!ReadTypeRow(typeId, row))
-        return {};
-    const QList<int> codes = TypeColumnCodes(row.columnsToShow);
-    if (row.sortColumn < 0 || row.sortColumn >= codes.size())
-        return {};
-    const int code = codes.at(row.sortColumn);
-    const CColumnInfo* master = FindMasterColumn(code);
-    if (!master || IsNationalLocationCode(code))
+    const CColumnInfo* master = TypeMasterColumn(typeId, kTypeSortColumn, row);
+    if (!master)
         return {};
     // The direction comes from the type's own row: the master column is
     // shared by every type (and starts unmarked in each run), so its state

@@ -133,6 +133,11 @@ private:
     bool IsUsedOutside(const CColumnInfo* column, const CColumnArray* except) const;
     void ShowMessage(const QString& text) const;
     bool ReadTypeRow(qint32 typeId, TypeColumnRow& row) const;
+    // The master column at position index of a type's own columns
+    // (kTypeSortColumn: its sort column), the type's row read into row;
+    // null when there is none or it is a national-bank location column.
+    static constexpr qint32 kTypeSortColumn = -2;
+    const CColumnInfo* TypeMasterColumn(qint32 typeId, qint32 index, TypeColumnRow& row) const;
 
     bool m_loaded = false;
     std::map<quint16, CColumnInfo*> m_master;

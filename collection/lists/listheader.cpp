@@ -56,10 +56,9 @@ QString ColumnTitle(const CColumnInfo* column)
     return title;
 }
 
-bool InsertFailed(int j)
+void InsertFailed(int j)
 {
     AfxMessageBox(QStringLiteral("Insert Column %1 failed").arg(j), MB_OK);
-    return false;
 }
 
 } // namespace
@@ -76,6 +75,39 @@ bool CListHeaders::InsertPictureColumn(IListHeader* list, const QString& title, 
     return list->InsertColumn(0, title, width, kPictureColumnCode, Qt::AlignLeft);
 }
 
+bool CListHeaders::StartColumns(IListHeader* list, bool bPicture, const QString& pictureTitle,
+                                int pictureWidth, int& start)
+{
+    DeleteAllColumns(list);
+    start = 0;
+    if (!bPicture)
+        return true;
+    if (!InsertPictureColumn(list, pictureTitle, pictureWidth))
+        return false;
+    start = 1;
+    return true;
+}
+
+int CListHeaders::InsertColumns(IListHeader* list, const QList<CColumnInfo*>& columns, int start,
+                                bool bCentreMoney)
+{
+    int inserted = 0;
+    for (int j = 0; j < columns.size(); ++j) {
+        const CColumnInfo* column = columns.at(j);
+        if (!column)
+            continue;
+        const QString title = ColumnTitle(column);
+        const Qt::Alignment align =
+            bCentreMoney && CCollectApp::IsMoneyColumn(column->GetCode()) ? Qt::AlignHCenter : Qt::AlignLeft;
+        if (!list->InsertColumn(start + inserted, title, column->GetWidth(), column->GetCode(), align)) {
+            InsertFailed(j);
+            return -1;
+        }
+        ++inserted;
+    }
+    return inserted;
+}
+
 void CListHeaders::BuildHeader(qint32 kind, IListHeader* list, bool bRedraw, bool bPicture, int start,
                                int typeSortPosition)
 {
@@ -83,30 +115,11 @@ void CListHeaders::BuildHeader(qint32 kind, IListHeader* list, bool bRedraw, boo
         return;
     RedrawOff redrawOff(list);
     const bool picture = ShowsPictureColumn(kind, bPicture);
-    if (start == 0) {
-        DeleteAllColumns(list);
-        if (picture) {
-            if (!InsertPictureColumn(list, QStringLiteral("Image"), kPictureWidth))
-                return;
-            start = 1;
-        }
-    }
-    const CColumnArray* set = m_mgr.GetColumnArray(kind);
-    if (!set)
+    if (start == 0 && !StartColumns(list, picture, QStringLiteral("Image"), kPictureWidth, start))
         return;
-    int inserted = 0;
-    for (int j = 0; j < set->size(); ++j) {
-        const CColumnInfo* column = set->at(j);
-        if (!column)
-            continue;
-        const QString title = ColumnTitle(column);
-        if (!list->InsertColumn(start + inserted, title, column->GetWidth(), column->GetCode(),
-                                Qt::AlignLeft)) {
-            InsertFailed(j);
-            return;
-        }
-        ++inserted;
-    }
+    const CColumnArray* set = m_mgr.GetColumnArray(kind);
+    if (!set || InsertColumns(list, *set, start, false) < 0)
+        return;
     if (bRedraw)
         list->RedrawItems();
     if (kind != kKindType) {
@@ -125,30 +138,12 @@ void CListHeaders::BuildNotesHeader(IListHeader* list, qint32 kind, bool bRedraw
         return;
     RedrawOff redrawOff(list);
     const bool picture = ShowsPictureColumn(kind, bPicture);
-    DeleteAllColumns(list);
     int start = 0;
-    if (picture) {
-        if (!InsertPictureColumn(list, QString(), kNotesPictureWidth))
-            return;
-        start = 1;
-    }
-    const CColumnArray* set = m_mgr.GetColumnArray(kind);
-    if (!set)
+    if (!StartColumns(list, picture, QString(), kNotesPictureWidth, start))
         return;
-    int inserted = 0;
-    for (int j = 0; j < set->size(); ++j) {
-        const CColumnInfo* column = set->at(j);
-        if (!column)
-            continue;
-        const QString title = ColumnTitle(column);
-        const Qt::Alignment align =
-            CCollectApp::IsMoneyColumn(column->GetCode()) ? Qt::AlignHCenter : Qt::AlignLeft;
-        if (!list->InsertColumn(start + inserted, title, column->GetWidth(), column->GetCode(), align)) {
-            InsertFailed(j);
-            return;
-        }
-        ++inserted;
-    }
+    const CColumnArray* set = m_mgr.GetColumnArray(kind);
+    if (!set || InsertColumns(list, *set, start, true) < 0)
+        return;
     if (bRedraw)
         list->RedrawItems();
     qint32 index = -1;
@@ -181,19 +176,15 @@ bool CListHeaders::BuildTypeColumns(qint32 typeId, IListHeader* list, int& ownCo
         return false;
     }
     RedrawOff redrawOff(list);
-    DeleteAllColumns(list);
     const bool picture = theApp().GetShowThumbnails();
-    if (picture && !InsertPictureColumn(list, QStringLiteral("Image"), kPictureWidth))
+    int start = 0;
+    if (!StartColumns(list, picture, QStringLiteral("Image"), kPictureWidth, start))
         return false;
     const CColumnArray columns = m_mgr.GetTypeColumns(row.columnsToShow);
-    for (int i = 0; i < columns.size(); ++i) {
-        const CColumnInfo* column = columns.at(i);
-        const QString title = ColumnTitle(column);
-        if (!list->InsertColumn(i + (picture ? 1 : 0), title, column->GetWidth(), column->GetCode(),
-                                Qt::AlignLeft))
-            return InsertFailed(i);
-        ++ownColumns;
-    }
+    const int inserted = InsertColumns(list, columns, start, false);
+    if (inserted < 0)
+        return false;
+    ownColumns = inserted;
     list->RedrawItems();
     if (bShowArrow && row.sortColumn >= 0 && row.sortColumn < columns.size()) {
         const int format =

@@ -9,6 +9,7 @@
 #include "collection/columns/columnsets.h"
 #include "collection/columns/listkinds.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -97,6 +98,15 @@ public:
 
 private:
     bool InsertPictureColumn(IListHeader* list, const QString& title, int width);
+    // Removes every column and puts the picture column first when it is
+    // shown; start is where the other columns go. False when the picture
+    // column could not be inserted.
+    bool StartColumns(IListHeader* list, bool bPicture, const QString& pictureTitle, int pictureWidth,
+                      int& start);
+    // Inserts the columns (empty slots passed over) one after another from
+    // position start, money columns centred when asked; the number inserted,
+    // or -1 after "Insert Column %1 failed" (the column's index in the set).
+    int InsertColumns(IListHeader* list, const QList<CColumnInfo*>& columns, int start, bool bCentreMoney);
     // The type's own column at a position, the default list standing in.
     CColumnInfo* TypeColumnAt(qint32 typeId, int position, int* ownColumns) const;
 

@@ -11,6 +11,7 @@
 #include "data/guarded.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QCoreApplication>
 #include <QDragMoveEvent>
@@ -548,9 +549,8 @@ bool CMDListView::RestoreSort()
 
 void CMDListView::OnColumnClick(int column)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    CWaitCursor wait;
     SortByColumn(column, true, true);
-    QGuiApplication::restoreOverrideCursor();
 }
 
 bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)

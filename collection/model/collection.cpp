@@ -57,6 +57,22 @@ std::optional<TypePlace> ReadTypePlace(CDaoDatabase* pDatabase, qint32 typeId)
     return place;
 }
 
+// Reads the type's country and denomination and hands them to add; false for
+// the trash can (it never shows types), a type without its row, or after a
+// reported database error.
+template <class Add> bool AddAtTypePlace(const CCollection& collection, qint32 typeId, Add&& add)
+{
+    if (collection.IsTrashCan())
+        return false;
+    return ReportFailures(false, [&]() -> bool {
+        const std::optional<TypePlace> place = ReadTypePlace(theApp().GetDatabase(), typeId);
+        if (!place)
+            return false;
+        add(*place);
+        return true;
+    });
+}
+
 } // namespace
 
 CCollection::CCollection()
@@ -315,39 +331,27 @@ CTreeItemRef CCollection::AddType(qint32 typeId, const QString& country, const Q
 
 bool CCollection::AddTypeById(qint32 typeId)
 {
-    if (IsTrashCan())
-        return false;
-    return ReportFailures(false, [&]() -> bool {
-        const std::optional<TypePlace> place = ReadTypePlace(theApp().GetDatabase(), typeId);
-        if (!place)
-            return false;
-        AddType(typeId, place->country, place->denomination, m_TreeItem.HasTree());
-        return true;
+    return AddAtTypePlace(*this, typeId, [&](const TypePlace& place) {
+        AddType(typeId, place.country, place.denomination, m_TreeItem.HasTree());
     });
 }
 
 bool CCollection::AddTypeToItem(const CTreeItemRef& parentItem, qint32 typeId, bool bWithItems, bool bExpand)
 {
-    if (IsTrashCan())
-        return false;
-    return ReportFailures(false, [&]() -> bool {
-        const std::optional<TypePlace> place = ReadTypePlace(theApp().GetDatabase(), typeId);
-        if (!place)
-            return false;
-        if (CCountry* pCountry = FindCountry(place->country)) {
-            pCountry->AddDenomination(typeId, place->denomination, true, bWithItems, bExpand);
-            return true;
+    return AddAtTypePlace(*this, typeId, [&](const TypePlace& place) {
+        if (CCountry* pCountry = FindCountry(place.country)) {
+            pCountry->AddDenomination(typeId, place.denomination, true, bWithItems, bExpand);
+            return;
         }
-        const CTreeItemRef item = bWithItems ? InsertCountryItem(place->country, parentItem) : CTreeItemRef();
-        auto* pCountry = new CCountry(place->country, item);
+        const CTreeItemRef item = bWithItems ? InsertCountryItem(place.country, parentItem) : CTreeItemRef();
+        auto* pCountry = new CCountry(place.country, item);
         item.SetData(pCountry);
         InsertCountry(pCountry);
-        pCountry->AddDenomination(typeId, place->denomination, true, bWithItems, bExpand);
+        pCountry->AddDenomination(typeId, place.denomination, true, bWithItems, bExpand);
         if (bWithItems && bExpand) {
             parentItem.Expand();
             item.Expand();
         }
-        return true;
     });
 }
 

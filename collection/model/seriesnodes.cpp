@@ -3,6 +3,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 
@@ -11,18 +12,6 @@
 
 IMPLEMENT_DYNCREATE(CDataCountrySeries, CCoinCollObject)
 IMPLEMENT_DYNCREATE(CDataYear, CCoinCollObject)
-
-namespace {
-
-QString FieldText(CDaoRecordset& set, int index)
-{
-    COleVariant value = set.GetFieldValue(index);
-    if (value.IsNull() || value.IsEmpty())
-        return {};
-    return value.ChangeType(VT_BSTR) ? value.bstrVal : QString();
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- root
 
@@ -99,7 +88,7 @@ bool CDataCountrySeries::FillCountryItems()
         set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"),
                  dbForwardOnly | dbReadOnly);
         while (!set.IsEOF()) {
-            const QString name = FieldText(set, 0);
+            const QString name = services::VarText(set.GetFieldValue(0));
             if (!name.isEmpty())
                 AddCountry(name);
             set.MoveNext();
@@ -125,7 +114,7 @@ bool CCountry::FillSeriesItems(const CTreeItemRef& countryItem)
                  dbForwardOnly | dbReadOnly);
         int added = 0;
         while (!set.IsEOF()) {
-            const QString series = FieldText(set, 0);
+            const QString series = services::VarText(set.GetFieldValue(0));
             const qint32 number = CDataYear::LeadingNumber(series);
             if (number != 0 && !series.isEmpty()) {
                 auto* pYear = new CDataYear(number, this);

@@ -10,6 +10,7 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "platform/dao/daoexception.h"
+#include "platform/ui/waitcursor.h"
 #include "res/commands.h"
 #include "res/strings.h"
 
@@ -27,15 +28,6 @@
 #include <exception>
 
 namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The type sheet of Properties on a type (ITypeSheet); without one installed,
 // Properties on a type is not offered.
@@ -94,7 +86,7 @@ QList<QIcon> CCollFolderTree::MakeFolderImages()
 
 bool CCollFolderTree::FillTree(int nIgnored, bool bWithTrash)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     DeleteAllItems();
     ResetContextItem();
     CCollectionMgr* pMgr = theApp().GetCollectionMgr();
@@ -152,7 +144,7 @@ void CCollFolderTree::OnItemExpanded(QTreeWidgetItem* item)
     const Handle handle = HandleOf(item);
     CCoinCollObject* pNode = GetItemData(handle);
     if (dynamic_cast<CDenomination*>(pNode) || dynamic_cast<CCollection*>(pNode)) {
-        WaitCursor wait;
+        CWaitCursor wait;
         SortFolderChildren(handle);
     }
 }
@@ -407,7 +399,7 @@ Qt::DropAction CCollFolderTree::OnDragOver(const QMimeData* pData, Qt::KeyboardM
 
 bool CCollFolderTree::OnDrop(const QMimeData* pData, Qt::DropAction effect, const QPoint& point)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     if (!IsOffered(pData))
         return false;
     const Handle item = GetDropHilightItem();

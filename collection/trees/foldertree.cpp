@@ -9,6 +9,7 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "platform/dao/daoexception.h"
+#include "platform/ui/waitcursor.h"
 #include "res/commands.h"
 
 #include <QApplication>
@@ -17,15 +18,6 @@
 #include <exception>
 
 namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool IsTrashCan(const CCoinCollObject* pNode)
 {
@@ -119,7 +111,7 @@ void COVFolderTree::OnDeleteItem(Handle item)
 
 bool COVFolderTree::DeleteContextItem()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     Handle item = 0;
     CCoinCollObject* pNode = GetContextObject(&item);
     if (!pNode || IsTrashCan(pNode))
@@ -229,7 +221,7 @@ ITreeControl::Handle COVFolderTree::FindTypeItem(qint32 collectionId, qint32 typ
 
 ITreeControl::Handle COVFolderTree::FindTypeItemById(qint32 typeId, bool bLoadTables)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     setUpdatesEnabled(false);
     m_bFilled = false;
     Handle found = 0;
