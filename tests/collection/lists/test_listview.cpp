@@ -1,6 +1,5 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/viewbynodes.h"
-#include "collection/trees/collfoldertree.h"
 #include "platform/dao/daoexception.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 

@@ -9,8 +9,8 @@
 #include "collection/model/collection.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
+#include "support/testdocument.h"
 #include "tests/collection/model/test_nodes_fixture.h"
-#include "tests/collection/testdocument.h"
 
 #include <QList>
 #include <QPair>

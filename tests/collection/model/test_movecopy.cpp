@@ -10,6 +10,7 @@
 #include "platform/dao/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "tests/collection/model/test_selected_notes.h"
 
 #include <QDir>
 #include <QFile>

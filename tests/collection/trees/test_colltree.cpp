@@ -20,7 +20,8 @@
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
 #include "support/fixtures.h"
-#include "tests/collection/testdocument.h"
+#include "support/testdocument.h"
+#include "tests/collection/model/test_selected_notes.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
 
 #include <QApplication>

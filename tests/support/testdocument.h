@@ -1,4 +1,4 @@
-// A document for the collection folder's own tests. It keeps the selected
+// A document for the tests below the shell. It keeps the selected
 // folder and the notes list that registered, and records the folders it was
 // asked to list without listing them (the shell's document does that; its
 // own tests cover it). It is the application's document while it exists.
