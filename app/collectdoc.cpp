@@ -256,8 +256,9 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     const bool bMonth = IsMonthNode(pNode);
     if (pNode->GetID() == -1 || bMonth) {
         ShowCaption(pNode->GetCaption());
-        // The "all" folders of the reference records list those records,
-        // not notes; their lists come with the View By entity lists.
+        // The "all" folders of the reference records list those records, not
+        // notes: only the list mode is set here.
+        // TODO: show them once the View By entity lists exist.
         static const struct
         {
             const CRuntimeClass* pClass;

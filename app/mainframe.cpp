@@ -154,7 +154,7 @@ bool CMainFrame::IsCoinListViewActive() const
 
 bool CMainFrame::IsValueListViewActive() const
 {
-    // The value list comes with its own issue: only the page can tell.
+    // TODO: ask the value list view once it exists; until then the page tells.
     if (GetActiveListView() && dynamic_cast<CCoinListView*>(GetActiveListView()))
         return false;
     return GetActiveNavigationPage() == kDatabasePage;
@@ -196,14 +196,15 @@ bool CMainFrame::ShowCoinListView(bool bForce)
 
 bool CMainFrame::ShowValueListView(bool bForce)
 {
-    // The value list of the Database page is not built yet: the notes list
-    // stays in the upper pane.
+    // TODO: show the Database page's value list once it exists; the notes
+    // list stays in the upper pane meanwhile.
     return false;
 }
 
 bool CMainFrame::ShowOtherListView(bool bForce)
 {
-    // The View By list is not built yet: the notes list stays in the upper pane.
+    // TODO: show the View By list once it exists; the notes list stays in the
+    // upper pane meanwhile.
     return false;
 }
 

@@ -60,7 +60,7 @@ public:
     void SetActiveListView(CMDListView* pView);
     CMDListView* GetActiveListView() const;
     CDetailsView* GetDetailsView() const { return m_pDetailsView; }
-    // Holds its place until the picture view is built.
+    // TODO: the picture view; a plain label holds its pane meanwhile.
     QWidget* GetPictureView() const { return m_pPictureView; }
     QStatusBar* GetStatusBar() const { return statusBar(); }
     QToolBar* GetToolBar() const { return m_pToolBar; }
@@ -70,7 +70,8 @@ public:
     CSplitter* GetInnerSplitter() const { return m_pInnerSplitter; }
     CCollectionBar* GetCollectionBar() const { return m_pCollectionBar; }
     CCollFolderTree* GetCollectionTree() const;
-    // The page widgets of the Database and View By tabs (their trees come later).
+    // The page widgets of the Database and View By tabs.
+    // TODO: their folder trees (value tables, View By groupings).
     QWidget* GetDatabaseBar() const { return m_pDatabaseBar; }
     QWidget* GetViewByBar() const { return m_pViewByBar; }
 

@@ -168,7 +168,7 @@ bool CMainFrame::CreateNavigationPane()
     m_pNavigation->SetCaptionVisible(false);
 
     m_pCollectionBar = new CCollectionBar();
-    // The Database and View By pages hold their places until their trees come.
+    // TODO: the Database and View By trees; empty pages hold their places.
     m_pDatabaseBar = new QWidget();
     m_pDatabaseBar->setObjectName(QStringLiteral("DatabaseBar"));
     m_pViewByBar = new QWidget();
@@ -223,7 +223,7 @@ bool CMainFrame::OnCreateClient()
 
     m_pDetailsView = new CDetailsView();
     m_pInnerSplitter->addWidget(m_pDetailsView);
-    // The picture pane holds its place until the picture view is built.
+    // TODO: the picture view; a label holds its pane meanwhile.
     auto* picture = new QLabel();
     picture->setObjectName(QStringLiteral("PictureView"));
     picture->setAlignment(Qt::AlignCenter);

@@ -125,7 +125,8 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
         const double value = number(2);
         sums.Close();
         pList->m_nTotalQuantity = static_cast<qint32>(quantity);
-        // Sums start from a valid zero, as the row-by-row sums did.
+        // The sums start from a valid zero (an empty sum is zero, not null),
+        // as UpdateTotals' do.
         pList->m_curTotalCost = COleCurrency(cost);
         pList->m_curTotalValue = COleCurrency(value);
         return true;

@@ -54,9 +54,3 @@ bool CDocument::RouteCommandUI(CCmdUI* pCmdUI)
     UpdateAllViews(nullptr, pCmdUI->m_nID, CHintObject(pCmdUI));
     return pCmdUI->m_bHandled && pCmdUI->m_bEnabled;
 }
-
-CView::~CView()
-{
-    if (m_pDocument)
-        m_pDocument->RemoveView(this);
-}

@@ -234,8 +234,8 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
         return;
     case cmd::ID_DELETE:
     case cmd::ID_PROPERTIES:
-        // The record commands of the list come with their own work; until
-        // then nothing is enabled here.
+        // TODO: Delete and Properties on the selected notes (the note sheet);
+        // nothing is enabled here meanwhile.
         return;
     default:
         CMDListView::OnUpdate(pSender, lHint, hint);
