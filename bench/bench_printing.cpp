@@ -12,8 +12,8 @@
 //     prints all the rows, with their ratio, and the heap the engine's job
 //     holds at its end.
 // Figures only; nothing is asserted.
-#include "collection/columninfo.h"
-#include "collection/headermgr.h"
+#include "collection/columns/columninfo.h"
+#include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoexception.h"

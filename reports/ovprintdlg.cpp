@@ -2,8 +2,8 @@
 
 #include "reports/ovprintdlg.h"
 
-#include "collection/columninfo.h"
-#include "collection/headermgr.h"
+#include "collection/columns/columninfo.h"
+#include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
 #include "reports/modal.h"
 #include "reports/printsetupdlg.h"

@@ -2,7 +2,7 @@
 // choosing, removing and ordering fields, widths that reach the model only
 // at OK, the formats, the contact lists, the fixed sets and the font.
 
-#include "collection/headermgr.h"
+#include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
 #include "reports/modal.h"
 #include "reports/ovprintdlg.h"

@@ -3,7 +3,7 @@
 // the status box. With MARROWDALE_SCREENSHOT_DIR set the pictures are kept
 // there for the documentation.
 
-#include "collection/headermgr.h"
+#include "collection/columns/headermgr.h"
 #include "reports/listctrlprint.h"
 #include "reports/listprintsetup.h"
 #include "reports/ovprintdlg.h"
