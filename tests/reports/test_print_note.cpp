@@ -4,7 +4,6 @@
 // from a PDF (and kept as a picture for the documentation when asked).
 
 #include "data/collectionitemsset.h"
-#include "data/noteprint.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
 #include "reports/page.h"
@@ -111,7 +110,7 @@ TEST_F(NotePrintTest, SummaryText)
 {
     Note full;
     FillNote(full);
-    EXPECT_EQ(noteprint::GetSummaryText(full),
+    EXPECT_EQ(full.GetSummaryText(),
               QStringLiteral(
                   "Ruritania...5 Crowns...VF...Green...Series 1905...Red Seal...Denomination: Five..."
                   "FR# FR-12...Pick# P7...Serial Number: A123...Bought 3/4/2020 from Coins & Co for $12.50..."
@@ -123,7 +122,7 @@ TEST_F(NotePrintTest, SummaryText)
     Note quantity;
     Bare(quantity);
     quantity.m_Quantity = 1;
-    EXPECT_EQ(noteprint::GetSummaryText(quantity), QStringLiteral("Quantity: 1...\r\n"));
+    EXPECT_EQ(quantity.GetSummaryText(), QStringLiteral("Quantity: 1...\r\n"));
 }
 
 TEST_F(NotePrintTest, BoxSentences)
@@ -164,10 +163,10 @@ TEST_F(NotePrintTest, BoxSentences)
     for (const Case& c : cases) {
         Note note;
         c.edit(note);
-        EXPECT_EQ(noteprint::GetBoughtText(note), QString::fromUtf8(c.bought)) << c.name;
-        EXPECT_EQ(noteprint::GetSoldText(note), QString::fromUtf8(c.sold)) << c.name;
+        EXPECT_EQ(note.GetBoughtText(), QString::fromUtf8(c.bought)) << c.name;
+        EXPECT_EQ(note.GetSoldText(), QString::fromUtf8(c.sold)) << c.name;
         if (!*c.bought) {
-            EXPECT_FALSE(noteprint::GetSummaryText(note).contains(QStringLiteral("Bought"))) << c.name;
+            EXPECT_FALSE(note.GetSummaryText().contains(QStringLiteral("Bought"))) << c.name;
         }
     }
 }
@@ -198,7 +197,7 @@ TEST_F(NotePrintTest, RecordPagePictures)
         ImagePage device(8.5, 11.0, dpi, false);
         {
             CPage page(device.Rect(), &device.DC());
-            noteprint::DefinePrintColumns(note, &page, nullptr);
+            note.DefinePrintColumns(&page, nullptr);
         }
         device.Finish();
         for (int i = 0; i < c.probes.size(); ++i)
@@ -228,7 +227,7 @@ TEST_F(NotePrintTest, RecordPagePictures)
     ImagePage device(8.5, 11.0, dpi, false);
     {
         CPage page(device.Rect(), &device.DC());
-        noteprint::DefinePrintColumns(catalogue, &page, nullptr);
+        catalogue.DefinePrintColumns(&page, nullptr);
     }
     device.Finish();
     EXPECT_EQ(Probe(device.Image(), 2.1, 3.0, dpi), QColor(Qt::magenta));
@@ -245,7 +244,7 @@ TEST_F(NotePrintTest, RecordPageTablesAndBoxes)
         auto printer = std::make_unique<CRecordingPrinter>();
         CRecordingPrinter* rec = printer.get();
         page.SetPrinter(std::move(printer));
-        noteprint::DefinePrintColumns(note, &page, nullptr);
+        note.DefinePrintColumns(&page, nullptr);
 
         const auto writes = rec->CallsOf(Kind::Write);
         ASSERT_FALSE(writes.isEmpty());
@@ -279,8 +278,8 @@ TEST_F(NotePrintTest, RecordPageTablesAndBoxes)
         // Purchase and sale boxes; comments when more than half an inch is left.
         EXPECT_TRUE(texts.contains(QStringLiteral("Purchasing Info")));
         EXPECT_TRUE(texts.contains(QStringLiteral("Selling Info")));
-        EXPECT_TRUE(texts.contains(noteprint::GetBoughtText(note)));
-        EXPECT_TRUE(texts.contains(noteprint::GetSoldText(note)));
+        EXPECT_TRUE(texts.contains(note.GetBoughtText()));
+        EXPECT_TRUE(texts.contains(note.GetSoldText()));
         EXPECT_EQ(texts.contains(QStringLiteral("Comments")), height == 11.0) << height;
         EXPECT_EQ(texts.contains(QStringLiteral("Nice")), height == 11.0) << height;
     }
@@ -295,7 +294,7 @@ TEST_F(NotePrintTest, FieldBlockAndSummaryRegion)
     auto printer = std::make_unique<CRecordingPrinter>();
     CRecordingPrinter* rec = printer.get();
     page.SetPrinter(std::move(printer));
-    const double bottom = noteprint::DefineDetailColumns(note, &page, 1.0);
+    note.DefineDetailColumns(&page, 1.0);
     const auto writes = rec->CallsOf(Kind::Write);
     ASSERT_FALSE(writes.isEmpty());
     // The title table: the note's name across the whole width, no rows.
@@ -305,17 +304,21 @@ TEST_F(NotePrintTest, FieldBlockAndSummaryRegion)
     const QStringList texts = rec->Texts();
     for (const char* text : {"Serial#", "Sell Date", "Profit Pct.", "5/6/2021", "60.00", "$7.50", "UDF 2"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
-    // Eight tables: one header band, seven of header and row, 0.01 in apart.
-    EXPECT_GT(bottom, 1.0 + (62 + 7 * 124) / 300.0);
-    EXPECT_LT(bottom, 1.0 + (62 + 7 * 124) / 300.0 + 8 * 0.01 + 0.01);
+    // Eight tables: one header band, then seven of header and row, each
+    // 0.01 in below the last; the last one's row ends the block.
+    const auto boxes = rec->CallsOf(Kind::Box);
+    ASSERT_FALSE(boxes.isEmpty());
+    const int blockBottom = boxes.last().rect.bottom;
+    EXPECT_GE(blockBottom, 300 + 62 + 7 * 124 + 7 * 2);
+    EXPECT_LE(blockBottom, 300 + 62 + 7 * 124 + 7 * 3);
 
     rec->Clear();
     IPrintRegion* region = page.CreateRegion(9.0, 0.0, 10.5, 8.0, kFillNone);
     ASSERT_NE(region, nullptr);
-    noteprint::PrintSummary(note, &page, region);
+    note.PrintSummary(&page, region);
     const auto summary = rec->CallsOf(Kind::Write);
     ASSERT_EQ(summary.size(), 1);
-    EXPECT_EQ(summary[0].text, noteprint::GetSummaryText(note));
+    EXPECT_EQ(summary[0].text, note.GetSummaryText());
     EXPECT_EQ(summary[0].pointSize, 8);
     EXPECT_EQ(summary[0].rect.left, 1 + 30);
     EXPECT_EQ(summary[0].rect.top, 2700 + 1 + 30);
@@ -332,7 +335,7 @@ TEST_F(NotePrintTest, RecordPageReadBackFromPdf)
     {
         printtest::PdfPage pdf(path, QPageSize(QPageSize::Letter), QMarginsF(0.25, 0.25, 0.25, 0.25), 300);
         CPage page(pdf.Rect(), &pdf.DC());
-        noteprint::DefinePrintColumns(note, &page, nullptr);
+        note.DefinePrintColumns(&page, nullptr);
     }
     EXPECT_EQ(printtest::PdfPageCount(path), 1);
     const QString text = printtest::PdfText(path);

@@ -1,6 +1,8 @@
-// A note on the page engine.
-
-#include "data/noteprint.h"
+// A note on the page engine: the whole record page (title, pictures, seven
+// field tables, purchase, sale and comments boxes), the block of field tables
+// the list printing prints per note, the summary paragraph, the note's own
+// and its catalogue pictures, and the sentences of the summary and of the
+// purchase and sale boxes. Positions are inches from the page's top-left.
 
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -13,7 +15,6 @@
 #include <cmath>
 #include <initializer_list>
 
-using notepage::DateText;
 using notepage::IsAmountPresent;
 using notepage::IsDatePresent;
 
@@ -151,15 +152,14 @@ QString ProfitPercentage(const CCollectionItemsSet& n)
 
 } // namespace
 
-namespace noteprint {
-
 // ------------------------------------------------------------------ texts
 
-QString GetBoughtText(CCollectionItemsSet& n)
+QString CCollectionItemsSet::GetBoughtText()
 {
+    CCollectionItemsSet& n = *this;
     QString text;
     if (IsDatePresent(n.m_Date_Purchased))
-        text += DateText(n.m_Date_Purchased);
+        text += notepage::DateText(n.m_Date_Purchased);
     if (!n.m_Dealer.isEmpty())
         text += QStringLiteral(" from ") + n.m_Dealer;
     if (IsAmountPresent(n.m_Amount_Paid))
@@ -167,11 +167,12 @@ QString GetBoughtText(CCollectionItemsSet& n)
     return text.isEmpty() ? text : QStringLiteral("Bought ") + text;
 }
 
-QString GetSoldText(CCollectionItemsSet& n)
+QString CCollectionItemsSet::GetSoldText()
 {
+    CCollectionItemsSet& n = *this;
     QString text;
     if (IsDatePresent(n.m_Date_Sold))
-        text += DateText(n.m_Date_Sold);
+        text += notepage::DateText(n.m_Date_Sold);
     if (!n.m_Sold_To.isEmpty())
         text += QStringLiteral(" to ") + n.m_Sold_To;
     if (IsAmountPresent(n.m_Sold_For)) {
@@ -185,8 +186,9 @@ QString GetSoldText(CCollectionItemsSet& n)
     return text.isEmpty() ? text : QStringLiteral("Sold ") + text;
 }
 
-QString GetSummaryText(CCollectionItemsSet& n)
+QString CCollectionItemsSet::GetSummaryText()
 {
+    CCollectionItemsSet& n = *this;
     QString text;
     const QString dots = QStringLiteral("...");
     auto piece = [&](const QString& label, const QString& value) {
@@ -211,7 +213,7 @@ QString GetSummaryText(CCollectionItemsSet& n)
 
     QString bought;
     if (IsDatePresent(n.m_Date_Purchased))
-        bought += DateText(n.m_Date_Purchased);
+        bought += notepage::DateText(n.m_Date_Purchased);
     if (!n.m_Dealer.isEmpty())
         bought += QStringLiteral(" from ") + n.m_Dealer;
     if (IsAmountPresent(n.m_Amount_Paid))
@@ -220,7 +222,7 @@ QString GetSummaryText(CCollectionItemsSet& n)
 
     QString sold;
     if (IsDatePresent(n.m_Date_Sold))
-        sold += DateText(n.m_Date_Sold);
+        sold += notepage::DateText(n.m_Date_Sold);
     if (!n.m_Sold_To.isEmpty())
         sold += QStringLiteral(" to ") + n.m_Sold_To;
     if (IsAmountPresent(n.m_Sold_For)) {
@@ -255,24 +257,24 @@ QString GetSummaryText(CCollectionItemsSet& n)
 
 // -------------------------------------------------------------- pictures
 
-void PrintImage(CCollectionItemsSet& note, int picture, IPrintPage* pPage, double top, double left,
-                double bottom, double right)
+void CCollectionItemsSet::PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
+                                     double right)
 {
-    const CImage* image = NthPicture(note, picture);
+    const CImage* image = NthPicture(*this, picture);
     if (!image || !pPage)
         return;
     const QRect area = UnitsRect(pPage, top, left, bottom, right);
     pPage->DrawImage(image->GetImage(), Fitted(area, image->GetImage()));
 }
 
-void PrintDetails(CCollectionItemsSet& note, IPrintPage* pPage, double top, double left, double bottom,
-                  double right)
+void CCollectionItemsSet::PrintDetails(IPrintPage* pPage, double top, double left, double bottom,
+                                       double right)
 {
     if (!pPage)
         return;
     bool found = false;
-    const QString frontPath = note.GetNoImageName(found, QString(), false);
-    const QString backPath = note.GetNoImageName(found, QString(), true);
+    const QString frontPath = GetNoImageName(found, QString(), false);
+    const QString backPath = GetNoImageName(found, QString(), true);
     QImage front, back;
     if (!frontPath.isEmpty())
         front.load(frontPath);
@@ -297,8 +299,11 @@ void PrintDetails(CCollectionItemsSet& note, IPrintPage* pPage, double top, doub
 
 // ------------------------------------------------------------------ pages
 
-double DefineDetailColumns(CCollectionItemsSet& n, IPrintPage* p, double topRow)
+void CCollectionItemsSet::DefineDetailColumns(IPrintPage* p, double topRow)
 {
+    if (!p)
+        return;
+    CCollectionItemsSet& n = *this;
     // A title table: the note's name as the caption of one column, no rows.
     double top = FieldTable(p, topRow, {{n.GetDisplayName(), 8.0, QString()}}, 0);
     top = FieldTable(p, top + kTableGap,
@@ -317,24 +322,25 @@ double DefineDetailColumns(CCollectionItemsSet& n, IPrintPage* p, double topRow)
     QString percentage;
     theApp().ComputeProfit(profit, n.m_Amount_Paid, n.m_Sold_For, percentage);
     top = FieldTable(p, top + kTableGap,
-                     {{"Sell Date", 1.5, DateText(n.m_Date_Sold)},
+                     {{"Sell Date", 1.5, notepage::DateText(n.m_Date_Sold)},
                       {"Sold To", 2, n.m_Sold_To},
                       {"Sold For", 1.5, Money(n.m_Sold_For, CCollectApp::NullAsDashes)},
                       {"Profit", 1.5, profitText},
                       {"Profit Pct.", 1.5, percentage}});
     top = Table6(n, p, top + kTableGap);
-    return FieldTable(p, top + kTableGap,
-                      {{"Color", 1.5, n.m_Color},
-                       {"Printer", 1.5, n.m_Printer},
-                       {"Rarity", 1.5, n.m_Rarity},
-                       {"UDF 1", 1.5, n.m_UDF1},
-                       {"UDF 2", 1.5, n.m_UDF2}});
+    FieldTable(p, top + kTableGap,
+               {{"Color", 1.5, n.m_Color},
+                {"Printer", 1.5, n.m_Printer},
+                {"Rarity", 1.5, n.m_Rarity},
+                {"UDF 1", 1.5, n.m_UDF1},
+                {"UDF 2", 1.5, n.m_UDF2}});
 }
 
-void DefinePrintColumns(CCollectionItemsSet& n, IPrintPage* p, CPrintInfo* pInfo)
+void CCollectionItemsSet::DefinePrintColumns(IPrintPage* p, CPrintInfo* pInfo)
 {
     if (!p)
         return;
+    CCollectionItemsSet& n = *this;
     // The content column (centred on wider paper), and the page's height.
     const double W = p->GetContentWidth();
     const double H = p->GetPageHeight();
@@ -342,27 +348,27 @@ void DefinePrintColumns(CCollectionItemsSet& n, IPrintPage* p, CPrintInfo* pInfo
     const double T = p->PrintLine(0.1, 0.2, kPrintCenter, 24, "%s", {n.GetDisplayName()});
     p->DrawLine(T, 0.0, T, W, 3, kLineSolid);
 
-    switch (n.GetImageCount()) {
+    switch (GetImageCount()) {
     case 0:
-        PrintDetails(n, p, T, 0.0, H / 2 - 0.1, W);
+        PrintDetails(p, T, 0.0, H / 2 - 0.1, W);
         break;
     case 1:
-        PrintImage(n, 1, p, T, 0.0, H / 2 - 0.1, W);
+        PrintImage(1, p, T, 0.0, H / 2 - 0.1, W);
         break;
     case 2:
-        PrintImage(n, 1, p, T, 0.0, H / 2 - 0.1, W / 2);
-        PrintImage(n, 2, p, T, W / 2 + 0.1, H / 2 - 0.1, W);
+        PrintImage(1, p, T, 0.0, H / 2 - 0.1, W / 2);
+        PrintImage(2, p, T, W / 2 + 0.1, H / 2 - 0.1, W);
         break;
     case 3:
-        PrintImage(n, 1, p, T, 0.0, H / 4 - 0.1, W / 2);
-        PrintImage(n, 2, p, T, W / 2 + 0.1, H / 4 - 0.1, W);
-        PrintImage(n, 3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W);
+        PrintImage(1, p, T, 0.0, H / 4 - 0.1, W / 2);
+        PrintImage(2, p, T, W / 2 + 0.1, H / 4 - 0.1, W);
+        PrintImage(3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W);
         break;
     default:
-        PrintImage(n, 1, p, T, 0.0, H / 4 - 0.1, W / 2);
-        PrintImage(n, 2, p, T, W / 2 + 0.1, H / 4 - 0.1, W);
-        PrintImage(n, 3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W / 2);
-        PrintImage(n, 4, p, H / 4 + 0.1, W / 2 + 0.1, H / 2 - 0.1, W);
+        PrintImage(1, p, T, 0.0, H / 4 - 0.1, W / 2);
+        PrintImage(2, p, T, W / 2 + 0.1, H / 4 - 0.1, W);
+        PrintImage(3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W / 2);
+        PrintImage(4, p, H / 4 + 0.1, W / 2 + 0.1, H / 2 - 0.1, W);
         break;
     }
 
@@ -394,7 +400,7 @@ void DefinePrintColumns(CCollectionItemsSet& n, IPrintPage* p, CPrintInfo* pInfo
         double left, right;
         const char* title;
         QString text;
-    } boxes[] = {{0.0, 3.9, "Purchasing Info", GetBoughtText(n)}, {4.1, 8.0, "Selling Info", GetSoldText(n)}};
+    } boxes[] = {{0.0, 3.9, "Purchasing Info", GetBoughtText()}, {4.1, 8.0, "Selling Info", GetSoldText()}};
     for (const auto& box : boxes) {
         if (IPrintRegion* region = p->CreateRegion(Y + 0.1, box.left, Y + 0.6, box.right, kFillNone)) {
             region->DrawBorder();
@@ -415,10 +421,8 @@ void DefinePrintColumns(CCollectionItemsSet& n, IPrintPage* p, CPrintInfo* pInfo
     }
 }
 
-void PrintSummary(CCollectionItemsSet& note, IPrintPage* pPage, IPrintRegion* pRegion)
+void CCollectionItemsSet::PrintSummary(IPrintPage* pPage, IPrintRegion* pRegion)
 {
     if (pPage && pRegion)
-        pPage->PrintRegionLine(pRegion, 0.1, 0.1, 0, 8, "%s", {GetSummaryText(note)});
+        pPage->PrintRegionLine(pRegion, 0.1, 0.1, 0, 8, "%s", {GetSummaryText()});
 }
-
-} // namespace noteprint
