@@ -22,6 +22,8 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+#include "reports/appprinter.h"
+#include "reports/printengine.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -60,6 +62,12 @@ bool CCollectApp::InitInstance()
         InitExportsFolder();
         LoadCurrencyConversion();
         splash.Pump();
+
+        // The page engine the lists and records print on, and the printer
+        // settings every job starts from.
+        static CPrintEngine printEngine;
+        SetPrintEngine(&printEngine);
+        SetAppPrinter(MakeDefaultAppPrinter());
 
         static CHeaderMgrFactory columnModels;
         if (!GetHeaderMgr())

@@ -15,14 +15,19 @@ std::shared_ptr<QPrinter>& Installed()
 
 } // namespace
 
+std::shared_ptr<QPrinter> MakeDefaultAppPrinter()
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    if (QPrinterInfo::defaultPrinter().isNull())
+        printer->setOutputFormat(QPrinter::PdfFormat);
+    return printer;
+}
+
 QPrinter& AppPrinter()
 {
     std::shared_ptr<QPrinter>& printer = Installed();
-    if (!printer) {
-        printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-        if (QPrinterInfo::defaultPrinter().isNull())
-            printer->setOutputFormat(QPrinter::PdfFormat);
-    }
+    if (!printer)
+        printer = MakeDefaultAppPrinter();
     return *printer;
 }
 

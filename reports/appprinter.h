@@ -14,6 +14,9 @@ QPrinter& AppPrinter();
 // Installs the settings (the shell does at start-up; tests install their
 // own); null drops them, and the next AppPrinter() makes fresh ones.
 void SetAppPrinter(std::shared_ptr<QPrinter> printer);
+// Fresh settings: the system's default printer, or PDF output when there is
+// none.
+std::shared_ptr<QPrinter> MakeDefaultAppPrinter();
 
 // A printer for one job with the application's settings: printer name,
 // output format and file, page layout, copies and colour mode.
