@@ -28,7 +28,8 @@ const QString kBmpMime = QStringLiteral("image/bmp");
 
 void ShowOpenError(const QString& fileName, int cause)
 {
-    AfxMessageBox(QStringLiteral("%1 could not be opened (OS error information =  %2)").arg(fileName).arg(cause));
+    AfxMessageBox(
+        QStringLiteral("%1 could not be opened (OS error information =  %2)").arg(fileName).arg(cause));
 }
 
 QClipboard* Clipboard()
@@ -247,12 +248,13 @@ bool CDib::CreateGdiPalette()
 
 QList<QRgb> CDib::DefaultPalette256()
 {
-    static const QRgb low[10] = {qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),
-                                 qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128),   qRgb(192, 192, 192),
-                                 qRgb(192, 220, 192), qRgb(166, 202, 240)};
-    static const QRgb high[10] = {qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),
-                                  qRgb(0, 255, 0),     qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),
-                                  qRgb(0, 255, 255),   qRgb(255, 255, 255)};
+    static const QRgb low[10] = {
+        qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),     qRgb(128, 128, 0),   qRgb(0, 0, 128),
+        qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(192, 220, 192), qRgb(166, 202, 240)};
+    static const QRgb high[10] = {qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128),
+                                  qRgb(255, 0, 0),     qRgb(0, 255, 0),     qRgb(255, 255, 0),
+                                  qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),
+                                  qRgb(255, 255, 255)};
     QList<QRgb> table(256);
     for (int i = 0; i < 256; ++i) {
         if (i < 10)
@@ -431,7 +433,8 @@ int CDib::Read(QIODevice* pFile)
     if (ReadU16(fh) != kBmpType)
         return -3;
     const quint32 offBits = ReadU32(fh + 10);
-    if (offBits < quint32(kFileHeaderSize + 4) || quint64(offBits - kFileHeaderSize) > quint64(pFile->bytesAvailable()))
+    if (offBits < quint32(kFileHeaderSize + 4) ||
+        quint64(offBits - kFileHeaderSize) > quint64(pFile->bytesAvailable()))
         return -3;
     const QByteArray header = pFile->read(offBits - kFileHeaderSize);
     if (header.size() < 0) {
@@ -449,7 +452,8 @@ int CDib::Read(QIODevice* pFile)
     if (compression == BI_RLE8 || compression == BI_RLE4)
         return -5;
     DibLayout layout;
-    if (CheckDib(h, header.size(), layout, header.size(), header.size() + pFile->bytesAvailable()) != DibError::None ||
+    if (CheckDib(h, header.size(), layout, header.size(), header.size() + pFile->bytesAvailable()) !=
+            DibError::None ||
         layout.topDown)
         return -3;
     const QByteArray bits = pFile->read(qint64(layout.pixelBytes));

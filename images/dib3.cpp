@@ -76,7 +76,8 @@ qint64 CDib3::Read(QIODevice* pFile)
     } else {
         // Core, newer and top-down headers are kept as a 24-bit picture with
         // the plain header the writer uses.
-        const QImage image = DecodeDib(reinterpret_cast<const uchar*>((headers + pixels).constData()), layout);
+        const QImage image =
+            DecodeDib(reinterpret_cast<const uchar*>((headers + pixels).constData()), layout);
         const QByteArray packed = PackedDib24(image);
         if (packed.isEmpty())
             return 0;
@@ -211,9 +212,7 @@ int PaintDib(QPainter* pPainter, const QRect& destination, const QByteArray& pac
 
 // ---- CDIBStatic
 
-CDIBStatic::CDIBStatic(QWidget* parent) : QFrame(parent)
-{
-}
+CDIBStatic::CDIBStatic(QWidget* parent) : QFrame(parent) {}
 
 bool CDIBStatic::LoadDib(QIODevice* pFile)
 {
@@ -359,7 +358,8 @@ bool CDibBuilder::Init(int width, int height, int colours, quint32 value, const 
     return true;
 }
 
-bool CDibBuilder::InitWithWaitCursor(int width, int height, int colours, quint32 value, const uchar* colourTable)
+bool CDibBuilder::InitWithWaitCursor(int width, int height, int colours, quint32 value,
+                                     const uchar* colourTable)
 {
     const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (gui)

@@ -102,7 +102,8 @@ void InitDibHeader(uchar* header, int width, int height, int bitsPerPixel)
     WriteU32(header + 8, quint32(height));
     WriteU16(header + 12, 1);
     WriteU16(header + 14, quint16(bits));
-    WriteU32(header + 20, quint32(DibStride(quint64(bits), quint64(qMax(width, 0))) * quint64(qMax(height, 0))));
+    WriteU32(header + 20,
+             quint32(DibStride(quint64(bits), quint64(qMax(width, 0))) * quint64(qMax(height, 0))));
 }
 
 QByteArray CreateDib(int bitsPerPixel, int width, int height)
@@ -175,7 +176,8 @@ QByteArray DibFromBitmap(const QImage& bitmap, const QList<QRgb>* palette)
             }
         if (bitmap.format() == QImage::Format_Indexed8 && !palette)
             indexed = bitmap;
-        else if ((bitmap.format() == QImage::Format_Mono || bitmap.format() == QImage::Format_MonoLSB) && !palette)
+        else if ((bitmap.format() == QImage::Format_Mono || bitmap.format() == QImage::Format_MonoLSB) &&
+                 !palette)
             indexed = bitmap.convertToFormat(QImage::Format_Indexed8);
         else if (bitmap.format() == QImage::Format_Grayscale8 && !palette)
             indexed = bitmap.convertToFormat(QImage::Format_Indexed8, table);
@@ -230,8 +232,8 @@ namespace {
 // The checked layout of a 24-bit DIB, or false.
 bool Layout24(const QByteArray& packedDib, DibLayout& layout)
 {
-    return CheckDib(packedDib, layout) == DibError::None && layout.bitCount == 24 && layout.compression == BI_RGB &&
-           !layout.topDown;
+    return CheckDib(packedDib, layout) == DibError::None && layout.bitCount == 24 &&
+           layout.compression == BI_RGB && !layout.topDown;
 }
 
 } // namespace
@@ -250,7 +252,8 @@ void GetDibColumn(uchar* buffer, const QByteArray& packedDib, int column)
     DibLayout layout;
     if (!Layout24(packedDib, layout) || column < 0 || column >= layout.width)
         return;
-    const auto* p = reinterpret_cast<const uchar*>(packedDib.constData()) + layout.bitsOffset + quint64(column) * 3;
+    const auto* p =
+        reinterpret_cast<const uchar*>(packedDib.constData()) + layout.bitsOffset + quint64(column) * 3;
     for (int row = 0; row < layout.height; ++row, p += layout.stride, buffer += 3)
         std::memcpy(buffer, p, 3);
 }
@@ -297,7 +300,8 @@ double CubicFilter(double x)
     if (a < 1.0)
         return ((12.0 - 9.0 * B - 6.0 * C) * a3 + (-18.0 + 12.0 * B + 6.0 * C) * a2 + (6.0 - 2.0 * B)) / 6.0;
     if (a < 2.0)
-        return ((-B - 6.0 * C) * a3 + (6.0 * B + 30.0 * C) * a2 + (-12.0 * B - 48.0 * C) * a + (8.0 * B + 24.0 * C)) /
+        return ((-B - 6.0 * C) * a3 + (6.0 * B + 30.0 * C) * a2 + (-12.0 * B - 48.0 * C) * a +
+                (8.0 * B + 24.0 * C)) /
                6.0;
     return 0.0;
 }
@@ -352,8 +356,8 @@ double HermiteFilter(double x)
 const QList<DibFilterInfo>& DibFilters()
 {
     static const QList<DibFilterInfo> filters = {
-        {"Cubic", CubicFilter, 2.0},   {"Lanczos3", Lanczos3Filter, 3.0}, {"BSpline", BSplineFilter, 2.0},
-        {"Bell", BellFilter, 1.5},     {"Triangle", TriangleFilter, 1.0}, {"Box", BoxFilter, 0.5},
+        {"Cubic", CubicFilter, 2.0},     {"Lanczos3", Lanczos3Filter, 3.0}, {"BSpline", BSplineFilter, 2.0},
+        {"Bell", BellFilter, 1.5},       {"Triangle", TriangleFilter, 1.0}, {"Box", BoxFilter, 0.5},
         {"Hermite", HermiteFilter, 1.0},
     };
     return filters;
@@ -496,12 +500,14 @@ int ZoomDib(const QByteArray& source, QByteArray& destination, DibFilter filter,
     return ZOOM_OK;
 }
 
-QByteArray ResampleDibHandle(const QByteArray& packedDib, int width, int height, DibFilter filter, double support)
+QByteArray ResampleDibHandle(const QByteArray& packedDib, int width, int height, DibFilter filter,
+                             double support)
 {
     DibLayout layout;
     if (!Layout24(packedDib, layout))
         return {};
-    QByteArray destination = CreateDib(24, width > 0 ? width : layout.width, height > 0 ? height : layout.height);
+    QByteArray destination =
+        CreateDib(24, width > 0 ? width : layout.width, height > 0 ? height : layout.height);
     if (destination.isEmpty())
         return {};
     if (ZoomDib(packedDib, destination, filter, support) != ZOOM_OK)
@@ -513,6 +519,6 @@ QByteArray ResampleDib(const uchar* packedDib, qint64 size, int width, int heigh
 {
     if (!packedDib || size <= 0)
         return {};
-    return ResampleDibHandle(QByteArray::fromRawData(reinterpret_cast<const char*>(packedDib), qsizetype(size)),
-                             width, height);
+    return ResampleDibHandle(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(packedDib), qsizetype(size)), width, height);
 }

@@ -57,13 +57,13 @@ quint32 GetDibPixel(const QByteArray& packedDib, int x, int row);
 using DibFilter = double (*)(double);
 
 double Sinc(double x);
-double CubicFilter(double x); // B = C = 1/3, support 2
+double CubicFilter(double x);    // B = C = 1/3, support 2
 double Lanczos3Filter(double x); // support 3
-double BSplineFilter(double x); // support 2
-double BellFilter(double x); // support 1.5
+double BSplineFilter(double x);  // support 2
+double BellFilter(double x);     // support 1.5
 double TriangleFilter(double x); // support 1
-double BoxFilter(double x); // support 0.5
-double HermiteFilter(double x); // support 1
+double BoxFilter(double x);      // support 0.5
+double HermiteFilter(double x);  // support 1
 
 // The support (the half-width where a filter is not 0) of each filter above.
 struct DibFilterInfo
@@ -84,6 +84,6 @@ int ZoomDib(const QByteArray& source, QByteArray& destination, DibFilter filter 
             double support = 2.0);
 // A new 24-bit DIB of the given size resampled from a 24-bit DIB; a width or
 // height of 0 or less keeps the source's; empty for any other DIB.
-QByteArray ResampleDibHandle(const QByteArray& packedDib, int width, int height, DibFilter filter = CubicFilter,
-                             double support = 2.0);
+QByteArray ResampleDibHandle(const QByteArray& packedDib, int width, int height,
+                             DibFilter filter = CubicFilter, double support = 2.0);
 QByteArray ResampleDib(const uchar* packedDib, qint64 size, int width, int height);

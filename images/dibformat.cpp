@@ -193,7 +193,8 @@ DibError CheckBmpFile(const QByteArray& file, DibLayout& layout)
     const quint32 offBits = ReadU32(p + 10);
     if (offBits < quint32(kFileHeaderSize))
         return DibError::BadOffset;
-    return CheckDib(p + kFileHeaderSize, file.size() - kFileHeaderSize, layout, qint64(offBits) - kFileHeaderSize);
+    return CheckDib(p + kFileHeaderSize, file.size() - kFileHeaderSize, layout,
+                    qint64(offBits) - kFileHeaderSize);
 }
 
 QList<QRgb> ReadColourTable(const uchar* p, const DibLayout& layout)
@@ -281,7 +282,8 @@ QImage DecodeDib(const uchar* p, const DibLayout& layout)
         return image;
     }
 
-    const int shifts[3] = {MaskShift(layout.masks[0]), MaskShift(layout.masks[1]), MaskShift(layout.masks[2])};
+    const int shifts[3] = {MaskShift(layout.masks[0]), MaskShift(layout.masks[1]),
+                           MaskShift(layout.masks[2])};
     const int widths[3] = {MaskBits(layout.masks[0]), MaskBits(layout.masks[1]), MaskBits(layout.masks[2])};
     for (qint32 y = 0; y < layout.height; ++y) {
         const qint32 memoryRow = layout.topDown ? y : layout.height - 1 - y;

@@ -46,12 +46,12 @@ struct DibLayout
     bool topDown = false; // a negative height in the header (uncompressed only)
     quint16 bitCount = 0;
     quint32 compression = BI_RGB;
-    quint32 colours = 0;     // entries in the colour table
-    int entrySize = 4;       // bytes per table entry: 3 after a core header
-    quint64 tableOffset = 0; // the colour table
-    quint64 bitsOffset = 0;  // the first pixel row
-    quint64 stride = 0;      // bytes per row, a multiple of 4
-    quint64 pixelBytes = 0;  // bytes of pixels read: stride x height, or the RLE data
+    quint32 colours = 0;          // entries in the colour table
+    int entrySize = 4;            // bytes per table entry: 3 after a core header
+    quint64 tableOffset = 0;      // the colour table
+    quint64 bitsOffset = 0;       // the first pixel row
+    quint64 stride = 0;           // bytes per row, a multiple of 4
+    quint64 pixelBytes = 0;       // bytes of pixels read: stride x height, or the RLE data
     quint32 masks[3] = {0, 0, 0}; // red, green, blue masks of 16/32-bit pixels
 
     bool IsCore() const { return headerSize == kCoreHeaderSize; }
@@ -66,7 +66,8 @@ quint64 DibStride(quint64 bitCount, quint64 width);
 // totalSize >= 0 gives the DIB's whole length from the header on when only
 // the first size bytes are in memory (a reader that checks the headers before
 // it reads the pixels); -1 means everything lies within size.
-DibError CheckDib(const uchar* p, qint64 size, DibLayout& layout, qint64 bitsOffset = -1, qint64 totalSize = -1);
+DibError CheckDib(const uchar* p, qint64 size, DibLayout& layout, qint64 bitsOffset = -1,
+                  qint64 totalSize = -1);
 DibError CheckDib(const QByteArray& packedDib, DibLayout& layout);
 // Checks a whole BMP file image (file header first).
 DibError CheckBmpFile(const QByteArray& file, DibLayout& layout);

@@ -1,6 +1,5 @@
 // CDib's operations on 8-bit (grey) pictures and its depth conversions.
 #include "images/dib.h"
-
 #include "images/dibformat.h"
 #include "platform/ui/prompt.h"
 
@@ -224,8 +223,8 @@ bool CDib::Scale(double fx, double fy)
             const bool lastColumns = j >= W - cfx;
             const bool lastRows = i >= H - cfy;
             if (!lastColumns && !lastRows)
-                v = (1 - ax) * (1 - ay) * P(x0, y0) + (1 - ax) * ay * P(x0, y0 + 1) + ax * (1 - ay) * P(x0 + 1, y0) +
-                    ax * ay * P(x0 + 1, y0 + 1);
+                v = (1 - ax) * (1 - ay) * P(x0, y0) + (1 - ax) * ay * P(x0, y0 + 1) +
+                    ax * (1 - ay) * P(x0 + 1, y0) + ax * ay * P(x0 + 1, y0 + 1);
             else if (lastColumns && !lastRows)
                 v = (1 - ay) * P(width - 1, y0) + ay * P(width - 1, y0 + 1);
             else if (!lastColumns && lastRows)
@@ -276,7 +275,8 @@ QRect CDib::GetRotatedBounds(double angle, bool bExpand) const
     const int bottom = GetHeight() - 1;
     if (!bExpand)
         return QRect(QPoint(0, 0), QPoint(right, bottom));
-    const double corners[4][2] = {{0.0, 0.0}, {double(right), 0.0}, {double(right), double(bottom)}, {0.0, double(bottom)}};
+    const double corners[4][2] = {
+        {0.0, 0.0}, {double(right), 0.0}, {double(right), double(bottom)}, {0.0, double(bottom)}};
     bool first = true;
     double lo[2] = {0, 0}, hi[2] = {0, 0};
     for (const auto& corner : corners) {
@@ -298,7 +298,8 @@ QRect CDib::GetRotatedBounds(double angle, bool bExpand) const
     const double minY = std::min(0.0, lo[1]);
     const double maxX = std::max(double(right), hi[0]);
     const double maxY = std::max(double(bottom), hi[1]);
-    return QRect(QPoint(RoundHalfAway(minX), RoundHalfAway(minY)), QPoint(RoundHalfAway(maxX), RoundHalfAway(maxY)));
+    return QRect(QPoint(RoundHalfAway(minX), RoundHalfAway(minY)),
+                 QPoint(RoundHalfAway(maxX), RoundHalfAway(maxY)));
 }
 
 bool CDib::Rotate(double angle, bool bImageCenter, bool bExpand)
@@ -322,7 +323,8 @@ bool CDib::Rotate(double angle, bool bImageCenter, bool bExpand)
         return RowFromTop(std::min(y, height - 1))[std::min(x, width - 1)];
     };
     for (int j = bounds.top(); j <= bounds.bottom(); ++j) {
-        uchar* out = reinterpret_cast<uchar*>(bits.data()) + quint64(newHeight - 1 - (j - bounds.top())) * stride;
+        uchar* out =
+            reinterpret_cast<uchar*>(bits.data()) + quint64(newHeight - 1 - (j - bounds.top())) * stride;
         for (int i = bounds.left(); i <= bounds.right(); ++i) {
             double x = i;
             double y = j;

@@ -73,8 +73,8 @@ QByteArray ReadDibBitmapInfo(QIODevice* pFile)
     const QByteArray headers = pFile->read(qint64(qMin<quint64>(quint64(rest), headerSize + maxTable + 12)));
     const qint64 bitsOffset = offBits >= 0 ? offBits - kFileHeaderSize : -1;
     DibLayout layout;
-    if (CheckDib(reinterpret_cast<const uchar*>(headers.constData()), headers.size(), layout, bitsOffset, rest) !=
-        DibError::None)
+    if (CheckDib(reinterpret_cast<const uchar*>(headers.constData()), headers.size(), layout, bitsOffset,
+                 rest) != DibError::None)
         return {};
     if (layout.topDown)
         return {};
@@ -148,7 +148,8 @@ bool GetDibInfo(const QByteArray& headerBlock, QByteArray& info)
     return true;
 }
 
-bool StretchDibToDC(QPainter* pPainter, const QRect& destination, const QByteArray& packedDib, const QRect& source)
+bool StretchDibToDC(QPainter* pPainter, const QRect& destination, const QByteArray& packedDib,
+                    const QRect& source)
 {
     if (!pPainter)
         return false;

@@ -60,7 +60,8 @@ void CPreviewGraphic::Draw(QPainter* pPainter, int x, int y, int width, int heig
 {
     if (!pPainter || !HasPicture())
         return;
-    const QRect fitted = FitToBox(m_pImage->GetWidth(), m_pImage->GetHeight(), width, height).translated(x, y);
+    const QRect fitted =
+        FitToBox(m_pImage->GetWidth(), m_pImage->GetHeight(), width, height).translated(x, y);
     pPainter->save();
     pPainter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     pPainter->drawImage(fitted, m_pImage->GetImage());
@@ -187,9 +188,10 @@ void CPreviewFileDialog::OnFileNameChange(const QString& path)
         m_pPreview->Load(isFile ? path : QString());
         if (m_pCaption) {
             auto* graphic = dynamic_cast<CPreviewGraphic*>(m_pPreview);
-            m_pCaption->setText(graphic && graphic->HasPicture()
-                                    ? QStringLiteral("(%1 x %2)").arg(graphic->m_nWidth).arg(graphic->m_nHeight)
-                                    : QString());
+            m_pCaption->setText(
+                graphic && graphic->HasPicture()
+                    ? QStringLiteral("(%1 x %2)").arg(graphic->m_nWidth).arg(graphic->m_nHeight)
+                    : QString());
         }
         if (m_pSquare)
             m_pSquare->update();
@@ -209,7 +211,8 @@ void CPreviewFileDialog::OnFolderChange(const QString& folder)
         m_pSquare->update();
 }
 
-std::unique_ptr<QFileDialog> BuildPreviewFileDialog(const FileDialogRequest& request, bool save, QWidget* parent)
+std::unique_ptr<QFileDialog> BuildPreviewFileDialog(const FileDialogRequest& request, bool save,
+                                                    QWidget* parent)
 {
     auto dialog = std::make_unique<CPreviewFileDialog>(nullptr, !save, request.defaultExt, request.fileName,
                                                        request.filter, parent);

@@ -51,8 +51,8 @@ public:
 
     // The preview object stays the caller's. bOpen chooses an open or a save
     // dialog; the filter is in the program's form ("Name|*.a;*.b||").
-    CPreviewFileDialog(CAbstractPreview* pPreview, bool bOpen, const QString& defaultExt, const QString& fileName,
-                       const QString& filter, QWidget* parent = nullptr);
+    CPreviewFileDialog(CAbstractPreview* pPreview, bool bOpen, const QString& defaultExt,
+                       const QString& fileName, const QString& filter, QWidget* parent = nullptr);
     ~CPreviewFileDialog() override;
 
     bool IsPreviewOn() const { return m_bPreview; }
@@ -83,6 +83,7 @@ private:
 };
 
 // Builds the picture open dialog for a prompt-service request.
-std::unique_ptr<QFileDialog> BuildPreviewFileDialog(const FileDialogRequest& request, bool save, QWidget* parent);
+std::unique_ptr<QFileDialog> BuildPreviewFileDialog(const FileDialogRequest& request, bool save,
+                                                    QWidget* parent);
 // Makes the GUI prompt service show CPreviewFileDialog for picture requests.
 void InstallPreviewFileDialog();

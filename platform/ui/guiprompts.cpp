@@ -176,7 +176,8 @@ FileDialogBuilder SetPreviewFileDialogBuilder(FileDialogBuilder builder)
     return std::exchange(g_previewBuilder, builder);
 }
 
-std::unique_ptr<QFileDialog> BuildRequestedFileDialog(const FileDialogRequest& request, bool save, QWidget* parent)
+std::unique_ptr<QFileDialog> BuildRequestedFileDialog(const FileDialogRequest& request, bool save,
+                                                      QWidget* parent)
 {
     if (request.preview && !save && g_previewBuilder)
         return g_previewBuilder(request, save, parent);

@@ -17,9 +17,9 @@ struct BmpSpec
     qint32 height = 3;
     int bits = 24;
     quint32 compression = 0;
-    QList<QRgb> table;      // colour table entries
-    qint32 clrUsed = -1;    // -1: table.size() (0 for an empty table)
-    QByteArray pixels;      // bottom-up rows as they are stored
+    QList<QRgb> table;   // colour table entries
+    qint32 clrUsed = -1; // -1: table.size() (0 for an empty table)
+    QByteArray pixels;   // bottom-up rows as they are stored
     quint32 masks[3] = {0, 0, 0};
     bool masksAfterHeader = false; // bit fields after a 40-byte header
     qint64 offBits = -1;           // -1: right after the table

@@ -4,8 +4,8 @@
 #include "images/dibformat.h"
 #include "tests/images/bmpbuilder.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 using namespace bmptest;
@@ -38,13 +38,27 @@ TEST(DibFilters, MatchTheirFormulas)
         double expected;
     };
     const QList<Case> cases = {
-        {CubicFilter, 0.0, 8.0 / 9.0},      {CubicFilter, 1.0, 1.0 / 18.0},  {CubicFilter, -1.0, 1.0 / 18.0},
-        {CubicFilter, 2.0, 0.0},            {BoxFilter, 0.5, 1.0},           {BoxFilter, -0.5, 0.0},
-        {BoxFilter, 0.0, 1.0},              {HermiteFilter, 0.5, 0.5},       {HermiteFilter, 1.0, 0.0},
-        {TriangleFilter, 0.25, 0.75},       {TriangleFilter, -1.5, 0.0},     {BellFilter, 0.0, 0.75},
-        {BellFilter, 1.0, 0.125},           {BellFilter, 1.5, 0.0},          {BSplineFilter, 0.0, 2.0 / 3.0},
-        {BSplineFilter, 1.0, 1.0 / 6.0},    {BSplineFilter, 2.0, 0.0},       {Lanczos3Filter, 0.0, 1.0},
-        {Lanczos3Filter, 1.0, 0.0},         {Lanczos3Filter, 3.0, 0.0},      {Sinc, 0.0, 1.0},
+        {CubicFilter, 0.0, 8.0 / 9.0},
+        {CubicFilter, 1.0, 1.0 / 18.0},
+        {CubicFilter, -1.0, 1.0 / 18.0},
+        {CubicFilter, 2.0, 0.0},
+        {BoxFilter, 0.5, 1.0},
+        {BoxFilter, -0.5, 0.0},
+        {BoxFilter, 0.0, 1.0},
+        {HermiteFilter, 0.5, 0.5},
+        {HermiteFilter, 1.0, 0.0},
+        {TriangleFilter, 0.25, 0.75},
+        {TriangleFilter, -1.5, 0.0},
+        {BellFilter, 0.0, 0.75},
+        {BellFilter, 1.0, 0.125},
+        {BellFilter, 1.5, 0.0},
+        {BSplineFilter, 0.0, 2.0 / 3.0},
+        {BSplineFilter, 1.0, 1.0 / 6.0},
+        {BSplineFilter, 2.0, 0.0},
+        {Lanczos3Filter, 0.0, 1.0},
+        {Lanczos3Filter, 1.0, 0.0},
+        {Lanczos3Filter, 3.0, 0.0},
+        {Sinc, 0.0, 1.0},
         {Sinc, 0.5, 2.0 / std::numbers::pi},
     };
     for (const Case& c : cases)
@@ -73,8 +87,12 @@ TEST(DibCreation, DepthsHeadersAndTables)
     EXPECT_EQ(CreateDib(32, 2, 2).size(), 40 + 16);
     EXPECT_TRUE(MakeDibPalette(CreateDib(24, 2, 2)).isEmpty());
 
-    const QByteArray pixels = QByteArray::fromHex("010203040506" "0000" "0708090a0b0c" "0000");
-    const QByteArray fromBits = CreateDibFromBits(24, reinterpret_cast<const uchar*>(pixels.constData()), 2, 2);
+    const QByteArray pixels = QByteArray::fromHex("010203040506"
+                                                  "0000"
+                                                  "0708090a0b0c"
+                                                  "0000");
+    const QByteArray fromBits =
+        CreateDibFromBits(24, reinterpret_cast<const uchar*>(pixels.constData()), 2, 2);
     EXPECT_EQ(fromBits.mid(40), pixels);
 
     struct Wanted
@@ -82,8 +100,8 @@ TEST(DibCreation, DepthsHeadersAndTables)
         int wanted;
         int depth;
     };
-    for (const Wanted& w : {Wanted{0, 1}, Wanted{1, 1}, Wanted{2, 4}, Wanted{4, 4}, Wanted{5, 8}, Wanted{8, 8},
-                            Wanted{16, 24}, Wanted{32, 24}}) {
+    for (const Wanted& w : {Wanted{0, 1}, Wanted{1, 1}, Wanted{2, 4}, Wanted{4, 4}, Wanted{5, 8},
+                            Wanted{8, 8}, Wanted{16, 24}, Wanted{32, 24}}) {
         uchar header[40];
         InitDibHeader(header, 10, 3, w.wanted);
         EXPECT_EQ(dib::ReadU16(header + 14), w.depth) << w.wanted;
@@ -208,8 +226,8 @@ TEST(DibResample, EveryFilterKeepsAFlatPictureFlatAndTinySourcesInside)
                 for (int row = 0; row < target.height(); ++row)
                     for (int x = 0; x < target.width(); ++x) {
                         const int v = Blue(GetDibPixel(dst, x, row));
-                        EXPECT_LE(std::abs(v - 100), 60) << source.width() << "x" << source.height() << " -> " << x
-                                                         << "," << row;
+                        EXPECT_LE(std::abs(v - 100), 60)
+                            << source.width() << "x" << source.height() << " -> " << x << "," << row;
                     }
             }
         }

@@ -33,7 +33,8 @@ QList<DecodeCase> DecodeCases()
         BmpSpec s;
         s.width = w, s.height = h, s.bits = 1, s.table = {qRgb(10, 20, 30), qRgb(200, 150, 100)};
         s.pixels = Rows(1, w, h, [](int x, int y) { return quint32((x + y) & 1); });
-        cases.append({"1 bit", s, [](int x, int y) { return (x + y) & 1 ? qRgb(200, 150, 100) : qRgb(10, 20, 30); }});
+        cases.append(
+            {"1 bit", s, [](int x, int y) { return (x + y) & 1 ? qRgb(200, 150, 100) : qRgb(10, 20, 30); }});
     }
     {
         BmpSpec s;
@@ -63,9 +64,8 @@ QList<DecodeCase> DecodeCases()
         s.width = w, s.height = h, s.bits = 16, s.compression = 3, s.masksAfterHeader = true;
         s.masks[0] = 0xF800, s.masks[1] = 0x07E0, s.masks[2] = 0x001F;
         s.pixels = Rows(16, w, h, [](int x, int y) { return quint32((x << 11) | (63 << 5) | y); });
-        cases.append({"16 bits 5-6-5 fields", s, [](int x, int y) {
-                          return qRgb((x * 255 + 15) / 31, 255, (y * 255 + 15) / 31);
-                      }});
+        cases.append({"16 bits 5-6-5 fields", s,
+                      [](int x, int y) { return qRgb((x * 255 + 15) / 31, 255, (y * 255 + 15) / 31); }});
     }
     {
         BmpSpec s;
@@ -77,7 +77,8 @@ QList<DecodeCase> DecodeCases()
         BmpSpec s;
         s.width = w, s.height = -h, s.bits = 24;
         // Top-down: the first stored row is the top one.
-        const QByteArray bottomUp = Rows(24, w, h, [](int x, int y) { return quint32(qRgb(x, y * 9, 3) & 0xFFFFFF); });
+        const QByteArray bottomUp =
+            Rows(24, w, h, [](int x, int y) { return quint32(qRgb(x, y * 9, 3) & 0xFFFFFF); });
         const int stride = Stride(24, w);
         for (int r = h - 1; r >= 0; --r)
             s.pixels += bottomUp.mid(r * stride, stride);
@@ -94,13 +95,15 @@ QList<DecodeCase> DecodeCases()
         s.headerSize = 108, s.width = w, s.height = h, s.bits = 32, s.compression = 3;
         s.masks[0] = 0x000000FF, s.masks[1] = 0x0000FF00, s.masks[2] = 0x00FF0000;
         s.pixels = Rows(32, w, h, [](int x, int y) { return quint32(x * 10 | (y * 20) << 8 | 5 << 16); });
-        cases.append({"32 bits fields in a newer header", s, [](int x, int y) { return qRgb(x * 10, y * 20, 5); }});
+        cases.append(
+            {"32 bits fields in a newer header", s, [](int x, int y) { return qRgb(x * 10, y * 20, 5); }});
     }
     {
         BmpSpec s;
         s.headerSize = 12, s.width = w, s.height = h, s.bits = 8, s.table = GreyTable(256);
         s.pixels = Rows(8, w, h, [](int x, int y) { return quint32(255 - x - y); });
-        cases.append({"core header 8 bits", s, [](int x, int y) { return qRgb(255 - x - y, 255 - x - y, 255 - x - y); }});
+        cases.append({"core header 8 bits", s,
+                      [](int x, int y) { return qRgb(255 - x - y, 255 - x - y, 255 - x - y); }});
     }
     {
         BmpSpec s;
@@ -113,7 +116,13 @@ QList<DecodeCase> DecodeCases()
         // delta and end of line; end of picture.
         BmpSpec s;
         s.width = w, s.height = h, s.bits = 8, s.compression = 1, s.table = GreyTable(256);
-        s.pixels = QByteArray::fromHex("0307" "0003090807" "00" "0000" "0502" "0000" "0001");
+        s.pixels = QByteArray::fromHex("0307"
+                                       "0003090807"
+                                       "00"
+                                       "0000"
+                                       "0502"
+                                       "0000"
+                                       "0001");
         s.sizeImage = quint32(s.pixels.size());
         cases.append({"RLE8", s, [](int x, int y) {
                           if (y == 2)
@@ -129,7 +138,8 @@ QList<DecodeCase> DecodeCases()
         for (int i = 0; i < 16; ++i)
             s.table.append(Palette16(i));
         // A run of 5 alternating 1 and 2 ... then end of picture.
-        s.pixels = QByteArray::fromHex("0512" "0001");
+        s.pixels = QByteArray::fromHex("0512"
+                                       "0001");
         s.sizeImage = quint32(s.pixels.size());
         cases.append({"RLE4", s, [](int x, int) { return Palette16(x % 2 == 0 ? 1 : 2); }});
     }
@@ -172,14 +182,19 @@ TEST(DibDecoder, RefusesMalformedHeadersWithTheReason)
         {"header size 64", [](BmpSpec& s) { s.headerSize = 64; }, DibError::BadHeaderSize},
         {"width 0", [](BmpSpec& s) { s.width = 0; }, DibError::BadDimensions},
         {"width 65536", [](BmpSpec& s) { s.width = 65536; }, DibError::BadDimensions},
-        {"height 2^31", [](BmpSpec& s) { s.height = std::numeric_limits<qint32>::min(); }, DibError::BadDimensions},
+        {"height 2^31", [](BmpSpec& s) { s.height = std::numeric_limits<qint32>::min(); },
+         DibError::BadDimensions},
         {"3 bits", [](BmpSpec& s) { s.bits = 3; }, DibError::BadBitCount},
-        {"RLE8 on 24 bits", [](BmpSpec& s) { s.bits = 24, s.table.clear(), s.compression = 1; }, DibError::BadCompression},
+        {"RLE8 on 24 bits", [](BmpSpec& s) { s.bits = 24, s.table.clear(), s.compression = 1; },
+         DibError::BadCompression},
         {"JPEG inside", [](BmpSpec& s) { s.compression = 4; }, DibError::BadCompression},
-        {"2^31 colours", [](BmpSpec& s) { s.clrUsed = std::numeric_limits<qint32>::max(); }, DibError::BadColours},
-        {"17 colours on 4 bits", [](BmpSpec& s) { s.bits = 4, s.table = GreyTable(17); }, DibError::BadColours},
+        {"2^31 colours", [](BmpSpec& s) { s.clrUsed = std::numeric_limits<qint32>::max(); },
+         DibError::BadColours},
+        {"17 colours on 4 bits", [](BmpSpec& s) { s.bits = 4, s.table = GreyTable(17); },
+         DibError::BadColours},
         {"pixels cut short", [](BmpSpec& s) { s.pixels.chop(1); }, DibError::Truncated},
-        {"huge picture, few bytes", [](BmpSpec& s) { s.width = 65535, s.height = 65535; }, DibError::Truncated},
+        {"huge picture, few bytes", [](BmpSpec& s) { s.width = 65535, s.height = 65535; },
+         DibError::Truncated},
         {"offset past the end", [](BmpSpec& s) { s.offBits = 1 << 30; }, DibError::BadOffset},
         {"offset inside the table", [](BmpSpec& s) { s.offBits = 14 + 40 + 10; }, DibError::BadOffset},
     };
@@ -201,7 +216,12 @@ TEST(DibDecoder, RleRunsStayInsideTheirRowAndThePicture)
     s.width = 4, s.height = 2, s.bits = 8, s.compression = 1, s.table = GreyTable(256);
     // A run of 255 pixels on a 4-pixel row, a delta far past the picture,
     // then more data that must not land anywhere.
-    s.pixels = QByteArray::fromHex("FF05" "0000" "FF06" "0002" "FFFF" "0310");
+    s.pixels = QByteArray::fromHex("FF05"
+                                   "0000"
+                                   "FF06"
+                                   "0002"
+                                   "FFFF"
+                                   "0310");
     s.sizeImage = quint32(s.pixels.size());
     const QImage image = dib::DecodeBmpFile(BuildBmp(s));
     ASSERT_EQ(image.size(), QSize(4, 2));
