@@ -6,9 +6,10 @@ namespace dib {
 
 namespace {
 
-// The decoder refuses pictures whose RGB32 form would take more than this;
-// compressed data can promise far more pixels than its bytes hold.
-constexpr quint64 kMaxDecodedBytes = quint64(1) << 30;
+// The decoder refuses pictures whose RGB32 form would take more than this
+// (Qt's own image readers stop at the same size); compressed data can promise
+// far more pixels than its bytes hold.
+constexpr quint64 kMaxDecodedBytes = quint64(256) << 20;
 
 bool KnownInfoHeader(quint32 size)
 {

@@ -84,7 +84,8 @@ inline QByteArray Rows(int bits, int width, int height, const std::function<quin
 
 inline QByteArray BuildDib(const BmpSpec& s)
 {
-    QByteArray out(s.headerSize, '\0');
+    // A header size past the known ones is written as a field only.
+    QByteArray out(qBound(12, s.headerSize, 124), '\0');
     Put32(out, 0, quint32(s.headerSize));
     if (s.headerSize == 12) {
         Put16(out, 4, quint16(s.width));
@@ -99,7 +100,7 @@ inline QByteArray BuildDib(const BmpSpec& s)
         Put32(out, 16, s.compression);
         Put32(out, 20, s.sizeImage);
         Put32(out, 32, s.clrUsed >= 0 ? quint32(s.clrUsed) : quint32(s.table.size()));
-        if (s.headerSize >= 52)
+        if (s.headerSize >= 52 && s.headerSize <= 124)
             for (int i = 0; i < 3; ++i)
                 Put32(out, 40 + 4 * i, s.masks[i]);
     }
