@@ -367,19 +367,17 @@ const QList<DibFilterInfo>& DibFilters()
 
 namespace {
 
-struct Contributor
-{
-    int pixel;
-    double weight;
-};
-
-// The contributors of one output index, flattened: list i holds
-// counts[i] entries from offsets[i].
+// The contributors of every output index, flattened: list i holds counts[i]
+// source indexes and weights from offsets[i]. A list whose indexes follow one
+// another (all but those folded at an edge) is marked contiguous, so the sum
+// can walk the source directly.
 struct ContributionList
 {
-    std::vector<Contributor> entries;
+    std::vector<int> pixels;
+    std::vector<double> weights;
     std::vector<int> offsets;
     std::vector<int> counts;
+    std::vector<char> contiguous;
 };
 
 // Reflects an index until it lies inside 0..n-1; a one-pixel source clamps.
@@ -401,22 +399,30 @@ void BuildContributions(ContributionList& list, int outSize, int inSize, DibFilt
     const double scale = double(outSize) / double(inSize);
     list.offsets.resize(size_t(outSize));
     list.counts.resize(size_t(outSize));
+    list.contiguous.resize(size_t(outSize));
     const bool reduce = scale < 1.0;
     const double width = reduce ? support / scale : support;
     const double factor = reduce ? 1.0 / scale : 1.0;
-    const size_t room = size_t(2.0 * width + 1.0) + 1;
-    list.entries.clear();
-    list.entries.reserve(room * size_t(outSize));
+    const size_t room = (size_t(2.0 * width + 1.0) + 1) * size_t(outSize);
+    list.pixels.clear();
+    list.weights.clear();
+    list.pixels.reserve(room);
+    list.weights.reserve(room);
     for (int i = 0; i < outSize; ++i) {
         const double centre = double(i) / scale;
         const int left = int(std::ceil(centre - width));
         const int right = int(std::floor(centre + width));
-        list.offsets[size_t(i)] = int(list.entries.size());
+        const int offset = int(list.pixels.size());
+        bool contiguous = true;
         for (int j = left; j <= right; ++j) {
-            const double weight = filter((centre - double(j)) / factor) / factor;
-            list.entries.push_back({FoldIndex(j, inSize), weight});
+            const int pixel = FoldIndex(j, inSize);
+            contiguous = contiguous && (j == left || pixel == list.pixels.back() + 1);
+            list.pixels.push_back(pixel);
+            list.weights.push_back(filter((centre - double(j)) / factor) / factor);
         }
-        list.counts[size_t(i)] = int(list.entries.size()) - list.offsets[size_t(i)];
+        list.offsets[size_t(i)] = offset;
+        list.counts[size_t(i)] = int(list.pixels.size()) - offset;
+        list.contiguous[size_t(i)] = contiguous ? 1 : 0;
     }
 }
 
@@ -429,24 +435,72 @@ inline uchar ClampChannel(double v)
     return uchar(v); // truncated toward zero
 }
 
-// Resamples one line of 3-byte pixels through a contribution list.
-void ResampleLine(const uchar* in, uchar* out, int outStep, const ContributionList& list, int outSize)
+// One line of 3-byte pixels as three planes of doubles, so each value is
+// converted once rather than once per contributor.
+struct Planes
 {
-    const Contributor* entries = list.entries.data();
+    std::vector<double> blue, green, red;
+
+    void Load(const uchar* in, int count, size_t step)
+    {
+        blue.resize(size_t(count));
+        green.resize(size_t(count));
+        red.resize(size_t(count));
+        for (int i = 0; i < count; ++i, in += step) {
+            blue[size_t(i)] = in[0];
+            green[size_t(i)] = in[1];
+            red[size_t(i)] = in[2];
+        }
+    }
+};
+
+// The weighted sum of one plane, in four interleaved partial sums so that the
+// additions do not wait on one another.
+inline double Dot(const double* weights, const double* values, int count)
+{
+    double s[4] = {0.0, 0.0, 0.0, 0.0};
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        s[0] += weights[k] * values[k];
+        s[1] += weights[k + 1] * values[k + 1];
+        s[2] += weights[k + 2] * values[k + 2];
+        s[3] += weights[k + 3] * values[k + 3];
+    }
+    for (; k < count; ++k)
+        s[0] += weights[k] * values[k];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+inline double GatherDot(const double* weights, const int* pixels, const double* values, int count)
+{
+    double sum = 0.0;
+    for (int k = 0; k < count; ++k)
+        sum += weights[k] * values[pixels[k]];
+    return sum;
+}
+
+// Resamples one line held as planes through a contribution list.
+void ResampleLine(const Planes& in, uchar* out, size_t outStep, const ContributionList& list, int outSize)
+{
     for (int i = 0; i < outSize; ++i) {
-        const Contributor* c = entries + list.offsets[size_t(i)];
+        const int offset = list.offsets[size_t(i)];
         const int count = list.counts[size_t(i)];
+        const double* weights = list.weights.data() + offset;
         double blue = 0.0;
         double green = 0.0;
         double red = 0.0;
-        for (int k = 0; k < count; ++k) {
-            const uchar* px = in + 3 * c[k].pixel;
-            const double w = c[k].weight;
-            blue += w * px[0];
-            green += w * px[1];
-            red += w * px[2];
+        if (list.contiguous[size_t(i)] && count > 0) {
+            const size_t first = size_t(list.pixels[size_t(offset)]);
+            blue = Dot(weights, in.blue.data() + first, count);
+            green = Dot(weights, in.green.data() + first, count);
+            red = Dot(weights, in.red.data() + first, count);
+        } else {
+            const int* pixels = list.pixels.data() + offset;
+            blue = GatherDot(weights, pixels, in.blue.data(), count);
+            green = GatherDot(weights, pixels, in.green.data(), count);
+            red = GatherDot(weights, pixels, in.red.data(), count);
         }
-        uchar* o = out + size_t(i) * size_t(outStep);
+        uchar* o = out + size_t(i) * outStep;
         o[0] = ClampChannel(blue);
         o[1] = ClampChannel(green);
         o[2] = ClampChannel(red);
@@ -471,28 +525,21 @@ int ZoomDib(const QByteArray& source, QByteArray& destination, DibFilter filter,
         // Columns: every source row into the temporary image.
         ContributionList horizontal;
         BuildContributions(horizontal, dst.width, src.width, filter, support);
-        std::vector<uchar> row(size_t(src.width) * 3);
+        Planes planes;
         const auto* srcBits = reinterpret_cast<const uchar*>(source.constData()) + src.bitsOffset;
         auto* tmpBits = reinterpret_cast<uchar*>(temp.data()) + tmp.bitsOffset;
         for (int y = 0; y < src.height; ++y) {
-            std::memcpy(row.data(), srcBits + quint64(y) * src.stride, row.size());
-            ResampleLine(row.data(), tmpBits + quint64(y) * tmp.stride, 3, horizontal, dst.width);
+            planes.Load(srcBits + quint64(y) * src.stride, src.width, 3);
+            ResampleLine(planes, tmpBits + quint64(y) * tmp.stride, 3, horizontal, dst.width);
         }
 
         // Rows: every temporary column into the destination.
         ContributionList vertical;
         BuildContributions(vertical, dst.height, tmp.height, filter, support);
-        std::vector<uchar> column(size_t(tmp.height) * 3);
-        std::vector<uchar> outColumn(size_t(dst.height) * 3);
         auto* dstBits = reinterpret_cast<uchar*>(destination.data()) + dst.bitsOffset;
         for (int x = 0; x < dst.width; ++x) {
-            const uchar* p = tmpBits + quint64(x) * 3;
-            for (int y = 0; y < tmp.height; ++y, p += tmp.stride)
-                std::memcpy(column.data() + size_t(y) * 3, p, 3);
-            ResampleLine(column.data(), outColumn.data(), 3, vertical, dst.height);
-            uchar* q = dstBits + quint64(x) * 3;
-            for (int y = 0; y < dst.height; ++y, q += dst.stride)
-                std::memcpy(q, outColumn.data() + size_t(y) * 3, 3);
+            planes.Load(tmpBits + quint64(x) * 3, tmp.height, size_t(tmp.stride));
+            ResampleLine(planes, dstBits + quint64(x) * 3, size_t(dst.stride), vertical, dst.height);
         }
     } catch (const std::bad_alloc&) {
         return ZOOM_NO_MEMORY;
