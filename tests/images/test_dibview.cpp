@@ -4,6 +4,7 @@
 #include "data/displayrecord.h"
 #include "images/dibview.h"
 #include "platform/ui/scriptedprompts.h"
+#include "tests/images/fakerecord.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,33 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A record whose pictures live in a folder: "Pic<id>(<n>).png".
-class FakeRecord : public CDisplayRecord
-{
-public:
-    FakeRecord(const QString& folder, qint32 id) : m_folder(folder), m_id(id) {}
-    qint32 GetID() override { return m_id; }
-    QString GetFieldText(quint16) override { return {}; }
-    QString GetDisplayName() override { return {}; }
-    QString GetImagePath(int slot) override
-    {
-        return QDir(m_folder).filePath(QStringLiteral("Pic%1(%2).png").arg(m_id).arg(slot));
-    }
-    QString GetNoImageName(bool& bFound, const QString&, bool bReverse) override
-    {
-        bFound = false;
-        return bReverse ? back : front;
-    }
-    void MoveTo(qint32 id) { m_id = id; }
-
-    QString front;
-    QString back;
-
-private:
-    QString m_folder;
-    qint32 m_id;
-};
 
 QImage Solid(int w, int h, QRgb colour)
 {

@@ -1,10 +1,12 @@
 // Pictures of the picture dialogs for the documentation, taken offscreen.
 // They go to $MARROWDALE_SCREENSHOT_DIR when it is set (the docs folder),
 // else to a temporary folder; either way each must be a real picture.
+#include "images/dibview.h"
 #include "images/previewfiledialog.h"
 #include "images/sanesource.h"
 #include "images/scannerdialogs.h"
 #include "images/twain.h"
+#include "tests/images/fakerecord.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,4 +102,20 @@ TEST(Screenshots, ScannerDialog)
     }
     EXPECT_TRUE(twain.DropToState(1, nullptr));
     qputenv("SANE_CONFIG_DIR", previous);
+}
+
+TEST(Screenshots, PicturePaneWithThreePictures)
+{
+    QTemporaryDir pictures;
+    QTemporaryDir fallback;
+    const QColor inks[3] = {QColor(30, 90, 60), QColor(120, 40, 40), QColor(40, 60, 130)};
+    for (int slot = 1; slot <= 3; ++slot)
+        NotePicture(400, 180, inks[slot - 1])
+            .save(pictures.filePath(QStringLiteral("Pic21(%1).png").arg(slot)));
+    FakeRecord record(pictures.path(), 21);
+    CDibView view;
+    view.resize(520, 320);
+    view.OnUpdateHint(1, &record, false);
+    SaveShot(view, QDir(ShotFolder(fallback)).filePath(QStringLiteral("picture-pane.png")));
+    EXPECT_EQ(view.GetCellCount(), 3);
 }
