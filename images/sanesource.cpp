@@ -40,6 +40,9 @@ struct ScanOutcome
     QList<QByteArray> data;
     std::atomic<qint64> bytesRead{0};
     std::atomic<qint64> bytesExpected{0};
+    // Set by the event loop's thread; the scanning thread answers it with
+    // sane_cancel between reads (never while sane_start runs).
+    std::atomic<bool> cancelRequested{false};
 };
 
 // Reads every frame of one scan. Runs off the event loop's thread: sane_read
@@ -48,7 +51,15 @@ void RunScan(SaneApi& api, SANE_Handle handle, ScanOutcome& out)
 {
     SANE_Status status = api.start(handle);
     std::vector<SANE_Byte> buffer(64 * 1024);
+    bool cancelSent = false;
+    const auto answerCancel = [&] {
+        if (out.cancelRequested && !cancelSent) {
+            api.cancel(handle);
+            cancelSent = true;
+        }
+    };
     while (status == SANE_STATUS_GOOD) {
+        answerCancel();
         SANE_Parameters parameters{};
         if (api.get_parameters(handle, &parameters) != SANE_STATUS_GOOD)
             break;
@@ -72,7 +83,7 @@ void RunScan(SaneApi& api, SANE_Handle handle, ScanOutcome& out)
         status = api.start(handle);
     }
     out.status = status == SANE_STATUS_EOF ? SANE_STATUS_GOOD : status;
-    out.cancelled = status == SANE_STATUS_CANCELLED;
+    out.cancelled = status == SANE_STATUS_CANCELLED || cancelSent;
     // A finished or failed scan still ends with sane_cancel.
     api.cancel(handle);
 }
@@ -180,9 +191,9 @@ void CSaneSourceManager::Queue(TW_UINT16 message)
 
 void CSaneSourceManager::CancelScan()
 {
-    if (m_bScanning && m_pDevice) {
+    if (m_bScanning && m_pCancelFlag) {
         m_bCancelled = true;
-        m_api->cancel(m_pDevice->Handle());
+        *m_pCancelFlag = true;
     }
 }
 
@@ -557,6 +568,7 @@ bool CSaneSourceManager::EnsureScanned()
     const double dpi = m_pDevice->GetOption(QStringLiteral("resolution")).toDouble();
     ScanOutcome outcome;
     QEventLoop loop;
+    m_pCancelFlag = &outcome.cancelRequested;
     m_bScanning = true;
     std::thread worker([this, &outcome, &loop] {
         RunScan(*m_api, m_pDevice->Handle(), outcome);
@@ -584,6 +596,7 @@ bool CSaneSourceManager::EnsureScanned()
     loop.exec();
     worker.join();
     m_bScanning = false;
+    m_pCancelFlag = nullptr;
     timer.stop();
     if (m_pDialog)
         m_pDialog->SetProgress(-1);

@@ -98,6 +98,7 @@ private:
     bool m_bScanFailed = false;
     bool m_bCancelled = false;
     std::atomic<bool> m_bScanning{false};
+    std::atomic<bool>* m_pCancelFlag = nullptr; // the running scan's cancel request
     int m_nRowsSent = 0;
     TW_SETUPFILEXFER m_FileSetup;
 };
