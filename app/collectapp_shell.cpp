@@ -15,6 +15,7 @@
 #include "collection/qtreecontrol.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "images/previewfiledialog.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
@@ -77,6 +78,8 @@ bool CCollectApp::InitInstance()
         LoadViewSettings();
         InitExportsFolder();
         LoadCurrencyConversion();
+        // Picture files are chosen in the open dialog with a preview.
+        InstallPreviewFileDialog();
         splash.Pump();
 
         if (!GetHeaderMgr())
