@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -251,6 +252,27 @@ TEST_F(DibViewTest, PrintsTheCellsOverThePage)
     EXPECT_EQ(page.pixel(150, 100), qRgb(250, 0, 0));
     EXPECT_EQ(page.pixel(450, 100), qRgb(0, 0, 250));
     EXPECT_EQ(page.pixel(5, 100), qRgb(255, 255, 255));
+}
+
+TEST_F(DibViewTest, HoverOutlinesTheCellAndTellsThePicture)
+{
+    Picture(13, 1, qRgb(250, 0, 0));
+    Picture(13, 3, qRgb(0, 250, 0));
+    FakeRecord record(m_dir.path(), 13);
+    m_view.OnUpdateHint(1, &record, false);
+    Shot();
+    QList<CImage*> told;
+    m_view.SetHoverHandler([&told](CImage* picture) { told << picture; });
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 75), QPointF(150, 75), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&m_view, &move);
+    EXPECT_EQ(m_view.GetHoverRect(), m_view.GetCellRect(1));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first(), record.GetImage(3));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&m_view, &leave);
+    EXPECT_TRUE(m_view.GetHoverRect().isNull());
+    EXPECT_EQ(told.last(), nullptr);
 }
 
 #include "test_dibview.moc"
