@@ -54,6 +54,14 @@ int DeviceError(QIODevice* device)
     return int(QFileDevice::ReadError);
 }
 
+// Reads up to n bytes; false when the device itself failed (not merely ended).
+bool ReadFrom(QIODevice* device, qint64 n, QByteArray& out)
+{
+    out = device->read(n);
+    auto* file = qobject_cast<QFileDevice*>(device);
+    return !(file && file->error() != QFileDevice::NoError);
+}
+
 } // namespace
 
 // ---- construction
@@ -422,8 +430,8 @@ int CDib::Read(QIODevice* pFile)
         m_strFilePath = info.absoluteFilePath();
         m_strFileName = info.fileName();
     }
-    const QByteArray fileHeader = pFile->read(kFileHeaderSize);
-    if (fileHeader.size() < 0) {
+    QByteArray fileHeader;
+    if (!ReadFrom(pFile, kFileHeaderSize, fileHeader)) {
         ShowOpenError(m_strFileName, DeviceError(pFile));
         return -1;
     }
@@ -436,8 +444,8 @@ int CDib::Read(QIODevice* pFile)
     if (offBits < quint32(kFileHeaderSize + 4) ||
         quint64(offBits - kFileHeaderSize) > quint64(pFile->bytesAvailable()))
         return -3;
-    const QByteArray header = pFile->read(offBits - kFileHeaderSize);
-    if (header.size() < 0) {
+    QByteArray header;
+    if (!ReadFrom(pFile, offBits - kFileHeaderSize, header)) {
         ShowOpenError(m_strFileName, DeviceError(pFile));
         return -1;
     }
@@ -456,8 +464,8 @@ int CDib::Read(QIODevice* pFile)
             DibError::None ||
         layout.topDown)
         return -3;
-    const QByteArray bits = pFile->read(qint64(layout.pixelBytes));
-    if (bits.size() < 0) {
+    QByteArray bits;
+    if (!ReadFrom(pFile, qint64(layout.pixelBytes), bits)) {
         ShowOpenError(m_strFileName, DeviceError(pFile));
         return -1;
     }

@@ -164,7 +164,9 @@ bool CWebcamCapture::TakeSnapshot(const QString& path)
         }
     }
     QImageWriter writer(path, "jpeg");
-    if (!writer.write(picture))
-        return SetError(E_FAIL, QStringLiteral("GdiPlus error: unable to save bitmap!")), false;
+    if (!writer.write(picture)) {
+        SetError(E_FAIL, QStringLiteral("GdiPlus error: unable to save bitmap!"));
+        return false;
+    }
     return true;
 }
