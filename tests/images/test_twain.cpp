@@ -349,24 +349,38 @@ TEST_F(ScannerTest, SelectedSourceIsKeptAndAcquireWorksFromState3)
     EXPECT_TRUE(twain.DropToState(1, nullptr));
 }
 
+namespace {
+
+// Runs action on the source's window once it shows (polled, however slow
+// the machine).
+void WhenSourceWindowShows(QTimer& poll, const std::function<void(CScannerSourceDialog*)>& action)
+{
+    QObject::disconnect(&poll, nullptr, nullptr, nullptr);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, action] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CScannerSourceDialog*>(w); dialog && dialog->isVisible()) {
+                poll.stop();
+                action(dialog);
+                return;
+            }
+    });
+    poll.start(20);
+}
+
+} // namespace
+
 TEST_F(ScannerTest, SourceWindowScansAndCloses)
 {
     QWidget owner;
     RecordingTwain twain;
-    bool sawDialog = false;
     bool ownerDisabled = false;
-    QTimer::singleShot(100, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<CScannerSourceDialog*>(w); dialog && dialog->isVisible()) {
-                sawDialog = true;
-                ownerDisabled = !owner.isEnabled();
-                dialog->ModeBox()->setCurrentText(QStringLiteral("Color"));
-                dialog->Scan();
-                return;
-            }
+    QTimer poll;
+    WhenSourceWindowShows(poll, [&](CScannerSourceDialog* dialog) {
+        ownerDisabled = !owner.isEnabled();
+        dialog->ModeBox()->setCurrentText(QStringLiteral("Color"));
+        dialog->Scan();
     });
     ASSERT_TRUE(twain.Acquire(&owner));
-    EXPECT_TRUE(sawDialog);
     EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(owner.isEnabled());
     ASSERT_EQ(twain.images.size(), 1);
@@ -376,11 +390,7 @@ TEST_F(ScannerTest, SourceWindowScansAndCloses)
 
     // Closing the window without scanning ends the acquisition with no picture.
     twain.Forget();
-    QTimer::singleShot(100, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<CScannerSourceDialog*>(w); dialog && dialog->isVisible())
-                dialog->reject();
-    });
+    WhenSourceWindowShows(poll, [](CScannerSourceDialog* dialog) { dialog->reject(); });
     ASSERT_TRUE(twain.Acquire(&owner));
     EXPECT_TRUE(twain.images.isEmpty());
     EXPECT_EQ(twain.GetState(), 1);
