@@ -173,10 +173,17 @@ void CDibView::GetCellRectAt(const QPoint& point, QRect& rect)
 
 // ---- hints and the record
 
+void CDibView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
+{
+    Q_UNUSED(pSender);
+    OnUpdateHint(lHint, dynamic_cast<CDisplayRecord*>(hint.GetRecordset()),
+                 hint.GetKind() == CHintObject::Object);
+}
+
 void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
 {
     switch (lHint) {
-    case 1:
+    case kHintShowRecord:
         if (!pRecord || bNodeHint)
             return;
         {
@@ -187,7 +194,7 @@ void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
         }
         repaint();
         break;
-    case 2: {
+    case kHintClear: {
         WaitCursor wait;
         m_nCells = 0;
         ClearView();
@@ -196,7 +203,7 @@ void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
         update();
         break;
     }
-    case 8: {
+    case kHintRedrawDetails: {
         WaitCursor wait;
         ClearView();
         if (bNodeHint)
@@ -206,13 +213,13 @@ void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
         repaint();
         break;
     }
-    case 10:
+    case kHintStopRedraw:
         // The list's record sets are rebuilt: the record shown goes with them.
         DropRecord();
         m_nCells = 0;
         setUpdatesEnabled(false);
         break;
-    case 11:
+    case kHintRedraw:
         setUpdatesEnabled(true);
         update();
         break;

@@ -3,9 +3,10 @@
 // placeholder picture (turned over by a click), or a short text; and it
 // forwards the user's picture commands to the record, which owns the files.
 //
-// The document's update hints arrive through OnUpdateHint (the view's part of
-// the document/view contract); the shell adapts its CView calls to it.
+// The document's update hints arrive through OnUpdate.
 #pragma once
+
+#include "data/view.h"
 
 #include <QFrame>
 #include <QRect>
@@ -19,7 +20,7 @@ class CImage;
 class QMenu;
 class QPainter;
 
-class CDibView : public QFrame
+class CDibView : public QFrame, public CView
 {
     Q_OBJECT
 
@@ -45,6 +46,8 @@ public:
     // 2 clear, 8 draw again, 10 stop and 11 resume redrawing; others are
     // ignored. bNodeHint says the hint object is a folder node.
     void OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint);
+    // The document's hints: a record set as hint object is the record shown.
+    void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
     CDisplayRecord* GetRecord() const { return m_pRecord; }
 
     void LayoutCells(int n);
