@@ -55,6 +55,7 @@ CPrintFieldsTable::CPrintFieldsTable(QWidget* parent) : QTableWidget(0, 2, paren
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -217,6 +218,7 @@ CNewPrintDlg::CNewPrintDlg(const NewPrintContext& context, QWidget* parent) : QD
         m_ctx.headerMgr->FillWidthHeadingList(m_ctx.printSet, m_fields);
     }
     m_fields->horizontalHeader()->setStretchLastSection(true);
+    m_fields->setColumnWidth(0, m_fields->fontMetrics().horizontalAdvance(QStringLiteral("Width")) + 24);
     m_projectPath = QDir(m_ctx.reportsFolder).filePath(QStringLiteral("dynamic.lst"));
     m_select->setEnabled(false);
     UpdateMoveButtons();
