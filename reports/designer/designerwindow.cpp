@@ -99,7 +99,6 @@ CDesignerWindow::CDesignerWindow(std::unique_ptr<CDesignerDocument> doc, const D
     if (m_doc->Kind() == ProjectKind::List)
         tabifyDockWidget(propDock, tableDock);
     propDock->raise();
-    resizeDocks({fieldDock, propDock}, {250, 340}, Qt::Horizontal);
 
     m_position = new QLabel(this);
     m_zoom = new QLabel(this);
@@ -607,6 +606,22 @@ void CDesignerWindow::Preview()
     if (!PreviewProject(m_doc->Project(), m_doc->Declarations(), m_options.dataSource, this,
                         QLatin1String(kTargetPreview), QString(), &error))
         Prompts().MessageBox(error, m_options.title, MB_OK | MB_ICONWARNING);
+}
+
+void CDesignerWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The page gets the room; the panes start narrow.
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        docks.append(dock);
+        widths.append(dock->objectName() == QLatin1String("FieldsDock") ? 240 : 380);
+    }
+    resizeDocks(docks, widths, Qt::Horizontal);
 }
 
 void CDesignerWindow::closeEvent(QCloseEvent* event)

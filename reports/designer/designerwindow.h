@@ -62,6 +62,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildActions();
@@ -86,6 +87,7 @@ private:
     QLabel* m_zoom = nullptr;
     QHash<QString, QAction*> m_actions;
     bool m_syncing = false;
+    bool m_shown = false;
     qint32 m_pasteOffset = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -237,7 +238,7 @@ CTableEditor::CTableEditor(CDesignerDocument* doc, QWidget* parent) : QWidget(pa
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QGridLayout;
     m_addTable = Tool(this, QStringLiteral("Add Table"), QStringLiteral("insert-table"));
     m_addChild = Tool(this, QStringLiteral("Add Child Table"), QStringLiteral("insert-table"));
     m_addGroup = Tool(this, QStringLiteral("Add Group"), QStringLiteral("format-indent-more"));
@@ -245,11 +246,12 @@ CTableEditor::CTableEditor(CDesignerDocument* doc, QWidget* parent) : QWidget(pa
     m_remove = Tool(this, QStringLiteral("Remove"), QStringLiteral("list-remove"));
     m_up = Tool(this, QStringLiteral("Move Up"), QStringLiteral("go-up"));
     m_down = Tool(this, QStringLiteral("Move Down"), QStringLiteral("go-down"));
-    for (QToolButton* b : {m_addTable, m_addChild, m_addGroup, m_addLine, m_remove, m_up, m_down}) {
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        buttons->addWidget(b);
+    const QList<QToolButton*> tools{m_addTable, m_addChild, m_addGroup, m_addLine, m_remove, m_up, m_down};
+    for (int i = 0; i < tools.size(); ++i) {
+        tools[i]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        buttons->addWidget(tools[i], i / 4, i % 4);
     }
-    buttons->addStretch();
+    buttons->setColumnStretch(4, 1);
     layout->addLayout(buttons);
     auto* split = new QSplitter(Qt::Vertical, this);
     m_tree = new QTreeWidget(split);
@@ -411,16 +413,19 @@ QWidget* CTableEditor::BuildLinePage()
     m_grid = new CCellGrid(page);
     m_grid->setItemDelegate(new CCellDelegate([this] { return Context(); }, m_grid));
     v->addWidget(m_grid, 1);
-    auto* cellButtons = new QHBoxLayout;
     auto* addCell = Tool(page, QStringLiteral("Add Cell"), QStringLiteral("list-add"));
-    auto* addColumn = Tool(page, QStringLiteral("Add Column for the Field"), QStringLiteral("insert-table"));
+    auto* addColumn = Tool(page, QStringLiteral("Add Field Column"), QStringLiteral("insert-table"));
+    addColumn->setToolTip(QStringLiteral("A column for the field chosen in the field list"));
     auto* removeCell = Tool(page, QStringLiteral("Remove Cell"), QStringLiteral("list-remove"));
     auto* left = Tool(page, QStringLiteral("Move Left"), QStringLiteral("go-previous"));
     auto* right = Tool(page, QStringLiteral("Move Right"), QStringLiteral("go-next"));
     auto* formula = Tool(page, QStringLiteral("Formula..."), QStringLiteral("accessories-calculator"));
-    for (QToolButton* b : {addCell, addColumn, removeCell, left, right, formula})
-        cellButtons->addWidget(b);
-    cellButtons->addStretch();
+    // Two rows keep the pane narrow.
+    auto* cellButtons = new QGridLayout;
+    const QList<QToolButton*> tools{addCell, addColumn, formula, removeCell, left, right};
+    for (int i = 0; i < tools.size(); ++i)
+        cellButtons->addWidget(tools[i], i / 3, i % 3);
+    cellButtons->setColumnStretch(3, 1);
     v->addLayout(cellButtons);
 
     auto editLine = [this](const QString& text, const std::function<void(TableLine&)>& f) {
@@ -571,7 +576,7 @@ void CTableEditor::FillTree()
             gn.kind = TableNode::Kind::Group;
             gn.group = g;
             auto* gi = new QTreeWidgetItem(
-                groups, {QStringLiteral("Group %1 (%2)").arg(t->groups[g].name, t->groups[g].expression)});
+                groups, {QStringLiteral("\"%1\" by %2").arg(t->groups[g].name, t->groups[g].expression)});
             gi->setData(0, kKeyRole, gn.Key());
             addSection(gi, TableNode::Section::GroupHeader, g, t->groups[g].headerLines);
             addSection(gi, TableNode::Section::GroupFooter, g, t->groups[g].footerLines);

@@ -45,8 +45,8 @@ TEST(DesignerScreenshots, ListAndLabelProjects)
                            ProjectKind::List);
     ASSERT_TRUE(list);
     list->resize(1280, 860);
-    list->View()->SetZoom(0.8);
-    list->View()->centerOn(QPointF(105000, 90000));
+    list->View()->SetZoom(0.75);
+    list->View()->centerOn(QPointF(105000, 100000));
     TableNode data;
     data.kind = TableNode::Kind::Line;
     data.table = {0};
@@ -55,6 +55,7 @@ TEST(DesignerScreenshots, ListAndLabelProjects)
     list->Tables()->SelectNode(data);
     list->Scene()->SelectRefs({ItemRef::Container()});
     emit list->Scene()->selectionChanged();
+    list->findChild<QDockWidget*>(QStringLiteral("TableDock"))->raise();
     QApplication::processEvents();
     const QImage page = list->View()->viewport()->grab().toImage();
     EXPECT_GT(InkPixels(page), 500) << "the objects are drawn with their sample texts";
@@ -64,8 +65,8 @@ TEST(DesignerScreenshots, ListAndLabelProjects)
         OpenWindow(QDir(dir.path()).filePath(QStringLiteral("NoteLabels3x10.lbl")), ProjectKind::Label);
     ASSERT_TRUE(labels);
     labels->resize(1280, 860);
-    labels->View()->SetZoom(1.5);
-    labels->View()->centerOn(QPointF(70000, 40000));
+    labels->View()->SetZoom(1.25);
+    labels->View()->centerOn(QPointF(70000, 65000));
     labels->Scene()->SelectRefs({ItemRef::Object(0)});
     emit labels->Scene()->selectionChanged();
     QApplication::processEvents();
