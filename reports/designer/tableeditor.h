@@ -48,6 +48,8 @@ class CCellGrid : public QTableWidget
 public:
     enum Column { kContents, kWidth, kType, kAlign, kSize, kBold, kWrap, kHeight, kFill, kColumns };
     explicit CCellGrid(QWidget* parent = nullptr);
+    // The formula editor of the Formula column checks against this context.
+    void SetContextProvider(std::function<FormulaContext()> context);
 
 signals:
     void NamesDropped(const QStringList& names, int row);
