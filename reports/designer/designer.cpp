@@ -65,8 +65,6 @@ int OpenDesigner(QWidget* parent, const QString& projectPath, ProjectKind kind,
         }
     }
     CDesignerWindow window(std::move(doc), options, parent);
-    if (parent)
-        window.setWindowFlag(Qt::Window);
     RunWindow(window);
     return kJobOk;
 }

@@ -431,11 +431,16 @@ bool PasteItems(CReportProject* project, const QByteArray& data, qint32 offset, 
     if (copy.hasContainer && project->kind == ProjectKind::List && !project->hasContainer) {
         project->hasContainer = true;
         project->container = copy.container;
-        project->container.frame.translate(offset, offset);
-        // Still on the paper.
+        // Moved by the offset when it still lies on the paper there.
+        const QRect moved = project->container.frame.translated(offset, offset);
+        if (moved.left() >= 0 && moved.top() >= 0 && moved.left() + moved.width() <= project->page.Width() &&
+            moved.top() + moved.height() <= project->page.Height())
+            project->container.frame = moved;
+        // Smaller paper: the container shrinks onto it.
         QRect& f = project->container.frame;
-        f.setWidth(qMin(f.width(), project->page.Width() - f.left()));
-        f.setHeight(qMin(f.height(), project->page.Height() - f.top()));
+        f.moveTo(qMin(f.left(), project->page.Width() - 1000), qMin(f.top(), project->page.Height() - 1000));
+        f.setWidth(qMax(1000, qMin(f.width(), project->page.Width() - f.left())));
+        f.setHeight(qMax(1000, qMin(f.height(), project->page.Height() - f.top())));
         for (const SumVariable& s : copy.sumVariables) {
             bool known = false;
             for (const SumVariable& mine : project->sumVariables)
