@@ -2,6 +2,7 @@
 
 #include "platform/ui/prompt.h"
 #include "reports/engine/reportjob.h"
+#include "res/commands.h"
 
 #include <QDir>
 
@@ -143,9 +144,12 @@ int EditFileCards(const DesignerCommandContext& context)
 QList<DesignerCommand> DesignerCommands()
 {
     return {
-        {32835, "Create New Report...", &CreateNewReport}, {32844, "Edit Report...", &EditReport},
-        {32837, "Create Labels...", &CreateLabels},        {32838, "Edit Labels...", &EditLabels},
-        {32840, "Create File Card...", &CreateFileCard},   {32841, "Edit File Cards...", &EditFileCards},
+        {cmd::ID_REPORT_CREATE, "Create New Report...", &CreateNewReport},
+        {cmd::ID_REPORT_EDIT, "Edit Report...", &EditReport},
+        {cmd::ID_LABELS_CREATE, "Create Labels...", &CreateLabels},
+        {cmd::ID_LABELS_EDIT, "Edit Labels...", &EditLabels},
+        {cmd::ID_FILECARD_CREATE, "Create File Card...", &CreateFileCard},
+        {cmd::ID_FILECARD_EDIT, "Edit File Cards...", &EditFileCards},
     };
 }
 

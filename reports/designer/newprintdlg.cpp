@@ -1,6 +1,6 @@
 #include "reports/designer/newprintdlg.h"
 
-#include "collection/headermgr.h"
+#include "collection/columns/headermgr.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
 #include "reports/designer/designer.h"

@@ -1,7 +1,7 @@
 // "Output Options": the choices of the dialog become dynamic.lst, and the
 // printed report shows the chosen columns, widths, picture, orientation and
 // totals. Close keeps the fields as the print columns; Escape does not.
-#include "collection/headermgr.h"
+#include "collection/columns/headermgr.h"
 #include "designer_fixture.h"
 #include "platform/core/settings.h"
 #include "platform/ui/scriptedprompts.h"
