@@ -279,6 +279,13 @@ void CDC::PreparePainter() const
     m_pPainter->setRenderHint(QPainter::Antialiasing, false);
 }
 
+QPainter* CDC::PrepareDevicePainter()
+{
+    if (m_pPainter)
+        PreparePainter();
+    return m_pPainter;
+}
+
 double CDC::DevicePenWidth(double width) const
 {
     if (m_state.mapMode != MM_ANISOTROPIC || m_state.windowExt.width() == 0)

@@ -129,6 +129,9 @@ public:
     void FillRect(const QRect& rect, const QBrush& brush);
     // A picture stretched into the rectangle with smooth scaling.
     void StretchImage(const QImage& image, const QRect& rect);
+    // The painter made ready for drawing in device pixels (as LPtoDP gives
+    // them), for code that draws on it directly; null before painting.
+    QPainter* PrepareDevicePainter();
 
 private:
     struct State

@@ -18,6 +18,7 @@
 #include "reports/printer.h"
 #include "reports/printregion.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -27,6 +28,7 @@
 
 class CPrintTable;
 class QImage;
+struct DibPrintContext;
 
 class CPage : public IPrintPage
 {
@@ -184,12 +186,14 @@ public:
     CPrintRegion* CreateSubRegion(IPrintRegion* pParent, double top, double left, double bottom, double right,
                                   int fill) override;
 
-    // ---- pictures
-    // Fitted into the rectangle with its aspect ratio kept (centred);
-    // answers the bottom of the drawn picture in inches, 0 for none.
-    double PrintPictureFitted(const QImage& picture, double top, double left, double bottom, double right);
-    double PrintPictureFitted(const QImage& picture, int top, int left, int bottom, int right);
-    // The picture file stretched to the rectangle; 0 when it cannot be read.
+    // ---- pictures, drawn by the DIB printer
+    // A packed DIB fitted into the rectangle with its aspect ratio kept
+    // (centred); answers the bottom of the drawn picture in inches from the
+    // device's top, 0 for a DIB that cannot be read.
+    double PrintPictureFitted(const QByteArray& packedDib, double top, double left, double bottom,
+                              double right);
+    double PrintPictureFitted(const QByteArray& packedDib, int top, int left, int bottom, int right);
+    // A BMP file stretched to the rectangle; 0 when it cannot be read.
     int PrintPictureStretched(double top, double left, double bottom, double right, const QString& path);
     int PrintPictureStretched(int top, int left, int bottom, int right, const QString& path);
     void DrawImage(const QImage& image, const QRect& units) override;
@@ -220,6 +224,9 @@ private:
     void CheckBox(const QString& label, bool checked, int top, int left, int size, bool labelFirst, int width,
                   int fill, int labelFlags);
     bool OwnsTable(const CPrintTable* pTable) const;
+    // The DIB printer's view of the current context: painter, rectangle in
+    // device pixels and text.
+    DibPrintContext PictureContext() const;
 
     CDC* m_pDC = nullptr;
     int m_nMapMode = MM_TEXT;

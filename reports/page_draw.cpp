@@ -1,6 +1,6 @@
 // The page's lines, boxes, check boxes, regions and pictures.
 
-#include "data/collectapp.h"
+#include "images/dibprint.h"
 #include "reports/page.h"
 
 #include <QImage>
@@ -191,36 +191,48 @@ CPrintRegion* CPage::CreateSubRegion(IPrintRegion* pParent, double top, double l
 
 // ----------------------------------------------------------------- pictures
 
-double CPage::PrintPictureFitted(const QImage& picture, int top, int left, int bottom, int right)
+DibPrintContext CPage::PictureContext() const
 {
-    if (picture.isNull() || !m_pDC)
+    // The DIB printer draws in device pixels on the painter as the device
+    // context prepares it (narrow pages scaled with the rest).
+    DibPrintContext context;
+    context.pPainter = m_pDC ? m_pDC->PrepareDevicePainter() : nullptr;
+    context.rect =
+        m_pDC ? m_pDC->LPtoDP(m_context.m_rect.ToQRect().translated(m_context.m_nOffset, 0)) : QRect();
+    context.text = m_context.m_strText;
+    return context;
+}
+
+double CPage::PrintPictureFitted(const QByteArray& packedDib, int top, int left, int bottom, int right)
+{
+    if (!m_pDC || !m_pDC->GetPainter())
         return 0.0;
     SaveContext();
     m_context.m_rect = {left, top, right, bottom};
-    QRect fitted;
-    CCollectApp::FitRectToAspect(fitted, picture.width(), picture.height(), m_context.m_rect.ToQRect());
-    m_pDC->StretchImage(picture, fitted);
+    const DibPrintContext context = PictureContext();
+    const double bottomInches = PrintDibFitted(&context, packedDib);
     RestoreContext();
-    return double(fitted.top() + fitted.height()) / m_nLogPixelsY;
+    return bottomInches;
 }
 
-double CPage::PrintPictureFitted(const QImage& picture, double top, double left, double bottom, double right)
+double CPage::PrintPictureFitted(const QByteArray& packedDib, double top, double left, double bottom,
+                                 double right)
 {
-    return PrintPictureFitted(picture, ToDeviceUnits(top, VERTRES), ToDeviceUnits(left, HORZRES),
+    return PrintPictureFitted(packedDib, ToDeviceUnits(top, VERTRES), ToDeviceUnits(left, HORZRES),
                               ToDeviceUnits(bottom, VERTRES), ToDeviceUnits(right, HORZRES));
 }
 
 int CPage::PrintPictureStretched(int top, int left, int bottom, int right, const QString& path)
 {
-    QImage picture;
-    if (!m_pDC || path.isEmpty() || !picture.load(path))
+    if (!m_pDC || !m_pDC->GetPainter() || path.isEmpty())
         return 0;
     SaveContext();
     m_context.m_strText = path;
     m_context.m_rect = {left, top, right, bottom};
-    m_pDC->StretchImage(picture, m_context.m_rect.ToQRect());
+    const DibPrintContext context = PictureContext();
+    const bool printed = PrintDibStretched(&context);
     RestoreContext();
-    return 1;
+    return printed ? 1 : 0;
 }
 
 int CPage::PrintPictureStretched(double top, double left, double bottom, double right, const QString& path)

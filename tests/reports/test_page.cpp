@@ -2,6 +2,7 @@
 // regions and their colours, check boxes, look-ups, and text placed on a
 // PDF page where the inches say.
 
+#include "images/dibapi.h"
 #include "reports/appprinter.h"
 #include "reports/page.h"
 #include "reports/recordingprinter.h"
@@ -445,4 +446,63 @@ TEST(PagePdf, NarrowPrintableAreaScalesTheColumn)
     // Right-aligned at 8 in of the column: at the right margin of the paper.
     EXPECT_NEAR(words[0].box.right(), a4Width - 36, 2.0);
     EXPECT_GT(words[0].box.left(), 36);
+}
+
+TEST(PagePictures, FittedDibKeepsItsShapeAndAnswersItsBottom)
+{
+    // 8.5 in wide at 100 dpi, not printing: the 8 in column is centred with
+    // an offset of 25 pixels.
+    ImagePage device(8.5, 11.0, 100, false);
+    QImage red(400, 200, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    {
+        CPage page(device.Rect(), &device.DC());
+        ASSERT_EQ(page.GetCentringOffset(), 25);
+        const PageRect before = page.GetContext().m_rect;
+        // A 4 x 4 in square: 400 x 200 pixels centred vertically.
+        EXPECT_DOUBLE_EQ(page.PrintPictureFitted(DibFromBitmap(red), 1.0, 1.0, 5.0, 5.0), 4.0);
+        EXPECT_EQ(page.PrintPictureFitted(QByteArray("not a dib"), 6.0, 1.0, 8.0, 3.0), 0.0);
+        EXPECT_EQ(page.GetContext().m_rect.ToQRect(), before.ToQRect());
+    }
+    device.Finish();
+    const auto isRed = [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    const auto isWhite = [](const QColor& c) { return c.lightness() > 250; };
+    const QImage& image = device.Image();
+    EXPECT_EQ(CountPixels(image, QRect(125, 200, 400, 200), isRed), 400 * 200);
+    EXPECT_EQ(CountPixels(image, QRect(125, 100, 400, 100), isRed), 0);
+    EXPECT_EQ(CountPixels(image, QRect(125, 400, 400, 100), isRed), 0);
+    // The unreadable DIB drew nothing.
+    EXPECT_EQ(CountPixels(image, QRect(125, 600, 200, 200), isWhite), 200 * 200);
+}
+
+TEST(PagePictures, StretchedBmpFileFillsTheRectangle)
+{
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("blue.bmp"));
+    QImage blue(10, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(bmp, "BMP"));
+    const QString png = dir.filePath(QStringLiteral("blue.png"));
+    ASSERT_TRUE(blue.save(png, "PNG"));
+
+    ImagePage device(8.0, 10.0, 100, false);
+    {
+        CPage page(device.Rect(), &device.DC(), MM_TEXT);
+        EXPECT_EQ(page.PrintPictureStretched(1.0, 1.0, 3.0, 2.0, bmp), 1);
+        // Only BMP files are read; a missing file or another format prints
+        // nothing.
+        EXPECT_EQ(page.PrintPictureStretched(4.0, 1.0, 5.0, 2.0, dir.filePath(QStringLiteral("none.bmp"))),
+                  0);
+        EXPECT_EQ(page.PrintPictureStretched(4.0, 1.0, 5.0, 2.0, png), 0);
+        EXPECT_EQ(page.PrintPictureStretched(4.0, 1.0, 5.0, 2.0, QString()), 0);
+        EXPECT_TRUE(page.GetContext().m_strText.isEmpty());
+    }
+    device.Finish();
+    const auto isBlue = [](const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
+    const QImage& image = device.Image();
+    // 1 x 2 inches: the 10 x 30 picture stretched to 100 x 200 pixels.
+    EXPECT_EQ(CountPixels(image, QRect(100, 100, 100, 200), isBlue), 100 * 200);
+    EXPECT_EQ(CountPixels(image, QRect(0, 0, 800, 100), isBlue), 0);
+    EXPECT_EQ(CountPixels(image, QRect(200, 100, 600, 300), isBlue), 0);
+    EXPECT_EQ(CountPixels(image, QRect(0, 350, 800, 200), isBlue), 0);
 }
