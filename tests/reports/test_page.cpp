@@ -506,3 +506,49 @@ TEST(PagePictures, StretchedBmpFileFillsTheRectangle)
     EXPECT_EQ(CountPixels(image, QRect(200, 100, 600, 300), isBlue), 0);
     EXPECT_EQ(CountPixels(image, QRect(0, 350, 800, 200), isBlue), 0);
 }
+
+TEST(PageRotation, RotatedTextTurnsOnlyItsOwnText)
+{
+    ImagePage device(8.0, 10.0, 100, false);
+    {
+        CPage page(device.Rect(), &device.DC());
+        CRecordingPrinter* printer = Record(page);
+        page.PrintRotatedText(6.0, 1.0, 9.0, 7.0, kPrintSingleLine, 24, QStringLiteral("MARROWDALE"), 900);
+        page.PrintText(1.0, 3.0, 2.0, 7.0, kPrintSingleLine, 24, QStringLiteral("Flat"));
+        const auto writes = printer->CallsOf(Kind::Write);
+        ASSERT_EQ(writes.size(), 2);
+        EXPECT_EQ(writes[0].escapement, 900);
+        EXPECT_EQ(writes[1].escapement, 0);
+    }
+    device.Finish();
+    // The turned text runs up from its corner: a tall, narrow strip left
+    // of the flat text's column.
+    QRect ink;
+    const QImage& image = device.Image();
+    for (int y = 200; y < image.height(); ++y)
+        for (int x = 0; x < 300; ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 128)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), 2 * ink.width());
+    EXPECT_LE(ink.bottom(), 620);
+}
+
+TEST(PageOrientation, SetAndReadTheApplicationPrinters)
+{
+    AppPrinterScope scope(QPageLayout::Portrait);
+    ImagePage printing(8.5, 11.0, 100, true);
+    ImagePage screen(8.5, 11.0, 100, false);
+    EXPECT_EQ(CPage::GetPrinterOrientation(&printing.DC()), 1);
+    EXPECT_EQ(CPage::GetPrinterOrientation(&screen.DC()), 0);
+    for (int refused : {0, 3, -1})
+        EXPECT_FALSE(CPage::SetPrinterOrientation(&printing.DC(), refused)) << refused;
+    EXPECT_EQ(CPage::GetPrinterOrientation(&printing.DC()), 1);
+    EXPECT_TRUE(CPage::SetPrinterOrientation(&printing.DC(), 2));
+    EXPECT_EQ(AppPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(CPage::GetPrinterOrientation(&printing.DC()), 2);
+    CPage page(printing.Rect(), &printing.DC());
+    EXPECT_EQ(page.GetPrinterOrientation(), 2);
+    EXPECT_TRUE(CPage::SetPrinterOrientation(&printing.DC(), 1));
+    EXPECT_EQ(CPage::GetPrinterOrientation(&printing.DC()), 1);
+}

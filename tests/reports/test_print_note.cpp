@@ -153,6 +153,13 @@ TEST_F(NotePrintTest, BoxSentences)
              n.m_Date_Sold.SetStatus(COleDateTime::invalid);
          },
          "", ""},
+        {"valid dates at zero count as none",
+         [](CCollectionItemsSet& n) {
+             Bare(n);
+             n.m_Date_Purchased = COleDateTime(1899, 12, 30, 0, 0, 0);
+             n.m_Date_Sold = COleDateTime(1899, 12, 30, 0, 0, 0);
+         },
+         "", ""},
         {"sold without profit",
          [](CCollectionItemsSet& n) {
              Bare(n);
