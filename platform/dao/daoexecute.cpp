@@ -8,40 +8,17 @@
 #include "platform/dao/jetsql.h"
 
 #include <QSet>
-#include <sqlite3.h>
 
 namespace dao {
 namespace {
 
-// Detaches what was attached when the statement is done, also on error.
-class AttachGuard
-{
-public:
-    AttachGuard(Connection& c, const QList<jet::AttachedFile>& files) : m_c(c)
-    {
-        for (const jet::AttachedFile& f : files) {
-            m_c.Attach(f.path, f.alias, false);
-            m_aliases << f.alias;
-        }
-    }
-    ~AttachGuard()
-    {
-        for (const QString& alias : m_aliases)
-            m_c.Detach(alias);
-    }
-
-private:
-    Connection& m_c;
-    QStringList m_aliases;
-};
-
 // The declared type of a copied column: the source's, with text kept
 // case-insensitive and a copied AutoNumber becoming a plain Long.
-QString CopiedDecl(const char* decl)
+QString CopiedDecl(const QString& declared)
 {
-    if (!decl || !*decl)
+    const QString d = declared.trimmed();
+    if (d.isEmpty())
         return {};
-    const QString d = QString::fromUtf8(decl).trimmed();
     const ColumnType t = ColumnTypeFromDecl(d);
     if (d.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("INTEGER4");
@@ -111,17 +88,17 @@ void SelectInto(Connection& c, const jet::Translation& tr)
         Statement probe = c.Prepare(tr.sql, Access::ReadOnly, jet::StatementKind::Select);
         QStringList cols;
         QSet<QString> seen;
-        const int n = sqlite3_column_count(probe.get());
+        const int n = probe.ColumnCount();
         for (int i = 0; i < n; ++i) {
-            QString name = QString::fromUtf8(sqlite3_column_name(probe.get(), i));
+            QString name = probe.ColumnName(i);
             if (seen.contains(name.toLower())) {
-                const char* table = sqlite3_column_table_name(probe.get(), i);
-                name = (table ? QString::fromUtf8(table) : QStringLiteral("Expr")) + u'.' + name;
+                const QString table = probe.SourceTable(i);
+                name = (table.isEmpty() ? QStringLiteral("Expr") : table) + u'.' + name;
                 for (int k = 1; seen.contains(name.toLower()); ++k)
                     name = QStringLiteral("Expr%1").arg(1000 + i + k);
             }
             seen.insert(name.toLower());
-            const QString decl = CopiedDecl(sqlite3_column_decltype(probe.get(), i));
+            const QString decl = CopiedDecl(probe.DeclaredType(i));
             cols << (decl.isEmpty() ? QuoteIdent(name) : QuoteIdent(name) + u' ' + decl);
         }
         createSql = QStringLiteral("CREATE TABLE %1 (%2)").arg(target, cols.join(QLatin1String(", ")));
@@ -130,9 +107,9 @@ void SelectInto(Connection& c, const jet::Translation& tr)
     c.Exec(QStringLiteral("SAVEPOINT dao_select_into"));
     try {
         c.Exec(createSql, Access::Program);
-        Statement insert = c.Prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql), Access::Program,
-                                     jet::StatementKind::Insert);
-        c.StepToEnd(insert.get(), jet::StatementKind::Insert);
+        c.Prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql), Access::Program,
+                  jet::StatementKind::Insert)
+            .Run();
         for (const QString& sql : indexSql)
             c.Exec(sql, Access::Program);
         c.Exec(QStringLiteral("RELEASE dao_select_into"));
@@ -163,21 +140,15 @@ int ExecuteJet(Connection& c, const QString& jetSql, int options)
         ThrowDaoError(3061, QStringList{QString::number(tr.parameterCount)});
     if (c.readOnly())
         ThrowDaoError(3027);
-    AttachGuard attached(c, tr.attached);
+    const AttachGuard attached(c, tr.attached);
     if (tr.kind == jet::StatementKind::SelectInto) {
-        const int before = sqlite3_total_changes(c.handle());
+        const qint64 before = c.TotalChanges();
         SelectInto(c, tr);
-        return sqlite3_total_changes(c.handle()) - before;
+        return int(c.TotalChanges() - before);
     }
     Statement st = c.Prepare(tr.sql, Access::Program, tr.kind);
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        sqlite3_reset(st.get());
-        ThrowSqliteError(c.handle(), rc, tr.kind, tr.table);
-    }
-    return sqlite3_changes(c.handle());
+    st.Run(tr.table);
+    return st.Changes();
 }
 
 } // namespace dao

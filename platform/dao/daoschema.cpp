@@ -6,22 +6,9 @@
 #include "platform/dao/jetsql.h"
 
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 namespace dao {
 namespace {
-
-QString Text(sqlite3_stmt* st, int col)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QString::fromUtf8(p) : QString();
-}
-
-void BindText(sqlite3_stmt* st, int index, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
 
 QString SchemaPrefix(const QString& schema)
 {
@@ -71,9 +58,9 @@ QString FindTable(Connection& c, const QString& name, const QString& schema)
                                  "name = ?1 COLLATE NOCASE")
                       .arg(QuoteIdent(SchemaPrefix(schema))),
                   Access::Maintenance, jet::StatementKind::Select);
-    BindText(st.get(), 1, StripBrackets(name));
-    if (sqlite3_step(st.get()) == SQLITE_ROW)
-        return Text(st.get(), 0);
+    st.BindText(1, StripBrackets(name));
+    if (st.Step())
+        return st.Text(0);
     return {};
 }
 
@@ -84,8 +71,8 @@ QStringList TableNames(Connection& c)
                                  "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"),
                   Access::Maintenance, jet::StatementKind::Select);
     QStringList names;
-    while (sqlite3_step(st.get()) == SQLITE_ROW)
-        names << Text(st.get(), 0);
+    while (st.Step())
+        names << st.Text(0);
     return names;
 }
 
@@ -95,10 +82,10 @@ bool IsAutoIncrementTable(Connection& c, const QString& table, const QString& sc
         c.Prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1")
                       .arg(QuoteIdent(SchemaPrefix(schema))),
                   Access::Maintenance, jet::StatementKind::Select);
-    BindText(st.get(), 1, table);
-    if (sqlite3_step(st.get()) != SQLITE_ROW)
+    st.BindText(1, table);
+    if (!st.Step())
         return false;
-    return Text(st.get(), 0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    return st.Text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
 }
 
 QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& schema)
@@ -106,19 +93,19 @@ QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& 
     Statement st = c.Prepare(
         QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)"),
         Access::Maintenance, jet::StatementKind::Select);
-    BindText(st.get(), 1, table);
-    BindText(st.get(), 2, SchemaPrefix(schema));
+    st.BindText(1, table);
+    st.BindText(2, SchemaPrefix(schema));
     QList<FieldDef> fields;
     int pkCount = 0;
-    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+    while (st.Step()) {
         FieldDef f;
-        f.name = Text(st.get(), 0);
-        f.declared = Text(st.get(), 1);
-        f.required = sqlite3_column_int(st.get(), 2) != 0;
-        f.defaultValue = Text(st.get(), 3);
-        f.integerKey = sqlite3_column_int(st.get(), 4) == 1 &&
-                       f.declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-        pkCount += sqlite3_column_int(st.get(), 4) > 0 ? 1 : 0;
+        f.name = st.Text(0);
+        f.declared = st.Text(1);
+        f.required = st.Int(2) != 0;
+        f.defaultValue = st.Text(3);
+        f.integerKey =
+            st.Int(4) == 1 && f.declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        pkCount += st.Int(4) > 0 ? 1 : 0;
         fields << f;
     }
     for (FieldDef& f : fields) {
@@ -138,13 +125,13 @@ QList<IndexDef> TableIndexes(Connection& c, const QString& table, const QString&
     Statement list =
         c.Prepare(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1, ?2)"),
                   Access::Maintenance, jet::StatementKind::Select);
-    BindText(list.get(), 1, table);
-    BindText(list.get(), 2, SchemaPrefix(schema));
-    while (sqlite3_step(list.get()) == SQLITE_ROW) {
+    list.BindText(1, table);
+    list.BindText(2, SchemaPrefix(schema));
+    while (list.Step()) {
         IndexDef x;
-        x.sqlName = Text(list.get(), 0);
-        x.unique = sqlite3_column_int(list.get(), 1) != 0;
-        const QString origin = Text(list.get(), 2);
+        x.sqlName = list.Text(0);
+        x.unique = list.Int(1) != 0;
+        const QString origin = list.Text(2);
         if (x.sqlName.startsWith(prefix, Qt::CaseInsensitive))
             x.name = x.sqlName.mid(prefix.size());
         else if (origin == QLatin1String("pk"))
@@ -160,12 +147,12 @@ QList<IndexDef> TableIndexes(Connection& c, const QString& table, const QString&
             QStringLiteral(
                 "SELECT name, \"desc\" FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno"),
             Access::Maintenance, jet::StatementKind::Select);
-        BindText(info.get(), 1, x.sqlName);
-        BindText(info.get(), 2, SchemaPrefix(schema));
-        while (sqlite3_step(info.get()) == SQLITE_ROW) {
+        info.BindText(1, x.sqlName);
+        info.BindText(2, SchemaPrefix(schema));
+        while (info.Step()) {
             CDaoIndexFieldInfo f;
-            f.m_strName = Text(info.get(), 0);
-            f.m_bDescending = sqlite3_column_int(info.get(), 1) != 0;
+            f.m_strName = info.Text(0);
+            f.m_bDescending = info.Int(1) != 0;
             x.fields << f;
         }
     }
@@ -271,8 +258,8 @@ QStringList QueryDefNames(Connection& c)
         return names;
     Statement st = c.Prepare(QStringLiteral("SELECT Name FROM MSysQueryDefs ORDER BY Name COLLATE NOCASE"),
                              Access::Maintenance, jet::StatementKind::Select);
-    while (sqlite3_step(st.get()) == SQLITE_ROW)
-        names << Text(st.get(), 0);
+    while (st.Step())
+        names << st.Text(0);
     return names;
 }
 
@@ -283,13 +270,13 @@ bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QStri
     Statement st =
         c.Prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs WHERE Name = ?1 COLLATE NOCASE"),
                   Access::Maintenance, jet::StatementKind::Select);
-    BindText(st.get(), 1, StripBrackets(name));
-    if (sqlite3_step(st.get()) != SQLITE_ROW)
+    st.BindText(1, StripBrackets(name));
+    if (!st.Step())
         return false;
     if (storedName)
-        *storedName = Text(st.get(), 0);
+        *storedName = st.Text(0);
     if (sql)
-        *sql = Text(st.get(), 1);
+        *sql = st.Text(1);
     return true;
 }
 

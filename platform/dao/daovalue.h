@@ -7,9 +7,9 @@
 
 #include <QString>
 
-struct sqlite3_stmt;
-
 namespace dao {
+
+class Statement;
 
 struct ColumnType
 {
@@ -26,11 +26,11 @@ ColumnType ColumnTypeFromDecl(const QString& declared, bool primaryKeyInteger = 
 QString DeclFromFieldType(short type, qint32 size, qint32 attributes);
 
 // The variant of column col of the current row, typed by the DAO type.
-COleVariant ReadColumn(sqlite3_stmt* st, int col, short type);
+COleVariant ReadColumn(const Statement& st, int col, short type);
 
 // Binds value to parameter index, converted for the DAO type. Throws 3421
 // when the value cannot be converted and 3163 when a text exceeds size.
-void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type, qint32 size = 0);
+void BindValue(Statement& st, int index, const COleVariant& value, short type, qint32 size = 0);
 
 // The YESNO storage of a truth value: Jet's True is -1.
 inline int YesNoStorage(bool value)

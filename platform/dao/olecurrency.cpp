@@ -400,42 +400,34 @@ bool COleCurrency::ParseCurrency(const QString& text, quint32 dwFlags, const QLo
         seenSymbol = true;
         return true;
     };
+    // A sign and a symbol, in either order, each at most once.
+    auto takeSignAndSymbol = [&] {
+        for (int round = 0; round < 2; ++round) {
+            skipBlanks();
+            if (!sign && pos < s.size() && (s[pos] == u'-' || s[pos] == u'+')) {
+                sign = true;
+                negative = s[pos] == u'-';
+                ++pos;
+                continue;
+            }
+            takeSymbol();
+        }
+        skipBlanks();
+    };
 
     // Prefix: '(' first, then a sign and a symbol in either order.
     if (pos < s.size() && s[pos] == u'(') {
         paren = true;
         ++pos;
     }
-    for (int round = 0; round < 2; ++round) {
-        skipBlanks();
-        if (!sign && pos < s.size() && (s[pos] == u'-' || s[pos] == u'+')) {
-            sign = true;
-            negative = s[pos] == u'-';
-            ++pos;
-            continue;
-        }
-        if (takeSymbol())
-            continue;
-    }
-    skipBlanks();
+    takeSignAndSymbol();
 
     DecimalParts parts;
     if (!readNumber(s, pos, decimal, group, true, parts))
         return false;
 
     // Suffix: symbol, sign, closing parenthesis.
-    for (int round = 0; round < 2; ++round) {
-        skipBlanks();
-        if (!sign && pos < s.size() && (s[pos] == u'-' || s[pos] == u'+')) {
-            sign = true;
-            negative = s[pos] == u'-';
-            ++pos;
-            continue;
-        }
-        if (takeSymbol())
-            continue;
-    }
-    skipBlanks();
+    takeSignAndSymbol();
     if (paren) {
         if (sign || pos >= s.size() || s[pos] != u')')
             return false;
