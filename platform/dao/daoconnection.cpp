@@ -3,6 +3,8 @@
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daopassword.h"
+#include "platform/dao/daoschema.h"
+#include "platform/dao/daostorage.h"
 #include "platform/dao/jetsql.h"
 
 #include <QDir>
@@ -378,7 +380,33 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
         }
         sqlite3_finalize(jm);
     }
+    if (StorageVersion(*c) < kStorageVersion) {
+        // A file of an earlier storage is upgraded once; one that may not
+        // be written is read from an upgraded copy in memory.
+        if (readOnly)
+            c->ReadFromMemoryCopy();
+        UpgradeStorage(*c);
+    }
     return c;
+}
+
+void Connection::ReadFromMemoryCopy()
+{
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(memory);
+        ThrowDaoError(3051, QStringList{m_path});
+    }
+    sqlite3_backup* copy = sqlite3_backup_init(memory, "main", m_db, "main");
+    const int rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) {
+        sqlite3_close_v2(memory);
+        ThrowDaoError(3051, QStringList{m_path});
+    }
+    sqlite3_close_v2(m_db);
+    m_db = memory;
+    Configure();
 }
 
 std::shared_ptr<Connection> Connection::Create(const QString& path, const QString& password)
@@ -390,9 +418,8 @@ std::shared_ptr<Connection> Connection::Create(const QString& path, const QStrin
     if (!dir.exists() || !dir.isDir())
         ThrowDaoError(3044, QStringList{fi.absolutePath()});
     auto c = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
-    c->Exec(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
-                       "SQL LONGTEXT COLLATE NOCASE)"));
+    MarkStorageCurrent(*c);
+    EnsureQueryDefTable(*c);
     if (!password.isEmpty())
         c->SetPassword(password);
     return c;
@@ -476,12 +503,22 @@ qint64 Connection::QueryInt(const QString& sql, qint64 fallback)
     return value;
 }
 
+bool Connection::HasSchema(const QString& schema)
+{
+    Statement st =
+        Prepare(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"),
+                Access::Maintenance, jet::StatementKind::Select);
+    st.BindText(1, schema);
+    return st.Step();
+}
+
 void Connection::Attach(const QString& path, const QString& alias, bool mayCreate)
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(alias).hasMatch())
         ThrowDaoError(3000, QStringLiteral("Invalid database alias."));
-    if (!mayCreate || QFileInfo::exists(path))
+    const bool exists = QFileInfo::exists(path);
+    if (!mayCreate || exists)
         CheckDatabaseFile(path);
     Statement st = Prepare(QStringLiteral("ATTACH DATABASE ?1 AS \"%1\"").arg(alias), Access::Maintenance,
                            jet::StatementKind::Other);
@@ -491,6 +528,15 @@ void Connection::Attach(const QString& path, const QString& alias, bool mayCreat
         if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
             ThrowDaoError(3049, QStringList{path});
         ThrowSqliteError(m_db, rc, jet::StatementKind::Other);
+    }
+    try {
+        if (exists)
+            UpgradeStorage(*this, alias);
+        else
+            MarkStorageCurrent(*this, alias);
+    } catch (...) {
+        Detach(alias);
+        throw;
     }
 }
 

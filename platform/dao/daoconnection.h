@@ -99,7 +99,8 @@ class Connection
 public:
     // Opens an existing file: 3024/3044 when it is missing, 3049 when it is
     // not a database or damaged, 3031 when password does not match the
-    // file's verifier. Never creates a file.
+    // file's verifier. Never creates a file. A file of an earlier storage
+    // is upgraded (daostorage.h).
     static std::shared_ptr<Connection> Open(const QString& path, bool readOnly, const QString& password);
     // Creates a new file: 3204 when one exists already.
     static std::shared_ptr<Connection> Create(const QString& path, const QString& password);
@@ -130,6 +131,9 @@ public:
     bool PasswordMatches(const QString& password) const;
     void SetPassword(const QString& password);
 
+    // True when schema ("main" or an alias) is a file of the connection.
+    bool HasSchema(const QString& schema);
+
     // Attaches a file for one statement under alias (Maintenance only).
     void Attach(const QString& path, const QString& alias, bool mayCreate);
     void Detach(const QString& alias);
@@ -150,6 +154,8 @@ private:
     Connection() = default;
     static std::shared_ptr<Connection> OpenHandle(const QString& path, int flags, bool checkFile);
     void Configure();
+    // Goes on with a copy of the file in memory, which may be changed.
+    void ReadFromMemoryCopy();
 
     sqlite3* m_db = nullptr;
     QString m_path;

@@ -95,6 +95,13 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         break;
     }
 
+    // An amount beyond Currency's range, in the layer's functions or in a
+    // sum of counts.
+    if (message.startsWith(QLatin1String("Numeric field overflow"), Qt::CaseInsensitive) ||
+        message.compare(QLatin1String("integer overflow"), Qt::CaseInsensitive) == 0) {
+        e.code = 3349;
+        return e;
+    }
     if (message.contains(QLatin1String("not authorized"), Qt::CaseInsensitive)) {
         e.code = 3027;
         return e;

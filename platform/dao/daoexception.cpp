@@ -74,6 +74,7 @@ const QHash<int, QString>& Messages()
          QStringLiteral("The field '|' cannot contain a Null value because the Required property for this "
                         "field is set to True. Enter a value in this field.")},
         {3317, QStringLiteral("One or more values are prohibited by the validation rule set for the table.")},
+        {3349, QStringLiteral("Numeric field overflow.")},
         {3372, QStringLiteral("No such index '|' on table '|'.")},
         {3375, QStringLiteral("Table '|' already has an index named '|'.")},
         {3380, QStringLiteral("Field '|' already exists in table '|'.")},

@@ -23,10 +23,19 @@ QString CopiedDecl(const QString& declared)
     if (d.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("INTEGER4");
     if (t.type == dbText || t.type == dbMemo)
-        return d + QLatin1String(" COLLATE NOCASE");
+        return d + QLatin1String(" COLLATE ") + QLatin1String(jet::kTextCollation);
     if (t.type == dbBoolean)
         return QStringLiteral("YESNO DEFAULT 0");
     return d;
+}
+
+// The declared type of a column made from an expression of type t (a text
+// of any length).
+QString ExpressionDecl(jet::ValueType t)
+{
+    if (t == jet::ValueType::Unknown || t == jet::ValueType::Null)
+        return {};
+    return t == jet::ValueType::Text ? QStringLiteral("LONGTEXT") : DeclFromFieldType(DaoTypeOf(t), 0, 0);
 }
 
 bool IsWholeTableCopy(const jet::Translation& tr)
@@ -61,7 +70,7 @@ void SelectInto(Connection& c, const jet::Translation& tr)
             } else {
                 def += f.declared;
                 if (f.type.type == dbText || f.type.type == dbMemo)
-                    def += QLatin1String(" COLLATE NOCASE");
+                    def += QLatin1String(" COLLATE ") + QLatin1String(jet::kTextCollation);
                 if (f.required)
                     def += QLatin1String(" NOT NULL");
                 if (!f.defaultValue.isEmpty() && f.type.type != 0) {
@@ -89,6 +98,7 @@ void SelectInto(Connection& c, const jet::Translation& tr)
         QStringList cols;
         QSet<QString> seen;
         const int n = probe.ColumnCount();
+        const QList<jet::ValueType> types = ResultTypes(tr.select.resultColumns, n);
         for (int i = 0; i < n; ++i) {
             QString name = probe.ColumnName(i);
             if (seen.contains(name.toLower())) {
@@ -98,7 +108,8 @@ void SelectInto(Connection& c, const jet::Translation& tr)
                     name = QStringLiteral("Expr%1").arg(1000 + i + k);
             }
             seen.insert(name.toLower());
-            const QString decl = CopiedDecl(probe.DeclaredType(i));
+            const QString declared = probe.DeclaredType(i);
+            const QString decl = CopiedDecl(declared.isEmpty() ? ExpressionDecl(types.at(i)) : declared);
             cols << (decl.isEmpty() ? QuoteIdent(name) : QuoteIdent(name) + u' ' + decl);
         }
         createSql = QStringLiteral("CREATE TABLE %1 (%2)").arg(target, cols.join(QLatin1String(", ")));
@@ -131,9 +142,18 @@ jet::Translation Translate(const QString& jetSql)
     }
 }
 
+jet::Translation Translate(Connection& c, const QString& jetSql)
+{
+    try {
+        return jet::translate(jetSql, SchemaOptions(c));
+    } catch (const jet::SqlError& e) {
+        ThrowDaoError(e.code(), e.code() == 3000 || e.message().isEmpty() ? e.message() : QString());
+    }
+}
+
 int ExecuteJet(Connection& c, const QString& jetSql, int options)
 {
-    const jet::Translation tr = Translate(jetSql);
+    jet::Translation tr = Translate(c, jetSql);
     if (tr.kind == jet::StatementKind::Select)
         ThrowDaoError(3065);
     if (tr.parameterCount > 0)
@@ -141,6 +161,8 @@ int ExecuteJet(Connection& c, const QString& jetSql, int options)
     if (c.readOnly())
         ThrowDaoError(3027);
     const AttachGuard attached(c, tr.attached);
+    if (!tr.attached.isEmpty())
+        tr = Translate(c, jetSql); // the attached files' columns are known now
     if (tr.kind == jet::StatementKind::SelectInto) {
         const qint64 before = c.TotalChanges();
         SelectInto(c, tr);

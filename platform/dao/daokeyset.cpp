@@ -25,10 +25,10 @@ COleVariant NullVariant()
     return v;
 }
 
-QString TranslateExpr(const QString& expr)
+QString TranslateExpr(const QString& expr, const jet::TranslateOptions& options)
 {
     try {
-        return jet::translateExpression(expr);
+        return jet::translateExpression(expr, options);
     } catch (const jet::SqlError& e) {
         ThrowDaoError(e.code() == 3000 ? 3075 : e.code(), QStringList{expr});
     }
@@ -101,12 +101,13 @@ void CDaoRecordset::Impl::CheckIndex(int i) const
         dao::ThrowDaoError(3265);
 }
 
-void CDaoRecordset::Impl::ReadColumns(const dao::Statement& st)
+void CDaoRecordset::Impl::ReadColumns(const dao::Statement& st, const QList<jet::ResultColumn>& items)
 {
     columns.clear();
     names.clear();
     QHash<QString, QList<dao::FieldDef>> tableFields;
     const int n = st.ColumnCount();
+    const QList<jet::ValueType> computed = dao::ResultTypes(items, n);
     for (int i = 0; i < n; ++i) {
         RecordColumn c;
         c.name = st.ColumnName(i);
@@ -130,6 +131,8 @@ void CDaoRecordset::Impl::ReadColumns(const dao::Statement& st)
             c.required = def->required;
             c.integerKey = def->integerKey;
             c.defaultValue = def->defaultValue;
+        } else if (computed.at(i) != jet::ValueType::Unknown) {
+            c.type = dao::ColumnTypeOf(computed.at(i));
         } else {
             c.type = dao::ColumnTypeFromDecl(st.DeclaredType(i));
         }

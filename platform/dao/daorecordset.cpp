@@ -188,7 +188,7 @@ COleVariant CDaoRecordset::GetLastModifiedBookmark() const
 bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
 {
     CheckOpen();
-    const QString criteria = dao::TranslateExpr(lpszFilter);
+    const QString criteria = dao::TranslateExpr(lpszFilter, d->exprOptions);
     qsizetype start = 0;
     int step = 1;
     switch (lFindType) {

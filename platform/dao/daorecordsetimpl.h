@@ -54,9 +54,9 @@ QString NormalName(const QString& name);
 
 COleVariant NullVariant();
 
-// A Jet filter or criteria text in SQLite terms; a text the translator
-// cannot read is 3075.
-QString TranslateExpr(const QString& expr);
+// A Jet filter or criteria text in SQLite terms, its names read as options
+// say; a text the translator cannot read is 3075.
+QString TranslateExpr(const QString& expr, const jet::TranslateOptions& options);
 
 // value converted to the variant type of the column, as DAO stores it:
 // 3421 when it cannot be, 3163 when a text is too long.
@@ -123,6 +123,8 @@ struct CDaoRecordset::Impl
 
     QList<dao::RecordColumn> columns;
     QHash<QString, int> names;
+    // What the names of a filter or criteria text refer to.
+    jet::TranslateOptions exprOptions;
 
     qsizetype pos = -1;
     QList<COleVariant> current;
@@ -146,9 +148,10 @@ struct CDaoRecordset::Impl
     int FindColumn(const QString& name) const { return names.value(dao::NormalName(name), -1); }
     int CheckedColumn(const QString& name) const;
     void CheckIndex(int i) const;
-    // The columns of st's result with their DAO types, and the names they
+    // The columns of st's result with their DAO types (those of computed
+    // columns as the translator gives them, in items), and the names they
     // are found by.
-    void ReadColumns(const dao::Statement& st);
+    void ReadColumns(const dao::Statement& st, const QList<jet::ResultColumn>& items);
     // A name qualified by a FROM alias reaches the same column.
     void AddAliases(const QList<jet::TableRef>& tables);
     // The column's default as a value, or Null.

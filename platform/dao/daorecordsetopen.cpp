@@ -125,6 +125,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
     s.jetSql = sql;
     const bool canWrite = !(nOptions & dbReadOnly) && !s.conn->readOnly();
     QList<jet::TableRef> tables;
+    QList<jet::ResultColumn> items;
 
     if (tableType) {
         const QString name = dao::FindTable(*s.conn, dao::StripBrackets(sql));
@@ -141,22 +142,36 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         s.updatable = canWrite && !dao::Connection::IsSystemTableName(name);
         s.orderBy = s.from + QLatin1String(".rowid");
         s.baseOrder = s.orderBy;
+        s.exprOptions = dao::SchemaOptions(*s.conn);
+        s.exprOptions.tables = {jet::TableRef{name, name, QString()}};
     } else {
-        const jet::Translation tr = dao::Translate(sql);
+        jet::Translation tr = dao::Translate(*s.conn, sql);
         if (tr.kind != jet::StatementKind::Select)
             dao::ThrowDaoError(3219);
         if (tr.parameterCount > 0)
             dao::ThrowDaoError(3061, QStringList{QString::number(tr.parameterCount)});
-        const QString filter = m_strFilter.trimmed().isEmpty() ? QString() : dao::TranslateExpr(m_strFilter);
-        const QString sort =
-            m_strSort.trimmed().isEmpty()
-                ? QString()
-                : jet::translate(QStringLiteral("SELECT 1 FROM x ORDER BY ") + m_strSort).select.orderBy;
+        items = tr.select.resultColumns;
         tables = tr.select.tables;
         bool keyable =
             nOpenType == dbOpenDynaset && tr.select.keysetable && !tables.isEmpty() && tr.attached.isEmpty();
         for (const jet::TableRef& t : std::as_const(tables))
             keyable = keyable && t.schema.isEmpty() && IsTable(*s.conn, t);
+        // A filter or criteria names the FROM tables' columns and the
+        // aliases of the SELECT list (keyset), or the result's columns.
+        s.exprOptions = dao::SchemaOptions(*s.conn);
+        if (keyable) {
+            s.exprOptions.tables = tables;
+            s.exprOptions.aliases = items;
+        } else {
+            for (const jet::ResultColumn& c : std::as_const(items))
+                s.exprOptions.rowColumns << jet::ColumnInfo{c.name, c.type};
+        }
+        const QString filter =
+            m_strFilter.trimmed().isEmpty() ? QString() : dao::TranslateExpr(m_strFilter, s.exprOptions);
+        const QString sort =
+            m_strSort.trimmed().isEmpty()
+                ? QString()
+                : jet::translate(QStringLiteral("SELECT 1 FROM x ORDER BY ") + m_strSort).select.orderBy;
         if (keyable) {
             s.type = dbOpenDynaset;
             s.keyed = true;
@@ -173,6 +188,12 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         } else {
             s.type = dbOpenSnapshot;
             s.keyed = false;
+            const dao::AttachGuard attached(*s.conn, tr.attached);
+            if (!tr.attached.isEmpty()) {
+                // The attached files' columns are known now.
+                tr = dao::Translate(*s.conn, sql);
+                items = tr.select.resultColumns;
+            }
             s.snapshotSql = tr.sql;
             if (!filter.isEmpty() || !sort.isEmpty()) {
                 s.snapshotSql = QStringLiteral("SELECT * FROM (") + tr.sql + u')';
@@ -181,11 +202,14 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                 if (!sort.isEmpty())
                     s.snapshotSql += QLatin1String(" ORDER BY ") + sort;
             }
-            const dao::AttachGuard attached(*s.conn, tr.attached);
             dao::Statement st =
                 s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
-            s.ReadColumns(st);
+            s.ReadColumns(st, items);
             s.ReadSnapshot(st);
+            // Criteria are read against the columns as they came.
+            s.exprOptions.rowColumns.clear();
+            for (const dao::RecordColumn& c : std::as_const(s.columns))
+                s.exprOptions.rowColumns << jet::ColumnInfo{c.name, dao::ValueTypeOf(c.type.type)};
         }
     }
 
@@ -199,7 +223,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             s.conn->Prepare(QStringLiteral("SELECT ") + s.columnsSql + QLatin1String(" FROM ") + s.from +
                                 QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
                             dao::Access::ReadOnly, jet::StatementKind::Select);
-        s.ReadColumns(s.rowStmt);
+        s.ReadColumns(s.rowStmt, items);
         s.AddAliases(tables);
         if (source && source != this && source->d && s.CanShareKeysOf(*source->d))
             s.ShareKeysOf(*source->d);
@@ -241,7 +265,8 @@ void CDaoRecordset::Requery()
     s.editMode = dbEditNone;
     if (s.keyed) {
         if (s.type != dbOpenTable)
-            s.ApplyFilter(m_strFilter.trimmed().isEmpty() ? QString() : dao::TranslateExpr(m_strFilter));
+            s.ApplyFilter(m_strFilter.trimmed().isEmpty() ? QString()
+                                                          : dao::TranslateExpr(m_strFilter, s.exprOptions));
         s.BuildKeyset();
     } else {
         dao::Statement st = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);

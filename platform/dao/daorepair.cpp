@@ -134,6 +134,8 @@ void RepairFile(const QString& lpszName)
         sqlite3_close_v2(src);
         ThrowDaoError(3049, QStringList{lpszName});
     }
+    // The file's indexes are checked in its own collation.
+    jet::registerFunctions(src);
     if (IntegrityOk(src)) {
         sqlite3_close_v2(src);
         return;
@@ -177,6 +179,17 @@ void RepairFile(const QString& lpszName)
     }
     jet::registerFunctions(dst);
     sqlite3_exec(dst, "BEGIN", nullptr, nullptr, nullptr);
+    // The copy keeps the storage the rows were written in.
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(src, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            const QByteArray pragma =
+                "PRAGMA user_version = " + QByteArray::number(sqlite3_column_int(st, 0));
+            sqlite3_exec(dst, pragma.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_finalize(st);
+    }
     for (const Obj& o : objects) {
         if (o.type == QLatin1String("table"))
             sqlite3_exec(dst, o.sql.toUtf8().constData(), nullptr, nullptr, nullptr);

@@ -5,7 +5,10 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <memory>
 
 namespace dao {
 namespace {
@@ -240,15 +243,56 @@ QString CreateIndexSql(const QString& table, const CDaoIndexInfo& info, const QS
              QuoteIdent(table + u'.' + info.m_strName), QuoteIdent(table), cols.join(QLatin1String(", ")));
 }
 
+jet::TranslateOptions SchemaOptions(Connection& c)
+{
+    jet::TranslateOptions options;
+    auto cache = std::make_shared<QHash<QString, QList<jet::ColumnInfo>>>();
+    options.tableColumns = [&c, cache](const QString& table, const QString& schema) {
+        const QString file = SchemaPrefix(schema);
+        const QString key = file.toLower() + u'.' + table.toLower();
+        auto it = cache->constFind(key);
+        if (it != cache->constEnd())
+            return *it;
+        QList<jet::ColumnInfo> columns;
+        if (c.HasSchema(file)) {
+            for (const FieldDef& f : TableFields(c, StripBrackets(table), file))
+                columns << jet::ColumnInfo{f.name, ValueTypeOf(f.type.type)};
+        }
+        cache->insert(key, columns);
+        return columns;
+    };
+    return options;
+}
+
+QList<jet::ValueType> ResultTypes(const QList<jet::ResultColumn>& items, int columnCount)
+{
+    QList<jet::ValueType> types(columnCount, jet::ValueType::Unknown);
+    const qsizetype stars = std::count_if(items.begin(), items.end(), [](const auto& c) { return c.star; });
+    // One star takes the columns the other items leave; with more the
+    // columns cannot be told apart.
+    const qsizetype starWidth = columnCount - (items.size() - stars);
+    if (stars > 1 || starWidth < 0 || (stars == 0 && starWidth != 0))
+        return types;
+    qsizetype col = 0;
+    for (const jet::ResultColumn& c : items) {
+        if (c.star) {
+            col += starWidth;
+            continue;
+        }
+        types[col++] = c.type;
+    }
+    return types;
+}
+
 void EnsureQueryDefTable(Connection& c)
 {
     if (!FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
         return;
     if (c.readOnly())
         return;
-    c.Exec(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
-                       "SQL LONGTEXT COLLATE NOCASE)"));
+    c.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE %1 PRIMARY KEY, "
+                          "SQL LONGTEXT COLLATE %1)")
+               .arg(QLatin1String(jet::kTextCollation)));
 }
 
 QStringList QueryDefNames(Connection& c)
@@ -256,7 +300,7 @@ QStringList QueryDefNames(Connection& c)
     QStringList names;
     if (FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
         return names;
-    Statement st = c.Prepare(QStringLiteral("SELECT Name FROM MSysQueryDefs ORDER BY Name COLLATE NOCASE"),
+    Statement st = c.Prepare(QStringLiteral("SELECT Name FROM MSysQueryDefs ORDER BY Name"),
                              Access::Maintenance, jet::StatementKind::Select);
     while (st.Step())
         names << st.Text(0);
@@ -267,9 +311,8 @@ bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QStri
 {
     if (FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
         return false;
-    Statement st =
-        c.Prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs WHERE Name = ?1 COLLATE NOCASE"),
-                  Access::Maintenance, jet::StatementKind::Select);
+    Statement st = c.Prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs WHERE Name = ?1"),
+                             Access::Maintenance, jet::StatementKind::Select);
     st.BindText(1, StripBrackets(name));
     if (!st.Step())
         return false;

@@ -30,13 +30,19 @@ COleVariant Converted(const COleVariant& value, VARTYPE target)
     return out;
 }
 
+// A Currency column holds the count; a text put there by other means is
+// read as the amount it writes.
 CY CurrencyFromStorage(const Statement& st, int col)
 {
     switch (st.ColumnStorage(col)) {
     case Statement::Storage::Integer:
-        return CY(st.Int64(col)) * 10000;
-    case Statement::Storage::Real:
-        return CY(std::llround(st.Double(col) * 10000.0));
+        return CY(st.Int64(col));
+    case Statement::Storage::Real: {
+        const double count = std::nearbyint(st.Double(col));
+        return count >= 9223372036854775807.0    ? std::numeric_limits<CY>::max()
+               : count <= -9223372036854775808.0 ? std::numeric_limits<CY>::min()
+                                                 : CY(count);
+    }
     default:
         return COleCurrency::fromDecimalString(st.Text(col)).m_cur;
     }
@@ -118,15 +124,61 @@ QString DeclFromFieldType(short type, qint32 size, qint32 attributes)
     case dbDate:
         return QStringLiteral("DATETIME");
     case dbText:
-        return QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(size > 0 ? size : 255);
+        return QStringLiteral("TEXT(%1) COLLATE %2")
+            .arg(size > 0 ? size : 255)
+            .arg(QLatin1String(jet::kTextCollation));
     case dbMemo:
-        return QStringLiteral("LONGTEXT COLLATE NOCASE");
+        return QStringLiteral("LONGTEXT COLLATE ") + QLatin1String(jet::kTextCollation);
     case dbBinary:
     case dbLongBinary:
         return QStringLiteral("LONGBINARY");
     default:
         ThrowDaoError(3259);
     }
+}
+
+namespace {
+
+// The DAO field types and the translator's types they stand for; the first
+// of a type is the one a computed value gets.
+struct TypePair
+{
+    short dao;
+    jet::ValueType type;
+};
+constexpr TypePair kTypePairs[] = {
+    {dbBoolean, jet::ValueType::Boolean},   {dbByte, jet::ValueType::Byte},
+    {dbInteger, jet::ValueType::Integer},   {dbLong, jet::ValueType::Long},
+    {dbCurrency, jet::ValueType::Currency}, {dbSingle, jet::ValueType::Single},
+    {dbDouble, jet::ValueType::Double},     {dbDate, jet::ValueType::Date},
+    {dbText, jet::ValueType::Text},         {dbMemo, jet::ValueType::Text},
+    {dbLongBinary, jet::ValueType::Binary}, {dbBinary, jet::ValueType::Binary},
+};
+
+} // namespace
+
+jet::ValueType ValueTypeOf(short daoType)
+{
+    for (const TypePair& p : kTypePairs) {
+        if (p.dao == daoType)
+            return p.type;
+    }
+    return jet::ValueType::Unknown;
+}
+
+short DaoTypeOf(jet::ValueType type)
+{
+    for (const TypePair& p : kTypePairs) {
+        if (p.type == type)
+            return p.dao;
+    }
+    return 0;
+}
+
+ColumnType ColumnTypeOf(jet::ValueType type)
+{
+    const short dao = DaoTypeOf(type);
+    return dao == 0 ? ColumnType() : ColumnTypeFromDecl(DeclFromFieldType(dao, 0, 0));
 }
 
 COleVariant ReadColumn(const Statement& st, int col, short type)
@@ -231,16 +283,9 @@ void BindValue(Statement& st, int index, const COleVariant& value, short type, q
         st.BindDouble(index, d.dblVal);
         return;
     }
-    case dbCurrency: {
-        const COleVariant c = Converted(value, VT_CY);
-        // Whole amounts stay integers; others are exact to four places
-        // as long as they fit a double's 15 significant digits.
-        if (c.cyVal % 10000 == 0)
-            st.BindInt64(index, c.cyVal / 10000);
-        else
-            st.BindDouble(index, double(c.cyVal) / 10000.0);
+    case dbCurrency:
+        st.BindInt64(index, Converted(value, VT_CY).cyVal);
         return;
-    }
     case dbDate: {
         const COleVariant d = Converted(value, VT_DATE);
         st.BindDouble(index, d.date);

@@ -5,6 +5,7 @@
 #include "platform/dao/jetdates.h"
 #include "platform/dao/jetlike.h"
 #include "platform/dao/jetsql.h"
+#include "platform/dao/jetsqlite.h"
 
 #include <QStringList>
 #include <cfenv>
@@ -129,7 +130,7 @@ double roundHalfEven(double value, int decimals)
     return result;
 }
 
-namespace {
+namespace detail {
 
 QString textOf(sqlite3_value* v)
 {
@@ -167,7 +168,6 @@ bool anyNull(int argc, sqlite3_value** argv)
     return false;
 }
 
-// A number argument: numbers as they are, texts that read as numbers.
 bool numberOf(sqlite3_value* v, double* out)
 {
     switch (sqlite3_value_type(v)) {
@@ -181,6 +181,12 @@ bool numberOf(sqlite3_value* v, double* out)
         return false;
     }
 }
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
 
 // A date argument: serials as they are, date texts read as Jet reads them.
 bool dateOf(sqlite3_value* v, double* out)
@@ -378,14 +384,6 @@ void fnCDbl(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!numberArg(ctx, argv[0], &v))
         return;
     sqlite3_result_double(ctx, v);
-}
-
-void fnCCur(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    double v = 0;
-    if (!numberArg(ctx, argv[0], &v))
-        return;
-    sqlite3_result_double(ctx, roundHalfEven(v, 4));
 }
 
 void fnCBool(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -654,18 +652,6 @@ void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_set_auxdata(ctx, 0, fresh.release(), deleteLikeMatcher);
 }
 
-// How a function meets a Null argument: most give Null without looking at
-// the others (the registration sees to that); a few decide themselves.
-enum NullArguments { kNullGivesNull, kSeesNull };
-
-struct Registration
-{
-    const char* name;
-    int args; // -1: any number
-    NullArguments nulls;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-};
-
 void nullGivesNull(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv)) {
@@ -696,7 +682,6 @@ const Registration kRegistrations[] = {
     {"jet_clng", 1, kNullGivesNull, fnCInteger<kInt32Min, kInt32Max>},
     {"jet_cint", 1, kNullGivesNull, fnCInteger<-32768, 32767>},
     {"jet_cdbl", 1, kNullGivesNull, fnCDbl},
-    {"jet_ccur", 1, kNullGivesNull, fnCCur},
     {"jet_cbool", 1, kNullGivesNull, fnCBool},
     {"jet_cstr", 1, kNullGivesNull, fnCStr},
     {"jet_left", 2, kNullGivesNull, fnLeftRight<true>},
@@ -735,15 +720,20 @@ const Registration kRegistrations[] = {
 
 void registerFunctions(sqlite3* db)
 {
-    for (const Registration& r : kRegistrations) {
-        const bool wrapped = r.nulls == kNullGivesNull;
-        const int rc = sqlite3_create_function_v2(
-            db, r.name, r.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-            const_cast<Registration*>(&r), wrapped ? nullGivesNull : r.fn, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            throw SqlError(3000,
-                           QStringLiteral("Cannot register the function %1.").arg(QLatin1String(r.name)));
+    for (const std::span<const Registration> table :
+         {std::span<const Registration>(kRegistrations), currencyFunctions()}) {
+        for (const Registration& r : table) {
+            const bool wrapped = r.nulls == kNullGivesNull;
+            const int rc = sqlite3_create_function_v2(
+                db, r.name, r.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                const_cast<Registration*>(&r), wrapped ? nullGivesNull : r.fn, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                throw SqlError(3000,
+                               QStringLiteral("Cannot register the function %1.").arg(QLatin1String(r.name)));
+        }
     }
+    registerCurrencyAggregates(db);
+    registerTextCollation(db);
     // A "name" that matches no column must be an error, not a text.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));

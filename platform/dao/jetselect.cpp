@@ -1,6 +1,10 @@
 // SELECT statements and their FROM clauses: the clauses are kept apart
 // (SelectParts) so that the DAO layer can build keyset queries from them.
+// The FROM clause is read before the SELECT list, so that the names in the
+// list have the types of the columns they name.
 #include "platform/dao/jettranslator.h"
+
+#include <algorithm>
 
 namespace jet::detail {
 
@@ -72,38 +76,181 @@ QString Translator::attach(const QString& pathText, const QString& connectText)
     return a.alias;
 }
 
-QString Translator::select(SelectParts* parts, bool allowInto)
+namespace {
+
+// The WHERE, GROUP BY and HAVING clauses of parts, each with a blank before.
+QString rowClauses(const SelectParts& parts)
+{
+    QString sql;
+    if (!parts.where.isEmpty())
+        sql += QLatin1String(" WHERE ") + parts.where;
+    if (!parts.groupBy.isEmpty())
+        sql += QLatin1String(" GROUP BY ") + parts.groupBy;
+    if (!parts.having.isEmpty())
+        sql += QLatin1String(" HAVING ") + parts.having;
+    return sql;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- scope
+
+void Translator::pushScope(const QList<TableRef>& tables)
+{
+    Scope scope;
+    for (const TableRef& t : tables) {
+        ScopeTable s;
+        s.name = t.name;
+        s.alias = t.alias.isEmpty() ? t.name : t.alias;
+        s.schema = t.schema;
+        scope << s;
+    }
+    m_scopes << scope;
+}
+
+const QList<ColumnInfo>& Translator::columnsOf(ScopeTable& t)
+{
+    if (!t.loaded) {
+        t.loaded = true;
+        const QString key = t.schema.toLower() + u'.' + t.name.toLower();
+        auto it = m_tableColumns.find(key);
+        if (it == m_tableColumns.end()) {
+            const QList<ColumnInfo> columns = m_options && m_options->tableColumns
+                                                  ? m_options->tableColumns(t.name, t.schema)
+                                                  : QList<ColumnInfo>();
+            it = m_tableColumns.insert(key, columns);
+        }
+        t.columns = *it;
+    }
+    return t.columns;
+}
+
+ValueType Translator::columnType(const QString& qualifier, const QString& column)
+{
+    for (qsizetype level = m_scopes.size() - 1; level >= 0; --level) {
+        for (ScopeTable& t : m_scopes[level]) {
+            const bool named = t.alias.compare(qualifier, Qt::CaseInsensitive) == 0 ||
+                               (!t.derived && t.name.compare(qualifier, Qt::CaseInsensitive) == 0);
+            if (!qualifier.isEmpty() && !named)
+                continue;
+            for (const ColumnInfo& c : columnsOf(t)) {
+                if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                    return c.type;
+            }
+            if (!qualifier.isEmpty())
+                return ValueType::Unknown;
+        }
+    }
+    if (m_options) {
+        for (const ColumnInfo& c : m_options->rowColumns) {
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return c.type;
+        }
+    }
+    return ValueType::Unknown;
+}
+
+bool Translator::starColumns(const QString& table, QList<ResultColumn>* columns)
+{
+    if (m_scopes.isEmpty())
+        return false;
+    for (ScopeTable& t : m_scopes.last()) {
+        if (!table.isEmpty() && t.alias.compare(table, Qt::CaseInsensitive) != 0 &&
+            (t.derived || t.name.compare(table, Qt::CaseInsensitive) != 0))
+            continue;
+        const QList<ColumnInfo>& known = columnsOf(t);
+        if (known.isEmpty())
+            return false;
+        const QString prefix = t.alias.isEmpty() ? QString() : sqliteName(t.alias) + u'.';
+        for (const ColumnInfo& c : known)
+            columns->append(ResultColumn{c.name, prefix + sqliteName(c.name), c.type, false, QString()});
+    }
+    return !columns->isEmpty();
+}
+
+const ResultColumn* Translator::aliasNamed(const QString& name) const
+{
+    if (!m_options)
+        return nullptr;
+    for (const ResultColumn& c : m_options->aliases) {
+        if (!c.star && !c.sql.isEmpty() && c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- SELECT
+
+QString Translator::select(SelectParts* parts, bool allowInto, const QList<ValueType>* targets)
 {
     const bool outerAggregate = m_aggregate;
     m_aggregate = false;
     bool plain = true;
-    QString sql = selectCore(parts, allowInto, &plain);
+    Core core;
+    QString sql = selectCore(parts, allowInto, &plain, targets, &core);
+    // The later parts of a UNION bring their columns to the first part's types.
+    QList<ValueType> unionTypes;
+    if (targets) {
+        unionTypes = *targets;
+    } else {
+        for (const ResultColumn& c : std::as_const(parts->resultColumns))
+            unionTypes << c.type;
+    }
     bool compound = false;
     while (peek().isWord("UNION")) {
         take();
         const bool all = acceptWord("ALL");
         SelectParts other;
         bool otherPlain = true;
+        Core otherCore;
         sql += all ? QLatin1String(" UNION ALL ") : QLatin1String(" UNION ");
-        sql += selectCore(&other, false, &otherPlain);
+        sql += selectCore(&other, false, &otherPlain, &unionTypes, &otherCore);
+        popScope();
         compound = true;
     }
+    QList<OrderTerm> order;
     if (peek().isWord("ORDER")) {
         take();
         expectWord("BY");
-        parts->orderBy = orderList();
+        parts->orderBy = orderList(&order);
         sql += QLatin1String(" ORDER BY ") + parts->orderBy;
     }
+    if (!core.topCount.isEmpty())
+        parts->limit = compound ? core.topCount : topLimit(*parts, core, order);
     if (!parts->limit.isEmpty())
         sql += QLatin1String(" LIMIT ") + parts->limit;
     parts->keysetable = plain && !compound && !parts->distinct && parts->groupBy.isEmpty() &&
                         parts->having.isEmpty() && !m_aggregate && parts->limit.isEmpty() &&
                         !parts->tables.isEmpty();
+    popScope();
     m_aggregate = outerAggregate;
     return sql;
 }
 
-QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFrom)
+void Translator::skipSelectList()
+{
+    int depth = 0;
+    bool afterDot = false; // [TYPES].Group: a word after a qualifier is a name
+    for (;;) {
+        const Token& t = peek();
+        if (t.kind == TokenKind::End)
+            return;
+        if (depth == 0 && !afterDot &&
+            (t.isWord("FROM") || t.isWord("INTO") || t.isWord("WHERE") || t.isWord("GROUP") ||
+             t.isWord("HAVING") || t.isWord("ORDER") || t.isWord("UNION") || t.isSymbol(";") ||
+             t.isSymbol(")")))
+            return;
+        if (t.isSymbol("("))
+            ++depth;
+        else if (t.isSymbol(")"))
+            --depth;
+        afterDot = t.isSymbol(".") || t.isSymbol("!");
+        take();
+    }
+}
+
+QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFrom,
+                               const QList<ValueType>* targets, Core* core)
 {
     expectWord("SELECT");
     if (acceptWord("DISTINCT"))
@@ -111,38 +258,17 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
     else if (!acceptWord("DISTINCTROW"))
         acceptWord("ALL"); // DISTINCTROW: rows are whole table rows already
 
-    QString topCount;
-    bool percent = false;
     if (acceptWord("TOP")) {
         const Token& n = take();
         if (n.kind != TokenKind::Number)
             fail(QStringLiteral("expected a number after TOP"));
-        topCount = n.text;
-        percent = acceptWord("PERCENT");
+        core->topCount = n.text;
+        core->topPercent = acceptWord("PERCENT");
     }
 
-    // Select list.
-    QString columns;
-    for (;;) {
-        if (!columns.isEmpty())
-            columns += QLatin1String(", ");
-        if (acceptSymbol("*")) {
-            columns += u'*';
-        } else {
-            Expr e = expr();
-            columns += e.sql;
-            if (acceptWord("AS")) {
-                const Token& alias = take();
-                if (alias.kind != TokenKind::Name && alias.kind != TokenKind::Word &&
-                    alias.kind != TokenKind::String)
-                    fail(QStringLiteral("expected a name after AS"));
-                columns += QLatin1String(" AS ") + sqliteName(alias.text);
-            }
-        }
-        if (!acceptSymbol(","))
-            break;
-    }
-    parts->columns = columns;
+    const int listStart = m_i;
+    skipSelectList();
+    const int listEnd = m_i;
 
     if (peek().isWord("INTO")) {
         if (!allowInto)
@@ -154,21 +280,14 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
         m_out.intoSchema = target.schema;
     }
 
-    QString sql = QLatin1String("SELECT ");
-    if (parts->distinct)
-        sql += QLatin1String("DISTINCT ");
-    sql += columns;
-
-    if (acceptWord("FROM")) {
-        parts->from = fromList(&parts->tables, plainFrom);
-        sql += QLatin1String(" FROM ") + parts->from;
-    } else {
+    Scope sources;
+    if (acceptWord("FROM"))
+        parts->from = fromList(&parts->tables, plainFrom, &sources);
+    else
         *plainFrom = false;
-    }
-    if (acceptWord("WHERE")) {
+    pushScope(sources);
+    if (acceptWord("WHERE"))
         parts->where = expr().sql;
-        sql += QLatin1String(" WHERE ") + parts->where;
-    }
     if (peek().isWord("GROUP")) {
         take();
         expectWord("BY");
@@ -176,63 +295,197 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
         do {
             if (!list.isEmpty())
                 list += QLatin1String(", ");
-            Expr e = expr();
+            const Expr e = expr();
             list += e.sql;
-            if (!e.column && e.text)
-                list += QLatin1String(" COLLATE NOCASE");
+            if (!e.column && e.isText())
+                list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
         } while (acceptSymbol(","));
         parts->groupBy = list;
-        sql += QLatin1String(" GROUP BY ") + list;
     }
-    if (acceptWord("HAVING")) {
+    if (acceptWord("HAVING"))
         parts->having = expr().sql;
-        sql += QLatin1String(" HAVING ") + parts->having;
-    }
-    if (!topCount.isEmpty()) {
-        if (percent) {
-            // Jet rounds a percentage of rows up.
-            QString count = QLatin1String("(SELECT (count(*) * ") + topCount + QLatin1String(" + 99) / 100");
-            if (!parts->from.isEmpty())
-                count += QLatin1String(" FROM ") + parts->from;
-            if (!parts->where.isEmpty())
-                count += QLatin1String(" WHERE ") + parts->where;
-            parts->limit = count + u')';
-        } else {
-            parts->limit = topCount;
-        }
-    }
-    return sql;
+
+    // The SELECT list, now that its names can be typed.
+    const int after = m_i;
+    m_i = listStart;
+    parts->columns = selectList(parts, targets, core);
+    if (m_i != listEnd)
+        fail(QStringLiteral("expected ',' or FROM"));
+    m_i = after;
+
+    QString sql = QLatin1String("SELECT ");
+    if (parts->distinct)
+        sql += QLatin1String("DISTINCT ");
+    sql += parts->columns;
+    if (!parts->from.isEmpty())
+        sql += QLatin1String(" FROM ") + parts->from;
+    return sql + rowClauses(*parts);
 }
 
-QString Translator::orderList()
+QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targets, Core* core)
+{
+    QStringList columns;
+    bool starSeen = false;
+    for (;;) {
+        ResultColumn c;
+        QList<ResultColumn> expanded;
+        if (acceptSymbol("*")) {
+            c.star = true;
+            columns << QStringLiteral("*");
+            core->items << Expr(QStringLiteral("*"));
+            core->aliases << QString();
+            starSeen = true;
+            starColumns(QString(), &expanded);
+        } else {
+            Expr e = expr();
+            QString alias;
+            if (acceptWord("AS")) {
+                const Token& name = take();
+                if (name.kind != TokenKind::Name && name.kind != TokenKind::Word &&
+                    name.kind != TokenKind::String)
+                    fail(QStringLiteral("expected a name after AS"));
+                alias = name.text;
+            }
+            if (e.star) {
+                c.star = true;
+                c.starTable = e.literal;
+                starSeen = true;
+                starColumns(e.literal, &expanded);
+            } else if (targets && !starSeen && parts->resultColumns.size() < targets->size()) {
+                e = asStored(e, targets->at(parts->resultColumns.size()));
+            }
+            c.name = alias.isEmpty() ? e.name : alias;
+            c.sql = e.sql;
+            c.type = e.star ? ValueType::Unknown : e.type;
+            columns << (alias.isEmpty() ? e.sql : e.sql + QLatin1String(" AS ") + sqliteName(alias));
+            core->items << e;
+            core->aliases << alias;
+        }
+        // A star whose columns are known is listed column by column.
+        if (expanded.isEmpty())
+            parts->resultColumns << c;
+        else
+            parts->resultColumns << expanded;
+        if (!acceptSymbol(","))
+            break;
+    }
+    return columns.join(QLatin1String(", "));
+}
+
+QString Translator::orderList(QList<OrderTerm>* terms)
 {
     QString list;
     do {
         if (!list.isEmpty())
             list += QLatin1String(", ");
-        Expr e = expr();
-        list += e.sql;
-        if (!e.column && e.text)
-            list += QLatin1String(" COLLATE NOCASE");
+        OrderTerm term;
+        term.value = expr();
+        list += term.value.sql;
+        if (!term.value.column && term.value.isText())
+            list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
         if (acceptWord("DESC"))
-            list += QLatin1String(" DESC");
+            term.direction = QStringLiteral(" DESC");
         else if (acceptWord("ASC"))
-            list += QLatin1String(" ASC");
+            term.direction = QStringLiteral(" ASC");
+        list += term.direction;
+        terms->append(term);
     } while (acceptSymbol(","));
     return list;
 }
 
-QString Translator::fromList(QList<TableRef>* refs, bool* plain)
+QString Translator::topLimit(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const
 {
-    QString sql = tableItem(refs, plain);
+    const QString& n = core.topCount;
+    // Without an order the first rows are as good as any: Jet takes n of
+    // them, or n percent of them rounded up.
+    auto plainLimit = [&] {
+        if (!core.topPercent)
+            return n;
+        QString count = QLatin1String("(SELECT (count(*) * ") + n + QLatin1String(" + 99) / 100");
+        if (!parts.from.isEmpty())
+            count += QLatin1String(" FROM ") + parts.from;
+        if (!parts.where.isEmpty())
+            count += QLatin1String(" WHERE ") + parts.where;
+        return count + u')';
+    };
+    if (order.isEmpty() || parts.from.isEmpty())
+        return plainLimit();
+
+    // Each ORDER BY term in terms of the ranked rows: an ordinal or an
+    // alias of the SELECT list stands for its item.
+    auto itemFor = [&](const Expr& term) -> int {
+        if (term.numberLiteral) {
+            const int k = term.literal.toInt() - 1;
+            return k >= 0 && k < core.items.size() && core.items.at(k).sql != u"*" && !core.items.at(k).star
+                       ? k
+                       : -2;
+        }
+        for (int k = 0; k < core.items.size(); ++k) {
+            const Expr& item = core.items.at(k);
+            const QString& alias = core.aliases.at(k);
+            if (!item.star && item.sql != u"*" &&
+                (item.sql == term.sql || (!alias.isEmpty() && sqliteName(alias) == term.sql)))
+                return k;
+        }
+        return -1;
+    };
+    QStringList over;
+    QString rows;
+    if (parts.distinct) {
+        // The distinct rows are ranked: every term must be one of their columns.
+        QStringList items;
+        for (int k = 0; k < core.items.size(); ++k) {
+            const Expr& item = core.items.at(k);
+            if (item.star || item.sql == u"*")
+                return plainLimit();
+            items << item.sql + QStringLiteral(" AS jet_c%1").arg(k + 1);
+        }
+        for (const OrderTerm& t : order) {
+            const int k = itemFor(t.value);
+            if (k < 0)
+                return plainLimit();
+            over << QStringLiteral("jet_c%1").arg(k + 1) + t.direction;
+        }
+        rows = QLatin1String("(SELECT DISTINCT ") + items.join(QLatin1String(", ")) +
+               QLatin1String(" FROM ") + parts.from;
+        rows += rowClauses(parts);
+        rows += u')';
+    } else {
+        for (const OrderTerm& t : order) {
+            const int k = itemFor(t.value);
+            if (k == -2)
+                return plainLimit();
+            QString term = k >= 0 ? core.items.at(k).sql : t.value.sql;
+            const ValueType type = k >= 0 ? core.items.at(k).type : t.value.type;
+            const bool column = k >= 0 ? core.items.at(k).column : t.value.column;
+            if (!column && type == ValueType::Text)
+                term += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
+            over << term + t.direction;
+        }
+        rows = parts.from;
+        rows += rowClauses(parts);
+    }
+    // A row is in when fewer than n rows come before it (ties share a rank);
+    // n percent rounds up.
+    const QString in = core.topPercent ? QLatin1String("(jet_rank - 1) * 100 < jet_rows * ") + n
+                                       : QLatin1String("jet_rank <= ") + n;
+    return QLatin1String("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY ") +
+           over.join(QLatin1String(", ")) +
+           QLatin1String(") AS jet_rank, count(*) OVER () AS jet_rows FROM ") + rows +
+           QLatin1String(") WHERE ") + in + u')';
+}
+
+QString Translator::fromList(QList<TableRef>* refs, bool* plain, Scope* sources)
+{
+    QString sql = tableItem(refs, plain, sources);
     while (acceptSymbol(","))
-        sql += QLatin1String(", ") + tableItem(refs, plain);
+        sql += QLatin1String(", ") + tableItem(refs, plain, sources);
     return sql;
 }
 
-QString Translator::tableItem(QList<TableRef>* refs, bool* plain)
+QString Translator::tableItem(QList<TableRef>* refs, bool* plain, Scope* sources)
 {
-    QString sql = tablePrimary(refs, plain);
+    QString sql = tablePrimary(refs, plain, sources);
     for (;;) {
         QString join;
         if (acceptWord("INNER"))
@@ -248,27 +501,48 @@ QString Translator::tableItem(QList<TableRef>* refs, bool* plain)
         if (join != QLatin1String(" INNER JOIN "))
             acceptWord("OUTER");
         expectWord("JOIN");
-        const QString right = tablePrimary(refs, plain);
+        const QString right = tablePrimary(refs, plain, sources);
         expectWord("ON");
+        // The condition names the tables joined so far.
+        pushScope(*sources);
         const Expr on = expr();
+        popScope();
         sql += join + right + QLatin1String(" ON ") + on.sql;
     }
 }
 
-QString Translator::tablePrimary(QList<TableRef>* refs, bool* plain)
+QString Translator::tablePrimary(QList<TableRef>* refs, bool* plain, Scope* sources)
 {
     if (acceptSymbol("(")) {
         if (peek().isWord("SELECT")) {
             *plain = false;
-            QString sql = subquery();
+            const bool outerAggregate = m_aggregate;
+            SelectParts inner;
+            QString sql = u'(' + select(&inner, false) + u')';
+            m_aggregate = outerAggregate;
+            expectSymbol(")");
             acceptWord("AS");
-            if (isNameToken(peek()))
-                sql += QLatin1String(" AS ") + sqliteName(take().text);
+            QString alias;
+            if (isNameToken(peek())) {
+                alias = take().text;
+                sql += QLatin1String(" AS ") + sqliteName(alias);
+            }
+            ScopeTable t;
+            t.alias = alias;
+            t.derived = true;
+            t.loaded = true;
+            // Its columns are known when none hides behind a star.
+            for (const ResultColumn& c : std::as_const(inner.resultColumns))
+                t.columns << ColumnInfo{c.name, c.type};
+            if (std::any_of(inner.resultColumns.cbegin(), inner.resultColumns.cend(),
+                            [](const ResultColumn& c) { return c.star; }))
+                t.columns.clear();
+            sources->append(t);
             return sql;
         }
-        const QString inner = tableItem(refs, plain);
+        const QString innerSql = tableItem(refs, plain, sources);
         expectSymbol(")");
-        return u'(' + inner + u')';
+        return u'(' + innerSql + u')';
     }
     TableName t = tableName();
     TableRef ref;
@@ -282,6 +556,11 @@ QString Translator::tablePrimary(QList<TableRef>* refs, bool* plain)
         sql += QLatin1String(" AS ") + sqliteName(ref.alias);
     }
     refs->append(ref);
+    ScopeTable source;
+    source.name = ref.name;
+    source.alias = ref.alias;
+    source.schema = ref.schema;
+    sources->append(source);
     return sql;
 }
 

@@ -64,9 +64,11 @@ void Translator::statement()
 
 QString Translator::expressionOnly()
 {
+    pushScope(m_options ? m_options->tables : QList<TableRef>());
     const Expr e = expr();
     if (peek().kind != TokenKind::End)
         fail(QStringLiteral("unexpected text after the expression"));
+    popScope();
     return e.sql;
 }
 
@@ -92,11 +94,16 @@ Translation translate(const QString& jetSql, const TranslateOptions& options)
 
 QString translateExpression(const QString& jetExpr)
 {
+    return translateExpression(jetExpr, TranslateOptions());
+}
+
+QString translateExpression(const QString& jetExpr, const TranslateOptions& options)
+{
     const QList<Token> tokens = tokenize(jetExpr);
     if (tokens.first().kind == TokenKind::End)
         throw SqlError(3000, QStringLiteral("Syntax error: empty expression."));
     Translation out;
-    return Translator(tokens, out).expressionOnly();
+    return Translator(tokens, out, &options).expressionOnly();
 }
 
 QString quoteText(const QString& value)

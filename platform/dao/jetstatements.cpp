@@ -1,5 +1,4 @@
 // INSERT, UPDATE, DELETE, PARAMETERS and the DDL statements.
-#include "platform/dao/jetdates.h"
 #include "platform/dao/jettranslator.h"
 
 namespace jet::detail {
@@ -25,6 +24,35 @@ void Translator::parameters()
     m_out.parameterCount = m_parameters.size();
 }
 
+ValueType Translator::storedType(const QString& table, const QString& schema, const QString& column)
+{
+    ScopeTable t;
+    t.name = table;
+    t.schema = schema;
+    for (const ColumnInfo& c : columnsOf(t)) {
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.type;
+    }
+    return ValueType::Unknown;
+}
+
+QList<ValueType> Translator::storedTypes(const QString& table, const QString& schema,
+                                         const QStringList& columns)
+{
+    QList<ValueType> types;
+    if (columns.isEmpty()) {
+        ScopeTable t;
+        t.name = table;
+        t.schema = schema;
+        for (const ColumnInfo& c : columnsOf(t))
+            types << c.type;
+    } else {
+        for (const QString& c : columns)
+            types << storedType(table, schema, c);
+    }
+    return types;
+}
+
 void Translator::insertStatement()
 {
     expectWord("INTO");
@@ -40,24 +68,25 @@ void Translator::insertStatement()
         while (acceptSymbol(","));
         expectSymbol(")");
         QStringList quoted;
-        for (const QString& c : columns)
+        for (const QString& c : std::as_const(columns))
             quoted.append(sqliteName(c));
         sql += QLatin1String(" (") + quoted.join(QLatin1String(", ")) + u')';
     }
+    // Values are stored as the columns they go to hold them.
+    const QList<ValueType> types = storedTypes(target.name, target.schema, columns);
     if (acceptWord("VALUES")) {
         expectSymbol("(");
         QStringList values;
         do {
             const Expr e = expr();
-            values.append(target.schema.isEmpty() ? assigned(target.name, columns.value(values.size()), e)
-                                                  : e.sql);
+            values.append(asStored(e, types.value(values.size(), ValueType::Unknown)).sql);
         } while (acceptSymbol(","));
         sql += QLatin1String(" VALUES (") + values.join(QLatin1String(", ")) + u')';
         expectSymbol(")");
     } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
         const bool parenthesised = acceptSymbol("(");
         SelectParts parts;
-        sql += u' ' + select(&parts, false);
+        sql += u' ' + select(&parts, false, &types);
         if (parenthesised)
             expectSymbol(")");
     } else {
@@ -75,23 +104,34 @@ void Translator::updateStatement()
     QString targetAlias = target.name;
     if (acceptWord("AS") || (isNameToken(peek()) && !peek().isWord("SET")))
         targetAlias = takeName("an alias");
+    QList<TableRef> scope = {TableRef{target.name, targetAlias, target.schema}};
     QStringList joined;
     QStringList joinConditions;
     while (acceptWord("INNER")) {
         expectWord("JOIN");
         TableName other = tableName();
         QString otherSql = other.sql;
-        if (acceptWord("AS") || (isNameToken(peek()) && !peek().isWord("ON")))
-            otherSql += QLatin1String(" AS ") + sqliteName(takeName("an alias"));
+        TableRef ref{other.name, other.name, other.schema};
+        if (acceptWord("AS") || (isNameToken(peek()) && !peek().isWord("ON"))) {
+            ref.alias = takeName("an alias");
+            otherSql += QLatin1String(" AS ") + sqliteName(ref.alias);
+        }
+        scope << ref;
         expectWord("ON");
         joined.append(otherSql);
+        pushScope(scope);
         joinConditions.append(wrap(expr(), kAnd));
+        popScope();
     }
-    if (peek().isWord("LEFT") || peek().isWord("RIGHT"))
+    if (peek().isWord("LEFT") || peek().isWord("RIGHT")) {
+        // TODO: UPDATE over an outer join; SQLite's UPDATE ... FROM has no
+        // outer form, and no statement of the program needs one.
         fail(QStringLiteral("UPDATE over an outer join is not supported"));
+    }
     expectWord("SET");
     m_out.kind = StatementKind::Update;
     m_out.table = target.name;
+    pushScope(scope);
     QString sql = QLatin1String("UPDATE ") + target.sql;
     if (targetAlias != target.name)
         sql += QLatin1String(" AS ") + sqliteName(targetAlias);
@@ -115,7 +155,7 @@ void Translator::updateStatement()
             sql += QLatin1String(", ");
         first = false;
         sql += sqliteName(column) + QLatin1String(" = ") +
-               (target.schema.isEmpty() ? assigned(target.name, column, value) : value.sql);
+               asStored(value, storedType(target.name, target.schema, column)).sql;
     } while (acceptSymbol(","));
     if (!joined.isEmpty())
         sql += QLatin1String(" FROM ") + joined.join(QLatin1String(", "));
@@ -124,6 +164,7 @@ void Translator::updateStatement()
         conditions.append(joined.isEmpty() ? expr().sql : wrap(expr(), kAnd));
     if (!conditions.isEmpty())
         sql += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+    popScope();
     m_out.sql = sql;
 }
 
@@ -139,28 +180,18 @@ void Translator::deleteStatement()
     }
     expectWord("FROM");
     TableName target = tableName();
-    if (peek().isWord("INNER") || peek().isWord("LEFT") || peek().isWord("RIGHT") || peek().isSymbol(","))
+    if (peek().isWord("INNER") || peek().isWord("LEFT") || peek().isWord("RIGHT") || peek().isSymbol(",")) {
+        // TODO: DELETE over a join; the program deletes by key or condition.
         fail(QStringLiteral("DELETE over a join is not supported"));
+    }
     m_out.kind = StatementKind::Delete;
     m_out.table = target.name;
     QString sql = QLatin1String("DELETE FROM ") + target.sql;
+    pushScope({TableRef{target.name, target.name, target.schema}});
     if (acceptWord("WHERE"))
         sql += QLatin1String(" WHERE ") + expr().sql;
+    popScope();
     m_out.sql = sql;
-}
-
-// A date text assigned to a DATETIME column is stored as its serial, as Jet
-// converts it; anything else goes in as written.
-QString Translator::assigned(const QString& table, const QString& column, const Expr& value) const
-{
-    if (!value.stringLiteral || column.isEmpty() || !m_options || !m_options->columnType)
-        return value.sql;
-    const QString type = m_options->columnType(table, column);
-    double serial = 0;
-    if (type.startsWith(QLatin1String("DATETIME"), Qt::CaseInsensitive) &&
-        parseDateText(value.literal, &serial))
-        return serialText(serial);
-    return value.sql;
 }
 
 ColumnType Translator::columnType(bool inAlter)
@@ -198,12 +229,14 @@ ColumnType Translator::columnType(bool inAlter)
         readSize(true);
         if (size == 0 || size > 255)
             fail(QStringLiteral("a text field holds 1 to 255 characters"));
-        type.sql = QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(size < 0 ? 255 : size);
+        type.sql = QStringLiteral("TEXT(%1) COLLATE %2")
+                       .arg(size < 0 ? 255 : size)
+                       .arg(QLatin1String(kTextCollation));
         type.text = true;
         return type;
     }
     if (word == u"MEMO" || word == u"LONGTEXT" || word == u"NOTE") {
-        type.sql = QStringLiteral("LONGTEXT COLLATE NOCASE");
+        type.sql = QStringLiteral("LONGTEXT COLLATE ") + QLatin1String(kTextCollation);
         type.text = true;
         return type;
     }
@@ -445,6 +478,8 @@ void Translator::alterStatement()
                     sqliteName(column);
         return;
     }
+    // TODO: ALTER COLUMN; SQLite cannot change a column in place, and the
+    // program changes fields by adding and dropping them.
     fail(QStringLiteral("expected ADD or DROP (changing a field is not supported)"));
 }
 

@@ -1,5 +1,6 @@
 // The Jet SQL translator inside: an expression as it is rebuilt, and the
 // recursive-descent Translator whose parts live in jetexpr (expressions),
+// jettypes (Jet's types of expressions and the conversions between them),
 // jetselect (SELECT and FROM), jetstatements (the other statements) and
 // jetsql (the entry points).
 #pragma once
@@ -10,6 +11,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <utility>
 
 namespace jet::detail {
 
@@ -22,19 +25,37 @@ enum Prec {
     kRelation = 4, // < > <= >=
     kAdd = 6,
     kMul = 7,
+    kConcat = 8, // ||
     kUnary = 9,
     kPrimary = 10,
 };
 
+// An expression rebuilt as SQLite text, with its binding strength and its
+// Jet type. A Currency expression gives a count of ten-thousandths.
 struct Expr
 {
+    Expr() = default;
+    Expr(QString text, int precedence = kPrimary, ValueType valueType = ValueType::Unknown)
+        : sql(std::move(text)), prec(precedence), type(valueType)
+    {
+    }
+
     QString sql;
     int prec = kPrimary;
-    bool column = false; // a plain (qualified) column reference
-    bool text = false;   // known to give a text: a literal or a text function
-    bool stringLiteral = false;
-    QString literal = QString(); // the unquoted text of a string literal
+    ValueType type = ValueType::Unknown;
+    bool column = false;        // a plain (qualified) column reference
+    bool star = false;          // T.* (literal holds T)
+    QString name;               // a column reference's column
+    bool stringLiteral = false; // 'text' as written
+    bool numberLiteral = false; // 12, 1.5, -3 as written
+    QString literal;            // the literal's text, unquoted
+
+    bool isText() const { return type == ValueType::Text; }
 };
+
+// How a function takes a Currency argument: as a number of units, as its
+// exact text, or as it is (the function keeps Currency exact itself).
+enum class CurrencyArgs { Units, Text, AsIs };
 
 struct FunctionInfo
 {
@@ -43,7 +64,8 @@ struct FunctionInfo
     int minArgs;
     int maxArgs;
     bool aggregate;
-    bool text;
+    ValueType result; // Unknown: the type of the first argument
+    CurrencyArgs currency;
 };
 
 // The Jet function a name calls, or null ("Left$" is Left).
@@ -59,6 +81,14 @@ QString serialText(double serial);
 QString wrap(const Expr& e, int needed);
 // True for a qualifier that names a file rather than a schema.
 bool looksLikeFile(const QString& qualifier);
+
+// True for Boolean, Byte, Integer and Long.
+bool isWhole(ValueType t);
+// True for the number types, Currency and Date included.
+bool isNumber(ValueType t);
+// The type two values share (IIf branches, UNION columns): Unknown when
+// they have none.
+ValueType commonType(ValueType a, ValueType b);
 
 // Jet DDL type words and the declared types the layer reads back.
 struct ColumnType
@@ -181,6 +211,47 @@ private:
     void inClause(TableName* table);
     QString attach(const QString& pathText, const QString& connectText);
 
+    // --- the tables names refer to: one list per SELECT level, innermost
+    // last; a derived table (a subquery in FROM) brings its own columns.
+    struct ScopeTable
+    {
+        QString name;
+        QString alias;
+        QString schema;
+        bool derived = false;
+        QList<ColumnInfo> columns; // a derived table's, or loaded on demand
+        bool loaded = false;
+    };
+    using Scope = QList<ScopeTable>;
+    void pushScope(const QList<TableRef>& tables);
+    void pushScope(const Scope& sources) { m_scopes << sources; }
+    void popScope() { m_scopes.removeLast(); }
+    const QList<ColumnInfo>& columnsOf(ScopeTable& t);
+    // The type of a column named in an expression (qualifier empty when not
+    // qualified); Unknown when the layer does not know it.
+    ValueType columnType(const QString& qualifier, const QString& column);
+    // The columns a star (of table, or of all when table is empty) stands
+    // for; false when a table's columns are not known.
+    bool starColumns(const QString& table, QList<ResultColumn>* columns);
+    // An alias of the SELECT list that an expression alone may name.
+    const ResultColumn* aliasNamed(const QString& name) const;
+
+    // --- types (jettypes.cpp)
+    // e as a Currency count, as a number (a Currency in units), as a text
+    // (a Currency exactly), or as the type of a column it is stored in.
+    Expr asCurrency(const Expr& e) const;
+    Expr asNumber(const Expr& e) const;
+    Expr asText(const Expr& e) const;
+    Expr asStored(const Expr& e, ValueType target) const;
+    // The two sides of a comparison in a form SQLite compares as Jet does.
+    void comparable(Expr* left, Expr* right) const;
+    Expr plus(const Expr& left, const QString& op, const Expr& right) const;
+    Expr times(const Expr& left, const Expr& right) const;
+    Expr divided(const Expr& left, const Expr& right) const;
+    Expr negated(const Expr& e) const;
+    // The branches of IIf/Nz brought to the type they share.
+    ValueType unify(QList<Expr>* values) const;
+
     // --- expressions
     Expr expr();
     Expr orExpr();
@@ -197,16 +268,43 @@ private:
     Expr primary();
     Expr nameChain();
     Expr function(const Token& nameToken);
-    QString subquery(); // after '(' SELECT ... up to and including ')'
-    QString exprList();
+    Expr aggregate(const FunctionInfo& info, const QString& upper, const Expr& arg);
+    // After '(' SELECT ... up to and including ')'; its first column is
+    // brought to target when one is given.
+    Expr subquery(const ValueType* target = nullptr);
+    // The items of IN (...), compared with value; value may change to the
+    // form they are compared in.
+    QString inList(Expr* value);
 
     // --- statements
-    QString select(SelectParts* parts, bool allowInto);
-    QString selectCore(SelectParts* parts, bool allowInto, bool* plainFrom);
-    QString fromList(QList<TableRef>* refs, bool* plain);
-    QString tableItem(QList<TableRef>* refs, bool* plain);
-    QString tablePrimary(QList<TableRef>* refs, bool* plain);
-    QString orderList();
+    // targets: the types the columns of the result go to (INSERT ...
+    // SELECT, a UNION's later parts, IN (SELECT ...)).
+    QString select(SelectParts* parts, bool allowInto, const QList<ValueType>* targets = nullptr);
+    struct Core
+    {
+        QString topCount; // TOP n, as written
+        bool topPercent = false;
+        QList<Expr> items;   // the SELECT list; a star as "*" or "T.*"
+        QStringList aliases; // the alias of each item, or empty
+    };
+    QString selectCore(SelectParts* parts, bool allowInto, bool* plainFrom, const QList<ValueType>* targets,
+                       Core* core);
+    void skipSelectList();
+    QString selectList(SelectParts* parts, const QList<ValueType>* targets, Core* core);
+    // refs: the tables of the FROM clause; sources: those and the derived
+    // tables, in FROM order.
+    QString fromList(QList<TableRef>* refs, bool* plain, Scope* sources);
+    QString tableItem(QList<TableRef>* refs, bool* plain, Scope* sources);
+    QString tablePrimary(QList<TableRef>* refs, bool* plain, Scope* sources);
+    struct OrderTerm
+    {
+        Expr value;
+        QString direction; // " DESC", " ASC" or empty
+    };
+    QString orderList(QList<OrderTerm>* terms);
+    // The LIMIT of TOP n: with ORDER BY the rows up to the n-th and those
+    // tied with it, as Jet returns them.
+    QString topLimit(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const;
     void parameters();
     void insertStatement();
     void updateStatement();
@@ -218,7 +316,9 @@ private:
     QString columnDefinition(bool inAlter, bool* autoIncrement);
     QString indexColumns();
 
-    QString assigned(const QString& table, const QString& column, const Expr& value) const;
+    // The types of a table's columns, by name, and in their order.
+    ValueType storedType(const QString& table, const QString& schema, const QString& column);
+    QList<ValueType> storedTypes(const QString& table, const QString& schema, const QStringList& columns);
 
     const QList<Token>& m_t;
     Translation& m_out;
@@ -226,6 +326,8 @@ private:
     int m_i = 0;
     bool m_aggregate = false;
     QHash<QString, int> m_parameters; // PARAMETERS names (upper case) -> 1-based number
+    QList<Scope> m_scopes;
+    QHash<QString, QList<ColumnInfo>> m_tableColumns; // "schema.table" in lower case
 };
 
 } // namespace jet::detail
