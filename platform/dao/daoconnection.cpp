@@ -382,8 +382,9 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
     }
     if (StorageVersion(*c) < kStorageVersion) {
         // A file of an earlier storage is upgraded once; one that may not
-        // be written is read from an upgraded copy in memory.
-        if (readOnly)
+        // be written (asked so, or write-protected) is read from an
+        // upgraded copy in memory.
+        if (readOnly || sqlite3_db_readonly(c->m_db, "main") == 1)
             c->ReadFromMemoryCopy();
         UpgradeStorage(*c);
     }
@@ -406,6 +407,7 @@ void Connection::ReadFromMemoryCopy()
     }
     sqlite3_close_v2(m_db);
     m_db = memory;
+    m_readOnly = true;
     Configure();
 }
 

@@ -561,7 +561,7 @@ void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, unsigned 
     fieldinfo.m_nOrdinalPosition = short(nIndex);
     fieldinfo.m_bRequired = c.required && c.type.type != dbBoolean;
     fieldinfo.m_bAllowZeroLength = c.type.type == dbText || c.type.type == dbMemo;
-    fieldinfo.m_strDefaultValue = c.defaultValue;
+    fieldinfo.m_strDefaultValue = dao::ReportedDefault(c.defaultValue, c.type.type);
     fieldinfo.m_strSourceField = c.origin;
     fieldinfo.m_strSourceTable = c.table;
 }

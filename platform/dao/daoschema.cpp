@@ -4,8 +4,10 @@
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
+#include "platform/dao/olecurrency.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <memory>
@@ -185,6 +187,15 @@ qint32 TableAttributes(const QString& table)
     return table.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ? dbSystemObject : 0;
 }
 
+QString ReportedDefault(const QString& sqlDefault, short type)
+{
+    bool isCount = false;
+    const qint64 count = sqlDefault.toLongLong(&isCount);
+    if (type == dbCurrency && isCount)
+        return COleCurrency(CURRENCY(count)).Format(0, QLocale::c());
+    return sqlDefault;
+}
+
 void FillFieldInfo(const FieldDef& f, int ordinal, const QString& table, CDaoFieldInfo& info)
 {
     info = CDaoFieldInfo();
@@ -195,7 +206,7 @@ void FillFieldInfo(const FieldDef& f, int ordinal, const QString& table, CDaoFie
     info.m_nOrdinalPosition = short(ordinal);
     info.m_bRequired = f.required && f.type.type != dbBoolean;
     info.m_bAllowZeroLength = f.type.type == dbText || f.type.type == dbMemo;
-    info.m_strDefaultValue = f.defaultValue;
+    info.m_strDefaultValue = ReportedDefault(f.defaultValue, f.type.type);
     info.m_strSourceField = f.name;
     info.m_strSourceTable = table;
 }
@@ -221,7 +232,12 @@ QString ColumnDefinition(const CDaoFieldInfo& info)
         return def;
     if (info.m_bRequired)
         def += QLatin1String(" NOT NULL");
-    const QString dflt = SafeDefault(info.m_strDefaultValue);
+    QString dflt = SafeDefault(info.m_strDefaultValue);
+    // A Currency column holds counts of ten-thousandths, its default too.
+    if (info.m_nType == dbCurrency && !dflt.isEmpty()) {
+        const COleCurrency amount = COleCurrency::fromDecimalString(dflt);
+        dflt = amount.GetStatus() == COleCurrency::valid ? QString::number(amount.m_cur) : QString();
+    }
     if (!dflt.isEmpty())
         def += QLatin1String(" DEFAULT ") + dflt;
     return def;
@@ -254,7 +270,7 @@ jet::TranslateOptions SchemaOptions(Connection& c)
         if (it != cache->constEnd())
             return *it;
         QList<jet::ColumnInfo> columns;
-        if (c.HasSchema(file)) {
+        if (file == QLatin1String("main") || c.HasSchema(file)) {
             for (const FieldDef& f : TableFields(c, StripBrackets(table), file))
                 columns << jet::ColumnInfo{f.name, ValueTypeOf(f.type.type)};
         }

@@ -50,6 +50,8 @@ QList<IndexDef> TableIndexes(Connection& c, const QString& table,
 qint32 TableAttributes(const QString& table);
 
 void FillFieldInfo(const FieldDef& f, int ordinal, const QString& table, CDaoFieldInfo& info);
+// A column's default as DAO reports it (a Currency default as its amount).
+QString ReportedDefault(const QString& sqlDefault, short type);
 void FillIndexInfo(const IndexDef& x, CDaoIndexInfo& info);
 
 // The column definition text for CREATE TABLE / ADD COLUMN.

@@ -334,7 +334,6 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             columns << QStringLiteral("*");
             core->items << Expr(QStringLiteral("*"));
             core->aliases << QString();
-            starSeen = true;
             starColumns(QString(), &expanded);
         } else {
             Expr e = expr();
@@ -349,7 +348,6 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             if (e.star) {
                 c.star = true;
                 c.starTable = e.literal;
-                starSeen = true;
                 starColumns(e.literal, &expanded);
             } else if (targets && !starSeen && parts->resultColumns.size() < targets->size()) {
                 e = asStored(e, targets->at(parts->resultColumns.size()));
@@ -361,6 +359,12 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             core->items << e;
             core->aliases << alias;
         }
+        if (c.star) {
+            // Past a star whose columns are not known no column can be told.
+            starSeen = starSeen || expanded.isEmpty();
+            if (targets && !starSeen)
+                columns.last() = storedStar(parts->resultColumns.size(), expanded, *targets, columns.last());
+        }
         // A star whose columns are known is listed column by column.
         if (expanded.isEmpty())
             parts->resultColumns << c;
@@ -370,6 +374,24 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             break;
     }
     return columns.join(QLatin1String(", "));
+}
+
+QString Translator::storedStar(qsizetype first, const QList<ResultColumn>& columns,
+                               const QList<ValueType>& targets, const QString& star) const
+{
+    // Written out column by column only where a column must change.
+    QStringList written;
+    bool changed = false;
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        Expr e(columns.at(k).sql, kPrimary, columns.at(k).type);
+        if (first + k < targets.size()) {
+            const Expr stored = asStored(e, targets.at(first + k));
+            changed = changed || stored.sql != e.sql;
+            e = stored;
+        }
+        written << e.sql;
+    }
+    return changed ? written.join(QLatin1String(", ")) : star;
 }
 
 QString Translator::orderList(QList<OrderTerm>* terms)

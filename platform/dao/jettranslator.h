@@ -291,6 +291,9 @@ private:
                        Core* core);
     void skipSelectList();
     QString selectList(SelectParts* parts, const QList<ValueType>* targets, Core* core);
+    // The text of a star whose columns (from first on) go to targets.
+    QString storedStar(qsizetype first, const QList<ResultColumn>& columns, const QList<ValueType>& targets,
+                       const QString& star) const;
     // refs: the tables of the FROM clause; sources: those and the derived
     // tables, in FROM order.
     QString fromList(QList<TableRef>* refs, bool* plain, Scope* sources);

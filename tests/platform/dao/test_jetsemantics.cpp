@@ -182,6 +182,36 @@ TEST_F(JetSemantics, CurrencyComparesAndUpdatesExactly)
     EXPECT_EQ(Value(QStringLiteral("X"), QStringLiteral("ID = 2")).text, QStringLiteral("0.2"));
 }
 
+TEST_F(JetSemantics, AmountsMoveBetweenColumnsAsTheirTypesHoldThem)
+{
+    Exec(QStringLiteral("CREATE TABLE Amounts (K LONG, V CURRENCY)"));
+    Exec(QStringLiteral("CREATE TABLE Numbers (K LONG, V DOUBLE)"));
+    Exec(QStringLiteral("INSERT INTO Amounts SELECT L, C FROM AllTypes WHERE ID < 3"));
+    Exec(QStringLiteral("INSERT INTO Numbers SELECT * FROM Amounts"));
+    Exec(QStringLiteral("INSERT INTO Numbers (K, V) SELECT L, Sum(C) FROM AllTypes WHERE ID < 3 GROUP BY L"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT V FROM Numbers ORDER BY K, V")),
+              (QStringList{"0.1", "0.1", "0.2", "0.2"}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT V FROM Amounts ORDER BY K")), (QStringList{"0.1000", "0.2000"}));
+
+    // A Currency field's default is an amount.
+    CDaoTableDef def(&db);
+    def.Create(QStringLiteral("Priced"));
+    def.CreateField(QStringLiteral("K"), dbLong, 4);
+    CDaoFieldInfo price;
+    price.m_strName = QStringLiteral("Price");
+    price.m_nType = dbCurrency;
+    price.m_lSize = 8;
+    price.m_strDefaultValue = QStringLiteral("2.5");
+    def.CreateField(price);
+    def.Append();
+    CDaoFieldInfo read;
+    def.GetFieldInfo(QStringLiteral("Price"), read);
+    EXPECT_EQ(read.m_strDefaultValue, QStringLiteral("2.5"));
+    def.Close();
+    Exec(QStringLiteral("INSERT INTO Priced (K) VALUES (1)"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT Price FROM Priced")), QStringList{"2.5000"});
+}
+
 TEST_F(JetSemantics, CurrencyOverflowIsAnErrorNotAWrappedValue)
 {
     const char* statements[] = {
