@@ -122,6 +122,43 @@ TEST_F(JetSemantics, CurrencyIsStoredExactlyOverItsWholeRange)
               QStringLiteral("-922337203685477.5808"));
 }
 
+// A set binding the amount to a member, as the program's sets do.
+class AmountSet : public CDaoRecordset
+{
+public:
+    explicit AmountSet(CDaoDatabase* db) : CDaoRecordset(db) { m_nFields = 2; }
+    QString GetDefaultSQL() override { return QStringLiteral("SELECT ID, C FROM AllTypes ORDER BY ID"); }
+    void DoFieldExchange(CDaoFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+        DFX_Long(pFX, QStringLiteral("[ID]"), m_ID);
+        DFX_Currency(pFX, QStringLiteral("[C]"), m_C);
+    }
+    qint32 m_ID = 0;
+    COleCurrency m_C;
+};
+
+TEST_F(JetSemantics, BoundAmountsStayExact)
+{
+    AmountSet rs(&db);
+    rs.Open(dbOpenDynaset);
+    rs.SetAbsolutePosition(2);
+    EXPECT_EQ(rs.m_C.m_cur, kMaxCount);
+    rs.MoveNext();
+    EXPECT_EQ(rs.m_C.m_cur, kMinCount);
+    rs.AddNew();
+    rs.m_C = COleCurrency(CURRENCY(kMaxCount - 1));
+    rs.Update();
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    EXPECT_EQ(rs.m_C.GetStatus(), COleCurrency::valid);
+    EXPECT_EQ(rs.m_C.m_cur, kMaxCount - 1);
+    rs.Edit();
+    rs.m_C -= COleCurrency(CURRENCY(1));
+    rs.Update();
+    EXPECT_EQ(Value(QStringLiteral("C"), QStringLiteral("ID = %1").arg(rs.m_ID)).text,
+              QStringLiteral("922337203685477.5805"));
+}
+
 TEST_F(JetSemantics, CurrencyArithmeticIsExact)
 {
     const struct
