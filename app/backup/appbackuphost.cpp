@@ -1,0 +1,74 @@
+#include "app/backup/appbackuphost.h"
+
+#include "data/appviews.h"
+#include "data/collectapp.h"
+#include "data/passworddlg.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/ui/prompt.h"
+
+QString CAppBackupHost::GetDatabasePath()
+{
+    // The file in use, which after a missing-file answer is not the data
+    // folder's.
+    if (CDaoDatabase* db = m_app.GetDatabase(); db && db->IsOpen())
+        return db->GetName();
+    return m_app.GetDatabasePath();
+}
+
+QString CAppBackupHost::GetDatabasePassword()
+{
+    if (!m_app.GetPasswordInEffect().isEmpty())
+        return m_app.GetPasswordInEffect();
+    if (!m_app.GetDatabasePassword().isEmpty())
+        return m_app.GetDatabasePassword();
+    return CCollectApp::GetStoredDatabasePassword();
+}
+
+QString CAppBackupHost::GetImagesDirectory()
+{
+    return m_app.GetImagesDirectory();
+}
+
+QString CAppBackupHost::GetBackupDirectory()
+{
+    return m_app.GetBackupDirectory();
+}
+
+QString CAppBackupHost::GetDefaultBackupDirectory()
+{
+    return m_app.GetProductFolder(QStringLiteral("Backup"));
+}
+
+void CAppBackupHost::CloseDatabase()
+{
+    if (!m_app.IsExiting() && m_app.GetViews())
+        m_app.GetViews()->ReleaseRecordsets();
+    m_app.CloseDatabase(false);
+}
+
+bool CAppBackupHost::OpenDatabase(const QString& password)
+{
+    // The open tries the stored password, then the one kept for the run.
+    if (!password.isEmpty() && password != CCollectApp::GetStoredDatabasePassword())
+        m_app.SetDatabasePassword(password);
+    return m_app.OpenDatabase(false);
+}
+
+void CAppBackupHost::ReloadAll()
+{
+    if (m_app.GetViews())
+        m_app.GetViews()->ReloadAll();
+}
+
+std::optional<QString> CAppBackupHost::AskDatabasePassword()
+{
+    CPasswordDlg dlg;
+    if (dlg.DoModal() != IDOK)
+        return std::nullopt;
+    return dlg.m_strPassword;
+}
+
+void CAppBackupHost::ResetStartCounter()
+{
+    m_app.ResetStartCounter();
+}

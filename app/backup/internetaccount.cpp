@@ -1,0 +1,62 @@
+#include "app/backup/internetaccount.h"
+
+#include "platform/core/settings.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kServer = QStringLiteral("Server");
+const QString kUser = QStringLiteral("User");
+const QString kFolder = QStringLiteral("Folder");
+const QString kRequireTls = QStringLiteral("RequireTLS");
+
+QString Section()
+{
+    return QString::fromLatin1(InternetBackupAccount::kSection);
+}
+
+} // namespace
+
+InternetBackupAccount InternetBackupAccount::Load()
+{
+    InternetBackupAccount account;
+    account.server = Settings::GetProfileString(Section(), kServer).trimmed();
+    account.user = Settings::GetProfileString(Section(), kUser);
+    account.folder = Settings::GetProfileString(Section(), kFolder);
+    account.requireTls = Settings::GetBool(Section(), kRequireTls, true);
+    return account;
+}
+
+bool InternetBackupAccount::Save() const
+{
+    return Settings::WriteProfileString(Section(), kServer, server.trimmed()) &&
+           Settings::WriteProfileString(Section(), kUser, user) &&
+           Settings::WriteProfileString(Section(), kFolder, folder) &&
+           Settings::WriteBool(Section(), kRequireTls, requireTls);
+}
+
+bool InternetBackupAccount::SplitServer(QString& host, int& port) const
+{
+    // A name or IPv4 address, or an IPv6 address in brackets, then ":" port.
+    static const QRegularExpression form(
+        QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9._-]+))(?::(\\d{1,5}))?$"));
+    const QRegularExpressionMatch m = form.match(server.trimmed());
+    if (!m.hasMatch())
+        return false;
+    host = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    port = m.captured(3).isEmpty() ? kDefaultPort : m.captured(3).toInt();
+    return !host.isEmpty() && port >= 1 && port <= 65535;
+}
+
+bool InternetBackupAccount::IsComplete() const
+{
+    QString host;
+    int port = 0;
+    return !user.isEmpty() && SplitServer(host, port);
+}
+
+QString InternetBackupAccount::KeyringKey() const
+{
+    return QStringLiteral("ftp://%1@%2").arg(user, server.trimmed());
+}

@@ -1,0 +1,209 @@
+#include "app/backup/internetbackup.h"
+
+#include "app/backup/waitcursor.h"
+#include "app/backup/zipbackup.h"
+#include "platform/ftp/ckftp2.h"
+#include "platform/ftp/ckftp2progress.h"
+#include "platform/keyring/passwordstore.h"
+#include "platform/ui/prompt.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kUploadCaption = 14;
+constexpr int kDownloadCaption = 105;
+constexpr int kHeartbeatMs = 250;
+
+QString Part(const char* name)
+{
+    return QLatin1String(name) + QLatin1String(CInternetBackup::kPartSuffix);
+}
+
+} // namespace
+
+CInternetBackup::CInternetBackup(CZipBackup& backup) : m_backup(backup) {}
+
+CInternetBackup::~CInternetBackup() = default;
+
+QString CInternetBackup::FileChecksum(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+CInternetBackup::Result CInternetBackup::PrepareAccount(InternetBackupAccount& account, QString& password)
+{
+    account = InternetBackupAccount::Load();
+    if (!account.IsComplete()) {
+        AfxMessageBox(
+            QStringLiteral("No Internet backup account is set up.\r\n\r\nEnter the server, user name and "
+                           "folder of your FTP account in Preferences."),
+            MB_OK | MB_ICONINFORMATION);
+        return Result::NoAccount;
+    }
+    if (CPasswordStore::ReadPassword(account.KeyringKey(), password) == CPasswordStore::Result::Ok)
+        return Result::Done;
+    // No keyring, or no password kept in it: asked for this transfer only.
+    const std::optional<QString> typed =
+        Prompts().GetText(QStringLiteral("Internet Backup"),
+                          QStringLiteral("Password of %1 on %2:").arg(account.user, account.server), true);
+    if (!typed)
+        return Result::Cancelled;
+    password = *typed;
+    return Result::Done;
+}
+
+bool CInternetBackup::Configure(CkFtp2& ftp, const InternetBackupAccount& account, const QString& password)
+{
+    QString host;
+    int port = 0;
+    if (!account.SplitServer(host, port))
+        return false;
+    ftp.put_Hostname(host);
+    ftp.put_Port(port);
+    ftp.put_Username(account.user);
+    ftp.put_Password(password);
+    ftp.put_RequireTls(account.requireTls);
+    ftp.put_CaCertFile(m_caFile);
+    ftp.put_ConnectTimeout(m_connectTimeout);
+    ftp.put_IdleTimeoutMs(m_idleTimeoutMs);
+    ftp.put_Passive(true);
+    ftp.put_HeartbeatMs(kHeartbeatMs);
+    return true;
+}
+
+CInternetBackup::Result CInternetBackup::Report(CkFtp2& ftp)
+{
+    if (ftp.get_WasAborted())
+        return Result::Cancelled;
+    AfxMessageBox(ftp.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+    return Result::Failed;
+}
+
+CInternetBackup::Result CInternetBackup::BackupToInternet()
+{
+    InternetBackupAccount account;
+    QString password;
+    if (const Result r = PrepareAccount(account, password); r != Result::Done)
+        return r;
+
+    QString archive;
+    // A failed backup was reported; an older archive is never sent instead.
+    if (!m_backup.BackupToBackupFolder(archive))
+        return Result::Failed;
+    const QString checksum = FileChecksum(archive);
+    if (checksum.isEmpty()) {
+        AfxMessageBox(
+            QStringLiteral("The backup file %1 can't be read.").arg(QDir::toNativeSeparators(archive)),
+            MB_OK | MB_ICONEXCLAMATION);
+        return Result::Failed;
+    }
+
+    Result result = Result::Done;
+    {
+        std::unique_ptr<CkFtp2Progress> progress =
+            m_progressFactory ? m_progressFactory(kUploadCaption) : nullptr;
+        CkFtp2 ftp;
+        Configure(ftp, account, password);
+        ftp.put_EventCallbackObject(progress.get());
+        const QString zipPart = Part(kRemoteArchive);
+        const QString sumPart = Part(kRemoteChecksum);
+        const QString sumText = checksum + QStringLiteral("  ") + QLatin1String(kRemoteArchive) + u'\n';
+        bool uploaded = false;
+        if (!ftp.Connect() || (!account.folder.isEmpty() && !ftp.ChangeRemoteDir(account.folder))) {
+            result = Report(ftp);
+        } else if (!ftp.PutFile(archive, zipPart) || !ftp.PutFileFromTextData(sumPart, sumText) ||
+                   !ftp.RenameRemoteFile(zipPart, QLatin1String(kRemoteArchive)) ||
+                   !ftp.RenameRemoteFile(sumPart, QLatin1String(kRemoteChecksum))) {
+            const QString error = ftp.LastErrorText();
+            const bool aborted = ftp.get_WasAborted();
+            // The temporary files go; the previous backup was never touched.
+            ftp.put_EventCallbackObject(nullptr);
+            ftp.DeleteRemoteFile(zipPart);
+            ftp.DeleteRemoteFile(sumPart);
+            if (aborted) {
+                result = Result::Cancelled;
+            } else {
+                AfxMessageBox(error + QStringLiteral("\r\n"), MB_OK);
+                result = Result::Failed;
+            }
+        } else {
+            uploaded = true;
+        }
+        ftp.put_EventCallbackObject(nullptr);
+        ftp.Disconnect();
+        if (!uploaded)
+            return result;
+    }
+    AfxMessageBox(
+        QStringLiteral("The backup of your Marrowdale data was uploaded to %1.").arg(account.server),
+        MB_OK | MB_ICONINFORMATION);
+    return Result::Done;
+}
+
+CInternetBackup::Result CInternetBackup::RestoreFromInternet()
+{
+    InternetBackupAccount account;
+    QString password;
+    if (const Result r = PrepareAccount(account, password); r != Result::Done)
+        return r;
+
+    QString archive;
+    m_backup.GetInternetBackupPath(archive);
+    QDir().mkpath(QFileInfo(archive).absolutePath());
+    const QString download = archive + QStringLiteral(".download");
+    QString expected;
+    {
+        std::unique_ptr<CkFtp2Progress> progress =
+            m_progressFactory ? m_progressFactory(kDownloadCaption) : nullptr;
+        CkFtp2 ftp;
+        Configure(ftp, account, password);
+        ftp.put_EventCallbackObject(progress.get());
+        QString sumText;
+        const bool ok = ftp.Connect() && (account.folder.isEmpty() || ftp.ChangeRemoteDir(account.folder)) &&
+                        ftp.GetRemoteFileTextData(QLatin1String(kRemoteChecksum), sumText) &&
+                        ftp.GetFile(QLatin1String(kRemoteArchive), download);
+        if (!ok) {
+            QFile::remove(download);
+            const Result r = Report(ftp);
+            ftp.put_EventCallbackObject(nullptr);
+            ftp.Disconnect();
+            return r;
+        }
+        ftp.put_EventCallbackObject(nullptr);
+        ftp.Disconnect();
+        static const QRegularExpression digest(QStringLiteral("^([0-9A-Fa-f]{64})\\b"));
+        expected = digest.match(sumText.trimmed()).captured(1).toLower();
+    }
+
+    {
+        CBackupWaitCursor wait;
+        if (expected.isEmpty() || FileChecksum(download) != expected) {
+            QFile::remove(download);
+            AfxMessageBox(
+                QStringLiteral("The backup file downloaded from %1 is damaged (its SHA-256 checksum does not "
+                               "match), so nothing was restored.")
+                    .arg(account.server),
+                MB_OK | MB_ICONEXCLAMATION);
+            return Result::Failed;
+        }
+        QFile::remove(archive);
+        if (!QFile::rename(download, archive)) {
+            QFile::remove(download);
+            AfxMessageBox(QStringLiteral("The downloaded backup file can't be saved as %1.")
+                              .arg(QDir::toNativeSeparators(archive)),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return Result::Failed;
+        }
+    }
+    return m_backup.RestoreFromZip(archive) ? Result::Done : Result::Failed;
+}

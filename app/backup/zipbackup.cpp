@@ -1,0 +1,187 @@
+#include "app/backup/zipbackup.h"
+
+#include "app/backup/backuphost.h"
+#include "app/backup/backupnames.h"
+#include "app/backup/waitcursor.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoworkspace.h"
+#include "platform/ui/prompt.h"
+#include "platform/zip/ckzip.h"
+#include "res/strings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kZipFilter = QStringLiteral("ZIP file (*.zip)|*.zip||");
+constexpr int kRestoreQuestion = 12;
+
+void ReportKitError(const QString& text)
+{
+    AfxMessageBox(text + QStringLiteral("\r\n"), MB_OK);
+}
+
+} // namespace
+
+CZipBackup::CZipBackup(IBackupHost& host)
+    : m_host(host), m_freeSpace([](const QString& folder) { return QStorageInfo(folder).bytesAvailable(); })
+{
+}
+
+QString CZipBackup::BackupFolder()
+{
+    const QString folder = m_host.GetBackupDirectory();
+    return folder.isEmpty() ? m_host.GetDefaultBackupDirectory() : folder;
+}
+
+bool CZipBackup::GetInternetBackupPath(QString& path)
+{
+    path = QDir(BackupFolder()).filePath(QStringLiteral(".zip"));
+    return true;
+}
+
+QString CZipBackup::UniqueArchivePath(const QString& folder) const
+{
+    // Two backups within one second must not overwrite each other (the
+    // safety backup of a restore could replace the very file chosen next).
+    const QString name = backupnames::BackupFileName(QDateTime::currentDateTime());
+    const QDir dir(folder);
+    QString path = dir.filePath(name);
+    const QString stem = name.chopped(4);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(stem + QStringLiteral(" (%1).zip").arg(n));
+    return path;
+}
+
+bool CZipBackup::BackupToZip(bool bAsk)
+{
+    CBackupWaitCursor wait;
+    const QString folder = BackupFolder();
+    QString archive;
+    QString compactionFolder;
+    if (bAsk) {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Backup Marrowdale Data");
+        request.defaultExt = QStringLiteral("zip");
+        request.fileName = backupnames::BackupFileName(QDateTime::currentDateTime());
+        request.filter = kZipFilter;
+        request.initialDir = folder;
+        request.overwritePrompt = true;
+        const FileDialogResult chosen = Prompts().GetSaveFileName(request);
+        if (!chosen.accepted || chosen.path.isEmpty())
+            return false;
+        archive = chosen.path;
+        compactionFolder = m_host.GetDefaultBackupDirectory();
+    } else {
+        if (!QDir().mkpath(folder)) {
+            AfxMessageBox(QStringLiteral("The backup folder %1 can't be created.")
+                              .arg(QDir::toNativeSeparators(folder)),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        archive = UniqueArchivePath(folder);
+        compactionFolder = folder;
+    }
+    return MakeArchive(archive, compactionFolder);
+}
+
+bool CZipBackup::AutomaticBackup()
+{
+    if (!BackupToZip(false))
+        return false;
+    m_host.ResetStartCounter();
+    return true;
+}
+
+bool CZipBackup::BackupToBackupFolder(QString& path)
+{
+    GetInternetBackupPath(path);
+    CBackupWaitCursor wait;
+    const QString folder = BackupFolder();
+    if (!QDir().mkpath(folder)) {
+        AfxMessageBox(
+            QStringLiteral("The backup folder %1 can't be created.").arg(QDir::toNativeSeparators(folder)),
+            MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return MakeArchive(path, folder);
+}
+
+bool CZipBackup::MakeArchive(const QString& archivePath, const QString& compactionFolder)
+{
+    // The compacted copy gets a folder of its own (it must be named
+    // QUILLDB.MDB in the archive), which goes in every case.
+    QDir().mkpath(compactionFolder);
+    QTemporaryDir stage(QDir(compactionFolder).filePath(QStringLiteral(".compact-XXXXXX")));
+    if (!stage.isValid()) {
+        AfxMessageBox(QStringLiteral("The backup could not be made: the folder %1 can't be written.")
+                          .arg(QDir::toNativeSeparators(compactionFolder)),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const QString copy = stage.filePath(QLatin1String(backupnames::kDatabaseFile));
+    try {
+        const QString password = m_host.GetDatabasePassword();
+        CDaoWorkspace::CompactDatabase(m_host.GetDatabasePath(), copy, QString::fromLatin1(dbLangGeneral), 0,
+                                       password.isEmpty() ? QStringLiteral(";")
+                                                          : QStringLiteral(";PWD=") + password);
+    } catch (CDaoException* e) {
+        e->ReportError();
+        e->Delete();
+        return false;
+    } catch (const std::exception& e) {
+        AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    CkZip zip;
+    if (!zip.NewZip(archivePath)) {
+        ReportKitError(zip.LastErrorText());
+        return false;
+    }
+    const QString pictures = m_host.GetImagesDirectory();
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+        zip.put_AppendFromDir(pictures);
+        if (!zip.AppendFiles(QDir(pictures).filePath(QStringLiteral("*")), true)) {
+            ReportKitError(zip.LastErrorText());
+            return false;
+        }
+    }
+    if (!zip.AppendOneFileOrDir(copy, false) || !zip.WriteZipAndClose()) {
+        ReportKitError(zip.LastErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool CZipBackup::RestoreBackup(bool bReload)
+{
+    if (AfxMessageBox(kRestoreQuestion, MB_ICONERROR | MB_YESNO) != IDYES)
+        return false;
+    // Without a safety backup nothing is replaced.
+    if (!BackupToZip(false))
+        return false;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Restore Backup File");
+    request.defaultExt = QStringLiteral("zip");
+    request.filter = kZipFilter;
+    request.initialDir = BackupFolder();
+    const FileDialogResult chosen = Prompts().GetOpenFileName(request);
+    if (!chosen.accepted || chosen.path.isEmpty())
+        return false;
+    return RestoreArchive(chosen.path, bReload);
+}
+
+bool CZipBackup::RestoreFromZip(const QString& path)
+{
+    if (AfxMessageBox(kRestoreQuestion, MB_ICONERROR | MB_YESNO) != IDYES)
+        return false;
+    if (!BackupToZip(false))
+        return false;
+    return RestoreArchive(path, true);
+}

@@ -1,0 +1,308 @@
+// The restore of a backup archive: check it whole, unpack it beside the
+// data and pictures folders, make sure its database opens, then swap the
+// files in by renaming and keep the old ones until the new database opened.
+#include "app/backup/backuphost.h"
+#include "app/backup/backupnames.h"
+#include "app/backup/restoreplan.h"
+#include "app/backup/waitcursor.h"
+#include "app/backup/zipbackup.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoinfo.h"
+#include "platform/ui/prompt.h"
+#include "platform/zip/ckzip.h"
+#include "platform/zip/ckzipentry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSet>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
+#include <optional>
+
+namespace {
+
+constexpr int kPasswordPrompts = 3;
+
+// Files SQLite keeps beside a database; they belong to the file they sit
+// next to and move with it.
+const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
+
+// Renames done so far, undone in reverse order. An exchange swaps two
+// files in one step (where the file system can), so a replaced file costs
+// one rename rather than two.
+class SwapLog
+{
+public:
+    bool Move(const QString& from, const QString& to)
+    {
+        if (QFileInfo::exists(to) || !QFile::rename(from, to))
+            return Fail(from, to);
+        m_done.append({from, to, false});
+        return true;
+    }
+    // Swaps a and b; where that is not possible, b moves to keep and a to b.
+    bool Exchange(const QString& a, const QString& b, const QString& keep)
+    {
+        if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                        QFile::encodeName(b).constData(), RENAME_EXCHANGE) == 0) {
+            m_done.append({a, b, true});
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return Fail(a, b);
+        return Move(b, keep) && Move(a, b);
+    }
+    bool Undo()
+    {
+        bool ok = true;
+        for (qsizetype i = m_done.size() - 1; i >= 0; --i) {
+            const Step& s = m_done[i];
+            if (s.exchange)
+                ok = ::renameat2(AT_FDCWD, QFile::encodeName(s.from).constData(), AT_FDCWD,
+                                 QFile::encodeName(s.to).constData(), RENAME_EXCHANGE) == 0 &&
+                     ok;
+            else
+                ok = QFile::rename(s.to, s.from) && ok;
+        }
+        m_done.clear();
+        return ok;
+    }
+    QString error() const { return m_error; }
+
+private:
+    struct Step
+    {
+        QString from;
+        QString to;
+        bool exchange;
+    };
+    bool Fail(const QString& from, const QString& to)
+    {
+        m_error = QStringLiteral("%1 could not be moved to %2")
+                      .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
+        return false;
+    }
+
+    QList<Step> m_done;
+    QString m_error;
+};
+
+// The outcome of opening the unpacked database once.
+struct OpenCheck
+{
+    int code = 0; // DAO error number; 0 when it opened
+    QString text;
+};
+
+// Opens the unpacked database read-only (the layer checks every page and
+// the password) and looks for the notes table: a file without it is no
+// collection the program can use. Touches nothing but its own connection,
+// so it can run beside the unpacking of the pictures.
+OpenCheck TryOpen(const QString& path, const QString& password)
+{
+    OpenCheck result;
+    try {
+        CDaoDatabase db;
+        db.Open(path, false, true, QStringLiteral(";PWD=") + password);
+        CDaoTableDefInfo info;
+        db.GetTableDefInfo(QStringLiteral("My Collection"), info);
+        db.Close();
+    } catch (CDaoException* e) {
+        result.code = e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1;
+        if (!e->GetErrorMessage(result.text))
+            result.text = QStringLiteral("unknown error");
+        e->Delete();
+    }
+    return result;
+}
+
+// The password that opened the unpacked database: the first check's, or
+// one the user typed after it refused the password; nothing when the user
+// cancelled or the file does not open (reported).
+std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, const QString& archivePath,
+                                     QString password, OpenCheck check)
+{
+    for (int prompts = 0;; check = TryOpen(path, password)) {
+        if (check.code == 0)
+            return password;
+        if (check.code == 3031 && prompts < kPasswordPrompts) {
+            ++prompts;
+            const std::optional<QString> typed = host.AskDatabasePassword();
+            if (!typed)
+                return std::nullopt;
+            password = *typed;
+            continue;
+        }
+        AfxMessageBox(
+            QStringLiteral("The database in %1 could not be opened, so nothing was restored.\r\n\r\n%2")
+                .arg(QDir::toNativeSeparators(archivePath), check.text),
+            MB_OK | MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
+}
+
+bool SameFileSystem(const QString& a, const QString& b)
+{
+    const QStorageInfo sa(a);
+    const QStorageInfo sb(b);
+    return sa.isValid() && sb.isValid() && sa.rootPath() == sb.rootPath() && sa.device() == sb.device();
+}
+
+QSet<QString> ProgramPictures(const QString& folder)
+{
+    QSet<QString> names;
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : files) {
+        if (backupnames::IsProgramPicture(name))
+            names.insert(name);
+    }
+    return names;
+}
+
+} // namespace
+
+bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
+{
+    CBackupWaitCursor wait;
+    CkZip zip;
+    if (!zip.OpenZip(path)) {
+        AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+        return false;
+    }
+    RestorePlan plan;
+    if (const std::optional<QString> refusal =
+            PlanRestore(zip, path, kMaxDatabaseSize, kMaxPictureSize, plan)) {
+        AfxMessageBox(*refusal, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    const QString live = QFileInfo(m_host.GetDatabasePath()).absoluteFilePath();
+    const QString dataFolder = QFileInfo(live).absolutePath();
+    const QString pictureFolder = QFileInfo(m_host.GetImagesDirectory()).absoluteFilePath();
+    if (!QDir().mkpath(pictureFolder)) {
+        AfxMessageBox(QStringLiteral("The pictures folder %1 can't be created, so nothing was restored.")
+                          .arg(QDir::toNativeSeparators(pictureFolder)),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    // Old and new files are both on disk until the end.
+    const bool shared = SameFileSystem(dataFolder, pictureFolder);
+    const qint64 dataNeed = plan.databaseSize + (shared ? plan.picturesSize : 0);
+    if (dataNeed >= m_freeSpace(dataFolder) || (!shared && plan.picturesSize >= m_freeSpace(pictureFolder))) {
+        AfxMessageBox(QStringLiteral("There is not enough free disk space to restore %1.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    // Unpacked beside the folders they go to, so that the swap is a rename.
+    QTemporaryDir dataStage(QDir(dataFolder).filePath(QStringLiteral(".restore-XXXXXX")));
+    QTemporaryDir pictureStage(QDir(pictureFolder).filePath(QStringLiteral(".restore-XXXXXX")));
+    const QString newData = dataStage.filePath(QStringLiteral("new"));
+    const QString oldData = dataStage.filePath(QStringLiteral("previous"));
+    const QString newPictures = pictureStage.filePath(QStringLiteral("new"));
+    const QString oldPictures = pictureStage.filePath(QStringLiteral("previous"));
+    if (!dataStage.isValid() || !pictureStage.isValid() || !QDir().mkpath(newData) ||
+        !QDir().mkpath(oldData) || !QDir().mkpath(newPictures) || !QDir().mkpath(oldPictures)) {
+        AfxMessageBox(QStringLiteral("The backup could not be unpacked beside %1, so nothing was restored.")
+                          .arg(QDir::toNativeSeparators(dataFolder)),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const std::unique_ptr<CkZipEntry> databaseEntry = zip.GetEntryByIndex(plan.databaseIndex);
+    if (!databaseEntry->ExtractInto(newData)) {
+        AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+        return false;
+    }
+    // The entry is unpacked under its stored name, whatever its case.
+    const QString stagedDatabase = QDir(newData).filePath(QFileInfo(databaseEntry->FileName()).fileName());
+
+    // The database is checked while the pictures are unpacked.
+    const QString firstPassword = m_host.GetDatabasePassword();
+    std::future<OpenCheck> firstCheck =
+        std::async(std::launch::async, TryOpen, stagedDatabase, firstPassword);
+    bool unpacked = true;
+    for (const RestorePlan::Picture& picture : std::as_const(plan.pictures)) {
+        if (!zip.GetEntryByIndex(picture.index)->ExtractInto(newPictures)) {
+            unpacked = false;
+            break;
+        }
+    }
+    const OpenCheck check = firstCheck.get();
+    if (!unpacked) {
+        AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+        return false;
+    }
+    zip.CloseZip();
+    const std::optional<QString> password = CheckDatabase(m_host, stagedDatabase, path, firstPassword, check);
+    if (!password)
+        return false;
+
+    // The swap: the new files take the places of the old ones, which stay
+    // in the stages until the new database has opened.
+    m_host.CloseDatabase();
+    SwapLog swap;
+    bool swapped = true;
+    const QString liveName = QFileInfo(live).fileName();
+    for (const char* sidecar : kSidecars) {
+        const QString file = live + QLatin1String(sidecar);
+        if (swapped && QFileInfo::exists(file))
+            swapped = swap.Move(file, QDir(oldData).filePath(liveName + QLatin1String(sidecar)));
+    }
+    if (swapped) {
+        swapped = QFileInfo::exists(live)
+                      ? swap.Exchange(stagedDatabase, live, QDir(oldData).filePath(liveName))
+                      : swap.Move(stagedDatabase, live);
+    }
+    const QSet<QString> current = ProgramPictures(pictureFolder);
+    const QStringList restored = QDir(newPictures).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : restored) {
+        if (!swapped)
+            break;
+        const QString from = QDir(newPictures).filePath(name);
+        const QString to = QDir(pictureFolder).filePath(name);
+        swapped = current.contains(name) ? swap.Exchange(from, to, QDir(oldPictures).filePath(name))
+                                         : swap.Move(from, to);
+    }
+    for (const QString& name : current) {
+        if (swapped && !restored.contains(name))
+            swapped = swap.Move(QDir(pictureFolder).filePath(name), QDir(oldPictures).filePath(name));
+    }
+
+    if (swapped && m_host.OpenDatabase(*password)) {
+        if (bReload)
+            m_host.ReloadAll();
+        return true;
+    }
+
+    // Anything failed: the old files come back and are opened again.
+    const QString reason =
+        swapped ? QStringLiteral("the restored database could not be opened") : swap.error();
+    m_host.CloseDatabase();
+    if (!swap.Undo()) {
+        dataStage.setAutoRemove(false);
+        pictureStage.setAutoRemove(false);
+        AfxMessageBox(
+            QStringLiteral("The backup could not be restored (%1), and your previous data could not be put "
+                           "back in place. It is kept in %2 and %3.")
+                .arg(reason, QDir::toNativeSeparators(dataStage.path()),
+                     QDir::toNativeSeparators(pictureStage.path())),
+            MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // The views gave up their record sets for the swap: they are filled again.
+    m_host.OpenDatabase(firstPassword);
+    m_host.ReloadAll();
+    AfxMessageBox(
+        QStringLiteral("The backup could not be restored (%1); your previous data was put back.").arg(reason),
+        MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}

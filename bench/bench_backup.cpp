@@ -1,0 +1,293 @@
+// bench_backup [--notes N] [--pictures P]
+//
+// Measures a backup and a restore (without its question and safety backup)
+// of a generated collection file (by default 100,000 notes) with P note
+// pictures (by default 2,000 JPEG files) against their bare steps in the
+// same run, and prints each figure with its ratio to the bare one:
+//   - backup: the program's backup archive (compacted copy of the open file
+//     plus every picture) against SQLite's VACUUM INTO and a libzip archive
+//     of the same files;
+//   - restore: the program's restore (checks, unpacking beside the data,
+//     the check that the file opens, the swap and the reopening) against a
+//     libzip extraction of every entry and one open of the file.
+// Target: each <= 1.3x bare.
+#include "app/backup/backuphost.h"
+#include "app/backup/zipbackup.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/ui/scriptedprompts.h"
+#include "res/defaults.h"
+#include "tools/collectiongen.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sqlite3.h>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRepeats = 3;
+
+double Millis(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+[[noreturn]] void Die(const QString& text)
+{
+    std::fprintf(stderr, "bench_backup: %s\n", qPrintable(text));
+    std::exit(1);
+}
+
+QString Password()
+{
+    return QString::fromLatin1(kDefaultDatabasePassword);
+}
+
+// The program's side: the open file and its folders.
+class BenchHost : public IBackupHost
+{
+public:
+    QString GetDatabasePath() override { return dataDir + QStringLiteral("/QUILLDB.MDB"); }
+    QString GetDatabasePassword() override { return Password(); }
+    QString GetImagesDirectory() override { return imagesDir; }
+    QString GetBackupDirectory() override { return backupDir; }
+    QString GetDefaultBackupDirectory() override { return backupDir; }
+    void CloseDatabase() override
+    {
+        if (db.IsOpen())
+            db.Close();
+    }
+    bool OpenDatabase(const QString& password) override
+    {
+        try {
+            db.Open(GetDatabasePath(), false, false, QStringLiteral(";PWD=") + password);
+            return true;
+        } catch (CDaoException* e) {
+            e->Delete();
+            return false;
+        }
+    }
+    void ReloadAll() override {}
+    std::optional<QString> AskDatabasePassword() override { return std::nullopt; }
+    void ResetStartCounter() override {}
+
+    QString dataDir;
+    QString imagesDir;
+    QString backupDir;
+    CDaoDatabase db;
+};
+
+// Note pictures: a few distinct scans, written under every note's name.
+void MakePictures(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    std::mt19937 random(7);
+    std::vector<QByteArray> scans;
+    for (int s = 0; s < 40; ++s) {
+        QImage image(640, 300, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb((x + s * 13) & 0xFF, (y * 2 + int(random() % 40)) & 0xFF, (x ^ y) & 0xFF);
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "JPG", 85))
+            Die(QStringLiteral("no JPEG writer"));
+        scans.push_back(jpeg);
+    }
+    for (int i = 1; i <= count; ++i) {
+        QFile f(QStringLiteral("%1/BankNote%2(%3).jpg").arg(folder).arg(i).arg(1 + i % 4));
+        if (!f.open(QIODevice::WriteOnly) || f.write(scans[size_t(i) % scans.size()]) < 0)
+            Die(QStringLiteral("cannot write %1").arg(f.fileName()));
+    }
+}
+
+// VACUUM INTO and a libzip archive of the copy and the pictures, stored
+// and compressed as the program's archive is (pictures stored, the
+// database deflated at level 6).
+void BareBackup(const QString& database, const QString& pictures, const QString& work, const QString& archive)
+{
+    const QString copy = work + QStringLiteral("/QUILLDB.MDB");
+    QFile::remove(copy);
+    QFile::remove(archive);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        Die(QStringLiteral("cannot open the file"));
+    char* error = nullptr;
+    const QByteArray vacuum = "VACUUM INTO '" + QFile::encodeName(copy) + "'";
+    if (sqlite3_exec(db, vacuum.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        Die(QString::fromUtf8(error));
+    sqlite3_close(db);
+
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za)
+        Die(QStringLiteral("zip_open failed"));
+    const QStringList names = QDir(pictures).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        zip_source_t* src =
+            zip_source_file_create(QFile::encodeName(pictures + u'/' + name).constData(), 0, -1, nullptr);
+        const zip_int64_t i = zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    }
+    zip_source_t* src = zip_source_file_create(QFile::encodeName(copy).constData(), 0, -1, nullptr);
+    const zip_int64_t i = zip_file_add(za, "QUILLDB.MDB", src, ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 6);
+    if (zip_close(za) != 0)
+        Die(QStringLiteral("zip_close failed"));
+    QFile::remove(copy);
+}
+
+// libzip extraction of every entry into a folder, then one open of the file.
+void BareRestore(const QString& archive, const QString& folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    if (!za)
+        Die(QStringLiteral("cannot open the archive"));
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (zip_int64_t i = 0, n = zip_get_num_entries(za, 0); i < n; ++i) {
+        zip_file_t* in = zip_fopen_index(za, zip_uint64_t(i), 0);
+        QFile out(folder + u'/' + QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)));
+        if (!in || !out.open(QIODevice::WriteOnly))
+            Die(QStringLiteral("cannot extract"));
+        zip_int64_t got;
+        while ((got = zip_fread(in, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
+            out.write(buffer.constData(), got);
+        zip_fclose(in);
+    }
+    zip_discard(za);
+    CDaoDatabase db;
+    try {
+        db.Open(folder + QStringLiteral("/QUILLDB.MDB"), false, false, QStringLiteral(";PWD=") + Password());
+    } catch (CDaoException* e) {
+        e->Delete();
+        Die(QStringLiteral("the extracted file does not open"));
+    }
+    db.Close();
+}
+
+QString Newest(const QString& folder)
+{
+    const QFileInfoList archives =
+        QDir(folder).entryInfoList({QStringLiteral("Backup_*.zip")}, QDir::Files, QDir::Time);
+    return archives.isEmpty() ? QString() : archives.first().absoluteFilePath();
+}
+
+void Report(const char* what, double measured, double bare)
+{
+    std::printf("%-8s program %8.1f ms   bare %8.1f ms   ratio %.2fx (target <= 1.30x)\n", what, measured,
+                bare, measured / bare);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    tools::GenOptions o;
+    int pictures = 2000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QByteArray a = argv[i];
+        if (a == "--notes") {
+            o.notes = std::atoi(argv[i + 1]);
+        } else if (a == "--pictures") {
+            pictures = std::atoi(argv[i + 1]);
+        } else {
+            std::fprintf(stderr, "usage: bench_backup [--notes N] [--pictures P]\n");
+            return 2;
+        }
+    }
+
+    QTemporaryDir root;
+    BenchHost host;
+    host.dataDir = root.filePath(QStringLiteral("Data"));
+    host.imagesDir = root.filePath(QStringLiteral("NoteImages"));
+    host.backupDir = root.filePath(QStringLiteral("Backup"));
+    const QString bare = root.filePath(QStringLiteral("bare"));
+    for (const QString& dir : {host.dataDir, host.backupDir, bare})
+        QDir().mkpath(dir);
+
+    const auto t0 = Clock::now();
+    QString error;
+    if (!tools::GenerateCollectionFile(host.GetDatabasePath(), o, &error))
+        Die(QStringLiteral("cannot generate the file: ") + error);
+    MakePictures(host.imagesDir, pictures);
+    if (!host.OpenDatabase(Password()))
+        Die(QStringLiteral("the generated file does not open"));
+    std::printf("generated %d notes (%.1f MB) and %d pictures in %.2f s\n", o.notes,
+                double(QFileInfo(host.GetDatabasePath()).size()) / 1e6, pictures,
+                Millis(Clock::now() - t0) / 1e3);
+
+    // Any question would mean a failure; none is expected.
+    ScopedScriptedPrompts prompts;
+    prompts.SetFailureHandler(
+        [](const QString& message) { Die(QStringLiteral("unexpected question: ") + message); });
+    CZipBackup backup(host);
+
+    std::vector<double> ours;
+    std::vector<double> plain;
+    std::vector<double> restore;
+    std::vector<double> plainRestore;
+    const QString bareArchive = bare + QStringLiteral("/bare.zip");
+    for (int run = 0; run <= kRepeats; ++run) {
+        // The first run warms the caches and is not counted.
+        for (const QString& old : QDir(host.backupDir).entryList({QStringLiteral("*.zip")}))
+            QFile::remove(host.backupDir + u'/' + old);
+        auto t = Clock::now();
+        if (!backup.BackupToZip(false))
+            Die(QStringLiteral("the backup failed"));
+        const double b = Millis(Clock::now() - t);
+        const QString archive = Newest(host.backupDir);
+
+        t = Clock::now();
+        BareBackup(host.GetDatabasePath(), host.imagesDir, bare, bareArchive);
+        const double bb = Millis(Clock::now() - t);
+
+        t = Clock::now();
+        if (!backup.RestoreArchive(archive, false))
+            Die(QStringLiteral("the restore failed"));
+        const double r = Millis(Clock::now() - t);
+
+        t = Clock::now();
+        BareRestore(archive, bare + QStringLiteral("/restored"));
+        const double rb = Millis(Clock::now() - t);
+
+        if (run > 0) {
+            ours.push_back(b);
+            plain.push_back(bb);
+            restore.push_back(r);
+            plainRestore.push_back(rb);
+        }
+        std::printf("run %d: backup %.1f / %.1f ms, restore %.1f / %.1f ms (program / bare)\n", run, b, bb, r,
+                    rb);
+    }
+    std::printf("archive: %.1f MB\n", double(QFileInfo(Newest(host.backupDir)).size()) / 1e6);
+    Report("backup", Median(ours), Median(plain));
+    Report("restore", Median(restore), Median(plainRestore));
+    return 0;
+}

@@ -1,0 +1,335 @@
+#include "reports/engine/paintersink.h"
+
+#include "reports/engine/barcode.h"
+#include "reports/engine/compiledproject.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QTextDocument>
+
+namespace rpt {
+
+namespace {
+
+constexpr qint64 kMaxHtmlFile = 1024 * 1024;
+constexpr int kPictureCache = 32;
+
+} // namespace
+
+QPageLayout PageLayoutOf(const PageSetup& setup)
+{
+    const QPageSize size(QSizeF(setup.paperWidth / 1000.0, setup.paperHeight / 1000.0), QPageSize::Millimeter,
+                         QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+namespace {
+
+Qt::Alignment AlignOf(HAlign a)
+{
+    return a == HAlign::Center ? Qt::AlignHCenter : a == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+bool SameFont(const FontSpec& a, const FontSpec& b)
+{
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.family == b.family;
+}
+
+} // namespace
+
+CPainterSink::CPainterSink(QPagedPaintDevice* device, bool setLayout)
+    : m_paged(device), m_setLayout(setLayout), m_device(device)
+{
+}
+
+CPainterSink::~CPainterSink()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void CPainterSink::Attach(QPaintDevice* device)
+{
+    m_device = device;
+    m_painter.begin(device);
+    m_scale = device->logicalDpiX() / 25400.0;
+    m_fonts.clear();
+    m_maxCharWidth.clear();
+    m_currentFont = nullptr;
+}
+
+void CPainterSink::Detach()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+bool CPainterSink::BeginPage(int page, const PageSetup& setup)
+{
+    if (!m_paged)
+        return false;
+    if (!m_started) {
+        if (m_setLayout)
+            m_paged->setPageLayout(PageLayoutOf(setup));
+        if (!m_painter.begin(m_paged)) {
+            m_error = QStringLiteral("The output cannot be opened");
+            return false;
+        }
+        m_started = true;
+        m_scale = m_paged->logicalDpiX() / 25400.0;
+        m_currentFont = nullptr;
+        return true;
+    }
+    if (m_setLayout)
+        m_paged->setPageLayout(PageLayoutOf(setup));
+    if (!m_paged->newPage()) {
+        m_error = QStringLiteral("A new page cannot be started on the output");
+        return false;
+    }
+    return true;
+}
+
+bool CPainterSink::Finish()
+{
+    if (m_painter.isActive())
+        return m_painter.end() && m_error.isEmpty();
+    return m_error.isEmpty();
+}
+
+QRectF CPainterSink::Px(const QRect& r) const
+{
+    return QRectF(r.left() * m_scale, r.top() * m_scale, r.width() * m_scale, r.height() * m_scale);
+}
+
+QPointF CPainterSink::Px(const QPoint& p) const
+{
+    return QPointF(p.x() * m_scale, p.y() * m_scale);
+}
+
+const QFont& CPainterSink::FontFor(const FontSpec& spec)
+{
+    for (const auto& f : m_fonts) {
+        if (SameFont(f.first, spec))
+            return f.second;
+    }
+    m_fonts.emplace_back(spec, QFont(measure::MakeFont(spec), m_device));
+    return m_fonts.back().second;
+}
+
+void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
+                        bool vcenter)
+{
+    if (text.isEmpty() || !m_painter.isActive())
+        return;
+    const QFont& f = FontFor(font);
+    if (m_currentFont != &f) {
+        m_painter.setFont(f);
+        m_currentFont = &f;
+    }
+    if (m_painter.pen().style() != Qt::SolidLine || m_currentColor != font.color ||
+        m_painter.pen().widthF() != 0) {
+        m_painter.setPen(font.color);
+        m_currentColor = font.color;
+    }
+    const QRectF rect = Px(r);
+    const int flags = AlignOf(align) | (vcenter ? Qt::AlignVCenter : Qt::AlignTop) |
+                      (wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    if (wrap) {
+        m_painter.drawText(rect, flags, text);
+        return;
+    }
+    const QFontMetricsF fm(f, m_device);
+    const QString shown =
+        fm.horizontalAdvance(text) > rect.width() ? fm.elidedText(text, Qt::ElideRight, rect.width()) : text;
+    m_painter.drawText(rect, flags, shown);
+}
+
+void CPainterSink::Fill(const QRect& r, const QColor& color)
+{
+    if (m_painter.isActive())
+        m_painter.fillRect(Px(r), color);
+}
+
+void CPainterSink::Line(const QPoint& a, const QPoint& b, const PenSpec& pen)
+{
+    if (!m_painter.isActive())
+        return;
+    m_painter.setPen(QPen(pen.color, qMax(1.0, PxLen(pen.width))));
+    m_painter.drawLine(Px(a), Px(b));
+}
+
+void CPainterSink::Rectangle(const QRect& r, const PenSpec& pen, bool filled, const QColor& fill,
+                             qint32 radius)
+{
+    if (!m_painter.isActive())
+        return;
+    m_painter.setPen(pen.width > 0 ? QPen(pen.color, qMax(1.0, PxLen(pen.width))) : QPen(Qt::NoPen));
+    m_painter.setBrush(filled ? QBrush(fill) : QBrush(Qt::NoBrush));
+    if (radius > 0)
+        m_painter.drawRoundedRect(Px(r), PxLen(radius), PxLen(radius));
+    else
+        m_painter.drawRect(Px(r));
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void CPainterSink::Picture(const QRect& r, const QString& path, bool keepAspect)
+{
+    if (path.isEmpty() || !m_painter.isActive())
+        return;
+    const QRectF target = Px(r);
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(path)
+                            .arg(int(target.width()))
+                            .arg(int(target.height()))
+                            .arg(keepAspect);
+    auto it = m_pictures.find(key);
+    if (it == m_pictures.end()) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QSize full = reader.size();
+        QImage img;
+        if (full.isValid() && !full.isEmpty()) {
+            const QSize want = full.scaled(target.size().toSize().expandedTo(QSize(1, 1)),
+                                           keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+            if (want.width() < full.width())
+                reader.setScaledSize(want);
+            img = reader.read();
+        }
+        if (m_pictures.size() >= kPictureCache)
+            m_pictures.clear();
+        it = m_pictures.insert(key, img);
+    }
+    if (it->isNull())
+        return;
+    QSizeF size = target.size();
+    if (keepAspect)
+        size = QSizeF(it->size()).scaled(target.size(), Qt::KeepAspectRatio);
+    const QRectF placed(target.left() + (target.width() - size.width()) / 2,
+                        target.top() + (target.height() - size.height()) / 2, size.width(), size.height());
+    m_painter.drawImage(placed, *it);
+}
+
+void CPainterSink::Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText)
+{
+    if (!m_painter.isActive() || text.isEmpty())
+        return;
+    const QList<int> widths = EncodeBarcode(text, symbology);
+    if (widths.isEmpty()) {
+        Text(r, text, FontSpec(), HAlign::Left, false, true);
+        return;
+    }
+    const QRectF rect = Px(r);
+    int modules = 20; // quiet zones
+    for (int w : widths)
+        modules += w;
+    const double module = rect.width() / modules;
+    double textHeight = 0;
+    FontSpec small;
+    small.pointSize = 8;
+    if (showText)
+        textHeight = QFontMetricsF(FontFor(small), m_device).height();
+    const double barHeight = qMax(1.0, rect.height() - textHeight);
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(Qt::black);
+    double x = rect.left() + 10 * module;
+    for (int i = 0; i < widths.size(); ++i) {
+        const double w = widths[i] * module;
+        if (i % 2 == 0)
+            m_painter.drawRect(QRectF(x, rect.top(), w, barHeight));
+        x += w;
+    }
+    m_painter.restore();
+    if (showText) {
+        m_painter.setFont(FontFor(small));
+        m_currentFont = &FontFor(small);
+        m_painter.setPen(Qt::black);
+        m_currentColor = Qt::black;
+        m_painter.drawText(QRectF(rect.left(), rect.top() + barHeight, rect.width(), textHeight),
+                           Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+}
+
+void CPainterSink::Html(const QRect& r, const QString& htmlOrPath)
+{
+    if (htmlOrPath.isEmpty() || !m_painter.isActive())
+        return;
+    QString html = htmlOrPath;
+    if (!html.trimmed().startsWith(QLatin1Char('<'))) {
+        QFile f(html);
+        if (QFileInfo(html).isFile() && f.size() <= kMaxHtmlFile && f.open(QIODevice::ReadOnly))
+            html = QString::fromUtf8(f.readAll());
+    }
+    const QRectF rect = Px(r);
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(m_device);
+    doc.setDefaultFont(FontFor(FontSpec()));
+    doc.setHtml(html);
+    doc.setTextWidth(rect.width());
+    m_painter.save();
+    m_painter.translate(rect.topLeft());
+    doc.drawContents(&m_painter, QRectF(0, 0, rect.width(), rect.height()));
+    m_painter.restore();
+}
+
+CImageSink::CImageSink(const QString& path, const QByteArray& format, int dpi, int bitsPerPixel)
+    : m_path(path), m_format(format), m_dpi(dpi), m_bits(bitsPerPixel)
+{
+}
+
+QString CImageSink::PagePath(const QString& path, int page)
+{
+    if (page <= 1)
+        return path;
+    const QFileInfo fi(path);
+    return fi.dir().filePath(
+        QStringLiteral("%1_%2.%3").arg(fi.completeBaseName()).arg(page).arg(fi.suffix()));
+}
+
+bool CImageSink::BeginPage(int page, const PageSetup& setup)
+{
+    m_page = page;
+    const double pxPerUnit = m_dpi / 25400.0;
+    m_image = QImage(qMax(1, qRound(setup.Width() * pxPerUnit)), qMax(1, qRound(setup.Height() * pxPerUnit)),
+                     QImage::Format_RGB32);
+    const int dpm = qRound(m_dpi / 0.0254);
+    m_image.setDotsPerMeterX(dpm);
+    m_image.setDotsPerMeterY(dpm);
+    m_image.fill(Qt::white);
+    Attach(&m_image);
+    return true;
+}
+
+void CImageSink::EndPage()
+{
+    Detach();
+    QImage out = m_image;
+    if (m_bits == 1)
+        out = out.convertToFormat(QImage::Format_Mono);
+    else if (m_bits == 8)
+        out = out.convertToFormat(QImage::Format_Grayscale8);
+    else if (m_bits == 24)
+        out = out.convertToFormat(QImage::Format_RGB888);
+    const QString file = PagePath(m_path, m_page);
+    if (!out.save(file, m_format.constData()))
+        m_error = QStringLiteral("The picture %1 cannot be written").arg(file);
+    else
+        m_files.append(file);
+    m_image = QImage();
+}
+
+bool CImageSink::Finish()
+{
+    return m_error.isEmpty();
+}
+
+} // namespace rpt

@@ -1,0 +1,101 @@
+// Drawing the renderer's output with QPainter: printer, preview, PDF and
+// picture files. This is the one place where report output meets a paint
+// device.
+#pragma once
+
+#include "reports/engine/rendersink.h"
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <deque>
+#include <functional>
+#include <utility>
+
+class QPageLayout;
+class QPagedPaintDevice;
+
+namespace rpt {
+
+// The page layout of a project's paper, without margins.
+QPageLayout PageLayoutOf(const PageSetup& setup);
+
+class CPainterSink : public IRenderSink
+{
+public:
+    // Draws on a paged device (printer, PDF writer); the painter is begun
+    // on the first page. With setLayout false the caller has laid out the
+    // device's pages (the preview's printer, active before painting).
+    explicit CPainterSink(QPagedPaintDevice* device, bool setLayout = true);
+    ~CPainterSink() override;
+
+    bool BeginPage(int page, const PageSetup& setup) override;
+    bool Finish() override;
+    QString ErrorText() const override { return m_error; }
+
+    void Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
+              bool vcenter) override;
+    void Fill(const QRect& r, const QColor& color) override;
+    void Line(const QPoint& a, const QPoint& b, const PenSpec& pen) override;
+    void Rectangle(const QRect& r, const PenSpec& pen, bool filled, const QColor& fill,
+                   qint32 radius) override;
+    void Picture(const QRect& r, const QString& path, bool keepAspect) override;
+    void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) override;
+    void Html(const QRect& r, const QString& htmlOrPath) override;
+
+protected:
+    CPainterSink() = default;
+    // For subclasses that paint on their own device per page.
+    void Attach(QPaintDevice* device);
+    void Detach();
+    QPainter& Painter() { return m_painter; }
+
+    QString m_error;
+
+private:
+    QRectF Px(const QRect& r) const;
+    QPointF Px(const QPoint& p) const;
+    double PxLen(qint32 units) const { return units * m_scale; }
+    const QFont& FontFor(const FontSpec& spec);
+
+    QPagedPaintDevice* m_paged = nullptr;
+    bool m_setLayout = true;
+    QPaintDevice* m_device = nullptr;
+    QPainter m_painter;
+    bool m_started = false;
+    double m_scale = 1.0; // device pixels per 1/1000 mm
+    // A handful per project: a short list beats hashing. A deque keeps the
+    // fonts in place, as m_currentFont and m_maxCharWidth point at them.
+    std::deque<std::pair<FontSpec, QFont>> m_fonts;
+    QHash<const QFont*, double> m_maxCharWidth;
+    const QFont* m_currentFont = nullptr; // set on the painter; skips setting it again
+    QColor m_currentColor;
+    QHash<QString, QImage> m_pictures;
+};
+
+// Pages drawn into images and written as picture files: JPEG, BMP, PNG, TIFF.
+// The first page goes to the file name, later pages to "name_2.ext" ...
+class CImageSink : public CPainterSink
+{
+public:
+    CImageSink(const QString& path, const QByteArray& format, int dpi, int bitsPerPixel);
+
+    bool BeginPage(int page, const PageSetup& setup) override;
+    void EndPage() override;
+    bool Finish() override;
+    QStringList Files() const { return m_files; }
+
+    static QString PagePath(const QString& path, int page);
+
+private:
+    QString m_path;
+    QByteArray m_format;
+    int m_dpi;
+    int m_bits;
+    QImage m_image;
+    int m_page = 0;
+    QStringList m_files;
+};
+
+} // namespace rpt

@@ -1,0 +1,59 @@
+// Where the renderer's output goes. Positions and sizes are in 1/1000 mm
+// from the paper's top-left corner. Painting outputs (printer, preview, PDF,
+// pictures) draw; structured outputs (HTML, spreadsheet) take the rows of
+// the tables and the texts. All device code lives behind this interface.
+#pragma once
+
+#include "reports/engine/reportproject.h"
+#include "reports/engine/reportvalue.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+namespace rpt {
+
+enum class RowKind { Header, RepeatedHeader, GroupHeader, Data, GroupFooter, Footer };
+
+struct RowCell
+{
+    Value value;
+    qint32 width = 0;
+    bool bold = false;
+    HAlign align = HAlign::Left;
+};
+
+class IRenderSink
+{
+public:
+    virtual ~IRenderSink() = default;
+
+    // Pages are numbered from 1; the renderer calls these only for pages
+    // inside the printed range. Answers false when the output failed.
+    virtual bool BeginPage(int page, const PageSetup& setup) = 0;
+    virtual void EndPage() {}
+    // After the last page; false when the output could not be completed.
+    virtual bool Finish() { return true; }
+    virtual QString ErrorText() const { return QString(); }
+
+    virtual void Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
+                      bool vcenter)
+    {
+    }
+    virtual void Fill(const QRect& r, const QColor& color) {}
+    virtual void Line(const QPoint& a, const QPoint& b, const PenSpec& pen) {}
+    virtual void Rectangle(const QRect& r, const PenSpec& pen, bool filled, const QColor& fill, qint32 radius)
+    {
+    }
+    virtual void Picture(const QRect& r, const QString& path, bool keepAspect) {}
+    virtual void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) {}
+    virtual void Html(const QRect& r, const QString& htmlOrPath) {}
+
+    // Structured outputs: one printed table line, and the free texts.
+    // Only sinks that answer true get the table lines.
+    virtual bool WantsRows() const { return false; }
+    virtual void TableRow(RowKind kind, const QList<RowCell>& cells) {}
+    virtual void FreeText(const QString& text, const FontSpec& font) {}
+};
+
+} // namespace rpt

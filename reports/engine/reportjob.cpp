@@ -1,0 +1,686 @@
+#include "reports/engine/reportjob.h"
+
+#include "platform/ui/prompt.h"
+#include "reports/engine/compiledproject.h"
+#include "reports/engine/engineui.h"
+#include "reports/engine/paintersink.h"
+#include "reports/engine/reportrenderer.h"
+#include "reports/engine/reportspool.h"
+#include "reports/engine/structuredsinks.h"
+#include "reports/engine/valuetable.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <climits>
+
+namespace rpt {
+
+const char* const kTargetPrinter = "PRN";
+const char* const kTargetPreview = "PRV";
+const char* const kTargetPdf = "PDF";
+const char* const kTargetHtml = "HTML";
+const char* const kTargetXlsx = "XLS";
+const char* const kTargetJpeg = "PICTURE_JPEG";
+const char* const kTargetBmp = "PICTURE_BMP";
+const char* const kTargetPng = "PICTURE_PNG";
+const char* const kTargetTiff = "PICTURE_TIFF";
+const char* const kTargetMultiTiff = "PICTURE_MULTITIFF";
+
+namespace {
+
+DialogRunner& Runner()
+{
+    static DialogRunner runner;
+    return runner;
+}
+
+int g_nextJob = 1;
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+DialogRunner SetDialogRunner(DialogRunner runner)
+{
+    DialogRunner old = Runner();
+    Runner() = std::move(runner);
+    return old;
+}
+
+int RunDialog(QDialog& dialog)
+{
+    if (Runner())
+        return Runner()(dialog);
+    return dialog.exec();
+}
+
+CReportJob::CReportJob() = default;
+
+CReportJob::~CReportJob()
+{
+    Cleanup();
+}
+
+int CReportJob::Fail(int code, const QString& text)
+{
+    m_lastError = text;
+    return code;
+}
+
+void CReportJob::Cleanup()
+{
+    m_renderer.reset();
+    m_spool.reset();
+    m_progress.reset();
+    m_printing = false;
+}
+
+int CReportJob::OpenJob(int language)
+{
+    Q_UNUSED(language);
+    if (m_open)
+        return Fail(kJobCannotInit, QStringLiteral("The report job is open already"));
+    m_open = true;
+    m_jobNumber = g_nextJob++;
+    m_lastError.clear();
+    return m_jobNumber;
+}
+
+void CReportJob::CloseJob()
+{
+    Cleanup();
+    m_compiled.reset();
+    m_values.reset();
+    m_decl.Clear();
+    m_options.clear();
+    m_textOptions.clear();
+    m_exportOptions.clear();
+    m_printOptions.clear();
+    m_open = false;
+}
+
+int CReportJob::SetOption(int option, qint64 value)
+{
+    m_options.insert(option, value);
+    return kJobOk;
+}
+
+qint64 CReportJob::GetOption(int option) const
+{
+    return m_options.value(option, 0);
+}
+
+int CReportJob::SetTextOption(int option, const QString& value)
+{
+    m_textOptions.insert(option, value);
+    return kJobOk;
+}
+
+QString CReportJob::GetTextOption(int option) const
+{
+    if (option == kTextExportTarget && !m_textOptions.contains(option))
+        return QLatin1String(kTargetPreview);
+    return m_textOptions.value(option);
+}
+
+int CReportJob::SetExportOption(const QString& format, const QString& key, const QString& value)
+{
+    m_exportOptions.insert({format, key}, value);
+    return kJobOk;
+}
+
+QString CReportJob::GetExportOption(const QString& format, const QString& key) const
+{
+    const auto it = m_exportOptions.constFind({format, key});
+    if (it != m_exportOptions.constEnd())
+        return *it;
+    return m_exportOptions.value({QString(), key});
+}
+
+bool CReportJob::Quiet() const
+{
+    return GetExportOption(GetTextOption(kTextExportTarget), QStringLiteral("Export.Quiet")) ==
+           QLatin1String("1");
+}
+
+int CReportJob::DeclareRootTable(const QString& id, const QString& displayName, int options)
+{
+    m_decl.AddTable(id, displayName, true, options);
+    return kJobOk;
+}
+
+int CReportJob::DeclareTable(const QString& id, const QString& displayName)
+{
+    m_decl.AddTable(id, displayName, false, 0);
+    return kJobOk;
+}
+
+int CReportJob::DeclareRelation(const QString& child, const QString& parent, const QString& id,
+                                const QString& displayName)
+{
+    m_decl.AddRelation(child, parent, id, displayName);
+    return kJobOk;
+}
+
+int CReportJob::DeclareSortOrder(const QString& table, const QString& id, const QString& displayText)
+{
+    m_decl.AddSortOrder(table, id, displayText);
+    return kJobOk;
+}
+
+int CReportJob::StartVariableDeclarations()
+{
+    if (!m_printing)
+        m_decl.ClearVariables();
+    return kJobOk;
+}
+
+int CReportJob::StartFieldDeclarations()
+{
+    if (!m_printing)
+        m_decl.ClearFields();
+    return kJobOk;
+}
+
+int CReportJob::StartSortOrderDeclarations()
+{
+    if (!m_printing)
+        m_decl.ClearSortOrders();
+    return kJobOk;
+}
+
+int CReportJob::Define(const QString& name, const QString& text, quint32 typeCode, bool typed, bool variable)
+{
+    if (!m_printing) {
+        m_decl.AddName(name, typed ? typeCode : quint32(kTypeText), text, variable);
+        return kJobOk;
+    }
+    const int slot = m_compiled->SlotOf(name);
+    if (slot < 0 || !m_compiled->IsUsed(name))
+        return kJobOk;
+    // A plain text for a typed name ("(NULL)" for an amount) is read by the
+    // declared type.
+    const DeclaredName* declared = m_decl.FindName(name);
+    const quint32 code = typed ? typeCode : (declared ? declared->typeCode : quint32(kTypeText));
+    const Value v = Value::FromDefined(text, code);
+    m_values->Define(slot, v);
+    m_spool->WriteDefine(slot, v);
+    return kJobOk;
+}
+
+int CReportJob::DefineField(const QString& name, const QString& text)
+{
+    return Define(name, text, kTypeText, false, false);
+}
+
+int CReportJob::DefineFieldTyped(const QString& name, const QString& text, quint32 typeCode)
+{
+    return Define(name, text, typeCode, true, false);
+}
+
+int CReportJob::DefineVariable(const QString& name, const QString& text)
+{
+    return Define(name, text, kTypeText, false, true);
+}
+
+int CReportJob::DefineVariableTyped(const QString& name, const QString& text, quint32 typeCode)
+{
+    return Define(name, text, typeCode, true, true);
+}
+
+bool CReportJob::IsFieldUsed(const QString& name) const
+{
+    return m_compiled && m_compiled->IsUsed(name);
+}
+
+bool CReportJob::IsVariableUsed(const QString& name) const
+{
+    return m_compiled && m_compiled->IsUsed(name);
+}
+
+int CReportJob::SelectProjectDialog(QWidget* parent, const QString& title, int type, QString& path)
+{
+    if (!m_open)
+        return Fail(kJobBadArgument, QStringLiteral("The report job is not open"));
+    const bool edit = (type & kTypeEditFlag) != 0;
+    const int kind = type & 0xff;
+    if (kind < kTypeLabel || kind > kTypeCard)
+        return Fail(kJobBadArgument, QStringLiteral("Unknown project type %1").arg(type));
+    const QFileInfo fi(path);
+    const QString folder = fi.fileName().contains(QLatin1Char('*')) ? fi.absolutePath() : path;
+    CProjectSelectDialog dlg(parent, folder, static_cast<ProjectKind>(kind), m_decl, edit);
+    if (!title.isEmpty())
+        dlg.setWindowTitle(title);
+    if (RunDialog(dlg) != QDialog::Accepted || dlg.SelectedPath().isEmpty())
+        return kJobUserAbort;
+    path = dlg.SelectedPath();
+    return kJobOk;
+}
+
+int CReportJob::StartPrinting(int type, const QString& path, int flags, int boxStyle, QWidget* parent,
+                              const QString& title)
+{
+    Q_UNUSED(flags);
+    if (!m_open)
+        return Fail(kJobBadArgument, QStringLiteral("The report job is not open"));
+    if (m_printing)
+        return Fail(kJobBadArgument, QStringLiteral("Printing has started already"));
+    m_lastError.clear();
+    m_outputFiles.clear();
+    m_aborted = false;
+    m_pageCount = 0;
+    m_sortOrder = QString();
+    m_type = type & 0xff;
+    m_projectPath = path;
+    m_title = title;
+    CReportProject project;
+    QString error;
+    if (!CReportProject::Load(path, &project, &error))
+        return Fail(kJobBadProject, error);
+    if (static_cast<int>(project.kind) != m_type)
+        return Fail(
+            kJobBadProject,
+            QStringLiteral("The project file %1 is not a project of the kind asked for").arg(Native(path)));
+    bool formulaFault = false;
+    m_compiled = CCompiledProject::Compile(project, m_decl, &error, &formulaFault);
+    if (!m_compiled)
+        return Fail(formulaFault ? kJobBadFormula : kJobBadProject,
+                    QStringLiteral("%1: %2").arg(Native(path), error));
+    m_spool = std::make_unique<CReportSpool>();
+    if (!m_spool->Open()) {
+        const QString why = m_spool->ErrorText();
+        Cleanup();
+        return Fail(kJobTempFile,
+                    QStringLiteral("The report's temporary file cannot be created: %1").arg(why));
+    }
+    m_values = std::make_unique<CValueTable>();
+    m_values->Reset(*m_compiled);
+    m_printing = true;
+    // Variables keep their declared value unless the driver defines them
+    // again (the purchase date range, for one).
+    for (const DeclaredName& n : m_decl.Names()) {
+        if (n.variable)
+            Define(n.name, n.sample, n.typeCode, true, true);
+    }
+    CReportRenderer::Params params;
+    m_renderer = std::make_unique<CReportRenderer>(*m_compiled, &m_values->Values(), nullptr, params);
+    if (parent && !Quiet()) {
+        auto* box = new QProgressDialog(title, QStringLiteral("Cancel"), 0, 100, parent);
+        box->setWindowTitle(GetTextOption(kTextDocumentTitle).isEmpty() ? QStringLiteral("Marrowdale")
+                                                                        : GetTextOption(kTextDocumentTitle));
+        box->setWindowModality(Qt::WindowModal);
+        box->setMinimumDuration(boxStyle == 1 ? 0 : 500);
+        m_progress.reset(box);
+    }
+    return kJobOk;
+}
+
+int CReportJob::SetPrintOption(int index, int value)
+{
+    m_printOptions.insert(index, value);
+    // Both runs must place the labels alike.
+    if (index == kPrnLabelStart && m_renderer)
+        m_renderer->SetLabelStart(value - 1);
+    return kJobOk;
+}
+
+int CReportJob::GetPrintOption(int index) const
+{
+    if (index == kPrnFirstPage)
+        return m_firstPage;
+    if (index == kPrnLastPage)
+        return m_lastPage > 0 ? m_lastPage : INT_MAX;
+    return m_printOptions.value(index, 0);
+}
+
+QString CReportJob::GetChosenSortOrder() const
+{
+    if (!m_sortOrder.isNull())
+        return m_sortOrder;
+    if (!m_compiled || m_compiled->RootTables().isEmpty())
+        return QString();
+    return m_compiled->Tables()[m_compiled->RootTables().first()].table->sortOrderId;
+}
+
+int CReportJob::PrintOptionsDialog(QWidget* parent, const QString& title)
+{
+    if (!m_printing)
+        return Fail(kJobNotPrinting, QStringLiteral("Printing has not started"));
+    QString target = GetTextOption(kTextExportTarget);
+    if (!Quiet()) {
+        PrintOptions opts;
+        opts.target = target;
+        opts.printer = m_printerName;
+        opts.sortOrder = GetChosenSortOrder();
+        if (!m_compiled->RootTables().isEmpty())
+            opts.sortOrders =
+                m_decl.SortOrdersOf(m_compiled->Tables()[m_compiled->RootTables().first()].declaredTable);
+        opts.file = OutputPath(target);
+        CPrintOptionsDialog dlg(parent, opts);
+        if (!title.isEmpty())
+            dlg.setWindowTitle(title);
+        if (RunDialog(dlg) != QDialog::Accepted)
+            return kJobUserAbort;
+        opts = dlg.Options();
+        target = opts.target;
+        m_textOptions.insert(kTextExportTarget, target);
+        m_printerName = opts.printer;
+        m_firstPage = opts.firstPage;
+        m_lastPage = opts.lastPage;
+        if (!opts.sortOrders.isEmpty())
+            m_sortOrder = opts.sortOrder;
+        if (!opts.file.isEmpty())
+            m_exportOptions.insert({QString(), QStringLiteral("Export.File")}, opts.file);
+    }
+    if (target == QLatin1String(kTargetPrinter) && QPrinterInfo::availablePrinterNames().isEmpty())
+        return Fail(kJobNoPrinter, QStringLiteral("No printer is available"));
+    return kJobOk;
+}
+
+int CReportJob::GetPrinter(QString& name, QString& port) const
+{
+    const QString target = GetTextOption(kTextExportTarget);
+    port.clear();
+    if (target == QLatin1String(kTargetPrinter)) {
+        name = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_printerName;
+    } else {
+        name = target == QLatin1String(kTargetPreview) ? QStringLiteral("Preview") : target;
+        port = OutputPath(target);
+    }
+    return kJobOk;
+}
+
+int CReportJob::CurrentPage() const
+{
+    return m_renderer ? qMax(1, m_renderer->CurrentPage()) : 0;
+}
+
+int CReportJob::Print()
+{
+    if (!m_printing)
+        return Fail(kJobNotPrinting, QStringLiteral("Printing has not started"));
+    if (m_aborted)
+        return kJobUserAbort;
+    const int r = m_renderer->Print();
+    m_spool->WriteEvent(CReportSpool::Event::Print);
+    if (m_compiled->Kind() != ProjectKind::List)
+        m_values->RecordPrinted();
+    return r;
+}
+
+int CReportJob::PrintDataLine()
+{
+    if (!m_printing)
+        return Fail(kJobNotPrinting, QStringLiteral("Printing has not started"));
+    if (m_aborted)
+        return kJobUserAbort;
+    if (m_compiled->Kind() != ProjectKind::List)
+        return Fail(kJobNotListProject, QStringLiteral("Table lines were sent to a label or card project"));
+    const QString table = m_renderer->CurrentTable();
+    const int r = m_renderer->PrintDataLine();
+    m_spool->WriteEvent(CReportSpool::Event::DataLine);
+    if (r == kJobOk || r == kJobTableWanted)
+        m_values->RowPrinted(table);
+    return r;
+}
+
+int CReportJob::TableFooter()
+{
+    if (!m_printing)
+        return Fail(kJobNotPrinting, QStringLiteral("Printing has not started"));
+    if (m_aborted)
+        return kJobUserAbort;
+    if (m_compiled->Kind() != ProjectKind::List)
+        return Fail(kJobNotListProject, QStringLiteral("A table footer was sent to a label or card project"));
+    const int r = m_renderer->TableFooter();
+    m_spool->WriteEvent(CReportSpool::Event::Footer);
+    return r;
+}
+
+int CReportJob::DataLineDone()
+{
+    return kJobOk;
+}
+
+int CReportJob::Progress(const QString& text, int percent)
+{
+    if (m_aborted)
+        return kJobUserAbort;
+    if (auto* box = qobject_cast<QProgressDialog*>(m_progress.get())) {
+        box->setLabelText(text);
+        box->setValue(qBound(0, percent, 100));
+        QCoreApplication::processEvents();
+        if (box->wasCanceled()) {
+            m_aborted = true;
+            return kJobUserAbort;
+        }
+    }
+    return kJobOk;
+}
+
+int CReportJob::RootTableCount() const
+{
+    return m_renderer ? m_renderer->RootTableCount() : 0;
+}
+
+QString CReportJob::CurrentTable() const
+{
+    return m_renderer ? m_renderer->CurrentTable() : QString();
+}
+
+QString CReportJob::CurrentRelation() const
+{
+    return m_renderer ? m_renderer->CurrentRelation() : QString();
+}
+
+QString CReportJob::CurrentSortOrder() const
+{
+    if (!m_renderer)
+        return QString();
+    // The choice of the options dialog is for the first table.
+    if (!m_sortOrder.isNull() && m_renderer->CurrentRelation().isEmpty() &&
+        !m_compiled->RootTables().isEmpty() &&
+        m_renderer->CurrentTable() == m_compiled->Tables()[m_compiled->RootTables().first()].declaredTable)
+        return m_sortOrder;
+    return m_renderer->CurrentSortOrder();
+}
+
+QString CReportJob::OutputPath(const QString& target) const
+{
+    QString file = GetExportOption(target, QStringLiteral("Export.File"));
+    const QString folder = GetExportOption(target, QStringLiteral("Export.Path"));
+    if (file.isEmpty()) {
+        const QString ext = target == QLatin1String(kTargetPdf)            ? QStringLiteral("pdf")
+                            : target == QLatin1String(kTargetHtml)         ? QStringLiteral("htm")
+                            : target == QLatin1String(kTargetXlsx)         ? QStringLiteral("xlsx")
+                            : target == QLatin1String(kTargetJpeg)         ? QStringLiteral("jpg")
+                            : target == QLatin1String(kTargetBmp)          ? QStringLiteral("bmp")
+                            : target == QLatin1String(kTargetPng)          ? QStringLiteral("png")
+                            : target.startsWith(QLatin1String("PICTURE_")) ? QStringLiteral("tif")
+                                                                           : QString();
+        if (ext.isEmpty())
+            return QString();
+        file = QFileInfo(m_projectPath).completeBaseName() + QLatin1Char('.') + ext;
+    }
+    if (QFileInfo(file).isRelative())
+        file = QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(file);
+    return file;
+}
+
+int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage)
+{
+    CValueTable values;
+    values.Reset(*m_compiled);
+    CReportRenderer::Params params;
+    params.firstPage = firstPage;
+    params.lastPage = lastPage > 0 ? lastPage : INT_MAX;
+    params.totalPages = m_pageCount;
+    params.labelStart = m_printOptions.value(kPrnLabelStart, 0) - 1;
+    CReportRenderer renderer(*m_compiled, &values.Values(), &sink, params);
+    const bool list = m_compiled->Kind() == ProjectKind::List;
+    const bool ok = m_spool->Replay([&](int slot, const Value& v) { values.Define(slot, v); },
+                                    [&](CReportSpool::Event e) {
+                                        switch (e) {
+                                        case CReportSpool::Event::Print:
+                                            renderer.Print();
+                                            if (!list)
+                                                values.RecordPrinted();
+                                            break;
+                                        case CReportSpool::Event::DataLine: {
+                                            const QString table = renderer.CurrentTable();
+                                            const int r = renderer.PrintDataLine();
+                                            if (r == kJobOk || r == kJobTableWanted)
+                                                values.RowPrinted(table);
+                                            break;
+                                        }
+                                        case CReportSpool::Event::Footer:
+                                            renderer.TableFooter();
+                                            break;
+                                        default:
+                                            break;
+                                        }
+                                    });
+    renderer.Finish();
+    const bool finished = sink.Finish();
+    if (!ok)
+        return Fail(kJobTempFile, QStringLiteral("The report's temporary file cannot be read back"));
+    if (!finished || renderer.SinkFailed())
+        return Fail(kJobOutputFailed, QStringLiteral("%1: %2").arg(Native(m_projectPath), sink.ErrorText()));
+    return kJobOk;
+}
+
+int CReportJob::Output()
+{
+    const QString target = GetTextOption(kTextExportTarget);
+    const QString title =
+        GetTextOption(kTextDocumentTitle).isEmpty() ? m_title : GetTextOption(kTextDocumentTitle);
+    const QString file = OutputPath(target);
+    const QString bitsText = GetExportOption(target, QStringLiteral("Picture.BitsPerPixel"));
+    const int bits = bitsText.isEmpty() ? static_cast<int>(GetOption(kOptPictureBits)) : bitsText.toInt();
+    const int dpiOption = GetExportOption(target, QStringLiteral("Picture.Resolution")).toInt();
+    const int dpi = dpiOption >= 50 && dpiOption <= 1200 ? dpiOption : 150;
+    if (target == QLatin1String(kTargetPreview))
+        return kJobOk;
+    if (target == QLatin1String(kTargetPrinter)) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!m_printerName.isEmpty())
+            printer.setPrinterName(m_printerName);
+        if (!printer.isValid())
+            return Fail(kJobNoPrinter, QStringLiteral("No printer is available"));
+        printer.setFullPage(true);
+        printer.setDocName(title);
+        const int copies = m_printOptions.value(kPrnCopies, 0);
+        if (copies > 0)
+            printer.setCopyCount(copies);
+        CPainterSink sink(&printer);
+        return RenderTo(sink, m_firstPage, m_lastPage);
+    }
+    if (file.isEmpty())
+        return Fail(kJobOutputFailed, QStringLiteral("The output \"%1\" is not offered").arg(target));
+    const QFileInfo out(file);
+    if (!out.absoluteDir().exists())
+        return Fail(kJobOutputFailed,
+                    QStringLiteral("The folder %1 does not exist").arg(Native(out.absolutePath())));
+    int r = kJobOk;
+    if (target == QLatin1String(kTargetPdf)) {
+        QPdfWriter writer(file);
+        writer.setResolution(600);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Marrowdale"));
+        CPainterSink sink(&writer);
+        r = RenderTo(sink, m_firstPage, m_lastPage);
+        if (r == kJobOk)
+            m_outputFiles.append(file);
+    } else if (target == QLatin1String(kTargetHtml)) {
+        CHtmlSink sink(file, title, m_compiled->Kind());
+        r = RenderTo(sink, m_firstPage, m_lastPage);
+        if (r == kJobOk)
+            m_outputFiles.append(file);
+    } else if (target == QLatin1String(kTargetXlsx)) {
+        CXlsxSink sink(file, title);
+        r = RenderTo(sink, m_firstPage, m_lastPage);
+        if (r == kJobOk)
+            m_outputFiles.append(file);
+    } else if (target.startsWith(QLatin1String("PICTURE_")) && target != QLatin1String("PICTURE_EMF")) {
+        const QByteArray format = target == QLatin1String(kTargetJpeg)  ? QByteArray("JPEG")
+                                  : target == QLatin1String(kTargetBmp) ? QByteArray("BMP")
+                                  : target == QLatin1String(kTargetPng) ? QByteArray("PNG")
+                                                                        : QByteArray("TIFF");
+        CImageSink sink(file, format, dpi, bits);
+        r = RenderTo(sink, m_firstPage, m_lastPage);
+        m_outputFiles.append(sink.Files());
+    } else {
+        r = Fail(kJobOutputFailed, QStringLiteral("The output \"%1\" is not offered").arg(target));
+    }
+    return r;
+}
+
+int CReportJob::EndPrinting(int flags)
+{
+    Q_UNUSED(flags);
+    if (!m_printing)
+        return Fail(kJobNotPrinting, QStringLiteral("Printing has not started"));
+    m_pageCount = m_renderer->Finish();
+    m_printing = false;
+    m_progress.reset();
+    if (!m_spool->Close()) {
+        const int r = Fail(kJobTempFile, QStringLiteral("The report's temporary file cannot be written"));
+        Cleanup();
+        return r;
+    }
+    int r = kJobOk;
+    if (!m_aborted)
+        r = Output();
+    if (r != kJobOk && !Quiet())
+        Prompts().MessageBox(m_lastError, QStringLiteral("Marrowdale"), MB_OK | MB_ICONWARNING);
+    // The preview replays the run; every other output is complete.
+    if (GetTextOption(kTextExportTarget) != QLatin1String(kTargetPreview) || m_aborted)
+        m_spool.reset();
+    m_renderer.reset();
+    return r;
+}
+
+int CReportJob::ShowPreview(const QString& path, const QString& unused, QWidget* parent)
+{
+    Q_UNUSED(path);
+    Q_UNUSED(unused);
+    if (!m_spool || !m_compiled)
+        return Fail(kJobNotPrinting, QStringLiteral("There is nothing to preview"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(m_title);
+    printer.setPageLayout(PageLayoutOf(m_compiled->Project().page));
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(m_title.isEmpty() ? QStringLiteral("Preview") : m_title);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) {
+        CPainterSink sink(p, false);
+        RenderTo(sink, 1, 0);
+    });
+    RunDialog(dlg);
+    return kJobOk;
+}
+
+int CReportJob::DeletePreviewFiles(const QString& path, const QString& unused)
+{
+    Q_UNUSED(path);
+    Q_UNUSED(unused);
+    m_spool.reset();
+    return kJobOk;
+}
+
+const CReportProject* CReportJob::Project() const
+{
+    return m_compiled ? &m_compiled->Project() : nullptr;
+}
+
+} // namespace rpt

@@ -1,0 +1,38 @@
+// The job's record of a run: the values the driver defined and the print
+// calls in their order, in a temporary file. Replaying it through a second
+// renderer draws the pages once the page count is known (LastPage(),
+// "Page x of y") and again for every repaint of the preview, while memory
+// holds one row at a time.
+#pragma once
+
+#include "reports/engine/reportvalue.h"
+
+#include <QDataStream>
+#include <QTemporaryFile>
+#include <functional>
+
+namespace rpt {
+
+class CReportSpool
+{
+public:
+    enum class Event : quint8 { Define = 1, Print = 2, DataLine = 3, Footer = 4 };
+
+    // Creates the file in the system's temporary folder.
+    bool Open();
+    QString ErrorText() const { return m_file.errorString(); }
+
+    void WriteDefine(int slot, const Value& value);
+    void WriteEvent(Event e);
+    // Flushes what was written; false when the disk refused it.
+    bool Close();
+
+    // Calls define for each value and call for each print event, in order.
+    bool Replay(const std::function<void(int, const Value&)>& define, const std::function<void(Event)>& call);
+
+private:
+    QTemporaryFile m_file;
+    QDataStream m_out;
+};
+
+} // namespace rpt

@@ -1,0 +1,71 @@
+// Outputs that keep the structure of a report rather than its pages: an HTML
+// page and an .xlsx workbook. Both take the table lines as rows (a header
+// repeated on a later page is left out) and the free texts of the first page.
+#pragma once
+
+#include "reports/engine/rendersink.h"
+
+#include <QFile>
+#include <QTextStream>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace rpt {
+
+class CHtmlSink : public IRenderSink
+{
+public:
+    CHtmlSink(const QString& path, const QString& title, ProjectKind kind);
+
+    bool BeginPage(int page, const PageSetup& setup) override;
+    void EndPage() override;
+    bool Finish() override;
+    QString ErrorText() const override { return m_error; }
+    void Picture(const QRect& r, const QString& path, bool keepAspect) override;
+    void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) override;
+    bool WantsRows() const override { return true; }
+    void TableRow(RowKind kind, const QList<RowCell>& cells) override;
+    void FreeText(const QString& text, const FontSpec& font) override;
+
+private:
+    void Open();
+
+    QFile m_file;
+    QTextStream m_out;
+    QString m_title;
+    ProjectKind m_kind;
+    QString m_error;
+    bool m_open = false;
+    bool m_inTable = false;
+    int m_page = 0;
+};
+
+class CXlsxSink : public IRenderSink
+{
+public:
+    CXlsxSink(const QString& path, const QString& title);
+    ~CXlsxSink() override;
+
+    bool BeginPage(int page, const PageSetup& setup) override;
+    bool Finish() override;
+    QString ErrorText() const override { return m_error; }
+    bool WantsRows() const override { return true; }
+    void TableRow(RowKind kind, const QList<RowCell>& cells) override;
+    void FreeText(const QString& text, const FontSpec& font) override;
+
+private:
+    QString m_path;
+    QString m_error;
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_bold = nullptr;
+    lxw_format* m_date = nullptr;
+    int m_row = 0;
+    int m_page = 0;
+    bool m_widthsSet = false;
+    bool m_tableStarted = false;
+};
+
+} // namespace rpt

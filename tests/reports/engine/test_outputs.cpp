@@ -1,0 +1,383 @@
+// The outputs of a run: labels on their grid, one card per page, bar codes
+// that scan, HTML, .xlsx and picture files.
+#include "report_fixture.h"
+#include "reports/engine/barcode.h"
+#include "reports/engine/reportproject.h"
+#include "reports/engine/shippedprojects.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cmath>
+
+using namespace rpt;
+using namespace rtest;
+
+namespace {
+
+class Outputs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(InstallShippedProjects(m_dir.filePath(QStringLiteral("Reports")), &written, &error));
+    }
+
+    QString Shipped(const char* name) const
+    {
+        return m_dir.filePath(QStringLiteral("Reports/") + QLatin1String(name));
+    }
+
+    // Prints the fixture's notes through a list project to target.
+    void PrintList(const QString& project, const QString& target, const QString& out, int notes,
+                   const QList<QPair<QString, QString>>& exportOptions = {})
+    {
+        CReportJob job;
+        StartJob(job, project, kTypeList, target, out);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const auto& o : exportOptions)
+            job.SetExportOption(target, o.first, o.second);
+        const QList<Row> rows = NoteRows(notes);
+        PushTables(job, [&](const QString& t, const Row*) {
+            return t == QLatin1String("BankNote") ? rows : QList<Row>();
+        });
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        m_files = job.OutputFiles();
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_files;
+};
+
+QString Decode(const QString& image, const char* format)
+{
+    QProcess p;
+    p.start(QStringLiteral("ZXingReader"),
+            {QStringLiteral("-1"), QStringLiteral("-format"), QLatin1String(format), image});
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << "ZXingReader did not finish";
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(Outputs, LabelsSitOnTheirGridPositions)
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("labels.pdf"));
+    CReportJob job;
+    StartJob(job, Shipped("NoteLabels3x10.lbl"), kTypeLabel, QLatin1String(kTargetPdf), pdf);
+    ASSERT_FALSE(HasFatalFailure());
+    const PushStats stats = PushCards(job, NoteRows(35));
+    EXPECT_EQ(stats.lastAnswer, kJobOk) << "a full sheet does not lose the label";
+    ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+    EXPECT_EQ(PdfPages(pdf), 2);
+
+    CReportProject project;
+    QString error;
+    ASSERT_TRUE(CReportProject::Load(Shipped("NoteLabels3x10.lbl"), &project, &error));
+    const LabelGrid& grid = project.grid;
+    const QList<Word> words = PdfWords(pdf);
+    auto find = [&](const QString& text) -> const Word* {
+        for (const Word& w : words) {
+            if (w.text == text)
+                return &w;
+        }
+        return nullptr;
+    };
+    const double ptPerUnit = 72.0 / 25400.0;
+    const Word* first = find(QStringLiteral("FR-1500"));
+    ASSERT_NE(first, nullptr);
+    for (int k = 0; k < 35; ++k) {
+        const Word* w = find(QStringLiteral("FR-%1").arg(1500 + k));
+        ASSERT_NE(w, nullptr) << k;
+        const QRect frame = grid.LabelFrame(k % 30);
+        const QRect frame0 = grid.LabelFrame(0);
+        EXPECT_NEAR(w->x - first->x, (frame.left() - frame0.left()) * ptPerUnit, 1.0) << "label " << k;
+        EXPECT_NEAR(w->y - first->y, (frame.top() - frame0.top()) * ptPerUnit, 1.0) << "label " << k;
+    }
+    // The first label's text starts inside its frame, past the frame's padding.
+    const QRect frame0 = grid.LabelFrame(0);
+    EXPECT_GT(first->x, frame0.left() * ptPerUnit);
+    EXPECT_LT(first->x, (frame0.left() + frame0.width()) * ptPerUnit);
+}
+
+TEST_F(Outputs, LabelsStartAtTheChosenPosition)
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("start.pdf"));
+    CReportJob job;
+    StartJob(job, Shipped("NoteLabels3x10.lbl"), kTypeLabel, QLatin1String(kTargetPdf), pdf);
+    ASSERT_FALSE(HasFatalFailure());
+    job.SetPrintOption(kPrnLabelStart, 29); // the last two labels of the sheet
+    PushCards(job, NoteRows(3));
+    ASSERT_EQ(job.EndPrinting(0), kJobOk);
+    EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_EQ(job.PageCount(), 2) << "the page count knows the start position too";
+    const QList<Word> words = PdfWords(pdf);
+    double y0 = -1, y2 = -1;
+    for (const Word& w : words) {
+        if (w.text == QLatin1String("FR-1500"))
+            y0 = w.y;
+        if (w.text == QLatin1String("FR-1502"))
+            y2 = w.y;
+    }
+    // Label 29 is in the last row; the third note starts the next sheet at the top.
+    EXPECT_GT(y0, 600);
+    EXPECT_LT(y2, 150);
+}
+
+TEST_F(Outputs, FileCardsPrintOneNotePerPage)
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("cards.pdf"));
+    CReportJob job;
+    StartJob(job, Shipped("itemdetail.crd"), kTypeCard, QLatin1String(kTargetPdf), pdf);
+    ASSERT_FALSE(HasFatalFailure());
+    PushCards(job, NoteRows(3, WritePicture(m_dir.path(), QStringLiteral("n.png"), Qt::blue)));
+    ASSERT_EQ(job.EndPrinting(0), kJobOk);
+    ASSERT_EQ(PdfPages(pdf), 3);
+    for (int page = 1; page <= 3; ++page) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                 pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished());
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QStringLiteral("Note Details")));
+        EXPECT_TRUE(text.contains(QStringLiteral("FR-%1").arg(1499 + page))) << page;
+        EXPECT_FALSE(text.contains(QStringLiteral("FR-%1").arg(1500 + page))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("3 Selected Items from: Notes")));
+    }
+}
+
+TEST(Barcode, EncodersProduceWellFormedSymbols)
+{
+    // Every Code 128 pattern is 11 modules wide (the stop 13), and unique.
+    QSet<QString> seen;
+    for (int v = 0; v <= 106; ++v) {
+        const char* p = Code128Pattern(v);
+        ASSERT_NE(p, nullptr);
+        int sum = 0;
+        for (const char* c = p; *c; ++c)
+            sum += *c - '0';
+        EXPECT_EQ(sum, v == 106 ? 13 : 11) << v;
+        EXPECT_FALSE(seen.contains(QLatin1String(p))) << v;
+        seen.insert(QLatin1String(p));
+    }
+    EXPECT_TRUE(EncodeBarcode(QStringLiteral("a~"), Symbology::Code39).isEmpty());
+    EXPECT_TRUE(EncodeBarcode(QStringLiteral("\u00e9"), Symbology::Code128).isEmpty());
+    EXPECT_TRUE(EncodeBarcode(QString(), Symbology::Code128).isEmpty());
+    EXPECT_EQ(EncodeBarcode(QStringLiteral("A"), Symbology::Code39).size(), 3 * 10 - 1);
+}
+
+TEST_F(Outputs, BarCodesScanBack)
+{
+    const struct
+    {
+        const char* text;
+        Symbology symbology;
+        const char* format;
+    } cases[] = {
+        {"1000", Symbology::Code128, "Code128"},
+        {"Note 1234x", Symbology::Code128, "Code128"},
+        {"A-12.5 $B", Symbology::Code39, "Code39"},
+        {"1000", Symbology::Code39, "Code39"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        CReportProject card;
+        card.kind = ProjectKind::Card;
+        card.page.paperWidth = 100000;
+        card.page.paperHeight = 40000;
+        ReportObject bar;
+        bar.type = ReportObject::Type::Barcode;
+        bar.frame = QRect(5000, 5000, 90000, 25000);
+        bar.contents = QStringLiteral("BankNote.SerialNumber1");
+        bar.symbology = c.symbology;
+        card.objects = {bar};
+        const QString path = m_dir.filePath(QStringLiteral("bar%1.crd").arg(index));
+        QString error;
+        ASSERT_TRUE(card.Save(path, &error)) << error.toStdString();
+        const QString png = m_dir.filePath(QStringLiteral("bar%1.png").arg(index++));
+        CReportJob job;
+        StartJob(job, path, kTypeCard, QLatin1String(kTargetPng), png);
+        ASSERT_FALSE(HasFatalFailure());
+        job.SetExportOption(QString(), QStringLiteral("Picture.Resolution"), QStringLiteral("300"));
+        Row row{{QStringLiteral("BankNote.SerialNumber1"), QString::fromLatin1(c.text), 0}};
+        PushCards(job, {row});
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        const QString decoded = Decode(png, c.format);
+        EXPECT_TRUE(decoded.contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.text))) ||
+                    decoded.contains(QLatin1String(c.text)))
+            << c.text << " read as: " << decoded.toStdString();
+    }
+}
+
+TEST_F(Outputs, ShippedBarCodeListScans)
+{
+    const QString png = m_dir.filePath(QStringLiteral("list.png"));
+    PrintList(Shipped("BankNotesWithBarCodes.lst"), QLatin1String(kTargetPng), png, 3,
+              {{QStringLiteral("Picture.Resolution"), QStringLiteral("300")}});
+    ASSERT_EQ(m_files.size(), 1);
+    const QImage page(m_files[0]);
+    ASSERT_FALSE(page.isNull());
+    // Cut out the first row's bar code and read it.
+    const double px = 300 / 25.4;
+    const QRect barArea(int(125 * px), int(36 * px), int(75 * px), int(16 * px));
+    const QString crop = m_dir.filePath(QStringLiteral("crop.png"));
+    ASSERT_TRUE(page.copy(barArea).save(crop));
+    EXPECT_TRUE(Decode(crop, "Code128").contains(QStringLiteral("1000")));
+}
+
+TEST_F(Outputs, HtmlKeepsTheTableAndEscapesText)
+{
+    const QString html = m_dir.filePath(QStringLiteral("list.htm"));
+    CReportJob job;
+    StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(kTargetHtml), html);
+    ASSERT_FALSE(HasFatalFailure());
+    QList<Row> rows = NoteRows(80);
+    rows[0][1].text = QStringLiteral("<script>alert(1)</script>");
+    PushTables(job, [&](const QString& t, const Row*) {
+        return t == QLatin1String("BankNote") ? rows : QList<Row>();
+    });
+    ASSERT_EQ(job.EndPrinting(0), kJobOk);
+    QFile f(html);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_FALSE(text.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("&lt;script&gt;")));
+    EXPECT_EQ(text.count(QStringLiteral("<th")), 8) << "the header once, though the report has two pages";
+    EXPECT_EQ(text.count(QStringLiteral("<tr>")), 80 + 1) << "the rows and the header";
+    EXPECT_TRUE(text.contains(QStringLiteral("<h1>All Notes </h1>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("class=\"footer\"")));
+}
+
+TEST_F(Outputs, XlsxHoldsNumbersAsNumbers)
+{
+    const QString xlsx = m_dir.filePath(QStringLiteral("list.xlsx"));
+    PrintList(Shipped("BankNoteList.lst"), QLatin1String(kTargetXlsx), xlsx, 5);
+    QProcess py;
+    // The system's python3, which has python3-openpyxl.
+    py.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import openpyxl,sys\n"
+                        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                        "for r in ws.iter_rows(values_only=True):\n"
+                        "  print('|'.join('' if v is None else (type(v).__name__+':'+str(v)) for v in r))\n"),
+         xlsx});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    const QStringList lines =
+        QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 8) << py.readAllStandardError().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("str:All Notes")));
+    const int header =
+        static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral("^str:Country\\|.*"))));
+    ASSERT_GE(header, 0);
+    EXPECT_TRUE(lines[header + 1].contains(QStringLiteral("int:1|")) ||
+                lines[header + 1].contains(QStringLiteral("float:1.0|")))
+        << lines[header + 1].toStdString();
+    EXPECT_TRUE(lines[header + 1].startsWith(QStringLiteral("str:Canada|")));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("Grand total")));
+}
+
+TEST_F(Outputs, PicturesOnePerPage)
+{
+    const struct
+    {
+        const char* target;
+        const char* ext;
+        const char* format;
+    } cases[] = {{kTargetPng, "png", "png"},
+                 {kTargetJpeg, "jpg", "jpeg"},
+                 {kTargetBmp, "bmp", "bmp"},
+                 {kTargetTiff, "tif", "tiff"}};
+    for (const auto& c : cases) {
+        const QString out = m_dir.filePath(QStringLiteral("pages.%1").arg(QLatin1String(c.ext)));
+        PrintList(Shipped("BankNoteList.lst"), QLatin1String(c.target), out, 80,
+                  {{QStringLiteral("Picture.Resolution"), QStringLiteral("100")}});
+        ASSERT_EQ(m_files.size(), 2) << c.target;
+        EXPECT_EQ(m_files[0], out);
+        EXPECT_TRUE(m_files[1].endsWith(QStringLiteral("pages_2.%1").arg(QLatin1String(c.ext))));
+        for (const QString& f : m_files) {
+            QImageReader r(f);
+            EXPECT_EQ(r.format(), QByteArray(c.format)) << f.toStdString();
+            EXPECT_NEAR(r.size().width(), 100 * 210 / 25.4, 2) << f.toStdString();
+            EXPECT_NEAR(r.size().height(), 100 * 297 / 25.4, 2) << f.toStdString();
+        }
+    }
+}
+
+TEST_F(Outputs, AnUnwritableDestinationIsReported)
+{
+    CReportJob job;
+    StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(kTargetPdf),
+             m_dir.filePath(QStringLiteral("no/such/folder/out.pdf")));
+    ASSERT_FALSE(HasFatalFailure());
+    PushTables(job, [](const QString&, const Row*) { return NoteRows(2); });
+    EXPECT_EQ(job.EndPrinting(0), kJobOutputFailed);
+    EXPECT_TRUE(job.LastErrorText().contains(QStringLiteral("does not exist")))
+        << job.LastErrorText().toStdString();
+    EXPECT_TRUE(job.OutputFiles().isEmpty());
+}
+
+TEST_F(Outputs, PicturesFitTheirFramesAndHtmlPrints)
+{
+    // A 2:1 picture in a square frame keeps its shape, centred; an HTML
+    // object prints its text, from a text or from a file.
+    const QString picture = WritePicture(m_dir.path(), QStringLiteral("wide.png"), Qt::red);
+    const QString htmlFile = m_dir.filePath(QStringLiteral("detail.htm"));
+    {
+        QFile f(htmlFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><body><p>From the file <b>detail</b></p></body></html>");
+    }
+    CReportProject card;
+    card.kind = ProjectKind::Card;
+    card.page.paperWidth = 100000;
+    card.page.paperHeight = 100000;
+    ReportObject pic;
+    pic.type = ReportObject::Type::Picture;
+    pic.frame = QRect(0, 0, 50000, 50000);
+    pic.contents = QStringLiteral("BankNote.Image1");
+    ReportObject html;
+    html.type = ReportObject::Type::Html;
+    html.frame = QRect(0, 60000, 100000, 15000);
+    html.contents = QStringLiteral("BankNote.ItemDetail");
+    ReportObject inlineHtml = html;
+    inlineHtml.frame = QRect(0, 80000, 100000, 15000);
+    inlineHtml.contents = QStringLiteral("'<p>Inline <i>markup</i> &amp; text</p>'");
+    card.objects = {pic, html, inlineHtml};
+    const QString path = m_dir.filePath(QStringLiteral("pic.crd"));
+    QString error;
+    ASSERT_TRUE(card.Save(path, &error));
+    for (const char* target : {kTargetPng, kTargetPdf}) {
+        const QString out =
+            m_dir.filePath(QStringLiteral("pic.%1").arg(target == kTargetPng ? "png" : "pdf"));
+        CReportJob job;
+        StartJob(job, path, kTypeCard, QLatin1String(target), out);
+        ASSERT_FALSE(HasFatalFailure());
+        job.SetExportOption(QString(), QStringLiteral("Picture.Resolution"), QStringLiteral("254"));
+        PushCards(job, {Row{{QStringLiteral("BankNote.Image1"), picture, kTypePicture},
+                            {QStringLiteral("BankNote.ItemDetail"), htmlFile, kTypeHtml}}});
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        if (target == kTargetPng) {
+            const QImage img(out); // 10 pixels per mm
+            ASSERT_EQ(img.width(), 1000);
+            EXPECT_EQ(QColor(img.pixel(250, 5)), QColor(Qt::white)) << "above the picture";
+            EXPECT_EQ(QColor(img.pixel(250, 140)), QColor(Qt::red)) << "the picture, 50 x 25 mm, centred";
+            EXPECT_EQ(QColor(img.pixel(2, 250)), QColor(Qt::red));
+            EXPECT_EQ(QColor(img.pixel(250, 380)), QColor(Qt::white)) << "below the picture";
+        } else {
+            const QString text = PdfText(out);
+            EXPECT_TRUE(text.contains(QStringLiteral("From the file detail")));
+            EXPECT_TRUE(text.contains(QStringLiteral("Inline markup & text")));
+        }
+    }
+}
