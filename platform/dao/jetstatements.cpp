@@ -283,38 +283,20 @@ QString Translator::columnDefinition(bool inAlter, bool* autoIncrement)
     QString sql = sqliteName(name) + u' ' + type.sql;
     bool notNull = type.yesNo || type.autoIncrement;
     for (;;) {
+        // A constraint may be named: CONSTRAINT name PRIMARY KEY ...
+        const bool named = acceptWord("CONSTRAINT");
+        if (named)
+            takeName("a constraint name");
         if (acceptWord("NOT")) {
             expectWord("NULL");
             if (!notNull)
                 sql += QLatin1String(" NOT NULL");
             notNull = true;
-        } else if (acceptWord("NULL")) {
-        } else if (peek().isWord("WITH") && (peek(1).isWord("COMPRESSION") || peek(1).isWord("COMP"))) {
+        } else if (!named && acceptWord("NULL")) {
+        } else if (!named && peek().isWord("WITH") &&
+                   (peek(1).isWord("COMPRESSION") || peek(1).isWord("COMP"))) {
             take();
             take();
-        } else if (acceptWord("CONSTRAINT")) {
-            takeName("a constraint name");
-            if (acceptWord("PRIMARY")) {
-                expectWord("KEY");
-                if (!type.autoIncrement)
-                    sql += QLatin1String(" PRIMARY KEY");
-            } else if (acceptWord("UNIQUE")) {
-                if (!type.autoIncrement)
-                    sql += QLatin1String(" UNIQUE");
-            } else if (acceptWord("NOT")) {
-                expectWord("NULL");
-                if (!notNull)
-                    sql += QLatin1String(" NOT NULL");
-                notNull = true;
-            } else if (acceptWord("REFERENCES")) {
-                sql += QLatin1String(" REFERENCES ") + sqliteName(takeName("a table name"));
-                if (acceptSymbol("(")) {
-                    sql += QLatin1String(" (") + sqliteName(takeName("a field name")) + u')';
-                    expectSymbol(")");
-                }
-            } else {
-                fail(QStringLiteral("expected PRIMARY KEY, UNIQUE, NOT NULL or REFERENCES"));
-            }
         } else if (acceptWord("PRIMARY")) {
             expectWord("KEY");
             if (!type.autoIncrement)
@@ -322,6 +304,14 @@ QString Translator::columnDefinition(bool inAlter, bool* autoIncrement)
         } else if (acceptWord("UNIQUE")) {
             if (!type.autoIncrement)
                 sql += QLatin1String(" UNIQUE");
+        } else if (named && acceptWord("REFERENCES")) {
+            sql += QLatin1String(" REFERENCES ") + sqliteName(takeName("a table name"));
+            if (acceptSymbol("(")) {
+                sql += QLatin1String(" (") + sqliteName(takeName("a field name")) + u')';
+                expectSymbol(")");
+            }
+        } else if (named) {
+            fail(QStringLiteral("expected PRIMARY KEY, UNIQUE, NOT NULL or REFERENCES"));
         } else {
             return sql;
         }
