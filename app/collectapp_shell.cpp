@@ -6,19 +6,22 @@
 #include "app/mainframe.h"
 #include "app/navigationbar.h"
 #include "app/splash.h"
-#include "collection/coincollobject.h"
-#include "collection/collection.h"
-#include "collection/collectionmgr.h"
-#include "collection/collfoldertree.h"
-#include "collection/foldertree.h"
-#include "collection/headermgr.h"
-#include "collection/qtreecontrol.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/model/coincollobject.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
+#include "collection/trees/collfoldertree.h"
+#include "collection/trees/foldertree.h"
+#include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/guarded.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -27,27 +30,6 @@
 #include <new>
 
 namespace {
-
-// The wait cursor from the first start-up step to the return.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_active;
-};
 
 // Notes are dragged as the private MIME type kNotesDragMimeType; the number
 // kept for the program's "CF_QuillboxDrag" format only tells that start-up
@@ -61,7 +43,7 @@ unsigned DragFormatNumber()
 
 bool CCollectApp::InitInstance()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     m_bInitialized = false;
 
     // Closed by its destructor whether start-up ends or fails.
@@ -69,7 +51,7 @@ bool CCollectApp::InitInstance()
     splash.SetBitmapFile(GetProgramFolder() + QStringLiteral("/Splash.bmp"));
     splash.InitInstance();
 
-    try {
+    const bool started = ReportFailures(*this, false, [&] {
         LoadDataDirectory();
         LoadImagesDirectory();
         LoadReportsDirectory();
@@ -79,8 +61,9 @@ bool CCollectApp::InitInstance()
         LoadCurrencyConversion();
         splash.Pump();
 
+        static CHeaderMgrFactory columnModels;
         if (!GetHeaderMgr())
-            SetHeaderMgrFactory([] { return std::make_shared<CHeaderMgr>(); });
+            SetColumnModelFactory(&columnModels);
         if (!GetHeaderMgr()->Load())
             return false;
         splash.Pump();
@@ -129,15 +112,10 @@ bool CCollectApp::InitInstance()
         m_bInitialized = true;
         IncrementStartCounter();
         LoadBackupInterval();
-    } catch (CDaoException* e) {
-        ReportDaoError(e);
-        e->Delete();
+        return true;
+    });
+    if (!started)
         return false;
-    } catch (const std::exception& e) {
-        ReportException(e);
-        return false;
-    }
-
     splash.HideSplash();
     return true;
 }
@@ -145,7 +123,7 @@ bool CCollectApp::InitInstance()
 int CCollectApp::ExitInstance()
 {
     m_bExiting = true;
-    try {
+    ReportFailures(*this, false, [&] {
         DestroyShell();
         if (m_bInitialized) {
             SaveViewSettings();
@@ -161,15 +139,11 @@ int CCollectApp::ExitInstance()
                 pHeaders->Save();
             // The current node belongs to the collection manager.
             m_pCurrentNode = nullptr;
-            delete m_pCollectionMgr;
-            m_pCollectionMgr = nullptr;
+            m_pCollectionModel = nullptr;
+            m_pCollectionMgr.reset();
         }
-    } catch (CDaoException* e) {
-        ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+        return true;
+    });
     m_bExiting = false;
     return 0;
 }
@@ -185,16 +159,15 @@ void CCollectApp::DestroyShell()
 
 bool CCollectApp::CreateManagers()
 {
-    if (!CreateCollectionMgr())
-        return false;
-    // The value-table manager joins here once it exists.
+    CCollectionMgr::CreateFor(*this);
+    // TODO: the value-table manager is made here once the value tables exist.
     LoadPrintFont();
     return true;
 }
 
 bool CCollectApp::LoadTypesToExpand()
 {
-    try {
+    return RunReported(DaoReport::Own, [&] {
         CDaoRecordset rs(m_pDatabase);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [TypesToExpand]"));
         m_ExpandTypeIds.clear();
@@ -207,15 +180,7 @@ bool CCollectApp::LoadTypesToExpand()
             rs.MoveNext();
         }
         rs.Close();
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-        return false;
-    } catch (const std::bad_alloc& e) {
-        ReportException(e);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool CCollectApp::OnFileNew()

@@ -2,20 +2,20 @@
 
 #include "app/detailsview.h"
 #include "app/mainframe.h"
-#include "collection/catalognodes.h"
-#include "collection/coinlistview.h"
-#include "collection/collection.h"
-#include "collection/collectionbar.h"
-#include "collection/collectionmgr.h"
-#include "collection/headermgr.h"
-#include "collection/listheader.h"
-#include "collection/referencenodes.h"
-#include "collection/viewbynodes.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/lists/listheader.h"
+#include "collection/model/catalognodes.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
+#include "collection/model/notesquery.h"
+#include "collection/model/referencenodes.h"
+#include "collection/model/viewbynodes.h"
+#include "collection/trees/collectionbar.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
-#include "platform/dao/jettokens.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
 
@@ -29,79 +29,24 @@
 // QT_LOGGING_RULES="marrowdale.listsql.debug=true").
 Q_LOGGING_CATEGORY(lcListSql, "marrowdale.listsql", QtWarningMsg)
 
-// ------------------------------------------------------------------ CView
-
-CView::~CView()
-{
-    if (m_pDocument)
-        m_pDocument->RemoveView(this);
-}
-
-// ------------------------------------------------------------ CCollectDoc
-
 namespace {
-
-QString Number(qint32 n)
-{
-    return QString::number(n);
-}
-
-QString OrderBy(qint32 kind)
-{
-    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
-    return pMgr ? pMgr->GetOrderBy(kind) : QString();
-}
-
-QString TypeOrderBy(qint32 typeId)
-{
-    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
-    return pMgr ? pMgr->GetTypeOrderBy(typeId) : QString();
-}
-
-// The statement up to its first ";" outside a literal or a bracketed name
-// (a saved query may hold "a;b" in a text it compares with).
-QString CutAtSemicolon(const QString& sql)
-{
-    try {
-        for (const jet::Token& token : jet::tokenize(sql)) {
-            if (token.isSymbol(";"))
-                return sql.left(token.pos);
-        }
-        return sql;
-    } catch (const jet::SqlError&) {
-        // Not a statement the layer reads; it will report that when opened.
-        const qsizetype semicolon = sql.indexOf(QLatin1Char(';'));
-        return semicolon < 0 ? sql : sql.left(semicolon);
-    }
-}
 
 bool IsMonthNode(const CCoinCollObject* pNode)
 {
     return pNode->IsKindOf(RUNTIME_CLASS(CViewPurchases)) || pNode->IsKindOf(RUNTIME_CLASS(CViewSales));
 }
 
-void ReportAndDelete(CDaoException* e)
-{
-    e->ReportError();
-    e->Delete();
-}
-
 // Opens a list's painting and selection sets on one statement; the second
 // borrows the first's keys. A failure is reported and leaves the list as it was.
-bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const QString& sql)
+bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const NotesQuery& query)
 {
-    try {
+    const QString sql = query.ToSql();
+    return RunReported(DaoReport::Own, [&] {
         qCDebug(lcListSql).noquote() << sql;
         display.Open(dbOpenDynaset, sql);
         selection.ShareKeysetOnNextOpen(&display);
         selection.Open(dbOpenDynaset, sql);
-        return true;
-    } catch (CDaoException* e) {
-        ReportAndDelete(e);
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 } // namespace
@@ -113,9 +58,7 @@ CCollectDoc::CCollectDoc()
 
 CCollectDoc::~CCollectDoc()
 {
-    for (CView* pView : std::as_const(m_views))
-        pView->m_pDocument = nullptr;
-    m_views.clear();
+    ReleaseViews();
     if (theApp().GetViews() == this)
         theApp().SetViews(nullptr);
     if (theApp().GetDocument() == this)
@@ -137,11 +80,8 @@ void CCollectDoc::OnCloseDocument()
 {
     if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
         pMgr->SaveLastCollection();
-    for (CView* pView : std::as_const(m_views))
-        pView->m_pDocument = nullptr;
-    m_views.clear();
+    ReleaseViews();
     m_pCoinListView = nullptr;
-    m_pValueListView = nullptr;
     m_pListView = nullptr;
     m_pOtherListView = nullptr;
     m_pDetailsView = nullptr;
@@ -149,23 +89,8 @@ void CCollectDoc::OnCloseDocument()
 
 // ------------------------------------------------------------------- views
 
-void CCollectDoc::AddView(CView* pView)
+void CCollectDoc::OnViewRemoved(CView* pView)
 {
-    if (!pView || m_views.contains(pView))
-        return;
-    if (pView->m_pDocument && pView->m_pDocument != this)
-        pView->m_pDocument->RemoveView(pView);
-    m_views.append(pView);
-    pView->m_pDocument = this;
-}
-
-void CCollectDoc::RemoveView(CView* pView)
-{
-    if (!m_views.removeOne(pView))
-        return;
-    pView->m_pDocument = nullptr;
-    // The list views are also held by their class; a view going away must
-    // not leave a pointer behind.
     if (static_cast<CView*>(m_pListView) == pView)
         m_pListView = nullptr;
     if (static_cast<CView*>(m_pCoinListView) == pView)
@@ -176,35 +101,21 @@ void CCollectDoc::RemoveView(CView* pView)
         m_pDetailsView = nullptr;
 }
 
-void CCollectDoc::UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint)
-{
-    // A view may leave (or others join) while one reacts: walk a copy and
-    // skip views that are gone by the time their turn comes.
-    const QList<CView*> views = m_views;
-    for (CView* pView : views) {
-        if (pView == pSender || !m_views.contains(pView))
-            continue;
-        pView->OnUpdate(pSender, lHint, hint);
-    }
-}
-
-void CCollectDoc::RouteCommand(int nID)
-{
-    UpdateAllViews(nullptr, nID, CHintObject());
-}
-
-bool CCollectDoc::RouteCommandUI(CCmdUI* pCmdUI)
-{
-    if (!pCmdUI)
-        return false;
-    UpdateAllViews(nullptr, pCmdUI->m_nID, CHintObject(pCmdUI));
-    return pCmdUI->m_bHandled && pCmdUI->m_bEnabled;
-}
-
 void CCollectDoc::SetCoinListView(CCoinListView* pView)
 {
     m_pCoinListView = pView;
     m_pListView = pView;
+}
+
+void CCollectDoc::RegisterNotesList(CView* pList)
+{
+    if (auto* pNotes = dynamic_cast<CCoinListView*>(pList))
+        SetCoinListView(pNotes);
+}
+
+CView* CCollectDoc::GetActiveListView() const
+{
+    return m_pListView;
 }
 
 // --------------------------------------------------------------- selection
@@ -252,107 +163,14 @@ void CCollectDoc::SetOtherListMode(int nMode)
     m_nOtherListMode = nMode;
 }
 
-// --------------------------------------------------- the notes query of a node
-
-void CCollectDoc::GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayRecord* pSet, bool bOrderBy)
-{
-    strSql = pSet ? pSet->GetSelectSQL() : QString();
-    bool bDone = false;
-    if (pNode) {
-        CCoinCollObject* pCollection = pNode->GetCollection();
-        const bool bInCollection = pCollection && pCollection->IsCollection();
-        const bool bInValueTable = pCollection && pCollection->IsValueTable();
-        const QString collectionCondition =
-            bInCollection ? QStringLiteral("AND [CollectionId] = ") + Number(pCollection->GetID())
-                          : QString();
-
-        if (pNode->IsKindOf(RUNTIME_CLASS(CCountry))) {
-            strSql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
-                      QStringLiteral(" ") + collectionCondition;
-            if (bOrderBy)
-                strSql += OrderBy(bInValueTable ? 8 : 4);
-            bDone = true;
-        } else if (pNode->IsKindOf(RUNTIME_CLASS(CDenomination))) {
-            strSql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
-                      QStringLiteral(" AND [Types].[Denomination] = ") +
-                      jet::quoteText(pNode->GetDenomination()) + QStringLiteral(" ") + collectionCondition;
-            if (bOrderBy)
-                strSql += OrderBy(bInValueTable ? 9 : 5);
-            bDone = true;
-        } else if (pNode->IsCollection()) {
-            strSql += QStringLiteral("  WHERE [My Collection].[CollectionId] = ") + Number(pNode->GetID());
-            if (bOrderBy)
-                strSql += OrderBy(1);
-            bDone = true;
-        } else if (pNode->IsKindOf(RUNTIME_CLASS(CType))) {
-            if (bInValueTable)
-                strSql += QStringLiteral("  WHERE ") + jet::quoteName(pCollection->GetTableName()) +
-                          QStringLiteral(".[TypeID] = ");
-            else
-                strSql += QStringLiteral("  WHERE [My Collection].[TypeID] = ");
-            // A blank before the collection condition: "5AND" is no token.
-            strSql += Number(pNode->GetID());
-            if (bInCollection)
-                strSql += QLatin1Char(' ') + collectionCondition;
-            if (bOrderBy)
-                strSql += bInValueTable ? OrderBy(6) : TypeOrderBy(pNode->GetID());
-            bDone = true;
-        } else if (pNode->IsKindOf(RUNTIME_CLASS(CQuery))) {
-            strSql = pNode->GetWhereClause();
-        } else {
-            strSql += pNode->GetWhereClause();
-        }
-    } else if (dynamic_cast<CCollectionItemsSet*>(pSet)) {
-        strSql +=
-            QStringLiteral(" WHERE [My Collection].[CollectionId] <> ") + Number(theApp().GetTrashCanID()) +
-            QStringLiteral(" AND [My Collection].[CollectionId] <> ") + Number(theApp().GetWantListId());
-    }
-
-    if (!bDone) {
-        strSql = CutAtSemicolon(strSql);
-        if (bOrderBy && pNode)
-            strSql += OrderBy(pNode->GetKind());
-    }
-    qCDebug(lcListSql).noquote() << strSql;
-}
-
-QString CCollectDoc::GetCollectionObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 collectionId)
-{
-    QString sql = pSet->GetSelectSQL() + QStringLiteral(" WHERE [My Collection].CollectionId = ") +
-                  Number(collectionId);
-    if (!pNode)
-        return sql;
-    if (pNode->IsKindOf(RUNTIME_CLASS(CCountry))) {
-        sql += QStringLiteral("  AND [Types].[Country] = ") + jet::quoteText(pNode->GetCountry());
-    } else if (pNode->IsKindOf(RUNTIME_CLASS(CDenomination))) {
-        sql += QStringLiteral("  AND [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
-               QStringLiteral(" AND [Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination());
-    } else if (pNode->IsKindOf(RUNTIME_CLASS(CType))) {
-        sql += QStringLiteral("  AND [My Collection].[TypeID] = ") + Number(pNode->GetID());
-    }
-    return sql;
-}
-
-QString CCollectDoc::GetViewByObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 trashCanId)
-{
-    if (!pNode)
-        return {};
-    // A saved query's statement is used as it is; the layer runs it only as
-    // one read-only SELECT.
-    if (pNode->IsKindOf(RUNTIME_CLASS(CQuery)))
-        return CutAtSemicolon(pNode->GetWhereClause());
-    return pSet->GetSelectSQL() + pNode->GetWhereClause() +
-           QStringLiteral(" AND [My Collection].[CollectionId] <> ") + Number(trashCanId);
-}
-
 // ------------------------------------------------------------ listing a node
 
 bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel,
-                           bool bSelectFirst)
+                           const NotesQuery& query, bool bSelectFirst)
 {
     std::unique_ptr<CDisplayRecord> display(pDisplay);
     std::unique_ptr<CDisplayRecord> selection(pSel);
-    try {
+    return RunReported(DaoReport::Own, [&] {
         int count = 0;
         if (!display->IsEOF()) {
             display->MoveLast();
@@ -362,7 +180,7 @@ bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDispla
         if (count >= 1)
             selection->MoveFirst();
         // From here on the list owns the sets.
-        pList->SetRecordSets(display.release(), selection.release());
+        pList->SetRecordSets(display.release(), selection.release(), query);
         pList->SetItemCount(count);
         if (bSelectFirst && count > 0) {
             pList->DeselectAll();
@@ -370,13 +188,7 @@ bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDispla
             pList->SyncSelRecordSet();
         }
         pList->viewport()->update();
-        return true;
-    } catch (CDaoException* e) {
-        ReportAndDelete(e);
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst)
@@ -391,8 +203,8 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
 
     auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
     auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
-    const QString sql = GetCollectionObjectSql(pNode, pDisplay.get(), collectionId);
-    if (!OpenListSets(*pDisplay, *pSel, sql))
+    const NotesQuery query = CollectionFolderQuery(pNode, *pDisplay, collectionId);
+    if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
     pList->ClearList();
 
@@ -404,11 +216,11 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
             headers.ShowTypeHeader(pNode->GetID(), pList->GetListModel(), columnCount, typeSortPosition,
                                    true);
         } else {
-            qint32 kind = 1;
+            qint32 kind = kKindCollection;
             if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CCountry)))
-                kind = 4;
+                kind = kKindCountry;
             else if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CDenomination)))
-                kind = 5;
+                kind = kKindDenomination;
             headers.BuildNotesHeader(pList->GetListModel(), kind, true, true);
         }
     }
@@ -416,7 +228,7 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     if (IsViewByPaneActive() && m_pOtherListView && m_pOtherListView != pList)
         m_pOtherListView->ClearList();
 
-    if (!HandOver(pList, pDisplay.release(), pSel.release(), bSelectFirst))
+    if (!HandOver(pList, pDisplay.release(), pSel.release(), query, bSelectFirst))
         return false;
     pList->scrollToTop();
 
@@ -444,8 +256,9 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     const bool bMonth = IsMonthNode(pNode);
     if (pNode->GetID() == -1 || bMonth) {
         ShowCaption(pNode->GetCaption());
-        // The "all" folders of the reference records list those records,
-        // not notes; their lists come with the View By entity lists.
+        // The "all" folders of the reference records list those records, not
+        // notes: only the list mode is set here.
+        // TODO: show them once the View By entity lists exist.
         static const struct
         {
             const CRuntimeClass* pClass;
@@ -485,18 +298,17 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
     m_pViewBySelection = pNode;
 
-    const QString sql = GetViewByObjectSql(pNode, pDisplay.get(), theApp().GetTrashCanID());
-    if (sql.isEmpty())
+    const NotesQuery query = ViewByFolderQuery(*pNode, *pDisplay, theApp().GetTrashCanID());
+    if (query.IsEmpty())
         return false;
-    if (!OpenListSets(*pDisplay, *pSel, sql))
+    if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
     pList->ClearList();
     if (!bMonth) {
         if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
-            CListHeaders(*pMgr).BuildHeader(CCoinCollObject::kKindViewBy, pList->GetListModel(), true, true,
-                                            0, -1);
+            CListHeaders(*pMgr).BuildHeader(kKindViewBy, pList->GetListModel(), true, true, 0, -1);
     }
-    if (!HandOver(pList, pDisplay.release(), pSel.release(), true))
+    if (!HandOver(pList, pDisplay.release(), pSel.release(), query, true))
         return false;
 
     ShowCaption(pNode->GetCaption());
@@ -553,11 +365,7 @@ void CCollectDoc::EndListUpdate()
     if (!IsCollectionsPaneActive() && !IsViewByPaneActive())
         return;
     if (m_pListView) {
-        try {
-            m_pListView->RestoreSort();
-        } catch (CDaoException* e) {
-            ReportAndDelete(e);
-        }
+        RunReported(DaoReport::Own, [&] { m_pListView->RestoreSort(); });
         m_pListView->setUpdatesEnabled(true);
         const QList<int> rows = m_pListView->GetSelectedRows();
         if (!rows.isEmpty())
@@ -609,7 +417,7 @@ void CCollectDoc::ReloadAll()
             pList->SetItemCount(0);
             pList->SetRecordSets(nullptr, nullptr);
         } else if (pDisplay && pSel) {
-            try {
+            const bool reopened = RunReported(DaoReport::Own, [&] {
                 const QString sql = pDisplay->GetSQL();
                 pDisplay->Close();
                 pSel->Close();
@@ -625,8 +433,8 @@ void CCollectDoc::ReloadAll()
                 const int scroll = pList->verticalScrollBar()->value();
                 pList->SetItemCount(count);
                 pList->verticalScrollBar()->setValue(scroll);
-            } catch (CDaoException* e) {
-                ReportAndDelete(e);
+            });
+            if (!reopened) {
                 UpdateAllViews(nullptr, kHintClear);
                 pList->SetItemCount(0);
                 pList->SetRecordSets(nullptr, nullptr);
@@ -668,21 +476,4 @@ void CCollectDoc::ShowHtml(const QString& html)
 {
     if (m_pDetailsView)
         m_pDetailsView->ShowHtml(html);
-}
-
-void CCollectDoc::EditRecord(CDisplayRecord* record)
-{
-    if (m_recordEditor && record)
-        m_recordEditor(record);
-}
-
-// ---------------------------------------------- the application's side
-
-qint32 CCollectApp::GetCurrentCollectionID()
-{
-    // 0 (no collection) rather than a crash when a view asks before the
-    // manager holds a current collection.
-    const CCollectionMgr* pMgr = GetCollectionMgr();
-    const CCollection* pCurrent = pMgr ? pMgr->GetCurrentCollection() : nullptr;
-    return pCurrent ? pCurrent->GetID() : 0;
 }

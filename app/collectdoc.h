@@ -1,29 +1,28 @@
 // The one document of the program. It holds no data of its own: it keeps the
-// node selected on each navigation page, turns a selected folder into the
-// notes query and hands the opened record sets to the list view of the page,
-// and tells the views about changes through update hints. It is also the
+// node selected on each navigation page, opens the notes query of a selected
+// folder and hands the record sets to the list view of the page, and tells
+// the views about changes through update hints (CDocument). It is also the
 // data side's road to the window (IAppViews): it installs itself on the
 // application object when created and removes itself when destroyed.
 #pragma once
 
-#include "app/view.h"
-#include "data/appviews.h"
+#include "data/appinterfaces.h"
+#include "data/document.h"
 
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 class CCoinCollObject;
 class CDisplayRecord;
 class CCollectionItemsSet;
 class CCoinListView;
-class CValueListView;
 class CMDListView;
 class CMainFrame;
 class CDetailsView;
+class NotesQuery;
 
-class CCollectDoc : public IAppViews
+class CCollectDoc : public CDocument, public IAppViews
 {
 public:
     // Modes of the View By list.
@@ -41,8 +40,6 @@ public:
 
     CCollectDoc();
     ~CCollectDoc() override;
-    CCollectDoc(const CCollectDoc&) = delete;
-    CCollectDoc& operator=(const CCollectDoc&) = delete;
 
     // Registers the document with the application; false (after the message
     // "CCollectDoc::OnNewDocument FAILED") when there is no application state.
@@ -50,60 +47,41 @@ public:
     // Saves the current collection's name, then forgets the views.
     void OnCloseDocument();
 
-    // ---- views
-    void AddView(CView* pView);
-    void RemoveView(CView* pView);
-    const QList<CView*>& GetViews() const { return m_views; }
-    // Sends the hint to every view but the sender.
-    void UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint = CHintObject());
-    // A note command (a command id) carried out by the views on the list's selection.
-    void RouteCommand(int nID);
-    // Asks the views whether the command is enabled; answers pCmdUI->m_bEnabled.
-    bool RouteCommandUI(CCmdUI* pCmdUI);
-
+    // ---- list views
     // The list views store themselves here when they start; the last one to
     // start (or the one the frame activates) is the active list view.
     void SetCoinListView(CCoinListView* pView);
-    void SetValueListView(CValueListView* pView) { m_pValueListView = pView; }
-    // The list of the View By page (its own list class comes with its
-    // entity lists; until then any owner-data list serves).
+    // The list of the View By page.
+    // TODO: its own class comes with the View By entity lists; until then any
+    // owner-data list serves.
     void SetOtherListView(CMDListView* pView) { m_pOtherListView = pView; }
     void SetActiveListView(CMDListView* pView) { m_pListView = pView; }
     CCoinListView* GetCoinListView() const { return m_pCoinListView; }
-    CValueListView* GetValueListView() const { return m_pValueListView; }
     CMDListView* GetListView() const { return m_pListView; }
     CMDListView* GetOtherListView() const { return m_pOtherListView; }
     void SetDetailsView(CDetailsView* pView) { m_pDetailsView = pView; }
     CDetailsView* GetDetailsView() const { return m_pDetailsView; }
     void SetMainFrame(CMainFrame* pFrame) { m_pMainFrame = pFrame; }
     CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    void RegisterNotesList(CView* pList) override;
+    CView* GetActiveListView() const override;
 
     // ---- selection
-    CCoinCollObject* GetCurrentObject() const { return m_pCurrentObject; }
-    void SetCurrentObject(CCoinCollObject* pNode) { m_pCurrentObject = pNode; }
+    CCoinCollObject* GetCurrentObject() const override { return m_pCurrentObject; }
+    void SetCurrentObject(CCoinCollObject* pNode) override { m_pCurrentObject = pNode; }
     CCoinCollObject* GetDatabaseSelection() const { return m_pDatabaseSelection; }
     CCoinCollObject* GetViewByObject() const { return m_pViewBySelection; }
     void SetViewByObject(CCoinCollObject* pNode) { m_pViewBySelection = pNode; }
-    // A node is being deleted: forget it wherever it is held.
-    void ForgetObject(const CCoinCollObject* pNode);
-    CCoinCollObject* GetActivePaneObject() const;
+    void ForgetObject(const CCoinCollObject* pNode) override;
+    CCoinCollObject* GetActivePaneObject() const override;
     bool IsCollectionsPaneActive() const;
     bool IsDatabasePaneActive() const override;
     bool IsViewByPaneActive() const override;
     int GetOtherListMode() const { return m_nOtherListMode; }
     void SetOtherListMode(int nMode);
 
-    // ---- the notes query of a selection
-    // The SELECT for a node (null: every note outside the trash can and the
-    // Want List) over pSet's columns, cut before any ";", with the node's
-    // ORDER BY appended when bOrderBy.
-    void GetItemsSql(QString& strSql, CCoinCollObject* pNode, CDisplayRecord* pSet, bool bOrderBy);
-    // The statement that lists a Collections-tree node of the collection
-    // collectionId in the notes list (no trailing ";").
-    static QString GetCollectionObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 collectionId);
-    // The statement of a View By node (empty: nothing to list).
-    static QString GetViewByObjectSql(CCoinCollObject* pNode, CDisplayRecord* pSet, qint32 trashCanId);
-    bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst);
+    // ---- listing a folder (its notes query: collection/model/notesquery.h)
+    bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst) override;
     bool ShowViewByObject(CCoinCollObject* pNode);
 
     // ---- changes
@@ -119,21 +97,23 @@ public:
     // ---- IAppViews
     void ReleaseRecordsets() override;
     void ReloadAll() override;
-    void UpdateAllViews(int hint) override { UpdateAllViews(nullptr, hint); }
+    void UpdateAllViews(int hint) override { CDocument::UpdateAllViews(nullptr, hint); }
+    using CDocument::UpdateAllViews;
     void ShowHtml(const QString& html) override;
-    void EditRecord(CDisplayRecord* record) override;
-    // The note sheet installs how a record is edited; without one EditRecord
-    // does nothing.
-    using RecordEditor = std::function<void(CDisplayRecord* record)>;
-    void SetRecordEditor(RecordEditor editor) { m_recordEditor = std::move(editor); }
+
+protected:
+    // The list views are also held by their class; a view going away must
+    // not leave a pointer behind.
+    void OnViewRemoved(CView* pView) override;
 
 private:
-    // Gives two open sets to a list view; false (reported) on a database error.
-    bool HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel, bool bSelectFirst);
+    // Gives two sets open on the query to a list view; false (reported) on a
+    // database error.
+    bool HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel, const NotesQuery& query,
+                  bool bSelectFirst);
 
     int m_nOtherListMode = 0;
     CCoinListView* m_pCoinListView = nullptr;
-    CValueListView* m_pValueListView = nullptr;
     CMDListView* m_pListView = nullptr;
     CMDListView* m_pOtherListView = nullptr;
     CCoinCollObject* m_pCurrentObject = nullptr;
@@ -141,7 +121,5 @@ private:
     CCoinCollObject* m_pViewBySelection = nullptr;
     CDetailsView* m_pDetailsView = nullptr;
     CMainFrame* m_pMainFrame = nullptr;
-    QList<CView*> m_views;
     QString m_strTitle;
-    RecordEditor m_recordEditor;
 };

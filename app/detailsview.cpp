@@ -2,11 +2,14 @@
 
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
-#include "collection/mdlistview.h"
+#include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
+#include "res/commands.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -21,21 +24,9 @@
 
 namespace {
 
-constexpr int kCmdCopy = 57634;
-constexpr int kCmdSelectAll = 57642;
-
 const QLatin1String kBuildDetailsScheme("builddetails:");
 const QLatin1String kNoteStatusScheme("notestatuslink:");
 const QLatin1String kAttachmentScheme("corvadinelink:");
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QHash<std::type_index, CDetailsView::RecordOpener>& Openers()
 {
@@ -92,7 +83,7 @@ CDetailsView::CDetailsView(QWidget* parent) : QTextBrowser(parent)
 
 CDetailsView::~CDetailsView()
 {
-    if (CCollectDoc* pDoc = GetDocument(); pDoc && pDoc->GetDetailsView() == this)
+    if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument()); pDoc && pDoc->GetDetailsView() == this)
         pDoc->SetDetailsView(nullptr);
 }
 
@@ -123,18 +114,13 @@ void CDetailsView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 
 void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
 {
-    WaitCursor wait;
-    try {
+    CWaitCursor wait;
+    RunReported(DaoReport::Own, [&]() {
         const qint32 id = pRecord->GetID();
         m_shownKind = std::type_index(typeid(*pRecord));
         m_nShownId = id;
         pRecord->GetHtmlPage(this);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
+    });
     if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
         pFrame->OnRecordDisplayed(pRecord);
     viewport()->repaint();
@@ -142,7 +128,7 @@ void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
 
 void CDetailsView::ClearRecord()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     ShowHtml(QString());
     m_nShownId = -1;
     m_shownKind = std::type_index(typeid(void));
@@ -157,25 +143,18 @@ std::unique_ptr<CDisplayRecord> CDetailsView::OpenShownRecord() const
     const auto it = Openers().constFind(m_shownKind);
     if (it == Openers().constEnd() || !*it)
         return nullptr;
-    try {
-        return (*it)(m_nShownId);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return nullptr;
+    return ReportFailures(DaoReport::Own, std::unique_ptr<CDisplayRecord>(),
+                          [&] { return (*it)(m_nShownId); });
 }
 
 void CDetailsView::RedrawRecord()
 {
     if (!HasRecord())
         return;
-    try {
+    RunReported(DaoReport::Own, [&]() {
         // The list's selection set, when it still stands on the shown record,
         // saves opening another set.
-        if (CCollectDoc* pDoc = GetDocument()) {
+        if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument())) {
             if (CMDListView* pList = pDoc->GetListView()) {
                 CDisplayRecord* pSel = pList->GetSelRecordSet();
                 if (pSel && pSel->IsOpen() && !pSel->IsEOF() && !pSel->IsBOF() &&
@@ -187,12 +166,7 @@ void CDetailsView::RedrawRecord()
         }
         if (std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord())
             pRecord->GetHtmlPage(this);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
+    });
 }
 
 void CDetailsView::RegisterRecordOpener(std::type_index kind, RecordOpener opener)
@@ -254,28 +228,20 @@ void CDetailsView::OpenBuiltPage()
     std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord();
     if (!pRecord)
         return;
-    QString path;
-    try {
+    const QString path = ReportFailures(DaoReport::Own, QString(), [&] {
         pRecord->ReloadImages();
         QString html;
-        path = pRecord->WriteHtmlFile(html);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-        return;
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-        return;
-    }
+        return pRecord->WriteHtmlFile(html);
+    });
     if (path.isEmpty())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 void CDetailsView::OpenAttachment(const QString& encodedPath)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     const QString path = QUrl::fromPercentEncoding(encodedPath.toUtf8());
     if (path.isEmpty())
         return;
@@ -335,10 +301,10 @@ QMenu* CDetailsView::CreateContextMenu()
 {
     auto* pMenu = new QMenu(this);
     QAction* pCopy = pMenu->addAction(QStringLiteral("Copy to Clipboard"));
-    pCopy->setData(kCmdCopy);
+    pCopy->setData(cmd::ID_EDIT_COPY);
     pCopy->setEnabled(HasRecord() && textCursor().hasSelection());
     QAction* pSelectAll = pMenu->addAction(QStringLiteral("Select All"));
-    pSelectAll->setData(kCmdSelectAll);
+    pSelectAll->setData(cmd::ID_EDIT_SELECT_ALL);
     pSelectAll->setEnabled(HasRecord());
     return pMenu;
 }
@@ -350,10 +316,10 @@ void CDetailsView::contextMenuEvent(QContextMenuEvent* event)
     if (!pChosen)
         return;
     switch (pChosen->data().toInt()) {
-    case kCmdCopy:
+    case cmd::ID_EDIT_COPY:
         OnEditCopy();
         break;
-    case kCmdSelectAll:
+    case cmd::ID_EDIT_SELECT_ALL:
         OnEditSelectAll();
         break;
     default:

@@ -7,8 +7,8 @@
 // page again.
 #pragma once
 
-#include "app/view.h"
 #include "data/displayrecord.h"
+#include "data/view.h"
 
 #include <QString>
 #include <QTextBrowser>

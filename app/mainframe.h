@@ -24,6 +24,7 @@ class CDisplayRecord;
 class CMDListView;
 class CNavigationBar;
 class CSplitter;
+class CView;
 class QAction;
 class QLabel;
 class QMenu;
@@ -39,19 +40,6 @@ public:
     static constexpr int kNavigationWidth = 250;
     // Width the item-count pane starts with.
     static constexpr int kItemPaneWidth = 90;
-
-    // A menu entry: the top-level menu it sits in, its command id and text
-    // ("&" marks the mnemonic, "\t" starts the shortcut label); id 0 is a
-    // separator.
-    struct MenuEntry
-    {
-        const char* menu;
-        int id;
-        const char* text;
-    };
-    static const QList<MenuEntry>& MenuTable();
-    // Toolbar 476 in button order; 0 is a separator.
-    static const QList<int>& ToolbarTable();
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -72,7 +60,7 @@ public:
     void SetActiveListView(CMDListView* pView);
     CMDListView* GetActiveListView() const;
     CDetailsView* GetDetailsView() const { return m_pDetailsView; }
-    // Holds its place until the picture view is built.
+    // TODO: the picture view; a plain label holds its pane meanwhile.
     QWidget* GetPictureView() const { return m_pPictureView; }
     QStatusBar* GetStatusBar() const { return statusBar(); }
     QToolBar* GetToolBar() const { return m_pToolBar; }
@@ -82,7 +70,8 @@ public:
     CSplitter* GetInnerSplitter() const { return m_pInnerSplitter; }
     CCollectionBar* GetCollectionBar() const { return m_pCollectionBar; }
     CCollFolderTree* GetCollectionTree() const;
-    // The page widgets of the Database and View By tabs (their trees come later).
+    // The page widgets of the Database and View By tabs.
+    // TODO: their folder trees (value tables, View By groupings).
     QWidget* GetDatabaseBar() const { return m_pDatabaseBar; }
     QWidget* GetViewByBar() const { return m_pViewByBar; }
 
@@ -177,8 +166,8 @@ private:
     void SetPaneText(int paneId, const QString& text);
     // Sums the quantity, cost and value of every row of a notes list with one
     // aggregate statement over the list's own query and stores them in the
-    // list's totals; false when the list is no notes list or the statement
-    // cannot run (the list's own UpdateTotals is used then).
+    // list's totals; false when the list is no notes list, has no query or the
+    // statement cannot run (the list's own UpdateTotals is used then).
     bool ComputeNoteTotals(CMDListView* pList);
     void ConnectFrameCommands();
     int ClientHeight() const;
@@ -215,7 +204,8 @@ private:
     // Listens to the document's hints so the totals are summed again only
     // after something changed.
     class StatusWatcher;
-    std::unique_ptr<StatusWatcher> m_pStatusWatcher;
+    std::unique_ptr<CView> MakeStatusWatcher();
+    std::unique_ptr<CView> m_pStatusWatcher;
     bool m_bTotalsDirty = true;
     const void* m_pLastTotalsSet = nullptr;
     int m_nLastTotalsCount = -1;

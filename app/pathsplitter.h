@@ -1,5 +1,6 @@
 // Splits a full local or network path into drive, folder, name and
-// extension, each part cut to a fixed length as the program's buffers were.
+// extension, each part cut to a fixed length (the lengths callers size
+// their fields to).
 #pragma once
 
 #include <QString>

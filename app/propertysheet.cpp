@@ -1,7 +1,7 @@
 #include "app/propertysheet.h"
 
-#include "app/commands.h"
 #include "platform/ui/prompt.h"
+#include "res/commands.h"
 
 #include <QDialogButtonBox>
 #include <QKeySequence>

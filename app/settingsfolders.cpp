@@ -206,8 +206,7 @@ bool CCollectApp::SetBackupDirectory(const QString& folder)
 
 bool CCollectApp::BrowseForFolder(QString& folder, const QString& title)
 {
-    // The picker keeps its own title, as the program's did; the caller's
-    // text is not shown.
+    // The picker keeps its own title; the caller's text is not shown.
     Q_UNUSED(title);
     const std::optional<QString> chosen = Prompts().ChooseFolder(QString(), folder);
     if (!chosen || chosen->isEmpty())

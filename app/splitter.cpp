@@ -40,7 +40,7 @@ int CSplitter::GetRowSize(int pane) const
 void CSplitter::RecalcLayout()
 {
     // Every pane but the last gets its ideal size (at least its minimum); the
-    // last one takes what is left, as the program's splitter laid rows out.
+    // last one takes what is left.
     const int n = count();
     if (n == 0)
         return;

@@ -12,10 +12,11 @@
 // Figures only; nothing is asserted.
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
-#include "collection/collection.h"
-#include "collection/collectionmgr.h"
-#include "collection/mdlistview.h"
-#include "collection/qtreecontrol.h"
+#include "collection/lists/mdlistview.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
+#include "collection/model/notesquery.h"
+#include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "platform/core/settings.h"
@@ -168,9 +169,11 @@ int RunWindow(int scrollRows)
             return 1;
         }
 
-        QString sql;
-        doc->GetItemsSql(sql, mine, list->GetRecordSet(), true);
-        const double startupBare = KeysetOpen(sql);
+        // The folder's notes in its sort order, as a header click reopens them.
+        auto sortedFolder = [&] {
+            return NodeNotesQuery(mine, *list->GetRecordSet(), theApp().GetHeaderMgr()).ToSql();
+        };
+        const double startupBare = KeysetOpen(sortedFolder());
 
         // Selecting the folder of every note, from another folder.
         other->GetTreeItem().Select();
@@ -183,8 +186,7 @@ int RunWindow(int scrollRows)
         const double select = Millis(Clock::now() - t);
         const qint64 memAfter = HeapBytesInUse();
         const int rows = list->GetItemCount();
-        doc->GetItemsSql(sql, mine, list->GetRecordSet(), true);
-        const double selectBare = KeysetOpen(sql);
+        const double selectBare = KeysetOpen(sortedFolder());
 
         // A header click on a text column.
         int textColumn = -1;
@@ -201,7 +203,7 @@ int RunWindow(int scrollRows)
         list->OnColumnClick(textColumn);
         WaitForPaint(paints, list->viewport());
         const double sort = Millis(Clock::now() - t);
-        const QString sortedSql = list->GetRecordSet() ? list->GetRecordSet()->GetSQL() : QString();
+        const QString sortedSql = list->GetQuery().ToSql();
         const double sortBare = sortedSql.isEmpty() ? -1 : KeysetOpen(sortedSql);
 
         // Scrolling, one row at a time, each step painted.
@@ -214,8 +216,8 @@ int RunWindow(int scrollRows)
         }
         const double scroll = Millis(Clock::now() - t);
 
-        std::printf("%d notes in the list, %d rows scrolled; sorted by ...%s\n", rows, steps,
-                    qPrintable(sortedSql.mid(sortedSql.lastIndexOf(QStringLiteral("ORDER BY")))));
+        std::printf("%d notes in the list, %d rows scrolled; sorted by ...ORDER BY %s\n", rows, steps,
+                    qPrintable(list->GetQuery().GetOrderBy()));
         std::printf("%-56s %13s %13s %9s\n", "measure", "window", "keyset open", "ratio");
         PrintRow("process start to the first painted list page", startup, startupBare);
         std::printf("%-56s %10.1f ms (start-up code only; %.1f ms before it)\n", "", startupFromMain,

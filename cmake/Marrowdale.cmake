@@ -31,9 +31,15 @@ function(md_folder_library name)
 endfunction()
 
 # One GoogleTest executable per test folder, every test registered with CTest.
+# RECURSE takes the subfolders' tests too (a folder whose subfolders mirror
+# those of its library); otherwise a subfolder has an executable of its own.
 function(md_test_directory name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  endif()
   if(NOT _srcs)
     return()
   endif()

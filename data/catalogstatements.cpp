@@ -5,6 +5,7 @@
 // Values from the user or the file enter SQL through jet::quoteText /
 // jet::quoteName; numbers are written in decimal.
 
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
@@ -14,6 +15,7 @@
 #include "platform/dao/daoworkspace.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 #include "res/strings.h"
 
 #include <QCursor>
@@ -21,7 +23,6 @@
 #include <array>
 #include <stdexcept>
 
-using services::Guarded;
 using services::OpenDb;
 using services::VarLong;
 using services::VarText;
@@ -35,40 +36,13 @@ const char kNotesMovedText[] = "\nNotes of the deleted types are moved to the 'D
 constexpr qint32 kVarietyAttachment = 9;
 constexpr qint32 kTypeAttachment = 10;
 
-class WaitCursor
+void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
 {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            m_set = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
-
-std::function<void(qint32)>& TypeDeletedHandler()
-{
-    static std::function<void(qint32)> handler;
-    return handler;
-}
-
-void TellTypesDeleted(const QList<qint32>& typeIds)
-{
-    if (!TypeDeletedHandler())
+    ICollectionModel* pModel = app.GetCollectionModel();
+    if (!pModel)
         return;
     for (qint32 typeId : typeIds)
-        TypeDeletedHandler()(typeId);
+        pModel->OnTypeDeleted(typeId);
 }
 
 bool AskBeforeDelete(int stringId)
@@ -86,11 +60,8 @@ template <class Body> void InTransaction(CDaoDatabase& db, Body&& body)
     try {
         body();
     } catch (...) {
-        try {
-            ws->Rollback();
-        } catch (CDaoException* e) {
-            e->Delete(); // the first failure is the one worth reporting
-        }
+        // The first failure is the one worth reporting.
+        RunReported(DaoReport::Quiet, [ws] { ws->Rollback(); });
         throw;
     }
     ws->CommitTrans();
@@ -144,7 +115,7 @@ void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
 // Every type of a country (and denomination when one is given), in one transaction.
 bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* denomination)
 {
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
         QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
         if (denomination)
@@ -163,7 +134,7 @@ bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* d
                 DeleteTypeRows(app, db, typeId);
             services::Execute(db, QStringLiteral("DELETE * FROM [Types]") + where);
         });
-        TellTypesDeleted(typeIds);
+        TellTypesDeleted(app, typeIds);
         return true;
     });
 }
@@ -192,7 +163,7 @@ QString OwnedRowsWhere(CCollectApp& app, CDaoDatabase& db, qint32 varietyId)
 template <class Read>
 bool SeekVariety(CCollectApp& app, const QString& index, const COleVariant& key, Read&& read)
 {
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoRecordset set(&OpenDb(app));
         set.Open(dbOpenTable, QStringLiteral("Varieties"));
         set.SetCurrentIndex(index);
@@ -209,7 +180,7 @@ bool SeekVariety(CCollectApp& app, const QString& index, const COleVariant& key,
 
 bool CCollectApp::MoveCountryToTrashCan(const QString& country, qint32 collectionId)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         services::Execute(
             db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
@@ -223,7 +194,7 @@ bool CCollectApp::MoveCountryToTrashCan(const QString& country, qint32 collectio
 bool CCollectApp::MoveDenominationToTrashCan(const QString& country, const QString& denomination,
                                              qint32 collectionId)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         services::Execute(
             db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
@@ -237,7 +208,7 @@ bool CCollectApp::MoveDenominationToTrashCan(const QString& country, const QStri
 
 bool CCollectApp::MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         // The name only gates the move: the variety's notes of every collection go.
         if (!TableNameInUse(tableName, false))
             return true;
@@ -252,7 +223,7 @@ bool CCollectApp::MoveVarietyToTrashCan(qint32 varietyId, const QString& tableNa
 
 bool CCollectApp::DeleteTypeFromTable(qint32 typeId, const QString& tableName)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         // A table merely named like a collection may hold notes: only price
         // rows are ever deleted here.
@@ -268,7 +239,7 @@ bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
 {
     if (TableExists(newName))
         return false;
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoTableDef def(&OpenDb(*this));
         def.Open(oldName);
         def.SetName(newName);
@@ -281,17 +252,12 @@ bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
 {
     if (bConfirm && !AskBeforeDelete(153))
         return false;
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         InTransaction(db, [&] { DeleteTypeRows(*this, db, typeId); });
-        TellTypesDeleted({typeId});
+        TellTypesDeleted(*this, {typeId});
         return true;
     });
-}
-
-void CCollectApp::SetTypeDeletedHandler(std::function<void(qint32 typeId)> handler)
-{
-    TypeDeletedHandler() = std::move(handler);
 }
 
 bool CCollectApp::DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm)
@@ -310,8 +276,8 @@ bool CCollectApp::DeleteCountry(const QString& country, bool bConfirm)
 
 bool CCollectApp::DeleteQueryDef(const QString& queryName)
 {
-    WaitCursor wait;
-    return Guarded(*this, false, [&] {
+    CWaitCursor wait;
+    return ReportFailures(*this, false, [&] {
         OpenDb(*this).DeleteQueryDef(queryName);
         return true;
     });
@@ -319,11 +285,11 @@ bool CCollectApp::DeleteQueryDef(const QString& queryName)
 
 bool CCollectApp::QuickAddNote(qint32 typeId, qint32 varietyId)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     const qint32 collectionId = GetCollectionForNewNotes();
     if (collectionId <= 0)
         return false;
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         services::Execute(
             OpenDb(*this),
             QStringLiteral("INSERT INTO [My Collection] (Quantity, CollectionID, [TypeID], [VarietyID]) "
@@ -341,7 +307,7 @@ bool CCollectApp::AddCollection(QString& name, qint32& collectionId)
     name.remove(QLatin1Char('\''));
     if (name.isEmpty())
         return false;
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoRecordset set(&OpenDb(*this));
         set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections]"));
         if (!set.FindFirst(QStringLiteral("[Name] = ") + jet::quoteText(name))) {
@@ -358,7 +324,7 @@ bool CCollectApp::AddCollection(QString& name, qint32& collectionId)
 
 bool CCollectApp::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds)
 {
-    return Guarded(*this, false, [&] {
+    return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         services::Execute(db, QStringLiteral("DELETE * FROM TypesToExpand"));
         const qsizetype count = std::min(typeIds.size(), collectionIds.size());
@@ -374,8 +340,8 @@ bool CCollectApp::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<q
 
 qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
 {
-    WaitCursor wait;
-    return Guarded(*this, qint32(0), [&] {
+    CWaitCursor wait;
+    return ReportFailures(*this, qint32(0), [&] {
         CDaoDatabase& db = OpenDb(*this);
         CDaoRecordset set(&db);
         set.Open(dbOpenSnapshot,
@@ -390,8 +356,8 @@ qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
 
 void CCollectApp::GetGradesOwned(qint32 varietyId, QString& grades)
 {
-    WaitCursor wait;
-    const QString found = Guarded(*this, QString(), [&] {
+    CWaitCursor wait;
+    const QString found = ReportFailures(*this, QString(), [&] {
         CDaoDatabase& db = OpenDb(*this);
         CDaoRecordset set(&db);
         set.Open(dbOpenDynaset, QStringLiteral("SELECT [Grade] FROM [My Collection]") +

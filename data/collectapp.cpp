@@ -1,5 +1,7 @@
 #include "data/collectapp.h"
 
+#include "data/appinterfaces.h"
+#include "data/guarded.h"
 #include "data/printfont.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daodatabase.h"
@@ -12,12 +14,6 @@
 #include <optional>
 
 namespace {
-
-std::function<std::shared_ptr<CHeaderMgr>()>& HeaderMgrFactory()
-{
-    static std::function<std::shared_ptr<CHeaderMgr>()> factory;
-    return factory;
-}
 
 std::unique_ptr<CCollectApp>& AppInstance()
 {
@@ -34,13 +30,8 @@ CCollectApp::~CCollectApp()
     // The shell closes the database at exit; this only covers an object
     // dropped while a file is still open (tests, a failed start).
     if (m_pDatabase) {
-        try {
-            m_pDatabase->Close();
-        } catch (CDaoException* e) {
-            e->Delete();
-        } catch (const std::exception&) {
-            // Nothing to tell anyone at this point; the file is let go below.
-        }
+        // Nothing to tell anyone at this point; the file is let go below.
+        RunReported(DaoReport::Quiet, [this] { m_pDatabase->Close(); });
         delete m_pDatabase;
         m_pDatabase = nullptr;
     }
@@ -48,26 +39,24 @@ CCollectApp::~CCollectApp()
 
 CHeaderMgr* CCollectApp::GetHeaderMgr()
 {
-    if (!m_HeaderMgr && HeaderMgrFactory())
-        m_HeaderMgr = HeaderMgrFactory()();
+    if (!m_HeaderMgr && m_pColumnModelFactory)
+        m_HeaderMgr = m_pColumnModelFactory->CreateColumnModel();
     return m_HeaderMgr.get();
 }
 
-void CCollectApp::SetHeaderMgrFactory(std::function<std::shared_ptr<CHeaderMgr>()> factory)
+void CCollectApp::SetCollectionMgr(std::shared_ptr<CCollectionMgr> pMgr)
 {
-    HeaderMgrFactory() = std::move(factory);
+    m_pCollectionMgr = std::move(pMgr);
+}
+
+qint32 CCollectApp::GetCurrentCollectionID()
+{
+    return m_pCollectionModel ? m_pCollectionModel->GetCurrentCollectionId() : 0;
 }
 
 QString CCollectApp::GetRegistryKey()
 {
     return Settings::RegistryKey();
-}
-
-void CCollectApp::SetCurrentNode(CCoinCollObject* pNode)
-{
-    // The document learns of the node through its own setter once the
-    // shell exists; until then only the application keeps it.
-    m_pCurrentNode = pNode;
 }
 
 QString CCollectApp::GetStoredDatabasePassword()

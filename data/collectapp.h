@@ -1,10 +1,24 @@
 // The application object: one instance for the whole run, reached through
-// theApp(). It owns the open collection database, the tree and value
-// managers and the column model, keeps the folders and settings, and carries
-// the data services every view and dialog calls.
+// theApp(). It owns the open collection database, the node model and the
+// column model, keeps the folders and settings, holds the interfaces the
+// shell installs (data/appinterfaces.h) and carries the data services every
+// view and dialog calls.
 //
-// The GUI shell owns the QApplication beside it; this header stays free of
-// GUI includes because every folder includes it.
+// Where the members live:
+//   data/collectapp.cpp      the object, identifier counters, error reports,
+//                            the installed interfaces and owned models
+//   data/database.cpp, compaction.cpp   opening, upgrading, compacting and
+//                            repairing the collection file
+//   data/dataservices.cpp, catalogstatements.cpp, tabledefs.cpp,
+//   reportsort.cpp, weblinks.cpp        the data services
+//   data/formatting.cpp, folders.cpp, printfont.cpp   money and date texts,
+//                            program folders and pictures, the print font
+//   app/collectapp_shell.cpp, settingsfolders.cpp     start-up, shutdown,
+//                            settings, folders and the main window (the
+//                            shell's members; nothing below app/ calls them)
+//
+// This header stays free of GUI includes because every folder includes it;
+// the classes of higher folders it holds are named, never included.
 #pragma once
 
 #include <QList>
@@ -13,29 +27,31 @@
 #include <QtGlobal>
 #include <array>
 #include <exception>
-#include <functional>
 #include <memory>
 
-class CDaoDatabase;
-class IAppViews;
-class CDaoException;
-class CCollectionMgr;
-class CValuesMgr;
-class CCollectDoc;
 class CCoinCollObject;
-class CBarCodeLookupDlg;
+class CCollectDoc;
+class CCollectionMgr;
+class CDaoDatabase;
+class CDaoException;
+class CDocument;
 class CHeaderMgr;
-class CProgressDlg;
-class CVarietiesSet;
-class CScanStatic;
 class CImage;
+class CMainFrame;
 class COleCurrency;
 class COleDateTime;
+class IAppViews;
+class ICollectionModel;
+class IColumnModelFactory;
+class IComboList;
+class INoteSheet;
+class ITypeSheet;
+class IValueTables;
+class QByteArray;
 class QColor;
 class QFont;
-class QImage;
-class QByteArray;
 class QFontMetrics;
+class QImage;
 class QPainter;
 class QRect;
 struct LogFont;
@@ -63,36 +79,50 @@ public:
     // Zero styles of FormatCurrency.
     enum ZeroStyle : qint32 { ZeroAsEmpty = 0, NullAsDashes = 1, NullAsZero = 2 };
 
+    // The automatic backup made at exit once the start counter has reached
+    // the backup interval; the backup code installs it (none: no backup).
+    class IAutoBackup
+    {
+    public:
+        virtual ~IAutoBackup() = default;
+        // The database is already closed when this runs.
+        virtual void BackupToZip(bool bShowProgress, bool bAsk) = 0;
+    };
+
     CCollectApp();
     ~CCollectApp();
     CCollectApp(const CCollectApp&) = delete;
     CCollectApp& operator=(const CCollectApp&) = delete;
 
-    // ---- owned objects
+    // ---- owned models
     CDaoDatabase* GetDatabase() const { return m_pDatabase; }
-    CCollectionMgr* GetCollectionMgr() const { return m_pCollectionMgr; }
-    CValuesMgr* GetValuesMgr() const { return m_pValuesMgr; }
-    // The column model lives in the collection library, which builds on this
-    // one; it installs a factory (SetHeaderMgrFactory) and the model is made
-    // on first use. Null only when no factory was installed.
+    // The node model; CCollectionMgr::CreateFor makes and installs it.
+    CCollectionMgr* GetCollectionMgr() const { return m_pCollectionMgr.get(); }
+    void SetCollectionMgr(std::shared_ptr<CCollectionMgr> pMgr);
+    // The column model, made on first use by the installed factory; null
+    // while none is installed.
     CHeaderMgr* GetHeaderMgr();
-    static void SetHeaderMgrFactory(std::function<std::shared_ptr<CHeaderMgr>()> factory);
-    CCollectDoc* GetDocument() const { return m_pDocument; }
-    void SetDocument(CCollectDoc* pDoc) { m_pDocument = pDoc; }
-    // The document and main window as the data side sees them; null without a window.
+
+    // ---- what the shell installs (data/appinterfaces.h); null: none
+    // The document, from its OnNewDocument until it goes.
+    CDocument* GetDocument() const { return m_pDocument; }
+    void SetDocument(CDocument* pDoc) { m_pDocument = pDoc; }
+    // The document and main window as the data side sees them.
     IAppViews* GetViews() const { return m_pViews; }
     void SetViews(IAppViews* pViews) { m_pViews = pViews; }
+    ICollectionModel* GetCollectionModel() const { return m_pCollectionModel; }
+    void SetCollectionModel(ICollectionModel* pModel) { m_pCollectionModel = pModel; }
+    void SetColumnModelFactory(IColumnModelFactory* pFactory) { m_pColumnModelFactory = pFactory; }
+    INoteSheet* GetNoteSheet() const { return m_pNoteSheet; }
+    void SetNoteSheet(INoteSheet* pSheet) { m_pNoteSheet = pSheet; }
+    ITypeSheet* GetTypeSheet() const { return m_pTypeSheet; }
+    void SetTypeSheet(ITypeSheet* pSheet) { m_pTypeSheet = pSheet; }
+    IValueTables* GetValueTables() const { return m_pValueTables; }
+    void SetValueTables(IValueTables* pTables) { m_pValueTables = pTables; }
+    void SetAutoBackup(IAutoBackup* pBackup) { m_pAutoBackup = pBackup; }
+    IAutoBackup* GetAutoBackup() const { return m_pAutoBackup; }
 
-    // ---- folders (the stored values; see the folder members below)
-    QString GetDataDirectory() const { return m_strDataDir; }
-    QString GetImagesDirectory() const { return m_strImagesDir; }
-    QString GetReportsDirectory() const { return m_strReportsDir; }
-    QString GetBackupDirectory() const { return m_strBackupDir; }
-    QString GetExportsFolder() const { return m_strExportsDir; }
-    void SetExportsFolder(const QString& folder) { m_strExportsDir = folder; }
-    static QString GetRegistryKey();
-
-    // ---- settings held for the run
+    // ---- state of the run
     bool GetShowThumbnails() const { return m_bShowThumbnails; }
     void SetShowThumbnails(bool show) { m_bShowThumbnails = show; }
     quint32 GetUseWebcam() const { return m_bUseWebcam; }
@@ -113,6 +143,12 @@ public:
     bool IsEmptyingTrash() const { return m_bEmptyingTrash; }
     bool IsExiting() const { return m_bExiting; }
     bool IsInitialized() const { return m_bInitialized; }
+    // The node the collections tree selected last.
+    CCoinCollObject* GetCurrentNode() const { return m_pCurrentNode; }
+    void SetCurrentNode(CCoinCollObject* pNode) { m_pCurrentNode = pNode; }
+    QList<quint32>& GetExpandCollectionIds() { return m_ExpandCollectionIds; }
+    QList<quint32>& GetExpandTypeIds() { return m_ExpandTypeIds; }
+    QStringList& GetStatusList() { return m_StatusList; }
 
     // ---- collections handed over by the collection manager
     qint32 GetWantListId() const { return m_nWantListId; }
@@ -121,43 +157,10 @@ public:
     void SetTrashCanID(qint32 id) { m_nTrashCanId = id; }
     qint32 GetType999CollectionId() const { return m_nType999CollectionId; }
     void SetType999CollectionId(qint32 id) { m_nType999CollectionId = id; }
+    // The collection selected in the collections tree; 0 for none.
+    qint32 GetCurrentCollectionID();
     static QString GetNotesTableName() { return QStringLiteral("[My Collection]"); }
 
-    // ---- view state
-    CCoinCollObject* GetCurrentNode() const { return m_pCurrentNode; }
-    // Also hands the node to the document once the document exists.
-    void SetCurrentNode(CCoinCollObject* pNode);
-    void SetBarCodeLookupDlg(CBarCodeLookupDlg* pDlg) { m_pBarCodeDlg = pDlg; }
-    CBarCodeLookupDlg* GetBarCodeLookupDlg() const { return m_pBarCodeDlg; }
-    QList<quint32>& GetExpandCollectionIds() { return m_ExpandCollectionIds; }
-    QList<quint32>& GetExpandTypeIds() { return m_ExpandTypeIds; }
-    QStringList& GetNoteSearchHistory() { return m_NoteSearchHistory; }
-    QStringList& GetCatalogSearchHistory() { return m_CatalogSearchHistory; }
-    QStringList& GetStatusList() { return m_StatusList; }
-
-    // ---- database password
-    // The password the user confirmed in the password dialog during this run
-    // (empty when none was typed). Kept in memory only.
-    QString GetDatabasePassword() const { return m_strTypedPassword; }
-    void SetDatabasePassword(const QString& password) { m_strTypedPassword = password; }
-    // The password collection files are opened with: the setting, else the
-    // built-in default.
-    static QString GetStoredDatabasePassword();
-
-    // ---- opening the collection file
-    // The password the open file was opened with (the stored one or one the
-    // user typed); compaction reads the file with it. Memory only; empty
-    // until an open succeeds.
-    QString GetPasswordInEffect() const { return m_strPasswordInEffect; }
-
-private:
-    // Repairs a damaged collection file into a verified copy that takes its
-    // place; the damaged file stays beside it under a dated name. Throws
-    // CDaoException* when nothing usable can be recovered.
-    static void RepairFileKeepingDamaged(const QString& path);
-    QString m_strPasswordInEffect;
-
-public:
     // ---- identifier counters (each adds one, lifts the result to its
     // floor when below the threshold, stores and returns it)
     qint32 NextTypeID();
@@ -171,7 +174,15 @@ public:
     qint32 GetLastTypeId() const { return m_nLastTypeId; }
     qint32 GetLastTableId() const { return m_nLastTableId; }
 
-    // ---- start-up, shutdown and settings (the shell's side)
+    // ---- error reports
+    // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
+    // exception's own report when it carries no error information. The
+    // caller still owns (and deletes) the exception.
+    void ReportDaoError(CDaoException* e);
+    // Any other failure caught at an operation's entry (memory, layer errors).
+    void ReportException(const std::exception& e);
+
+    // ---- the shell: start-up, shutdown, settings and the main window
     bool InitInstance();
     int ExitInstance();
     bool LoadTypesToExpand();
@@ -191,37 +202,39 @@ public:
     bool SetImagesDirectory(const QString& folder);
     bool SetReportsDirectory(const QString& folder);
     bool SetBackupDirectory(const QString& folder);
-
-    // ---- shell: main window, document, folder chooser, automatic backup
-    // The automatic backup made at exit once the start counter has reached
-    // the backup interval; the backup code installs it (none: no backup).
-    class IAutoBackup
-    {
-    public:
-        virtual ~IAutoBackup() = default;
-        // The database is already closed when this runs.
-        virtual void BackupToZip(bool bShowProgress, bool bAsk) = 0;
-    };
-    void SetAutoBackup(IAutoBackup* pBackup) { m_pAutoBackup = pBackup; }
-    IAutoBackup* GetAutoBackup() const { return m_pAutoBackup; }
+    // Makes the node model and reads the print font.
+    bool CreateManagers();
     // The main window, from start-up until ExitInstance; null before.
-    class CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     // Creates the document and the main window on the first call and
     // shows the current collection manager node.
     bool OnFileNew();
     // Lets the user pick a folder; false (folder unchanged) when cancelled.
     bool BrowseForFolder(QString& folder, const QString& title = QString());
 
-private:
-    // The window goes before the document (its views unregister from it),
-    // both before the database closes (they hold record sets on it).
-    void DestroyShell();
-    std::shared_ptr<class CMainFrame> m_pMainWnd;
-    std::shared_ptr<CCollectDoc> m_pShellDocument;
-    IAutoBackup* m_pAutoBackup = nullptr;
+    // ---- folders (the stored values)
+    QString GetDataDirectory() const { return m_strDataDir; }
+    QString GetImagesDirectory() const { return m_strImagesDir; }
+    QString GetReportsDirectory() const { return m_strReportsDir; }
+    QString GetBackupDirectory() const { return m_strBackupDir; }
+    QString GetExportsFolder() const { return m_strExportsDir; }
+    void SetExportsFolder(const QString& folder) { m_strExportsDir = folder; }
+    static QString GetRegistryKey();
 
-public:
-    // ---- the collection database (open, upgrade, repair, import)
+    // ---- the database password
+    // The password the user confirmed in the password dialog during this run
+    // (empty when none was typed). Kept in memory only.
+    QString GetDatabasePassword() const { return m_strTypedPassword; }
+    void SetDatabasePassword(const QString& password) { m_strTypedPassword = password; }
+    // The password collection files are opened with: the setting, else the
+    // built-in default.
+    static QString GetStoredDatabasePassword();
+    // The password the open file was opened with (the stored one or one the
+    // user typed); compaction reads the file with it. Memory only; empty
+    // until an open succeeds.
+    QString GetPasswordInEffect() const { return m_strPasswordInEffect; }
+
+    // ---- the collection database (open, upgrade, compaction, repair)
     bool OpenDatabase(bool bCreate);
     void CloseDatabase(bool bDelete);
     bool NeedsSchemaUpgrade();
@@ -230,23 +243,7 @@ public:
     bool CleanFrNumbers();
     bool CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh);
     bool RepairDatabase();
-    bool ScanImportFolder(bool bUpgradeFile);
-    bool ImportUpdateDatabase(const QString& path);
-    bool FixOrphanedRecords(const QString& dbPath, CDaoDatabase* pDatabase, const QString& tableName,
-                            CProgressDlg* pProgress);
-    bool ImportFromFile(const QString& path);
-    bool ImportQueryDefs(const QString& path);
-    bool ImportDatabase(const QString& path);
     static bool HasTable(CDaoDatabase* pDatabase, const QString& tableName);
-    bool CreateManagers();
-    bool CreateCollectionMgr();
-
-    // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
-    // exception's own report when it carries no error information. The
-    // caller still owns (and deletes) the exception.
-    void ReportDaoError(CDaoException* e);
-    // Any other failure caught at an operation's entry (memory, layer errors).
-    void ReportException(const std::exception& e);
 
     // ---- table definitions
     // Exact, case-sensitive name match over every table, system ones included.
@@ -256,17 +253,14 @@ public:
     // Creates newName as a copy of source: fields, rows, then indexes. Any
     // failure is reported, leaves no table behind and answers false.
     bool CopyTable(const QString& source, const QString& newName);
-    bool NoteExists(qint32 noteId);
-    qint32 GetFirstCollectionId();
-    qint32 GetCurrentCollectionID();
 
     // ---- data services used across the program
+    // Database errors are reported inside each member; none escapes.
     qint32 GetCollectionForNewNotes();
     bool LoadStatusList();
     void AddStatusText(const QString& text);
     bool DeleteSet(qint32 setKey, const QString& displayName);
     void GetTypeCountry(QString& country, qint32 typeId);
-    QString GetVarietyImagePath(bool& bFound, const QString& country, bool bBack, CVarietiesSet& variety);
     void SplitCatalogNumber(const QString& text, QString& prefix, qint32& number, QString& suffix);
 
     // ---- web searches (addresses built in data/weblinks.cpp)
@@ -275,13 +269,12 @@ public:
     void OpenEbayCompletedSearch(const QString& category, const QString& query);
     void OpenMarketplaceSearch(const QString& catalogNumber);
 
-    // ---- reference lists, status list, catalogue statements, report sorts
-    // Database errors are reported inside each member; none escapes.
-    bool FillDealersCombo(class IComboList& combo);
-    bool FillCustomersCombo(class IComboList& combo);
-    bool FillSetsCombo(class IComboList& combo);
-    bool FillLocationsCombo(class IComboList& combo);
-    bool FillGradingServicesCombo(class IComboList& combo);
+    // ---- reference lists and the status list
+    bool FillDealersCombo(IComboList& combo);
+    bool FillCustomersCombo(IComboList& combo);
+    bool FillSetsCombo(IComboList& combo);
+    bool FillLocationsCombo(IComboList& combo);
+    bool FillGradingServicesCombo(IComboList& combo);
     bool AddDealerByName(const QString& name, qint32& key);
     bool AddCustomerByName(const QString& name, qint32& key);
     bool AddSetByName(const QString& name, qint32& key);
@@ -289,11 +282,11 @@ public:
     bool AddGradingServiceByName(const QString& name, qint32& key);
     // Key of the entry with that text (case ignored), else of a record added
     // for it; -1 for an empty name or a failed add.
-    qint32 FindOrAddDealer(const QString& name, class IComboList& combo);
-    qint32 FindOrAddCustomer(const QString& name, class IComboList& combo);
-    qint32 FindOrAddSet(const QString& name, class IComboList& combo);
-    qint32 FindOrAddLocation(const QString& name, class IComboList& combo);
-    qint32 FindOrAddGradingService(const QString& name, class IComboList& combo);
+    qint32 FindOrAddDealer(const QString& name, IComboList& combo);
+    qint32 FindOrAddCustomer(const QString& name, IComboList& combo);
+    qint32 FindOrAddSet(const QString& name, IComboList& combo);
+    qint32 FindOrAddLocation(const QString& name, IComboList& combo);
+    qint32 FindOrAddGradingService(const QString& name, IComboList& combo);
     QString GetSetName(qint32 setKey);
     QString GetLocationName(qint32 locationKey);
     // Refused (with the count of referring notes) while any note refers to the record.
@@ -301,15 +294,11 @@ public:
     bool DeleteCustomer(qint32 key, const QString& displayName);
     bool DeleteLocation(qint32 key, const QString& displayName);
     bool DeleteGradingService(qint32 key, const QString& displayName);
-    bool FillStatusCombo(class IComboList& combo);
-    void AddNewStatus(const QString& text, class IComboList& combo);
+    bool FillStatusCombo(IComboList& combo);
+    void AddNewStatus(const QString& text, IComboList& combo);
     bool ConfirmDelete(const QString& displayName);
-    // The collection library answers the collection manager's current
-    // collection through this (0 when none).
-    static void SetCurrentCollectionResolver(std::function<qint32()> resolver);
-    // Told the id of each type DeleteType/DeleteCountry/DeleteDenomination
-    // removed, after the change is committed (the collection trees drop it).
-    static void SetTypeDeletedHandler(std::function<void(qint32 typeId)> handler);
+
+    // ---- catalogue statements
     bool MoveCountryToTrashCan(const QString& country, qint32 collectionId);
     bool MoveDenominationToTrashCan(const QString& country, const QString& denomination, qint32 collectionId);
     bool MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName);
@@ -317,7 +306,8 @@ public:
     bool DeleteTypeFromTable(qint32 typeId, const QString& tableName);
     bool RenameTable(const QString& oldName, const QString& newName);
     // One transaction: varieties, value rows and attachments go, the notes
-    // move to "Deleted Items".
+    // move to "Deleted Items". The node model hears of each deleted type
+    // once the change is committed.
     bool DeleteType(qint32 typeId, bool bConfirm);
     bool DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm);
     bool DeleteCountry(const QString& country, bool bConfirm);
@@ -336,6 +326,8 @@ public:
     bool FindVarietyByKLNum(const QString& klNum, qint32& varietyId, qint32& typeId, QString& frNum);
     int CompareCatalogNumbers(const QString& first, const QString& second, bool bAscending);
     static QString CharterNumberToYear(qint32 charterNumber);
+
+    // ---- report sorts and projects
     // Tab-separated report sort names to an ORDER BY column list.
     static QString ReportSortToSQL(const QString& sortNames);
     static QString NoteReportSortToSQL(const QString& sortNames);
@@ -391,9 +383,6 @@ public:
     QString GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse, const QString& folderName);
     // Turns text from the database into one harmless path component.
     static QString SafePathComponent(const QString& name);
-    bool ShowTypePicture(qint32 typeId, bool bReverse, CScanStatic& picture);
-    bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& picture);
-    bool SetPictureImage(CImage& image, CScanStatic& picture);
     CImage* LoadImageFromFile();
     // A picture from a packed device-independent bitmap (header, colour table,
     // bits, as scanners and the clipboard hand it over); null when the bytes
@@ -410,63 +399,79 @@ public:
     bool SavePrintFont();
 
 private:
-    struct ImportIdMap
-    {
-        QList<qint32> oldIds;
-        QList<qint32> newIds;
-    };
+    friend class CCollectAppTestAccess;
 
     static qint32 NextId(qint32& last, qint32 threshold, qint32 floor);
+    // Repairs a damaged collection file into a verified copy that takes its
+    // place; the damaged file stays beside it under a dated name. Throws
+    // CDaoException* when nothing usable can be recovered.
+    static void RepairFileKeepingDamaged(const QString& path);
+    // The window goes before the document (its views unregister from it),
+    // both before the database closes (they hold record sets on it).
+    void DestroyShell();
 
-    std::shared_ptr<CHeaderMgr> m_HeaderMgr;
-    CCollectionMgr* m_pCollectionMgr = nullptr;
-    CValuesMgr* m_pValuesMgr = nullptr;
+    // ---- owned models and the installed interfaces
     CDaoDatabase* m_pDatabase = nullptr;
+    std::shared_ptr<CCollectionMgr> m_pCollectionMgr;
+    std::shared_ptr<CHeaderMgr> m_HeaderMgr;
+    CDocument* m_pDocument = nullptr;
+    IAppViews* m_pViews = nullptr;
+    ICollectionModel* m_pCollectionModel = nullptr;
+    IColumnModelFactory* m_pColumnModelFactory = nullptr;
+    INoteSheet* m_pNoteSheet = nullptr;
+    ITypeSheet* m_pTypeSheet = nullptr;
+    IValueTables* m_pValueTables = nullptr;
+    IAutoBackup* m_pAutoBackup = nullptr;
+
+    // ---- the shell's window and document
+    std::shared_ptr<CMainFrame> m_pMainWnd;
+    std::shared_ptr<CCollectDoc> m_pShellDocument;
+
+    // ---- state of the run
     bool m_bInitialized = false;
-    std::unique_ptr<QFont> m_pPrintFont;
-    // The record the print font was read from, written back unchanged when
-    // the font was not replaced (fields QFont cannot hold survive).
-    std::unique_ptr<LogFont> m_printFontRecord;
-    double m_dCurrencyConversion = 1.0;
+    bool m_bExiting = false;
+    bool m_bEmptyingTrash = false;
+    bool m_bCompacting = false;
     int m_nImportResult = 0;
+    unsigned m_cfDragFormat = 0;
+    bool m_bShowThumbnails = true;
+    quint32 m_bUseWebcam = 0;
+    bool m_bTwainEnabled = false;
+    double m_dCurrencyConversion = 1.0;
+    QString m_strCurrencySymbol;
+    qint32 m_nValueMode = 1195;
+    qint32 m_nSellAction = 1091;
+    quint32 m_nBackupInterval = 0;
+    quint32 m_nStartCount = 0;
+    CCoinCollObject* m_pCurrentNode = nullptr;
+    QList<quint32> m_ExpandCollectionIds;
+    QList<quint32> m_ExpandTypeIds;
+    QStringList m_StatusList;
+    std::array<qint32, 4> m_HtmlExportOptions{1, 1, 1, 0};
+
+    // ---- collections and identifiers
+    qint32 m_nWantListId = 0;
+    qint32 m_nTrashCanId = 0;
+    qint32 m_nType999CollectionId = 0;
+    qint32 m_nLastVarietyId = 0;
+    qint32 m_nLastTypeId = 0;
+    qint32 m_nLastTableId = 0;
+
+    // ---- folders and passwords
+    QString m_strDataDir;
     QString m_strCatalogImagesDir;
     QString m_strImagesDir;
     QString m_strReportsDir;
     QString m_strBackupDir;
     QString m_strExportsDir;
-    bool m_bExiting = false;
-    CCollectDoc* m_pDocument = nullptr;
-    IAppViews* m_pViews = nullptr;
-    QList<quint32> m_ExpandCollectionIds;
-    QList<quint32> m_ExpandTypeIds;
-    QString m_strDataDir;
-    QStringList m_NoteSearchHistory;
-    QStringList m_CatalogSearchHistory;
-    std::array<ImportIdMap, 6> m_ImportIdMaps;
-    qint32 m_nLastVarietyId = 0;
-    qint32 m_nLastTypeId = 0;
-    qint32 m_nLastTableId = 0;
-    bool m_bTwainEnabled = false;
-    qint32 m_nValueMode = 1195;
-    qint32 m_nSellAction = 1091;
-    QString m_strCurrencySymbol;
     QString m_strTypedPassword;
-    qint32 m_nWantListId = 0;
-    qint32 m_nTrashCanId = 0;
-    qint32 m_nType999CollectionId = 0;
-    CCoinCollObject* m_pCurrentNode = nullptr;
-    std::array<qint32, 4> m_HtmlExportOptions{1, 1, 1, 0};
-    bool m_bShowThumbnails = true;
-    CBarCodeLookupDlg* m_pBarCodeDlg = nullptr;
-    quint32 m_nBackupInterval = 0;
-    quint32 m_nStartCount = 0;
-    QStringList m_StatusList;
-    unsigned m_cfDragFormat = 0;
-    bool m_bEmptyingTrash = false;
-    bool m_bCompacting = false;
-    quint32 m_bUseWebcam = 0;
+    QString m_strPasswordInEffect;
 
-    friend class CCollectAppTestAccess;
+    // ---- print font
+    std::unique_ptr<QFont> m_pPrintFont;
+    // The record the print font was read from, written back unchanged when
+    // the font was not replaced (fields QFont cannot hold survive).
+    std::unique_ptr<LogFont> m_printFontRecord;
 };
 
 // The one application object, made on first use.

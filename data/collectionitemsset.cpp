@@ -1,18 +1,13 @@
 #include "data/collectionitemsset.h"
 
-#include "data/appviews.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/guarded.h"
 
 #include <QDir>
 #include <stdexcept>
 
 namespace {
-
-std::function<int()>& SortDirectionSource()
-{
-    static std::function<int()> source;
-    return source;
-}
 
 // Compares the leading decimal digits of two catalogue numbers as whole
 // numbers of any length (no text, or no leading digit, reads as 0).
@@ -54,17 +49,7 @@ CCollectionItemsSet::~CCollectionItemsSet()
 {
     if (!IsOpen())
         return;
-    try {
-        Close();
-    } catch (CDaoException* e) {
-        e->Delete();
-    } catch (const std::exception&) {
-    }
-}
-
-void CCollectionItemsSet::SetSortDirectionSource(std::function<int()> source)
-{
-    SortDirectionSource() = std::move(source);
+    RunReported(DaoReport::Quiet, [this] { Close(); });
 }
 
 QString CCollectionItemsSet::GetDefaultDBName()
@@ -176,8 +161,13 @@ void CCollectionItemsSet::DoFieldExchange(CDaoFieldExchange* pFX)
 
 QString CCollectionItemsSet::GetSelectSQL(const QString& tableName)
 {
+    return QStringLiteral("SELECT ") + GetSelectList() + QStringLiteral(" FROM ") + GetFromTables();
+}
+
+QString CCollectionItemsSet::GetSelectList()
+{
     return QStringLiteral(
-        "SELECT [My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, "
+        "[My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, "
         "[TYPES].Description, [TYPES].Designer, [TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, "
         "[TYPES].[Series Letters], [Varieties].Series, [TYPES].Keywords, [TYPES].SearchDescriptions, "
         "[TYPES].TypeWeight, [TYPES].YearsPrinted, [Types].eBayID,[Varieties].UseGraphic, [Varieties].Bank, "
@@ -185,23 +175,26 @@ QString CCollectionItemsSet::GetSelectSQL(const QString& tableName)
         "[Varieties].SerialNumbers, [Varieties].Signatures, [Varieties].CatNum, [Varieties].CharterNum, "
         "[Varieties].City, [Varieties].Date, [Varieties].FRNum, [Varieties].KLNum, [Varieties].Printer, "
         "[Varieties].QtyPrinted, [Varieties].Rarity, [Varieties].Variety, [Varieties].VarietyDenomination, "
-        "[Varieties].PickNum, [Varieties].State, [Varieties].Type FROM ([My Collection] INNER JOIN Types ON "
-        "[My Collection].TypeID = Types.TypeID) INNER JOIN [Varieties] ON [My Collection].[VarietyID] = "
-        "[Varieties].[VarietyID]");
+        "[Varieties].PickNum, [Varieties].State, [Varieties].Type");
+}
+
+QString CCollectionItemsSet::GetFromTables()
+{
+    return NotesJoin();
+}
+
+QString CCollectionItemsSet::NotesJoin()
+{
+    return QStringLiteral("([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID) INNER "
+                          "JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID]");
 }
 
 bool CCollectionItemsSet::OpenByID(qint32 id)
 {
-    try {
+    return ReportFailures(DaoReport::Own, false, [&] {
         Open(dbOpenDynaset, GetSelectSQL() + QString::asprintf(" WHERE [My Collection].[ID] = %d", id), 0);
         return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 // ---- contract
@@ -452,17 +445,10 @@ QString CCollectionItemsSet::GetFieldName(int columnCode)
 
 void CCollectionItemsSet::EditRecord()
 {
-    IAppViews* views = theApp().GetViews();
-    if (!views)
+    INoteSheet* pSheet = theApp().GetNoteSheet();
+    if (!pSheet)
         return;
-    try {
-        views->EditRecord(this);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
+    RunReported(DaoReport::Own, [&] { pSheet->OpenForRecord(this); });
 }
 
 QString CCollectionItemsSet::GetImagePath(int slot)
@@ -497,8 +483,10 @@ int CCollectionItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnC
 
     bool ascending = direction == 1;
     if (direction == 0) {
-        const auto& source = SortDirectionSource();
-        ascending = !source || source() == 1;
+        // The column model's direction for the selected folder's kind;
+        // ascending without a node model.
+        ICollectionModel* pModel = theApp().GetCollectionModel();
+        ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const int s = ascending ? 1 : -1;
 

@@ -28,6 +28,11 @@ public:
     // The page file "Coin_<id>.htm" in Documents/Marrowdale/HTML.
     QString WriteHtmlFile(QString& html) override;
     QString GetSelectSQL(const QString& tableName = QString()) override;
+    QString GetSelectList() override;
+    QString GetFromTables() override;
+    // The notes joined with their type and variety rows: the FROM tables of
+    // every notes statement.
+    static QString NotesJoin();
     QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
     QString GetSearchCategory() override;
     bool SearchTitlesOnly() override;
@@ -51,12 +56,6 @@ public:
     // A copy of the front ([Bitmap]) or back ([Bitmap2]) picture block kept
     // in the row; empty when the field holds nothing.
     virtual QByteArray GetBitmapCopy(bool bFront);
-
-    // Where CompareByColumn's direction 0 comes from: the column model's sort
-    // direction (1 ascending) for the kind of the selected folder. The
-    // collection side, which owns the column model, installs it; without
-    // one, direction 0 sorts ascending.
-    static void SetSortDirectionSource(std::function<int()> source);
 
     // ---- own operations
     // Opens the set on the one note with that [ID]; false after a reported

@@ -2,6 +2,7 @@
 // another note, pictures, notebook items and attachments.
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 
@@ -76,7 +77,7 @@ bool CCollectionItemsSet::ApplyValueFromTable(CDaoRecordset& valueTable, bool bA
 {
     if (!IsGradeName(m_Grade))
         return false;
-    try {
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         if (!SeekVariety(m_VarietyID, valueTable))
             return false;
         const COleVariant price = valueTable.GetFieldValue(jet::quoteName(m_Grade));
@@ -86,13 +87,7 @@ bool CCollectionItemsSet::ApplyValueFromTable(CDaoRecordset& valueTable, bool bA
             Update();
         }
         return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }
 
 void CCollectionItemsSet::CopyValues(const CCollectionItemsSet& source)
@@ -173,7 +168,7 @@ bool CCollectionItemsSet::CloneAttachments(qint32 newParentId)
 bool CCollectionItemsSet::CloneRows(const QString& query, qint32 newParentId, bool bAttachments)
 {
     CDaoDatabase* database = m_pDatabase ? m_pDatabase : theApp().GetDatabase();
-    try {
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         CDaoRecordset rows(database);
         rows.Open(dbOpenDynaset, query);
         while (!rows.IsEOF()) {
@@ -206,11 +201,5 @@ bool CCollectionItemsSet::CloneRows(const QString& query, qint32 newParentId, bo
         }
         rows.Close();
         return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return false;
+    });
 }

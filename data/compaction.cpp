@@ -3,8 +3,10 @@
 //
 // The wait dialog and the disabling of the main window belong to the
 // window shell, which wraps these calls.
-#include "data/appviews.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/paths.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
@@ -20,11 +22,6 @@ const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
 // The engine writes the compacted copy here first; the finished copy is then
 // renamed into place, so a failure never leaves a half-written QUILLDB.MDB.
 const QString kCompactingName = QStringLiteral("QUILLDB.MDB.compacting");
-
-QString WithSeparator(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 // folder/QUILLDB-MM_dd_yyyy_HH_mm_ss.MDB, with a number added when a file of
 // that name is already there (two compactions within one second).
@@ -58,9 +55,8 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
         m_pViews->ReleaseRecordsets();
     CloseDatabase(false);
 
-    bool compacted = false;
     QString temporary;
-    try {
+    const bool compacted = ReportFailures(*this, false, [&] {
         QString folder = targetFolder;
         if (folder.isEmpty())
             folder = GetBackupDirectory();
@@ -93,13 +89,8 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
                 QFile::rename(dated, target);
             dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
         }
-        compacted = true;
-    } catch (CDaoException* e) {
-        ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+        return true;
+    });
     if (!compacted && !temporary.isEmpty())
         QFile::remove(temporary);
 
@@ -128,16 +119,8 @@ bool CCollectApp::RepairDatabase()
         m_pViews->ReleaseRecordsets();
     CloseDatabase(false);
 
-    try {
-        RepairFileKeepingDamaged(path);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
+    if (!RunReported(DaoReport::Own, [&] { RepairFileKeepingDamaged(path); }))
         return false;
-    } catch (const std::exception& e) {
-        ReportException(e);
-        return false;
-    }
 
     if (OpenDatabase(false) && m_pViews)
         m_pViews->ReloadAll();

@@ -2,6 +2,7 @@
 // password prompts, the repair of a damaged file, the schema check and
 // upgrade, the identifier seeds and the FrNum clean-up.
 #include "data/collectapp.h"
+#include "data/guarded.h"
 #include "data/passworddlg.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
@@ -180,16 +181,8 @@ bool CCollectApp::OpenDatabase(bool bCreate)
                     // is reported below like any other error.
                     e->Delete();
                     repairDone = true;
-                    try {
-                        RepairFileKeepingDamaged(path);
-                    } catch (CDaoException* re) {
-                        re->ReportError();
-                        re->Delete();
+                    if (!RunReported(DaoReport::Own, [&] { RepairFileKeepingDamaged(path); }))
                         return false;
-                    } catch (const std::exception& re) {
-                        ReportException(re);
-                        return false;
-                    }
                     retryPass = true;
                     continue;
                 }
@@ -218,14 +211,7 @@ void CCollectApp::CloseDatabase(bool bDelete)
 {
     if (!m_pDatabase)
         return;
-    try {
-        m_pDatabase->Close();
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+    RunReported(DaoReport::Own, [&]() { m_pDatabase->Close(); });
     if (bDelete) {
         delete m_pDatabase;
         m_pDatabase = nullptr;
@@ -235,7 +221,7 @@ void CCollectApp::CloseDatabase(bool bDelete)
 
 bool CCollectApp::NeedsSchemaUpgrade()
 {
-    try {
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         CDaoTableDef notes(m_pDatabase);
         notes.Open(QStringLiteral("[My Collection]"));
         CDaoTableDef varieties(m_pDatabase);
@@ -248,13 +234,7 @@ bool CCollectApp::NeedsSchemaUpgrade()
         varieties.GetFieldInfo(QStringLiteral("FrNum"), info);
         varieties.Close();
         return columns != kCurrentNoteColumns;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
-    return false;
+    });
 }
 
 void CCollectApp::UpgradeSchema()
@@ -333,8 +313,7 @@ bool CCollectApp::LoadIDSeeds()
     qint32 variety = GetLastVarietyId();
     qint32 type = GetLastTypeId();
     qint32 table = GetLastTableId();
-    bool ok = true;
-    try {
+    return RunReported(DaoReport::Own, [&] {
         CDaoRecordset rs(m_pDatabase);
         variety = ReadHighestId(
             rs, QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;"));
@@ -345,30 +324,16 @@ bool CCollectApp::LoadIDSeeds()
         table = ReadHighestId(
             rs, QStringLiteral("SELECT TOP 1 [TableID] FROM [ValueTables] ORDER BY [TableID] DESC;"));
         SetIDSeeds(variety, type, table);
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-        ok = false;
-    } catch (const std::exception& e) {
-        ReportException(e);
-        ok = false;
-    }
-    return ok;
+    });
 }
 
 bool CCollectApp::CleanFrNumbers()
 {
-    try {
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         services::Execute(
             *m_pDatabase,
             QStringLiteral("UPDATE [Varieties] SET FrNum = ' ' WHERE FrNum IS NULL OR FrNum = '---';"),
             dbFailOnError);
         return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
-    return false;
+    });
 }

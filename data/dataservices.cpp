@@ -13,7 +13,6 @@
 
 #include <limits>
 
-using services::Guarded;
 using services::OpenDb;
 using services::VarLong;
 using services::VarText;
@@ -55,7 +54,7 @@ QString WholeTable(const ReferenceList& list)
 bool FillCombo(CCollectApp& app, const ReferenceList& list, IComboList& combo)
 {
     combo.ResetContent();
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoRecordset set(&OpenDb(app));
         set.Open(dbOpenDynaset, WholeTable(list));
         const QString name = QLatin1String(list.nameColumn);
@@ -71,7 +70,7 @@ bool FillCombo(CCollectApp& app, const ReferenceList& list, IComboList& combo)
 
 bool AddByName(CCollectApp& app, const ReferenceList& list, const QString& name, qint32& key)
 {
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoRecordset set(&OpenDb(app));
         set.Open(dbOpenDynaset, WholeTable(list));
         set.AddNew();
@@ -106,7 +105,7 @@ qint32 FindOrAdd(const QString& name, IComboList& combo,
 // want list included) refers to it.
 bool DeleteReferenced(CCollectApp& app, const ReferenceList& list, qint32 key, const QString& displayName)
 {
-    return Guarded(app, false, [&] {
+    return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
         CDaoRecordset refs(&db);
         refs.Open(dbOpenDynaset, QString::fromLatin1(list.referenceQuery).arg(key));
@@ -129,7 +128,7 @@ bool DeleteReferenced(CCollectApp& app, const ReferenceList& list, qint32 key, c
 
 QString NameOfKey(CCollectApp& app, const char* sqlPrefix, qint32 key)
 {
-    return Guarded(app, QString(), [&] {
+    return ReportFailures(app, QString(), [&] {
         CDaoRecordset set(&OpenDb(app));
         set.Open(dbOpenSnapshot, QString::fromLatin1(sqlPrefix) + QString::number(key),
                  dbReadOnly | dbForwardOnly | dbSeeChanges);
@@ -137,12 +136,6 @@ QString NameOfKey(CCollectApp& app, const char* sqlPrefix, qint32 key)
         set.Close();
         return name;
     });
-}
-
-std::function<qint32()>& CurrentCollectionResolver()
-{
-    static std::function<qint32()> resolver;
-    return resolver;
 }
 
 // The first collection that is neither the trash can nor (with
@@ -167,11 +160,11 @@ qint32 FirstOrdinaryCollection(CDaoDatabase& db, qint32 trashId, qint32 wantId, 
 
 qint32 ChooseCollectionForNewNotes(CCollectApp& app, bool skipWantList)
 {
-    return Guarded(app, qint32(0), [&] {
+    return ReportFailures(app, qint32(0), [&] {
         CDaoDatabase& db = OpenDb(app);
         const qint32 trashId = services::TrashCanId(app, db);
         const qint32 wantId = services::WantListId(app, db);
-        const qint32 current = CurrentCollectionResolver() ? CurrentCollectionResolver()() : 0;
+        const qint32 current = app.GetCurrentCollectionID();
         if (current > 0 && current != trashId && !(skipWantList && current == wantId))
             return current;
         const qint32 first = FirstOrdinaryCollection(db, trashId, wantId, skipWantList);
@@ -285,7 +278,7 @@ bool CCollectApp::DeleteSet(qint32 setKey, const QString& displayName)
 bool CCollectApp::LoadStatusList()
 {
     m_StatusList.clear();
-    const bool loaded = Guarded(*this, false, [&] {
+    const bool loaded = ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
         CDaoRecordset set(&db);
         set.Open(dbOpenSnapshot,
@@ -356,11 +349,6 @@ void CCollectApp::SplitCatalogNumber(const QString& text, QString& prefix, qint3
     number = qint32(value);
     while (i < n && text.at(i).isLetter())
         suffix.append(text.at(i++));
-}
-
-void CCollectApp::SetCurrentCollectionResolver(std::function<qint32()> resolver)
-{
-    CurrentCollectionResolver() = std::move(resolver);
 }
 
 qint32 CCollectApp::GetCollectionForNewNotes()

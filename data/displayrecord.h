@@ -72,6 +72,10 @@ public:
     // The set's SELECT statement without WHERE or ORDER BY. tableName names
     // the table for sets that read one of several (the value rows).
     virtual QString GetSelectSQL(const QString& tableName = QString()) { return {}; }
+    // The two parts of that statement, "SELECT <list> FROM <tables>", for
+    // queries built from their clauses; empty for a set without one.
+    virtual QString GetSelectList() { return {}; }
+    virtual QString GetFromTables() { return {}; }
     // Strip of links to the record's loaded pictures: picture width in
     // pixels, an unused argument, the highest picture number to include,
     // and whether links carry file names only (a zipped export).

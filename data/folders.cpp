@@ -1,6 +1,7 @@
 // Program folders, catalogue picture paths and picture geometry.
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/paths.h"
 #include "platform/ui/prompt.h"
 
 #include <QCoreApplication>
@@ -14,11 +15,6 @@
 namespace {
 
 const QString kProductFolder = QStringLiteral("Marrowdale");
-
-QString WithSeparator(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 // Creates the folder when it is missing; "mkdir failed" when that cannot be
 // done for any reason other than the folder being there already.

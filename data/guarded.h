@@ -1,41 +1,109 @@
-// The guard at the entry of a database operation: any failure inside is
-// reported to the user and the operation answers its fallback value instead
-// of letting the exception travel into the caller.
+// The one guard where a command, a paint or an event handler meets the data
+// layer: the body runs, and a failure inside it - a CDaoException* or any
+// std::exception, memory included - is reported to the user and answered
+// with a fallback instead of travelling into the caller or the event loop.
+//
+//     return ReportFailures(app, false, [&] { ...; return true; });
+//     ReportFailures(DaoReport::Own, 0, [&] { ... }, [&] { m_lCrntRecord = -1; });
+//     ReportFailures(DaoReport::Quiet, QString(), [&] { ... },
+//                    [&](const QString& description) { ShowStatusText(description); });
+//     RunReported(DaoReport::Own, [&] { Requery(); });
 #pragma once
 
-#include "data/collectapp.h"
 #include "platform/dao/daoexception.h"
 
+#include <QString>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
-// Runs body and returns its result. A CDaoException* is reported through
-// app.ReportDaoError and deleted; any std::exception (memory included) goes
-// through app.ReportException; either way the answer is fallback.
-template <class Result, class Body> Result ReportFailures(CCollectApp& app, Result fallback, Body&& body)
+class CCollectApp;
+
+// How a guard tells the user of a database failure. A std::exception is
+// reported through CCollectApp::ReportException unless the guard is quiet.
+enum class DaoReport {
+    // CCollectApp::ReportDaoError: the description and the DAO number.
+    Numbered,
+    // The exception's own report (CDaoException::ReportError): the description.
+    Own,
+    // Nothing is shown: the caller falls back on another road.
+    Quiet,
+};
+
+namespace guard {
+
+// What runs before a failure is reported when the caller has nothing to put
+// right.
+struct NoCleanup
+{
+    void operator()() const {}
+};
+
+// Runs the caller's cleanup; one that takes a text is given the database
+// error's description (empty for any other failure), to show it its own way.
+template <class Cleanup> void Clean(Cleanup& cleanup, const QString& description)
+{
+    if constexpr (std::is_invocable_v<Cleanup&, const QString&>)
+        cleanup(description);
+    else
+        cleanup();
+}
+
+// Reports through app, or through theApp() (looked up only now) when null.
+void Report(CCollectApp* pApp, DaoReport how, CDaoException* e);
+void Report(CCollectApp* pApp, DaoReport how, const std::exception& e);
+
+template <class Result, class Body, class Cleanup>
+Result Run(CCollectApp* pApp, DaoReport how, Result fallback, Body&& body, Cleanup&& cleanup)
 {
     try {
         return std::forward<Body>(body)();
     } catch (CDaoException* e) {
-        app.ReportDaoError(e);
+        // State is put right before a message box lets anything repaint.
+        Clean(cleanup, e->m_pErrorInfo ? e->m_pErrorInfo->m_strDescription : QString());
+        Report(pApp, how, e);
         e->Delete();
     } catch (const std::exception& e) {
-        app.ReportException(e);
+        Clean(cleanup, QString());
+        Report(pApp, how, e);
     }
     return fallback;
 }
 
-// The same, reporting through theApp(). The application is looked up only
-// when there is something to report, as a handler written in place would.
+} // namespace guard
+
+// Runs body and returns its result; on a failure, cleanup runs, the failure is
+// reported as `how` says and the answer is fallback.
+template <class Result, class Body, class Cleanup = guard::NoCleanup>
+Result ReportFailures(DaoReport how, Result fallback, Body&& body, Cleanup&& cleanup = {})
+{
+    return guard::Run(nullptr, how, std::move(fallback), std::forward<Body>(body),
+                      std::forward<Cleanup>(cleanup));
+}
+
+// The same with the database failure numbered, reported through app.
+template <class Result, class Body> Result ReportFailures(CCollectApp& app, Result fallback, Body&& body)
+{
+    return guard::Run(&app, DaoReport::Numbered, std::move(fallback), std::forward<Body>(body),
+                      guard::NoCleanup());
+}
+
+// The same through theApp().
 template <class Result, class Body> Result ReportFailures(Result fallback, Body&& body)
 {
-    try {
-        return std::forward<Body>(body)();
-    } catch (CDaoException* e) {
-        theApp().ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        theApp().ReportException(e);
-    }
-    return fallback;
+    return guard::Run(nullptr, DaoReport::Numbered, std::move(fallback), std::forward<Body>(body),
+                      guard::NoCleanup());
+}
+
+// A body without a result: true when it ran through.
+template <class Body, class Cleanup = guard::NoCleanup>
+bool RunReported(DaoReport how, Body&& body, Cleanup&& cleanup = {})
+{
+    return guard::Run(
+        nullptr, how, false,
+        [&body]() {
+            std::forward<Body>(body)();
+            return true;
+        },
+        std::forward<Cleanup>(cleanup));
 }

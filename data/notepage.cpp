@@ -7,6 +7,7 @@
 
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/guarded.h"
 #include "data/recordhtml.h"
 #include "data/weblinks.h"
 #include "platform/dao/daoexception.h"
@@ -88,12 +89,6 @@ QString PictureLink(const QString& path, const QString& alt, const QString& tail
     const QString target = LinkTarget(path);
     return QStringLiteral("<a href=\"") + target + QStringLiteral("\"><img border=\"0\" src=\"") + target +
            QStringLiteral("\"") + tail.arg(alt) + QStringLiteral("></a>");
-}
-
-QString FieldText(CDaoRecordset& set, const char* name)
-{
-    const COleVariant value = set.GetFieldValue(QString::fromLatin1(name));
-    return value.vt == VT_BSTR ? value.bstrVal : QString();
 }
 
 // A value of a link address: the built address, escaped for the attribute.
@@ -185,7 +180,8 @@ QString CCollectionItemsSet::GetNotebookHtml(bool& bFound)
                             "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"20%\">Type</td>"
                             "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"15%\">Cost</td>"
                             "</b></font></tr>");
-    try {
+    // The page goes on without its notebook after a reported failure.
+    const bool bRead = RunReported(DaoReport::Own, [&] {
         CDaoRecordset items(m_pDatabase ? m_pDatabase : theApp().GetDatabase());
         items.Open(dbOpenDynaset,
                    QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = ") +
@@ -194,14 +190,13 @@ QString CCollectionItemsSet::GetNotebookHtml(bool& bFound)
             bFound = true;
         for (; !items.IsEOF(); items.MoveNext()) {
             table += GetNotebookRowHtml(COleDateTime(items.GetFieldValue(QStringLiteral("ItemDate"))),
-                                        FieldText(items, "Description"), FieldText(items, "Type"),
+                                        recordhtml::FieldText(items, "Description"),
+                                        recordhtml::FieldText(items, "Type"),
                                         COleCurrency(items.GetFieldValue(QStringLiteral("Cost"))));
         }
         items.Close();
-    } catch (CDaoException* e) {
-        // The page goes on without its notebook.
-        e->ReportError();
-        e->Delete();
+    });
+    if (!bRead) {
         bFound = false;
         return QString();
     }
@@ -415,7 +410,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
 
 QString CCollectionItemsSet::WriteHtmlFile(QString& html)
 {
-    try {
+    return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
         const QString folder = PageFolder();
         // The folder is made on first use: a fresh installation has none.
         if (!QDir().mkpath(folder))
@@ -496,8 +491,5 @@ QString CCollectionItemsSet::WriteHtmlFile(QString& html)
             return QString();
         html = page;
         return path;
-    } catch (const std::bad_alloc& e) {
-        theApp().ReportException(e);
-        return QString();
-    }
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/guarded.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/olevariant.h"
@@ -13,6 +14,12 @@
 #include <cstring>
 
 namespace recordhtml {
+
+QString FieldText(CDaoRecordset& set, const char* name)
+{
+    const COleVariant value = set.GetFieldValue(QString::fromLatin1(name));
+    return value.vt == VT_BSTR ? value.bstrVal : QString();
+}
 
 namespace {
 
@@ -165,19 +172,13 @@ QString AttachmentsQuery(qint32 attachmentType, qint32 parentId)
            QString::number(attachmentType) + QStringLiteral(" ORDER BY Description;");
 }
 
-QString FieldText(CDaoRecordset& set, const char* name)
-{
-    const COleVariant value = set.GetFieldValue(QString::fromLatin1(name));
-    return value.vt == VT_BSTR ? value.bstrVal : QString();
-}
-
 // Walks the record's attachments in description order, four to a table row.
 // cell writes one attachment. False after a reported database error.
 template <class Cell>
 bool AppendAttachmentRows(CDaoDatabase* pDatabase, qint32 attachmentType, qint32 parentId, QString& rows,
                           bool& bFound, Cell&& cell)
 {
-    try {
+    return RunReported(DaoReport::Own, [&] {
         CDaoRecordset set(pDatabase);
         set.Open(dbOpenDynaset, AttachmentsQuery(attachmentType, parentId));
         if (!set.IsEOF()) {
@@ -187,18 +188,14 @@ bool AppendAttachmentRows(CDaoDatabase* pDatabase, qint32 attachmentType, qint32
             for (; !set.IsEOF(); set.MoveNext()) {
                 if (count > 0 && count % 4 == 0)
                     rows += QLatin1String("</tr><tr>");
-                cell(FieldText(set, "Description"), FieldText(set, "Path"), FieldText(set, "Notes"));
+                cell(recordhtml::FieldText(set, "Description"), recordhtml::FieldText(set, "Path"),
+                     recordhtml::FieldText(set, "Notes"));
                 ++count;
             }
             rows += QLatin1String("</tr>");
         }
         set.Close();
-        return true;
-    } catch (CDaoException* e) {
-        e->ReportError();
-        e->Delete();
-        return false;
-    }
+    });
 }
 
 CDaoDatabase* PageDatabase(CDaoDatabase* pOwn)

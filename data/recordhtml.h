@@ -12,9 +12,15 @@
 #include <QString>
 #include <QtGlobal>
 
+class CDaoRecordset;
+
 class CDisplayRecord;
 
 namespace recordhtml {
+
+// The text of a text field of the set's current row; empty for a null or a
+// value of any other type.
+QString FieldText(CDaoRecordset& set, const char* name);
 
 // Text as HTML: '<', '>', '&' and '"' become entities.
 QString Escape(const QString& text);

@@ -2,6 +2,7 @@
 // sort names into the ORDER BY columns of the record sets' queries.
 
 #include "data/collectapp.h"
+#include "res/commands.h"
 
 #include <QDir>
 
@@ -67,18 +68,18 @@ struct ReportCommand
 };
 
 constexpr ReportCommand kReportCommands[] = {
-    {32859, "BankNotesByDenomination.lst", false},
-    {32860, "BankNotesBySeries.lst", false},
-    {32862, "BankNotesBySignatures.lst", false},
-    {32863, "BankNoteList.lst", false},
-    {32864, "BankNotesByType.lst", false},
-    {32865, "BankNotesWithBarCodes.lst", false},
-    {32876, "itemdetail.crd", true},
-    {32878, "DatabaseCheckList.lst", false},
-    {32895, "DatabaseCheckListWithConditions.lst", false},
-    {32896, "BankNotesByTypeImages.lst", false},
-    {32897, "BankNotesByStatus.lst", false},
-    {32898, "NotesByCountryCategoryImageDetail.lst", false},
+    {cmd::ID_REPORT_BY_DENOMINATION, "BankNotesByDenomination.lst", false},
+    {cmd::ID_REPORT_BY_SERIES, "BankNotesBySeries.lst", false},
+    {cmd::ID_REPORT_BY_SIGNATURE, "BankNotesBySignatures.lst", false},
+    {cmd::ID_REPORT_NOTE_LIST, "BankNoteList.lst", false},
+    {cmd::ID_REPORT_BY_TYPE, "BankNotesByType.lst", false},
+    {cmd::ID_REPORT_WITH_BARCODES, "BankNotesWithBarCodes.lst", false},
+    {cmd::ID_NOTE_DETAILS_REPORT, "itemdetail.crd", true},
+    {cmd::ID_REPORT_CHECKLIST, "DatabaseCheckList.lst", false},
+    {cmd::ID_REPORT_CHECKLIST_WITH_CONDITIONS, "DatabaseCheckListWithConditions.lst", false},
+    {cmd::ID_REPORT_BY_TYPE_WITH_IMAGE, "BankNotesByTypeImages.lst", false},
+    {cmd::ID_REPORT_BY_STATUS, "BankNotesByStatus.lst", false},
+    {cmd::ID_REPORT_DETAILED, "NotesByCountryCategoryImageDetail.lst", false},
 };
 
 template <std::size_t N> QString TranslateSort(const SortName (&table)[N], const QString& sortNames)

@@ -1,6 +1,6 @@
 // Small helpers shared by the application's data-service sources: running a
-// statement through a temporary query definition, reading field values, and
-// catching every database failure at the entry of an operation.
+// statement through a temporary query definition and reading field values.
+// Each service guards its entry with ReportFailures (data/guarded.h).
 #pragma once
 
 #include "data/collectapp.h"
@@ -38,11 +38,5 @@ qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType);
 // them over, else as the file has them (0 when the file has none).
 qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db);
 qint32 WantListId(CCollectApp& app, CDaoDatabase& db);
-
-// The entry guard under its services name; see ReportFailures.
-template <class Result, class Body> Result Guarded(CCollectApp& app, Result fallback, Body&& body)
-{
-    return ReportFailures(app, std::move(fallback), std::forward<Body>(body));
-}
 
 } // namespace services

@@ -10,7 +10,7 @@ class QComboBoxList final : public IComboList
 {
 public:
     // bSorted: entries go in at their place in case-insensitive text order,
-    // as a sorting combo box of the original program placed them.
+    // as a sorted combo box places them.
     explicit QComboBoxList(QComboBox& combo, bool bSorted = false) : m_combo(combo), m_bSorted(bSorted) {}
 
     void ResetContent() override { m_combo.clear(); }

@@ -52,7 +52,7 @@ bool CCollectApp::CopyTable(const QString& source, const QString& newName)
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return false;
     bool appended = false;
-    try {
+    const bool copied = ReportFailures(*this, false, [&] {
         CDaoTableDef src(m_pDatabase);
         src.Open(source);
         CDaoTableDef copy(m_pDatabase);
@@ -82,22 +82,13 @@ bool CCollectApp::CopyTable(const QString& source, const QString& newName)
         copy.Close();
         src.Close();
         return true;
-    } catch (CDaoException* e) {
-        ReportDaoError(e);
-        e->Delete();
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+    });
     // A half-made copy would pass for a finished one later: drop it.
-    if (appended) {
-        try {
+    if (!copied && appended) {
+        ReportFailures(*this, false, [&] {
             m_pDatabase->DeleteTableDef(newName);
-        } catch (CDaoException* e) {
-            ReportDaoError(e);
-            e->Delete();
-        } catch (const std::exception& e) {
-            ReportException(e);
-        }
+            return true;
+        });
     }
-    return false;
+    return copied;
 }

@@ -1,6 +1,6 @@
 #include "app/backup/appbackuphost.h"
 
-#include "data/appviews.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/passworddlg.h"
 #include "platform/dao/daodatabase.h"

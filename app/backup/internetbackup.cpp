@@ -1,11 +1,11 @@
 #include "app/backup/internetbackup.h"
 
-#include "app/backup/waitcursor.h"
 #include "app/backup/zipbackup.h"
 #include "platform/ftp/ckftp2.h"
 #include "platform/ftp/ckftp2progress.h"
 #include "platform/keyring/passwordstore.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -186,7 +186,7 @@ CInternetBackup::Result CInternetBackup::RestoreFromInternet()
     }
 
     {
-        CBackupWaitCursor wait;
+        CWaitCursor wait;
         if (expected.isEmpty() || FileChecksum(download) != expected) {
             QFile::remove(download);
             AfxMessageBox(

@@ -2,11 +2,11 @@
 
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
-#include "app/backup/waitcursor.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 #include "platform/zip/ckzip.h"
 #include "res/strings.h"
 
@@ -60,7 +60,7 @@ QString CZipBackup::UniqueArchivePath(const QString& folder) const
 
 bool CZipBackup::BackupToZip(bool bAsk)
 {
-    CBackupWaitCursor wait;
+    CWaitCursor wait;
     const QString folder = BackupFolder();
     QString archive;
     QString compactionFolder;
@@ -101,7 +101,7 @@ bool CZipBackup::AutomaticBackup()
 bool CZipBackup::BackupToBackupFolder(QString& path)
 {
     GetInternetBackupPath(path);
-    CBackupWaitCursor wait;
+    CWaitCursor wait;
     const QString folder = BackupFolder();
     if (!QDir().mkpath(folder)) {
         AfxMessageBox(

@@ -4,12 +4,12 @@
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
 #include "app/backup/restoreplan.h"
-#include "app/backup/waitcursor.h"
 #include "app/backup/zipbackup.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoinfo.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 #include "platform/zip/ckzip.h"
 #include "platform/zip/ckzipentry.h"
 
@@ -170,7 +170,7 @@ QSet<QString> ProgramPictures(const QString& folder)
 
 bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
 {
-    CBackupWaitCursor wait;
+    CWaitCursor wait;
     CkZip zip;
     if (!zip.OpenZip(path)) {
         AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);

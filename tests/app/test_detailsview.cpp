@@ -4,12 +4,12 @@
 // opener so nothing is ever launched.
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
-#include "collection/coinlistview.h"
-#include "collection/headermgr.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/coinlistview.h"
 #include "data/collectionitemsset.h"
 #include "data/recordhtml.h"
 #include "platform/ui/scriptedprompts.h"
-#include "test_document_fixture.h"
+#include "tests/collection/model/test_folders_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@
 #include <QTextDocument>
 #include <memory>
 
-using namespace doctest;
+using namespace foldertest;
 
 namespace {
 
@@ -53,12 +53,12 @@ QString FirstAnchor(const QTextDocument& document)
     return {};
 }
 
-class DetailsViewTest : public DocUiTest
+class DetailsViewTest : public FolderUiTest
 {
 protected:
     void SetUp() override
     {
-        DocUiTest::SetUp();
+        FolderUiTest::SetUp();
         if (HasFatalFailure())
             return;
         CDetailsView::SetUrlOpener([this](const QUrl& url) {
@@ -70,7 +70,7 @@ protected:
     void TearDown() override
     {
         CDetailsView::SetUrlOpener({});
-        DocUiTest::TearDown();
+        FolderUiTest::TearDown();
     }
 
     // Hint 1 with a set of its own on the note; the set is gone afterwards,

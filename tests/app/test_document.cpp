@@ -2,18 +2,18 @@
 // countries, denominations and statuses carry apostrophes and ";"), listing a
 // folder in a real notes list, and the update hints reaching the views.
 #include "app/collectdoc.h"
-#include "collection/coinlistview.h"
-#include "collection/headermgr.h"
-#include "collection/referencenodes.h"
-#include "collection/viewbynodes.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/model/referencenodes.h"
+#include "collection/model/viewbynodes.h"
 #include "data/collectionitemsset.h"
 #include "platform/ui/scriptedprompts.h"
-#include "test_document_fixture.h"
+#include "tests/collection/model/test_folders_fixture.h"
 
 #include <functional>
 #include <memory>
 
-using namespace doctest;
+using namespace foldertest;
 
 namespace {
 
@@ -44,7 +44,7 @@ public:
     std::function<void(int, const CHintObject&)> onUpdate;
 };
 
-class DocumentTest : public DocUiTest
+class DocumentTest : public FolderUiTest
 {
 protected:
     // The ids a notes list shows: every row of its display set.
@@ -64,183 +64,7 @@ protected:
     }
 };
 
-enum class NodeKind { Collection, Country, Denomination, Type };
-
-struct FolderCase
-{
-    const char* label;
-    NodeKind kind;
-    QString country;
-    QString denomination;
-    qint32 typeId;
-    QList<qint32> ids; // notes of that folder in "My Collection"
-    const char* caption;
-};
-
-QList<FolderCase> FolderCases()
-{
-    return {
-        {"collection", NodeKind::Collection, {}, {}, 0, {1, 3, 4, 5, 7, 9}, " My Collection"},
-        {"country with apostrophe",
-         NodeKind::Country,
-         kIvoire,
-         {},
-         0,
-         {1, 3},
-         " My Collection -> Côte d'Ivoire"},
-        {"denomination with apostrophes",
-         NodeKind::Denomination,
-         kIvoire,
-         kFrancs,
-         0,
-         {1},
-         " My Collection -> Côte d'Ivoire -> 1000 Francs d'Afrique"},
-        // "$1" exists under Canada too: only the United States notes list.
-        {"denomination shared by two countries",
-         NodeKind::Denomination,
-         QStringLiteral("United States"),
-         QStringLiteral("$1"),
-         0,
-         {5, 7, 9},
-         " My Collection -> United States -> $1"},
-        {"type",
-         NodeKind::Type,
-         QStringLiteral("United States"),
-         QStringLiteral("$1"),
-         5,
-         {7, 9},
-         " My Collection -> United States -> $1 -> Federal Reserve Note"},
-        {"type with apostrophes", NodeKind::Type, kIvoire, kFrancs, 1, {1}, nullptr},
-    };
-}
-
-CCoinCollObject* NodeFor(const DocDb& fixture, CCollection* pColl, const FolderCase& c)
-{
-    switch (c.kind) {
-    case NodeKind::Collection:
-        return pColl;
-    case NodeKind::Country:
-        return fixture.Country(pColl, c.country);
-    case NodeKind::Denomination:
-        return fixture.Denomination(pColl, c.country, c.denomination);
-    case NodeKind::Type:
-        return fixture.Type(pColl, c.country, c.denomination, c.typeId);
-    }
-    return nullptr;
-}
-
 } // namespace
-
-// ------------------------------------------------------- the statements
-
-TEST_F(DocumentTest, FolderStatementListsExactlyTheFoldersNotes)
-{
-    CCollectionItemsSet set(Db());
-    for (const FolderCase& c : FolderCases()) {
-        SCOPED_TRACE(c.label);
-        CCoinCollObject* pNode = NodeFor(*this, mine, c);
-        ASSERT_NE(pNode, nullptr);
-        const QString sql = CCollectDoc::GetCollectionObjectSql(pNode, &set, kMine);
-        EXPECT_FALSE(sql.contains(QLatin1Char(';'))) << qPrintable(sql);
-        EXPECT_EQ(Ids(sql), c.ids) << qPrintable(sql);
-    }
-}
-
-TEST_F(DocumentTest, ItemsSqlOfAFolderMatchesTheListWithAndWithoutOrderBy)
-{
-    CCollectDoc doc;
-    // The notes list teaches the column model to read a type's own columns.
-    CCoinListView list;
-    doc.AddView(&list);
-    list.OnInitialUpdate();
-    CCollectionItemsSet set(Db());
-    // Each notes kind gets its sort column (the first, ascending).
-    for (qint32 kind : {1, 4, 5})
-        theApp().GetHeaderMgr()->GetSortDirection(kind);
-    for (const FolderCase& c : FolderCases()) {
-        SCOPED_TRACE(c.label);
-        CCoinCollObject* pNode = NodeFor(*this, mine, c);
-        ASSERT_NE(pNode, nullptr);
-        for (bool bOrderBy : {false, true}) {
-            QString sql;
-            doc.GetItemsSql(sql, pNode, &set, bOrderBy);
-            EXPECT_EQ(Ids(sql), c.ids) << qPrintable(sql);
-            if (bOrderBy && pNode->GetKind() != 3) {
-                EXPECT_TRUE(sql.contains(QLatin1String(" ORDER BY "))) << qPrintable(sql);
-            }
-        }
-    }
-}
-
-TEST_F(DocumentTest, ItemsSqlOfTheOtherCollectionsFoldersStaysInThatCollection)
-{
-    CCollectDoc doc;
-    CCoinListView list;
-    doc.AddView(&list);
-    list.OnInitialUpdate();
-    CCollectionItemsSet set(Db());
-    struct Case
-    {
-        CCoinCollObject* node;
-        QList<qint32> ids;
-    } cases[] = {
-        {other, {2, 10}},
-        {Country(other, kIvoire), {2}},
-        {Denomination(other, QStringLiteral("United States"), QStringLiteral("$1")), {10}},
-        {Type(other, QStringLiteral("United States"), QStringLiteral("$1"), 4), {10}},
-    };
-    for (const Case& c : cases) {
-        ASSERT_NE(c.node, nullptr);
-        QString sql;
-        doc.GetItemsSql(sql, c.node, &set, true);
-        EXPECT_EQ(Ids(sql), c.ids) << qPrintable(sql);
-    }
-}
-
-TEST_F(DocumentTest, ItemsSqlWithoutANodeLeavesOutTheTrashCanAndTheWantList)
-{
-    CCollectDoc doc;
-    CCollectionItemsSet set(Db());
-    QString sql;
-    doc.GetItemsSql(sql, nullptr, &set, true);
-    EXPECT_EQ(Ids(sql), (QList<qint32>{1, 2, 3, 4, 5, 7, 9, 10}));
-    EXPECT_FALSE(sql.contains(QLatin1String("ORDER BY")));
-
-    // Any other set with no node: its statement as it is.
-    CDisplayRecord* pNone = nullptr;
-    doc.GetItemsSql(sql, nullptr, pNone, false);
-    EXPECT_TRUE(sql.isEmpty());
-}
-
-TEST_F(DocumentTest, SavedQueryIsCutAtItsFirstSemicolonOutsideText)
-{
-    CCollectDoc doc;
-    CCollectionItemsSet set(Db());
-    const QString kept =
-        QStringLiteral("SELECT [My Collection].* FROM [My Collection] WHERE [Status] = 'a;b' OR "
-                       "[Status] = 'Collector''s Pick'");
-    CQuery query(QStringLiteral("Odd ones"), kept + QStringLiteral(";DELETE * FROM [My Collection]"));
-    QString sql;
-    doc.GetItemsSql(sql, &query, &set, false);
-    EXPECT_EQ(sql, kept);
-    EXPECT_EQ(Ids(sql), (QList<qint32>{1, 2}));
-    // The rest after the ";" never ran.
-    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM [My Collection]")).size(), 10);
-}
-
-TEST_F(DocumentTest, ViewByStatementLeavesOutTheTrashCan)
-{
-    CCollectionItemsSet set(Db());
-    CViewStatus status(QStringLiteral("Collector's Pick"));
-    const QString sql = CCollectDoc::GetViewByObjectSql(&status, &set, kTrash);
-    EXPECT_EQ(Ids(sql), (QList<qint32>{1}));
-
-    // A status in the trash can only: nothing.
-    Exec(QStringLiteral("UPDATE [My Collection] SET [Status] = 'Trashed' WHERE [ID] = 6"));
-    CViewStatus trashed(QStringLiteral("Trashed"));
-    EXPECT_TRUE(Ids(CCollectDoc::GetViewByObjectSql(&trashed, &set, kTrash)).isEmpty());
-    EXPECT_TRUE(CCollectDoc::GetViewByObjectSql(nullptr, &set, kTrash).isEmpty());
-}
 
 // ------------------------------------------------------- listing a folder
 

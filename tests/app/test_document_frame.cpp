@@ -4,26 +4,26 @@
 #include "app/captionbar.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
-#include "collection/coinlistview.h"
-#include "collection/collfoldertree.h"
-#include "collection/headermgr.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/trees/collfoldertree.h"
 #include "data/collectionitemsset.h"
 #include "platform/ui/scriptedprompts.h"
-#include "test_document_fixture.h"
+#include "tests/collection/model/test_folders_fixture.h"
 
 #include <QApplication>
 #include <memory>
 
-using namespace doctest;
+using namespace foldertest;
 
 namespace {
 
-class DocumentFrameTest : public DocUiTest
+class DocumentFrameTest : public FolderUiTest
 {
 protected:
     void SetUp() override
     {
-        DocUiTest::SetUp();
+        FolderUiTest::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_NO_FATAL_FAILURE(testsupport::MakeShownFrame(doc, frame));
@@ -38,7 +38,7 @@ protected:
     {
         frame.reset();
         doc.reset();
-        DocUiTest::TearDown();
+        FolderUiTest::TearDown();
     }
 
     CMDListView* List() const { return doc->GetListView(); }

@@ -2,11 +2,12 @@
 // navigation pages and their switching, the caption bar, and the rule that a
 // modeless editor keeps the main window's commands from running.
 #include "app/captionbar.h"
-#include "app/commands.h"
 #include "app/detailsview.h"
 #include "app/navigationbar.h"
-#include "collection/coinlistview.h"
-#include "collection/collectionbar.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/trees/collectionbar.h"
+#include "res/commands.h"
+#include "res/menus.h"
 #include "test_mainframe_fixture.h"
 
 #include <QAbstractButton>
@@ -155,7 +156,7 @@ TEST_F(FrameTest, MenusAndToolbarCarryTheirCommandIds)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     // Every menu entry is an action with its id as data and its text to the letter.
-    for (const CMainFrame::MenuEntry& entry : CMainFrame::MenuTable()) {
+    for (const menus::MenuEntry& entry : menus::MainMenu()) {
         if (entry.id == 0)
             continue;
         QAction* action = frame->FindAction(entry.id);
@@ -173,7 +174,7 @@ TEST_F(FrameTest, MenusAndToolbarCarryTheirCommandIds)
     QList<int> toolbarIds;
     for (QAction* action : frame->GetToolBar()->actions())
         toolbarIds << (action->isSeparator() ? 0 : action->data().toInt());
-    EXPECT_EQ(toolbarIds, CMainFrame::ToolbarTable());
+    EXPECT_EQ(toolbarIds, menus::MainToolbar());
     EXPECT_EQ(frame->GetToolBar()->windowTitle(), QStringLiteral("Marrowdale"));
 }
 

@@ -1,12 +1,12 @@
 // Commands the main window carries out itself in this build, and selecting a
 // type folder of the collections tree from elsewhere in the program.
-#include "app/commands.h"
 #include "app/navigationbar.h"
-#include "collection/coincollobject.h"
-#include "collection/collfoldertree.h"
-#include "collection/mdlistview.h"
+#include "collection/lists/mdlistview.h"
+#include "collection/model/coincollobject.h"
+#include "collection/trees/collfoldertree.h"
 #include "data/displayrecord.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
 #include <QAbstractButton>

@@ -6,8 +6,8 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/splitter.h"
-#include "collection/collection.h"
-#include "collection/collectionmgr.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
@@ -72,7 +72,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         theApp().SetTrashCanID(kTrash);
         theApp().SetWantListId(kWant);
-        ASSERT_TRUE(theApp().CreateCollectionMgr());
+        ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
         ASSERT_NE(theApp().GetCollectionMgr(), nullptr);
         ASSERT_TRUE(theApp().GetCollectionMgr()->LoadCatalog());
     }

@@ -1,7 +1,7 @@
 // Row sizes of the client area: read back from the settings with their
 // defaults, saved at close, and the details row hidden and shown again.
-#include "app/commands.h"
 #include "platform/core/settings.h"
+#include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // The status-bar panes: the listed notes' quantity, total cost and total
 // value, summed over every row of the list whatever its size.
-#include "app/commands.h"
-#include "collection/mdlistview.h"
+#include "collection/lists/mdlistview.h"
 #include "platform/dao/olecurrency.h"
+#include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
 #include <QDialog>

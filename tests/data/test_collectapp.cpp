@@ -17,8 +17,15 @@ TEST(CollectAppState, FreshObjectHoldsTheDocumentedInitialValues)
     CCollectApp app;
     EXPECT_EQ(app.GetDatabase(), nullptr);
     EXPECT_EQ(app.GetCollectionMgr(), nullptr);
-    EXPECT_EQ(app.GetValuesMgr(), nullptr);
     EXPECT_EQ(app.GetDocument(), nullptr);
+    // Nothing installed: no views, no models, no editing windows.
+    EXPECT_EQ(app.GetViews(), nullptr);
+    EXPECT_EQ(app.GetCollectionModel(), nullptr);
+    EXPECT_EQ(app.GetHeaderMgr(), nullptr);
+    EXPECT_EQ(app.GetNoteSheet(), nullptr);
+    EXPECT_EQ(app.GetTypeSheet(), nullptr);
+    EXPECT_EQ(app.GetValueTables(), nullptr);
+    EXPECT_EQ(app.GetCurrentCollectionID(), 0);
     EXPECT_EQ(app.GetCurrentNode(), nullptr);
     EXPECT_EQ(app.GetPrintFont(), nullptr);
     EXPECT_DOUBLE_EQ(app.GetCurrencyConversion(), 1.0);

@@ -1,6 +1,6 @@
 // Compaction of the collection file into a folder, its failure paths, and
 // the Repair Database command.
-#include "data/appviews.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectapp_access.h"
 #include "platform/dao/daoconst.h"
@@ -33,7 +33,6 @@ public:
     void ReloadAll() override { Record(QStringLiteral("reload")); }
     void UpdateAllViews(int hint) override { Record(QStringLiteral("update %1").arg(hint)); }
     void ShowHtml(const QString&) override { Record(QStringLiteral("html")); }
-    void EditRecord(CDisplayRecord*) override { Record(QStringLiteral("edit")); }
     bool IsViewByPaneActive() const override { return false; }
     bool IsDatabasePaneActive() const override { return false; }
 

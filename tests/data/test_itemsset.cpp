@@ -1,9 +1,10 @@
 // The notes record set over a fresh collection file with a few notes.
-#include "data/appviews.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
+#include "support/fakemodels.h"
 #include "support/testdb.h"
 #include "tests/data/collectapp_access.h"
 
@@ -106,7 +107,6 @@ protected:
 
     void TearDown() override
     {
-        CCollectionItemsSet::SetSortDirectionSource({});
         ResetTheApp();
         QLocale::setDefault(m_savedLocale);
         TempHome::TearDown();
@@ -985,45 +985,46 @@ TEST_F(ItemsSetTest, DirectionZeroFollowsTheColumnModel)
     CCollectionItemsSet b(m_db);
     a.m_Series = QStringLiteral("1934");
     b.m_Series = QStringLiteral("1950");
-    EXPECT_EQ(a.CompareByColumn(&b, 3, 0), -1); // no column model: ascending
-    CCollectionItemsSet::SetSortDirectionSource([] { return 0; });
+    EXPECT_EQ(a.CompareByColumn(&b, 3, 0), -1); // no node model: ascending
+    testsupport::ScopedCollectionModel model(theApp());
+    model.sortDirection = 2; // descending
     EXPECT_EQ(a.CompareByColumn(&b, 3, 0), 1);
-    CCollectionItemsSet::SetSortDirectionSource([] { return 1; });
+    model.sortDirection = 0; // a kind without columns
+    EXPECT_EQ(a.CompareByColumn(&b, 3, 0), 1);
+    model.sortDirection = 1;
     EXPECT_EQ(a.CompareByColumn(&b, 3, 0), -1);
+    // An explicit direction does not ask.
+    model.sortDirection = 2;
+    EXPECT_EQ(a.CompareByColumn(&b, 3, 1), -1);
 }
 
 // ---- editing
 
-class RecordingViews : public IAppViews
+class RecordingNoteSheet : public INoteSheet
 {
 public:
-    void ReleaseRecordsets() override { calls << QStringLiteral("release"); }
-    void ReloadAll() override { calls << QStringLiteral("reload"); }
-    void UpdateAllViews(int hint) override { calls << QStringLiteral("update %1").arg(hint); }
-    void ShowHtml(const QString&) override { calls << QStringLiteral("html"); }
-    void EditRecord(CDisplayRecord* record) override
+    bool OpenForNewNotes(CCoinCollObject*, QWidget*) override
     {
-        calls << QStringLiteral("edit");
-        edited = record;
+        ++newNotes;
+        return false;
     }
-    bool IsViewByPaneActive() const override { return false; }
-    bool IsDatabasePaneActive() const override { return false; }
-    QStringList calls;
-    CDisplayRecord* edited = nullptr;
+    void OpenForRecord(CDisplayRecord* record) override { edited.append(record); }
+    int newNotes = 0;
+    QList<CDisplayRecord*> edited;
 };
 
 TEST_F(ItemsSetTest, EditRecordOpensTheNoteSheetOnThisSet)
 {
     CCollectionItemsSet set(m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
-    set.EditRecord(); // no window: nothing happens
+    set.EditRecord(); // no note sheet: nothing happens
 
-    RecordingViews views;
-    theApp().SetViews(&views);
+    RecordingNoteSheet sheet;
+    theApp().SetNoteSheet(&sheet);
     set.EditRecord();
-    theApp().SetViews(nullptr);
-    EXPECT_EQ(views.calls, QStringList{QStringLiteral("edit")});
-    EXPECT_EQ(views.edited, &set);
+    theApp().SetNoteSheet(nullptr);
+    EXPECT_EQ(sheet.edited, QList<CDisplayRecord*>{&set});
+    EXPECT_EQ(sheet.newNotes, 0);
 }
 
 } // namespace

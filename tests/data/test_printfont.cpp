@@ -14,7 +14,7 @@ namespace {
 
 using testsupport::TempHome;
 
-// A record as the Windows program wrote it, every field set.
+// A record in the file's byte layout, every field set.
 LogFont SampleRecord()
 {
     LogFont lf;

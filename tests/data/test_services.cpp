@@ -4,6 +4,7 @@
 #include "data/services_combo.h"
 #include "data/services_qtcombo.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/fakemodels.h"
 #include "test_services_fixture.h"
 
 #include <QComboBox>
@@ -306,31 +307,30 @@ TEST_F(ServicesDb, ConfirmDeleteAsksWithTheNameAndAnswersYes)
 }
 
 // Installs a current collection for one test and removes it afterwards.
-class ScopedCurrentCollection
+class ScopedCurrentCollection : public testsupport::ScopedCollectionModel
 {
 public:
-    explicit ScopedCurrentCollection(qint32 id)
+    ScopedCurrentCollection(CCollectApp& app, qint32 id) : ScopedCollectionModel(app)
     {
-        CCollectApp::SetCurrentCollectionResolver([id] { return id; });
+        currentCollectionId = id;
     }
-    ~ScopedCurrentCollection() { CCollectApp::SetCurrentCollectionResolver({}); }
 };
 
 TEST_F(ServicesDb, CollectionForNewNotesPassesOverTrashAndWantListButTheTargetKeepsTheWantList)
 {
     ScopedScriptedPrompts prompts;
     {
-        ScopedCurrentCollection current(kOther);
+        ScopedCurrentCollection current(m_app, kOther);
         EXPECT_EQ(m_app.GetCollectionForNewNotes(), kOther);
         EXPECT_EQ(m_app.GetTargetCollectionID(), kOther);
     }
     {
-        ScopedCurrentCollection current(kWant);
+        ScopedCurrentCollection current(m_app, kWant);
         EXPECT_EQ(m_app.GetCollectionForNewNotes(), kMine);
         EXPECT_EQ(m_app.GetTargetCollectionID(), kWant);
     }
     {
-        ScopedCurrentCollection current(kTrash);
+        ScopedCurrentCollection current(m_app, kTrash);
         EXPECT_EQ(m_app.GetCollectionForNewNotes(), kMine);
         EXPECT_EQ(m_app.GetTargetCollectionID(), kWant); // the first collection that is not the trash can
     }

@@ -3,6 +3,7 @@
 
 #include "platform/dao/daoquerydef.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/fakemodels.h"
 #include "test_services_fixture.h"
 
 namespace {
@@ -17,21 +18,6 @@ constexpr qint32 kIvoryVariety = 10100001;  // of kIvoryType
 constexpr qint32 kIvoryVariety2 = 10100002; // of kIvoryType
 constexpr qint32 kUsVariety = 10100003;     // of kUsType
 constexpr qint32 kIvory2Variety = 10100004; // of kIvoryType2
-
-// Records the types the application reports deleted, for one test.
-class DeletedTypes
-{
-public:
-    DeletedTypes()
-    {
-        CCollectApp::SetTypeDeletedHandler([this](qint32 typeId) { ids.append(typeId); });
-    }
-    ~DeletedTypes() { CCollectApp::SetTypeDeletedHandler({}); }
-    DeletedTypes(const DeletedTypes&) = delete;
-    DeletedTypes& operator=(const DeletedTypes&) = delete;
-
-    QList<qint32> ids;
-};
 
 class Statements : public ServicesDb
 {
@@ -179,10 +165,10 @@ TEST_F(Statements, DeleteTypeRemovesItsRowsAndMovesItsNotesToDeletedItems)
 
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDYES);
-    DeletedTypes deleted;
+    testsupport::ScopedCollectionModel deleted(m_app);
     ASSERT_TRUE(m_app.DeleteType(kIvoryType, true));
     EXPECT_TRUE(prompts.Satisfied());
-    EXPECT_EQ(deleted.ids, QList<qint32>{kIvoryType});
+    EXPECT_EQ(deleted.deletedTypes, QList<qint32>{kIvoryType});
 
     EXPECT_EQ(Column("SELECT [TypeID] FROM [Types] ORDER BY [TypeID]"),
               (QStringList{QString::number(kIvoryType2), QString::number(kUsType)}));
@@ -216,10 +202,10 @@ TEST_F(Statements, DeleteTypeRollsEverythingBackWhenAStepFails)
 
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK); // the error report
-    DeletedTypes deleted;
+    testsupport::ScopedCollectionModel deleted(m_app);
     EXPECT_FALSE(m_app.DeleteType(kIvoryType, false));
     EXPECT_TRUE(prompts.Satisfied());
-    EXPECT_TRUE(deleted.ids.isEmpty());
+    EXPECT_TRUE(deleted.deletedTypes.isEmpty());
     ASSERT_EQ(prompts.Questions().size(), 1);
     EXPECT_TRUE(prompts.Questions().at(0).text.endsWith(QStringLiteral(")\n\n")))
         << qPrintable(prompts.Questions().at(0).text);
@@ -261,10 +247,11 @@ TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesAndKeepTheNotes)
     {
         ScopedScriptedPrompts prompts;
         prompts.AnswerMessage(IDYES, QStringLiteral("Country.If you click Yes"));
-        DeletedTypes deleted;
+        testsupport::ScopedCollectionModel deleted(m_app);
         EXPECT_TRUE(m_app.DeleteCountry(kIvory, true));
         EXPECT_TRUE(prompts.Satisfied());
-        EXPECT_EQ(deleted.ids, QList<qint32>{kIvoryType}); // the other one went with its denomination
+        EXPECT_EQ(deleted.deletedTypes,
+                  QList<qint32>{kIvoryType}); // the other one went with its denomination
     }
     EXPECT_EQ(Column("SELECT [Country] FROM [Types]"), QStringList{QStringLiteral("United States")});
     EXPECT_EQ(Count("[Varieties]"), 1);

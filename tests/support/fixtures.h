@@ -4,7 +4,6 @@
 // test when nobody expected them.
 #pragma once
 
-#include "collection/collection.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daodatabase.h"
@@ -142,35 +141,6 @@ void MakeShownFrame(std::unique_ptr<Doc>& doc, std::unique_ptr<Frame>& frame)
     frame->show();
     QApplication::processEvents();
 }
-
-// A notes list in memory: a display set over one collection's notes in id
-// order, and the rows the user selected.
-class SelectedNotes : public INoteListSource
-{
-public:
-    SelectedNotes(CDaoDatabase* pDatabase, qint32 collectionId, QList<int> selected)
-        : m_display(pDatabase), m_selected(std::move(selected))
-    {
-        m_display.Open(dbOpenDynaset,
-                       m_display.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[CollectionId] = %1"
-                                                                 " ORDER BY [My Collection].[ID]")
-                                                      .arg(collectionId));
-    }
-    int GetSelectedCount() const override { return int(m_selected.size()); }
-    int GetNextSelectedItem(int after) const override
-    {
-        for (int row : m_selected) {
-            if (row > after)
-                return row;
-        }
-        return -1;
-    }
-    CCollectionItemsSet* GetDisplaySet() override { return &m_display; }
-
-private:
-    CCollectionItemsSet m_display;
-    QList<int> m_selected;
-};
 
 // The markup a record page wraps values and captions in.
 namespace pagehtml {

@@ -1,0 +1,198 @@
+// The status bar's panes: the item count, total cost and total value of the
+// active list, summed again while idle once the listed rows may have changed.
+#include "app/collectdoc.h"
+#include "app/mainframe.h"
+#include "collection/lists/mdlistview.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "platform/dao/dao.h"
+#include "res/commands.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWindow>
+
+class CMainFrame::StatusWatcher : public CView
+{
+public:
+    explicit StatusWatcher(CMainFrame* pFrame) : m_pFrame(pFrame) {}
+    void OnUpdate(CView*, int lHint, const CHintObject& hint) override
+    {
+        // Command ids carry enable queries and commands; only the update
+        // hints (small numbers) tell of changed rows.
+        if (hint.GetKind() != CHintObject::CmdUI && lHint < 100)
+            m_pFrame->m_bTotalsDirty = true;
+    }
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+std::unique_ptr<CView> CMainFrame::MakeStatusWatcher()
+{
+    return std::make_unique<StatusWatcher>(this);
+}
+
+QLabel* CMainFrame::GetPane(int paneId) const
+{
+    return m_panes.value(paneId);
+}
+
+QString CMainFrame::GetPaneText(int paneId) const
+{
+    const QLabel* pane = m_panes.value(paneId);
+    return pane ? pane->text() : QString();
+}
+
+void CMainFrame::SetPaneText(int paneId, const QString& text)
+{
+    QLabel* pane = m_panes.value(paneId);
+    if (!pane)
+        return;
+    const int width = pane->fontMetrics().horizontalAdvance(text) + 2 * pane->frameWidth() + 8;
+    if (paneId == cmd::ID_INDICATOR_ITEMS)
+        pane->setMinimumWidth(qMax(kItemPaneWidth, width));
+    else
+        pane->setMinimumWidth(width);
+    if (pane->text() != text)
+        pane->setText(text);
+    pane->setEnabled(true);
+}
+
+bool CMainFrame::HasEnabledPopup() const
+{
+    const QWindow* own = windowHandle();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w == this || !w->isWindow() || !w->isVisible() || !w->isEnabled())
+            continue;
+        if (w->parentWidget() && w->parentWidget()->window() == this)
+            return true;
+        if (own && w->windowHandle() && w->windowHandle()->transientParent() == own)
+            return true;
+    }
+    return false;
+}
+
+void CMainFrame::OnUpdateItemCountPane()
+{
+    CMDListView* pList = GetActiveListView();
+    if (!pList || HasEnabledPopup())
+        return;
+    // The real count whatever the list's size: the totals are summed by the
+    // database, not row by row.
+    if (!ComputeNoteTotals(pList) && pList->UpdateTotals() == 0)
+        return;
+    SetPaneText(cmd::ID_INDICATOR_ITEMS, QStringLiteral("%1 Items").arg(pList->m_nTotalQuantity));
+}
+
+bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
+{
+    auto* pNotes = pList ? dynamic_cast<CCollectionItemsSet*>(pList->GetRecordSet()) : nullptr;
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pNotes || !pDatabase || !pNotes->IsOpen())
+        return false;
+    if (pList->GetItemCount() == 0) {
+        pList->ClearTotals();
+        return true;
+    }
+    // The list's own query, without its ORDER BY: sums do not depend on
+    // order, and a sorted subquery would make the database sort every row
+    // first. A saved statement stays whole (its own TOP and ORDER BY choose
+    // its rows).
+    const QString listSql = pList->GetQuery().ToUnorderedSql();
+    if (listSql.isEmpty())
+        return false;
+    const QString sql =
+        QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
+                       "FROM (%1)")
+            .arg(listSql);
+    // A statement the database cannot run wrapped: the list sums its own rows.
+    return ReportFailures(DaoReport::Quiet, false, [&] {
+        CDaoRecordset sums(pDatabase);
+        sums.Open(dbOpenSnapshot, sql, dbReadOnly);
+        if (sums.IsEOF())
+            return false;
+        auto number = [&sums](int index) {
+            COleVariant v = sums.GetFieldValue(index);
+            if (v.IsNull() || !v.ChangeType(VT_R8))
+                return 0.0;
+            return v.dblVal;
+        };
+        const double quantity = number(0);
+        const double cost = number(1);
+        const double value = number(2);
+        sums.Close();
+        pList->m_nTotalQuantity = static_cast<qint32>(quantity);
+        // The sums start from a valid zero (an empty sum is zero, not null),
+        // as UpdateTotals' do.
+        pList->m_curTotalCost = COleCurrency(cost);
+        pList->m_curTotalValue = COleCurrency(value);
+        return true;
+    });
+}
+
+void CMainFrame::OnUpdateTotalCostPane()
+{
+    CMDListView* pList = GetActiveListView();
+    if (!pList)
+        return;
+    const COleCurrency cost = pList->m_curTotalCost;
+    QString text;
+    if (cost.GetStatus() != COleCurrency::valid) {
+        text = QStringLiteral("---");
+    } else {
+        QString amount;
+        theApp().FormatCurrency(cost, amount, true, CCollectApp::NullAsZero);
+        text = QStringLiteral("Total Cost: ") + amount;
+    }
+    SetPaneText(cmd::ID_INDICATOR_COST, text);
+}
+
+void CMainFrame::OnUpdateTotalValuePane()
+{
+    CMDListView* pList = GetActiveListView();
+    if (!pList)
+        return;
+    const COleCurrency value = pList->m_curTotalValue;
+    QString text;
+    if (value.GetStatus() != COleCurrency::valid) {
+        text = QStringLiteral("---");
+    } else {
+        QString amount;
+        theApp().FormatCurrencyOptSymbol(value, true, amount, true, CCollectApp::NullAsDashes);
+        text = QStringLiteral("Total Value: ") + amount;
+    }
+    SetPaneText(cmd::ID_INDICATOR_VALUE, text);
+}
+
+void CMainFrame::UpdateStatusPanes()
+{
+    // The list reports its own failures; a stray one must not reach the
+    // event loop.
+    RunReported(DaoReport::Quiet, [&] {
+        OnUpdateItemCountPane();
+        OnUpdateTotalCostPane();
+        OnUpdateTotalValuePane();
+    });
+}
+
+void CMainFrame::RefreshStatusPanesIfChanged()
+{
+    CMDListView* pList = GetActiveListView();
+    const void* pSet = pList ? static_cast<const void*>(pList->GetRecordSet()) : nullptr;
+    const int count = pList ? pList->GetItemCount() : -1;
+    const bool changed =
+        pList != m_pLastTotalsList || pSet != m_pLastTotalsSet || count != m_nLastTotalsCount;
+    if (!changed && !m_bTotalsDirty)
+        return;
+    // An open popup holds the panes; they are summed once it closes.
+    if (HasEnabledPopup())
+        return;
+    m_pLastTotalsList = pList;
+    m_pLastTotalsSet = pSet;
+    m_nLastTotalsCount = count;
+    m_bTotalsDirty = false;
+    UpdateStatusPanes();
+}

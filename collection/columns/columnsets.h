@@ -1,0 +1,68 @@
+#pragma once
+// The built-in column tables and the default column set of every list kind.
+
+#include "collection/columns/listkinds.h"
+
+#include <QList>
+#include <QtGlobal>
+#include <span>
+
+struct ColumnDef
+{
+    quint16 code;
+    quint16 titleId;
+    quint16 width;
+    const char* sqlExpression; // "" for none
+    const char* reportName;    // "" for none
+    bool money;
+};
+
+// The note and catalogue columns, ascending by code.
+std::span<const ColumnDef> MasterColumnDefs();
+// The dealer, customer and grading-service columns (codes 56 to 68).
+std::span<const ColumnDef> ContactColumnDefs();
+
+// A default column set. A code of -1 is an empty slot.
+struct ColumnSetDef
+{
+    qint32 kind;
+    QList<int> codes;
+    bool firstAscending; // the first column is the sort column, ascending
+    bool saved;          // written to the column-model file
+};
+
+// The sets ResetToDefaults fills: every saved kind plus kKindContacts.
+const QList<ColumnSetDef>& DefaultColumnSets();
+
+// The kinds the column-model file holds, in file order.
+const QList<qint32>& FileKindOrder();
+
+// Every kind that has a column set at all (anything else has none).
+const QList<qint32>& KindsWithColumnSets();
+
+// Kinds whose preference-page choice waits in a pending set until applied,
+// in the order ApplyPendingColumns replaces them.
+const QList<qint32>& PendingKindsApplyOrder();
+
+// Kinds whose columns are print field sets (replaced from a print dialog).
+bool IsPrintSetKind(qint32 kind);
+
+// Codes that are never shown in a type's list and never sort a varieties list.
+bool IsNationalLocationCode(int code);
+
+// Grade columns: the grade string ids 850..860 in scale order and their codes.
+inline constexpr int kFirstGradeStringId = 850;
+inline constexpr int kLastGradeStringId = 860;
+// The column code of a grade string id, -1 for an id outside 850..860.
+int GradeColumnCode(int gradeStringId);
+// The default grade mask (string 831).
+inline constexpr const char* kDefaultGradeMask = "00111110100";
+// Grade string ids enabled by a mask, in scale order. An empty mask, or one
+// shorter than the scale, stands for the default mask.
+QList<int> GradesInMask(const QString& mask);
+
+// A type whose own column list is empty shows these columns.
+const QList<int>& DefaultTypeColumnCodes();
+
+// Column code of the picture column lists put first when thumbnails show.
+inline constexpr int kPictureColumnCode = 95;

@@ -1,0 +1,77 @@
+// The notes list of the "Collections" page: the notes of the folder selected
+// in the collections tree, their totals, header sorting, drag of notes onto
+// a collection, and the export of whole collections to a collection-format
+// file or an .xlsx workbook.
+#pragma once
+
+#include "collection/lists/mdlistview.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionexport.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CCollectionItemsSet;
+
+// The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
+// payload is empty: the drop side takes the notes from the list.
+inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
+
+class CCoinListView : public CMDListView, public INoteListSource
+{
+    Q_OBJECT
+public:
+    // What the export dialog gives back (collection/model/collectionexport.h).
+    using ExportChoice = CollectionExport;
+    // Shows the export dialog; false when cancelled. Tests replace it.
+    using ExportDialog = std::function<bool(ExportChoice& choice)>;
+
+    explicit CCoinListView(QWidget* parent = nullptr);
+    ~CCoinListView() override;
+
+    // ---- list contract
+    int UpdateTotals() override;
+    void Export() override;
+    bool TrashNodeItems(CCoinCollObject* pNode) override;
+    void ClearList() override;
+    QString GetCellEditText(int row, int column) override { return {}; }
+
+    // ---- export of collections (true when every chosen collection was written)
+    bool ExportCollections(const ExportChoice& choice);
+    void SetExportDialog(ExportDialog dialog) { m_exportDialog = std::move(dialog); }
+    void SetTableNameDialog(TableNameDialog dialog) { m_tableNameDialog = std::move(dialog); }
+
+    // ---- type-ahead search by catalogue number; answers the row or -1
+    int FindAndSelect(const QString& text);
+
+    // ---- CView
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
+
+    // ---- INoteListSource (moving or copying the selected notes)
+    int GetSelectedCount() const override;
+    int GetNextSelectedItem(int after) const override;
+    CCollectionItemsSet* GetDisplaySet() override;
+
+    // ---- drag source
+    QMimeData* CreateDragData(const QList<int>& rows) override;
+    QStringList DragMimeTypes() const override;
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    void OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize) override;
+
+private:
+    // Runs a statement through a temporary query definition; false when no
+    // database is open. Throws CDaoException*.
+    bool ExecuteTemp(const QString& sql);
+
+    ExportDialog m_exportDialog;
+    TableNameDialog m_tableNameDialog;
+};

@@ -1,0 +1,661 @@
+#include "collection/lists/mdlistview.h"
+
+#include "collection/columns/headermgr.h"
+#include "collection/model/catalognodes.h"
+#include "collection/model/coincollobject.h"
+#include "collection/model/collection.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/displayrecord.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QCoreApplication>
+#include <QDragMoveEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPainter>
+#include <QStatusBar>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Marks a stretch during which selection changes are the view's own doing
+// and must not move the selection set.
+class SilentSelection
+{
+public:
+    explicit SilentSelection(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~SilentSelection() { m_flag = m_old; }
+    SilentSelection(const SilentSelection&) = delete;
+    SilentSelection& operator=(const SilentSelection&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+CMDListView::CMDListView(QWidget* parent) : QTableView(parent)
+{
+    m_pModel = new CMDListModel(this);
+    m_pModel->SetSource(this);
+    setModel(m_pModel);
+    m_pModel->SetHeaderView(horizontalHeader());
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setAcceptDrops(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSortIndicatorShown(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int logical) { OnColumnClick(logical); });
+    connect(
+        horizontalHeader(), &QHeaderView::sectionResized, this,
+        [this](int logical, int oldSize, int newSize) { OnHeaderItemChanged(logical, oldSize, newSize); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_bInSync)
+            SyncSelRecordSet();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_bInSync)
+            SyncSelRecordSet();
+    });
+}
+
+CMDListView::~CMDListView()
+{
+    // Nothing may paint from sets that are gone.
+    m_pModel->SetSource(nullptr);
+    SetRecordSets(nullptr, nullptr);
+}
+
+CDocument* CMDListView::Doc() const
+{
+    if (CDocument* doc = GetDocument())
+        return doc;
+    return theApp().GetDocument();
+}
+
+CCoinCollObject* CMDListView::GetSelectedNode() const
+{
+    if (CDocument* doc = Doc()) {
+        if (CCoinCollObject* node = doc->GetActivePaneObject())
+            return node;
+        if (CCoinCollObject* node = doc->GetCurrentObject())
+            return node;
+    }
+    return theApp().GetCurrentNode();
+}
+
+void CMDListView::SendHint(int lHint, const CHintObject& hint)
+{
+    if (CDocument* doc = Doc())
+        doc->UpdateAllViews(this, lHint, hint);
+}
+
+void CMDListView::ShowStatusText(const QString& text)
+{
+    m_strLastStatus = text;
+    if (auto* frame = qobject_cast<QMainWindow*>(window())) {
+        frame->statusBar()->showMessage(text);
+        frame->statusBar()->repaint();
+    }
+}
+
+// ------------------------------------------------------------ record sets
+
+void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query)
+{
+    for (CDisplayRecord* old : {m_pRecordSet, m_pSelRecordSet}) {
+        if (!old || old == pDisplaySet || old == pSelSet)
+            continue;
+        // A set that will not close is let go all the same.
+        RunReported(DaoReport::Quiet, [old] {
+            if (old->IsOpen())
+                old->Close();
+        });
+        delete old;
+    }
+    m_pRecordSet = pDisplaySet;
+    m_pSelRecordSet = pSelSet;
+    m_query = std::move(query);
+}
+
+void CMDListView::SetItemCount(int count)
+{
+    SilentSelection silent(m_bInSync);
+    m_pModel->SetItemCount(count);
+}
+
+int CMDListView::GetItemCount() const
+{
+    return m_pModel->GetItemCount();
+}
+
+void CMDListView::ResetRecordPositions()
+{
+    m_lCrntRecord = -1;
+    m_lCrntSelRecord = -1;
+    m_pModel->InvalidateRows();
+}
+
+void CMDListView::ClearList()
+{
+    SetRecordSets(nullptr, nullptr);
+    m_lCrntRecord = -1;
+    m_lCrntSelRecord = -1;
+    SetItemCount(0);
+}
+
+bool CMDListView::DeleteAllItems()
+{
+    SetItemCount(0);
+    return true;
+}
+
+void CMDListView::ClearTotals()
+{
+    m_curTotalCost = COleCurrency();
+    m_curTotalCost.SetStatus(COleCurrency::null);
+    m_curTotalValue = COleCurrency();
+    m_curTotalValue.SetStatus(COleCurrency::null);
+    m_nTotalQuantity = 0;
+}
+
+int CMDListView::ReopenSets(const QString& sql)
+{
+    for (CDisplayRecord* set : {m_pRecordSet, m_pSelRecordSet}) {
+        if (!set)
+            continue;
+        if (set->IsOpen())
+            set->Close();
+        // The selection set takes the list's fresh keys rather than query them again.
+        if (set == m_pSelRecordSet && m_pRecordSet && m_pRecordSet->IsOpen())
+            set->ShareKeysetOnNextOpen(m_pRecordSet);
+        set->Open(dbOpenDynaset, sql, 0);
+    }
+    if (!m_pRecordSet || m_pRecordSet->IsEOF())
+        return 0;
+    m_pRecordSet->MoveLast();
+    return m_pRecordSet->GetRecordCount();
+}
+
+void CMDListView::Requery()
+{
+    m_lCrntRecord = -1;
+    m_lCrntSelRecord = -1;
+    if (!m_pRecordSet)
+        return;
+    const QString sql = m_pRecordSet->GetSQL();
+    const int count = ReopenSets(sql);
+    m_lCrntRecord = -1;
+    SetItemCount(count);
+}
+
+void CMDListView::RequeryAdjustCount(int change)
+{
+    m_lCrntRecord = -1;
+    m_lCrntSelRecord = -1;
+    const int oldCount = GetItemCount();
+    if (!m_pRecordSet)
+        return;
+    if (!RunReported(DaoReport::Own, [&] { ReopenSets(m_pRecordSet->GetSQL()); }))
+        return;
+    m_lCrntRecord = -1;
+    const int count = std::max(0, oldCount + change);
+    SetItemCount(count);
+    if (count == 0)
+        SendHint(kHintClear, CHintObject());
+}
+
+void CMDListView::RefreshAfterEdit(CDisplayRecord* pEditedSet)
+{
+    if (GetSelectedRows().isEmpty() || !pEditedSet)
+        return;
+    qint32 id = 0;
+    // The edited note may have left the listed folder: the list loses a row.
+    const bool left = ReportFailures(DaoReport::Own, false, [&] {
+        pEditedSet->SetBookmark(pEditedSet->GetLastModifiedBookmark());
+        id = pEditedSet->GetID();
+        CCoinCollObject* node = GetSelectedNode();
+        auto* notes = dynamic_cast<CCollectionItemsSet*>(pEditedSet);
+        return node && notes && !node->IncludesRecord(*notes);
+    });
+    if (left) {
+        RequeryAdjustCount(-1);
+        return;
+    }
+    if (GetItemCount() == 0)
+        return;
+    RunReported(DaoReport::Own, [&] {
+        Requery();
+        if (id != 0)
+            SelectRecord(id, true, false);
+        SendHint(kHintShowRecord, CHintObject(m_pSelRecordSet));
+    });
+}
+
+// ------------------------------------------------------------------ painting
+
+bool CMDListView::PositionDisplaySet(int row, bool bAbsolute)
+{
+    if (m_lCrntRecord == -1) {
+        if (bAbsolute) {
+            m_pRecordSet->SetAbsolutePosition(row);
+        } else {
+            m_pRecordSet->MoveFirst();
+            m_pRecordSet->Move(row);
+        }
+        m_lCrntRecord = row;
+    } else if (m_lCrntRecord != row && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() &&
+               row < GetItemCount()) {
+        // By the difference from the last painted row: the set is never searched.
+        m_pRecordSet->Move(row - m_lCrntRecord);
+        m_lCrntRecord = row;
+    }
+    return true;
+}
+
+void CMDListView::OnPaintError(const QString& description, const QString& fieldName)
+{
+    m_lCrntRecord = -1;
+    m_lCrntSelRecord = -1;
+    if (description.isEmpty())
+        return;
+    ShowStatusText(fieldName.isEmpty() ? description : fieldName + QStringLiteral(" -- ") + description);
+}
+
+QString CMDListView::GetCellText(int row, int code)
+{
+    CCollectApp& app = theApp();
+    if (!m_pRecordSet || app.IsEmptyingTrash() || app.IsCompacting() || GetItemCount() == 0)
+        return {};
+    QString name;
+    return ReportFailures(
+        DaoReport::Quiet, QString(),
+        [&]() -> QString {
+            PositionDisplaySet(row, false);
+            name = m_pRecordSet->GetFieldName(code);
+            if (name.isEmpty()) {
+                if (CHeaderMgr* mgr = app.GetHeaderMgr())
+                    name = mgr->FindSqlExpression(code);
+            }
+            if (!m_pRecordSet->IsOpen())
+                return {};
+            if (name.isEmpty()) {
+                if (code != 71 && code != 72 && code != 73)
+                    return {};
+                return m_pRecordSet->GetFieldText(quint16(code)).left(kCellTextSize - 1);
+            }
+            CDaoFieldInfo info;
+            m_pRecordSet->GetFieldInfo(name, info, AFX_DAO_PRIMARY_INFO);
+            COleVariant value;
+            m_pRecordSet->GetFieldValue(name, value);
+            if (code != 22 && info.m_nType == dbCurrency && !value.IsNull() && !value.IsEmpty()) {
+                QString text;
+                app.FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
+                return text.left(kCellTextSize - 1);
+            }
+            return VariantToText(value, kCellTextSize);
+        },
+        [&](const QString& description) { OnPaintError(description, name); });
+}
+
+QString CMDListView::VariantToText(const COleVariant& value, int size)
+{
+    QString text;
+    switch (value.vt) {
+    case VT_I2:
+        text = QString::number(value.iVal);
+        break;
+    case VT_I4:
+        text = QString::number(value.lVal);
+        break;
+    case VT_UI1:
+        text = QString::number(value.bVal);
+        break;
+    case VT_R4:
+        text = QString::asprintf("%f", double(value.fltVal));
+        break;
+    case VT_R8:
+        text = QString::asprintf("%f", value.dblVal);
+        break;
+    case VT_CY:
+        text = COleCurrency(value).Format();
+        break;
+    case VT_DATE:
+        text = COleDateTime(value).Format(QStringLiteral("%b %d %Y"));
+        break;
+    case VT_BSTR:
+        text = value.bstrVal;
+        if (size > 0 && text.size() >= size)
+            text.truncate(size - 1);
+        break;
+    case VT_ERROR:
+        text = QStringLiteral("Error");
+        break;
+    case VT_BOOL:
+        text = value.boolVal ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+QImage CMDListView::GetCellImage(int row)
+{
+    CCollectApp& app = theApp();
+    if (!m_pRecordSet || !app.GetShowThumbnails() || app.IsEmptyingTrash() || app.IsCompacting())
+        return {};
+    // One cache per shown kind: a record id names a picture only within its table.
+    if (m_nThumbnailKind != m_nListKind) {
+        m_thumbnails.clear();
+        m_nThumbnailKind = m_nListKind;
+    }
+    return ReportFailures(
+        DaoReport::Quiet, QImage(),
+        [&] {
+            PositionDisplaySet(row, true);
+            const qint32 id = m_pRecordSet->GetID();
+            const auto it = m_thumbnails.constFind(id);
+            if (it != m_thumbnails.constEnd())
+                return *it;
+            QString path = m_pRecordSet->GetImagePath(1);
+            if (path.isEmpty() || !QFileInfo::exists(path)) {
+                bool found = false;
+                path = m_pRecordSet->GetNoImageName(found, QString(), false);
+                if (!found)
+                    path.clear();
+            }
+            QImage thumb;
+            QImage source;
+            if (!path.isEmpty() && source.load(path)) {
+                thumb = QImage(kThumbnailWidth, kThumbnailHeight, QImage::Format_ARGB32_Premultiplied);
+                thumb.fill(Qt::transparent);
+                QRect target;
+                CCollectApp::FitRectToAspect(target, source.width(), source.height(),
+                                             QRect(0, 0, kThumbnailWidth, kThumbnailHeight));
+                QPainter painter(&thumb);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(target, source);
+            }
+            if (m_thumbnails.size() >= kMaxThumbnails)
+                m_thumbnails.clear();
+            m_thumbnails.insert(id, thumb);
+            return thumb;
+        },
+        [&](const QString& description) { OnPaintError(description, QString()); });
+}
+
+// ------------------------------------------------------------------ selection
+
+QList<int> CMDListView::GetSelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int CMDListView::GetSelectedCount() const
+{
+    return int(selectionModel()->selectedRows().size());
+}
+
+int CMDListView::DeselectAll()
+{
+    {
+        SilentSelection silent(m_bInSync);
+        selectionModel()->clear();
+    }
+    m_lCrntSelRecord = -1;
+    return GetItemCount();
+}
+
+void CMDListView::SelectRow(int row)
+{
+    if (row < 0 || row >= GetItemCount() || m_pModel->columnCount() == 0)
+        return;
+    SilentSelection silent(m_bInSync);
+    const QModelIndex index = m_pModel->index(row, 0);
+    selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void CMDListView::SyncSelRecordSet()
+{
+    const QModelIndex current = selectionModel()->currentIndex();
+    int row = -1;
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        row = current.row();
+    if (row == m_lCrntSelRecord)
+        return;
+    if (row == -1) {
+        m_lCrntSelRecord = -1;
+        SendHint(kHintClear, CHintObject(m_pSelRecordSet));
+        return;
+    }
+    if (!m_pSelRecordSet)
+        return;
+    const bool moved = RunReported(
+        DaoReport::Own,
+        [&] {
+            if (m_lCrntSelRecord == -1) {
+                m_pSelRecordSet->MoveFirst();
+                m_pSelRecordSet->Move(row);
+            } else if (!m_pSelRecordSet->IsEOF() && row < GetItemCount()) {
+                m_pSelRecordSet->Move(row - m_lCrntSelRecord);
+            } else {
+                m_pSelRecordSet->SetAbsolutePosition(row);
+            }
+            m_lCrntSelRecord = row;
+            m_pSelRecordSet->SetRecordID(m_pSelRecordSet->GetID());
+        },
+        [&] { m_lCrntSelRecord = -1; });
+    if (!moved)
+        return;
+    SendHint(kHintShowRecord, CHintObject(m_pSelRecordSet));
+}
+
+void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
+{
+    if (!m_pSelRecordSet || !m_pRecordSet)
+        return;
+    if (bPump) {
+        // Let a window that just closed repaint before the list moves.
+        for (int i = 0; i < 120 && !QCoreApplication::closingDown(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    RunReported(DaoReport::Own, [&]() {
+        const QString filter = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
+        if (!m_pSelRecordSet->FindFirst(filter))
+            return;
+        const int row = m_pSelRecordSet->GetAbsolutePosition();
+        if (bClear)
+            DeselectAll();
+        // The selection set already stands on the row.
+        m_lCrntSelRecord = -1;
+        SelectRow(row);
+        m_lCrntSelRecord = -1;
+        SyncSelRecordSet();
+        scrollTo(m_pModel->index(row, 0), QAbstractItemView::EnsureVisible);
+    });
+}
+
+int CMDListView::FindItemByFrNum(const QString& text)
+{
+    if (!m_pRecordSet || !m_pSelRecordSet || GetItemCount() == 0)
+        return -1;
+    int found = -1;
+    qint32 saved = -1;
+    RunReported(DaoReport::Own, [&] {
+        saved = m_pSelRecordSet->GetAbsolutePosition();
+        QString search = text;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // The typed text enters the criteria only through the layer's quoting.
+            const QString filter = QStringLiteral(" [FrNum] = ") + jet::quoteText(search);
+            if (m_pSelRecordSet->FindNext(filter) || m_pSelRecordSet->FindFirst(filter)) {
+                found = m_pSelRecordSet->GetAbsolutePosition();
+                DeselectAll();
+                SelectRow(found);
+                m_lCrntSelRecord = -1;
+                SyncSelRecordSet();
+                scrollTo(m_pModel->index(found, 0), QAbstractItemView::EnsureVisible);
+                return;
+            }
+            const int dash = search.indexOf(QLatin1Char('-'));
+            if (attempt > 0 || dash < 0)
+                break;
+            search = search.left(dash);
+        }
+        if (saved >= 0)
+            m_pSelRecordSet->SetAbsolutePosition(saved);
+    });
+    return found;
+}
+
+// -------------------------------------------------------------------- sorting
+
+QList<CColumnInfo*>* CMDListView::GetColumnArray()
+{
+    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    return mgr ? mgr->GetColumnArray(kKindNotesPrint) : nullptr;
+}
+
+bool CMDListView::RestoreSort()
+{
+    return GetSelectedNode() != nullptr;
+}
+
+void CMDListView::OnColumnClick(int column)
+{
+    CWaitCursor wait;
+    SortByColumn(column, true, true);
+}
+
+bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
+{
+    if (column < 0 || !m_pRecordSet)
+        return false;
+    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    if (!mgr)
+        return false;
+    return ReportFailures(
+        DaoReport::Own, false,
+        [&] {
+            qint32 reselectId = 0;
+            if (bReselect && m_pSelRecordSet && m_lCrntSelRecord >= 0)
+                reselectId = m_pSelRecordSet->GetID();
+            CCoinCollObject* node = GetSelectedNode();
+            CListHeaders headers(*mgr);
+            auto* type = dynamic_cast<CType*>(node);
+            if (type && bToggle)
+                headers.OnTypeHeaderClick(m_pModel, type->GetID(), column);
+            else
+                headers.OnHeaderClick(m_pModel, node ? node->GetKind() : kKindCollection, column);
+
+            // The list's own query in the clicked column's order.
+            NotesQuery sorted = m_query;
+            sorted.SetOrderBy(node ? NotesOrderBy(*node, *mgr) : mgr->GetOrderByColumns(kKindCollection));
+            const QString sql = sorted.ToSql();
+            if (sql.isEmpty())
+                return false;
+            const int count = ReopenSets(sql);
+            m_query = sorted;
+            m_lCrntRecord = -1;
+            m_lCrntSelRecord = -1;
+            SetItemCount(count);
+            if (bReselect && reselectId != 0)
+                SelectRecord(reselectId, true, false);
+            return true;
+        },
+        [&] {
+            m_lCrntRecord = -1;
+            m_lCrntSelRecord = -1;
+        });
+}
+
+// ------------------------------------------------------------- framework
+
+void CMDListView::OnInitialUpdate()
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void CMDListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
+{
+    if (lHint != kHintTrashEmptied || hint.GetCmdUI())
+        return;
+    auto* collection = dynamic_cast<CCollection*>(GetSelectedNode());
+    if (!collection || !collection->IsTrashCan())
+        return;
+    SendHint(kHintClear, CHintObject());
+    RunReported(DaoReport::Own, [&] { Requery(); });
+}
+
+void CMDListView::OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize)
+{
+    if (!horizontalHeader()->updatesEnabled())
+        return;
+    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    CCoinCollObject* node = GetSelectedNode();
+    if (mgr && node)
+        CListHeaders(*mgr).SaveColumnWidths(node->GetKind(), m_pModel);
+}
+
+void CMDListView::keyPressEvent(QKeyEvent* event)
+{
+    QTableView::keyPressEvent(event);
+}
+
+void CMDListView::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+}
+
+void CMDListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    SyncSelRecordSet();
+}
+
+void CMDListView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+}
+
+void CMDListView::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+}
+
+void CMDListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    // The list is a drag source only.
+    event->ignore();
+}
+
+void CMDListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->ignore();
+}

@@ -1,0 +1,151 @@
+// The base of the owner-data list views in the main window's upper pane.
+// The list holds no rows: it knows a row count and reads each painted cell
+// from a display record set positioned by the difference from the last
+// painted row. A second set of the same statement stands on the selected row,
+// so painting never moves the record the details view and commands use.
+#pragma once
+
+#include "collection/lists/listmodel.h"
+#include "collection/model/notesquery.h"
+#include "data/view.h"
+#include "platform/dao/dao.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QTableView>
+#include <memory>
+
+class CDisplayRecord;
+class CCoinCollObject;
+class CColumnInfo;
+class CDaoException;
+class CDocument;
+
+class CMDListView : public QTableView, public CView, public IListCellSource
+{
+    Q_OBJECT
+public:
+    // List kinds the subclasses set.
+    enum : int { kKindNotes = 0, kKindValues = 9, kKindQueries = 8 };
+    static constexpr int kThumbnailWidth = 56;
+    static constexpr int kThumbnailHeight = 30;
+    static constexpr int kMaxThumbnails = 2000;
+
+    explicit CMDListView(QWidget* parent = nullptr);
+    ~CMDListView() override;
+
+    CMDListModel* GetListModel() const { return m_pModel; }
+
+    // ---- record sets (the view owns both) and the query they were opened on
+    // (a sort reopens them on it with another ORDER BY; none: no sorting)
+    void SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query = {});
+    const NotesQuery& GetQuery() const { return m_query; }
+    CDisplayRecord* GetRecordSet() const { return m_pRecordSet; }
+    CDisplayRecord* GetSelRecordSet() const { return m_pSelRecordSet; }
+    void SetItemCount(int count);
+    int GetItemCount() const;
+    void ResetRecordPositions();
+    int GetListKind() const { return m_nListKind; }
+    qint32 GetCrntRecord() const { return m_lCrntRecord; }
+    qint32 GetCrntSelRecord() const { return m_lCrntSelRecord; }
+
+    // ---- selection
+    int DeselectAll();
+    void SelectRecord(qint32 id, bool bClear, bool bPump);
+    void SyncSelRecordSet();
+    int FindItemByFrNum(const QString& text);
+    // Selected rows in ascending order.
+    QList<int> GetSelectedRows() const;
+    int GetSelectedCount() const;
+    // Selects and focuses one row (keeps other selected rows).
+    void SelectRow(int row);
+
+    // ---- refilling
+    void Requery();
+    void RequeryAdjustCount(int change);
+    void RefreshAfterEdit(CDisplayRecord* pEditedSet);
+
+    // ---- cell text
+    // Text of a field value cut to size - 1 characters when it is that long.
+    static QString VariantToText(const COleVariant& value, int size);
+    // Buffer size the cells are read with.
+    static constexpr int kCellTextSize = 260;
+
+    // ---- virtual contract of the subclasses
+    virtual int UpdateTotals() { return 1; }
+    virtual bool SortByColumn(int column, bool bToggle, bool bReselect);
+    virtual bool RestoreSort();
+    virtual QList<CColumnInfo*>* GetColumnArray();
+    virtual void Export() {}
+    virtual bool IsCellEditable(int row, int column) { return false; }
+    virtual bool TrashNodeItems(CCoinCollObject* pNode) { return false; }
+    virtual void ClearList();
+    virtual QString GetCellEditText(int row, int column) { return {}; }
+    virtual void SetCellEditText(int row, int column, const QString& text) {}
+    bool DeleteAllItems();
+
+    // ---- totals of the last computation (null when the list is empty)
+    COleCurrency m_curTotalCost;
+    COleCurrency m_curTotalValue;
+    qint32 m_nTotalQuantity = 0;
+    void ClearTotals();
+
+    // ---- CView
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
+
+    // ---- IListCellSource
+    QString GetCellText(int row, int code) override;
+    QImage GetCellImage(int row) override;
+
+    // The last text put into the status bar by a painting error.
+    QString GetLastStatusText() const { return m_strLastStatus; }
+
+    // A header click (column number in the header), as the user makes it.
+    void OnColumnClick(int column);
+
+protected:
+    // The document, when there is one.
+    CDocument* Doc() const;
+    // The node selected in the navigation pane.
+    CCoinCollObject* GetSelectedNode() const;
+    void SendHint(int lHint, const CHintObject& hint);
+    void ShowStatusText(const QString& text);
+    // Reopens both sets on the display set's statement; answers the count.
+    int ReopenSets(const QString& sql);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+
+    // Column-width changes from the header (user drags).
+    virtual void OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize);
+    // Whether the user changed widths since the list got the focus.
+    bool m_bColumnWidthsChanged = false;
+
+    int m_nListKind = kKindNotes;
+    qint32 m_lCrntRecord = -1;
+    qint32 m_lCrntSelRecord = -1;
+    CDisplayRecord* m_pRecordSet = nullptr;
+    CDisplayRecord* m_pSelRecordSet = nullptr;
+
+private:
+    bool PositionDisplaySet(int row, bool bAbsolute);
+    // A cell or picture that could not be read: the painting cursor starts
+    // again and the status bar tells why (the field, then the description).
+    void OnPaintError(const QString& description, const QString& fieldName);
+
+    CMDListModel* m_pModel = nullptr;
+    NotesQuery m_query;
+    QString m_strLastStatus;
+    bool m_bInSync = false;
+    // Thumbnails of the shown kind, by record id; emptied when the kind changes.
+    QHash<qint32, QImage> m_thumbnails;
+    int m_nThumbnailKind = -1;
+};

@@ -1,0 +1,828 @@
+#include "collection/model/catalognodes.h"
+
+#include "collection/model/typerowcache.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "platform/archive/archive.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+
+#include <QSet>
+#include <new>
+
+IMPLEMENT_SERIAL(CCountry, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
+IMPLEMENT_SERIAL(CDenomination, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
+IMPLEMENT_SERIAL(CType, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
+
+namespace {
+
+constexpr int kUnchecked = 1;
+
+// Lexicographic (key, caption ignoring case): a strict weak ordering, 0 only
+// for equal keys and captions.
+qint32 CompareKeyThenCaption(qint32 key, const QString& caption, qint32 otherKey, const QString& otherCaption)
+{
+    if (key != otherKey)
+        return key < otherKey ? -1 : 1;
+    const int c = QString::compare(caption, otherCaption, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Gives a newly inserted catalogue item its data, images and (on trees with
+// check boxes) the unchecked state.
+void DecorateItem(const CTreeItemRef& item, CCoinCollObject* pNode, int image, int selectedImage)
+{
+    item.SetData(pNode);
+    item.SetImage(image, selectedImage);
+    if (item.GetTreeCtrl() && item.GetTreeCtrl()->HasStateImages())
+        item.SetStateImage(kUnchecked);
+}
+
+using services::VarLong;
+using services::VarText;
+
+QString CountryCondition(const QString& country)
+{
+    return QStringLiteral("[Types].[Country] = ") + jet::quoteText(country);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- CCountry
+
+CCountry::CCountry() = default;
+
+CCountry::CCountry(const QString& name) : m_strCountry(name)
+{
+    m_strName = name;
+    m_nKind = kKindCountry;
+}
+
+CCountry::CCountry(const QString& name, const CTreeItemRef& item) : CCountry(name)
+{
+    m_TreeItem = item;
+}
+
+CCountry::CCountry(const QString& name, CCoinCollObject* pParent) : CCountry(name)
+{
+    m_pParent = pParent;
+}
+
+CCountry::~CCountry()
+{
+    qDeleteAll(m_Denominations);
+    qDeleteAll(m_SeriesFolders);
+}
+
+void CCountry::SetParent(CCoinCollObject* pParent)
+{
+    m_pParent = pParent;
+    if (pParent) {
+        if (pParent->IsCollection())
+            m_nKind = kKindCountry;
+        else if (pParent->IsValueTable() || pParent->IsKindOfClassName("CDataCountrySeries"))
+            m_nKind = kKindValueCountry;
+    }
+    m_strFilter = (pParent ? pParent->GetWhereClause() : QString()) + QStringLiteral(" WHERE [Country] = ") +
+                  jet::quoteText(m_strCountry);
+}
+
+QString CCountry::GetName() const
+{
+    return m_strCountry;
+}
+
+QString CCountry::GetCountry() const
+{
+    return m_strCountry;
+}
+
+bool CCountry::IncludesRecord(CCollectionItemsSet& record)
+{
+    return record.m_Country == m_strCountry;
+}
+
+bool CCountry::IsDescendantOf(const CCoinCollObject* pNode) const
+{
+    return pNode != nullptr && pNode == m_pParent;
+}
+
+CCoinCollObject* CCountry::GetCollection()
+{
+    return m_pParent;
+}
+
+QString CCountry::GetWhereClause() const
+{
+    return m_strFilter;
+}
+
+QStringList CCountry::GetNotesConditions() const
+{
+    return GetFolderConditions() + CollectionConditions(m_pParent);
+}
+
+QStringList CCountry::GetFolderConditions() const
+{
+    return {CountryCondition(GetCountry())};
+}
+
+qint32 CCountry::GetSortKind() const
+{
+    return m_pParent && m_pParent->IsValueTable() ? kKindValueCountry : kKindCountry;
+}
+
+QString CCountry::GetCaption() const
+{
+    return m_strCountry;
+}
+
+bool CCountry::DeleteNode()
+{
+    CCoinCollObject* pParent = m_pParent;
+    if (!pParent)
+        return false;
+    theApp().MoveCountryToTrashCan(m_strCountry, pParent->GetID());
+    m_TreeItem.Delete();
+    // The parent deletes this node; nothing of it may be touched afterwards.
+    const QString name = m_strCountry;
+    return pParent->RemoveChild(name);
+}
+
+qint32 CCountry::CompareTo(const CCoinCollObject* pOther) const
+{
+    if (!pOther)
+        return 1;
+    return CompareKeyThenCaption(0, m_strCountry, 0, pOther->GetCaption());
+}
+
+void CCountry::InsertDenomination(CDenomination* pDenomination)
+{
+    m_Denominations.prepend(pDenomination);
+}
+
+bool CCountry::AddCatalogType(qint32 typeId, const QString& denomination, const QString& title,
+                              qint32 typeWeight, qint32 denomWeight)
+{
+    CDenomination* pDenomination = FindDenomination(denomination);
+    if (!pDenomination) {
+        pDenomination = new CDenomination(denomination, denomWeight);
+        pDenomination->SetParent(this);
+        InsertDenomination(pDenomination);
+    }
+    return pDenomination->AddType(typeId, title, typeWeight);
+}
+
+CTreeItemRef CCountry::AddDenomination(qint32 typeId, const QString& denomination, bool bInsertItems,
+                                       bool bWithItems, bool bExpand)
+{
+    // Items only when both are asked: the collection passes "insert" always
+    // and "with items" when it has a tree item.
+    const bool bMakeItems = bInsertItems && bWithItems;
+    if (CDenomination* pExisting = FindDenomination(denomination))
+        return pExisting->AddTypeItem(typeId, bMakeItems, bMakeItems, bExpand);
+
+    CTreeItemRef item;
+    if (bMakeItems && m_TreeItem.HasTree())
+        item = m_TreeItem.InsertChildLast(denomination);
+    auto* pDenomination = new CDenomination(denomination, item);
+    DecorateItem(item, pDenomination, 4, 5);
+    pDenomination->SetParent(this);
+    InsertDenomination(pDenomination);
+    const CTreeItemRef typeItem = pDenomination->AddTypeItem(typeId, bMakeItems, bMakeItems, bExpand);
+    if (bMakeItems) {
+        if (bExpand)
+            m_TreeItem.Expand();
+        m_TreeItem.SortFolderChildren();
+    }
+    return typeItem;
+}
+
+CDenomination* CCountry::FindDenomination(const QString& text) const
+{
+    for (CDenomination* p : m_Denominations) {
+        if (p->MatchesName(text))
+            return p;
+    }
+    return nullptr;
+}
+
+bool CCountry::RemoveDenomination(const QString& text)
+{
+    for (qsizetype i = 0; i < m_Denominations.size(); ++i) {
+        if (m_Denominations[i]->MatchesName(text)) {
+            CDenomination* p = m_Denominations.takeAt(i);
+            delete p;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CCountry::MatchesName(const QString& text) const
+{
+    return QString::compare(m_strCountry, text, Qt::CaseInsensitive) == 0;
+}
+
+void CCountry::AddSubtreeToTree(ITreeControl* pTree, ITreeControl::Handle hParent, bool bSortChildren)
+{
+    if (!pTree)
+        return;
+    const CTreeItemRef item = CTreeItemRef(pTree, hParent).InsertChildLast(m_strCountry);
+    DecorateItem(item, this, 2, 3);
+    m_TreeItem = item;
+    for (CDenomination* p : m_Denominations)
+        p->AddSubtreeToTree(pTree, item.GetHandle(), bSortChildren);
+    if (m_bExpanded)
+        item.Expand();
+    if (bSortChildren)
+        item.SortFolderChildren();
+}
+
+CTreeItemRef CCountry::AddTypeNode(CType* pType, const QString& denomination, qint32 sortKey, bool bSelect,
+                                   bool bInsertItems, bool bExpand)
+{
+    CDenomination* pDenomination = FindDenomination(denomination);
+    if (!pDenomination) {
+        CTreeItemRef item;
+        if (bInsertItems && m_TreeItem.HasTree())
+            item = m_TreeItem.InsertChildLast(denomination);
+        pDenomination = new CDenomination(denomination, sortKey, item);
+        DecorateItem(item, pDenomination, 4, 5);
+        pDenomination->SetParent(this);
+        InsertDenomination(pDenomination);
+    }
+    pDenomination->AddTypeNode(pType, bSelect, bInsertItems, bExpand);
+    if (bInsertItems && bSelect) {
+        if (bExpand)
+            m_TreeItem.Expand();
+        m_TreeItem.SortFolderChildren();
+    }
+    return pDenomination->GetTreeItem();
+}
+
+void CCountry::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_strKeyText << m_strCountry << m_strFilter << static_cast<qint16>(m_nKind)
+           << static_cast<qint16>(m_bExpanded ? 1 : 0);
+        SerializeObArray(ar, m_Denominations);
+        return;
+    }
+    const unsigned schema = ar.GetObjectSchema();
+    QString keyText, country, filter;
+    qint16 kind = 0, expanded = 0;
+    ar >> keyText >> country >> filter >> kind >> expanded;
+    QList<CDenomination*> loaded;
+    SerializeObArray(ar, loaded);
+
+    m_strKeyText = keyText;
+    m_strCountry = country;
+    m_strName = country;
+    m_strFilter = filter;
+    m_nKind = schema <= 2 ? qint32(kKindCountry) : qint32(kind);
+    m_bExpanded = expanded != 0;
+    qDeleteAll(m_Denominations);
+    m_Denominations.clear();
+    // An archive may repeat an object by reference; own each one once.
+    for (CDenomination* p : loaded) {
+        if (p && p->m_pCountry == nullptr) {
+            p->m_pCountry = this;
+            p->m_pCollection = m_pParent;
+            m_Denominations.append(p);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- CDenomination
+
+CDenomination::CDenomination() = default;
+
+CDenomination::CDenomination(const QString& text, qint32 sortKey)
+    : m_strDenomination(text), m_nSortTypeId(sortKey)
+{
+    m_strName = text;
+    m_nKind = kKindDenomination;
+    m_bExpanded = false;
+}
+
+CDenomination::CDenomination(const QString& text, const CTreeItemRef& item) : CDenomination(text, 0)
+{
+    m_TreeItem = item;
+}
+
+CDenomination::CDenomination(const QString& text, qint32 sortKey, const CTreeItemRef& item)
+    : CDenomination(text, sortKey)
+{
+    m_TreeItem = item;
+}
+
+CDenomination::~CDenomination()
+{
+    qDeleteAll(m_Types);
+}
+
+void CDenomination::SetParent(CCountry* pCountry)
+{
+    m_pCountry = pCountry;
+    m_pCollection = pCountry ? pCountry->GetParent() : nullptr;
+    if (m_pCollection) {
+        if (m_pCollection->IsCollection())
+            m_nKind = kKindDenomination;
+        else if (m_pCollection->IsValueTable())
+            m_nKind = kKindValueDenomination;
+    }
+    m_strFilter = (pCountry ? pCountry->GetWhereClause() : QString()) +
+                  QStringLiteral(" AND [Denomination] = ") + jet::quoteText(m_strDenomination);
+}
+
+QString CDenomination::GetName() const
+{
+    const QString country = GetCountry();
+    return country.isEmpty() ? m_strDenomination : country + QStringLiteral(" -> ") + m_strDenomination;
+}
+
+QString CDenomination::GetCountry() const
+{
+    return m_pCountry ? m_pCountry->GetCaption() : QString();
+}
+
+QString CDenomination::GetDenomination() const
+{
+    return m_strDenomination;
+}
+
+bool CDenomination::IncludesRecord(CCollectionItemsSet& record)
+{
+    return record.m_Denomination == m_strDenomination;
+}
+
+bool CDenomination::IsDescendantOf(const CCoinCollObject* pNode) const
+{
+    if (!pNode || !m_pCountry)
+        return false;
+    return pNode == m_pCountry || pNode == m_pCountry->GetParent();
+}
+
+CCoinCollObject* CDenomination::Owner() const
+{
+    if (m_pCollection)
+        return m_pCollection;
+    return m_pCountry ? m_pCountry->GetParent() : nullptr;
+}
+
+CCoinCollObject* CDenomination::GetCollection()
+{
+    if (!m_pCollection && m_pCountry)
+        m_pCollection = m_pCountry->GetParent();
+    return m_pCollection;
+}
+
+QString CDenomination::GetWhereClause() const
+{
+    return m_strFilter;
+}
+
+QStringList CDenomination::GetNotesConditions() const
+{
+    return GetFolderConditions() + CollectionConditions(Owner());
+}
+
+QStringList CDenomination::GetFolderConditions() const
+{
+    return {CountryCondition(GetCountry()),
+            QStringLiteral("[Types].[Denomination] = ") + jet::quoteText(GetDenomination())};
+}
+
+qint32 CDenomination::GetSortKind() const
+{
+    const CCoinCollObject* pCollection = Owner();
+    return pCollection && pCollection->IsValueTable() ? kKindValueDenomination : kKindDenomination;
+}
+
+QString CDenomination::GetCaption() const
+{
+    return m_strDenomination;
+}
+
+bool CDenomination::DeleteNode()
+{
+    CCountry* pCountry = m_pCountry;
+    if (!pCountry)
+        return false;
+    CCoinCollObject* pCollection = GetCollection();
+    theApp().MoveDenominationToTrashCan(pCountry->GetCaption(), m_strDenomination,
+                                        pCollection ? pCollection->GetID() : -1);
+    m_TreeItem.Delete();
+    // The country deletes this node; nothing of it may be touched afterwards.
+    const QString text = m_strDenomination;
+    return pCountry->RemoveDenomination(text);
+}
+
+qint32 CDenomination::CompareTo(const CCoinCollObject* pOther) const
+{
+    if (!pOther)
+        return 1;
+    const auto* pDenomination = dynamic_cast<const CDenomination*>(pOther);
+    return CompareKeyThenCaption(m_nSortTypeId, GetCaption(),
+                                 pDenomination ? pDenomination->m_nSortTypeId : 0, pOther->GetCaption());
+}
+
+bool CDenomination::AddType(qint32 typeId, const QString& label, qint32 weight)
+{
+    if (FindType(typeId))
+        return false;
+    auto* pType = new CType(typeId, label, weight, this);
+    pType->SetParent(this);
+    m_Types.prepend(pType);
+    return true;
+}
+
+CTreeItemRef CDenomination::AttachType(CType* pType, bool bSelect, bool bInsertItem, bool bExpand)
+{
+    CTreeItemRef item;
+    if (bInsertItem && m_TreeItem.HasTree()) {
+        item = m_TreeItem.InsertChildLast(pType->GetCaption());
+        DecorateItem(item, pType, 6, 7);
+        pType->SetTreeItem(item);
+        if (!item.IsNull())
+            item.GetTreeCtrl()->OnTypeItemInserted(pType->GetID(), item.GetHandle());
+    }
+    pType->SetParent(this);
+    m_Types.prepend(pType);
+    if (bInsertItem && bSelect) {
+        if (bExpand)
+            m_TreeItem.Expand();
+        m_TreeItem.SortFolderChildren();
+    }
+    return item;
+}
+
+CTreeItemRef CDenomination::AddTypeItem(qint32 typeId, bool bSelect, bool bInsertItem, bool bExpand)
+{
+    if (FindType(typeId))
+        return {};
+    auto* pType = new CType(typeId, CTreeItemRef(), this);
+    return AttachType(pType, bSelect, bInsertItem, bExpand);
+}
+
+CTreeItemRef CDenomination::AddTypeNode(CType* pType, bool bSelect, bool bInsertItem, bool bExpand)
+{
+    // A refused node stays the caller's.
+    if (!pType || FindType(pType->GetID()) || m_Types.contains(pType))
+        return {};
+    return AttachType(pType, bSelect, bInsertItem, bExpand);
+}
+
+CType* CDenomination::FindType(qint32 typeId) const
+{
+    for (CType* p : m_Types) {
+        if (p->HasID(typeId))
+            return p;
+    }
+    return nullptr;
+}
+
+bool CDenomination::MatchesName(const QString& text) const
+{
+    return QString::compare(m_strDenomination, text, Qt::CaseInsensitive) == 0;
+}
+
+bool CDenomination::RemoveType(const QString& label)
+{
+    for (qsizetype i = 0; i < m_Types.size(); ++i) {
+        if (m_Types[i]->MatchesLabel(label)) {
+            delete m_Types.takeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CDenomination::RemoveTypeNode(CType* pType)
+{
+    const qsizetype i = m_Types.indexOf(pType);
+    if (i < 0)
+        return false;
+    delete m_Types.takeAt(i);
+    return true;
+}
+
+qint32 CDenomination::GetFirstTypeID() const
+{
+    return m_Types.isEmpty() ? 0 : m_Types.first()->GetID();
+}
+
+void CDenomination::AddSubtreeToTree(ITreeControl* pTree, ITreeControl::Handle hParent, bool bSelect)
+{
+    if (!pTree)
+        return;
+    const CTreeItemRef item = CTreeItemRef(pTree, hParent).InsertChildLast(m_strDenomination);
+    DecorateItem(item, this, 4, 5);
+    m_TreeItem = item;
+    for (CType* p : m_Types)
+        p->AddToTree(pTree, item.GetHandle());
+    if (m_bExpanded)
+        item.Expand();
+    if (bSelect)
+        item.SortFolderChildren();
+}
+
+void CDenomination::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_strKeyText << m_strDenomination << m_nReserved << m_strFilter << static_cast<qint16>(m_nKind)
+           << static_cast<qint16>(m_bExpanded ? 1 : 0) << m_nSortTypeId;
+        SerializeObArray(ar, m_Types);
+        return;
+    }
+    const unsigned schema = ar.GetObjectSchema();
+    QString keyText, text, filter;
+    qint16 reserved = 0, kind = 0, expanded = 0;
+    qint32 sortKey = 0;
+    ar >> keyText >> text >> reserved >> filter >> kind >> expanded;
+    if (schema >= 3)
+        ar >> sortKey;
+    else
+        kind = kKindDenomination;
+    QList<CType*> loaded;
+    SerializeObArray(ar, loaded);
+
+    m_strKeyText = keyText;
+    m_strDenomination = text;
+    m_strName = text;
+    m_nReserved = reserved;
+    m_strFilter = filter;
+    m_nKind = kind;
+    m_bExpanded = expanded != 0;
+    m_nSortTypeId = sortKey;
+    qDeleteAll(m_Types);
+    m_Types.clear();
+    for (CType* p : loaded) {
+        if (p && p->m_pDenomination == nullptr) {
+            p->m_pDenomination = this;
+            m_Types.append(p);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- CType
+
+CType::CType() = default;
+
+CType::CType(qint32 typeId, const QString& label, qint32 weight, CDenomination* pDenomination)
+    : m_pDenomination(pDenomination), m_strLabel(label), m_nTypeId(typeId), m_nTypeWeight(weight)
+{
+    m_pCollection = pDenomination ? pDenomination->GetCollection() : nullptr;
+    SetKindFromCollection();
+    m_bExpanded = false;
+    m_nID = typeId;
+    m_strName = label;
+    m_strTypeSQL = QStringLiteral("SELECT * FROM [TYPES] WHERE [TypeID] = ") + QString::number(typeId);
+    if (pDenomination && pDenomination->GetSortTypeID() == 0) {
+        qint32 denomWeight = 0;
+        if (ReadTypeRow(&denomWeight))
+            pDenomination->SetSortTypeID(denomWeight);
+    }
+}
+
+CType::CType(qint32 typeId, const CTreeItemRef& item, CDenomination* pDenomination)
+    : m_pDenomination(pDenomination), m_nTypeId(typeId)
+{
+    m_TreeItem = item;
+    m_pCollection = pDenomination ? pDenomination->GetCollection() : nullptr;
+    SetKindFromCollection();
+    m_bExpanded = false;
+    m_nID = typeId;
+    m_strTypeSQL = QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = ") + QString::number(typeId);
+    qint32 denomWeight = 0;
+    if (ReadTypeRow(&denomWeight) && pDenomination)
+        pDenomination->SetSortTypeID(denomWeight);
+}
+
+CType::~CType() = default;
+
+void CType::SetKindFromCollection()
+{
+    if (!m_pCollection)
+        return;
+    if (m_pCollection->IsCollection())
+        m_nKind = kKindType;
+    else if (m_pCollection->IsValueTable())
+        m_nKind = kKindValueType;
+}
+
+QString CType::MakeLabel(const QString& description, const QString& yearsPrinted)
+{
+    if (yearsPrinted.isEmpty())
+        return description;
+    return description + QStringLiteral(" (") + yearsPrinted + QLatin1Char(')');
+}
+
+bool CType::ReadTypeRow(qint32* pDenomWeight)
+{
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return false;
+    const CTypeRowCache::Row* pRow = nullptr;
+    if (CTypeRowCache::Find(m_nTypeId, &pRow)) {
+        if (!pRow)
+            return false;
+        m_strLabel = MakeLabel(VarText(pRow->description), VarText(pRow->yearsPrinted));
+        m_strName = m_strLabel;
+        m_nTypeWeight = VarLong(pRow->typeWeight);
+        if (pDenomWeight)
+            *pDenomWeight = VarLong(pRow->denomWeight);
+        return true;
+    }
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
+        CDaoRecordset set(pDatabase);
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = ") + QString::number(m_nTypeId),
+                 dbForwardOnly | dbReadOnly);
+        bool found = false;
+        if (!set.IsEOF()) {
+            m_strLabel = MakeLabel(VarText(set.GetFieldValue(QStringLiteral("Description"))),
+                                   VarText(set.GetFieldValue(QStringLiteral("YearsPrinted"))));
+            m_strName = m_strLabel;
+            m_nTypeWeight = VarLong(set.GetFieldValue(QStringLiteral("TypeWeight")));
+            if (pDenomWeight)
+                *pDenomWeight = VarLong(set.GetFieldValue(QStringLiteral("DenomWeight")));
+            found = true;
+        }
+        set.Close();
+        return found;
+    });
+}
+
+void CType::SetParent(CDenomination* pDenomination)
+{
+    m_pDenomination = pDenomination;
+    m_pCollection = pDenomination ? pDenomination->GetCollection() : nullptr;
+    SetKindFromCollection();
+    m_strFilter = (m_pCollection ? m_pCollection->GetWhereClause() : QString()) +
+                  QStringLiteral(" WHERE [My Collection].[TypeID] = ") + QString::number(m_nTypeId);
+}
+
+QString CType::GetName() const
+{
+    QString name;
+    const QString country = GetCountry();
+    if (!country.isEmpty())
+        name = country + QStringLiteral(" -> ");
+    const QString denomination = GetDenomination();
+    if (!denomination.isEmpty())
+        name += denomination + QStringLiteral(" -> ");
+    return name + m_strLabel;
+}
+
+QString CType::GetCountry() const
+{
+    return m_pDenomination ? m_pDenomination->GetCountry() : QString();
+}
+
+QString CType::GetDenomination() const
+{
+    return m_pDenomination ? m_pDenomination->GetCaption() : QString();
+}
+
+qint32 CType::GetID() const
+{
+    return m_nTypeId;
+}
+
+bool CType::IncludesRecord(CCollectionItemsSet& record)
+{
+    return record.m_TypeID == m_nTypeId;
+}
+
+bool CType::IsDescendantOf(const CCoinCollObject* pNode) const
+{
+    if (!pNode || !m_pDenomination)
+        return false;
+    if (pNode == m_pDenomination)
+        return true;
+    const CCountry* pCountry = m_pDenomination->GetParentCountry();
+    return pCountry && (pNode == pCountry || pNode == pCountry->GetParent());
+}
+
+CCoinCollObject* CType::Owner() const
+{
+    if (m_pCollection)
+        return m_pCollection;
+    return m_pDenomination ? m_pDenomination->GetCollection() : nullptr;
+}
+
+CCoinCollObject* CType::GetCollection()
+{
+    if (!m_pCollection && m_pDenomination)
+        m_pCollection = m_pDenomination->GetCollection();
+    return m_pCollection;
+}
+
+QString CType::GetWhereClause() const
+{
+    return m_strFilter;
+}
+
+QStringList CType::GetNotesConditions() const
+{
+    CCoinCollObject* pCollection = Owner();
+    if (pCollection && pCollection->IsValueTable())
+        return {jet::quoteName(pCollection->GetTableName()) + QStringLiteral(".[TypeID] = ") +
+                QString::number(m_nTypeId)};
+    return GetFolderConditions() + CollectionConditions(pCollection);
+}
+
+QStringList CType::GetFolderConditions() const
+{
+    return {QStringLiteral("[My Collection].[TypeID] = ") + QString::number(m_nTypeId)};
+}
+
+qint32 CType::GetSortKind() const
+{
+    const CCoinCollObject* pCollection = Owner();
+    return pCollection && pCollection->IsValueTable() ? kKindValueType : kKindType;
+}
+
+QString CType::GetCaption() const
+{
+    return m_strLabel;
+}
+
+bool CType::DeleteNode()
+{
+    // By identity: two types under one denomination may carry the same label.
+    return m_pDenomination != nullptr && m_pDenomination->RemoveTypeNode(this);
+}
+
+qint32 CType::CompareTo(const CCoinCollObject* pOther) const
+{
+    if (!pOther)
+        return 1;
+    const auto* pType = dynamic_cast<const CType*>(pOther);
+    return CompareKeyThenCaption(m_nTypeWeight, m_strLabel, pType ? pType->m_nTypeWeight : 0,
+                                 pOther->GetCaption());
+}
+
+bool CType::MatchesLabel(const QString& text) const
+{
+    return QString::compare(m_strLabel, text, Qt::CaseInsensitive) == 0;
+}
+
+void CType::AddToTree(ITreeControl* pTree, ITreeControl::Handle hParent)
+{
+    if (!pTree)
+        return;
+    const CTreeItemRef item = CTreeItemRef(pTree, hParent).InsertChildLast(m_strLabel);
+    DecorateItem(item, this, 6, 7);
+    m_TreeItem = item;
+    pTree->OnTypeItemInserted(m_nTypeId, item.GetHandle());
+}
+
+void CType::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_strTypeSQL << m_strKeyText << m_strLabel;
+        for (const QString& s : m_strReserved)
+            ar << s;
+        ar << m_strFilter << m_nTypeId << static_cast<qint16>(m_nKind)
+           << static_cast<qint16>(m_bExpanded ? 1 : 0) << m_nTypeWeight;
+        return;
+    }
+    const unsigned schema = ar.GetObjectSchema();
+    QString typeSql, keyText, label, filter;
+    QString reserved[5];
+    qint32 typeId = 0, weight = 0;
+    qint16 kind = 0, expanded = 0;
+    ar >> typeSql >> keyText >> label;
+    for (QString& s : reserved)
+        ar >> s;
+    ar >> filter >> typeId >> kind >> expanded;
+    const bool hasWeight = schema >= 3;
+    if (hasWeight)
+        ar >> weight;
+
+    m_strTypeSQL = typeSql;
+    m_strKeyText = keyText;
+    m_strLabel = label;
+    m_strName = label;
+    for (int i = 0; i < 5; ++i)
+        m_strReserved[i] = reserved[i];
+    m_strFilter = filter;
+    m_nTypeId = typeId;
+    m_nID = typeId;
+    m_nKind = hasWeight ? qint32(kind) : qint32(kKindType);
+    m_bExpanded = expanded != 0;
+    m_nTypeWeight = weight;
+    if (!hasWeight) {
+        // Older archives kept no weight: the row has it. The label stays the
+        // archived one.
+        const QString keepLabel = m_strLabel;
+        ReadTypeRow(nullptr);
+        m_strLabel = keepLabel;
+        m_strName = keepLabel;
+    }
+}

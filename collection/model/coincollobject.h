@@ -1,0 +1,111 @@
+// The node carried by every item of every folder tree. A node names itself,
+// says which record it stands for (-1: the "all" folder of its kind), gives
+// the SQL fragments that select its notes, and answers whether an edited note
+// still belongs to it. Trees, the document, the list views and the column
+// model treat all nodes alike through these operations.
+//
+// The notes a node lists come as a NotesQuery (collection/model/notesquery.h)
+// built from the node's conditions; every value taken from data goes through
+// jet::quoteText. The clause texts (GetSelectColumns, GetFromClause,
+// GetWhereClause) are the statements of the node's exports.
+#pragma once
+
+#include "collection/columns/listkinds.h"
+#include "collection/model/treeitem.h"
+#include "platform/archive/object.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class CArchive;
+class CCollectionItemsSet;
+class NotesQuery;
+
+class CCoinCollObject : public CObject
+{
+    DECLARE_SERIAL(CCoinCollObject)
+public:
+    // The list kinds (collection/columns/listkinds.h) as members of the
+    // node class: a node's kind picks the columns and sort of its list.
+    using enum ListKind;
+
+    CCoinCollObject();
+    ~CCoinCollObject() override;
+
+    void Serialize(CArchive& ar) override;
+
+    virtual QString GetName() const;
+    virtual QString GetCountry() const;
+    virtual QString GetDenomination() const;
+    virtual qint32 GetID() const;
+    // Whether the note at the set's current row belongs to this node.
+    virtual bool IncludesRecord(CCollectionItemsSet& record);
+    // Whether pNode is the parent or a grand-parent of this node.
+    virtual bool IsDescendantOf(const CCoinCollObject* pNode) const;
+    // The top node of the branch (collection, value table, "Country / Series").
+    virtual CCoinCollObject* GetCollection();
+    virtual QString GetTableName() const;
+    virtual QString GetSelectColumns() const;
+    virtual QString GetFromClause() const;
+    virtual QString GetWhereClause() const;
+    // The conditions (each complete, values quoted) on the rows this node
+    // lists; none: every note.
+    virtual QStringList GetNotesConditions() const;
+    // The conditions that narrow a collection's notes to this folder (its
+    // country, denomination or type); none for any other node.
+    virtual QStringList GetFolderConditions() const;
+    // The list kind whose sort column orders the node's notes.
+    virtual qint32 GetSortKind() const;
+    // The node's notes over a record set's select list and FROM tables.
+    virtual NotesQuery GetNotesQuery(const QString& selectList, const QString& from) const;
+    virtual bool IsEditable() const;
+    virtual QString GetCaption() const;
+    virtual QString GetLabel() const;
+    virtual void SetName(const QString& name);
+    // Deletes what the node stands for; true when the tree should drop the item.
+    virtual bool DeleteNode();
+    virtual bool RemoveChild(const QString& name);
+    // Negative: this node sorts first; 0 only for equal nodes.
+    virtual qint32 CompareTo(const CCoinCollObject* pOther) const;
+
+    qint32 GetKind() const { return m_nKind; }
+    void SetKind(qint32 kind) { m_nKind = kind; }
+    bool IsExpanded() const { return m_bExpanded; }
+    void SetExpanded(bool expanded) { m_bExpanded = expanded; }
+    CTreeItemRef& GetTreeItem() { return m_TreeItem; }
+    const CTreeItemRef& GetTreeItem() const { return m_TreeItem; }
+    void SetTreeItem(const CTreeItemRef& item) { m_TreeItem = item; }
+    QString GetKeyText() const { return m_strKeyText; }
+    void SetKeyText(const QString& text) { m_strKeyText = text; }
+    bool IsCollection() const;
+    // Run-time class tests by name, for classes that live in libraries
+    // built on this one (the value-table node, the collection).
+    bool IsKindOfClassName(const char* className) const;
+    bool IsValueTable() const { return IsKindOfClassName("CValueTable"); }
+    // Item text: the name, then " (" extra ")" when the extra text is not empty.
+    void SetTreeLabel(const QString& name, const QString& extra);
+
+    // The notes column list and the notes join narrowed to notes outside the
+    // trash can. The FROM clause leaves its WHERE bracket open: narrowing
+    // classes append " AND <condition>)".
+    static QString NotesSelectColumns();
+    static QString NotesFromClause();
+    // The id of the "Deleted Items" collection, as the application knows it.
+    static qint32 TrashCanId();
+    // " WHERE " and the conditions joined with AND; empty for none.
+    static QString WhereClause(const QStringList& conditions);
+
+protected:
+    // The notes of pCollection when it is a collection (the branch a
+    // catalogue node hangs in); none otherwise.
+    static QStringList CollectionConditions(const CCoinCollObject* pCollection);
+
+protected:
+    qint32 m_nKind = 0;
+    bool m_bExpanded = false;
+    QString m_strKeyText;
+    QString m_strName;
+    CTreeItemRef m_TreeItem;
+    qint32 m_nID = -1;
+};

@@ -1,0 +1,442 @@
+#include "collection/model/collection.h"
+
+#include "collection/model/catalognodes.h"
+#include "collection/model/collectionmgr.h"
+#include "collection/model/collectionsset.h"
+#include "collection/model/typerowcache.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "platform/archive/archive.h"
+#include "platform/archive/archiveexception.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/prompt.h"
+
+#include <exception>
+#include <optional>
+
+IMPLEMENT_SERIAL(CCollection, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
+
+namespace {
+
+// Tree images of a collection's item (normal, selected).
+constexpr int kImageCollection = 0;
+constexpr int kImageTrashCan = 8;
+constexpr int kImageWantList = 10;
+constexpr int kImageCountry = 2;
+
+struct TypePlace
+{
+    QString country;
+    QString denomination;
+};
+
+// The country and denomination of a [Types] row; nothing when there is no
+// such row. Database errors reach the caller.
+std::optional<TypePlace> ReadTypePlace(CDaoDatabase* pDatabase, qint32 typeId)
+{
+    if (!pDatabase)
+        return std::nullopt;
+    const CTypeRowCache::Row* pRow = nullptr;
+    if (CTypeRowCache::Find(typeId, &pRow)) {
+        if (!pRow)
+            return std::nullopt;
+        return TypePlace{services::VarText(pRow->country), services::VarText(pRow->denomination)};
+    }
+    CDaoRecordset types(pDatabase);
+    types.Open(
+        dbOpenSnapshot,
+        QStringLiteral("SELECT [Country], [Denomination] FROM [Types] WHERE [TypeID] = %1").arg(typeId),
+        dbForwardOnly | dbReadOnly);
+    std::optional<TypePlace> place;
+    if (!types.IsEOF())
+        place = TypePlace{services::VarText(types.GetFieldValue(QStringLiteral("Country"))),
+                          services::VarText(types.GetFieldValue(QStringLiteral("Denomination")))};
+    types.Close();
+    return place;
+}
+
+// Reads the type's country and denomination and hands them to add; false for
+// the trash can (it never shows types), a type without its row, or after a
+// reported database error.
+template <class Add> bool AddAtTypePlace(const CCollection& collection, qint32 typeId, Add&& add)
+{
+    if (collection.IsTrashCan())
+        return false;
+    return ReportFailures(false, [&]() -> bool {
+        const std::optional<TypePlace> place = ReadTypePlace(theApp().GetDatabase(), typeId);
+        if (!place)
+            return false;
+        add(*place);
+        return true;
+    });
+}
+
+} // namespace
+
+CCollection::CCollection()
+{
+    m_nKind = kKindCollection;
+}
+
+CCollection::CCollection(const CCollectionsSet& row)
+{
+    m_nKind = kKindCollection;
+    m_strName = row.m_Name;
+    m_strKeyText = row.m_Comments;
+    m_nType = quint16(row.m_Type);
+    m_nID = row.m_CollectionID;
+    BuildItemQuery();
+}
+
+CCollection::CCollection(const QString& name, const QString& description, quint16 type, qint32 id)
+{
+    m_nKind = kKindCollection;
+    m_strName = name;
+    m_strKeyText = description;
+    m_nType = type;
+    m_nID = id;
+    BuildItemQuery();
+}
+
+CCollection::~CCollection()
+{
+    RemoveAllCountries();
+}
+
+void CCollection::BuildItemQuery()
+{
+    m_strItemQuery = QStringLiteral("Select * From [My Collection] WHERE [CollectionId] = %1;").arg(m_nID);
+}
+
+void CCollection::Serialize(CArchive& ar)
+{
+    // Nothing in the program writes collection archives (trees are rebuilt
+    // from the database), but the layout is kept so one can be read.
+    try {
+        if (ar.IsStoring()) {
+            ar << m_strKeyText << m_strName << m_strItemQuery;
+            ar << quint16(m_nType) << quint16(m_nKind) << quint16(m_bExpanded ? 1 : 0);
+            ar.WriteCount(quint32(m_Countries.size()));
+            for (CCountry* pCountry : std::as_const(m_Countries))
+                ar.WriteObject(pCountry);
+        } else {
+            const unsigned schema = ar.GetObjectSchema();
+            quint16 type = 0;
+            quint16 kind = 0;
+            quint16 expanded = 0;
+            ar >> m_strKeyText >> m_strName >> m_strItemQuery;
+            ar >> type >> kind >> expanded;
+            m_nType = type;
+            m_nKind = schema <= 2 ? kKindCollection : qint32(kind);
+            m_bExpanded = expanded != 0;
+            RemoveAllCountries();
+            const quint32 count = ar.ReadCount();
+            for (quint32 i = 0; i < count; ++i) {
+                CObject* pObject = ar.ReadObject(RUNTIME_CLASS(CCountry));
+                auto* pCountry = dynamic_cast<CCountry*>(pObject);
+                if (!pCountry) {
+                    delete pObject;
+                    continue;
+                }
+                pCountry->SetParent(this);
+                m_Countries.append(pCountry);
+            }
+        }
+    } catch (const CArchiveException& e) {
+        e.ReportError();
+    }
+}
+
+QString CCollection::GetName() const
+{
+    return m_strName;
+}
+
+bool CCollection::IncludesRecord(CCollectionItemsSet& record)
+{
+    return record.m_CollectionId == GetID();
+}
+
+CCoinCollObject* CCollection::GetCollection()
+{
+    return this;
+}
+
+QString CCollection::GetWhereClause() const
+{
+    return m_strItemQuery;
+}
+
+QStringList CCollection::GetNotesConditions() const
+{
+    return CollectionConditions(this);
+}
+
+qint32 CCollection::GetSortKind() const
+{
+    return kKindCollection;
+}
+
+QString CCollection::GetCaption() const
+{
+    return m_strName;
+}
+
+QString CCollection::GetLabel() const
+{
+    return m_strName;
+}
+
+bool CCollection::MatchesName(const QString& name) const
+{
+    return m_strName.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+qint32 CCollection::CompareTo(const CCoinCollObject* pOther) const
+{
+    if (!pOther)
+        return 1;
+    return qint32(m_strName.compare(pOther->GetCaption(), Qt::CaseInsensitive));
+}
+
+CCountry* CCollection::FindCountry(const QString& name) const
+{
+    for (CCountry* pCountry : m_Countries) {
+        if (pCountry->GetCountryName().compare(name, Qt::CaseInsensitive) == 0)
+            return pCountry;
+    }
+    return nullptr;
+}
+
+void CCollection::RemoveAllCountries()
+{
+    qDeleteAll(m_Countries);
+    m_Countries.clear();
+}
+
+bool CCollection::RemoveChild(const QString& name)
+{
+    for (qsizetype i = 0; i < m_Countries.size(); ++i) {
+        if (m_Countries[i]->GetCountryName().compare(name, Qt::CaseInsensitive) == 0) {
+            delete m_Countries.takeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCollection::InsertCountry(CCountry* pCountry)
+{
+    pCountry->SetParent(this);
+    m_Countries.insert(0, pCountry);
+}
+
+bool CCollection::DeleteNode()
+{
+    if (IsTrashCan()) {
+        AfxMessageBox(QStringLiteral("The Trash Can cannot be deleted"), MB_OK);
+        return false;
+    }
+    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    if (!pMgr)
+        return false;
+    return pMgr->DeleteCollection(GetID());
+}
+
+// ---- the collections tree
+
+bool CCollection::AddToTree(ITreeControl* pTree, bool bInsertItem, int ignored, bool bLoadTypes, bool bExpand)
+{
+    if (bInsertItem && pTree) {
+        int image = kImageCollection;
+        if (IsWantList())
+            image = kImageWantList;
+        else if (IsTrashCan())
+            image = kImageTrashCan;
+        const CTreeItemRef root(pTree, 0);
+        m_TreeItem = root.InsertChildLast(m_strName);
+        m_TreeItem.SetData(this);
+        m_TreeItem.SetImage(image, image + 1);
+    }
+    bool ok = true;
+    if (bLoadTypes)
+        ok = LoadTypes(m_TreeItem, bExpand);
+    if (bExpand && bInsertItem && m_TreeItem.HasChildren() && IsExpanded())
+        m_TreeItem.Expand();
+    return ok;
+}
+
+void CCollection::InsertTreeItem(ITreeControl* pTree)
+{
+    AddToTree(pTree, true, 0, false, false);
+}
+
+bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
+{
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return false;
+    return ReportFailures(false, [&]() -> bool {
+        QList<qint32> typeIds;
+        {
+            CDaoRecordset notes(pDatabase);
+            notes.Open(
+                dbOpenSnapshot,
+                QStringLiteral("SELECT DISTINCT [TypeID] FROM [My Collection] WHERE [CollectionId] = %1;")
+                    .arg(GetID()),
+                dbForwardOnly | dbReadOnly);
+            for (; !notes.IsEOF(); notes.MoveNext()) {
+                const qint32 typeId = services::VarLong(notes.GetFieldValue(0));
+                if (typeId != 0)
+                    typeIds.append(typeId);
+            }
+            notes.Close();
+        }
+        const bool bWithItems = parentItem.HasTree();
+        const CTypeRowCache rowCache(pDatabase, typeIds, GetID());
+        for (qint32 typeId : std::as_const(typeIds))
+            AddTypeToItem(parentItem, typeId, bWithItems, bExpand);
+        return true;
+    });
+}
+
+CTreeItemRef CCollection::InsertCountryItem(const QString& country, const CTreeItemRef& parentItem)
+{
+    CTreeItemRef item = parentItem.InsertChildFirst(country);
+    item.SetImage(kImageCountry, kImageCountry + 1);
+    return item;
+}
+
+CTreeItemRef CCollection::AddType(qint32 typeId, const QString& country, const QString& denomination,
+                                  bool bWithItems)
+{
+    // The trash can never shows types.
+    if (IsTrashCan())
+        return {};
+    if (CCountry* pCountry = FindCountry(country)) {
+        pCountry->AddDenomination(typeId, denomination, true, bWithItems, false);
+        return pCountry->GetTreeItem();
+    }
+    const CTreeItemRef item = bWithItems ? InsertCountryItem(country, m_TreeItem) : CTreeItemRef();
+    auto* pCountry = new CCountry(country, item);
+    item.SetData(pCountry);
+    InsertCountry(pCountry);
+    pCountry->AddDenomination(typeId, denomination, true, bWithItems, false);
+    if (bWithItems)
+        m_TreeItem.Expand();
+    return pCountry->GetTreeItem();
+}
+
+bool CCollection::AddTypeById(qint32 typeId)
+{
+    return AddAtTypePlace(*this, typeId, [&](const TypePlace& place) {
+        AddType(typeId, place.country, place.denomination, m_TreeItem.HasTree());
+    });
+}
+
+bool CCollection::AddTypeToItem(const CTreeItemRef& parentItem, qint32 typeId, bool bWithItems, bool bExpand)
+{
+    return AddAtTypePlace(*this, typeId, [&](const TypePlace& place) {
+        if (CCountry* pCountry = FindCountry(place.country)) {
+            pCountry->AddDenomination(typeId, place.denomination, true, bWithItems, bExpand);
+            return;
+        }
+        const CTreeItemRef item = bWithItems ? InsertCountryItem(place.country, parentItem) : CTreeItemRef();
+        auto* pCountry = new CCountry(place.country, item);
+        item.SetData(pCountry);
+        InsertCountry(pCountry);
+        pCountry->AddDenomination(typeId, place.denomination, true, bWithItems, bExpand);
+        if (bWithItems && bExpand) {
+            parentItem.Expand();
+            item.Expand();
+        }
+    });
+}
+
+void CCollection::AddCatalogType(qint32 typeId, const QString& country, const QString& denomination,
+                                 const QString& title, qint32 typeWeight, qint32 denomWeight)
+{
+    CCountry* pCountry = FindCountry(country);
+    if (!pCountry) {
+        pCountry = new CCountry(country);
+        InsertCountry(pCountry);
+    }
+    pCountry->AddCatalogType(typeId, denomination, title, typeWeight, denomWeight);
+}
+
+// ---- rows and notes
+
+bool CCollection::UpdateRow(const QString& name, const QString& description, quint16 type)
+{
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return false;
+    const bool updated = ReportFailures(false, [&] {
+        CCollectionsSet row(pDatabase);
+        row.Open(dbOpenDynaset,
+                 QStringLiteral("SELECT * FROM [Collections] WHERE [CollectionID] = %1").arg(GetID()));
+        if (row.IsEOF()) {
+            row.Close();
+            return false;
+        }
+        row.Edit();
+        row.m_Name = name;
+        row.m_Comments = description;
+        row.m_Type = type;
+        row.Update();
+        row.Close();
+        return true;
+    });
+    if (!updated)
+        return false;
+    m_strName = name;
+    m_strKeyText = description;
+    m_nType = type;
+    m_TreeItem.SetText(name);
+    return true;
+}
+
+bool CCollection::DeleteType(qint32 typeId)
+{
+    for (CCountry* pCountry : std::as_const(m_Countries)) {
+        for (CDenomination* pDenomination : pCountry->GetDenominations()) {
+            CType* pType = pDenomination->FindType(typeId);
+            if (!pType)
+                continue;
+            pType->GetTreeItem().Delete();
+            return pDenomination->RemoveType(pType->GetTypeLabel());
+        }
+    }
+    return false;
+}
+
+bool CCollection::ApplyValues(CDaoRecordset& valueTable, IProgressDialog* pProgress, bool bZeroWhenMissing,
+                              bool bOverwriteUserValues)
+{
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return false;
+    return ReportFailures(false, [&]() -> bool {
+        CCollectionItemsSet notes(pDatabase);
+        notes.Open(dbOpenDynaset,
+                   notes.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1").arg(GetID()));
+        if (!notes.IsEOF()) {
+            notes.MoveLast();
+            const qint32 count = notes.GetRecordCount();
+            notes.MoveFirst();
+            if (pProgress)
+                pProgress->SetRange(0, count);
+        }
+        while (!notes.IsEOF()) {
+            if (bOverwriteUserValues || !notes.m_UserValue)
+                notes.ApplyValueFromTable(valueTable, bZeroWhenMissing);
+            if (pProgress)
+                pProgress->StepIt();
+            notes.MoveNext();
+        }
+        notes.Close();
+        return true;
+    });
+}

@@ -1,0 +1,141 @@
+// One user collection: a row of [Collections] and the branch of the
+// collections tree below it (the countries, denominations and types of the
+// notes it holds). The catalogue of all types is a collection too, one that
+// is no row of [Collections].
+#pragma once
+
+#include "collection/model/coincollobject.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class CCollectionsSet;
+class CCollectionItemsSet;
+class CCountry;
+class CDaoRecordset;
+
+// A modeless progress window as long walks over notes use it. Stepping pumps
+// pending events, so the window may be gone (or cancelled) afterwards.
+class IProgressDialog
+{
+public:
+    virtual ~IProgressDialog() = default;
+    // Whether the window still exists.
+    virtual bool IsWindow() const = 0;
+    virtual void SetRange(int lower, int upper) = 0;
+    virtual void SetStatus(const QString& text) = 0;
+    // Advances by one step; answers the previous position, -1 to stop.
+    virtual int StepIt() = 0;
+    virtual bool IsCancelled() const = 0;
+    virtual void DestroyWindow() = 0;
+};
+
+// The list whose selected notes are moved or copied: its selected rows in
+// list order and its display record set, which the walk positions on each
+// row (row n is absolute position n of the set).
+class INoteListSource
+{
+public:
+    virtual ~INoteListSource() = default;
+    virtual int GetSelectedCount() const = 0;
+    // The next selected row after the given one (-1: from the start); -1 when
+    // there is none.
+    virtual int GetNextSelectedItem(int after) const = 0;
+    virtual CCollectionItemsSet* GetDisplaySet() = 0;
+    // A progress window of the given kind (5 copy, 6 move), created and
+    // centred on the main window; null when the list has no window.
+    virtual std::unique_ptr<IProgressDialog> CreateProgress(int kind) { return nullptr; }
+};
+
+class CCollection : public CCoinCollObject
+{
+    DECLARE_SERIAL(CCollection)
+public:
+    // Collection types compared as a whole.
+    static constexpr quint16 kTrashCanType = 666;
+    static constexpr quint16 kWantListType = 7777;
+    static constexpr quint16 kType999 = 999;
+    // Above this many selected notes a move or copy shows its progress.
+    static constexpr int kProgressThreshold = 20;
+
+    CCollection();
+    explicit CCollection(const CCollectionsSet& row);
+    CCollection(const QString& name, const QString& description, quint16 type, qint32 id);
+    ~CCollection() override;
+    CCollection(const CCollection&) = delete;
+    CCollection& operator=(const CCollection&) = delete;
+
+    void Serialize(CArchive& ar) override;
+    QString GetName() const override;
+    bool IncludesRecord(CCollectionItemsSet& record) override;
+    CCoinCollObject* GetCollection() override;
+    QString GetWhereClause() const override;
+    QStringList GetNotesConditions() const override;
+    qint32 GetSortKind() const override;
+    QString GetCaption() const override;
+    QString GetLabel() const override;
+    bool DeleteNode() override;
+    bool RemoveChild(const QString& name) override;
+    qint32 CompareTo(const CCoinCollObject* pOther) const override;
+
+    quint16 GetType() const { return m_nType; }
+    bool IsTrashCan() const { return m_nType == kTrashCanType; }
+    bool IsWantList() const { return m_nType == kWantListType; }
+    bool IsType999() const { return m_nType == kType999; }
+    bool HasID(qint32 id) const { return m_nID == id; }
+    // Case ignored.
+    bool MatchesName(const QString& name) const;
+    QString GetDescription() const { return m_strKeyText; }
+    const QList<CCountry*>& GetCountries() const { return m_Countries; }
+    CCountry* FindCountry(const QString& name) const;
+    void RemoveAllCountries();
+
+    // ---- the collections tree
+    // Inserts the collection's root item (when asked and a tree is given),
+    // then loads its types below it; a null tree builds the nodes alone.
+    bool AddToTree(ITreeControl* pTree, bool bInsertItem, int ignored, bool bLoadTypes, bool bExpand);
+    // Inserts the item into the given collections tree without loading types.
+    void InsertTreeItem(ITreeControl* pTree);
+    // One type per distinct [TypeID] of the collection's notes, under parentItem.
+    bool LoadTypes(const CTreeItemRef& parentItem, bool bExpand);
+    // Adds the type under the collection (items when asked); answers the
+    // country's item. Nothing for the trash can.
+    CTreeItemRef AddType(qint32 typeId, const QString& country, const QString& denomination, bool bWithItems);
+    // Reads the type's country and denomination, then AddType with items.
+    bool AddTypeById(qint32 typeId);
+    bool AddTypeToItem(const CTreeItemRef& parentItem, qint32 typeId, bool bWithItems, bool bExpand);
+    // Catalogue load: one [Types] row.
+    void AddCatalogType(qint32 typeId, const QString& country, const QString& denomination,
+                        const QString& title, qint32 typeWeight, qint32 denomWeight);
+
+    // ---- rows and notes
+    // Writes name, description and type to the row, then the node and its
+    // item. False (node unchanged) after a reported database error.
+    bool UpdateRow(const QString& name, const QString& description, quint16 type);
+    // Drops the type's node (and item) from this collection's branch. The
+    // type's rows are the application's to delete; no table is touched here.
+    bool DeleteType(qint32 typeId);
+    // Sets [Current Value] of every note of the collection from the value
+    // table (opened as a table-type set on its primary key); notes whose value
+    // the user set are skipped unless bOverwriteUserValues.
+    bool ApplyValues(CDaoRecordset& valueTable, IProgressDialog* pProgress, bool bZeroWhenMissing,
+                     bool bOverwriteUserValues);
+    // Moves (copy false) or copies the notes selected in the source list into
+    // this collection. False when a copy failed; the display set is put back
+    // on its row in every case.
+    bool MoveCopyItems(INoteListSource* pSource, bool bCopy);
+
+private:
+    friend class CCollectionMgr;
+    void BuildItemQuery();
+    void InsertCountry(CCountry* pCountry);
+    CTreeItemRef InsertCountryItem(const QString& country, const CTreeItemRef& parentItem);
+    bool MoveNote(CCollectionItemsSet& display);
+    void CopyNote(CCollectionItemsSet& display);
+
+    QList<CCountry*> m_Countries;
+    QString m_strItemQuery;
+    quint16 m_nType = 0;
+};

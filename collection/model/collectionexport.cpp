@@ -1,0 +1,77 @@
+#include "collection/model/collectionexport.h"
+
+#include "collection/model/workbookexport.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/prompt.h"
+
+#include <QFileInfo>
+#include <exception>
+
+QString NotesOfCollection(qint32 collectionId)
+{
+    return QStringLiteral("[My Collection].[CollectionId] = ") + QString::number(collectionId);
+}
+
+QString CollectionExportFilter()
+{
+    return QStringLiteral("Microsoft Access (*.mdb)|*.mdb|Microsoft Excel (*.xlsx)|*.xlsx||");
+}
+
+bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const TableNameDialog& askTableName)
+{
+    const QString suffix = QFileInfo(choice.path).suffix().toLower();
+    if (suffix == QLatin1String("mdb"))
+        return ExportToCollectionFile(db, choice, askTableName);
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
+        return ExportToWorkbook(db, choice);
+    AfxMessageBox(QStringLiteral("%1 cannot be exported to: choose a .mdb or .xlsx file.").arg(choice.path),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool ExportToCollectionFile(CDaoDatabase& db, const CollectionExport& choice,
+                            const TableNameDialog& askTableName)
+{
+    const bool created = RunReported(DaoReport::Own, [&] {
+        if (!QFileInfo::exists(choice.path)) {
+            CDaoDatabase target;
+            target.Create(choice.path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
+            target.Close();
+        }
+    });
+    if (!created)
+        return false;
+    const QString fileName = QFileInfo(choice.path).fileName();
+    for (const auto& [id, label] : choice.collections) {
+        QString tableName = label;
+        for (;;) {
+            // Names and the path enter the statement only through the layer's quoting.
+            const QString sql = QStringLiteral("SELECT [My Collection].* INTO ") + jet::quoteName(tableName) +
+                                QStringLiteral(" IN ") + jet::quoteText(choice.path) +
+                                QStringLiteral(" FROM ") + CCollectionItemsSet::NotesJoin() +
+                                QStringLiteral(" WHERE ") + NotesOfCollection(id);
+            try {
+                services::Execute(db, sql);
+                break;
+            } catch (CDaoException* e) {
+                // A table of that name in the file: the user names another.
+                const bool exists = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3010;
+                if (!exists)
+                    e->ReportError();
+                e->Delete();
+                if (!exists)
+                    return false;
+                if (!askTableName || !askTableName(tableName, fileName) || tableName.isEmpty())
+                    return false;
+            } catch (const std::exception& e) {
+                theApp().ReportException(e);
+                return false;
+            }
+        }
+    }
+    return true;
+}

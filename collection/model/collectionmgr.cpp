@@ -1,0 +1,486 @@
+#include "collection/model/collectionmgr.h"
+
+#include "collection/columns/headermgr.h"
+#include "collection/model/catalognodes.h"
+#include "collection/model/collectionsset.h"
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "platform/archive/archive.h"
+#include "platform/archive/archiveexception.h"
+#include "platform/core/settings.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/prompt.h"
+#include "res/strings.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QVariant>
+#include <exception>
+#include <optional>
+
+IMPLEMENT_SERIAL(CCollectionMgr, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
+
+namespace {
+
+constexpr int kNewCollectionCaption = 134; // "Create a New Collection"
+constexpr qsizetype kLastCollectionMaxLength = 256;
+
+// Appends the texts of a one-column DISTINCT query to list.
+void ReadDistinct(CDaoDatabase* pDatabase, const QString& sql, QStringList& list)
+{
+    CDaoRecordset set(pDatabase);
+    set.Open(dbOpenSnapshot, sql, dbForwardOnly | dbReadOnly);
+    for (; !set.IsEOF(); set.MoveNext())
+        list.append(services::VarText(set.GetFieldValue(0)));
+    set.Close();
+}
+
+QString StripNameCharacters(QString name)
+{
+    name.remove(QLatin1Char('*'));
+    name.remove(QLatin1Char('\''));
+    return name;
+}
+
+} // namespace
+
+CCollectionMgr::CCollectionMgr() = default;
+
+CCollectionMgr::~CCollectionMgr()
+{
+    qDeleteAll(m_Collections);
+    qDeleteAll(m_Dropped);
+}
+
+void CCollectionMgr::Serialize(CArchive& ar)
+{
+    // Trees are rebuilt from the database; the layout is kept for reading.
+    try {
+        CCoinCollObject::Serialize(ar);
+        if (ar.IsStoring()) {
+            ar.WriteCount(quint64(m_Collections.size()));
+            for (CCollection* pCollection : std::as_const(m_Collections))
+                ar.WriteObject(pCollection);
+        } else {
+            RemoveAllCollections();
+            const quint64 count = ar.ReadCount();
+            for (quint64 i = 0; i < count; ++i) {
+                CObject* pObject = ar.ReadObject(RUNTIME_CLASS(CCollection));
+                if (auto* pCollection = dynamic_cast<CCollection*>(pObject))
+                    m_Collections.append(pCollection);
+                else
+                    delete pObject;
+            }
+        }
+    } catch (const CArchiveException& e) {
+        e.ReportError();
+    }
+}
+
+// ---- loading
+
+bool CCollectionMgr::LoadCatalog()
+{
+    m_Catalog.RemoveAllCountries();
+    m_Countries.clear();
+    m_Denominations.clear();
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return true;
+    return ReportFailures(true, [&]() -> bool {
+        CDaoRecordset types(pDatabase);
+        types.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [Types]"), dbForwardOnly | dbReadOnly);
+        for (; !types.IsEOF(); types.MoveNext()) {
+            const QString description = services::VarText(types.GetFieldValue(QStringLiteral("Description")));
+            const QString years = services::VarText(types.GetFieldValue(QStringLiteral("YearsPrinted")));
+            const QString title = CType::MakeLabel(description, years);
+            m_Catalog.AddCatalogType(services::VarLong(types.GetFieldValue(QStringLiteral("TypeID"))),
+                                     services::VarText(types.GetFieldValue(QStringLiteral("Country"))),
+                                     services::VarText(types.GetFieldValue(QStringLiteral("Denomination"))),
+                                     title,
+                                     services::VarLong(types.GetFieldValue(QStringLiteral("TypeWeight"))),
+                                     services::VarLong(types.GetFieldValue(QStringLiteral("DenomWeight"))));
+        }
+        types.Close();
+        ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"), m_Countries);
+        ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Denomination] FROM [Types]"),
+                     m_Denominations);
+        return true;
+    });
+}
+
+bool CCollectionMgr::LoadCollections()
+{
+    RemoveAllCollections();
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return false;
+    return ReportFailures(false, [&]() -> bool {
+        CCollectionsSet rows(pDatabase);
+        rows.Open();
+        if (rows.GetRecordCount() > 0) {
+            for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext())
+                AddCollection(new CCollection(rows));
+        }
+        rows.Close();
+        return true;
+    });
+}
+
+void CCollectionMgr::AddCollection(CCollection* pCollection)
+{
+    if (pCollection)
+        m_Collections.insert(0, pCollection);
+}
+
+void CCollectionMgr::RemoveAllCollections()
+{
+    // Nothing may keep pointing into the objects that go now; the next fill
+    // and restore choose the current collection again.
+    for (CCollection* pCollection : std::as_const(m_Collections))
+        ForgetCollection(pCollection);
+    for (CCollection* pCollection : std::as_const(m_Dropped))
+        ForgetCollection(pCollection);
+    qDeleteAll(m_Collections);
+    qDeleteAll(m_Dropped);
+    m_Collections.clear();
+    m_Dropped.clear();
+    m_pCurrentCollection = nullptr;
+    m_pDefaultCollection = nullptr;
+    m_pTrashCan = nullptr;
+    m_pWantList = nullptr;
+    m_pType999 = nullptr;
+}
+
+bool CCollectionMgr::AddCollectionsToTree(ITreeControl* pTree, int ignored, bool bWithTrash)
+{
+    m_pTree = pTree;
+    m_pDefaultCollection = nullptr;
+    m_pTrashCan = nullptr;
+    m_pWantList = nullptr;
+    m_pType999 = nullptr;
+    // The branches are rebuilt from the database: a node below a collection
+    // that was current goes with them.
+    if (m_pCurrentNode && !m_pCurrentNode->IsCollection() && m_pCurrentNode->GetCollection() &&
+        m_pCurrentNode->GetCollection()->IsCollection())
+        m_pCurrentNode = nullptr;
+
+    for (CCollection* pCollection : std::as_const(m_Collections)) {
+        if (pCollection->IsWantList()) {
+            m_pWantList = pCollection;
+            theApp().SetWantListId(pCollection->GetID());
+        }
+        if (pCollection->IsType999()) {
+            m_pType999 = pCollection;
+            theApp().SetType999CollectionId(pCollection->GetID());
+        }
+        if (pCollection->IsTrashCan()) {
+            m_pTrashCan = pCollection;
+            theApp().SetTrashCanID(pCollection->GetID());
+        }
+        if (bWithTrash || !pCollection->IsTrashCan()) {
+            const bool bLoadTypes = !pCollection->IsTrashCan();
+            if (bLoadTypes)
+                pCollection->RemoveAllCountries();
+            pCollection->AddToTree(pTree, true, 0, bLoadTypes, false);
+            if (pCollection->GetCaption() == QLatin1String(kDefaultCollectionName))
+                m_pDefaultCollection = pCollection;
+        }
+    }
+    if (pTree)
+        pTree->SortFolderChildren(0);
+    if (!m_pDefaultCollection)
+        m_pDefaultCollection = GetFirstCollection();
+    return true;
+}
+
+bool CCollectionMgr::RestoreLastCollection()
+{
+    if (const std::optional<QString> stored =
+            Settings::ReadString(QString(), QString::fromLatin1(kLastCollectionValue)))
+        m_strLastCollection = stored->left(kLastCollectionMaxLength);
+
+    for (CCollection* pCollection : std::as_const(m_Collections)) {
+        if (pCollection->GetLabel() == m_strLastCollection) {
+            m_pCurrentCollection = pCollection;
+            return true;
+        }
+    }
+    if (!m_pCurrentCollection) {
+        const qint32 trashId = m_pTrashCan ? m_pTrashCan->GetID() : theApp().GetTrashCanID();
+        for (CCollection* pCollection : std::as_const(m_Collections)) {
+            if (pCollection->GetID() != trashId && !pCollection->IsTrashCan()) {
+                m_pCurrentCollection = pCollection;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void CCollectionMgr::SaveLastCollection()
+{
+    if (m_pCurrentCollection)
+        Settings::WriteProfileString(QString(), QString::fromLatin1(kLastCollectionValue),
+                                     m_pCurrentCollection->GetLabel());
+}
+
+// ---- collections
+
+bool CCollectionMgr::OnNewCollection()
+{
+    const std::optional<QString> name =
+        Prompts().GetText(LoadString(kNewCollectionCaption), QStringLiteral("&Name:"), false);
+    if (!name)
+        return false;
+    return NewCollection(*name, QString(), 0) != nullptr;
+}
+
+CCollection* CCollectionMgr::NewCollection(const QString& name, const QString& description, quint16 type)
+{
+    // Names are stored without "*" and "'"; nothing is left to name a
+    // collection with once they are gone.
+    if (StripNameCharacters(name).trimmed().isEmpty())
+        return nullptr;
+    QString storedName = name;
+    qint32 id = 0;
+    if (!theApp().AddCollection(storedName, id) || id <= 0)
+        return nullptr;
+
+    // A name that already names a collection answers that collection's row:
+    // show the collection there is instead of a second node for one row.
+    CCollection* pCollection = FindCollection(id);
+    if (!pCollection) {
+        pCollection = new CCollection(storedName, description, type, id);
+        pCollection->UpdateRow(storedName, description, type);
+        m_Collections.insert(0, pCollection);
+        pCollection->InsertTreeItem(m_pTree);
+        if (m_pTree)
+            m_pTree->SortFolderChildren(0);
+    }
+    m_pCurrentCollection = pCollection;
+    m_pCurrentNode = pCollection;
+    pCollection->GetTreeItem().Select();
+    return pCollection;
+}
+
+bool CCollectionMgr::DeleteCollection(qint32 id)
+{
+    CCollection* pCollection = FindCollection(id);
+    if (pCollection && pCollection->IsTrashCan())
+        return false;
+
+    CCollection* pTrash = m_pTrashCan;
+    if (!pTrash) {
+        for (CCollection* p : std::as_const(m_Collections)) {
+            if (p->IsTrashCan())
+                pTrash = p;
+        }
+    }
+    const qint32 trashId = pTrash ? pTrash->GetID() : theApp().GetTrashCanID();
+    if (trashId <= 0 || trashId == id) {
+        // Without a trash can the notes would be left in no collection.
+        AfxMessageBox(
+            QStringLiteral("The collection cannot be deleted: there is no 'Deleted Items' collection to "
+                           "receive its notes."),
+            MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return false;
+    CDaoWorkspace* pWorkspace = pDatabase->m_pWorkspace;
+    bool bInTransaction = false;
+    ReportFailures(false, [&] {
+        // The notes go to the trash can with the row, or neither happens.
+        pWorkspace->BeginTrans();
+        bInTransaction = true;
+        services::Execute(
+            *pDatabase,
+            QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [CollectionId] = %2")
+                .arg(trashId)
+                .arg(id));
+        services::Execute(*pDatabase,
+                          QStringLiteral("DELETE * FROM [Collections] WHERE [CollectionID] = %1").arg(id));
+        pWorkspace->CommitTrans();
+        bInTransaction = false;
+        return true;
+    });
+    if (bInTransaction) {
+        // The failure was reported; a failed rollback leaves the file to close
+        // the transaction.
+        RunReported(DaoReport::Quiet, [&] { pWorkspace->Rollback(); });
+        return false;
+    }
+
+    if (pCollection) {
+        m_Collections.removeOne(pCollection);
+        ForgetCollection(pCollection);
+        // Its tree item may still carry it until the tree drops the item.
+        m_Dropped.append(pCollection);
+        if (!m_pDefaultCollection)
+            m_pDefaultCollection = FindCollectionByName(QString::fromLatin1(kDefaultCollectionName));
+        if (!m_pDefaultCollection)
+            m_pDefaultCollection = GetFirstCollection();
+    }
+    return true;
+}
+
+void CCollectionMgr::ForgetCollection(CCollection* pCollection)
+{
+    auto inBranch = [pCollection](CCoinCollObject* pNode) {
+        return pNode && (pNode == pCollection || pNode->GetCollection() == pCollection);
+    };
+    if (inBranch(m_pCurrentNode))
+        m_pCurrentNode = nullptr;
+    if (inBranch(theApp().GetCurrentNode()))
+        theApp().SetCurrentNode(nullptr);
+    if (m_pCurrentCollection == pCollection)
+        m_pCurrentCollection = nullptr;
+    if (m_pDefaultCollection == pCollection)
+        m_pDefaultCollection = nullptr;
+    if (m_pTrashCan == pCollection)
+        m_pTrashCan = nullptr;
+    if (m_pWantList == pCollection)
+        m_pWantList = nullptr;
+    if (m_pType999 == pCollection)
+        m_pType999 = nullptr;
+}
+
+CCollection* CCollectionMgr::FindCollection(qint32 id) const
+{
+    for (CCollection* pCollection : m_Collections) {
+        if (pCollection->HasID(id))
+            return pCollection;
+    }
+    return nullptr;
+}
+
+CCollection* CCollectionMgr::FindCollectionByName(const QString& name) const
+{
+    for (CCollection* pCollection : m_Collections) {
+        if (pCollection->MatchesName(name))
+            return pCollection;
+    }
+    return nullptr;
+}
+
+QList<CCollection*> CCollectionMgr::GetCollectionChoices(bool bIncludeSelected) const
+{
+    QList<CCollection*> choices;
+    for (CCollection* pCollection : m_Collections) {
+        if (pCollection->IsTrashCan())
+            continue;
+        if (!bIncludeSelected && pCollection == m_pCurrentNode)
+            continue;
+        choices.append(pCollection);
+    }
+    return choices;
+}
+
+void CCollectionMgr::FillCollectionListBox(QListWidget* pList, bool bIncludeSelected) const
+{
+    if (!pList)
+        return;
+    for (CCollection* pCollection : GetCollectionChoices(bIncludeSelected)) {
+        auto* pItem = new QListWidgetItem(pCollection->GetLabel(), pList);
+        pItem->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(pCollection)));
+    }
+}
+
+void CCollectionMgr::FillCollectionCheckList(QListWidget* pList) const
+{
+    if (!pList)
+        return;
+    for (CCollection* pCollection : m_Collections) {
+        if (pCollection->IsTrashCan())
+            continue;
+        auto* pItem = new QListWidgetItem(pCollection->GetLabel(), pList);
+        pItem->setFlags(pItem->flags() | Qt::ItemIsUserCheckable);
+        pItem->setCheckState(Qt::Checked);
+        pItem->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(pCollection)));
+    }
+}
+
+void CCollectionMgr::FillCountryCombo(QComboBox* pCombo) const
+{
+    if (pCombo)
+        pCombo->addItems(m_Countries);
+}
+
+void CCollectionMgr::FillDenominationCombo(QComboBox* pCombo) const
+{
+    if (pCombo)
+        pCombo->addItems(m_Denominations);
+}
+
+// ---- types
+
+void CCollectionMgr::AddTypeToCurrentCollection(qint32 typeId)
+{
+    if (m_pCurrentCollection)
+        m_pCurrentCollection->AddTypeById(typeId);
+}
+
+bool CCollectionMgr::DeleteTypeFromCollections(qint32 typeId)
+{
+    for (CCollection* pCollection : std::as_const(m_Collections))
+        pCollection->DeleteType(typeId);
+    return true;
+}
+
+// ---- the catalogue
+
+void CCollectionMgr::AddCatalogToTree(ITreeControl* pTree)
+{
+    if (!pTree)
+        return;
+    for (CCountry* pCountry : m_Catalog.GetCountries())
+        pCountry->AddSubtreeToTree(pTree, 0, true);
+}
+
+CCoinCollObject* CCollectionMgr::AddTypeToCatalogTree(qint32 typeId, const QString& country,
+                                                      const QString& denomination, bool bWithItems,
+                                                      ITreeControl* pTree)
+{
+    m_Catalog.SetTreeItem(CTreeItemRef(pTree, 0));
+    const CTreeItemRef item = m_Catalog.AddType(typeId, country, denomination, bWithItems);
+    if (item.IsNull())
+        return nullptr;
+    item.Select();
+    return item.GetData();
+}
+
+// ---- the application's node model
+
+CCollectionMgr* CCollectionMgr::CreateFor(CCollectApp& app)
+{
+    auto pMgr = std::make_shared<CCollectionMgr>();
+    app.SetCollectionModel(nullptr);
+    app.SetCollectionMgr(pMgr);
+    pMgr->LoadCollections();
+    app.SetCollectionModel(pMgr.get());
+    return pMgr.get();
+}
+
+qint32 CCollectionMgr::GetCurrentCollectionId() const
+{
+    return m_pCurrentCollection ? m_pCurrentCollection->GetID() : 0;
+}
+
+void CCollectionMgr::OnTypeDeleted(qint32 typeId)
+{
+    DeleteTypeFromCollections(typeId);
+}
+
+int CCollectionMgr::GetSortDirection()
+{
+    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    if (!pColumns)
+        return CColumnInfo::SortAscending;
+    const CCoinCollObject* pNode = theApp().GetCurrentNode();
+    return pColumns->GetSortDirection(pNode ? pNode->GetKind() : kKindCollection);
+}

@@ -1,0 +1,140 @@
+// The root of the node model: the catalogue of all types, the user's
+// collections (one per [Collections] row), the special collections, the
+// current collection and node of the collections tree, and the distinct
+// countries and denominations of [Types] for combo boxes.
+#pragma once
+
+#include "collection/model/coincollobject.h"
+#include "collection/model/collection.h"
+#include "data/appinterfaces.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CCollectApp;
+class QComboBox;
+class QListWidget;
+
+// It is also the data side's view of the node model (ICollectionModel).
+class CCollectionMgr : public CCoinCollObject, public ICollectionModel
+{
+    DECLARE_SERIAL(CCollectionMgr)
+public:
+    // Registry value naming the collection selected at start-up.
+    static constexpr const char* kLastCollectionValue = "LastCollection";
+    static constexpr const char* kDefaultCollectionName = "My Collection";
+
+    CCollectionMgr();
+    ~CCollectionMgr() override;
+    CCollectionMgr(const CCollectionMgr&) = delete;
+    CCollectionMgr& operator=(const CCollectionMgr&) = delete;
+
+    // Makes the application's node model: a new manager with the collections
+    // loaded, owned by the application and installed as its ICollectionModel
+    // (the manager made before goes).
+    static CCollectionMgr* CreateFor(CCollectApp& app);
+
+    void Serialize(CArchive& ar) override;
+
+    // ---- ICollectionModel
+    qint32 GetCurrentCollectionId() const override;
+    void OnTypeDeleted(qint32 typeId) override;
+    int GetSortDirection() override;
+
+    // ---- loading
+    // Rebuilds the catalogue and the country and denomination lists; true
+    // even after a reported database error.
+    bool LoadCatalog();
+    // One collection per [Collections] row, each inserted at the front, so the
+    // array ends up in the reverse of the row order.
+    bool LoadCollections();
+    void AddCollection(CCollection* pCollection);
+    void RemoveAllCollections();
+    // Finds the special and default collections, hands their ids to the
+    // application and inserts the collections into the tree (a null tree
+    // builds the nodes alone). The tree is remembered as the collections tree.
+    bool AddCollectionsToTree(ITreeControl* pTree, int ignored, bool bWithTrash);
+    // The current collection from the "LastCollection" setting, else the
+    // first collection that is not the trash can.
+    bool RestoreLastCollection();
+    void SaveLastCollection();
+
+    // ---- collections
+    // Asks for the new collection's name (string 134 as the title) and
+    // creates it; false when cancelled or on failure.
+    bool OnNewCollection();
+    // Adds the row (or finds the row of that name: "*" and "'" are taken out
+    // of the name first), makes the node, inserts it first and into the
+    // collections tree, selected. Answers the node, null on failure.
+    CCollection* NewCollection(const QString& name, const QString& description, quint16 type);
+    // Deletes the row and, in the same transaction, moves its notes to the
+    // trash can; then drops the node from the array. The trash can itself is
+    // refused.
+    bool DeleteCollection(qint32 id);
+    CCollection* FindCollection(qint32 id) const;
+    CCollection* FindCollectionByName(const QString& name) const;
+    CCollection* GetFirstCollection() const
+    {
+        return m_Collections.isEmpty() ? nullptr : m_Collections.first();
+    }
+    const QList<CCollection*>& GetCollections() const { return m_Collections; }
+
+    CCollection* GetCurrentCollection() const { return m_pCurrentCollection; }
+    void SetCurrentCollection(CCollection* pCollection) { m_pCurrentCollection = pCollection; }
+    CCoinCollObject* GetCurrentNode() const { return m_pCurrentNode; }
+    void SetCurrentNode(CCoinCollObject* pNode) { m_pCurrentNode = pNode; }
+    CCollection* GetTrashCan() const { return m_pTrashCan; }
+    CCollection* GetWantList() const { return m_pWantList; }
+    CCollection* GetType999Collection() const { return m_pType999; }
+    CCollection* GetDefaultCollection() const { return m_pDefaultCollection; }
+    QString GetLastCollectionName() const { return m_strLastCollection; }
+    ITreeControl* GetCollectionTree() const { return m_pTree; }
+
+    // The collections a list of targets offers: every collection but the
+    // trash can and, unless bIncludeSelected, the collection that is the
+    // current node.
+    QList<CCollection*> GetCollectionChoices(bool bIncludeSelected) const;
+    // Item text: the label; item data: the CCollection pointer.
+    void FillCollectionListBox(QListWidget* pList, bool bIncludeSelected) const;
+    // Every collection but the trash can, checked.
+    void FillCollectionCheckList(QListWidget* pList) const;
+    void FillCountryCombo(QComboBox* pCombo) const;
+    void FillDenominationCombo(QComboBox* pCombo) const;
+
+    // ---- types
+    void AddTypeToCurrentCollection(qint32 typeId);
+    bool DeleteTypeFromCollections(qint32 typeId);
+
+    // ---- the catalogue
+    CCollection& GetCatalog() { return m_Catalog; }
+    const QStringList& GetCountries() const { return m_Countries; }
+    const QStringList& GetDenominations() const { return m_Denominations; }
+    // Every country of the catalogue, with its denominations and types, as
+    // root items of another tree.
+    void AddCatalogToTree(ITreeControl* pTree);
+    // Adds a new type row to the catalogue shown in that tree (its root
+    // stands for the catalogue), selects the item made and answers its node.
+    CCoinCollObject* AddTypeToCatalogTree(qint32 typeId, const QString& country, const QString& denomination,
+                                          bool bWithItems, ITreeControl* pTree);
+
+private:
+    // Forgets every pointer into a collection that is going away.
+    void ForgetCollection(CCollection* pCollection);
+
+    CCollection m_Catalog;
+    QList<CCollection*> m_Collections;
+    // Collections dropped while their tree item may still carry them; freed
+    // with the manager or when the collections are rebuilt.
+    QList<CCollection*> m_Dropped;
+    CCollection* m_pCurrentCollection = nullptr;
+    CCollection* m_pDefaultCollection = nullptr;
+    CCollection* m_pTrashCan = nullptr;
+    CCollection* m_pWantList = nullptr;
+    CCollection* m_pType999 = nullptr;
+    QString m_strLastCollection;
+    CCoinCollObject* m_pCurrentNode = nullptr;
+    QStringList m_Countries;
+    QStringList m_Denominations;
+    ITreeControl* m_pTree = nullptr;
+};

@@ -1,0 +1,123 @@
+// Moving and copying the notes selected in a list into another collection.
+
+#include "collection/model/collection.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "platform/dao/dao.h"
+#include "res/strings.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int kProgressKindCopy = 5;
+constexpr int kProgressKindMove = 6;
+constexpr int kCopyingRecordString = 892; // "Copying record %1 of %2"
+constexpr int kMovingRecordString = 893;  // "Moving record %1 of %2"
+
+// Puts the display set back on the row it showed before the walk.
+void RestorePosition(CCollectionItemsSet& display, qint32 position)
+{
+    if (position < 0 || !display.IsOpen())
+        return;
+    // The row may have gone; the list requeries itself after a move.
+    RunReported(DaoReport::Quiet, [&] { display.SetAbsolutePosition(position); });
+}
+
+} // namespace
+
+bool CCollection::MoveNote(CCollectionItemsSet& display)
+{
+    // One note's failure is reported and the walk goes on with the next.
+    return ReportFailures(false, [&] {
+        CDaoQueryDef query(theApp().GetDatabase());
+        query.Create(QString(),
+                     QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [ID] = %2;")
+                         .arg(GetID())
+                         .arg(display.GetID()));
+        query.Execute(dbFailOnError);
+        query.Close();
+        AddTypeById(display.m_TypeID);
+        return true;
+    });
+}
+
+void CCollection::CopyNote(CCollectionItemsSet& display)
+{
+    // Errors reach the walk, which ends on them.
+    CCollectionItemsSet copy(theApp().GetDatabase());
+    copy.Open(dbOpenDynaset, copy.GetSelectSQL());
+    copy.AddNew();
+    const qint32 newId = copy.m_ID;
+    copy.CopyValues(display);
+    copy.m_ID = newId;
+    copy.m_CollectionId = GetID();
+    copy.Update();
+    copy.SetBookmark(copy.GetLastModifiedBookmark());
+    copy.CopyImagesFrom(display);
+    AddTypeById(display.m_TypeID);
+    copy.Close();
+    if (!m_TreeItem.IsNull())
+        m_TreeItem.SortChildren();
+}
+
+bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
+{
+    if (!pSource)
+        return false;
+    CCollectionItemsSet* pDisplay = pSource->GetDisplaySet();
+    if (!pDisplay || !pDisplay->IsOpen())
+        return false;
+
+    const int selected = pSource->GetSelectedCount();
+    std::unique_ptr<IProgressDialog> progress;
+    if (selected > kProgressThreshold) {
+        progress = pSource->CreateProgress(bCopy ? kProgressKindCopy : kProgressKindMove);
+        if (progress)
+            progress->SetRange(0, selected);
+    }
+    auto endProgress = [&progress]() {
+        if (progress && progress->IsWindow())
+            progress->DestroyWindow();
+        progress.reset();
+    };
+
+    const qint32 position =
+        ReportFailures(DaoReport::Quiet, qint32(-1), [&] { return pDisplay->GetAbsolutePosition(); });
+
+    int row = -1;
+    int done = 0;
+    const bool walked = ReportFailures(false, [&] {
+        for (;;) {
+            if (progress && (!progress->IsWindow() || progress->IsCancelled()))
+                break;
+            row = pSource->GetNextSelectedItem(row);
+            if (row < 0)
+                break;
+            pDisplay->SetAbsolutePosition(row);
+            if (bCopy)
+                CopyNote(*pDisplay);
+            else
+                MoveNote(*pDisplay);
+            ++done;
+            if (progress) {
+                QString status;
+                AfxFormatString2(status, bCopy ? kCopyingRecordString : kMovingRecordString,
+                                 QString::number(done), QString::number(selected));
+                progress->SetStatus(status);
+                if (progress->StepIt() == -1)
+                    break;
+            }
+        }
+        return true;
+    });
+    if (!walked) {
+        endProgress();
+        RestorePosition(*pDisplay, position);
+        return false;
+    }
+    RestorePosition(*pDisplay, position);
+    endProgress();
+    return true;
+}

@@ -1,0 +1,138 @@
+#include "collection/model/notesquery.h"
+
+#include "collection/columns/headermgr.h"
+#include "collection/model/coincollobject.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/displayrecord.h"
+#include "platform/dao/jetsql.h"
+#include "platform/dao/jettokens.h"
+
+#include <utility>
+
+namespace {
+
+// The statement up to its first ";" outside a literal or a bracketed name.
+QString CutAtSemicolon(const QString& sql)
+{
+    try {
+        for (const jet::Token& token : jet::tokenize(sql)) {
+            if (token.isSymbol(";"))
+                return sql.left(token.pos);
+        }
+        return sql;
+    } catch (const jet::SqlError&) {
+        // Not a statement the layer reads; it will report that when opened.
+        const qsizetype semicolon = sql.indexOf(QLatin1Char(';'));
+        return semicolon < 0 ? sql : sql.left(semicolon);
+    }
+}
+
+QString NotOfCollection(qint32 collectionId)
+{
+    return QStringLiteral("[My Collection].[CollectionId] <> ") + QString::number(collectionId);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ NotesQuery
+
+NotesQuery::NotesQuery(QString selectList, QString from)
+    : m_selectList(std::move(selectList)), m_from(std::move(from))
+{
+}
+
+NotesQuery::NotesQuery(CDisplayRecord& set) : NotesQuery(set.GetSelectList(), set.GetFromTables()) {}
+
+NotesQuery NotesQuery::FromStatement(const QString& sql)
+{
+    NotesQuery query;
+    query.m_selectList = CutAtSemicolon(sql);
+    query.m_bStatement = true;
+    return query;
+}
+
+bool NotesQuery::IsEmpty() const
+{
+    return m_bStatement ? m_selectList.trimmed().isEmpty() : m_selectList.isEmpty() || m_from.isEmpty();
+}
+
+NotesQuery& NotesQuery::AddCondition(const QString& condition)
+{
+    if (!m_bStatement && !condition.isEmpty())
+        m_conditions.append(condition);
+    return *this;
+}
+
+NotesQuery& NotesQuery::AddConditions(const QStringList& conditions)
+{
+    for (const QString& condition : conditions)
+        AddCondition(condition);
+    return *this;
+}
+
+NotesQuery& NotesQuery::SetOrderBy(const QString& columns)
+{
+    m_orderBy = columns;
+    return *this;
+}
+
+QString NotesQuery::ToUnorderedSql() const
+{
+    if (IsEmpty())
+        return {};
+    if (m_bStatement)
+        return m_selectList;
+    QString sql = QStringLiteral("SELECT ") + m_selectList + QStringLiteral(" FROM ") + m_from;
+    if (!m_conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + m_conditions.join(QStringLiteral(" AND "));
+    return sql;
+}
+
+QString NotesQuery::ToSql() const
+{
+    QString sql = ToUnorderedSql();
+    if (!sql.isEmpty() && !m_orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + m_orderBy;
+    return sql;
+}
+
+// --------------------------------------------------------- folder queries
+
+QString NotesOrderBy(const CCoinCollObject& node, const CHeaderMgr& columns)
+{
+    const qint32 kind = node.GetSortKind();
+    if (kind == CCoinCollObject::kKindType)
+        return columns.GetTypeOrderByColumns(node.GetID());
+    return columns.GetOrderByColumns(kind);
+}
+
+NotesQuery NodeNotesQuery(const CCoinCollObject* pNode, CDisplayRecord& set, const CHeaderMgr* pColumns)
+{
+    if (!pNode) {
+        if (!dynamic_cast<CCollectionItemsSet*>(&set))
+            return {};
+        return NotesQuery(set)
+            .AddCondition(NotOfCollection(theApp().GetTrashCanID()))
+            .AddCondition(NotOfCollection(theApp().GetWantListId()));
+    }
+    NotesQuery query = pNode->GetNotesQuery(set.GetSelectList(), set.GetFromTables());
+    if (pColumns)
+        query.SetOrderBy(NotesOrderBy(*pNode, *pColumns));
+    return query;
+}
+
+NotesQuery CollectionFolderQuery(const CCoinCollObject* pNode, CDisplayRecord& set, qint32 collectionId)
+{
+    NotesQuery query(set);
+    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = ") + QString::number(collectionId));
+    if (pNode)
+        query.AddConditions(pNode->GetFolderConditions());
+    return query;
+}
+
+NotesQuery ViewByFolderQuery(const CCoinCollObject& node, CDisplayRecord& set, qint32 trashCanId)
+{
+    return node.GetNotesQuery(set.GetSelectList(), set.GetFromTables())
+        .AddCondition(NotOfCollection(trashCanId));
+}

@@ -1,0 +1,84 @@
+// The notes query of a selection: the statement a list opens for a folder,
+// kept as its clauses - the select list, the FROM tables, the conditions
+// (joined with AND) and the ORDER BY list - and written out as Jet SQL only
+// when a record set opens it. A sort replaces the ORDER BY, the totals leave
+// it out, and nobody searches SQL text for a clause.
+//
+// Conditions come complete, their values quoted (jet::quoteText) or numbers
+// written by whoever builds them. A saved query is the one exception: the
+// user's statement is kept whole, up to its first ";", and only an ORDER BY
+// may follow it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class CCoinCollObject;
+class CDisplayRecord;
+class CHeaderMgr;
+
+class NotesQuery
+{
+public:
+    // Selects nothing (IsEmpty).
+    NotesQuery() = default;
+    NotesQuery(QString selectList, QString from);
+    // The select list and FROM tables of a record set's own statement.
+    explicit NotesQuery(CDisplayRecord& set);
+    // A saved query's statement, cut before its first ";" outside a literal
+    // or a bracketed name (a text it compares with may hold one).
+    static NotesQuery FromStatement(const QString& sql);
+
+    bool IsEmpty() const;
+    bool IsStatement() const { return m_bStatement; }
+    const QString& GetSelectList() const { return m_selectList; }
+    const QString& GetFrom() const { return m_from; }
+    const QStringList& GetConditions() const { return m_conditions; }
+    const QString& GetOrderBy() const { return m_orderBy; }
+
+    // Adds conditions that every listed row meets. A saved statement keeps
+    // its own WHERE: conditions are not added to it.
+    NotesQuery& AddCondition(const QString& condition);
+    NotesQuery& AddConditions(const QStringList& conditions);
+    // Replaces the ORDER BY list ("[Amount Paid] DESC"); empty: none.
+    NotesQuery& SetOrderBy(const QString& columns);
+
+    // SELECT list FROM tables [WHERE c1 AND c2 ...] [ORDER BY list]; empty
+    // for an empty query.
+    QString ToSql() const;
+    // The same without the ORDER BY, for sums and counts, which do not depend
+    // on the order (a saved statement keeps its own clauses).
+    QString ToUnorderedSql() const;
+
+    bool operator==(const NotesQuery& other) const = default;
+
+private:
+    QString m_selectList;
+    QString m_from;
+    QStringList m_conditions;
+    QString m_orderBy;
+    // m_selectList holds the whole statement of a saved query.
+    bool m_bStatement = false;
+};
+
+// ---- the queries of the folders the lists show
+
+// The ORDER BY list that sorts a node's notes in the column model: the sort
+// column of the node's sort kind, or a type folder's own sort column.
+QString NotesOrderBy(const CCoinCollObject& node, const CHeaderMgr& columns);
+
+// The notes a node lists over a record set's statement: the node's own
+// conditions and, given a column model, its sort. Without a node, every note
+// outside the trash can and the want list of a notes set (nothing for any
+// other set).
+NotesQuery NodeNotesQuery(const CCoinCollObject* pNode, CDisplayRecord& set, const CHeaderMgr* pColumns);
+
+// The notes a folder of the Collections page lists: the notes of the
+// collection collectionId, narrowed to the folder's country, denomination or
+// type; unsorted.
+NotesQuery CollectionFolderQuery(const CCoinCollObject* pNode, CDisplayRecord& set, qint32 collectionId);
+
+// The notes a View By folder lists: its own notes outside the trash can; a
+// saved query's statement as it stands. Unsorted.
+NotesQuery ViewByFolderQuery(const CCoinCollObject& node, CDisplayRecord& set, qint32 trashCanId);

@@ -1,0 +1,282 @@
+#include "collection/model/referencenodes.h"
+
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/prompt.h"
+
+#include <new>
+
+IMPLEMENT_DYNAMIC(CReferenceNode, CCoinCollObject)
+IMPLEMENT_DYNCREATE(CDealer, CReferenceNode)
+IMPLEMENT_DYNCREATE(CCustomer, CReferenceNode)
+IMPLEMENT_DYNCREATE(CSet, CReferenceNode)
+IMPLEMENT_DYNCREATE(CGradingService, CReferenceNode)
+IMPLEMENT_DYNCREATE(CLocation, CReferenceNode)
+
+namespace {
+
+qint32 NoteColumnValue(const CCollectionItemsSet& record, const QString& column);
+
+// A null column reads as the binding's pseudo-null value: no reference.
+qint32 ReferenceValue(const CCollectionItemsSet& record, const QString& column)
+{
+    const qint32 v = NoteColumnValue(record, column);
+    return v == AFX_RFX_LONG_PSEUDO_NULL ? 0 : v;
+}
+
+// The value of a note column at the set's current row.
+qint32 NoteColumnValue(const CCollectionItemsSet& record, const QString& column)
+{
+    if (column == QLatin1String("DealerId"))
+        return record.m_DealerId;
+    if (column == QLatin1String("CustomerId"))
+        return record.m_CustomerId;
+    if (column == QLatin1String("GradingServiceId"))
+        return record.m_GradingServiceId;
+    if (column == QLatin1String("LocationId"))
+        return record.m_LocationId;
+    if (column == QLatin1String("SetId"))
+        return record.m_SetId;
+    if (column == QLatin1String("SetId2"))
+        return record.m_SetId2;
+    if (column == QLatin1String("SetId3"))
+        return record.m_SetId3;
+    return 0;
+}
+
+// "[p].[c] = id" for each column, joined by " OR " (bracketed when several).
+QString ColumnsEqual(const QStringList& columns, const QString& prefix, qint32 id)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << prefix + QLatin1Char('[') + c + QStringLiteral("] = ") + QString::number(id);
+    const QString joined = parts.join(QStringLiteral(" OR "));
+    return columns.size() > 1 ? QLatin1Char('(') + joined + QLatin1Char(')') : joined;
+}
+
+} // namespace
+
+CReferenceNode::CReferenceNode(const ReferenceListInfo& info, qint32 id, const QString& name, qint32 kind)
+    : m_info(info)
+{
+    m_nID = id;
+    m_strName = name;
+    m_nKind = kind;
+}
+
+qint32 CReferenceNode::KindForId(const ReferenceListInfo& info, qint32 id)
+{
+    return id == -1 ? info.allKind : qint32(kKindViewBy);
+}
+
+bool CReferenceNode::IncludesRecord(CCollectionItemsSet& record)
+{
+    if (m_nID == -1)
+        return ReferenceValue(record, m_info.noteColumns.first()) > 0;
+    for (const QString& c : m_info.noteColumns) {
+        if (ReferenceValue(record, c) == m_nID)
+            return true;
+    }
+    return false;
+}
+
+QString CReferenceNode::GetTableName() const
+{
+    // A set entry exports into a table named after its caption.
+    if (m_nID != -1 && m_info.noteColumns.size() > 1)
+        return GetCaption();
+    return QString::fromLatin1(m_info.table);
+}
+
+QString CReferenceNode::GetSelectColumns() const
+{
+    return m_nID == -1 ? QString::fromLatin1(m_info.allColumns) : NotesSelectColumns();
+}
+
+QString CReferenceNode::GetFromClause() const
+{
+    if (m_nID == -1)
+        return QString::fromLatin1(m_info.table);
+    return NotesFromClause() + QStringLiteral(" AND ") +
+           ColumnsEqual(m_info.noteColumns, QStringLiteral("[My Collection]."), m_nID) + QLatin1Char(')');
+}
+
+QString CReferenceNode::GetReferenceCondition() const
+{
+    QStringList columns = m_info.noteColumns;
+    if (columns.size() == 1)
+        columns = QStringList{QString::fromLatin1(m_info.whereColumn)};
+    return ColumnsEqual(columns, QStringLiteral("[My Collection]."), m_nID);
+}
+
+QString CReferenceNode::GetWhereClause() const
+{
+    // The "all" folder lists the entries themselves.
+    if (m_nID == -1)
+        return QString::fromLatin1(m_info.allCondition);
+    return WhereClause(GetNotesConditions());
+}
+
+QStringList CReferenceNode::GetNotesConditions() const
+{
+    if (m_nID == -1)
+        return {QStringLiteral("[My Collection].[") + m_info.noteColumns.first() + QStringLiteral("] > 0")};
+    return {GetReferenceCondition(),
+            QStringLiteral("[My Collection].[CollectionId] <> ") + QString::number(TrashCanId())};
+}
+
+bool CReferenceNode::IsEditable() const
+{
+    return m_nID != -1;
+}
+
+QString CReferenceNode::GetCaption() const
+{
+    if (m_nID == -1)
+        return QString::fromLatin1(m_info.allCaption);
+    return QString::fromLatin1(m_info.captionPrefix) + m_strName;
+}
+
+bool CReferenceNode::DeleteNode()
+{
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase || m_nID == -1)
+        return false;
+    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
+        QString check = QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE ") +
+                        ColumnsEqual(m_info.noteColumns, QString(), m_nID);
+        if (!m_info.countTrashedReferences)
+            check +=
+                QStringLiteral(" AND [My Collection].[CollectionId] <> ") + QString::number(TrashCanId());
+        qint32 count = 0;
+        {
+            CDaoRecordset set(pDatabase);
+            set.Open(dbOpenSnapshot, check, dbForwardOnly | dbReadOnly);
+            if (!set.IsEOF()) {
+                COleVariant value = set.GetFieldValue(0);
+                if (value.ChangeType(VT_I4))
+                    count = value.lVal;
+            }
+            set.Close();
+        }
+        if (count > 0) {
+            AfxMessageBox(QStringLiteral("%1 cannot be deleted as it is referenced by %2 Banknote record(s)")
+                              .arg(m_strName)
+                              .arg(count),
+                          MB_OK);
+            return false;
+        }
+        pDatabase->Execute(QStringLiteral("DELETE * FROM [") + QString::fromLatin1(m_info.table) +
+                               QStringLiteral("] WHERE [") + QString::fromLatin1(m_info.keyColumn) +
+                               QStringLiteral("] = ") + QString::number(m_nID),
+                           dbFailOnError);
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- the five lists
+
+const ReferenceListInfo& CDealer::Info()
+{
+    static const ReferenceListInfo info{"Dealers",
+                                        "DealerId",
+                                        {QStringLiteral("DealerId")},
+                                        "DealerId",
+                                        "DealerName",
+                                        "Dealers",
+                                        "All Items with Dealer: ",
+                                        "All Dealers",
+                                        kKindAllDealers,
+                                        "DealerId, DealerName, WebSite, SalesEmail, TechSupportEmail, Phone, "
+                                        "ContactName, ContactTitle, Address, "
+                                        "City, Region, PostalCode, Country, Fax, Notes",
+                                        " WHERE [Dealers].[DealerId] > 0",
+                                        true};
+    return info;
+}
+
+const ReferenceListInfo& CCustomer::Info()
+{
+    static const ReferenceListInfo info{"Customers",
+                                        "CustomerID",
+                                        {QStringLiteral("CustomerId")},
+                                        "CustomerID",
+                                        "CustomerName",
+                                        "Customers",
+                                        "All Items with Customer: ",
+                                        "All Customers",
+                                        kKindAllCustomers,
+                                        "CustomerID, CompanyName, CustomerName, WebSite, Email, Email2, "
+                                        "Phone, ContactTitle, Address, City, Region, "
+                                        "PostalCode, Country, Fax, Notes",
+                                        " WHERE [Customers].[CustomerID] > 0",
+                                        true};
+    return info;
+}
+
+const ReferenceListInfo& CSet::Info()
+{
+    static const ReferenceListInfo info{
+        "Sets",
+        "NameId",
+        {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
+        "SetId",
+        "Name",
+        "Sets",
+        "All Items with Set: ",
+        "All Sets",
+        kKindAllSets,
+        "NameId, Name, Description",
+        " WHERE [Sets].[NameId] > 0",
+        false};
+    return info;
+}
+
+const ReferenceListInfo& CGradingService::Info()
+{
+    static const ReferenceListInfo info{
+        "GradingServices",
+        "GradingServiceID",
+        {QStringLiteral("GradingServiceId")},
+        "GradingServiceId",
+        "GradingServiceName",
+        "Grading Services",
+        "All Items with Grading Service: ",
+        "All Grading Services",
+        kKindAllGradingServices,
+        "GradingServiceID, GradingServiceName, ContactName, WebSite, SalesEmail, TechSupportEmail, Phone, "
+        "ContactTitle, Address, City, Region, PostalCode, Country, Fax, Notes",
+        " WHERE [GradingServices].[GradingServiceId] > 0",
+        true};
+    return info;
+}
+
+const ReferenceListInfo& CLocation::Info()
+{
+    static const ReferenceListInfo info{"Locations",
+                                        "LocationId",
+                                        {QStringLiteral("LocationId")},
+                                        "LocationId",
+                                        "LocationName",
+                                        "Locations",
+                                        "All Items with Location: ",
+                                        "All Locations",
+                                        kKindAllLocations,
+                                        "LocationId, LocationName, Description",
+                                        " WHERE [Locations].[LocationId] > 0",
+                                        true};
+    return info;
+}
+
+#define MD_REFERENCE_NODE_CTORS(Class)                                                                       \
+    Class::Class() : CReferenceNode(Info(), -1, QString::fromLatin1(Info().defaultName), kKindViewBy) {}     \
+    Class::Class(qint32 id) : CReferenceNode(Info(), id, QString(), KindForId(Info(), id)) {}                \
+    Class::Class(qint32 id, const QString& name) : CReferenceNode(Info(), id, name, KindForId(Info(), id)) {}
+
+MD_REFERENCE_NODE_CTORS(CDealer)
+MD_REFERENCE_NODE_CTORS(CCustomer)
+MD_REFERENCE_NODE_CTORS(CSet)
+MD_REFERENCE_NODE_CTORS(CGradingService)
+MD_REFERENCE_NODE_CTORS(CLocation)

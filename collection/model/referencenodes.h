@@ -1,0 +1,106 @@
+// "View By" folders of the reference lists: dealers, customers, sets,
+// grading services and locations. The branch's own node (id -1) is the
+// list's "all" folder and shows the entries; a node per entry shows the notes
+// that refer to it. The five classes differ only in their table texts.
+#pragma once
+
+#include "collection/model/coincollobject.h"
+
+#include <QString>
+#include <QStringList>
+
+// The texts that set one reference list apart.
+struct ReferenceListInfo
+{
+    const char* table;           // "Dealers"
+    const char* keyColumn;       // key column of the table, "DealerId"
+    QStringList noteColumns;     // note columns that refer to an entry (a set has three)
+    const char* whereColumn;     // the single column as the notes condition spells it
+    const char* nameColumn;      // the entry's name column
+    const char* defaultName;     // name of a default-built node
+    const char* captionPrefix;   // "All Items with Dealer: "
+    const char* allCaption;      // "All Dealers"
+    qint32 allKind;              // list kind of the "all" folder
+    const char* allColumns;      // columns of the entry list export
+    const char* allCondition;    // " WHERE [Dealers].[DealerId] > 0"
+    bool countTrashedReferences; // whether notes in the trash can block a delete
+};
+
+class CReferenceNode : public CCoinCollObject
+{
+    DECLARE_DYNAMIC(CReferenceNode)
+public:
+    bool IncludesRecord(CCollectionItemsSet& record) override;
+    QString GetTableName() const override;
+    QString GetSelectColumns() const override;
+    QString GetFromClause() const override;
+    QString GetWhereClause() const override;
+    // The notes that refer to the entry; the "all" folder: to any entry.
+    QStringList GetNotesConditions() const override;
+    bool IsEditable() const override;
+    QString GetCaption() const override;
+    // Refused with a message while notes refer to the entry.
+    bool DeleteNode() override;
+
+    const ReferenceListInfo& GetListInfo() const { return m_info; }
+    // The condition on the notes that refer to the entry, without WHERE.
+    QString GetReferenceCondition() const;
+
+protected:
+    CReferenceNode(const ReferenceListInfo& info, qint32 id, const QString& name, qint32 kind);
+    // Kind 12, or the list's own kind for the "all" folder (id -1).
+    static qint32 KindForId(const ReferenceListInfo& info, qint32 id);
+
+private:
+    const ReferenceListInfo& m_info;
+};
+
+class CDealer : public CReferenceNode
+{
+    DECLARE_DYNCREATE(CDealer)
+public:
+    CDealer();
+    explicit CDealer(qint32 id);
+    CDealer(qint32 id, const QString& name);
+    static const ReferenceListInfo& Info();
+};
+
+class CCustomer : public CReferenceNode
+{
+    DECLARE_DYNCREATE(CCustomer)
+public:
+    CCustomer();
+    explicit CCustomer(qint32 id);
+    CCustomer(qint32 id, const QString& name);
+    static const ReferenceListInfo& Info();
+};
+
+class CSet : public CReferenceNode
+{
+    DECLARE_DYNCREATE(CSet)
+public:
+    CSet();
+    explicit CSet(qint32 id);
+    CSet(qint32 id, const QString& name);
+    static const ReferenceListInfo& Info();
+};
+
+class CGradingService : public CReferenceNode
+{
+    DECLARE_DYNCREATE(CGradingService)
+public:
+    CGradingService();
+    explicit CGradingService(qint32 id);
+    CGradingService(qint32 id, const QString& name);
+    static const ReferenceListInfo& Info();
+};
+
+class CLocation : public CReferenceNode
+{
+    DECLARE_DYNCREATE(CLocation)
+public:
+    CLocation();
+    explicit CLocation(qint32 id);
+    CLocation(qint32 id, const QString& name);
+    static const ReferenceListInfo& Info();
+};

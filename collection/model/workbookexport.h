@@ -1,0 +1,17 @@
+// The .xlsx exporter: each chosen collection on a sheet of its own, one row
+// per note with its type's and variety's columns; numbers, money and dates
+// keep their kinds, and the sheet names are ones Excel accepts.
+#pragma once
+
+#include "collection/model/collectionexport.h"
+
+#include <QString>
+
+class CDaoDatabase;
+
+// The columns a sheet holds: the note's own, then its type's and variety's.
+QString WorkbookColumnList();
+
+// Writes the workbook (the path's suffix becomes .xlsx); true when every
+// chosen collection was written. Failures are reported.
+bool ExportToWorkbook(CDaoDatabase& db, const CollectionExport& choice);

@@ -1,0 +1,41 @@
+#include "collection/trees/collectionbar.h"
+
+#include "data/collectapp.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+CCollectionBar::CCollectionBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CollectionBar"));
+    m_pTree = new CCollFolderTree(this);
+    m_pTree->FillTree(1, true);
+    m_pTree->RestoreExpandedTypes(theApp().GetExpandTypeIds(), theApp().GetExpandCollectionIds());
+}
+
+CCollectionBar::~CCollectionBar() = default;
+
+void CCollectionBar::RefreshTree()
+{
+    m_pTree->FillTree(1, true);
+    m_pTree->RestoreExpandedTypes(theApp().GetExpandTypeIds(), theApp().GetExpandCollectionIds());
+}
+
+QBrush CCollectionBar::PaneBackground()
+{
+    return QBrush(QColor(0xEE, 0xF1, 0xF6));
+}
+
+void CCollectionBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pTree)
+        m_pTree->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 4));
+}
+
+void CCollectionBar::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), PaneBackground());
+}

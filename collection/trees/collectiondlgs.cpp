@@ -1,0 +1,82 @@
+#include "collection/trees/collectiondlgs.h"
+
+#include "collection/model/collection.h"
+#include "res/strings.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CCollectionnameDlg::CCollectionnameDlg(int captionId, CCollection* pNode, QWidget* parent)
+    : QDialog(parent), m_nCaptionId(captionId), m_pNode(pNode)
+{
+    m_pNameEdit = new QLineEdit(this);
+    m_pNameEdit->setObjectName(QStringLiteral("name"));
+    m_pNameEdit->setMaxLength(kMaxName);
+    m_pDescriptionEdit = new QLineEdit(this);
+    m_pDescriptionEdit->setObjectName(QStringLiteral("description"));
+    m_pDescriptionEdit->setMaxLength(kMaxDescription);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Name:"), m_pNameEdit);
+    form->addRow(QStringLiteral("&Description:"), m_pDescriptionEdit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pOkButton = buttons->button(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    connect(m_pNameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    OnInitDialog();
+}
+
+CCollectionnameDlg::~CCollectionnameDlg() = default;
+
+bool CCollectionnameDlg::OnInitDialog()
+{
+    setWindowTitle(LoadString(m_nCaptionId));
+    setWindowIcon(QApplication::windowIcon());
+    DoDataExchange(false);
+    // A new collection needs a name before it can be made.
+    if (!m_pNode)
+        m_pOkButton->setEnabled(false);
+    else
+        OnNameChanged();
+    return true;
+}
+
+void CCollectionnameDlg::OnNameChanged()
+{
+    m_pOkButton->setEnabled(!m_pNameEdit->text().isEmpty());
+}
+
+bool CCollectionnameDlg::DoDataExchange(bool bSave)
+{
+    if (!bSave) {
+        if (m_pNode) {
+            m_strName = m_pNode->GetLabel();
+            m_strDescription = m_pNode->GetDescription();
+            m_nType = m_pNode->GetType();
+        }
+        m_pNameEdit->setText(m_strName.left(kMaxName));
+        m_pDescriptionEdit->setText(m_strDescription.left(kMaxDescription));
+        return true;
+    }
+    m_strName = m_pNameEdit->text().left(kMaxName);
+    m_strDescription = m_pDescriptionEdit->text().left(kMaxDescription);
+    if (m_pNode)
+        return m_pNode->UpdateRow(m_strName, m_strDescription, m_nType);
+    return true;
+}
+
+void CCollectionnameDlg::OnOK()
+{
+    if (!DoDataExchange(true))
+        return;
+    QDialog::accept();
+}

@@ -1,0 +1,457 @@
+#include "collection/trees/collfoldertree.h"
+
+#include "collection/lists/coinlistview.h"
+#include "collection/model/catalognodes.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
+#include "collection/trees/collectiondlgs.h"
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "platform/dao/daoexception.h"
+#include "platform/ui/waitcursor.h"
+#include "res/commands.h"
+#include "res/strings.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <exception>
+
+namespace {
+
+// The type sheet of Properties on a type (ITypeSheet); without one installed,
+// Properties on a type is not offered.
+ITypeSheet* TypeSheet()
+{
+    return theApp().GetTypeSheet();
+}
+
+bool IsOffered(const QMimeData* pData)
+{
+    return pData && pData->hasFormat(QString::fromLatin1(kNotesDragMimeType));
+}
+
+} // namespace
+
+CCollFolderTree::CCollFolderTree(QWidget* parent) : COVFolderTree(parent)
+{
+    setObjectName(QStringLiteral("CollectionsTree"));
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    SetImageList(MakeFolderImages());
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnItemExpanded(item); });
+    AttachToDocument();
+}
+
+CCollFolderTree::~CCollFolderTree() = default;
+
+void CCollFolderTree::AttachToDocument()
+{
+    CDocument* pDoc = theApp().GetDocument();
+    if (pDoc && GetDocument() != pDoc)
+        pDoc->AddView(this);
+}
+
+QList<QIcon> CCollFolderTree::MakeFolderImages()
+{
+    QStyle* style = QApplication::style();
+    const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon country = style->standardIcon(QStyle::SP_DriveHDIcon);
+    const QIcon denomination = style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    const QIcon type = style->standardIcon(QStyle::SP_FileIcon);
+    const QIcon trash = style->standardIcon(QStyle::SP_TrashIcon);
+    const QIcon want = style->standardIcon(QStyle::SP_FileDialogInfoView);
+    // 0/1 collection, 2/3 country, 4/5 denomination, 6/7 type, 8/9 trash
+    // can, 10/11 want list.
+    return {closed, open, country, country, denomination, denomination, type, type, trash, trash, want, want};
+}
+
+// ---- filling
+
+bool CCollFolderTree::FillTree(int nIgnored, bool bWithTrash)
+{
+    CWaitCursor wait;
+    DeleteAllItems();
+    ResetContextItem();
+    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    if (!pMgr)
+        return true;
+    RunReported(DaoReport::Numbered, [&] {
+        pMgr->AddCollectionsToTree(this, nIgnored, bWithTrash);
+        ExpandMarkedItems();
+        pMgr->RestoreLastCollection();
+        // Show the collection the user had last: the tree starts on it.
+        if (CCollection* pCurrent = pMgr->GetCurrentCollection()) {
+            const CTreeItemRef& item = pCurrent->GetTreeItem();
+            if (item.GetTreeCtrl() == this && IsLiveItem(item.GetHandle()))
+                SelectItem(item.GetHandle());
+        }
+    });
+    return true;
+}
+
+void CCollFolderTree::Refresh()
+{
+    ClearDropHighlight();
+    ResetContextItem();
+    DeleteAllItems();
+    FillTree(0, true);
+}
+
+// ---- selection
+
+void CCollFolderTree::OnCurrentItemChanged(QTreeWidgetItem* current)
+{
+    OnSelectItem(current ? HandleOf(current) : 0);
+}
+
+void CCollFolderTree::OnSelectItem(Handle item)
+{
+    CCoinCollObject* pNode = GetItemData(item);
+    if (pNode) {
+        SelectDropTarget(item);
+        if (CCollectionMgr* pMgr = theApp().GetCollectionMgr()) {
+            pMgr->SetCurrentCollection(dynamic_cast<CCollection*>(pNode->GetCollection()));
+            pMgr->SetCurrentNode(pNode);
+        }
+        theApp().SetCurrentNode(pNode);
+        AttachToDocument();
+        if (CDocument* pDoc = theApp().GetDocument())
+            RunReported(DaoReport::Numbered, [&] { pDoc->ShowCollectionObject(pNode, true); });
+    }
+    ResetContextItem();
+    ClearDropHighlight();
+}
+
+void CCollFolderTree::OnItemExpanded(QTreeWidgetItem* item)
+{
+    const Handle handle = HandleOf(item);
+    CCoinCollObject* pNode = GetItemData(handle);
+    if (dynamic_cast<CDenomination*>(pNode) || dynamic_cast<CCollection*>(pNode)) {
+        CWaitCursor wait;
+        SortFolderChildren(handle);
+    }
+}
+
+// ---- commands
+
+bool CCollFolderTree::IsContextCollection() const
+{
+    return dynamic_cast<CCollection*>(GetContextObject()) != nullptr;
+}
+
+bool CCollFolderTree::IsContextReportable() const
+{
+    CCoinCollObject* pNode = GetContextObject();
+    if (!pNode)
+        return false;
+    if (auto* pCollection = dynamic_cast<CCollection*>(pNode))
+        return !pCollection->IsTrashCan();
+    return true;
+}
+
+void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
+{
+    CCoinCollObject* pNode = GetContextObject();
+    auto* pCollection = dynamic_cast<CCollection*>(pNode);
+    const bool bType = dynamic_cast<CType*>(pNode) != nullptr;
+
+    switch (id) {
+    case cmd::ID_DELETE: {
+        // The trash can and the want list stay whichever road asks.
+        const bool bEnabled = pCollection ? !pCollection->IsTrashCan() && !pCollection->IsWantList()
+                                          : GetSelectedItem() != 0 || m_pContextNode != nullptr;
+        if (pCmdUI) {
+            pCmdUI->Enable(bEnabled);
+            return;
+        }
+        if (pNode && bEnabled)
+            RunReported(DaoReport::Numbered, [&] { DeleteContextItem(); });
+        ResetContextItem();
+        return;
+    }
+    case cmd::ID_PROPERTIES: {
+        const bool bEnabled = pCollection ? !pCollection->IsTrashCan() : bType && TypeSheet() != nullptr;
+        if (pCmdUI) {
+            pCmdUI->Enable(bEnabled);
+            return;
+        }
+        if (bEnabled && pCollection) {
+            ShowCollectionProperties(pCollection);
+        } else if (bEnabled && bType) {
+            bool bSaved = false;
+            RunReported(DaoReport::Numbered, [&] { bSaved = TypeSheet()->OpenForType(pNode, this); });
+            if (bSaved) {
+                if (CDocument* pDoc = theApp().GetDocument())
+                    pDoc->UpdateAllViews(nullptr, kHintTypeChanged);
+            }
+        }
+        ClearDropHighlight();
+        ResetContextItem();
+        return;
+    }
+    case cmd::ID_ADD_NOTES_TO_FOLDER:
+        if (pCmdUI) {
+            pCmdUI->Enable(HasNoteSheet() && !(pCollection && pCollection->IsTrashCan()));
+            return;
+        }
+        AddNotes();
+        return;
+    default:
+        if (pCmdUI)
+            pCmdUI->Enable(false);
+        return;
+    }
+}
+
+bool CCollFolderTree::ShowCollectionProperties(CCollection* pCollection)
+{
+    CCollectionnameDlg dlg(135, pCollection, this);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+void CCollFolderTree::AddNotes()
+{
+    // A collection gives no default category for new notes.
+    CCoinCollObject* pNode = m_pContextNode;
+    if (dynamic_cast<CCollection*>(pNode))
+        pNode = nullptr;
+    OpenNoteSheet(pNode);
+    ResetContextItem();
+}
+
+bool CCollFolderTree::OnCommand(unsigned id)
+{
+    switch (id) {
+    case cmd::ID_FILE_NEW_COLLECTION:
+        if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+            RunReported(DaoReport::Numbered, [&] { pMgr->OnNewCollection(); });
+        return true;
+    case cmd::ID_DELETE:
+    case cmd::ID_PROPERTIES:
+        OnTreeCommand(id, nullptr);
+        return true;
+    case cmd::ID_ADD_NOTES_TO_FOLDER:
+        AddNotes();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CCollFolderTree::OnTypeRemoved(qint32 typeId)
+{
+    if (const Handle item = FindTypeItemById(typeId, false))
+        RemoveNodeItem(item);
+}
+
+void CCollFolderTree::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
+{
+    if (lHint == kHintTypeRemoved && hint.GetKind() == CHintObject::Number)
+        OnTypeRemoved(hint.GetNumber());
+    else if (lHint == kHintTrashEmptied)
+        ClearTrashCanItems();
+}
+
+bool CCollFolderTree::ClearTrashCanItems()
+{
+    CCoinCollObject* pSelected = GetItemData(GetSelectedItem());
+    CCoinCollObject* pSelectedCollection = pSelected ? pSelected->GetCollection() : nullptr;
+    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollection* pTrash = pMgr ? pMgr->GetTrashCan() : nullptr;
+    if (pTrash && pTrash->GetTreeItem().GetTreeCtrl() == this)
+        DeleteChildren(pTrash->GetTreeItem().GetHandle());
+    if (pTrash && pSelectedCollection == pTrash) {
+        if (CDocument* pDoc = theApp().GetDocument()) {
+            if (auto* pList = dynamic_cast<CMDListView*>(pDoc->GetActiveListView())) {
+                pList->DeleteAllItems();
+                pList->viewport()->update();
+            }
+        }
+    }
+    viewport()->update();
+    ResetContextItem();
+    return true;
+}
+
+// ---- context menu
+
+QMenu* CCollFolderTree::CreateContextMenu(QWidget* parent, bool bHitItem) const
+{
+    auto* menu = new QMenu(parent);
+    auto add = [menu](unsigned id, const QString& text) {
+        QAction* action = menu->addAction(text);
+        action->setData(id);
+        return action;
+    };
+    QAction* addNotes = add(cmd::ID_ADD_NOTES_TO_FOLDER, QStringLiteral("&Add Note(s) to this Category..."));
+    menu->addSeparator();
+    QAction* remove = add(cmd::ID_DELETE, QStringLiteral("&Delete"));
+    QAction* properties = add(cmd::ID_PROPERTIES, QStringLiteral("&Properties..."));
+
+    addNotes->setEnabled(bHitItem && HasNoteSheet());
+    CCoinCollObject* pNode = m_pContextNode;
+    if (!pNode) {
+        CDocument* pDoc = theApp().GetDocument();
+        pNode = pDoc ? pDoc->GetCurrentObject() : nullptr;
+    }
+    auto* pCollection = dynamic_cast<CCollection*>(pNode);
+    if (!pNode || (pCollection && pCollection->IsWantList())) {
+        remove->setEnabled(false);
+        return menu;
+    }
+    remove->setEnabled(true);
+    const bool bType = IsContextType();
+    properties->setEnabled(IsContextCollection() || (bType && TypeSheet() != nullptr));
+    if (pCollection && pCollection->IsTrashCan()) {
+        addNotes->setEnabled(false);
+        remove->setEnabled(false);
+        properties->setEnabled(false);
+    }
+    return menu;
+}
+
+void CCollFolderTree::OnRightClick(const QPoint& viewportPos, const MenuChooser& choose)
+{
+    const Handle item = HitTest(viewportPos);
+    if (item) {
+        SelectDropTarget(item);
+        SetContextItem(item);
+    } else {
+        ResetContextItem();
+    }
+    std::unique_ptr<QMenu> menu(CreateContextMenu(this, item != 0));
+    unsigned id = 0;
+    if (choose) {
+        id = choose(*menu);
+    } else if (QAction* chosen = menu->exec(viewport()->mapToGlobal(viewportPos))) {
+        id = chosen->data().toUInt();
+    }
+    if (id == 0) {
+        // Dismissed: a later Delete key must act on the selection, not on an
+        // item the user only right-clicked.
+        ClearDropHighlight();
+        ResetContextItem();
+        return;
+    }
+    OnTreeCommand(id, nullptr);
+}
+
+void CCollFolderTree::contextMenuEvent(QContextMenuEvent* event)
+{
+    OnRightClick(viewport()->mapFromGlobal(event->globalPos()));
+    event->accept();
+}
+
+void CCollFolderTree::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete)
+        OnTreeCommand(cmd::ID_DELETE, nullptr);
+    COVFolderTree::keyPressEvent(event);
+}
+
+// ---- dragging notes
+
+CCoinCollObject* CCollFolderTree::DocumentCurrentObject() const
+{
+    CDocument* pDoc = theApp().GetDocument();
+    return pDoc ? pDoc->GetCurrentObject() : nullptr;
+}
+
+INoteListSource* CCollFolderTree::DropSource() const
+{
+    if (m_sourceProvider)
+        return m_sourceProvider();
+    CDocument* pDoc = theApp().GetDocument();
+    return pDoc ? dynamic_cast<INoteListSource*>(pDoc->GetActiveListView()) : nullptr;
+}
+
+Qt::DropAction CCollFolderTree::OnDragOver(const QMimeData* pData, Qt::KeyboardModifiers keys,
+                                           const QPoint& point)
+{
+    if (!IsOffered(pData))
+        return Qt::IgnoreAction;
+    const Handle item = HitTest(point);
+    if (!item)
+        return Qt::IgnoreAction;
+    SelectDropTarget(item);
+    CCoinCollObject* pNode = GetItemData(item);
+    if (dynamic_cast<CCollection*>(pNode) && pNode != DocumentCurrentObject())
+        return (keys & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    return Qt::IgnoreAction;
+}
+
+bool CCollFolderTree::OnDrop(const QMimeData* pData, Qt::DropAction effect, const QPoint& point)
+{
+    CWaitCursor wait;
+    if (!IsOffered(pData))
+        return false;
+    const Handle item = GetDropHilightItem();
+    if (!item)
+        return false;
+    auto* pTarget = dynamic_cast<CCollection*>(GetItemData(item));
+    // The collection the list shows is no target (the drag over refused it).
+    if (!pTarget || pTarget == DocumentCurrentObject())
+        return false;
+    INoteListSource* pSource = DropSource();
+    if (!pSource)
+        return false;
+    RunReported(DaoReport::Numbered, [&] { pTarget->MoveCopyItems(pSource, effect == Qt::CopyAction); });
+    ClearDropHighlight();
+    return true;
+}
+
+void CCollFolderTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (IsOffered(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CCollFolderTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    const Qt::DropAction action =
+        OnDragOver(event->mimeData(), event->modifiers(), event->position().toPoint());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void CCollFolderTree::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    ClearDropHighlight();
+    event->accept();
+}
+
+void CCollFolderTree::dropEvent(QDropEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    const Qt::DropAction action = OnDragOver(event->mimeData(), event->modifiers(), point);
+    if (action == Qt::IgnoreAction || !OnDrop(event->mimeData(), action, point)) {
+        ClearDropHighlight();
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}

@@ -1,0 +1,99 @@
+// The interfaces through which the folders below the shell reach what only a
+// higher folder has: the window, the node model and column model of the
+// collection folder, the editing windows and the value tables. The shell
+// (app/) installs one implementation of each on the application object at
+// start-up; tests install their own or none, and without one the calls are
+// skipped. The document itself is CDocument (data/document.h).
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class CCoinCollObject;
+class CDisplayRecord;
+class CHeaderMgr;
+class QWidget;
+
+// What the data side asks of the document and the main window. Installed by
+// the shell's document (CCollectDoc) while it exists.
+class IAppViews
+{
+public:
+    virtual ~IAppViews() = default;
+
+    // Frees the record sets the list views hold and clears the views (hint 2),
+    // before the database is closed.
+    virtual void ReleaseRecordsets() = 0;
+    // After the database was opened again or imported into: requery the lists,
+    // reload the collection manager, the status list, the trees and the value tables.
+    virtual void ReloadAll() = 0;
+    // CDocument::UpdateAllViews with a hint (1 show, 2 clear, 7 trash emptied,
+    // 8 redraw details, or a command identifier) and no hint object.
+    virtual void UpdateAllViews(int hint) = 0;
+    // Shows an HTML page in the details view.
+    virtual void ShowHtml(const QString& html) = 0;
+    // Main-window state the data side reads.
+    virtual bool IsViewByPaneActive() const = 0;
+    virtual bool IsDatabasePaneActive() const = 0;
+};
+
+// The node model (the collection manager, collection/model) as the data side
+// sees it. Installed with the manager (CCollectionMgr::CreateFor).
+class ICollectionModel
+{
+public:
+    virtual ~ICollectionModel() = default;
+
+    // The id of the collection selected in the collections tree; 0 for none.
+    virtual qint32 GetCurrentCollectionId() const = 0;
+    // A type left the catalogue (the change is committed): the collections
+    // and their trees drop it.
+    virtual void OnTypeDeleted(qint32 typeId) = 0;
+    // The direction of the sort column of the selected folder's list kind in
+    // the column model: 1 ascending.
+    virtual int GetSortDirection() = 0;
+};
+
+// Makes the column model (CHeaderMgr, collection/columns) the first time the
+// application is asked for it.
+class IColumnModelFactory
+{
+public:
+    virtual ~IColumnModelFactory() = default;
+
+    virtual std::shared_ptr<CHeaderMgr> CreateColumnModel() = 0;
+};
+
+// The note property sheet, as the folder trees and the record sets open it.
+class INoteSheet
+{
+public:
+    virtual ~INoteSheet() = default;
+
+    // The sheet for new notes, filled in from the folder (pNode may be null);
+    // false when nothing was opened.
+    virtual bool OpenForNewNotes(CCoinCollObject* pNode, QWidget* pOwner) = 0;
+    // The sheet on the record a list shows.
+    virtual void OpenForRecord(CDisplayRecord* pRecord) = 0;
+};
+
+// The type property sheet, as the folder trees open it.
+class ITypeSheet
+{
+public:
+    virtual ~ITypeSheet() = default;
+
+    // True when the user saved the type.
+    virtual bool OpenForType(CCoinCollObject* pType, QWidget* pOwner) = 0;
+};
+
+// The value tables, as the "Country / Series" folders read them.
+class IValueTables
+{
+public:
+    virtual ~IValueTables() = default;
+
+    // The table of the value table the Database page shows; empty for none.
+    virtual QString GetCurrentTableName() const = 0;
+};

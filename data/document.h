@@ -1,0 +1,65 @@
+// The document as every folder below the shell sees it: the views that show
+// its data and hear its update hints, the folder node selected on each
+// navigation page, the list view of the page shown, and the listing of a
+// folder in the notes list. The shell's CCollectDoc implements it and hands
+// itself to the application (CCollectApp::SetDocument); the folders reach it
+// through theApp().GetDocument() or their view's GetDocument().
+#pragma once
+
+#include "data/view.h"
+
+#include <QList>
+
+class CCoinCollObject;
+
+class CDocument
+{
+public:
+    CDocument() = default;
+    // The views it still holds forget it.
+    virtual ~CDocument();
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+
+    // ---- views
+    // A view belongs to one document at a time: adding it here takes it from
+    // any other.
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    const QList<CView*>& GetViews() const { return m_views; }
+    // Sends the hint to every view but the sender.
+    void UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint = CHintObject());
+    // A note command (a command id) carried out by the views on the list's
+    // selection.
+    void RouteCommand(int nID);
+    // Asks the views whether the command is enabled; answers pCmdUI->m_bEnabled.
+    bool RouteCommandUI(CCmdUI* pCmdUI);
+
+    // ---- the folders selected on the navigation pages
+    // The folder of the Collections page (the node the notes list shows).
+    virtual CCoinCollObject* GetCurrentObject() const = 0;
+    virtual void SetCurrentObject(CCoinCollObject* pNode) = 0;
+    // The selected folder of the page shown; null when none.
+    virtual CCoinCollObject* GetActivePaneObject() const = 0;
+    // A node is being deleted: forget it wherever it is held.
+    virtual void ForgetObject(const CCoinCollObject* pNode) = 0;
+    // Lists a folder of the Collections page in the notes list (its first
+    // row selected when asked); false when nothing could be listed.
+    virtual bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst) = 0;
+
+    // ---- the list views
+    // The notes list of the Collections page has started; it becomes the
+    // active list.
+    virtual void RegisterNotesList(CView* pList) = 0;
+    // The list view of the page shown (a CMDListView); null when none.
+    virtual CView* GetActiveListView() const = 0;
+
+protected:
+    // Called after a view left the document.
+    virtual void OnViewRemoved(CView* pView) {}
+    // Lets go of every view at once (they are not called again).
+    void ReleaseViews();
+
+private:
+    QList<CView*> m_views;
+};

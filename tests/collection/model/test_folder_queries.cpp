@@ -1,0 +1,210 @@
+// The notes query of a selected folder: its clauses kept apart and written
+// out once, and the queries the folders of both pages produce, run against a
+// file whose countries, denominations and statuses carry apostrophes and ";".
+#include "collection/columns/headermgr.h"
+#include "collection/columns/typerows.h"
+#include "collection/model/notesquery.h"
+#include "collection/model/referencenodes.h"
+#include "collection/model/viewbynodes.h"
+#include "data/collectionitemsset.h"
+#include "tests/collection/model/test_folders_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace foldertest;
+
+namespace {
+
+// A record set that is no notes set.
+class PlainRecord : public CDisplayRecord
+{
+public:
+    using CDisplayRecord::CDisplayRecord;
+    qint32 GetID() override { return 0; }
+    QString GetFieldText(quint16) override { return {}; }
+    QString GetDisplayName() override { return {}; }
+};
+
+class FolderQueryTest : public FolderUiTest
+{
+protected:
+    void SetUp() override
+    {
+        FolderUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A type folder sorts by the type's own row.
+        theApp().GetHeaderMgr()->SetTypeRowReader(ReadTypeColumnRowFromDatabase);
+    }
+};
+
+} // namespace
+
+// ------------------------------------------------------- the query's parts
+
+TEST(NotesQuery, ClausesAreKeptApartAndWrittenOutInOrder)
+{
+    NotesQuery query(QStringLiteral("[ID]"), QStringLiteral("[My Collection]"));
+    EXPECT_FALSE(query.IsEmpty());
+    EXPECT_EQ(query.ToSql(), QStringLiteral("SELECT [ID] FROM [My Collection]"));
+
+    query.AddCondition(QStringLiteral("[Status] = 'a;b'")).AddCondition(QString());
+    query.AddConditions({QStringLiteral("([SetId] = 1 OR [SetId2] = 1)")});
+    query.SetOrderBy(QStringLiteral("[Amount Paid] DESC"));
+    EXPECT_EQ(query.GetConditions(), (QStringList{QStringLiteral("[Status] = 'a;b'"),
+                                                  QStringLiteral("([SetId] = 1 OR [SetId2] = 1)")}));
+    EXPECT_EQ(query.ToSql(), QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [Status] = 'a;b' AND "
+                                            "([SetId] = 1 OR [SetId2] = 1) ORDER BY [Amount Paid] DESC"));
+    EXPECT_EQ(query.ToUnorderedSql(),
+              QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [Status] = 'a;b' "
+                             "AND ([SetId] = 1 OR [SetId2] = 1)"));
+
+    // Another sort replaces the ORDER BY; none drops it.
+    query.SetOrderBy(QStringLiteral("Val(FRNum)"));
+    EXPECT_TRUE(query.ToSql().endsWith(QStringLiteral(" ORDER BY Val(FRNum)")));
+    query.SetOrderBy(QString());
+    EXPECT_EQ(query.ToSql(), query.ToUnorderedSql());
+
+    // Nothing to select: nothing to write.
+    EXPECT_TRUE(NotesQuery().IsEmpty());
+    EXPECT_EQ(NotesQuery().SetOrderBy(QStringLiteral("[ID]")).ToSql(), QString());
+    EXPECT_TRUE(NotesQuery(QStringLiteral("[ID]"), QString()).IsEmpty());
+}
+
+TEST(NotesQuery, SavedStatementStandsWholeUpToItsFirstSemicolon)
+{
+    const QString kept =
+        QStringLiteral("SELECT TOP 2 [ID] FROM [My Collection] WHERE [Status] = 'a;b' ORDER BY [ID]");
+    NotesQuery query = NotesQuery::FromStatement(kept + QStringLiteral(";DELETE * FROM [My Collection]"));
+    EXPECT_TRUE(query.IsStatement());
+    EXPECT_EQ(query.ToSql(), kept);
+    // Its own WHERE stays the only one.
+    query.AddCondition(QStringLiteral("[CollectionId] <> 99"));
+    EXPECT_TRUE(query.GetConditions().isEmpty());
+    EXPECT_EQ(query.ToSql(), kept);
+    // A sort follows it; the totals take it as it stands.
+    query.SetOrderBy(QStringLiteral("Country"));
+    EXPECT_EQ(query.ToSql(), kept + QStringLiteral(" ORDER BY Country"));
+    EXPECT_EQ(query.ToUnorderedSql(), kept);
+    EXPECT_TRUE(NotesQuery::FromStatement(QStringLiteral(" ;SELECT 1")).IsEmpty());
+    // A statement the tokenizer cannot read is still cut at its ";".
+    EXPECT_EQ(NotesQuery::FromStatement(QStringLiteral("SELECT 'open;x")).ToSql(),
+              QStringLiteral("SELECT 'open"));
+}
+
+// ------------------------------------------------------- folder queries
+
+TEST_F(FolderQueryTest, CollectionsPageFolderListsExactlyTheFoldersNotes)
+{
+    CCollectionItemsSet set(Db());
+    for (const FolderCase& c : FolderCases()) {
+        SCOPED_TRACE(c.label);
+        CCoinCollObject* pNode = NodeFor(*this, mine, c);
+        ASSERT_NE(pNode, nullptr);
+        const NotesQuery query = CollectionFolderQuery(pNode, set, kMine);
+        EXPECT_TRUE(query.GetOrderBy().isEmpty());
+        const QString sql = query.ToSql();
+        EXPECT_FALSE(sql.contains(QLatin1Char(';'))) << qPrintable(sql);
+        EXPECT_EQ(Ids(sql), c.ids) << qPrintable(sql);
+    }
+    // No folder: the whole collection.
+    EXPECT_EQ(Ids(CollectionFolderQuery(nullptr, set, kOther).ToSql()), (QList<qint32>{2, 10}));
+}
+
+TEST_F(FolderQueryTest, NodeQueryListsTheFoldersNotesWithAndWithoutItsSort)
+{
+    CCollectionItemsSet set(Db());
+    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    // Each notes kind gets its sort column (the first, ascending).
+    for (qint32 kind : {kKindCollection, kKindCountry, kKindDenomination})
+        pColumns->GetSortDirection(kind);
+    for (const FolderCase& c : FolderCases()) {
+        SCOPED_TRACE(c.label);
+        CCoinCollObject* pNode = NodeFor(*this, mine, c);
+        ASSERT_NE(pNode, nullptr);
+        const NotesQuery unsorted = NodeNotesQuery(pNode, set, nullptr);
+        EXPECT_TRUE(unsorted.GetOrderBy().isEmpty());
+        EXPECT_EQ(Ids(unsorted.ToSql()), c.ids) << qPrintable(unsorted.ToSql());
+        const NotesQuery sorted = NodeNotesQuery(pNode, set, pColumns);
+        EXPECT_EQ(sorted.GetConditions(), unsorted.GetConditions());
+        EXPECT_EQ(Ids(sorted.ToSql()), c.ids) << qPrintable(sorted.ToSql());
+        // A type without a sort column of its own sorts on nothing.
+        EXPECT_EQ(sorted.GetOrderBy().isEmpty(), pNode->GetKind() == kKindType) << qPrintable(sorted.ToSql());
+        EXPECT_EQ(sorted.GetOrderBy(), NotesOrderBy(*pNode, *pColumns));
+    }
+}
+
+TEST_F(FolderQueryTest, TypeFolderSortsByTheTypesOwnColumn)
+{
+    CCollectionItemsSet set(Db());
+    CType* pType = Type(mine, QStringLiteral("United States"), QStringLiteral("$1"), 5);
+    ASSERT_NE(pType, nullptr);
+    // The default columns of a type: the second one, descending.
+    Exec(QStringLiteral("UPDATE [Types] SET [SortColumn] = 1, [SortDescending] = True WHERE [TypeID] = 5"));
+    const NotesQuery query = NodeNotesQuery(pType, set, theApp().GetHeaderMgr());
+    EXPECT_EQ(query.GetOrderBy(), theApp().GetHeaderMgr()->GetTypeOrderByColumns(5));
+    EXPECT_TRUE(query.GetOrderBy().endsWith(QStringLiteral(" DESC"))) << qPrintable(query.GetOrderBy());
+    EXPECT_EQ(Ids(query.ToSql()), (QList<qint32>{7, 9}));
+}
+
+TEST_F(FolderQueryTest, NodeQueryOfTheOtherCollectionsFoldersStaysInThatCollection)
+{
+    CCollectionItemsSet set(Db());
+    struct Case
+    {
+        CCoinCollObject* node;
+        QList<qint32> ids;
+    } cases[] = {
+        {other, {2, 10}},
+        {Country(other, kIvoire), {2}},
+        {Denomination(other, QStringLiteral("United States"), QStringLiteral("$1")), {10}},
+        {Type(other, QStringLiteral("United States"), QStringLiteral("$1"), 4), {10}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.node, nullptr);
+        const QString sql = NodeNotesQuery(c.node, set, theApp().GetHeaderMgr()).ToSql();
+        EXPECT_EQ(Ids(sql), c.ids) << qPrintable(sql);
+    }
+}
+
+TEST_F(FolderQueryTest, NoNodeListsEveryNoteOutsideTheTrashCanAndTheWantList)
+{
+    CCollectionItemsSet set(Db());
+    const NotesQuery query = NodeNotesQuery(nullptr, set, theApp().GetHeaderMgr());
+    EXPECT_EQ(Ids(query.ToSql()), (QList<qint32>{1, 2, 3, 4, 5, 7, 9, 10}));
+    EXPECT_TRUE(query.GetOrderBy().isEmpty());
+
+    // Any other set with no node: nothing to list.
+    PlainRecord plain(Db());
+    EXPECT_TRUE(NodeNotesQuery(nullptr, plain, theApp().GetHeaderMgr()).IsEmpty());
+}
+
+TEST_F(FolderQueryTest, SavedQueryIsCutAtItsFirstSemicolonOutsideText)
+{
+    CCollectionItemsSet set(Db());
+    const QString kept =
+        QStringLiteral("SELECT [My Collection].* FROM [My Collection] WHERE [Status] = 'a;b' OR "
+                       "[Status] = 'Collector''s Pick'");
+    CQuery query(QStringLiteral("Odd ones"), kept + QStringLiteral(";DELETE * FROM [My Collection]"));
+    const QString sql = NodeNotesQuery(&query, set, nullptr).ToSql();
+    EXPECT_EQ(sql, kept);
+    EXPECT_EQ(Ids(sql), (QList<qint32>{1, 2}));
+    // The View By page takes the statement as it stands.
+    EXPECT_EQ(ViewByFolderQuery(query, set, kTrash).ToSql(), kept);
+    // The rest after the ";" never ran.
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM [My Collection]")).size(), 10);
+}
+
+TEST_F(FolderQueryTest, ViewByFolderLeavesOutTheTrashCan)
+{
+    CCollectionItemsSet set(Db());
+    CViewStatus status(QStringLiteral("Collector's Pick"));
+    EXPECT_EQ(Ids(ViewByFolderQuery(status, set, kTrash).ToSql()), (QList<qint32>{1}));
+
+    // A status in the trash can only: nothing.
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Status] = 'Trashed' WHERE [ID] = 6"));
+    CViewStatus trashed(QStringLiteral("Trashed"));
+    EXPECT_TRUE(Ids(ViewByFolderQuery(trashed, set, kTrash).ToSql()).isEmpty());
+    // The node's own query still holds the trashed note.
+    EXPECT_EQ(Ids(NodeNotesQuery(&trashed, set, nullptr).ToSql()), QList<qint32>{6});
+}

@@ -1,0 +1,360 @@
+// Moving and copying the notes selected in a list into another collection:
+// the rows, the pictures, the target's type branch, the progress window and
+// the failure paths.
+
+#include "collection/model/catalognodes.h"
+#include "collection/model/collection.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/fixtures.h"
+#include "tests/collection/model/test_selected_notes.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr qint32 kTrashId = 1;
+constexpr qint32 kWantId = 2;
+constexpr qint32 kMyCollectionId = 3;
+constexpr qint32 kType1928 = 100001;
+constexpr qint32 kVariety1928 = 5000001;
+constexpr qint32 kTypeTwo = 100010;
+
+struct ProgressLog
+{
+    int kind = 0;
+    std::pair<int, int> range{-1, -1};
+    QStringList statuses;
+    int steps = 0;
+    bool destroyed = false;
+    int cancelAfterSteps = -1; // -1: never
+};
+
+class LoggedProgress : public IProgressDialog
+{
+public:
+    explicit LoggedProgress(ProgressLog& log) : m_log(log) {}
+    bool IsWindow() const override { return !m_log.destroyed; }
+    void SetRange(int lower, int upper) override { m_log.range = {lower, upper}; }
+    void SetStatus(const QString& text) override { m_log.statuses << text; }
+    int StepIt() override { return m_log.steps++; }
+    bool IsCancelled() const override
+    {
+        return m_log.cancelAfterSteps >= 0 && m_log.steps >= m_log.cancelAfterSteps;
+    }
+    void DestroyWindow() override { m_log.destroyed = true; }
+
+private:
+    ProgressLog& m_log;
+};
+
+// The selected notes, logging the progress window the move or copy opens.
+class NoteList : public testsupport::SelectedNotes
+{
+public:
+    using SelectedNotes::SelectedNotes;
+    std::unique_ptr<IProgressDialog> CreateProgress(int kind) override
+    {
+        progress.emplace();
+        progress->kind = kind;
+        return std::make_unique<LoggedProgress>(*progress);
+    }
+
+    std::optional<ProgressLog> progress;
+};
+
+class MoveCopyTest : public testsupport::AppDatabaseTest
+{
+protected:
+    MoveCopyTest() : AppDatabaseTest(true) {}
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
+        testsupport::FailOnUnscripted(m_prompts);
+        m_images = theApp().GetProductFolder(QStringLiteral("NoteImages"));
+        ASSERT_TRUE(QDir(m_images).exists());
+        ASSERT_TRUE(m_images.startsWith(home().home()));
+        m_varietyTwo = *QueryLong(
+            QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1").arg(kTypeTwo));
+    }
+    // Statement failures throw here, as the code under test sees them.
+    void Exec(const QString& sql) { Db()->Execute(sql, dbFailOnError); }
+    std::optional<qint32> QueryLong(const QString& sql) { return testsupport::QueryLong(*Db(), sql); }
+    QString QueryText(const QString& sql) { return testsupport::QueryText(*Db(), sql); }
+    qint32 AddNote(qint32 collectionId, qint32 typeId, qint32 varietyId, const QString& comments = QString())
+    {
+        Exec(QStringLiteral(
+                 "INSERT INTO [My Collection] ([CollectionId], [TypeID], [VarietyID], [Quantity], [Grade], "
+                 "[Comments], [Serial Number], [Amount Paid]) VALUES (%1, %2, %3, 2, 'VF', %4, 'A123', "
+                 "12.5)")
+                 .arg(collectionId)
+                 .arg(typeId)
+                 .arg(varietyId)
+                 .arg(jet::quoteText(comments)));
+        return *QueryLong(QStringLiteral("SELECT MAX([ID]) FROM [My Collection]"));
+    }
+    qint32 CollectionOf(qint32 noteId)
+    {
+        return QueryLong(
+                   QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(noteId))
+            .value_or(-1);
+    }
+    QString PicturePath(qint32 noteId, int slot) const
+    {
+        return QDir(m_images).filePath(QStringLiteral("BankNote%1(%2).jpg").arg(noteId).arg(slot));
+    }
+    void WritePicture(qint32 noteId, int slot, const QByteArray& bytes)
+    {
+        QFile file(PicturePath(noteId, slot));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void AddTrigger(const char* sql)
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(m_path).constData(), &raw), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(raw);
+    }
+
+    QString m_images;
+    qint32 m_varietyTwo = 0;
+    ScopedScriptedPrompts m_prompts;
+};
+
+TEST_F(MoveCopyTest, MoveChangesOnlyTheSelectedNotesAndPutsTheListBack)
+{
+    const qint32 n1 = AddNote(kMyCollectionId, kType1928, kVariety1928);
+    const qint32 n2 = AddNote(kMyCollectionId, kType1928, kVariety1928);
+    const qint32 n3 = AddNote(kMyCollectionId, kTypeTwo, m_varietyTwo);
+    const qint32 before = *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]"));
+
+    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    NoteList list(Db(), kMyCollectionId, {0, 2});
+    list.GetDisplaySet()->SetAbsolutePosition(1);
+
+    ASSERT_TRUE(target.MoveCopyItems(&list, false));
+    EXPECT_EQ(CollectionOf(n1), kWantId);
+    EXPECT_EQ(CollectionOf(n2), kMyCollectionId);
+    EXPECT_EQ(CollectionOf(n3), kWantId);
+    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]")), before);
+    EXPECT_EQ(list.GetDisplaySet()->GetAbsolutePosition(), 1);
+    EXPECT_EQ(list.GetDisplaySet()->m_ID, n2);
+    EXPECT_FALSE(list.progress.has_value());
+
+    // Both types are new to the target: their levels were added.
+    CCountry* us = target.FindCountry(QStringLiteral("United States"));
+    ASSERT_NE(us, nullptr);
+    ASSERT_NE(us->FindDenomination(QStringLiteral("$1")), nullptr);
+    ASSERT_NE(us->FindDenomination(QStringLiteral("$2")), nullptr);
+    EXPECT_NE(us->FindDenomination(QStringLiteral("$1"))->FindType(kType1928), nullptr);
+    EXPECT_NE(us->FindDenomination(QStringLiteral("$2"))->FindType(kTypeTwo), nullptr);
+}
+
+TEST_F(MoveCopyTest, MovingIntoTheTrashCanAddsNoTypes)
+{
+    const qint32 n1 = AddNote(kMyCollectionId, kType1928, kVariety1928);
+    CCollection trash(QStringLiteral("Deleted Items"), QString(), CCollection::kTrashCanType, kTrashId);
+    NoteList list(Db(), kMyCollectionId, {0});
+    ASSERT_TRUE(trash.MoveCopyItems(&list, false));
+    EXPECT_EQ(CollectionOf(n1), kTrashId);
+    EXPECT_TRUE(trash.GetCountries().isEmpty());
+}
+
+TEST_F(MoveCopyTest, CopyAddsANewNoteWithItsValuesAndPictures)
+{
+    const QString comments = QStringLiteral("Farmers' National Bank; star note");
+    const qint32 source = AddNote(kMyCollectionId, kType1928, kVariety1928, comments);
+    Exec(QStringLiteral("INSERT INTO [NotebookItems] ([ParentItemID], [Description]) VALUES (%1, 'bought')")
+             .arg(source));
+    WritePicture(source, 1, "front picture");
+    WritePicture(source, 2, "back picture");
+    WritePicture(source, 4, "never reached: slot 3 is missing");
+
+    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    NoteList list(Db(), kMyCollectionId, {0});
+    ASSERT_TRUE(target.MoveCopyItems(&list, true));
+
+    const qint32 copy = *QueryLong(QStringLiteral("SELECT MAX([ID]) FROM [My Collection]"));
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(CollectionOf(source), kMyCollectionId);
+    EXPECT_EQ(CollectionOf(copy), kWantId);
+    const QString where = QStringLiteral(" FROM [My Collection] WHERE [ID] = %1").arg(copy);
+    EXPECT_EQ(QueryText(QStringLiteral("SELECT [Comments]") + where), comments);
+    EXPECT_EQ(QueryText(QStringLiteral("SELECT [Grade]") + where), QStringLiteral("VF"));
+    EXPECT_EQ(QueryText(QStringLiteral("SELECT [Serial Number]") + where), QStringLiteral("A123"));
+    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT [Quantity]") + where), 2);
+    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT [Amount Paid] * 100") + where), 1250);
+    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT [VarietyID]") + where), kVariety1928);
+
+    // Pictures follow the new id; the copy stops at the first missing one.
+    EXPECT_EQ(ReadFile(PicturePath(copy, 1)), QByteArray("front picture"));
+    EXPECT_EQ(ReadFile(PicturePath(copy, 2)), QByteArray("back picture"));
+    EXPECT_FALSE(QFile::exists(PicturePath(copy, 3)));
+    EXPECT_FALSE(QFile::exists(PicturePath(copy, 4)));
+    EXPECT_EQ(ReadFile(PicturePath(source, 1)), QByteArray("front picture"));
+
+    // The notebook stays with the source note.
+    EXPECT_EQ(*QueryLong(
+                  QStringLiteral("SELECT COUNT(*) FROM [NotebookItems] WHERE [ParentItemID] = %1").arg(copy)),
+              0);
+    EXPECT_NE(target.FindCountry(QStringLiteral("United States")), nullptr);
+    EXPECT_EQ(list.GetDisplaySet()->m_ID, source);
+}
+
+TEST_F(MoveCopyTest, CopyIntoTheSameCollectionAddsASecondNote)
+{
+    const qint32 source = AddNote(kMyCollectionId, kType1928, kVariety1928);
+    CCollection mine(QStringLiteral("My Collection"), QString(), 0, kMyCollectionId);
+    NoteList list(Db(), kMyCollectionId, {0});
+    ASSERT_TRUE(mine.MoveCopyItems(&list, true));
+    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1")
+                             .arg(kMyCollectionId)),
+              2);
+    EXPECT_EQ(CollectionOf(source), kMyCollectionId);
+}
+
+TEST_F(MoveCopyTest, ProgressWindowAboveTwentyNotes)
+{
+    struct Case
+    {
+        const char* what;
+        int notes;
+        bool copy;
+        bool expectProgress;
+        int kind;
+        const char* firstStatus;
+        const char* lastStatus;
+    };
+    const Case cases[] = {
+        {"20 moved: no window", 20, false, false, 0, "", ""},
+        {"21 moved", 21, false, true, 6, "Moving record 1 of 21", "Moving record 21 of 21"},
+        {"21 copied", 21, true, true, 5, "Copying record 1 of 21", "Copying record 21 of 21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QStringLiteral("DELETE * FROM [My Collection]"));
+        QList<int> rows;
+        for (int i = 0; i < c.notes; ++i) {
+            AddNote(kMyCollectionId, kType1928, kVariety1928);
+            rows << i;
+        }
+        CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+        NoteList list(Db(), kMyCollectionId, rows);
+        ASSERT_TRUE(target.MoveCopyItems(&list, c.copy));
+        EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1")
+                                 .arg(kWantId)),
+                  c.notes);
+        ASSERT_EQ(list.progress.has_value(), c.expectProgress);
+        if (!c.expectProgress)
+            continue;
+        EXPECT_EQ(list.progress->kind, c.kind);
+        EXPECT_EQ(list.progress->range, std::make_pair(0, c.notes));
+        ASSERT_EQ(list.progress->statuses.size(), c.notes);
+        EXPECT_EQ(list.progress->statuses.first(), QString::fromLatin1(c.firstStatus));
+        EXPECT_EQ(list.progress->statuses.last(), QString::fromLatin1(c.lastStatus));
+        EXPECT_EQ(list.progress->steps, c.notes);
+        EXPECT_TRUE(list.progress->destroyed);
+    }
+}
+
+TEST_F(MoveCopyTest, CancellingTheProgressEndsTheWalk)
+{
+    QList<int> rows;
+    for (int i = 0; i < 25; ++i) {
+        AddNote(kMyCollectionId, kType1928, kVariety1928);
+        rows << i;
+    }
+    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    NoteList list(Db(), kMyCollectionId, rows);
+    // The progress window exists once created; cancel after three notes.
+    class CancellingList : public INoteListSource
+    {
+    public:
+        explicit CancellingList(NoteList& inner) : m_inner(inner) {}
+        int GetSelectedCount() const override { return m_inner.GetSelectedCount(); }
+        int GetNextSelectedItem(int after) const override { return m_inner.GetNextSelectedItem(after); }
+        CCollectionItemsSet* GetDisplaySet() override { return m_inner.GetDisplaySet(); }
+        std::unique_ptr<IProgressDialog> CreateProgress(int kind) override
+        {
+            log.cancelAfterSteps = 3;
+            return std::make_unique<LoggedProgress>(log);
+        }
+        ProgressLog log;
+
+    private:
+        NoteList& m_inner;
+    } cancelling(list);
+    ASSERT_TRUE(target.MoveCopyItems(&cancelling, false));
+    EXPECT_EQ(
+        *QueryLong(
+            QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(kWantId)),
+        3);
+    EXPECT_TRUE(cancelling.log.destroyed);
+}
+
+TEST_F(MoveCopyTest, AFailedMoveOfOneNoteIsReportedAndTheOthersMove)
+{
+    const qint32 n1 = AddNote(kMyCollectionId, kType1928, kVariety1928);
+    const qint32 locked = AddNote(kMyCollectionId, kType1928, kVariety1928);
+    const qint32 n3 = AddNote(kMyCollectionId, kType1928, kVariety1928);
+    const QByteArray trigger =
+        QStringLiteral("CREATE TRIGGER locked_note BEFORE UPDATE ON \"My Collection\" "
+                       "WHEN old.ID = %1 BEGIN SELECT RAISE(ABORT, 'row is locked'); END;")
+            .arg(locked)
+            .toUtf8();
+    AddTrigger(trigger.constData());
+
+    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    NoteList list(Db(), kMyCollectionId, {0, 1, 2});
+    m_prompts.AnswerMessage(IDOK);
+    ASSERT_TRUE(target.MoveCopyItems(&list, false));
+    EXPECT_TRUE(m_prompts.Satisfied());
+    EXPECT_EQ(CollectionOf(n1), kWantId);
+    EXPECT_EQ(CollectionOf(locked), kMyCollectionId);
+    EXPECT_EQ(CollectionOf(n3), kWantId);
+}
+
+TEST_F(MoveCopyTest, AFailedCopyEndsTheWalkAndPutsTheListBack)
+{
+    QList<int> rows;
+    for (int i = 0; i < 22; ++i) {
+        AddNote(kMyCollectionId, kType1928, kVariety1928);
+        rows << i;
+    }
+    const qint32 before = *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]"));
+    AddTrigger("CREATE TRIGGER no_insert BEFORE INSERT ON \"My Collection\" "
+               "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+
+    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    NoteList list(Db(), kMyCollectionId, rows);
+    list.GetDisplaySet()->SetAbsolutePosition(5);
+    const qint32 shown = list.GetDisplaySet()->m_ID;
+
+    m_prompts.AnswerMessage(IDOK);
+    EXPECT_FALSE(target.MoveCopyItems(&list, true));
+    EXPECT_TRUE(m_prompts.Satisfied());
+    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]")), before);
+    EXPECT_EQ(list.GetDisplaySet()->GetAbsolutePosition(), 5);
+    EXPECT_EQ(list.GetDisplaySet()->m_ID, shown);
+    ASSERT_TRUE(list.progress.has_value());
+    EXPECT_TRUE(list.progress->destroyed);
+    EXPECT_TRUE(list.progress->statuses.isEmpty());
+}
+
+} // namespace

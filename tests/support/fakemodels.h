@@ -1,0 +1,37 @@
+// Stand-ins for the interfaces the shell installs on the application
+// (data/appinterfaces.h): each records what the data side asks of it and
+// answers what the test sets, installed on one application for its lifetime.
+#pragma once
+
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+
+#include <QList>
+
+namespace testsupport {
+
+class ScopedCollectionModel : public ICollectionModel
+{
+public:
+    explicit ScopedCollectionModel(CCollectApp& app) : m_app(app) { app.SetCollectionModel(this); }
+    ~ScopedCollectionModel() override
+    {
+        if (m_app.GetCollectionModel() == this)
+            m_app.SetCollectionModel(nullptr);
+    }
+    ScopedCollectionModel(const ScopedCollectionModel&) = delete;
+    ScopedCollectionModel& operator=(const ScopedCollectionModel&) = delete;
+
+    qint32 GetCurrentCollectionId() const override { return currentCollectionId; }
+    void OnTypeDeleted(qint32 typeId) override { deletedTypes.append(typeId); }
+    int GetSortDirection() override { return sortDirection; }
+
+    qint32 currentCollectionId = 0;
+    QList<qint32> deletedTypes;
+    int sortDirection = 1;
+
+private:
+    CCollectApp& m_app;
+};
+
+} // namespace testsupport
