@@ -45,8 +45,9 @@ QSet<QString> RewriteCollations(Connection& c, const QString& schema)
     QSet<QString> tables;
     if (changed.isEmpty())
         return tables;
-    // The definitions are changed in place: the columns' order, and so the
-    // indexes, change with them and are rebuilt below.
+    // The definitions are changed in place (the table's rows stay as they
+    // are); the indexes of those columns now sort differently and are
+    // rebuilt by the caller in the same transaction.
     const qint64 version = c.QueryInt(Pragma(schema, "schema_version"));
     c.Exec(QStringLiteral("PRAGMA writable_schema = ON"));
     for (const Definition& d : std::as_const(changed)) {

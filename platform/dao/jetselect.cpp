@@ -5,6 +5,7 @@
 #include "platform/dao/jettranslator.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace jet::detail {
 
@@ -170,11 +171,13 @@ bool Translator::starColumns(const QString& table, QList<ResultColumn>* columns)
 
 const ResultColumn* Translator::aliasNamed(const QString& name) const
 {
-    if (!m_options)
-        return nullptr;
-    for (const ResultColumn& c : m_options->aliases) {
-        if (!c.star && !c.sql.isEmpty() && c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &c;
+    for (const QList<ResultColumn>* list : {m_orderAliases, m_options ? &m_options->aliases : nullptr}) {
+        if (!list)
+            continue;
+        for (const ResultColumn& c : *list) {
+            if (!c.star && !c.sql.isEmpty() && c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &c;
+        }
     }
     return nullptr;
 }
@@ -212,7 +215,17 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
     if (peek().isWord("ORDER")) {
         take();
         expectWord("BY");
+        // ORDER BY may name an item by its alias: it stands for the item,
+        // with the item's type.
+        QList<ResultColumn> aliases;
+        for (qsizetype k = 0; k < core.items.size(); ++k) {
+            if (!core.aliases.at(k).isEmpty())
+                aliases << ResultColumn{core.aliases.at(k), core.items.at(k).sql, core.items.at(k).type,
+                                        false, QString()};
+        }
+        const QList<ResultColumn>* outer = std::exchange(m_orderAliases, &aliases);
         parts->orderBy = orderList(&order);
+        m_orderAliases = outer;
         sql += QLatin1String(" ORDER BY ") + parts->orderBy;
     }
     if (!core.topCount.isEmpty())
@@ -445,8 +458,10 @@ QString Translator::topLimit(const SelectParts& parts, const Core& core, const Q
         for (int k = 0; k < core.items.size(); ++k) {
             const Expr& item = core.items.at(k);
             const QString& alias = core.aliases.at(k);
+            // (An alias reads as its item in parentheses.)
             if (!item.star && item.sql != u"*" &&
-                (item.sql == term.sql || (!alias.isEmpty() && sqliteName(alias) == term.sql)))
+                (item.sql == term.sql || u'(' + item.sql + u')' == term.sql ||
+                 (!alias.isEmpty() && sqliteName(alias) == term.sql)))
                 return k;
         }
         return -1;

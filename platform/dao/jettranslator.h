@@ -233,7 +233,7 @@ private:
     // The columns a star (of table, or of all when table is empty) stands
     // for; false when a table's columns are not known.
     bool starColumns(const QString& table, QList<ResultColumn>* columns);
-    // An alias of the SELECT list that an expression alone may name.
+    // An alias that an expression alone, or an ORDER BY term, may name.
     const ResultColumn* aliasNamed(const QString& name) const;
 
     // --- types (jettypes.cpp)
@@ -330,7 +330,8 @@ private:
     bool m_aggregate = false;
     QHash<QString, int> m_parameters; // PARAMETERS names (upper case) -> 1-based number
     QList<Scope> m_scopes;
-    QHash<QString, QList<ColumnInfo>> m_tableColumns; // "schema.table" in lower case
+    const QList<ResultColumn>* m_orderAliases = nullptr; // the aliases an ORDER BY may name
+    QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
 };
 
 } // namespace jet::detail

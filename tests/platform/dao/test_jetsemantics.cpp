@@ -376,6 +376,13 @@ TEST_F(JetSemantics, TextComparesWithoutRegardToCaseForEveryLetter)
     Exec(QStringLiteral("INSERT INTO AllTypes (X) VALUES ('zebra')"));
     Exec(QStringLiteral("INSERT INTO AllTypes (X) VALUES ('Éclair')"));
     Exec(QStringLiteral("INSERT INTO AllTypes (X) VALUES ('abc')"));
+    // An alias in ORDER BY sorts its text the same way (SQLite's own order
+    // would put every capital before "abc").
+    const QStringList byAlias =
+        Column(QStringLiteral("SELECT Trim(X) AS Name FROM AllTypes WHERE X IS NOT NULL ORDER BY Name"));
+    ASSERT_EQ(byAlias.size(), 7);
+    EXPECT_EQ(byAlias.first(), QStringLiteral("abc"));
+    EXPECT_EQ(byAlias.at(3), QStringLiteral("zebra"));
     const QStringList sorted =
         Column(QStringLiteral("SELECT UCase(X) FROM AllTypes WHERE X IS NOT NULL ORDER BY X"));
     EXPECT_EQ(sorted,
