@@ -17,6 +17,7 @@
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "images/previewfiledialog.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
@@ -59,6 +60,8 @@ bool CCollectApp::InitInstance()
         LoadViewSettings();
         InitExportsFolder();
         LoadCurrencyConversion();
+        // Picture files are chosen in the open dialog with a preview.
+        InstallPreviewFileDialog();
         splash.Pump();
 
         static CHeaderMgrFactory columnModels;

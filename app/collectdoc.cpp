@@ -356,8 +356,8 @@ void CCollectDoc::BeginListUpdate()
         m_pListView->DeselectAll();
         m_pListView->setUpdatesEnabled(false);
     }
-    if (QWidget* pPicture = m_pMainFrame->GetPictureView())
-        pPicture->setUpdatesEnabled(false);
+    // The picture view lets go of the record whose set is about to be freed.
+    UpdateAllViews(nullptr, kHintStopRedraw);
 }
 
 void CCollectDoc::EndListUpdate()
@@ -372,10 +372,7 @@ void CCollectDoc::EndListUpdate()
             m_pListView->scrollTo(m_pListView->GetListModel()->index(rows.first(), 0));
         m_pListView->viewport()->update();
     }
-    if (QWidget* pPicture = m_pMainFrame->GetPictureView()) {
-        pPicture->setUpdatesEnabled(true);
-        pPicture->update();
-    }
+    UpdateAllViews(nullptr, kHintRedraw);
 }
 
 void CCollectDoc::ShowCaption(const QString& text)

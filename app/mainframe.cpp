@@ -54,6 +54,8 @@ CMainFrame::~CMainFrame()
             pDoc->RemoveView(pView);
         if (m_pDetailsView)
             pDoc->RemoveView(m_pDetailsView);
+        if (auto* pPicture = dynamic_cast<CView*>(m_pPictureView))
+            pDoc->RemoveView(pPicture);
         if (pDoc->GetMainFrame() == this)
             pDoc->SetMainFrame(nullptr);
     }

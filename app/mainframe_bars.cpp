@@ -9,6 +9,7 @@
 #include "app/splitter.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collectionbar.h"
+#include "images/dibview.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 #include "res/menus.h"
@@ -223,11 +224,9 @@ bool CMainFrame::OnCreateClient()
 
     m_pDetailsView = new CDetailsView();
     m_pInnerSplitter->addWidget(m_pDetailsView);
-    // TODO: the picture view; a label holds its pane meanwhile.
-    auto* picture = new QLabel();
-    picture->setObjectName(QStringLiteral("PictureView"));
-    picture->setAlignment(Qt::AlignCenter);
+    auto* picture = new CDibView();
     picture->setFrameShape(QFrame::StyledPanel);
+    picture->SetHoverHandler([this](CImage*) { OnPictureHover(); });
     m_pPictureView = picture;
     m_pInnerSplitter->addWidget(picture);
 
@@ -235,6 +234,7 @@ bool CMainFrame::OnCreateClient()
         m_pDocument->AddView(pList);
         m_pDocument->AddView(m_pDetailsView);
         m_pDocument->SetDetailsView(m_pDetailsView);
+        m_pDocument->AddView(picture);
     }
     m_pListWidget = pList;
     pList->OnInitialUpdate();

@@ -110,6 +110,7 @@ CImage* CCollectApp::LoadImageFromFile()
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     FileDialogRequest request;
     request.filter = QStringLiteral("All Image Files|") + patterns.join(u';') + QStringLiteral("||");
+    request.preview = true;
     const FileDialogResult result = Prompts().GetOpenFileName(request);
     auto* picture = new CImage;
     if (result.accepted) {

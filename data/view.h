@@ -82,6 +82,8 @@ enum : int {
     kHintTypeChanged = 6,
     kHintTrashEmptied = 7,
     kHintRedrawDetails = 8,
+    kHintStopRedraw = 10, // the list is being rebuilt: its record sets are freed
+    kHintRedraw = 11,     // the list is back: draw again
     kHintValueTableUpdated = 20,
 };
 

@@ -1,6 +1,6 @@
 #include "app/backup/ftpprogress.h"
 
-#include "app/progressdlg.h"
+#include "platform/ui/progressdlg.h"
 
 #include <QCoreApplication>
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -73,11 +74,13 @@ QWidget* ParentWindow()
     return HaveWidgets() ? QApplication::activeWindow() : nullptr;
 }
 
+FileDialogBuilder g_previewBuilder = nullptr;
+
 FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save)
 {
     if (!HaveWidgets())
         return {};
-    const auto dialog = BuildFileDialog(request, save, ParentWindow());
+    const auto dialog = BuildRequestedFileDialog(request, save, ParentWindow());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
     FileDialogResult result;
@@ -166,6 +169,19 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, b
     if (!request.fileName.isEmpty())
         dialog->selectFile(request.fileName);
     return dialog;
+}
+
+FileDialogBuilder SetPreviewFileDialogBuilder(FileDialogBuilder builder)
+{
+    return std::exchange(g_previewBuilder, builder);
+}
+
+std::unique_ptr<QFileDialog> BuildRequestedFileDialog(const FileDialogRequest& request, bool save,
+                                                      QWidget* parent)
+{
+    if (request.preview && !save && g_previewBuilder)
+        return g_previewBuilder(request, save, parent);
+    return BuildFileDialog(request, save, parent);
 }
 
 std::unique_ptr<QFileDialog> BuildFolderDialog(const QString& title, const QString& initialDir,

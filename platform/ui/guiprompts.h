@@ -33,6 +33,15 @@ int ResultOfButton(QMessageBox::StandardButton button);
 
 std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, bool save,
                                              QWidget* parent = nullptr);
+// The builder of picture open dialogs with a preview (requests with the
+// preview flag). The picture library installs one at start-up; without it
+// such requests get the plain dialog. Answers the builder installed before.
+using FileDialogBuilder = std::unique_ptr<QFileDialog> (*)(const FileDialogRequest& request, bool save,
+                                                           QWidget* parent);
+FileDialogBuilder SetPreviewFileDialogBuilder(FileDialogBuilder builder);
+// The dialog the GUI service shows for the request.
+std::unique_ptr<QFileDialog> BuildRequestedFileDialog(const FileDialogRequest& request, bool save,
+                                                      QWidget* parent = nullptr);
 std::unique_ptr<QFileDialog> BuildFolderDialog(const QString& title, const QString& initialDir,
                                                QWidget* parent = nullptr);
 std::unique_ptr<QInputDialog> BuildTextInput(const QString& title, const QString& label, bool masked,

@@ -69,6 +69,7 @@ struct FileDialogRequest
     QString defaultExt;          // without the dot; appended when the typed name has none
     int filterIndex = 1;         // 1-based, as the program counts
     bool overwritePrompt = true; // save dialogs only
+    bool preview = false;        // open dialogs for pictures: show the selected file's picture
 };
 
 struct FileDialogResult

@@ -219,12 +219,15 @@ bool CCompiledProject::CompileTable(const ReportTable& table, int parent, const 
 }
 
 FormulaError CheckFormula(const QString& source, const CReportDeclarations& decl, bool withSums,
-                          ValueType* type)
+                          ValueType* type, const QStringList& sumVariables)
 {
     QHash<QString, NameInfo> names;
     for (const DeclaredName& n : decl.Names())
         names.insert(n.name, NameInfo{static_cast<int>(names.size()), n.type(), -1});
-    std::vector<AggregateDef> aggregates;
+    // Nothing is evaluated here, so a sum variable needs no aggregate of its own.
+    std::vector<AggregateDef> aggregates(sumVariables.isEmpty() ? 0 : 1);
+    for (const QString& s : sumVariables)
+        names.insert(s, NameInfo{-1, ValueType::Number, 0});
     ParseEnv env;
     env.names = &names;
     env.aggregates = withSums ? &aggregates : nullptr;

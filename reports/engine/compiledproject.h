@@ -118,9 +118,10 @@ private:
 
 // Checks one formula against the declared names, as the designer's formula
 // editor does while the user types; sums are allowed where withSums is set
-// (lines of list tables and free objects of list projects).
+// (lines of list tables and free objects of list projects). The project's
+// sum variables ("@TotalCost") are names of numbers.
 FormulaError CheckFormula(const QString& source, const CReportDeclarations& decl, bool withSums,
-                          ValueType* type = nullptr);
+                          ValueType* type = nullptr, const QStringList& sumVariables = QStringList());
 
 // Heights of printed text, in 1/1000 mm, measured the same way for every
 // output so that pages break at the same rows everywhere.

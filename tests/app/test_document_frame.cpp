@@ -8,6 +8,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/collectionitemsset.h"
+#include "images/dibview.h"
 #include "platform/ui/scriptedprompts.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
@@ -119,6 +120,27 @@ TEST_F(DocumentFrameTest, ListUpdateBracketStopsAndRestoresRedrawing)
     if (QWidget* pPicture = frame->GetPictureView()) {
         EXPECT_TRUE(pPicture->updatesEnabled());
     }
+}
+
+TEST_F(DocumentFrameTest, PicturePaneFollowsTheDocumentsHints)
+{
+    auto* picture = dynamic_cast<CDibView*>(frame->GetPictureView());
+    ASSERT_NE(picture, nullptr);
+    frame->ShowCollectionsPane(false);
+    ASSERT_TRUE(doc->ShowCollectionObject(mine, true));
+    Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) "
+                        "VALUES (30, 4, 14, %1)")
+             .arg(kMine));
+    CCollectionItemsSet note(Db());
+    ASSERT_TRUE(note.OpenByID(30));
+    doc->UpdateAllViews(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(&note)));
+    EXPECT_EQ(picture->GetRecord(), &note);
+    // A list rebuild frees the record sets: the pane lets go and stops drawing.
+    doc->BeginListUpdate();
+    EXPECT_EQ(picture->GetRecord(), nullptr);
+    EXPECT_FALSE(picture->updatesEnabled());
+    doc->EndListUpdate();
+    EXPECT_TRUE(picture->updatesEnabled());
 }
 
 TEST_F(DocumentFrameTest, ReloadRebuildsTheTreeFromTheReopenedFile)

@@ -5,9 +5,8 @@
 #
 # A file may include headers of its own folder and of the folders below it.
 # - The subfolders of platform may include platform and res only.
-# - The four middle folders (catalog, notes, images, reports) are peers: none
-#   includes another. To let one build on another, give them an order in
-#   MIDDLE_ORDER below (lowest first) and in docs/architecture.md.
+# - The four middle folders (catalog, notes, images, reports) stack in the
+#   order MIDDLE_ORDER below gives (lowest first; docs/architecture.md too).
 # - Inside collection the subfolders are a stack of their own:
 #   columns -> model -> lists -> trees.
 # - tests/<folder> follows the folder it tests. tests/support, which every
@@ -19,8 +18,10 @@ set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$src"
 
-# The middle folders in the order they may build on each other; empty: peers.
-MIDDLE_ORDER=""
+# The middle folders in the order they may build on each other (lowest first):
+# the picture library, then printing and reports, then the catalogue, then
+# note editing, which uses all three.
+MIDDLE_ORDER="images reports catalog notes"
 
 if ! git ls-files -z '*.cpp' '*.h' | xargs -0 awk -v middleOrder="$MIDDLE_ORDER" '
 function place(path,    n, parts, top, subdir) {

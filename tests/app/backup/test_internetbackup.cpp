@@ -4,9 +4,9 @@
 // a missing or damaged backup, a cut upload and Cancel.
 #include "app/backup/ftpprogress.h"
 #include "app/backup/internetbackup.h"
-#include "app/progressdlg.h"
 #include "platform/ftp/ckftp2progress.h"
 #include "platform/keyring/passwordstore.h"
+#include "platform/ui/progressdlg.h"
 #include "res/strings.h"
 #include "tests/app/backup/backup_fixture.h"
 #include "tests/platform/ftp/ftpserver.h"

@@ -1,4 +1,4 @@
-#include "app/propertysheet.h"
+#include "platform/ui/propertysheet.h"
 
 #include "platform/ui/prompt.h"
 #include "res/commands.h"

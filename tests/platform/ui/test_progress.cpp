@@ -1,6 +1,6 @@
 // The progress dialog: its percent text, the cancel flag raised from the
 // events it pumps, and the owner it disables and enables again.
-#include "app/progressdlg.h"
+#include "platform/ui/progressdlg.h"
 #include "res/strings.h"
 
 #include <QApplication>

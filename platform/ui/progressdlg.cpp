@@ -1,12 +1,12 @@
-#include "app/progressdlg.h"
+#include "platform/ui/progressdlg.h"
 
-#include "app/mainframe.h"
 #include "res/strings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -54,6 +54,19 @@ CProgressDlg::~CProgressDlg()
     DestroyWindow();
 }
 
+namespace {
+
+// The program's visible main window, the owner of a dialog opened without one.
+QWidget* MainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
 bool CProgressDlg::Create(QWidget* parent)
 {
     QWidget* owner = nullptr;
@@ -62,7 +75,7 @@ bool CProgressDlg::Create(QWidget* parent)
     else if (QWidget* modal = QApplication::activeModalWidget())
         owner = modal;
     else
-        owner = CMainFrame::GetMainFrame();
+        owner = MainWindow();
     if (owner == this)
         owner = nullptr;
 

@@ -1,8 +1,8 @@
 // The property-sheet base: OK validates the active page, then the pages that
 // were opened save themselves last to first; Apply saves every page and
 // leaves the sheet open; a page that refuses its data keeps the sheet open.
-#include "app/propertysheet.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/propertysheet.h"
 #include "res/commands.h"
 
 #include <QApplication>

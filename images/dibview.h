@@ -1,0 +1,114 @@
+// CDibView: the picture pane of the main window. It shows the pictures of
+// the record selected in the list (up to four cells), or the record's
+// placeholder picture (turned over by a click), or a short text; and it
+// forwards the user's picture commands to the record, which owns the files.
+//
+// The document's update hints arrive through OnUpdate.
+#pragma once
+
+#include "data/view.h"
+
+#include <QFrame>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class CDisplayRecord;
+class CImage;
+class QMenu;
+class QPainter;
+
+class CDibView : public QFrame, public CView
+{
+    Q_OBJECT
+
+public:
+    // Command ids of the context menu.
+    enum : int {
+        ID_OPEN_IMAGE = 32883,
+        ID_EDIT_IMAGE = 32882,
+        ID_FILE_PRINT = 57607,
+        ID_FILE_PRINT_PREVIEW = 57609,
+        ID_ADD_IMAGE = 377,
+        ID_DELETE_IMAGE = 32880,
+        ID_SAVE_IMAGE_AS = 32879,
+        ID_COPY_IMAGE = 57634,
+        ID_PASTE_IMAGE = 57637,
+    };
+    static constexpr int kCells = 4;
+
+    explicit CDibView(QWidget* parent = nullptr);
+    ~CDibView() override;
+
+    // The update hints: 1 show the record (ignored for a node or nothing),
+    // 2 clear, 8 draw again, 10 stop and 11 resume redrawing; others are
+    // ignored. bNodeHint says the hint object is a folder node.
+    void OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint);
+    // The document's hints: a record set as hint object is the record shown.
+    void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
+    CDisplayRecord* GetRecord() const { return m_pRecord; }
+
+    void LayoutCells(int n);
+    // The picture of the cell at the point and its picture number (0 none).
+    CImage* HitTest(const QPoint& point, int& number) const;
+    void GetCellRectAt(const QPoint& point, QRect& rect);
+    int GetCellCount() const { return m_nCells; }
+    QRect GetCellRect(int index) const { return m_rcCell[size_t(index)]; }
+    QRect GetHoverRect() const { return m_rcHover; }
+    QString GetCaption() const { return m_strCaption; }
+    // Both placeholder sides hold a picture: the view shows a hand and turns over.
+    bool CanTurnOver() const;
+    // The placeholder side on show: true for the front.
+    bool ShowsFront() const;
+
+    // ---- the user's requests, also reached from the mouse and the menu
+    void OpenPictureFile(const QPoint& point, const QString& verb);
+    void CopyPictureToClipboard(const QPoint& point);
+    // Builds the context menu for a point with its items' enable states.
+    std::unique_ptr<QMenu> BuildContextMenu();
+    void RunCommand(int id, const QPoint& point);
+    // Files dropped on the view: each into the record's next free slot.
+    void DropFiles(const QStringList& paths);
+    // Draws what the view shows into a page rectangle: its cells, each fitted.
+    void PrintView(QPainter& painter, const QRect& page);
+
+    // Told of the picture under the mouse (null when it leaves).
+    void SetHoverHandler(std::function<void(CImage*)> handler) { m_onHover = std::move(handler); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void OnDraw(QPainter& painter, const QRect& client);
+    void DrawPicture(QPainter& painter, const QRect& target, const CImage& picture);
+    void ClearView();
+    void ResetHover();
+    void LoadRecord();
+    void DropRecord();
+    // The record set still stands on the record shown.
+    bool RecordStillShown() const;
+    static std::array<QRect, kCells> Layout(const QRect& client, int n);
+    void PrintOrPreview(bool preview);
+
+    QRect m_rcHover;
+    CImage* m_pShownImage = nullptr;
+    std::unique_ptr<CImage> m_pFrontImage;
+    std::unique_ptr<CImage> m_pBackImage;
+    bool m_bTracking = false;
+    QString m_strCaption;
+    CDisplayRecord* m_pRecord = nullptr;
+    qint32 m_nRecordId = 0;
+    std::array<std::shared_ptr<CImage>, kCells> m_pCellImage;
+    std::array<int, kCells> m_nCellNumber{0, 0, 0, 0};
+    std::array<QRect, kCells> m_rcCell;
+    int m_nCells = 0;
+    std::function<void(CImage*)> m_onHover;
+};

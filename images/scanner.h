@@ -1,0 +1,39 @@
+// The program's scanner connection: the main window owns one. Pictures go to
+// whichever picture page asked for them (an IScannedImageReceiver); any
+// failure shows the one scanner error message.
+#pragma once
+
+#include "images/twain.h"
+
+#include <QByteArray>
+
+// A page or dialog that takes scanned pictures (the note sheet's picture
+// page, the catalogue's picture pages).
+class IScannedImageReceiver
+{
+public:
+    virtual ~IScannedImageReceiver() = default;
+    // A packed DIB, bottom-up: 8-bit grey with its table or 24-bit.
+    virtual void SetScannedImage(const QByteArray& packedDib) = 0;
+};
+
+class CScannerConnection : public CTwain
+{
+public:
+    // The receiver of the next pictures (null: pictures are dropped).
+    void SetImageReceiver(IScannedImageReceiver* pReceiver) { m_pReceiver = pReceiver; }
+    IScannedImageReceiver* GetImageReceiver() const { return m_pReceiver; }
+    // The main window's scanner commands.
+    bool TwainAcquire(QWidget* window);
+    bool TwainSelectSource() { return SelectSource(nullptr); }
+    int GetTwainState() const { return GetState(); }
+    // At shutdown: close and unload the source manager.
+    void Shutdown();
+
+protected:
+    void OnImage(QByteArray packedDib) override;
+    void OnError(int nError) override;
+
+private:
+    IScannedImageReceiver* m_pReceiver = nullptr;
+};
