@@ -368,7 +368,14 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             c.name = alias.isEmpty() ? e.name : alias;
             c.sql = e.sql;
             c.type = e.star ? ValueType::Unknown : e.type;
-            columns << (alias.isEmpty() ? e.sql : e.sql + QLatin1String(" AS ") + sqliteName(alias));
+            // A computed text carries the text collation into DISTINCT, a
+            // UNION and a query over this one; its name stays as SQLite
+            // would give it.
+            if (!e.column && e.isText())
+                columns << e.sql + QLatin1String(" COLLATE ") + QLatin1String(kTextCollation) +
+                               QLatin1String(" AS ") + sqliteName(alias.isEmpty() ? e.sql : alias);
+            else
+                columns << (alias.isEmpty() ? e.sql : e.sql + QLatin1String(" AS ") + sqliteName(alias));
             core->items << e;
             core->aliases << alias;
         }

@@ -370,6 +370,15 @@ TEST_F(JetSemantics, TextComparesWithoutRegardToCaseForEveryLetter)
                   QString::fromUtf8(c.ids));
     }
     EXPECT_EQ(Column(QStringLiteral("SELECT DISTINCT X FROM AllTypes WHERE X IS NOT NULL")).size(), 2);
+    // Computed texts too: DISTINCT, UNION and a query over a query.
+    EXPECT_EQ(Column(QStringLiteral("SELECT DISTINCT Trim(X) FROM AllTypes WHERE X IS NOT NULL")).size(), 2);
+    EXPECT_EQ(Column(QStringLiteral("SELECT X & '' FROM AllTypes WHERE ID < 3 UNION SELECT UCase(X) FROM "
+                                    "AllTypes WHERE ID = 2"))
+                  .size(),
+              1);
+    EXPECT_EQ(Column(QStringLiteral("SELECT ID FROM (SELECT ID, Trim(X) AS Name FROM AllTypes) WHERE Name = "
+                                    "'ÖSTERREICH' ORDER BY ID")),
+              (QStringList{"3", "4"}));
     EXPECT_EQ(Column(QStringLiteral("SELECT Count(*) FROM AllTypes WHERE X IS NOT NULL GROUP BY X")),
               (QStringList{"2", "2"}));
     // Case variants sort together, by their letters.
@@ -394,8 +403,9 @@ TEST_F(JetSemantics, TextComparesWithoutRegardToCaseForEveryLetter)
 TEST_F(JetSemantics, FindNamesAResultColumnDefinedWithAs)
 {
     // (Row 3 holds the largest amount: C + 1 would overflow there.)
-    const QString sql = QStringLiteral("SELECT ID, X AS Place, L * 2 AS Twice, C + 1 AS More FROM AllTypes "
-                                       "WHERE ID <> 3 ORDER BY ID");
+    const QString sql =
+        QStringLiteral("SELECT ID, X AS Place, L * 2 AS Twice, C + 1 AS More, X & '!' AS Shout "
+                       "FROM AllTypes WHERE ID <> 3 ORDER BY ID");
     for (const int type : {dbOpenDynaset, dbOpenSnapshot}) {
         SCOPED_TRACE(type);
         CDaoRecordset rs(&db);
@@ -411,6 +421,9 @@ TEST_F(JetSemantics, FindNamesAResultColumnDefinedWithAs)
         ASSERT_TRUE(rs.FindFirst(QStringLiteral("More = 1.2")));
         EXPECT_EQ(rs.GetFieldValue(QStringLiteral("ID")).lVal, 2);
         EXPECT_FALSE(rs.FindFirst(QStringLiteral("Twice = 5")));
+        // A computed text compares without regard to case as a column does.
+        ASSERT_TRUE(rs.FindFirst(QStringLiteral("Shout = 'ÖSTERREICH!'")));
+        EXPECT_EQ(rs.GetFieldValue(QStringLiteral("ID")).lVal, 4);
     }
 }
 

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SELECT DISTINCT FORMAT([Date Purchased], 'mmmm, yyyy') AS FormattedDate FROM "
             "[My Collection] WHERE [Date Purchased] IS NOT NULL AND  [My Collection].[CollectionId] "
             "<> 666;",
-            R"(SELECT DISTINCT jet_format("Date Purchased", 'mmmm, yyyy') AS "FormattedDate" FROM )"
+            R"(SELECT DISTINCT jet_format("Date Purchased", 'mmmm, yyyy') COLLATE JETTEXT AS "FormattedDate" FROM )"
             R"("My Collection" WHERE "Date Purchased" IS NOT NULL AND "My Collection"."CollectionId" )"
             R"(<> 666)"},
         TranslationCase{"SELECT * FROM Varieties ORDER BY Val(FRNum)",
@@ -173,11 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"(FROM "Types")"},
         TranslationCase{"SELECT [Select], [From] FROM [Where] WHERE [Order] = 'SELECT * FROM #x# [y]'",
                         R"(SELECT "Select", "From" FROM "Where" WHERE "Order" = 'SELECT * FROM #x# [y]')"},
-        TranslationCase{"SELECT [Country] & ' ' & [Denomination] AS Name FROM Types",
-                        R"(SELECT jet_concat("Country", ' ', "Denomination") AS "Name" FROM "Types")"},
+        TranslationCase{
+            "SELECT [Country] & ' ' & [Denomination] AS Name FROM Types",
+            R"(SELECT jet_concat("Country", ' ', "Denomination") COLLATE JETTEXT AS "Name" FROM "Types")"},
         TranslationCase{"SELECT 1 + 2 & 'x', [A] + [B] FROM T",
                         // Without the column types, + decides when the query runs.
-                        R"(SELECT jet_concat(1 + 2, 'x'), jet_add("A", "B") FROM "T")"},
+                        R"sql(SELECT jet_concat(1 + 2, 'x') COLLATE JETTEXT AS "jet_concat(1 + 2, 'x')", )sql"
+                        R"(jet_add("A", "B") FROM "T")"},
         TranslationCase{
             "SELECT * FROM T WHERE NOT [A] Is Not Null AND [B] Mod 2 <> 0 AND [C] BETWEEN 1 AND 5 "
             "AND [D] NOT IN ('x', 'y')",
@@ -187,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(SELECT (CASE WHEN "Want" THEN 'Yes' ELSE jet_nz("Grade", '-') END) FROM "T")"},
         TranslationCase{
             "SELECT left$([A], 2), UCASE([B]), mid([C], 2, 3), clng([D]) FROM T",
-            R"(SELECT jet_left("A", 2), jet_ucase("B"), jet_mid("C", 2, 3), jet_clng("D") FROM "T")"},
+            R"sql(SELECT jet_left("A", 2) COLLATE JETTEXT AS "jet_left(""A"", 2)", )sql"
+            R"sql(jet_ucase("B") COLLATE JETTEXT AS "jet_ucase(""B"")", )sql"
+            R"sql(jet_mid("C", 2, 3) COLLATE JETTEXT AS "jet_mid(""C"", 2, 3)", jet_clng("D") FROM "T")sql"},
         TranslationCase{"SELECT [A] / 2, [A] - ([B] - [C]), ([A] - [B]) - [C], -[A] ^ 2 FROM T",
                         R"(SELECT CAST("A" AS REAL) / 2, "A" - ("B" - "C"), ("A" - "B") - "C", )"
                         R"(-jet_pow("A", 2) FROM "T")"},
@@ -323,9 +327,10 @@ TEST(JetTranslate, SelectIntoFromAnotherFile)
 TEST(JetTranslate, ExportIntoAFileNamedAsQualifier)
 {
     // The list export names the target file in brackets before the table.
-    const jet::Translation mdb = jet::translate(QStringLiteral(
-        " SELECT [My Collection].* INTO [/home/u/Marrowdale Exports/out.mdb].[My Notes] FROM [My Collection] "
-        "WHERE [My Collection].[CollectionId] = 3;"));
+    const jet::Translation mdb =
+        jet::translate(QStringLiteral(" SELECT [My Collection].* INTO [/home/u/Marrowdale "
+                                      "Exports/out.mdb].[My Notes] FROM [My Collection] "
+                                      "WHERE [My Collection].[CollectionId] = 3;"));
     EXPECT_EQ(mdb.kind, StatementKind::SelectInto);
     EXPECT_EQ(mdb.intoTable, QStringLiteral("My Notes"));
     EXPECT_EQ(mdb.intoSchema, QStringLiteral("jetin1"));
@@ -446,7 +451,10 @@ TEST(JetTranslate, QuotingHelpers)
     const jet::Translation t =
         jet::translate(QStringLiteral("SELECT %1 FROM %2")
                            .arg(jet::quoteText(value), jet::quoteName(QStringLiteral("a]b"))));
-    EXPECT_EQ(t.sql, QStringLiteral(R"(SELECT 'O''Neil''s "best" *#[x]' FROM "a]b")"));
+    EXPECT_EQ(
+        t.sql,
+        QStringLiteral(
+            R"(SELECT 'O''Neil''s "best" *#[x]' COLLATE JETTEXT AS "'O''Neil''s ""best"" *#[x]'" FROM "a]b")"));
 }
 
 struct ErrorCase
