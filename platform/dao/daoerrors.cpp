@@ -102,6 +102,10 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         e.code = 3349;
         return e;
     }
+    if (message.startsWith(QLatin1String("Data type mismatch"), Qt::CaseInsensitive)) {
+        e.code = 3464;
+        return e;
+    }
     if (message.contains(QLatin1String("not authorized"), Qt::CaseInsensitive)) {
         e.code = 3027;
         return e;

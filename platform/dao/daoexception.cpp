@@ -81,6 +81,7 @@ const QHash<int, QString>& Messages()
         {3381, QStringLiteral("There is no field named '|' in table '|'.")},
         {3420, QStringLiteral("Object invalid or no longer set.")},
         {3421, QStringLiteral("Data type conversion error.")},
+        {3464, QStringLiteral("Data type mismatch in criteria expression.")},
         {3800, QStringLiteral("'|' is not an index in this table.")},
     };
     return messages;

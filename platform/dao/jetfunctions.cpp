@@ -365,6 +365,18 @@ void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, serial);
 }
 
+// jet_todate(value): a value stored in a date column. A text that reads as
+// no date is refused rather than stored as text.
+void fnToDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double serial = 0;
+    if (!dateOf(argv[0], &serial)) {
+        resultError(ctx, "Data type mismatch in criteria expression.");
+        return;
+    }
+    sqlite3_result_double(ctx, serial);
+}
+
 template <qint64 low, qint64 high> void fnCInteger(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     double v = 0;
@@ -679,6 +691,7 @@ const Registration kRegistrations[] = {
     {"jet_timevalue", 1, kNullGivesNull, fnTimeValue},
     {"jet_dateserial", 3, kNullGivesNull, fnDateSerial},
     {"jet_cdate", 1, kNullGivesNull, fnCDate},
+    {"jet_todate", 1, kNullGivesNull, fnToDate},
     {"jet_clng", 1, kNullGivesNull, fnCInteger<kInt32Min, kInt32Max>},
     {"jet_cint", 1, kNullGivesNull, fnCInteger<-32768, 32767>},
     {"jet_cdbl", 1, kNullGivesNull, fnCDbl},

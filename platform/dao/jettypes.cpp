@@ -104,10 +104,16 @@ Expr Translator::asStored(const Expr& e, ValueType target) const
     case Currency:
         return asCurrency(e);
     case Date: {
-        // A date text is stored as its serial, as Jet converts it.
-        double serial = 0;
-        if (e.stringLiteral && parseDateText(e.literal, &serial))
-            return Expr(serialText(serial), kPrimary, Date);
+        // A date text is stored as its serial, as Jet converts it; a text
+        // that reads as no date is refused rather than kept as text.
+        if (e.stringLiteral) {
+            double serial = 0;
+            if (parseDateText(e.literal, &serial) || parseNumber(e.literal, &serial))
+                return Expr(serialText(serial), kPrimary, Date);
+            throw SqlError(3464, QStringLiteral("Data type mismatch in criteria expression."));
+        }
+        if (e.isText() || e.type == Unknown)
+            return call("jet_todate", e.sql, Date);
         return asNumber(e);
     }
     case Text:
@@ -119,6 +125,14 @@ Expr Translator::asStored(const Expr& e, ValueType target) const
 
 void Translator::comparable(Expr* left, Expr* right) const
 {
+    // A date text compared with a date is compared as the date it names.
+    for (auto [date, other] : {std::pair(left, right), std::pair(right, left)}) {
+        double serial = 0;
+        if (date->type == Date && other->stringLiteral && parseDateText(other->literal, &serial)) {
+            *other = Expr(serialText(serial), kPrimary, Date);
+            return;
+        }
+    }
     const bool l = left->type == Currency;
     const bool r = right->type == Currency;
     if (l == r)
@@ -148,6 +162,15 @@ Expr Translator::plus(const Expr& left, const QString& op, const Expr& right) co
         // What the values are is known only when the query runs.
         if ((left.isText() || a == Unknown) && (right.isText() || b == Unknown))
             return call("jet_add", left.sql + QLatin1String(", ") + right.sql, Unknown);
+        // A text with a number adds as the number it reads as, and is an
+        // error when it reads as none (SQLite would take it as 0).
+        const Expr& text = left.isText() ? left : right;
+        const ValueType other = left.isText() ? b : a;
+        if (text.isText() && other == Currency)
+            return call("jet_cyadd", asCurrency(left).sql + QLatin1String(", ") + asCurrency(right).sql,
+                        Currency);
+        if (text.isText() && other != Currency && other != Date && other != Null)
+            return call("jet_add", left.sql + QLatin1String(", ") + right.sql, Double);
     }
     if (a == Currency || b == Currency) {
         if (joinsCurrency(left) && joinsCurrency(right))

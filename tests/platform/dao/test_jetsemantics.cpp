@@ -347,6 +347,69 @@ TEST_F(JetSemantics, DateTextsBecomeDatesOnInsertAndUpdate)
     EXPECT_EQ(Value(QStringLiteral("X"), QStringLiteral("L = 100")).text, QStringLiteral("12/22/2023"));
 }
 
+TEST_F(JetSemantics, ComputedDateTextsBecomeDatesAndOtherTextsAreRefused)
+{
+    Exec(QStringLiteral("UPDATE AllTypes SET M = '12/22/2023 18:30' WHERE ID = 2"));
+    const struct
+    {
+        const char* sql;
+        const char* where;
+        const char* value;
+    } cases[] = {
+        {"UPDATE AllTypes SET T = M WHERE ID = 2", "ID = 2", "2023-12-22 18:30:00"},
+        {"UPDATE AllTypes SET T = IIf(B, '1/5/2024', T) WHERE ID = 1", "ID = 1", "2024-01-05 00:00:00"},
+        {"UPDATE AllTypes SET T = '12/' & L & '/2023' WHERE ID = 3", "ID = 3", "2023-12-03 00:00:00"},
+        {"INSERT INTO AllTypes (L, T) SELECT 200, M FROM AllTypes WHERE ID = 2", "L = 200",
+         "2023-12-22 18:30:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Exec(QString::fromUtf8(c.sql));
+        EXPECT_EQ(Value(QStringLiteral("T"), QString::fromUtf8(c.where)),
+                  (Field{QString::fromUtf8(c.value), dbDate}));
+        // Stored as a date, it falls into a date range.
+        EXPECT_EQ(Column(QStringLiteral("SELECT ID FROM AllTypes WHERE %1 AND T BETWEEN #12/1/2023# AND "
+                                        "#1/31/2024#")
+                             .arg(QString::fromUtf8(c.where)))
+                      .size(),
+                  1);
+    }
+    // A text that names no date is refused and nothing changes.
+    const char* refused[] = {
+        "INSERT INTO AllTypes (L, T) VALUES (300, 'not a date')",
+        "INSERT INTO AllTypes (L, T) VALUES (300, '')",
+        "UPDATE AllTypes SET T = 'soon' WHERE ID = 4",
+        "UPDATE AllTypes SET T = X WHERE ID = 4",
+        "INSERT INTO AllTypes (L, T) SELECT 300, X FROM AllTypes WHERE ID = 4",
+    };
+    for (const char* sql : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(DaoCode([&] { Exec(QString::fromUtf8(sql)); }), 3464);
+    }
+    EXPECT_TRUE(Column(QStringLiteral("SELECT ID FROM AllTypes WHERE L = 300")).isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("T"), QStringLiteral("ID = 4")).text,
+              QStringLiteral("2024-01-03 00:00:00"));
+
+    // A date text compared with a date is compared as that date.
+    const struct
+    {
+        const char* where;
+        const char* ids;
+    } compared[] = {
+        {"T = '1/5/2024'", "1"},
+        {"T > '12/31/2023' AND T < '1/5/2024'", "4"},
+        {"T BETWEEN '1/1/2024' AND '1/5/2024'", "1,4"},
+        {"T IN ('1/3/2024', '2/2/2024')", "4"},
+    };
+    for (const auto& c : compared) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(Column(QStringLiteral("SELECT ID FROM AllTypes WHERE %1 ORDER BY ID")
+                             .arg(QString::fromUtf8(c.where)))
+                      .join(u','),
+                  QString::fromUtf8(c.ids));
+    }
+}
+
 // ---- text compares without regard to case for every letter
 
 TEST_F(JetSemantics, TextComparesWithoutRegardToCaseForEveryLetter)
@@ -445,10 +508,18 @@ TEST_F(JetSemantics, PlusJoinsTextsAndNullRulesDifferFromAmpersand)
         {"'1' + 2", "3"},
         {"L + 1", "3"},
         {"'Total: ' & C", "Total: 0.1"},
+        {"L + '1.5'", "3.5"},
+        {"Trim(' 7 ') + C", "7.1000"},
+        {"'0.25' + C", "0.3500"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expr);
         EXPECT_EQ(Value(QString::fromUtf8(c.expr)).text, QString::fromUtf8(c.value));
+    }
+    // A text that reads as no number does not add as 0.
+    for (const char* expr : {"'x' + L", "L + X", "X + C", "'x' + C"}) {
+        SCOPED_TRACE(expr);
+        EXPECT_NE(DaoCode([&] { Value(QString::fromUtf8(expr)); }), 0);
     }
 }
 
