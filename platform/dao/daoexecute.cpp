@@ -138,7 +138,7 @@ jet::Translation Translate(const QString& jetSql)
     try {
         return jet::translate(jetSql);
     } catch (const jet::SqlError& e) {
-        ThrowDaoError(e.code(), e.code() == 3000 || e.message().isEmpty() ? e.message() : QString());
+        ThrowDaoError(e.code(), e.message());
     }
 }
 
@@ -147,7 +147,7 @@ jet::Translation Translate(Connection& c, const QString& jetSql)
     try {
         return jet::translate(jetSql, SchemaOptions(c));
     } catch (const jet::SqlError& e) {
-        ThrowDaoError(e.code(), e.code() == 3000 || e.message().isEmpty() ? e.message() : QString());
+        ThrowDaoError(e.code(), e.message());
     }
 }
 

@@ -30,7 +30,9 @@ QString TranslateExpr(const QString& expr, const jet::TranslateOptions& options)
     try {
         return jet::translateExpression(expr, options);
     } catch (const jet::SqlError& e) {
-        ThrowDaoError(e.code() == 3000 ? 3075 : e.code(), QStringList{expr});
+        if (e.code() == 3000)
+            ThrowDaoError(3075, QStringList{expr});
+        ThrowDaoError(e.code(), e.message());
     }
 }
 
