@@ -184,7 +184,7 @@ void BareInsert(sqlite3* db, qint64 typeId, qint64 varietyId)
     sqlite3_bind_int64(st, 4, typeId);
     sqlite3_bind_int64(st, 5, varietyId);
     sqlite3_bind_int(st, 6, 3);
-    sqlite3_bind_double(st, 7, 12.5);
+    sqlite3_bind_int64(st, 7, 125000); // 12.5 as the Currency column keeps it
     if (sqlite3_step(st) != SQLITE_DONE)
         std::fprintf(stderr, "bare insert failed: %s\n", sqlite3_errmsg(db));
     sqlite3_finalize(st);
