@@ -67,6 +67,13 @@ Expr call(const char* name, const QString& args, ValueType type)
     return Expr(QLatin1String(name) + u'(' + args + u')', kPrimary, type);
 }
 
+// A text operand of arithmetic as the number it reads as (CDbl's error
+// when it reads as none).
+Expr numberOfText(const Expr& e)
+{
+    return e.isText() ? call("jet_cdbl", e.sql, Double) : e;
+}
+
 } // namespace
 
 Expr Translator::asCurrency(const Expr& e) const
@@ -162,15 +169,19 @@ Expr Translator::plus(const Expr& left, const QString& op, const Expr& right) co
         // What the values are is known only when the query runs.
         if ((left.isText() || a == Unknown) && (right.isText() || b == Unknown))
             return call("jet_add", left.sql + QLatin1String(", ") + right.sql, Unknown);
-        // A text with a number adds as the number it reads as, and is an
-        // error when it reads as none (SQLite would take it as 0).
-        const Expr& text = left.isText() ? left : right;
+    }
+    // A text with a number counts as the number it reads as, and is an
+    // error when it reads as none (SQLite would take it as 0).
+    if (left.isText() != right.isText()) {
         const ValueType other = left.isText() ? b : a;
-        if (text.isText() && other == Currency)
-            return call("jet_cyadd", asCurrency(left).sql + QLatin1String(", ") + asCurrency(right).sql,
-                        Currency);
-        if (text.isText() && other != Currency && other != Date && other != Null)
-            return call("jet_add", left.sql + QLatin1String(", ") + right.sql, Double);
+        if (other == Currency)
+            return call(op == u"+" ? "jet_cyadd" : "jet_cysub",
+                        asCurrency(left).sql + QLatin1String(", ") + asCurrency(right).sql, Currency);
+        if (other != Date && other != Null) {
+            if (op == u"+")
+                return call("jet_add", left.sql + QLatin1String(", ") + right.sql, Double);
+            return arithmetic(numberOfText(left), numberOfText(right), Double);
+        }
     }
     if (a == Currency || b == Currency) {
         if (joinsCurrency(left) && joinsCurrency(right))
@@ -197,8 +208,8 @@ Expr Translator::times(const Expr& left, const Expr& right) const
     if ((a == Currency || b == Currency) && joinsCurrency(left) && joinsCurrency(right))
         return call("jet_cymul", asCurrency(left).sql + QLatin1String(", ") + asCurrency(right).sql,
                     Currency);
-    const Expr x = asNumber(left);
-    const Expr y = asNumber(right);
+    const Expr x = asNumber(numberOfText(left));
+    const Expr y = asNumber(numberOfText(right));
     // A product is a number whatever its operands were.
     const ValueType type = a == Null || b == Null ? Null : isWhole(a) && isWhole(b) ? Long : Double;
     return Expr(wrap(x, kMul) + QLatin1String(" * ") + wrap(y, kMul + 1), kMul, type);
@@ -212,8 +223,8 @@ Expr Translator::divided(const Expr& left, const Expr& right) const
     if (left.type == Currency && right.type != Currency && joinsCurrency(right))
         return call("jet_cydiv", left.sql + QLatin1String(", ") + asCurrency(right).sql, Currency);
     const bool bothCurrency = left.type == Currency && right.type == Currency;
-    const Expr x = bothCurrency ? left : asNumber(left);
-    const Expr y = bothCurrency ? right : asNumber(right);
+    const Expr x = bothCurrency ? left : asNumber(numberOfText(left));
+    const Expr y = bothCurrency ? right : asNumber(numberOfText(right));
     // Jet's / never truncates; SQLite's does for two integers.
     return Expr(QLatin1String("CAST(") + x.sql + QLatin1String(" AS REAL) / ") + wrap(y, kMul + 1), kMul,
                 left.type == Null || right.type == Null ? Null : Double);

@@ -490,9 +490,9 @@ TEST_F(JetSemantics, FindNamesAResultColumnDefinedWithAs)
     }
 }
 
-// ---- + and & with texts and Null
+// ---- + and & with texts and Null; texts in arithmetic
 
-TEST_F(JetSemantics, PlusJoinsTextsAndNullRulesDifferFromAmpersand)
+TEST_F(JetSemantics, PlusJoinsTextsAndArithmeticReadsOtherTextsAsNumbers)
 {
     const struct
     {
@@ -516,8 +516,23 @@ TEST_F(JetSemantics, PlusJoinsTextsAndNullRulesDifferFromAmpersand)
         SCOPED_TRACE(c.expr);
         EXPECT_EQ(Value(QString::fromUtf8(c.expr)).text, QString::fromUtf8(c.value));
     }
-    // A text that reads as no number does not add as 0.
-    for (const char* expr : {"'x' + L", "L + X", "X + C", "'x' + C"}) {
+    // The other operators read a text as a number too.
+    const struct
+    {
+        const char* expr;
+        const char* value;
+        short type;
+    } arithmetic[] = {
+        {"'5' - L", "3", dbDouble},           {"L * '1.5'", "3", dbDouble},
+        {"'9' / L", "4.5", dbDouble},         {"C - '0.05'", "0.0500", dbCurrency},
+        {"Trim(' 2 ') * C", "0.2", dbDouble},
+    };
+    for (const auto& c : arithmetic) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(Value(QString::fromUtf8(c.expr)), (Field{QString::fromUtf8(c.value), c.type}));
+    }
+    // A text that reads as no number does not count as 0.
+    for (const char* expr : {"'x' + L", "L + X", "X + C", "'x' + C", "'x' - L", "L * X", "X / 2", "C - X"}) {
         SCOPED_TRACE(expr);
         EXPECT_NE(DaoCode([&] { Value(QString::fromUtf8(expr)); }), 0);
     }
