@@ -23,6 +23,8 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+#include "reports/appprinter.h"
+#include "reports/printengine.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -63,6 +65,12 @@ bool CCollectApp::InitInstance()
         // Picture files are chosen in the open dialog with a preview.
         InstallPreviewFileDialog();
         splash.Pump();
+
+        // The page engine the lists and records print on, and the printer
+        // settings every job starts from.
+        static CPrintEngine printEngine;
+        SetPrintEngine(&printEngine);
+        SetAppPrinter(MakeDefaultAppPrinter());
 
         static CHeaderMgrFactory columnModels;
         if (!GetHeaderMgr())

@@ -306,6 +306,12 @@ QMenu* CDetailsView::CreateContextMenu()
     QAction* pSelectAll = pMenu->addAction(QStringLiteral("Select All"));
     pSelectAll->setData(cmd::ID_EDIT_SELECT_ALL);
     pSelectAll->setEnabled(HasRecord());
+    QAction* pPrint = pMenu->addAction(QStringLiteral("&Print"));
+    pPrint->setData(cmd::ID_FILE_PRINT);
+    pPrint->setEnabled(HasRecord());
+    QAction* pPreview = pMenu->addAction(QStringLiteral("Print Preview"));
+    pPreview->setData(cmd::ID_FILE_PRINT_PREVIEW);
+    pPreview->setEnabled(HasRecord());
     return pMenu;
 }
 
@@ -321,6 +327,12 @@ void CDetailsView::contextMenuEvent(QContextMenuEvent* event)
         break;
     case cmd::ID_EDIT_SELECT_ALL:
         OnEditSelectAll();
+        break;
+    case cmd::ID_FILE_PRINT:
+        OnFilePrint();
+        break;
+    case cmd::ID_FILE_PRINT_PREVIEW:
+        OnFilePrintPreview();
         break;
     default:
         break;

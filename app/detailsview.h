@@ -8,6 +8,7 @@
 #pragma once
 
 #include "data/displayrecord.h"
+#include "data/printing.h"
 #include "data/view.h"
 
 #include <QString>
@@ -20,7 +21,7 @@
 class QContextMenuEvent;
 class QMenu;
 
-class CDetailsView : public QTextBrowser, public CView, public IHtmlView
+class CDetailsView : public QTextBrowser, public CView, public IHtmlView, public IPrintView
 {
     Q_OBJECT
 public:
@@ -76,6 +77,15 @@ public:
     // The context menu as it would be shown now (caller owns it).
     QMenu* CreateContextMenu();
 
+    // ---- printing (detailsview_print.cpp): the shown record's own page;
+    // an empty page when nothing is shown
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
 signals:
     // A "notestatuslink:" link with a note id other than 0 was followed: the
     // main window goes to that note.
@@ -94,6 +104,8 @@ private:
     void OpenAttachment(const QString& encodedPath);
     static bool OpenUrl(const QUrl& url);
 
+    // The shown record, opened for the print job that runs.
+    std::unique_ptr<CDisplayRecord> m_pPrintRecord;
     qint32 m_nShownId = -1;
     std::type_index m_shownKind = std::type_index(typeid(void));
     // The last page handed over; kept so the view shows the same text after

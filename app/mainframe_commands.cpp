@@ -9,6 +9,7 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/daoexception.h"
+#include "reports/printsetupdlg.h"
 #include "res/commands.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@ void CMainFrame::ConnectFrameCommands()
     SetCommandHandler(cmd::ID_VIEW_TOGGLE_DETAILS, [this] { OnToggleDetailsView(); });
     SetCommandHandler(cmd::ID_VIEW_CAPTION_BAR, [this] { OnViewCaptionBar(); });
     SetCommandHandler(cmd::ID_APP_EXIT, [this] { close(); });
+    SetCommandHandler(cmd::ID_FILE_PRINT_SETUP, [this] { DoPrintSetup(this); });
     SetCommandHandler(cmd::ID_FILE_NEW_COLLECTION, [this] {
         ShowCollectionsPane(true);
         if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())

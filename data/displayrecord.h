@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/printfont.h"
+#include "data/printing.h"
 #include "platform/dao/dao.h"
 
 #include <QColor>
@@ -16,10 +17,6 @@
 #include <QtGlobal>
 #include <array>
 #include <memory>
-
-class CPage;
-class CPrintInfo;
-class CPrintRegion;
 
 // A picture held in memory: a small stand-in for the framework's image class
 // over QImage. Files are read and written by extension (JPEG, PNG, BMP).
@@ -120,16 +117,18 @@ public:
     virtual void GetHtmlPage(IHtmlView* pView) {}
     // Path of picture slot 1 to 4 (whether or not the file exists).
     virtual QString GetImagePath(int slot) { return {}; }
-    // Print hooks; the page engine calls them. The base prints nothing.
-    virtual void PrintImageAt(int pageNumber, CPage* pPage, CPrintInfo* pInfo, bool bFlag) {}
-    virtual void DefinePrintColumns(CPage* pPage, CPrintInfo* pInfo) {}
-    virtual void PrintImage(int picture, CPage* pPage, double top, double left, double bottom, double right)
+    // Print hooks: the details view and the list printing hand the record a
+    // page of the page engine (data/printing.h). The base prints nothing.
+    virtual void PrintImageAt(int pageNumber, IPrintPage* pPage, CPrintInfo* pInfo, bool bFlag) {}
+    virtual void DefinePrintColumns(IPrintPage* pPage, CPrintInfo* pInfo) {}
+    virtual void PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
+                            double right)
     {
     }
-    virtual void PrintDetails(CPage* pPage, double top, double left, double bottom, double right) {}
-    virtual void PrintExtra(CPage* pPage, CPrintInfo* pInfo) {}
-    virtual void DefineDetailColumns(CPage* pPage, double topRow) {}
-    virtual void PrintSummary(CPage* pPage, CPrintRegion* pRegion) {}
+    virtual void PrintDetails(IPrintPage* pPage, double top, double left, double bottom, double right) {}
+    virtual void PrintExtra(IPrintPage* pPage, CPrintInfo* pInfo) {}
+    virtual void DefineDetailColumns(IPrintPage* pPage, double topRow) {}
+    virtual void PrintSummary(IPrintPage* pPage, IPrintRegion* pRegion) {}
     // The table of a record's attachments inside its page; bFound becomes
     // true when it lists any.
     virtual QString GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,

@@ -3,6 +3,7 @@
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "data/printing.h"
 #include "images/imagefilter.h"
 #include "platform/ui/prompt.h"
 
@@ -17,9 +18,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QUrl>
 #include <qdrawutil.h>
 
@@ -578,18 +576,45 @@ void CDibView::DropFiles(const QStringList& paths)
 
 // ---- printing
 
-void CDibView::PrintView(QPainter& painter, const QRect& page)
+namespace {
+
+// The view's share of the print loop: one page, the record's extra print
+// first, then the pictures.
+class CDibPrintView : public IPrintView
+{
+public:
+    explicit CDibPrintView(CDibView* pView) : m_pView(pView) {}
+
+    bool OnPreparePrinting(CPrintInfo* pInfo) override
+    {
+        pInfo->SetMaxPage(1);
+        return DoPreparePrinting(pInfo);
+    }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        IPrintEngine* engine = GetPrintEngine();
+        if (!engine)
+            return;
+        const std::unique_ptr<IPrintPage> page = engine->CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
+        if (page)
+            m_pView->PrintPage(page.get(), pInfo);
+    }
+
+private:
+    CDibView* m_pView;
+};
+
+} // namespace
+
+void CDibView::PrintCells(const QRect& page, const std::function<void(const QImage&, const QRect&)>& draw)
 {
     const int count = m_pRecord ? ReportFailures(0, [this] { return m_pRecord->GetImageCount(); }) : 0;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (count == 0) {
         if (HasPicture(m_pShownImage)) {
             QRect fitted;
             CCollectApp::FitRectToAspect(fitted, m_pShownImage->GetWidth(), m_pShownImage->GetHeight(), page);
-            painter.drawImage(fitted, m_pShownImage->GetImage());
+            draw(m_pShownImage->GetImage(), fitted);
         }
-        painter.restore();
         return;
     }
     const std::array<QRect, kCells> cells = Layout(page, count);
@@ -601,29 +626,47 @@ void CDibView::PrintView(QPainter& painter, const QRect& page)
         QRect fitted;
         CCollectApp::FitRectToAspect(fitted, picture->GetWidth(), picture->GetHeight(),
                                      cells[size_t(cell++)]);
-        painter.drawImage(fitted, picture->GetImage());
+        draw(picture->GetImage(), fitted);
     }
+}
+
+void CDibView::PrintView(QPainter& painter, const QRect& page)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    PrintCells(page,
+               [&painter](const QImage& image, const QRect& target) { painter.drawImage(target, image); });
     painter.restore();
+}
+
+void CDibView::PrintPage(IPrintPage* pPage, CPrintInfo* pInfo)
+{
+    if (!pPage)
+        return;
+    // A failure has been reported; the job stops and drops its output.
+    if (m_pRecord && !RunReported(DaoReport::Numbered, [&] { m_pRecord->PrintExtra(pPage, pInfo); })) {
+        if (pInfo)
+            pInfo->m_bAbort = true;
+        return;
+    }
+    // The pictures share the content column of the page, in page units.
+    double top = 0.0;
+    double left = 0.0;
+    double bottom = pPage->GetPageHeight();
+    double right = pPage->GetContentWidth();
+    pPage->ConvertToDeviceUnits(&top, &left, &bottom, &right);
+    const QRect units(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
+    PrintCells(units, [pPage](const QImage& image, const QRect& target) { pPage->DrawImage(image, target); });
 }
 
 void CDibView::PrintOrPreview(bool preview)
 {
-    // TODO: the record's PrintExtra goes first once the page engine is wired
-    // to this view; until then the page holds the pictures alone.
-    QPrinter printer;
-    const auto render = [this](QPrinter* target) {
-        QPainter painter(target);
-        // The painter's origin is the printable area's corner.
-        PrintView(painter,
-                  QRect(QPoint(0, 0), target->pageLayout().paintRectPixels(target->resolution()).size()));
-    };
-    if (preview) {
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, render);
-        dialog.exec();
+    IPrintEngine* engine = GetPrintEngine();
+    if (!engine)
         return;
-    }
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        render(&printer);
+    CDibPrintView view(this);
+    if (preview)
+        engine->PrintPreview(&view);
+    else
+        engine->Print(&view, m_strCaption.isEmpty() ? QStringLiteral("Pictures") : m_strCaption);
 }

@@ -17,6 +17,9 @@
 
 class CDisplayRecord;
 class CImage;
+class CPrintInfo;
+class IPrintPage;
+class QImage;
 class QMenu;
 class QPainter;
 
@@ -73,6 +76,9 @@ public:
     void DropFiles(const QStringList& paths);
     // Draws what the view shows into a page rectangle: its cells, each fitted.
     void PrintView(QPainter& painter, const QRect& page);
+    // Prints the view's page on the page engine: the record's own extra
+    // print, then the cells over the page's content column.
+    void PrintPage(IPrintPage* pPage, CPrintInfo* pInfo);
 
     // Told of the picture under the mouse (null when it leaves).
     void SetHoverHandler(std::function<void(CImage*)> handler) { m_onHover = std::move(handler); }
@@ -96,6 +102,8 @@ private:
     // The record set still stands on the record shown.
     bool RecordStillShown() const;
     static std::array<QRect, kCells> Layout(const QRect& client, int n);
+    // Lays the pictures out over a page rectangle and hands each, fitted, to draw.
+    void PrintCells(const QRect& page, const std::function<void(const QImage&, const QRect&)>& draw);
     void PrintOrPreview(bool preview);
 
     QRect m_rcHover;

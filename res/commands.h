@@ -23,6 +23,7 @@ inline constexpr int ID_FILE_GOTO_EXPORTS = 32871;
 inline constexpr int ID_FILE_GOTO_REPORTS = 32872;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_SETUP = 57606;
+inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 inline constexpr int ID_APP_EXIT = 57665;
 
 // Actions

@@ -24,6 +24,7 @@ const QList<MenuEntry>& MainMenu()
         {"&File", cmd::ID_FILE_GOTO_REPORTS, "Goto Reports Folder..."},
         {"&File", 0, nullptr},
         {"&File", cmd::ID_FILE_PRINT, "&Print...\tCtrl+P"},
+        {"&File", cmd::ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
         {"&File", cmd::ID_FILE_PRINT_SETUP, "P&rint Setup..."},
         {"&File", 0, nullptr},
         {"&File", cmd::ID_APP_EXIT, "E&xit"},

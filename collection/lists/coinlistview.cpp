@@ -237,6 +237,12 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
         // TODO: Delete and Properties on the selected notes (the note sheet);
         // nothing is enabled here meanwhile.
         return;
+    case cmd::ID_FILE_PRINT:
+        // TODO: the notes list's File Print opens the dynamic report's Output
+        // Options dialog once that dialog exists; until then it prints
+        // through the list print dialog as the other lists do.
+        CMDListView::OnUpdate(pSender, lHint, hint);
+        return;
     default:
         CMDListView::OnUpdate(pSender, lHint, hint);
     }

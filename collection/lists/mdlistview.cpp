@@ -12,6 +12,7 @@
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+#include "res/commands.h"
 
 #include <QCoreApplication>
 #include <QDragMoveEvent>
@@ -293,30 +294,38 @@ QString CMDListView::GetCellText(int row, int code)
         DaoReport::Quiet, QString(),
         [&]() -> QString {
             PositionDisplaySet(row, false);
-            name = m_pRecordSet->GetFieldName(code);
-            if (name.isEmpty()) {
-                if (CHeaderMgr* mgr = app.GetHeaderMgr())
-                    name = mgr->FindSqlExpression(code);
-            }
-            if (!m_pRecordSet->IsOpen())
-                return {};
-            if (name.isEmpty()) {
-                if (code != 71 && code != 72 && code != 73)
-                    return {};
-                return m_pRecordSet->GetFieldText(quint16(code)).left(kCellTextSize - 1);
-            }
-            CDaoFieldInfo info;
-            m_pRecordSet->GetFieldInfo(name, info, AFX_DAO_PRIMARY_INFO);
-            COleVariant value;
-            m_pRecordSet->GetFieldValue(name, value);
-            if (code != 22 && info.m_nType == dbCurrency && !value.IsNull() && !value.IsEmpty()) {
-                QString text;
-                app.FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
-                return text.left(kCellTextSize - 1);
-            }
-            return VariantToText(value, kCellTextSize);
+            return CurrentCellText(code, kCellTextSize, &name);
         },
         [&](const QString& description) { OnPaintError(description, name); });
+}
+
+QString CMDListView::CurrentCellText(int code, int size, QString* pFieldName)
+{
+    CCollectApp& app = theApp();
+    QString name = m_pRecordSet->GetFieldName(code);
+    if (name.isEmpty()) {
+        if (CHeaderMgr* mgr = app.GetHeaderMgr())
+            name = mgr->FindSqlExpression(code);
+    }
+    if (pFieldName)
+        *pFieldName = name;
+    if (!m_pRecordSet->IsOpen())
+        return {};
+    if (name.isEmpty()) {
+        if (code != 71 && code != 72 && code != 73)
+            return {};
+        return m_pRecordSet->GetFieldText(quint16(code)).left(size - 1);
+    }
+    CDaoFieldInfo info;
+    m_pRecordSet->GetFieldInfo(name, info, AFX_DAO_PRIMARY_INFO);
+    COleVariant value;
+    m_pRecordSet->GetFieldValue(name, value);
+    if (code != 22 && info.m_nType == dbCurrency && !value.IsNull() && !value.IsEmpty()) {
+        QString text;
+        app.FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
+        return text.left(size - 1);
+    }
+    return VariantToText(value, size);
 }
 
 QString CMDListView::VariantToText(const COleVariant& value, int size)
@@ -604,6 +613,18 @@ void CMDListView::OnInitialUpdate()
 
 void CMDListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 {
+    if (lHint == cmd::ID_FILE_PRINT || lHint == cmd::ID_FILE_PRINT_PREVIEW) {
+        // The active list prints; only when it has rows.
+        if (!Doc() || Doc()->GetActiveListView() != this)
+            return;
+        if (CCmdUI* ui = hint.GetCmdUI())
+            ui->Enable(GetItemCount() > 0);
+        else if (GetItemCount() > 0 && lHint == cmd::ID_FILE_PRINT)
+            PrintList();
+        else if (GetItemCount() > 0)
+            PrintPreview();
+        return;
+    }
     if (lHint != kHintTrashEmptied || hint.GetCmdUI())
         return;
     auto* collection = dynamic_cast<CCollection*>(GetSelectedNode());

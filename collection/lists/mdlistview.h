@@ -7,6 +7,7 @@
 
 #include "collection/lists/listmodel.h"
 #include "collection/model/notesquery.h"
+#include "data/printing.h"
 #include "data/view.h"
 #include "platform/dao/dao.h"
 
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QTableView>
+#include <array>
 #include <memory>
 
 class CDisplayRecord;
@@ -23,7 +25,7 @@ class CColumnInfo;
 class CDaoException;
 class CDocument;
 
-class CMDListView : public QTableView, public CView, public IListCellSource
+class CMDListView : public QTableView, public CView, public IListCellSource, public IPrintView
 {
     Q_OBJECT
 public:
@@ -72,6 +74,49 @@ public:
     static QString VariantToText(const COleVariant& value, int size);
     // Buffer size the cells are read with.
     static constexpr int kCellTextSize = 260;
+    // The text of a column code on the display set's current row, as the
+    // list paints it, cut to size - 1 characters; the field's name goes to
+    // pFieldName. Throws what the set throws.
+    QString CurrentCellText(int code, int size, QString* pFieldName = nullptr);
+
+    // ---- printing on the page engine (listprint.cpp): the list print dialog,
+    // then the rows as a table, as catalogue records or as record blocks,
+    // with the page header, footer and totals
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // Takes the dialog's settings, measures the rows, sets the page count and
+    // the column widths.
+    void PreparePrintJob(CDC* pDC, CPrintInfo* pInfo);
+    void PrintListPage(IPrintPage* pPage, CPrintInfo* pInfo);
+    void PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo);
+    void PrintCatalogPage(IPrintPage* pPage, CPrintInfo* pInfo);
+    void PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo);
+    void PrintCatalogRecord(IPrintPage* pPage, double top, double height, double pageWidth,
+                            CDisplayRecord* pSet);
+    // File Print and Print Preview of the list (through the installed page
+    // engine); the preview answers false when it could not start.
+    void PrintList();
+    bool PrintPreview();
+    // The column-model kinds the print dialog offers and keeps the printed
+    // fields in: the notes' fields (10) and print set (11).
+    virtual void GetPrintKinds(int& available, int& print) const;
+    // The job's pages and its rows in the order they print.
+    int GetPrintPageCount() const { return m_nPrintPages; }
+    const QList<int>& GetPrintRows() const { return m_PrintRows; }
+
+    // ---- print state of the current job
+    std::array<qint32, 128> m_PrintColumnWidths{};
+    int m_nRowsPerPage = 0;
+    int m_nRowsFirstPage = 0;
+    bool m_bPrintTotals = true;
+    QString m_strPrintTitle;
+    int m_nRowsLastPage = 0;
+    bool m_bPrintSelection = false;
+    bool m_bCatalogLayout = false;
+    bool m_bRecordLayout = false;
+    bool m_bTableLayout = true;
 
     // ---- virtual contract of the subclasses
     virtual int UpdateTotals() { return 1; }
@@ -137,6 +182,31 @@ protected:
 
 private:
     bool PositionDisplaySet(int row, bool bAbsolute);
+
+    // ---- printing
+    struct PrintTotals
+    {
+        qint32 quantity = 0;
+        COleCurrency cost;
+        COleCurrency value;
+        COleCurrency sales;
+    };
+    // The sums of the printed rows (all, or the selection).
+    void ComputePrintTotals();
+    void PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows);
+    // The header on page 1 and the footer of every page.
+    void PrintPageFrame(IPrintPage* pPage, CPrintInfo* pInfo);
+    // Puts the display set on the index-th printed row.
+    void PositionForPrint(int index);
+    // The printed rows of a page: the first index and the count.
+    void PageRows(int page, int& first, int& count) const;
+
+    IListPrintDialog* m_pPrintDlg = nullptr;
+    QList<int> m_PrintRows;
+    int m_nPrintPages = 0;
+    qint32 m_lPrintSavedPosition = -1;
+    QString m_strPrintFontFace;
+    PrintTotals m_PrintTotals;
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);

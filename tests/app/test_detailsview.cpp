@@ -335,15 +335,16 @@ TEST_F(DetailsViewTest, ContextMenuGreysItsItemsWithoutARecord)
             if (action->isEnabled())
                 enabled << action->text();
         }
-        EXPECT_EQ(menu->actions().size(), 2);
+        EXPECT_EQ(menu->actions().size(), 4);
         return enabled;
     };
     EXPECT_TRUE(enabledItems().isEmpty());
 
     ASSERT_NO_FATAL_FAILURE(ShowNote(1));
-    EXPECT_EQ(enabledItems(), QStringList{QStringLiteral("Select All")});
+    EXPECT_EQ(enabledItems(), (QStringList{QStringLiteral("Select All"), QStringLiteral("&Print"),
+                                           QStringLiteral("Print Preview")}));
     view.OnEditSelectAll();
     EXPECT_FALSE(view.GetSelectedText().isEmpty());
-    EXPECT_EQ(enabledItems(),
-              (QStringList{QStringLiteral("Copy to Clipboard"), QStringLiteral("Select All")}));
+    EXPECT_EQ(enabledItems(), (QStringList{QStringLiteral("Copy to Clipboard"), QStringLiteral("Select All"),
+                                           QStringLiteral("&Print"), QStringLiteral("Print Preview")}));
 }

@@ -1,0 +1,60 @@
+// The details view prints the record it shows: page 1 is the record's own
+// page (CDisplayRecord::DefinePrintColumns), a second page its picture
+// printer's; without a record the page stays empty.
+
+#include "app/detailsview.h"
+#include "data/guarded.h"
+#include "platform/ui/waitcursor.h"
+#include "reports/page.h"
+#include "reports/viewprint.h"
+
+#include <algorithm>
+
+void CDetailsView::OnFilePrint()
+{
+    std::unique_ptr<CDisplayRecord> record = OpenShownRecord();
+    const QString title = record ? record->GetDisplayName().trimmed() : QString();
+    PrintView(this, title.isEmpty() ? QStringLiteral("Marrowdale") : title, window());
+}
+
+void CDetailsView::OnFilePrintPreview()
+{
+    CWaitCursor wait;
+    PrintPreviewView(this, window());
+}
+
+bool CDetailsView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    m_pPrintRecord = OpenShownRecord();
+    if (m_pPrintRecord)
+        pInfo->SetMaxPage(unsigned(std::max(1, m_pPrintRecord->GetPrintPageCount())));
+    return DoPreparePrinting(pInfo);
+}
+
+void CDetailsView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pPrintRecord)
+        RunReported(DaoReport::Numbered, [&] { m_pPrintRecord->ReloadImages(); });
+}
+
+void CDetailsView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    CPage page(pInfo->m_rectDraw, pDC, MM_TEXT);
+    if (!m_pPrintRecord)
+        return;
+    ReportFailures(
+        DaoReport::Numbered, false,
+        [&] {
+            if (pInfo->m_nCurPage == 1)
+                m_pPrintRecord->DefinePrintColumns(&page, pInfo);
+            else if (pInfo->m_nCurPage == 2)
+                m_pPrintRecord->PrintImageAt(2, &page, pInfo, false);
+            return true;
+        },
+        [&] { pInfo->m_bAbort = true; });
+}
+
+void CDetailsView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_pPrintRecord.reset();
+}

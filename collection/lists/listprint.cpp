@@ -1,0 +1,432 @@
+// A list on the page engine: the print dialog, the page arithmetic of the
+// three layouts (a table of rows, catalogue records with pictures and a
+// summary, record blocks of field tables), the page header and footer, and
+// the totals block. Every page puts the display set on its own first row, so
+// a page range or a preview prints the right rows; the set's position is
+// put back when the job ends.
+
+#include "collection/columns/columninfo.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/mdlistview.h"
+#include "collection/model/coincollobject.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/displayrecord.h"
+#include "data/guarded.h"
+#include "platform/dao/oledatetime.h"
+#include "platform/ui/prompt.h"
+#include "res/strings.h"
+
+#include <QFont>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Column widths are screen pixels at this many to the inch.
+constexpr double kPixelsPerInch = 96.0;
+// The table's top on page 1, under the title; the other pages start at 0.
+constexpr double kFirstPageTop = 0.75;
+// Catalogue records to a page.
+constexpr int kCatalogRecords = 4;
+// The font size of the print tables, and the longest cell text.
+constexpr int kTableFontSize = 10;
+constexpr int kPrintCellSize = 32000;
+// String 133, the footer's page text.
+constexpr int kPageTextId = 133;
+
+QString Money(const COleCurrency& value)
+{
+    QString text;
+    theApp().FormatCurrency(value, text, false, CCollectApp::NullAsZero);
+    return text;
+}
+
+} // namespace
+
+void CMDListView::GetPrintKinds(int& available, int& print) const
+{
+    available = CHeaderMgr::kMasterSelector;
+    print = 11;
+}
+
+// ------------------------------------------------------------ the print loop
+
+bool CMDListView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    IPrintEngine* engine = GetPrintEngine();
+    if (!engine)
+        return false;
+    int available = 0, print = 0;
+    GetPrintKinds(available, print);
+    std::unique_ptr<IListPrintDialog> dialog =
+        engine->CreateListPrintDialog(pInfo->m_bPreview, available, print);
+    if (CCoinCollObject* node = GetSelectedNode())
+        dialog->SetTitle(node->GetLabel());
+    m_pPrintDlg = dialog.get();
+    pInfo->m_pPD = std::move(dialog);
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(CPrintInfo::kUnknownPage);
+    pInfo->m_nCurPage = 1;
+    return DoPreparePrinting(pInfo);
+}
+
+void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    ReportFailures(
+        DaoReport::Numbered, false,
+        [&] {
+            PreparePrintJob(pDC, pInfo);
+            return true;
+        },
+        [&] { pInfo->m_bAbort = true; });
+}
+
+void CMDListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    IPrintEngine* engine = GetPrintEngine();
+    if (!engine)
+        return;
+    std::unique_ptr<IPrintPage> page = engine->CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
+    PrintListPage(page.get(), pInfo);
+}
+
+void CMDListView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_pPrintDlg = nullptr;
+    ReportFailures(DaoReport::Quiet, false, [&] {
+        if (m_pRecordSet && m_pRecordSet->IsOpen() && m_lPrintSavedPosition >= 0)
+            m_pRecordSet->SetAbsolutePosition(m_lPrintSavedPosition);
+        return true;
+    });
+    m_lCrntRecord = -1;
+    viewport()->update();
+}
+
+void CMDListView::PrintList()
+{
+    if (IPrintEngine* engine = GetPrintEngine()) {
+        CCoinCollObject* node = GetSelectedNode();
+        engine->Print(this, node ? node->GetLabel() : QStringLiteral("Marrowdale"));
+    }
+}
+
+bool CMDListView::PrintPreview()
+{
+    IPrintEngine* engine = GetPrintEngine();
+    if (!engine) {
+        AfxMessageBox(QStringLiteral("Command failed."));
+        return false;
+    }
+    return engine->PrintPreview(this);
+}
+
+// ----------------------------------------------------------- page arithmetic
+
+void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pPrintDlg) {
+        m_strPrintTitle = m_pPrintDlg->GetTitle();
+        m_bPrintTotals = m_pPrintDlg->GetShowTotals();
+        m_bPrintSelection = m_pPrintDlg->GetSelectedOnly();
+        m_bCatalogLayout = m_pPrintDlg->IsCatalogFormat();
+        m_bRecordLayout = m_pPrintDlg->IsDetailedFormat();
+        m_bTableLayout = !m_bCatalogLayout && !m_bRecordLayout;
+    }
+    const QFont* font = theApp().GetPrintFont();
+    m_strPrintFontFace = font ? font->family() : QString();
+
+    // The page as the page engine will lay it out.
+    IPrintEngine* engine = GetPrintEngine();
+    std::unique_ptr<IPrintPage> probe = engine->CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
+    const double pageHeight = probe->GetPageHeight();
+    const int dpi = std::max(1, engine->GetDeviceCaps(pDC, LOGPIXELSY));
+    probe.reset();
+    const double rowHeight = int(kTableFontSize / 72.0 * dpi * 1.5) / double(dpi);
+
+    m_PrintRows.clear();
+    if (m_bPrintSelection) {
+        m_PrintRows = GetSelectedRows();
+    } else {
+        const int count = GetItemCount();
+        m_PrintRows.reserve(count);
+        for (int row = 0; row < count; ++row)
+            m_PrintRows.append(row);
+    }
+    const int n = int(m_PrintRows.size());
+    const int totals = m_bPrintTotals ? 1 : 0;
+
+    if (m_bTableLayout) {
+        m_nRowsPerPage = std::max(1, int((pageHeight - 0.3) / rowHeight) - 1);
+        // Page 1 holds four rows less, under the title.
+        m_nRowsFirstPage = std::max(1, m_nRowsPerPage - 4);
+        const int rowPages =
+            n <= m_nRowsFirstPage ? 1 : 1 + (n - m_nRowsFirstPage + m_nRowsPerPage - 1) / m_nRowsPerPage;
+        m_nPrintPages = rowPages + totals;
+        m_nRowsLastPage = n <= m_nRowsFirstPage ? n : n - m_nRowsFirstPage - (rowPages - 2) * m_nRowsPerPage;
+    } else {
+        int perPage = kCatalogRecords;
+        if (m_bRecordLayout) {
+            // A record block is a title band and seven tables of a caption
+            // and a row: as many as fit, at most four.
+            const double block = 15 * rowHeight + 8 * 0.01;
+            perPage = std::clamp(int((pageHeight - 1.05) / block), 1, kCatalogRecords);
+        }
+        m_nRowsPerPage = m_nRowsFirstPage = perPage;
+        // The totals take the slot after the last record.
+        const int slotCount = n + totals;
+        m_nPrintPages = std::max(1, (slotCount + perPage - 1) / perPage);
+        m_nRowsLastPage = slotCount - (m_nPrintPages - 1) * perPage;
+    }
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(unsigned(m_nPrintPages));
+
+    m_PrintColumnWidths.fill(0);
+    if (const QList<CColumnInfo*>* columns = GetColumnArray()) {
+        for (int i = 0; i < columns->size() && i < int(m_PrintColumnWidths.size()); ++i)
+            if (const CColumnInfo* column = columns->at(i))
+                m_PrintColumnWidths[size_t(i)] = column->GetWidth();
+    }
+
+    m_lPrintSavedPosition = -1;
+    if (m_pRecordSet && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() && !m_pRecordSet->IsBOF())
+        m_lPrintSavedPosition = m_pRecordSet->GetAbsolutePosition();
+    if (m_bPrintTotals)
+        ComputePrintTotals();
+}
+
+void CMDListView::PageRows(int page, int& first, int& count) const
+{
+    const int n = int(m_PrintRows.size());
+    if (m_bTableLayout) {
+        first = page == 1 ? 0 : m_nRowsFirstPage + (page - 2) * m_nRowsPerPage;
+        count = std::min(page == 1 ? m_nRowsFirstPage : m_nRowsPerPage, n - first);
+    } else {
+        first = (page - 1) * m_nRowsPerPage;
+        count = std::min(m_nRowsPerPage, n - first);
+    }
+    count = std::max(0, count);
+}
+
+void CMDListView::PositionForPrint(int index)
+{
+    // The painting cursor no longer knows where the set stands.
+    m_lCrntRecord = -1;
+    m_pRecordSet->SetAbsolutePosition(m_PrintRows.at(index));
+}
+
+void CMDListView::ComputePrintTotals()
+{
+    m_PrintTotals = PrintTotals();
+    m_PrintTotals.cost = m_PrintTotals.value = m_PrintTotals.sales = COleCurrency(0, 0);
+    auto* notes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
+    if (!notes || !notes->IsOpen())
+        return;
+    for (int i = 0; i < m_PrintRows.size(); ++i) {
+        PositionForPrint(i);
+        const qint32 quantity = notes->m_Quantity;
+        m_PrintTotals.quantity += quantity;
+        if (notes->GetAmountPaid()->GetStatus() == COleCurrency::valid)
+            m_PrintTotals.cost += *notes->GetAmountPaid();
+        if (notes->GetCurrentValue()->GetStatus() == COleCurrency::valid)
+            m_PrintTotals.value += *notes->GetCurrentValue() * qint64(quantity);
+        if (notes->GetSoldFor()->GetStatus() == COleCurrency::valid)
+            m_PrintTotals.sales += *notes->GetSoldFor();
+    }
+}
+
+// ------------------------------------------------------------------- pages
+
+void CMDListView::PrintListPage(IPrintPage* pPage, CPrintInfo* pInfo)
+{
+    if (!pPage || !m_pRecordSet)
+        return;
+    ReportFailures(
+        DaoReport::Numbered, false,
+        [&] {
+            if (m_bTableLayout)
+                PrintTablePage(pPage, pInfo);
+            else if (m_bCatalogLayout)
+                PrintCatalogPage(pPage, pInfo);
+            else
+                PrintRecordPage(pPage, pInfo);
+            return true;
+        },
+        [&] { pInfo->m_bAbort = true; });
+}
+
+void CMDListView::PrintPageFrame(IPrintPage* pPage, CPrintInfo* pInfo)
+{
+    if (!m_strPrintFontFace.isEmpty())
+        pPage->SetFontName(m_strPrintFontFace);
+    const double width = pPage->GetContentWidth();
+    const double height = pPage->GetPageHeight();
+    if (pInfo->m_nCurPage == 1) {
+        pPage->DrawLine(0.1, 0.0, 0.1, width, 3, kLineSolid);
+        const double below = pPage->PrintLine(0.2, 0.0, kPrintCenter, 24, "%s", {m_strPrintTitle});
+        pPage->DrawLine(below, 0.0, below, width, 3, kLineSolid);
+    }
+    const QString pageText =
+        PrintFormat(LoadString(kPageTextId), {pInfo->m_nCurPage, unsigned(m_nPrintPages)});
+    if (pageText.isEmpty())
+        return;
+    pPage->DrawLine(height - 0.3, 0.0, height - 0.3, width, 2, kLineSolid);
+    const QString date = COleDateTime::GetCurrentTime().Format(QStringLiteral("%A, %B %d, %Y"));
+    pPage->PrintLine(height - 0.25, 0.0, kPrintLeft, 14, "%s", {date});
+    pPage->PrintLine(height - 0.25, 0.0, kPrintRight, 14, "%s", {pageText});
+}
+
+void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
+{
+    const int page = int(pInfo->m_nCurPage);
+    PrintPageFrame(pPage, pInfo);
+    // The totals have a page of their own, the last.
+    if (m_bPrintTotals && page == m_nPrintPages) {
+        PrintTotalsBlock(pPage, 0.2, 5);
+        return;
+    }
+    int first = 0, count = 0;
+    PageRows(page, first, count);
+
+    const QList<CColumnInfo*>* columns = GetColumnArray();
+    QList<const CColumnInfo*> printed;
+    if (columns)
+        for (const CColumnInfo* column : *columns)
+            if (column && printed.size() < PrintTableDef::kMaxColumns)
+                printed.append(column);
+    if (printed.isEmpty())
+        return;
+
+    PrintTableDef def;
+    def.m_bInches = 1;
+    def.m_bEqualWidths = 0;
+    def.m_nFontSize = kTableFontSize;
+    def.m_dTop = page == 1 ? kFirstPageTop : 0.0;
+    def.m_dLeft = 0.0;
+    def.m_dRight = pPage->GetContentWidth();
+    def.m_nRows = count;
+    def.m_nColumns = int(printed.size());
+    for (int c = 0; c < printed.size(); ++c)
+        def.m_Columns[c].Set(m_PrintColumnWidths[size_t(c)] / kPixelsPerInch, printed[c]->GetTitle(),
+                             kFillNone);
+    pPage->PrintTable(&def);
+
+    for (int r = 0; r < count; ++r) {
+        PositionForPrint(first + r);
+        for (int c = 0; c < printed.size(); ++c)
+            pPage->PrintTableCell(&def, r, c, 12, kPrintLeft, "%s",
+                                  {CurrentCellText(printed[c]->GetCode(), kPrintCellSize)});
+    }
+}
+
+void CMDListView::PrintCatalogPage(IPrintPage* pPage, CPrintInfo* pInfo)
+{
+    const int page = int(pInfo->m_nCurPage);
+    const double width = pPage->GetContentWidth();
+    const double height = pPage->GetPageHeight();
+    pPage->SetRightMargin(width);
+    pPage->SetBottomMargin(height);
+    PrintPageFrame(pPage, pInfo);
+    const double top = page == 1 ? kFirstPageTop : 0.0;
+    const double slot = (height - (page == 1 ? 1.05 : 0.3)) / m_nRowsPerPage;
+    int first = 0, count = 0;
+    PageRows(page, first, count);
+    for (int i = 0; i < count; ++i) {
+        PositionForPrint(first + i);
+        m_pRecordSet->ReloadImages();
+        PrintCatalogRecord(pPage, top + i * slot, slot, width, m_pRecordSet);
+    }
+    if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage)
+        PrintTotalsBlock(pPage, top + count * slot + 0.1, 5);
+}
+
+void CMDListView::PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo)
+{
+    const int page = int(pInfo->m_nCurPage);
+    const double width = pPage->GetContentWidth();
+    const double height = pPage->GetPageHeight();
+    pPage->SetRightMargin(width);
+    pPage->SetBottomMargin(height);
+    PrintPageFrame(pPage, pInfo);
+    const double top = page == 1 ? kFirstPageTop : 0.0;
+    const double slot = (height - (page == 1 ? 1.05 : 0.3)) / m_nRowsPerPage;
+    int first = 0, count = 0;
+    PageRows(page, first, count);
+    for (int i = 0; i < count; ++i) {
+        PositionForPrint(first + i);
+        m_pRecordSet->DefineDetailColumns(pPage, top + i * slot);
+    }
+    if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage)
+        PrintTotalsBlock(pPage, top + count * slot + 0.1, 4);
+}
+
+void CMDListView::PrintCatalogRecord(IPrintPage* pPage, double top, double height, double pageWidth,
+                                     CDisplayRecord* pSet)
+{
+    const double bottom = top + height;
+    const double middle = top + height / 2;
+    switch (pSet->GetImageCount()) {
+    case 0:
+        pSet->PrintDetails(pPage, top, 0.0, bottom, 4.0);
+        pSet->PrintImage(1, pPage, top, 0.0, bottom, 4.0);
+        break;
+    case 1:
+        pSet->PrintImage(1, pPage, top, 0.0, bottom, 4.0);
+        break;
+    case 2:
+        pSet->PrintImage(1, pPage, top, 0.0, bottom, 2.0);
+        pSet->PrintImage(2, pPage, top, 2.0, bottom, 4.0);
+        break;
+    case 3:
+        pSet->PrintImage(1, pPage, top, 0.0, middle, 2.0);
+        pSet->PrintImage(2, pPage, top, 2.0, middle, 4.0);
+        pSet->PrintImage(3, pPage, middle + 0.01, 0.0, bottom, 4.0);
+        break;
+    default:
+        pSet->PrintImage(1, pPage, top, 0.0, middle, 2.0);
+        pSet->PrintImage(2, pPage, top, 2.0, middle, 4.0);
+        pSet->PrintImage(3, pPage, middle + 0.01, 0.0, bottom, 2.0);
+        pSet->PrintImage(4, pPage, middle + 0.01, 2.0, bottom, 4.0);
+        break;
+    }
+    IPrintRegion* region = pPage->CreateRegion(top, 0.0, bottom, pageWidth, kFillNone);
+    if (!region)
+        return;
+    region->PrintCaption(pSet->GetDisplayName(), 8, kPrintBold | kPrintFillBackground | kPrintCenter,
+                         kFillBlack);
+    IPrintRegion* description = pPage->CreateSubRegion(region, 0.0, 4.0, height, pageWidth, kFillNone);
+    if (!description)
+        return;
+    description->PrintCaption(QStringLiteral("Description"), 8,
+                              kPrintBold | kPrintFillBackground | kPrintCenter, kFillLightGrey);
+    pSet->PrintSummary(pPage, description);
+}
+
+void CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
+{
+    PrintTableDef def;
+    def.m_bInches = 1;
+    def.m_bEqualWidths = 0;
+    def.m_nFontSize = kTableFontSize;
+    def.m_dTop = top;
+    def.m_dLeft = 0.0;
+    def.m_dRight = pPage->GetContentWidth();
+    def.m_nColumns = 2;
+    def.m_nRows = tableRows;
+    def.m_Columns[0].Set(6.0, QStringLiteral("Totals"), kFillNone);
+    def.m_Columns[1].Set(2.0, QStringLiteral("Value"), kFillNone);
+    pPage->PrintTable(&def);
+    const struct
+    {
+        const char* caption;
+        QString value;
+    } rows[] = {{"Number of Coins", QString::number(m_PrintTotals.quantity)},
+                {"Total Cost", Money(m_PrintTotals.cost)},
+                {"Total Value", Money(m_PrintTotals.value)},
+                {"Total Sales", Money(m_PrintTotals.sales)}};
+    const int flags = kPrintBold | kPrintLeft;
+    for (int r = 0; r < 4; ++r) {
+        pPage->PrintTableCell(&def, r, 0, 12, flags, "%s", {QString::fromUtf8(rows[r].caption)});
+        pPage->PrintTableCell(&def, r, 1, 12, flags, "%s", {rows[r].value});
+    }
+}

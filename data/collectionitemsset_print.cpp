@@ -1,0 +1,428 @@
+// A note on the page engine: the whole record page (title, pictures, seven
+// field tables, purchase, sale and comments boxes), the block of field tables
+// the list printing prints per note, the summary paragraph, the note's own
+// and its catalogue pictures, and the sentences of the summary and of the
+// purchase and sale boxes. Positions are inches from the page's top-left.
+
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/notepage.h"
+#include "platform/dao/olecurrency.h"
+#include "platform/dao/oledatetime.h"
+
+#include <QImage>
+#include <QRect>
+#include <cmath>
+#include <initializer_list>
+
+using notepage::IsAmountPresent;
+using notepage::IsDatePresent;
+
+namespace {
+
+// Cell text flags and size of the field tables: centred, at most the
+// table's ten points.
+constexpr int kCellFlags = kPrintCenter;
+constexpr int kCellSize = 12;
+// The gap between two stacked tables.
+constexpr double kTableGap = 0.01;
+
+QString Money(const COleCurrency& value, qint32 zeroStyle)
+{
+    QString text;
+    theApp().FormatCurrency(value, text, false, zeroStyle);
+    return text;
+}
+
+QString SetName(qint32 id)
+{
+    return theApp().GetSetName(id);
+}
+
+struct Cell
+{
+    QString caption;
+    double width;
+    QString value;
+};
+
+// One field table of the note: captions, one row of values; answers its
+// bottom (the top when the page could not draw it).
+double FieldTable(IPrintPage* pPage, double top, std::initializer_list<Cell> cells, int rows = 1)
+{
+    PrintTableDef def;
+    def.m_bInches = 1;
+    def.m_bEqualWidths = 0;
+    def.m_nHeaderFill = kFillLightGrey;
+    def.m_nFontSize = 10;
+    def.m_dTop = top;
+    def.m_dLeft = 0.0;
+    def.m_dRight = 8.0;
+    def.m_nRows = rows;
+    def.m_nColumns = int(cells.size());
+    int column = 0;
+    for (const Cell& cell : cells)
+        def.m_Columns[column++].Set(cell.width, cell.caption, kFillNone);
+    pPage->PrintTable(&def);
+    if (!def.m_pTable)
+        return top;
+    column = 0;
+    if (rows > 0)
+        for (const Cell& cell : cells)
+            pPage->PrintTableCell(&def, 0, column++, kCellSize, kCellFlags, "%s", {cell.value});
+    return def.m_dBottom;
+}
+
+// The tables both the record page and the field block print alike.
+double Table2(CCollectionItemsSet& n, IPrintPage* p, double top)
+{
+    return FieldTable(p, top,
+                      {{"Location", 1.25, n.m_Location},
+                       {"Grade", 1, n.m_Grade},
+                       {"Grading Service", 1, n.m_Grading_Service},
+                       {"Value", 0.75, Money(n.m_Current_Value, CCollectApp::NullAsDashes)},
+                       {"Quantity", 0.5, QString::number(n.m_Quantity)},
+                       {"Defects", 2.25, n.m_Defects}});
+}
+
+double Table3(CCollectionItemsSet& n, IPrintPage* p, double top)
+{
+    return FieldTable(p, top,
+                      {{"Bank Signatures", 2, n.m_BankSignatures},
+                       {"Series", 1, n.m_Series},
+                       {"Seal", 1, n.m_Seal},
+                       {"Set 1", 2, SetName(n.m_SetId)},
+                       {"Set 2", 2, SetName(n.m_SetId2)}});
+}
+
+double Table4(CCollectionItemsSet& n, IPrintPage* p, double top)
+{
+    return FieldTable(p, top,
+                      {{"Set 3", 2, SetName(n.m_SetId3)},
+                       {"Signatures", 1.5, n.m_Signatures},
+                       {"Govt. Signatures", 1.5, n.m_GovtSignatures},
+                       {"Bank", 1.5, n.m_Bank},
+                       {"City", 1.5, n.m_City}});
+}
+
+double Table6(CCollectionItemsSet& n, IPrintPage* p, double top)
+{
+    return FieldTable(p, top,
+                      {{"KL#", 0.5, n.m_KLNum},
+                       {"Charter #", 0.6, n.m_CharterNumber},
+                       {"Catalog #", 0.5, n.m_CatalogNumber},
+                       {"Serial Number 1", 1.4, n.m_Serial_Number},
+                       {"Serial Number 2", 1.4, n.m_SerialNumber2},
+                       {"Signature 1", 1.4, n.m_Signature1},
+                       {"Signature 2", 1.4, n.m_Signature2}});
+}
+
+// The picture at the n-th filled slot, or null.
+const CImage* NthPicture(const CCollectionItemsSet& note, int picture)
+{
+    int seen = 0;
+    for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot) {
+        const CImage* image = note.GetImage(slot);
+        if (image && !image->IsNull() && ++seen == picture)
+            return image;
+    }
+    return nullptr;
+}
+
+QRect UnitsRect(IPrintPage* pPage, double top, double left, double bottom, double right)
+{
+    pPage->ConvertToDeviceUnits(&top, &left, &bottom, &right);
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
+}
+
+QRect Fitted(const QRect& area, const QImage& image)
+{
+    QRect fitted;
+    CCollectApp::FitSizeToRect(fitted, area, image.width(), image.height());
+    return fitted;
+}
+
+QString ProfitPercentage(const CCollectionItemsSet& n)
+{
+    COleCurrency profit = n.m_Profit;
+    QString percentage;
+    theApp().ComputeProfit(profit, n.m_Amount_Paid, n.m_Sold_For, percentage);
+    return percentage;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ texts
+
+QString CCollectionItemsSet::GetBoughtText()
+{
+    CCollectionItemsSet& n = *this;
+    QString text;
+    if (IsDatePresent(n.m_Date_Purchased))
+        text += notepage::DateText(n.m_Date_Purchased);
+    if (!n.m_Dealer.isEmpty())
+        text += QStringLiteral(" from ") + n.m_Dealer;
+    if (IsAmountPresent(n.m_Amount_Paid))
+        text += QStringLiteral(" for ") + Money(n.m_Amount_Paid, CCollectApp::NullAsZero);
+    return text.isEmpty() ? text : QStringLiteral("Bought ") + text;
+}
+
+QString CCollectionItemsSet::GetSoldText()
+{
+    CCollectionItemsSet& n = *this;
+    QString text;
+    if (IsDatePresent(n.m_Date_Sold))
+        text += notepage::DateText(n.m_Date_Sold);
+    if (!n.m_Sold_To.isEmpty())
+        text += QStringLiteral(" to ") + n.m_Sold_To;
+    if (IsAmountPresent(n.m_Sold_For)) {
+        text += QStringLiteral(" for ") + Money(n.m_Sold_For, CCollectApp::NullAsZero);
+        if (n.m_Profit.GetStatus() == COleCurrency::valid) {
+            const QString profit = Money(n.m_Profit, CCollectApp::NullAsZero);
+            text += QStringLiteral(" Profit: ") + profit + QStringLiteral(" Profit Percentage: ") +
+                    ProfitPercentage(n) + QStringLiteral(" Percent");
+        }
+    }
+    return text.isEmpty() ? text : QStringLiteral("Sold ") + text;
+}
+
+QString CCollectionItemsSet::GetSummaryText()
+{
+    CCollectionItemsSet& n = *this;
+    QString text;
+    const QString dots = QStringLiteral("...");
+    auto piece = [&](const QString& label, const QString& value) {
+        if (!value.isEmpty())
+            text += label + value + dots;
+    };
+    for (const QString* bare :
+         {&n.m_Country, &n.m_Denomination, &n.m_Grade, &n.m_Color, &n.m_Description, &n.m_Variety})
+        piece(QString(), *bare);
+    piece(QStringLiteral("Denomination: "), n.m_VarietyDenomination);
+    piece(QStringLiteral("FR# "), n.m_FRNum);
+    piece(QStringLiteral("KL# "), n.m_KLNum);
+    piece(QStringLiteral("Pick# "), n.m_PickNum);
+    piece(QStringLiteral("Cat# "), n.m_CatNum);
+    piece(QStringLiteral("Serial Number: "), n.m_Serial_Number);
+    piece(QStringLiteral("Type: "), n.m_Type);
+    piece(QStringLiteral("Variety Serial Numbers: "), n.m_SerialNumbers);
+    piece(QStringLiteral("Variety Serial Letters: "), n.m_Series_Letters);
+    piece(QStringLiteral("Grading Service: "), n.m_Grading_Service);
+    piece(QStringLiteral("Back Design: "), n.m_BackDesign);
+    piece(QStringLiteral("Quantity Printed: "), n.m_QtyPrinted);
+
+    QString bought;
+    if (IsDatePresent(n.m_Date_Purchased))
+        bought += notepage::DateText(n.m_Date_Purchased);
+    if (!n.m_Dealer.isEmpty())
+        bought += QStringLiteral(" from ") + n.m_Dealer;
+    if (IsAmountPresent(n.m_Amount_Paid))
+        bought += QStringLiteral(" for ") + Money(n.m_Amount_Paid, CCollectApp::NullAsZero);
+    piece(QStringLiteral("Bought "), bought);
+
+    QString sold;
+    if (IsDatePresent(n.m_Date_Sold))
+        sold += notepage::DateText(n.m_Date_Sold);
+    if (!n.m_Sold_To.isEmpty())
+        sold += QStringLiteral(" to ") + n.m_Sold_To;
+    if (IsAmountPresent(n.m_Sold_For)) {
+        sold += QStringLiteral(" for ") + Money(n.m_Sold_For, CCollectApp::NullAsZero);
+        if (n.m_Profit.GetStatus() == COleCurrency::valid) {
+            const QString profit = Money(n.m_Profit, CCollectApp::NullAsZero);
+            sold += QStringLiteral(" Profit: ") + profit + QStringLiteral(" Profit Pct.: %") +
+                    ProfitPercentage(n);
+        }
+    }
+    piece(QStringLiteral("Sold "), sold);
+
+    piece(QStringLiteral("Current Location: "), n.m_Location);
+    piece(QStringLiteral("Grade: "), n.m_Grade);
+    piece(QStringLiteral("Graded By: "), n.m_Grading_Service);
+    if (IsAmountPresent(n.m_Current_Value))
+        piece(QStringLiteral(" Current Value:  "), Money(n.m_Current_Value, CCollectApp::NullAsZero));
+    text += QStringLiteral("Quantity: ") + QString::number(n.m_Quantity) + dots;
+    piece(QStringLiteral("Serial Number: "), n.m_Serial_Number);
+    piece(QStringLiteral("Defects: "), n.m_Defects);
+    piece(QStringLiteral("User Field 1: "), n.m_UDF1);
+    piece(QStringLiteral("User Field 2: "), n.m_UDF2);
+    if (n.HasSet1())
+        piece(QStringLiteral("Set 1: "), SetName(n.m_SetId));
+    if (n.HasSet2())
+        piece(QStringLiteral("Set 2: "), SetName(n.m_SetId2));
+    if (n.HasSet3())
+        piece(QStringLiteral("Set 3: "), SetName(n.m_SetId3));
+    text += QStringLiteral("\r\n") + n.m_Comments;
+    return text;
+}
+
+// -------------------------------------------------------------- pictures
+
+void CCollectionItemsSet::PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
+                                     double right)
+{
+    const CImage* image = NthPicture(*this, picture);
+    if (!image || !pPage)
+        return;
+    const QRect area = UnitsRect(pPage, top, left, bottom, right);
+    pPage->DrawImage(image->GetImage(), Fitted(area, image->GetImage()));
+}
+
+void CCollectionItemsSet::PrintDetails(IPrintPage* pPage, double top, double left, double bottom,
+                                       double right)
+{
+    if (!pPage)
+        return;
+    bool found = false;
+    const QString frontPath = GetNoImageName(found, QString(), false);
+    const QString backPath = GetNoImageName(found, QString(), true);
+    QImage front, back;
+    if (!frontPath.isEmpty())
+        front.load(frontPath);
+    if (!backPath.isEmpty() && !backPath.contains(QStringLiteral("ImageNotAvailable")))
+        back.load(backPath);
+    if (front.isNull())
+        return;
+    const QRect area = UnitsRect(pPage, top, left, bottom, right);
+    QRect frontArea = area;
+    if (!back.isNull())
+        frontArea.setRight(area.left() + (area.right() + 1 - area.left()) / 2 - 1);
+    const QRect frontFitted = Fitted(frontArea, front);
+    pPage->DrawImage(front, frontFitted);
+    if (back.isNull())
+        return;
+    // The back beside the front, within the rectangle given.
+    const QRect backArea(QPoint(frontFitted.right() + 2, frontFitted.top()),
+                         QPoint(area.right(), frontFitted.bottom()));
+    if (backArea.width() > 0 && backArea.height() > 0)
+        pPage->DrawImage(back, Fitted(backArea, back));
+}
+
+// ------------------------------------------------------------------ pages
+
+void CCollectionItemsSet::DefineDetailColumns(IPrintPage* p, double topRow)
+{
+    if (!p)
+        return;
+    CCollectionItemsSet& n = *this;
+    // A title table: the note's name as the caption of one column, no rows.
+    double top = FieldTable(p, topRow, {{n.GetDisplayName(), 8.0, QString()}}, 0);
+    top = FieldTable(p, top + kTableGap,
+                     {{"FR#", 0.5, n.m_FRNum},
+                      {"Pick#", 0.35, n.m_PickNum},
+                      {"Country", 1, n.m_Country},
+                      {"Denomination", 1, n.m_Denomination},
+                      {"Type", 1.75, n.m_Description},
+                      {"Variety", 2.4, n.m_Variety},
+                      {"Serial#", 1, n.m_Serial_Number}});
+    top = Table2(n, p, top + kTableGap);
+    top = Table3(n, p, top + kTableGap);
+    top = Table4(n, p, top + kTableGap);
+    COleCurrency profit = n.m_Profit;
+    const QString profitText = Money(n.m_Profit, CCollectApp::NullAsZero);
+    QString percentage;
+    theApp().ComputeProfit(profit, n.m_Amount_Paid, n.m_Sold_For, percentage);
+    top = FieldTable(p, top + kTableGap,
+                     {{"Sell Date", 1.5, notepage::DateText(n.m_Date_Sold)},
+                      {"Sold To", 2, n.m_Sold_To},
+                      {"Sold For", 1.5, Money(n.m_Sold_For, CCollectApp::NullAsDashes)},
+                      {"Profit", 1.5, profitText},
+                      {"Profit Pct.", 1.5, percentage}});
+    top = Table6(n, p, top + kTableGap);
+    FieldTable(p, top + kTableGap,
+               {{"Color", 1.5, n.m_Color},
+                {"Printer", 1.5, n.m_Printer},
+                {"Rarity", 1.5, n.m_Rarity},
+                {"UDF 1", 1.5, n.m_UDF1},
+                {"UDF 2", 1.5, n.m_UDF2}});
+}
+
+void CCollectionItemsSet::DefinePrintColumns(IPrintPage* p, CPrintInfo* pInfo)
+{
+    if (!p)
+        return;
+    CCollectionItemsSet& n = *this;
+    // The content column (centred on wider paper), and the page's height.
+    const double W = p->GetContentWidth();
+    const double H = p->GetPageHeight();
+    p->DrawLine(0.0, 0.0, 0.0, W, 3, kLineSolid);
+    const double T = p->PrintLine(0.1, 0.2, kPrintCenter, 24, "%s", {n.GetDisplayName()});
+    p->DrawLine(T, 0.0, T, W, 3, kLineSolid);
+
+    switch (GetImageCount()) {
+    case 0:
+        PrintDetails(p, T, 0.0, H / 2 - 0.1, W);
+        break;
+    case 1:
+        PrintImage(1, p, T, 0.0, H / 2 - 0.1, W);
+        break;
+    case 2:
+        PrintImage(1, p, T, 0.0, H / 2 - 0.1, W / 2);
+        PrintImage(2, p, T, W / 2 + 0.1, H / 2 - 0.1, W);
+        break;
+    case 3:
+        PrintImage(1, p, T, 0.0, H / 4 - 0.1, W / 2);
+        PrintImage(2, p, T, W / 2 + 0.1, H / 4 - 0.1, W);
+        PrintImage(3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W);
+        break;
+    default:
+        PrintImage(1, p, T, 0.0, H / 4 - 0.1, W / 2);
+        PrintImage(2, p, T, W / 2 + 0.1, H / 4 - 0.1, W);
+        PrintImage(3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W / 2);
+        PrintImage(4, p, H / 4 + 0.1, W / 2 + 0.1, H / 2 - 0.1, W);
+        break;
+    }
+
+    double top = FieldTable(p, H / 2,
+                            {{"FR#", 0.5, n.m_FRNum},
+                             {"Pick#", 0.5, n.m_PickNum},
+                             {"Country", 1, n.m_Country},
+                             {"Denomination", 1.25, n.m_Denomination},
+                             {"Type", 1.75, n.m_Description},
+                             {"Variety", 2.4, n.m_Variety}});
+    top = Table2(n, p, top + kTableGap);
+    top = Table3(n, p, top + kTableGap);
+    top = Table4(n, p, top + kTableGap);
+    top = FieldTable(p, top + kTableGap,
+                     {{"National Bank", 2, n.m_NationalBank},
+                      {"National City", 1.5, n.m_NationalCity},
+                      {"National State", 1.5, n.m_NationalState},
+                      {"Variety Denomination", 1.5, n.m_VarietyDenomination}});
+    top = Table6(n, p, top + kTableGap);
+    double Y = FieldTable(p, top + kTableGap,
+                          {{"Color", 0.75, n.m_Color},
+                           {"Printer", 0.75, n.m_Printer},
+                           {"Rarity", 0.75, n.m_Rarity},
+                           {"UDF 1", 1.5, n.m_UDF1},
+                           {"UDF 2", 1.5, n.m_UDF2}});
+
+    const struct
+    {
+        double left, right;
+        const char* title;
+        QString text;
+    } boxes[] = {{0.0, 3.9, "Purchasing Info", GetBoughtText()}, {4.1, 8.0, "Selling Info", GetSoldText()}};
+    for (const auto& box : boxes) {
+        if (IPrintRegion* region = p->CreateRegion(Y + 0.1, box.left, Y + 0.6, box.right, kFillNone)) {
+            region->DrawBorder();
+            region->PrintCaption(QString::fromUtf8(box.title), 8,
+                                 kPrintBold | kPrintFillBackground | kPrintCenter, kFillLightGrey);
+            p->PrintRegionLine(region, 0.01, 0.01, 0, 9, "%s", {box.text});
+        }
+    }
+    Y += 0.6;
+    const double wholeHeight = std::floor(H);
+    if (wholeHeight - Y > 0.5) {
+        if (IPrintRegion* region = p->CreateRegion(Y + 0.1, 0.0, wholeHeight - 0.2, 8.0, kFillNone)) {
+            region->DrawBorder();
+            region->PrintCaption(QStringLiteral("Comments"), 8, kPrintBold | kPrintFillBackground,
+                                 kFillLightGrey);
+            p->PrintRegionLine(region, 0.0, 0.01, 0, 9, "%s", {n.m_Comments});
+        }
+    }
+}
+
+void CCollectionItemsSet::PrintSummary(IPrintPage* pPage, IPrintRegion* pRegion)
+{
+    if (pPage && pRegion)
+        pPage->PrintRegionLine(pRegion, 0.1, 0.1, 0, 8, "%s", {GetSummaryText()});
+}

@@ -1,0 +1,36 @@
+// The page engine behind IPrintEngine.
+
+#include "reports/printengine.h"
+
+#include "reports/ovprintdlg.h"
+#include "reports/page.h"
+#include "reports/viewprint.h"
+
+#include <QApplication>
+
+std::unique_ptr<IPrintPage> CPrintEngine::CreatePage(const QRect& rect, CDC* pDC, int mapMode)
+{
+    return std::make_unique<CPage>(rect, pDC, mapMode);
+}
+
+int CPrintEngine::GetDeviceCaps(CDC* pDC, int index) const
+{
+    return pDC ? pDC->GetDeviceCaps(index) : 0;
+}
+
+std::unique_ptr<IListPrintDialog> CPrintEngine::CreateListPrintDialog(bool bPreview, int availableKind,
+                                                                      int printKind)
+{
+    return std::make_unique<COVPrintDlg>(bPreview, false, availableKind, printKind, 0,
+                                         QApplication::activeWindow());
+}
+
+void CPrintEngine::Print(IPrintView* pView, const QString& title)
+{
+    PrintView(pView, title, QApplication::activeWindow());
+}
+
+bool CPrintEngine::PrintPreview(IPrintView* pView)
+{
+    return PrintPreviewView(pView, QApplication::activeWindow());
+}

@@ -1,0 +1,58 @@
+// The writer of a page: turns the current drawing state (PrintContext) into
+// calls on its device context. Every text makes its font and every line its
+// pen afresh; the device context's state is saved and restored around each
+// text. A test can put a recording writer in its place (recordingprinter.h).
+#pragma once
+
+#include "reports/printcontext.h"
+
+#include <QBrush>
+#include <QPen>
+
+class CPrinter
+{
+public:
+    CPrinter() = default;
+    virtual ~CPrinter() = default;
+    CPrinter(const CPrinter&) = delete;
+    CPrinter& operator=(const CPrinter&) = delete;
+
+    // Measures the context's text in its rectangle without drawing; records
+    // the last height, right edge and rectangle. Answers the row advance.
+    virtual int MeasureText(PrintContext& context, double lineSpacing);
+    // Draws the context's text; records the last height, right edge,
+    // rectangle and the font's metrics. Answers the row advance (point size
+    // times line spacing), or twice the point size for an empty text, which
+    // draws and records nothing.
+    virtual int WriteText(PrintContext& context, double lineSpacing);
+    // A segment from the rectangle's top-left to its bottom-right corner.
+    virtual void StrokeLine(PrintContext& context, int width);
+    // The rectangle's outline, filled with the context's fill.
+    virtual void StrokeBox(PrintContext& context, int width);
+    // The rectangle filled with the context's fill.
+    virtual void FillArea(PrintContext& context);
+
+    // Tenths of a degree for the next text only.
+    void SetEscapement(int escapement) { m_nEscapement = escapement; }
+    int GetEscapement() const { return m_nEscapement; }
+
+    // The brush of a fill pattern (hollow for none) and the pen styles of
+    // lines and of box outlines.
+    static QBrush FillBrush(int fill);
+    static Qt::PenStyle LineStyle(int style);
+    static Qt::PenStyle BoxStyle(int style);
+    // The font of a text: face, point size at the device's resolution, and
+    // the flags' weight, slant and lines.
+    static QFont MakeFont(const PrintContext& context, int logPixelsY);
+    // DrawText format of text flags.
+    static unsigned TextFormat(int flags);
+
+private:
+    // The context's rectangle in device pixels: offset, and its right edge
+    // limited to the page when limitWidth is set.
+    QRect DeviceRect(const PrintContext& context, bool limitWidth) const;
+    // Records the measured device rectangle in the context.
+    static void RecordMeasured(PrintContext& context, const QRect& measured);
+
+    int m_nEscapement = 0;
+};

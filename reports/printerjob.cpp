@@ -1,0 +1,246 @@
+// The printer job's print loop.
+
+#include "reports/printerjob.h"
+
+#include "platform/ui/prompt.h"
+#include "reports/appprinter.h"
+#include "reports/modal.h"
+#include "reports/printstatus.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <algorithm>
+
+CPrinterJob::CPrinterJob() = default;
+CPrinterJob::~CPrinterJob() = default;
+
+QPrinter& CPrinterJob::GetPrinter()
+{
+    if (!m_pPrinter)
+        m_pPrinter = MakeJobPrinter();
+    return *m_pPrinter;
+}
+
+qint64 CPrinterJob::ElapsedMilliseconds() const
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+QWidget* CPrinterJob::MainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+bool CPrinterJob::PreparePrinting(CPrintInfo* pInfo, bool bSkipDialog)
+{
+    return bSkipDialog || DoPreparePrinting(pInfo);
+}
+
+bool CPrinterJob::DoPreparePrinting(CPrintInfo* pInfo)
+{
+    QPrinter& printer = GetPrinter();
+    if (pInfo->GetMaxPage() < pInfo->GetMinPage())
+        pInfo->SetMaxPage(pInfo->GetMinPage());
+    pInfo->SetFromPage(pInfo->GetMinPage());
+    pInfo->SetToPage(pInfo->GetMaxPage());
+
+    bool confirmed = false;
+    if (pInfo->m_pPD) {
+        confirmed = pInfo->m_pPD->DoModal(printer, *pInfo);
+    } else {
+        QPrintDialog dialog(&printer, m_pParentWnd);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setMinMax(int(pInfo->GetMinPage()), int(pInfo->GetMaxPage()));
+        confirmed = RunModalDialog(dialog) == QDialog::Accepted;
+        if (confirmed && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            pInfo->SetFromPage(unsigned(printer.fromPage()));
+            pInfo->SetToPage(unsigned(printer.toPage()));
+        }
+    }
+    if (!confirmed)
+        return false;
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.isValid())
+        return false;
+    pInfo->m_bPrintToFile = printer.outputFormat() == QPrinter::PdfFormat;
+    pInfo->m_nNumPreviewPages = 1;
+    pInfo->m_strPageDesc = QString::fromLatin1(kPageDescription);
+    return true;
+}
+
+void CPrinterJob::ContinuePrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != CPrintInfo::kUnknownPage || pInfo->m_nCurPage == 1;
+}
+
+bool CPrinterJob::AbortProc(CDC* pDC, int code)
+{
+    if (!CPrintStatus::IsAborted())
+        QCoreApplication::processEvents();
+    if (QCoreApplication::closingDown())
+        return false;
+    return !CPrintStatus::IsAborted();
+}
+
+QString CPrinterJob::TimeLeftText(unsigned total, unsigned count, unsigned averageMilliseconds)
+{
+    const unsigned seconds = unsigned(quint64(total - count + 1) * averageMilliseconds / 1000);
+    if (seconds > 60)
+        return PrintFormat(QStringLiteral("%d minuti, %d secondi"), {seconds / 60, seconds % 60});
+    if (total > 1)
+        return seconds == 0 ? QStringLiteral("??") : PrintFormat(QStringLiteral("%d secondi"), {seconds});
+    return {};
+}
+
+bool CPrinterJob::ChooseOutputFile()
+{
+    QPrinter& printer = GetPrinter();
+    FileDialogRequest request;
+    request.title = QString::fromLatin1(kOutputTitle);
+    request.fileName =
+        printer.outputFileName().isEmpty() ? QString::fromLatin1(kOutputFileName) : printer.outputFileName();
+    request.filter = QString::fromLatin1(kOutputFilter);
+    request.defaultExt = QStringLiteral("pdf");
+    request.overwritePrompt = true;
+    const FileDialogResult result = Prompts().GetSaveFileName(request);
+    if (!result.accepted || result.path.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(result.path);
+    return true;
+}
+
+void CPrinterJob::Print()
+{
+    CPrintInfo info;
+    info.m_pLoop = this;
+    QPrinter& printer = GetPrinter();
+    if (!PreparePrinting(&info, false))
+        return;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (toFile && !ChooseOutputFile())
+        return;
+
+    printer.setDocName(m_strTitle);
+    QString port;
+    QString device = printer.printerName();
+    if (toFile) {
+        port = QString::fromLatin1(kPortTo).arg(QDir::toNativeSeparators(printer.outputFileName()));
+        if (device.isEmpty())
+            device = QStringLiteral("PDF");
+    } else {
+        const QString location = QPrinterInfo::printerInfo(device).location();
+        port = QString::fromLatin1(kPortOn).arg(location.isEmpty() ? device : location);
+    }
+
+    CDC dc;
+    dc.AttachDevice(&printer, true);
+    info.m_rectDraw = dc.DPtoLP(QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
+    BeginPrinting(&dc, &info);
+    if (!info.m_bContinuePrinting || info.m_bAbort) {
+        EndPrinting(&dc, &info);
+        dc.Detach();
+        return;
+    }
+
+    QWidget* mainWindow = MainWindow();
+    if (mainWindow)
+        mainWindow->setEnabled(false);
+    m_pStatus = std::make_unique<CPrintStatus>(m_pParentWnd);
+    m_pStatus->setWindowTitle(PrintFormat(QStringLiteral("Stampa di %s in corso .."), {m_strTitle}));
+    m_pStatus->m_pPrinting->setText(PrintFormat(m_pStatus->m_pPrinting->text(), {m_strTitle, device, port}));
+    m_pStatus->show();
+    QCoreApplication::processEvents();
+
+    auto finish = [&] {
+        if (mainWindow)
+            mainWindow->setEnabled(true);
+        EndPrinting(&dc, &info);
+        m_pStatus.reset();
+        dc.Detach();
+    };
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        finish();
+        AfxMessageBox(QString::fromLatin1(kCannotStart));
+        return;
+    }
+    dc.Attach(&painter, true);
+
+    // The range, each end held to the document's pages; printed backwards
+    // when it runs backwards.
+    auto clampPage = [&info](unsigned page) {
+        return std::min(std::max(page, info.GetMinPage()), info.GetMaxPage());
+    };
+    const unsigned start = clampPage(info.GetFromPage());
+    unsigned end = clampPage(info.GetToPage());
+    const int step = end >= start ? 1 : -1;
+    if (end != CPrintInfo::kUnknownPage)
+        end = unsigned(int(end) + step);
+    const unsigned total = unsigned(std::abs(int(end) - int(start)));
+
+    m_pStatus->m_pProgress->setRange(0, int(total));
+    m_pStatus->m_pProgress->setValue(0);
+    const QString pageTemplate = m_pStatus->m_pPage->text();
+    const qint64 startTime = ElapsedMilliseconds();
+    unsigned average = 0;
+    unsigned count = 0;
+    bool error = false;
+    bool firstPage = true;
+
+    for (unsigned page = start; page != end; page = unsigned(int(page) + step)) {
+        info.m_nCurPage = page;
+        ++count;
+        m_pStatus->m_pProgress->setValue(int(count));
+        m_pStatus->m_pPercent->setText(
+            PrintFormat(QStringLiteral("%d %%"), {total ? count * 100 / total : 100}));
+        ContinuePrinting(&dc, &info);
+        if (!info.m_bContinuePrinting)
+            break;
+        const QString timeLeft = TimeLeftText(total, count, average);
+        m_pStatus->m_pPage->setText(timeLeft.isEmpty()
+                                        ? PrintFormat(QStringLiteral("Page %d of %d"), {count, total})
+                                        : PrintFormat(pageTemplate, {count, total, timeLeft}));
+        m_pStatus->repaint();
+        info.m_rectDraw = dc.DPtoLP(QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
+
+        if (!firstPage && !printer.newPage()) {
+            error = true;
+            break;
+        }
+        firstPage = false;
+        ContinuePrinting(&dc, &info);
+        dc.SaveDC();
+        PrintPage(&dc, &info);
+        const bool go = AbortProc(&dc, 0) && !info.m_bAbort;
+        dc.RestoreDC(-1);
+        if (!go) {
+            error = true;
+            break;
+        }
+        average = unsigned((ElapsedMilliseconds() - startTime) / count);
+    }
+
+    if (error)
+        printer.abort();
+    painter.end();
+    // A cancelled or failed job leaves no file behind.
+    if (error && toFile)
+        QFile::remove(printer.outputFileName());
+    finish();
+}

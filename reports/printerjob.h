@@ -1,0 +1,81 @@
+// A multi-page print job without a document or view: the printer dialog, an
+// output file when printing to a file, the document, the "Printing" status
+// box with Cancel, the page hooks once per page, and the end or abort of the
+// document. Subclasses supply the hooks (the list printer, the view print
+// loop).
+#pragma once
+
+#include "data/printing.h"
+#include "reports/dc.h"
+
+#include <QString>
+#include <memory>
+
+class CPrintStatus;
+class QPrinter;
+class QWidget;
+
+class CPrinterJob : public IPrintLoop
+{
+public:
+    // The framework's texts of a job.
+    static constexpr const char* kPageDescription = "Page %u\nPages %u-%u\n";
+    static constexpr const char* kPortOn = "on %1";
+    static constexpr const char* kPortTo = "to %1";
+    static constexpr const char* kOutputFileName = "Output.pdf";
+    static constexpr const char* kOutputFilter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||";
+    static constexpr const char* kOutputTitle = "Print to File";
+    static constexpr const char* kCannotStart = "Could not start print job.";
+
+    CPrinterJob();
+    ~CPrinterJob() override;
+    CPrinterJob(const CPrinterJob&) = delete;
+    CPrinterJob& operator=(const CPrinterJob&) = delete;
+
+    // Runs the whole job. A BeginPrinting that clears the information's
+    // m_bContinuePrinting ends the job before the document starts; a hook
+    // that sets m_bAbort ends it there, the document aborted.
+    virtual void Print();
+    virtual void PrintPage(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void EndPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void BeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    // True at once when bSkipDialog is set, else DoPreparePrinting.
+    virtual bool PreparePrinting(CPrintInfo* pInfo, bool bSkipDialog);
+
+    // Runs the printer dialog (the information's own, else the standard one)
+    // for the page range; false when it is not confirmed or leaves no usable
+    // printer.
+    bool DoPreparePrinting(CPrintInfo* pInfo) override;
+    // Continue while the last page is known or this is page 1.
+    void ContinuePrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Lets the status box work while a page prints; false once the user
+    // cancelled (or the application is closing).
+    bool AbortProc(CDC* pDC, int code);
+
+    // The time-left text of the status box for the count-th of total pages
+    // with an average time per page.
+    static QString TimeLeftText(unsigned total, unsigned count, unsigned averageMilliseconds);
+
+    // The printer the job prints on: the application's settings when the
+    // job starts; a subclass or test may change it before Print.
+    QPrinter& GetPrinter();
+    // The status box while the job prints, else null.
+    CPrintStatus* GetStatusDialog() const { return m_pStatus.get(); }
+
+    QWidget* m_pParentWnd = nullptr;
+    QString m_strTitle = QStringLiteral("senza nome");
+    int m_nSpare = 0;
+
+protected:
+    // Milliseconds since some fixed point; tests replace the clock.
+    virtual qint64 ElapsedMilliseconds() const;
+
+private:
+    // Asks for the output file of a job printing to a file; false when cancelled.
+    bool ChooseOutputFile();
+    // The main window the job disables while it prints.
+    static QWidget* MainWindow();
+
+    std::unique_ptr<QPrinter> m_pPrinter;
+    std::unique_ptr<CPrintStatus> m_pStatus;
+};

@@ -1,0 +1,394 @@
+// The notes list printed on the page engine: the table layout's pages with
+// the header, footer and totals; the selection in list order; page counts
+// with every row printed once; a page range; the catalogue layout's
+// pictures; the record layout; a cancelled job; a database error during a
+// page; and the preview of the notes list (kept as a picture when asked).
+
+#include "collection/columns/headermgr.h"
+#include "data/collectionitemsset.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/oledatetime.h"
+#include "reports/appprinter.h"
+#include "reports/modal.h"
+#include "reports/ovprintdlg.h"
+#include "reports/previewview.h"
+#include "reports/printengine.h"
+#include "reports/printstatus.h"
+#include "test_print_support.h"
+#include "tests/collection/lists/test_listview_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <set>
+
+using listtest::kBulkCollection;
+using listtest::kBulkCount;
+using listtest::kBulkFirst;
+
+namespace {
+
+enum class Layout { Table, Catalog, Detailed };
+
+// A display set that fails reading a column once armed.
+class FailingSet : public CCollectionItemsSet
+{
+public:
+    explicit FailingSet(CDaoDatabase* db) : CCollectionItemsSet(db) {}
+    bool armed = false;
+    QString GetFieldName(int code) override
+    {
+        if (armed)
+            dao::ThrowDaoError(3021, QStringLiteral("No current record."));
+        return CCollectionItemsSet::GetFieldName(code);
+    }
+};
+
+// The loop of a job run by hand: the list's own dialog over a printer.
+class HandLoop : public IPrintLoop
+{
+public:
+    bool DoPreparePrinting(CPrintInfo* pInfo) override { return pInfo->m_pPD->DoModal(m_printer, *pInfo); }
+    QPrinter m_printer{QPrinter::HighResolution};
+};
+
+class ListPrintViewTest : public listtest::ListFixture
+{
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_locale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("UPDATE [My Collection] SET [Serial Number] = 'SN' & "
+                                                    "[ID], [Amount Paid] = 2, [Current Value] = 3")));
+        // Print the serial number and the country.
+        CHeaderMgr* mgr = theApp().GetHeaderMgr();
+        mgr->SetPrintColumns(11, {mgr->FindMasterColumn(79), mgr->FindMasterColumn(0)});
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                           QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+        SetAppPrinter(printer);
+        m_path = m_dir.filePath(QStringLiteral("list.pdf"));
+        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    }
+    void TearDown() override
+    {
+        SetAppPrinter(nullptr);
+        QLocale::setDefault(m_locale);
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+        ListFixture::TearDown();
+    }
+
+    // Confirms the list print dialog with a layout, totals and selection.
+    ModalDialogRunner Confirm(Layout layout, bool totals, bool selection)
+    {
+        return [=](QDialog& dialog) {
+            if (qobject_cast<CPhonePreviewView*>(&dialog))
+                return int(QDialog::Rejected);
+            auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            (layout == Layout::Table     ? dlg->m_pTableFormat
+             : layout == Layout::Catalog ? dlg->m_pCatalog
+                                         : dlg->m_pDetailed)
+                ->setChecked(true);
+            dlg->m_pShowTotals->setChecked(totals);
+            dlg->m_pSelectedOnly->setChecked(selection);
+            dlg->m_pTitle->setText(QStringLiteral("Bulk Notes"));
+            dlg->accept();
+            return int(QDialog::Accepted);
+        };
+    }
+
+    // Prints the list to the test's PDF through the page engine.
+    void PrintToPdf(Layout layout, bool totals, bool selection)
+    {
+        ScopedModalDialogRunner runner(Confirm(layout, totals, selection));
+        m_prompts.AnswerSaveFile(m_path);
+        view->PrintList();
+    }
+
+    void Select(int count)
+    {
+        view->clearSelection();
+        for (int row = 0; row < count; ++row)
+            view->SelectRow(row);
+    }
+
+    // The serial numbers printed, in page order.
+    QStringList Serials(const QString& path) const
+    {
+        QStringList serials;
+        for (const auto& word : printtest::PdfWords(path))
+            if (word.text.contains(QRegularExpression(QStringLiteral("^SN\\d+$"))))
+                serials << word.text;
+        return serials;
+    }
+
+    static QStringList ExpectedSerials(int first, int count)
+    {
+        QStringList serials;
+        for (int i = 0; i < count; ++i)
+            serials << QStringLiteral("SN%1").arg(kBulkFirst + first + i);
+        return serials;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    ScopedScriptedPrompts m_prompts;
+    ScopedPrintEngine m_engine;
+    QLocale m_locale;
+};
+
+} // namespace
+
+TEST_F(ListPrintViewTest, TenRowsAndTotalsMakeTwoPages)
+{
+    // A folder of ten notes: the bulk list's first ten, selected.
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    Select(10);
+    PrintToPdf(Layout::Table, true, true);
+    ASSERT_EQ(printtest::PdfPageCount(m_path), 2);
+    EXPECT_EQ(Serials(m_path), ExpectedSerials(0, 10));
+    const QString first = printtest::PdfText(m_path, 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("Bulk Notes")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Page 1 of 2")));
+    EXPECT_TRUE(first.contains(COleDateTime::GetCurrentTime().Format(QStringLiteral("%A, %B %d, %Y"))));
+    EXPECT_FALSE(first.contains(QStringLiteral("Number of Coins")));
+    // The totals alone on page 2.
+    const QString second = printtest::PdfText(m_path, 2);
+    EXPECT_TRUE(second.contains(QStringLiteral("Page 2 of 2")));
+    int quantity = 0;
+    for (int id = kBulkFirst; id < kBulkFirst + 10; ++id)
+        quantity += listtest::BulkQuantity(id);
+    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("Number of Coins\\s+%1").arg(quantity))));
+    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("Total Cost\\s+\\$20\\.00"))));
+    EXPECT_TRUE(second.contains(QRegularExpression(
+        QStringLiteral("Total Value\\s+\\$%1\\.00").arg(QLocale().toString(quantity * 3)))));
+    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("Total Sales\\s+\\$\\.00"))));
+    EXPECT_TRUE(Serials(m_path).size() == 10);
+}
+
+TEST_F(ListPrintViewTest, SelectionPrintsInListOrder)
+{
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    view->clearSelection();
+    for (int row : {40, 7, 19})
+        view->SelectRow(row);
+    PrintToPdf(Layout::Table, false, true);
+    EXPECT_EQ(Serials(m_path), (QStringList{QStringLiteral("SN%1").arg(kBulkFirst + 7),
+                                            QStringLiteral("SN%1").arg(kBulkFirst + 19),
+                                            QStringLiteral("SN%1").arg(kBulkFirst + 40)}));
+    EXPECT_EQ(printtest::PdfPageCount(m_path), 1);
+}
+
+TEST_F(ListPrintViewTest, PageCountsPrintEveryRowOnce)
+{
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    Select(1);
+    PrintToPdf(Layout::Table, true, true);
+    const int P = view->m_nRowsPerPage;
+    ASSERT_GT(P, 10);
+    EXPECT_EQ(view->m_nRowsFirstPage, P - 4);
+    struct Case
+    {
+        int rows;
+        int pages; // with the totals page
+    };
+    for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{P - 4, 2}, Case{P - 3, 3}, Case{2 * P, 4}}) {
+        Select(c.rows);
+        PrintToPdf(Layout::Table, true, true);
+        EXPECT_EQ(view->GetPrintPageCount(), c.pages) << c.rows;
+        ASSERT_EQ(printtest::PdfPageCount(m_path), c.pages) << c.rows;
+        const QStringList serials = Serials(m_path);
+        EXPECT_EQ(serials, ExpectedSerials(0, c.rows)) << c.rows;
+        EXPECT_EQ(std::set<QString>(serials.begin(), serials.end()).size(), size_t(c.rows));
+    }
+    // The whole list, without totals.
+    PrintToPdf(Layout::Table, false, false);
+    EXPECT_EQ(Serials(m_path), ExpectedSerials(0, kBulkCount));
+    EXPECT_EQ(printtest::PdfPageCount(m_path), 1 + (kBulkCount - (P - 4) + P - 1) / P);
+}
+
+TEST_F(ListPrintViewTest, PagesOfARangePrintTheirOwnRows)
+{
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    view->SelectRow(5);
+    const qint32 selectedId = view->GetSelRecordSet()->GetID();
+    const QString path = m_dir.filePath(QStringLiteral("range.pdf"));
+    CPrintInfo info;
+    HandLoop loop;
+    info.m_pLoop = &loop;
+    ScopedModalDialogRunner runner(Confirm(Layout::Table, false, false));
+    ASSERT_TRUE(view->OnPreparePrinting(&info));
+    {
+        printtest::PdfPage pdf(path, QPageSize(QPageSize::Letter), QMarginsF(0.25, 0.25, 0.25, 0.25), 600);
+        info.m_rectDraw = pdf.Rect();
+        view->OnBeginPrinting(&pdf.DC(), &info);
+        // Page 3 first, then page 2: each finds its own rows.
+        info.m_nCurPage = 3;
+        view->OnPrint(&pdf.DC(), &info);
+        pdf.NewPage();
+        info.m_nCurPage = 2;
+        view->OnPrint(&pdf.DC(), &info);
+        view->OnEndPrinting(&pdf.DC(), &info);
+    }
+    const int P = view->m_nRowsPerPage, F = view->m_nRowsFirstPage;
+    const QStringList serials = Serials(path);
+    EXPECT_EQ(serials, ExpectedSerials(F + P, P) + ExpectedSerials(F, P));
+    // The list's own sets are where they were.
+    EXPECT_EQ(view->GetSelRecordSet()->GetID(), selectedId);
+    EXPECT_EQ(view->GetCellText(0, 79), QStringLiteral("SN%1").arg(kBulkFirst));
+}
+
+TEST_F(ListPrintViewTest, CatalogRecordWithThreePictures)
+{
+    // Note 100 gets three pictures of its own.
+    {
+        CCollectionItemsSet note(Db());
+        ASSERT_TRUE(note.OpenByID(kBulkFirst));
+        const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
+        for (int slot = 1; slot <= 3; ++slot) {
+            QImage image(100, 60, QImage::Format_RGB32);
+            image.fill(colors[slot - 1]);
+            note.SetImage(slot, std::make_shared<CImage>(image), true);
+        }
+        ASSERT_TRUE(note.SaveImages());
+    }
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    view->SelectRow(0);
+    CPrintInfo info;
+    HandLoop loop;
+    info.m_pLoop = &loop;
+    ScopedModalDialogRunner runner(Confirm(Layout::Catalog, false, true));
+    ASSERT_TRUE(view->OnPreparePrinting(&info));
+    const int dpi = 40;
+    printtest::ImagePage device(8.5, 11.0, dpi, true);
+    info.m_rectDraw = device.Rect();
+    view->OnBeginPrinting(&device.DC(), &info);
+    EXPECT_EQ(view->GetPrintPageCount(), 1);
+    info.m_nCurPage = 1;
+    view->OnPrint(&device.DC(), &info);
+    view->OnEndPrinting(&device.DC(), &info);
+    device.Finish();
+    // The record's slot: from 0.75 in, a quarter of 11 - 1.05 in high; the
+    // content column starts a quarter inch in.
+    const double top = 0.75, slot = (11.0 - 1.05) / 4, x = 0.25;
+    // The pictures went through JPEG files: near their colours.
+    auto probe = [&](double left, double y) {
+        const QColor c(device.Image().pixel(int((x + left) * dpi), int(y * dpi)));
+        return c.red() > 200 && c.green() < 40 && c.blue() < 40   ? QStringLiteral("red")
+               : c.green() > 200 && c.red() < 40 && c.blue() < 40 ? QStringLiteral("green")
+               : c.blue() > 200 && c.red() < 40 && c.green() < 40 ? QStringLiteral("blue")
+                                                                  : c.name();
+    };
+    EXPECT_EQ(probe(1.0, top + slot / 4 + 0.1), QStringLiteral("red"));
+    EXPECT_EQ(probe(3.0, top + slot / 4 + 0.1), QStringLiteral("green"));
+    // The third under the first two, across the 4-inch picture area.
+    EXPECT_EQ(probe(2.0, top + slot * 3 / 4), QStringLiteral("blue"));
+    // The description beside the pictures.
+    EXPECT_NE(probe(4.5, top + slot * 3 / 4), QStringLiteral("blue"));
+}
+
+TEST_F(ListPrintViewTest, DetailedLayoutPrintsRecordBlocks)
+{
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    Select(5);
+    PrintToPdf(Layout::Detailed, true, true);
+    const int perPage = view->m_nRowsPerPage;
+    ASSERT_GE(perPage, 1);
+    ASSERT_LE(perPage, 4);
+    // Every record once; the totals in the slot after the last one.
+    EXPECT_EQ(printtest::PdfText(m_path).count(QStringLiteral("Sell Date")), 5);
+    EXPECT_EQ(printtest::PdfPageCount(m_path), (5 + 1 + perPage - 1) / perPage);
+    EXPECT_EQ(printtest::PdfText(m_path).count(QStringLiteral("Number of Coins")), 1);
+    for (int id = kBulkFirst; id < kBulkFirst + 5; ++id)
+        EXPECT_TRUE(printtest::PdfText(m_path).contains(QStringLiteral("SN%1").arg(id))) << id;
+}
+
+TEST_F(ListPrintViewTest, CancelledJobStopsAfterItsPageAndLeavesNoFile)
+{
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    // Cancel as soon as the status box pumps its events: after page 1.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* status = qobject_cast<CPrintStatus*>(w))
+                status->m_pCancel->click();
+    });
+    PrintToPdf(Layout::Table, false, false);
+    EXPECT_TRUE(CPrintStatus::IsAborted());
+    EXPECT_FALSE(QFile::exists(m_path));
+}
+
+TEST_F(ListPrintViewTest, DatabaseErrorAbortsTheJob)
+{
+    auto display = std::make_unique<FailingSet>(Db());
+    FailingSet* failing = display.get();
+    NotesQuery query(*display);
+    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(kBulkCollection))
+        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(Db()), query);
+    BuildHeader();
+    ScopedModalDialogRunner runner([&](QDialog& dialog) {
+        auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->m_pShowTotals->setChecked(false);
+        dlg->accept();
+        failing->armed = true;
+        return int(QDialog::Accepted);
+    });
+    m_prompts.AnswerSaveFile(m_path);
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("No current record. (3021)"));
+    view->PrintList();
+    failing->armed = false;
+    EXPECT_FALSE(QFile::exists(m_path));
+}
+
+TEST_F(ListPrintViewTest, PreviewOfTheNotesList)
+{
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    int pages = -1;
+    ScopedModalDialogRunner runner([&](QDialog& dialog) {
+        if (auto* preview = qobject_cast<CPhonePreviewView*>(&dialog)) {
+            preview->show();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
+                pages = widget->pageCount();
+            const QByteArray docs = qgetenv("MARROWDALE_SCREENSHOT_DIR");
+            if (!docs.isEmpty())
+                preview->grab().save(
+                    QDir(QString::fromLocal8Bit(docs)).filePath(QStringLiteral("print-preview-notes.png")));
+            preview->hide();
+            return int(QDialog::Rejected);
+        }
+        return Confirm(Layout::Table, true, false)(dialog);
+    });
+    EXPECT_TRUE(view->PrintPreview());
+    EXPECT_EQ(pages, view->GetPrintPageCount());
+    EXPECT_GT(pages, 2);
+}

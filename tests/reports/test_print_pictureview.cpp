@@ -1,0 +1,108 @@
+// The picture pane printed on the page engine: the record's extra print
+// first, then its pictures over the page's content column; a failing extra
+// print stops the job.
+
+#include "images/dibview.h"
+#include "platform/ui/scriptedprompts.h"
+#include "reports/page.h"
+#include "test_print_support.h"
+#include "tests/images/fakerecord.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using printtest::CountPixels;
+using printtest::ImagePage;
+
+namespace {
+
+class PrintingRecord : public FakeRecord
+{
+public:
+    using FakeRecord::FakeRecord;
+    void PrintExtra(IPrintPage* pPage, CPrintInfo*) override
+    {
+        ++calls;
+        if (fail)
+            throw std::runtime_error("extra print failed");
+        // A black bar across the top that the pictures must not cover.
+        pPage->DrawLine(0.1, 0.0, 0.1, 8.0, 20, kLineSolid);
+    }
+    int calls = 0;
+    bool fail = false;
+};
+
+class PictureViewPrint : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_prompts.SetFailureHandler([this](const QString& message) { m_told << message; });
+    }
+    void Picture(int slot, QRgb colour)
+    {
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(m_dir.filePath(QStringLiteral("Pic7(%1).png").arg(slot))));
+    }
+
+    QTemporaryDir m_dir;
+    ScopedScriptedPrompts m_prompts;
+    QStringList m_told;
+    CDibView m_view;
+};
+
+const auto isBlack = [](const QColor& c) { return c.lightness() < 40; };
+const auto isRed = [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+const auto isBlue = [](const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
+
+} // namespace
+
+TEST_F(PictureViewPrint, ExtraPrintThenThePicturesInTheColumn)
+{
+    Picture(1, qRgb(255, 0, 0));
+    Picture(2, qRgb(0, 0, 255));
+    PrintingRecord record(m_dir.path(), 7);
+    m_view.OnUpdateHint(1, &record, false);
+    // 8.5 x 10 in at 50 dpi: the 8 in column sits 12 pixels from the left.
+    ImagePage device(8.5, 10.0, 50, false);
+    CPrintInfo info;
+    {
+        CPage page(device.Rect(), &device.DC());
+        ASSERT_EQ(page.GetCentringOffset(), 12);
+        m_view.PrintPage(&page, &info);
+    }
+    device.Finish();
+    EXPECT_EQ(record.calls, 1);
+    EXPECT_FALSE(info.m_bAbort);
+    EXPECT_TRUE(m_told.isEmpty()) << m_told.join(QLatin1Char('\n')).toStdString();
+    const QImage& image = device.Image();
+    // Two cells side by side over 400 x 500 pixels; each square picture
+    // fitted 200 wide, centred vertically in its half.
+    EXPECT_GT(CountPixels(image, QRect(12 + 50, 200, 100, 100), isRed), 9900);
+    EXPECT_GT(CountPixels(image, QRect(12 + 250, 200, 100, 100), isBlue), 9900);
+    EXPECT_EQ(CountPixels(image, QRect(0, 200, 12, 100), [](const QColor& c) { return c.lightness() < 250; }),
+              0);
+    // The extra print's bar stays on top of the page.
+    EXPECT_GT(CountPixels(image, QRect(100, 0, 200, 10), isBlack), 0);
+}
+
+TEST_F(PictureViewPrint, FailingExtraPrintAbortsTheJob)
+{
+    Picture(1, qRgb(255, 0, 0));
+    PrintingRecord record(m_dir.path(), 7);
+    record.fail = true;
+    m_view.OnUpdateHint(1, &record, false);
+    ImagePage device(8.0, 10.0, 50, false);
+    CPrintInfo info;
+    {
+        CPage page(device.Rect(), &device.DC());
+        m_view.PrintPage(&page, &info);
+    }
+    device.Finish();
+    EXPECT_TRUE(info.m_bAbort);
+    EXPECT_EQ(m_told.size(), 1);
+    EXPECT_EQ(CountPixels(device.Image(), device.Image().rect(), isRed), 0);
+}
