@@ -212,6 +212,9 @@ public:
     // Creates the document and the main window on the first call and
     // shows the current collection manager node.
     bool OnFileNew();
+    // File > Import: the other file, then the folder of its pictures.
+    void OnImportFile();
+    void OnRemoveDuplicateRecords();
     // Lets the user pick a folder; false (folder unchanged) when cancelled.
     bool BrowseForFolder(QString& folder, const QString& title = QString());
 

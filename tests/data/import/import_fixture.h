@@ -25,7 +25,7 @@
 
 namespace importtest {
 
-inline void ExecAll(CDaoDatabase& db, std::initializer_list<const char*> rows)
+inline void ExecRows(CDaoDatabase& db, std::initializer_list<const char*> rows)
 {
     for (const char* sql : rows)
         testsupport::ExecOrFail(db, QString::fromUtf8(sql));
@@ -34,7 +34,7 @@ inline void ExecAll(CDaoDatabase& db, std::initializer_list<const char*> rows)
 // The rows of the open file before anything is imported.
 inline void FillLocal(CDaoDatabase& db)
 {
-    ExecAll(
+    ExecRows(
         db,
         {
             "INSERT INTO [Collections] (CollectionID, Name, Type) VALUES (1, 'Alpha', 0)",
@@ -65,7 +65,7 @@ inline void FillLocal(CDaoDatabase& db)
 // The other file's rows.
 inline void FillOther(CDaoDatabase& db)
 {
-    ExecAll(
+    ExecRows(
         db,
         {
             "INSERT INTO [Collections] (CollectionID, Name, Type) VALUES (1, 'Beta', 0)",

@@ -272,9 +272,8 @@ TEST_F(ImportMergeTest, PicturesInTheSameFolderFollowAChainOfIds)
         CDaoDatabase other;
         other.Open(m_otherPath, false, false,
                    QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
-        importtest::ExecAll(other,
-                            {"INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (3, 103, 1)",
-                             "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (5, 105, 1)"});
+        ExecRows(other, {"INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (3, 103, 1)",
+                         "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (5, 105, 1)"});
         other.Close();
     }
     m_options.pictureSourceFolder = m_options.imagesFolder;
