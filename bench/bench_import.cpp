@@ -58,6 +58,27 @@ double BareCopy(const QString& local, const QString& other)
     return rc == SQLITE_OK ? ms : -1;
 }
 
+// Prints how long each step of the import took.
+class StepTimer : public import::IImportProgress
+{
+public:
+    bool Step(const QString& status) override
+    {
+        const auto now = Clock::now();
+        std::printf("  %-44s %9.1f ms\n", m_started ? qPrintable(m_last) : "opening and checking the file",
+                    Millis(now - m_at));
+        m_started = true;
+        m_last = status;
+        m_at = now;
+        return true;
+    }
+
+private:
+    bool m_started = false;
+    QString m_last;
+    Clock::time_point m_at = Clock::now();
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,10 +123,12 @@ int main(int argc, char** argv)
         }
         import::ImportOptions options;
         options.imagesFolder = dir.filePath(QStringLiteral("images"));
+        StepTimer steps;
         const auto t0 = Clock::now();
         const import::ImportSummary summary =
-            import::ImportCollectionFile(theApp(), otherPath, options, nullptr);
+            import::ImportCollectionFile(theApp(), otherPath, options, &steps);
         const double ms = Millis(Clock::now() - t0);
+        steps.Step(QStringLiteral("(end)"));
         std::printf("%d notes imported into %d\n", summary.notes + summary.legacyNotes, local.notes);
         std::printf("%-40s %12s %14s %8s\n", "measure", "import", "bare copy", "ratio");
         std::printf("%-40s %9.1f ms %11.1f ms %7.2fx\n", "whole import vs INSERT ... SELECT", ms, bare,

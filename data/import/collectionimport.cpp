@@ -379,14 +379,16 @@ void ImportRun::RekeyNotes(KeyKind kind, const QString& column, qint32 first, qi
                  .arg(last)
                  .arg(qint32(kind)));
     }
-    Exec(m_db,
-         QStringLiteral("UPDATE [My Collection] AS n INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = n.%1 "
-                        "SET %1 = m.[NewID] WHERE m.[Kind] = %2 AND m.[NewID] <> m.[OldID] AND n.[ID] > %3 "
-                        "AND n.[ID] <= %4")
-             .arg(col)
-             .arg(qint32(kind))
-             .arg(first)
-             .arg(last));
+    // One pass over the imported notes (an id range), each looking its new
+    // key up in the map's index.
+    Exec(m_db, QStringLiteral(
+                   "UPDATE [My Collection] SET %1 = (SELECT m.[NewID] FROM [ImportKeyMap] AS m WHERE "
+                   "m.[Kind] = %2 AND m.[OldID] = [My Collection].%1) WHERE [ID] > %3 AND [ID] <= %4 AND "
+                   "%1 IN (SELECT [OldID] FROM [ImportKeyMap] WHERE [Kind] = %2 AND [NewID] <> [OldID])")
+                   .arg(col)
+                   .arg(qint32(kind))
+                   .arg(first)
+                   .arg(last));
 }
 
 // The source expression of each local column of a child table: the column of
