@@ -288,14 +288,12 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
     const bool collections = list.kind == KeyKind::Collection;
     if (m_source.Has(table)) {
         const QStringList other = m_source.Columns(table);
-        QString nameColumn;
+        QStringList nameColumns;
         for (const QString& c : list.sourceNames) {
-            if (ContainsColumn(other, c)) {
-                nameColumn = c;
-                break;
-            }
+            if (ContainsColumn(other, c))
+                nameColumns << c;
         }
-        if (!ContainsColumn(other, key) || nameColumn.isEmpty())
+        if (!ContainsColumn(other, key) || nameColumns.isEmpty())
             throw ImportRefused(QStringLiteral("The table %1 of the other file has no key or name column.")
                                     .arg(table)
                                     .toStdString());
@@ -324,7 +322,13 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
         target.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1").arg(jet::quoteName(table)));
         for (; !src.IsEOF(); src.MoveNext()) {
             const qint32 oldKey = VarLong(src.GetFieldValue(key));
-            QString name = VarText(src.GetFieldValue(nameColumn)).trimmed();
+            // The first name column that holds a name.
+            QString name;
+            for (const QString& c : nameColumns) {
+                name = VarText(src.GetFieldValue(c)).trimmed();
+                if (!name.isEmpty())
+                    break;
+            }
             if (list.clean) {
                 name.remove(QLatin1Char('\''));
                 name.remove(QLatin1Char('*'));
