@@ -12,9 +12,11 @@
 #include "platform/dao/jetsql.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QUrl>
+#include <QTemporaryDir>
 
 namespace import {
 
@@ -84,12 +86,21 @@ QStringList ColumnsOf(CDaoDatabase& db, const QString& table)
 }
 
 ImportSource::ImportSource(const QString& path, const QString& password)
-    : m_path(path), m_workspace(std::make_unique<CDaoWorkspace>())
+    : m_path(path), m_copyDir(std::make_unique<QTemporaryDir>()),
+      m_workspace(std::make_unique<CDaoWorkspace>())
 {
+    if (!QFileInfo(path).isFile())
+        dao::ThrowDaoError(3024, QStringList{path});
+    // The layer may bring an older file's storage up to date when it attaches
+    // it; that happens to the copy only.
+    m_copy = m_copyDir->filePath(QStringLiteral("IMPORT.MDB"));
+    if (!m_copyDir->isValid() || !QFile::copy(path, m_copy))
+        throw ImportRefused(
+            QStringLiteral("%1 could not be read.").arg(QDir::toNativeSeparators(path)).toStdString());
     // A workspace of its own: the open file's transaction never reaches it.
     m_workspace->Open();
     m_db = std::make_unique<CDaoDatabase>(m_workspace.get());
-    m_db->Open(path, false, true, QStringLiteral(";PWD=") + password);
+    m_db->Open(m_copy, false, true, QStringLiteral(";PWD=") + password);
     const int count = m_db->GetTableDefCount();
     for (int i = 0; i < count; ++i) {
         CDaoTableDefInfo info;
@@ -115,12 +126,8 @@ ImportSource::~ImportSource()
 
 void ImportSource::Attach(CDaoDatabase& target)
 {
-    // A read-only URI: the engine cannot write to the other file, nor create
-    // it. The file itself was checked (header, integrity, password) when it
-    // was opened above, so the layer's own file check is not needed here.
-    const QString uri = QUrl::fromLocalFile(QDir(m_path).absolutePath()).toString(QUrl::FullyEncoded) +
-                        QStringLiteral("?mode=ro");
-    target.checkedConnection().Attach(uri, QString::fromLatin1(kAlias), true);
+    // The copy was checked (header, integrity, password) when it was opened.
+    target.checkedConnection().Attach(m_copy, QString::fromLatin1(kAlias), false);
     m_attachedTo = &target;
 }
 

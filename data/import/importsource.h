@@ -15,6 +15,7 @@
 
 class CDaoDatabase;
 class CDaoWorkspace;
+class QTemporaryDir;
 
 namespace import {
 
@@ -43,7 +44,9 @@ bool IsAcceptableLegacyName(const QString& name);
 class ImportSource
 {
 public:
-    // Opens path read-only with password; throws what the layer throws.
+    // Reads a private copy of path, so nothing can change the user's file;
+    // the copy is opened read-only with password (throws what the layer
+    // throws for a damaged file or a wrong password).
     ImportSource(const QString& path, const QString& password);
     ~ImportSource();
     ImportSource(const ImportSource&) = delete;
@@ -57,8 +60,8 @@ public:
     // Columns of a table of the file (empty for an unknown table).
     QStringList Columns(const QString& table) const { return m_columns.value(table); }
 
-    // The file attached to target under kAlias for set-based reads; the
-    // engine opens it read-only. Detach runs on destruction as well.
+    // The copy attached to target under kAlias for set-based reads. Detach
+    // runs on destruction as well.
     void Attach(CDaoDatabase& target);
     void Detach();
     // "[impsrc].[table]" for a table the file has (ImportRefused otherwise).
@@ -68,6 +71,8 @@ public:
 
 private:
     QString m_path;
+    std::unique_ptr<QTemporaryDir> m_copyDir;
+    QString m_copy;
     std::unique_ptr<CDaoWorkspace> m_workspace;
     std::unique_ptr<CDaoDatabase> m_db;
     QStringList m_tables;
