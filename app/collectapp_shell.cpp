@@ -86,8 +86,8 @@ bool CCollectApp::InitInstance()
         CleanFrNumbers();
         splash.Pump();
 
-        // Nothing merged from an import folder at start-up.
-        m_nImportResult = 0;
+        // A file waiting in the import folder is merged when the user agrees.
+        m_nImportResult = ScanImportFolder(false) ? 1 : 0;
 
         if (!CreateManagers())
             return false;

@@ -4,6 +4,7 @@
 #include "app/captionbar.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
+#include "app/mainframe_import.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
@@ -48,6 +49,7 @@ void CMainFrame::ConnectFrameCommands()
     // Compaction writes into the backup folder and reloads the views itself.
     SetCommandHandler(cmd::ID_COMPACT_DATABASE, [] { theApp().CompactDatabase(QString(), false, true); });
     SetCommandHandler(cmd::ID_REPAIR_DATABASE, [] { theApp().RepairDatabase(); });
+    ConnectImportCommands(*this);
     if (QAction* a = FindAction(cmd::ID_VIEW_CAPTION_BAR))
         a->setCheckable(true);
 }

@@ -11,6 +11,8 @@
 //                            repairing the collection file
 //   data/dataservices.cpp, catalogstatements.cpp, tabledefs.cpp,
 //   reportsort.cpp, weblinks.cpp        the data services
+//   data/import/             importing another collection file, the
+//                            import folder, start-up repairs, duplicates
 //   data/formatting.cpp, folders.cpp, printfont.cpp   money and date texts,
 //                            program folders and pictures, the print font
 //   app/collectapp_shell.cpp, settingsfolders.cpp     start-up, shutdown,
@@ -38,6 +40,7 @@ class CDocument;
 class CHeaderMgr;
 class CImage;
 class CMainFrame;
+class CProgressDlg;
 class COleCurrency;
 class COleDateTime;
 class IAppViews;
@@ -209,6 +212,9 @@ public:
     // Creates the document and the main window on the first call and
     // shows the current collection manager node.
     bool OnFileNew();
+    // File > Import: the other file, then the folder of its pictures.
+    void OnImportFile();
+    void OnRemoveDuplicateRecords();
     // Lets the user pick a folder; false (folder unchanged) when cancelled.
     bool BrowseForFolder(QString& folder, const QString& title = QString());
 
@@ -253,6 +259,27 @@ public:
     // Creates newName as a copy of source: fields, rows, then indexes. Any
     // failure is reported, leaves no table behind and answers false.
     bool CopyTable(const QString& source, const QString& newName);
+
+    // ---- importing another collection file (data/import/)
+    // Merges the other file into the open one in one transaction, copies its
+    // notes' pictures from pictureFolder (empty: "NoteImages" beside it) and
+    // shows one summary; false (nothing changed) after a failure or a cancel.
+    bool ImportFromFile(const QString& path, const QString& pictureFolder = QString());
+    // documents/Marrowdale/Import.
+    QString GetImportFolder();
+    // Looks for "QUILLDB2024.MDB" (bAfterUpgrade) or "QUILLDB.MDB" in the
+    // import folder and merges it when the user agrees; true when one was found.
+    bool ScanImportFolder(bool bAfterUpgrade);
+    // Merges the catalogue and value tables of one file (one transaction).
+    bool ImportUpdateDatabase(const QString& path);
+    void EnsureWantListCollection();
+    // Gathers notes whose collection is gone into "Orphaned Records".
+    bool FixOrphanedRecords(CProgressDlg* pProgress = nullptr);
+    // Moves every later copy of identical notes into "Deleted Items" after
+    // asking; false when declined or failed.
+    bool RemoveDuplicateRecords();
+    // images folder/BankNote<id>(<number>).jpg
+    QString GetNotePicturePath(qint32 noteId, int number) const;
 
     // ---- data services used across the program
     // Database errors are reported inside each member; none escapes.

@@ -199,8 +199,13 @@ bool CCollectApp::OpenDatabase(bool bCreate)
         break;
     }
 
-    if (NeedsSchemaUpgrade())
+    if (NeedsSchemaUpgrade()) {
         UpgradeSchema();
+        // The kept import of the last catalogue merge comes over again, and
+        // notes the old layout left without a collection are gathered.
+        ScanImportFolder(true);
+        FixOrphanedRecords();
+    }
     // The identifier counters follow the file now open, so that new ids
     // never collide with its rows.
     LoadIDSeeds();

@@ -67,6 +67,7 @@ inline constexpr int ID_TYPES_MANAGER = 32798;
 inline constexpr int ID_FIND = 32884;
 inline constexpr int ID_BARCODE_LOOKUP = 32843;
 inline constexpr int ID_BACKUP_INTERNET = 32887;
+inline constexpr int ID_REMOVE_DUPLICATES = 32852;
 inline constexpr int ID_RESTORE_INTERNET = 32888;
 
 // Reporting

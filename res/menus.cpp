@@ -9,6 +9,7 @@ const QList<MenuEntry>& MainMenu()
     static const QList<MenuEntry> table = {
         {"&File", cmd::ID_FILE_NEW_COLLECTION, "New &Collection..."},
         {"&File", cmd::ID_FILE_OPEN_MARROWDALE, "Open Marrowdale File..."},
+        {"&File", cmd::ID_FILE_IMPORT, "&Import Marrowdale File..."},
         {"&File", 0, nullptr},
         {"&File", cmd::ID_FILE_EXPORT, "&Export..."},
         {"&File", cmd::ID_FILE_EXPORT_HTML, "Export to &HTML file..."},
@@ -65,6 +66,7 @@ const QList<MenuEntry>& MainMenu()
         {"&Tools", cmd::ID_TYPES_MANAGER, "T&ypes and Varieties Manager..."},
         {"&Tools", cmd::ID_CREATE_VALUE_TABLE, "Create &Value Table..."},
         {"&Tools", cmd::ID_UPDATE_VALUE_TABLE, "&Update Value Table..."},
+        {"&Tools", cmd::ID_REMOVE_DUPLICATES, "Remo&ve Duplicate Records"},
         {"&Tools", 0, nullptr},
         {"&Tools", cmd::ID_BACKUP_INTERNET, "Backup Data to Internet..."},
         {"&Tools", cmd::ID_RESTORE_INTERNET, "Restore Internet Backup"},

@@ -1,0 +1,48 @@
+// The import commands of the File and Tools menus: importing another
+// collection file, and removing duplicate notes.
+#include "app/mainframe_import.h"
+
+#include "app/mainframe.h"
+#include "data/collectapp.h"
+#include "platform/ui/prompt.h"
+#include "res/commands.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void CCollectApp::OnImportFile()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Import Marrowdale File");
+    request.filter = QStringLiteral("Access Files (*.mdb)|*.mdb|Marrowdale TND Files (*.tnd)|*.tnd||");
+    const FileDialogResult chosen = Prompts().GetOpenFileName(request);
+    if (!chosen.accepted || chosen.path.isEmpty())
+        return;
+    const QFileInfo file(chosen.path);
+    if (file.suffix().compare(QLatin1String("MDB"), Qt::CaseInsensitive) != 0) {
+        // TODO: HISTORY.TND goes to the entry-history import of the note
+        // sheet once that exists; until then it is refused like any other.
+        AfxMessageBox(QStringLiteral("Marrowdale cannot import files of this type"), MB_OK);
+        return;
+    }
+    // The other installation's note pictures, by default in the folder
+    // "NoteImages" beside its file.
+    const QString pictures = file.absoluteDir().filePath(QStringLiteral("NoteImages"));
+    const std::optional<QString> folder =
+        Prompts().ChooseFolder(QStringLiteral("Folder of the imported notes' pictures"),
+                               QFileInfo(pictures).isDir() ? pictures : file.absolutePath());
+    if (!folder)
+        return;
+    ImportFromFile(file.absoluteFilePath(), *folder);
+}
+
+void CCollectApp::OnRemoveDuplicateRecords()
+{
+    RemoveDuplicateRecords();
+}
+
+void ConnectImportCommands(CMainFrame& frame)
+{
+    frame.SetCommandHandler(cmd::ID_FILE_IMPORT, [] { theApp().OnImportFile(); });
+    frame.SetCommandHandler(cmd::ID_REMOVE_DUPLICATES, [] { theApp().OnRemoveDuplicateRecords(); });
+}

@@ -1,0 +1,594 @@
+#include "data/import/collectionimport.h"
+
+#include "data/collectapp.h"
+#include "data/import/importsource.h"
+#include "data/services_db.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/jetsql.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <utility>
+
+using services::VarLong;
+using services::VarText;
+
+namespace import {
+
+namespace {
+
+constexpr qint32 kNoteAttachment = 0;
+constexpr qint32 kVarietyAttachment = 9;
+constexpr qint32 kTypeAttachment = 10;
+
+// A reference list merged by name.
+struct ReferenceList
+{
+    KeyKind kind;
+    const char* table;
+    const char* key;
+    const char* localName;
+    // Name columns of the other file, tried in this order.
+    QStringList sourceNames;
+    QStringList noteColumns;
+    // Apostrophes and asterisks are taken out of the name.
+    bool clean;
+};
+
+const QList<ReferenceList>& ReferenceLists()
+{
+    static const QList<ReferenceList> lists{
+        {KeyKind::Collection,
+         "Collections",
+         "CollectionID",
+         "Name",
+         {QStringLiteral("Name")},
+         {QStringLiteral("CollectionId")},
+         true},
+        {KeyKind::Dealer,
+         "Dealers",
+         "DealerId",
+         "DealerName",
+         {QStringLiteral("DealerName"), QStringLiteral("Name")},
+         {QStringLiteral("DealerId")},
+         true},
+        {KeyKind::GradingService,
+         "GradingServices",
+         "GradingServiceID",
+         "GradingServiceName",
+         {QStringLiteral("GradingServiceName"), QStringLiteral("Name")},
+         {QStringLiteral("GradingServiceId")},
+         true},
+        {KeyKind::Customer,
+         "Customers",
+         "CustomerID",
+         "CustomerName",
+         {QStringLiteral("CustomerName"), QStringLiteral("CompanyName"), QStringLiteral("Name")},
+         {QStringLiteral("CustomerId")},
+         false},
+        {KeyKind::Set,
+         "Sets",
+         "NameId",
+         "Name",
+         {QStringLiteral("Name")},
+         {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
+         true},
+        {KeyKind::Location,
+         "Locations",
+         "LocationId",
+         "LocationName",
+         {QStringLiteral("LocationName"), QStringLiteral("Name")},
+         {QStringLiteral("LocationId")},
+         true},
+    };
+    return lists;
+}
+
+QString Folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+// Finds a collection by name (or adds it) inside the running transaction.
+qint32 FindOrAddCollection(CDaoDatabase& db, const QString& name, qint32 type)
+{
+    CDaoRecordset set(&db);
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections] WHERE [Name] = ") +
+                                jet::quoteText(name) + QStringLiteral(" ORDER BY [CollectionID]"));
+    if (set.IsEOF()) {
+        set.AddNew();
+        set.SetFieldValue(QStringLiteral("Name"), COleVariant(name));
+        if (type != 0)
+            set.SetFieldValue(QStringLiteral("Type"), COleVariant(type));
+        set.Update();
+        set.SetBookmark(set.GetLastModifiedBookmark());
+    }
+    const qint32 id = VarLong(set.GetFieldValue(QStringLiteral("CollectionID")));
+    set.Close();
+    return id;
+}
+
+class ImportRun
+{
+public:
+    ImportRun(CCollectApp& app, CDaoDatabase& db, ImportSource& source, IImportProgress* progress,
+              ImportSummary& summary)
+        : m_app(app), m_db(db), m_source(source), m_progress(progress), m_summary(summary)
+    {
+    }
+
+    void Run();
+
+    ImportedRange m_range;
+    QList<LegacyPicture> m_legacyPictures;
+
+private:
+    void Step(const QString& status)
+    {
+        if (m_progress && !m_progress->Step(status))
+            throw ImportCancelled();
+    }
+    qint32 LastNoteId()
+    {
+        return qint32(QueryNumber(m_db, QStringLiteral("SELECT MAX([ID]) FROM [My Collection]")));
+    }
+    void CopyNotes(const QString& table, qint32 collectionId);
+    void ReadLegacyPictures(const QString& table, qint32 first, qint32 last);
+    void MergeReferenceList(const ReferenceList& list);
+    void RekeyNotes(KeyKind kind, const QString& column, qint32 first, qint32 last, bool clearUnknown);
+    void CopyNotebookItems();
+    void WantListAndOrphans();
+
+    CCollectApp& m_app;
+    CDaoDatabase& m_db;
+    ImportSource& m_source;
+    IImportProgress* m_progress;
+    ImportSummary& m_summary;
+    QStringList m_noteColumns;
+};
+
+void ImportRun::Run()
+{
+    CreateKeyMap(m_db);
+
+    // The marks of an earlier import go; this import's rows are known by
+    // their identifier range.
+    Exec(m_db, QStringLiteral("UPDATE [My Collection] SET [ImportOldID] = 0 WHERE [ImportOldID] <> 0"));
+    Exec(m_db, QStringLiteral("UPDATE [NotebookItems] SET [Imported] = 0 WHERE [Imported] <> 0"));
+    Exec(m_db, QStringLiteral("UPDATE [Attachments] SET [Imported] = 0 WHERE [Imported] <> 0"));
+
+    m_noteColumns = ColumnsOf(m_db, QStringLiteral("My Collection"));
+    m_range.before = LastNoteId();
+
+    Step(QStringLiteral("Importing Table 'My Collection'"));
+    if (m_source.Has(QStringLiteral("My Collection")))
+        CopyNotes(QStringLiteral("My Collection"), 0);
+    m_range.mainLast = LastNoteId();
+    m_summary.notes = m_range.mainLast - m_range.before;
+    Exec(m_db, QStringLiteral("INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) SELECT %1, "
+                              "[ImportOldID], [ID], 1 FROM [My Collection] WHERE [ID] > %2")
+                   .arg(qint32(KeyKind::Note))
+                   .arg(m_range.before));
+
+    // Notes of the old one-table-per-collection layout join a collection
+    // named after their table.
+    for (const QString& table : m_source.Tables()) {
+        if (IsProgramTable(table))
+            continue;
+        const QStringList columns = m_source.Columns(table);
+        if (!IsAcceptableLegacyName(table) || !ContainsColumn(columns, QStringLiteral("ID")) ||
+            !ContainsColumn(columns, QStringLiteral("NationalCity"))) {
+            m_summary.tablesSkipped << table;
+            continue;
+        }
+        Step(QStringLiteral("Importing Table '%1'").arg(table));
+        QString name = table;
+        name.remove(QLatin1Char('*'));
+        name.remove(QLatin1Char('\''));
+        const qint32 first = LastNoteId();
+        CopyNotes(table, FindOrAddCollection(m_db, name, 0));
+        m_summary.legacyNotes += LastNoteId() - first;
+    }
+    m_range.last = LastNoteId();
+
+    for (const ReferenceList& list : ReferenceLists()) {
+        Step(QStringLiteral("Importing Table '%1'").arg(QLatin1String(list.table)));
+        MergeReferenceList(list);
+    }
+
+    Step(QStringLiteral("Importing Table 'Types'"));
+    ImportTypesAndVarieties(m_db, m_source, m_summary, false);
+    RekeyNotes(KeyKind::Type, QStringLiteral("TypeID"), m_range.before, m_range.last, false);
+    RekeyNotes(KeyKind::Variety, QStringLiteral("VarietyID"), m_range.before, m_range.last, false);
+
+    Step(QStringLiteral("Importing Table 'ValueTables'"));
+    ImportValueTables(m_db, m_source, m_summary);
+
+    Step(QStringLiteral("Importing Table 'NotebookItems'"));
+    CopyNotebookItems();
+    Step(QStringLiteral("Importing Table 'Attachments'"));
+    CopyAttachments(m_db, m_source, m_summary, true);
+
+    Step(QStringLiteral("Moving Want List Items to new Want List"));
+    WantListAndOrphans();
+
+    ImportQueries(m_db, m_source, m_summary);
+    DropKeyMap(m_db);
+    Step(QString());
+}
+
+void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
+{
+    static const QStringList kPictureColumns{QStringLiteral("Bitmap"), QStringLiteral("Bitmap1"),
+                                             QStringLiteral("Bitmap2")};
+    const QStringList other = m_source.Columns(table);
+    QStringList except = kPictureColumns;
+    except << QStringLiteral("ID") << QStringLiteral("ImportOldID");
+    if (collectionId > 0)
+        except << QStringLiteral("CollectionId");
+    const QStringList common = CommonColumns(m_noteColumns, other, except);
+    for (const QString& c : other) {
+        if (!ContainsColumn(m_noteColumns, c) && !ContainsColumn(except, c))
+            m_summary.columnsSkipped << table + u'.' + c;
+    }
+
+    QString columns = NameList(common);
+    QString values = NameList(common, QStringLiteral("s."));
+    columns += (common.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("[ImportOldID]");
+    values += (common.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("s.[ID]");
+    if (collectionId > 0) {
+        columns += QStringLiteral(", [CollectionId]");
+        values += QStringLiteral(", %1").arg(collectionId);
+    }
+    const qint32 first = LastNoteId();
+    Exec(m_db, QStringLiteral("INSERT INTO [My Collection] (%1) SELECT %2 FROM %3 AS s ORDER BY s.[ID]")
+                   .arg(columns, values, m_source.Qualified(table)));
+    ReadLegacyPictures(table, first, LastNoteId());
+}
+
+void ImportRun::ReadLegacyPictures(const QString& table, qint32 first, qint32 last)
+{
+    // Later columns win for the same picture: Bitmap2 replaces Bitmap1.
+    QMap<std::pair<qint32, int>, QByteArray> pictures;
+    const QStringList other = m_source.Columns(table);
+    for (const auto& [column, number] :
+         {std::pair{QStringLiteral("Bitmap"), 1}, std::pair{QStringLiteral("Bitmap1"), 2},
+          std::pair{QStringLiteral("Bitmap2"), 2}}) {
+        if (!ContainsColumn(other, column))
+            continue;
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenSnapshot,
+                QStringLiteral("SELECT n.[ID], s.%1 FROM [My Collection] AS n INNER JOIN %2 AS s ON s.[ID] = "
+                               "n.[ImportOldID] WHERE n.[ID] > %3 AND n.[ID] <= %4 AND s.%1 IS NOT NULL")
+                    .arg(jet::quoteName(column), m_source.Qualified(table))
+                    .arg(first)
+                    .arg(last),
+                dbReadOnly | dbForwardOnly);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const COleVariant bytes = rs.GetFieldValue(1);
+            if (bytes.vt == (VT_ARRAY | VT_UI1) && !bytes.parray.isEmpty())
+                pictures.insert({VarLong(rs.GetFieldValue(0)), number}, bytes.parray);
+        }
+        rs.Close();
+    }
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        m_legacyPictures.append({it.key().first, it.key().second, it.value()});
+}
+
+void ImportRun::MergeReferenceList(const ReferenceList& list)
+{
+    const QString table = QLatin1String(list.table);
+    const QString key = QLatin1String(list.key);
+    const QString localName = QLatin1String(list.localName);
+    const bool collections = list.kind == KeyKind::Collection;
+    if (m_source.Has(table)) {
+        const QStringList other = m_source.Columns(table);
+        QStringList nameColumns;
+        for (const QString& c : list.sourceNames) {
+            if (ContainsColumn(other, c))
+                nameColumns << c;
+        }
+        if (!ContainsColumn(other, key) || nameColumns.isEmpty())
+            throw ImportRefused(QStringLiteral("The table %1 of the other file has no key or name column.")
+                                    .arg(table)
+                                    .toStdString());
+        const QStringList local = ColumnsOf(m_db, table);
+        const QStringList copied = CommonColumns(local, other, {key, localName});
+
+        // The local names, first key wins (names compare without case).
+        QHash<QString, qint32> byName;
+        {
+            CDaoRecordset rs(&m_db);
+            rs.Open(dbOpenSnapshot,
+                    QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+                        .arg(jet::quoteName(key), jet::quoteName(localName), jet::quoteName(table)),
+                    dbReadOnly | dbForwardOnly);
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                const QString name = Folded(VarText(rs.GetFieldValue(1)));
+                if (!name.isEmpty() && !byName.contains(name))
+                    byName.insert(name, VarLong(rs.GetFieldValue(0)));
+            }
+            rs.Close();
+        }
+
+        CDaoRecordset src(&m_source.Db());
+        src.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM %1").arg(jet::quoteName(table)), dbReadOnly);
+        CDaoRecordset target(&m_db);
+        target.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1").arg(jet::quoteName(table)));
+        for (; !src.IsEOF(); src.MoveNext()) {
+            const qint32 oldKey = VarLong(src.GetFieldValue(key));
+            // The first name column that holds a name.
+            QString name;
+            for (const QString& c : nameColumns) {
+                name = VarText(src.GetFieldValue(c)).trimmed();
+                if (!name.isEmpty())
+                    break;
+            }
+            if (list.clean) {
+                name.remove(QLatin1Char('\''));
+                name.remove(QLatin1Char('*'));
+            }
+            qint32 newKey = 0;
+            const qint32 type = collections && ContainsColumn(other, QStringLiteral("Type"))
+                                    ? VarLong(src.GetFieldValue(QStringLiteral("Type")))
+                                    : 0;
+            if (type == CCollectApp::kWantListType || type == CCollectApp::kTrashCanType) {
+                // The special collections meet their local counterparts.
+                newKey = services::CollectionIdOfType(m_db, type);
+                if (newKey == 0)
+                    newKey = FindOrAddCollection(
+                        m_db, type == CCollectApp::kWantListType ? QStringLiteral("Want List") : name, type);
+            } else if (!name.isEmpty()) {
+                newKey = byName.value(Folded(name), 0);
+                if (newKey == 0) {
+                    target.AddNew();
+                    for (const QString& c : copied)
+                        target.SetFieldValue(c, src.GetFieldValue(c));
+                    target.SetFieldValue(localName, COleVariant(name));
+                    target.Update();
+                    target.SetBookmark(target.GetLastModifiedBookmark());
+                    newKey = VarLong(target.GetFieldValue(key));
+                    byName.insert(Folded(name), newKey);
+                    ++m_summary.referenceRowsAdded;
+                }
+            }
+            AddKey(m_db, list.kind, oldKey, newKey);
+        }
+        target.Close();
+        src.Close();
+    }
+    for (const QString& column : list.noteColumns) {
+        // The collections of legacy notes are their tables' own.
+        const qint32 last = collections ? m_range.mainLast : m_range.last;
+        RekeyNotes(list.kind, column, m_range.before, last, true);
+    }
+}
+
+void ImportRun::RekeyNotes(KeyKind kind, const QString& column, qint32 first, qint32 last, bool clearUnknown)
+{
+    const QString col = jet::quoteName(column);
+    if (clearUnknown) {
+        // A reference the other file cannot resolve would point at an
+        // unrelated local row: it is dropped.
+        Exec(m_db,
+             QStringLiteral("UPDATE [My Collection] SET %1 = 0 WHERE [ID] > %2 AND [ID] <= %3 AND %1 <> 0 "
+                            "AND %1 NOT IN (SELECT [OldID] FROM [ImportKeyMap] WHERE [Kind] = %4)")
+                 .arg(col)
+                 .arg(first)
+                 .arg(last)
+                 .arg(qint32(kind)));
+    }
+    // One pass over the imported notes (an id range), each looking its new
+    // key up in the map's index.
+    Exec(m_db, QStringLiteral(
+                   "UPDATE [My Collection] SET %1 = (SELECT m.[NewID] FROM [ImportKeyMap] AS m WHERE "
+                   "m.[Kind] = %2 AND m.[OldID] = [My Collection].%1) WHERE [ID] > %3 AND [ID] <= %4 AND "
+                   "%1 IN (SELECT [OldID] FROM [ImportKeyMap] WHERE [Kind] = %2 AND [NewID] <> [OldID])")
+                   .arg(col)
+                   .arg(qint32(kind))
+                   .arg(first)
+                   .arg(last));
+}
+
+// The source expression of each local column of a child table: the column of
+// the same name, or "Date" for "ItemDate" in files of the older layout.
+std::pair<QStringList, QStringList> ChildColumns(const QStringList& local, const QStringList& other,
+                                                 const QString& table, QStringList& skipped)
+{
+    static const QStringList kOwn{QStringLiteral("ItemID"), QStringLiteral("ParentItemID"),
+                                  QStringLiteral("Imported")};
+    QStringList columns;
+    QStringList values;
+    for (const QString& c : local) {
+        if (ContainsColumn(kOwn, c))
+            continue;
+        if (ContainsColumn(other, c)) {
+            columns << c;
+            values << QStringLiteral("s.") + jet::quoteName(c);
+        } else if (c.compare(QLatin1String("ItemDate"), Qt::CaseInsensitive) == 0 &&
+                   ContainsColumn(other, QStringLiteral("Date"))) {
+            columns << c;
+            values << QStringLiteral("s.[Date]");
+        }
+    }
+    for (const QString& c : other) {
+        if (!ContainsColumn(local, c) && !ContainsColumn(kOwn, c) &&
+            !(c.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0 &&
+              ContainsColumn(local, QStringLiteral("ItemDate"))))
+            skipped << table + u'.' + c;
+    }
+    return {columns, values};
+}
+
+void ImportRun::CopyNotebookItems()
+{
+    const QString table = QStringLiteral("NotebookItems");
+    if (!m_source.Has(table))
+        return;
+    const auto [columns, values] =
+        ChildColumns(ColumnsOf(m_db, table), m_source.Columns(table), table, m_summary.columnsSkipped);
+    const qint32 total =
+        qint32(QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_source.Qualified(table))));
+    const qint32 before = qint32(QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM [NotebookItems]")));
+    Exec(m_db,
+         QStringLiteral("INSERT INTO [NotebookItems] (%1[ParentItemID], [Imported]) SELECT %2m.[NewID], 0 "
+                        "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = s.[ParentItemID] WHERE "
+                        "m.[Kind] = %4 ORDER BY s.[ItemID]")
+             .arg(columns.isEmpty() ? QString() : NameList(columns) + QStringLiteral(", "),
+                  values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
+                  m_source.Qualified(table))
+             .arg(qint32(KeyKind::Note)));
+    const qint32 added =
+        qint32(QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM [NotebookItems]"))) - before;
+    m_summary.notebookItems += added;
+    m_summary.childRowsSkipped += total - added;
+}
+
+void ImportRun::WantListAndOrphans()
+{
+    const qint32 first = m_range.before;
+    const qint32 last = m_range.last;
+    if (QueryNumber(m_db,
+                    QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] > %1 AND [ID] <= %2 "
+                                   "AND [Want] <> 0")
+                        .arg(first)
+                        .arg(last)) > 0) {
+        qint32 want = services::CollectionIdOfType(m_db, CCollectApp::kWantListType);
+        if (want == 0)
+            want = FindOrAddCollection(m_db, QStringLiteral("Want List"), CCollectApp::kWantListType);
+        Exec(m_db,
+             QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [ID] > %2 AND [ID] <= %3 "
+                            "AND [Want] <> 0")
+                 .arg(want)
+                 .arg(first)
+                 .arg(last));
+    }
+    const QString orphans =
+        QStringLiteral("[ID] > %1 AND [ID] <= %2 AND ([CollectionId] IS NULL OR [CollectionId] "
+                       "NOT IN (SELECT [CollectionID] FROM [Collections]))")
+            .arg(first)
+            .arg(last);
+    if (QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE ") + orphans) > 0) {
+        const qint32 id = FindOrAddCollection(m_db, QStringLiteral("Orphaned Records"), 0);
+        Exec(m_db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE ").arg(id) + orphans);
+    }
+}
+
+} // namespace
+
+void CopyAttachments(CDaoDatabase& db, ImportSource& source, ImportSummary& summary, bool withNotes)
+{
+    const QString table = QStringLiteral("Attachments");
+    if (!source.Has(table) || !ContainsColumn(source.Columns(table), QStringLiteral("ParentItemID")))
+        return;
+    const QStringList other = source.Columns(table);
+    const bool typed = ContainsColumn(other, QStringLiteral("AttachmentType"));
+    const auto [columns, values] = ChildColumns(ColumnsOf(db, table), other, table, summary.columnsSkipped);
+    const qint32 total =
+        qint32(QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(source.Qualified(table))));
+    const qint32 before = qint32(QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [Attachments]")));
+
+    // A note's attachments follow the note; a type's or a variety's follow
+    // it when it came with this file, and are not added twice.
+    const std::pair<qint32, KeyKind> kinds[] = {{kNoteAttachment, KeyKind::Note},
+                                                {kVarietyAttachment, KeyKind::Variety},
+                                                {kTypeAttachment, KeyKind::Type}};
+    for (const auto& [type, kind] : kinds) {
+        if ((!typed && type != kNoteAttachment) || (!withNotes && type == kNoteAttachment))
+            continue;
+        QString where = QStringLiteral("m.[Kind] = %1").arg(qint32(kind));
+        if (typed) {
+            where += type == kNoteAttachment
+                         ? QStringLiteral(" AND (s.[AttachmentType] = 0 OR s.[AttachmentType] IS NULL)")
+                         : QStringLiteral(" AND s.[AttachmentType] = %1").arg(type);
+        }
+        if (type != kNoteAttachment) {
+            where += QStringLiteral(
+                " AND NOT EXISTS (SELECT * FROM [Attachments] AS a WHERE a.[ParentItemID] = "
+                "m.[NewID] AND a.[AttachmentType] = s.[AttachmentType] AND a.[Path] = s.[Path])");
+        }
+        Exec(db,
+             QStringLiteral("INSERT INTO [Attachments] (%1[ParentItemID], [Imported]) SELECT %2m.[NewID], 0 "
+                            "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = s.[ParentItemID] "
+                            "WHERE %4 ORDER BY s.[ItemID]")
+                 .arg(columns.isEmpty() ? QString() : NameList(columns) + QStringLiteral(", "),
+                      values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
+                      source.Qualified(table), where));
+    }
+    const qint32 added =
+        qint32(QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [Attachments]"))) - before;
+    summary.attachments += added;
+    summary.childRowsSkipped += total - added;
+}
+
+QString NotePicturePath(const QString& folder, qint32 noteId, int number)
+{
+    return QDir(folder).filePath(QStringLiteral("BankNote%1(%2).jpg").arg(noteId).arg(number));
+}
+
+QString ImportSummary::Text() const
+{
+    QStringList lines;
+    lines << QStringLiteral("Notes imported: %1").arg(notes + legacyNotes);
+    if (legacyNotes > 0)
+        lines << QStringLiteral("Notes from collection tables of the older layout: %1").arg(legacyNotes);
+    lines << QStringLiteral("Notebook entries: %1, attachments: %2").arg(notebookItems).arg(attachments);
+    if (referenceRowsAdded > 0)
+        lines << QStringLiteral(
+                     "Collections, dealers, customers, sets, locations and grading services added: %1")
+                     .arg(referenceRowsAdded);
+    if (typesAdded + varietiesAdded > 0)
+        lines << QStringLiteral("Types added: %1, varieties added: %2").arg(typesAdded).arg(varietiesAdded);
+    if (valueTablesAdded > 0)
+        lines << QStringLiteral("Value tables added: %1").arg(valueTablesAdded);
+    lines << QStringLiteral("Pictures copied: %1").arg(picturesCopied);
+    if (picturesSkipped > 0)
+        lines << QStringLiteral("Pictures left out (a file of that name exists or it could not be read): %1")
+                     .arg(picturesSkipped);
+    if (childRowsSkipped > 0)
+        lines << QStringLiteral(
+                     "Notebook entries and attachments left out (no such note, or already present): %1")
+                     .arg(childRowsSkipped);
+    if (!queriesSkipped.isEmpty())
+        lines << QStringLiteral("Saved queries not imported (only single read-only queries are): %1")
+                     .arg(queriesSkipped.join(QLatin1String(", ")));
+    if (!columnsSkipped.isEmpty())
+        lines << QStringLiteral("Columns of the other file with no place in this one: %1")
+                     .arg(columnsSkipped.join(QLatin1String(", ")));
+    if (!tablesSkipped.isEmpty())
+        lines << QStringLiteral("Tables passed over: %1").arg(tablesSkipped.join(QLatin1String(", ")));
+    return lines.join(u'\n');
+}
+
+ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
+                                   IImportProgress* progress)
+{
+    CDaoDatabase& db = services::OpenDb(app);
+    if (QFileInfo(otherPath).canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath())
+        throw ImportRefused("The open collection file cannot be imported into itself.");
+    const QString password = app.GetPasswordInEffect().isEmpty() ? CCollectApp::GetStoredDatabasePassword()
+                                                                 : app.GetPasswordInEffect();
+    ImportSource source(otherPath, password);
+    for (const char* needed : {"Types", "Varieties"}) {
+        if (!source.Has(QLatin1String(needed)))
+            throw ImportRefused(QStringLiteral("%1 does not appear to be a Marrowdale collection file.")
+                                    .arg(otherPath)
+                                    .toStdString());
+    }
+
+    ImportSummary summary;
+    ImportRun run(app, db, source, progress, summary);
+    InImportTransaction(db, source, [&] { run.Run(); });
+    // New user types, varieties and value tables moved the highest ids.
+    // TODO: the persistent identifier counters take this over once they exist.
+    app.LoadIDSeeds();
+    CopyImportedPictures(db, run.m_range, options, otherPath, run.m_legacyPictures, summary);
+    return summary;
+}
+
+} // namespace import

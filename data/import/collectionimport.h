@@ -1,0 +1,117 @@
+// Merging another collection file into the open one. The other file is
+// checked with the program's password, attached read-only and read with
+// set-based statements; everything it changes in the open file happens in
+// one transaction, so a failure or a cancel leaves the open file as it was.
+//
+// Every reference the imported rows carry is moved through an explicit
+// old-key -> new-key map (the work table ImportKeyMap, dropped before the
+// commit): one UPDATE per column, so swapped keys and chains of keys cannot
+// move a note twice.
+//
+// Where the parts live:
+//   collectionimport.cpp   the run: checks, transaction, notes, reference
+//                          lists, child rows, want list, legacy tables
+//   importcatalog.cpp      types, varieties, value tables, saved queries
+//   importsource.cpp       the other file: its tables, columns and names
+//   importpictures.cpp     picture files of the imported notes
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <stdexcept>
+
+class CCollectApp;
+class CDaoDatabase;
+
+namespace import {
+
+// What the import tells its caller between steps. Step answers false when
+// the user asked to stop; the import then rolls back.
+class IImportProgress
+{
+public:
+    virtual ~IImportProgress() = default;
+    virtual bool Step(const QString& status) = 0;
+};
+
+// Raised inside the import when the progress answered false.
+class ImportCancelled : public std::runtime_error
+{
+public:
+    ImportCancelled() : std::runtime_error("The import was cancelled; nothing was changed.") {}
+};
+
+// Raised for another file the import must not read (not a collection file,
+// a table name it does not trust).
+class ImportRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ImportOptions
+{
+    // Where the other installation's pictures are (BankNote<old id>(n).jpg);
+    // empty: "NoteImages" beside the other file.
+    QString pictureSourceFolder;
+    // The open file's pictures folder (the new names go there).
+    QString imagesFolder;
+};
+
+struct ImportSummary
+{
+    int notes = 0;
+    int legacyNotes = 0;
+    int notebookItems = 0;
+    int attachments = 0;
+    int referenceRowsAdded = 0;
+    int typesAdded = 0;
+    int varietiesAdded = 0;
+    int valueTablesAdded = 0;
+    int picturesCopied = 0;
+    // Pictures left out: a local file of that name exists already, the copy
+    // failed or a legacy picture could not be decoded.
+    int picturesSkipped = 0;
+    // Child rows whose parent the other file does not have.
+    int childRowsSkipped = 0;
+    QStringList queriesImported;
+    // Saved queries that are not a single read-only SELECT.
+    QStringList queriesSkipped;
+    // "Table.Column" of the other file with no place in the open file.
+    QStringList columnsSkipped;
+    // Tables of the other file passed over (name or layout not trusted).
+    QStringList tablesSkipped;
+
+    // One message for the user.
+    QString Text() const;
+};
+
+// A legacy picture column's bytes, to be written as a file after the commit.
+struct LegacyPicture
+{
+    qint32 noteId = 0;
+    int number = 1;
+    QByteArray packedDib;
+};
+
+// The identifier ranges of the notes one import added.
+struct ImportedRange
+{
+    qint32 before = 0;   // highest note id before the import
+    qint32 mainLast = 0; // last note copied from the other [My Collection]
+    qint32 last = 0;     // last note added (legacy tables included)
+};
+
+// The picture file of a note: folder/BankNote<id>(<number>).jpg.
+QString NotePicturePath(const QString& folder, qint32 noteId, int number);
+
+// Runs the whole import of otherPath into the open file of app. Throws
+// (CDaoException*, ImportCancelled, ImportRefused or another
+// std::exception) when nothing was changed; answers what was done.
+ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
+                                   IImportProgress* progress);
+
+} // namespace import

@@ -1,0 +1,364 @@
+// The catalogue part of an import: types and varieties by key, the value
+// tables with their price tables, and the saved queries.
+#include "data/collectapp.h"
+#include "data/import/importsource.h"
+#include "data/services_db.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoexecute.h"
+#include "platform/dao/daoinfo.h"
+#include "platform/dao/daoquerydef.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/daotabledef.h"
+#include "platform/dao/jetsql.h"
+
+#include <algorithm>
+
+using services::VarLong;
+using services::VarText;
+
+namespace import {
+
+namespace {
+
+struct CatalogTable
+{
+    KeyKind kind;
+    const char* table;
+    const char* key;
+    // Catalogue ids from floor up to threshold; ids from threshold up belong
+    // to the installation whose user made them.
+    qint32 floor;
+    qint32 threshold;
+    qint32 userFloor;
+};
+
+const CatalogTable kCatalogTables[] = {
+    {KeyKind::Type, "Types", "TypeID", 100000, CCollectApp::kTypeIdThreshold, CCollectApp::kTypeIdFloor},
+    {KeyKind::Variety, "Varieties", "VarietyID", 5000000, CCollectApp::kVarietyIdThreshold,
+     CCollectApp::kVarietyIdFloor},
+};
+
+// Columns the import never writes: a local catalogue number.
+const QStringList kNeverWritten{QStringLiteral("CriswellNum")};
+
+// A local row of the user range equal in content to the other file's row id
+// (the types a variety names compared through the key map); 0 for none. The
+// row with the same key is preferred.
+qint32 FindEqualRow(CDaoDatabase& db, ImportSource& source, const CatalogTable& t, qint32 id,
+                    const QStringList& columns)
+{
+    QStringList equal;
+    for (const QString& c : columns) {
+        const QString name = jet::quoteName(c);
+        QString other = QStringLiteral("s.") + name;
+        if (t.kind == KeyKind::Variety && c.compare(QLatin1String("TypeID"), Qt::CaseInsensitive) == 0) {
+            other = QStringLiteral("Nz((SELECT [NewID] FROM [ImportKeyMap] WHERE [Kind] = %1 AND [OldID] = "
+                                   "s.[TypeID]), s.[TypeID])")
+                        .arg(qint32(KeyKind::Type));
+        }
+        if (c.compare(QLatin1String("FRNum"), Qt::CaseInsensitive) == 0) {
+            // An empty FRNum is stored as a blank.
+            equal << QStringLiteral("Trim(Nz(t.%1, '')) = Trim(Nz(s.%1, ''))").arg(name);
+            continue;
+        }
+        equal << QStringLiteral("(t.%1 = %2 OR (t.%1 IS NULL AND %2 IS NULL))").arg(name, other);
+    }
+    const QString key = jet::quoteName(QLatin1String(t.key));
+    const QString sql =
+        QStringLiteral("SELECT t.%1 FROM %2 AS t, %3 AS s WHERE s.%1 = %4 AND t.%1 >= %5%6 ORDER BY "
+                       "IIf(t.%1 = %4, 0, 1), t.%1")
+            .arg(key, jet::quoteName(QLatin1String(t.table)), source.Qualified(QLatin1String(t.table)))
+            .arg(id)
+            .arg(t.threshold)
+            .arg(equal.isEmpty() ? QString() : QStringLiteral(" AND ") + equal.join(QLatin1String(" AND ")));
+    return qint32(QueryNumber(db, sql));
+}
+
+qint32 CountRows(CDaoDatabase& db, const QString& table)
+{
+    return qint32(QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(jet::quoteName(table))));
+}
+
+void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTable& t, ImportSummary& summary,
+                        bool allCatalogueKeys)
+{
+    const QString table = QLatin1String(t.table);
+    const QString key = QLatin1String(t.key);
+    const QString qKey = jet::quoteName(key);
+    const QStringList local = ColumnsOf(db, table);
+    const QStringList other = source.Columns(table);
+    if (!ContainsColumn(other, key))
+        throw ImportRefused(
+            QStringLiteral("The table %1 of the other file has no %2.").arg(table, key).toStdString());
+    for (const QString& c : other) {
+        if (!ContainsColumn(local, c))
+            summary.columnsSkipped << table + u'.' + c;
+    }
+    const QStringList values = CommonColumns(local, other, QStringList(kNeverWritten) << key);
+    const QString src = source.Qualified(table);
+    const qint32 countBefore = CountRows(db, table);
+
+    // The catalogue range: the same key is the same note type everywhere.
+    const QString catalogue = QStringLiteral("s.%1 >= %2 AND s.%1 < %3")
+                                  .arg(qKey)
+                                  .arg(allCatalogueKeys ? 0 : t.floor)
+                                  .arg(t.threshold);
+    Exec(db, QStringLiteral(
+                 "INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) SELECT %1, s.%2, s.%2, 0 "
+                 "FROM %3 AS s WHERE %4")
+                 .arg(qint32(t.kind))
+                 .arg(qKey, src, catalogue));
+    if (!values.isEmpty()) {
+        QStringList sets;
+        for (const QString& c : values)
+            sets << jet::quoteName(c) + QStringLiteral(" = s.") + jet::quoteName(c);
+        Exec(db, QStringLiteral("UPDATE %1 AS t INNER JOIN %2 AS s ON s.%3 = t.%3 SET %4 WHERE %5")
+                     .arg(jet::quoteName(table), src, qKey, sets.join(QLatin1String(", ")), catalogue));
+    }
+    Exec(db, QStringLiteral(
+                 "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s WHERE %5 AND s.%6 NOT IN (SELECT %6 FROM %1)")
+                 .arg(jet::quoteName(table), NameList(QStringList(values) << key),
+                      NameList(QStringList(values) << key, QStringLiteral("s.")), src, catalogue, qKey));
+
+    // The user range: a key taken locally by other content gets a fresh one.
+    QList<qint32> userKeys;
+    {
+        CDaoRecordset rs(&source.Db());
+        rs.Open(dbOpenSnapshot,
+                QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= %3 ORDER BY %1")
+                    .arg(qKey, jet::quoteName(table))
+                    .arg(t.threshold),
+                dbReadOnly | dbForwardOnly);
+        for (; !rs.IsEOF(); rs.MoveNext())
+            userKeys << VarLong(rs.GetFieldValue(0));
+        rs.Close();
+    }
+    // TODO: the persistent identifier counters hand out these numbers once
+    // they exist; until then the highest key of either file decides.
+    qint32 next = std::max<qint32>(
+        {qint32(QueryNumber(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(qKey, jet::quoteName(table)))),
+         userKeys.isEmpty() ? 0 : userKeys.last(), t.userFloor - 1});
+    const QStringList compared = CommonColumns(local, other, QStringList(kNeverWritten) << key);
+    for (qint32 id : userKeys) {
+        // The same content (at this key, or where an earlier import put it)
+        // is the same type; a key taken by other content gets a fresh one.
+        const qint32 equal = FindEqualRow(db, source, t, id, compared);
+        if (equal != 0) {
+            AddKey(db, t.kind, id, equal, false);
+            continue;
+        }
+        const bool taken = QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                                               .arg(jet::quoteName(table), qKey)
+                                               .arg(id)) > 0;
+        AddKey(db, t.kind, id, taken ? ++next : id, true);
+    }
+    Exec(db, QStringLiteral(
+                 "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] "
+                 "= s.%5 WHERE m.[Kind] = %6 AND m.[Added] = 1 AND s.%5 >= %7")
+                 .arg(jet::quoteName(table), NameList(QStringList(values) << key),
+                      NameList(values, QStringLiteral("s.")) +
+                          (values.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("m.[NewID]"),
+                      src, qKey)
+                 .arg(qint32(t.kind))
+                 .arg(t.threshold));
+    const qint32 added = CountRows(db, table) - countBefore;
+    (t.kind == KeyKind::Type ? summary.typesAdded : summary.varietiesAdded) += added;
+}
+
+qint32 NextFreeTableId(CDaoDatabase& db, qint32 atLeast)
+{
+    qint32 id = std::max<qint32>(
+        {qint32(QueryNumber(db, QStringLiteral("SELECT MAX([TableID]) FROM [ValueTables]"))) + 1, atLeast,
+         CCollectApp::kTableIdFloor});
+    while (CCollectApp::HasTable(&db, QStringLiteral("MDVal~%1").arg(id)))
+        ++id;
+    return id;
+}
+
+void AddListRow(CDaoDatabase& db, CDaoRecordset& src, const QStringList& copied, qint32 id,
+                const QString& table)
+{
+    CDaoRecordset target(&db);
+    target.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [ValueTables]"));
+    target.AddNew();
+    for (const QString& c : copied)
+        target.SetFieldValue(c, src.GetFieldValue(c));
+    target.SetFieldValue(QStringLiteral("TableID"), COleVariant(id));
+    target.SetFieldValue(QStringLiteral("TableName"), COleVariant(table));
+    target.Update();
+    target.Close();
+}
+
+} // namespace
+
+void ImportTypesAndVarieties(CDaoDatabase& db, ImportSource& source, ImportSummary& summary,
+                             bool allCatalogueKeys)
+{
+    for (const CatalogTable& t : kCatalogTables) {
+        if (source.Has(QLatin1String(t.table)))
+            ImportCatalogTable(db, source, t, summary, allCatalogueKeys);
+    }
+    // Varieties that came with this file follow their types' new keys.
+    Exec(db, QStringLiteral(
+                 "UPDATE [Varieties] AS v INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = v.[TypeID] SET "
+                 "[TypeID] = m.[NewID] WHERE m.[Kind] = %1 AND m.[NewID] <> m.[OldID] AND v.[VarietyID] IN "
+                 "(SELECT [NewID] FROM [ImportKeyMap] WHERE [Kind] = %2 AND [Added] = 1)")
+                 .arg(qint32(KeyKind::Type))
+                 .arg(qint32(KeyKind::Variety)));
+    // An empty FRNum is kept as a single blank, as the catalogue lists expect.
+    Exec(db,
+         QStringLiteral("UPDATE [Varieties] SET [FRNum] = ' ' WHERE ([FRNum] IS NULL OR [FRNum] = '') AND "
+                        "[VarietyID] IN (SELECT [NewID] FROM [ImportKeyMap] WHERE [Kind] = %1)")
+             .arg(qint32(KeyKind::Variety)));
+}
+
+void CreatePriceTable(CDaoDatabase& db, ImportSource& source, const QString& sourceTable,
+                      const QString& newTable, qint32 tableId, bool rekey)
+{
+    if (!IsValueTableName(newTable))
+        throw ImportRefused(QStringLiteral("%1 is not a value table name.").arg(newTable).toStdString());
+    CDaoTableDef templ(&db);
+    templ.Open(QStringLiteral("ValueTemplate"));
+    CDaoTableDef copy(&db);
+    copy.Create(newTable);
+    const int fieldCount = templ.GetFieldCount();
+    QStringList local;
+    for (int i = 0; i < fieldCount; ++i) {
+        CDaoFieldInfo field;
+        templ.GetFieldInfo(i, field, AFX_DAO_ALL_INFO);
+        local << field.m_strName;
+        copy.CreateField(field);
+    }
+    copy.Append();
+
+    const QStringList common = CommonColumns(local, source.Columns(sourceTable));
+    if (!common.isEmpty()) {
+        Exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s")
+                     .arg(jet::quoteName(newTable), NameList(common), NameList(common, QStringLiteral("s.")),
+                          source.Qualified(sourceTable)));
+    }
+    if (rekey) {
+        // Before the unique index exists, so that swapped keys pass.
+        for (const auto& [column, kind] : {std::pair{QStringLiteral("VarietyID"), KeyKind::Variety},
+                                           std::pair{QStringLiteral("TypeID"), KeyKind::Type}}) {
+            if (!ContainsColumn(common, column))
+                continue;
+            Exec(db,
+                 QStringLiteral("UPDATE %1 AS v INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = v.%2 SET %2 = "
+                                "m.[NewID] WHERE m.[Kind] = %3 AND m.[NewID] <> m.[OldID]")
+                     .arg(jet::quoteName(newTable), jet::quoteName(column))
+                     .arg(qint32(kind)));
+        }
+    }
+    if (ContainsColumn(local, QStringLiteral("ValueTableID")))
+        Exec(db,
+             QStringLiteral("UPDATE %1 SET [ValueTableID] = %2").arg(jet::quoteName(newTable)).arg(tableId));
+    const int indexCount = templ.GetIndexCount();
+    for (int i = 0; i < indexCount; ++i) {
+        CDaoIndexInfo index;
+        templ.GetIndexInfo(i, index, AFX_DAO_ALL_INFO);
+        copy.CreateIndex(index);
+    }
+    copy.Close();
+    templ.Close();
+}
+
+void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& summary,
+                       const QStringList& copiedAlready)
+{
+    const QString list = QStringLiteral("ValueTables");
+    QStringList handled = copiedAlready;
+    if (source.Has(list)) {
+        const QStringList local = ColumnsOf(db, list);
+        const QStringList copied = CommonColumns(local, source.Columns(list),
+                                                 {QStringLiteral("TableID"), QStringLiteral("TableName")});
+        CDaoRecordset src(&source.Db());
+        src.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [ValueTables] ORDER BY [TableID]"),
+                 dbReadOnly);
+        for (; !src.IsEOF(); src.MoveNext()) {
+            const qint32 id = VarLong(src.GetFieldValue(QStringLiteral("TableID")));
+            const QString name = VarText(src.GetFieldValue(QStringLiteral("Name")));
+            const QString tableName = VarText(src.GetFieldValue(QStringLiteral("TableName")));
+            if (!IsValueTableName(tableName) || !source.Has(tableName)) {
+                summary.tablesSkipped << (tableName.isEmpty() ? name : tableName);
+                continue;
+            }
+            if (copiedAlready.contains(tableName)) {
+                if (QueryNumber(db,
+                                QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [TableName] = ") +
+                                    jet::quoteText(tableName)) == 0)
+                    AddListRow(db, src, copied, id, tableName);
+                continue;
+            }
+            handled << tableName;
+            qint32 newId = id;
+            QString newTable = tableName;
+            const bool listed =
+                QueryNumber(
+                    db, QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [TableID] = %1").arg(id)) >
+                0;
+            const bool sameName =
+                QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [Name] = ") +
+                                    jet::quoteText(name)) > 0;
+            // A table both files have (by number for the program's own
+            // tables, by name for the user's) stays as it is.
+            if ((listed && id < CCollectApp::kTableIdFloor) || sameName)
+                continue;
+            if (listed || CCollectApp::HasTable(&db, tableName)) {
+                newId = NextFreeTableId(db, id);
+                newTable = QStringLiteral("MDVal~%1").arg(newId);
+            }
+            CreatePriceTable(db, source, tableName, newTable, newId, true);
+            AddListRow(db, src, copied, newId, newTable);
+            ++summary.valueTablesAdded;
+        }
+        src.Close();
+    }
+    // Price tables the other file has without a list row come over when the
+    // open file lacks them.
+    for (const QString& table : source.Tables()) {
+        if (!IsValueTableName(table) || handled.contains(table) || CCollectApp::HasTable(&db, table))
+            continue;
+        const qint32 id = table.mid(6).toInt();
+        CreatePriceTable(db, source, table, table, id, true);
+        ++summary.valueTablesAdded;
+    }
+}
+
+void ImportQueries(CDaoDatabase& db, ImportSource& source, ImportSummary& summary)
+{
+    const int count = source.Db().GetQueryDefCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoQueryDefInfo info;
+        source.Db().GetQueryDefInfo(i, info, AFX_DAO_ALL_INFO);
+        bool readOnlySelect = false;
+        try {
+            readOnlySelect = dao::Translate(info.m_strSQL).kind == jet::StatementKind::Select;
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
+        if (!readOnlySelect) {
+            summary.queriesSkipped << info.m_strName;
+            continue;
+        }
+        bool exists = true;
+        try {
+            CDaoQueryDefInfo mine;
+            db.GetQueryDefInfo(info.m_strName, mine);
+        } catch (CDaoException* e) {
+            e->Delete();
+            exists = false;
+        }
+        if (exists)
+            continue; // a local query of that name stays as it is
+        CDaoQueryDef query(&db);
+        query.Create(info.m_strName, info.m_strSQL);
+        query.Append();
+        query.Close();
+        summary.queriesImported << info.m_strName;
+    }
+}
+
+} // namespace import

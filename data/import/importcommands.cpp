@@ -1,0 +1,180 @@
+// The application's import members: the import command's run with its
+// progress window, the import folder scanned at start-up, and the repairs of
+// the collections that run around both.
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/import/collectionimport.h"
+#include "data/import/importsource.h"
+#include "data/services_db.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/ui/progressdlg.h"
+#include "platform/ui/prompt.h"
+#include "res/strings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kImportFileName = QStringLiteral("QUILLDB.MDB");
+const QString kKeptImportFileName = QStringLiteral("QUILLDB2024.MDB");
+const QString kReplacedValueTable = QStringLiteral("MDVal~2024");
+
+// The import's steps on the progress window; Cancel stops the import
+// between two steps.
+class DialogProgress : public import::IImportProgress
+{
+public:
+    explicit DialogProgress(CProgressDlg& dlg) : m_dlg(dlg) {}
+    bool Step(const QString& status) override
+    {
+        if (!status.isEmpty())
+            m_dlg.SetStatus(status);
+        m_dlg.StepIt();
+        return !m_dlg.m_bCancelled;
+    }
+
+private:
+    CProgressDlg& m_dlg;
+};
+
+constexpr int kImportSteps = 16;
+
+} // namespace
+
+QString CCollectApp::GetNotePicturePath(qint32 noteId, int number) const
+{
+    return import::NotePicturePath(GetImagesDirectory(), noteId, number);
+}
+
+QString CCollectApp::GetImportFolder()
+{
+    return GetDocumentsFolder() + QStringLiteral("/Marrowdale/Import");
+}
+
+bool CCollectApp::ImportFromFile(const QString& path, const QString& pictureFolder)
+{
+    CProgressDlg dlg(171);
+    dlg.Create();
+    dlg.setWindowTitle(QDir::toNativeSeparators(path));
+    dlg.SetRange(0, kImportSteps);
+    DialogProgress progress(dlg);
+    import::ImportSummary summary;
+    const import::ImportOptions options{pictureFolder, GetImagesDirectory()};
+    const bool imported = RunReported(
+        DaoReport::Own, [&] { summary = import::ImportCollectionFile(*this, path, options, &progress); });
+    dlg.DestroyWindow();
+    if (!imported)
+        return false;
+    if (m_pViews)
+        m_pViews->ReloadAll();
+    AfxMessageBox(summary.Text(), MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+bool CCollectApp::ImportUpdateDatabase(const QString& path)
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CDaoDatabase& db = services::OpenDb(*this);
+        const QString password =
+            GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : GetPasswordInEffect();
+        import::ImportSource source(path, password);
+        for (const char* needed : {"Types", "Varieties", "ValueTables"}) {
+            if (!source.Has(QLatin1String(needed)))
+                throw import::ImportRefused(
+                    QStringLiteral("%1 does not appear to be a Marrowdale collection file.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .toStdString());
+        }
+        import::ImportSummary summary;
+        import::InImportTransaction(db, source, [&] {
+            import::CreateKeyMap(db);
+        import::ImportTypesAndVarieties(db, source, summary, true);
+        import::CopyAttachments(db, source, summary, false);
+        QStringList replaced;
+        // The year's price table is replaced whole; the drop and the copy
+        // commit together, so a failed copy keeps the old table.
+        if (source.Has(kReplacedValueTable)) {
+            if (TableExists(kReplacedValueTable))
+                import::Exec(db, QStringLiteral("DROP TABLE [MDVal~2024]"));
+            import::CreatePriceTable(db, source, kReplacedValueTable, kReplacedValueTable, 2024, true);
+            replaced << kReplacedValueTable;
+        }
+        import::ImportValueTables(db, source, summary, replaced);
+        import::DropKeyMap(db);
+    });
+    // TODO: the persistent identifier counters take this over once they exist.
+    LoadIDSeeds();
+    return true;
+});
+}
+
+bool CCollectApp::ScanImportFolder(bool bAfterUpgrade)
+{
+    const QDir folder(GetImportFolder());
+    if (!folder.exists())
+        return false;
+    const QString name = bAfterUpgrade ? kKeptImportFileName : kImportFileName;
+    const QString path = folder.filePath(name);
+    if (!QFileInfo(path).isFile())
+        return false;
+
+    const QString question =
+        QStringLiteral("A Marrowdale file was found in the import folder:\n%1\n\nMerge its "
+                       "catalogue and value tables into your collection now?")
+            .arg(QDir::toNativeSeparators(path));
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES && ImportUpdateDatabase(path) &&
+        name != kKeptImportFileName) {
+        // The merged file is kept under the name later scans look for; the
+        // copy is made beside it first, so a failed copy loses nothing.
+        const QString kept = folder.filePath(kKeptImportFileName);
+        const QString partial = kept + QStringLiteral(".part");
+        QFile::remove(partial);
+        bool copied = QFile::copy(path, partial);
+        if (copied && QFileInfo::exists(kept))
+            copied = QFile::remove(kept);
+        copied = copied && QFile::rename(partial, kept);
+        QFile::remove(partial);
+        if (copied) {
+            QFile read(path);
+            if (!read.remove())
+                AfxMessageBox(QStringLiteral("Failed to delete file %1\n").arg(int(read.error())), MB_OK);
+        }
+    }
+    EnsureWantListCollection();
+    return true;
+}
+
+void CCollectApp::EnsureWantListCollection()
+{
+    RunReported(DaoReport::Own, [&] {
+        CDaoDatabase& db = services::OpenDb(*this);
+        if (services::CollectionIdOfType(db, kWantListType) == 0)
+            services::Execute(
+                db, QStringLiteral("INSERT INTO [Collections] (Name, Type) VALUES (\"Want List\", 7777)"));
+    });
+}
+
+bool CCollectApp::FixOrphanedRecords(CProgressDlg* pProgress)
+{
+    if (pProgress)
+        pProgress->SetStatus(QStringLiteral("Checking for Orphaned Records"));
+    RunReported(DaoReport::Own, [&] {
+        CDaoDatabase& db = services::OpenDb(*this);
+        const QString orphans =
+            QStringLiteral("[CollectionID] NOT IN (SELECT [CollectionID] FROM [Collections])");
+        if (import::QueryNumber(db,
+                                QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE ") + orphans) == 0)
+            return;
+        QString name = QStringLiteral("Orphaned Records");
+        qint32 id = 0;
+        if (!AddCollection(name, id) || id <= 0)
+            return;
+        services::Execute(
+            db, QStringLiteral("UPDATE [My Collection] SET [CollectionID] = %1 WHERE ").arg(id) + orphans);
+    });
+    return true;
+}

@@ -1,0 +1,237 @@
+#include "data/import/importsource.h"
+
+#include "data/services_db.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoinfo.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/daotabledef.h"
+#include "platform/dao/daoworkspace.h"
+#include "platform/dao/jetsql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace import {
+
+namespace {
+
+const QSet<QString>& ProgramTables()
+{
+    static const QSet<QString> names{
+        QStringLiteral("Bullion"),
+        QStringLiteral("LabelInfo"),
+        QStringLiteral("Customers"),
+        QStringLiteral("Dealers"),
+        QStringLiteral("Attachments"),
+        QStringLiteral("NotebookItems"),
+        QStringLiteral("CollectionTemplate"),
+        QStringLiteral("Collections"),
+        QStringLiteral("GradingServices"),
+        QStringLiteral("Locations"),
+        QStringLiteral("Sets"),
+        QStringLiteral("ValueTemplate"),
+        QStringLiteral("NotePictures"),
+        QStringLiteral("Varieties"),
+        QStringLiteral("TypesToExpand"),
+        QStringLiteral("Types"),
+        QStringLiteral("NationalData"),
+        QStringLiteral("ValueTables"),
+        QStringLiteral("My Collection"),
+    };
+    return names;
+}
+
+} // namespace
+
+bool IsProgramTable(const QString& name)
+{
+    return ProgramTables().contains(name) || name.contains(QLatin1String("MDVal~")) ||
+           name.contains(QLatin1String("MD~")) || name.contains(QLatin1String("RTbl"));
+}
+
+bool IsValueTableName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^MDVal~[0-9]{1,9}$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool IsAcceptableLegacyName(const QString& name)
+{
+    // A collection name as the old layout used it: printable, no brackets,
+    // quotes or separators that could change what a statement says.
+    static const QRegularExpression pattern(QStringLiteral("^[^\\[\\]`\"';\\x00-\\x1f]{1,64}$"));
+    return pattern.match(name).hasMatch() && name.trimmed() == name;
+}
+
+QStringList ColumnsOf(CDaoDatabase& db, const QString& table)
+{
+    QStringList columns;
+    CDaoTableDef def(&db);
+    def.Open(table);
+    const int count = def.GetFieldCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoFieldInfo info;
+        def.GetFieldInfo(i, info);
+        columns << info.m_strName;
+    }
+    def.Close();
+    return columns;
+}
+
+ImportSource::ImportSource(const QString& path, const QString& password)
+    : m_path(path), m_copyDir(std::make_unique<QTemporaryDir>()),
+      m_workspace(std::make_unique<CDaoWorkspace>())
+{
+    if (!QFileInfo(path).isFile())
+        dao::ThrowDaoError(3024, QStringList{path});
+    // The layer may bring an older file's storage up to date when it attaches
+    // it; that happens to the copy only.
+    m_copy = m_copyDir->filePath(QStringLiteral("IMPORT.MDB"));
+    if (!m_copyDir->isValid() || !QFile::copy(path, m_copy))
+        throw ImportRefused(
+            QStringLiteral("%1 could not be read.").arg(QDir::toNativeSeparators(path)).toStdString());
+    // A workspace of its own: the open file's transaction never reaches it.
+    m_workspace->Open();
+    m_db = std::make_unique<CDaoDatabase>(m_workspace.get());
+    m_db->Open(m_copy, false, true, QStringLiteral(";PWD=") + password);
+    const int count = m_db->GetTableDefCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoTableDefInfo info;
+        m_db->GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
+        if (info.m_lAttributes & dbSystemObject)
+            continue;
+        m_tables << info.m_strName;
+    }
+    for (const QString& table : std::as_const(m_tables))
+        m_columns.insert(table, ColumnsOf(*m_db, table));
+}
+
+ImportSource::~ImportSource()
+{
+    Detach();
+    try {
+        m_db->Close();
+    } catch (CDaoException* e) {
+        // Closing a read-only file loses nothing.
+        e->Delete();
+    }
+}
+
+void ImportSource::Attach(CDaoDatabase& target)
+{
+    // The copy was checked (header, integrity, password) when it was opened.
+    target.checkedConnection().Attach(m_copy, QString::fromLatin1(kAlias), false);
+    m_attachedTo = &target;
+}
+
+void ImportSource::Detach()
+{
+    if (!m_attachedTo)
+        return;
+    if (m_attachedTo->IsOpen())
+        m_attachedTo->checkedConnection().Detach(QString::fromLatin1(kAlias));
+    m_attachedTo = nullptr;
+}
+
+QString ImportSource::Qualified(const QString& table) const
+{
+    if (!Has(table))
+        throw ImportRefused(QStringLiteral("The other file has no table %1.").arg(table).toStdString());
+    return QStringLiteral("[%1].").arg(QLatin1String(kAlias)) + jet::quoteName(table);
+}
+
+void Exec(CDaoDatabase& db, const QString& sql)
+{
+    services::Execute(db, sql, dbFailOnError);
+}
+
+qint64 QueryNumber(CDaoDatabase& db, const QString& sql, qint64 fallback)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
+    qint64 value = fallback;
+    if (!rs.IsEOF()) {
+        const COleVariant v = rs.GetFieldValue(0);
+        if (!v.IsNull() && !v.IsEmpty())
+            value = services::VarLong(v);
+    }
+    rs.Close();
+    return value;
+}
+
+QString NameList(const QStringList& columns, const QString& prefix)
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << prefix + jet::quoteName(c);
+    return quoted.join(QLatin1String(", "));
+}
+
+bool ContainsColumn(const QStringList& columns, const QString& name)
+{
+    return columns.contains(name, Qt::CaseInsensitive);
+}
+
+QStringList CommonColumns(const QStringList& local, const QStringList& other, const QStringList& except)
+{
+    QStringList common;
+    for (const QString& c : local) {
+        if (ContainsColumn(other, c) && !ContainsColumn(except, c))
+            common << c;
+    }
+    return common;
+}
+
+void CreateKeyMap(CDaoDatabase& db)
+{
+    Exec(db,
+         QStringLiteral("CREATE TABLE [ImportKeyMap] ([Kind] INTEGER4, [OldID] INTEGER4, [NewID] INTEGER4, "
+                        "[Added] INTEGER4)"));
+    Exec(db, QStringLiteral("CREATE INDEX [KindOld] ON [ImportKeyMap] ([Kind], [OldID])"));
+}
+
+void DropKeyMap(CDaoDatabase& db)
+{
+    Exec(db, QStringLiteral("DROP TABLE [ImportKeyMap]"));
+}
+
+void InImportTransaction(CDaoDatabase& db, ImportSource& source, const std::function<void()>& body)
+{
+    source.Attach(db);
+    CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
+    ws->BeginTrans();
+    try {
+        body();
+        ws->CommitTrans();
+    } catch (...) {
+        try {
+            ws->Rollback();
+        } catch (CDaoException* e) {
+            // The first failure is the one worth reporting.
+            e->Delete();
+        }
+        source.Detach();
+        throw;
+    }
+    // The other file can only be detached once the transaction is over.
+    source.Detach();
+}
+
+void AddKey(CDaoDatabase& db, KeyKind kind, qint32 oldId, qint32 newId, bool added)
+{
+    Exec(db, QStringLiteral(
+                 "INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) VALUES (%1, %2, %3, %4)")
+                 .arg(qint32(kind))
+                 .arg(oldId)
+                 .arg(newId)
+                 .arg(added ? 1 : 0));
+}
+
+} // namespace import

@@ -1,0 +1,125 @@
+// The other collection file of an import as the import's parts see it: its
+// tables with their columns, read once through a read-only connection of its
+// own, and the alias under which it is attached to the open file. Internal
+// to data/import.
+#pragma once
+
+#include "data/import/collectionimport.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class CDaoDatabase;
+class CDaoWorkspace;
+class QTemporaryDir;
+
+namespace import {
+
+// Kinds of key in ImportKeyMap.
+enum class KeyKind : qint32 {
+    Note = 1,
+    Collection,
+    Dealer,
+    GradingService,
+    Customer,
+    Set,
+    Location,
+    Type,
+    Variety,
+};
+
+// The columns of a table, in table order.
+QStringList ColumnsOf(CDaoDatabase& db, const QString& table);
+
+// The program's own table names, and the patterns an outside table name must
+// match before it goes into a statement.
+bool IsProgramTable(const QString& name);
+bool IsValueTableName(const QString& name);
+bool IsAcceptableLegacyName(const QString& name);
+
+class ImportSource
+{
+public:
+    // Reads a private copy of path, so nothing can change the user's file;
+    // the copy is opened read-only with password (throws what the layer
+    // throws for a damaged file or a wrong password).
+    ImportSource(const QString& path, const QString& password);
+    ~ImportSource();
+    ImportSource(const ImportSource&) = delete;
+    ImportSource& operator=(const ImportSource&) = delete;
+
+    CDaoDatabase& Db() { return *m_db; }
+    const QString& Path() const { return m_path; }
+    // Table names (system tables left out), in the file's order.
+    const QStringList& Tables() const { return m_tables; }
+    bool Has(const QString& table) const { return m_columns.contains(table); }
+    // Columns of a table of the file (empty for an unknown table).
+    QStringList Columns(const QString& table) const { return m_columns.value(table); }
+
+    // The copy attached to target under kAlias for set-based reads. Detach
+    // runs on destruction as well.
+    void Attach(CDaoDatabase& target);
+    void Detach();
+    // "[impsrc].[table]" for a table the file has (ImportRefused otherwise).
+    QString Qualified(const QString& table) const;
+
+    static constexpr const char* kAlias = "impsrc";
+
+private:
+    QString m_path;
+    std::unique_ptr<QTemporaryDir> m_copyDir;
+    QString m_copy;
+    std::unique_ptr<CDaoWorkspace> m_workspace;
+    std::unique_ptr<CDaoDatabase> m_db;
+    QStringList m_tables;
+    QHash<QString, QStringList> m_columns;
+    CDaoDatabase* m_attachedTo = nullptr;
+};
+
+// Helpers the parts share. Statements run through services::Execute.
+void Exec(CDaoDatabase& db, const QString& sql);
+// The first value of the first row as a number; fallback for none or null.
+qint64 QueryNumber(CDaoDatabase& db, const QString& sql, qint64 fallback = 0);
+// "[a], [b]" and "s.[a], s.[b]".
+QString NameList(const QStringList& columns, const QString& prefix = QString());
+// The columns both lists hold (case ignored, spelled as in local), less those in except.
+QStringList CommonColumns(const QStringList& local, const QStringList& other,
+                          const QStringList& except = QStringList());
+bool ContainsColumn(const QStringList& columns, const QString& name);
+void AddKey(CDaoDatabase& db, KeyKind kind, qint32 oldId, qint32 newId, bool added = false);
+
+// Attachments of the imported notes (withNotes) and of the imported types
+// and varieties, each moved to its parent's new key (collectionimport.cpp).
+void CopyAttachments(CDaoDatabase& db, ImportSource& source, ImportSummary& summary, bool withNotes);
+
+// The catalogue part of an import (importcatalog.cpp). Catalogue keys are
+// taken from 100000 (types) and 5000000 (varieties) up, or all of them with
+// allCatalogueKeys; they overwrite the local rows of the same key.
+void ImportTypesAndVarieties(CDaoDatabase& db, ImportSource& source, ImportSummary& summary,
+                             bool allCatalogueKeys);
+// Value tables the open file lacks; the price tables named in copiedAlready
+// are there already and only get their list row when it is missing.
+void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& summary,
+                       const QStringList& copiedAlready = QStringList());
+// The work table of the key maps, made and dropped inside the transaction.
+void CreateKeyMap(CDaoDatabase& db);
+void DropKeyMap(CDaoDatabase& db);
+// Runs body in one transaction of db with source attached; rolled back
+// (and the exception passed on) when body throws.
+void InImportTransaction(CDaoDatabase& db, ImportSource& source, const std::function<void()>& body);
+void ImportQueries(CDaoDatabase& db, ImportSource& source, ImportSummary& summary);
+// Price tables missing locally, created from ValueTemplate's columns and
+// indexes and filled from the other file's table of the same name.
+void CreatePriceTable(CDaoDatabase& db, ImportSource& source, const QString& sourceTable,
+                      const QString& newTable, qint32 tableId, bool rekey);
+
+// The picture part (importpictures.cpp): runs after the commit.
+void CopyImportedPictures(CDaoDatabase& db, const ImportedRange& range, const ImportOptions& options,
+                          const QString& otherPath, const QList<LegacyPicture>& legacy,
+                          ImportSummary& summary);
+
+} // namespace import

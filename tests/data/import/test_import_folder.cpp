@@ -1,0 +1,241 @@
+// The import folder merged at start-up, the repairs around it, the import
+// command's run with its summary, and duplicate removal.
+#include "import_fixture.h"
+#include "platform/ui/scriptedprompts.h"
+
+#include <QFileInfo>
+
+using namespace importtest;
+
+namespace {
+
+class ImportFolderTest : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_previousReporter = SetDaoErrorReporter([this](const QString& text, unsigned) {
+            m_daoErrors << text;
+            return IDOK;
+        });
+        testsupport::FailOnUnscripted(m_prompts);
+        m_folder = theApp().GetImportFolder();
+        ExecRows(*Db(), {"INSERT INTO [ValueTables] (TableID, Name, TableName) VALUES (2024, '2024 Values', "
+                         "'MDVal~2024')",
+                         "SELECT * INTO [MDVal~2024] FROM [ValueTemplate]",
+                         "INSERT INTO [MDVal~2024] (VarietyID, TypeID, F) VALUES (5000001, 100001, 3)"});
+    }
+    void TearDown() override
+    {
+        SetDaoErrorReporter(m_previousReporter);
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+        ImportTest::TearDown();
+    }
+
+    // A catalogue file in the import folder; with brokenPrices its year's
+    // price table holds one variety twice, so the table cannot be keyed.
+    QString MakeCatalogueFile(const QString& name, bool brokenPrices = false)
+    {
+        const QString path = testsupport::MakeTestDatabase(
+            m_folder, false, QString::fromLatin1(kDefaultDatabasePassword), name);
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        ExecRows(
+            db,
+            {"INSERT INTO [Types] (TypeID, Description, Country) VALUES (500, 'Old catalogue type', 'USA')",
+             "INSERT INTO [Types] (TypeID, Description, Country) VALUES (100001, 'Updated description', "
+             "'USA')",
+             "INSERT INTO [Varieties] (VarietyID, TypeID, Variety) VALUES (600, 500, 'Plain')",
+             "INSERT INTO [ValueTables] (TableID, Name, TableName) VALUES (2024, '2024 Values', "
+             "'MDVal~2024')",
+             "INSERT INTO [ValueTables] (TableID, Name, TableName) VALUES (5, 'Catalogue guide', 'MDVal~5')",
+             "SELECT * INTO [MDVal~5] FROM [ValueTemplate]",
+             "INSERT INTO [MDVal~5] (VarietyID, TypeID, F) VALUES (600, 500, 4)",
+             "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (1, 99, 1)"});
+        if (brokenPrices) {
+            ExecRows(db, {"CREATE TABLE [MDVal~2024] (TypeID INTEGER4, VarietyID INTEGER4, F CURRENCY)",
+                          "INSERT INTO [MDVal~2024] (VarietyID, TypeID, F) VALUES (600, 500, 9)",
+                          "INSERT INTO [MDVal~2024] (VarietyID, TypeID, F) VALUES (600, 500, 8)"});
+        } else {
+            ExecRows(db, {"SELECT * INTO [MDVal~2024] FROM [ValueTemplate]",
+                          "INSERT INTO [MDVal~2024] (VarietyID, TypeID, F) VALUES (600, 500, 9)"});
+        }
+        db.Close();
+        return path;
+    }
+    QString Kept() const { return QDir(m_folder).filePath(QStringLiteral("QUILLDB2024.MDB")); }
+
+    ScopedScriptedPrompts m_prompts;
+    DaoErrorReporter m_previousReporter;
+    QStringList m_daoErrors;
+    QString m_folder;
+};
+
+TEST_F(ImportFolderTest, NoFolderOrNoFileFindsNothingAndAsksNothing)
+{
+    EXPECT_FALSE(theApp().ScanImportFolder(false));
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    EXPECT_FALSE(theApp().ScanImportFolder(false));
+    EXPECT_FALSE(theApp().ScanImportFolder(true));
+    EXPECT_EQ(Count(QStringLiteral("Collections")), 3);
+}
+
+TEST_F(ImportFolderTest, AnAgreedMergeBringsTheCatalogueAndKeepsTheFileUnderItsNewName)
+{
+    const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"));
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("QUILLDB.MDB"));
+    EXPECT_TRUE(theApp().ScanImportFolder(false));
+
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Description] FROM [Types] WHERE [TypeID] = 500")),
+              "Old catalogue type");
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Description] FROM [Types] WHERE [TypeID] = 100001")),
+              "Updated description");
+    // The year's price table is replaced whole; a missing one is added.
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [MDVal~2024]")), 1);
+    EXPECT_EQ(Long(QStringLiteral("SELECT CLng([F]) FROM [MDVal~2024] WHERE [VarietyID] = 600")), 9);
+    EXPECT_EQ(Long(QStringLiteral("SELECT CLng([F]) FROM [MDVal~5] WHERE [VarietyID] = 600")), 4);
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [TableName] = 'MDVal~5'")), 1);
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [TableName] = 'MDVal~2024'")), 1);
+    // No notes come from a catalogue merge; the Want List is there.
+    EXPECT_EQ(Count(QStringLiteral("My Collection")), 1);
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Collections] WHERE [Type] = 7777")), 1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(Kept()));
+
+    // After an upgrade the kept file is merged again and stays; nothing doubles.
+    const qint32 types = Count(QStringLiteral("Types"));
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("QUILLDB2024.MDB"));
+    EXPECT_TRUE(theApp().ScanImportFolder(true));
+    EXPECT_EQ(Count(QStringLiteral("Types")), types);
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [ValueTables]")), 3);
+    EXPECT_TRUE(QFileInfo::exists(Kept()));
+    EXPECT_TRUE(m_daoErrors.isEmpty()) << qPrintable(m_daoErrors.join(u'\n'));
+}
+
+TEST_F(ImportFolderTest, ADeclinedMergeChangesNoCatalogueRowAndLeavesTheFile)
+{
+    const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"));
+    m_prompts.AnswerMessage(IDNO);
+    EXPECT_TRUE(theApp().ScanImportFolder(false));
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [TypeID] = 500")), 0);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(Kept()));
+}
+
+TEST_F(ImportFolderTest, AFailedPriceTableCopyKeepsTheOldTableAndTheFile)
+{
+    const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"), true);
+    const QStringList before = FileContent(m_path);
+    m_prompts.AnswerMessage(IDYES);
+    EXPECT_TRUE(theApp().ScanImportFolder(false));
+    EXPECT_FALSE(m_daoErrors.isEmpty());
+    // Nothing of the merge stays: the old year's table, no new types.
+    EXPECT_EQ(Long(QStringLiteral("SELECT CLng([F]) FROM [MDVal~2024] WHERE [VarietyID] = 5000001")), 3);
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [TypeID] = 500")), 0);
+    // The file waits for the next start.
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(Kept()));
+    // Only the Want List, made after the scan, is new.
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Collections] WHERE [Type] = 7777")), 1);
+}
+
+TEST_F(ImportFolderTest, OrphanedNotesAreGatheredOnlyWhenThereAreAny)
+{
+    EXPECT_TRUE(theApp().FixOrphanedRecords());
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Collections] WHERE [Name] = 'Orphaned Records'")),
+              0);
+    ExecRows(*Db(), {"INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (20, 1, 99)",
+                     "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (21, 1, 98)"});
+    EXPECT_TRUE(theApp().FixOrphanedRecords());
+    const qint32 orphans =
+        Long(QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Name] = 'Orphaned Records'"));
+    EXPECT_GT(orphans, 0);
+    EXPECT_EQ(
+        Long(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(orphans)),
+        2);
+    EXPECT_EQ(Long(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = 1")), 1);
+}
+
+TEST_F(ImportFolderTest, TheWantListIsMadeOnce)
+{
+    theApp().EnsureWantListCollection();
+    theApp().EnsureWantListCollection();
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Collections] WHERE [Type] = 7777")), 1);
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Name] FROM [Collections] WHERE [Type] = 7777")), "Want List");
+}
+
+TEST_F(ImportFolderTest, TheImportCommandShowsOneSummaryAndCountsWhatItLeftOut)
+{
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5"));
+    EXPECT_TRUE(theApp().ImportFromFile(m_otherPath, m_otherDir + QStringLiteral("/NoteImages")));
+    const QString summary = m_prompts.Questions().last().text;
+    EXPECT_TRUE(summary.contains(QStringLiteral("Purge Types"))) << qPrintable(summary);
+    EXPECT_TRUE(summary.contains(QStringLiteral("left out"))) << qPrintable(summary);
+    EXPECT_EQ(Count(QStringLiteral("My Collection")), 6);
+}
+
+TEST_F(ImportFolderTest, AFailedImportCommandReportsAndChangesNothing)
+{
+    const QStringList before = FileContent(m_path);
+    const QString notDb = m_otherDir + QStringLiteral("/not.MDB");
+    {
+        QFile f(notDb);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no database here, only text long enough to be read as a header of some kind at all");
+    }
+    EXPECT_FALSE(theApp().ImportFromFile(notDb));
+    EXPECT_FALSE(m_daoErrors.isEmpty());
+    EXPECT_EQ(FileContent(m_path), before);
+}
+
+class DuplicateRemovalTest : public ImportFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ExecRows(
+            *Db(),
+            {
+                "DELETE * FROM [My Collection]",
+                "INSERT INTO [My Collection] (ID, Quantity, CollectionId, Grade, Status) VALUES (7, 1, 1, "
+                "'VF', 'a')",
+                "INSERT INTO [My Collection] (ID, Quantity, CollectionId, Grade, Status) VALUES (9, 1, 1, "
+                "'VF', 'b')",
+                "INSERT INTO [My Collection] (ID, Quantity, CollectionId, Grade, Status) VALUES (12, 1, 1, "
+                "'VF', 'a')",
+                "INSERT INTO [My Collection] (ID, Quantity, CollectionId, Grade) VALUES (14, 2, 1, 'VF')",
+                "INSERT INTO [My Collection] (ID, Quantity, CollectionId, Grade) VALUES (15, 1, 2, 'VF')",
+            });
+    }
+    static QList<qint32> InCollection(qint32 id)
+    {
+        return testsupport::IntColumn(
+            *Db(), QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = %1 ORDER BY [ID]")
+                       .arg(id));
+    }
+};
+
+TEST_F(DuplicateRemovalTest, LaterCopiesMoveToTheTrashCan)
+{
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
+    EXPECT_TRUE(theApp().RemoveDuplicateRecords());
+    // Status does not count; quantity and collection do.
+    EXPECT_EQ(InCollection(3), (QList<qint32>{9, 12}));
+    EXPECT_EQ(InCollection(1), (QList<qint32>{7, 14}));
+    EXPECT_EQ(InCollection(2), (QList<qint32>{15}));
+}
+
+TEST_F(DuplicateRemovalTest, AnsweringNoChangesNothing)
+{
+    m_prompts.AnswerMessage(IDNO);
+    EXPECT_FALSE(theApp().RemoveDuplicateRecords());
+    EXPECT_TRUE(InCollection(3).isEmpty());
+}
+
+} // namespace

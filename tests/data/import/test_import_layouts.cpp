@@ -1,0 +1,106 @@
+// Other files of an older layout: customers named in other columns, notebook
+// dates under their old name, and pictures kept as bitmaps in the notes.
+#include "import_fixture.h"
+#include "platform/dao/daorecordset.h"
+
+#include <QFileInfo>
+
+using namespace importtest;
+
+namespace {
+
+// A packed 2x2 24-bit DIB (header, no colour table, rows padded to 4 bytes).
+QByteArray PackedDib()
+{
+    QByteArray dib(40, '\0');
+    const auto put32 = [&dib](int at, quint32 v) {
+        for (int b = 0; b < 4; ++b)
+            dib[at + b] = char((v >> (8 * b)) & 0xff);
+    };
+    put32(0, 40);
+    put32(4, 2);
+    put32(8, 2);
+    dib[12] = 1;
+    dib[14] = 24;
+    put32(20, 16);
+    dib.append(QByteArray(16, char(0x80)));
+    return dib;
+}
+
+class ImportLayoutTest : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CDaoDatabase other;
+        other.Open(m_otherPath, false, false,
+                   QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        ExecRows(other,
+                 {
+                     "DROP TABLE [Customers]",
+                     "CREATE TABLE [Customers] (CustomerID COUNTER, Name TEXT(50), CompanyName TEXT(255))",
+                     "INSERT INTO [Customers] (CustomerID, Name, CompanyName) VALUES (1, '', 'Acme Ltd')",
+                     "INSERT INTO [Customers] (CustomerID, Name) VALUES (2, 'Cust X')",
+                     "DROP TABLE [NotebookItems]",
+                     "CREATE TABLE [NotebookItems] (ItemID COUNTER, [Date] DATETIME, Description TEXT(255), "
+                     "ParentItemID INTEGER4, Colour TEXT(20))",
+                     "INSERT INTO [NotebookItems] (ItemID, [Date], Description, ParentItemID) VALUES (1, "
+                     "#3/4/2001#, 'Old entry', 10)",
+                 });
+        // Legacy pictures: one well-formed bitmap, one that claims more
+        // colours than its bytes hold.
+        CDaoRecordset rs(&other);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Old Coins]"));
+        rs.AddNew();
+        rs.SetFieldValue(QStringLiteral("ID"), COleVariant(qint32(20)));
+        rs.SetFieldValue(QStringLiteral("NationalCity"), COleVariant(QStringLiteral("Pictured")));
+        rs.SetFieldValue(QStringLiteral("Bitmap"), COleVariant(PackedDib()));
+        QByteArray broken = PackedDib();
+        broken[32] = char(0xff); // colours used
+        broken[33] = char(0xff);
+        rs.SetFieldValue(QStringLiteral("Bitmap2"), COleVariant(broken));
+        rs.Update();
+        rs.Close();
+        other.Close();
+    }
+};
+
+TEST_F(ImportLayoutTest, OlderColumnsAreReadUnderTheirOwnNames)
+{
+    import::ImportSummary summary;
+    ASSERT_NO_THROW(summary = Import());
+    // Customers named by the company column when the name is empty.
+    const qint32 n10 = NewId(10, QStringLiteral(" AND [Quantity] = 10"));
+    EXPECT_EQ(
+        Text(QStringLiteral("SELECT [CustomerName] FROM [Customers] WHERE [CustomerID] = %1")
+                 .arg(Long(
+                     QStringLiteral("SELECT [CustomerId] FROM [My Collection] WHERE [ID] = %1").arg(n10)))),
+        "Acme Ltd");
+    EXPECT_EQ(Long(QStringLiteral("SELECT [CustomerId] FROM [My Collection] WHERE [ID] = %1").arg(NewId(11))),
+              1);
+    // The old "Date" lands in "ItemDate"; a column this file lacks is counted.
+    EXPECT_EQ(Text(QStringLiteral("SELECT Year([ItemDate]) FROM [NotebookItems] WHERE [ParentItemID] = %1")
+                       .arg(n10)),
+              "2001");
+    EXPECT_TRUE(summary.columnsSkipped.contains(QStringLiteral("NotebookItems.Colour")));
+}
+
+TEST_F(ImportLayoutTest, LegacyBitmapsBecomePictureFilesAndBadOnesAreSkipped)
+{
+    import::ImportSummary summary;
+    ASSERT_NO_THROW(summary = Import());
+    const qint32 pictured =
+        Long(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [NationalCity] = 'Pictured'"));
+    ASSERT_GT(pictured, 0);
+    const QImage first(import::NotePicturePath(m_options.imagesFolder, pictured, 1));
+    EXPECT_EQ(first.size(), QSize(2, 2));
+    EXPECT_FALSE(QFileInfo::exists(import::NotePicturePath(m_options.imagesFolder, pictured, 2)));
+    EXPECT_EQ(summary.picturesSkipped, 1);
+    // The bitmap bytes are not copied into the note.
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [Bitmap] IS NOT NULL")), 0);
+}
+
+} // namespace
