@@ -227,6 +227,17 @@ QString CCollectApp::GetCatalogImagePath(bool& bFound, qint32 number, bool bReve
     return bFound ? found : GetImageNotAvailablePath();
 }
 
+QString CCollectApp::GetVarietyImagePath(bool& bFound, const QString& country, int side,
+                                         const QString& useGraphic, qint32 typeId)
+{
+    const QString root = GetCatalogImagesFolder();
+    const QString stem = SafePathComponent(useGraphic.isEmpty() ? QString::number(typeId) : useGraphic);
+    const QStringList candidates{stem + (side == 1 ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg")),
+                                 stem + QStringLiteral(".bmp"), QStringLiteral(".jpg")};
+    const QString found = FindPicture(bFound, root, country, candidates);
+    return bFound ? found : GetImageNotAvailablePath();
+}
+
 QRect& CCollectApp::FitRectToAspect(QRect& out, int width, int height, const QRect& rect)
 {
     out = rect;
