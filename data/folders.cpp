@@ -231,9 +231,11 @@ QString CCollectApp::GetVarietyImagePath(bool& bFound, const QString& country, i
                                          const QString& useGraphic, qint32 typeId)
 {
     const QString root = GetCatalogImagesFolder();
-    const QString stem = SafePathComponent(useGraphic.isEmpty() ? QString::number(typeId) : useGraphic);
-    const QStringList candidates{stem + (side == 1 ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg")),
-                                 stem + QStringLiteral(".bmp"), QStringLiteral(".jpg")};
+    QString stem = SafePathComponent(useGraphic.isEmpty() ? QString::number(typeId) : useGraphic);
+    if (side == 1)
+        stem += QStringLiteral("(2)");
+    const QStringList candidates{stem + QStringLiteral(".jpg"), stem + QStringLiteral(".bmp"),
+                                 QStringLiteral(".jpg")};
     const QString found = FindPicture(bFound, root, country, candidates);
     return bFound ? found : GetImageNotAvailablePath();
 }
