@@ -59,7 +59,7 @@ CAddCoinPage::~CAddCoinPage() = default;
 bool CAddCoinPage::OnInitDialog()
 {
     m_pTabs->setCurrentIndex(0);
-    if (m_pSet)
+    if (m_pSet && !(m_pSet->IsOpen() && m_pSet->GetEditMode() == dbEditAdd))
         m_pList->BuildTypeColumns(m_pSet->m_TypeID);
     UpdateScannerButtons();
     if (theApp().GetShowThumbnails())
@@ -91,11 +91,25 @@ void CAddCoinPage::SetTypeSet(CTypesSet* pSet)
     ReloadVarieties();
 }
 
+namespace {
+
+// A type id no row has: the list stays empty.
+constexpr qint32 kNoType = -2;
+
+} // namespace
+
 void CAddCoinPage::ReloadVarieties()
 {
     if (!m_pSet)
         return;
     m_pList->setFocus(Qt::OtherFocusReason);
+    // A new type not stored yet has no columns to read and no varieties.
+    if (m_pSet->IsOpen() && m_pSet->GetEditMode() == dbEditAdd) {
+        m_pList->LoadType(kNoType);
+        m_pPicture->ClearPicture();
+        UpdateButtons();
+        return;
+    }
     m_pList->BuildTypeColumns(m_pSet->m_TypeID);
     m_pList->LoadType(m_pSet->m_TypeID);
     if (m_pList->GetItemCount() > 0)
@@ -148,9 +162,14 @@ void CAddCoinPage::PictureWritten(const QString&)
 void CAddCoinPage::ClearOwnPicture(int side)
 {
     const std::unique_ptr<CVarietiesSet> variety = m_pList->GetSelectedVariety();
-    if (variety)
-        catalogpictures::ClearVarietyPicture(variety->m_VarietyID, variety->m_Country, variety->m_UseGraphic,
-                                             side);
+    if (!variety)
+        return;
+    bool shared = false;
+    catalogpictures::ClearVarietyPicture(variety->m_VarietyID, variety->m_Country, variety->m_UseGraphic,
+                                         side, &shared);
+    // Another variety keeps the file; this one no longer names it.
+    if (shared && variety->SetUseGraphic(QString(), variety->m_VarietyID))
+        m_pList->Requery();
 }
 
 void CAddCoinPage::SetScannedImage(const QByteArray& packedDib)

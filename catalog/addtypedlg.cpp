@@ -235,11 +235,7 @@ bool CAddTypeDlg::SaveType(CAddTypePage* pPage, bool bClear)
             return true;
         }
         m_pInfoPage->UpdateCountryDenominationState();
-        WithoutSelectionHandling([&] {
-            if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
-                m_pCurrentType = pMgr->AddTypeToCatalogTree(copy.m_TypeID, copy.m_Country,
-                                                            copy.m_Denomination, true, m_pTree);
-        });
+        m_pCurrentType = AddToTree(copy);
         if (bClear)
             ForgetCurrentType();
         return true;
@@ -264,14 +260,28 @@ bool CAddTypeDlg::CommitNewType(CAddTypePage* pPage)
         m_pSet->SetBookmark(m_pSet->GetLastModifiedBookmark());
         m_pSet->Edit();
         SetTitle(m_pSet.get());
-        WithoutSelectionHandling([&] {
-            if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
-                m_pCurrentType = pMgr->AddTypeToCatalogTree(copy.m_TypeID, copy.m_Country,
-                                                            copy.m_Denomination, true, m_pTree);
-        });
+        m_pCurrentType = AddToTree(copy);
         m_pInfoPage->UpdateCountryDenominationState();
         return true;
     });
+}
+
+CCoinCollObject* CAddTypeDlg::AddToTree(const CTypesSet& row)
+{
+    CCoinCollObject* pNode = nullptr;
+    WithoutSelectionHandling([&] {
+        CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+        if (!pMgr)
+            return;
+        pMgr->AddTypeToCatalogTree(row.m_TypeID, row.m_Country, row.m_Denomination, true, m_pTree);
+        // The model answers the country's item; the type's own node is the
+        // one edited from now on.
+        if (const CTreeCtrlEx::Handle item = m_pTree->FindTypeItem(row.m_TypeID)) {
+            m_pTree->setCurrentItem(CAddDlgTypesTree::ItemOf(item));
+            pNode = m_pTree->GetItemData(item);
+        }
+    });
+    return pNode;
 }
 
 // ---------------------------------------------------------------- selection

@@ -100,6 +100,9 @@ private:
     // New... without touching the tree: saves the edited type, then a fresh
     // record on an empty, lone Type Info page.
     void StartNewType(bool bClearTreeSelection);
+    // Puts a newly stored type into the tree, selected; its node (null when
+    // the tree cannot show it).
+    CCoinCollObject* AddToTree(const CTypesSet& row);
     // The current type node is forgotten and the page emptied.
     void ForgetCurrentType();
     void Finish();

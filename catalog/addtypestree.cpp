@@ -4,6 +4,8 @@
 #include "collection/trees/collfoldertree.h"
 #include "platform/ui/waitcursor.h"
 
+#include <QTreeWidgetItemIterator>
+
 CAddDlgTypesTree::CAddDlgTypesTree(QWidget* parent) : COVFolderTree(parent)
 {
     setObjectName(QStringLiteral("CatalogTree"));
@@ -19,6 +21,17 @@ bool CAddDlgTypesTree::IsTypeSelected() const
 {
     const Handle item = GetSelectedItem();
     return item != 0 && dynamic_cast<CType*>(GetItemData(item)) != nullptr;
+}
+
+CAddDlgTypesTree::Handle CAddDlgTypesTree::FindTypeItem(qint32 typeId) const
+{
+    for (QTreeWidgetItemIterator it(const_cast<CAddDlgTypesTree*>(this)); *it; ++it) {
+        const Handle item = HandleOf(*it);
+        const auto* pType = dynamic_cast<const CType*>(GetItemData(item));
+        if (pType && pType->GetID() == typeId)
+            return item;
+    }
+    return 0;
 }
 
 void CAddDlgTypesTree::ExpandPath(const QString& first, const QString& second)

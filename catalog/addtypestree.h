@@ -13,6 +13,8 @@ public:
 
     // A type item is selected.
     bool IsTypeSelected() const;
+    // The item of the type's node, 0 when the tree shows none.
+    Handle FindTypeItem(qint32 typeId) const;
     // Expands the first item labelled first and, when second is not empty,
     // the first item labelled second from there on.
     void ExpandPath(const QString& first, const QString& second);

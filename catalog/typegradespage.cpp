@@ -94,7 +94,10 @@ CAttachmentsPageBase::CAttachmentsPageBase(qint32 attachmentType, QWidget* paren
     connect(m_pDelete, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(m_pEdit, &QPushButton::clicked, this, [this] { OnEdit(); });
     connect(m_pOpen, &QPushButton::clicked, this, [this] { OnOpen(); });
-    UpdateButtons();
+    // The parent id is the derived page's to tell: nothing is enabled until
+    // the page is initialised.
+    for (QPushButton* b : {m_pNew, m_pDelete, m_pEdit, m_pOpen})
+        b->setEnabled(false);
 }
 
 CAttachmentsPageBase::~CAttachmentsPageBase() = default;

@@ -213,10 +213,11 @@ bool CAddTypePage::OnKillActive()
     // Inside the type sheet the page may always be left.
     if (!m_pManager)
         return true;
+    // What the controls show goes into the record before a new type is
+    // written; a weight that is no number keeps the page.
+    if (!SaveToRecord(true))
+        return false;
     m_pManager->CommitNewType(this);
-    if (m_pSet && !m_pSet->m_Country.isEmpty() && !m_pSet->m_Denomination.isEmpty() &&
-        !m_pSet->m_Description.isEmpty())
-        return SaveToRecord(true);
     return true;
 }
 
