@@ -6,6 +6,7 @@
 #include "app/mainframe.h"
 #include "app/navigationbar.h"
 #include "app/splash.h"
+#include "catalog/typesheet.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/coincollobject.h"
@@ -75,6 +76,9 @@ bool CCollectApp::InitInstance()
         static CHeaderMgrFactory columnModels;
         if (!GetHeaderMgr())
             SetColumnModelFactory(&columnModels);
+        // Properties on a type opens the type sheet.
+        static CTypeSheetOpener typeSheets;
+        SetTypeSheet(&typeSheets);
         if (!GetHeaderMgr()->Load())
             return false;
         splash.Pump();

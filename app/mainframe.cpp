@@ -12,6 +12,7 @@
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/collectapp.h"
+#include "images/scanner.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
 
@@ -60,6 +61,7 @@ CMainFrame::~CMainFrame()
             pDoc->SetMainFrame(nullptr);
     }
     m_pDocument = nullptr;
+    ShutdownScanner();
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
 }

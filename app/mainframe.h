@@ -13,6 +13,8 @@
 #include <memory>
 
 class CAddTypeDlg;
+class CScannerConnection;
+class IScannedImageReceiver;
 class CCaptionBar;
 class CCoinCollObject;
 class CCoinFormSheet;
@@ -83,6 +85,14 @@ public:
     void SetTypesManager(CAddTypeDlg* pDlg) { m_pTypesManager = pDlg; }
     // Forgets the manager, then reloads the collection manager's catalogue.
     void ClearTypesManager();
+    // Command 32798: a new Types and Varieties Manager (an open one goes first).
+    void OnTypesManager();
+
+    // ---- the scanner (pictures go to the receiver that asked for them)
+    CScannerConnection* GetScanner() const { return m_pScanner.get(); }
+    bool TwainAcquire(IScannedImageReceiver* pReceiver);
+    bool TwainSelectSource();
+    int GetTwainState() const;
 
     // ---- navigation pages
     int GetActiveNavigationPage() const;
@@ -170,6 +180,9 @@ private:
     // statement cannot run (the list's own UpdateTotals is used then).
     bool ComputeNoteTotals(CMDListView* pList);
     void ConnectFrameCommands();
+    // The catalogue's commands and the scanner (mainframe_catalog.cpp).
+    void ConnectCatalogCommands();
+    void ShutdownScanner();
     int ClientHeight() const;
 
     CCollectDoc* m_pDocument = nullptr;
@@ -189,6 +202,7 @@ private:
     QWidget* m_pDatabaseBar = nullptr;
     QWidget* m_pViewByBar = nullptr;
     CAddTypeDlg* m_pTypesManager = nullptr;
+    std::unique_ptr<CScannerConnection> m_pScanner;
     CCoinFormSheet* m_pNoteSheet = nullptr;
     QHash<int, QAction*> m_actions;
     QHash<int, QLabel*> m_panes;

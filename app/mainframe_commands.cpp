@@ -52,6 +52,7 @@ void CMainFrame::ConnectFrameCommands()
     ConnectImportCommands(*this);
     if (QAction* a = FindAction(cmd::ID_VIEW_CAPTION_BAR))
         a->setCheckable(true);
+    ConnectCatalogCommands();
 }
 
 bool CMainFrame::OnCommand(int id)

@@ -75,21 +75,6 @@ qint32 CCollectApp::NextId(qint32& last, qint32 threshold, qint32 floor)
     return next;
 }
 
-qint32 CCollectApp::NextTypeID()
-{
-    return NextId(m_nLastTypeId, kTypeIdThreshold, kTypeIdFloor);
-}
-
-qint32 CCollectApp::NextVarietyID()
-{
-    return NextId(m_nLastVarietyId, kVarietyIdThreshold, kVarietyIdFloor);
-}
-
-qint32 CCollectApp::NextValueTableNumber()
-{
-    return NextId(m_nLastTableId, kTableIdThreshold, kTableIdFloor);
-}
-
 void CCollectApp::SetIDSeeds(qint32 lastVarietyId, qint32 lastTypeId, qint32 lastTableId)
 {
     m_nLastVarietyId = lastVarietyId;

@@ -131,6 +131,8 @@ public:
     quint32 GetUseWebcam() const { return m_bUseWebcam; }
     void SetUseWebcam(quint32 use) { m_bUseWebcam = use; }
     bool GetTwainEnabled() const { return m_bTwainEnabled; }
+    // The main window turns scanning on once it has its scanner connection.
+    void SetTwainEnabled(bool enabled) { m_bTwainEnabled = enabled; }
     double GetCurrencyConversion() const { return m_dCurrencyConversion; }
     void SetCurrencyConversion(double factor) { m_dCurrencyConversion = factor; }
     QString GetCurrencySymbol() const { return m_strCurrencySymbol; }
@@ -165,17 +167,22 @@ public:
     static QString GetNotesTableName() { return QStringLiteral("[My Collection]"); }
 
     // ---- identifier counters (each adds one, lifts the result to its
-    // floor when below the threshold, stores and returns it)
+    // floor when below the threshold, stores and returns it). The counters
+    // keep a high-water mark in the open file (data/idcounters.cpp), raised
+    // as each id is handed out: no id is handed out twice.
     qint32 NextTypeID();
     qint32 NextTempTypeId() { return NextTypeID(); }
     qint32 NextVarietyID();
     qint32 NextValueTableNumber();
     // Seeds the counters with the highest identifiers stored in the file
-    // (1 for an empty table); the next number handed out is one above.
+    // (1 for an empty table) or the file's marks when those are higher; the
+    // next number handed out is one above.
     void SetIDSeeds(qint32 lastVarietyId, qint32 lastTypeId, qint32 lastTableId);
     qint32 GetLastVarietyId() const { return m_nLastVarietyId; }
     qint32 GetLastTypeId() const { return m_nLastTypeId; }
     qint32 GetLastTableId() const { return m_nLastTableId; }
+    // The file's table of counter marks (a system table).
+    static QString GetIdCounterTableName();
 
     // ---- error reports
     // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
@@ -346,6 +353,10 @@ public:
     bool SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds);
     // Sum of the quantities outside the trash can and the want list.
     qint32 GetQuantityOwned(qint32 varietyId);
+    // Whether a note of the variety is in the want list.
+    bool IsVarietyInWantList(qint32 varietyId);
+    // The quantity owned, else "WL" for a variety on the want list, else "---".
+    QString GetOwnedCountText(qint32 varietyId);
     void GetGradesOwned(qint32 varietyId, QString& grades);
     bool GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum, QString& pickNum,
                                   QString& catNum);
@@ -408,6 +419,12 @@ public:
     QString GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem,
                                       bool bReverse);
     QString GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse, const QString& folderName);
+    // The picture of a variety's side (0 face, 1 back) in its type's country
+    // folder: <stem>.jpg (back <stem>(2).jpg), <stem>.bmp, the country's own
+    // .jpg, else the placeholder with bFound false. The stem is the variety's
+    // [UseGraphic], or its type id when that is empty.
+    QString GetVarietyImagePath(bool& bFound, const QString& country, int side, const QString& useGraphic,
+                                qint32 typeId);
     // Turns text from the database into one harmless path component.
     static QString SafePathComponent(const QString& name);
     CImage* LoadImageFromFile();
@@ -429,6 +446,7 @@ private:
     friend class CCollectAppTestAccess;
 
     static qint32 NextId(qint32& last, qint32 threshold, qint32 floor);
+    void StoreIdMark(const char* counter, qint32 value);
     // Repairs a damaged collection file into a verified copy that takes its
     // place; the damaged file stays beside it under a dated name. Throws
     // CDaoException* when nothing usable can be recovered.

@@ -46,41 +46,6 @@ QString ConnectString(const QString& password)
     return QStringLiteral(";PWD=") + password;
 }
 
-// The highest value of the first column of a "SELECT TOP 1 ... DESC" query;
-// 1 when the table is empty.
-qint32 ReadHighestId(CDaoRecordset& rs, const QString& sql)
-{
-    rs.Open(dbOpenDynaset, sql);
-    qint32 highest = 1;
-    if (!rs.IsEOF()) {
-        const COleVariant value = rs.GetFieldValue(0);
-        switch (value.vt) {
-        case VT_I4:
-            highest = value.lVal;
-            break;
-        case VT_I2:
-            highest = value.iVal;
-            break;
-        case VT_UI1:
-            highest = value.bVal;
-            break;
-        case VT_I8:
-            highest = qint32(std::clamp<qint64>(value.llVal, std::numeric_limits<qint32>::min(),
-                                                std::numeric_limits<qint32>::max()));
-            break;
-        case VT_R8:
-            highest = qint32(value.dblVal);
-            break;
-        default:
-            // A NULL key (a damaged row) tells nothing; the floors of the
-            // counters still keep new ids clear of the catalogue's.
-            break;
-        }
-    }
-    rs.Close();
-    return highest;
-}
-
 // folder/base-MM_dd_yyyy_HH_mm_ss.MDB, with a number added when a file of
 // that name is already there.
 QString UniqueDatedName(const QString& folder, const QString& base)
@@ -311,25 +276,6 @@ void CCollectApp::UpgradeSchema()
     step(QStringLiteral("ALTER TABLE [TypesToExpand] ") +
          QStringLiteral(" ADD COLUMN CollectionId INTEGER4"));
     step(QStringLiteral("ALTER TABLE [Attachments] ") + QStringLiteral(" ADD COLUMN Imported YESNO"));
-}
-
-bool CCollectApp::LoadIDSeeds()
-{
-    qint32 variety = GetLastVarietyId();
-    qint32 type = GetLastTypeId();
-    qint32 table = GetLastTableId();
-    return RunReported(DaoReport::Own, [&] {
-        CDaoRecordset rs(m_pDatabase);
-        variety = ReadHighestId(
-            rs, QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;"));
-        SetIDSeeds(variety, type, table);
-        type =
-            ReadHighestId(rs, QStringLiteral("SELECT TOP 1 [TypeID] FROM [Types] ORDER BY [TypeID] DESC;"));
-        SetIDSeeds(variety, type, table);
-        table = ReadHighestId(
-            rs, QStringLiteral("SELECT TOP 1 [TableID] FROM [ValueTables] ORDER BY [TableID] DESC;"));
-        SetIDSeeds(variety, type, table);
-    });
 }
 
 bool CCollectApp::CleanFrNumbers()

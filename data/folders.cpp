@@ -227,6 +227,19 @@ QString CCollectApp::GetCatalogImagePath(bool& bFound, qint32 number, bool bReve
     return bFound ? found : GetImageNotAvailablePath();
 }
 
+QString CCollectApp::GetVarietyImagePath(bool& bFound, const QString& country, int side,
+                                         const QString& useGraphic, qint32 typeId)
+{
+    const QString root = GetCatalogImagesFolder();
+    QString stem = SafePathComponent(useGraphic.isEmpty() ? QString::number(typeId) : useGraphic);
+    if (side == 1)
+        stem += QStringLiteral("(2)");
+    const QStringList candidates{stem + QStringLiteral(".jpg"), stem + QStringLiteral(".bmp"),
+                                 QStringLiteral(".jpg")};
+    const QString found = FindPicture(bFound, root, country, candidates);
+    return bFound ? found : GetImageNotAvailablePath();
+}
+
 QRect& CCollectApp::FitRectToAspect(QRect& out, int width, int height, const QRect& rect)
 {
     out = rect;

@@ -24,6 +24,7 @@ constexpr SiteEntry kSites[] = {
     {Site::AuctionMain, "https://www.ebay.com"},
     {Site::AuctionSaleSearch, "https://search.ebay.com"},
     {Site::AuctionDescriptionSearch, "https://search-desc.ebay.com"},
+    {Site::AuctionCompletedSearch, "https://search-completed.ebay.com"},
     {Site::Marketplace, "https://www.collectiblesmarket.com"},
 };
 
@@ -128,6 +129,21 @@ QUrl SaleSearchUrl(const QString& words, const QString& category, bool searchDes
                   {QStringLiteral("catref"), QStringLiteral("C3")},
                   {QStringLiteral("sacategory"), category},
                   {QStringLiteral("BasicSearch"), QString()}});
+}
+
+QUrl CompletedItemsSearchUrl(const QString& words, const QString& category)
+{
+    QUrl url = Build(Site::AuctionCompletedSearch, QStringLiteral("/search/search.dll"),
+                     {{QStringLiteral("catref"), QStringLiteral("C3")},
+                      {QStringLiteral("ht"), QStringLiteral("1")},
+                      {QStringLiteral("sortproperty"), QStringLiteral("metaendsort")},
+                      {QStringLiteral("query"), PlainSearchWords(words)},
+                      {QStringLiteral("from"), QStringLiteral("R10")},
+                      {QStringLiteral("category1"), category},
+                      {QStringLiteral("completedonly"), QStringLiteral("1")}});
+    // The page's command word leads the query, without a value.
+    url.setQuery(QStringLiteral("GetResult&") + url.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url;
 }
 
 QUrl MarketplaceSearchUrl(const QString& catalogNumber)

@@ -20,6 +20,7 @@ enum class Site {
     AuctionMain,              // listing and completed-listing searches
     AuctionSaleSearch,        // sale search over titles
     AuctionDescriptionSearch, // sale search over titles and descriptions
+    AuctionCompletedSearch,   // search over completed items
     Marketplace,              // the marketplace that searches by Friedberg number
 };
 QUrl SiteAddress(Site site);
@@ -40,6 +41,10 @@ QUrl AuctionSearchUrl(const QString& category, const QString& words, bool comple
 // description-search address when searchDescriptions is false (the record's
 // [SearchDescriptions] flag chose the site this way round).
 QUrl SaleSearchUrl(const QString& words, const QString& category, bool searchDescriptions);
+// Completed items: /search/search.dll?GetResult&catref=C3&ht=1
+// &sortproperty=metaendsort&query=&from=R10&category1=&completedonly=1 (words,
+// category) on the completed-items address.
+QUrl CompletedItemsSearchUrl(const QString& words, const QString& category);
 // Marketplace search by catalogue number: /currency/us-currency/-9999?frno=<number>.
 QUrl MarketplaceSearchUrl(const QString& catalogNumber);
 

@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QKeySequence>
+#include <QLayout>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -58,6 +59,36 @@ void COVPropertySheet::AddPage(COVPropertyPage* page)
     m_bSwitching = false;
     if (m_nCurrent < 0 && isVisible())
         SetActivePage(m_pTabs->currentIndex());
+}
+
+void COVPropertySheet::RemovePage(COVPropertyPage* page)
+{
+    const int index = GetPageIndex(page);
+    if (index < 0)
+        return;
+    COVPropertyPage* active = GetPage(m_nCurrent);
+    m_bSwitching = true;
+    m_pTabs->removeTab(index);
+    m_bSwitching = false;
+    if (active == page) {
+        m_nCurrent = -1;
+        if (GetPageCount() > 0 && isVisible())
+            SetActivePage(m_pTabs->currentIndex());
+    } else {
+        m_nCurrent = active ? GetPageIndex(active) : -1;
+    }
+}
+
+int COVPropertySheet::GetPageIndex(const COVPropertyPage* page) const
+{
+    return page ? m_pTabs->indexOf(const_cast<COVPropertyPage*>(page)) : -1;
+}
+
+void COVPropertySheet::EmbedAsChild()
+{
+    setWindowFlags(Qt::Widget);
+    m_pButtons->hide();
+    layout()->setContentsMargins(0, 0, 0, 0);
 }
 
 int COVPropertySheet::GetPageCount() const
@@ -123,29 +154,37 @@ void COVPropertySheet::showEvent(QShowEvent* event)
     }
 }
 
-void COVPropertySheet::DoOK()
+bool COVPropertySheet::SavePages()
 {
     COVPropertyPage* active = GetActivePage();
     if (active && !active->OnKillActive())
-        return;
+        return false;
     for (int i = GetPageCount() - 1; i >= 0; --i) {
         COVPropertyPage* page = GetPage(i);
         if (page && page->IsCreated())
             page->OnOK();
     }
+    return true;
+}
+
+void COVPropertySheet::DoOK()
+{
+    if (!SavePages() || !CommitOK())
+        return;
     if (isModal())
         done(IDOK);
 }
 
-void COVPropertySheet::DoApply()
+bool COVPropertySheet::DoApply()
 {
     COVPropertyPage* active = GetActivePage();
     if (active && !active->OnKillActive())
-        return;
+        return false;
     for (int i = GetPageCount() - 1; i >= 0; --i) {
         if (COVPropertyPage* page = GetPage(i))
             page->OnOK();
     }
+    return true;
 }
 
 bool COVPropertySheet::OnCommand(int id)

@@ -54,6 +54,12 @@ public:
     // The sheet does not own its pages' lifetime beyond Qt's parenting: a
     // page added here becomes a child of the tab widget.
     void AddPage(COVPropertyPage* page);
+    // Takes a page out of the sheet (it keeps its data and its parent); when
+    // it was the active page the page now shown becomes active.
+    void RemovePage(COVPropertyPage* page);
+    int GetPageIndex(const COVPropertyPage* page) const;
+    // A sheet placed inside another window: no buttons, no window frame.
+    void EmbedAsChild();
     int GetPageCount() const;
     COVPropertyPage* GetPage(int index) const;
     COVPropertyPage* GetActivePage() const;
@@ -66,12 +72,19 @@ public:
     QTabWidget* GetTabWidget() const { return m_pTabs; }
 
     // The OK rule: validate the active page, save the created pages last to
-    // first, then end a modal sheet with IDOK (accept). A modeless sheet
-    // stays open.
+    // first, let the sheet store its record (CommitOK), then end a modal
+    // sheet with IDOK (accept). A modeless sheet stays open. A refused page
+    // or a failed commit keeps the sheet open with what it shows.
     virtual void DoOK();
     // The Apply rule: validate the active page, save every page last to
-    // first, stay open.
-    virtual void DoApply();
+    // first, stay open. False when the active page refused.
+    virtual bool DoApply();
+    // The pages' part of OK: the active page validates, then every created
+    // page saves, last to first. False when the active page refused.
+    bool SavePages();
+    // Stores the sheet's record after the pages saved; false keeps the
+    // sheet open. Nothing to store in the base.
+    virtual bool CommitOK() { return true; }
     // Help for the sheet (F1, the Help command); nothing in the base.
     virtual void DoHelp() {}
 

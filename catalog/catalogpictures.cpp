@@ -1,0 +1,168 @@
+#include "catalog/catalogpictures.h"
+
+#include "catalog/typesset.h"
+#include "catalog/varietiesset.h"
+#include "data/collectapp.h"
+#include "data/displayrecord.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "images/scanstatic.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+
+namespace catalogpictures {
+
+namespace {
+
+QString PicturesRoot()
+{
+    return QDir::cleanPath(QFileInfo(theApp().GetCatalogImagesFolder()).absoluteFilePath());
+}
+
+QString CountryFolder(const QString& country)
+{
+    return QDir(PicturesRoot()).filePath(CCollectApp::SafePathComponent(country));
+}
+
+} // namespace
+
+QString SideSuffix(int side)
+{
+    return side == 1 ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg");
+}
+
+QString TypePictureFile(qint32 typeId, const QString& country, int side)
+{
+    return QDir(CountryFolder(country)).filePath(QString::number(typeId) + SideSuffix(side));
+}
+
+QString VarietyPictureFile(const QString& country, const QString& stem, int side)
+{
+    if (stem.isEmpty())
+        return {};
+    return QDir(CountryFolder(country)).filePath(CCollectApp::SafePathComponent(stem) + SideSuffix(side));
+}
+
+bool IsInsidePicturesFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString root = PicturesRoot() + u'/';
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
+}
+
+bool WritePicture(const QImage& picture, const QString& path)
+{
+    if (picture.isNull() || !IsInsidePicturesFolder(path))
+        return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QImageWriter writer(path);
+    if (writer.format().isEmpty())
+        writer.setFormat("jpg");
+    QImage rgb = picture;
+    if (rgb.hasAlphaChannel())
+        rgb = rgb.convertToFormat(QImage::Format_RGB32);
+    return writer.write(rgb);
+}
+
+namespace {
+
+bool RemoveInside(const QString& path)
+{
+    if (path.isEmpty() || !IsInsidePicturesFolder(path) || !QFileInfo(path).isFile())
+        return true;
+    return QFile::remove(path);
+}
+
+} // namespace
+
+bool ClearTypePicture(qint32 typeId, const QString& country, int side)
+{
+    return RemoveInside(TypePictureFile(typeId, country, side));
+}
+
+bool IsStemShared(qint32 varietyId, const QString& country, const QString& stem)
+{
+    if (stem.isEmpty())
+        return false;
+    // Unknown: keep the file rather than take another variety's picture.
+    return ReportFailures(DaoReport::Own, true, [&] {
+        CDaoRecordset set(&services::OpenDb(theApp()));
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT Varieties.[VarietyID] FROM Varieties INNER JOIN [Types] ON "
+                                "[Varieties].[TypeID] = [Types].[TypeID] WHERE [Types].[Country] = %1 AND "
+                                "Varieties.[UseGraphic] = %2 AND Varieties.[VarietyID] <> %3")
+                     .arg(jet::quoteText(country), jet::quoteText(stem))
+                     .arg(varietyId),
+                 dbReadOnly | dbForwardOnly);
+        const bool shared = !set.IsEOF();
+        set.Close();
+        return shared;
+    });
+}
+
+bool ClearVarietyPicture(qint32 varietyId, const QString& country, const QString& stem, int side,
+                         bool* bShared)
+{
+    const bool shared = IsStemShared(varietyId, country, stem);
+    if (bShared)
+        *bShared = shared;
+    if (shared)
+        return true;
+    return RemoveInside(VarietyPictureFile(country, stem, side));
+}
+
+} // namespace catalogpictures
+
+bool ShowTypePicture(qint32 typeId, bool bReverse, CScanStatic& control)
+{
+    CWaitCursor wait;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CTypesSet set(theApp().GetDatabase());
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = %1").arg(typeId));
+        control.ClearPicture();
+        if (!set.IsEOF()) {
+            bool found = false;
+            const QString path = theApp().GetCatalogImagePath(found, set.m_TypeID, bReverse, set.m_Country);
+            control.LoadPicture(path);
+            control.SetFileName(QString());
+            control.repaint();
+        }
+        set.Close();
+        return true;
+    });
+}
+
+bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& control)
+{
+    CWaitCursor wait;
+    control.ClearPicture();
+    QString country;
+    theApp().GetTypeCountry(country, variety.m_TypeID);
+    bool found = false;
+    const QString path = theApp().GetVarietyImagePath(found, country, bReverse ? 1 : 0, variety.m_UseGraphic,
+                                                      variety.m_TypeID);
+    if (path.isEmpty()) {
+        control.SetDib(QByteArray());
+        control.EraseImage();
+        return true;
+    }
+    control.LoadPicture(path);
+    control.SetFileName(QString());
+    control.repaint();
+    return true;
+}
+
+bool SetPictureImage(std::shared_ptr<CImage> pImage, CScanStatic& control)
+{
+    control.SetImage(std::move(pImage));
+    control.repaint();
+    return true;
+}

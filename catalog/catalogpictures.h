@@ -1,0 +1,57 @@
+// The catalogue pictures of types and varieties: showing one side in a
+// picture control, writing a picture to a record's own file, and clearing a
+// record's own file. Every path written or deleted here lies inside the
+// catalogue pictures folder; names from the database pass through
+// CCollectApp::SafePathComponent.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class CImage;
+class CScanStatic;
+class CVarietiesSet;
+
+namespace catalogpictures {
+
+// Side suffixes: the face and the back.
+QString SideSuffix(int side);
+
+// A type's own picture of a side: <pictures>/<country>/<TypeID>.jpg, or
+// (2).jpg for the back.
+QString TypePictureFile(qint32 typeId, const QString& country, int side);
+// A variety's own picture of a side, named by its stem ([UseGraphic]);
+// empty for an empty stem (the variety then shows its type's picture).
+QString VarietyPictureFile(const QString& country, const QString& stem, int side);
+
+// Whether path lies inside the catalogue pictures folder.
+bool IsInsidePicturesFolder(const QString& path);
+
+// Writes the picture in the format of the path's extension (JPEG), creating
+// the folder; false for an empty picture, a path outside the pictures
+// folder or a failed write.
+bool WritePicture(const QImage& picture, const QString& path);
+
+// Deletes a type's own file of a side (never a picture shown in its place:
+// the country's picture or the placeholder). True when no own file is left.
+bool ClearTypePicture(qint32 typeId, const QString& country, int side);
+// Deletes a variety's own file of a side unless another variety of the
+// same country names the same stem; true when the file went or was absent.
+// bShared tells that the file was kept for another variety.
+bool ClearVarietyPicture(qint32 varietyId, const QString& country, const QString& stem, int side,
+                         bool* bShared = nullptr);
+// Whether another variety of the country names the stem.
+bool IsStemShared(qint32 varietyId, const QString& country, const QString& stem);
+
+} // namespace catalogpictures
+
+// Shows the type's picture of a side in the control (cleared when the type
+// has none); false after a reported database error.
+bool ShowTypePicture(qint32 typeId, bool bReverse, CScanStatic& control);
+// Shows the variety's catalogue picture of a side; the control is cleared
+// when no path results.
+bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& control);
+// Gives the picture to the control (no file name) and repaints it.
+bool SetPictureImage(std::shared_ptr<CImage> pImage, CScanStatic& control);

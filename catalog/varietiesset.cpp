@@ -1,0 +1,574 @@
+#include "catalog/varietiesset.h"
+
+#include "collection/columns/headermgr.h"
+#include "collection/columns/listkinds.h"
+#include "collection/model/catalognodes.h"
+#include "collection/model/coincollobject.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+
+#include <QDir>
+#include <array>
+
+namespace {
+
+// The list columns the set shows, by code: the column of [Varieties] and
+// the bound member.
+struct CodeColumn
+{
+    int code;
+    const char* column;
+    QString CVarietiesSet::*member;
+};
+
+const std::array<CodeColumn, 22> kCodeColumns{{
+    {3, "[Series]", &CVarietiesSet::m_Series},
+    {4, "[GovtSignatures]", &CVarietiesSet::m_GovtSignatures},
+    {6, "[QtyPrinted]", &CVarietiesSet::m_QtyPrinted},
+    {19, "[Variety]", &CVarietiesSet::m_Variety},
+    {20, "[PickNum]", &CVarietiesSet::m_PickNum},
+    {21, "[SerialNumbers]", &CVarietiesSet::m_SerialNumbers},
+    {23, "[FRNum]", &CVarietiesSet::m_FRNum},
+    {24, "[KLNum]", &CVarietiesSet::m_KLNum},
+    {25, "[CharterNum]", &CVarietiesSet::m_CharterNum},
+    {26, "[Seal]", &CVarietiesSet::m_Seal},
+    {27, "[Color]", &CVarietiesSet::m_Color},
+    {32, "[Date]", &CVarietiesSet::m_Date},
+    {33, "[BankSignatures]", &CVarietiesSet::m_BankSignatures},
+    {34, "[Bank]", &CVarietiesSet::m_Bank},
+    {35, "[City]", &CVarietiesSet::m_City},
+    {36, "[Rarity]", &CVarietiesSet::m_Rarity},
+    {37, "[Printer]", &CVarietiesSet::m_Printer},
+    {38, "[State]", &CVarietiesSet::m_State},
+    {40, "[Signatures]", &CVarietiesSet::m_Signatures},
+    {41, "[VarietyDenomination]", &CVarietiesSet::m_VarietyDenomination},
+    {54, "[CatNum]", &CVarietiesSet::m_CatNum},
+    {81, "[UseGraphic]", &CVarietiesSet::m_UseGraphic},
+}};
+
+const CodeColumn* FindCode(int code)
+{
+    for (const CodeColumn& entry : kCodeColumns) {
+        if (entry.code == code)
+            return &entry;
+    }
+    return nullptr;
+}
+
+constexpr int kOwnedCode = 97;
+constexpr int kVarietyTypeCode = 55;
+
+// The columns of the joined select a list may name, by their bare names.
+const QStringList& SelectColumnNames()
+{
+    static const QStringList names{QStringLiteral("VarietyID"),
+                                   QStringLiteral("Date"),
+                                   QStringLiteral("PictureID"),
+                                   QStringLiteral("Variety"),
+                                   QStringLiteral("QtyPrinted"),
+                                   QStringLiteral("Design"),
+                                   QStringLiteral("ReverseDesign"),
+                                   QStringLiteral("AddedByUser"),
+                                   QStringLiteral("SerialNumbers"),
+                                   QStringLiteral("City"),
+                                   QStringLiteral("GovtSignatures"),
+                                   QStringLiteral("BankSignatures"),
+                                   QStringLiteral("Signatures"),
+                                   QStringLiteral("DenomWeight"),
+                                   QStringLiteral("TypeWeight"),
+                                   QStringLiteral("KLNum"),
+                                   QStringLiteral("Series"),
+                                   QStringLiteral("UseGraphic"),
+                                   QStringLiteral("FRNum"),
+                                   QStringLiteral("CharterNum"),
+                                   QStringLiteral("Rarity"),
+                                   QStringLiteral("Bank"),
+                                   QStringLiteral("Printer"),
+                                   QStringLiteral("SearchDescriptions"),
+                                   QStringLiteral("Country"),
+                                   QStringLiteral("Denomination"),
+                                   QStringLiteral("Description"),
+                                   QStringLiteral("CatNum"),
+                                   QStringLiteral("Seal"),
+                                   QStringLiteral("Color"),
+                                   QStringLiteral("VarietyDenomination"),
+                                   QStringLiteral("PickNum"),
+                                   QStringLiteral("Type"),
+                                   QStringLiteral("State"),
+                                   QStringLiteral("TypeID")};
+    return names;
+}
+
+// The bare column name of an SQL expression ("[Country]", "Types.Country"),
+// when it names a column of the select; empty otherwise.
+QString SelectColumnOf(const QString& expression)
+{
+    QString name = expression.trimmed();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name = name.mid(dot + 1);
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2);
+    for (const QString& column : SelectColumnNames()) {
+        if (column.compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return {};
+}
+
+} // namespace
+
+CVarietiesSet::CVarietiesSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
+{
+    m_nFields = kFieldCount;
+    m_nDefaultType = dbOpenDynaset;
+}
+
+CVarietiesSet::CVarietiesSet(const CVarietiesSet& other) : CDisplayRecord(nullptr)
+{
+    m_nFields = kFieldCount;
+    m_nDefaultType = dbOpenDynaset;
+    m_VarietyID = other.m_VarietyID;
+    m_PictureID = other.m_PictureID;
+    m_Design = other.m_Design;
+    m_ReverseDesign = other.m_ReverseDesign;
+    m_AddedByUser = other.m_AddedByUser;
+    m_SearchDescriptions = other.m_SearchDescriptions;
+    m_Date = other.m_Date;
+    m_Variety = other.m_Variety;
+    m_QtyPrinted = other.m_QtyPrinted;
+    m_SerialNumbers = other.m_SerialNumbers;
+    m_City = other.m_City;
+    m_GovtSignatures = other.m_GovtSignatures;
+    m_BankSignatures = other.m_BankSignatures;
+    m_Signatures = other.m_Signatures;
+    m_Series = other.m_Series;
+    m_KLNum = other.m_KLNum;
+    m_FRNum = other.m_FRNum;
+    m_CharterNum = other.m_CharterNum;
+    m_Rarity = other.m_Rarity;
+    m_Bank = other.m_Bank;
+    m_Printer = other.m_Printer;
+    m_CatNum = other.m_CatNum;
+    m_Seal = other.m_Seal;
+    m_Color = other.m_Color;
+    m_VarietyDenomination = other.m_VarietyDenomination;
+    m_PickNum = other.m_PickNum;
+    m_Type = other.m_Type;
+    m_State = other.m_State;
+    m_UseGraphic = other.m_UseGraphic;
+    m_TypeID = other.m_TypeID;
+    m_DenomWeight = other.m_DenomWeight;
+    m_TypeWeight = other.m_TypeWeight;
+    m_Country = other.m_Country;
+    m_Denomination = other.m_Denomination;
+    m_Description = other.m_Description;
+}
+
+CVarietiesSet::~CVarietiesSet()
+{
+    if (IsOpen())
+        RunReported(DaoReport::Quiet, [this] { Close(); });
+}
+
+QString CVarietiesSet::GetDefaultDBName()
+{
+    return theApp().GetDatabasePath();
+}
+
+QString CVarietiesSet::GetDefaultSQL()
+{
+    return QStringLiteral("[Varieties]");
+}
+
+void CVarietiesSet::DoFieldExchange(CDaoFieldExchange* pFX)
+{
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    DFX_Long(pFX, QStringLiteral("[VarietyID]"), m_VarietyID);
+    DFX_Long(pFX, QStringLiteral("[PictureID]"), m_PictureID);
+    DFX_Text(pFX, QStringLiteral("[Design]"), m_Design);
+    DFX_Text(pFX, QStringLiteral("[ReverseDesign]"), m_ReverseDesign);
+    DFX_Bool(pFX, QStringLiteral("[AddedByUser]"), m_AddedByUser);
+    DFX_Bool(pFX, QStringLiteral("[SearchDescriptions]"), m_SearchDescriptions);
+    DFX_Text(pFX, QStringLiteral("[Date]"), m_Date);
+    DFX_Text(pFX, QStringLiteral("[Variety]"), m_Variety);
+    DFX_Text(pFX, QStringLiteral("[QtyPrinted]"), m_QtyPrinted);
+    DFX_Text(pFX, QStringLiteral("[SerialNumbers]"), m_SerialNumbers);
+    DFX_Text(pFX, QStringLiteral("[City]"), m_City);
+    DFX_Text(pFX, QStringLiteral("[GovtSignatures]"), m_GovtSignatures);
+    DFX_Text(pFX, QStringLiteral("[BankSignatures]"), m_BankSignatures);
+    DFX_Text(pFX, QStringLiteral("[Signatures]"), m_Signatures);
+    DFX_Text(pFX, QStringLiteral("[Series]"), m_Series);
+    DFX_Text(pFX, QStringLiteral("[KLNum]"), m_KLNum);
+    DFX_Text(pFX, QStringLiteral("[FRNum]"), m_FRNum);
+    DFX_Text(pFX, QStringLiteral("[CharterNum]"), m_CharterNum);
+    DFX_Text(pFX, QStringLiteral("[Rarity]"), m_Rarity);
+    DFX_Text(pFX, QStringLiteral("[Bank]"), m_Bank);
+    DFX_Text(pFX, QStringLiteral("[Printer]"), m_Printer);
+    DFX_Text(pFX, QStringLiteral("[CatNum]"), m_CatNum);
+    DFX_Text(pFX, QStringLiteral("[Seal]"), m_Seal);
+    DFX_Text(pFX, QStringLiteral("[Color]"), m_Color);
+    DFX_Text(pFX, QStringLiteral("[VarietyDenomination]"), m_VarietyDenomination);
+    DFX_Text(pFX, QStringLiteral("[PickNum]"), m_PickNum);
+    DFX_Text(pFX, QStringLiteral("[Type]"), m_Type);
+    DFX_Text(pFX, QStringLiteral("[State]"), m_State);
+    DFX_Text(pFX, QStringLiteral("[UseGraphic]"), m_UseGraphic);
+    DFX_Long(pFX, QStringLiteral("[TypeID]"), m_TypeID);
+    DFX_Long(pFX, QStringLiteral("[DenomWeight]"), m_DenomWeight);
+    DFX_Long(pFX, QStringLiteral("[TypeWeight]"), m_TypeWeight);
+    DFX_Text(pFX, QStringLiteral("[Country]"), m_Country);
+    DFX_Text(pFX, QStringLiteral("[Denomination]"), m_Denomination);
+    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description);
+}
+
+// ------------------------------------------------------------- statements
+
+QString CVarietiesSet::GetSelectList()
+{
+    return QStringLiteral(
+               "SELECT Varieties.[VarietyID], Varieties.[Date], Varieties.[PictureID], Varieties.[Variety], "
+               "Varieties.QtyPrinted, Varieties.Design, Varieties.ReverseDesign, Varieties.AddedByUser,") +
+           QStringLiteral(
+               "Varieties.SerialNumbers, Varieties.City, Varieties.[GovtSignatures], "
+               "Varieties.BankSignatures, Varieties.Signatures, Types.DenomWeight, Types.TypeWeight, "
+               "Varieties.KLNum, Varieties.Series,") +
+           QStringLiteral("Varieties.UseGraphic, Varieties.FRNum, Varieties.CharterNum, Varieties.Rarity, "
+                          "Varieties.Bank, Varieties.Printer, Types.SearchDescriptions, Types.Country, "
+                          "Types.Denomination, Types.Description,") +
+           QStringLiteral("Varieties.CatNum, Varieties.Seal, Varieties.Color, Varieties.VarietyDenomination, "
+                          "Varieties.PickNum, Varieties.Type, Varieties.State, Varieties.TypeID");
+}
+
+QString CVarietiesSet::GetFromTables()
+{
+    return QStringLiteral(" FROM (Varieties INNER JOIN [Types]") +
+           QStringLiteral(" ON [Varieties].[TypeID] = [Types].[TypeID])");
+}
+
+QString CVarietiesSet::GetSelectSQL(const QString&)
+{
+    return GetSelectList() + GetFromTables();
+}
+
+QString CVarietiesSet::BuildNodeSQL(CCoinCollObject* pNode, CDisplayRecord* pOther, bool bWithOrder,
+                                    const QString& orderText)
+{
+    QString sql = GetSelectSQL();
+    if (!pNode)
+        return sql;
+    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    const bool otherIsVarieties = dynamic_cast<CVarietiesSet*>(pOther) != nullptr;
+    auto order = [&](qint32 kind) {
+        if (bWithOrder && orderText.isEmpty() && pColumns)
+            return pColumns->GetOrderBy(kind, otherIsVarieties);
+        if (!orderText.isEmpty())
+            return QStringLiteral(" ORDER BY ") + orderText;
+        return QString();
+    };
+    CCoinCollObject* pTop = pNode->GetCollection();
+    if (dynamic_cast<CCountry*>(pNode)) {
+        sql += QStringLiteral("  WHERE [Country] = ") + jet::quoteText(pNode->GetCountry()) + u' ';
+        sql += order(kKindCountry);
+    } else if (pNode->IsValueTable()) {
+        // The value table's own list of every variety sorts as list kind 7.
+        sql += order(7);
+    } else if (dynamic_cast<CDenomination*>(pNode)) {
+        sql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
+               QStringLiteral(" AND [Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination()) +
+               u' ';
+        const bool notes = dynamic_cast<CCollectionItemsSet*>(pOther) != nullptr;
+        if (notes && pTop && pTop->IsCollection())
+            sql += QStringLiteral("AND [CollectionId] = ") + QString::number(pTop->GetID());
+        if (bWithOrder && pColumns) {
+            if (notes)
+                sql += pColumns->GetOrderBy(kKindDenomination);
+            else if (otherIsVarieties)
+                sql += pColumns->GetOrderBy(16, true); // the catalogue's variety list
+        }
+    } else if (dynamic_cast<CType*>(pNode)) {
+        sql += QStringLiteral("  WHERE [Varieties].[TypeID] = ") + QString::number(pNode->GetID());
+        sql += order(pTop && pTop->IsValueTable() ? kKindValueType : kKindType);
+    }
+    return sql;
+}
+
+// ------------------------------------------------------------- list texts
+
+QString* CVarietiesSet::TextOfCode(int columnCode)
+{
+    if (columnCode == kVarietyTypeCode)
+        return &m_Type;
+    const CodeColumn* entry = FindCode(columnCode);
+    return entry ? &(this->*(entry->member)) : nullptr;
+}
+
+const QString* CVarietiesSet::TextOfCode(int columnCode) const
+{
+    return const_cast<CVarietiesSet*>(this)->TextOfCode(columnCode);
+}
+
+QString CVarietiesSet::ColumnOfCode(int columnCode)
+{
+    if (columnCode == kVarietyTypeCode)
+        return QStringLiteral("[Type]");
+    const CodeColumn* entry = FindCode(columnCode);
+    return entry ? QString::fromLatin1(entry->column) : QString();
+}
+
+QString CVarietiesSet::SortColumnOf(int columnCode, const QString& sqlExpression)
+{
+    const QString own = ColumnOfCode(columnCode);
+    if (!own.isEmpty())
+        return own;
+    const QString column = SelectColumnOf(sqlExpression);
+    return column.isEmpty() ? QString() : QStringLiteral("[") + column + QStringLiteral("]");
+}
+
+QString CVarietiesSet::GetFieldText(quint16 columnCode)
+{
+    if (columnCode == kOwnedCode)
+        return theApp().GetOwnedCountText(m_VarietyID);
+    if (columnCode == kVarietyTypeCode)
+        return {};
+    const CodeColumn* entry = FindCode(columnCode);
+    return entry ? this->*(entry->member) : QString();
+}
+
+QString CVarietiesSet::GetListText(quint16 columnCode, const QString& sqlExpression)
+{
+    if (columnCode == kOwnedCode || FindCode(columnCode))
+        return GetFieldText(columnCode);
+    if (columnCode == kVarietyTypeCode)
+        return m_Type;
+    const QString column = SelectColumnOf(sqlExpression);
+    if (column.isEmpty())
+        return {};
+    if (column == QLatin1String("Country"))
+        return m_Country;
+    if (column == QLatin1String("Denomination"))
+        return m_Denomination;
+    if (column == QLatin1String("Description"))
+        return m_Description;
+    if (column == QLatin1String("Design"))
+        return m_Design;
+    if (column == QLatin1String("ReverseDesign"))
+        return m_ReverseDesign;
+    if (column == QLatin1String("VarietyID"))
+        return QString::number(m_VarietyID);
+    if (column == QLatin1String("TypeID"))
+        return QString::number(m_TypeID);
+    if (column == QLatin1String("DenomWeight"))
+        return QString::number(m_DenomWeight);
+    if (column == QLatin1String("TypeWeight"))
+        return QString::number(m_TypeWeight);
+    if (column == QLatin1String("AddedByUser"))
+        return BoolText(m_AddedByUser);
+    if (column == QLatin1String("SearchDescriptions"))
+        return BoolText(m_SearchDescriptions);
+    return {};
+}
+
+QString CVarietiesSet::GetFieldName(int columnCode)
+{
+    if (columnCode == -1 || columnCode == -2)
+        return QStringLiteral("[VarietyID]");
+    return ColumnOfCode(columnCode);
+}
+
+QString CVarietiesSet::GetDisplayName()
+{
+    QString name;
+    for (const QString* part :
+         {&m_Country, &m_Denomination, &m_Series, &m_Description, &m_Variety, &m_Seal}) {
+        if (!part->isEmpty())
+            name = *part;
+    }
+    return name;
+}
+
+// ---------------------------------------------------------- search texts
+
+QString CVarietiesSet::GetSearchCategory()
+{
+    return ReportFailures(DaoReport::Own, QString(), [&] {
+        CDaoRecordset set(theApp().GetDatabase());
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT [eBayID] FROM [Types] WHERE [TypeID] = %1;").arg(m_TypeID),
+                 dbReadOnly | dbForwardOnly);
+        const QString category = set.IsEOF() ? QString() : VariantToText(set.GetFieldValue(0));
+        set.Close();
+        return category;
+    });
+}
+
+bool CVarietiesSet::SearchTitlesOnly()
+{
+    return !m_SearchDescriptions;
+}
+
+QString CVarietiesSet::GetSearchText(bool)
+{
+    QString text;
+    if (!m_FRNum.isEmpty())
+        text = m_FRNum;
+    text += u' ';
+    text += m_Series;
+    text.replace(QStringLiteral("*"), QStringLiteral(" star "));
+    return text;
+}
+
+QString CVarietiesSet::GetQuotedSearchText(bool bEscapeQuotes)
+{
+    QString keywords = ReportFailures(DaoReport::Own, QString(), [&] {
+        CDaoRecordset set(theApp().GetDatabase());
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT [Keywords] FROM [Types] WHERE [TypeID] = %1;").arg(m_TypeID),
+                 dbReadOnly | dbForwardOnly);
+        const QString words = set.IsEOF() ? QString() : VariantToText(set.GetFieldValue(0));
+        set.Close();
+        return words;
+    });
+    if (bEscapeQuotes)
+        keywords.replace(QStringLiteral("\""), QStringLiteral("%22"));
+    return keywords;
+}
+
+QString CVarietiesSet::GetCatalogNumber()
+{
+    if (!m_FRNum.isEmpty())
+        return m_FRNum;
+    if (!m_PickNum.isEmpty())
+        return m_PickNum;
+    return m_CatNum;
+}
+
+bool CVarietiesSet::HasFRNumber()
+{
+    return !m_FRNum.isEmpty();
+}
+
+QString CVarietiesSet::GetSeriesText()
+{
+    return m_Series;
+}
+
+QString CVarietiesSet::GetReportOrderBy(const QString& sortText)
+{
+    if (sortText == QLatin1String("Database.Country"))
+        return QStringLiteral("[Country]");
+    if (sortText == QLatin1String("Database.Type"))
+        return QStringLiteral("[Country],[DenomWeight],[TypeWeight],[Series],[FRNum]");
+    if (sortText == QLatin1String("Database.Series"))
+        return QStringLiteral("[Series]");
+    if (sortText == QLatin1String("Database.DenomWeight"))
+        return QStringLiteral("[DenomWeight]");
+    if (sortText == QLatin1String("Database.FriedbergNumber"))
+        return QStringLiteral("[FRNum]");
+    return sortText;
+}
+
+// ------------------------------------------------------------- sorting
+
+int CVarietiesSet::CompareRows(const CVarietiesSet& other, quint16 columnCode, int direction) const
+{
+    const bool ascending = direction == 1;
+    switch (columnCode) {
+    case 20:
+    case 23:
+    case 24:
+    case 54: {
+        const QString* mine = TextOfCode(columnCode);
+        const QString* theirs = other.TextOfCode(columnCode);
+        return theApp().CompareCatalogNumbers(*mine, *theirs, ascending);
+    }
+    default:
+        break;
+    }
+    const QString* mine = TextOfCode(columnCode);
+    const QString* theirs = other.TextOfCode(columnCode);
+    if (!mine || !theirs)
+        return 1;
+    const int order = QString::compare(*mine, *theirs, Qt::CaseInsensitive);
+    const int sign = order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return ascending ? sign : -sign;
+}
+
+int CVarietiesSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction)
+{
+    const auto* other = dynamic_cast<CVarietiesSet*>(pOther);
+    return other ? CompareRows(*other, columnCode, direction == 0 ? 1 : direction) : 0;
+}
+
+// ------------------------------------------------------- cells and pictures
+
+bool CVarietiesSet::WriteFieldText(CDaoRecordset& table, quint16 columnCode, const QString& text)
+{
+    QString* member = columnCode == kOwnedCode ? nullptr : TextOfCode(columnCode);
+    if (!member || columnCode == kVarietyTypeCode)
+        return false;
+    *member = text;
+    QString column = ColumnOfCode(columnCode);
+    column = column.mid(1, column.size() - 2);
+    table.Edit();
+    table.SetFieldValue(column, COleVariant(text));
+    table.Update();
+    table.Close();
+    return true;
+}
+
+QString CVarietiesSet::GetPictureStem() const
+{
+    QString stem;
+    if (!m_FRNum.isEmpty())
+        stem = QStringLiteral("FR") + m_FRNum;
+    else if (!m_PickNum.isEmpty())
+        stem = QStringLiteral("Pick") + m_PickNum;
+    else if (!m_KLNum.isEmpty())
+        stem = QStringLiteral("KL") + m_KLNum;
+    else if (m_CatNum.isEmpty())
+        stem = QStringLiteral("V") + QString::number(m_VarietyID);
+    else
+        stem = QStringLiteral("Cat") + m_CatNum;
+    stem.replace(u'*', u'+');
+    return CCollectApp::SafePathComponent(stem);
+}
+
+QString CVarietiesSet::GetPictureNames(const QString& folder, const QString& suffix)
+{
+    const QString countryFolder =
+        QDir(theApp().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(folder));
+    QDir().mkpath(countryFolder);
+    const QString stem = GetPictureStem();
+    SetUseGraphic(stem, m_VarietyID);
+    return QDir(countryFolder).filePath(stem + suffix);
+}
+
+bool CVarietiesSet::SetUseGraphic(const QString& name, qint32 varietyId)
+{
+    const bool written = ReportFailures(DaoReport::Own, false, [&] {
+        CDaoRecordset table(theApp().GetDatabase());
+        table.Open(dbOpenTable, QStringLiteral("Varieties"));
+        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+        COleVariant key(varietyId);
+        // A variety not stored yet (a new record of the variety sheet)
+        // carries the name into its row when it is saved.
+        if (table.Seek(QStringLiteral("="), &key)) {
+            table.Edit();
+            table.SetFieldValue(QStringLiteral("UseGraphic"), COleVariant(name));
+            table.Update();
+        }
+        table.Close();
+        return true;
+    });
+    if (written)
+        m_UseGraphic = name;
+    return written;
+}
+
+QString CVarietiesSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
+{
+    return theApp().GetVarietyImagePath(bFound, m_Country, bReverse ? 1 : 0, m_UseGraphic, m_TypeID);
+}

@@ -1,0 +1,140 @@
+// CVarietiesSet: the catalogue's varieties, one row per [Varieties] row
+// joined with its note type's [Types] row (country, denomination, type name,
+// sort weights, search flag). The row source of every variety list and the
+// record of the variety sheet; it answers the record questions of the list
+// views, details pages and searches, and names a variety's catalogue
+// pictures. The [Types] columns are read through the join, never written.
+#pragma once
+
+#include "data/displayrecord.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class CCoinCollObject;
+
+class CVarietiesSet : public CDisplayRecord
+{
+public:
+    static constexpr int kFieldCount = 35;
+
+    // A closed set on the database.
+    explicit CVarietiesSet(CDaoDatabase* pDatabase);
+    // A detached copy of every bound value, never opened (list row data).
+    CVarietiesSet(const CVarietiesSet& other);
+    CVarietiesSet& operator=(const CVarietiesSet&) = delete;
+    ~CVarietiesSet() override;
+
+    // ---- record-set framework
+    QString GetDefaultDBName() override;
+    QString GetDefaultSQL() override;
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
+
+    // ---- the record contract
+    // The page <documents>/Marrowdale/HTML/<VarietyID>.htm; html gets the page.
+    QString WriteHtmlFile(QString& html) override;
+    QString GetSelectSQL(const QString& tableName = QString()) override;
+    QString GetSelectList() override;
+    QString GetFromTables() override;
+    // The face picture's link; unused != 0 puts it in a table cell.
+    QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
+    QString GetSearchCategory() override;
+    bool SearchTitlesOnly() override;
+    QString GetSearchText(bool bEscapeQuotes) override;
+    QString GetQuotedSearchText(bool bEscapeQuotes) override;
+    QString GetCatalogNumber() override;
+    bool HasFRNumber() override;
+    QString GetSeriesText() override;
+    // The catalogue picture of a side (bReverse: the back).
+    QString GetNoImageName(bool& bFound, const QString& text, bool bReverse) override;
+    QString GetReportOrderBy(const QString& sortText) override;
+    qint32 GetID() override { return m_VarietyID; }
+    QString GetFieldText(quint16 columnCode) override;
+    QString GetDisplayName() override;
+    QString GetFieldName(int columnCode) override;
+    int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
+    qint32 GetVarietyID() override { return m_VarietyID; }
+
+    // ---- own operations
+    // The statement listing the varieties of a catalogue folder node, over
+    // this set's select list: see varietiesset.cpp. pOther names the set
+    // the statement is for (its class picks the column model's order).
+    QString BuildNodeSQL(CCoinCollObject* pNode, CDisplayRecord* pOther, bool bWithOrder,
+                         const QString& orderText);
+    // The picture file of a side in the country folder, named by the
+    // variety's catalogue number (the folder is created); the stem is
+    // recorded as the variety's [UseGraphic].
+    QString GetPictureNames(const QString& folder, const QString& suffix);
+    // The stem GetPictureNames names the pictures by: "FR"+FRNum, else
+    // "Pick"+PickNum, else "KL"+KLNum, else "V"+VarietyID when CatNum is
+    // empty, else "Cat"+CatNum; "*" becomes "+", and the result is one safe
+    // file name.
+    QString GetPictureStem() const;
+    // Writes [UseGraphic] of one variety (a bound value, never SQL text) and
+    // the set's own; false after a reported database error.
+    bool SetUseGraphic(const QString& name, qint32 varietyId);
+    // Order of two rows on a column code: direction 1 ascending, any other
+    // descending.
+    int CompareRows(const CVarietiesSet& other, quint16 columnCode, int direction) const;
+    // Writes an edited list cell: this set's bound value and the column of
+    // the code in pTable (a table-type set of [Varieties] on the row), which
+    // is closed afterwards. False (nothing changed) for a code the set does
+    // not write.
+    bool WriteFieldText(CDaoRecordset& table, quint16 columnCode, const QString& text);
+    QString GetPictureHtml();
+    QString GetEbayLinksHtml();
+
+    // The text of a list cell: the column code's text, or for a code the set
+    // has no text for, the value of the bound column the SQL expression
+    // names (the type's country, denomination, name ...).
+    QString GetListText(quint16 columnCode, const QString& sqlExpression);
+    // The [Varieties] column (bracketed) a column code shows; empty for a
+    // code the set does not show.
+    static QString ColumnOfCode(int columnCode);
+    // The column of the joined select a list sorts a column on: the code's
+    // own column, else the SQL expression when it names a column of the
+    // select; empty when the set cannot sort on it.
+    static QString SortColumnOf(int columnCode, const QString& sqlExpression);
+
+    // ---- bound fields, in binding order
+    qint32 m_VarietyID = 0;
+    qint32 m_PictureID = 0;
+    QString m_Design;
+    QString m_ReverseDesign;
+    bool m_AddedByUser = false;
+    bool m_SearchDescriptions = true;
+    QString m_Date;
+    QString m_Variety;
+    QString m_QtyPrinted;
+    QString m_SerialNumbers;
+    QString m_City;
+    QString m_GovtSignatures;
+    QString m_BankSignatures;
+    QString m_Signatures;
+    QString m_Series;
+    QString m_KLNum;
+    QString m_FRNum;
+    QString m_CharterNum;
+    QString m_Rarity;
+    QString m_Bank;
+    QString m_Printer;
+    QString m_CatNum;
+    QString m_Seal;
+    QString m_Color;
+    QString m_VarietyDenomination;
+    QString m_PickNum;
+    QString m_Type;
+    QString m_State;
+    QString m_UseGraphic;
+    qint32 m_TypeID = 0;
+    qint32 m_DenomWeight = 0;
+    qint32 m_TypeWeight = 0;
+    QString m_Country;
+    QString m_Denomination;
+    QString m_Description;
+
+private:
+    // The bound text member of a column code (null for other codes).
+    QString* TextOfCode(int columnCode);
+    const QString* TextOfCode(int columnCode) const;
+};

@@ -1,0 +1,133 @@
+#include "catalog/varietystatements.h"
+
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QStringList>
+
+namespace varietystatements {
+
+namespace {
+
+constexpr qint32 kNoteAttachment = 0;
+constexpr qint32 kVarietyAttachment = 9;
+
+QStringList ValueTableNames(CDaoDatabase& db)
+{
+    QStringList names;
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT [TableName] FROM [ValueTables]"),
+             dbReadOnly | dbForwardOnly);
+    for (; !set.IsEOF(); set.MoveNext()) {
+        const QString name = services::VarText(set.GetFieldValue(0));
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    set.Close();
+    return names;
+}
+
+} // namespace
+
+QString IdList(const QList<qint32>& ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint32 id : ids)
+        parts.append(QString::number(id));
+    return parts.join(QStringLiteral(", "));
+}
+
+qint32 CountNotes(const QList<qint32>& varietyIds)
+{
+    if (varietyIds.isEmpty())
+        return 0;
+    return ReportFailures(DaoReport::Own, qint32(0), [&] {
+        CDaoRecordset set(&services::OpenDb(theApp()));
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [VarietyID] IN (%1)")
+                     .arg(IdList(varietyIds)),
+                 dbReadOnly | dbForwardOnly);
+        const qint32 count = set.IsEOF() ? 0 : services::VarLong(set.GetFieldValue(0));
+        set.Close();
+        return count;
+    });
+}
+
+bool DeleteVarieties(const QList<qint32>& varietyIds)
+{
+    if (varietyIds.isEmpty())
+        return true;
+    CWaitCursor wait;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CDaoDatabase& db = services::OpenDb(theApp());
+        const QString ids = IdList(varietyIds);
+        const QStringList valueTables = ValueTableNames(db);
+        CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
+        ws->BeginTrans();
+        try {
+            const QString notes =
+                QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [VarietyID] IN (%1)").arg(ids);
+            services::Execute(
+                db, QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(notes));
+            services::Execute(db,
+                              QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = %1 AND "
+                                             "[ParentItemID] IN (%2)")
+                                  .arg(kNoteAttachment)
+                                  .arg(notes));
+            services::Execute(
+                db, QStringLiteral("DELETE * FROM [My Collection] WHERE [VarietyID] IN (%1)").arg(ids));
+            for (const QString& table : valueTables) {
+                if (theApp().TableExists(table))
+                    services::Execute(db, QStringLiteral("DELETE * FROM %1 WHERE [VarietyID] IN (%2)")
+                                              .arg(jet::quoteName(table), ids));
+            }
+            services::Execute(db,
+                              QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = %1 AND "
+                                             "[ParentItemID] IN (%2)")
+                                  .arg(kVarietyAttachment)
+                                  .arg(ids));
+            services::Execute(
+                db, QStringLiteral("DELETE * FROM [Varieties] WHERE [VarietyID] IN (%1);").arg(ids));
+        } catch (...) {
+            // The first failure is the one reported.
+            RunReported(DaoReport::Quiet, [ws] { ws->Rollback(); });
+            throw;
+        }
+        ws->CommitTrans();
+        return true;
+    });
+}
+
+bool LinkAttachments(qint32 parentId, const QList<qint32>& itemIds)
+{
+    if (itemIds.isEmpty())
+        return true;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        services::Execute(
+            services::OpenDb(theApp()),
+            QStringLiteral("UPDATE [Attachments] SET [ParentItemID] = %1 WHERE [Attachments].[ItemID] "
+                           "In (%2);")
+                .arg(parentId)
+                .arg(IdList(itemIds)));
+        return true;
+    });
+}
+
+bool DeleteAttachments(const QList<qint32>& itemIds)
+{
+    if (itemIds.isEmpty())
+        return true;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        services::Execute(
+            services::OpenDb(theApp()),
+            QStringLiteral("DELETE * FROM [Attachments] WHERE [ItemID] IN (%1)").arg(IdList(itemIds)));
+        return true;
+    });
+}
+
+} // namespace varietystatements

@@ -1,0 +1,29 @@
+// Statements on varieties and their attachments that the catalogue's pages
+// and sheets run: removing varieties with everything that hangs off them,
+// and the attachments a variety sheet records while it is open.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace varietystatements {
+
+// The notes of the varieties (in any collection).
+qint32 CountNotes(const QList<qint32>& varietyIds);
+
+// In one transaction: the varieties' notes with their notebook items and
+// attachments, their rows in every value table listed in [ValueTables],
+// their own attachments, then the varieties. Nothing changes when any step
+// fails (reported); false then.
+bool DeleteVarieties(const QList<qint32>& varietyIds);
+
+// Gives the attachments the parent id; false after a reported error.
+bool LinkAttachments(qint32 parentId, const QList<qint32>& itemIds);
+// Deletes the attachment rows; false after a reported error.
+bool DeleteAttachments(const QList<qint32>& itemIds);
+
+// "1, 2, 3": ids for an IN list.
+QString IdList(const QList<qint32>& ids);
+
+} // namespace varietystatements

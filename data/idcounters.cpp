@@ -1,0 +1,149 @@
+// The identifier counters of types, varieties and value tables. Each keeps a
+// high-water mark in the collection file (MSysIdCounters), raised and stored
+// the moment an id is handed out, so an id is never handed out twice: not
+// after the newest record was deleted and the file reopened, and not for a
+// record whose entry was cancelled (its id is burnt). At every open (and
+// after an import) a counter starts from the larger of its mark and the
+// highest id stored.
+
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/jetsql.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kCounterTable = "MSysIdCounters";
+constexpr const char* kTypeCounter = "Types";
+constexpr const char* kVarietyCounter = "Varieties";
+constexpr const char* kTableCounter = "ValueTables";
+
+bool IsOpen(CDaoDatabase* pDatabase)
+{
+    return pDatabase && pDatabase->IsOpen();
+}
+
+void EnsureCounterTable(CDaoDatabase& db)
+{
+    if (CCollectApp::HasTable(&db, QString::fromLatin1(kCounterTable)))
+        return;
+    services::Execute(db, QStringLiteral("CREATE TABLE [%1] ([Name] TEXT(50) NOT NULL, [LastId] INTEGER4)")
+                              .arg(QLatin1String(kCounterTable)));
+    services::Execute(db, QStringLiteral("CREATE INDEX PrimaryKey ON [%1] ([Name]) WITH PRIMARY")
+                              .arg(QLatin1String(kCounterTable)));
+}
+
+// The stored mark of a counter; 0 when it has none.
+qint32 ReadMark(CDaoDatabase& db, const char* name)
+{
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("SELECT [LastId] FROM [%1] WHERE [Name] = %2")
+                 .arg(QLatin1String(kCounterTable), jet::quoteText(QString::fromLatin1(name))),
+             dbReadOnly | dbForwardOnly);
+    const qint32 mark = set.IsEOF() ? 0 : services::VarLong(set.GetFieldValue(0));
+    set.Close();
+    return mark;
+}
+
+// Raises the stored mark to value (never lowers it).
+void StoreMark(CDaoDatabase& db, const char* name, qint32 value)
+{
+    EnsureCounterTable(db);
+    const QString quotedName = jet::quoteText(QString::fromLatin1(name));
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("SELECT [LastId] FROM [%1] WHERE [Name] = %2")
+                 .arg(QLatin1String(kCounterTable), quotedName),
+             dbReadOnly | dbForwardOnly);
+    const bool exists = !set.IsEOF();
+    set.Close();
+    if (exists)
+        services::Execute(db, QStringLiteral("UPDATE [%1] SET [LastId] = %2 WHERE [Name] = %3 AND "
+                                             "([LastId] IS NULL OR [LastId] < %2)")
+                                  .arg(QLatin1String(kCounterTable))
+                                  .arg(value)
+                                  .arg(quotedName));
+    else
+        services::Execute(db, QStringLiteral("INSERT INTO [%1] ([Name], [LastId]) VALUES (%2, %3)")
+                                  .arg(QLatin1String(kCounterTable), quotedName)
+                                  .arg(value));
+}
+
+// The highest id of a "SELECT TOP 1 ... DESC" query; 1 for an empty table.
+qint32 ReadHighestId(CDaoDatabase& db, const QString& sql)
+{
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
+    const qint32 highest = set.IsEOF() ? 1 : services::VarLong(set.GetFieldValue(0));
+    set.Close();
+    return highest;
+}
+
+} // namespace
+
+bool CCollectApp::LoadIDSeeds()
+{
+    qint32 variety = GetLastVarietyId();
+    qint32 type = GetLastTypeId();
+    qint32 table = GetLastTableId();
+    return RunReported(DaoReport::Own, [&] {
+        if (!IsOpen(m_pDatabase))
+            services::OpenDb(*this);
+        CDaoDatabase& db = *m_pDatabase;
+        EnsureCounterTable(db);
+        variety = std::max(
+            ReadHighestId(
+                db, QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;")),
+            ReadMark(db, kVarietyCounter));
+        SetIDSeeds(variety, type, table);
+        type = std::max(
+            ReadHighestId(db, QStringLiteral("SELECT TOP 1 [TypeID] FROM [Types] ORDER BY [TypeID] DESC;")),
+            ReadMark(db, kTypeCounter));
+        SetIDSeeds(variety, type, table);
+        table = std::max(
+            ReadHighestId(
+                db, QStringLiteral("SELECT TOP 1 [TableID] FROM [ValueTables] ORDER BY [TableID] DESC;")),
+            ReadMark(db, kTableCounter));
+        SetIDSeeds(variety, type, table);
+    });
+}
+
+void CCollectApp::StoreIdMark(const char* counter, qint32 value)
+{
+    if (!IsOpen(m_pDatabase))
+        return;
+    // The counter in memory goes on either way; a mark that cannot be
+    // written is raised again by the next id handed out.
+    RunReported(DaoReport::Quiet, [&] { StoreMark(*m_pDatabase, counter, value); });
+}
+
+qint32 CCollectApp::NextTypeID()
+{
+    const qint32 id = NextId(m_nLastTypeId, kTypeIdThreshold, kTypeIdFloor);
+    StoreIdMark(kTypeCounter, id);
+    return id;
+}
+
+qint32 CCollectApp::NextVarietyID()
+{
+    const qint32 id = NextId(m_nLastVarietyId, kVarietyIdThreshold, kVarietyIdFloor);
+    StoreIdMark(kVarietyCounter, id);
+    return id;
+}
+
+qint32 CCollectApp::NextValueTableNumber()
+{
+    const qint32 id = NextId(m_nLastTableId, kTableIdThreshold, kTableIdFloor);
+    StoreIdMark(kTableCounter, id);
+    return id;
+}
+
+QString CCollectApp::GetIdCounterTableName()
+{
+    return QString::fromLatin1(kCounterTable);
+}

@@ -1,0 +1,179 @@
+// The Types and Varieties Manager: a new type shows only its Type Info page
+// until it is complete, is written when the page is left or on OK and never
+// on Cancel; picking another type saves the one edited and relabels it;
+// Remove asks, and a removed type never stays the edited one.
+#include "catalog/addtypedlg.h"
+#include "catalog/addtypestree.h"
+#include "catalog/picturepages.h"
+#include "catalog/typepages.h"
+#include "catalog/typesset.h"
+#include "catalog/yearslistctrl.h"
+#include "collection/model/coincollobject.h"
+#include "platform/ui/propertysheet.h"
+#include "res/strings.h"
+#include "tests/catalog/catalog_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace catalogtest;
+
+class ManagerTest : public CatalogDb
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CatalogDb::SetUp());
+        manager = std::make_unique<CAddTypeDlg>();
+        manager->SetClosedHandler([this] { ++closed; });
+        manager->show();
+        ASSERT_TRUE(manager->IsInitialised());
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        CatalogDb::TearDown();
+    }
+
+    QTreeWidgetItem* Item(const QString& country, const QString& denomination, const QString& label)
+    {
+        CAddDlgTypesTree* tree = manager->GetTree();
+        tree->ExpandPath(country, denomination);
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(label, Qt::MatchStartsWith | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void Pick(QTreeWidgetItem* item) { manager->GetTree()->setCurrentItem(item); }
+    void Fill(const QString& country, const QString& denomination, const QString& name)
+    {
+        CAddTypePage* page = manager->GetInfoPage();
+        page->GetCountryCombo()->setEditText(country);
+        page->GetDenominationCombo()->setEditText(denomination);
+        page->GetNameEdit()->setText(name);
+    }
+    static qint32 TypeCount() { return Scalar(QStringLiteral("SELECT Count(*) FROM [Types]")); }
+
+    std::unique_ptr<CAddTypeDlg> manager;
+    int closed = 0;
+};
+
+TEST_F(ManagerTest, ANewTypeShowsItsPagesOnceCompleteAndIsWrittenWhenThePageIsLeft)
+{
+    EXPECT_EQ(manager->windowTitle(), LoadString(149));
+    EXPECT_EQ(manager->GetSheet()->GetPageCount(), 1);
+    EXPECT_FALSE(manager->HasCurrentType());
+    ASSERT_NE(Item(QStringLiteral("Côte d'Ivoire"), QString(), QStringLiteral("Côte d'Ivoire")), nullptr);
+
+    Fill(QStringLiteral("Côte d'Ivoire"), QStringLiteral("1000 Francs"), QString());
+    EXPECT_FALSE(manager->IsTypeComplete());
+    EXPECT_EQ(manager->GetSheet()->GetPageCount(), 1);
+    manager->GetInfoPage()->GetNameEdit()->setText(QStringLiteral("Bank Note"));
+    manager->GetInfoPage()->GetYearsEdit()->setText(QStringLiteral("1991"));
+    EXPECT_TRUE(manager->IsTypeComplete());
+    EXPECT_EQ(manager->GetSheet()->GetPageCount(), 6);
+    EXPECT_EQ(TypeCount(), 3) << "nothing written while the page is shown";
+
+    // Leaving Type Info writes the type; it becomes the current node.
+    manager->GetSheet()->SetActivePage(manager->GetSheet()->GetPageIndex(manager->GetVarietiesPage()));
+    EXPECT_EQ(TypeCount(), 4);
+    ASSERT_TRUE(manager->HasCurrentType());
+    const qint32 id = manager->GetCurrentType()->GetID();
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Denomination] FROM [Types] WHERE [TypeID] = %1").arg(id)),
+              QStringLiteral("1000 Francs"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT [YearsPrinted] FROM [Types] WHERE [TypeID] = %1").arg(id)),
+              QStringLiteral("1991"));
+    EXPECT_EQ(manager->windowTitle(), LoadString(149) + QStringLiteral(" - Bank Note"));
+    EXPECT_EQ(manager->GetVarietiesPage()->GetList()->GetItemCount(), 0);
+
+    manager->GetSheet()->SetActivePage(0);
+    manager->GetInfoPage()->GetKeywordsEdit()->setText(QStringLiteral("ivory"));
+    manager->OnOK();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(TypeCount(), 4);
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Keywords] FROM [Types] WHERE [TypeID] = %1").arg(id)),
+              QStringLiteral("ivory"));
+}
+
+TEST_F(ManagerTest, IncompleteTypesAndCancelWriteNothing)
+{
+    Fill(QStringLiteral("Peru"), QString(), QStringLiteral("Bank Note"));
+    manager->OnNew();
+    EXPECT_EQ(TypeCount(), 3);
+    EXPECT_EQ(manager->GetSheet()->GetPageCount(), 1);
+    EXPECT_TRUE(manager->GetInfoPage()->GetNameEdit()->text().isEmpty()) << "New... starts empty";
+
+    Fill(QStringLiteral("Peru"), QStringLiteral("10 Soles"), QStringLiteral("Bank Note"));
+    manager->OnCancel();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(TypeCount(), 3);
+}
+
+TEST_F(ManagerTest, NewSavesTheCompleteTypeAndStartsAFreshOne)
+{
+    Fill(QStringLiteral("Peru"), QStringLiteral("10 Soles"), QStringLiteral("Bank Note"));
+    manager->OnNew();
+    EXPECT_EQ(TypeCount(), 4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [Country] = 'Peru'")), 1);
+    EXPECT_FALSE(manager->HasCurrentType());
+    EXPECT_EQ(manager->GetSheet()->GetPageCount(), 1);
+    manager->OnCancel();
+    EXPECT_EQ(TypeCount(), 4);
+}
+
+TEST_F(ManagerTest, PickingAnotherTypeSavesAndRelabelsTheEditedOne)
+{
+    QTreeWidgetItem* ivory =
+        Item(QStringLiteral("Côte d'Ivoire"), QStringLiteral("500 Francs"), QStringLiteral("Bank Note"));
+    ASSERT_NE(ivory, nullptr);
+    Pick(ivory);
+    ASSERT_TRUE(manager->HasCurrentType());
+    EXPECT_EQ(manager->GetCurrentType()->GetID(), kIvoryType);
+    EXPECT_EQ(manager->GetSheet()->GetPageCount(), 6);
+    EXPECT_EQ(manager->GetInfoPage()->GetCountryCombo()->currentText(), QStringLiteral("Côte d'Ivoire"));
+    EXPECT_FALSE(manager->GetInfoPage()->GetCountryCombo()->isEnabled());
+    manager->GetInfoPage()->GetNameEdit()->setText(QStringLiteral("Treasury Note"));
+
+    QTreeWidgetItem* dollar = Item(QStringLiteral("United States"), QStringLiteral("1 Dollar"),
+                                   QStringLiteral("Silver Certificate"));
+    ASSERT_NE(dollar, nullptr);
+    Pick(dollar);
+    EXPECT_EQ(manager->GetCurrentType()->GetID(), kDollarType);
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Description] FROM [Types] WHERE [TypeID] = 100")),
+              QStringLiteral("Treasury Note"));
+    EXPECT_EQ(ivory->text(0), QStringLiteral("Treasury Note (1980-1990)"));
+    // The pages follow the picked type.
+    EXPECT_EQ(manager->GetInfoPage()->GetNameEdit()->text(), QStringLiteral("Silver Certificate"));
+    EXPECT_EQ(manager->windowTitle(), LoadString(149) + QStringLiteral(" - Silver Certificate"));
+    manager->OnCancel();
+}
+
+TEST_F(ManagerTest, RemoveAsksAndTheRemovedTypeIsNoLongerEdited)
+{
+    QTreeWidgetItem* five = Item(QStringLiteral("United States"), QStringLiteral("5 Dollars"),
+                                 QStringLiteral("Federal Reserve Note"));
+    ASSERT_NE(five, nullptr);
+    Pick(five);
+    ASSERT_TRUE(manager->HasCurrentType());
+    manager->GetInfoPage()->GetNameEdit()->setText(QStringLiteral("edited, then removed"));
+
+    prompts.AnswerMessage(IDNO);
+    manager->OnRemove();
+    EXPECT_EQ(TypeCount(), 3);
+    EXPECT_TRUE(manager->HasCurrentType());
+
+    prompts.AnswerMessage(IDYES);
+    manager->OnRemove();
+    EXPECT_EQ(TypeCount(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [TypeID] = 102")), 0);
+    if (manager->HasCurrentType()) {
+        EXPECT_NE(manager->GetCurrentType()->GetID(), kFiveType);
+    }
+    // Nothing of the removed type is written back on OK.
+    manager->OnOK();
+    EXPECT_EQ(TypeCount(), 2);
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [Description] = 'edited, then removed'")),
+        0);
+}

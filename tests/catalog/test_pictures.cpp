@@ -1,0 +1,213 @@
+// Catalogue pictures: stems and paths that stay inside the pictures folder,
+// the look-up of a variety's side, pictures pasted, browsed and scanned into
+// JPEG files, and Clear Bitmap that deletes only the record's own file.
+#include "catalog/catalogpictures.h"
+#include "catalog/picturepages.h"
+#include "catalog/typesset.h"
+#include "catalog/varietiesset.h"
+#include "catalog/yearslistctrl.h"
+#include "images/scanstatic.h"
+#include "tests/catalog/catalog_fixture.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+
+using namespace catalogtest;
+
+namespace {
+
+// The picture a file holds, read as JPEG.
+QImage ReadJpeg(const QString& path)
+{
+    QImageReader reader(path);
+    if (reader.format() != "jpeg")
+        return {};
+    return reader.read();
+}
+
+std::unique_ptr<CVarietiesSet> OpenVariety(qint32 varietyId)
+{
+    auto set = std::make_unique<CVarietiesSet>(theApp().GetDatabase());
+    set->Open(dbOpenDynaset,
+              set->GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = %1").arg(varietyId));
+    return set;
+}
+
+} // namespace
+
+class CataloguePicturesTest : public CatalogDb
+{
+};
+
+TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
+{
+    const struct
+    {
+        qint32 variety;
+        QString stem;
+    } cases[] = {
+        {kStar, QStringLiteral("FR1234+")},     {kSlash, QStringLiteral("FRA_B")},
+        {kDots, QStringLiteral("FR..")},        {kApostrophe, QStringLiteral("PickO'Neil")},
+        {kNumberless, QStringLiteral("V1004")},
+    };
+    const QString country = QStringLiteral("Côte d'Ivoire");
+    for (const auto& c : cases) {
+        const auto set = OpenVariety(c.variety);
+        ASSERT_FALSE(set->IsEOF());
+        EXPECT_EQ(set->GetPictureStem(), c.stem);
+        const QString back = set->GetPictureNames(set->m_Country, catalogpictures::SideSuffix(1));
+        EXPECT_EQ(QFileInfo(back).fileName(), c.stem + QStringLiteral("(2).jpg"));
+        EXPECT_EQ(QFileInfo(back).dir().dirName(), country);
+        EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(back));
+        // The stem is recorded for the variety.
+        EXPECT_EQ(
+            Text(
+                QStringLiteral("SELECT [UseGraphic] FROM [Varieties] WHERE [VarietyID] = %1").arg(c.variety)),
+            c.stem);
+    }
+    // Country names that would climb out of the folder are made harmless.
+    for (const QString& bad : {QStringLiteral(".."), QStringLiteral("../.."), QStringLiteral("a/../../b")}) {
+        EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(catalogpictures::TypePictureFile(7, bad, 0)))
+            << qPrintable(bad);
+        EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(
+            catalogpictures::VarietyPictureFile(bad, QStringLiteral(".."), 1)))
+            << qPrintable(bad);
+    }
+    EXPECT_FALSE(catalogpictures::IsInsidePicturesFolder(QStringLiteral("/tmp/elsewhere.jpg")));
+    EXPECT_FALSE(
+        catalogpictures::WritePicture(NotePicture(20, 10, Qt::red), QStringLiteral("/tmp/elsewhere.jpg")));
+    EXPECT_TRUE(catalogpictures::VarietyPictureFile(QStringLiteral("X"), QString(), 0).isEmpty());
+}
+
+TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlaceholder)
+{
+    const QString country = QStringLiteral("Côte d'Ivoire");
+    bool found = true;
+    QString path = theApp().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(path, theApp().GetImageNotAvailablePath());
+
+    MakePicture(country + QStringLiteral("/.jpg"));
+    path = theApp().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral(".jpg"));
+
+    MakePicture(country + QStringLiteral("/FR1234+(2).bmp"));
+    MakePicture(country + QStringLiteral("/FR1234+.jpg"));
+    path = theApp().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("FR1234+(2).bmp"))
+        << "the back never shows the face";
+    path = theApp().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("FR1234+.jpg"));
+    // Without a stem the type's id names the file.
+    MakePicture(country + QStringLiteral("/100.jpg"));
+    path = theApp().GetVarietyImagePath(found, country, 0, QString(), kIvoryType);
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("100.jpg"));
+}
+
+TEST_F(CataloguePicturesTest, PasteBrowseAndScanWriteJpegFilesOfTheType)
+{
+    CTypesSet type(Db());
+    ASSERT_TRUE(type.OpenType(kIvoryType, false));
+    CScanTypePage page;
+    page.SetTypeSet(&type);
+    const QString face = catalogpictures::TypePictureFile(kIvoryType, type.m_Country, 0);
+    const QString back = catalogpictures::TypePictureFile(kIvoryType, type.m_Country, 1);
+
+    // Paste.
+    QGuiApplication::clipboard()->setImage(NotePicture(160, 80, Qt::darkBlue));
+    page.SetSide(0);
+    page.OnPaste();
+    QImage written = ReadJpeg(face);
+    ASSERT_FALSE(written.isNull()) << qPrintable(face);
+    EXPECT_EQ(written.size(), QSize(160, 80));
+
+    // Browse..., a BMP chosen: written as the JPEG of the side.
+    const QString chosen = MakePicture(QStringLiteral("incoming/chosen.bmp"));
+    prompts.AnswerOpenFile(chosen);
+    page.SetSide(1);
+    page.OnBrowse();
+    written = ReadJpeg(back);
+    ASSERT_FALSE(written.isNull()) << qPrintable(back);
+    EXPECT_EQ(written.size(), QSize(120, 60));
+
+    // A scanned picture over the face.
+    page.SetSide(0);
+    page.SetScannedImage(PackedDib(NotePicture(90, 45, Qt::darkRed)));
+    written = ReadJpeg(face);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(90, 45));
+    // A broken DIB writes nothing.
+    page.SetScannedImage(QByteArray("not a bitmap"));
+    EXPECT_EQ(ReadJpeg(face).size(), QSize(90, 45));
+}
+
+TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
+{
+    CTypesSet type(Db());
+    ASSERT_TRUE(type.OpenType(kIvoryType, false));
+    CAddCoinPage page;
+    page.SetTypeSet(&type);
+    page.GetList()->SelectVariety(kStar);
+    page.SetSide(1);
+    page.SetScannedImage(PackedDib(NotePicture(100, 50, Qt::darkGreen)));
+    const QString path = catalogpictures::VarietyPictureFile(type.m_Country, QStringLiteral("FR1234+"), 1);
+    EXPECT_EQ(ReadJpeg(path).size(), QSize(100, 50)) << qPrintable(path);
+    EXPECT_EQ(Text(QStringLiteral("SELECT [UseGraphic] FROM [Varieties] WHERE [VarietyID] = 1000")),
+              QStringLiteral("FR1234+"));
+}
+
+TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
+{
+    const QString country = QStringLiteral("Côte d'Ivoire");
+    const QString placeholder = theApp().GetImageNotAvailablePath();
+    MakePicture(QFileInfo(placeholder).fileName());
+    const QString countryPicture = MakePicture(country + QStringLiteral("/.jpg"));
+
+    CTypesSet type(Db());
+    ASSERT_TRUE(type.OpenType(kIvoryType, false));
+    CScanTypePage page;
+    page.SetTypeSet(&type);
+    // A fallback shown (the country's picture): nothing deleted.
+    page.SetSide(0);
+    page.ShowCurrentPicture();
+    page.OnClearBitmap();
+    EXPECT_TRUE(QFileInfo::exists(countryPicture));
+    // The own file of the side goes, the other side stays.
+    const QString face = MakePicture(country + QStringLiteral("/100.jpg"));
+    const QString back = MakePicture(country + QStringLiteral("/100(2).jpg"));
+    page.ShowCurrentPicture();
+    page.OnClearBitmap();
+    EXPECT_FALSE(QFileInfo::exists(face));
+    EXPECT_TRUE(QFileInfo::exists(back));
+    EXPECT_TRUE(QFileInfo::exists(countryPicture));
+    EXPECT_TRUE(QFileInfo::exists(placeholder));
+
+    // A variety whose stem another variety of the country names: the file
+    // stays, and only this variety's stem is emptied.
+    ASSERT_NO_FATAL_FAILURE(Exec(
+        QStringLiteral("UPDATE [Varieties] SET [UseGraphic] = 'FR1234+' WHERE [VarietyID] IN (1000, 1001)")));
+    const QString shared = MakePicture(country + QStringLiteral("/FR1234+.jpg"));
+    CAddCoinPage varieties;
+    varieties.SetTypeSet(&type);
+    varieties.GetList()->SelectVariety(kSlash);
+    varieties.SetSide(0);
+    varieties.OnClearBitmap();
+    EXPECT_TRUE(QFileInfo::exists(shared));
+    EXPECT_EQ(Text(QStringLiteral("SELECT [UseGraphic] FROM [Varieties] WHERE [VarietyID] = 1001")),
+              QString());
+    EXPECT_EQ(Text(QStringLiteral("SELECT [UseGraphic] FROM [Varieties] WHERE [VarietyID] = 1000")),
+              QStringLiteral("FR1234+"));
+    // Now the star variety alone names it: its file goes.
+    varieties.GetList()->SelectVariety(kStar);
+    varieties.OnClearBitmap();
+    EXPECT_FALSE(QFileInfo::exists(shared));
+    // A variety showing the placeholder deletes nothing.
+    varieties.GetList()->SelectVariety(kDots);
+    varieties.OnClearBitmap();
+    EXPECT_TRUE(QFileInfo::exists(placeholder));
+    EXPECT_TRUE(QFileInfo::exists(countryPicture));
+}

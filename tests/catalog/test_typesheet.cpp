@@ -1,0 +1,132 @@
+// The type sheet: the Type Fields page keeps one order entry per checked
+// field and writes the order when it is left (also when the sheet is then
+// cancelled), the Grades page of an empty mask shows the default grades,
+// and OK stores the type's row before the sheet closes.
+#include "catalog/typepages.h"
+#include "catalog/typesheet.h"
+#include "catalog/typesset.h"
+#include "tests/catalog/catalog_fixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace catalogtest;
+
+namespace {
+
+QListWidgetItem* FieldOfCode(QListWidget* list, int code)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(Qt::UserRole).toInt() == code)
+            return list->item(i);
+    }
+    return nullptr;
+}
+
+int CountOfCode(QListWidget* list, int code)
+{
+    int n = 0;
+    for (int i = 0; i < list->count(); ++i)
+        n += list->item(i)->data(Qt::UserRole).toInt() == code ? 1 : 0;
+    return n;
+}
+
+QList<int> StoredCodes()
+{
+    QList<int> codes;
+    CTypesSet set(theApp().GetDatabase());
+    if (set.OpenType(kIvoryType, false)) {
+        for (char c : set.m_ColumnsToShow)
+            codes.append(int(quint8(c)));
+    }
+    return codes;
+}
+
+} // namespace
+
+class TypeSheetTest : public CatalogDb
+{
+protected:
+    void Open(CTypeSheet& sheet, COVPropertyPage* page)
+    {
+        ASSERT_TRUE(sheet.LoadTypeById(kIvoryType));
+        sheet.setModal(true);
+        sheet.show();
+        sheet.SetActivePage(sheet.GetPageIndex(page));
+    }
+};
+
+TEST_F(TypeSheetTest, FieldOrderFollowsTheCheckedFieldsAndIsWrittenWhenLeft)
+{
+    CTypeSheet sheet(QStringLiteral("Type Properties"));
+    ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetFieldsPage()));
+    CTypeFieldsPage* page = sheet.GetFieldsPage();
+    QListWidget* fields = page->GetFieldsList();
+    QListWidget* order = page->GetOrderList();
+    constexpr int kBank = 34;
+    constexpr int kVariety = 19;
+    constexpr int kFR = 23;
+
+    QListWidgetItem* bank = FieldOfCode(fields, kBank);
+    ASSERT_NE(bank, nullptr);
+    bank->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(CountOfCode(order, kBank), 0);
+    bank->setCheckState(Qt::Checked);
+    bank->setCheckState(Qt::Checked);
+    EXPECT_EQ(CountOfCode(order, kBank), 1);
+    EXPECT_EQ(order->item(order->count() - 1)->data(Qt::UserRole).toInt(), kBank);
+    bank->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(CountOfCode(order, kBank), 0);
+
+    // Everything removed: the buttons have nothing to work on.
+    while (order->count() > 0) {
+        order->clearSelection();
+        order->item(0)->setSelected(true);
+        page->OnRemove();
+    }
+    EXPECT_FALSE(page->GetMoveUpButton()->isEnabled());
+    EXPECT_FALSE(page->GetMoveDownButton()->isEnabled());
+    EXPECT_FALSE(page->GetRemoveButton()->isEnabled());
+
+    for (int code : {kVariety, kFR}) {
+        QListWidgetItem* item = FieldOfCode(fields, code);
+        ASSERT_NE(item, nullptr) << code;
+        item->setCheckState(Qt::Checked);
+    }
+    sheet.SetActivePage(0);
+    EXPECT_EQ(StoredCodes(), (QList<int>{kVariety, kFR}));
+    sheet.reject();
+    EXPECT_EQ(StoredCodes(), (QList<int>{kVariety, kFR})) << "written when the page was left";
+}
+
+TEST_F(TypeSheetTest, AnEmptyGradeMaskShowsTheDefaultGrades)
+{
+    CTypeSheet sheet(QStringLiteral("Type Properties"));
+    ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetGradesPage()));
+    QListWidget* grades = sheet.GetGradesPage()->GetGradesList();
+    QStringList checked;
+    for (int i = 0; i < grades->count(); ++i) {
+        if (grades->item(i)->checkState() == Qt::Checked)
+            checked.append(grades->item(i)->text());
+    }
+    EXPECT_EQ(checked, (QStringList{QStringLiteral("G"), QStringLiteral("VG"), QStringLiteral("F"),
+                                    QStringLiteral("VF"), QStringLiteral("EF"), QStringLiteral("UNC")}));
+    sheet.reject();
+}
+
+TEST_F(TypeSheetTest, OkStoresTheRowAndAMissingTypeIsNotShown)
+{
+    CTypeSheet sheet(QStringLiteral("Type Properties"));
+    ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetInfoPage()));
+    sheet.GetInfoPage()->GetNameEdit()->setText(QStringLiteral("Billet \"B\""));
+    sheet.DoOK();
+    EXPECT_EQ(sheet.result(), IDOK);
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Description] FROM [Types] WHERE [TypeID] = 100")),
+              QStringLiteral("Billet \"B\""));
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Country] FROM [Types] WHERE [TypeID] = 100")),
+              QStringLiteral("Côte d'Ivoire"));
+
+    CTypeSheetOpener opener;
+    EXPECT_FALSE(opener.OpenForType(nullptr, nullptr));
+}
