@@ -62,6 +62,7 @@ QWidget* CContactDlg::MakeBox(const Box& box)
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
         widget = edit;
     }
+    widget->setMinimumWidth(widget->fontMetrics().averageCharWidth() * 24);
     m_boxes.append({box.field, widget});
     return widget;
 }
@@ -79,11 +80,15 @@ void CContactDlg::Build()
 
     const auto withButton = [&](const Box& box, const QString& buttonText, QPushButton*& button) {
         auto* row = new QHBoxLayout;
-        row->addWidget(MakeBox(box), 1);
+        QWidget* edit = MakeBox(box);
+        row->addWidget(edit, 1);
         button = new QPushButton(buttonText, this);
         button->setAutoDefault(false);
         row->addWidget(button);
-        right->addRow(QString::fromUtf8(box.label), row);
+        // A label of its own, so its mnemonic reaches the box.
+        auto* label = new QLabel(QString::fromUtf8(box.label), this);
+        label->setBuddy(edit);
+        right->addRow(label, row);
     };
     withButton(m_form.webSite, QStringLiteral("&Go"), m_pGo);
     withButton(m_form.email1, QStringLiteral("&Send"), m_pSend1);
