@@ -18,6 +18,7 @@
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "images/previewfiledialog.h"
+#include "notes/referenceeditor.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
@@ -67,6 +68,9 @@ bool CCollectApp::InitInstance()
         static CHeaderMgrFactory columnModels;
         if (!GetHeaderMgr())
             SetColumnModelFactory(&columnModels);
+        // The reference lists' records open their dialogs through it.
+        if (!GetReferenceEditor())
+            SetReferenceEditor(&CReferenceEditor::Instance());
         if (!GetHeaderMgr()->Load())
             return false;
         splash.Pump();

@@ -415,7 +415,8 @@ TEST_F(ContactSets, PageRowsLinksAndTheNotesBlock)
         at = next;
     }
     EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:ob@example.org\"")));
-    EXPECT_TRUE(page.contains(QStringLiteral("href=\"www.obrien.example\" target=\"_blank\"")));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("href=\"http://www.obrien.example\" target=\"_blank\">www.obrien.example</a>")));
     EXPECT_TRUE(page.contains(QStringLiteral("O&#39;Brien &amp; Sons")) ||
                 page.contains(QStringLiteral("O'Brien &amp; Sons")));
 
@@ -430,6 +431,27 @@ TEST_F(ContactSets, PageRowsLinksAndTheNotesBlock)
     ASSERT_TRUE(dealer.FindByID(3));
     const QString dealerPage = dealer.BuildHtmlPage();
     EXPECT_TRUE(dealerPage.contains(QStringLiteral("</table></p><br><TABLE cellpadding=\"1\"")));
+}
+
+// Only web addresses become links; an e-mail address cannot add fields to
+// the message it opens.
+TEST_F(ContactSets, PageLinksOnlyWebAddressesAndEncodesMailRecipients)
+{
+    Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName], [WebSite], [SalesEmail], "
+                        "[TechSupportEmail]) VALUES (8, 'Tricky', 'javascript:alert(1)', 'a@b.org?attach=x', "
+                        "'mailto:c@d.org#x')"));
+    CDealersSet dealer(Db());
+    ASSERT_TRUE(dealer.FindByID(8));
+    const QString page = dealer.BuildHtmlPage();
+    EXPECT_FALSE(page.contains(QStringLiteral("href=\"javascript")));
+    EXPECT_TRUE(page.contains(QStringLiteral("javascript:alert(1)")));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:a@b.org%3Fattach=x\">a@b.org?attach=x</a>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:c@d.org%23x\">")));
+
+    CDealersSet joe(Db());
+    ASSERT_TRUE(joe.FindByID(1));
+    EXPECT_TRUE(
+        joe.BuildHtmlPage().contains(QStringLiteral("href=\"https://joe.example\" target=\"_blank\"")));
 }
 
 } // namespace
