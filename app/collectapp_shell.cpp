@@ -19,6 +19,7 @@
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "images/previewfiledialog.h"
+#include "notes/referenceeditor.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
@@ -79,6 +80,9 @@ bool CCollectApp::InitInstance()
         // Properties on a type opens the type sheet.
         static CTypeSheetOpener typeSheets;
         SetTypeSheet(&typeSheets);
+        // The reference lists' records open their dialogs through it.
+        if (!GetReferenceEditor())
+            SetReferenceEditor(&CReferenceEditor::Instance());
         if (!GetHeaderMgr()->Load())
             return false;
         splash.Pump();

@@ -5,7 +5,10 @@
 #include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/contactsets.h"
 #include "data/guarded.h"
+#include "data/namedlistsets.h"
+#include "data/weblinks.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
@@ -42,6 +45,16 @@ QHash<std::type_index, CDetailsView::RecordOpener>& Openers()
                              return nullptr;
                          return pSet;
                      });
+        // The reference lists of the View By page.
+        const auto add = [&table]<class TSet>(TSet*) {
+            table.insert(std::type_index(typeid(TSet)),
+                         [](qint32 id) -> std::unique_ptr<CDisplayRecord> { return TSet::OpenRecord(id); });
+        };
+        add(static_cast<CCustomersSet*>(nullptr));
+        add(static_cast<CDealersSet*>(nullptr));
+        add(static_cast<CGradingServicesSet*>(nullptr));
+        add(static_cast<CLocationsSet*>(nullptr));
+        add(static_cast<CSetsSet*>(nullptr));
         return table;
     }();
     return openers;
@@ -255,17 +268,7 @@ void CDetailsView::OpenAttachment(const QString& encodedPath)
 
 bool CDetailsView::IsExecutableFile(const QString& path)
 {
-    static const QStringList kRunnableSuffixes = {
-        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"),      QStringLiteral("cmd"),
-        QStringLiteral("msi"), QStringLiteral("scr"), QStringLiteral("pif"),      QStringLiteral("vbs"),
-        QStringLiteral("ps1"), QStringLiteral("sh"),  QStringLiteral("bash"),     QStringLiteral("run"),
-        QStringLiteral("bin"), QStringLiteral("jar"), QStringLiteral("appimage"), QStringLiteral("desktop"),
-        QStringLiteral("py"),  QStringLiteral("pl"),  QStringLiteral("rb"),       QStringLiteral("lnk"),
-    };
-    const QFileInfo info(path);
-    if (kRunnableSuffixes.contains(info.suffix(), Qt::CaseInsensitive))
-        return true;
-    return info.isFile() && info.isExecutable();
+    return weblinks::IsExecutableFile(path);
 }
 
 QString CDetailsView::StatusTextFor(const QString& address)

@@ -76,6 +76,28 @@ public:
     virtual bool OpenForNewNotes(CCoinCollObject* pNode, QWidget* pOwner) = 0;
     // The sheet on the record a list shows.
     virtual void OpenForRecord(CDisplayRecord* pRecord) = 0;
+    // The sheet for a new note that carries this bar code (a scanned code
+    // no note has); false when nothing was opened (a sheet that cannot yet
+    // take a bar code opens nothing).
+    virtual bool OpenForBarCode(const QString& barCode, QWidget* pOwner)
+    {
+        Q_UNUSED(barCode);
+        Q_UNUSED(pOwner);
+        return false;
+    }
+};
+
+// The dialogs of the reference records (customers, dealers, grading
+// services, locations, sets), as the record sets open them for editing.
+// Installed by the shell from the dialogs' folder.
+class IReferenceEditor
+{
+public:
+    virtual ~IReferenceEditor() = default;
+
+    // Edits the record the set stands on in its dialog, modally; true when
+    // the user saved it.
+    virtual bool EditReference(CDisplayRecord& record) = 0;
 };
 
 // The type property sheet, as the folder trees open it.

@@ -47,7 +47,10 @@ class IAppViews;
 class ICollectionModel;
 class IColumnModelFactory;
 class IComboList;
+class IAttachmentsList;
 class INoteSheet;
+class INotebookItemsList;
+class IReferenceEditor;
 class ITypeSheet;
 class IValueTables;
 class QByteArray;
@@ -118,6 +121,8 @@ public:
     void SetColumnModelFactory(IColumnModelFactory* pFactory) { m_pColumnModelFactory = pFactory; }
     INoteSheet* GetNoteSheet() const { return m_pNoteSheet; }
     void SetNoteSheet(INoteSheet* pSheet) { m_pNoteSheet = pSheet; }
+    IReferenceEditor* GetReferenceEditor() const { return m_pReferenceEditor; }
+    void SetReferenceEditor(IReferenceEditor* pEditor) { m_pReferenceEditor = pEditor; }
     ITypeSheet* GetTypeSheet() const { return m_pTypeSheet; }
     void SetTypeSheet(ITypeSheet* pSheet) { m_pTypeSheet = pSheet; }
     IValueTables* GetValueTables() const { return m_pValueTables; }
@@ -328,9 +333,24 @@ public:
     bool DeleteCustomer(qint32 key, const QString& displayName);
     bool DeleteLocation(qint32 key, const QString& displayName);
     bool DeleteGradingService(qint32 key, const QString& displayName);
+    // The reference lists by their table.
+    enum class ReferenceTable { Dealers, Customers, Sets, Locations, GradingServices };
+    // Deletes, in one statement, the records of those keys that no note
+    // refers to; the others stay and are named, each with its number of
+    // notes, in one message. False after a database error (nothing deleted).
+    bool DeleteUnreferenced(ReferenceTable table, const QList<qint32>& keys);
     bool FillStatusCombo(IComboList& combo);
     void AddNewStatus(const QString& text, IComboList& combo);
     bool ConfirmDelete(const QString& displayName);
+
+    // ---- the attachments and notebook items of a record
+    // (data/attachmentsset.cpp, data/notebookitemset.cpp)
+    // Empties the list and fills it with detached copies of the parent's
+    // attachments of that type (0 for a note), by description. False after
+    // a reported database error.
+    bool FillAttachmentsList(qint32 parentId, IAttachmentsList& list, qint32 attachmentType);
+    // The same with the note's notebook items, in the table's order.
+    bool FillNotebookItemsList(qint32 noteId, INotebookItemsList& list);
 
     // ---- catalogue statements
     bool MoveCountryToTrashCan(const QString& country, qint32 collectionId);
@@ -464,6 +484,7 @@ private:
     ICollectionModel* m_pCollectionModel = nullptr;
     IColumnModelFactory* m_pColumnModelFactory = nullptr;
     INoteSheet* m_pNoteSheet = nullptr;
+    IReferenceEditor* m_pReferenceEditor = nullptr;
     ITypeSheet* m_pTypeSheet = nullptr;
     IValueTables* m_pValueTables = nullptr;
     IAutoBackup* m_pAutoBackup = nullptr;

@@ -8,9 +8,12 @@
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
 
+#include <QHash>
+#include <QSet>
 #include <limits>
 
 using services::OpenDb;
@@ -45,6 +48,102 @@ const ReferenceList kLocations{"Locations", "LocationId", "LocationName",
 const ReferenceList kGradingServices{"GradingServices", "GradingServiceID", "GradingServiceName",
                                      "SELECT * FROM [My Collection] WHERE [GradingServiceId] = %1;",
                                      "DELETE * FROM [GradingServices] WHERE [GradingServiceID] = %1;"};
+
+const ReferenceList& ListOf(CCollectApp::ReferenceTable table)
+{
+    switch (table) {
+    case CCollectApp::ReferenceTable::Dealers:
+        return kDealers;
+    case CCollectApp::ReferenceTable::Customers:
+        return kCustomers;
+    case CCollectApp::ReferenceTable::Sets:
+        return kSets;
+    case CCollectApp::ReferenceTable::Locations:
+        return kLocations;
+    case CCollectApp::ReferenceTable::GradingServices:
+        break;
+    }
+    return kGradingServices;
+}
+
+// The note columns that refer to a record of the list (a note names up to
+// three sets).
+QStringList ReferringColumns(CCollectApp::ReferenceTable table)
+{
+    switch (table) {
+    case CCollectApp::ReferenceTable::Dealers:
+        return {QStringLiteral("DealerId")};
+    case CCollectApp::ReferenceTable::Customers:
+        return {QStringLiteral("CustomerId")};
+    case CCollectApp::ReferenceTable::Sets:
+        return {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")};
+    case CCollectApp::ReferenceTable::Locations:
+        return {QStringLiteral("LocationId")};
+    case CCollectApp::ReferenceTable::GradingServices:
+        break;
+    }
+    return {QStringLiteral("GradingServiceId")};
+}
+
+// "3, 7": keys as the IN lists of the program's own statements take them.
+QString KeyList(const QList<qint32>& keys)
+{
+    QStringList parts;
+    parts.reserve(keys.size());
+    for (qint32 key : keys)
+        parts << QString::number(key);
+    return parts.join(QStringLiteral(", "));
+}
+
+// How many notes refer to each of the keys; a note that names a set twice
+// counts once.
+QHash<qint32, qint32> CountReferringNotes(CDaoDatabase& db, const QStringList& columns,
+                                          const QList<qint32>& keys)
+{
+    const QString inList = QStringLiteral(" In (") + KeyList(keys) + QLatin1Char(')');
+    QStringList selected;
+    QStringList conditions;
+    for (const QString& column : columns) {
+        selected << jet::quoteName(column);
+        conditions << jet::quoteName(column) + inList;
+    }
+    CDaoRecordset notes(&db);
+    notes.Open(dbOpenSnapshot,
+               QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
+                   QStringLiteral(" FROM [My Collection] WHERE ") + conditions.join(QStringLiteral(" OR ")),
+               dbReadOnly | dbForwardOnly);
+    const QSet<qint32> wanted(keys.cbegin(), keys.cend());
+    QHash<qint32, qint32> counts;
+    for (; !notes.IsEOF(); notes.MoveNext()) {
+        QSet<qint32> named;
+        for (int i = 0; i < columns.size(); ++i) {
+            const qint32 key = VarLong(notes.GetFieldValue(i));
+            if (wanted.contains(key) && !named.contains(key)) {
+                named.insert(key);
+                ++counts[key];
+            }
+        }
+    }
+    notes.Close();
+    return counts;
+}
+
+QHash<qint32, QString> NamesOfKeys(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys)
+{
+    const QString key = jet::quoteName(QLatin1String(list.keyColumn));
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
+                 jet::quoteName(QLatin1String(list.nameColumn)) + QStringLiteral(" FROM ") +
+                 jet::quoteName(QLatin1String(list.table)) + QStringLiteral(" WHERE ") + key +
+                 QStringLiteral(" In (") + KeyList(keys) + QLatin1Char(')'),
+             dbReadOnly | dbForwardOnly);
+    QHash<qint32, QString> names;
+    for (; !set.IsEOF(); set.MoveNext())
+        names.insert(VarLong(set.GetFieldValue(0)), VarText(set.GetFieldValue(1)));
+    set.Close();
+    return names;
+}
 
 QString WholeTable(const ReferenceList& list)
 {
@@ -273,6 +372,46 @@ bool CCollectApp::DeleteGradingService(qint32 key, const QString& displayName)
 bool CCollectApp::DeleteSet(qint32 setKey, const QString& displayName)
 {
     return DeleteReferenced(*this, kSets, setKey, displayName);
+}
+
+bool CCollectApp::DeleteUnreferenced(ReferenceTable table, const QList<qint32>& keys)
+{
+    QList<qint32> unique;
+    for (qint32 key : keys) {
+        if (!unique.contains(key))
+            unique.append(key);
+    }
+    if (unique.isEmpty())
+        return true;
+    const ReferenceList& list = ListOf(table);
+    return ReportFailures(*this, false, [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        const QHash<qint32, qint32> counts = CountReferringNotes(db, ReferringColumns(table), unique);
+        QStringList refused;
+        QList<qint32> free;
+        if (!counts.isEmpty()) {
+            const QHash<qint32, QString> names = NamesOfKeys(db, list, unique);
+            for (qint32 key : std::as_const(unique)) {
+                const qint32 count = counts.value(key);
+                if (count == 0) {
+                    free.append(key);
+                    continue;
+                }
+                refused << QStringLiteral("%1 cannot be deleted as it is referenced by %2 Coin record(s)")
+                               .arg(names.value(key), QString::number(count));
+            }
+        } else {
+            free = unique;
+        }
+        if (!free.isEmpty())
+            services::Execute(db, QStringLiteral("DELETE * FROM ") +
+                                      jet::quoteName(QLatin1String(list.table)) + QStringLiteral(" WHERE ") +
+                                      jet::quoteName(QLatin1String(list.keyColumn)) +
+                                      QStringLiteral(" In (") + KeyList(free) + QStringLiteral(");"));
+        if (!refused.isEmpty())
+            AfxMessageBox(refused.join(QLatin1Char('\n')), MB_OK);
+        return true;
+    });
 }
 
 bool CCollectApp::LoadStatusList()

@@ -1,6 +1,7 @@
 #include "data/displayrecord.h"
 
 #include "data/collectapp.h"
+#include "platform/dao/daodatabase.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -64,6 +65,16 @@ CDisplayRecord::CDisplayRecord(CDaoDatabase* pDatabase)
 // The slots share their pictures: a picture the note sheet still holds stays
 // alive after the set is gone.
 CDisplayRecord::~CDisplayRecord() = default;
+
+void CDisplayRecord::Open(int nOpenType, const QString& lpszSQL, int nOptions)
+{
+    if (!m_pDatabase) {
+        CDaoDatabase* pDatabase = theApp().GetDatabase();
+        if (pDatabase && pDatabase->IsOpen())
+            m_pDatabase = pDatabase;
+    }
+    CDaoRecordset::Open(nOpenType, lpszSQL, nOptions);
+}
 
 bool CDisplayRecord::PasteImageFromClipboard()
 {

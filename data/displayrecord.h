@@ -61,6 +61,12 @@ public:
     explicit CDisplayRecord(CDaoDatabase* pDatabase = nullptr);
     ~CDisplayRecord() override;
 
+    // A set made without a database opens on the application's collection
+    // database when one is open, rather than on a connection of its own.
+    using CDaoRecordset::Open;
+    void Open(int nOpenType = AFX_DAO_USE_DEFAULT_TYPE, const QString& lpszSQL = {},
+              int nOptions = 0) override;
+
     // ---- the record-set contract, in declaration order
     virtual int GetPrintPageCount() { return 1; }
     // Writes the record's HTML page to a file (html receives the page);

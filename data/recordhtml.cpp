@@ -6,11 +6,13 @@
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "data/weblinks.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/olevariant.h"
 
 #include <QByteArray>
+#include <QUrl>
 #include <cstring>
 
 namespace recordhtml {
@@ -212,16 +214,33 @@ void CDisplayRecord::AddValueRow(QString& page, const QString& caption, const QS
 
 void CDisplayRecord::AddEmailRow(QString& page, const QString& caption, const QString& address, bool bOwnRow)
 {
-    QString link = QStringLiteral("<a href=\"");
-    if (!address.contains(QLatin1String("mailto:")))
-        link += QLatin1String("mailto:");
-    link += LinkTarget(address) + QStringLiteral("\">") + Escape(address) + QStringLiteral("</a>");
+    QString recipient = address;
+    if (recipient.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        recipient = recipient.mid(7);
+    // The whole text is the recipient: a '?', '&' or '#' in it must not add
+    // fields (a subject, an attachment) to the message.
+    recipient.replace(QLatin1Char('?'), QLatin1String("%3F"))
+        .replace(QLatin1Char('&'), QLatin1String("%26"))
+        .replace(QLatin1Char('#'), QLatin1String("%23"));
+    const QString link = QStringLiteral("<a href=\"mailto:") + LinkTarget(recipient) + QStringLiteral("\">") +
+                         Escape(address) + QStringLiteral("</a>");
     AppendValueRow(*this, page, Escape(caption), link, bOwnRow);
 }
 
 void CDisplayRecord::AddLinkRow(QString& page, const QString& caption, const QString& address, bool bOwnRow)
 {
-    const QString link = QStringLiteral("<a href=\"") + LinkTarget(address) +
+    // Only web addresses become links ("www.x.org" as http); anything else
+    // (a script address, a file) is shown as text.
+    const QUrl url = weblinks::WebSiteUrl(address);
+    if (!weblinks::IsWebUrl(url)) {
+        AppendValueRow(*this, page, Escape(caption), Escape(address), bOwnRow);
+        return;
+    }
+    const QString target =
+        url.scheme().compare(address.trimmed().section(QLatin1Char(':'), 0, 0), Qt::CaseInsensitive) == 0
+            ? address.trimmed()
+            : QStringLiteral("http://") + address.trimmed();
+    const QString link = QStringLiteral("<a href=\"") + LinkTarget(target) +
                          QStringLiteral("\" target=\"_blank\">") + Escape(address) + QStringLiteral("</a>");
     AppendLinkRow(*this, page, Escape(caption), link, bOwnRow);
 }

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
+#include <QStringList>
 #include <QUrlQuery>
 #include <cctype>
 
@@ -161,6 +163,67 @@ bool OpenUrl(const QUrl& url)
         return false;
     const auto& opener = Opener();
     return opener ? opener(url) : false;
+}
+
+QUrl WebSiteUrl(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QUrl();
+    return QUrl::fromUserInput(trimmed);
+}
+
+bool IsWebUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QUrl MailToUrl(const QString& address)
+{
+    QString plain = address.trimmed();
+    if (plain.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        plain = plain.mid(7);
+    if (plain.isEmpty())
+        return QUrl();
+    // The whole address is one path: '?', '&', '#' and blanks are encoded.
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(QString::fromLatin1(QUrl::toPercentEncoding(plain, "@")), QUrl::StrictMode);
+    return url;
+}
+
+bool OpenMailAddress(const QString& address)
+{
+    const QUrl url = MailToUrl(address);
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    const auto& opener = Opener();
+    return opener ? opener(url) : false;
+}
+
+bool IsExecutableFile(const QString& path)
+{
+    static const QStringList kRunnableSuffixes = {
+        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"),      QStringLiteral("cmd"),
+        QStringLiteral("msi"), QStringLiteral("scr"), QStringLiteral("pif"),      QStringLiteral("vbs"),
+        QStringLiteral("ps1"), QStringLiteral("sh"),  QStringLiteral("bash"),     QStringLiteral("run"),
+        QStringLiteral("bin"), QStringLiteral("jar"), QStringLiteral("appimage"), QStringLiteral("desktop"),
+        QStringLiteral("py"),  QStringLiteral("pl"),  QStringLiteral("rb"),       QStringLiteral("lnk"),
+    };
+    const QFileInfo info(path);
+    if (kRunnableSuffixes.contains(info.suffix(), Qt::CaseInsensitive))
+        return true;
+    return info.isFile() && info.isExecutable();
+}
+
+bool OpenLocalFile(const QString& path)
+{
+    if (path.isEmpty() || IsExecutableFile(path))
+        return false;
+    const auto& opener = Opener();
+    return opener ? opener(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())) : false;
 }
 
 ScopedUrlOpener::ScopedUrlOpener(std::function<bool(const QUrl&)> opener) : m_previous(std::move(Opener()))

@@ -52,6 +52,28 @@ QUrl MarketplaceSearchUrl(const QString& catalogNumber);
 // line). False when nothing could open it or the address is not a web one.
 bool OpenUrl(const QUrl& url);
 
+// The address typed into a web-site box: a text without a scheme is taken
+// as an http address ("www.x.org" -> http://www.x.org). An empty or
+// unusable text gives an invalid address.
+QUrl WebSiteUrl(const QString& text);
+// Whether an address may be handed to the browser: http or https only.
+bool IsWebUrl(const QUrl& url);
+
+// A new mail message to the address. The address is one percent-encoded
+// part of the "mailto:" address, so a '?' or '&' in it cannot add fields
+// (a subject, an attachment). False for an empty address or when nothing
+// could open it.
+QUrl MailToUrl(const QString& address);
+bool OpenMailAddress(const QString& address);
+
+// Whether opening a file would run it: programs and scripts by their
+// extension, and any file marked executable.
+bool IsExecutableFile(const QString& path);
+// Opens a local file in the program the desktop associates with it; never a
+// file that would run (IsExecutableFile). False when refused or nothing
+// could open it.
+bool OpenLocalFile(const QString& path);
+
 // Replaces the opener for the object's lifetime (tests record the addresses
 // instead of starting a browser).
 class ScopedUrlOpener

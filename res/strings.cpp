@@ -143,6 +143,8 @@ constexpr StringTableEntry kStrings[] = {
     {769, "Cannot find the the Marrowdale database file: \n\n%1 \n\nIf the location of the database file is "
           "incorrect, click the 'Yes' button to run Marrowdale in local mode,\nthen change the location of "
           "the data file in the Preferences dialog.  Continue?"},
+    {770, "Note:  You have selected %1 note records.  All these records will be updated with the information "
+          "you specify in this dialog."},
     {772, "#%d/%d/%d#"},
     {774, "Date"},
     {775, "Description"},

@@ -1,5 +1,7 @@
 #include "collection/columns/columnsets.h"
 
+#include "data/grades.h"
+
 #include <QString>
 #include <array>
 
@@ -235,7 +237,7 @@ QList<int> GradesInMask(const QString& mask)
     const QString& effective = mask.size() < defaultMask.size() ? defaultMask : mask;
     QList<int> grades;
     for (int id = kFirstGradeStringId; id <= kLastGradeStringId; ++id) {
-        if (effective.at(id - kFirstGradeStringId) == QLatin1Char('1'))
+        if (GradeInMask(effective, id))
             grades.append(id);
     }
     return grades;

@@ -2,7 +2,9 @@
 
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/contactsets.h"
 #include "data/guarded.h"
+#include "data/namedlistsets.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 
@@ -273,7 +275,9 @@ const ReferenceListInfo& CLocation::Info()
 #define MD_REFERENCE_NODE_CTORS(Class)                                                                       \
     Class::Class() : CReferenceNode(Info(), -1, QString::fromLatin1(Info().defaultName), kKindViewBy) {}     \
     Class::Class(qint32 id) : CReferenceNode(Info(), id, QString(), KindForId(Info(), id)) {}                \
-    Class::Class(qint32 id, const QString& name) : CReferenceNode(Info(), id, name, KindForId(Info(), id)) {}
+    Class::Class(qint32 id, const QString& name)                                                             \
+        : CReferenceNode(Info(), id, name, KindForId(Info(), id)) {}                                         \
+    Class::Class(Class##sSet& row) : CReferenceNode(Info(), row.GetID(), row.GetDisplayName(), kKindViewBy) {}
 
 MD_REFERENCE_NODE_CTORS(CDealer)
 MD_REFERENCE_NODE_CTORS(CCustomer)

@@ -9,6 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+class CCustomersSet;
+class CDealersSet;
+class CGradingServicesSet;
+class CLocationsSet;
+class CSetsSet;
+
 // The texts that set one reference list apart.
 struct ReferenceListInfo
 {
@@ -62,6 +68,8 @@ public:
     CDealer();
     explicit CDealer(qint32 id);
     CDealer(qint32 id, const QString& name);
+    // The entry the set's current row holds (kind 12).
+    explicit CDealer(CDealersSet& row);
     static const ReferenceListInfo& Info();
 };
 
@@ -72,6 +80,8 @@ public:
     CCustomer();
     explicit CCustomer(qint32 id);
     CCustomer(qint32 id, const QString& name);
+    // The entry the set's current row holds (kind 12).
+    explicit CCustomer(CCustomersSet& row);
     static const ReferenceListInfo& Info();
 };
 
@@ -82,6 +92,8 @@ public:
     CSet();
     explicit CSet(qint32 id);
     CSet(qint32 id, const QString& name);
+    // The entry the set's current row holds (kind 12).
+    explicit CSet(CSetsSet& row);
     static const ReferenceListInfo& Info();
 };
 
@@ -92,6 +104,8 @@ public:
     CGradingService();
     explicit CGradingService(qint32 id);
     CGradingService(qint32 id, const QString& name);
+    // The entry the set's current row holds (kind 12).
+    explicit CGradingService(CGradingServicesSet& row);
     static const ReferenceListInfo& Info();
 };
 
@@ -102,5 +116,7 @@ public:
     CLocation();
     explicit CLocation(qint32 id);
     CLocation(qint32 id, const QString& name);
+    // The entry the set's current row holds (kind 12).
+    explicit CLocation(CLocationsSet& row);
     static const ReferenceListInfo& Info();
 };

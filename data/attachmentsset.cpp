@@ -1,0 +1,124 @@
+#include "data/attachmentsset.h"
+
+#include "data/collectapp.h"
+#include "data/guarded.h"
+
+CAttachmentsSet::CAttachmentsSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
+{
+    m_nFields = 6;
+    m_nDefaultType = dbOpenDynaset;
+}
+
+CAttachmentsSet::~CAttachmentsSet()
+{
+    if (IsOpen())
+        RunReported(DaoReport::Quiet, [this] { Close(); });
+}
+
+QString CAttachmentsSet::GetDefaultDBName()
+{
+    return theApp().GetDatabasePath();
+}
+
+QString CAttachmentsSet::GetDefaultSQL()
+{
+    return QStringLiteral("[Attachments]");
+}
+
+void CAttachmentsSet::DoFieldExchange(CDaoFieldExchange* pFX)
+{
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    DFX_Long(pFX, QStringLiteral("[ItemID]"), m_ItemID);
+    DFX_Text(pFX, QStringLiteral("[Path]"), m_Path, 255);
+    DFX_Text(pFX, QStringLiteral("[Notes]"), m_Notes, 255);
+    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description, 255);
+    DFX_Long(pFX, QStringLiteral("[ParentItemID]"), m_ParentItemID);
+    DFX_Long(pFX, QStringLiteral("[AttachmentType]"), m_AttachmentType);
+}
+
+QString CAttachmentsSet::GetSelectSQL(const QString&)
+{
+    return QStringLiteral("SELECT * FROM Attachments");
+}
+
+QString CAttachmentsSet::GetReportFilter(qint32 parentKey, const QString& parentTable)
+{
+    // A type, a variety or a list record may carry the same number as the
+    // note: only the note's own kind counts.
+    if (parentTable == QLatin1String("BankNote"))
+        return QStringLiteral(" [ParentItemID] = %1 AND [AttachmentType] = %2").arg(parentKey).arg(kNoteType);
+    return {};
+}
+
+qint32 CAttachmentsSet::GetID()
+{
+    return m_ItemID;
+}
+
+QString CAttachmentsSet::GetFieldText(quint16)
+{
+    return {};
+}
+
+QString CAttachmentsSet::GetDisplayName()
+{
+    return {};
+}
+
+CAttachmentsSet& CAttachmentsSet::CopyFrom(const CAttachmentsSet& other)
+{
+    m_ItemID = other.m_ItemID;
+    m_Description = other.m_Description;
+    m_Path = other.m_Path;
+    m_Notes = other.m_Notes;
+    m_ParentItemID = other.m_ParentItemID;
+    m_AttachmentType = other.m_AttachmentType;
+    return *this;
+}
+
+QString CAttachmentsSet::GetColumnText(int columnCode) const
+{
+    switch (columnCode) {
+    case 68:
+        return m_Description;
+    case 85:
+        return m_Path;
+    case 92:
+        return m_Notes;
+    default:
+        return {};
+    }
+}
+
+bool CAttachmentsSet::FindItem()
+{
+    const qint32 id = m_ItemID;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (!IsOpen())
+            Open();
+        if (FindFirst(QStringLiteral("[ItemID] = %1").arg(id)))
+            return true;
+        Close();
+        return false;
+    });
+}
+
+bool CCollectApp::FillAttachmentsList(qint32 parentId, IAttachmentsList& list, qint32 attachmentType)
+{
+    list.ClearItems();
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CAttachmentsSet set(GetDatabase());
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = %1 AND "
+                                "[Attachments].AttachmentType = %2 ORDER BY Description;")
+                     .arg(parentId)
+                     .arg(attachmentType));
+        for (; !set.IsEOF(); set.MoveNext()) {
+            auto copy = std::make_unique<CAttachmentsSet>(nullptr);
+            copy->CopyFrom(set);
+            list.AddItem(std::move(copy));
+        }
+        set.Close();
+        return true;
+    });
+}

@@ -1,0 +1,519 @@
+#include "data/contactsets.h"
+
+#include "data/appinterfaces.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "data/recordhtml.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/jetsql.h"
+
+#include <QDir>
+
+namespace {
+
+int Sign(int value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+using Field = CContactSet::Field;
+using RowKind = CContactSet::RowKind;
+
+// The page rows of the two firms' tables; the customers' differ.
+QList<CContactSet::PageRow> FirmPageRows(const char* nameCaption)
+{
+    return {{"Web Site", CContactSet::WebSite, RowKind::Link},
+            {nameCaption, CContactSet::Name, RowKind::Value},
+            {"Contact", CContactSet::ContactName, RowKind::Value},
+            {"Contact Title", CContactSet::ContactTitle, RowKind::Value},
+            {"Email Address 1", CContactSet::Email1, RowKind::Email},
+            {"Email Address 2", CContactSet::Email2, RowKind::Email},
+            {"Address", CContactSet::Address, RowKind::Value},
+            {"City", CContactSet::City, RowKind::Value},
+            {"State/Province", CContactSet::Region, RowKind::Value},
+            {"Country", CContactSet::Country, RowKind::Value},
+            {"ZIP/Postal Code", CContactSet::PostalCode, RowKind::Value},
+            {"Phone", CContactSet::Phone, RowKind::Value},
+            {"Fax", CContactSet::Fax, RowKind::Value}};
+}
+
+} // namespace
+
+CContactSet::CContactSet(CDaoDatabase* pDatabase, const Layout& layout)
+    : CDisplayRecord(pDatabase), m_layout(layout)
+{
+    m_nFields = int(layout.columns.size());
+    m_nDefaultType = dbOpenDynaset;
+}
+
+CContactSet::~CContactSet()
+{
+    if (IsOpen())
+        RunReported(DaoReport::Quiet, [this] { Close(); });
+}
+
+QString CContactSet::GetDefaultDBName()
+{
+    return theApp().GetDatabasePath();
+}
+
+QString CContactSet::GetDefaultSQL()
+{
+    return jet::quoteName(QLatin1String(m_layout.table));
+}
+
+void CContactSet::DoFieldExchange(CDaoFieldExchange* pFX)
+{
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    for (const Column& column : m_layout.columns) {
+        const QString name = jet::quoteName(QLatin1String(column.name));
+        if (column.field == kKeyField)
+            DFX_Long(pFX, name, m_lKey);
+        else if (column.field == kImageField)
+            DFX_LongBinary(pFX, name, m_Image, 32768, AFX_DAO_DISABLE_FIELD_CACHE);
+        else
+            DFX_Text(pFX, name, m_texts[column.field], 255, AFX_DAO_ENABLE_FIELD_CACHE);
+    }
+}
+
+QString CContactSet::GetSelectSQL(const QString&)
+{
+    return QStringLiteral("SELECT * FROM ") + QLatin1String(m_layout.table);
+}
+
+qint32 CContactSet::GetID()
+{
+    return m_lKey;
+}
+
+int CContactSet::FieldOfCode(int columnCode)
+{
+    switch (columnCode) {
+    case 56:
+        return Address;
+    case 57:
+        return City;
+    case 58:
+        return PostalCode;
+    case 59:
+        return Region;
+    case 60:
+        return WebSite;
+    case 61:
+        return Email1;
+    case 62:
+        return Email2;
+    case 63:
+        return ContactName;
+    case 64:
+        return ContactTitle;
+    case 65:
+        return Phone;
+    case 66:
+        return Fax;
+    case 67:
+        return Country;
+    case 68:
+        return Name;
+    default:
+        return -1;
+    }
+}
+
+QString CContactSet::GetFieldText(quint16 columnCode)
+{
+    const int field = FieldOfCode(columnCode);
+    return field < 0 ? QStringLiteral("NYI") : m_texts[field];
+}
+
+QString CContactSet::GetDisplayName()
+{
+    return m_texts[Name];
+}
+
+QString CContactSet::GetFieldName(int columnCode)
+{
+    const auto columnOf = [this](int field) -> QString {
+        for (const Column& column : m_layout.columns) {
+            if (column.field == field)
+                return QLatin1String(column.name);
+        }
+        return {};
+    };
+    switch (columnCode) {
+    case -1:
+        return QLatin1String(m_layout.keyColumn);
+    case -2:
+        return m_layout.secondKeyCode ? QString(QLatin1String(m_layout.keyColumn)) : QString();
+    case 61:
+        return columnOf(Email1);
+    case 62:
+        return columnOf(Email2);
+    case 68:
+        return columnOf(Name);
+    default:
+        return {};
+    }
+}
+
+qint32 CContactSet::FindBookmarkByID(qint32 id)
+{
+    if (!m_layout.findsBookmarks)
+        return -1;
+    qint32 saved = -1;
+    return ReportFailures(
+        DaoReport::Own, qint32(-1),
+        [&] {
+            saved = GetAbsolutePosition();
+            qint32 found = -1;
+            if (FindFirst(jet::quoteName(QLatin1String(m_layout.keyColumn)) + QStringLiteral(" = ") +
+                          QString::number(id)))
+                found = GetAbsolutePosition();
+            if (saved >= 0)
+                SetAbsolutePosition(saved);
+            return found;
+        },
+        [&] {
+            // The list reads its rows by position: put it back where it was.
+            if (saved >= 0 && IsOpen())
+                RunReported(DaoReport::Quiet, [&] { SetAbsolutePosition(saved); });
+        });
+}
+
+void CContactSet::EditRecord()
+{
+    if (IReferenceEditor* pEditor = theApp().GetReferenceEditor())
+        RunReported(DaoReport::Own, [&] { pEditor->EditReference(*this); });
+    CDocument* pDoc = theApp().GetDocument();
+    if (!pDoc)
+        return;
+    if (m_layout.editHint == kHintShowRecord)
+        pDoc->UpdateAllViews(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(this)));
+    else
+        pDoc->UpdateAllViews(nullptr, m_layout.editHint);
+}
+
+bool CContactSet::DeleteRecords(const QList<qint32>& ids)
+{
+    return theApp().DeleteUnreferenced(m_layout.referenceTable, ids);
+}
+
+bool CContactSet::CanDeleteSelection()
+{
+    CCollectApp& app = theApp();
+    switch (m_layout.referenceTable) {
+    case CCollectApp::ReferenceTable::Customers:
+        return app.DeleteCustomer(m_lKey, m_texts[Name]);
+    case CCollectApp::ReferenceTable::Dealers:
+        return app.DeleteDealer(m_lKey, m_texts[Name]);
+    case CCollectApp::ReferenceTable::GradingServices:
+        return app.DeleteGradingService(m_lKey, m_texts[Name]);
+    case CCollectApp::ReferenceTable::Locations:
+        return app.DeleteLocation(m_lKey, m_texts[Name]);
+    case CCollectApp::ReferenceTable::Sets:
+        break;
+    }
+    return app.DeleteSet(m_lKey, m_texts[Name]);
+}
+
+int CContactSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction)
+{
+    auto* pContact = dynamic_cast<CContactSet*>(pOther);
+    const int field = FieldOfCode(columnCode);
+    if (!pContact || field < 0)
+        return 0;
+    bool ascending = direction == 1;
+    if (direction == 0) {
+        ICollectionModel* pModel = theApp().GetCollectionModel();
+        ascending = !pModel || pModel->GetSortDirection() == 1;
+    }
+    return Sign(m_texts[field].compare(pContact->m_texts[field], Qt::CaseInsensitive)) * (ascending ? 1 : -1);
+}
+
+QString CContactSet::BuildHtmlPage()
+{
+    const QString name = m_texts[Name];
+    QString page = QStringLiteral("<HTML>");
+    page += QStringLiteral("<head><meta http-equiv=\"content-type\" content=\"text/html;charset=iso-8859-1\">"
+                           "<title>") +
+            recordhtml::Escape(name) + QStringLiteral("</title></head><BODY>");
+    AddSectionHeader(QStringLiteral("#CCFFFF"), page, name, false);
+    if (m_layout.breakAfterHeader)
+        page += QLatin1String("<br>");
+    bool found = false;
+    const QString attachments =
+        GetAttachmentsTable(QLatin1String(m_layout.attachmentsTitle), QStringLiteral("#000099"), found,
+                            m_layout.attachmentType, m_lKey, true);
+    if (found)
+        page += attachments + QStringLiteral("<br>");
+    page += QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
+    for (const PageRow& row : m_layout.pageRows) {
+        const QString caption = QLatin1String(row.caption);
+        switch (row.kind) {
+        case RowKind::Value:
+            AddValueRow(page, caption, m_texts[row.field], true);
+            break;
+        case RowKind::Email:
+            AddEmailRow(page, caption, m_texts[row.field], true);
+            break;
+        case RowKind::Link:
+            AddLinkRow(page, caption, m_texts[row.field], true);
+            break;
+        }
+    }
+    page += QStringLiteral("</TABLE>\r\n<br>");
+    if (!m_texts[Notes].isEmpty())
+        AddTitledBlock(page, QStringLiteral("Notes"), m_texts[Notes]);
+    page += QLatin1String("</BODY></HTML>");
+    return page;
+}
+
+void CContactSet::GetHtmlPage(IHtmlView* pView)
+{
+    const QString page = BuildHtmlPage();
+    if (pView)
+        pView->ShowHtml(page);
+}
+
+QString CContactSet::GetImagePath(int slot)
+{
+    if (slot < 1 || slot > kImageSlots)
+        return {};
+    CCollectApp& app = theApp();
+    QString folder = m_layout.catalogImages ? app.GetCatalogImagesFolder() : app.GetImagesDirectory();
+    // Before the folder setting is read (tools, tests), the setting's own
+    // default: never a file at the file-system root.
+    if (folder.isEmpty())
+        folder = app.GetProductFolder(QStringLiteral("NoteImages"));
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(
+        QStringLiteral("%1%2(%3).jpg").arg(QLatin1String(m_layout.imagePrefix)).arg(m_lKey).arg(slot));
+}
+
+qint32 CContactSet::FindByName(const QString& name)
+{
+    return ReportFailures(DaoReport::Own, qint32(0), [&] {
+        if (!IsOpen())
+            Open();
+        QString nameColumn;
+        for (const Column& column : m_layout.columns) {
+            if (column.field == Name)
+                nameColumn = QLatin1String(column.name);
+        }
+        if (FindFirst(jet::quoteName(nameColumn) + QStringLiteral(" = ") + jet::quoteText(name)))
+            return m_lKey;
+        Close();
+        return qint32(0);
+    });
+}
+
+bool CContactSet::LocateRecord(qint32 id)
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        return IsOpen() && FindFirst(jet::quoteName(QLatin1String(m_layout.keyColumn)) +
+                                     QStringLiteral(" = ") + QString::number(id));
+    });
+}
+
+bool CContactSet::FindByID(qint32 id)
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (!IsOpen())
+            Open();
+        if (FindFirst(jet::quoteName(QLatin1String(m_layout.keyColumn)) + QStringLiteral(" = ") +
+                      QString::number(id)))
+            return true;
+        Close();
+        return false;
+    });
+}
+
+bool CContactSet::OpenByID(qint32 id)
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (!IsOpen())
+            Open(dbOpenDynaset, GetSelectSQL() + QStringLiteral(" WHERE ") +
+                                    jet::quoteName(QLatin1String(m_layout.keyColumn)) +
+                                    QStringLiteral(" = ") + QString::number(id));
+        if (!IsEOF())
+            return true;
+        Close();
+        return false;
+    });
+}
+
+void CContactSet::CopyContact(const CContactSet& other)
+{
+    m_lKey = other.m_lKey;
+    for (int field = 0; field < kFieldCount; ++field) {
+        if (field != Notes)
+            m_texts[field] = other.m_texts[field];
+    }
+}
+
+void CContactSet::SetContactText(int columnCode, const QString& text, int maxLength, bool bNotesCode)
+{
+    int field = FieldOfCode(columnCode);
+    if (bNotesCode && columnCode == 22)
+        field = Notes;
+    if (field < 0)
+        return;
+    m_texts[field] = maxLength >= 0 && text.size() > maxLength ? text.left(maxLength) : text;
+}
+
+// ---------------------------------------------------------------- customers
+
+const CContactSet::Layout& CCustomersSet::GetCustomersLayout()
+{
+    static const Layout layout{"Customers",
+                               "CustomerID",
+                               {{"CustomerID", kKeyField},
+                                {"CustomerName", Name},
+                                {"Email", Email1},
+                                {"City", City},
+                                {"PostalCode", PostalCode},
+                                {"Country", Country},
+                                {"Address", Address},
+                                {"CompanyName", Company},
+                                {"ContactTitle", ContactTitle},
+                                {"Region", Region},
+                                {"Phone", Phone},
+                                {"Fax", Fax},
+                                {"ContactName", ContactName},
+                                {"Email2", Email2},
+                                {"WebSite", WebSite},
+                                {"Image", kImageField},
+                                {"Notes", Notes}},
+                               false,
+                               true,
+                               CCollectApp::ReferenceTable::Customers,
+                               1,
+                               "Attachments",
+                               false,
+                               "Customer",
+                               false,
+                               kHintRedrawDetails,
+                               {{"Customer Name", Name, RowKind::Value},
+                                {"Company", Company, RowKind::Value},
+                                {"Contact Name", ContactName, RowKind::Value},
+                                {"Contact Title", ContactTitle, RowKind::Value},
+                                {"Email Address 1", Email1, RowKind::Email},
+                                {"Email Address 2", Email2, RowKind::Email},
+                                {"Address", Address, RowKind::Value},
+                                {"City", City, RowKind::Value},
+                                {"State/Province", Region, RowKind::Value},
+                                {"Country", Country, RowKind::Value},
+                                {"ZIP/Postal Code", PostalCode, RowKind::Value},
+                                {"Phone", Phone, RowKind::Value},
+                                {"Fax", Fax, RowKind::Value},
+                                {"Web Site", WebSite, RowKind::Link}}};
+    return layout;
+}
+
+CCustomersSet::CCustomersSet(CDaoDatabase* pDatabase) : CContactSet(pDatabase, GetCustomersLayout()) {}
+
+CCustomersSet& CCustomersSet::CopyFrom(const CCustomersSet& other)
+{
+    CopyContact(other);
+    return *this;
+}
+
+void CCustomersSet::SetFieldText(int columnCode, const QString& text, int maxLength)
+{
+    SetContactText(columnCode, text, maxLength, false);
+}
+
+// ------------------------------------------------------------------ dealers
+
+const CContactSet::Layout& CDealersSet::GetDealersLayout()
+{
+    static const Layout layout{"Dealers",
+                               "DealerId",
+                               {{"DealerId", kKeyField},
+                                {"DealerName", Name},
+                                {"WebSite", WebSite},
+                                {"SalesEmail", Email1},
+                                {"TechSupportEmail", Email2},
+                                {"Phone", Phone},
+                                {"PostalCode", PostalCode},
+                                {"Region", Region},
+                                {"Fax", Fax},
+                                {"Country", Country},
+                                {"ContactTitle", ContactTitle},
+                                {"ContactName", ContactName},
+                                {"Address", Address},
+                                {"City", City},
+                                {"Image", kImageField},
+                                {"Notes", Notes}},
+                               true,
+                               true,
+                               CCollectApp::ReferenceTable::Dealers,
+                               2,
+                               "Attachments",
+                               true,
+                               "Dealer",
+                               false,
+                               kHintShowRecord,
+                               FirmPageRows("Dealer Name")};
+    return layout;
+}
+
+CDealersSet::CDealersSet(CDaoDatabase* pDatabase) : CContactSet(pDatabase, GetDealersLayout()) {}
+
+CDealersSet& CDealersSet::CopyFrom(const CDealersSet& other)
+{
+    CopyContact(other);
+    return *this;
+}
+
+void CDealersSet::SetFieldText(int columnCode, const QString& text, int maxLength)
+{
+    SetContactText(columnCode, text, maxLength, true);
+}
+
+// --------------------------------------------------------- grading services
+
+const CContactSet::Layout& CGradingServicesSet::GetGradingServicesLayout()
+{
+    static const Layout layout{"GradingServices",
+                               "GradingServiceID",
+                               {{"GradingServiceID", kKeyField},
+                                {"GradingServiceName", Name},
+                                {"WebSite", WebSite},
+                                {"SalesEmail", Email1},
+                                {"TechSupportEmail", Email2},
+                                {"Phone", Phone},
+                                {"ContactName", ContactName},
+                                {"ContactTitle", ContactTitle},
+                                {"Address", Address},
+                                {"City", City},
+                                {"Region", Region},
+                                {"PostalCode", PostalCode},
+                                {"Country", Country},
+                                {"Fax", Fax},
+                                {"Notes", Notes},
+                                {"Image", kImageField}},
+                               true,
+                               false,
+                               CCollectApp::ReferenceTable::GradingServices,
+                               5,
+                               "Related links and Attachments",
+                               true,
+                               "GradingService",
+                               true,
+                               kHintRedrawDetails,
+                               FirmPageRows("Service Name")};
+    return layout;
+}
+
+CGradingServicesSet::CGradingServicesSet(CDaoDatabase* pDatabase)
+    : CContactSet(pDatabase, GetGradingServicesLayout())
+{
+}
+
+CGradingServicesSet& CGradingServicesSet::CopyFrom(const CGradingServicesSet& other)
+{
+    CopyContact(other);
+    return *this;
+}

@@ -1,0 +1,199 @@
+// The contact lists notes point to: the customer a note was sold to
+// ([CustomerId]), the dealer it was bought from ([DealerId]) and the grading
+// service that graded it ([GradingServiceId]). The three tables hold the same
+// kinds of values under partly different column names, so one class carries
+// them and a layout per table names the columns, the picture files, the
+// attachment type and the page.
+#pragma once
+
+#include "data/collectapp.h"
+#include "data/displayrecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <memory>
+
+class CContactSet : public CDisplayRecord
+{
+public:
+    // The values every contact has, whatever its table calls them.
+    enum Field : int {
+        Name,
+        Company, // customers only
+        Email1,  // a customer's Email, a firm's SalesEmail
+        Email2,  // a customer's Email2, a firm's TechSupportEmail
+        WebSite,
+        Address,
+        City,
+        Region, // state or province
+        PostalCode,
+        Country,
+        ContactName,
+        ContactTitle,
+        Phone,
+        Fax,
+        Notes,
+        kFieldCount
+    };
+    // Stand-ins for the key and the picture column in a binding table.
+    static constexpr int kKeyField = -1;
+    static constexpr int kImageField = -2;
+
+    struct Column
+    {
+        const char* name; // the table's column
+        int field;        // a Field, kKeyField or kImageField
+    };
+    enum class RowKind { Value, Email, Link };
+    struct PageRow
+    {
+        const char* caption;
+        Field field;
+        RowKind kind;
+    };
+
+    // What sets one contact table apart.
+    struct Layout
+    {
+        const char* table;
+        const char* keyColumn;
+        // The columns in binding order.
+        QList<Column> columns;
+        // GetFieldName(-2): the key column, or nothing (customers).
+        bool secondKeyCode;
+        // Whether FindBookmarkByID finds rows (grading services answer -1).
+        bool findsBookmarks;
+        CCollectApp::ReferenceTable referenceTable;
+        qint32 attachmentType;
+        const char* attachmentsTitle;
+        // A line break between the page's header and the attachments.
+        bool breakAfterHeader;
+        // Picture files: the prefix of their names, and whether they live in
+        // the catalogue pictures folder rather than the images folder.
+        const char* imagePrefix;
+        bool catalogImages;
+        // The hint EditRecord sends afterwards: 1 shows this record, 8 draws
+        // the shown record again.
+        int editHint;
+        QList<PageRow> pageRows;
+    };
+
+    CContactSet(CDaoDatabase* pDatabase, const Layout& layout);
+    ~CContactSet() override;
+
+    const Layout& GetLayout() const { return m_layout; }
+
+    // ---- record-set framework
+    QString GetDefaultDBName() override;
+    QString GetDefaultSQL() override;
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
+
+    // ---- the record-set contract
+    QString GetSelectSQL(const QString& tableName = QString()) override;
+    qint32 GetID() override;
+    // The value of a column code (56 to 68) as it stands; "NYI" for any other.
+    QString GetFieldText(quint16 columnCode) override;
+    QString GetDisplayName() override;
+    QString GetFieldName(int columnCode) override;
+    qint32 FindBookmarkByID(qint32 id) override;
+    void EditRecord() override;
+    // Deletes the records no note refers to; the others are named in one
+    // message. False after a database error.
+    bool DeleteRecords(const QList<qint32>& ids) override;
+    // The current record, unless notes refer to it.
+    bool CanDeleteSelection() override;
+    // Case ignored; an unknown code compares equal.
+    int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
+    void GetHtmlPage(IHtmlView* pView) override;
+    // The page as text.
+    QString BuildHtmlPage();
+    QString GetImagePath(int slot) override;
+    // TODO: the printed page and the detail block are laid out on the page
+    // engine's pages and print tables, which are not in the tree yet.
+
+    // ---- own operations
+    // The key of the first record with that name (case ignored), the set
+    // left open on it; 0 (and the set closed) when there is none.
+    qint32 FindByName(const QString& name);
+    // Positions the set on the record with that key, opening the whole table
+    // first when the set is closed; false (the set closed) when there is none.
+    bool FindByID(qint32 id);
+    // Moves an open set (a list's, say) to the record with that key; false
+    // when the record is gone. The set stays open either way.
+    bool LocateRecord(qint32 id);
+    // Opens a closed set on the one record with that key; an open set is not
+    // filtered. False (the set closed) at end of file.
+    bool OpenByID(qint32 id);
+
+    // The values of a field and of the key.
+    QString& Text(Field field) { return m_texts[field]; }
+    const QString& Text(Field field) const { return m_texts[field]; }
+    qint32 m_lKey = 0;
+    // The picture column, carried so the row is complete; nothing reads it.
+    QByteArray m_Image;
+
+protected:
+    // Copies the key and every text but the notes from another set of the
+    // same table.
+    void CopyContact(const CContactSet& other);
+    // Stores a text cut to maxLength into the field of a column code;
+    // bNotesCode: code 22 stands for the notes.
+    void SetContactText(int columnCode, const QString& text, int maxLength, bool bNotesCode);
+    // The field a column code shows, -1 for none.
+    static int FieldOfCode(int columnCode);
+    // A set of class T on the application's database opened on the one
+    // record with that key; null when there is no database or no such record.
+    template <class T> static std::unique_ptr<T> OpenOn(qint32 id)
+    {
+        CDaoDatabase* pDatabase = theApp().GetDatabase();
+        if (!pDatabase)
+            return nullptr;
+        auto pSet = std::make_unique<T>(pDatabase);
+        if (!pSet->OpenByID(id))
+            return nullptr;
+        return pSet;
+    }
+
+private:
+    const Layout& m_layout;
+    std::array<QString, kFieldCount> m_texts;
+};
+
+class CCustomersSet : public CContactSet
+{
+public:
+    explicit CCustomersSet(CDaoDatabase* pDatabase);
+    static const Layout& GetCustomersLayout();
+    CCustomersSet& CopyFrom(const CCustomersSet& other);
+    // A set on the one record with that key; null when it is gone.
+    static std::unique_ptr<CCustomersSet> OpenRecord(qint32 id) { return OpenOn<CCustomersSet>(id); }
+    void SetFieldText(int columnCode, const QString& text, int maxLength);
+};
+
+class CDealersSet : public CContactSet
+{
+public:
+    explicit CDealersSet(CDaoDatabase* pDatabase);
+    static const Layout& GetDealersLayout();
+    CDealersSet& CopyFrom(const CDealersSet& other);
+    // A set on the one record with that key; null when it is gone.
+    static std::unique_ptr<CDealersSet> OpenRecord(qint32 id) { return OpenOn<CDealersSet>(id); }
+    // Code 22 (the comments column) stores the notes.
+    void SetFieldText(int columnCode, const QString& text, int maxLength);
+};
+
+class CGradingServicesSet : public CContactSet
+{
+public:
+    explicit CGradingServicesSet(CDaoDatabase* pDatabase);
+    static const Layout& GetGradingServicesLayout();
+    CGradingServicesSet& CopyFrom(const CGradingServicesSet& other);
+    // A set on the one record with that key; null when it is gone.
+    static std::unique_ptr<CGradingServicesSet> OpenRecord(qint32 id)
+    {
+        return OpenOn<CGradingServicesSet>(id);
+    }
+};

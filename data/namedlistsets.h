@@ -1,0 +1,119 @@
+// The two reference lists of names with a description: locations, the places
+// where notes are kept ([LocationId] of a note), and sets, the named groups a
+// note belongs to ([SetId], [SetId2], [SetId3]). Both tables are a key, a name
+// and a description; one class carries them and a layout per table names the
+// columns, the attachment type and the page's texts.
+#pragma once
+
+#include "data/collectapp.h"
+#include "data/displayrecord.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class CNamedListSet : public CDisplayRecord
+{
+public:
+    // The longest name and description the dialogs accept.
+    static constexpr int kMaxName = 50;
+    static constexpr int kMaxDescription = 255;
+
+    struct Layout
+    {
+        const char* table;
+        const char* keyColumn;
+        const char* nameColumn;
+        // Binding order: the key before the name and description (sets) or
+        // after them (locations).
+        bool keyFirst;
+        CCollectApp::ReferenceTable referenceTable;
+        qint32 attachmentType;
+        const char* attachmentsTitle;
+        // Prefix of the picture files in the images folder; null: none.
+        const char* imagePrefix;
+        // Whether the comments column (22) sorts the list too.
+        bool sortsByDescription;
+    };
+
+    CNamedListSet(CDaoDatabase* pDatabase, const Layout& layout);
+    ~CNamedListSet() override;
+
+    const Layout& GetLayout() const { return m_layout; }
+
+    // ---- record-set framework
+    QString GetDefaultDBName() override;
+    QString GetDefaultSQL() override;
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
+
+    // ---- the record-set contract
+    QString GetSelectSQL(const QString& tableName = QString()) override;
+    qint32 GetID() override;
+    // 68 the name, 22 the description; "NYI" for any other code.
+    QString GetFieldText(quint16 columnCode) override;
+    QString GetDisplayName() override;
+    QString GetFieldName(int columnCode) override;
+    // The record's dialog, then the details drawn again (hint 8).
+    void EditRecord() override;
+    // Deletes the records no note refers to; the others are named in one
+    // message. False after a database error.
+    bool DeleteRecords(const QList<qint32>& ids) override;
+    bool CanDeleteSelection() override;
+    // Names (68), and for sets descriptions (22), compared with case; any
+    // other code compares equal.
+    int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
+    void GetHtmlPage(IHtmlView* pView) override;
+    QString BuildHtmlPage();
+    QString GetImagePath(int slot) override;
+
+    // ---- own operations
+    // Positions the set on the record with that key, opening the whole table
+    // first when the set is closed; false (the set closed) when there is none.
+    bool FindByID(qint32 id);
+    // Moves an open set (a list's, say) to the record with that key; false
+    // when the record is gone. The set stays open either way.
+    bool LocateRecord(qint32 id);
+    // The key of the first record with that name (case ignored), the set left
+    // on it; 0 (the set closed) when there is none.
+    qint32 FindByName(const QString& name);
+
+    qint32 m_lId = 0;
+    QString m_strName;
+    QString m_strDescription;
+
+protected:
+    void CopyNamed(const CNamedListSet& other);
+    template <class T> static std::unique_ptr<T> OpenOn(qint32 id)
+    {
+        CDaoDatabase* pDatabase = theApp().GetDatabase();
+        if (!pDatabase)
+            return nullptr;
+        auto pSet = std::make_unique<T>(pDatabase);
+        if (!pSet->FindByID(id))
+            return nullptr;
+        return pSet;
+    }
+
+private:
+    const Layout& m_layout;
+};
+
+class CLocationsSet : public CNamedListSet
+{
+public:
+    explicit CLocationsSet(CDaoDatabase* pDatabase);
+    static const Layout& GetLocationsLayout();
+    CLocationsSet& CopyFrom(const CLocationsSet& other);
+    // A set on the one record with that key; null when it is gone.
+    static std::unique_ptr<CLocationsSet> OpenRecord(qint32 id) { return OpenOn<CLocationsSet>(id); }
+};
+
+class CSetsSet : public CNamedListSet
+{
+public:
+    explicit CSetsSet(CDaoDatabase* pDatabase);
+    static const Layout& GetSetsLayout();
+    CSetsSet& CopyFrom(const CSetsSet& other);
+    static std::unique_ptr<CSetsSet> OpenRecord(qint32 id) { return OpenOn<CSetsSet>(id); }
+};

@@ -1,0 +1,71 @@
+#include "data/nationaldataset.h"
+
+#include "data/collectapp.h"
+#include "data/guarded.h"
+
+CNationalDataSet::CNationalDataSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
+{
+    m_nFields = 4;
+    m_nDefaultType = dbOpenDynaset;
+}
+
+CNationalDataSet::~CNationalDataSet()
+{
+    if (IsOpen())
+        RunReported(DaoReport::Quiet, [this] { Close(); });
+}
+
+QString CNationalDataSet::GetDefaultDBName()
+{
+    return theApp().GetDatabasePath();
+}
+
+QString CNationalDataSet::GetDefaultSQL()
+{
+    return QStringLiteral("[NationalData]");
+}
+
+void CNationalDataSet::DoFieldExchange(CDaoFieldExchange* pFX)
+{
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    DFX_Long(pFX, QStringLiteral("[CharterNumber]"), m_CharterNumber);
+    DFX_Text(pFX, QStringLiteral("[City]"), m_City, 255);
+    DFX_Text(pFX, QStringLiteral("[Bank]"), m_Bank, 255);
+    DFX_Text(pFX, QStringLiteral("[State]"), m_State, 255);
+}
+
+QString CNationalDataSet::GetSelectSQL(const QString&)
+{
+    return QStringLiteral("SELECT * FROM NationalData");
+}
+
+QString CNationalDataSet::GetReportOrderBy(const QString& sortText)
+{
+    static const struct
+    {
+        const char* name;
+        const char* orderBy;
+    } kOrders[] = {
+        {"NationalNote.City", "[City]"},
+        {"NationalNote.Bank", "[Bank]"},
+        {"NationalNote.State", "[State]"},
+        {"NationalNote.CharterNumber", "[CharterNumber]"},
+        {"NationalNote.State > City > Bank", "[State],[City],[Bank]"},
+        {"NationalNote.State > City > Charter #", "[State],[City],[CharterNumber]"},
+        {"NationalNote.State > Bank", "[State],[Bank]"},
+    };
+    for (const auto& order : kOrders) {
+        if (sortText == QLatin1String(order.name))
+            return QLatin1String(order.orderBy);
+    }
+    return sortText;
+}
+
+bool CNationalDataSet::FindByCharter(qint32 charterNumber)
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (!IsOpen())
+            Open();
+        return FindFirst(QStringLiteral("CharterNumber = %1").arg(charterNumber));
+    });
+}

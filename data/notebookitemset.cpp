@@ -1,0 +1,198 @@
+#include "data/notebookitemset.h"
+
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+
+#include <QLocale>
+#include <QStringList>
+
+CNotebookItemSet::CNotebookItemSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
+{
+    m_nFields = 6;
+    m_nDefaultType = dbOpenDynaset;
+}
+
+CNotebookItemSet::~CNotebookItemSet()
+{
+    if (IsOpen())
+        RunReported(DaoReport::Quiet, [this] { Close(); });
+}
+
+QString CNotebookItemSet::GetDefaultDBName()
+{
+    return theApp().GetDatabasePath();
+}
+
+QString CNotebookItemSet::GetDefaultSQL()
+{
+    return QStringLiteral("[NotebookItems]");
+}
+
+void CNotebookItemSet::DoFieldExchange(CDaoFieldExchange* pFX)
+{
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    DFX_Long(pFX, QStringLiteral("[ItemID]"), m_ItemID);
+    DFX_DateTime(pFX, QStringLiteral("[ItemDate]"), m_ItemDate);
+    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description, 255);
+    DFX_Text(pFX, QStringLiteral("[Type]"), m_Type, 255);
+    DFX_Currency(pFX, QStringLiteral("[Cost]"), m_Cost);
+    DFX_Long(pFX, QStringLiteral("[ParentItemID]"), m_ParentItemID);
+}
+
+QString CNotebookItemSet::GetSelectSQL(const QString&)
+{
+    return QStringLiteral("SELECT * FROM NotebookItems");
+}
+
+QString CNotebookItemSet::GetReportOrderBy(const QString& sortText)
+{
+    static const struct
+    {
+        const char* name;
+        const char* orderBy;
+    } kOrders[] = {
+        {"NotebookItem.Type", "[Type]"},
+        {"NotebookItem.Cost", "[Cost]"},
+        {"NotebookItem.ItemDate DESC", "[ItemDate] DESC"},
+        {"NotebookItem.ItemDate ASC", "[ItemDate] ASC"},
+    };
+    for (const auto& order : kOrders) {
+        if (sortText == QLatin1String(order.name))
+            return QLatin1String(order.orderBy);
+    }
+    return sortText;
+}
+
+QString CNotebookItemSet::GetReportFilter(qint32 parentKey, const QString& parentTable)
+{
+    if (parentTable == QLatin1String("BankNote"))
+        return QStringLiteral(" [ParentItemID] = %1").arg(parentKey);
+    return {};
+}
+
+qint32 CNotebookItemSet::GetID()
+{
+    return m_ItemID;
+}
+
+QString CNotebookItemSet::GetFieldText(quint16 columnCode)
+{
+    return GetColumnText(columnCode);
+}
+
+QString CNotebookItemSet::GetDisplayName()
+{
+    return m_Description;
+}
+
+QString CNotebookItemSet::GetFieldName(int columnCode)
+{
+    return columnCode == -1 || columnCode == -2 ? QStringLiteral("ItemID") : QString();
+}
+
+bool CNotebookItemSet::DeleteRecords(const QList<qint32>& ids)
+{
+    if (ids.isEmpty())
+        return true;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        QStringList keys;
+        for (qint32 id : ids)
+            keys << QString::number(id);
+        services::Execute(services::OpenDb(theApp()),
+                          QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ItemID] In (") +
+                              keys.join(QStringLiteral(", ")) + QStringLiteral(");"));
+        return true;
+    });
+}
+
+CNotebookItemSet& CNotebookItemSet::CopyFrom(const CNotebookItemSet& other)
+{
+    m_ItemID = other.m_ItemID;
+    m_ItemDate = other.m_ItemDate;
+    m_Description = other.m_Description;
+    m_Type = other.m_Type;
+    m_Cost = other.m_Cost;
+    m_ParentItemID = other.m_ParentItemID;
+    return *this;
+}
+
+QString CNotebookItemSet::GetColumnText(int columnCode) const
+{
+    switch (columnCode) {
+    case 86:
+        if (m_ItemDate.GetStatus() != COleDateTime::valid)
+            return {};
+        return QLocale().toString(m_ItemDate.toQDate(), QLocale::ShortFormat);
+    case 87:
+        return m_Description;
+    case 88:
+        return m_Type;
+    case 89: {
+        // No cost and a zero cost read alike.
+        if (m_Cost.GetStatus() == COleCurrency::null ||
+            (m_Cost.GetStatus() == COleCurrency::valid && m_Cost.m_cur == 0))
+            return QStringLiteral("----");
+        QString text;
+        theApp().FormatCurrency(m_Cost, text, true, CCollectApp::NullAsDashes);
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+int CNotebookItemSet::CompareColumn(const CNotebookItemSet& other, int columnCode) const
+{
+    const auto sign = [](auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); };
+    switch (columnCode) {
+    case 86: {
+        const bool mine = m_ItemDate.GetStatus() == COleDateTime::valid;
+        const bool theirs = other.m_ItemDate.GetStatus() == COleDateTime::valid;
+        if (!mine || !theirs)
+            return sign(int(mine), int(theirs));
+        return sign(m_ItemDate.m_dt, other.m_ItemDate.m_dt);
+    }
+    case 87:
+        return sign(m_Description.compare(other.m_Description, Qt::CaseSensitive), 0);
+    case 88:
+        return sign(m_Type.compare(other.m_Type, Qt::CaseSensitive), 0);
+    case 89:
+        if (m_Cost.GetStatus() != COleCurrency::valid || other.m_Cost.GetStatus() != COleCurrency::valid)
+            return 0;
+        return sign(m_Cost.m_cur, other.m_Cost.m_cur);
+    default:
+        return 0;
+    }
+}
+
+bool CNotebookItemSet::FindItem()
+{
+    const qint32 id = m_ItemID;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (!IsOpen())
+            Open();
+        if (FindFirst(QStringLiteral("[ItemID] = %1").arg(id)))
+            return true;
+        Close();
+        return false;
+    });
+}
+
+bool CCollectApp::FillNotebookItemsList(qint32 noteId, INotebookItemsList& list)
+{
+    list.ClearItems();
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CNotebookItemSet set(GetDatabase());
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = %1;")
+                     .arg(noteId));
+        for (; !set.IsEOF(); set.MoveNext()) {
+            auto copy = std::make_unique<CNotebookItemSet>(nullptr);
+            copy->CopyFrom(set);
+            list.AddItem(std::move(copy));
+        }
+        set.Close();
+        return true;
+    });
+}

@@ -1,0 +1,201 @@
+#include "notes/barcodelookupdlg.h"
+
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/jetsql.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+barcode::NoteOpener& Opener()
+{
+    static barcode::NoteOpener opener;
+    return opener;
+}
+
+QPointer<CBarCodeLookupDlg>& OpenDialog()
+{
+    static QPointer<CBarCodeLookupDlg> dialog;
+    return dialog;
+}
+
+bool IsDigitsAlone(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+std::optional<BarCodeMatch> FirstNote(CDaoDatabase& db, const QString& condition)
+{
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral(
+                 "SELECT [My Collection].[ID], [My Collection].[CollectionId], [My Collection].[TypeID] "
+                 "FROM ") +
+                 CCollectionItemsSet::NotesJoin() + QStringLiteral(" WHERE ") + condition +
+                 QStringLiteral(" ORDER BY [My Collection].[ID]"),
+             dbReadOnly | dbForwardOnly);
+    std::optional<BarCodeMatch> match;
+    if (!set.IsEOF()) {
+        const auto number = [&set](int index) {
+            COleVariant v = set.GetFieldValue(index);
+            return v.IsNull() || !v.ChangeType(VT_I4) ? qint32(0) : v.lVal;
+        };
+        match = BarCodeMatch{number(0), number(1), number(2)};
+    }
+    set.Close();
+    return match;
+}
+
+// Without a main window to show it in, the note opens in the sheet.
+void OpenInSheet(const BarCodeMatch& match)
+{
+    INoteSheet* pSheet = theApp().GetNoteSheet();
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pSheet || !pDatabase)
+        return;
+    CCollectionItemsSet note(pDatabase);
+    if (note.OpenByID(match.noteId) && !note.IsEOF())
+        pSheet->OpenForRecord(&note);
+}
+
+} // namespace
+
+namespace barcode {
+
+std::optional<BarCodeMatch> FindNote(CDaoDatabase& db, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return std::nullopt;
+    if (auto match = FirstNote(db, QStringLiteral("[My Collection].[BarCode] = ") + jet::quoteText(code)))
+        return match;
+    if (!IsDigitsAlone(code))
+        return std::nullopt;
+    bool ok = false;
+    const qint32 id = code.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return FirstNote(db, QStringLiteral("[My Collection].[ID] = ") + QString::number(id));
+}
+
+void SetNoteOpener(NoteOpener opener)
+{
+    Opener() = std::move(opener);
+}
+
+void LookupBarCode(const QString& code, QWidget* pOwner)
+{
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase || code.trimmed().isEmpty())
+        return;
+    std::optional<BarCodeMatch> match;
+    if (!RunReported(DaoReport::Own, [&] { match = FindNote(*pDatabase, code); }))
+        return;
+    if (match) {
+        if (const NoteOpener& opener = Opener())
+            RunReported(DaoReport::Own, [&] { opener(*match); });
+        else
+            RunReported(DaoReport::Own, [&] { OpenInSheet(*match); });
+        return;
+    }
+    if (INoteSheet* pSheet = theApp().GetNoteSheet())
+        RunReported(DaoReport::Own, [&] { pSheet->OpenForBarCode(code, pOwner); });
+}
+
+} // namespace barcode
+
+CBarCodeLookupDlg::CBarCodeLookupDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Bar Code Lookup"));
+    setWindowIcon(QApplication::windowIcon());
+    setModal(false);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QIcon::fromTheme(QStringLiteral("view-barcode")).pixmap(32, 32));
+    auto* text = new QLabel(
+        QStringLiteral("Scan the item Bar Code with the cursor positioned in the edit box below."), this);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addWidget(text, 1);
+
+    m_pEdit = new QLineEdit(this);
+    m_pEdit->setObjectName(QStringLiteral("barCode"));
+    m_pEdit->installEventFilter(this);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_pLookup = buttons->addButton(QStringLiteral("Lookup"), QDialogButtonBox::AcceptRole);
+    m_pLookup->setDefault(true);
+    QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    close->setAutoDefault(false);
+    connect(m_pLookup, &QPushButton::clicked, this, [this] { OnLookup(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_pEdit);
+    layout->addWidget(buttons);
+    setMinimumWidth(360);
+}
+
+CBarCodeLookupDlg::~CBarCodeLookupDlg()
+{
+    if (OpenDialog() == this)
+        OpenDialog() = nullptr;
+}
+
+void CBarCodeLookupDlg::OnLookup()
+{
+    const QString code = m_pEdit->text();
+    barcode::LookupBarCode(code, this);
+    // The next scan replaces this code.
+    m_pEdit->selectAll();
+}
+
+bool CBarCodeLookupDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pEdit && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_pEdit, [edit = m_pEdit] { edit->selectAll(); });
+    return QDialog::eventFilter(watched, event);
+}
+
+CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(QWidget* pMainWindow)
+{
+    if (CBarCodeLookupDlg* pOpen = OpenDialog()) {
+        pOpen->show();
+        pOpen->raise();
+        pOpen->activateWindow();
+        return pOpen;
+    }
+    auto* pDialog = new CBarCodeLookupDlg(pMainWindow);
+    pDialog->setAttribute(Qt::WA_DeleteOnClose);
+    OpenDialog() = pDialog;
+    pDialog->show();
+    pDialog->m_pEdit->setFocus();
+    return pDialog;
+}
+
+CBarCodeLookupDlg* CBarCodeLookupDlg::GetOpenDialog()
+{
+    return OpenDialog();
+}

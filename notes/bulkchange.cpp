@@ -1,0 +1,113 @@
+#include "notes/bulkchange.h"
+
+#include "collection/lists/mdlistview.h"
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "notes/noteselection.h"
+#include "notes/propertiesdlg.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoworkspace.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QStringList>
+
+namespace {
+
+QString Literal(const COleVariant& value)
+{
+    switch (value.vt) {
+    case VT_BSTR:
+        return jet::quoteText(value.bstrVal);
+    case VT_DATE:
+        return jet::dateLiteral(value.date);
+    case VT_BOOL:
+        return value.boolVal != VARIANT_FALSE ? QStringLiteral("True") : QStringLiteral("False");
+    case VT_I4:
+        return QString::number(value.lVal);
+    default:
+        break;
+    }
+    return QStringLiteral("Null");
+}
+
+// Selects the rows again after the list was read anew (a requery clears the
+// selection), in ranges so that a hundred thousand rows select at once.
+void SelectRows(CMDListView& list, const QList<int>& rows)
+{
+    QItemSelection selection;
+    const int columns = list.model()->columnCount();
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+            ++j;
+        selection.select(list.model()->index(rows.at(i), 0),
+                         list.model()->index(rows.at(j), std::max(0, columns - 1)));
+        i = j + 1;
+    }
+    list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!rows.isEmpty())
+        list.selectionModel()->setCurrentIndex(list.model()->index(rows.first(), 0),
+                                               QItemSelectionModel::NoUpdate);
+}
+
+} // namespace
+
+QString BulkUpdateStatement(const BulkAssignments& assignments)
+{
+    QStringList sets;
+    sets.reserve(assignments.size());
+    for (const BulkAssignment& a : assignments)
+        sets << jet::quoteName(a.column) + QStringLiteral(" = ") + Literal(a.value);
+    return QStringLiteral("UPDATE [My Collection] SET ") + sets.join(QStringLiteral(", ")) +
+           QStringLiteral(" WHERE [ID] IN (SELECT [ID] FROM ") +
+           jet::quoteName(QLatin1String(noteselection::kTableName)) + QLatin1Char(')');
+}
+
+qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, const NoteSelection& selection)
+{
+    if (assignments.isEmpty() || selection.IsEmpty())
+        return 0;
+    CWaitCursor wait;
+    return ReportFailures(DaoReport::Own, qint32(-1), [&] {
+        CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
+        ws->BeginTrans();
+        qint32 changed = 0;
+        try {
+            noteselection::FillTable(db, selection);
+            db.Execute(BulkUpdateStatement(assignments), dbFailOnError);
+            changed = db.GetRecordsAffected();
+            noteselection::DropTable(db);
+        } catch (...) {
+            // The first failure is the one worth reporting.
+            RunReported(DaoReport::Quiet, [ws] { ws->Rollback(); });
+            throw;
+        }
+        ws->CommitTrans();
+        return changed;
+    });
+}
+
+bool ChangeSelectedProperties(CMDListView& list, QWidget* parent)
+{
+    const NoteSelection selection = NoteSelection::FromList(list);
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (selection.IsEmpty() || !pDatabase)
+        return false;
+    CPropertiesDlg dialog(int(selection.rows.size()), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const qint32 changed = ApplyBulkChange(*pDatabase, dialog.GetAssignments(), selection);
+    if (changed <= 0)
+        return false;
+    // The rows show the new values; the selection shows them in the details
+    // pane and the totals follow from the hint the list sends.
+    const int countBefore = selection.itemCount;
+    RunReported(DaoReport::Own, [&] { list.Requery(); });
+    if (list.GetItemCount() == countBefore)
+        SelectRows(list, selection.rows);
+    list.SyncSelRecordSet();
+    return true;
+}

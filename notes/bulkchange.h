@@ -1,0 +1,44 @@
+// Changing chosen properties of all the selected notes of a list at once.
+// The Properties dialog (CPropertiesDlg) collects the assignments; they run
+// as one UPDATE of [My Collection] over exactly the selected notes, whose ids
+// reach the statement through a scratch table, inside one transaction.
+#pragma once
+
+#include "platform/dao/olevariant.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class CDaoDatabase;
+class CMDListView;
+class QWidget;
+struct NoteSelection;
+
+// One column of [My Collection] and the value every selected note gets:
+// a number (VT_I4), a text (VT_BSTR), a date (VT_DATE) or true (VT_BOOL).
+struct BulkAssignment
+{
+    QString column;
+    COleVariant value;
+
+    bool operator==(const BulkAssignment& other) const
+    {
+        return column == other.column && value == other.value;
+    }
+};
+using BulkAssignments = QList<BulkAssignment>;
+
+// The statement of the assignments over the notes of the scratch table;
+// texts are quoted by the database layer, dates written as date literals.
+QString BulkUpdateStatement(const BulkAssignments& assignments);
+
+// Sets the assignments on the selected notes, all or none. Answers the
+// number of notes changed (0 when there is nothing to assign or nothing
+// selected), -1 after a reported database error.
+qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, const NoteSelection& selection);
+
+// The Properties command with several notes selected in a notes list: the
+// dialog, the change, and the list read again with the same rows selected.
+// Lists of anything but notes are left alone. True when notes changed.
+bool ChangeSelectedProperties(CMDListView& list, QWidget* parent);

@@ -1,0 +1,30 @@
+#include "notes/charterlookup.h"
+
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/nationaldataset.h"
+
+CharterLookup LookupCharter(qint32 charterNumber)
+{
+    CharterLookup result;
+    if (charterNumber == 0)
+        return result;
+    result.looked = true;
+    CNationalDataSet directory(theApp().GetDatabase());
+    if (directory.FindByCharter(charterNumber) && !directory.IsEOF()) {
+        result.found = true;
+        result.city = directory.m_City;
+        result.state = directory.m_State;
+        result.bank = directory.m_Bank;
+        const QString year = CCollectApp::CharterNumberToYear(charterNumber);
+        if (!year.isEmpty())
+            result.organized = QStringLiteral("Organized in ") + year;
+    } else {
+        result.organized = QStringLiteral("Not Found");
+    }
+    RunReported(DaoReport::Quiet, [&] {
+        if (directory.IsOpen())
+            directory.Close();
+    });
+    return result;
+}

@@ -1,0 +1,365 @@
+#include "notes/contactdlgs.h"
+
+#include "collection/model/coincollobject.h"
+#include "data/guarded.h"
+#include "data/weblinks.h"
+#include "notes/dialogtexts.h"
+#include "notes/limitedtextedit.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/ui/prompt.h"
+#include "res/strings.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLimit = 49;
+
+} // namespace
+
+CContactDlg::CContactDlg(const Form& form, int captionId, CContactSet* pSet, QWidget* parent)
+    : QDialog(parent), m_form(form), m_nCaptionId(captionId), m_pSet(pSet)
+{
+    Build();
+    OnInitDialog();
+}
+
+CContactDlg::CContactDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent)
+    : QDialog(parent), m_form(form), m_nCaptionId(captionId), m_pNode(pNode)
+{
+    Build();
+    OnInitDialog();
+}
+
+CContactDlg::~CContactDlg()
+{
+    // A pending add or edit of a set the dialog leaves behind is dropped.
+    if (m_bStarted && m_pSet && m_pSet->IsOpen() && m_pSet->GetEditMode() != dbEditNone)
+        RunReported(DaoReport::Quiet, [this] { m_pSet->CancelUpdate(); });
+}
+
+QWidget* CContactDlg::MakeBox(const Box& box)
+{
+    QWidget* widget = nullptr;
+    if (box.multiLine) {
+        auto* edit = new CLimitedTextEdit(this);
+        edit->SetLimit(box.limit);
+        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 12);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this] { UpdateButtons(); });
+        widget = edit;
+    } else {
+        auto* edit = new QLineEdit(this);
+        if (box.limit > 0)
+            edit->setMaxLength(box.limit);
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+        widget = edit;
+    }
+    widget->setMinimumWidth(widget->fontMetrics().averageCharWidth() * 24);
+    m_boxes.append({box.field, widget});
+    return widget;
+}
+
+void CContactDlg::Build()
+{
+    setWindowIcon(QApplication::windowIcon());
+
+    auto* left = new QFormLayout;
+    for (const Box& box : m_form.left)
+        left->addRow(QString::fromUtf8(box.label), MakeBox(box));
+    auto* right = new QFormLayout;
+    for (const Box& box : m_form.right)
+        right->addRow(QString::fromUtf8(box.label), MakeBox(box));
+
+    const auto withButton = [&](const Box& box, const QString& buttonText, QPushButton*& button) {
+        auto* row = new QHBoxLayout;
+        QWidget* edit = MakeBox(box);
+        row->addWidget(edit, 1);
+        button = new QPushButton(buttonText, this);
+        button->setAutoDefault(false);
+        row->addWidget(button);
+        // A label of its own, so its mnemonic reaches the box.
+        auto* label = new QLabel(QString::fromUtf8(box.label), this);
+        label->setBuddy(edit);
+        right->addRow(label, row);
+    };
+    withButton(m_form.webSite, QStringLiteral("&Go"), m_pGo);
+    withButton(m_form.email1, QStringLiteral("&Send"), m_pSend1);
+    withButton(m_form.email2, QStringLiteral("Se&nd"), m_pSend2);
+    m_pGo->setIcon(QIcon::fromTheme(QStringLiteral("internet-web-browser")));
+    m_pSend1->setIcon(QIcon::fromTheme(QStringLiteral("mail-message-new")));
+    m_pSend2->setIcon(QIcon::fromTheme(QStringLiteral("mail-message-new")));
+    connect(m_pGo, &QPushButton::clicked, this, [this] { OnGo(); });
+    connect(m_pSend1, &QPushButton::clicked, this, [this] { OnSend(1); });
+    connect(m_pSend2, &QPushButton::clicked, this, [this] { OnSend(2); });
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addSpacing(12);
+    columns->addLayout(right, 1);
+
+    auto* comments = new QFormLayout;
+    comments->addRow(QString::fromUtf8(m_form.comments.label), MakeBox(m_form.comments));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
+    m_pOk->setText(QStringLiteral("OK"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(comments);
+    layout->addWidget(buttons);
+}
+
+QLineEdit* CContactDlg::GetLineEdit(Field field) const
+{
+    for (const auto& [f, widget] : m_boxes) {
+        if (f == field)
+            return qobject_cast<QLineEdit*>(widget);
+    }
+    return nullptr;
+}
+
+CLimitedTextEdit* CContactDlg::GetTextEdit(Field field) const
+{
+    for (const auto& [f, widget] : m_boxes) {
+        if (f == field)
+            return dynamic_cast<CLimitedTextEdit*>(widget);
+    }
+    return nullptr;
+}
+
+QString CContactDlg::GetBoxText(Field field) const
+{
+    if (QLineEdit* edit = GetLineEdit(field))
+        return edit->text();
+    if (CLimitedTextEdit* edit = GetTextEdit(field))
+        return edit->Text();
+    return {};
+}
+
+void CContactDlg::SetBoxText(Field field, const QString& text)
+{
+    if (QLineEdit* edit = GetLineEdit(field))
+        edit->setText(text);
+    else if (CLimitedTextEdit* edit = GetTextEdit(field))
+        edit->SetText(text);
+}
+
+bool CContactDlg::StartRecord()
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (!m_pSet) {
+            m_pOwnSet = m_form.createSet(theApp().GetDatabase());
+            m_pSet = m_pOwnSet.get();
+            if (m_pNode) {
+                if (!m_pSet->OpenByID(m_pNode->GetID()))
+                    return false;
+            }
+            if (!m_pSet->IsOpen())
+                m_pSet->Open();
+        } else if (!m_pSet->LocateRecord(m_pSet->GetID())) {
+            // The record the list showed went meanwhile.
+            return false;
+        }
+        if (IsAdding())
+            m_pSet->AddNew();
+        else
+            m_pSet->Edit();
+        return true;
+    });
+}
+
+bool CContactDlg::OnInitDialog()
+{
+    setWindowTitle(LoadString(m_nCaptionId));
+    m_bStarted = StartRecord();
+    if (!m_bStarted) {
+        m_bRecordMissing = true;
+        AfxMessageBox(QString::fromLatin1(dialogtexts::kRecordGone), MB_OK | MB_ICONEXCLAMATION);
+        for (const auto& entry : m_boxes)
+            entry.second->setEnabled(false);
+        UpdateButtons();
+        return false;
+    }
+    DoDataExchange(false);
+    UpdateButtons();
+    return true;
+}
+
+void CContactDlg::DoDataExchange(bool bSave)
+{
+    if (!m_pSet)
+        return;
+    for (const auto& [field, widget] : m_boxes) {
+        if (bSave)
+            m_pSet->Text(field) = GetBoxText(field);
+        else
+            SetBoxText(field, m_pSet->Text(field));
+    }
+}
+
+void CContactDlg::UpdateButtons()
+{
+    const bool usable = m_bStarted && !m_bRecordMissing;
+    if (m_pOk)
+        m_pOk->setEnabled(usable && !GetBoxText(CContactSet::Name).isEmpty());
+    if (m_pGo)
+        m_pGo->setEnabled(!GetBoxText(CContactSet::WebSite).isEmpty());
+    if (m_pSend1)
+        m_pSend1->setEnabled(!GetBoxText(CContactSet::Email1).isEmpty());
+    if (m_pSend2)
+        m_pSend2->setEnabled(!GetBoxText(CContactSet::Email2).isEmpty());
+}
+
+void CContactDlg::OnOK()
+{
+    if (!m_bStarted || m_bRecordMissing)
+        return;
+    DoDataExchange(true);
+    const bool written = ReportFailures(DaoReport::Own, false, [&] {
+        m_pSet->Update();
+        m_pSet->SetBookmark(m_pSet->GetLastModifiedBookmark());
+        return true;
+    });
+    if (!written) {
+        // The record stays in its add or edit, so OK can be tried again.
+        return;
+    }
+    m_bStarted = false;
+    QDialog::accept();
+}
+
+void CContactDlg::reject()
+{
+    if (m_bStarted && m_pSet && m_pSet->IsOpen() && m_pSet->GetEditMode() != dbEditNone)
+        RunReported(DaoReport::Own, [this] { m_pSet->CancelUpdate(); });
+    m_bStarted = false;
+    QDialog::reject();
+}
+
+void CContactDlg::OnGo()
+{
+    const QUrl url = weblinks::WebSiteUrl(GetBoxText(CContactSet::WebSite));
+    if (!weblinks::IsWebUrl(url)) {
+        AfxMessageBox(QString::fromLatin1(dialogtexts::kNotAWebSite), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    weblinks::OpenUrl(url);
+}
+
+void CContactDlg::OnSend(int which)
+{
+    weblinks::OpenMailAddress(GetBoxText(which == 1 ? CContactSet::Email1 : CContactSet::Email2));
+}
+
+// ----------------------------------------------------------------- customers
+
+const CContactDlg::Form& CCustomerDlg::CustomerForm()
+{
+    static const Form form{
+        176,
+        175,
+        {{"Na&me:", CContactSet::Name, 0, false},
+         {"Com&pany:", CContactSet::Company, 0, false},
+         {"Street Add&ress:", CContactSet::Address, kLimit, true},
+         {"&City:", CContactSet::City, kLimit, false},
+         {"State/Pro&vince:", CContactSet::Region, kLimit, false},
+         {"&Zip/Postal Code:", CContactSet::PostalCode, kLimit, false},
+         {"Countr&y:", CContactSet::Country, kLimit, false}},
+        {{"Contac&t Name:", CContactSet::ContactName, kLimit, false},
+         {"C&ontact Title:", CContactSet::ContactTitle, kLimit, false},
+         {"P&hone:", CContactSet::Phone, kLimit, false},
+         {"Fa&x:", CContactSet::Fax, kLimit, false}},
+        {"&Web Site:", CContactSet::WebSite, kLimit, false},
+        {"&Email:", CContactSet::Email1, kLimit, false},
+        {"Email&2:", CContactSet::Email2, kLimit, false},
+        {"Co&mments:", CContactSet::Notes, 0, true},
+        [](CDaoDatabase* pDatabase) { return std::make_unique<CCustomersSet>(pDatabase); }};
+    return form;
+}
+
+CCustomerDlg::CCustomerDlg(int captionId, CCustomersSet* pSet, QWidget* parent)
+    : CContactDlg(CustomerForm(), captionId, pSet, parent)
+{
+}
+
+CCustomerDlg::CCustomerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
+    : CContactDlg(CustomerForm(), captionId, pNode, parent)
+{
+}
+
+// ------------------------------------------------------ dealers and services
+
+namespace {
+
+// Dealers and grading services share one form; a dealer's name takes 49
+// characters, a service's any number (the table refuses what it cannot hold).
+CContactDlg::Form FirmForm(const char* nameLabel, int nameLimit, int addCaptionId, int editCaptionId,
+                           std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> create)
+{
+    return {addCaptionId,
+            editCaptionId,
+            {{nameLabel, CContactSet::Name, nameLimit, false},
+             {"Street Add&ress:", CContactSet::Address, kLimit, true},
+             {"&City:", CContactSet::City, kLimit, false},
+             {"State/Pro&vince:", CContactSet::Region, kLimit, false},
+             {"&Zip/Postal Code:", CContactSet::PostalCode, kLimit, false},
+             {"Countr&y:", CContactSet::Country, kLimit, false}},
+            {{"Contac&t Name:", CContactSet::ContactName, kLimit, false},
+             {"C&ontact Title:", CContactSet::ContactTitle, kLimit, false},
+             {"P&hone:", CContactSet::Phone, kLimit, false},
+             {"Fa&x:", CContactSet::Fax, kLimit, false}},
+            {"&Web Site:", CContactSet::WebSite, kLimit, false},
+            {"&Email:", CContactSet::Email1, kLimit, false},
+            {"Email&2:", CContactSet::Email2, kLimit, false},
+            {"Co&mments:", CContactSet::Notes, 0, true},
+            std::move(create)};
+}
+
+} // namespace
+
+const CContactDlg::Form& CDealerDlg::DealerForm()
+{
+    static const Form form = FirmForm("&Dealer:", kLimit, 174, 167, [](CDaoDatabase* pDatabase) {
+        return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(pDatabase));
+    });
+    return form;
+}
+
+CDealerDlg::CDealerDlg(int captionId, CDealersSet* pSet, QWidget* parent)
+    : CContactDlg(DealerForm(), captionId, pSet, parent)
+{
+}
+
+CDealerDlg::CDealerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
+    : CContactDlg(DealerForm(), captionId, pNode, parent)
+{
+}
+
+const CContactDlg::Form& CGradingServiceDlg::GradingServiceForm()
+{
+    static const Form form = FirmForm("&Service Name:", 0, 184, 185, [](CDaoDatabase* pDatabase) {
+        return std::unique_ptr<CContactSet>(std::make_unique<CGradingServicesSet>(pDatabase));
+    });
+    return form;
+}
+
+CGradingServiceDlg::CGradingServiceDlg(int captionId, CGradingServicesSet* pSet, QWidget* parent)
+    : CContactDlg(GradingServiceForm(), captionId, pSet, parent)
+{
+}
+
+CGradingServiceDlg::CGradingServiceDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
+    : CContactDlg(GradingServiceForm(), captionId, pNode, parent)
+{
+}

@@ -1,0 +1,134 @@
+// The dialogs that add and edit customers, dealers and grading services.
+// Each works on a contact record set: given one (a list's set positioned on
+// the record), it edits that record in place; given a folder node, it opens
+// a set of its own on the node's record; given neither, it adds a record.
+// OK writes the record and leaves the set on it. Go opens the web site and
+// the two Send buttons a new mail message, through the desktop's programs.
+#pragma once
+
+#include "data/contactsets.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CCoinCollObject;
+class CDaoDatabase;
+class CLimitedTextEdit;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+class CContactDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    using Field = CContactSet::Field;
+
+    // One box of the form: its label, the field it shows and how many
+    // characters it takes (0: no limit).
+    struct Box
+    {
+        const char* label;
+        Field field;
+        int limit;
+        bool multiLine;
+    };
+    struct Form
+    {
+        int addCaptionId;
+        int editCaptionId;
+        // Left column, right column (the web site and e-mail boxes come with
+        // their buttons at the end of the right one), and the comments.
+        QList<Box> left;
+        QList<Box> right;
+        Box webSite;
+        Box email1;
+        Box email2;
+        Box comments;
+        std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> createSet;
+    };
+
+    // A record set to edit in place (the caption tells add from edit).
+    CContactDlg(const Form& form, int captionId, CContactSet* pSet, QWidget* parent);
+    // A folder node whose record to edit, or none to add one.
+    CContactDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent);
+    ~CContactDlg() override;
+
+    // Positions (or creates) the set and starts the edit or the add; false
+    // when the record is gone or the set could not be started: the user is
+    // told, the boxes stay empty and OK stays off.
+    bool OnInitDialog();
+    // false: set -> boxes; true: boxes -> set.
+    void DoDataExchange(bool bSave);
+    // Writes the record and closes with OK; a database error is reported and
+    // the dialog stays open with the user's input.
+    void OnOK();
+    void UpdateButtons();
+    // The web site of the box, as http when it has no scheme; any other
+    // scheme is refused with a message.
+    void OnGo();
+    // A new message to the address of the first (1) or second (2) e-mail box.
+    void OnSend(int which);
+
+    bool IsAdding() const { return m_nCaptionId != m_form.editCaptionId; }
+    bool IsRecordMissing() const { return m_bRecordMissing; }
+    // The set the dialog works on: the given one or its own (which stays the
+    // dialog's; callers copy the new record out with CopyFrom).
+    CContactSet* GetRecordSet() const { return m_pSet; }
+    QLineEdit* GetLineEdit(Field field) const;
+    CLimitedTextEdit* GetTextEdit(Field field) const;
+    // The text a box shows, whichever kind it is.
+    QString GetBoxText(Field field) const;
+    void SetBoxText(Field field, const QString& text);
+    QPushButton* GetOkButton() const { return m_pOk; }
+    QPushButton* GetGoButton() const { return m_pGo; }
+    QPushButton* GetSendButton(int which) const { return which == 1 ? m_pSend1 : m_pSend2; }
+
+    void accept() override { OnOK(); }
+    void reject() override;
+
+private:
+    void Build();
+    QWidget* MakeBox(const Box& box);
+    bool StartRecord();
+
+    const Form& m_form;
+    int m_nCaptionId = 0;
+    CContactSet* m_pSet = nullptr;
+    std::unique_ptr<CContactSet> m_pOwnSet;
+    CCoinCollObject* m_pNode = nullptr;
+    bool m_bRecordMissing = false;
+    bool m_bStarted = false;
+    QList<QPair<Field, QWidget*>> m_boxes;
+    QPushButton* m_pOk = nullptr;
+    QPushButton* m_pGo = nullptr;
+    QPushButton* m_pSend1 = nullptr;
+    QPushButton* m_pSend2 = nullptr;
+};
+
+class CCustomerDlg : public CContactDlg
+{
+public:
+    CCustomerDlg(int captionId, CCustomersSet* pSet, QWidget* parent = nullptr);
+    CCustomerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
+    static const Form& CustomerForm();
+};
+
+class CDealerDlg : public CContactDlg
+{
+public:
+    CDealerDlg(int captionId, CDealersSet* pSet, QWidget* parent = nullptr);
+    CDealerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
+    static const Form& DealerForm();
+};
+
+class CGradingServiceDlg : public CContactDlg
+{
+public:
+    CGradingServiceDlg(int captionId, CGradingServicesSet* pSet, QWidget* parent = nullptr);
+    CGradingServiceDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
+    static const Form& GradingServiceForm();
+};

@@ -1,0 +1,144 @@
+#include "notes/noteselection.h"
+
+#include "collection/lists/mdlistview.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/jetsql.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+// Ids per statement: short enough for any statement limit, long enough that
+// a hundred thousand take a hundred statements.
+constexpr int kIdsPerStatement = 1000;
+
+QString TableName()
+{
+    return jet::quoteName(QLatin1String(noteselection::kTableName));
+}
+
+QString IdList(const QList<qint32>& ids, qsizetype from, qsizetype count)
+{
+    QStringList parts;
+    parts.reserve(count);
+    for (qsizetype i = from; i < from + count; ++i)
+        parts << QString::number(ids.at(i));
+    return parts.join(QStringLiteral(", "));
+}
+
+// Runs the statement once per chunk of ids ("%1" stands for the list);
+// answers the rows changed in all.
+qint32 RunChunked(CDaoDatabase& db, const QString& statement, const QList<qint32>& ids)
+{
+    qint32 changed = 0;
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kIdsPerStatement, ids.size() - from);
+        db.Execute(statement.arg(IdList(ids, from, count)), dbFailOnError);
+        changed += db.GetRecordsAffected();
+    }
+    return changed;
+}
+
+} // namespace
+
+NoteSelection NoteSelection::FromList(CMDListView& list)
+{
+    NoteSelection selection;
+    auto* pNotes = dynamic_cast<CCollectionItemsSet*>(list.GetSelRecordSet());
+    if (!pNotes || !pNotes->IsOpen())
+        return selection;
+    selection.query = list.GetQuery();
+    selection.itemCount = list.GetItemCount();
+    selection.rows = list.GetSelectedRows();
+    selection.pRows = pNotes;
+    return selection;
+}
+
+QList<int> NoteSelection::UnselectedRows() const
+{
+    QList<int> unselected;
+    unselected.reserve(std::max<qsizetype>(0, itemCount - rows.size()));
+    qsizetype next = 0;
+    for (int row = 0; row < itemCount; ++row) {
+        while (next < rows.size() && rows.at(next) < row)
+            ++next;
+        if (next < rows.size() && rows.at(next) == row)
+            continue;
+        unselected.append(row);
+    }
+    return unselected;
+}
+
+namespace noteselection {
+
+QList<qint32> ReadIds(CDisplayRecord& rows, const QList<int>& positions)
+{
+    QList<qint32> ids;
+    ids.reserve(positions.size());
+    const qint32 saved = rows.IsOpen() && !rows.IsEOF() && !rows.IsBOF() ? rows.GetAbsolutePosition() : -1;
+    const auto restore = [&] {
+        if (saved >= 0)
+            rows.SetAbsolutePosition(saved);
+    };
+    try {
+        for (int position : positions) {
+            rows.SetAbsolutePosition(position);
+            ids.append(rows.GetID());
+        }
+    } catch (...) {
+        try {
+            restore();
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
+        throw;
+    }
+    restore();
+    return ids;
+}
+
+void DropTable(CDaoDatabase& db)
+{
+    if (CCollectApp::HasTable(&db, QLatin1String(kTableName)))
+        db.Execute(QStringLiteral("DROP TABLE ") + TableName(), dbFailOnError);
+}
+
+qint32 FillTable(CDaoDatabase& db, const NoteSelection& selection)
+{
+    DropTable(db);
+    db.Execute(QStringLiteral("CREATE TABLE ") + TableName() +
+                   QStringLiteral(" ([ID] LONG, CONSTRAINT [PrimaryKey] PRIMARY KEY ([ID]))"),
+               dbFailOnError);
+    if (selection.IsEmpty() || !selection.pRows)
+        return 0;
+
+    // Most rows chosen: the list's own statement gives them all at once, and
+    // only the few left out are read one by one. It stands for the rows only
+    // while it still lists as many as the list shows.
+    if (selection.HasRowStatement() && selection.rows.size() * 2 > selection.itemCount) {
+        NotesQuery ids(QStringLiteral("[My Collection].[ID]"), selection.query.GetFrom());
+        ids.AddConditions(selection.query.GetConditions());
+        db.Execute(QStringLiteral("INSERT INTO ") + TableName() + QStringLiteral(" ([ID]) ") +
+                       ids.ToUnorderedSql(),
+                   dbFailOnError);
+        const qint32 listed = db.GetRecordsAffected();
+        if (listed == selection.itemCount) {
+            const QList<qint32> left = ReadIds(*selection.pRows, selection.UnselectedRows());
+            const qint32 removed = RunChunked(
+                db, QStringLiteral("DELETE * FROM ") + TableName() + QStringLiteral(" WHERE [ID] In (%1)"),
+                left);
+            return listed - removed;
+        }
+        db.Execute(QStringLiteral("DELETE * FROM ") + TableName(), dbFailOnError);
+    }
+    const QList<qint32> chosen = ReadIds(*selection.pRows, selection.rows);
+    return RunChunked(db,
+                      QStringLiteral("INSERT INTO ") + TableName() +
+                          QStringLiteral(" ([ID]) SELECT [ID] FROM [My Collection] WHERE [ID] In (%1)"),
+                      chosen);
+}
+
+} // namespace noteselection

@@ -1,0 +1,41 @@
+// The road from the reference record sets (data/) to their dialogs, and the
+// entry points of the commands that add or edit a reference record.
+//
+// The shell installs CReferenceEditor::Instance() on the application
+// (CCollectApp::SetReferenceEditor) at start-up; EditRecord of the customers,
+// dealers, grading services, locations and sets then opens their dialogs.
+// The main window's Add commands call AddReferenceRecord, the View By tree's
+// Properties EditReferenceNode.
+#pragma once
+
+#include "data/appinterfaces.h"
+
+#include <memory>
+
+class CCoinCollObject;
+class CDisplayRecord;
+class QWidget;
+
+class CReferenceEditor : public IReferenceEditor
+{
+public:
+    // Opens the dialog of the record's kind on the set, modally, owned by
+    // the active window; false for a record of another kind or after Cancel.
+    bool EditReference(CDisplayRecord& record) override;
+
+    static CReferenceEditor& Instance();
+};
+
+// The reference lists, in the order of the Add commands.
+enum class ReferenceKind { Customer, Dealer, GradingService, Location, Set };
+
+// The Add command of a list (Add Customer 32827, Add Dealer 32828, Add
+// Grading Service 32820, Add Location 32821, Add Set 32819): the dialog with
+// the add caption and no record. After OK, a detached copy of the new record
+// (CopyFrom) for the list to show; null after Cancel.
+std::unique_ptr<CDisplayRecord> AddReferenceRecord(ReferenceKind kind, QWidget* parent);
+
+// Properties of a View By folder of one entry (CCustomer, CDealer,
+// CGradingService, CLocation, CSet): the edit dialog on the node's record.
+// True after OK.
+bool EditReferenceNode(CCoinCollObject* pNode, QWidget* parent);

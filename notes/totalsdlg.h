@@ -1,0 +1,41 @@
+// The Totals dialog of the Show Totals command: the number of notes (pieces)
+// and the cost, value and sales totals of the selected notes of the active
+// list and of all its notes.
+#pragma once
+
+#include "notes/notetotals.h"
+
+#include <QDialog>
+#include <QString>
+
+class CMDListView;
+class QLabel;
+
+class CTotalsDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Computes the totals of the list (null: none) before showing them.
+    explicit CTotalsDlg(CMDListView* pList, QWidget* parent = nullptr);
+    ~CTotalsDlg() override;
+
+    // The totals of a list: its selected rows and all its rows. A list of
+    // anything but notes, or a database error (reported), gives zeros.
+    static void Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& all);
+
+    const NoteTotals& GetSelectedTotals() const { return m_selected; }
+    const NoteTotals& GetAllTotals() const { return m_all; }
+    // The eight texts by their old control ids: 158 160 159 161 for the
+    // selection, 162 164 163 165 for the list (count, cost, value, sales).
+    QString GetText(int controlId) const;
+
+private:
+    QLabel* AddRow(class QFormLayout* form, const char* caption, int controlId);
+
+    NoteTotals m_selected;
+    NoteTotals m_all;
+    QList<QPair<int, QLabel*>> m_texts;
+};
+
+// Show Totals (command 415): the dialog for the list, modally.
+void ShowTotals(CMDListView* pList, QWidget* parent);

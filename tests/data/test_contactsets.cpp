@@ -1,0 +1,457 @@
+// The customers, dealers and grading services record sets: their cells and
+// column names, sorting, look-ups by name and key, copies, picture paths,
+// deleting with the reference check, editing and their details pages.
+#include "data/appinterfaces.h"
+#include "data/contactsets.h"
+#include "data/weblinks.h"
+#include "support/fakemodels.h"
+#include "support/testdocument.h"
+#include "tests/data/referencefixture.h"
+
+#include <QDir>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace reftest;
+using Field = CContactSet::Field;
+
+struct Kind
+{
+    const char* label;
+    std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> make;
+    qint32 fullRecord; // the record with every field filled
+};
+
+const Kind kKinds[] = {
+    {"customers", [](CDaoDatabase* db) { return std::make_unique<CCustomersSet>(db); }, 1},
+    {"dealers", [](CDaoDatabase* db) { return std::make_unique<CDealersSet>(db); }, 1},
+    {"grading services", [](CDaoDatabase* db) { return std::make_unique<CGradingServicesSet>(db); }, 1},
+};
+
+class ContactSets : public ReferenceDb
+{
+};
+
+// Every column code shows its own field; anything else reads "NYI".
+TEST_F(ContactSets, FieldTextOfEveryCode)
+{
+    const struct
+    {
+        quint16 code;
+        Field field;
+    } kCodes[] = {{56, CContactSet::Address}, {57, CContactSet::City},        {58, CContactSet::PostalCode},
+                  {59, CContactSet::Region},  {60, CContactSet::WebSite},     {61, CContactSet::Email1},
+                  {62, CContactSet::Email2},  {63, CContactSet::ContactName}, {64, CContactSet::ContactTitle},
+                  {65, CContactSet::Phone},   {66, CContactSet::Fax},         {67, CContactSet::Country},
+                  {68, CContactSet::Name}};
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.label);
+        auto set = kind.make(Db());
+        ASSERT_TRUE(set->FindByID(kind.fullRecord));
+        for (const auto& c : kCodes) {
+            SCOPED_TRACE(c.code);
+            EXPECT_EQ(set->GetFieldText(c.code), set->Text(c.field));
+            EXPECT_FALSE(set->GetFieldText(c.code).isEmpty() && c.field == CContactSet::Name);
+        }
+        for (quint16 other : {quint16(0), quint16(22), quint16(55), quint16(69), quint16(0xFFFF)})
+            EXPECT_EQ(set->GetFieldText(other), QStringLiteral("NYI")) << other;
+    }
+}
+
+TEST_F(ContactSets, FieldsReadTheirOwnColumns)
+{
+    CCustomersSet customers(Db());
+    ASSERT_TRUE(customers.OpenByID(1));
+    EXPECT_EQ(customers.GetFieldText(68), QStringLiteral("O'Brien"));
+    EXPECT_EQ(customers.Text(CContactSet::Company), QStringLiteral("O'Brien & Sons"));
+    EXPECT_EQ(customers.GetFieldText(61), QStringLiteral("ob@example.org"));
+    EXPECT_EQ(customers.GetFieldText(62), QStringLiteral("sales@example.org"));
+    EXPECT_EQ(customers.GetFieldText(59), QStringLiteral("IL"));
+    EXPECT_EQ(customers.GetFieldText(58), QStringLiteral("62701"));
+
+    CDealersSet dealers(Db());
+    ASSERT_TRUE(dealers.FindByID(1));
+    EXPECT_EQ(dealers.GetFieldText(61), QStringLiteral("sales@joe.example"));
+    EXPECT_EQ(dealers.GetFieldText(62), QStringLiteral("help@joe.example"));
+    EXPECT_EQ(dealers.Text(CContactSet::Notes), QStringLiteral("Fair prices"));
+
+    CGradingServicesSet services(Db());
+    ASSERT_TRUE(services.FindByID(1));
+    EXPECT_EQ(services.GetFieldText(59), QStringLiteral("FL"));
+    EXPECT_EQ(services.GetFieldText(58), QStringLiteral("33101"));
+}
+
+TEST_F(ContactSets, FieldNamesByCode)
+{
+    const struct
+    {
+        int code;
+        const char* customers;
+        const char* dealers;
+        const char* services;
+    } kNames[] = {
+        {-1, "CustomerID", "DealerId", "GradingServiceID"},
+        {-2, "", "DealerId", "GradingServiceID"},
+        {61, "Email", "SalesEmail", "SalesEmail"},
+        {62, "Email2", "TechSupportEmail", "TechSupportEmail"},
+        {68, "CustomerName", "DealerName", "GradingServiceName"},
+        {22, "", "", ""},
+        {56, "", "", ""},
+        {0, "", "", ""},
+    };
+    CCustomersSet customers(nullptr);
+    CDealersSet dealers(nullptr);
+    CGradingServicesSet services(nullptr);
+    for (const auto& n : kNames) {
+        SCOPED_TRACE(n.code);
+        EXPECT_EQ(customers.GetFieldName(n.code), QLatin1String(n.customers));
+        EXPECT_EQ(dealers.GetFieldName(n.code), QLatin1String(n.dealers));
+        EXPECT_EQ(services.GetFieldName(n.code), QLatin1String(n.services));
+    }
+}
+
+TEST_F(ContactSets, CompareIgnoresCaseFollowsDirectionAndLeavesUnknownCodesEqual)
+{
+    CCustomersSet a(nullptr);
+    CCustomersSet b(nullptr);
+    a.Text(CContactSet::Name) = QStringLiteral("obrien");
+    b.Text(CContactSet::Name) = QStringLiteral("OBRIEN");
+    a.Text(CContactSet::Phone) = QStringLiteral("555-0100");
+    b.Text(CContactSet::Phone) = QStringLiteral("555-0200");
+    EXPECT_EQ(a.CompareByColumn(&b, 68, 1), 0);
+    EXPECT_EQ(a.CompareByColumn(&b, 65, 1), -1);
+    EXPECT_EQ(a.CompareByColumn(&b, 65, 2), 1);
+    EXPECT_EQ(b.CompareByColumn(&a, 65, 2), -1);
+    // Unknown codes give no order at all, in either direction.
+    for (quint16 code : {quint16(0), quint16(22), quint16(99)}) {
+        EXPECT_EQ(a.CompareByColumn(&b, code, 1), 0) << code;
+        EXPECT_EQ(b.CompareByColumn(&a, code, 2), 0) << code;
+    }
+    // Direction 0 asks the column model.
+    testsupport::ScopedCollectionModel model(theApp());
+    model.sortDirection = 2;
+    EXPECT_EQ(a.CompareByColumn(&b, 65, 0), 1);
+    model.sortDirection = 1;
+    EXPECT_EQ(a.CompareByColumn(&b, 65, 0), -1);
+}
+
+TEST_F(ContactSets, FindByNameQuotesTheNameAndIgnoresCase)
+{
+    const struct
+    {
+        const char* label;
+        std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> make;
+        const char* name;
+        qint32 key;
+    } kCases[] = {
+        {"customer with apostrophe", kKinds[0].make, "O'Brien", 1},
+        {"customer in other case", kKinds[0].make, "o'brien", 1},
+        {"customer with percent", kKinds[0].make, "100% Notes", 2},
+        {"customer missing", kKinds[0].make, "O'Brian", 0},
+        {"dealer with apostrophe", kKinds[1].make, "JOE'S NOTES", 1},
+        {"dealer missing", kKinds[1].make, "Joe", 0},
+        {"wildcard is no wildcard", kKinds[1].make, "50*", 0},
+        {"service", kKinds[2].make, "pmg", 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        auto set = c.make(Db());
+        EXPECT_EQ(set->FindByName(QString::fromUtf8(c.name)), c.key);
+        EXPECT_EQ(set->IsOpen(), c.key != 0);
+        if (c.key != 0) {
+            EXPECT_EQ(set->GetID(), c.key);
+        }
+    }
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(ContactSets, FindByIdAndOpenById)
+{
+    CDealersSet dealers(Db());
+    EXPECT_TRUE(dealers.FindByID(2));
+    EXPECT_EQ(dealers.Text(CContactSet::Name), QStringLiteral("50% Off"));
+    EXPECT_FALSE(dealers.FindByID(42));
+    EXPECT_FALSE(dealers.IsOpen());
+
+    CCustomersSet customers(Db());
+    EXPECT_FALSE(customers.OpenByID(42));
+    EXPECT_FALSE(customers.IsOpen());
+    ASSERT_TRUE(customers.OpenByID(3));
+    EXPECT_EQ(customers.GetRecordCount(), 1);
+    // An open set is not filtered again.
+    EXPECT_TRUE(customers.OpenByID(42));
+    EXPECT_EQ(customers.GetID(), 3);
+
+    // A set made without a database opens on the application's.
+    CGradingServicesSet detached(nullptr);
+    EXPECT_TRUE(detached.OpenByID(1));
+    EXPECT_EQ(detached.Text(CContactSet::Name), QStringLiteral("PMG"));
+
+    // The details view's opener: a set on the record, none once it is gone.
+    EXPECT_EQ(CCustomersSet::OpenRecord(4)->GetID(), 4);
+    EXPECT_EQ(CDealersSet::OpenRecord(9), nullptr);
+}
+
+TEST_F(ContactSets, FindBookmarkByIdKeepsThePosition)
+{
+    CCustomersSet customers(Db());
+    customers.Open();
+    customers.SetAbsolutePosition(1);
+    EXPECT_EQ(customers.FindBookmarkByID(4), 3);
+    EXPECT_EQ(customers.GetAbsolutePosition(), 1);
+    EXPECT_EQ(customers.GetID(), 2);
+    EXPECT_EQ(customers.FindBookmarkByID(77), -1);
+    EXPECT_EQ(customers.GetAbsolutePosition(), 1);
+
+    CGradingServicesSet services(Db());
+    services.Open();
+    EXPECT_EQ(services.FindBookmarkByID(1), -1);
+    EXPECT_EQ(services.FindBookmarkByID(2), -1);
+}
+
+TEST_F(ContactSets, CopyFromKeepsTheTargetsNotes)
+{
+    CDealersSet source(Db());
+    ASSERT_TRUE(source.FindByID(1));
+    CDealersSet copy(nullptr);
+    copy.Text(CContactSet::Notes) = QStringLiteral("mine");
+    EXPECT_EQ(&copy.CopyFrom(source), &copy);
+    EXPECT_EQ(copy.GetID(), 1);
+    EXPECT_EQ(copy.Text(CContactSet::Name), QStringLiteral("Joe's Notes"));
+    EXPECT_EQ(copy.Text(CContactSet::Email2), QStringLiteral("help@joe.example"));
+    EXPECT_EQ(copy.Text(CContactSet::Fax), QStringLiteral("555-0201"));
+    EXPECT_EQ(copy.Text(CContactSet::Notes), QStringLiteral("mine"));
+}
+
+TEST_F(ContactSets, SetFieldTextCutsToLengthAndDealersTakeTheComments)
+{
+    CCustomersSet customer(nullptr);
+    customer.SetFieldText(68, QStringLiteral("abcdef"), 3);
+    customer.SetFieldText(22, QStringLiteral("notes"), 10);
+    EXPECT_EQ(customer.Text(CContactSet::Name), QStringLiteral("abc"));
+    EXPECT_TRUE(customer.Text(CContactSet::Notes).isEmpty());
+    CDealersSet dealer(nullptr);
+    dealer.SetFieldText(22, QStringLiteral("notes"), 10);
+    EXPECT_EQ(dealer.Text(CContactSet::Notes), QStringLiteral("notes"));
+}
+
+TEST_F(ContactSets, PicturePaths)
+{
+    const QString images = theApp().GetProductFolder(QStringLiteral("NoteImages"));
+    ASSERT_FALSE(images.isEmpty());
+    CCustomersSet customer(nullptr);
+    customer.m_lKey = 5;
+    EXPECT_EQ(customer.GetImagePath(4), QDir(images).filePath(QStringLiteral("Customer5(4).jpg")));
+    EXPECT_EQ(customer.GetImagePath(0), QString());
+    EXPECT_EQ(customer.GetImagePath(5), QString());
+    CDealersSet dealer(nullptr);
+    dealer.m_lKey = 12;
+    EXPECT_EQ(dealer.GetImagePath(2), QDir(images).filePath(QStringLiteral("Dealer12(2).jpg")));
+    CGradingServicesSet service(nullptr);
+    service.m_lKey = 5;
+    EXPECT_EQ(service.GetImagePath(4),
+              QDir(theApp().GetCatalogImagesFolder()).filePath(QStringLiteral("GradingService5(4).jpg")));
+}
+
+// Records notes refer to stay and are named, each with its count, in one
+// message; the others go in one statement.
+TEST_F(ContactSets, DeleteRecordsRefusesReferencedRecordsInOneMessage)
+{
+    m_prompts.AnswerMessage(IDOK);
+    CCustomersSet customers(Db());
+    customers.Open();
+    EXPECT_TRUE(customers.DeleteRecords({1, 4, 3}));
+    EXPECT_EQ(Ints(QStringLiteral("SELECT [CustomerID] FROM [Customers] ORDER BY [CustomerID]")),
+              (QList<qint32>{1, 2, 3}));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Messages().first(),
+              QStringLiteral("O'Brien cannot be deleted as it is referenced by 1 Coin record(s)\n"
+                             "<b>Bold</b> cannot be deleted as it is referenced by 1 Coin "
+                             "record(s)"));
+
+    // Notes in the trash can count too; nothing referenced: no message.
+    m_prompts.AnswerMessage(
+        IDOK, QStringLiteral("50% Off cannot be deleted as it is referenced by 2 Coin record(s)"));
+    CDealersSet dealers(Db());
+    EXPECT_TRUE(dealers.DeleteRecords({2, 3}));
+    EXPECT_EQ(Ints(QStringLiteral("SELECT [DealerId] FROM [Dealers] ORDER BY [DealerId]")),
+              (QList<qint32>{1, 2}));
+
+    CGradingServicesSet services(Db());
+    EXPECT_TRUE(services.DeleteRecords({2}));
+    EXPECT_EQ(Ints(QStringLiteral("SELECT [GradingServiceID] FROM [GradingServices]")), QList<qint32>{1});
+    EXPECT_EQ(Messages().size(), 2);
+}
+
+TEST_F(ContactSets, CanDeleteSelectionChecksTheCurrentRecord)
+{
+    CDealersSet dealers(Db());
+    ASSERT_TRUE(dealers.FindByID(1));
+    m_prompts.AnswerMessage(
+        IDOK, QStringLiteral("Joe's Notes cannot be deleted as it is referenced by 2 Coin record(s)"));
+    EXPECT_FALSE(dealers.CanDeleteSelection());
+    ASSERT_TRUE(dealers.FindByID(3));
+    EXPECT_TRUE(dealers.CanDeleteSelection());
+    EXPECT_EQ(Ints(QStringLiteral("SELECT Count(*) FROM [Dealers] WHERE [DealerId] = 3")), QList<qint32>{0});
+}
+
+// ---- editing
+
+class RecordingEditor : public IReferenceEditor
+{
+public:
+    bool EditReference(CDisplayRecord& record) override
+    {
+        edited.append(&record);
+        return true;
+    }
+    QList<CDisplayRecord*> edited;
+};
+
+class RecordingView : public CView
+{
+public:
+    void OnUpdate(CView*, int lHint, const CHintObject& hint) override
+    {
+        hints.append(lHint);
+        sets.append(hint.GetRecordset());
+    }
+    QList<int> hints;
+    QList<CDaoRecordset*> sets;
+};
+
+TEST_F(ContactSets, EditRecordOpensTheDialogThenRedrawsOrShowsTheRecord)
+{
+    TestDocument doc;
+    RecordingView view;
+    doc.AddView(&view);
+    RecordingEditor editor;
+    theApp().SetReferenceEditor(&editor);
+
+    CCustomersSet customers(Db());
+    CDealersSet dealers(Db());
+    CGradingServicesSet services(Db());
+    customers.EditRecord();
+    dealers.EditRecord();
+    services.EditRecord();
+    theApp().SetReferenceEditor(nullptr);
+
+    EXPECT_EQ(editor.edited, (QList<CDisplayRecord*>{&customers, &dealers, &services}));
+    EXPECT_EQ(view.hints, (QList<int>{kHintRedrawDetails, kHintShowRecord, kHintRedrawDetails}));
+    EXPECT_EQ(view.sets, (QList<CDaoRecordset*>{nullptr, &dealers, nullptr}));
+    doc.RemoveView(&view);
+}
+
+// ---- details pages
+
+class ShownPage : public IHtmlView
+{
+public:
+    void ShowHtml(const QString& html) override { page = html; }
+    QString page;
+};
+
+TEST_F(ContactSets, PageEscapesEveryValueAndTheTitle)
+{
+    CCustomersSet customers(Db());
+    ASSERT_TRUE(customers.OpenByID(3));
+    ShownPage view;
+    customers.GetHtmlPage(&view);
+    EXPECT_TRUE(view.page.startsWith(QStringLiteral(
+        "<HTML><head><meta http-equiv=\"content-type\" content=\"text/html;charset=iso-8859-1\">"
+        "<title>&lt;b&gt;Bold&lt;/b&gt;</title></head><BODY>")));
+    EXPECT_FALSE(view.page.contains(QStringLiteral("<b>Bold</b>")));
+    EXPECT_FALSE(view.page.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(view.page.contains(QStringLiteral("&lt;script&gt;x&lt;/script&gt;")));
+    EXPECT_TRUE(view.page.endsWith(QStringLiteral("</BODY></HTML>")));
+}
+
+TEST_F(ContactSets, PageListsOnlyTheRecordsOwnKindOfAttachments)
+{
+    const struct
+    {
+        const char* label;
+        std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> make;
+        const char* title;
+        const char* ownAttachment;
+        bool breakAfterHeader;
+    } kCases[] = {
+        {"customer", kKinds[0].make, "Attachments", "Invoice &lt;1&gt;", false},
+        {"dealer", kKinds[1].make, "Attachments", "dealer list", true},
+        {"grading service", kKinds[2].make, "Related links and Attachments", "certificate", true},
+    };
+    const char* kAll[] = {"note file", "Invoice &lt;1&gt;", "dealer list",
+                          "set scan",  "safe photo",        "certificate"};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        auto set = c.make(Db());
+        ASSERT_TRUE(set->OpenByID(1));
+        const QString page = set->BuildHtmlPage();
+        EXPECT_TRUE(page.contains(QStringLiteral("<b>%1</b>").arg(QLatin1String(c.title))));
+        for (const char* description : kAll)
+            EXPECT_EQ(page.contains(QLatin1String(description)), qstrcmp(description, c.ownAttachment) == 0)
+                << description;
+        const QString afterHeader = page.section(QStringLiteral("</table></p>"), 1, 1);
+        EXPECT_EQ(afterHeader.startsWith(QStringLiteral("<br>")), c.breakAfterHeader);
+        // The record has notes: a "Notes" block.
+        EXPECT_TRUE(page.contains(QStringLiteral("<b>Notes</b>")));
+    }
+}
+
+TEST_F(ContactSets, PageRowsLinksAndTheNotesBlock)
+{
+    CCustomersSet customers(Db());
+    ASSERT_TRUE(customers.OpenByID(1));
+    const QString page = customers.BuildHtmlPage();
+    // Captions in their order, e-mail links with mailto:, the web site opening in a new window.
+    qsizetype at = 0;
+    for (const char* caption :
+         {"Customer Name", "Company", "Contact Name", "Contact Title", "Email Address 1", "Email Address 2",
+          "Address", "City", "State/Province", "Country", "ZIP/Postal Code", "Phone", "Fax", "Web Site"}) {
+        const qsizetype next = page.indexOf(QLatin1String(caption), at);
+        EXPECT_GT(next, at) << caption;
+        at = next;
+    }
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:ob@example.org\"")));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("href=\"http://www.obrien.example\" target=\"_blank\">www.obrien.example</a>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("O&#39;Brien &amp; Sons")) ||
+                page.contains(QStringLiteral("O'Brien &amp; Sons")));
+
+    // Without notes and attachments: no notes block, no attachments table.
+    CCustomersSet plain(Db());
+    ASSERT_TRUE(plain.OpenByID(4));
+    const QString short_ = plain.BuildHtmlPage();
+    EXPECT_FALSE(short_.contains(QStringLiteral("<b>Notes</b>")));
+    EXPECT_FALSE(short_.contains(QStringLiteral("Attachments")));
+    EXPECT_FALSE(short_.section(QStringLiteral("</table></p>"), 1, 1).startsWith(QStringLiteral("<br>")));
+    CDealersSet dealer(Db());
+    ASSERT_TRUE(dealer.FindByID(3));
+    const QString dealerPage = dealer.BuildHtmlPage();
+    EXPECT_TRUE(dealerPage.contains(QStringLiteral("</table></p><br><TABLE cellpadding=\"1\"")));
+}
+
+// Only web addresses become links; an e-mail address cannot add fields to
+// the message it opens.
+TEST_F(ContactSets, PageLinksOnlyWebAddressesAndEncodesMailRecipients)
+{
+    Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName], [WebSite], [SalesEmail], "
+                        "[TechSupportEmail]) VALUES (8, 'Tricky', 'javascript:alert(1)', 'a@b.org?attach=x', "
+                        "'mailto:c@d.org#x')"));
+    CDealersSet dealer(Db());
+    ASSERT_TRUE(dealer.FindByID(8));
+    const QString page = dealer.BuildHtmlPage();
+    EXPECT_FALSE(page.contains(QStringLiteral("href=\"javascript")));
+    EXPECT_TRUE(page.contains(QStringLiteral("javascript:alert(1)")));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:a@b.org%3Fattach=x\">a@b.org?attach=x</a>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:c@d.org%23x\">")));
+
+    CDealersSet joe(Db());
+    ASSERT_TRUE(joe.FindByID(1));
+    EXPECT_TRUE(
+        joe.BuildHtmlPage().contains(QStringLiteral("href=\"https://joe.example\" target=\"_blank\"")));
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+// The dialogs that add and edit customers, dealers, grading services,
+// locations and sets; the reference editor the record sets reach them
+// through; and the View By entries built from their rows.
+#include "collection/model/referencenodes.h"
+#include "data/contactsets.h"
+#include "data/namedlistsets.h"
+#include "data/weblinks.h"
+#include "notes/contactdlgs.h"
+#include "notes/limitedtextedit.h"
+#include "notes/namedlistdlgs.h"
+#include "notes/referenceeditor.h"
+#include "tests/data/referencefixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using Field = CContactSet::Field;
+
+class ReferenceDialogs : public reftest::ReferenceDb
+{
+protected:
+    qint32 Count(const char* table)
+    {
+        return Ints(QStringLiteral("SELECT Count(*) FROM [%1]").arg(QLatin1String(table))).value(0);
+    }
+};
+
+TEST_F(ReferenceDialogs, AddDialogsStartEmptyWithTheirCaptionsAndButtonsOff)
+{
+    const struct
+    {
+        const char* caption;
+        std::function<std::unique_ptr<CContactDlg>()> make;
+    } kCases[] = {
+        {"Add Customer",
+         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); }},
+        {"Add Dealer",
+         [] { return std::make_unique<CDealerDlg>(174, static_cast<CCoinCollObject*>(nullptr)); }},
+        {"Grading Service Properties",
+         [] { return std::make_unique<CGradingServiceDlg>(184, static_cast<CCoinCollObject*>(nullptr)); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.caption);
+        auto dialog = c.make();
+        EXPECT_EQ(dialog->windowTitle(), QLatin1String(c.caption));
+        EXPECT_TRUE(dialog->IsAdding());
+        EXPECT_FALSE(dialog->GetOkButton()->isEnabled());
+        EXPECT_FALSE(dialog->GetGoButton()->isEnabled());
+        EXPECT_FALSE(dialog->GetSendButton(1)->isEnabled());
+        EXPECT_FALSE(dialog->GetSendButton(2)->isEnabled());
+        QTest::keyClicks(dialog->GetLineEdit(CContactSet::Name), QStringLiteral("N"));
+        EXPECT_TRUE(dialog->GetOkButton()->isEnabled());
+        dialog->GetLineEdit(CContactSet::Name)->clear();
+        EXPECT_FALSE(dialog->GetOkButton()->isEnabled());
+        dialog->SetBoxText(CContactSet::WebSite, QStringLiteral("x.org"));
+        dialog->SetBoxText(CContactSet::Email2, QStringLiteral("a@b.org"));
+        EXPECT_TRUE(dialog->GetGoButton()->isEnabled());
+        EXPECT_FALSE(dialog->GetSendButton(1)->isEnabled());
+        EXPECT_TRUE(dialog->GetSendButton(2)->isEnabled());
+        dialog->reject();
+    }
+}
+
+// 49 characters where the form limits a box; the names of customers and
+// grading services and every comments box take more.
+TEST_F(ReferenceDialogs, BoxesTakeTheirLimits)
+{
+    const QString fifty(50, QLatin1Char('x'));
+    const struct
+    {
+        const char* label;
+        std::function<std::unique_ptr<CContactDlg>()> make;
+        Field field;
+        int accepted;
+    } kCases[] = {
+        {"customer city",
+         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         CContactSet::City, 49},
+        {"customer name",
+         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         CContactSet::Name, 50},
+        {"customer company",
+         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         CContactSet::Company, 50},
+        {"customer address",
+         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         CContactSet::Address, 49},
+        {"customer comments",
+         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         CContactSet::Notes, 50},
+        {"dealer name",
+         [] { return std::make_unique<CDealerDlg>(174, static_cast<CCoinCollObject*>(nullptr)); },
+         CContactSet::Name, 49},
+        {"dealer e-mail",
+         [] { return std::make_unique<CDealerDlg>(174, static_cast<CCoinCollObject*>(nullptr)); },
+         CContactSet::Email1, 49},
+        {"service name",
+         [] { return std::make_unique<CGradingServiceDlg>(184, static_cast<CCoinCollObject*>(nullptr)); },
+         CContactSet::Name, 50},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        auto dialog = c.make();
+        if (QLineEdit* edit = dialog->GetLineEdit(c.field))
+            QTest::keyClicks(edit, fifty);
+        else
+            QTest::keyClicks(dialog->GetTextEdit(c.field), fifty);
+        EXPECT_EQ(dialog->GetBoxText(c.field).size(), c.accepted);
+        dialog->reject();
+    }
+}
+
+TEST_F(ReferenceDialogs, EditingTheCommentsWritesTheNotesOnly)
+{
+    CCustomersSet customers(Db());
+    ASSERT_TRUE(customers.OpenByID(1));
+    const QString before =
+        Text(QStringLiteral("SELECT [CustomerName] & '|' & [CompanyName] & '|' & [Email] & '|' & "
+                            "[WebSite] & '|' & [Region] FROM [Customers] WHERE [CustomerID] = 1"));
+    {
+        CCustomerDlg dialog(175, &customers);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Customer Properties"));
+        EXPECT_EQ(dialog.GetBoxText(CContactSet::Name), QStringLiteral("O'Brien"));
+        EXPECT_EQ(dialog.GetBoxText(CContactSet::Region), QStringLiteral("IL"));
+        dialog.SetBoxText(CContactSet::Notes, QStringLiteral("Pays late & <b>often</b>"));
+        dialog.OnOK();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Notes] FROM [Customers] WHERE [CustomerID] = 1")),
+              QStringLiteral("Pays late & <b>often</b>"));
+    EXPECT_EQ(
+        Text(QStringLiteral("SELECT [CustomerName] & '|' & [CompanyName] & '|' & [Email] & '|' & [WebSite] & "
+                            "'|' & [Region] FROM [Customers] WHERE [CustomerID] = 1")),
+        before);
+    EXPECT_EQ(customers.GetID(), 1);
+    EXPECT_EQ(Count("Customers"), 4);
+}
+
+TEST_F(ReferenceDialogs, DealerBoxesShowRegionAndPostalCodeFromTheTreeNode)
+{
+    CDealer node(1, QStringLiteral("Joe's Notes"));
+    CDealerDlg dialog(167, &node);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dealer Properties"));
+    EXPECT_EQ(dialog.GetBoxText(CContactSet::Region), QStringLiteral("DE"));
+    EXPECT_EQ(dialog.GetBoxText(CContactSet::PostalCode), QStringLiteral("19901"));
+    dialog.SetBoxText(CContactSet::PostalCode, QStringLiteral("19902"));
+    dialog.OnOK();
+    EXPECT_EQ(Text(QStringLiteral("SELECT [PostalCode] FROM [Dealers] WHERE [DealerId] = 1")),
+              QStringLiteral("19902"));
+}
+
+// A record deleted meanwhile: the user is told, and OK writes nothing, not
+// even a new row in its place.
+TEST_F(ReferenceDialogs, ARecordGoneIsReportedAndNothingIsWritten)
+{
+    CDealersSet dealers(Db());
+    ASSERT_TRUE(dealers.FindByID(3));
+    Exec(QStringLiteral("DELETE FROM [Dealers] WHERE [DealerId] = 3"));
+    m_prompts.AnswerMessage(IDOK,
+                            QStringLiteral("This record no longer exists; it may have been deleted. Nothing "
+                                           "will be saved."));
+    CDealerDlg dialog(167, &dealers);
+    EXPECT_TRUE(dialog.IsRecordMissing());
+    EXPECT_FALSE(dialog.GetOkButton()->isEnabled());
+    dialog.OnOK();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Count("Dealers"), 2);
+
+    CLocation gone(42, QStringLiteral("Nowhere"));
+    m_prompts.AnswerMessage(IDOK,
+                            QStringLiteral("This record no longer exists; it may have been deleted. Nothing "
+                                           "will be saved."));
+    CLocationDlg location(183, &gone);
+    EXPECT_TRUE(location.IsRecordMissing());
+    location.GetNameEdit()->setText(QStringLiteral("Filled in anyway"));
+    location.OnOK();
+    EXPECT_EQ(Count("Locations"), 3);
+}
+
+TEST_F(ReferenceDialogs, GoAndSendOpenOnlySafeAddresses)
+{
+    QList<QUrl> opened;
+    weblinks::ScopedUrlOpener opener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    CCustomerDlg dialog(176, static_cast<CCoinCollObject*>(nullptr));
+    dialog.SetBoxText(CContactSet::WebSite, QStringLiteral("www.x.org"));
+    dialog.GetGoButton()->click();
+    dialog.SetBoxText(CContactSet::WebSite, QStringLiteral("javascript:alert(1)"));
+    m_prompts.AnswerMessage(IDOK,
+                            QStringLiteral("Only web addresses that start with http:// or https:// can be "
+                                           "opened."));
+    dialog.GetGoButton()->click();
+    dialog.SetBoxText(CContactSet::Email1, QStringLiteral("a@b.org?attach=x"));
+    dialog.GetSendButton(1)->click();
+    dialog.SetBoxText(CContactSet::Email2, QStringLiteral("help@b.org"));
+    dialog.GetSendButton(2)->click();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.at(0), QUrl(QStringLiteral("http://www.x.org")));
+    EXPECT_EQ(opened.at(1).scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened.at(1).toString(QUrl::FullyEncoded), QStringLiteral("mailto:a@b.org%3Fattach%3Dx"));
+    EXPECT_FALSE(opened.at(1).hasQuery());
+    EXPECT_EQ(opened.at(2).toString(), QStringLiteral("mailto:help@b.org"));
+    dialog.reject();
+}
+
+// The database refuses a name longer than its column; the dialog stays
+// open with the input, and nothing is added.
+TEST_F(ReferenceDialogs, ATooLongNameIsReportedWithTheDialogOpen)
+{
+    CCustomerDlg dialog(176, static_cast<CCoinCollObject*>(nullptr));
+    dialog.SetBoxText(CContactSet::Name, QString(300, QLatin1Char('n')));
+    m_prompts.AnswerMessage(IDOK);
+    dialog.OnOK();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_EQ(dialog.GetBoxText(CContactSet::Name).size(), 300);
+    EXPECT_EQ(Count("Customers"), 4);
+    dialog.reject();
+}
+
+TEST_F(ReferenceDialogs, NamedListDialogsTakeFiftyCharactersAndAddRows)
+{
+    const struct
+    {
+        const char* label;
+        std::function<std::unique_ptr<CNamedListDlg>()> make;
+        const char* caption;
+        const char* table;
+    } kCases[] = {
+        {"location",
+         [] { return std::make_unique<CLocationDlg>(182, static_cast<CCoinCollObject*>(nullptr)); },
+         "Add Location", "Locations"},
+        {"set", [] { return std::make_unique<CSetDlg>(179, static_cast<CCoinCollObject*>(nullptr)); },
+         "Add Set", "Sets"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        const qint32 before = Count(c.table);
+        auto dialog = c.make();
+        EXPECT_EQ(dialog->windowTitle(), QLatin1String(c.caption));
+        dialog->GetNameEdit()->setText(QString(51, QLatin1Char('L')));
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("Enter no more than 50 characters."));
+        dialog->OnOK();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(Count(c.table), before);
+        dialog->GetNameEdit()->setText(QString(50, QLatin1Char('L')));
+        dialog->GetCommentsEdit()->SetText(QStringLiteral("it's here"));
+        dialog->OnOK();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(Count(c.table), before + 1);
+        EXPECT_GT(dialog->GetRecordSet()->GetID(), 3);
+        EXPECT_EQ(dialog->GetRecordSet()->m_strDescription, QStringLiteral("it's here"));
+    }
+}
+
+TEST_F(ReferenceDialogs, LocationPropertiesEditsInPlace)
+{
+    CLocationsSet locations(Db());
+    ASSERT_TRUE(locations.FindByID(1));
+    CLocationDlg dialog(183, &locations);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Location Properties"));
+    EXPECT_EQ(dialog.GetNameEdit()->text(), QStringLiteral("Bank's Safe"));
+    EXPECT_EQ(dialog.GetCommentsEdit()->Text(), QStringLiteral("Box 12"));
+    dialog.GetCommentsEdit()->SetText(QStringLiteral("Box 13"));
+    dialog.OnOK();
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Description] FROM [Locations] WHERE [LocationId] = 1")),
+              QStringLiteral("Box 13"));
+    EXPECT_EQ(Count("Locations"), 3);
+}
+
+// The Add commands: each dialog's new row, copied out for the list.
+TEST_F(ReferenceDialogs, AddCommandsCopyTheNewRecordOut)
+{
+    const struct
+    {
+        ReferenceKind kind;
+        const char* table;
+    } kCases[] = {
+        {ReferenceKind::Customer, "Customers"},
+        {ReferenceKind::Dealer, "Dealers"},
+        {ReferenceKind::GradingService, "GradingServices"},
+        {ReferenceKind::Location, "Locations"},
+        {ReferenceKind::Set, "Sets"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.table);
+        const qint32 before = Count(c.table);
+        QTimer::singleShot(0, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            if (auto* contact = qobject_cast<CContactDlg*>(modal)) {
+                contact->SetBoxText(CContactSet::Name, QStringLiteral("Added's"));
+                contact->SetBoxText(CContactSet::Notes, QStringLiteral("note"));
+                contact->GetOkButton()->click();
+            } else if (auto* named = qobject_cast<CNamedListDlg*>(modal)) {
+                named->GetNameEdit()->setText(QStringLiteral("Added's"));
+                named->GetOkButton()->click();
+            }
+        });
+        std::unique_ptr<CDisplayRecord> added = AddReferenceRecord(c.kind, nullptr);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->GetDisplayName(), QStringLiteral("Added's"));
+        EXPECT_GT(added->GetID(), 0);
+        EXPECT_FALSE(added->IsOpen());
+        EXPECT_EQ(Count(c.table), before + 1);
+        if (auto* contact = dynamic_cast<CContactSet*>(added.get())) {
+            EXPECT_EQ(contact->Text(CContactSet::Notes), QStringLiteral("note"));
+        }
+    }
+    // Cancel adds nothing.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(AddReferenceRecord(ReferenceKind::Set, nullptr), nullptr);
+    EXPECT_EQ(Count("Sets"), 4);
+}
+
+TEST_F(ReferenceDialogs, ReferenceEditorOpensTheRecordsOwnDialog)
+{
+    CSetsSet sets(Db());
+    ASSERT_TRUE(sets.FindByID(1));
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        caption = modal->windowTitle();
+        auto* named = qobject_cast<CNamedListDlg*>(modal);
+        ASSERT_NE(named, nullptr);
+        named->GetNameEdit()->setText(QStringLiteral("Star Notes!"));
+        named->GetOkButton()->click();
+    });
+    theApp().SetReferenceEditor(&CReferenceEditor::Instance());
+    sets.EditRecord();
+    theApp().SetReferenceEditor(nullptr);
+    EXPECT_EQ(caption, QStringLiteral("Set Properties"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Name] FROM [Sets] WHERE [NameId] = 1")),
+              QStringLiteral("Star Notes!"));
+}
+
+// The View By page's entries made from the rows of the lists.
+TEST_F(ReferenceDialogs, ViewByNodesFromRows)
+{
+    CDealersSet dealers(Db());
+    ASSERT_TRUE(dealers.FindByID(2));
+    const CDealer dealer(dealers);
+    EXPECT_EQ(dealer.GetID(), 2);
+    EXPECT_EQ(dealer.GetName(), QStringLiteral("50% Off"));
+    CCustomersSet customers(Db());
+    ASSERT_TRUE(customers.OpenByID(1));
+    EXPECT_EQ(CCustomer(customers).GetName(), QStringLiteral("O'Brien"));
+    CGradingServicesSet services(Db());
+    ASSERT_TRUE(services.FindByID(1));
+    EXPECT_EQ(CGradingService(services).GetID(), 1);
+    CLocationsSet locations(Db());
+    ASSERT_TRUE(locations.FindByID(3));
+    EXPECT_EQ(CLocation(locations).GetName(), QStringLiteral("Attic"));
+    CSetsSet sets(Db());
+    ASSERT_TRUE(sets.FindByID(1));
+    EXPECT_EQ(CSet(sets).GetName(), QStringLiteral("Star Notes"));
+}
+
+} // namespace

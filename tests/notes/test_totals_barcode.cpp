@@ -1,0 +1,200 @@
+// The Totals dialog of a notes list and the bar-code look-up.
+#include "data/appinterfaces.h"
+#include "notes/barcodelookupdlg.h"
+#include "notes/notetotals.h"
+#include "notes/totalsdlg.h"
+#include "tests/notes/notesfixture.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using notestest::NotesListDb;
+
+class Totals : public NotesListDb
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        NotesListDb::SetUp();
+    }
+    void TearDown() override
+    {
+        NotesListDb::TearDown();
+        QLocale::setDefault(m_previous);
+    }
+    QLocale m_previous;
+};
+
+QString Texts(const CTotalsDlg& dialog, std::initializer_list<int> ids)
+{
+    QStringList texts;
+    for (int id : ids)
+        texts << dialog.GetText(id);
+    return texts.join(QLatin1Char('|'));
+}
+
+// Pieces, not rows; empty amounts skipped; value is worth times pieces.
+TEST_F(Totals, SelectedAndAllRowsOfTheList)
+{
+    ShowCollection();
+    const struct
+    {
+        const char* label;
+        QList<int> rows;
+        const char* selected;
+    } kCases[] = {
+        {"first two", {0, 1}, "5|$10.50|$8.95|$7.00"},
+        {"none", {}, "0|$.00|$.00|$.00"},
+        {"every row", {0, 1, 2}, "6|$10.50|$8.95|$7.00"},
+        {"last two", {1, 2}, "3|$.00|$2.20|$7.00"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        Select(c.rows);
+        CTotalsDlg dialog(view.get());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Totals"));
+        EXPECT_EQ(Texts(dialog, {158, 160, 159, 161}), QLatin1String(c.selected));
+        EXPECT_EQ(Texts(dialog, {162, 164, 163, 165}), QStringLiteral("6|$10.50|$8.95|$7.00"));
+    }
+}
+
+TEST_F(Totals, MoneyInTheUsersFormatAndNoListGivesZeros)
+{
+    ShowCollection();
+    Select({0});
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CTotalsDlg dialog(view.get());
+    EXPECT_EQ(dialog.GetText(158), QStringLiteral("3"));
+    EXPECT_TRUE(dialog.GetText(160).contains(QStringLiteral("10,50"))) << dialog.GetText(160).toStdString();
+    EXPECT_TRUE(dialog.GetText(159).contains(QStringLiteral("6,75"))) << dialog.GetText(159).toStdString();
+
+    CTotalsDlg nothing(nullptr);
+    EXPECT_EQ(nothing.GetText(162), QStringLiteral("0"));
+    EXPECT_EQ(nothing.GetAllTotals(), NoteTotals());
+}
+
+// The list's statement summed by the database agrees with the rows summed
+// one by one.
+TEST_F(Totals, StatementSumsAgreeWithTheRows)
+{
+    ShowCollection();
+    NoteTotals bySql;
+    ASSERT_TRUE(notetotals::SumStatement(*Db(), view->GetQuery(), bySql));
+    const NoteTotals byRows = notetotals::SumRows(*view->GetSelRecordSet(), {0, 1, 2});
+    EXPECT_EQ(bySql, byRows);
+    EXPECT_EQ(bySql.rows, 3);
+    EXPECT_EQ(bySql.quantity, 6);
+    EXPECT_EQ(bySql.cost.m_cur, 105000);
+    EXPECT_EQ(bySql.value.m_cur, 89500);
+    EXPECT_EQ(bySql.sales.m_cur, 70000);
+}
+
+// ---- bar code
+
+class RecordingSheet : public INoteSheet
+{
+public:
+    bool OpenForNewNotes(CCoinCollObject*, QWidget*) override { return false; }
+    void OpenForRecord(CDisplayRecord* pRecord) override { records.append(pRecord ? pRecord->GetID() : -1); }
+    bool OpenForBarCode(const QString& barCode, QWidget*) override
+    {
+        codes.append(barCode);
+        return true;
+    }
+    QList<qint32> records;
+    QStringList codes;
+};
+
+class BarCode : public NotesListDb
+{
+protected:
+    void SetUp() override
+    {
+        NotesListDb::SetUp();
+        Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = '0042' WHERE [ID] = 2"));
+        Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = '12abc' WHERE [ID] = 1"));
+        theApp().SetNoteSheet(&sheet);
+        barcode::SetNoteOpener([this](const BarCodeMatch& match) { opened.append(match.noteId); });
+    }
+    void TearDown() override
+    {
+        barcode::SetNoteOpener({});
+        theApp().SetNoteSheet(nullptr);
+        NotesListDb::TearDown();
+    }
+    RecordingSheet sheet;
+    QList<qint32> opened;
+};
+
+TEST_F(BarCode, FindNoteByBarCodeThenByDigitsAlone)
+{
+    const struct
+    {
+        const char* code;
+        qint32 note; // 0: none
+    } kCases[] = {
+        {"0042", 2},  {"12abc", 1}, {"12ABC", 1}, {"3", 3},  {"AB'12", 3},
+        {"ab'12", 3}, {"12abd", 0}, {"2x", 0},    {"", 0},   {"   ", 0},
+        {"99", 0},    {"4", 4},     {"0003", 3},  {"-3", 0}, {"3 ", 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.code);
+        const auto match = barcode::FindNote(*Db(), QString::fromUtf8(c.code));
+        EXPECT_EQ(match ? match->noteId : 0, c.note);
+        if (match) {
+            // Note 4 lies in the trash can.
+            EXPECT_EQ(match->collectionId, match->noteId == 4 ? reftest::kTrash : 1);
+            EXPECT_EQ(match->typeId, 1);
+        }
+    }
+}
+
+TEST_F(BarCode, LookupOpensTheFoundNoteOrAddsOneWithTheCode)
+{
+    barcode::LookupBarCode(QStringLiteral("0042"), nullptr);
+    barcode::LookupBarCode(QStringLiteral("NEW-1"), nullptr);
+    barcode::LookupBarCode(QStringLiteral("  "), nullptr);
+    barcode::LookupBarCode(QString(), nullptr);
+    EXPECT_EQ(opened, QList<qint32>{2});
+    EXPECT_EQ(sheet.codes, QStringList{QStringLiteral("NEW-1")});
+
+    // Without the main window's opener, the found note opens in the sheet.
+    barcode::SetNoteOpener({});
+    barcode::LookupBarCode(QStringLiteral("3"), nullptr);
+    EXPECT_EQ(sheet.records, QList<qint32>{3});
+}
+
+TEST_F(BarCode, TwoScansTypedWithEnterAndOneWindowAtATime)
+{
+    QWidget main;
+    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(&main);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bar Code Lookup"));
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(&main), dialog);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dialog);
+
+    QTest::keyClicks(dialog->GetEdit(), QStringLiteral("0042"));
+    QTest::keyClick(dialog->GetEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog->GetEdit()->selectedText(), QStringLiteral("0042"));
+    // The next scan replaces the selected code.
+    QTest::keyClicks(dialog->GetEdit(), QStringLiteral("3"));
+    QTest::keyClick(dialog->GetEdit(), Qt::Key_Enter);
+    EXPECT_EQ(opened, (QList<qint32>{2, 3}));
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Close forgets the window; the next command opens a new one.
+    QPointer<CBarCodeLookupDlg> closed(dialog);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
+}
+
+} // namespace
