@@ -220,6 +220,12 @@ TEST_F(CommandsTest, ViewInBrowserFollowsTheListKindRule)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].isLocalFile());
     EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
+
+    // A notes list without rows greys it: nothing runs.
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kEmpty));
+    opened.clear();
+    EXPECT_FALSE(frame->OnCommand(cmd::ID_VIEW_IN_BROWSER));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(CommandsTest, WithoutACollectionFileOnlyTheCommandsThatNeedNoneStayOn)
