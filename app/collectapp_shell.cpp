@@ -2,6 +2,7 @@
 // behind the splash window, the managers, the main window and document, and
 // the exit steps (settings, database, automatic backup, print font, column
 // model).
+#include "app/appcommands.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/navigationbar.h"
@@ -21,15 +22,19 @@
 #include "images/previewfiledialog.h"
 #include "notes/referenceeditor.h"
 #include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/appprinter.h"
 #include "reports/printengine.h"
+#include "reports/engine/shippedprojects.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QHashFunctions>
 #include <QScreen>
 #include <new>
@@ -42,6 +47,16 @@ namespace {
 unsigned DragFormatNumber()
 {
     return 0xC000u | (qHash(QByteArray(kNotesDragMimeType)) & 0x3FFFu);
+}
+
+// The report, label and file-card projects that come with the program go
+// into the reports folder where the user has none of that name yet. A
+// failure is told and start-up goes on: only printing misses them.
+void InstallReportProjects(const QString& folder)
+{
+    QString error;
+    if (!rpt::InstallShippedProjects(folder, nullptr, &error))
+        AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -60,6 +75,7 @@ bool CCollectApp::InitInstance()
         LoadDataDirectory();
         LoadImagesDirectory();
         LoadReportsDirectory();
+        InstallReportProjects(m_strReportsDir);
         LoadBackupDirectory();
         LoadViewSettings();
         InitExportsFolder();
@@ -88,7 +104,7 @@ bool CCollectApp::InitInstance()
         splash.Pump();
 
         // The open reports its own errors.
-        if (!OpenDatabase(true))
+        if (!OpenStartupDatabase())
             return false;
         LoadIDSeeds();
         CleanFrNumbers();
@@ -108,6 +124,15 @@ bool CCollectApp::InitInstance()
             AfxMessageBox(QStringLiteral("ProcessShellCommand Failed"), MB_OK);
             return false;
         }
+
+        // The shell's commands; the exit backup is theirs unless one was
+        // installed before.
+        m_pAppCommands = std::make_shared<CAppCommands>(*this);
+        m_pAppCommands->Attach(*m_pMainWnd);
+        if (!m_pAutoBackup)
+            SetAutoBackup(&m_pAppCommands->GetAutoBackup());
+        if (m_pDatabase && m_pDatabase->IsOpen())
+            m_pAppCommands->AddRecentFile(m_pDatabase->GetName());
 
         CNavigationBar* pNavigation = m_pMainWnd->GetNavigationBar();
         if (!pNavigation || !pNavigation->SetActivePage(CMainFrame::kCollectionsPage))
@@ -153,6 +178,9 @@ int CCollectApp::ExitInstance()
             // again, every exit makes a backup.
             if (interval != 0 && starts >= interval && m_pAutoBackup)
                 m_pAutoBackup->BackupToZip(false, false);
+            if (m_pAppCommands && m_pAutoBackup == &m_pAppCommands->GetAutoBackup())
+                m_pAutoBackup = nullptr;
+            m_pAppCommands.reset();
             SavePrintFont();
             if (CHeaderMgr* pHeaders = GetHeaderMgr())
                 pHeaders->Save();
@@ -165,6 +193,45 @@ int CCollectApp::ExitInstance()
     });
     m_bExiting = false;
     return 0;
+}
+
+bool CCollectApp::OpenStartupDatabase()
+{
+    QString named;
+    for (const QString& argument : std::as_const(m_commandLine)) {
+        if (!argument.startsWith(u'-')) {
+            named = argument;
+            break;
+        }
+    }
+    if (!named.isEmpty()) {
+        const QFileInfo info(named);
+        if (!info.isFile()) {
+            AfxMessageBox(
+                QStringLiteral("The file %1 named on the command line does not exist; the collection "
+                               "file of the data folder is opened.")
+                    .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                MB_OK | MB_ICONEXCLAMATION);
+        } else if (info.fileName() != QLatin1String("QUILLDB.MDB")) {
+            AfxMessageBox(
+                QStringLiteral("Marrowdale opens only collection files named QUILLDB.MDB; %1 was not "
+                               "opened.")
+                    .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            const QString previousFolder = m_strDataDir;
+            const QString previousPassword = m_strTypedPassword;
+            m_strDataDir = info.absolutePath();
+            if (OpenDatabase(true)) {
+                SetDataDirectory(info.absolutePath());
+                return true;
+            }
+            // The data folder's file opens instead.
+            m_strDataDir = previousFolder;
+            m_strTypedPassword = previousPassword;
+        }
+    }
+    return OpenDatabase(true);
 }
 
 void CCollectApp::DestroyShell()

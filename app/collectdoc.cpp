@@ -460,6 +460,12 @@ void CCollectDoc::ReloadAll()
         if (CCollectionBar* pBar = m_pMainFrame->GetCollectionBar())
             pBar->RefreshTree();
     }
+    // Without a collection file nothing is listed, and the caption says so.
+    const CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase || !pDatabase->IsOpen()) {
+        UpdateAllViews(nullptr, kHintClear);
+        ShowCaption(QString());
+    }
 
     if (pList) {
         pList->viewport()->update();

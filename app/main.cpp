@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     SetDaoErrorReporter([](const QString& message, unsigned nType) { return AfxMessageBox(message, nType); });
 
     CCollectApp& collectApp = theApp();
+    collectApp.SetCommandLine(QCoreApplication::arguments().mid(1));
     int rc = 1;
     if (collectApp.InitInstance())
         rc = app.exec();

@@ -157,6 +157,11 @@ public:
     bool OnCommand(int id);
     // Refreshes the enabled and checked states of every action.
     void UpdateCommandUI();
+    // A rule every command passes besides its own (the shell's: no command
+    // that needs the collection file while none is open); a command it
+    // refuses is disabled and does not run.
+    void SetCommandGate(std::function<bool(int id)> gate) { m_commandGate = std::move(gate); }
+    bool PassesCommandGate(int id) const { return !m_commandGate || m_commandGate(id); }
     void OnViewCaptionBar();
 
     // ---- closing
@@ -215,6 +220,7 @@ private:
         std::function<bool()> enabled;
     };
     QHash<int, Handler> m_handlers;
+    std::function<bool(int)> m_commandGate;
     // Listens to the document's hints so the totals are summed again only
     // after something changed.
     class StatusWatcher;

@@ -60,6 +60,8 @@ bool CMainFrame::OnCommand(int id)
     // While a modeless editor is open the main window's commands do nothing.
     if (m_pNoteSheet || m_pTypesManager)
         return true;
+    if (!PassesCommandGate(id))
+        return false;
     // A failure is reported; the command counts as handled.
     return ReportFailures(DaoReport::Own, true, [&] {
         if (m_pDocument) {
@@ -99,6 +101,8 @@ void CMainFrame::UpdateCommandUI()
             if (h != m_handlers.constEnd() && h->run)
                 enabled = !h->enabled || h->enabled();
         }
+        if (enabled && !PassesCommandGate(id))
+            enabled = false;
         if (id == cmd::ID_VIEW_CAPTION_BAR)
             check = m_pCaptionBar && !m_pCaptionBar->isHidden() ? 1 : 0;
         else if (id == cmd::ID_VIEW_TOGGLE_DETAILS)

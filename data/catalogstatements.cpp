@@ -21,16 +21,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <array>
-#include <stdexcept>
 
 using services::OpenDb;
 using services::VarLong;
 using services::VarText;
 
 namespace {
-
-// Added to the delete questions: a delete never destroys notes.
-const char kNotesMovedText[] = "\nNotes of the deleted types are moved to the 'Deleted Items' collection.";
 
 // Attachment kinds whose parent is a variety and a note type.
 constexpr qint32 kVarietyAttachment = 9;
@@ -45,10 +41,36 @@ void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
         pModel->OnTypeDeleted(typeId);
 }
 
-bool AskBeforeDelete(int stringId)
+// The question before types are deleted: the string's warning and how many
+// notes go with them. typesSelect lists the types' ids. False when the
+// user says No or the notes cannot be counted (reported).
+bool AskBeforeDelete(CCollectApp& app, int stringId, const QString& typesSelect)
 {
-    return AfxMessageBox(LoadString(stringId) + QLatin1String(kNotesMovedText),
-                         MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    const qint32 count = ReportFailures(app, qint32(-1), [&] {
+        CDaoRecordset set(&OpenDb(app));
+        set.Open(
+            dbOpenSnapshot,
+            QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [TypeID] IN (%1)").arg(typesSelect),
+            dbReadOnly | dbForwardOnly);
+        const qint32 notes = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
+        set.Close();
+        return notes;
+    });
+    if (count < 0)
+        return false;
+    QString notes;
+    if (count == 0)
+        notes = QStringLiteral("No notes belong to the deleted types.");
+    else if (count == 1)
+        notes = QStringLiteral("The 1 note of the deleted types is deleted with its notebook entries and "
+                               "attachments.");
+    else
+        notes =
+            QStringLiteral("The %1 notes of the deleted types are deleted with their notebook entries and "
+                           "attachments.")
+                .arg(count);
+    return AfxMessageBox(LoadString(stringId) + QLatin1Char('\n') + notes, MB_YESNO | MB_ICONEXCLAMATION) ==
+           IDYES;
 }
 
 // Runs body inside one transaction of the database's workspace: committed
@@ -85,16 +107,21 @@ QStringList ValueTableNames(CDaoDatabase& db)
 // The rows of one type, without a transaction of its own: its notes move to
 // the trash can; its value rows, attachments, varieties, expanded-tree rows
 // and the type itself are deleted.
+// The type's rows: its notes with their notebook entries and attachments
+// (no list could show a note without its type), its prices, its and its
+// varieties' attachments, its varieties and the type itself.
 void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
 {
-    const qint32 trashId = services::TrashCanId(app, db);
-    if (trashId <= 0)
-        throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes of the type "
-                                 "cannot be kept. Nothing was deleted.");
     const QString id = QString::number(typeId);
-    services::Execute(db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] = %2")
-                              .arg(trashId)
-                              .arg(id));
+    const QString notes = QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [TypeID] = %1").arg(id);
+    services::Execute(
+        db, QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(notes));
+    // Attachments of type 0 belong to notes; other types to catalogue
+    // records that may share the number.
+    services::Execute(db, QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND "
+                                         "[ParentItemID] IN (%1)")
+                              .arg(notes));
+    services::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [TypeID] = %1").arg(id));
     for (const QString& table : ValueTableNames(db)) {
         if (app.TableExists(table))
             services::Execute(
@@ -113,13 +140,20 @@ void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
 }
 
 // Every type of a country (and denomination when one is given), in one transaction.
+// " WHERE [Country] = ..." (and the denomination when given).
+QString TypesWhere(const QString& country, const QString* denomination)
+{
+    QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
+    if (denomination)
+        where += QStringLiteral(" AND [Denomination] = ") + jet::quoteText(*denomination);
+    return where;
+}
+
 bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* denomination)
 {
     return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
-        QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
-        if (denomination)
-            where += QStringLiteral(" AND [Denomination] = ") + jet::quoteText(*denomination);
+        const QString where = TypesWhere(country, denomination);
         QList<qint32> typeIds;
         {
             CDaoRecordset set(&db);
@@ -250,7 +284,7 @@ bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
 
 bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(153))
+    if (bConfirm && !AskBeforeDelete(*this, 153, QString::number(typeId)))
         return false;
     return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
@@ -262,14 +296,18 @@ bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
 
 bool CCollectApp::DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(152))
+    if (bConfirm &&
+        !AskBeforeDelete(*this, 152,
+                         QStringLiteral("SELECT [TypeID] FROM [Types]") + TypesWhere(country, &denomination)))
         return false;
     return DeleteTypesWhere(*this, country, &denomination);
 }
 
 bool CCollectApp::DeleteCountry(const QString& country, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(114))
+    if (bConfirm &&
+        !AskBeforeDelete(*this, 114,
+                         QStringLiteral("SELECT [TypeID] FROM [Types]") + TypesWhere(country, nullptr)))
         return false;
     return DeleteTypesWhere(*this, country, nullptr);
 }

@@ -31,6 +31,7 @@
 #include <exception>
 #include <memory>
 
+class CAppCommands;
 class CCoinCollObject;
 class CCollectDoc;
 class CCollectionMgr;
@@ -48,6 +49,7 @@ class ICollectionModel;
 class IColumnModelFactory;
 class IComboList;
 class IAttachmentsList;
+class IRecordSelection;
 class INoteSheet;
 class INotebookItemsList;
 class IReferenceEditor;
@@ -229,6 +231,18 @@ public:
     void OnRemoveDuplicateRecords();
     // Lets the user pick a folder; false (folder unchanged) when cancelled.
     bool BrowseForFolder(QString& folder, const QString& title = QString());
+    // The shell's commands and services (app/appcommands.h), from the main
+    // window's creation until the exit backup ran; null before.
+    CAppCommands* GetAppCommands() const { return m_pAppCommands.get(); }
+    // Opens a collection file named QUILLDB.MDB in place of the open one
+    // (app/openfile.cpp): DataDirectory is written only once it opened;
+    // otherwise the previous file opens again. False when it did not open.
+    bool OpenCollectionFile(const QString& path);
+    // Help/Check For Updates: the version, and where updates come from.
+    void RunUpdateChecker();
+    // The program's arguments (without its own name): a collection file
+    // named there opens at start-up in place of the data folder's.
+    void SetCommandLine(const QStringList& arguments) { m_commandLine = arguments; }
 
     // ---- folders (the stored values)
     QString GetDataDirectory() const { return m_strDataDir; }
@@ -301,6 +315,34 @@ public:
     bool DeleteSet(qint32 setKey, const QString& displayName);
     void GetTypeCountry(QString& country, qint32 typeId);
     void SplitCatalogNumber(const QString& text, QString& prefix, qint32& number, QString& suffix);
+
+    // ---- services of the shell's commands (data/appservices.cpp)
+    // Asks, naming the count, then deletes the notes of "Deleted Items" with
+    // their notebook items and note attachments in one transaction (picture
+    // files stay: ids are never reused); hint 7 follows in any case.
+    bool EmptyTrash();
+    // Adds the dealers, locations and grading services of a history file
+    // (HISTORY.TND); the file is read and checked whole before any name is
+    // added. False when it cannot be read (reported) or an add failed.
+    bool ImportHistoryFile(const QString& path);
+    bool GetNoteRecordCount(qint32& count);
+    bool IsVarietyInWantList(qint32 varietyId);
+    // The owned quantity, else "WL" for a variety on the Want List, else "---".
+    QString GetOwnedCountText(qint32 varietyId);
+
+    // ---- the selected rows of a list (data/selectionsearch.cpp)
+    // One auction search for the selection: one row's search words, or the
+    // first row's quoted words and every row's catalogue number.
+    void SearchEbayForSelection(IRecordSelection& list, bool bCompleted);
+    // The same for a list of varieties: one row adds its quoted words, and
+    // several rows of one series end with that series.
+    void SearchEbayForVarieties(IRecordSelection& list, bool bCompleted);
+    // One marketplace search per selected row with a Friedberg number.
+    void SearchMarketplaceForSelection(IRecordSelection& list);
+    void SearchMarketplaceForVarieties(IRecordSelection& list);
+    // Writes each selected row's page and opens it in the browser.
+    void ViewSelectionInBrowser(IRecordSelection& list);
+    void OpenSelectionInBrowser(IRecordSelection& list);
 
     // ---- web searches (addresses built in data/weblinks.cpp)
     // query is in the records' search-word form ('+' blank, "%2B" plus).
@@ -474,6 +516,10 @@ private:
     // The window goes before the document (its views unregister from it),
     // both before the database closes (they hold record sets on it).
     void DestroyShell();
+    // Start-up's open: the file named on the command line (its name must be
+    // QUILLDB.MDB; DataDirectory is written once it opened), else the data
+    // folder's.
+    bool OpenStartupDatabase();
 
     // ---- owned models and the installed interfaces
     CDaoDatabase* m_pDatabase = nullptr;
@@ -489,9 +535,11 @@ private:
     IValueTables* m_pValueTables = nullptr;
     IAutoBackup* m_pAutoBackup = nullptr;
 
-    // ---- the shell's window and document
+    // ---- the shell's window, document and commands
     std::shared_ptr<CMainFrame> m_pMainWnd;
     std::shared_ptr<CCollectDoc> m_pShellDocument;
+    std::shared_ptr<CAppCommands> m_pAppCommands;
+    QStringList m_commandLine;
 
     // ---- state of the run
     bool m_bInitialized = false;

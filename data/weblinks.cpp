@@ -28,6 +28,14 @@ constexpr SiteEntry kSites[] = {
     {Site::AuctionDescriptionSearch, "https://search-desc.ebay.com"},
     {Site::AuctionCompletedSearch, "https://search-completed.ebay.com"},
     {Site::Marketplace, "https://www.collectiblesmarket.com"},
+    {Site::ProductPage, "https://www.orvantisworks.com/marrowdale"},
+    {Site::SocialPage, "https://www.facebook.com/orvantisworks.marrowdale"},
+    {Site::Forum, "https://forum.orvantisworks.com/c/marrowdale"},
+    {Site::Videos, "https://www.youtube.com/@orvantisworks"},
+    {Site::PrintedManual, "https://www.orvantisworks.com/marrowdale/printed-guide"},
+    {Site::Review, "https://www.orvantisworks.com/marrowdale/review"},
+    {Site::SupportMail, "mailto:support@orvantisworks.com"},
+    {Site::CommentsMail, "mailto:comments@orvantisworks.com"},
 };
 
 // Percent-encodes everything but the unreserved characters, so '&', '=',
@@ -159,7 +167,7 @@ bool OpenUrl(const QUrl& url)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))
         return false;
     const auto& opener = Opener();
     return opener ? opener(url) : false;
@@ -199,6 +207,20 @@ bool OpenMailAddress(const QString& address)
     const QUrl url = MailToUrl(address);
     if (!url.isValid() || url.isEmpty())
         return false;
+    const auto& opener = Opener();
+    return opener ? opener(url) : false;
+}
+
+bool OpenLocalPath(const QString& path, const QString& fragment)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (!fragment.isEmpty())
+        url.setFragment(fragment);
     const auto& opener = Opener();
     return opener ? opener(url) : false;
 }

@@ -22,6 +22,15 @@ enum class Site {
     AuctionDescriptionSearch, // sale search over titles and descriptions
     AuctionCompletedSearch,   // search over completed items
     Marketplace,              // the marketplace that searches by Friedberg number
+    // The maker's own addresses (Help menu, About box).
+    ProductPage,   // the program's page on the maker's site
+    SocialPage,    // the program's page on the social network
+    Forum,         // the support forum
+    Videos,        // the video channel
+    PrintedManual, // the printed user guide at the shop
+    Review,        // the review form
+    SupportMail,   // mailto: technical support
+    CommentsMail,  // mailto: general comments
 };
 QUrl SiteAddress(Site site);
 
@@ -48,9 +57,14 @@ QUrl CompletedItemsSearchUrl(const QString& words, const QString& category);
 // Marketplace search by catalogue number: /currency/us-currency/-9999?frno=<number>.
 QUrl MarketplaceSearchUrl(const QString& catalogNumber);
 
-// Opens the address in the desktop's browser (never through a command
-// line). False when nothing could open it or the address is not a web one.
+// Opens the address with the desktop's browser or mail program (never
+// through a command line). Only https and mailto addresses are opened;
+// false for any other and when nothing could open it.
 bool OpenUrl(const QUrl& url);
+// Opens an existing local file or folder (a file: address, with the
+// fragment when given: a section of a page) with the desktop's program for
+// it; false when it does not exist or nothing could open it.
+bool OpenLocalPath(const QString& path, const QString& fragment = QString());
 
 // The address typed into a web-site box: a text without a scheme is taken
 // as an http address ("www.x.org" -> http://www.x.org). An empty or

@@ -25,6 +25,8 @@ inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_SETUP = 57606;
 inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 inline constexpr int ID_APP_EXIT = 57665;
+// The recent files of the File menu: ID_FILE_MRU_FILE1 and the three after it
+inline constexpr int ID_FILE_MRU_FILE1 = 57616;
 
 // Actions
 inline constexpr int ID_ADD_NOTES = 32773;
@@ -48,6 +50,7 @@ inline constexpr int ID_EBAY_CURRENT = 32849;
 inline constexpr int ID_EBAY_COMPLETED = 32850;
 inline constexpr int ID_EBAY_BOTH = 32851;
 inline constexpr int ID_MARKETPLACE = 32891;
+inline constexpr int ID_VIEW_IN_BROWSER = 418;
 
 // View
 inline constexpr int ID_VIEW_DEALERS = 32900;
@@ -106,6 +109,7 @@ inline constexpr int ID_GETTING_STARTED = 32880;
 inline constexpr int ID_DESIGNER_MANUAL = 32881;
 inline constexpr int ID_SOCIAL_PAGE = 32889;
 inline constexpr int ID_FORUM = 32894;
+inline constexpr int ID_FORUMS = 32853;
 inline constexpr int ID_VIDEOS = 32892;
 inline constexpr int ID_PRINTED_MANUAL = 32893;
 inline constexpr int ID_REVIEW = 32886;

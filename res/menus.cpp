@@ -42,7 +42,7 @@ const QList<MenuEntry>& MainMenu()
         {"&Actions", cmd::ID_ADD_GRADING_SERVICE, "Add &Grading Service..."},
         {"&Actions", cmd::ID_ADD_LOCATION, "Add &Location..."},
         {"&Actions", cmd::ID_ADD_CUSTOMER, "Add Cu&stomer...\tCtrl+S"},
-        {"&Actions", cmd::ID_ADD_DEALER, "Add &Dealer...\tCtrl+D"},
+        {"&Actions", cmd::ID_ADD_DEALER, "Add &Dealer..."},
         {"&Actions", 0, nullptr},
         {"&Actions", cmd::ID_APPLY_VALUES, "Apply &Values to Collection(s)..."},
         {"&Actions", cmd::ID_COMPACT_DATABASE, "&Compact Database"},
@@ -76,6 +76,7 @@ const QList<MenuEntry>& MainMenu()
         {"&Reporting", cmd::ID_OUTPUT_REPORT_USING, "Output Report &Using...\tCtrl+R"},
         {"&Reporting", cmd::ID_OUTPUT_REPORT_ALL, "Output Report using All Data"},
         {"&Reporting", cmd::ID_PRINT_LABELS_USING, "Print Labels Using..."},
+        {"&Reporting", cmd::ID_PRINT_FILE_CARDS, "Output File Cards Using..."},
         {"&Reporting", cmd::ID_NOTE_DETAILS_REPORT, "Note Details (1 Note per Page)..."},
         {"&Reporting", cmd::ID_PURCHASES_REPORT, "Purchases Report..."},
         {"&Reporting", 0, nullptr},
@@ -87,8 +88,8 @@ const QList<MenuEntry>& MainMenu()
         {"&Reporting", cmd::ID_FILECARD_EDIT, "Edit File Cards..."},
 
         {"&Help", cmd::ID_HELP_FINDER, "&Help Topics"},
-        {"&Help", cmd::ID_GETTING_STARTED, "Getting Started Guide (PDF format)"},
-        {"&Help", cmd::ID_DESIGNER_MANUAL, "Report Designer Manual (PDF format)"},
+        {"&Help", cmd::ID_GETTING_STARTED, "Getting Started Guide"},
+        {"&Help", cmd::ID_DESIGNER_MANUAL, "Report Designer Manual"},
         {"&Help", 0, nullptr},
         {"&Help", cmd::ID_HOME_PAGE, "&Orvantis Works Home Page..."},
         {"&Help", cmd::ID_SOCIAL_PAGE, "Marrowdale Facebook\u2122 Page..."},
@@ -148,10 +149,13 @@ const char* ToolbarOnlyText(int id)
 const QList<Accelerator>& Accelerators()
 {
     static const QList<Accelerator> table = {
-        {Qt::CTRL | Qt::Key_N, cmd::ID_ADD_NOTES},          {Qt::CTRL | Qt::Key_X, cmd::ID_APP_EXIT},
-        {QKeyCombination(Qt::Key_Delete), cmd::ID_DELETE},  {Qt::ALT | Qt::Key_Return, cmd::ID_PROPERTIES},
-        {Qt::ALT | Qt::Key_Enter, cmd::ID_PROPERTIES},      {Qt::CTRL | Qt::Key_P, cmd::ID_FILE_PRINT},
-        {QKeyCombination(Qt::Key_F1), cmd::ID_HELP_FINDER}, {Qt::CTRL | Qt::Key_D, cmd::ID_BARCODE_LOOKUP},
+        {Qt::CTRL | Qt::Key_N, cmd::ID_ADD_NOTES},           {Qt::CTRL | Qt::Key_X, cmd::ID_APP_EXIT},
+        {QKeyCombination(Qt::Key_Delete), cmd::ID_DELETE},   {Qt::ALT | Qt::Key_Return, cmd::ID_PROPERTIES},
+        {Qt::ALT | Qt::Key_Enter, cmd::ID_PROPERTIES},       {Qt::CTRL | Qt::Key_P, cmd::ID_FILE_PRINT},
+        {QKeyCombination(Qt::Key_F1), cmd::ID_HELP_FINDER},  {Qt::CTRL | Qt::Key_D, cmd::ID_BARCODE_LOOKUP},
+        {Qt::SHIFT | Qt::Key_F1, cmd::ID_CONTEXT_HELP},      {Qt::CTRL | Qt::Key_T, cmd::ID_SHOW_TOTALS},
+        {Qt::CTRL | Qt::Key_Q, cmd::ID_ADD_QUERY},           {Qt::CTRL | Qt::Key_S, cmd::ID_ADD_CUSTOMER},
+        {Qt::CTRL | Qt::Key_R, cmd::ID_OUTPUT_REPORT_USING}, {Qt::CTRL | Qt::Key_Y, cmd::ID_EBAY_BOTH},
     };
     return table;
 }

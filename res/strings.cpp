@@ -37,6 +37,7 @@ constexpr StringTableEntry kStrings[] = {
     {127, " %1"},
     {128, "Search For Text"},
     {130, "Note Properties"},
+    {132, "Marrowdale Setup"},
     {133, "Page %u of %u"},
     {134, "Create a New Collection"},
     {135, "Collection Properties"},

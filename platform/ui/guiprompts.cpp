@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdio>
@@ -168,6 +170,16 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, b
         dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!request.fileName.isEmpty())
         dialog->selectFile(request.fileName);
+    if (!request.notice.isEmpty()) {
+        // Qt's own dialog, which has a layout to put the note in.
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+            auto* label = new QLabel(request.notice, dialog.get());
+            label->setObjectName(QStringLiteral("notice"));
+            label->setWordWrap(true);
+            grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     return dialog;
 }
 

@@ -70,6 +70,7 @@ struct FileDialogRequest
     int filterIndex = 1;         // 1-based, as the program counts
     bool overwritePrompt = true; // save dialogs only
     bool preview = false;        // open dialogs for pictures: show the selected file's picture
+    QString notice;              // a note shown in the dialog below the file list
 };
 
 struct FileDialogResult

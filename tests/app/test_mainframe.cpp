@@ -184,10 +184,9 @@ TEST_F(FrameTest, OnlyTheAcceleratorTableKeysAreBound)
     QHash<QString, int> bound;
     for (QShortcut* shortcut : frame->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
         bound.insert(shortcut->key().toString(), 0);
-    // Labels only in the menus.
-    for (const char* label : {"Ctrl+T", "Ctrl+Q", "Ctrl+S", "Ctrl+R", "Ctrl+Y", "Ctrl+2"})
-        EXPECT_FALSE(bound.contains(QString::fromLatin1(label))) << label;
-    for (const char* key : {"Ctrl+N", "Ctrl+D", "Del", "Ctrl+P", "F1", "Ctrl+X"})
+    EXPECT_FALSE(bound.contains(QStringLiteral("Ctrl+2")));
+    for (const char* key : {"Ctrl+N", "Ctrl+D", "Del", "Ctrl+P", "F1", "Ctrl+X", "Ctrl+T", "Ctrl+Q", "Ctrl+S",
+                            "Ctrl+R", "Ctrl+Y", "Shift+F1"})
         EXPECT_TRUE(bound.contains(QString::fromLatin1(key))) << key;
 
     // A key is live only while its command is: a disabled Delete leaves the

@@ -58,6 +58,13 @@ protected:
                  .arg(QLatin1String(description)));
     }
 
+    void AddNotebookItem(qint32 noteId, const char* description)
+    {
+        Exec(QStringLiteral("INSERT INTO [NotebookItems] ([Description], [ParentItemID]) VALUES ('%1', %2)")
+                 .arg(QLatin1String(description))
+                 .arg(noteId));
+    }
+
     QString CollectionOf(qint32 noteId)
     {
         return Scalar(
@@ -137,7 +144,7 @@ TEST_F(Statements, DeleteTypeAnsweredNoChangesNothing)
 {
     AddNote(kMine, kIvoryType, kIvoryVariety);
     ScopedScriptedPrompts prompts;
-    prompts.AnswerMessage(IDNO, QStringLiteral("moved to the 'Deleted Items' collection"));
+    prompts.AnswerMessage(IDNO, QStringLiteral("The 1 note of the deleted types is deleted"));
     EXPECT_FALSE(m_app.DeleteType(kIvoryType, true));
     EXPECT_TRUE(prompts.Satisfied());
     ASSERT_EQ(prompts.Questions().size(), 1);
@@ -148,23 +155,27 @@ TEST_F(Statements, DeleteTypeAnsweredNoChangesNothing)
     EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [CollectionId] = %1").arg(kMine)), 1);
 }
 
-TEST_F(Statements, DeleteTypeRemovesItsRowsAndMovesItsNotesToDeletedItems)
+TEST_F(Statements, DeleteTypeRemovesItsRowsAndItsNotesWithWhatHangsOffThem)
 {
     const qint32 mine = AddNote(kMine, kIvoryType, kIvoryVariety);
     const qint32 wanted = AddNote(kWant, kIvoryType, kIvoryVariety2);
     const qint32 us = AddNote(kMine, kUsType, kUsVariety);
+    AddNotebookItem(mine, "bought at the fair");
+    AddNotebookItem(us, "kept entry");
     AddAttachment(kIvoryVariety, 9, "variety scan");
     AddAttachment(kIvoryType, 10, "type history");
     AddAttachment(kUsVariety, 9, "other variety");
     AddAttachment(kUsType, 10, "other type");
-    AddAttachment(mine, 0, "note receipt"); // belongs to the note, which survives
+    AddAttachment(mine, 0, "note receipt"); // goes with its note
+    AddAttachment(us, 0, "receipt of the other note");
+    AddAttachment(mine, 9, "variety whose id equals the note id");
     AddAttachment(kIvoryType, 9, "variety id that happens to equal the type id");
     Exec(QStringLiteral("INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) VALUES (%1, %2)")
              .arg(kIvoryType)
              .arg(kMine));
 
     ScopedScriptedPrompts prompts;
-    prompts.AnswerMessage(IDYES);
+    prompts.AnswerMessage(IDYES, QStringLiteral("The 2 notes of the deleted types are deleted"));
     testsupport::ScopedCollectionModel deleted(m_app);
     ASSERT_TRUE(m_app.DeleteType(kIvoryType, true));
     EXPECT_TRUE(prompts.Satisfied());
@@ -180,25 +191,27 @@ TEST_F(Statements, DeleteTypeRemovesItsRowsAndMovesItsNotesToDeletedItems)
         EXPECT_EQ(Count(QLatin1String(table)), 2);
     }
     EXPECT_EQ(Column("SELECT [Description] FROM [Attachments] ORDER BY [Description]"),
-              (QStringList{QStringLiteral("note receipt"), QStringLiteral("other type"),
-                           QStringLiteral("other variety"),
-                           QStringLiteral("variety id that happens to equal the type id")}));
+              (QStringList{QStringLiteral("other type"), QStringLiteral("other variety"),
+                           QStringLiteral("receipt of the other note"),
+                           QStringLiteral("variety id that happens to equal the type id"),
+                           QStringLiteral("variety whose id equals the note id")}));
     EXPECT_EQ(Count("[TypesToExpand]"), 0);
-    // No note is lost: the type's notes, the want list's included, wait in the trash can.
-    EXPECT_EQ(Count("[My Collection]"), 3);
-    EXPECT_EQ(CollectionOf(mine), QString::number(kTrash));
-    EXPECT_EQ(CollectionOf(wanted), QString::number(kTrash));
-    EXPECT_EQ(CollectionOf(us), QString::number(kMine));
+    // The type's notes, the want list's included, go with their notebook
+    // entries; the other type's note keeps its own.
+    EXPECT_EQ(Column("SELECT [ID] FROM [My Collection]"), QStringList{QString::number(us)});
+    EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [ID] = %1").arg(wanted)), 0);
+    EXPECT_EQ(Column("SELECT [Description] FROM [NotebookItems]"), QStringList{QStringLiteral("kept entry")});
 }
 
 TEST_F(Statements, DeleteTypeRollsEverythingBackWhenAStepFails)
 {
     // A listed value table without a [TypeID] column makes one DELETE fail
-    // after the notes were moved and the first table was cleaned.
+    // after the notes were deleted and the first table was cleaned.
     Exec("CREATE TABLE [MDVal~3] ([VarietyID] LONG)");
     Exec("INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (3, 'Broken', 'MDVal~3')");
     const qint32 note = AddNote(kMine, kIvoryType, kIvoryVariety);
     AddAttachment(kIvoryType, 10, "type history");
+    AddNotebookItem(note, "entry");
 
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK); // the error report
@@ -216,13 +229,15 @@ TEST_F(Statements, DeleteTypeRollsEverythingBackWhenAStepFails)
     EXPECT_EQ(Count("[MDVal~1]"), 4);
     EXPECT_EQ(Count("[MDVal~2]"), 4);
     EXPECT_EQ(Count("[Attachments]"), 1);
+    EXPECT_EQ(Count("[NotebookItems]"), 1);
     // The file is usable afterwards: the same delete goes through once the table is mended.
     Exec("DELETE * FROM [ValueTables] WHERE [TableID] = 3");
     EXPECT_TRUE(m_app.DeleteType(kIvoryType, false));
-    EXPECT_EQ(CollectionOf(note), QString::number(kTrash));
+    EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [ID] = %1").arg(note)), 0);
+    EXPECT_EQ(Count("[NotebookItems]"), 0);
 }
 
-TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesAndKeepTheNotes)
+TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesWithTheirNotes)
 {
     const qint32 fiveHundred = AddNote(kMine, kIvoryType, kIvoryVariety);
     const qint32 thousand = AddNote(kOther, kIvoryType2, kIvory2Variety);
@@ -236,17 +251,25 @@ TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesAndKeepTheNotes)
     }
     {
         ScopedScriptedPrompts prompts;
-        prompts.AnswerMessage(IDYES, QStringLiteral("moved to the 'Deleted Items' collection"));
+        prompts.AnswerMessage(IDYES, QStringLiteral("The 1 note of the deleted types is deleted"));
         EXPECT_TRUE(m_app.DeleteDenomination(kIvory, QStringLiteral("1000 Francs"), true));
         EXPECT_TRUE(prompts.Satisfied());
     }
     EXPECT_EQ(Count(QStringLiteral("[Types] WHERE [TypeID] = %1").arg(kIvoryType2)), 0);
     EXPECT_EQ(Count(QStringLiteral("[Varieties] WHERE [TypeID] = %1").arg(kIvoryType2)), 0);
-    EXPECT_EQ(CollectionOf(thousand), QString::number(kTrash));
+    EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [ID] = %1").arg(thousand)), 0);
     EXPECT_EQ(CollectionOf(fiveHundred), QString::number(kMine));
     {
         ScopedScriptedPrompts prompts;
-        prompts.AnswerMessage(IDYES, QStringLiteral("Country.If you click Yes"));
+        prompts.AnswerMessage(IDNO, QStringLiteral("Country.If you click Yes"));
+        EXPECT_FALSE(m_app.DeleteCountry(QStringLiteral("Nowhere"), true));
+        ASSERT_EQ(prompts.Questions().size(), 1);
+        EXPECT_TRUE(
+            prompts.Questions().at(0).text.endsWith(QStringLiteral("No notes belong to the deleted types.")));
+    }
+    {
+        ScopedScriptedPrompts prompts;
+        prompts.AnswerMessage(IDYES, QStringLiteral("The 1 note of the deleted types is deleted"));
         testsupport::ScopedCollectionModel deleted(m_app);
         EXPECT_TRUE(m_app.DeleteCountry(kIvory, true));
         EXPECT_TRUE(prompts.Satisfied());
@@ -256,9 +279,7 @@ TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesAndKeepTheNotes)
     EXPECT_EQ(Column("SELECT [Country] FROM [Types]"), QStringList{QStringLiteral("United States")});
     EXPECT_EQ(Count("[Varieties]"), 1);
     EXPECT_EQ(Count("[MDVal~1]"), 1);
-    EXPECT_EQ(CollectionOf(fiveHundred), QString::number(kTrash));
-    EXPECT_EQ(CollectionOf(us), QString::number(kMine));
-    EXPECT_EQ(Count("[My Collection]"), 3);
+    EXPECT_EQ(Column("SELECT [ID] FROM [My Collection]"), QStringList{QString::number(us)});
 }
 
 TEST_F(Statements, DeleteQueryDefRemovesTheSavedQueryAndReportsAnUnknownOne)

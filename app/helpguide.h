@@ -1,0 +1,36 @@
+// The user guide: short HTML pages written with the program and installed
+// beside it (share/marrowdale/guide). Help Topics, F1, Shift+F1, the guide
+// commands of the Help menu and the dialogs' help open the page of their
+// topic in the desktop's browser.
+#pragma once
+
+#include <QString>
+
+namespace helpguide {
+
+enum class Topic {
+    Contents,
+    GettingStarted,
+    MainWindow,
+    Files,
+    Backup,
+    InternetBackup,
+    Preferences,
+    Columns,
+    ReportDesigner,
+    About,
+};
+
+// The page's file name inside the guide folder ("index.html" ...).
+QString PageName(Topic topic);
+// The folder the guide is installed in: share/marrowdale/guide beside the
+// program's folder, else where the build installs it; empty when neither
+// holds the guide.
+QString GuideFolder();
+// The page's full path; empty when the guide is missing.
+QString PagePath(Topic topic);
+// Opens the page; without the guide the user is told where it was looked
+// for. False when nothing was opened.
+bool OpenTopic(Topic topic);
+
+} // namespace helpguide

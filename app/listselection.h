@@ -1,0 +1,19 @@
+// A notes list view as the selection the auction, marketplace and browser
+// commands walk (data/recordselection.h).
+#pragma once
+
+#include "collection/lists/mdlistview.h"
+#include "data/recordselection.h"
+
+class CListSelection : public IRecordSelection
+{
+public:
+    explicit CListSelection(CMDListView& list) : m_list(list) {}
+
+    CDisplayRecord* GetSelectionRecordSet() override { return m_list.GetRecordSet(); }
+    QList<int> GetSelectedRowsInOrder() override { return m_list.GetSelectedRows(); }
+    void SetSelectionRedraw(bool bRedraw) override { m_list.setUpdatesEnabled(bRedraw); }
+
+private:
+    CMDListView& m_list;
+};

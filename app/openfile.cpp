@@ -1,0 +1,96 @@
+// File/Open Marrowdale File, the recent files and a collection file named
+// on the command line: another QUILLDB.MDB takes the open file's place, or
+// a history file (HISTORY.TND) adds its names to the open one.
+#include "app/appcommands.h"
+#include "app/mainframe.h"
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kCollectionFileName = QStringLiteral("QUILLDB.MDB");
+const QString kHistoryFileName = QStringLiteral("HISTORY.TND");
+
+// What the file chooser of the open and import commands tells the user.
+const QString kImportNotice =
+    QStringLiteral("IMPORTANT:  Only files created by Marrowdale can be imported using  this\n"
+                   "feature.  This includes files exported using the \"EXPORT...\" command or\n"
+                   "QUILLDB.MDB files created by a current or previous version of Marrowdale.");
+
+} // namespace
+
+bool CCollectApp::OpenCollectionFile(const QString& path)
+{
+    CWaitCursor wait;
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString previousFolder = m_strDataDir;
+    const QString previousPassword = m_strTypedPassword;
+    if (m_pViews)
+        m_pViews->ReleaseRecordsets();
+    CloseDatabase(false);
+
+    // The folder is the program's only while the file opens: the setting is
+    // written once it did.
+    m_strDataDir = folder;
+    const bool opened = OpenDatabase(false);
+    if (opened) {
+        SetDataDirectory(folder);
+        // TODO: merge the new folder's import folder (ScanImportFolder) once
+        // the import of another collection file exists.
+    } else {
+        m_strDataDir = previousFolder;
+        m_strTypedPassword = previousPassword;
+        // Neither opens: the views stay empty and the file's commands off.
+        if (!OpenDatabase(false))
+            CloseDatabase(true);
+    }
+    if (m_pViews)
+        m_pViews->ReloadAll();
+    return opened;
+}
+
+void CAppCommands::OnOpenFile()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open Marrowdale File");
+    request.defaultExt = QStringLiteral("mdb");
+    request.fileName = kCollectionFileName;
+    // File names are case-sensitive here: the list offers the program's two
+    // file names as they are written, and every file on request.
+    request.filter =
+        QStringLiteral("Marrowdale Files (QUILLDB.MDB)|QUILLDB.MDB;HISTORY.TND|All Files (*)|*||");
+    request.initialDir = QFileInfo(m_app.GetDatabasePath()).absolutePath();
+    request.overwritePrompt = false;
+    request.notice = kImportNotice;
+    const FileDialogResult chosen = Prompts().GetOpenFileName(request);
+    if (!chosen.accepted || chosen.path.isEmpty())
+        return;
+
+    const QFileInfo info(chosen.path);
+    if (info.fileName().compare(kHistoryFileName, Qt::CaseInsensitive) == 0) {
+        // The names join the open file, which stays open.
+        m_app.ImportHistoryFile(info.absoluteFilePath());
+        if (IAppViews* pViews = m_app.GetViews())
+            pViews->ReloadAll();
+        return;
+    }
+    if (info.suffix().compare(QStringLiteral("mdb"), Qt::CaseInsensitive) != 0) {
+        AfxMessageBox(QStringLiteral("Marrowdale cannot import files of this type"), MB_OK);
+        return;
+    }
+    if (info.fileName() != kCollectionFileName) {
+        // Another file of that folder would be opened in its place.
+        AfxMessageBox(QStringLiteral("Marrowdale opens only collection files named QUILLDB.MDB; %1 was not "
+                                     "opened.")
+                          .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (m_app.OpenCollectionFile(info.absoluteFilePath()))
+        AddRecentFile(info.absoluteFilePath());
+}

@@ -1,0 +1,38 @@
+// The selected rows of a list whose rows are the absolute positions of a
+// record set: what the auction, marketplace and browser commands walk. The
+// notes list views and the catalogue's variety list implement it.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class CDisplayRecord;
+
+class IRecordSelection
+{
+public:
+    virtual ~IRecordSelection() = default;
+    // The record set behind the rows; null when the list shows nothing.
+    virtual CDisplayRecord* GetSelectionRecordSet() = 0;
+    // The selected rows, in list order.
+    virtual QList<int> GetSelectedRowsInOrder() = 0;
+    // Redrawing is switched off while the walk moves the set.
+    virtual void SetSelectionRedraw(bool bRedraw) = 0;
+};
+
+// The auction search a selection gives: the category and titles-only flag
+// of the last row, and the search words in the sites' query form.
+struct AuctionSearch
+{
+    QString category;
+    QString query;
+    bool titlesOnly = true;
+};
+
+// The search of a notes list's selection: one row's search words, or the
+// first row's quoted words and every row's catalogue number. False when the
+// rows could not be read (reported).
+bool BuildSelectionAuctionSearch(IRecordSelection& list, AuctionSearch& search);
+// The same for a list of varieties: one row gives its quoted words and its
+// search words, several rows of one series end with that series.
+bool BuildVarietyAuctionSearch(IRecordSelection& list, AuctionSearch& search);

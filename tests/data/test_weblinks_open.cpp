@@ -1,0 +1,82 @@
+// What the program hands to the desktop: web and mail addresses only, the
+// maker's addresses from their one table, and local files that exist.
+#include "data/weblinks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Opened : public ::testing::Test
+{
+protected:
+    QList<QUrl> opened;
+    weblinks::ScopedUrlOpener opener{[this](const QUrl& url) {
+        opened.append(url);
+        return true;
+    }};
+};
+
+TEST_F(Opened, OnlyHttpsAndMailAddressesOpen)
+{
+    const struct
+    {
+        const char* address;
+        bool opens;
+    } cases[] = {
+        {"https://www.example.com/a?b=c", true},
+        {"mailto:someone@example.com", true},
+        {"http://www.example.com/", false},
+        {"ftp://example.com/file", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"www.example.com", false},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        EXPECT_EQ(weblinks::OpenUrl(QUrl(QString::fromLatin1(c.address))), c.opens) << c.address;
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.address;
+    }
+}
+
+TEST_F(Opened, TheMakersAddressesAreWebOrMailAddressesAndOpen)
+{
+    const weblinks::Site sites[] = {
+        weblinks::Site::ProductPage, weblinks::Site::SocialPage,    weblinks::Site::Forum,
+        weblinks::Site::Videos,      weblinks::Site::PrintedManual, weblinks::Site::Review,
+        weblinks::Site::SupportMail, weblinks::Site::CommentsMail,
+    };
+    QSet<QString> distinct;
+    for (const weblinks::Site site : sites) {
+        const QUrl url = weblinks::SiteAddress(site);
+        ASSERT_TRUE(url.isValid()) << int(site);
+        EXPECT_TRUE(url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("mailto"))
+            << url.toString().toStdString();
+        EXPECT_TRUE(weblinks::OpenUrl(url));
+        distinct.insert(url.toString());
+    }
+    // Forum and the other pages are all different addresses, mail included.
+    EXPECT_EQ(distinct.size(), int(std::size(sites)));
+}
+
+TEST_F(Opened, LocalFilesAndFoldersOpenAsFileAddressesWhenTheyExist)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("guide page.html"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(weblinks::OpenLocalPath(page, QStringLiteral("columns")));
+    EXPECT_TRUE(weblinks::OpenLocalPath(dir.path()));
+    EXPECT_FALSE(weblinks::OpenLocalPath(dir.filePath(QStringLiteral("missing.html"))));
+    EXPECT_FALSE(weblinks::OpenLocalPath(QString()));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].toLocalFile(), page);
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("columns"));
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(dir.path()));
+}
+
+} // namespace
