@@ -13,6 +13,7 @@
 #include <memory>
 
 class CAddTypeDlg;
+class COleDateTime;
 class CCaptionBar;
 class CCoinCollObject;
 class CCoinFormSheet;
@@ -29,6 +30,12 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+namespace reports {
+class CReportDrivers;
+}
+namespace rpt {
+class CReportJob;
+}
 
 class CMainFrame : public QMainWindow
 {
@@ -149,6 +156,15 @@ public:
     void UpdateCommandUI();
     void OnViewCaptionBar();
 
+    // ---- reports (mainframe_reports.cpp)
+    reports::CReportDrivers& GetReportDrivers();
+    void SetReportDateRange(const COleDateTime& start, const COleDateTime& end);
+    void OnPurchasesReport();
+    // Prints the dynamic report's job over the active list (the output
+    // options dialog calls it).
+    int PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, const QString& sortText);
+    void OnFilePrintDynamic();
+
     // ---- closing
     void SaveSettings();
     void SaveWindowPlacement();
@@ -170,6 +186,8 @@ private:
     // statement cannot run (the list's own UpdateTotals is used then).
     bool ComputeNoteTotals(CMDListView* pList);
     void ConnectFrameCommands();
+    void ConnectReportCommands();
+    void DisconnectReportCommands();
     int ClientHeight() const;
 
     CCollectDoc* m_pDocument = nullptr;
@@ -190,6 +208,8 @@ private:
     QWidget* m_pViewByBar = nullptr;
     CAddTypeDlg* m_pTypesManager = nullptr;
     CCoinFormSheet* m_pNoteSheet = nullptr;
+    class ReportHost;
+    std::unique_ptr<ReportHost> m_pReportHost;
     QHash<int, QAction*> m_actions;
     QHash<int, QLabel*> m_panes;
     // Accelerators by command; a key whose command is disabled stays free

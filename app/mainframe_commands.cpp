@@ -48,6 +48,7 @@ void CMainFrame::ConnectFrameCommands()
     SetCommandHandler(cmd::ID_REPAIR_DATABASE, [] { theApp().RepairDatabase(); });
     if (QAction* a = FindAction(cmd::ID_VIEW_CAPTION_BAR))
         a->setCheckable(true);
+    ConnectReportCommands();
 }
 
 bool CMainFrame::OnCommand(int id)

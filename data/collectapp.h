@@ -45,6 +45,8 @@ class ICollectionModel;
 class IColumnModelFactory;
 class IComboList;
 class INoteSheet;
+class IReportRoutines;
+class CView;
 class ITypeSheet;
 class IValueTables;
 class QByteArray;
@@ -113,6 +115,8 @@ public:
     ICollectionModel* GetCollectionModel() const { return m_pCollectionModel; }
     void SetCollectionModel(ICollectionModel* pModel) { m_pCollectionModel = pModel; }
     void SetColumnModelFactory(IColumnModelFactory* pFactory) { m_pColumnModelFactory = pFactory; }
+    IReportRoutines* GetReportRoutines() const { return m_pReportRoutines; }
+    void SetReportRoutines(IReportRoutines* pRoutines) { m_pReportRoutines = pRoutines; }
     INoteSheet* GetNoteSheet() const { return m_pNoteSheet; }
     void SetNoteSheet(INoteSheet* pSheet) { m_pNoteSheet = pSheet; }
     ITypeSheet* GetTypeSheet() const { return m_pTypeSheet; }
@@ -335,6 +339,15 @@ public:
     // Project file of a "Reporting" command; empty for any other command.
     // bFileCard tells a file-card project from a list report.
     static QString GetReportProject(qint32 commandId, bool& bFileCard);
+    // The report commands of the lists and the trees, and the forwarding of
+    // the chosen-project commands to the main window's report drivers; a
+    // command outside the report table does nothing.
+    void RunListReportCommand(qint32 commandId, CView* pList);
+    void RunTreeReportCommand(qint32 commandId, CCoinCollObject* pNode);
+    void PrintReportForNode(const QString& project, CCoinCollObject* pNode);
+    void OutputReportUsing(CCoinCollObject* pNode);
+    void OutputFileCardsUsing(CCoinCollObject* pNode);
+    void PrintLabelsUsing(CCoinCollObject* pNode);
 
     // ---- money, dates and display formatting
     // Money text of a value in the user's locale: symbol first, minus sign
@@ -419,6 +432,7 @@ private:
     ICollectionModel* m_pCollectionModel = nullptr;
     IColumnModelFactory* m_pColumnModelFactory = nullptr;
     INoteSheet* m_pNoteSheet = nullptr;
+    IReportRoutines* m_pReportRoutines = nullptr;
     ITypeSheet* m_pTypeSheet = nullptr;
     IValueTables* m_pValueTables = nullptr;
     IAutoBackup* m_pAutoBackup = nullptr;
