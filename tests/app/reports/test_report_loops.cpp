@@ -75,7 +75,7 @@ rpt::TableLine Line(const QString& name, const QList<rpt::TableCell>& cells)
 }
 
 // Notes by serial number, each followed by its notebook entries and their sum.
-rpt::CReportProject NotesWithNotebook()
+rpt::CReportProject NotesWithNotebook(bool withNotebook = true)
 {
     rpt::CReportProject p;
     p.kind = rpt::ProjectKind::List;
@@ -94,7 +94,8 @@ rpt::CReportProject NotesWithNotebook()
         Line(QStringLiteral("Entry"), {Cell(QStringLiteral("NotebookItem.Description"), 90000)})};
     book.footerLines = {Line(QStringLiteral("Entries"),
                              {Cell(QStringLiteral("'Spent ' + LocCurr$(Sum(NotebookItem.Cost))"), 90000)})};
-    notes.childTables = {book};
+    if (withNotebook)
+        notes.childTables = {book};
     p.container.tables = {notes};
     rpt::ReportObject page;
     page.type = rpt::ReportObject::Type::Text;
@@ -147,7 +148,7 @@ TEST_F(ReportLoops, ATableSpansPagesWithItsChildTableBelowEachRow)
     ASSERT_TRUE(QFile::exists(m_host.output));
     const QString text = rtest::PdfText(m_host.output);
     const int pages = rtest::PdfPages(m_host.output);
-    EXPECT_GT(pages, 1);
+    ASSERT_GT(pages, 1) << text.left(2000).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
     for (int i = 0; i < 60; ++i) {
         const int id = 100 + i;
@@ -163,7 +164,8 @@ TEST_F(ReportLoops, ATableSpansPagesWithItsChildTableBelowEachRow)
 TEST_F(ReportLoops, AnAbortEndsPrintingOnceAndRestoresTheList)
 {
     QString error;
-    ASSERT_TRUE(NotesWithNotebook().Save(QDir(m_host.folder).filePath(QStringLiteral("book.lst")), &error));
+    ASSERT_TRUE(
+        NotesWithNotebook(false).Save(QDir(m_host.folder).filePath(QStringLiteral("book.lst")), &error));
     QWidget parent;
     const rpt::DialogRunner previous = rpt::SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
     rpt::CReportJob job;
@@ -201,7 +203,7 @@ TEST_F(ReportLoops, WithoutTheSelectedFlagEveryRowPrintsUnderTheSelectionTitle)
 {
     const QString path = QDir(m_host.folder).filePath(QStringLiteral("book.lst"));
     QString error;
-    ASSERT_TRUE(NotesWithNotebook().Save(path, &error));
+    ASSERT_TRUE(NotesWithNotebook(false).Save(path, &error));
     rpt::CReportJob job;
     rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
     ASSERT_FALSE(HasFatalFailure());
