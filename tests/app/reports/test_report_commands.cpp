@@ -1,6 +1,7 @@
 // The Reporting menu of the main window: each fixed report command prints
 // its shipped project over the collection, chosen to PDF in the printing
 // options, read back with pdftotext.
+#include "app/reportdrivers.h"
 #include "app/test_mainframe_fixture.h"
 #include "report_fixture.h"
 #include "reports/engine/engineui.h"
@@ -114,6 +115,31 @@ TEST_F(ReportCommands, TheApplicationForwardsTreeCommandsToTheFrame)
     QFile::remove(m_pdf);
     theApp().RunTreeReportCommand(cmd::ID_APP_ABOUT, nullptr); // no report command
     EXPECT_FALSE(QFile::exists(m_pdf));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportCommands, TheDynamicReportPrintsTheActiveList)
+{
+    const QString folder = theApp().GetReportsDirectory();
+    ASSERT_TRUE(QFile::copy(QDir(folder).filePath(QStringLiteral("BankNoteList.lst")),
+                            QDir(folder).filePath(QStringLiteral("dynamic.lst"))));
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    rpt::CReportJob job;
+    ASSERT_GT(job.OpenJob(-1), 0);
+    frame->GetReportDrivers().DeclareReportData(job);
+    QFile::remove(m_pdf);
+    EXPECT_EQ(frame->PrintDynamicReport(job, false, QString()), 0);
+    EXPECT_TRUE(job.IsOpen()) << "the dialog's job stays open";
+    job.CloseJob();
+    ASSERT_TRUE(QFile::exists(m_pdf));
+    const QString text = rtest::PdfText(m_pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Selected Items from:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Dominion Note")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Silver Certificate")));
+    EXPECT_FALSE(text.contains(QStringLiteral("100.00"))) << "collection 2's note is not in the list";
 }
 
 } // namespace
