@@ -27,8 +27,6 @@ const QString kNotCompatible = QStringLiteral("This report is not compatible wit
                                               "a report built using Value or Database data, instead of "
                                               "Marrowdale collection data.  Marrowdale collection "
                                               "reports usually begin with the prefix 'Notes'.");
-const QString kNoData = QStringLiteral("There is no Data to print");
-const QString kFooterTooSmall = QStringLiteral("Error because table is too small for footer!");
 
 // A line that does not fit on a fresh page would ask for pages forever.
 constexpr int kMaxPageRetries = 3;
@@ -576,7 +574,7 @@ int CReportDrivers::PrintDynamicReport(rpt::CReportJob& job, IReportRows* pRows,
     const QString title = m_host.CaptionBarText() + QStringLiteral(" [Selected Items]");
     const int started = job.StartPrinting(rpt::kTypeList, path, 0x800, 0, m_host.ReportParent(), title);
     if (started < 0) {
-        Warn(QStringLiteral("Error While Printing"));
+        Warn(QStringLiteral("Error While Printing") + QStringLiteral("\r\n\r\n") + job.LastErrorText());
         return started;
     }
     QString sort = sortText;
