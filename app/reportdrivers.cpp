@@ -80,8 +80,13 @@ CReportDrivers::~CReportDrivers() = default;
 
 CReportTables& CReportDrivers::Tables()
 {
-    if (!m_tables)
-        m_tables = std::make_unique<CReportTables>(theApp().GetDatabase());
+    // The database is opened anew after a restore or a compaction: the sets
+    // follow it.
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!m_tables || m_pTablesDatabase != pDatabase) {
+        m_tables = std::make_unique<CReportTables>(pDatabase);
+        m_pTablesDatabase = pDatabase;
+    }
     return *m_tables;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CCoinCollObject;
+class CDaoDatabase;
 class CDisplayRecord;
 class QWidget;
 
@@ -128,6 +129,7 @@ private:
 
     IReportHost& m_host;
     std::unique_ptr<CReportTables> m_tables;
+    CDaoDatabase* m_pTablesDatabase = nullptr;
     // The date range of the Purchases Report; the valid zero date until set.
     COleDateTime m_ReportStartDate;
     COleDateTime m_ReportEndDate;
