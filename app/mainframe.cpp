@@ -3,6 +3,7 @@
 #include "app/captionbar.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
+#include "app/mainframe_reporthost.h"
 #include "app/navigationbar.h"
 #include "app/splitter.h"
 #include "collection/lists/coinlistview.h"
@@ -45,6 +46,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
+    DisconnectReportCommands();
     // The document may have gone first (it then let go of its views, the
     // watcher among them): only a document the watcher still knows is used.
     auto* pDoc = m_pStatusWatcher ? dynamic_cast<CCollectDoc*>(m_pStatusWatcher->GetDocument()) : nullptr;

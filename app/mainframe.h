@@ -15,6 +15,7 @@
 class CAddTypeDlg;
 class CScannerConnection;
 class IScannedImageReceiver;
+class COleDateTime;
 class CCaptionBar;
 class CCoinCollObject;
 class CCoinFormSheet;
@@ -31,6 +32,12 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+namespace reports {
+class CReportDrivers;
+}
+namespace rpt {
+class CReportJob;
+}
 
 class CMainFrame : public QMainWindow
 {
@@ -164,6 +171,15 @@ public:
     bool PassesCommandGate(int id) const { return !m_commandGate || m_commandGate(id); }
     void OnViewCaptionBar();
 
+    // ---- reports (mainframe_reports.cpp)
+    reports::CReportDrivers& GetReportDrivers();
+    void SetReportDateRange(const COleDateTime& start, const COleDateTime& end);
+    void OnPurchasesReport();
+    // Prints the dynamic report's job over the active list (the output
+    // options dialog calls it).
+    int PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, const QString& sortText);
+    void OnFilePrintDynamic();
+
     // ---- closing
     void SaveSettings();
     void SaveWindowPlacement();
@@ -188,6 +204,8 @@ private:
     // The catalogue's commands and the scanner (mainframe_catalog.cpp).
     void ConnectCatalogCommands();
     void ShutdownScanner();
+    void ConnectReportCommands();
+    void DisconnectReportCommands();
     int ClientHeight() const;
 
     CCollectDoc* m_pDocument = nullptr;
@@ -209,6 +227,8 @@ private:
     CAddTypeDlg* m_pTypesManager = nullptr;
     std::unique_ptr<CScannerConnection> m_pScanner;
     CCoinFormSheet* m_pNoteSheet = nullptr;
+    class ReportHost;
+    std::unique_ptr<ReportHost> m_pReportHost;
     QHash<int, QAction*> m_actions;
     QHash<int, QLabel*> m_panes;
     // Accelerators by command; a key whose command is disabled stays free

@@ -53,6 +53,7 @@ void CMainFrame::ConnectFrameCommands()
     if (QAction* a = FindAction(cmd::ID_VIEW_CAPTION_BAR))
         a->setCheckable(true);
     ConnectCatalogCommands();
+    ConnectReportCommands();
 }
 
 bool CMainFrame::OnCommand(int id)

@@ -119,3 +119,22 @@ public:
     // The table of the value table the Database page shows; empty for none.
     virtual QString GetCurrentTableName() const = 0;
 };
+
+class CView;
+
+// The main window's report drivers, as the application's report forwarding
+// reaches them. A list source is the list view the command came from.
+class IReportRoutines
+{
+public:
+    virtual ~IReportRoutines() = default;
+
+    virtual void PrintListReport(const QString& project, CView* pList) = 0;
+    virtual void PrintListCard(const QString& project, CView* pList) = 0;
+    virtual void PrintReportForObject(const QString& project, CCoinCollObject* pNode) = 0;
+    virtual void PrintCardForObject(const QString& project, CCoinCollObject* pNode) = 0;
+    // Null node: all data.
+    virtual void PrintReportUsing(CCoinCollObject* pNode) = 0;
+    // type 1 labels, 3 file cards.
+    virtual void PrintCardsOrLabelsUsing(CCoinCollObject* pNode, int type) = 0;
+};

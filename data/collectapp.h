@@ -53,6 +53,8 @@ class IRecordSelection;
 class INoteSheet;
 class INotebookItemsList;
 class IReferenceEditor;
+class IReportRoutines;
+class CView;
 class ITypeSheet;
 class IValueTables;
 class QByteArray;
@@ -121,6 +123,8 @@ public:
     ICollectionModel* GetCollectionModel() const { return m_pCollectionModel; }
     void SetCollectionModel(ICollectionModel* pModel) { m_pCollectionModel = pModel; }
     void SetColumnModelFactory(IColumnModelFactory* pFactory) { m_pColumnModelFactory = pFactory; }
+    IReportRoutines* GetReportRoutines() const { return m_pReportRoutines; }
+    void SetReportRoutines(IReportRoutines* pRoutines) { m_pReportRoutines = pRoutines; }
     INoteSheet* GetNoteSheet() const { return m_pNoteSheet; }
     void SetNoteSheet(INoteSheet* pSheet) { m_pNoteSheet = pSheet; }
     IReferenceEditor* GetReferenceEditor() const { return m_pReferenceEditor; }
@@ -435,6 +439,15 @@ public:
     // Project file of a "Reporting" command; empty for any other command.
     // bFileCard tells a file-card project from a list report.
     static QString GetReportProject(qint32 commandId, bool& bFileCard);
+    // The report commands of the lists and the trees, and the forwarding of
+    // the chosen-project commands to the main window's report drivers; a
+    // command outside the report table does nothing.
+    void RunListReportCommand(qint32 commandId, CView* pList);
+    void RunTreeReportCommand(qint32 commandId, CCoinCollObject* pNode);
+    void PrintReportForNode(const QString& project, CCoinCollObject* pNode);
+    void OutputReportUsing(CCoinCollObject* pNode);
+    void OutputFileCardsUsing(CCoinCollObject* pNode);
+    void PrintLabelsUsing(CCoinCollObject* pNode);
 
     // ---- money, dates and display formatting
     // Money text of a value in the user's locale: symbol first, minus sign
@@ -531,6 +544,7 @@ private:
     IColumnModelFactory* m_pColumnModelFactory = nullptr;
     INoteSheet* m_pNoteSheet = nullptr;
     IReferenceEditor* m_pReferenceEditor = nullptr;
+    IReportRoutines* m_pReportRoutines = nullptr;
     ITypeSheet* m_pTypeSheet = nullptr;
     IValueTables* m_pValueTables = nullptr;
     IAutoBackup* m_pAutoBackup = nullptr;

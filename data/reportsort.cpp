@@ -1,6 +1,7 @@
 // The "Reporting" command table and the translation of a report project's
 // sort names into the ORDER BY columns of the record sets' queries.
 
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "res/commands.h"
 
@@ -126,4 +127,52 @@ QString CCollectApp::GetReportProject(qint32 commandId, bool& bFileCard)
     }
     bFileCard = false;
     return {};
+}
+
+void CCollectApp::RunListReportCommand(qint32 commandId, CView* pList)
+{
+    bool bFileCard = false;
+    const QString project = GetReportProject(commandId, bFileCard);
+    if (project.isEmpty() || !m_pReportRoutines)
+        return;
+    if (bFileCard)
+        m_pReportRoutines->PrintListCard(project, pList);
+    else
+        m_pReportRoutines->PrintListReport(project, pList);
+}
+
+void CCollectApp::RunTreeReportCommand(qint32 commandId, CCoinCollObject* pNode)
+{
+    bool bFileCard = false;
+    const QString project = GetReportProject(commandId, bFileCard);
+    if (project.isEmpty() || !m_pReportRoutines)
+        return;
+    if (bFileCard)
+        m_pReportRoutines->PrintCardForObject(project, pNode);
+    else
+        PrintReportForNode(project, pNode);
+}
+
+void CCollectApp::PrintReportForNode(const QString& project, CCoinCollObject* pNode)
+{
+    if (m_pReportRoutines)
+        m_pReportRoutines->PrintReportForObject(project, pNode);
+}
+
+void CCollectApp::OutputReportUsing(CCoinCollObject* pNode)
+{
+    if (m_pReportRoutines)
+        m_pReportRoutines->PrintReportUsing(pNode);
+}
+
+void CCollectApp::OutputFileCardsUsing(CCoinCollObject* pNode)
+{
+    if (m_pReportRoutines)
+        m_pReportRoutines->PrintCardsOrLabelsUsing(pNode, 3);
+}
+
+void CCollectApp::PrintLabelsUsing(CCoinCollObject* pNode)
+{
+    if (m_pReportRoutines)
+        m_pReportRoutines->PrintCardsOrLabelsUsing(pNode, 1);
 }

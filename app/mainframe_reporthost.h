@@ -1,0 +1,93 @@
+// The main window as the report drivers and the application's report
+// forwarding see it, and the rows of a list view for the selection loops.
+#pragma once
+
+#include "app/captionbar.h"
+#include "app/collectdoc.h"
+#include "app/mainframe.h"
+#include "app/reportdrivers.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/lists/mdlistview.h"
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+
+namespace reports {
+
+// The rows of a list view for the selection loops.
+class ListViewRows : public IReportRows
+{
+public:
+    explicit ListViewRows(CMDListView& view) : m_view(view) {}
+    CDisplayRecord* RecordSet() override { return m_view.GetRecordSet(); }
+    QList<int> SelectedRows() override { return m_view.GetSelectedRows(); }
+    int ItemCount() override { return m_view.GetItemCount(); }
+    bool IsNotesList() override { return dynamic_cast<CCoinListView*>(&m_view) != nullptr; }
+    // TODO: the value-table list view, once it lands.
+    bool IsValuesList() override { return false; }
+    void SetRedraw(bool on) override
+    {
+        m_view.setUpdatesEnabled(on);
+        if (on)
+            m_view.viewport()->update();
+    }
+
+private:
+    CMDListView& m_view;
+};
+
+} // namespace reports
+
+// The frame as the drivers and the application's forwarding see it.
+class CMainFrame::ReportHost : public reports::IReportHost, public IReportRoutines
+{
+public:
+    explicit ReportHost(CMainFrame& frame) : m_frame(frame), m_drivers(*this) {}
+
+    reports::CReportDrivers& Drivers() { return m_drivers; }
+
+    QWidget* ReportParent() override { return &m_frame; }
+    QString ReportsFolder() override { return theApp().GetReportsDirectory(); }
+    QString CaptionBarText() override
+    {
+        return m_frame.GetCaptionBar() ? m_frame.GetCaptionBar()->GetText() : QString();
+    }
+    CCoinCollObject* SelectedNode() override
+    {
+        if (CCollectDoc* pDoc = m_frame.GetDocument())
+            if (CCoinCollObject* pNode = pDoc->GetActivePaneObject())
+                return pNode;
+        return theApp().GetCurrentNode();
+    }
+
+    void PrintListReport(const QString& project, CView* pList) override
+    {
+        if (auto* pView = dynamic_cast<CMDListView*>(pList)) {
+            reports::ListViewRows rows(*pView);
+            m_drivers.PrintListReport(project, rows);
+        }
+    }
+    void PrintListCard(const QString& project, CView* pList) override
+    {
+        if (auto* pView = dynamic_cast<CMDListView*>(pList)) {
+            reports::ListViewRows rows(*pView);
+            m_drivers.PrintListCard(project, rows);
+        }
+    }
+    void PrintReportForObject(const QString& project, CCoinCollObject* pNode) override
+    {
+        m_drivers.PrintReportForObject(project, pNode);
+    }
+    void PrintCardForObject(const QString& project, CCoinCollObject* pNode) override
+    {
+        m_drivers.PrintCardForObject(project, pNode);
+    }
+    void PrintReportUsing(CCoinCollObject* pNode) override { m_drivers.PrintReportUsing(pNode); }
+    void PrintCardsOrLabelsUsing(CCoinCollObject* pNode, int type) override
+    {
+        m_drivers.PrintCardsOrLabelsUsing(pNode, type);
+    }
+
+private:
+    CMainFrame& m_frame;
+    reports::CReportDrivers m_drivers;
+};

@@ -1,0 +1,152 @@
+// The main window's report members: the commands of the Reporting menu, the
+// designer commands, File/Print of the dynamic report, and the forwarding
+// through which the lists and trees reach the report drivers.
+
+#include "app/captionbar.h"
+#include "app/collectdoc.h"
+#include "app/mainframe.h"
+#include "app/mainframe_reporthost.h"
+#include "app/reportdrivers.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/lists/mdlistview.h"
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "reports/designer/designercommands.h"
+#include "reports/designer/newprintdlg.h"
+#include "reports/engine/reportjob.h"
+#include "res/commands.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+
+namespace {
+
+// The fixed list reports of the Reporting menu.
+constexpr int kFixedReports[] = {
+    cmd::ID_REPORT_BY_DENOMINATION,
+    cmd::ID_REPORT_BY_SERIES,
+    cmd::ID_REPORT_BY_SIGNATURE,
+    cmd::ID_REPORT_NOTE_LIST,
+    cmd::ID_REPORT_BY_TYPE,
+    cmd::ID_REPORT_WITH_BARCODES,
+    cmd::ID_REPORT_BY_TYPE_WITH_IMAGE,
+    cmd::ID_REPORT_BY_STATUS,
+    cmd::ID_REPORT_DETAILED,
+    cmd::ID_REPORT_CHECKLIST,
+    cmd::ID_REPORT_CHECKLIST_WITH_CONDITIONS,
+};
+
+} // namespace
+
+reports::CReportDrivers& CMainFrame::GetReportDrivers()
+{
+    if (!m_pReportHost)
+        m_pReportHost = std::make_unique<ReportHost>(*this);
+    return m_pReportHost->Drivers();
+}
+
+void CMainFrame::SetReportDateRange(const COleDateTime& start, const COleDateTime& end)
+{
+    GetReportDrivers().SetReportDateRange(start, end);
+}
+
+void CMainFrame::OnPurchasesReport()
+{
+    // TODO: the notebook's own report settings dialog replaces this one once
+    // it lands.
+    QDialog dlg(this);
+    dlg.setWindowTitle(QStringLiteral("Paper Money Purchases Report Settings"));
+    auto* pForm = new QFormLayout(&dlg);
+    auto* pStart = new QDateEdit(QDate::currentDate().addYears(-1), &dlg);
+    auto* pEnd = new QDateEdit(QDate::currentDate(), &dlg);
+    pStart->setCalendarPopup(true);
+    pEnd->setCalendarPopup(true);
+    pForm->addRow(QStringLiteral("Start Date:"), pStart);
+    pForm->addRow(QStringLiteral("End Date:"), pEnd);
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    pForm->addRow(pButtons);
+    connect(pButtons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    connect(pButtons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    SetReportDateRange(COleDateTime(pStart->date()), COleDateTime(pEnd->date()));
+    theApp().PrintReportForNode(QStringLiteral("NotePurchases.lst"), nullptr);
+}
+
+int CMainFrame::PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, const QString& sortText)
+{
+    CMDListView* pView = GetActiveListView();
+    if (!pView)
+        return GetReportDrivers().PrintDynamicReport(job, nullptr, selectedOnly, sortText);
+    reports::ListViewRows rows(*pView);
+    return GetReportDrivers().PrintDynamicReport(job, &rows, selectedOnly, sortText);
+}
+
+void CMainFrame::OnFilePrintDynamic()
+{
+    rpt::NewPrintContext context;
+    context.headerMgr = theApp().GetHeaderMgr();
+    context.reportsFolder = theApp().GetReportsDirectory();
+    context.documentTitle = GetCaptionBar() ? GetCaptionBar()->GetText() : QString();
+    const COleDateTime& start = GetReportDrivers().GetReportStartDate();
+    const COleDateTime& end = GetReportDrivers().GetReportEndDate();
+    context.reportData.startDate =
+        start.GetStatus() == COleDateTime::valid ? start.Format(QStringLiteral("%Y%m%d")) : QString();
+    context.reportData.endDate =
+        end.GetStatus() == COleDateTime::valid ? end.Format(QStringLiteral("%Y%m%d")) : QString();
+    context.reportData.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
+    context.printDynamicReport = [this](rpt::CReportJob& job, bool selectedOnly, const QString& sortText) {
+        return PrintDynamicReport(job, selectedOnly, sortText);
+    };
+    rpt::CNewPrintDlg dlg(context, this);
+    dlg.exec();
+}
+
+void CMainFrame::ConnectReportCommands()
+{
+    GetReportDrivers();
+    theApp().SetReportRoutines(m_pReportHost.get());
+
+    for (int id : kFixedReports) {
+        SetCommandHandler(id, [this, id] {
+            bool bFileCard = false;
+            const QString project = CCollectApp::GetReportProject(id, bFileCard);
+            GetReportDrivers().RunReport(project, nullptr);
+        });
+    }
+    SetCommandHandler(cmd::ID_NOTE_DETAILS_REPORT, [this] {
+        GetReportDrivers().PrintCardForObject(QStringLiteral("itemdetail.crd"),
+                                              m_pReportHost->SelectedNode());
+    });
+    SetCommandHandler(cmd::ID_OUTPUT_REPORT_USING,
+                      [this] { theApp().OutputReportUsing(m_pReportHost->SelectedNode()); });
+    SetCommandHandler(cmd::ID_OUTPUT_REPORT_ALL, [this] { GetReportDrivers().PrintReportUsing(nullptr); });
+    SetCommandHandler(cmd::ID_PRINT_LABELS_USING,
+                      [this] { theApp().PrintLabelsUsing(m_pReportHost->SelectedNode()); });
+    SetCommandHandler(cmd::ID_PURCHASES_REPORT, [this] { OnPurchasesReport(); });
+    SetCommandHandler(
+        cmd::ID_FILE_PRINT, [this] { OnFilePrintDynamic(); },
+        [this] { return GetActiveListView() != nullptr; });
+
+    for (const rpt::DesignerCommand& command : rpt::DesignerCommands()) {
+        SetCommandHandler(command.id, [this, run = command.run] {
+            rpt::DesignerCommandContext context;
+            context.parent = this;
+            context.reportsFolder = theApp().GetReportsDirectory();
+            context.reportData.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
+            const COleDateTime& start = GetReportDrivers().GetReportStartDate();
+            const COleDateTime& end = GetReportDrivers().GetReportEndDate();
+            context.reportData.startDate = start.Format(QStringLiteral("%Y%m%d"));
+            context.reportData.endDate = end.Format(QStringLiteral("%Y%m%d"));
+            run(context);
+        });
+    }
+}
+
+void CMainFrame::DisconnectReportCommands()
+{
+    if (m_pReportHost && theApp().GetReportRoutines() == m_pReportHost.get())
+        theApp().SetReportRoutines(nullptr);
+}

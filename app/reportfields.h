@@ -1,0 +1,72 @@
+// The values of the report data, row by row: the fields of list projects
+// and the variables of label and file-card projects. Every routine asks
+// first whether the loaded project uses a name and computes only those
+// (the picture look-ups, HTML pages and owned-quantity queries cost).
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class CCollectionItemsSet;
+class CDaoRecordset;
+class COleCurrency;
+class COleDateTime;
+
+namespace rpt {
+class CReportJob;
+}
+
+namespace reports {
+
+// Where the values of a row go.
+class IReportDefiner
+{
+public:
+    virtual ~IReportDefiner() = default;
+    virtual bool IsUsed(const QString& name) = 0;
+    // A value without a type code (plain text).
+    virtual void Define(const QString& name, const QString& text) = 0;
+    virtual void DefineTyped(const QString& name, const QString& text, quint32 typeCode) = 0;
+    // Variables (cards and labels) rather than fields.
+    virtual bool ForVariables() const = 0;
+};
+
+// The fields or the variables of a running job.
+class CJobDefiner : public IReportDefiner
+{
+public:
+    CJobDefiner(rpt::CReportJob& job, bool variables) : m_job(job), m_variables(variables) {}
+    bool IsUsed(const QString& name) override;
+    void Define(const QString& name, const QString& text) override;
+    void DefineTyped(const QString& name, const QString& text, quint32 typeCode) override;
+    bool ForVariables() const override { return m_variables; }
+
+private:
+    rpt::CReportJob& m_job;
+    bool m_variables;
+};
+
+// Currency as the engine reads typed numbers: the shortest decimal form in
+// the user's locale, no symbol.
+QString CurrencyText(const COleCurrency& value);
+// "%Y%m%d", empty for a null or invalid date.
+QString ReportDateText(const COleDateTime& date);
+// True when the amount counts as none: null, invalid or exactly 0.
+bool IsZeroAmount(const COleCurrency& value);
+
+// "BankNote" of the note the set stands on, as fields or as variables (by
+// the definer).
+void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& set);
+
+// The other tables; the set stands on the row and is read by column name.
+// TODO: the catalogue, value-table, contact, attachment, notebook and
+// national-bank record sets replace the by-name reads once they land.
+void DefineVarietyFields(IReportDefiner& out, CDaoRecordset& set);
+void DefineValueFields(IReportDefiner& out, CDaoRecordset& set);
+void DefineCustomerFields(IReportDefiner& out, CDaoRecordset& set);
+void DefineDealerFields(IReportDefiner& out, CDaoRecordset& set);
+void DefineAttachmentFields(IReportDefiner& out, CDaoRecordset& set);
+void DefineNotebookItemFields(IReportDefiner& out, CDaoRecordset& set);
+void DefineNationalNoteFields(IReportDefiner& out, CDaoRecordset& set);
+
+} // namespace reports

@@ -1,0 +1,255 @@
+// "BankNote": the values of one note for list fields and card variables.
+
+#include "app/reportfields.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "reports/engine/reportjob.h"
+#include "reports/engine/reportvalue.h"
+
+#include <QLocale>
+
+namespace reports {
+
+bool CJobDefiner::IsUsed(const QString& name)
+{
+    return m_variables ? m_job.IsVariableUsed(name) : m_job.IsFieldUsed(name);
+}
+
+void CJobDefiner::Define(const QString& name, const QString& text)
+{
+    if (m_variables)
+        m_job.DefineVariable(name, text);
+    else
+        m_job.DefineField(name, text);
+}
+
+void CJobDefiner::DefineTyped(const QString& name, const QString& text, quint32 typeCode)
+{
+    if (m_variables)
+        m_job.DefineVariableTyped(name, text, typeCode);
+    else
+        m_job.DefineFieldTyped(name, text, typeCode);
+}
+
+QString CurrencyText(const COleCurrency& value)
+{
+    return value.Format(0, QLocale());
+}
+
+QString ReportDateText(const COleDateTime& date)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return {};
+    return date.Format(QStringLiteral("%Y%m%d"));
+}
+
+bool IsZeroAmount(const COleCurrency& value)
+{
+    return value.GetStatus() != COleCurrency::valid || value.m_cur == 0;
+}
+
+namespace {
+
+const QString kNull = QStringLiteral("(NULL)");
+
+void Text(IReportDefiner& out, const char* name, const QString& value)
+{
+    const QString key = QLatin1String(name);
+    if (out.IsUsed(key))
+        out.Define(key, value);
+}
+
+// A typed amount, or "(NULL)" as plain text when it is none.
+void Amount(IReportDefiner& out, const char* name, const COleCurrency& value)
+{
+    const QString key = QLatin1String(name);
+    if (!out.IsUsed(key))
+        return;
+    if (IsZeroAmount(value))
+        out.Define(key, kNull);
+    else
+        out.DefineTyped(key, CurrencyText(value), rpt::kTypeNumber);
+}
+
+void Date(IReportDefiner& out, const char* name, const COleDateTime& value)
+{
+    const QString key = QLatin1String(name);
+    if (!out.IsUsed(key))
+        return;
+    const QString text = ReportDateText(value);
+    if (text.isEmpty())
+        out.DefineTyped(key, kNull, rpt::kTypeDateNull);
+    else
+        out.DefineTyped(key, text, rpt::kTypeDate);
+}
+
+QString SetName(CCollectApp& app, bool present, qint32 id)
+{
+    return present ? app.GetSetName(id) : QString();
+}
+
+} // namespace
+
+void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
+{
+    CCollectApp& app = theApp();
+    Text(out, "BankNote.Type", s.m_Description);
+    Text(out, "BankNote.Denomination", s.m_Denomination);
+    Text(out, "BankNote.Defects", s.m_Defects);
+    Text(out, "BankNote.Comments", s.m_Comments);
+    Text(out, "BankNote.Location", s.m_Location);
+    Text(out, "BankNote.GradingService", s.m_Grading_Service);
+    Text(out, "BankNote.Dealer", s.m_Dealer);
+    Text(out, "BankNote.SoldTo", s.m_Sold_To);
+    Text(out, "BankNote.CatalogNumber", s.m_CatNum);
+    Text(out, "BankNote.FriedbergNumber", s.m_FRNum);
+    Text(out, "BankNote.PickNumber", s.m_PickNum);
+    Text(out, "BankNote.KLNumber", s.m_KLNum);
+    Text(out, "BankNote.MyCatNum", s.m_CatalogNumber);
+    Text(out, "BankNote.Signatures", s.m_Signatures);
+    Text(out, "BankNote.GovtSignatures", s.m_GovtSignatures);
+    Text(out, "BankNote.BankSignatures", s.m_BankSignatures);
+    Text(out, "BankNote.Seal", s.m_Seal);
+    Text(out, "BankNote.Bank", s.m_Bank);
+    Text(out, "BankNote.City", s.m_City);
+    Text(out, "BankNote.Printer", s.m_Printer);
+    Text(out, "BankNote.Signature1", s.m_Signature1);
+    Text(out, "BankNote.Signature2", s.m_Signature2);
+    Text(out, "BankNote.NationalCity", s.m_NationalCity);
+    Text(out, "BankNote.NationalState", s.m_NationalState);
+    Text(out, "BankNote.NationalBank", s.m_NationalBank);
+    Text(out, "BankNote.QtyPrinted", s.m_QtyPrinted);
+    Text(out, "BankNote.State", s.m_State);
+    Text(out, "BankNote.UDF1", s.m_UDF1);
+    Text(out, "BankNote.UDF2", s.m_UDF2);
+    Text(out, "BankNote.SerialNumber1", s.m_Serial_Number);
+    Text(out, "BankNote.SerialNumber2", s.m_SerialNumber2);
+    Text(out, "BankNote.CharterNumber", s.m_CharterNumber);
+    if (out.IsUsed(QStringLiteral("BankNote.ShortDesc")))
+        out.Define(QStringLiteral("BankNote.ShortDesc"),
+                   s.m_ShortDesc.isEmpty() ? s.GetDisplayName() : s.m_ShortDesc);
+    Text(out, "BankNote.Country", s.m_Country);
+    Text(out, "BankNote.Grade", s.m_Grade);
+    Text(out, "BankNote.Variety", s.m_Variety);
+    Text(out, "BankNote.VarietyDenomination", s.m_VarietyDenomination);
+    Text(out, "BankNote.Series", s.m_Series);
+    if (out.IsUsed(QStringLiteral("BankNote.Description")))
+        out.Define(QStringLiteral("BankNote.Description"), s.GetDisplayName());
+    if (out.IsUsed(QStringLiteral("BankNote.Set1")))
+        out.Define(QStringLiteral("BankNote.Set1"), SetName(app, s.HasSet1(), s.m_SetId));
+    if (out.IsUsed(QStringLiteral("BankNote.Set2")))
+        out.Define(QStringLiteral("BankNote.Set2"), SetName(app, s.HasSet2(), s.m_SetId2));
+    if (out.IsUsed(QStringLiteral("BankNote.Set3")))
+        out.Define(QStringLiteral("BankNote.Set3"), SetName(app, s.HasSet3(), s.m_SetId3));
+    Text(out, "BankNote.Status", s.m_Status);
+
+    if (out.IsUsed(QStringLiteral("BankNote.ItemDetail"))) {
+        QString html;
+        const QString path = s.WriteHtmlFile(html);
+        if (!path.isEmpty())
+            out.DefineTyped(QStringLiteral("BankNote.ItemDetail"), path, rpt::kTypeHtml);
+    }
+
+    // A zero cost is a typed "(NULL)" among fields but plain text among
+    // variables; the other amounts are plain text either way.
+    if (out.IsUsed(QStringLiteral("BankNote.Cost"))) {
+        if (!IsZeroAmount(s.m_Amount_Paid))
+            out.DefineTyped(QStringLiteral("BankNote.Cost"), CurrencyText(s.m_Amount_Paid), rpt::kTypeNumber);
+        else if (out.ForVariables())
+            out.Define(QStringLiteral("BankNote.Cost"), kNull);
+        else
+            out.DefineTyped(QStringLiteral("BankNote.Cost"), kNull, rpt::kTypeNumber);
+    }
+    if (out.IsUsed(QStringLiteral("BankNote.Value"))) {
+        if (IsZeroAmount(s.m_Current_Value))
+            out.Define(QStringLiteral("BankNote.Value"), kNull);
+        else
+            out.DefineTyped(QStringLiteral("BankNote.Value"), CurrencyText(s.m_Current_Value * s.m_Quantity),
+                            rpt::kTypeNumber);
+    }
+    Amount(out, "BankNote.SellingPrice", s.m_Sold_For);
+    Amount(out, "BankNote.AskingPrice", s.m_AskingPrice);
+    Amount(out, "BankNote.Profit", s.m_Profit);
+    if (out.IsUsed(QStringLiteral("BankNote.ID")))
+        out.DefineTyped(QStringLiteral("BankNote.ID"), QString::number(s.m_ID), rpt::kTypeInteger);
+    if (out.IsUsed(QStringLiteral("BankNote.Quantity")))
+        out.DefineTyped(QStringLiteral("BankNote.Quantity"), QString::number(s.m_Quantity),
+                        rpt::kTypeInteger);
+    // The notes statement does not select the type's denomination weight;
+    // the field keeps the value it always had (the sort order of that name
+    // sorts by the column itself).
+    // TODO: select [Types].[DenomWeight] in the notes statement to fill it.
+    if (out.IsUsed(QStringLiteral("BankNote.DenomWeight")))
+        out.DefineTyped(QStringLiteral("BankNote.DenomWeight"), QStringLiteral("0"), rpt::kTypeNumber);
+    if (out.IsUsed(QStringLiteral("BankNote.Sell")))
+        out.DefineTyped(QStringLiteral("BankNote.Sell"),
+                        s.m_Sell ? QStringLiteral("Yes") : QStringLiteral("No"), rpt::kTypeBool);
+    Date(out, "BankNote.DatePurchased", s.m_Date_Purchased);
+    Date(out, "BankNote.DateSold", s.m_Date_Sold);
+
+    for (int n = 1; n <= 4; ++n) {
+        const QString pathName = QStringLiteral("BankNote.PathImage%1").arg(n);
+        const QString imageName = QStringLiteral("BankNote.Image%1").arg(n);
+        const bool pathUsed = out.IsUsed(pathName);
+        const bool imageUsed = out.IsUsed(imageName);
+        if (!pathUsed && !imageUsed)
+            continue;
+        const QString path = s.GetImagePath(n);
+        if (pathUsed)
+            out.Define(pathName, path);
+        if (imageUsed)
+            out.DefineTyped(imageName, path, rpt::kTypePicture);
+    }
+    if (out.IsUsed(QStringLiteral("BankNote.HasImages")))
+        out.DefineTyped(QStringLiteral("BankNote.HasImages"),
+                        s.HasImageFile() ? QStringLiteral("Yes") : QStringLiteral("No"), rpt::kTypeBool);
+
+    for (int side = 0; side < 2; ++side) {
+        const QString imageName =
+            side ? QStringLiteral("BankNote.VarietyImageBack") : QStringLiteral("BankNote.VarietyImageFront");
+        const QString pathName = side ? QStringLiteral("BankNote.PathVarietyImageBack")
+                                      : QStringLiteral("BankNote.PathVarietyImageFront");
+        const bool imageUsed = out.IsUsed(imageName);
+        const bool pathUsed = out.IsUsed(pathName);
+        if (!imageUsed && !pathUsed)
+            continue;
+        bool found = false;
+        const QString path = s.GetNoImageName(found, QString(), side == 1);
+        if (imageUsed)
+            out.DefineTyped(imageName, path, rpt::kTypePicture);
+        if (pathUsed)
+            out.Define(pathName, path);
+    }
+
+    const bool code128 = out.IsUsed(QStringLiteral("BankNote.BarCode128"));
+    const bool code39 = out.IsUsed(QStringLiteral("BankNote.BarCode39"));
+    if (code128 || code39) {
+        const QString code = s.m_BarCode.isEmpty() ? QString::number(s.m_ID) : s.m_BarCode;
+        if (code128)
+            out.DefineTyped(QStringLiteral("BankNote.BarCode128"), code, rpt::kTypeCode128);
+        if (code39)
+            out.DefineTyped(QStringLiteral("BankNote.BarCode39"), code, rpt::kTypeCode39);
+    }
+
+    if (out.IsUsed(QStringLiteral("BankNote.eBayCurrent"))) {
+        const QString html = s.GetEbaySearchHtml();
+        if (!html.isEmpty())
+            out.DefineTyped(QStringLiteral("BankNote.eBayCurrent"), html, rpt::kTypeHtml);
+    }
+    if (out.IsUsed(QStringLiteral("BankNote.eBayCompleted"))) {
+        const QString html = s.GetEbayCompletedHtml();
+        if (!html.isEmpty())
+            out.DefineTyped(QStringLiteral("BankNote.eBayCompleted"), html, rpt::kTypeHtml);
+    }
+    if (out.IsUsed(QStringLiteral("BankNote.AttachmentsTable"))) {
+        // The page escapes the database texts; a note without attachments (or
+        // a failed read) gives the empty page.
+        bool found = false;
+        QString html = s.GetAttachmentsPage(found, 0, s.GetID());
+        if (!found || html.isEmpty())
+            html = QStringLiteral("<html><body></body></html>");
+        out.DefineTyped(QStringLiteral("BankNote.AttachmentsTable"), html, rpt::kTypeHtml);
+    }
+}
+
+} // namespace reports

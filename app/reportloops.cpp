@@ -1,0 +1,436 @@
+// The data loops of the report drivers: table by table (projects with
+// tables), row by row (list selections, folder nodes) and note by note
+// (cards and labels). Each answers the engine's page-full, child-table and
+// abort codes.
+
+#include "app/reportdrivers.h"
+#include "app/reportfields.h"
+#include "app/reporttables.h"
+#include "collection/model/coincollobject.h"
+#include "collection/model/notesquery.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "platform/ui/prompt.h"
+#include "reports/engine/reportjob.h"
+#include "res/strings.h"
+
+namespace reports {
+
+namespace {
+
+const QString kTitleVariable = QStringLiteral("Marrowdale_Report_Title");
+constexpr int kMaxPageRetries = 3;
+
+QString PrinterText(rpt::CReportJob& job)
+{
+    QString name;
+    QString port;
+    job.GetPrinter(name, port);
+    return QStringLiteral("printing on %1 %2").arg(name, port);
+}
+
+LoopEnd Abort(rpt::CReportJob& job)
+{
+    job.EndPrinting(0);
+    job.CloseJob();
+    return LoopEnd::Aborted;
+}
+
+// Restores the list's position and painting on every way out of a loop.
+class RowsGuard
+{
+public:
+    RowsGuard(IReportRows& rows, CDisplayRecord* pSet, bool reloadImages)
+        : m_rows(rows), m_pSet(pSet), m_reload(reloadImages)
+    {
+        m_position = pSet && pSet->IsOpen() ? pSet->GetAbsolutePosition() : -1;
+        m_rows.SetRedraw(false);
+    }
+    ~RowsGuard()
+    {
+        RunReported(DaoReport::Own, [&] {
+            if (m_pSet && m_position != -1 && m_pSet->IsOpen()) {
+                m_pSet->SetAbsolutePosition(m_position);
+                if (m_reload)
+                    m_pSet->ReloadImages();
+            }
+        });
+        m_rows.SetRedraw(true);
+    }
+    RowsGuard(const RowsGuard&) = delete;
+    RowsGuard& operator=(const RowsGuard&) = delete;
+
+private:
+    IReportRows& m_rows;
+    CDisplayRecord* m_pSet;
+    bool m_reload;
+    qint32 m_position = -1;
+};
+
+// Pages for a line that did not fit; bounded, since a line taller than a
+// page would ask for pages forever.
+int PrintLineWithPages(rpt::CReportJob& job)
+{
+    int answer = job.PrintDataLine();
+    for (int i = 0; answer == rpt::kJobPageFull && i < kMaxPageRetries; ++i) {
+        job.Print();
+        answer = job.PrintDataLine();
+    }
+    return answer;
+}
+
+int FooterWithPages(rpt::CReportJob& job)
+{
+    int answer = job.TableFooter();
+    for (int i = 0; answer == rpt::kJobPageFull && i < kMaxPageRetries; ++i)
+        answer = job.TableFooter();
+    return answer;
+}
+
+} // namespace
+
+QString CReportDrivers::SelectionTitle(IReportRows& rows)
+{
+    return AfxFormatStrings(LoadString(781),
+                            {QString::number(rows.SelectedRows().size()), m_host.CaptionBarText()});
+}
+
+void CReportDrivers::Footer(rpt::CReportJob& job)
+{
+    if (job.TableFooter() == rpt::kJobPageFull && job.TableFooter() == rpt::kJobPageFull)
+        MessageBox(QStringLiteral("Error because table is too small for footer!"),
+                   QStringLiteral("Marrowdale"), MB_OK | MB_ICONWARNING);
+}
+
+// ---- the table loop
+
+int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
+{
+    int result = 0;
+    int tableIndex = 0;
+    QString table;
+    QString sortText;
+    const int rootCount = job.RootTableCount();
+    do {
+        const QString current = job.CurrentTable();
+        if (!current.isEmpty())
+            table = current;
+        const QString sort = job.CurrentSortOrder();
+        if (!sort.isEmpty())
+            sortText = sort;
+        CDisplayRecord* pSet = OpenReportTable(table, pNode, sortText, 0, QString());
+        if (!pSet)
+            break;
+        result = PrintTableRows(job, pSet, table, pNode, tableIndex, rootCount);
+        CloseReportTable(pSet);
+        ++tableIndex;
+    } while (result == rpt::kJobTableWanted && tableIndex <= rootCount);
+    return result;
+}
+
+CDisplayRecord* CReportDrivers::OpenReportTable(const QString& table, CCoinCollObject* pNode,
+                                                const QString& sortText, qint32 parentKey,
+                                                const QString& parentTable)
+{
+    CDisplayRecord* pSet = Tables().Find(table);
+    if (!pSet)
+        return nullptr;
+    if (pSet->IsOpen())
+        return pSet;
+    const QString sql = ReportTableSql(*pSet, table, pNode, sortText, parentKey, parentTable);
+    if (sql.isEmpty())
+        return nullptr;
+    return ReportFailures(DaoReport::Own, static_cast<CDisplayRecord*>(nullptr), [&] {
+        pSet->Open(dbOpenDynaset, sql, 0);
+        return pSet;
+    });
+}
+
+void CReportDrivers::CloseReportTable(CDisplayRecord* pSet)
+{
+    if (pSet && pSet->IsOpen())
+        pSet->Close();
+}
+
+void CReportDrivers::DefineRecordFields(rpt::CReportJob& job, CDisplayRecord& set, const QString& table)
+{
+    CJobDefiner out(job, false);
+    if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&set)) {
+        DefineNoteValues(out, *pNotes);
+        return;
+    }
+    using Definer = void (*)(IReportDefiner&, CDaoRecordset&);
+    static const std::pair<const char*, Definer> kDefiners[] = {
+        {"NotebookItem", DefineNotebookItemFields},
+        {"NationalNote", DefineNationalNoteFields},
+        {"Dealer", DefineDealerFields},
+        {"Customer", DefineCustomerFields},
+        {"Database", DefineVarietyFields},
+        {"Values", DefineValueFields},
+        {"Attachment", DefineAttachmentFields},
+    };
+    for (const auto& [name, define] : kDefiners) {
+        if (table == QLatin1String(name)) {
+            define(out, set);
+            return;
+        }
+    }
+}
+
+int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, const QString& table,
+                                   CCoinCollObject* pNode, int tableIndex, int rootCount)
+{
+    int aborted = 0;
+    RunReported(DaoReport::Own, [&] {
+        if (!pSet || pSet->IsEOF())
+            return;
+        pSet->MoveLast();
+        const qint32 rowCount = pSet->GetRecordCount();
+        pSet->MoveFirst();
+        const int share = 100 / (rootCount > 0 ? rootCount : 1);
+        for (; rowCount > 0 && !pSet->IsEOF(); pSet->MoveNext()) {
+            const float fraction =
+                static_cast<float>(pSet->GetAbsolutePosition()) / static_cast<float>(rowCount);
+            job.Progress(QStringLiteral("Printing report..."),
+                         static_cast<int>(static_cast<float>(share * tableIndex) +
+                                          static_cast<float>(share) * fraction));
+            DefineRecordFields(job, *pSet, table);
+            int answer = PrintLineWithPages(job);
+            const qint32 key = pSet->GetID();
+            while (answer == rpt::kJobTableWanted) {
+                const QString child = job.CurrentTable();
+                CDisplayRecord* pChild = OpenReportTable(child, pNode, job.CurrentSortOrder(), key, table);
+                // The child's rows, then its footer; a child without a set
+                // prints its footer alone.
+                answer = PrintTableRows(job, pChild, child, pNode, tableIndex, rootCount);
+                CloseReportTable(pChild);
+            }
+            if (answer == rpt::kJobUserAbort) {
+                aborted = answer;
+                return;
+            }
+        }
+    });
+    if (aborted)
+        return aborted;
+    return FooterWithPages(job);
+}
+
+// ---- rows of a list
+
+LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& rows, bool selectedOnly,
+                                          const RowDefiner& define)
+{
+    const QString printer = PrinterText(job);
+    const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
+    CDisplayRecord* pSet = rows.RecordSet();
+    const QList<int> selected = rows.SelectedRows();
+    QList<int> positions = selected;
+    if (!selectedOnly) {
+        positions.clear();
+        for (int i = 0; i < rows.ItemCount(); ++i)
+            positions.append(i);
+    }
+    if (!pSet || positions.isEmpty()) {
+        AfxMessageBox(QStringLiteral("There is no Data to print"));
+        return LoopEnd::Done;
+    }
+    const QString title = SelectionTitle(rows);
+    CJobDefiner out(job, false);
+    bool aborted = false;
+    {
+        RowsGuard guard(rows, pSet, false);
+        const int number = static_cast<int>(positions.size());
+        int counter = 0;
+        int answer = 0;
+        int emptyPasses = 0;
+        RunReported(DaoReport::Own, [&] {
+            while (counter < number && job.CurrentPage() <= lastPage &&
+                   (answer == 0 || answer == rpt::kJobPageFull)) {
+                const int before = counter;
+                job.DefineVariable(kTitleVariable, title);
+                answer = job.Print();
+                while (counter < number && answer == 0 && job.CurrentPage() <= lastPage) {
+                    pSet->SetAbsolutePosition(positions[counter]);
+                    pSet->SetRecordID(pSet->GetID());
+                    define(out, *pSet);
+                    if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
+                        aborted = true;
+                        return;
+                    }
+                    answer = job.PrintDataLine();
+                    if (answer == 0) {
+                        job.DataLineDone();
+                        ++counter;
+                    }
+                }
+                // A record that fits on no page would start pages forever.
+                emptyPasses = counter == before ? emptyPasses + 1 : 0;
+                if (emptyPasses >= kMaxPageRetries)
+                    break;
+            }
+        });
+    }
+    if (aborted)
+        return Abort(job);
+    Footer(job);
+    return LoopEnd::Done;
+}
+
+LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& rows)
+{
+    const QString printer = PrinterText(job);
+    const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
+    CDisplayRecord* pSet = rows.RecordSet();
+    const QList<int> positions = rows.SelectedRows();
+    if (!pSet || positions.isEmpty()) {
+        AfxMessageBox(QStringLiteral("There is no Data to print"));
+        return LoopEnd::Done;
+    }
+    const QString title = SelectionTitle(rows);
+    CJobDefiner out(job, true);
+    bool aborted = false;
+    {
+        RowsGuard guard(rows, pSet, true);
+        const int number = static_cast<int>(positions.size());
+        int counter = 0;
+        int answer = 0;
+        RunReported(DaoReport::Own, [&] {
+            while (counter < number && job.CurrentPage() <= lastPage &&
+                   (answer == 0 || answer == rpt::kJobPageFull)) {
+                job.DefineVariable(kTitleVariable, title);
+                answer = 0;
+                while (counter < number && answer == 0 && job.CurrentPage() <= lastPage) {
+                    pSet->SetAbsolutePosition(positions[counter]);
+                    pSet->SetRecordID(pSet->GetID());
+                    pSet->ReloadImages();
+                    if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(pSet))
+                        DefineNoteValues(out, *pNotes);
+                    if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
+                        aborted = true;
+                        return;
+                    }
+                    answer = job.Print();
+                    ++counter;
+                }
+            }
+        });
+    }
+    // Printing ends once, in the driver.
+    return aborted ? Abort(job) : LoopEnd::Done;
+}
+
+// ---- notes of a folder node
+
+namespace {
+
+// Opens a notes set over the node's notes; null (after the message) when the
+// statement fails or has no rows.
+std::unique_ptr<CCollectionItemsSet> OpenNodeNotes(CCoinCollObject* pNode, bool emptyMessage)
+{
+    auto pSet = std::make_unique<CCollectionItemsSet>(theApp().GetDatabase());
+    const bool opened = ReportFailures(DaoReport::Own, false, [&] {
+        const QString sql = NodeNotesQuery(pNode, *pSet, nullptr).ToSql();
+        if (sql.isEmpty())
+            return false;
+        pSet->Open(dbOpenDynaset, sql, 0);
+        return true;
+    });
+    if (!opened)
+        return nullptr;
+    if (pSet->IsEOF()) {
+        if (emptyMessage)
+            AfxMessageBox(QStringLiteral("There is no Data to print"));
+        pSet->Close();
+        return nullptr;
+    }
+    return pSet;
+}
+
+} // namespace
+
+LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
+{
+    const QString printer = PrinterText(job);
+    const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
+    std::unique_ptr<CCollectionItemsSet> pSet = OpenNodeNotes(pNode, true);
+    if (!pSet)
+        return LoopEnd::Done;
+    const QString title = pNode ? pNode->GetCaption() : QStringLiteral("All Collections");
+    CJobDefiner out(job, false);
+    bool aborted = false;
+    const bool read = ReportFailures(DaoReport::Own, false, [&] {
+        pSet->MoveLast();
+        const int number = pSet->GetRecordCount() + 1;
+        pSet->MoveFirst();
+        int counter = 1;
+        int answer = 0;
+        int emptyPasses = 0;
+        while (counter < number && job.CurrentPage() <= lastPage &&
+               (answer == 0 || answer == rpt::kJobPageFull)) {
+            const int before = counter;
+            job.DefineVariable(kTitleVariable, title);
+            answer = job.Print();
+            while (counter < number && answer == 0 && job.CurrentPage() <= lastPage) {
+                DefineNoteValues(out, *pSet);
+                if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
+                    aborted = true;
+                    return true;
+                }
+                answer = job.PrintDataLine();
+                if (answer == 0) {
+                    job.DataLineDone();
+                    pSet->MoveNext();
+                    ++counter;
+                }
+            }
+            emptyPasses = counter == before ? emptyPasses + 1 : 0;
+            if (emptyPasses >= kMaxPageRetries)
+                break;
+        }
+        return true;
+    });
+    pSet->Close();
+    if (aborted)
+        return Abort(job);
+    if (read)
+        Footer(job);
+    return LoopEnd::Done;
+}
+
+LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)
+{
+    const QString printer = PrinterText(job);
+    std::unique_ptr<CCollectionItemsSet> pSet = OpenNodeNotes(pNode, true);
+    if (!pSet)
+        return LoopEnd::Done;
+    const QString title = m_host.CaptionBarText();
+    CJobDefiner out(job, true);
+    bool aborted = false;
+    RunReported(DaoReport::Own, [&] {
+        pSet->MoveLast();
+        const int number = pSet->GetRecordCount() + 1;
+        pSet->MoveFirst();
+        int counter = 1;
+        int answer = 0;
+        while (counter < number && answer == 0) {
+            job.DefineVariable(kTitleVariable, title);
+            while (counter < number && answer == 0) {
+                pSet->ReloadImages();
+                DefineNoteValues(out, *pSet);
+                if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
+                    aborted = true;
+                    return;
+                }
+                answer = job.Print();
+                pSet->MoveNext();
+                ++counter;
+            }
+        }
+    });
+    pSet->Close();
+    return aborted ? Abort(job) : LoopEnd::Done;
+}
+
+} // namespace reports

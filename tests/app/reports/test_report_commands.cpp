@@ -1,0 +1,145 @@
+// The Reporting menu of the main window: each fixed report command prints
+// its shipped project over the collection, chosen to PDF in the printing
+// options, read back with pdftotext.
+#include "app/reportdrivers.h"
+#include "app/test_mainframe_fixture.h"
+#include "report_fixture.h"
+#include "reports/engine/engineui.h"
+#include "reports/engine/reportjob.h"
+#include "reports/engine/shippedprojects.h"
+#include "res/commands.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+
+using namespace frametest;
+
+namespace {
+
+struct CommandCase
+{
+    int id;
+    std::vector<const char*> texts;
+};
+
+const CommandCase kCommands[] = {
+    {cmd::ID_REPORT_NOTE_LIST,
+     {"All Notes", "List of Notes Owned", "Canada", "United States", "Page 1 of 1"}},
+    {cmd::ID_REPORT_BY_DENOMINATION, {"Notes Owned Grouped by Denomination", "$1"}},
+    {cmd::ID_REPORT_BY_SERIES, {"Notes Owned Grouped by Series", "1923", "1934"}},
+    {cmd::ID_REPORT_BY_SIGNATURE, {"Notes Owned Grouped by Signature"}},
+    {cmd::ID_REPORT_BY_TYPE, {"Notes Owned Grouped by Type", "Dominion Note", "Silver Certificate"}},
+    {cmd::ID_REPORT_WITH_BARCODES, {"Notes Owned with Barcodes"}},
+    {cmd::ID_REPORT_BY_TYPE_WITH_IMAGE, {"Notes by Type with Image", "Dominion Note"}},
+    {cmd::ID_REPORT_BY_STATUS, {"Notes Owned Grouped by Status"}},
+    {cmd::ID_REPORT_DETAILED, {"Notes Owned - Detailed", "Canada"}},
+    {cmd::ID_REPORT_CHECKLIST, {"Checklist Report", "Canada", "United States"}},
+    {cmd::ID_REPORT_CHECKLIST_WITH_CONDITIONS, {"Checklist With Conditions Owned"}},
+};
+
+class ReportCommands : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        const QString folder = QDir(home().home()).filePath(QStringLiteral("Reports"));
+        QString error;
+        ASSERT_TRUE(rpt::InstallShippedProjects(folder, nullptr, &error)) << error.toStdString();
+        ASSERT_TRUE(theApp().SetReportsDirectory(folder));
+        m_pdf = QDir(home().home()).filePath(QStringLiteral("menu.pdf"));
+        m_previous = rpt::SetDialogRunner([this](QDialog& dialog) {
+            auto* options = qobject_cast<rpt::CPrintOptionsDialog*>(&dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            ++m_optionDialogs;
+            options->TargetCombo()->setCurrentIndex(
+                options->TargetCombo()->findData(QLatin1String(rpt::kTargetPdf)));
+            options->FileEdit()->setText(m_pdf);
+            return int(QDialog::Accepted);
+        });
+        ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    }
+    void TearDown() override
+    {
+        rpt::SetDialogRunner(m_previous);
+        FrameTest::TearDown();
+    }
+
+    QString m_pdf;
+    int m_optionDialogs = 0;
+    rpt::DialogRunner m_previous;
+};
+
+TEST_F(ReportCommands, EveryFixedReportOfTheMenuPrintsItsProject)
+{
+    for (const CommandCase& c : kCommands) {
+        SCOPED_TRACE(c.id);
+        QFile::remove(m_pdf);
+        ASSERT_NE(frame->FindAction(c.id), nullptr);
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(frame->FindAction(c.id)->isEnabled());
+        EXPECT_TRUE(frame->OnCommand(c.id));
+        ASSERT_TRUE(QFile::exists(m_pdf));
+        const QString text = rtest::PdfText(m_pdf);
+        for (const char* expected : c.texts) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        }
+        // Collection 2's note counts; the trash can's never does.
+        EXPECT_FALSE(text.contains(QStringLiteral("900.00")));
+    }
+    EXPECT_EQ(m_optionDialogs, static_cast<int>(std::size(kCommands)));
+}
+
+TEST_F(ReportCommands, TheReportAndDesignerCommandsAreEnabled)
+{
+    frame->UpdateCommandUI();
+    for (int id :
+         {cmd::ID_OUTPUT_REPORT_USING, cmd::ID_OUTPUT_REPORT_ALL, cmd::ID_PRINT_LABELS_USING,
+          cmd::ID_NOTE_DETAILS_REPORT, cmd::ID_PURCHASES_REPORT, cmd::ID_REPORT_CREATE, cmd::ID_REPORT_EDIT,
+          cmd::ID_LABELS_CREATE, cmd::ID_LABELS_EDIT, cmd::ID_FILECARD_CREATE, cmd::ID_FILECARD_EDIT}) {
+        ASSERT_NE(frame->FindAction(id), nullptr) << id;
+        EXPECT_TRUE(frame->FindAction(id)->isEnabled()) << id;
+    }
+    EXPECT_EQ(theApp().GetReportRoutines() != nullptr, true);
+}
+
+TEST_F(ReportCommands, TheApplicationForwardsTreeCommandsToTheFrame)
+{
+    QFile::remove(m_pdf);
+    theApp().RunTreeReportCommand(cmd::ID_REPORT_CHECKLIST, nullptr);
+    ASSERT_TRUE(QFile::exists(m_pdf));
+    EXPECT_TRUE(rtest::PdfText(m_pdf).contains(QStringLiteral("Checklist Report")));
+    QFile::remove(m_pdf);
+    theApp().RunTreeReportCommand(cmd::ID_APP_ABOUT, nullptr); // no report command
+    EXPECT_FALSE(QFile::exists(m_pdf));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportCommands, TheDynamicReportPrintsTheActiveList)
+{
+    const QString folder = theApp().GetReportsDirectory();
+    ASSERT_TRUE(QFile::copy(QDir(folder).filePath(QStringLiteral("BankNoteList.lst")),
+                            QDir(folder).filePath(QStringLiteral("dynamic.lst"))));
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    rpt::CReportJob job;
+    ASSERT_GT(job.OpenJob(-1), 0);
+    frame->GetReportDrivers().DeclareReportData(job);
+    QFile::remove(m_pdf);
+    EXPECT_EQ(frame->PrintDynamicReport(job, false, QString()), 0);
+    EXPECT_TRUE(job.IsOpen()) << "the dialog's job stays open";
+    job.CloseJob();
+    ASSERT_TRUE(QFile::exists(m_pdf));
+    const QString text = rtest::PdfText(m_pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Selected Items from:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Dominion Note")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Silver Certificate")));
+    EXPECT_FALSE(text.contains(QStringLiteral("100.00"))) << "collection 2's note is not in the list";
+}
+
+} // namespace

@@ -1,0 +1,326 @@
+// Every report driver through one table of cases over a small collection:
+// the project it prints, the loop it runs, the title, and the error texts;
+// then the loops' protocol with the engine (pages, child tables, abort).
+#include "app/reportdrivers.h"
+#include "app/reportfields.h"
+#include "collection/model/coincollobject.h"
+#include "collection/model/notesquery.h"
+#include "data/collectionitemsset.h"
+#include "report_db_fixture.h"
+#include "report_fixture.h"
+#include "reports/engine/engineui.h"
+#include "reports/engine/reportjob.h"
+#include "reports/engine/reportproject.h"
+#include "reports/engine/shippedprojects.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+
+using namespace reports;
+using namespace reporttest;
+
+namespace {
+
+class TestHost : public IReportHost
+{
+public:
+    QWidget* ReportParent() override { return parent; }
+    QString ReportsFolder() override { return folder; }
+    QString CaptionBarText() override { return QStringLiteral("My Collection"); }
+    CCoinCollObject* SelectedNode() override { return node; }
+    void OnJobReady(rpt::CReportJob& job) override
+    {
+        ++jobs;
+        job.SetTextOption(rpt::kTextExportTarget, QLatin1String(rpt::kTargetPdf));
+        job.SetExportOption(QString(), QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+        job.SetExportOption(QString(), QStringLiteral("Export.File"), output);
+    }
+
+    QWidget* parent = nullptr;
+    QString folder;
+    QString output;
+    CCoinCollObject* node = nullptr;
+    int jobs = 0;
+};
+
+// The notes list: every note outside the trash can, by key; rows 0 and 1
+// selected unless a test says otherwise.
+class NoteRowsOfList : public IReportRows
+{
+public:
+    explicit NoteRowsOfList(CDaoDatabase* pDb) : m_set(pDb)
+    {
+        m_set.Open(dbOpenDynaset,
+                   NodeNotesQuery(nullptr, m_set, nullptr)
+                       .SetOrderBy(QStringLiteral("[My Collection].[ID]"))
+                       .ToSql(),
+                   0);
+    }
+    CDisplayRecord* RecordSet() override { return &m_set; }
+    QList<int> SelectedRows() override { return selected; }
+    int ItemCount() override { return m_set.GetRecordCount(); }
+    bool IsNotesList() override { return true; }
+    bool IsValuesList() override { return false; }
+    void SetRedraw(bool on) override { redraw.append(on); }
+
+    QList<int> selected = {0, 1};
+    QList<bool> redraw;
+    CCollectionItemsSet m_set;
+};
+
+// A node that is no catalogue folder.
+class PlainNode : public CCoinCollObject
+{
+public:
+    QString GetCaption() const override { return QStringLiteral("Bob's Box"); }
+};
+
+struct DriverCase
+{
+    const char* name;
+    std::function<void(CReportDrivers&, IReportRows&, TestHost&)> run;
+    const char* choose; // project picked in the selection dialog; "" cancels it
+    bool written;       // an output file comes out
+    std::vector<const char*> texts;
+    const char* message; // the one message box expected (part of it), or null
+    const char* caption;
+};
+
+const DriverCase kCases[] = {
+    {"RunReport prints a fixed project over all notes",
+     [](CReportDrivers& d, IReportRows&, TestHost&) {
+         d.RunReport(QStringLiteral("BankNoteList.lst"), nullptr);
+     },
+     nullptr,
+     true,
+     {"All Notes", "List of Notes Owned", "Canada", "United States", "Page 1 of 1"},
+     nullptr,
+     nullptr},
+    {"RunReport of a missing project touches no engine",
+     [](CReportDrivers& d, IReportRows&, TestHost&) { d.RunReport(QStringLiteral("Missing.lst"), nullptr); },
+     nullptr,
+     false,
+     {},
+     "Reports/Missing.lst Does Not Exist",
+     "Marrowdale"},
+    {"PrintReportForObject prints the catalogue checklist",
+     [](CReportDrivers& d, IReportRows&, TestHost&) {
+         d.PrintReportForObject(QStringLiteral("DatabaseCheckList.lst"), nullptr);
+     },
+     nullptr,
+     true,
+     {"Checklist Report", "DC-25", "1650", "1655"},
+     nullptr,
+     nullptr},
+    {"PrintReportForObject of a node titles it with the node",
+     [](CReportDrivers& d, IReportRows&, TestHost&) {
+         static PlainNode node;
+         d.PrintReportForObject(QStringLiteral("BankNotesByDenomination.lst"), &node);
+     },
+     nullptr,
+     true,
+     {"Bob's Box"},
+     nullptr,
+     nullptr},
+    {"PrintReportUsing prints the chosen project",
+     [](CReportDrivers& d, IReportRows&, TestHost&) { d.PrintReportUsing(nullptr); },
+     "BankNotesByDenomination.lst",
+     true,
+     {"All Notes", "Notes Owned Grouped by Denomination", "$1", "$5"},
+     nullptr,
+     nullptr},
+    {"PrintReportUsing cancelled prints nothing and says nothing",
+     [](CReportDrivers& d, IReportRows&, TestHost&) { d.PrintReportUsing(nullptr); },
+     "",
+     false,
+     {},
+     nullptr,
+     nullptr},
+    {"PrintListReport prints the selected rows under the selection title",
+     [](CReportDrivers& d, IReportRows& rows, TestHost&) {
+         d.PrintListReport(QStringLiteral("BankNoteList.lst"), rows);
+     },
+     nullptr,
+     true,
+     {"2 Selected Items from: My Collection", "Canada", "United States"},
+     nullptr,
+     nullptr},
+    {"PrintListReport of a damaged project shows the report error with the path",
+     [](CReportDrivers& d, IReportRows& rows, TestHost&) {
+         d.PrintListReport(QStringLiteral("Damaged.lst"), rows);
+     },
+     nullptr,
+     false,
+     {},
+     "Project file has the wrong format or is defective\r\n\r\n",
+     "Marrowdale Report Error "},
+    {"PrintListCard prints one card per selected note",
+     [](CReportDrivers& d, IReportRows& rows, TestHost&) {
+         d.PrintListCard(QStringLiteral("itemdetail.crd"), rows);
+     },
+     nullptr,
+     true,
+     {"Dominion Note", "Silver Certificate"},
+     nullptr,
+     nullptr},
+    {"PrintCardForObject prints the cards of all notes",
+     [](CReportDrivers& d, IReportRows&, TestHost&) {
+         d.PrintCardForObject(QStringLiteral("itemdetail.crd"), nullptr);
+     },
+     nullptr,
+     true,
+     {"Dominion Note", "Silver Certificate"},
+     nullptr,
+     nullptr},
+    {"PrintSelectionLabelsUsing prints labels of the selected notes",
+     [](CReportDrivers& d, IReportRows& rows, TestHost&) { d.PrintSelectionLabelsUsing(rows); },
+     "NoteLabels3x10.lbl",
+     true,
+     {"Dominion Note", "Silver Certificate"},
+     nullptr,
+     nullptr},
+    {"PrintCardsOrLabelsUsing without a node opens no job",
+     [](CReportDrivers& d, IReportRows&, TestHost&) { d.PrintCardsOrLabelsUsing(nullptr, 1); },
+     nullptr,
+     false,
+     {},
+     nullptr,
+     nullptr},
+    {"PrintSelectionReportUsing with a note project prints the selection",
+     [](CReportDrivers& d, IReportRows& rows, TestHost&) { d.PrintSelectionReportUsing(rows); },
+     "BankNoteList.lst",
+     true,
+     {"2 Selected Items from: My Collection"},
+     nullptr,
+     nullptr},
+    {"PrintSelectionReportUsing with a catalogue project under a collection node refuses",
+     [](CReportDrivers& d, IReportRows& rows, TestHost& host) {
+         static PlainNode node;
+         host.node = &node;
+         d.PrintSelectionReportUsing(rows);
+     },
+     "DatabaseCheckList.lst",
+     false,
+     {},
+     "This report is not compatible with the selected Marrowdale object.",
+     "Marrowdale"},
+};
+
+class ReportDrivers : public ReportDbTest, public ::testing::WithParamInterface<DriverCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReportDbTest::SetUp());
+        m_folder = QDir(home().home()).filePath(QStringLiteral("Reports"));
+        QString error;
+        ASSERT_TRUE(rpt::InstallShippedProjects(m_folder, nullptr, &error)) << error.toStdString();
+        QFile damaged(QDir(m_folder).filePath(QStringLiteral("Damaged.lst")));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(
+            "{\"format\": \"Marrowdale report project\", \"version\": 1, \"kind\": \"list\", \"page\": 7");
+        damaged.close();
+        m_host.folder = m_folder;
+        m_host.output = QDir(home().home()).filePath(QStringLiteral("out.pdf"));
+        m_prompts.SetFailureHandler([](const QString&) {});
+    }
+
+    QString m_folder;
+    TestHost m_host;
+    ScopedScriptedPrompts m_prompts;
+};
+
+TEST_P(ReportDrivers, RunsItsProjectThroughItsLoop)
+{
+    const DriverCase& c = GetParam();
+    const QString choose = c.choose ? QString::fromUtf8(c.choose) : QString();
+    const rpt::DialogRunner previous = rpt::SetDialogRunner([&](QDialog& dialog) {
+        auto* select = qobject_cast<rpt::CProjectSelectDialog*>(&dialog);
+        if (!select || choose.isEmpty())
+            return int(QDialog::Rejected);
+        for (int i = 0; i < select->List()->count(); ++i) {
+            if (select->List()->item(i)->data(Qt::UserRole).toString().endsWith(choose) ||
+                select->List()->item(i)->text().contains(QFileInfo(choose).completeBaseName()))
+                select->List()->setCurrentRow(i);
+        }
+        return int(QDialog::Accepted);
+    });
+    NoteRowsOfList rows(Db());
+    {
+        CReportDrivers drivers(m_host);
+        c.run(drivers, rows, m_host);
+    }
+    rpt::SetDialogRunner(previous);
+
+    const QStringList messages = testsupport::MessageTexts(m_prompts);
+    if (c.message) {
+        ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.message))) << messages[0].toStdString();
+        EXPECT_EQ(m_prompts.Questions()[0].caption, QString::fromUtf8(c.caption));
+    } else {
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+    ASSERT_EQ(QFile::exists(m_host.output), c.written);
+    if (c.written) {
+        const QString text = rtest::PdfText(m_host.output);
+        for (const char* expected : c.texts) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        }
+        // The trash can's note is never printed.
+        EXPECT_FALSE(text.contains(QStringLiteral("1953")) && !text.contains(QStringLiteral("Checklist")));
+    }
+    // The list paints again after the loop.
+    if (!rows.redraw.isEmpty()) {
+        EXPECT_TRUE(rows.redraw.last());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ReportDrivers, ::testing::ValuesIn(kCases));
+
+TEST_F(ReportDrivers, AMissingProjectNamesTheFileAndWhereItWasLookedFor)
+{
+    CReportDrivers drivers(m_host);
+    drivers.PrintCardForObject(QStringLiteral("nothere.crd"), nullptr);
+    const QStringList messages = testsupport::MessageTexts(m_prompts);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("ERROR: ") +
+                               QDir(m_folder).filePath(QStringLiteral("nothere.crd")) +
+                               QStringLiteral(" Does Not Exist"));
+    EXPECT_EQ(m_host.jobs, 0);
+}
+
+TEST_F(ReportDrivers, ReportErrorTexts)
+{
+    EXPECT_EQ(CReportDrivers::ReportErrorText(-5), QStringLiteral("Error Printing Report: Error -5"));
+    EXPECT_EQ(CReportDrivers::ReportErrorText(-99), QStringLiteral("The user aborted the print"));
+    EXPECT_TRUE(CReportDrivers::ReportErrorText(-23).startsWith(QStringLiteral("One of the expresssions")));
+}
+
+TEST_F(ReportDrivers, TheDateRangeReachesThePurchasesReport)
+{
+    CReportDrivers drivers(m_host);
+    drivers.SetReportDateRange(COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 3, 31, 0, 0, 0));
+    rpt::CReportJob job;
+    ASSERT_GT(job.OpenJob(-1), 0);
+    drivers.DeclareReportData(job);
+    const rpt::DeclaredName* start = job.Declarations().FindName(QStringLiteral("Start_Date"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->sample, QStringLiteral("20240301"));
+    // A run without the Purchases Report carries the zero date.
+    CReportDrivers fresh(m_host);
+    rpt::CReportJob other;
+    ASSERT_GT(other.OpenJob(-1), 0);
+    fresh.DeclareReportData(other);
+    EXPECT_EQ(other.Declarations().FindName(QStringLiteral("End_Date"))->sample, QStringLiteral("18991230"));
+
+    // Only the purchase of March is listed.
+    drivers.RunReport(QStringLiteral("NotePurchases.lst"), nullptr);
+    ASSERT_TRUE(QFile::exists(m_host.output));
+    const QString text = rtest::PdfText(m_host.output);
+    EXPECT_TRUE(text.contains(QStringLiteral("Dominion Note"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Star note")));
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// The loops' protocol with the engine over a collection: a table that spans
+// pages with a child table below each row, the user's abort, the walk over
+// all rows, and an empty source.
+#include "app/reportdrivers.h"
+#include "app/reportfields.h"
+#include "collection/model/notesquery.h"
+#include "data/collectionitemsset.h"
+#include "report_db_fixture.h"
+#include "report_fixture.h"
+#include "reports/engine/reportjob.h"
+#include "reports/engine/reportproject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QRegularExpression>
+
+using namespace reports;
+using namespace reporttest;
+
+namespace {
+
+class Host : public IReportHost
+{
+public:
+    QWidget* ReportParent() override { return nullptr; }
+    QString ReportsFolder() override { return folder; }
+    QString CaptionBarText() override { return QStringLiteral("Caption"); }
+    CCoinCollObject* SelectedNode() override { return nullptr; }
+    void OnJobReady(rpt::CReportJob& job) override
+    {
+        job.SetTextOption(rpt::kTextExportTarget, QLatin1String(rpt::kTargetPdf));
+        job.SetExportOption(QString(), QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+        job.SetExportOption(QString(), QStringLiteral("Export.File"), output);
+    }
+    QString folder;
+    QString output;
+};
+
+class Rows : public IReportRows
+{
+public:
+    explicit Rows(CDaoDatabase* pDb) : set(pDb)
+    {
+        set.Open(
+            dbOpenDynaset,
+            NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[My Collection].[ID]")).ToSql(),
+            0);
+    }
+    CDisplayRecord* RecordSet() override { return &set; }
+    QList<int> SelectedRows() override { return selected; }
+    int ItemCount() override { return set.GetRecordCount(); }
+    bool IsNotesList() override { return true; }
+    bool IsValuesList() override { return false; }
+    void SetRedraw(bool on) override { redraw.append(on); }
+    CCollectionItemsSet set;
+    QList<int> selected;
+    QList<bool> redraw;
+};
+
+rpt::TableCell Cell(const QString& contents, qint32 width)
+{
+    rpt::TableCell c;
+    c.contents = contents;
+    c.width = width;
+    return c;
+}
+
+rpt::TableLine Line(const QString& name, const QList<rpt::TableCell>& cells)
+{
+    rpt::TableLine l;
+    l.name = name;
+    l.cells = cells;
+    return l;
+}
+
+// Notes by serial number, each followed by its notebook entries and their sum.
+rpt::CReportProject NotesWithNotebook(bool withNotebook = true)
+{
+    rpt::CReportProject p;
+    p.kind = rpt::ProjectKind::List;
+    p.hasContainer = true;
+    p.container.frame = QRect(10000, 20000, 190000, 250000);
+    rpt::ReportTable notes;
+    notes.tableId = notes.sourceTablePath = QStringLiteral("BankNote");
+    notes.dataLines = {
+        Line(QStringLiteral("Data"), {Cell(QStringLiteral("'Note ' + BankNote.SerialNumber1"), 90000)})};
+    notes.footerLines = {
+        Line(QStringLiteral("Total"), {Cell(QStringLiteral("'Notes ' + CStr$(Count())"), 90000)})};
+    rpt::ReportTable book;
+    book.tableId = QStringLiteral("Notebook");
+    book.sourceTablePath = QStringLiteral("BankNote.Asset2NotebookItems");
+    book.dataLines = {
+        Line(QStringLiteral("Entry"), {Cell(QStringLiteral("NotebookItem.Description"), 90000)})};
+    book.footerLines = {Line(QStringLiteral("Entries"),
+                             {Cell(QStringLiteral("'Spent ' + LocCurr$(Sum(NotebookItem.Cost))"), 90000)})};
+    if (withNotebook)
+        notes.childTables = {book};
+    p.container.tables = {notes};
+    rpt::ReportObject page;
+    page.type = rpt::ReportObject::Type::Text;
+    page.frame = QRect(10000, 280000, 190000, 6000);
+    rpt::Paragraph para;
+    para.contents = QStringLiteral("'Page ' + CStr$(Page()) + ' of ' + CStr$(TotalPages())");
+    page.paragraphs = {para};
+    p.objects = {page};
+    return p;
+}
+
+class ReportLoops : public ReportDbTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReportDbTest::SetUp());
+        m_host.folder = QDir(home().home()).filePath(QStringLiteral("Reports"));
+        ASSERT_TRUE(QDir().mkpath(m_host.folder));
+        m_host.output = QDir(home().home()).filePath(QStringLiteral("out.pdf"));
+        m_prompts.SetFailureHandler([](const QString&) {});
+    }
+
+    Host m_host;
+    ScopedScriptedPrompts m_prompts;
+};
+
+TEST_F(ReportLoops, ATableSpansPagesWithItsChildTableBelowEachRow)
+{
+    // Sixty more notes with serials S100..S159, each with two entries of 1.00 and 2.00.
+    for (int i = 0; i < 60; ++i) {
+        const int id = 100 + i;
+        Exec(QStringLiteral(
+                 "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], "
+                 "[Serial Number], [SetId]) VALUES (%1, 1, 11, 1, 1, 'S%1', 0)")
+                 .arg(id));
+        for (int k = 1; k <= 2; ++k)
+            Exec(QStringLiteral("INSERT INTO [NotebookItems] ([Description], [Cost], [ParentItemID]) "
+                                "VALUES ('Entry %1-%2', %2, %1)")
+                     .arg(id)
+                     .arg(k));
+    }
+    QString error;
+    ASSERT_TRUE(NotesWithNotebook().Save(QDir(m_host.folder).filePath(QStringLiteral("book.lst")), &error))
+        << error.toStdString();
+    CReportDrivers drivers(m_host);
+    drivers.RunReport(QStringLiteral("book.lst"), nullptr);
+    EXPECT_TRUE(testsupport::MessageTexts(m_prompts).isEmpty())
+        << testsupport::MessageTexts(m_prompts).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(QFile::exists(m_host.output));
+    const QString text = rtest::PdfText(m_host.output);
+    const int pages = rtest::PdfPages(m_host.output);
+    ASSERT_GT(pages, 1) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
+    for (int i = 0; i < 60; ++i) {
+        const int id = 100 + i;
+        // Each row once, whatever page it fell on, with its own entries.
+        EXPECT_EQ(text.count(QStringLiteral("Note S%1\n").arg(id)), 1) << id;
+        EXPECT_EQ(text.count(QStringLiteral("Entry %1-").arg(id)), 2) << id;
+    }
+    EXPECT_EQ(text.count(QStringLiteral("Spent 3.00")), 60);
+    EXPECT_EQ(text.count(QStringLiteral("Spent 15.50")), 1) << "note 2's own entries";
+    EXPECT_TRUE(text.contains(QStringLiteral("Notes 62")));
+}
+
+TEST_F(ReportLoops, AnAbortEndsPrintingOnceAndRestoresTheList)
+{
+    QString error;
+    ASSERT_TRUE(
+        NotesWithNotebook(false).Save(QDir(m_host.folder).filePath(QStringLiteral("book.lst")), &error));
+    QWidget parent;
+    const rpt::DialogRunner previous = rpt::SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+    rpt::CReportJob job;
+    ASSERT_GT(job.OpenJob(-1), 0);
+    CReportDrivers drivers(m_host);
+    drivers.DeclareReportData(job);
+    job.SetTextOption(rpt::kTextExportTarget, QLatin1String(rpt::kTargetPdf));
+    job.SetExportOption(QString(), QStringLiteral("Export.File"), m_host.output);
+    ASSERT_EQ(job.StartPrinting(rpt::kTypeList, QDir(m_host.folder).filePath(QStringLiteral("book.lst")),
+                                0x800, 0, &parent, QStringLiteral("t")),
+              rpt::kJobOk);
+    ASSERT_EQ(job.PrintOptionsDialog(&parent, QStringLiteral("Select printing options")), rpt::kJobOk);
+
+    Rows rows(Db());
+    rows.selected = {0, 1};
+    rows.set.SetAbsolutePosition(1);
+    int defined = 0;
+    const LoopEnd end =
+        drivers.PrintSelectedRows(job, rows, true, [&](IReportDefiner& out, CDisplayRecord& set) {
+            if (++defined == 2)
+                parent.findChild<QProgressDialog*>()->cancel();
+            if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&set))
+                DefineNoteValues(out, *pNotes);
+        });
+    rpt::SetDialogRunner(previous);
+    EXPECT_EQ(end, LoopEnd::Aborted);
+    EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
+    EXPECT_FALSE(QFile::exists(m_host.output));
+    EXPECT_EQ(rows.set.GetAbsolutePosition(), 1) << "the list keeps its current row";
+    ASSERT_FALSE(rows.redraw.isEmpty());
+    EXPECT_TRUE(rows.redraw.last());
+}
+
+TEST_F(ReportLoops, WithoutTheSelectedFlagEveryRowPrintsUnderTheSelectionTitle)
+{
+    const QString path = QDir(m_host.folder).filePath(QStringLiteral("book.lst"));
+    QString error;
+    ASSERT_TRUE(NotesWithNotebook(false).Save(path, &error));
+    rpt::CReportJob job;
+    rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+    ASSERT_FALSE(HasFatalFailure());
+    Rows rows(Db());
+    rows.selected = {1};
+    QStringList serials;
+    CReportDrivers drivers(m_host);
+    const LoopEnd end =
+        drivers.PrintSelectedRows(job, rows, false, [&](IReportDefiner& out, CDisplayRecord& set) {
+            serials.append(QString::number(set.GetID()));
+            if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&set))
+                DefineNoteValues(out, *pNotes);
+        });
+    EXPECT_EQ(end, LoopEnd::Done);
+    EXPECT_EQ(serials, (QStringList{QStringLiteral("2"), QStringLiteral("1234")}));
+    EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
+    job.CloseJob();
+    EXPECT_TRUE(rtest::PdfText(m_host.output).contains(QStringLiteral("Notes 2")));
+}
+
+TEST_F(ReportLoops, AnEmptySourceSaysSo)
+{
+    Exec(QStringLiteral("DELETE FROM [My Collection]"));
+    const QString path = QDir(m_host.folder).filePath(QStringLiteral("book.lst"));
+    QString error;
+    ASSERT_TRUE(NotesWithNotebook().Save(path, &error));
+    CReportDrivers drivers(m_host);
+    for (int kind = 0; kind < 2; ++kind) {
+        rpt::CReportJob job;
+        rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        Rows rows(Db());
+        const LoopEnd end =
+            kind == 0 ? drivers.PrintNodeNotes(job, nullptr) : drivers.PrintSelectedRows(job, rows, true, {});
+        EXPECT_EQ(end, LoopEnd::Done);
+        job.EndPrinting(0);
+        job.CloseJob();
+    }
+    EXPECT_EQ(testsupport::MessageTexts(m_prompts),
+              (QStringList{QStringLiteral("There is no Data to print"),
+                           QStringLiteral("There is no Data to print")}));
+}
+
+} // namespace
