@@ -21,7 +21,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <array>
-#include <stdexcept>
 
 using services::OpenDb;
 using services::VarLong;
@@ -29,12 +28,11 @@ using services::VarText;
 
 namespace {
 
-// Added to the delete questions: a delete never destroys notes.
-const char kNotesMovedText[] = "\nNotes of the deleted types are moved to the 'Deleted Items' collection.";
-
-// Attachment kinds whose parent is a variety and a note type.
+// Attachment kinds whose parent is a variety and a note type; a note's own
+// attachments carry the kind of the notes list they were added from.
 constexpr qint32 kVarietyAttachment = 9;
 constexpr qint32 kTypeAttachment = 10;
+const char kNoteAttachmentKinds[] = "0, 11, 12";
 
 void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
 {
@@ -45,10 +43,51 @@ void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
         pModel->OnTypeDeleted(typeId);
 }
 
-bool AskBeforeDelete(int stringId)
+// The number of notes of the types the condition on [Types] picks.
+qint64 CountNotesOfTypes(CDaoDatabase& db, const QString& typesWhere)
 {
-    return AfxMessageBox(LoadString(stringId) + QLatin1String(kNotesMovedText),
-                         MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [TypeID] IN (SELECT [TypeID] FROM "
+                            "[Types]") +
+                 typesWhere + QLatin1Char(')'),
+             dbReadOnly | dbForwardOnly);
+    const qint64 count = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
+    set.Close();
+    return count;
+}
+
+// The delete question with the number of notes that go with the types; true
+// for Yes. A count that cannot be read is reported and answers false.
+bool AskBeforeDelete(CCollectApp& app, int stringId, const QString& typesWhere)
+{
+    qint64 notes = 0;
+    if (!ReportFailures(app, false, [&] {
+            notes = CountNotesOfTypes(OpenDb(app), typesWhere);
+            return true;
+        }))
+        return false;
+    QString text = LoadString(stringId);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    text += notes == 1
+                ? QStringLiteral("\n1 note will be deleted with its notebook items and attachments.")
+                : QStringLiteral("\n%1 notes will be deleted with their notebook items and attachments.")
+                      .arg(notes);
+    return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+QString TypeIdWhere(qint32 typeId)
+{
+    return QStringLiteral(" WHERE [TypeID] = %1").arg(typeId);
+}
+
+QString CountryWhere(const QString& country, const QString* denomination)
+{
+    QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
+    if (denomination)
+        where += QStringLiteral(" AND [Denomination] = ") + jet::quoteText(*denomination);
+    return where;
 }
 
 // Runs body inside one transaction of the database's workspace: committed
@@ -82,19 +121,19 @@ QStringList ValueTableNames(CDaoDatabase& db)
     return names;
 }
 
-// The rows of one type, without a transaction of its own: its notes move to
-// the trash can; its value rows, attachments, varieties, expanded-tree rows
-// and the type itself are deleted.
+// The rows of one type, without a transaction of its own: its notes with
+// their notebook items and attachments, its value rows, attachments,
+// varieties, expanded-tree rows and the type itself are deleted.
 void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
 {
-    const qint32 trashId = services::TrashCanId(app, db);
-    if (trashId <= 0)
-        throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes of the type "
-                                 "cannot be kept. Nothing was deleted.");
     const QString id = QString::number(typeId);
-    services::Execute(db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] = %2")
-                              .arg(trashId)
-                              .arg(id));
+    const QString notes = QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [TypeID] = %1").arg(id);
+    services::Execute(
+        db, QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(notes));
+    services::Execute(db, QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] IN (%1) AND "
+                                         "[ParentItemID] IN (%2)")
+                              .arg(QLatin1String(kNoteAttachmentKinds), notes));
+    services::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [TypeID] = %1").arg(id));
     for (const QString& table : ValueTableNames(db)) {
         if (app.TableExists(table))
             services::Execute(
@@ -117,9 +156,7 @@ bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* d
 {
     return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
-        QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
-        if (denomination)
-            where += QStringLiteral(" AND [Denomination] = ") + jet::quoteText(*denomination);
+        const QString where = CountryWhere(country, denomination);
         QList<qint32> typeIds;
         {
             CDaoRecordset set(&db);
@@ -250,7 +287,7 @@ bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
 
 bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(153))
+    if (bConfirm && !AskBeforeDelete(*this, 153, TypeIdWhere(typeId)))
         return false;
     return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
@@ -262,14 +299,14 @@ bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
 
 bool CCollectApp::DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(152))
+    if (bConfirm && !AskBeforeDelete(*this, 152, CountryWhere(country, &denomination)))
         return false;
     return DeleteTypesWhere(*this, country, &denomination);
 }
 
 bool CCollectApp::DeleteCountry(const QString& country, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(114))
+    if (bConfirm && !AskBeforeDelete(*this, 114, CountryWhere(country, nullptr)))
         return false;
     return DeleteTypesWhere(*this, country, nullptr);
 }
@@ -289,6 +326,9 @@ bool CCollectApp::QuickAddNote(qint32 typeId, qint32 varietyId)
     const qint32 collectionId = GetCollectionForNewNotes();
     if (collectionId <= 0)
         return false;
+    // The collection's branch of the tree shows the type before the note is in.
+    if (m_pCollectionModel)
+        m_pCollectionModel->AddTypeToCollection(collectionId, typeId);
     return ReportFailures(*this, false, [&] {
         services::Execute(
             OpenDb(*this),
