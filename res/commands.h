@@ -23,6 +23,7 @@ inline constexpr int ID_FILE_GOTO_EXPORTS = 32871;
 inline constexpr int ID_FILE_GOTO_REPORTS = 32872;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_SETUP = 57606;
+inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 inline constexpr int ID_APP_EXIT = 57665;
 
 // Actions
@@ -47,6 +48,8 @@ inline constexpr int ID_EBAY_CURRENT = 32849;
 inline constexpr int ID_EBAY_COMPLETED = 32850;
 inline constexpr int ID_EBAY_BOTH = 32851;
 inline constexpr int ID_MARKETPLACE = 32891;
+inline constexpr int ID_QUICK_ADD = 32890;
+inline constexpr int ID_VIEW_IN_BROWSER = 418;
 
 // View
 inline constexpr int ID_VIEW_DEALERS = 32900;
@@ -128,6 +131,15 @@ inline constexpr int ID_ADD_NOTES_TO_FOLDER = 32784;
 inline constexpr int ID_PRINT_FILE_CARDS = 32845;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
+
+// Keys of the accelerator table: the clipboard and undo keys, the pane keys
+// and Esc
+inline constexpr int ID_ACCEL_ESCAPE = 32768;
+inline constexpr int ID_EDIT_CUT = 57635;
+inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_UNDO = 57643;
+inline constexpr int ID_NEXT_PANE = 57680;
+inline constexpr int ID_PREV_PANE = 57681;
 
 // Dialog command ids
 inline constexpr int ID_APPLY_NOW = 12321;
