@@ -18,6 +18,9 @@
 #include <typeindex>
 
 class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QMenu;
 
 class CDetailsView : public QTextBrowser, public CView, public IHtmlView
@@ -73,8 +76,12 @@ public:
     QString GetSelectedText() const;
     void OnEditCopy();
     void OnEditSelectAll();
-    // The context menu as it would be shown now (caller owns it).
+    // The context menu as it would be shown now (caller owns it): Add an
+    // Attachment, Copy, Select All, Print and Print Preview.
     QMenu* CreateContextMenu();
+    // Files dropped on the page become attachments of the shown record;
+    // false (nothing added) when no record is shown or no file is local.
+    bool OnDropFiles(const QList<QUrl>& urls);
 
 signals:
     // A "notestatuslink:" link with a note id other than 0 was followed: the
@@ -85,6 +92,9 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ShowRecord(CDisplayRecord* pRecord);
