@@ -5,7 +5,8 @@
 // directly with the SQLite C API in the same run, and prints each figure
 // with its ratio to the bare figure:
 //   - opening the notes dynaset over the three-table join sorted on a text
-//     column (bare: materialising the same keys in the same order);
+//     column (bare: materialising the same keys in the same order), and the
+//     bare sort with SQLite's own NOCASE in place of the layer's JETTEXT;
 //   - reading 50 rows by absolute position (every field of each row);
 //   - FindFirst on a note's key;
 //   - AddNew/Update of one note;
@@ -135,11 +136,15 @@ sqlite3_stmt* Prepare(sqlite3* db, const QByteArray& sql)
     return st;
 }
 
-std::vector<qint64> BareKeys(sqlite3* db)
+// The text column sorts under its declared collation (JETTEXT), or under
+// another one when asked.
+std::vector<qint64> BareKeys(sqlite3* db, const char* collation = nullptr)
 {
     std::vector<qint64> keys;
-    sqlite3_stmt* st = Prepare(db, QByteArray("SELECT [My Collection].rowid") + kBareFrom +
-                                       " ORDER BY [My Collection].[Serial Number]");
+    QByteArray order(" ORDER BY [My Collection].[Serial Number]");
+    if (collation)
+        order += QByteArray(" COLLATE ") + collation;
+    sqlite3_stmt* st = Prepare(db, QByteArray("SELECT [My Collection].rowid") + kBareFrom + order);
     while (sqlite3_step(st) == SQLITE_ROW)
         keys.push_back(sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
@@ -179,7 +184,7 @@ void BareInsert(sqlite3* db, qint64 typeId, qint64 varietyId)
     sqlite3_bind_int64(st, 4, typeId);
     sqlite3_bind_int64(st, 5, varietyId);
     sqlite3_bind_int(st, 6, 3);
-    sqlite3_bind_double(st, 7, 12.5);
+    sqlite3_bind_int64(st, 7, 125000); // 12.5 as the Currency column keeps it
     if (sqlite3_step(st) != SQLITE_DONE)
         std::fprintf(stderr, "bare insert failed: %s\n", sqlite3_errmsg(db));
     sqlite3_finalize(st);
@@ -200,6 +205,11 @@ int Run(const QString& path, int notes)
         const auto t0 = Clock::now();
         keys = BareKeys(bare);
         return Micros(Clock::now() - t0);
+    });
+    const double bareNoCaseOpen = Best([&] {
+        const auto t0 = Clock::now();
+        const std::vector<qint64> sorted = BareKeys(bare, "NOCASE");
+        return sorted.empty() ? -1.0 : Micros(Clock::now() - t0);
     });
     const qint64 heapBefore = HeapInUse();
     const qint64 sqliteBefore = sqlite3_memory_used();
@@ -325,6 +335,8 @@ int Run(const QString& path, int notes)
                     qPrintable(path), notes, daoDbOpen);
         figures.push_back({"keyset open, sorted on [Serial Number]", daoOpen / 1000.0, bareOpen / 1000.0,
                            "ms", "<= 1.5x bare"});
+        figures.push_back({"bare sort: JETTEXT against SQLite's NOCASE", bareOpen / 1000.0,
+                           bareNoCaseOpen / 1000.0, "ms", ""});
         figures.push_back(
             {"row read by absolute position (all fields)", daoRead, bareRead, "us", "<= 50 us"});
         figures.push_back({"FindFirst [ID] = key", daoFind, bareFind, "us", ""});

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/dao/daopassword.h"
+#include "platform/dao/daostorage.h"
+#include "platform/dao/jetsql.h"
 #include "res/defaults.h"
 #include "res/schema/schemaresources.h"
 
@@ -26,7 +28,8 @@ inline bool ExecScript(sqlite3* db, const QByteArray& sql, QString* error)
     return false;
 }
 
-// Opens (creating) an SQLite file at path, replacing any file already there.
+// Opens (creating) an SQLite file at path, replacing any file already there,
+// with the DAO layer's functions and text collation on the connection.
 inline sqlite3* OpenNewFile(const QString& path, QString* error)
 {
     if (QFile::exists(path) && !QFile::remove(path)) {
@@ -42,12 +45,14 @@ inline sqlite3* OpenNewFile(const QString& path, QString* error)
         sqlite3_close(db);
         return nullptr;
     }
+    jet::registerFunctions(db);
     return db;
 }
 
 // Creates the schema (and the starter rows when asked) in an open, empty
-// database, in one transaction, and sets the password verifier (an empty
-// password leaves the file unprotected).
+// database, in one transaction, marks it as written in the DAO layer's
+// current storage, and sets the password verifier (an empty password leaves
+// the file unprotected).
 inline bool WriteCollectionSchema(sqlite3* db, bool withStarterRows, const QString& password, QString* error)
 {
     const QByteArray schema = res::CollectionSchemaSql();
@@ -67,8 +72,9 @@ inline bool WriteCollectionSchema(sqlite3* db, bool withStarterRows, const QStri
     }
     if (!ExecScript(db, "BEGIN", error))
         return false;
+    const QByteArray storage = "PRAGMA user_version = " + QByteArray::number(dao::kStorageVersion);
     const bool ok = ExecScript(db, schema, error) && (!withStarterRows || ExecScript(db, rows, error)) &&
-                    dao::SetPasswordVerifier(db, password);
+                    ExecScript(db, storage, error) && dao::SetPasswordVerifier(db, password);
     if (!ok) {
         if (error && error->isEmpty())
             *error = QString::fromUtf8(sqlite3_errmsg(db));

@@ -150,7 +150,8 @@ public:
     void Int(int i, qint64 v) { sqlite3_bind_int64(m_st, i, v); }
     void Real(int i, double v) { sqlite3_bind_double(m_st, i, v); }
     void Null(int i) { sqlite3_bind_null(m_st, i); }
-    void Money(int i, qint64 cents) { sqlite3_bind_double(m_st, i, double(cents) / 100.0); }
+    // A Currency column holds ten-thousandths.
+    void Money(int i, qint64 cents) { sqlite3_bind_int64(m_st, i, cents * 100); }
     bool Step()
     {
         const int rc = sqlite3_step(m_st);

@@ -3,6 +3,8 @@
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daopassword.h"
+#include "platform/dao/daoschema.h"
+#include "platform/dao/daostorage.h"
 #include "platform/dao/jetsql.h"
 
 #include <QDir>
@@ -113,11 +115,17 @@ void CheckDatabaseFile(const QString& path)
 
 } // namespace
 
+Statement::Statement(Statement&& other) noexcept : m_st(other.m_st), m_kind(other.m_kind)
+{
+    other.m_st = nullptr;
+}
+
 Statement& Statement::operator=(Statement&& other) noexcept
 {
     if (this != &other) {
         sqlite3_finalize(m_st);
         m_st = other.m_st;
+        m_kind = other.m_kind;
         other.m_st = nullptr;
     }
     return *this;
@@ -128,12 +136,162 @@ Statement::~Statement()
     sqlite3_finalize(m_st);
 }
 
-void Statement::reset()
+void Statement::Reset()
 {
     if (m_st) {
         sqlite3_reset(m_st);
         sqlite3_clear_bindings(m_st);
     }
+}
+
+void Statement::BindNull(int index)
+{
+    sqlite3_bind_null(m_st, index);
+}
+
+void Statement::BindInt64(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_st, index, value);
+}
+
+void Statement::BindDouble(int index, double value)
+{
+    sqlite3_bind_double(m_st, index, value);
+}
+
+void Statement::BindText(int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(m_st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::BindBlob(int index, const QByteArray& bytes)
+{
+    // A null QByteArray would bind SQL NULL; an empty one is an empty blob.
+    sqlite3_bind_blob(m_st, index, bytes.isNull() ? "" : bytes.constData(), int(bytes.size()),
+                      SQLITE_TRANSIENT);
+}
+
+void Statement::BindColumnOf(int index, const Statement& other, int col)
+{
+    sqlite3_bind_value(m_st, index, sqlite3_column_value(other.m_st, col));
+}
+
+bool Statement::Step(const QString& table)
+{
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_st);
+    ThrowSqliteError(sqlite3_db_handle(m_st), rc, m_kind, table);
+}
+
+void Statement::Run(const QString& table)
+{
+    while (Step(table)) {
+    }
+}
+
+bool Statement::TryStep(bool* row)
+{
+    const int rc = sqlite3_step(m_st);
+    if (row)
+        *row = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+int Statement::Changes() const
+{
+    return sqlite3_changes(sqlite3_db_handle(m_st));
+}
+
+int Statement::ColumnCount() const
+{
+    return sqlite3_column_count(m_st);
+}
+
+Statement::Storage Statement::ColumnStorage(int col) const
+{
+    switch (sqlite3_column_type(m_st, col)) {
+    case SQLITE_INTEGER:
+        return Storage::Integer;
+    case SQLITE_FLOAT:
+        return Storage::Real;
+    case SQLITE_TEXT:
+        return Storage::Text;
+    case SQLITE_BLOB:
+        return Storage::Blob;
+    default:
+        return Storage::Null;
+    }
+}
+
+qint64 Statement::Int64(int col) const
+{
+    return sqlite3_column_int64(m_st, col);
+}
+
+int Statement::Int(int col) const
+{
+    return sqlite3_column_int(m_st, col);
+}
+
+double Statement::Double(int col) const
+{
+    return sqlite3_column_double(m_st, col);
+}
+
+QString Statement::Text(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, col)) : QString();
+}
+
+QByteArray Statement::Blob(int col) const
+{
+    const void* p = sqlite3_column_blob(m_st, col);
+    return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_st, col));
+}
+
+namespace {
+
+QString Utf8OrEmpty(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace
+
+QString Statement::ColumnName(int col) const
+{
+    return Utf8OrEmpty(sqlite3_column_name(m_st, col));
+}
+
+QString Statement::DeclaredType(int col) const
+{
+    return Utf8OrEmpty(sqlite3_column_decltype(m_st, col));
+}
+
+QString Statement::SourceTable(int col) const
+{
+    return Utf8OrEmpty(sqlite3_column_table_name(m_st, col));
+}
+
+QString Statement::SourceColumn(int col) const
+{
+    return Utf8OrEmpty(sqlite3_column_origin_name(m_st, col));
+}
+
+QString Statement::SourceDatabase(int col) const
+{
+    return Utf8OrEmpty(sqlite3_column_database_name(m_st, col));
+}
+
+bool Statement::IsReadOnly() const
+{
+    return sqlite3_stmt_readonly(m_st) != 0;
 }
 
 QString PasswordFromConnect(const QString& connect)
@@ -208,7 +366,7 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
             ThrowDaoError(3218);
         ThrowDaoError(3049, QStringList{path});
     }
-    if (!CheckPassword(c->m_db, password))
+    if (!c->PasswordMatches(password))
         ThrowDaoError(3031);
     // A file left in WAL mode by some other tool goes back to a single file.
     if (!readOnly) {
@@ -222,7 +380,35 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
         }
         sqlite3_finalize(jm);
     }
+    if (StorageVersion(*c) < kStorageVersion) {
+        // A file of an earlier storage is upgraded once; one that may not
+        // be written (asked so, or write-protected) is read from an
+        // upgraded copy in memory.
+        if (readOnly || sqlite3_db_readonly(c->m_db, "main") == 1)
+            c->ReadFromMemoryCopy();
+        UpgradeStorage(*c);
+    }
     return c;
+}
+
+void Connection::ReadFromMemoryCopy()
+{
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(memory);
+        ThrowDaoError(3051, QStringList{m_path});
+    }
+    sqlite3_backup* copy = sqlite3_backup_init(memory, "main", m_db, "main");
+    const int rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) {
+        sqlite3_close_v2(memory);
+        ThrowDaoError(3051, QStringList{m_path});
+    }
+    sqlite3_close_v2(m_db);
+    m_db = memory;
+    m_readOnly = true;
+    Configure();
 }
 
 std::shared_ptr<Connection> Connection::Create(const QString& path, const QString& password)
@@ -234,12 +420,22 @@ std::shared_ptr<Connection> Connection::Create(const QString& path, const QStrin
     if (!dir.exists() || !dir.isDir())
         ThrowDaoError(3044, QStringList{fi.absolutePath()});
     auto c = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
-    c->Exec(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
-                       "SQL LONGTEXT COLLATE NOCASE)"));
-    if (!password.isEmpty() && !SetPasswordVerifier(c->m_db, password))
-        ThrowSqliteError(c->m_db, sqlite3_errcode(c->m_db), jet::StatementKind::Other);
+    MarkStorageCurrent(*c);
+    EnsureQueryDefTable(*c);
+    if (!password.isEmpty())
+        c->SetPassword(password);
     return c;
+}
+
+bool Connection::PasswordMatches(const QString& password) const
+{
+    return CheckPassword(m_db, password);
+}
+
+void Connection::SetPassword(const QString& password)
+{
+    if (!SetPasswordVerifier(m_db, password))
+        ThrowSqliteError(m_db, sqlite3_errcode(m_db), jet::StatementKind::Other);
 }
 
 Connection::~Connection()
@@ -261,31 +457,37 @@ Statement Connection::Prepare(const QString& sql, Access access, jet::StatementK
         sqlite3_finalize(st);
         ThrowSqliteError(m_db, rc, kind);
     }
-    Statement statement(st);
+    Statement statement(st, kind);
     if (!OnlyBlanksAndSemicolons(tail))
         ThrowDaoError(3142);
     if (!st)
         ThrowDaoError(3000, QStringLiteral("The statement is empty."));
-    if (access == Access::ReadOnly && !sqlite3_stmt_readonly(st))
+    if (access == Access::ReadOnly && !statement.IsReadOnly())
         ThrowDaoError(3027);
     return statement;
 }
 
-void Connection::StepToEnd(sqlite3_stmt* st, jet::StatementKind kind)
+qint64 Connection::LastInsertRowId() const
 {
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        sqlite3_reset(st);
-        ThrowSqliteError(m_db, rc, kind);
-    }
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+qint64 Connection::TotalChanges() const
+{
+    return sqlite3_total_changes64(m_db);
 }
 
 void Connection::Exec(const QString& sql, Access access)
 {
+    Prepare(sql, access, jet::StatementKind::Other).Run();
+}
+
+void Connection::Exec(const QString& sql, const QStringList& texts, Access access)
+{
     Statement st = Prepare(sql, access, jet::StatementKind::Other);
-    StepToEnd(st.get(), jet::StatementKind::Other);
+    for (int i = 0; i < texts.size(); ++i)
+        st.BindText(i + 1, texts.at(i));
+    st.Run();
 }
 
 qint64 Connection::QueryInt(const QString& sql, qint64 fallback)
@@ -303,31 +505,68 @@ qint64 Connection::QueryInt(const QString& sql, qint64 fallback)
     return value;
 }
 
+bool Connection::HasSchema(const QString& schema)
+{
+    Statement st =
+        Prepare(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"),
+                Access::Maintenance, jet::StatementKind::Select);
+    st.BindText(1, schema);
+    return st.Step();
+}
+
 void Connection::Attach(const QString& path, const QString& alias, bool mayCreate)
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(alias).hasMatch())
         ThrowDaoError(3000, QStringLiteral("Invalid database alias."));
-    if (!mayCreate || QFileInfo::exists(path))
+    const bool exists = QFileInfo::exists(path);
+    if (!mayCreate || exists)
         CheckDatabaseFile(path);
     Statement st = Prepare(QStringLiteral("ATTACH DATABASE ?1 AS \"%1\"").arg(alias), Access::Maintenance,
                            jet::StatementKind::Other);
-    const QByteArray file = QFile::encodeName(path);
-    sqlite3_bind_text(st.get(), 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_DONE) {
-        const int code = sqlite3_extended_errcode(m_db) & 0xff;
-        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+    st.BindText(1, path);
+    if (!st.TryStep()) {
+        const int rc = sqlite3_extended_errcode(m_db);
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
             ThrowDaoError(3049, QStringList{path});
         ThrowSqliteError(m_db, rc, jet::StatementKind::Other);
+    }
+    try {
+        if (exists)
+            UpgradeStorage(*this, alias);
+        else
+            MarkStorageCurrent(*this, alias);
+    } catch (...) {
+        Detach(alias);
+        throw;
     }
 }
 
 void Connection::Detach(const QString& alias)
 {
-    Statement st = Prepare(QStringLiteral("DETACH DATABASE \"%1\"").arg(alias), Access::Maintenance,
-                           jet::StatementKind::Other);
-    sqlite3_step(st.get());
+    Prepare(QStringLiteral("DETACH DATABASE \"%1\"").arg(alias), Access::Maintenance,
+            jet::StatementKind::Other)
+        .TryStep();
+}
+
+AttachGuard::AttachGuard(Connection& c, const QList<jet::AttachedFile>& files) : m_c(c)
+{
+    try {
+        for (const jet::AttachedFile& f : files) {
+            m_c.Attach(f.path, f.alias, false);
+            m_aliases << f.alias;
+        }
+    } catch (...) {
+        for (const QString& alias : std::as_const(m_aliases))
+            m_c.Detach(alias);
+        throw;
+    }
+}
+
+AttachGuard::~AttachGuard()
+{
+    for (const QString& alias : std::as_const(m_aliases))
+        m_c.Detach(alias);
 }
 
 void Connection::BeginTrans()

@@ -5,8 +5,10 @@
 // attach files or change settings.
 #pragma once
 
-#include <QHash>
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 struct sqlite3;
@@ -14,7 +16,8 @@ struct sqlite3_stmt;
 
 namespace jet {
 enum class StatementKind;
-}
+struct AttachedFile;
+} // namespace jet
 
 namespace dao {
 
@@ -24,24 +27,71 @@ enum class Access {
     Maintenance, // the layer's own statements
 };
 
-// A prepared statement that finalizes itself.
+// A prepared statement that finalizes itself. Binding, stepping and reading
+// the result go through it, so that the SQLite C API stays in this layer.
 class Statement
 {
 public:
+    // How SQLite stores the value of a result column.
+    enum class Storage { Integer, Real, Text, Blob, Null };
+
     Statement() = default;
-    explicit Statement(sqlite3_stmt* st) : m_st(st) {}
-    Statement(Statement&& other) noexcept : m_st(other.m_st) { other.m_st = nullptr; }
+    Statement(sqlite3_stmt* st, jet::StatementKind kind) : m_st(st), m_kind(kind) {}
+    Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     ~Statement();
 
-    sqlite3_stmt* get() const { return m_st; }
     explicit operator bool() const { return m_st != nullptr; }
-    void reset();
+    // Ready to run again, with no parameter bound.
+    void Reset();
+
+    // Parameters, numbered from 1.
+    void BindNull(int index);
+    void BindInt64(int index, qint64 value);
+    void BindDouble(int index, double value);
+    void BindText(int index, const QString& text);
+    void BindBlob(int index, const QByteArray& bytes);
+    // The value of column col of other's current row, as it is.
+    void BindColumnOf(int index, const Statement& other, int col);
+
+    // One step: true when a row is there to read, false at the end. A
+    // failure resets the statement and throws the mapped DAO error (table
+    // names the table an action statement works on, for its text).
+    bool Step(const QString& table = {});
+    // Steps to the end, as an action statement runs.
+    void Run(const QString& table = {});
+    // One step that reports rather than throws: false on any failure.
+    bool TryStep(bool* row = nullptr);
+    // Rows changed by the last action statement of the connection.
+    int Changes() const;
+
+    // The current row; columns are numbered from 0.
+    int ColumnCount() const;
+    Storage ColumnStorage(int col) const;
+    bool IsNull(int col) const { return ColumnStorage(col) == Storage::Null; }
+    qint64 Int64(int col) const;
+    int Int(int col) const;
+    double Double(int col) const;
+    QString Text(int col) const; // empty for Null
+    QByteArray Blob(int col) const;
+
+    // What SQLite knows of result column col: its name, the declared type of
+    // the table column it comes from (empty for an expression), that table,
+    // the column's own name there, and the database (main, an alias).
+    QString ColumnName(int col) const;
+    QString DeclaredType(int col) const;
+    QString SourceTable(int col) const;
+    QString SourceColumn(int col) const;
+    QString SourceDatabase(int col) const;
+
+    // True when the statement cannot change the file.
+    bool IsReadOnly() const;
 
 private:
     sqlite3_stmt* m_st = nullptr;
+    jet::StatementKind m_kind{};
 };
 
 class Connection
@@ -49,7 +99,8 @@ class Connection
 public:
     // Opens an existing file: 3024/3044 when it is missing, 3049 when it is
     // not a database or damaged, 3031 when password does not match the
-    // file's verifier. Never creates a file.
+    // file's verifier. Never creates a file. A file of an earlier storage
+    // is upgraded (daostorage.h).
     static std::shared_ptr<Connection> Open(const QString& path, bool readOnly, const QString& password);
     // Creates a new file: 3204 when one exists already.
     static std::shared_ptr<Connection> Create(const QString& path, const QString& password);
@@ -64,12 +115,24 @@ public:
 
     // Prepares exactly one statement; text after it is refused (3142).
     Statement Prepare(const QString& sql, Access access, jet::StatementKind kind);
-    // Steps st to the end; throws the mapped error on failure.
-    void StepToEnd(sqlite3_stmt* st, jet::StatementKind kind);
-    // Prepares and runs one statement of the layer's own.
+    // The rowid of the last row inserted on this connection, and the rows
+    // changed since it opened.
+    qint64 LastInsertRowId() const;
+    qint64 TotalChanges() const;
+    // Prepares and runs one statement of the layer's own, with texts bound
+    // to its parameters ?1, ?2 ... in order.
     void Exec(const QString& sql, Access access = Access::Maintenance);
+    void Exec(const QString& sql, const QStringList& texts, Access access = Access::Maintenance);
     // A single integer result of the layer's own query, or fallback.
     qint64 QueryInt(const QString& sql, qint64 fallback = 0);
+
+    // The file's password: true when it has none or password matches it;
+    // SetPassword replaces it (an empty one removes it).
+    bool PasswordMatches(const QString& password) const;
+    void SetPassword(const QString& password);
+
+    // True when schema ("main" or an alias) is a file of the connection.
+    bool HasSchema(const QString& schema);
 
     // Attaches a file for one statement under alias (Maintenance only).
     void Attach(const QString& path, const QString& alias, bool mayCreate);
@@ -91,12 +154,29 @@ private:
     Connection() = default;
     static std::shared_ptr<Connection> OpenHandle(const QString& path, int flags, bool checkFile);
     void Configure();
+    // Goes on with a copy of the file in memory, which may be changed.
+    void ReadFromMemoryCopy();
 
     sqlite3* m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
     Access m_access = Access::Maintenance;
     int m_transDepth = 0;
+};
+
+// Attaches the files a statement names (IN 'file') for as long as it
+// lives, and detaches them again, also when the statement fails.
+class AttachGuard
+{
+public:
+    AttachGuard(Connection& c, const QList<jet::AttachedFile>& files);
+    ~AttachGuard();
+    AttachGuard(const AttachGuard&) = delete;
+    AttachGuard& operator=(const AttachGuard&) = delete;
+
+private:
+    Connection& m_c;
+    QStringList m_aliases;
 };
 
 // The password of a ";PWD=..." connect string (empty when none).

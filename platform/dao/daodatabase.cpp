@@ -3,15 +3,12 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoexecute.h"
-#include "platform/dao/daopassword.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/daoschema.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/daoworkspace.h"
 #include "platform/dao/jetsql.h"
-
-#include <sqlite3.h>
 
 CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
     : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::Default())
@@ -171,11 +168,7 @@ void CDaoDatabase::DeleteQueryDef(const QString& lpszName)
     QString name;
     if (!dao::FindQueryDef(c, lpszName, &name, nullptr))
         dao::ThrowDaoError(3265);
-    dao::Statement st = c.Prepare(QStringLiteral("DELETE FROM MSysQueryDefs WHERE Name = ?1"),
-                                  dao::Access::Maintenance, jet::StatementKind::Delete);
-    const QByteArray utf8 = name.toUtf8();
-    sqlite3_bind_text(st.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    c.StepToEnd(st.get(), jet::StatementKind::Delete);
+    c.Exec(QStringLiteral("DELETE FROM MSysQueryDefs WHERE Name = ?1"), {name});
 }
 
 void CDaoDatabase::NewPassword(const QString& oldPassword, const QString& newPassword)
@@ -183,8 +176,7 @@ void CDaoDatabase::NewPassword(const QString& oldPassword, const QString& newPas
     dao::Connection& c = checkedConnection();
     if (c.readOnly())
         dao::ThrowDaoError(3027);
-    if (!dao::CheckPassword(c.handle(), oldPassword))
+    if (!c.PasswordMatches(oldPassword))
         dao::ThrowDaoError(3031);
-    if (!dao::SetPasswordVerifier(c.handle(), newPassword))
-        dao::ThrowDaoError(3000, QString::fromUtf8(sqlite3_errmsg(c.handle())));
+    c.SetPassword(newPassword);
 }

@@ -25,6 +25,18 @@ QString After(const QString& message, const QString& prefix)
     return rest;
 }
 
+// The name in "<kind>"name" already exists".
+bool AlreadyExists(const QString& message, const QString& kind, QString* name)
+{
+    static const QLatin1String kTail("already exists");
+    if (!message.startsWith(kind, Qt::CaseInsensitive) || !message.endsWith(kTail, Qt::CaseInsensitive))
+        return false;
+    *name = message.mid(kind.size(), message.size() - kind.size() - kTail.size()).trimmed();
+    if (name->size() >= 2 && name->startsWith(u'"'))
+        *name = name->mid(1, name->size() - 2);
+    return true;
+}
+
 } // namespace
 
 MappedError MapSqliteError(int extendedCode, const QString& message, jet::StatementKind kind,
@@ -83,6 +95,17 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         break;
     }
 
+    // An amount beyond Currency's range, in the layer's functions or in a
+    // sum of counts.
+    if (message.startsWith(QLatin1String("Numeric field overflow"), Qt::CaseInsensitive) ||
+        message.compare(QLatin1String("integer overflow"), Qt::CaseInsensitive) == 0) {
+        e.code = 3349;
+        return e;
+    }
+    if (message.startsWith(QLatin1String("Data type mismatch"), Qt::CaseInsensitive)) {
+        e.code = 3464;
+        return e;
+    }
     if (message.contains(QLatin1String("not authorized"), Qt::CaseInsensitive)) {
         e.code = 3027;
         return e;
@@ -108,27 +131,20 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         e.args = {After(message, QStringLiteral("duplicate column name:")), table};
         return e;
     }
-    if (message.startsWith(QLatin1String("table "), Qt::CaseInsensitive) &&
-        message.endsWith(QLatin1String("already exists"), Qt::CaseInsensitive)) {
-        QString name = message.mid(6, message.size() - 6 - int(qstrlen("already exists"))).trimmed();
-        if (name.size() >= 2 && name.startsWith(u'"'))
-            name = name.mid(1, name.size() - 2);
+    QString name;
+    if (AlreadyExists(message, QStringLiteral("table "), &name)) {
         e.code = 3010;
         e.args = {name};
         return e;
     }
-    if (message.startsWith(QLatin1String("index "), Qt::CaseInsensitive) &&
-        message.endsWith(QLatin1String("already exists"), Qt::CaseInsensitive)) {
-        QString name = message.mid(6, message.size() - 6 - int(qstrlen("already exists"))).trimmed();
-        if (name.size() >= 2 && name.startsWith(u'"'))
-            name = name.mid(1, name.size() - 2);
+    if (AlreadyExists(message, QStringLiteral("index "), &name)) {
         const qsizetype dot = name.indexOf(u'.');
         e.code = 3375;
         e.args = {dot > 0 ? name.left(dot) : table, dot > 0 ? name.mid(dot + 1) : name};
         return e;
     }
     if (message.startsWith(QLatin1String("no such index:"), Qt::CaseInsensitive)) {
-        QString name = After(message, QStringLiteral("no such index:"));
+        name = After(message, QStringLiteral("no such index:"));
         const qsizetype dot = name.indexOf(u'.');
         e.code = 3372;
         e.args = {dot > 0 ? name.mid(dot + 1) : name, dot > 0 ? name.left(dot) : table};

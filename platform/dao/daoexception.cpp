@@ -74,12 +74,14 @@ const QHash<int, QString>& Messages()
          QStringLiteral("The field '|' cannot contain a Null value because the Required property for this "
                         "field is set to True. Enter a value in this field.")},
         {3317, QStringLiteral("One or more values are prohibited by the validation rule set for the table.")},
+        {3349, QStringLiteral("Numeric field overflow.")},
         {3372, QStringLiteral("No such index '|' on table '|'.")},
         {3375, QStringLiteral("Table '|' already has an index named '|'.")},
         {3380, QStringLiteral("Field '|' already exists in table '|'.")},
         {3381, QStringLiteral("There is no field named '|' in table '|'.")},
         {3420, QStringLiteral("Object invalid or no longer set.")},
         {3421, QStringLiteral("Data type conversion error.")},
+        {3464, QStringLiteral("Data type mismatch in criteria expression.")},
         {3800, QStringLiteral("'|' is not an index in this table.")},
     };
     return messages;

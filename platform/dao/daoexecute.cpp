@@ -8,48 +8,34 @@
 #include "platform/dao/jetsql.h"
 
 #include <QSet>
-#include <sqlite3.h>
 
 namespace dao {
 namespace {
 
-// Detaches what was attached when the statement is done, also on error.
-class AttachGuard
-{
-public:
-    AttachGuard(Connection& c, const QList<jet::AttachedFile>& files) : m_c(c)
-    {
-        for (const jet::AttachedFile& f : files) {
-            m_c.Attach(f.path, f.alias, false);
-            m_aliases << f.alias;
-        }
-    }
-    ~AttachGuard()
-    {
-        for (const QString& alias : m_aliases)
-            m_c.Detach(alias);
-    }
-
-private:
-    Connection& m_c;
-    QStringList m_aliases;
-};
-
 // The declared type of a copied column: the source's, with text kept
 // case-insensitive and a copied AutoNumber becoming a plain Long.
-QString CopiedDecl(const char* decl)
+QString CopiedDecl(const QString& declared)
 {
-    if (!decl || !*decl)
+    const QString d = declared.trimmed();
+    if (d.isEmpty())
         return {};
-    const QString d = QString::fromUtf8(decl).trimmed();
     const ColumnType t = ColumnTypeFromDecl(d);
     if (d.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("INTEGER4");
     if (t.type == dbText || t.type == dbMemo)
-        return d + QLatin1String(" COLLATE NOCASE");
+        return d + QLatin1String(" COLLATE ") + QLatin1String(jet::kTextCollation);
     if (t.type == dbBoolean)
         return QStringLiteral("YESNO DEFAULT 0");
     return d;
+}
+
+// The declared type of a column made from an expression of type t (a text
+// of any length).
+QString ExpressionDecl(jet::ValueType t)
+{
+    if (t == jet::ValueType::Unknown || t == jet::ValueType::Null)
+        return {};
+    return t == jet::ValueType::Text ? QStringLiteral("LONGTEXT") : DeclFromFieldType(DaoTypeOf(t), 0, 0);
 }
 
 bool IsWholeTableCopy(const jet::Translation& tr)
@@ -84,7 +70,7 @@ void SelectInto(Connection& c, const jet::Translation& tr)
             } else {
                 def += f.declared;
                 if (f.type.type == dbText || f.type.type == dbMemo)
-                    def += QLatin1String(" COLLATE NOCASE");
+                    def += QLatin1String(" COLLATE ") + QLatin1String(jet::kTextCollation);
                 if (f.required)
                     def += QLatin1String(" NOT NULL");
                 if (!f.defaultValue.isEmpty() && f.type.type != 0) {
@@ -111,17 +97,19 @@ void SelectInto(Connection& c, const jet::Translation& tr)
         Statement probe = c.Prepare(tr.sql, Access::ReadOnly, jet::StatementKind::Select);
         QStringList cols;
         QSet<QString> seen;
-        const int n = sqlite3_column_count(probe.get());
+        const int n = probe.ColumnCount();
+        const QList<jet::ValueType> types = ResultTypes(tr.select.resultColumns, n);
         for (int i = 0; i < n; ++i) {
-            QString name = QString::fromUtf8(sqlite3_column_name(probe.get(), i));
+            QString name = probe.ColumnName(i);
             if (seen.contains(name.toLower())) {
-                const char* table = sqlite3_column_table_name(probe.get(), i);
-                name = (table ? QString::fromUtf8(table) : QStringLiteral("Expr")) + u'.' + name;
+                const QString table = probe.SourceTable(i);
+                name = (table.isEmpty() ? QStringLiteral("Expr") : table) + u'.' + name;
                 for (int k = 1; seen.contains(name.toLower()); ++k)
                     name = QStringLiteral("Expr%1").arg(1000 + i + k);
             }
             seen.insert(name.toLower());
-            const QString decl = CopiedDecl(sqlite3_column_decltype(probe.get(), i));
+            const QString declared = probe.DeclaredType(i);
+            const QString decl = CopiedDecl(declared.isEmpty() ? ExpressionDecl(types.at(i)) : declared);
             cols << (decl.isEmpty() ? QuoteIdent(name) : QuoteIdent(name) + u' ' + decl);
         }
         createSql = QStringLiteral("CREATE TABLE %1 (%2)").arg(target, cols.join(QLatin1String(", ")));
@@ -130,9 +118,9 @@ void SelectInto(Connection& c, const jet::Translation& tr)
     c.Exec(QStringLiteral("SAVEPOINT dao_select_into"));
     try {
         c.Exec(createSql, Access::Program);
-        Statement insert = c.Prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql), Access::Program,
-                                     jet::StatementKind::Insert);
-        c.StepToEnd(insert.get(), jet::StatementKind::Insert);
+        c.Prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql), Access::Program,
+                  jet::StatementKind::Insert)
+            .Run();
         for (const QString& sql : indexSql)
             c.Exec(sql, Access::Program);
         c.Exec(QStringLiteral("RELEASE dao_select_into"));
@@ -150,34 +138,39 @@ jet::Translation Translate(const QString& jetSql)
     try {
         return jet::translate(jetSql);
     } catch (const jet::SqlError& e) {
-        ThrowDaoError(e.code(), e.code() == 3000 || e.message().isEmpty() ? e.message() : QString());
+        ThrowDaoError(e.code(), e.message());
+    }
+}
+
+jet::Translation Translate(Connection& c, const QString& jetSql)
+{
+    try {
+        return jet::translate(jetSql, SchemaOptions(c));
+    } catch (const jet::SqlError& e) {
+        ThrowDaoError(e.code(), e.message());
     }
 }
 
 int ExecuteJet(Connection& c, const QString& jetSql, int options)
 {
-    const jet::Translation tr = Translate(jetSql);
+    jet::Translation tr = Translate(c, jetSql);
     if (tr.kind == jet::StatementKind::Select)
         ThrowDaoError(3065);
     if (tr.parameterCount > 0)
         ThrowDaoError(3061, QStringList{QString::number(tr.parameterCount)});
     if (c.readOnly())
         ThrowDaoError(3027);
-    AttachGuard attached(c, tr.attached);
+    const AttachGuard attached(c, tr.attached);
+    if (!tr.attached.isEmpty())
+        tr = Translate(c, jetSql); // the attached files' columns are known now
     if (tr.kind == jet::StatementKind::SelectInto) {
-        const int before = sqlite3_total_changes(c.handle());
+        const qint64 before = c.TotalChanges();
         SelectInto(c, tr);
-        return sqlite3_total_changes(c.handle()) - before;
+        return int(c.TotalChanges() - before);
     }
     Statement st = c.Prepare(tr.sql, Access::Program, tr.kind);
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        sqlite3_reset(st.get());
-        ThrowSqliteError(c.handle(), rc, tr.kind, tr.table);
-    }
-    return sqlite3_changes(c.handle());
+    st.Run(tr.table);
+    return st.Changes();
 }
 
 } // namespace dao

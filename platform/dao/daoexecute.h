@@ -16,7 +16,9 @@ class Connection;
 // rows changed.
 int ExecuteJet(Connection& c, const QString& jetSql, int options);
 
-// jet::translate with its errors raised as CDaoException*.
+// jet::translate with its errors raised as CDaoException*; with the
+// connection, the translation knows the types of its tables' columns.
 jet::Translation Translate(const QString& jetSql);
+jet::Translation Translate(Connection& c, const QString& jetSql);
 
 } // namespace dao

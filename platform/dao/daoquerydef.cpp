@@ -7,15 +7,7 @@
 #include "platform/dao/daoschema.h"
 #include "platform/dao/jetsql.h"
 
-#include <sqlite3.h>
-
 namespace {
-
-void BindText(sqlite3_stmt* st, int index, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
 
 // Saved query names follow Jet's rules for object names.
 void CheckName(const QString& name)
@@ -74,11 +66,7 @@ void CDaoQueryDef::Append()
         !dao::FindTable(c, m_strName).isEmpty())
         dao::ThrowDaoError(3012, QStringList{m_strName});
     dao::EnsureQueryDefTable(c);
-    dao::Statement st = c.Prepare(QStringLiteral("INSERT INTO MSysQueryDefs (Name, SQL) VALUES (?1, ?2)"),
-                                  dao::Access::Maintenance, jet::StatementKind::Insert);
-    BindText(st.get(), 1, m_strName);
-    BindText(st.get(), 2, m_strSQL);
-    c.StepToEnd(st.get(), jet::StatementKind::Insert);
+    c.Exec(QStringLiteral("INSERT INTO MSysQueryDefs (Name, SQL) VALUES (?1, ?2)"), {m_strName, m_strSQL});
     m_bStored = true;
 }
 
@@ -133,11 +121,7 @@ void CDaoQueryDef::SetName(const QString& lpszName)
     if (name.compare(m_strName, Qt::CaseInsensitive) != 0 &&
         (dao::FindQueryDef(c, name, nullptr, nullptr) || !dao::FindTable(c, name).isEmpty()))
         dao::ThrowDaoError(3012, QStringList{name});
-    dao::Statement st = c.Prepare(QStringLiteral("UPDATE MSysQueryDefs SET Name = ?1 WHERE Name = ?2"),
-                                  dao::Access::Maintenance, jet::StatementKind::Update);
-    BindText(st.get(), 1, name);
-    BindText(st.get(), 2, m_strName);
-    c.StepToEnd(st.get(), jet::StatementKind::Update);
+    c.Exec(QStringLiteral("UPDATE MSysQueryDefs SET Name = ?1 WHERE Name = ?2"), {name, m_strName});
     m_strName = name;
 }
 
@@ -147,11 +131,7 @@ void CDaoQueryDef::SetSQL(const QString& lpszSQL)
     dao::Translate(lpszSQL);
     if (m_bStored) {
         dao::Connection& c = m_pDatabase->checkedConnection();
-        dao::Statement st = c.Prepare(QStringLiteral("UPDATE MSysQueryDefs SET SQL = ?1 WHERE Name = ?2"),
-                                      dao::Access::Maintenance, jet::StatementKind::Update);
-        BindText(st.get(), 1, lpszSQL);
-        BindText(st.get(), 2, m_strName);
-        c.StepToEnd(st.get(), jet::StatementKind::Update);
+        c.Exec(QStringLiteral("UPDATE MSysQueryDefs SET SQL = ?1 WHERE Name = ?2"), {lpszSQL, m_strName});
     }
     m_strSQL = lpszSQL;
 }

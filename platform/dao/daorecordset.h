@@ -135,6 +135,9 @@ public:
 
 private:
     friend class CDaoFieldExchange;
+    // Checks the object a set opens on and takes its database when the set
+    // has none.
+    void OpenOn(bool objectOpen, CDaoDatabase* pDatabase);
     void OpenSql(int nOpenType, const QString& sql, int nOptions, bool storedQuery, bool tableType);
     void AfterMove();
     void RunExchange(unsigned operation, void* pv = nullptr, bool flag = true, bool* result = nullptr);

@@ -4,24 +4,16 @@
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
+#include "platform/dao/olecurrency.h"
 
+#include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
-#include <sqlite3.h>
+#include <algorithm>
+#include <memory>
 
 namespace dao {
 namespace {
-
-QString Text(sqlite3_stmt* st, int col)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QString::fromUtf8(p) : QString();
-}
-
-void BindText(sqlite3_stmt* st, int index, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
 
 QString SchemaPrefix(const QString& schema)
 {
@@ -71,9 +63,9 @@ QString FindTable(Connection& c, const QString& name, const QString& schema)
                                  "name = ?1 COLLATE NOCASE")
                       .arg(QuoteIdent(SchemaPrefix(schema))),
                   Access::Maintenance, jet::StatementKind::Select);
-    BindText(st.get(), 1, StripBrackets(name));
-    if (sqlite3_step(st.get()) == SQLITE_ROW)
-        return Text(st.get(), 0);
+    st.BindText(1, StripBrackets(name));
+    if (st.Step())
+        return st.Text(0);
     return {};
 }
 
@@ -84,8 +76,8 @@ QStringList TableNames(Connection& c)
                                  "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"),
                   Access::Maintenance, jet::StatementKind::Select);
     QStringList names;
-    while (sqlite3_step(st.get()) == SQLITE_ROW)
-        names << Text(st.get(), 0);
+    while (st.Step())
+        names << st.Text(0);
     return names;
 }
 
@@ -95,10 +87,10 @@ bool IsAutoIncrementTable(Connection& c, const QString& table, const QString& sc
         c.Prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1")
                       .arg(QuoteIdent(SchemaPrefix(schema))),
                   Access::Maintenance, jet::StatementKind::Select);
-    BindText(st.get(), 1, table);
-    if (sqlite3_step(st.get()) != SQLITE_ROW)
+    st.BindText(1, table);
+    if (!st.Step())
         return false;
-    return Text(st.get(), 0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    return st.Text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
 }
 
 QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& schema)
@@ -106,19 +98,19 @@ QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& 
     Statement st = c.Prepare(
         QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)"),
         Access::Maintenance, jet::StatementKind::Select);
-    BindText(st.get(), 1, table);
-    BindText(st.get(), 2, SchemaPrefix(schema));
+    st.BindText(1, table);
+    st.BindText(2, SchemaPrefix(schema));
     QList<FieldDef> fields;
     int pkCount = 0;
-    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+    while (st.Step()) {
         FieldDef f;
-        f.name = Text(st.get(), 0);
-        f.declared = Text(st.get(), 1);
-        f.required = sqlite3_column_int(st.get(), 2) != 0;
-        f.defaultValue = Text(st.get(), 3);
-        f.integerKey = sqlite3_column_int(st.get(), 4) == 1 &&
-                       f.declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-        pkCount += sqlite3_column_int(st.get(), 4) > 0 ? 1 : 0;
+        f.name = st.Text(0);
+        f.declared = st.Text(1);
+        f.required = st.Int(2) != 0;
+        f.defaultValue = st.Text(3);
+        f.integerKey =
+            st.Int(4) == 1 && f.declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        pkCount += st.Int(4) > 0 ? 1 : 0;
         fields << f;
     }
     for (FieldDef& f : fields) {
@@ -138,13 +130,13 @@ QList<IndexDef> TableIndexes(Connection& c, const QString& table, const QString&
     Statement list =
         c.Prepare(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1, ?2)"),
                   Access::Maintenance, jet::StatementKind::Select);
-    BindText(list.get(), 1, table);
-    BindText(list.get(), 2, SchemaPrefix(schema));
-    while (sqlite3_step(list.get()) == SQLITE_ROW) {
+    list.BindText(1, table);
+    list.BindText(2, SchemaPrefix(schema));
+    while (list.Step()) {
         IndexDef x;
-        x.sqlName = Text(list.get(), 0);
-        x.unique = sqlite3_column_int(list.get(), 1) != 0;
-        const QString origin = Text(list.get(), 2);
+        x.sqlName = list.Text(0);
+        x.unique = list.Int(1) != 0;
+        const QString origin = list.Text(2);
         if (x.sqlName.startsWith(prefix, Qt::CaseInsensitive))
             x.name = x.sqlName.mid(prefix.size());
         else if (origin == QLatin1String("pk"))
@@ -160,12 +152,12 @@ QList<IndexDef> TableIndexes(Connection& c, const QString& table, const QString&
             QStringLiteral(
                 "SELECT name, \"desc\" FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno"),
             Access::Maintenance, jet::StatementKind::Select);
-        BindText(info.get(), 1, x.sqlName);
-        BindText(info.get(), 2, SchemaPrefix(schema));
-        while (sqlite3_step(info.get()) == SQLITE_ROW) {
+        info.BindText(1, x.sqlName);
+        info.BindText(2, SchemaPrefix(schema));
+        while (info.Step()) {
             CDaoIndexFieldInfo f;
-            f.m_strName = Text(info.get(), 0);
-            f.m_bDescending = sqlite3_column_int(info.get(), 1) != 0;
+            f.m_strName = info.Text(0);
+            f.m_bDescending = info.Int(1) != 0;
             x.fields << f;
         }
     }
@@ -195,6 +187,15 @@ qint32 TableAttributes(const QString& table)
     return table.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ? dbSystemObject : 0;
 }
 
+QString ReportedDefault(const QString& sqlDefault, short type)
+{
+    bool isCount = false;
+    const qint64 count = sqlDefault.toLongLong(&isCount);
+    if (type == dbCurrency && isCount)
+        return COleCurrency(CURRENCY(count)).Format(0, QLocale::c());
+    return sqlDefault;
+}
+
 void FillFieldInfo(const FieldDef& f, int ordinal, const QString& table, CDaoFieldInfo& info)
 {
     info = CDaoFieldInfo();
@@ -205,7 +206,7 @@ void FillFieldInfo(const FieldDef& f, int ordinal, const QString& table, CDaoFie
     info.m_nOrdinalPosition = short(ordinal);
     info.m_bRequired = f.required && f.type.type != dbBoolean;
     info.m_bAllowZeroLength = f.type.type == dbText || f.type.type == dbMemo;
-    info.m_strDefaultValue = f.defaultValue;
+    info.m_strDefaultValue = ReportedDefault(f.defaultValue, f.type.type);
     info.m_strSourceField = f.name;
     info.m_strSourceTable = table;
 }
@@ -231,7 +232,12 @@ QString ColumnDefinition(const CDaoFieldInfo& info)
         return def;
     if (info.m_bRequired)
         def += QLatin1String(" NOT NULL");
-    const QString dflt = SafeDefault(info.m_strDefaultValue);
+    QString dflt = SafeDefault(info.m_strDefaultValue);
+    // A Currency column holds counts of ten-thousandths, its default too.
+    if (info.m_nType == dbCurrency && !dflt.isEmpty()) {
+        const COleCurrency amount = COleCurrency::fromDecimalString(dflt);
+        dflt = amount.GetStatus() == COleCurrency::valid ? QString::number(amount.m_cur) : QString();
+    }
     if (!dflt.isEmpty())
         def += QLatin1String(" DEFAULT ") + dflt;
     return def;
@@ -253,15 +259,56 @@ QString CreateIndexSql(const QString& table, const CDaoIndexInfo& info, const QS
              QuoteIdent(table + u'.' + info.m_strName), QuoteIdent(table), cols.join(QLatin1String(", ")));
 }
 
+jet::TranslateOptions SchemaOptions(Connection& c)
+{
+    jet::TranslateOptions options;
+    auto cache = std::make_shared<QHash<QString, QList<jet::ColumnInfo>>>();
+    options.tableColumns = [&c, cache](const QString& table, const QString& schema) {
+        const QString file = SchemaPrefix(schema);
+        const QString key = file.toLower() + u'.' + table.toLower();
+        auto it = cache->constFind(key);
+        if (it != cache->constEnd())
+            return *it;
+        QList<jet::ColumnInfo> columns;
+        if (file == QLatin1String("main") || c.HasSchema(file)) {
+            for (const FieldDef& f : TableFields(c, StripBrackets(table), file))
+                columns << jet::ColumnInfo{f.name, ValueTypeOf(f.type.type)};
+        }
+        cache->insert(key, columns);
+        return columns;
+    };
+    return options;
+}
+
+QList<jet::ValueType> ResultTypes(const QList<jet::ResultColumn>& items, int columnCount)
+{
+    QList<jet::ValueType> types(columnCount, jet::ValueType::Unknown);
+    const qsizetype stars = std::count_if(items.begin(), items.end(), [](const auto& c) { return c.star; });
+    // One star takes the columns the other items leave; with more the
+    // columns cannot be told apart.
+    const qsizetype starWidth = columnCount - (items.size() - stars);
+    if (stars > 1 || starWidth < 0 || (stars == 0 && starWidth != 0))
+        return types;
+    qsizetype col = 0;
+    for (const jet::ResultColumn& c : items) {
+        if (c.star) {
+            col += starWidth;
+            continue;
+        }
+        types[col++] = c.type;
+    }
+    return types;
+}
+
 void EnsureQueryDefTable(Connection& c)
 {
     if (!FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
         return;
     if (c.readOnly())
         return;
-    c.Exec(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, "
-                       "SQL LONGTEXT COLLATE NOCASE)"));
+    c.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE %1 PRIMARY KEY, "
+                          "SQL LONGTEXT COLLATE %1)")
+               .arg(QLatin1String(jet::kTextCollation)));
 }
 
 QStringList QueryDefNames(Connection& c)
@@ -269,10 +316,10 @@ QStringList QueryDefNames(Connection& c)
     QStringList names;
     if (FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
         return names;
-    Statement st = c.Prepare(QStringLiteral("SELECT Name FROM MSysQueryDefs ORDER BY Name COLLATE NOCASE"),
+    Statement st = c.Prepare(QStringLiteral("SELECT Name FROM MSysQueryDefs ORDER BY Name"),
                              Access::Maintenance, jet::StatementKind::Select);
-    while (sqlite3_step(st.get()) == SQLITE_ROW)
-        names << Text(st.get(), 0);
+    while (st.Step())
+        names << st.Text(0);
     return names;
 }
 
@@ -280,16 +327,15 @@ bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QStri
 {
     if (FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
         return false;
-    Statement st =
-        c.Prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs WHERE Name = ?1 COLLATE NOCASE"),
-                  Access::Maintenance, jet::StatementKind::Select);
-    BindText(st.get(), 1, StripBrackets(name));
-    if (sqlite3_step(st.get()) != SQLITE_ROW)
+    Statement st = c.Prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs WHERE Name = ?1"),
+                             Access::Maintenance, jet::StatementKind::Select);
+    st.BindText(1, StripBrackets(name));
+    if (!st.Step())
         return false;
     if (storedName)
-        *storedName = Text(st.get(), 0);
+        *storedName = st.Text(0);
     if (sql)
-        *sql = Text(st.get(), 1);
+        *sql = st.Text(1);
     return true;
 }
 

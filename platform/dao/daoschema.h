@@ -5,6 +5,7 @@
 
 #include "platform/dao/daoinfo.h"
 #include "platform/dao/daovalue.h"
+#include "platform/dao/jetsql.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,12 +50,24 @@ QList<IndexDef> TableIndexes(Connection& c, const QString& table,
 qint32 TableAttributes(const QString& table);
 
 void FillFieldInfo(const FieldDef& f, int ordinal, const QString& table, CDaoFieldInfo& info);
+// A column's default as DAO reports it (a Currency default as its amount).
+QString ReportedDefault(const QString& sqlDefault, short type);
 void FillIndexInfo(const IndexDef& x, CDaoIndexInfo& info);
 
 // The column definition text for CREATE TABLE / ADD COLUMN.
 QString ColumnDefinition(const CDaoFieldInfo& info);
 // CREATE [UNIQUE] INDEX "T.X" ON "T" (...).
 QString CreateIndexSql(const QString& table, const CDaoIndexInfo& info, const QString& schema = {});
+
+// What the translator knows of the connection's files: the columns of
+// their tables and the columns' types. Each table is read once while the
+// options live; a file named by IN 'file' only once it is attached.
+jet::TranslateOptions SchemaOptions(Connection& c);
+
+// The translator's types of the columns of a SELECT's result (columnCount
+// of them, in order); Unknown where a column comes from a star or is not
+// known.
+QList<jet::ValueType> ResultTypes(const QList<jet::ResultColumn>& items, int columnCount);
 
 // Saved queries.
 void EnsureQueryDefTable(Connection& c);

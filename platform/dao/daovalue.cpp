@@ -1,12 +1,12 @@
 #include "platform/dao/daovalue.h"
 
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 namespace dao {
 namespace {
@@ -20,12 +20,6 @@ COleVariant FromText(const QString& text, VARTYPE target)
     return v;
 }
 
-void BindText(sqlite3_stmt* st, int index, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
 COleVariant Converted(const COleVariant& value, VARTYPE target)
 {
     if (value.vt == target)
@@ -36,18 +30,21 @@ COleVariant Converted(const COleVariant& value, VARTYPE target)
     return out;
 }
 
-CY CurrencyFromStorage(sqlite3_stmt* st, int col)
+// A Currency column holds the count; a text put there by other means is
+// read as the amount it writes.
+CY CurrencyFromStorage(const Statement& st, int col)
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER:
-        return CY(sqlite3_column_int64(st, col)) * 10000;
-    case SQLITE_FLOAT:
-        return CY(std::llround(sqlite3_column_double(st, col) * 10000.0));
-    default: {
-        const COleCurrency c = COleCurrency::fromDecimalString(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col))));
-        return c.m_cur;
+    switch (st.ColumnStorage(col)) {
+    case Statement::Storage::Integer:
+        return CY(st.Int64(col));
+    case Statement::Storage::Real: {
+        const double count = std::nearbyint(st.Double(col));
+        return count >= 9223372036854775807.0    ? std::numeric_limits<CY>::max()
+               : count <= -9223372036854775808.0 ? std::numeric_limits<CY>::min()
+                                                 : CY(count);
     }
+    default:
+        return COleCurrency::fromDecimalString(st.Text(col)).m_cur;
     }
 }
 
@@ -127,9 +124,11 @@ QString DeclFromFieldType(short type, qint32 size, qint32 attributes)
     case dbDate:
         return QStringLiteral("DATETIME");
     case dbText:
-        return QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(size > 0 ? size : 255);
+        return QStringLiteral("TEXT(%1) COLLATE %2")
+            .arg(size > 0 ? size : 255)
+            .arg(QLatin1String(jet::kTextCollation));
     case dbMemo:
-        return QStringLiteral("LONGTEXT COLLATE NOCASE");
+        return QStringLiteral("LONGTEXT COLLATE ") + QLatin1String(jet::kTextCollation);
     case dbBinary:
     case dbLongBinary:
         return QStringLiteral("LONGBINARY");
@@ -138,88 +137,129 @@ QString DeclFromFieldType(short type, qint32 size, qint32 attributes)
     }
 }
 
-COleVariant ReadColumn(sqlite3_stmt* st, int col, short type)
+namespace {
+
+// The DAO field types and the translator's types they stand for; the first
+// of a type is the one a computed value gets.
+struct TypePair
 {
-    const int storage = sqlite3_column_type(st, col);
-    if (storage == SQLITE_NULL) {
+    short dao;
+    jet::ValueType type;
+};
+constexpr TypePair kTypePairs[] = {
+    {dbBoolean, jet::ValueType::Boolean},   {dbByte, jet::ValueType::Byte},
+    {dbInteger, jet::ValueType::Integer},   {dbLong, jet::ValueType::Long},
+    {dbCurrency, jet::ValueType::Currency}, {dbSingle, jet::ValueType::Single},
+    {dbDouble, jet::ValueType::Double},     {dbDate, jet::ValueType::Date},
+    {dbText, jet::ValueType::Text},         {dbMemo, jet::ValueType::Text},
+    {dbLongBinary, jet::ValueType::Binary}, {dbBinary, jet::ValueType::Binary},
+};
+
+} // namespace
+
+jet::ValueType ValueTypeOf(short daoType)
+{
+    for (const TypePair& p : kTypePairs) {
+        if (p.dao == daoType)
+            return p.type;
+    }
+    return jet::ValueType::Unknown;
+}
+
+short DaoTypeOf(jet::ValueType type)
+{
+    for (const TypePair& p : kTypePairs) {
+        if (p.type == type)
+            return p.dao;
+    }
+    return 0;
+}
+
+ColumnType ColumnTypeOf(jet::ValueType type)
+{
+    const short dao = DaoTypeOf(type);
+    return dao == 0 ? ColumnType() : ColumnTypeFromDecl(DeclFromFieldType(dao, 0, 0));
+}
+
+COleVariant ReadColumn(const Statement& st, int col, short type)
+{
+    using Storage = Statement::Storage;
+    const Storage storage = st.ColumnStorage(col);
+    if (storage == Storage::Null) {
         COleVariant v;
         v.SetNull();
         return v;
     }
-    auto text = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)));
-    };
-    const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    auto text = [&] { return st.Text(col); };
+    const bool numeric = storage == Storage::Integer || storage == Storage::Real;
     switch (type) {
     case dbBoolean:
-        if (storage == SQLITE_TEXT)
+        if (storage == Storage::Text)
             return FromText(text(), VT_BOOL);
-        return COleVariant(sqlite3_column_double(st, col) != 0.0);
+        return COleVariant(st.Double(col) != 0.0);
     case dbByte:
         if (!numeric)
             return FromText(text(), VT_UI1);
-        return COleVariant(quint8(sqlite3_column_int(st, col)));
+        return COleVariant(quint8(st.Int(col)));
     case dbInteger:
         if (!numeric)
             return FromText(text(), VT_I2);
-        return COleVariant(qint16(sqlite3_column_int(st, col)), VT_I2);
+        return COleVariant(qint16(st.Int(col)), VT_I2);
     case dbLong:
         if (!numeric)
             return FromText(text(), VT_I4);
-        return COleVariant(qint32(sqlite3_column_int64(st, col)), VT_I4);
+        return COleVariant(qint32(st.Int64(col)), VT_I4);
     case dbSingle:
         if (!numeric)
             return FromText(text(), VT_R4);
-        return COleVariant(float(sqlite3_column_double(st, col)));
+        return COleVariant(float(st.Double(col)));
     case dbDouble:
         if (!numeric)
             return FromText(text(), VT_R8);
-        return COleVariant(sqlite3_column_double(st, col));
+        return COleVariant(st.Double(col));
     case dbCurrency:
-        if (storage == SQLITE_BLOB)
+        if (storage == Storage::Blob)
             return FromText(text(), VT_CY);
         return COleVariant(COleCurrency(CURRENCY(CurrencyFromStorage(st, col))));
     case dbDate:
         if (!numeric)
             return FromText(text(), VT_DATE);
-        return COleVariant(COleDateTime(DATE(sqlite3_column_double(st, col))));
+        return COleVariant(COleDateTime(DATE(st.Double(col))));
     case dbText:
     case dbMemo:
         return COleVariant(text());
     case dbBinary:
     case dbLongBinary:
-        return COleVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)),
-                                      sqlite3_column_bytes(st, col)));
+        return COleVariant(st.Blob(col));
     default:
         break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(st, col);
+    case Storage::Integer: {
+        const qint64 v = st.Int64(col);
         if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
             return COleVariant(qint32(v), VT_I4);
         return COleVariant(double(v));
     }
-    case SQLITE_FLOAT:
-        return COleVariant(sqlite3_column_double(st, col));
-    case SQLITE_BLOB:
-        return COleVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)),
-                                      sqlite3_column_bytes(st, col)));
+    case Storage::Real:
+        return COleVariant(st.Double(col));
+    case Storage::Blob:
+        return COleVariant(st.Blob(col));
     default:
         return COleVariant(text());
     }
 }
 
-void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type, qint32 size)
+void BindValue(Statement& st, int index, const COleVariant& value, short type, qint32 size)
 {
     if (value.vt == VT_NULL || value.vt == VT_EMPTY) {
-        sqlite3_bind_null(st, index);
+        st.BindNull(index);
         return;
     }
     switch (type) {
     case dbBoolean: {
         const COleVariant b = Converted(value, VT_BOOL);
-        sqlite3_bind_int(st, index, YesNoStorage(b.boolVal != 0));
+        st.BindInt64(index, YesNoStorage(b.boolVal != 0));
         return;
     }
     case dbByte:
@@ -234,28 +274,21 @@ void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type
                                               : std::numeric_limits<qint32>::max();
         if (n.lVal < lo || n.lVal > hi)
             ThrowDaoError(3421);
-        sqlite3_bind_int64(st, index, n.lVal);
+        st.BindInt64(index, n.lVal);
         return;
     }
     case dbSingle:
     case dbDouble: {
         const COleVariant d = Converted(value, VT_R8);
-        sqlite3_bind_double(st, index, d.dblVal);
+        st.BindDouble(index, d.dblVal);
         return;
     }
-    case dbCurrency: {
-        const COleVariant c = Converted(value, VT_CY);
-        // Whole amounts stay integers; others are exact to four places
-        // as long as they fit a double's 15 significant digits.
-        if (c.cyVal % 10000 == 0)
-            sqlite3_bind_int64(st, index, c.cyVal / 10000);
-        else
-            sqlite3_bind_double(st, index, double(c.cyVal) / 10000.0);
+    case dbCurrency:
+        st.BindInt64(index, Converted(value, VT_CY).cyVal);
         return;
-    }
     case dbDate: {
         const COleVariant d = Converted(value, VT_DATE);
-        sqlite3_bind_double(st, index, d.date);
+        st.BindDouble(index, d.date);
         return;
     }
     case dbText:
@@ -263,19 +296,17 @@ void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type
         const COleVariant s = Converted(value, VT_BSTR);
         if (type == dbText && size > 0 && s.bstrVal.size() > size)
             ThrowDaoError(3163);
-        BindText(st, index, s.bstrVal);
+        st.BindText(index, s.bstrVal);
         return;
     }
     case dbBinary:
     case dbLongBinary:
         if (value.vt == (VT_ARRAY | VT_UI1)) {
-            sqlite3_bind_blob(st, index, value.parray.constData(), int(value.parray.size()),
-                              SQLITE_TRANSIENT);
+            st.BindBlob(index, value.parray);
             return;
         }
         if (value.vt == VT_BSTR) {
-            const QByteArray bytes = value.bstrVal.toUtf8();
-            sqlite3_bind_blob(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            st.BindBlob(index, value.bstrVal.toUtf8());
             return;
         }
         ThrowDaoError(3421);
@@ -284,37 +315,37 @@ void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type
     }
     switch (value.vt) {
     case VT_BOOL:
-        sqlite3_bind_int(st, index, YesNoStorage(value.boolVal != 0));
+        st.BindInt64(index, YesNoStorage(value.boolVal != 0));
         return;
     case VT_UI1:
-        sqlite3_bind_int(st, index, value.bVal);
+        st.BindInt64(index, value.bVal);
         return;
     case VT_I2:
-        sqlite3_bind_int(st, index, value.iVal);
+        st.BindInt64(index, value.iVal);
         return;
     case VT_I4:
-        sqlite3_bind_int64(st, index, value.lVal);
+        st.BindInt64(index, value.lVal);
         return;
     case VT_I8:
-        sqlite3_bind_int64(st, index, value.llVal);
+        st.BindInt64(index, value.llVal);
         return;
     case VT_R4:
-        sqlite3_bind_double(st, index, value.fltVal);
+        st.BindDouble(index, value.fltVal);
         return;
     case VT_R8:
-        sqlite3_bind_double(st, index, value.dblVal);
+        st.BindDouble(index, value.dblVal);
         return;
     case VT_CY:
-        sqlite3_bind_double(st, index, double(value.cyVal) / 10000.0);
+        st.BindDouble(index, double(value.cyVal) / 10000.0);
         return;
     case VT_DATE:
-        sqlite3_bind_double(st, index, value.date);
+        st.BindDouble(index, value.date);
         return;
     case VT_ARRAY | VT_UI1:
-        sqlite3_bind_blob(st, index, value.parray.constData(), int(value.parray.size()), SQLITE_TRANSIENT);
+        st.BindBlob(index, value.parray);
         return;
     default:
-        BindText(st, index, Converted(value, VT_BSTR).bstrVal);
+        st.BindText(index, Converted(value, VT_BSTR).bstrVal);
         return;
     }
 }

@@ -3,13 +3,14 @@
 // variant type of a value.
 #pragma once
 
+#include "platform/dao/jetsql.h"
 #include "platform/dao/olevariant.h"
 
 #include <QString>
 
-struct sqlite3_stmt;
-
 namespace dao {
+
+class Statement;
 
 struct ColumnType
 {
@@ -25,12 +26,21 @@ ColumnType ColumnTypeFromDecl(const QString& declared, bool primaryKeyInteger = 
 // The declared type to write for a DAO field type and size.
 QString DeclFromFieldType(short type, qint32 size, qint32 attributes);
 
-// The variant of column col of the current row, typed by the DAO type.
-COleVariant ReadColumn(sqlite3_stmt* st, int col, short type);
+// The translator's type of a DAO field type, and back (0 for Unknown).
+jet::ValueType ValueTypeOf(short daoType);
+short DaoTypeOf(jet::ValueType type);
+// The field type of a value of the translator's type (a text is a Text
+// field of 255 characters); no type for Unknown.
+ColumnType ColumnTypeOf(jet::ValueType type);
 
-// Binds value to parameter index, converted for the DAO type. Throws 3421
-// when the value cannot be converted and 3163 when a text exceeds size.
-void BindValue(sqlite3_stmt* st, int index, const COleVariant& value, short type, qint32 size = 0);
+// The variant of column col of the current row, typed by the DAO type. A
+// Currency column holds a count of ten-thousandths.
+COleVariant ReadColumn(const Statement& st, int col, short type);
+
+// Binds value to parameter index, converted for the DAO type: a Currency
+// amount as its count of ten-thousandths, a date as its OLE serial. Throws
+// 3421 when the value cannot be converted and 3163 when a text exceeds size.
+void BindValue(Statement& st, int index, const COleVariant& value, short type, qint32 size = 0);
 
 // The YESNO storage of a truth value: Jet's True is -1.
 inline int YesNoStorage(bool value)

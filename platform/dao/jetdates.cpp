@@ -1,5 +1,7 @@
 #include "platform/dao/jetdates.h"
 
+#include "platform/dao/olecalendar.h"
+
 #include <QList>
 #include <cmath>
 
@@ -8,10 +10,6 @@ namespace jet {
 namespace {
 
 const QDate kEpoch(1899, 12, 30);
-
-const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
-const char* const kDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 struct Part
 {
@@ -25,10 +23,9 @@ int monthOfWord(const QString& word)
 {
     if (word.size() < 3)
         return 0;
-    for (int m = 0; m < 12; ++m) {
-        const QString name = QString::fromLatin1(kMonths[m]);
-        if (name.startsWith(word, Qt::CaseInsensitive))
-            return m + 1;
+    for (int m = 1; m <= 12; ++m) {
+        if (QLatin1String(dao::EnglishMonthName(m)).startsWith(word, Qt::CaseInsensitive))
+            return m;
     }
     return 0;
 }
@@ -44,25 +41,19 @@ int expandYear(const Part& p)
 
 double toOleDate(const QDate& date, const QTime& time)
 {
-    const qint64 days = kEpoch.daysTo(date);
     const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0;
-    return days >= 0 ? days + fraction : days - fraction;
+    return dao::OleSerial(dao::OleDayNumber(date.year(), date.month(), date.day()), fraction);
 }
 
 bool fromOleDate(double serial, QDate* date, QTime* time)
 {
-    if (!std::isfinite(serial) || serial < -657434.0 || serial >= 2958466.0)
+    dao::OleDateParts p;
+    if (!dao::SplitOleSerial(serial, &p))
         return false;
-    double days = std::trunc(serial);
-    qint64 seconds = std::llround(std::fabs(serial - days) * 86400.0);
-    if (seconds >= 86400) {
-        days += 1;
-        seconds -= 86400;
-    }
     if (date)
-        *date = kEpoch.addDays(static_cast<qint64>(days));
+        *date = QDate(p.year, p.month, p.day);
     if (time)
-        *time = QTime(0, 0).addSecs(static_cast<int>(seconds));
+        *time = QTime(p.hour, p.minute, p.second);
     return true;
 }
 
@@ -221,9 +212,7 @@ QString formatDateLiteral(double serial)
 
 QString monthName(int month, bool shortName)
 {
-    if (month < 1 || month > 12)
-        return QString();
-    const QString name = QString::fromLatin1(kMonths[month - 1]);
+    const QString name = QString::fromLatin1(dao::EnglishMonthName(month));
     return shortName ? name.left(3) : name;
 }
 
@@ -231,7 +220,7 @@ QString dayName(int dayOfWeek, bool shortName)
 {
     if (dayOfWeek < 1 || dayOfWeek > 7)
         return QString();
-    const QString name = QString::fromLatin1(kDays[dayOfWeek - 1]);
+    const QString name = QString::fromLatin1(dao::EnglishDayName(dayOfWeek % 7));
     return shortName ? name.left(3) : name;
 }
 

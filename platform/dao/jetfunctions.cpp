@@ -1,9 +1,12 @@
+// The Jet functions as SQLite functions (jet_val, jet_format, jet_like ...),
+// and the number conversions they share with the rest of the layer.
 #include "platform/dao/jetfunctions.h"
 
 #include "platform/dao/jetdates.h"
+#include "platform/dao/jetlike.h"
 #include "platform/dao/jetsql.h"
+#include "platform/dao/jetsqlite.h"
 
-#include <QList>
 #include <QStringList>
 #include <cfenv>
 #include <cmath>
@@ -12,8 +15,6 @@
 #include <sqlite3.h>
 
 namespace jet {
-
-// ---------------------------------------------------------------- numbers
 
 double val(const QString& text)
 {
@@ -129,591 +130,7 @@ double roundHalfEven(double value, int decimals)
     return result;
 }
 
-namespace {
-
-double roundHalfAway(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
-}
-
-// ---------------------------------------------------------------- Format
-
-struct Named
-{
-    const char* name;
-    const char* pattern;
-};
-
-const Named kNamedDates[] = {
-    {"long date", "dddd, mmmm d, yyyy"}, {"medium date", "d-mmm-yy"},    {"short date", "m/d/yyyy"},
-    {"long time", "h:nn:ss AM/PM"},      {"medium time", "hh:nn AM/PM"}, {"short time", "hh:nn"},
-};
-
-const Named kNamedNumbers[] = {
-    {"currency", "$#,##0.00;($#,##0.00)"},
-    {"fixed", "0.00"},
-    {"standard", "#,##0.00"},
-    {"percent", "0.00%"},
-    {"scientific", "0.00E+00"},
-};
-
-// Characters of a format outside its quoted and escaped literals.
-QString formatSkeleton(const QString& format)
-{
-    QString out;
-    for (int i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == u'"') {
-            const int end = format.indexOf(u'"', i + 1);
-            i = end < 0 ? format.size() : end;
-        } else if (c == u'\\') {
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString generalDate(double serial)
-{
-    QDate d;
-    QTime t;
-    if (!fromOleDate(serial, &d, &t))
-        return numberText(serial);
-    const bool hasDate = std::trunc(serial) != 0;
-    const bool hasTime = t != QTime(0, 0);
-    QString s;
-    if (hasDate || !hasTime)
-        s = QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
-    if (hasTime) {
-        if (!s.isEmpty())
-            s += u' ';
-        const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-        s += QStringLiteral("%1:%2:%3 %4")
-                 .arg(h12)
-                 .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                 .arg(t.second(), 2, 10, QLatin1Char('0'))
-                 .arg(t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
-    }
-    return s;
-}
-
-int weekOfYear(const QDate& d)
-{
-    // Week 1 is the week of January 1; weeks start on Sunday.
-    const QDate jan1(d.year(), 1, 1);
-    const int offset = jan1.dayOfWeek() % 7; // Sunday 0
-    return (jan1.daysTo(d) + offset) / 7 + 1;
-}
-
-QString pad2(int v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
-
-// A section of a number format: literal prefix, integer placeholders (with
-// literals among them), fraction placeholders, exponent, literal suffix.
-struct NumberPattern
-{
-    QString prefix;
-    QString integer; // '0' '#' or literal characters
-    QList<bool> integerLiteral;
-    bool group = false;
-    bool point = false;
-    QString fraction; // '0' and '#'
-    bool scientific = false;
-    QChar exponentSign;
-    int exponentDigits = 0;
-    QString suffix;
-    int percent = 0;
-};
-
-NumberPattern parsePattern(const QString& section)
-{
-    NumberPattern p;
-    int state = 0; // 0 prefix, 1 integer, 2 fraction, 3 exponent, 4 suffix
-    auto literal = [&](const QString& text) {
-        switch (state) {
-        case 0:
-            p.prefix += text;
-            break;
-        case 1:
-            for (QChar c : text) {
-                p.integer += c;
-                p.integerLiteral.append(true);
-            }
-            break;
-        default:
-            state = 4;
-            p.suffix += text;
-        }
-    };
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar c = section.at(i);
-        if (c == u'"') {
-            const int end = section.indexOf(u'"', i + 1);
-            literal(section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1));
-            i = end < 0 ? section.size() : end;
-        } else if (c == u'\\') {
-            if (i + 1 < section.size())
-                literal(QString(section.at(++i)));
-        } else if (c == u'0' || c == u'#') {
-            if (state == 0)
-                state = 1;
-            if (state == 1) {
-                p.integer += c;
-                p.integerLiteral.append(false);
-            } else if (state == 2) {
-                p.fraction += c;
-            } else if (state == 3) {
-                ++p.exponentDigits;
-            } else {
-                p.suffix += c;
-            }
-        } else if (c == u'.' && state <= 1) {
-            state = 2;
-            p.point = true;
-        } else if (c == u',' && state == 1) {
-            p.group = true;
-        } else if ((c == u'E' || c == u'e') && (state == 1 || state == 2) && i + 1 < section.size() &&
-                   (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
-            p.scientific = true;
-            p.exponentSign = section.at(++i);
-            state = 3;
-        } else {
-            if (c == u'%')
-                ++p.percent;
-            literal(QString(c));
-        }
-    }
-    // Literals after the last integer placeholder belong to the suffix.
-    while (!p.integerLiteral.isEmpty() && p.integerLiteral.last() && !p.point) {
-        p.suffix.prepend(p.integer.at(p.integer.size() - 1));
-        p.integer.chop(1);
-        p.integerLiteral.removeLast();
-    }
-    return p;
-}
-
-QString renderPattern(double value, const NumberPattern& p)
-{
-    for (int k = 0; k < p.percent; ++k)
-        value *= 100;
-    int exponent = 0;
-    if (p.scientific && value != 0) {
-        int intPlaces = 0;
-        for (int k = 0; k < p.integer.size(); ++k)
-            intPlaces += p.integerLiteral.at(k) ? 0 : 1;
-        exponent = static_cast<int>(std::floor(std::log10(std::fabs(value)))) - (std::max(intPlaces, 1) - 1);
-        value /= std::pow(10.0, exponent);
-    }
-    const int fracMax = p.fraction.size();
-    const int fracMin = p.fraction.count(u'0');
-    value = roundHalfAway(std::fabs(value), fracMax);
-    if (p.scientific &&
-        value >=
-            std::pow(10.0, std::max(1, static_cast<int>(p.integer.count(u'0') + p.integer.count(u'#'))))) {
-        value /= 10;
-        ++exponent;
-    }
-    QString digits = QString::number(value, 'f', fracMax);
-    QString intDigits = digits.section(u'.', 0, 0);
-    QString fracDigits = fracMax > 0 ? digits.section(u'.', 1, 1) : QString();
-    while (fracDigits.size() > fracMin && fracDigits.endsWith(u'0'))
-        fracDigits.chop(1);
-    if (intDigits == u"0")
-        intDigits.clear();
-
-    // Integer placeholders are filled from the right; more digits than
-    // placeholders all go to the leftmost one.
-    QString intText;
-    int d = intDigits.size() - 1;
-    int firstPlaceholder = -1;
-    for (int k = 0; k < p.integer.size(); ++k) {
-        if (!p.integerLiteral.at(k)) {
-            firstPlaceholder = k;
-            break;
-        }
-    }
-    for (int k = p.integer.size() - 1; k >= 0; --k) {
-        const QChar c = p.integer.at(k);
-        if (p.integerLiteral.at(k)) {
-            intText.prepend(c);
-            continue;
-        }
-        if (k == firstPlaceholder && d >= 0) {
-            intText.prepend(intDigits.left(d + 1));
-            d = -1;
-        } else if (d >= 0) {
-            intText.prepend(intDigits.at(d--));
-        } else if (c == u'0') {
-            intText.prepend(u'0');
-        }
-    }
-    if (p.group && !p.integerLiteral.contains(true)) {
-        QString grouped;
-        for (int k = 0; k < intText.size(); ++k) {
-            if (k > 0 && (intText.size() - k) % 3 == 0)
-                grouped += u',';
-            grouped += intText.at(k);
-        }
-        intText = grouped;
-    }
-    QString s = p.prefix + intText;
-    if (p.point)
-        s += u'.' + fracDigits;
-    if (p.scientific) {
-        s += u'E';
-        if (exponent < 0)
-            s += u'-';
-        else if (p.exponentSign == u'+')
-            s += u'+';
-        s +=
-            QStringLiteral("%1").arg(std::abs(exponent), std::max(p.exponentDigits, 1), 10, QLatin1Char('0'));
-    }
-    return s + p.suffix;
-}
-
-QStringList splitSections(const QString& format)
-{
-    QStringList sections;
-    QString current;
-    for (int i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == u'"') {
-            const int end = format.indexOf(u'"', i + 1);
-            const int stop = end < 0 ? format.size() - 1 : end;
-            current += format.mid(i, stop - i + 1);
-            i = stop;
-        } else if (c == u'\\' && i + 1 < format.size()) {
-            current += c;
-            current += format.at(++i);
-        } else if (c == u';') {
-            sections.append(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    sections.append(current);
-    return sections;
-}
-
-} // namespace
-
-bool isDateFormat(const QString& format)
-{
-    const QString lower = format.trimmed().toLower();
-    if (lower == u"general date")
-        return true;
-    for (const Named& n : kNamedDates) {
-        if (lower == QLatin1String(n.name))
-            return true;
-    }
-    if (isNumberFormat(format))
-        return false;
-    const QString skeleton = formatSkeleton(format).toLower();
-    for (QChar c : skeleton) {
-        if (QStringLiteral("dmyhnswqc").contains(c))
-            return true;
-    }
-    return skeleton.contains(QLatin1String("am/pm")) || skeleton.contains(QLatin1String("a/p"));
-}
-
-bool isNumberFormat(const QString& format)
-{
-    const QString lower = format.trimmed().toLower();
-    if (lower == u"general number" || lower == u"yes/no" || lower == u"true/false" || lower == u"on/off")
-        return true;
-    for (const Named& n : kNamedNumbers) {
-        if (lower == QLatin1String(n.name))
-            return true;
-    }
-    const QString skeleton = formatSkeleton(format);
-    return skeleton.contains(u'0') || skeleton.contains(u'#');
-}
-
-QString formatNumber(double value, const QString& format)
-{
-    const QString lower = format.trimmed().toLower();
-    if (format.isEmpty() || lower == u"general number")
-        return numberText(value);
-    if (lower == u"yes/no")
-        return value != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
-    if (lower == u"true/false")
-        return value != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    if (lower == u"on/off")
-        return value != 0 ? QStringLiteral("On") : QStringLiteral("Off");
-    QString pattern = format;
-    for (const Named& n : kNamedNumbers) {
-        if (lower == QLatin1String(n.name))
-            pattern = QLatin1String(n.pattern);
-    }
-    const QStringList sections = splitSections(pattern);
-    QString section = sections.at(0);
-    bool sign = value < 0;
-    if (value < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
-        section = sections.at(1);
-        sign = false; // the negative section shows the sign its own way
-    } else if (value == 0 && sections.size() > 2 && !sections.at(2).isEmpty()) {
-        section = sections.at(2);
-    }
-    const NumberPattern p = parsePattern(section);
-    QString s = renderPattern(value, p);
-    // A negative that rounds to zero shows no sign.
-    if (sign && roundHalfAway(std::fabs(value) * std::pow(100.0, p.percent), p.fraction.size()) != 0)
-        s.prepend(u'-');
-    return s;
-}
-
-QString formatDate(double serial, const QString& format)
-{
-    QString lower = format.trimmed().toLower();
-    if (format.isEmpty() || lower == u"general date")
-        return generalDate(serial);
-    QString pattern = format;
-    for (const Named& n : kNamedDates) {
-        if (lower == QLatin1String(n.name))
-            pattern = QLatin1String(n.pattern);
-    }
-    QDate d;
-    QTime t;
-    if (!fromOleDate(serial, &d, &t))
-        return numberText(serial);
-    const QString skeleton = formatSkeleton(pattern).toLower();
-    const bool twelveHour = skeleton.contains(QLatin1String("am/pm")) ||
-                            skeleton.contains(QLatin1String("a/p")) ||
-                            skeleton.contains(QLatin1String("ampm"));
-
-    QString out;
-    bool lastWasHour = false;
-    const int n = pattern.size();
-    for (int i = 0; i < n;) {
-        const QChar c = pattern.at(i);
-        const QChar lc = c.toLower();
-        if (c == u'"') {
-            const int end = pattern.indexOf(u'"', i + 1);
-            out += pattern.mid(i + 1, (end < 0 ? n : end) - i - 1);
-            i = end < 0 ? n : end + 1;
-            continue;
-        }
-        if (c == u'\\') {
-            if (i + 1 < n)
-                out += pattern.at(i + 1);
-            i += 2;
-            continue;
-        }
-        if (pattern.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
-            const QString marker = t.hour() < 12 ? pattern.mid(i, 2) : pattern.mid(i + 3, 2);
-            out += marker;
-            i += 5;
-            continue;
-        }
-        if (pattern.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
-            out += t.hour() < 12 ? pattern.at(i) : pattern.at(i + 2);
-            i += 3;
-            continue;
-        }
-        if (pattern.mid(i, 4).compare(QLatin1String("AMPM"), Qt::CaseInsensitive) == 0) {
-            out += t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM");
-            i += 4;
-            continue;
-        }
-        int run = 1;
-        while (i + run < n && pattern.at(i + run).toLower() == lc)
-            ++run;
-        bool hour = false;
-        if (lc == u'd') {
-            if (run == 1)
-                out += QString::number(d.day());
-            else if (run == 2)
-                out += pad2(d.day());
-            else if (run == 3)
-                out += dayName(d.dayOfWeek(), true);
-            else if (run == 4)
-                out += dayName(d.dayOfWeek(), false);
-            else if (run == 5)
-                out += formatDate(std::trunc(serial), QStringLiteral("m/d/yyyy"));
-            else
-                out += formatDate(std::trunc(serial), QStringLiteral("dddd, mmmm d, yyyy"));
-        } else if (lc == u'm') {
-            if (lastWasHour && run <= 2) {
-                out += run == 1 ? QString::number(t.minute()) : pad2(t.minute());
-            } else if (run == 1) {
-                out += QString::number(d.month());
-            } else if (run == 2) {
-                out += pad2(d.month());
-            } else if (run == 3) {
-                out += monthName(d.month(), true);
-            } else {
-                out += monthName(d.month(), false);
-            }
-        } else if (lc == u'y') {
-            if (run == 1)
-                out += QString::number(d.dayOfYear());
-            else if (run == 2)
-                out += pad2(d.year() % 100);
-            else
-                out += QString::number(d.year());
-        } else if (lc == u'h') {
-            int h = t.hour();
-            if (twelveHour)
-                h = h % 12 == 0 ? 12 : h % 12;
-            out += run == 1 ? QString::number(h) : pad2(h);
-            hour = true;
-        } else if (lc == u'n') {
-            out += run == 1 ? QString::number(t.minute()) : pad2(t.minute());
-        } else if (lc == u's') {
-            out += run == 1 ? QString::number(t.second()) : pad2(t.second());
-        } else if (lc == u'w') {
-            out += run == 1 ? QString::number(d.dayOfWeek() % 7 + 1) : QString::number(weekOfYear(d));
-        } else if (lc == u'q') {
-            out += QString::number((d.month() - 1) / 3 + 1);
-        } else if (lc == u'c') {
-            out += generalDate(serial);
-        } else {
-            out += pattern.mid(i, run);
-            i += run;
-            continue; // a literal keeps the hour context (h:mm)
-        }
-        lastWasHour = hour;
-        i += run;
-    }
-    return out;
-}
-
-// ---------------------------------------------------------------- LIKE
-
-namespace {
-
-struct LikeElement
-{
-    enum Kind { Literal, One, Digit, Any, Class } kind;
-    QChar c;
-    QList<QPair<QChar, QChar>> ranges;
-    bool negate = false;
-};
-
-struct LikePattern
-{
-    QList<LikeElement> elements;
-    bool valid = true;
-};
-
-LikePattern compileLike(const QString& pattern)
-{
-    LikePattern p;
-    const int n = pattern.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = pattern.at(i);
-        LikeElement e{LikeElement::Literal, c.toCaseFolded(), {}, false};
-        if (c == u'*') {
-            if (!p.elements.isEmpty() && p.elements.last().kind == LikeElement::Any)
-                continue;
-            e.kind = LikeElement::Any;
-        } else if (c == u'?') {
-            e.kind = LikeElement::One;
-        } else if (c == u'#') {
-            e.kind = LikeElement::Digit;
-        } else if (c == u'[') {
-            const int end = pattern.indexOf(u']', i + 1);
-            if (end < 0) {
-                p.valid = false;
-                p.elements.clear();
-                return p;
-            }
-            QString body = pattern.mid(i + 1, end - i - 1);
-            i = end;
-            if (body.isEmpty())
-                continue; // [] matches the empty string
-            e.kind = LikeElement::Class;
-            if (body.size() > 1 && body.at(0) == u'!') {
-                e.negate = true;
-                body = body.mid(1);
-            }
-            for (int k = 0; k < body.size(); ++k) {
-                const QChar lo = body.at(k).toCaseFolded();
-                if (k + 2 < body.size() && body.at(k + 1) == u'-') {
-                    e.ranges.append({lo, body.at(k + 2).toCaseFolded()});
-                    k += 2;
-                } else {
-                    e.ranges.append({lo, lo});
-                }
-            }
-        }
-        p.elements.append(e);
-    }
-    return p;
-}
-
-bool elementMatches(const LikeElement& e, QChar c)
-{
-    switch (e.kind) {
-    case LikeElement::Literal:
-        return e.c == c;
-    case LikeElement::One:
-        return true;
-    case LikeElement::Digit:
-        return c >= u'0' && c <= u'9';
-    case LikeElement::Class: {
-        bool in = false;
-        for (const auto& r : e.ranges) {
-            if (c >= r.first && c <= r.second) {
-                in = true;
-                break;
-            }
-        }
-        return in != e.negate;
-    }
-    case LikeElement::Any:
-        break;
-    }
-    return false;
-}
-
-bool matchCompiled(const LikePattern& p, const QString& value)
-{
-    if (!p.valid)
-        return false;
-    const QString v = value.toCaseFolded();
-    const QList<LikeElement>& el = p.elements;
-    const int m = el.size();
-    const int n = v.size();
-    int pi = 0, si = 0, starP = -1, starS = 0;
-    while (si < n) {
-        if (pi < m && el.at(pi).kind != LikeElement::Any && elementMatches(el.at(pi), v.at(si))) {
-            ++pi;
-            ++si;
-        } else if (pi < m && el.at(pi).kind == LikeElement::Any) {
-            starP = pi++;
-            starS = si;
-        } else if (starP >= 0) {
-            pi = starP + 1;
-            si = ++starS;
-        } else {
-            return false;
-        }
-    }
-    while (pi < m && el.at(pi).kind == LikeElement::Any)
-        ++pi;
-    return pi == m;
-}
-
-} // namespace
-
-bool likeMatch(const QString& pattern, const QString& value, bool* valid)
-{
-    const LikePattern p = compileLike(pattern);
-    if (valid)
-        *valid = p.valid;
-    return matchCompiled(p, value);
-}
-
-// ---------------------------------------------------------------- SQLite glue
-
-namespace {
+namespace detail {
 
 QString textOf(sqlite3_value* v)
 {
@@ -751,7 +168,6 @@ bool anyNull(int argc, sqlite3_value** argv)
     return false;
 }
 
-// A number argument: numbers as they are, texts that read as numbers.
 bool numberOf(sqlite3_value* v, double* out)
 {
     switch (sqlite3_value_type(v)) {
@@ -765,6 +181,12 @@ bool numberOf(sqlite3_value* v, double* out)
         return false;
     }
 }
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
 
 // A date argument: serials as they are, date texts read as Jet reads them.
 bool dateOf(sqlite3_value* v, double* out)
@@ -781,6 +203,45 @@ bool dateOf(sqlite3_value* v, double* out)
     }
 }
 
+// Argument readers that put Jet's error on ctx when the argument cannot be
+// read: a number, a date, a length (a whole number, not negative).
+bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double* out)
+{
+    if (numberOf(v, out))
+        return true;
+    resultError(ctx, "Type mismatch");
+    return false;
+}
+
+bool dateArg(sqlite3_context* ctx, sqlite3_value* v, double* out)
+{
+    if (dateOf(v, out))
+        return true;
+    resultError(ctx, "Type mismatch");
+    return false;
+}
+
+// Length argument of Left/Right/Mid: a whole number, not negative.
+bool lengthOf(sqlite3_value* v, qint64* out)
+{
+    double d = 0;
+    if (!numberOf(v, &d))
+        return false;
+    const double r = roundHalfEven(d);
+    if (r < 0 || r > std::numeric_limits<int>::max())
+        return false;
+    *out = static_cast<qint64>(r);
+    return true;
+}
+
+bool lengthArg(sqlite3_context* ctx, sqlite3_value* v, qint64* out)
+{
+    if (lengthOf(v, out))
+        return true;
+    resultError(ctx, "Invalid procedure call");
+    return false;
+}
+
 void resultNumber(sqlite3_context* ctx, double v)
 {
     if (v == std::trunc(v) && std::fabs(v) < 9e15)
@@ -792,9 +253,6 @@ void resultNumber(sqlite3_context* ctx, double v)
 void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL:
-        sqlite3_result_null(ctx);
-        return;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
         sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
@@ -807,40 +265,21 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
 void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const QString format = argc > 1 ? textOf(argv[1]) : QString();
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_NULL) {
-        // The fourth section of a number format is the text for Null.
-        const QStringList sections = splitSections(format);
-        if (sections.size() > 3 && isNumberFormat(format))
-            resultText(ctx, renderPattern(0, parsePattern(sections.at(3))));
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: {
+        QString text;
+        if (formatNull(format, &text))
+            resultText(ctx, text);
         else
             sqlite3_result_null(ctx);
         return;
     }
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        const double v = sqlite3_value_double(argv[0]);
-        if (isDateFormat(format))
-            resultText(ctx, formatDate(v, format));
-        else if (isNumberFormat(format) || format.isEmpty())
-            resultText(ctx, formatNumber(v, format));
-        else
-            resultText(ctx, format.contains(u'>')   ? numberText(v).toUpper()
-                            : format.contains(u'<') ? numberText(v).toLower()
-                                                    : numberText(v));
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        resultText(ctx, formatValue(sqlite3_value_double(argv[0]), format));
         return;
-    }
-    const QString text = textOf(argv[0]);
-    double v = 0;
-    if (isDateFormat(format) && parseDateText(text, &v)) {
-        resultText(ctx, formatDate(v, format));
-    } else if (isNumberFormat(format) && parseNumber(text, &v)) {
-        resultText(ctx, formatNumber(v, format));
-    } else if (formatSkeleton(format).contains(u'>')) {
-        resultText(ctx, text.toUpper());
-    } else if (formatSkeleton(format).contains(u'<')) {
-        resultText(ctx, text.toLower());
-    } else {
-        resultText(ctx, text);
+    default:
+        resultText(ctx, formatText(textOf(argv[0]), format));
     }
 }
 
@@ -848,10 +287,6 @@ enum DatePart { kYear, kMonth, kDay, kHour, kMinute, kSecond, kWeekday };
 
 template <DatePart part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double serial = 0;
     QDate d;
     QTime t;
@@ -888,43 +323,25 @@ template <DatePart part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_valu
 
 void fnDateValue(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double serial = 0;
-    if (!dateOf(argv[0], &serial)) {
-        resultError(ctx, "Type mismatch");
+    if (!dateArg(ctx, argv[0], &serial))
         return;
-    }
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::trunc(serial)));
 }
 
 void fnTimeValue(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double serial = 0;
-    if (!dateOf(argv[0], &serial)) {
-        resultError(ctx, "Type mismatch");
+    if (!dateArg(ctx, argv[0], &serial))
         return;
-    }
     sqlite3_result_double(ctx, std::fabs(serial - std::trunc(serial)));
 }
 
 void fnDateSerial(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double y = 0, m = 0, dd = 0;
-    if (!numberOf(argv[0], &y) || !numberOf(argv[1], &m) || !numberOf(argv[2], &dd)) {
-        resultError(ctx, "Type mismatch");
+    if (!numberArg(ctx, argv[0], &y) || !numberArg(ctx, argv[1], &m) || !numberArg(ctx, argv[2], &dd))
         return;
-    }
     int year = static_cast<int>(roundHalfEven(y));
     if (year >= 0 && year < 30)
         year += 2000;
@@ -942,13 +359,19 @@ void fnDateSerial(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
+    double serial = 0;
+    if (!dateArg(ctx, argv[0], &serial))
         return;
-    }
+    sqlite3_result_double(ctx, serial);
+}
+
+// jet_todate(value): a value stored in a date column. A text that reads as
+// no date is refused rather than stored as text.
+void fnToDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     double serial = 0;
     if (!dateOf(argv[0], &serial)) {
-        resultError(ctx, "Type mismatch");
+        resultError(ctx, "Data type mismatch in criteria expression.");
         return;
     }
     sqlite3_result_double(ctx, serial);
@@ -956,15 +379,9 @@ void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 template <qint64 low, qint64 high> void fnCInteger(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double v = 0;
-    if (!numberOf(argv[0], &v)) {
-        resultError(ctx, "Type mismatch");
+    if (!numberArg(ctx, argv[0], &v))
         return;
-    }
     const double r = roundHalfEven(v);
     if (r < static_cast<double>(low) || r > static_cast<double>(high)) {
         resultError(ctx, "Overflow");
@@ -975,38 +392,14 @@ template <qint64 low, qint64 high> void fnCInteger(sqlite3_context* ctx, int, sq
 
 void fnCDbl(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double v = 0;
-    if (!numberOf(argv[0], &v)) {
-        resultError(ctx, "Type mismatch");
+    if (!numberArg(ctx, argv[0], &v))
         return;
-    }
     sqlite3_result_double(ctx, v);
-}
-
-void fnCCur(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    double v = 0;
-    if (!numberOf(argv[0], &v)) {
-        resultError(ctx, "Type mismatch");
-        return;
-    }
-    sqlite3_result_double(ctx, roundHalfEven(v, 4));
 }
 
 void fnCBool(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double v = 0;
     const QString text = textOf(argv[0]);
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
@@ -1020,56 +413,27 @@ void fnCBool(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
     }
-    if (!numberOf(argv[0], &v)) {
-        resultError(ctx, "Type mismatch");
+    if (!numberArg(ctx, argv[0], &v))
         return;
-    }
     sqlite3_result_int(ctx, v != 0 ? -1 : 0);
 }
 
 void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     resultText(ctx, textOf(argv[0]));
-}
-
-// Length argument of Left/Right/Mid: a whole number, not negative.
-bool lengthOf(sqlite3_value* v, qint64* out)
-{
-    double d = 0;
-    if (!numberOf(v, &d))
-        return false;
-    const double r = roundHalfEven(d);
-    if (r < 0 || r > std::numeric_limits<int>::max())
-        return false;
-    *out = static_cast<qint64>(r);
-    return true;
 }
 
 template <bool fromLeft> void fnLeftRight(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     qint64 n = 0;
-    if (!lengthOf(argv[1], &n)) {
-        resultError(ctx, "Invalid procedure call");
+    if (!lengthArg(ctx, argv[1], &n))
         return;
-    }
     const QString s = textOf(argv[0]);
     resultText(ctx, fromLeft ? s.left(n) : s.right(n));
 }
 
 void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     qint64 start = 0, length = -1;
     if (!lengthOf(argv[1], &start) || start < 1 || (argc > 2 && !lengthOf(argv[2], &length))) {
         resultError(ctx, "Invalid procedure call");
@@ -1080,10 +444,6 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     sqlite3_result_int64(ctx, textOf(argv[0]).size());
 }
 
@@ -1128,10 +488,6 @@ enum TextOp { kUpper, kLower, kTrim, kLTrim, kRTrim };
 
 template <TextOp op> void fnText(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     QString s = textOf(argv[0]);
     switch (op) {
     case kUpper:
@@ -1157,24 +513,14 @@ template <TextOp op> void fnText(sqlite3_context* ctx, int, sqlite3_value** argv
 
 void fnSpace(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     qint64 n = 0;
-    if (!lengthOf(argv[0], &n)) {
-        resultError(ctx, "Invalid procedure call");
+    if (!lengthArg(ctx, argv[0], &n))
         return;
-    }
     resultText(ctx, QString(n, u' '));
 }
 
 void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     QString s = textOf(argv[0]);
     const QString find = textOf(argv[1]);
     if (!find.isEmpty())
@@ -1186,15 +532,9 @@ enum MathOp { kInt, kFix, kSgn, kSqr };
 
 template <MathOp op> void fnMath(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double v = 0;
-    if (!numberOf(argv[0], &v)) {
-        resultError(ctx, "Type mismatch");
+    if (!numberArg(ctx, argv[0], &v))
         return;
-    }
     switch (op) {
     case kInt:
         resultNumber(ctx, std::floor(v));
@@ -1216,10 +556,6 @@ template <MathOp op> void fnMath(sqlite3_context* ctx, int, sqlite3_value** argv
 
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double v = 0, places = 0;
     if (!numberOf(argv[0], &v) || (argc > 1 && !numberOf(argv[1], &places))) {
         resultError(ctx, "Type mismatch");
@@ -1238,10 +574,6 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnAsc(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     const QString s = textOf(argv[0]);
     if (s.isEmpty()) {
         resultError(ctx, "Invalid procedure call");
@@ -1252,10 +584,6 @@ void fnAsc(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void fnChr(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     qint64 code = 0;
     if (!lengthOf(argv[0], &code) || code > 0xFFFF) {
         resultError(ctx, "Invalid procedure call");
@@ -1289,15 +617,9 @@ void fnIsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void fnPow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     double a = 0, b = 0;
-    if (!numberOf(argv[0], &a) || !numberOf(argv[1], &b)) {
-        resultError(ctx, "Type mismatch");
+    if (!numberArg(ctx, argv[0], &a) || !numberArg(ctx, argv[1], &b))
         return;
-    }
     sqlite3_result_double(ctx, std::pow(a, b));
 }
 
@@ -1318,110 +640,113 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
-void deleteLikePattern(void* p)
+void deleteLikeMatcher(void* p)
 {
-    delete static_cast<LikePattern*>(p);
+    delete static_cast<LikeMatcher*>(p);
 }
 
-// jet_like(pattern, value): -1 (Jet's True) or 0; Null when either is Null.
-void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// jet_like(pattern, value): -1 (Jet's True) or 0.
+void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    // A literal pattern is compiled once per statement.
+    auto* cached = static_cast<LikeMatcher*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<LikeMatcher> fresh;
+    if (!cached) {
+        fresh = std::make_unique<LikeMatcher>(textOf(argv[0]));
+        cached = fresh.get();
+    }
+    if (!cached->valid()) {
+        resultError(ctx, "Invalid pattern string");
+        return;
+    }
+    sqlite3_result_int(ctx, cached->matches(textOf(argv[1])) ? -1 : 0);
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 0, fresh.release(), deleteLikeMatcher);
+}
+
+void nullGivesNull(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv)) {
         sqlite3_result_null(ctx);
         return;
     }
-    // A literal pattern is compiled once per statement.
-    auto* cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-    std::unique_ptr<LikePattern> fresh;
-    if (!cached) {
-        fresh = std::make_unique<LikePattern>(compileLike(textOf(argv[0])));
-        cached = fresh.get();
-    }
-    if (!cached->valid) {
-        resultError(ctx, "Invalid pattern string");
-        return;
-    }
-    const bool match = matchCompiled(*cached, textOf(argv[1]));
-    sqlite3_result_int(ctx, match ? -1 : 0);
-    if (fresh)
-        sqlite3_set_auxdata(ctx, 0, fresh.release(), deleteLikePattern);
+    static_cast<const Registration*>(sqlite3_user_data(ctx))->fn(ctx, argc, argv);
 }
-
-struct Registration
-{
-    const char* name;
-    int args; // -1: any number
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-};
 
 constexpr qint64 kInt32Min = std::numeric_limits<qint32>::min();
 constexpr qint64 kInt32Max = std::numeric_limits<qint32>::max();
 
 const Registration kRegistrations[] = {
-    {"jet_val", 1, fnVal},
-    {"jet_format", 1, fnFormat},
-    {"jet_format", 2, fnFormat},
-    {"jet_year", 1, fnDatePart<kYear>},
-    {"jet_month", 1, fnDatePart<kMonth>},
-    {"jet_day", 1, fnDatePart<kDay>},
-    {"jet_hour", 1, fnDatePart<kHour>},
-    {"jet_minute", 1, fnDatePart<kMinute>},
-    {"jet_second", 1, fnDatePart<kSecond>},
-    {"jet_weekday", 1, fnDatePart<kWeekday>},
-    {"jet_datevalue", 1, fnDateValue},
-    {"jet_timevalue", 1, fnTimeValue},
-    {"jet_dateserial", 3, fnDateSerial},
-    {"jet_cdate", 1, fnCDate},
-    {"jet_clng", 1, fnCInteger<kInt32Min, kInt32Max>},
-    {"jet_cint", 1, fnCInteger<-32768, 32767>},
-    {"jet_cdbl", 1, fnCDbl},
-    {"jet_ccur", 1, fnCCur},
-    {"jet_cbool", 1, fnCBool},
-    {"jet_cstr", 1, fnCStr},
-    {"jet_left", 2, fnLeftRight<true>},
-    {"jet_right", 2, fnLeftRight<false>},
-    {"jet_mid", 2, fnMid},
-    {"jet_mid", 3, fnMid},
-    {"jet_len", 1, fnLen},
-    {"jet_instr", 2, fnInStr},
-    {"jet_instr", 3, fnInStr},
-    {"jet_instr", 4, fnInStr},
-    {"jet_ucase", 1, fnText<kUpper>},
-    {"jet_lcase", 1, fnText<kLower>},
-    {"jet_trim", 1, fnText<kTrim>},
-    {"jet_ltrim", 1, fnText<kLTrim>},
-    {"jet_rtrim", 1, fnText<kRTrim>},
-    {"jet_space", 1, fnSpace},
-    {"jet_replace", 3, fnReplace},
-    {"jet_int", 1, fnMath<kInt>},
-    {"jet_fix", 1, fnMath<kFix>},
-    {"jet_sgn", 1, fnMath<kSgn>},
-    {"jet_sqr", 1, fnMath<kSqr>},
-    {"jet_round", 1, fnRound},
-    {"jet_round", 2, fnRound},
-    {"jet_asc", 1, fnAsc},
-    {"jet_chr", 1, fnChr},
-    {"jet_nz", 1, fnNz},
-    {"jet_nz", 2, fnNz},
-    {"jet_isnumeric", 1, fnIsNumeric},
-    {"jet_isdate", 1, fnIsDate},
-    {"jet_pow", 2, fnPow},
-    {"jet_concat", -1, fnConcat},
-    {"jet_like", 2, fnLike},
+    {"jet_val", 1, kNullGivesNull, fnVal},
+    {"jet_format", 1, kSeesNull, fnFormat},
+    {"jet_format", 2, kSeesNull, fnFormat},
+    {"jet_year", 1, kNullGivesNull, fnDatePart<kYear>},
+    {"jet_month", 1, kNullGivesNull, fnDatePart<kMonth>},
+    {"jet_day", 1, kNullGivesNull, fnDatePart<kDay>},
+    {"jet_hour", 1, kNullGivesNull, fnDatePart<kHour>},
+    {"jet_minute", 1, kNullGivesNull, fnDatePart<kMinute>},
+    {"jet_second", 1, kNullGivesNull, fnDatePart<kSecond>},
+    {"jet_weekday", 1, kNullGivesNull, fnDatePart<kWeekday>},
+    {"jet_datevalue", 1, kNullGivesNull, fnDateValue},
+    {"jet_timevalue", 1, kNullGivesNull, fnTimeValue},
+    {"jet_dateserial", 3, kNullGivesNull, fnDateSerial},
+    {"jet_cdate", 1, kNullGivesNull, fnCDate},
+    {"jet_todate", 1, kNullGivesNull, fnToDate},
+    {"jet_clng", 1, kNullGivesNull, fnCInteger<kInt32Min, kInt32Max>},
+    {"jet_cint", 1, kNullGivesNull, fnCInteger<-32768, 32767>},
+    {"jet_cdbl", 1, kNullGivesNull, fnCDbl},
+    {"jet_cbool", 1, kNullGivesNull, fnCBool},
+    {"jet_cstr", 1, kNullGivesNull, fnCStr},
+    {"jet_left", 2, kNullGivesNull, fnLeftRight<true>},
+    {"jet_right", 2, kNullGivesNull, fnLeftRight<false>},
+    {"jet_mid", 2, kNullGivesNull, fnMid},
+    {"jet_mid", 3, kNullGivesNull, fnMid},
+    {"jet_len", 1, kNullGivesNull, fnLen},
+    {"jet_instr", 2, kSeesNull, fnInStr},
+    {"jet_instr", 3, kSeesNull, fnInStr},
+    {"jet_instr", 4, kSeesNull, fnInStr},
+    {"jet_ucase", 1, kNullGivesNull, fnText<kUpper>},
+    {"jet_lcase", 1, kNullGivesNull, fnText<kLower>},
+    {"jet_trim", 1, kNullGivesNull, fnText<kTrim>},
+    {"jet_ltrim", 1, kNullGivesNull, fnText<kLTrim>},
+    {"jet_rtrim", 1, kNullGivesNull, fnText<kRTrim>},
+    {"jet_space", 1, kNullGivesNull, fnSpace},
+    {"jet_replace", 3, kNullGivesNull, fnReplace},
+    {"jet_int", 1, kNullGivesNull, fnMath<kInt>},
+    {"jet_fix", 1, kNullGivesNull, fnMath<kFix>},
+    {"jet_sgn", 1, kNullGivesNull, fnMath<kSgn>},
+    {"jet_sqr", 1, kNullGivesNull, fnMath<kSqr>},
+    {"jet_round", 1, kNullGivesNull, fnRound},
+    {"jet_round", 2, kNullGivesNull, fnRound},
+    {"jet_asc", 1, kNullGivesNull, fnAsc},
+    {"jet_chr", 1, kNullGivesNull, fnChr},
+    {"jet_nz", 1, kSeesNull, fnNz},
+    {"jet_nz", 2, kSeesNull, fnNz},
+    {"jet_isnumeric", 1, kSeesNull, fnIsNumeric},
+    {"jet_isdate", 1, kSeesNull, fnIsDate},
+    {"jet_pow", 2, kNullGivesNull, fnPow},
+    {"jet_concat", -1, kSeesNull, fnConcat},
+    {"jet_like", 2, kNullGivesNull, fnLike},
 };
 
 } // namespace
 
 void registerFunctions(sqlite3* db)
 {
-    for (const Registration& r : kRegistrations) {
-        const int rc = sqlite3_create_function_v2(db, r.name, r.args,
-                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                                  nullptr, r.fn, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            throw SqlError(3000,
-                           QStringLiteral("Cannot register the function %1.").arg(QLatin1String(r.name)));
+    for (const std::span<const Registration> table :
+         {std::span<const Registration>(kRegistrations), currencyFunctions()}) {
+        for (const Registration& r : table) {
+            const bool wrapped = r.nulls == kNullGivesNull;
+            const int rc = sqlite3_create_function_v2(
+                db, r.name, r.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                const_cast<Registration*>(&r), wrapped ? nullGivesNull : r.fn, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                throw SqlError(3000,
+                               QStringLiteral("Cannot register the function %1.").arg(QLatin1String(r.name)));
+        }
     }
+    registerCurrencyAggregates(db);
+    registerTextCollation(db);
     // A "name" that matches no column must be an error, not a text.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));

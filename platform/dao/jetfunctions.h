@@ -28,6 +28,13 @@ QString formatNumber(double value, const QString& format);
 QString formatDate(double serial, const QString& format);
 bool isDateFormat(const QString& format);
 bool isNumberFormat(const QString& format);
+// Format of a number (a date serial under a date format), of a text (read as
+// a date or number when the format is one; > and < change its case), and of
+// Null: true with the text of a number format's fourth section, false when
+// Null stays Null.
+QString formatValue(double value, const QString& format);
+QString formatText(const QString& text, const QString& format);
+bool formatNull(const QString& format, QString* text);
 
 // Jet's LIKE: * any run, ? one character, # one digit, [abc] [a-z] [!a-z]
 // classes; case is ignored. valid is cleared for a malformed pattern

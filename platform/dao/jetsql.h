@@ -48,6 +48,44 @@ enum class StatementKind {
     Other,
 };
 
+// The Jet type of a value, as far as the translator knows it. Currency
+// values travel through the translated SQL as exact counts of
+// ten-thousandths (how CURRENCY columns store them); every other type as
+// its plain value.
+enum class ValueType {
+    Unknown,
+    Null,
+    Boolean,
+    Byte,
+    Integer,
+    Long,
+    Currency,
+    Single,
+    Double,
+    Date,
+    Text,
+    Binary
+};
+
+// A column of a table, as the layer reports it to the translator.
+struct ColumnInfo
+{
+    QString name;
+    ValueType type = ValueType::Unknown;
+};
+
+// One item of a SELECT list: an expression (with its alias, if any) or a
+// star. A star expands to the columns of its table (starTable) or of all
+// FROM tables.
+struct ResultColumn
+{
+    QString name; // the alias, the column's name, or empty
+    QString sql;  // the translated expression
+    ValueType type = ValueType::Unknown;
+    bool star = false;
+    QString starTable;
+};
+
 // An external file named by IN 'file' (or IN "file"). The translated SQL
 // refers to its tables through the schema alias; the layer ATTACHes the
 // file under that alias before running the statement and DETACHes it after.
@@ -85,6 +123,7 @@ struct SelectParts
     QString orderBy;
     QString limit; // from TOP n
     QList<TableRef> tables;
+    QList<ResultColumn> resultColumns;
 };
 
 struct Translation
@@ -111,20 +150,33 @@ struct Translation
 // after it is an error (SqlError 3000/3142-style "characters found after end").
 Translation translate(const QString& jetSql);
 
-// What the layer knows of the open file, for the conversions Jet makes on
-// assignment: a date text ('03/01/2024') put into a DATETIME column by
-// INSERT ... VALUES or UPDATE ... SET becomes its OLE serial, as Jet stores it.
+// What the layer knows of the open file. With the column types the
+// translator gives expressions Jet's types, keeps Currency exact and makes
+// the conversions Jet makes on assignment: a date text ('03/01/2024') put
+// into a DATETIME column by INSERT ... VALUES or UPDATE ... SET becomes its
+// OLE serial, a number put into a CURRENCY column its count of
+// ten-thousandths.
 struct TranslateOptions
 {
-    // Declared type of a column of a main-database table ("DATETIME",
-    // "TEXT(50) ..."), or an empty text when unknown.
-    std::function<QString(const QString& table, const QString& column)> columnType;
+    // The columns of a table (of the attached file schema, or of the main
+    // database when schema is empty); empty when the table is unknown.
+    std::function<QList<ColumnInfo>(const QString& table, const QString& schema)> tableColumns;
+
+    // For an expression alone (translateExpression): the FROM tables its
+    // names refer to, and the SELECT items whose aliases stand for their
+    // expressions (a criteria text may name a result column defined with AS).
+    QList<TableRef> tables;
+    QList<ResultColumn> aliases;
+    // Or, instead, the columns of the one row it is evaluated on (a
+    // snapshot's result read again as a table).
+    QList<ColumnInfo> rowColumns;
 };
 Translation translate(const QString& jetSql, const TranslateOptions& options);
 
 // Translates a Jet boolean expression as used by FindFirst/FindNext criteria
 // and by filter texts ("[ID] = 12", "Country = 'Côte d''Ivoire'", "Imported = yes").
 QString translateExpression(const QString& jetExpr);
+QString translateExpression(const QString& jetExpr, const TranslateOptions& options);
 
 // The single quoting helper: a Jet text literal ('It''s') for a value that must
 // be spliced into SQL text. Bound parameters are preferred wherever possible.
@@ -141,15 +193,21 @@ QString dateLiteral(double oleDate);
 // SQL writes names.
 QString sqliteName(const QString& name);
 
+// The collation of text columns: texts compare, sort, group and DISTINCT
+// without regard to case for every letter, as Jet compares them. Declared
+// on text columns and added by the translator to compares of texts that are
+// not columns.
+inline constexpr const char* kTextCollation = "JETTEXT";
+
 // Registers the Jet functions (Val, Nz, Format, Year, Month, Day, DateValue,
 // CLng, CStr, Left, Right, Mid, Len, InStr, UCase, LCase, Trim and the others
 // the translator maps, the Jet LIKE matcher jet_like(pattern, value), the &
-// concatenation jet_concat that treats NULL as empty) on a connection, under
-// the names jet_<function>. IIf is translated to CASE and needs none. Text
-// compares use SQLite's NOCASE (declared on text columns; added by the
-// translator to compares of texts that are not columns). Also switches off
-// SQLite's reading of an unknown "name" as a text, so that a misspelt name
-// fails instead of matching nothing. Called on every connection.
+// concatenation jet_concat that treats NULL as empty, the exact Currency
+// arithmetic jet_cy*) and the JETTEXT collation on a connection, under the
+// names jet_<function>. IIf is translated to CASE and needs none. Also
+// switches off SQLite's reading of an unknown "name" as a text, so that a
+// misspelt name fails instead of matching nothing. Called on every
+// connection.
 void registerFunctions(sqlite3* db);
 
 } // namespace jet

@@ -22,6 +22,31 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
+// The text between the opening character at *i and close, where a doubled
+// close stands for itself ('It''s', [a]]b]); *i moves past the close.
+QString readQuoted(const QString& sql, int* i, QChar close, const char* unterminated)
+{
+    const int n = sql.size();
+    QString value;
+    int j = *i + 1;
+    for (;;) {
+        if (j >= n)
+            fail(QLatin1String(unterminated), *i);
+        const QChar d = sql.at(j);
+        if (d == close) {
+            if (j + 1 < n && sql.at(j + 1) == close) {
+                value += d;
+                j += 2;
+                continue;
+            }
+            *i = j + 1;
+            return value;
+        }
+        value += d;
+        ++j;
+    }
+}
+
 } // namespace
 
 QList<Token> tokenize(const QString& sql)
@@ -51,50 +76,11 @@ QList<Token> tokenize(const QString& sql)
             continue;
         }
         if (c == u'\'' || c == u'"') {
-            // Quote doubled inside the literal stands for itself.
-            QString value;
-            int j = i + 1;
-            for (;;) {
-                if (j >= n)
-                    fail(QStringLiteral("unterminated text literal"), i);
-                const QChar d = sql.at(j);
-                if (d == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        value += c;
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                value += d;
-                ++j;
-            }
             t.kind = TokenKind::String;
-            t.text = value;
-            i = j;
+            t.text = readQuoted(sql, &i, c, "unterminated text literal");
         } else if (c == u'[') {
-            QString value;
-            int j = i + 1;
-            for (;;) {
-                if (j >= n)
-                    fail(QStringLiteral("unterminated bracketed name"), i);
-                const QChar d = sql.at(j);
-                if (d == u']') {
-                    if (j + 1 < n && sql.at(j + 1) == u']') {
-                        value += d;
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                value += d;
-                ++j;
-            }
             t.kind = TokenKind::Name;
-            t.text = value;
-            i = j;
+            t.text = readQuoted(sql, &i, u']', "unterminated bracketed name");
         } else if (c == u'#') {
             const int end = sql.indexOf(u'#', i + 1);
             if (end < 0)

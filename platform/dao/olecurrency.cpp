@@ -163,6 +163,35 @@ bool isSpace(QChar c)
 
 } // namespace
 
+namespace {
+
+template <typename T> T Converted(const COleCurrency& c, VARTYPE vt, T (*member)(const COleVariant&))
+{
+    if (c.GetStatus() != COleCurrency::valid)
+        return T();
+    COleVariant v(c);
+    return v.ChangeType(vt) ? member(v) : T();
+}
+
+bool RegisterConverters()
+{
+    QMetaType::registerConverter<COleCurrency, double>(
+        [](const COleCurrency& c) { return c.GetStatus() == COleCurrency::valid ? c.toDouble() : 0.0; });
+    QMetaType::registerConverter<COleCurrency, int>([](const COleCurrency& c) {
+        return Converted<int>(c, VT_I4, [](const COleVariant& v) { return int(v.lVal); });
+    });
+    QMetaType::registerConverter<COleCurrency, qlonglong>([](const COleCurrency& c) {
+        return Converted<qlonglong>(c, VT_I8, [](const COleVariant& v) { return qlonglong(v.llVal); });
+    });
+    QMetaType::registerConverter<COleCurrency, QString>(
+        [](const COleCurrency& c) { return c.GetStatus() == COleCurrency::valid ? c.Format() : QString(); });
+    return true;
+}
+
+[[maybe_unused]] const bool kConvertersRegistered = RegisterConverters();
+
+} // namespace
+
 COleCurrency::COleCurrency(const COleVariant& varSrc)
 {
     *this = varSrc;
@@ -400,42 +429,34 @@ bool COleCurrency::ParseCurrency(const QString& text, quint32 dwFlags, const QLo
         seenSymbol = true;
         return true;
     };
+    // A sign and a symbol, in either order, each at most once.
+    auto takeSignAndSymbol = [&] {
+        for (int round = 0; round < 2; ++round) {
+            skipBlanks();
+            if (!sign && pos < s.size() && (s[pos] == u'-' || s[pos] == u'+')) {
+                sign = true;
+                negative = s[pos] == u'-';
+                ++pos;
+                continue;
+            }
+            takeSymbol();
+        }
+        skipBlanks();
+    };
 
     // Prefix: '(' first, then a sign and a symbol in either order.
     if (pos < s.size() && s[pos] == u'(') {
         paren = true;
         ++pos;
     }
-    for (int round = 0; round < 2; ++round) {
-        skipBlanks();
-        if (!sign && pos < s.size() && (s[pos] == u'-' || s[pos] == u'+')) {
-            sign = true;
-            negative = s[pos] == u'-';
-            ++pos;
-            continue;
-        }
-        if (takeSymbol())
-            continue;
-    }
-    skipBlanks();
+    takeSignAndSymbol();
 
     DecimalParts parts;
     if (!readNumber(s, pos, decimal, group, true, parts))
         return false;
 
     // Suffix: symbol, sign, closing parenthesis.
-    for (int round = 0; round < 2; ++round) {
-        skipBlanks();
-        if (!sign && pos < s.size() && (s[pos] == u'-' || s[pos] == u'+')) {
-            sign = true;
-            negative = s[pos] == u'-';
-            ++pos;
-            continue;
-        }
-        if (takeSymbol())
-            continue;
-    }
-    skipBlanks();
+    takeSignAndSymbol();
     if (paren) {
         if (sign || pos >= s.size() || s[pos] != u')')
             return false;

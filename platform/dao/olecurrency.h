@@ -105,4 +105,7 @@ public:
     static COleCurrency fromDecimalString(const QString& text);
 };
 
+// A QVariant holding a COleCurrency converts to double, int, qlonglong and
+// QString as the variant conversions do (whole numbers half to even; Null
+// and invalid amounts as 0 or an empty text).
 Q_DECLARE_METATYPE(COleCurrency)

@@ -1,5 +1,6 @@
 #include "platform/dao/oledatetime.h"
 
+#include "platform/dao/olecalendar.h"
 #include "platform/dao/olevariant.h"
 
 #include <QRegularExpression>
@@ -10,107 +11,13 @@
 
 namespace {
 
-constexpr qint64 kSecondsPerDay = 86400;
+using dao::kSecondsPerDay;
+using dao::OleDateParts;
 
-// Days since 1970-01-01 of a proleptic Gregorian date (valid for any year).
-qint64 daysFromCivil(qint64 y, int m, int d)
+OleDateParts fieldsOf(double dt)
 {
-    y -= m <= 2 ? 1 : 0;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const qint64 yoe = y - era * 400;
-    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void civilFromDays(qint64 z, int& y, int& m, int& d)
-{
-    z += 719468;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-
-const qint64 kEpoch = daysFromCivil(1899, 12, 30);
-const qint64 kMinDay = daysFromCivil(100, 1, 1) - kEpoch;    // -657434
-const qint64 kMaxDay = daysFromCivil(9999, 12, 31) - kEpoch; // 2958465
-
-bool isLeap(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int daysInMonth(int y, int m)
-{
-    static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
-
-bool serialInRange(double dt)
-{
-    return std::isfinite(dt) && dt > double(kMinDay - 1) && dt < double(kMaxDay + 1);
-}
-
-bool fieldsValid(int y, int mo, int d, int h, int mi, int s)
-{
-    return y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= daysInMonth(y, mo) && h >= 0 &&
-           h <= 23 && mi >= 0 && mi <= 59 && s >= 0 && s <= 59;
-}
-
-DATE makeSerial(int y, int mo, int d, int h, int mi, int s)
-{
-    const qint64 day = daysFromCivil(y, mo, d) - kEpoch;
-    const double time = double(h * 3600 + mi * 60 + s) / double(kSecondsPerDay);
-    return day >= 0 ? double(day) + time : double(day) - time;
-}
-
-// The day number and the second of that day, rounded to the second.
-void splitSerial(double dt, qint64& day, int& seconds)
-{
-    if (dt >= 0) {
-        day = qint64(std::floor(dt));
-        qint64 s = std::llround((dt - double(day)) * double(kSecondsPerDay));
-        if (s >= kSecondsPerDay) {
-            ++day;
-            s -= kSecondsPerDay;
-        }
-        seconds = int(s);
-    } else {
-        day = qint64(std::ceil(dt));
-        qint64 s = std::llround((double(day) - dt) * double(kSecondsPerDay));
-        if (s >= kSecondsPerDay) {
-            --day;
-            s -= kSecondsPerDay;
-        }
-        seconds = int(s);
-    }
-}
-
-struct Fields
-{
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    int dayOfWeek = 0; // 0 = Sunday
-    int dayOfYear = 0; // 1-based
-    qint64 dayNumber = 0;
-    int secondOfDay = 0;
-};
-
-Fields fieldsOf(double dt)
-{
-    Fields f;
-    splitSerial(dt, f.dayNumber, f.secondOfDay);
-    civilFromDays(f.dayNumber + kEpoch, f.year, f.month, f.day);
-    f.hour = f.secondOfDay / 3600;
-    f.minute = (f.secondOfDay / 60) % 60;
-    f.second = f.secondOfDay % 60;
-    // 30 December 1899 was a Saturday.
-    f.dayOfWeek = int(((f.dayNumber + 6) % 7 + 7) % 7);
-    f.dayOfYear = int(daysFromCivil(f.year, f.month, f.day) - daysFromCivil(f.year, 1, 1) + 1);
+    OleDateParts f;
+    dao::SplitOleSerial(dt, &f);
     return f;
 }
 
@@ -120,12 +27,6 @@ QLocale effectiveLocale(const QLocale& locale)
         return QLocale(QLocale::English, QLocale::UnitedStates);
     return locale;
 }
-
-const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
-                                                 "May",       "June",     "July",     "August",
-                                                 "September", "October",  "November", "December"};
-const std::array<const char*, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                              "Thursday", "Friday", "Saturday"};
 
 } // namespace
 
@@ -172,7 +73,7 @@ COleDateTime COleDateTime::GetCurrentTime()
 COleDateTime& COleDateTime::operator=(DATE dtSrc)
 {
     m_dt = dtSrc;
-    m_status = serialInRange(dtSrc) ? valid : invalid;
+    m_status = dao::OleSerialInRange(dtSrc) ? valid : invalid;
     return *this;
 }
 
@@ -211,12 +112,12 @@ COleDateTime& COleDateTime::operator=(const COleVariant& varSrc)
 
 int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
 {
-    if (!fieldsValid(nYear, nMonth, nDay, nHour, nMin, nSec)) {
+    if (!dao::OleFieldsValid(nYear, nMonth, nDay, nHour, nMin, nSec)) {
         m_dt = 0;
         m_status = invalid;
         return m_status;
     }
-    m_dt = makeSerial(nYear, nMonth, nDay, nHour, nMin, nSec);
+    m_dt = dao::OleSerial(nYear, nMonth, nDay, nHour, nMin, nSec);
     m_status = valid;
     return m_status;
 }
@@ -276,7 +177,7 @@ QDateTime COleDateTime::toQDateTime() const
 {
     if (m_status != valid)
         return QDateTime();
-    const Fields f = fieldsOf(m_dt);
+    const OleDateParts f = fieldsOf(m_dt);
     return QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second));
 }
 
@@ -284,7 +185,7 @@ QDate COleDateTime::toQDate() const
 {
     if (m_status != valid)
         return QDate();
-    const Fields f = fieldsOf(m_dt);
+    const OleDateParts f = fieldsOf(m_dt);
     return QDate(f.year, f.month, f.day);
 }
 
@@ -388,7 +289,7 @@ QString COleDateTime::Format(const QString& format) const
     if (m_status == invalid)
         return QStringLiteral("Invalid DateTime");
 
-    const Fields f = fieldsOf(m_dt);
+    const OleDateParts f = fieldsOf(m_dt);
     const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
     const int yday0 = f.dayOfYear - 1;
     const int weekSunday = (yday0 + 7 - f.dayOfWeek) / 7;
@@ -415,8 +316,8 @@ QString COleDateTime::Format(const QString& format) const
             return alt ? QString::number(value)
                        : QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
         };
-        const QString month = QString::fromLatin1(kMonthNames[f.month - 1]);
-        const QString dayName = QString::fromLatin1(kDayNames[f.dayOfWeek]);
+        const QString month = QString::fromLatin1(dao::EnglishMonthName(f.month));
+        const QString dayName = QString::fromLatin1(dao::EnglishDayName(f.dayOfWeek));
         switch (format[j].unicode()) {
         case 'a':
             out += dayName.left(3);
@@ -500,7 +401,7 @@ QString COleDateTime::Format(quint32 dwFlags, const QLocale& locale) const
         return QStringLiteral("Invalid DateTime");
 
     const QLocale loc = effectiveLocale(locale);
-    const Fields f = fieldsOf(m_dt);
+    const OleDateParts f = fieldsOf(m_dt);
 
     bool showDate = f.dayNumber != 0;
     bool showTime = f.secondOfDay != 0 || f.dayNumber == 0;
@@ -536,7 +437,7 @@ namespace {
 int monthFromWord(const QString& word, const QLocale& loc)
 {
     for (int m = 1; m <= 12; ++m) {
-        const QString english = QString::fromLatin1(kMonthNames[m - 1]);
+        const QString english = QString::fromLatin1(dao::EnglishMonthName(m));
         const QStringList names = {english,
                                    english.left(3),
                                    loc.monthName(m, QLocale::LongFormat),
@@ -556,7 +457,7 @@ int monthFromWord(const QString& word, const QLocale& loc)
 bool isDayName(const QString& word, const QLocale& loc)
 {
     for (int d = 0; d < 7; ++d) {
-        const QString english = QString::fromLatin1(kDayNames[d]);
+        const QString english = QString::fromLatin1(dao::EnglishDayName(d));
         // Qt numbers days 1 = Monday .. 7 = Sunday.
         const int qtDay = d == 0 ? 7 : d;
         const QStringList names = {english, english.left(3), loc.dayName(qtDay, QLocale::LongFormat),
@@ -796,9 +697,9 @@ bool COleDateTime::ParseDateTime(const QString& text, quint32 dwFlags, const QLo
         month = 12;
         day = 30;
     }
-    if (!fieldsValid(year, month, day, t.hour, t.minute, t.second))
+    if (!dao::OleFieldsValid(year, month, day, t.hour, t.minute, t.second))
         return false;
-    m_dt = makeSerial(year, month, day, t.hour, t.minute, t.second);
+    m_dt = dao::OleSerial(year, month, day, t.hour, t.minute, t.second);
     m_status = valid;
     return true;
 }

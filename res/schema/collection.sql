@@ -4,42 +4,46 @@
 -- the Jet field type of every column:
 --   AutoNumber INTEGER PRIMARY KEY AUTOINCREMENT, Long INTEGER4,
 --   Integer SMALLINT, Byte BYTE, Single SINGLE, Double DOUBLE,
---   Currency CURRENCY, Date/Time DATETIME (OLE date serial),
---   Text(n) TEXT(n) COLLATE NOCASE, Memo LONGTEXT COLLATE NOCASE,
+--   Currency CURRENCY (an integer count of ten-thousandths: 12.5 is 125000),
+--   Date/Time DATETIME (OLE date serial),
+--   Text(n) TEXT(n) COLLATE JETTEXT, Memo LONGTEXT COLLATE JETTEXT (JETTEXT,
+--   registered by the DAO layer, ignores the case of every letter),
 --   Yes/No YESNO NOT NULL DEFAULT 0 (0 / -1), OLE object LONGBINARY.
+-- The file is in storage version 1 (PRAGMA user_version), which the tools
+-- that write it set.
 -- Jet index X of table T is the SQLite index "T.X".
 
 -- The notes: the 48 columns that the notes record set binds, in its binding
 -- order, then SerialNumber1. The schema check counts exactly 49 columns.
 CREATE TABLE [My Collection] (
   [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
-  [Defects] TEXT(255) COLLATE NOCASE,
+  [Defects] TEXT(255) COLLATE JETTEXT,
   [Quantity] INTEGER4,
-  [Comments] LONGTEXT COLLATE NOCASE,
+  [Comments] LONGTEXT COLLATE JETTEXT,
   [Date Purchased] DATETIME,
   [Current Value] CURRENCY,
   [Amount Paid] CURRENCY,
-  [Location] TEXT(255) COLLATE NOCASE,
-  [Serial Number] TEXT(255) COLLATE NOCASE,
-  [Grading Service] TEXT(255) COLLATE NOCASE,
-  [Dealer] TEXT(255) COLLATE NOCASE,
+  [Location] TEXT(255) COLLATE JETTEXT,
+  [Serial Number] TEXT(255) COLLATE JETTEXT,
+  [Grading Service] TEXT(255) COLLATE JETTEXT,
+  [Dealer] TEXT(255) COLLATE JETTEXT,
   [Date Sold] DATETIME,
-  [Sold To] TEXT(255) COLLATE NOCASE,
+  [Sold To] TEXT(255) COLLATE JETTEXT,
   [Sold For] CURRENCY,
   [Want] YESNO NOT NULL DEFAULT 0,
   [ImportOldID] INTEGER4,
   [Profit] CURRENCY,
   [AskingPrice] CURRENCY,
-  [CharterNumber] TEXT(255) COLLATE NOCASE,
-  [CatalogNumber] TEXT(255) COLLATE NOCASE,
-  [Grade] TEXT(255) COLLATE NOCASE,
-  [UDF1] TEXT(255) COLLATE NOCASE,
-  [UDF2] TEXT(255) COLLATE NOCASE,
-  [Status] TEXT(255) COLLATE NOCASE,
-  [Signature1] TEXT(255) COLLATE NOCASE,
-  [Signature2] TEXT(255) COLLATE NOCASE,
-  [BarCode] TEXT(50) COLLATE NOCASE,
-  [SerialNumber2] TEXT(255) COLLATE NOCASE,
+  [CharterNumber] TEXT(255) COLLATE JETTEXT,
+  [CatalogNumber] TEXT(255) COLLATE JETTEXT,
+  [Grade] TEXT(255) COLLATE JETTEXT,
+  [UDF1] TEXT(255) COLLATE JETTEXT,
+  [UDF2] TEXT(255) COLLATE JETTEXT,
+  [Status] TEXT(255) COLLATE JETTEXT,
+  [Signature1] TEXT(255) COLLATE JETTEXT,
+  [Signature2] TEXT(255) COLLATE JETTEXT,
+  [BarCode] TEXT(50) COLLATE JETTEXT,
+  [SerialNumber2] TEXT(255) COLLATE JETTEXT,
   [Sell] YESNO NOT NULL DEFAULT 0,
   [Show Sell Info] YESNO NOT NULL DEFAULT 0,
   [Show Buy Info] YESNO NOT NULL DEFAULT 0,
@@ -54,13 +58,13 @@ CREATE TABLE [My Collection] (
   [LocationId] INTEGER4,
   [DealerId] INTEGER4,
   [CollectionId] INTEGER4,
-  [ShortDesc] TEXT(100) COLLATE NOCASE,
+  [ShortDesc] TEXT(100) COLLATE JETTEXT,
   [Bitmap] LONGBINARY,
   [Bitmap2] LONGBINARY,
-  [NationalCity] TEXT(255) COLLATE NOCASE,
-  [NationalBank] TEXT(255) COLLATE NOCASE,
-  [NationalState] TEXT(255) COLLATE NOCASE,
-  [SerialNumber1] TEXT(255) COLLATE NOCASE
+  [NationalCity] TEXT(255) COLLATE JETTEXT,
+  [NationalBank] TEXT(255) COLLATE JETTEXT,
+  [NationalState] TEXT(255) COLLATE JETTEXT,
+  [SerialNumber1] TEXT(255) COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [My Collection.PrimaryKey] ON [My Collection] ([ID]);
 CREATE INDEX [My Collection.CollectionId] ON [My Collection] ([CollectionId]);
@@ -71,33 +75,33 @@ CREATE INDEX [My Collection.VarietyID] ON [My Collection] ([VarietyID]);
 -- never merged from another file.
 CREATE TABLE [CollectionTemplate] (
   [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
-  [Defects] TEXT(255) COLLATE NOCASE,
+  [Defects] TEXT(255) COLLATE JETTEXT,
   [Quantity] INTEGER4,
-  [Comments] LONGTEXT COLLATE NOCASE,
+  [Comments] LONGTEXT COLLATE JETTEXT,
   [Date Purchased] DATETIME,
   [Current Value] CURRENCY,
   [Amount Paid] CURRENCY,
-  [Location] TEXT(255) COLLATE NOCASE,
-  [Serial Number] TEXT(255) COLLATE NOCASE,
-  [Grading Service] TEXT(255) COLLATE NOCASE,
-  [Dealer] TEXT(255) COLLATE NOCASE,
+  [Location] TEXT(255) COLLATE JETTEXT,
+  [Serial Number] TEXT(255) COLLATE JETTEXT,
+  [Grading Service] TEXT(255) COLLATE JETTEXT,
+  [Dealer] TEXT(255) COLLATE JETTEXT,
   [Date Sold] DATETIME,
-  [Sold To] TEXT(255) COLLATE NOCASE,
+  [Sold To] TEXT(255) COLLATE JETTEXT,
   [Sold For] CURRENCY,
   [Want] YESNO NOT NULL DEFAULT 0,
   [ImportOldID] INTEGER4,
   [Profit] CURRENCY,
   [AskingPrice] CURRENCY,
-  [CharterNumber] TEXT(255) COLLATE NOCASE,
-  [CatalogNumber] TEXT(255) COLLATE NOCASE,
-  [Grade] TEXT(255) COLLATE NOCASE,
-  [UDF1] TEXT(255) COLLATE NOCASE,
-  [UDF2] TEXT(255) COLLATE NOCASE,
-  [Status] TEXT(255) COLLATE NOCASE,
-  [Signature1] TEXT(255) COLLATE NOCASE,
-  [Signature2] TEXT(255) COLLATE NOCASE,
-  [BarCode] TEXT(50) COLLATE NOCASE,
-  [SerialNumber2] TEXT(255) COLLATE NOCASE,
+  [CharterNumber] TEXT(255) COLLATE JETTEXT,
+  [CatalogNumber] TEXT(255) COLLATE JETTEXT,
+  [Grade] TEXT(255) COLLATE JETTEXT,
+  [UDF1] TEXT(255) COLLATE JETTEXT,
+  [UDF2] TEXT(255) COLLATE JETTEXT,
+  [Status] TEXT(255) COLLATE JETTEXT,
+  [Signature1] TEXT(255) COLLATE JETTEXT,
+  [Signature2] TEXT(255) COLLATE JETTEXT,
+  [BarCode] TEXT(50) COLLATE JETTEXT,
+  [SerialNumber2] TEXT(255) COLLATE JETTEXT,
   [Sell] YESNO NOT NULL DEFAULT 0,
   [Show Sell Info] YESNO NOT NULL DEFAULT 0,
   [Show Buy Info] YESNO NOT NULL DEFAULT 0,
@@ -112,24 +116,24 @@ CREATE TABLE [CollectionTemplate] (
   [LocationId] INTEGER4,
   [DealerId] INTEGER4,
   [CollectionId] INTEGER4,
-  [ShortDesc] TEXT(100) COLLATE NOCASE,
+  [ShortDesc] TEXT(100) COLLATE JETTEXT,
   [Bitmap] LONGBINARY,
   [Bitmap2] LONGBINARY,
-  [NationalCity] TEXT(255) COLLATE NOCASE,
-  [NationalBank] TEXT(255) COLLATE NOCASE,
-  [NationalState] TEXT(255) COLLATE NOCASE,
-  [SerialNumber1] TEXT(255) COLLATE NOCASE
+  [NationalCity] TEXT(255) COLLATE JETTEXT,
+  [NationalBank] TEXT(255) COLLATE JETTEXT,
+  [NationalState] TEXT(255) COLLATE JETTEXT,
+  [SerialNumber1] TEXT(255) COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [CollectionTemplate.PrimaryKey] ON [CollectionTemplate] ([ID]);
 
 -- The user's collections. Type 666 is the trash can, 7777 the want list.
 CREATE TABLE [Collections] (
   [CollectionID] INTEGER PRIMARY KEY AUTOINCREMENT,
-  [Name] TEXT(255) COLLATE NOCASE,
+  [Name] TEXT(255) COLLATE JETTEXT,
   [Type] INTEGER4,
   [DateCreated] DATETIME,
-  [Author] TEXT(255) COLLATE NOCASE,
-  [Comments] TEXT(255) COLLATE NOCASE
+  [Author] TEXT(255) COLLATE JETTEXT,
+  [Comments] TEXT(255) COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [Collections.PrimaryKey] ON [Collections] ([CollectionID]);
 
@@ -137,27 +141,27 @@ CREATE UNIQUE INDEX [Collections.PrimaryKey] ON [Collections] ([CollectionID]);
 -- by the program (catalogue ids below 9000000, user ids above).
 CREATE TABLE [Types] (
   [TypeID] INTEGER4 NOT NULL,
-  [YearsPrinted] TEXT(255) COLLATE NOCASE,
-  [Description] TEXT(255) COLLATE NOCASE,
-  [Series Letters] TEXT(255) COLLATE NOCASE,
+  [YearsPrinted] TEXT(255) COLLATE JETTEXT,
+  [Description] TEXT(255) COLLATE JETTEXT,
+  [Series Letters] TEXT(255) COLLATE JETTEXT,
   [Group] INTEGER4,
-  [FaceDesign] TEXT(255) COLLATE NOCASE,
-  [BackDesign] TEXT(255) COLLATE NOCASE,
-  [eBayID] TEXT(50) COLLATE NOCASE,
-  [Imprint] TEXT(255) COLLATE NOCASE,
-  [Denomination] TEXT(255) COLLATE NOCASE,
-  [Country] TEXT(255) COLLATE NOCASE,
+  [FaceDesign] TEXT(255) COLLATE JETTEXT,
+  [BackDesign] TEXT(255) COLLATE JETTEXT,
+  [eBayID] TEXT(50) COLLATE JETTEXT,
+  [Imprint] TEXT(255) COLLATE JETTEXT,
+  [Denomination] TEXT(255) COLLATE JETTEXT,
+  [Country] TEXT(255) COLLATE JETTEXT,
   [CollectibleType] INTEGER4,
-  [Keywords] TEXT(255) COLLATE NOCASE,
+  [Keywords] TEXT(255) COLLATE JETTEXT,
   [SearchDescriptions] YESNO NOT NULL DEFAULT 0,
-  [Designer] TEXT(255) COLLATE NOCASE,
+  [Designer] TEXT(255) COLLATE JETTEXT,
   [TypeWeight] INTEGER4,
   [DenomWeight] INTEGER4,
   [PictureID] INTEGER4,
   [SortColumn] INTEGER4,
   [AddedByUser] YESNO NOT NULL DEFAULT 0,
   [SortDescending] YESNO NOT NULL DEFAULT 0,
-  [GradesToShow] TEXT(255) COLLATE NOCASE,
+  [GradesToShow] TEXT(255) COLLATE JETTEXT,
   [ColumnsToShow] LONGBINARY
 );
 CREATE UNIQUE INDEX [Types.PrimaryKey] ON [Types] ([TypeID]);
@@ -168,34 +172,34 @@ CREATE INDEX [Types.Country] ON [Types] ([Country], [Denomination]);
 CREATE TABLE [Varieties] (
   [VarietyID] INTEGER4 NOT NULL,
   [PictureID] INTEGER4,
-  [Design] TEXT(50) COLLATE NOCASE,
-  [ReverseDesign] TEXT(50) COLLATE NOCASE,
+  [Design] TEXT(50) COLLATE JETTEXT,
+  [ReverseDesign] TEXT(50) COLLATE JETTEXT,
   [AddedByUser] YESNO NOT NULL DEFAULT 0,
-  [Date] TEXT(255) COLLATE NOCASE,
-  [Variety] TEXT(255) COLLATE NOCASE,
-  [QtyPrinted] TEXT(255) COLLATE NOCASE,
-  [SerialNumbers] TEXT(255) COLLATE NOCASE,
-  [City] TEXT(255) COLLATE NOCASE,
-  [GovtSignatures] TEXT(255) COLLATE NOCASE,
-  [BankSignatures] TEXT(255) COLLATE NOCASE,
-  [Signatures] TEXT(255) COLLATE NOCASE,
-  [Series] TEXT(255) COLLATE NOCASE,
-  [KLNum] TEXT(255) COLLATE NOCASE,
-  [FRNum] TEXT(255) COLLATE NOCASE,
-  [CharterNum] TEXT(255) COLLATE NOCASE,
-  [Rarity] TEXT(255) COLLATE NOCASE,
-  [Bank] TEXT(255) COLLATE NOCASE,
-  [Printer] TEXT(255) COLLATE NOCASE,
-  [CatNum] TEXT(255) COLLATE NOCASE,
-  [Seal] TEXT(255) COLLATE NOCASE,
-  [Color] TEXT(255) COLLATE NOCASE,
-  [VarietyDenomination] TEXT(255) COLLATE NOCASE,
-  [PickNum] TEXT(255) COLLATE NOCASE,
-  [Type] TEXT(255) COLLATE NOCASE,
-  [State] TEXT(255) COLLATE NOCASE,
-  [UseGraphic] TEXT(255) COLLATE NOCASE,
+  [Date] TEXT(255) COLLATE JETTEXT,
+  [Variety] TEXT(255) COLLATE JETTEXT,
+  [QtyPrinted] TEXT(255) COLLATE JETTEXT,
+  [SerialNumbers] TEXT(255) COLLATE JETTEXT,
+  [City] TEXT(255) COLLATE JETTEXT,
+  [GovtSignatures] TEXT(255) COLLATE JETTEXT,
+  [BankSignatures] TEXT(255) COLLATE JETTEXT,
+  [Signatures] TEXT(255) COLLATE JETTEXT,
+  [Series] TEXT(255) COLLATE JETTEXT,
+  [KLNum] TEXT(255) COLLATE JETTEXT,
+  [FRNum] TEXT(255) COLLATE JETTEXT,
+  [CharterNum] TEXT(255) COLLATE JETTEXT,
+  [Rarity] TEXT(255) COLLATE JETTEXT,
+  [Bank] TEXT(255) COLLATE JETTEXT,
+  [Printer] TEXT(255) COLLATE JETTEXT,
+  [CatNum] TEXT(255) COLLATE JETTEXT,
+  [Seal] TEXT(255) COLLATE JETTEXT,
+  [Color] TEXT(255) COLLATE JETTEXT,
+  [VarietyDenomination] TEXT(255) COLLATE JETTEXT,
+  [PickNum] TEXT(255) COLLATE JETTEXT,
+  [Type] TEXT(255) COLLATE JETTEXT,
+  [State] TEXT(255) COLLATE JETTEXT,
+  [UseGraphic] TEXT(255) COLLATE JETTEXT,
   [TypeID] INTEGER4,
-  [CriswellNum] TEXT(255) COLLATE NOCASE
+  [CriswellNum] TEXT(255) COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [Varieties.PrimaryKey] ON [Varieties] ([VarietyID]);
 CREATE INDEX [Varieties.FRNum] ON [Varieties] ([FRNum]);
@@ -205,12 +209,12 @@ CREATE INDEX [Varieties.TypeID] ON [Varieties] ([TypeID]);
 -- The list of value tables; each names its price table ("MDVal~" + TableID).
 CREATE TABLE [ValueTables] (
   [TableID] INTEGER4 NOT NULL,
-  [Name] TEXT(255) COLLATE NOCASE,
-  [Description] TEXT(255) COLLATE NOCASE,
-  [Author] TEXT(255) COLLATE NOCASE,
+  [Name] TEXT(255) COLLATE JETTEXT,
+  [Description] TEXT(255) COLLATE JETTEXT,
+  [Author] TEXT(255) COLLATE JETTEXT,
   [LastUpdated] DATETIME,
-  [GradeMask] TEXT(255) COLLATE NOCASE,
-  [TableName] TEXT(255) COLLATE NOCASE
+  [GradeMask] TEXT(255) COLLATE JETTEXT,
+  [TableName] TEXT(255) COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [ValueTables.PrimaryKey] ON [ValueTables] ([TableID]);
 
@@ -238,85 +242,85 @@ CREATE UNIQUE INDEX [ValueTemplate.PrimaryKey] ON [ValueTemplate] ([VarietyID]);
 -- Reference lists.
 CREATE TABLE [Customers] (
   [CustomerID] INTEGER PRIMARY KEY AUTOINCREMENT,
-  [CustomerName] TEXT(50) COLLATE NOCASE,
-  [Email] TEXT(255) COLLATE NOCASE,
-  [City] TEXT(255) COLLATE NOCASE,
-  [PostalCode] TEXT(255) COLLATE NOCASE,
-  [Country] TEXT(255) COLLATE NOCASE,
-  [Address] TEXT(255) COLLATE NOCASE,
-  [CompanyName] TEXT(255) COLLATE NOCASE,
-  [ContactTitle] TEXT(255) COLLATE NOCASE,
-  [Region] TEXT(255) COLLATE NOCASE,
-  [Phone] TEXT(255) COLLATE NOCASE,
-  [Fax] TEXT(255) COLLATE NOCASE,
-  [ContactName] TEXT(255) COLLATE NOCASE,
-  [Email2] TEXT(255) COLLATE NOCASE,
-  [WebSite] TEXT(255) COLLATE NOCASE,
+  [CustomerName] TEXT(50) COLLATE JETTEXT,
+  [Email] TEXT(255) COLLATE JETTEXT,
+  [City] TEXT(255) COLLATE JETTEXT,
+  [PostalCode] TEXT(255) COLLATE JETTEXT,
+  [Country] TEXT(255) COLLATE JETTEXT,
+  [Address] TEXT(255) COLLATE JETTEXT,
+  [CompanyName] TEXT(255) COLLATE JETTEXT,
+  [ContactTitle] TEXT(255) COLLATE JETTEXT,
+  [Region] TEXT(255) COLLATE JETTEXT,
+  [Phone] TEXT(255) COLLATE JETTEXT,
+  [Fax] TEXT(255) COLLATE JETTEXT,
+  [ContactName] TEXT(255) COLLATE JETTEXT,
+  [Email2] TEXT(255) COLLATE JETTEXT,
+  [WebSite] TEXT(255) COLLATE JETTEXT,
   [Image] LONGBINARY,
-  [Notes] LONGTEXT COLLATE NOCASE
+  [Notes] LONGTEXT COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [Customers.PrimaryKey] ON [Customers] ([CustomerID]);
 
 CREATE TABLE [Dealers] (
   [DealerId] INTEGER PRIMARY KEY AUTOINCREMENT,
-  [DealerName] TEXT(50) COLLATE NOCASE,
-  [WebSite] TEXT(255) COLLATE NOCASE,
-  [SalesEmail] TEXT(255) COLLATE NOCASE,
-  [TechSupportEmail] TEXT(255) COLLATE NOCASE,
-  [Phone] TEXT(255) COLLATE NOCASE,
-  [PostalCode] TEXT(255) COLLATE NOCASE,
-  [Region] TEXT(255) COLLATE NOCASE,
-  [Fax] TEXT(255) COLLATE NOCASE,
-  [Country] TEXT(255) COLLATE NOCASE,
-  [ContactTitle] TEXT(255) COLLATE NOCASE,
-  [ContactName] TEXT(255) COLLATE NOCASE,
-  [Address] TEXT(255) COLLATE NOCASE,
-  [City] TEXT(255) COLLATE NOCASE,
+  [DealerName] TEXT(50) COLLATE JETTEXT,
+  [WebSite] TEXT(255) COLLATE JETTEXT,
+  [SalesEmail] TEXT(255) COLLATE JETTEXT,
+  [TechSupportEmail] TEXT(255) COLLATE JETTEXT,
+  [Phone] TEXT(255) COLLATE JETTEXT,
+  [PostalCode] TEXT(255) COLLATE JETTEXT,
+  [Region] TEXT(255) COLLATE JETTEXT,
+  [Fax] TEXT(255) COLLATE JETTEXT,
+  [Country] TEXT(255) COLLATE JETTEXT,
+  [ContactTitle] TEXT(255) COLLATE JETTEXT,
+  [ContactName] TEXT(255) COLLATE JETTEXT,
+  [Address] TEXT(255) COLLATE JETTEXT,
+  [City] TEXT(255) COLLATE JETTEXT,
   [Image] LONGBINARY,
-  [Notes] LONGTEXT COLLATE NOCASE
+  [Notes] LONGTEXT COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [Dealers.PrimaryKey] ON [Dealers] ([DealerId]);
 
 CREATE TABLE [GradingServices] (
   [GradingServiceID] INTEGER PRIMARY KEY AUTOINCREMENT,
-  [GradingServiceName] TEXT(50) COLLATE NOCASE,
-  [WebSite] TEXT(255) COLLATE NOCASE,
-  [SalesEmail] TEXT(255) COLLATE NOCASE,
-  [TechSupportEmail] TEXT(255) COLLATE NOCASE,
-  [Phone] TEXT(255) COLLATE NOCASE,
-  [ContactName] TEXT(255) COLLATE NOCASE,
-  [ContactTitle] TEXT(255) COLLATE NOCASE,
-  [Address] TEXT(255) COLLATE NOCASE,
-  [City] TEXT(255) COLLATE NOCASE,
-  [Region] TEXT(255) COLLATE NOCASE,
-  [PostalCode] TEXT(255) COLLATE NOCASE,
-  [Country] TEXT(255) COLLATE NOCASE,
-  [Fax] TEXT(255) COLLATE NOCASE,
-  [Notes] LONGTEXT COLLATE NOCASE,
+  [GradingServiceName] TEXT(50) COLLATE JETTEXT,
+  [WebSite] TEXT(255) COLLATE JETTEXT,
+  [SalesEmail] TEXT(255) COLLATE JETTEXT,
+  [TechSupportEmail] TEXT(255) COLLATE JETTEXT,
+  [Phone] TEXT(255) COLLATE JETTEXT,
+  [ContactName] TEXT(255) COLLATE JETTEXT,
+  [ContactTitle] TEXT(255) COLLATE JETTEXT,
+  [Address] TEXT(255) COLLATE JETTEXT,
+  [City] TEXT(255) COLLATE JETTEXT,
+  [Region] TEXT(255) COLLATE JETTEXT,
+  [PostalCode] TEXT(255) COLLATE JETTEXT,
+  [Country] TEXT(255) COLLATE JETTEXT,
+  [Fax] TEXT(255) COLLATE JETTEXT,
+  [Notes] LONGTEXT COLLATE JETTEXT,
   [Image] LONGBINARY
 );
 CREATE UNIQUE INDEX [GradingServices.PrimaryKey] ON [GradingServices] ([GradingServiceID]);
 
 CREATE TABLE [Locations] (
   [LocationId] INTEGER PRIMARY KEY AUTOINCREMENT,
-  [LocationName] TEXT(255) COLLATE NOCASE,
-  [Description] TEXT(255) COLLATE NOCASE
+  [LocationName] TEXT(255) COLLATE JETTEXT,
+  [Description] TEXT(255) COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [Locations.PrimaryKey] ON [Locations] ([LocationId]);
 
 CREATE TABLE [Sets] (
   [NameId] INTEGER PRIMARY KEY AUTOINCREMENT,
-  [Name] TEXT(255) COLLATE NOCASE,
-  [Description] TEXT(255) COLLATE NOCASE
+  [Name] TEXT(255) COLLATE JETTEXT,
+  [Description] TEXT(255) COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [Sets.PrimaryKey] ON [Sets] ([NameId]);
 
 -- The US national bank directory, one row per charter; read only.
 CREATE TABLE [NationalData] (
   [CharterNumber] INTEGER4 NOT NULL,
-  [City] TEXT(255) COLLATE NOCASE,
-  [Bank] TEXT(255) COLLATE NOCASE,
-  [State] TEXT(255) COLLATE NOCASE
+  [City] TEXT(255) COLLATE JETTEXT,
+  [Bank] TEXT(255) COLLATE JETTEXT,
+  [State] TEXT(255) COLLATE JETTEXT
 );
 CREATE UNIQUE INDEX [NationalData.PrimaryKey] ON [NationalData] ([CharterNumber]);
 
@@ -324,11 +328,11 @@ CREATE UNIQUE INDEX [NationalData.PrimaryKey] ON [NationalData] ([CharterNumber]
 -- cost entries of a note; shaped as the schema upgrade creates them.
 CREATE TABLE [Attachments] (
   [ItemID] INTEGER PRIMARY KEY AUTOINCREMENT,
-  [Description] TEXT(255) COLLATE NOCASE,
+  [Description] TEXT(255) COLLATE JETTEXT,
   [ParentItemID] INTEGER4,
-  [Path] LONGTEXT COLLATE NOCASE,
+  [Path] LONGTEXT COLLATE JETTEXT,
   [AttachmentType] INTEGER4,
-  [Notes] LONGTEXT COLLATE NOCASE,
+  [Notes] LONGTEXT COLLATE JETTEXT,
   [Imported] YESNO NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX [Attachments.PrimaryKey] ON [Attachments] ([ItemID]);
@@ -337,10 +341,10 @@ CREATE INDEX [Attachments.ParentItemID] ON [Attachments] ([ParentItemID]);
 CREATE TABLE [NotebookItems] (
   [ItemID] INTEGER PRIMARY KEY AUTOINCREMENT,
   [ItemDate] DATETIME,
-  [Description] TEXT(255) COLLATE NOCASE,
+  [Description] TEXT(255) COLLATE JETTEXT,
   [Cost] CURRENCY,
   [ParentItemID] INTEGER4,
-  [Type] TEXT(50) COLLATE NOCASE,
+  [Type] TEXT(50) COLLATE JETTEXT,
   [Imported] YESNO NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX [NotebookItems.PrimaryKey] ON [NotebookItems] ([ItemID]);
@@ -354,6 +358,6 @@ CREATE TABLE [TypesToExpand] (
 
 -- Saved queries: name and Jet SQL text, kept verbatim.
 CREATE TABLE [MSysQueryDefs] (
-  [Name] TEXT(64) COLLATE NOCASE PRIMARY KEY,
-  [SQL] LONGTEXT COLLATE NOCASE
+  [Name] TEXT(64) COLLATE JETTEXT PRIMARY KEY,
+  [SQL] LONGTEXT COLLATE JETTEXT
 );

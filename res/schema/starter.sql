@@ -138,10 +138,11 @@ CREATE TABLE [MDVal~1] (
 );
 CREATE UNIQUE INDEX [MDVal~1.PrimaryKey] ON [MDVal~1] ([VarietyID]);
 -- Sample prices: a fixed multiple of the face value per grade (POOR and FAIR
--- left empty). Illustration only.
+-- left empty), as Currency counts of ten-thousandths (1.5 times the face is
+-- Face * 15000). Illustration only.
 INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [ValueID], [ValueTableID], [G], [VG], [F], [VF], [EF], [AU], [UNC], [CH CU], [GEM CU])
   SELECT v.[TypeID], v.[VarietyID], v.[VarietyID], 1,
-         f.Face * 1.5, f.Face * 2, f.Face * 3, f.Face * 4.5, f.Face * 6, f.Face * 8, f.Face * 12, f.Face * 15, f.Face * 20
+         f.Face * 15000, f.Face * 20000, f.Face * 30000, f.Face * 45000, f.Face * 60000, f.Face * 80000, f.Face * 120000, f.Face * 150000, f.Face * 200000
   FROM [Varieties] v
   JOIN (SELECT [TypeID], CAST(substr([Denomination], 2) AS INTEGER) AS Face FROM [Types]) f ON f.[TypeID] = v.[TypeID]
   ORDER BY v.[VarietyID];

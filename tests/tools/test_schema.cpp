@@ -179,25 +179,25 @@ TEST_F(SchemaTest, ColumnsDeclareTheJetTypeWords)
         {"My Collection", "Want", "YESNO", nullptr, true, false, false},
         {"My Collection", "Date Purchased", "DATETIME", nullptr, false, false, false},
         {"My Collection", "Current Value", "CURRENCY", nullptr, false, false, false},
-        {"My Collection", "Comments", "LONGTEXT", "NOCASE", false, false, false},
-        {"My Collection", "BarCode", "TEXT(50)", "NOCASE", false, false, false},
-        {"My Collection", "ShortDesc", "TEXT(100)", "NOCASE", false, false, false},
+        {"My Collection", "Comments", "LONGTEXT", "JETTEXT", false, false, false},
+        {"My Collection", "BarCode", "TEXT(50)", "JETTEXT", false, false, false},
+        {"My Collection", "ShortDesc", "TEXT(100)", "JETTEXT", false, false, false},
         {"My Collection", "Bitmap", "LONGBINARY", nullptr, false, false, false},
         {"Types", "TypeID", "INTEGER4", nullptr, true, false, false},
         {"Types", "ColumnsToShow", "LONGBINARY", nullptr, false, false, false},
         {"Types", "SearchDescriptions", "YESNO", nullptr, true, false, false},
-        {"Varieties", "FRNum", "TEXT(255)", "NOCASE", false, false, false},
+        {"Varieties", "FRNum", "TEXT(255)", "JETTEXT", false, false, false},
         {"ValueTemplate", "CH CU", "CURRENCY", nullptr, false, false, false},
         {"ValueTables", "LastUpdated", "DATETIME", nullptr, false, false, false},
         {"Attachments", "ItemID", "INTEGER", nullptr, false, true, true},
-        {"Attachments", "Path", "LONGTEXT", "NOCASE", false, false, false},
+        {"Attachments", "Path", "LONGTEXT", "JETTEXT", false, false, false},
         {"NotebookItems", "Cost", "CURRENCY", nullptr, false, false, false},
-        {"NotebookItems", "Type", "TEXT(50)", "NOCASE", false, false, false},
-        {"Customers", "CustomerName", "TEXT(50)", "NOCASE", false, false, false},
+        {"NotebookItems", "Type", "TEXT(50)", "JETTEXT", false, false, false},
+        {"Customers", "CustomerName", "TEXT(50)", "JETTEXT", false, false, false},
         {"Collections", "CollectionID", "INTEGER", nullptr, false, true, true},
         {"Locations", "LocationId", "INTEGER", nullptr, false, true, true},
         {"Sets", "NameId", "INTEGER", nullptr, false, true, true},
-        {"MSysQueryDefs", "SQL", "LONGTEXT", "NOCASE", false, false, false},
+        {"MSysQueryDefs", "SQL", "LONGTEXT", "JETTEXT", false, false, false},
     };
     for (const ColumnType& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1.%2").arg(c.table, c.column).toStdString());
@@ -244,7 +244,7 @@ TEST_F(SchemaTest, EveryColumnUsesAnAllowedTypeAndTextIgnoresCase)
                                                     &pk, &autoinc),
                       SQLITE_OK);
             if (type.startsWith(QLatin1String("TEXT")) || type == QLatin1String("LONGTEXT")) {
-                EXPECT_STREQ(coll, "NOCASE");
+                EXPECT_STREQ(coll, "JETTEXT");
             }
             if (type == QLatin1String("YESNO")) {
                 EXPECT_EQ(col[2].toInt(), 1);

@@ -2,6 +2,7 @@
 // temporary home of the test support.
 #include "platform/core/settings.h"
 #include "platform/dao/daopassword.h"
+#include "platform/dao/daostorage.h"
 #include "res/defaults.h"
 #include "sqlitequery.h"
 #include "support/testdb.h"
@@ -93,6 +94,13 @@ TEST(MkStarter, WritesTheStarterFileWithTheDefaultPassword)
               QStringList({"Deleted Items", "Want List", "My Collection"}));
     EXPECT_EQ(ColumnNames(db.get(), "My Collection").size(), 49);
     EXPECT_EQ(Scalar(db.get(), "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    // Written in the DAO layer's current storage: the layer opens it as it is.
+    EXPECT_EQ(Scalar(db.get(), "PRAGMA user_version").toInt(), dao::kStorageVersion);
+    // The sample prices are counts of ten-thousandths (a $1 note's G price is 1.50).
+    EXPECT_EQ(Scalar(db.get(), "SELECT [G] FROM [MDVal~1] v JOIN [Types] t ON t.[TypeID] = v.[TypeID] "
+                               "WHERE t.[Denomination] = '$1' LIMIT 1")
+                  .toLongLong(),
+              15000);
 
     // Same content as the test databases, which come from the same sources.
     QTemporaryDir other;
@@ -252,11 +260,11 @@ TEST_F(MkCollection, ValuesFollowTheStorageRules)
          "AND (typeof([Date Purchased]) NOT IN ('real', 'integer') OR "
          "[Date Purchased] < 32874 OR [Date Purchased] > 45657)"},
         {"sold after bought", "SELECT COUNT(*) FROM [My Collection] WHERE [Date Sold] < [Date Purchased]"},
-        {"money is a number",
-         "SELECT COUNT(*) FROM [My Collection] WHERE typeof([Amount Paid]) NOT IN ('real', "
-         "'integer') OR typeof([Current Value]) NOT IN ('real', 'integer')"},
+        {"money is a count of ten-thousandths",
+         "SELECT COUNT(*) FROM [My Collection] WHERE typeof([Amount Paid]) <> 'integer' OR "
+         "typeof([Current Value]) <> 'integer' OR [Amount Paid] % 100 <> 0"},
         {"profit of sold notes", "SELECT COUNT(*) FROM [My Collection] WHERE [Sold For] IS NOT NULL AND "
-                                 "abs([Profit] - ([Sold For] - [Amount Paid])) > 0.005"},
+                                 "[Profit] <> [Sold For] - [Amount Paid]"},
         {"want list notes are wanted",
          "SELECT COUNT(*) FROM [My Collection] WHERE ([CollectionId] = 2) <> ([Want] "
          "= -1)"},

@@ -101,6 +101,43 @@ TEST_F(DaoFiles, ReportErrorGoesThroughTheReporter)
     EXPECT_TRUE(shown.first().contains(QStringLiteral("Missing")));
 }
 
+TEST_F(DaoFiles, TranslatorErrorsNameWhatTheyFound)
+{
+    const struct
+    {
+        const char* sql;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"UPDATE Notes SET Name = DateAdd('d', 1, Name)", 3085,
+         "Undefined function 'DateAdd' in expression."},
+        {"DELETE FROM Notes WHERE ID = 1 ID", 3142, "Characters found after end of SQL statement."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            Exec(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "no exception";
+        } catch (CDaoException* e) {
+            EXPECT_EQ(e->m_pErrorInfo->m_lErrorCode, c.code);
+            EXPECT_EQ(e->m_pErrorInfo->m_strDescription, QString::fromUtf8(c.message));
+            e->Delete();
+        }
+    }
+    // The same in a Find criterion.
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Notes"));
+    try {
+        rs.FindFirst(QStringLiteral("Qty = 1 AND DateAdd('d', 1, Name) > 1"));
+        ADD_FAILURE() << "no exception";
+    } catch (CDaoException* e) {
+        EXPECT_EQ(e->m_pErrorInfo->m_lErrorCode, 3085);
+        EXPECT_EQ(e->m_pErrorInfo->m_strDescription,
+                  QStringLiteral("Undefined function 'DateAdd' in expression."));
+        e->Delete();
+    }
+}
+
 TEST_F(DaoFiles, OpenChecksFileAndPassword)
 {
     db.NewPassword(QString(), QStringLiteral("Wc6&oT6"));

@@ -2,6 +2,7 @@
 #include "platform/dao/jetdates.h"
 #include "platform/dao/jetfunctions.h"
 #include "platform/dao/jetsql.h"
+#include "platform/dao/olecurrency.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,17 +25,21 @@ protected:
     }
     void TearDown() override { sqlite3_close(m_db); }
 
+    // The value as the layer reads it: a Currency count as its amount.
     std::string evaluate(const char* expr)
     {
-        const QString sql = jet::translate(QStringLiteral("SELECT %1").arg(QString::fromUtf8(expr))).sql;
+        const jet::Translation tr = jet::translate(QStringLiteral("SELECT %1").arg(QString::fromUtf8(expr)));
+        const QString sql = tr.sql;
+        const bool currency = tr.select.resultColumns.value(0).type == jet::ValueType::Currency;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
             return std::string("prepare failed: ") + sqlite3_errmsg(m_db);
         std::string out;
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
-            out = sqlite3_column_type(st, 0) == SQLITE_NULL
-                      ? "<null>"
+            out = sqlite3_column_type(st, 0) == SQLITE_NULL ? "<null>"
+                  : currency
+                      ? COleCurrency(CURRENCY(sqlite3_column_int64(st, 0))).toDecimalString().toStdString()
                       : reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         } else {
             out = std::string("error: ") + sqlite3_errmsg(m_db);

@@ -124,8 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"DELETE [Sets].* FROM [Sets] WHERE [NameId] = 4;",
                         R"(DELETE FROM "Sets" WHERE "NameId" = 4)"},
         TranslationCase{"DELETE FROM TypesToExpand", R"(DELETE FROM "TypesToExpand")"},
-        TranslationCase{"SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;",
-                        R"(SELECT "VarietyID" FROM "Varieties" ORDER BY "VarietyID" DESC LIMIT 1)"},
+        // TOP n with ORDER BY keeps the rows tied with the n-th.
+        TranslationCase{
+            "SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;",
+            R"(SELECT "VarietyID" FROM "Varieties" ORDER BY "VarietyID" DESC LIMIT (SELECT count(*) )"
+            R"(FROM (SELECT rank() OVER (ORDER BY "VarietyID" DESC) AS jet_rank, count(*) OVER () )"
+            R"(AS jet_rows FROM "Varieties") WHERE jet_rank <= 1))"},
         TranslationCase{"UPDATE [Varieties] SET FrNum = ' ' WHERE FrNum IS NULL OR FrNum = '---';",
                         R"(UPDATE "Varieties" SET "FrNum" = ' ' WHERE "FrNum" IS NULL OR "FrNum" = '---')"},
         TranslationCase{"INSERT INTO [Collections] (Name, Type) VALUES (\"Want List\", 7777)",
@@ -154,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SELECT DISTINCT FORMAT([Date Purchased], 'mmmm, yyyy') AS FormattedDate FROM "
             "[My Collection] WHERE [Date Purchased] IS NOT NULL AND  [My Collection].[CollectionId] "
             "<> 666;",
-            R"(SELECT DISTINCT jet_format("Date Purchased", 'mmmm, yyyy') AS "FormattedDate" FROM )"
+            R"(SELECT DISTINCT jet_format("Date Purchased", 'mmmm, yyyy') COLLATE JETTEXT AS "FormattedDate" FROM )"
             R"("My Collection" WHERE "Date Purchased" IS NOT NULL AND "My Collection"."CollectionId" )"
             R"(<> 666)"},
         TranslationCase{"SELECT * FROM Varieties ORDER BY Val(FRNum)",
@@ -169,10 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"(FROM "Types")"},
         TranslationCase{"SELECT [Select], [From] FROM [Where] WHERE [Order] = 'SELECT * FROM #x# [y]'",
                         R"(SELECT "Select", "From" FROM "Where" WHERE "Order" = 'SELECT * FROM #x# [y]')"},
-        TranslationCase{"SELECT [Country] & ' ' & [Denomination] AS Name FROM Types",
-                        R"(SELECT jet_concat("Country", ' ', "Denomination") AS "Name" FROM "Types")"},
+        TranslationCase{
+            "SELECT [Country] & ' ' & [Denomination] AS Name FROM Types",
+            R"(SELECT jet_concat("Country", ' ', "Denomination") COLLATE JETTEXT AS "Name" FROM "Types")"},
         TranslationCase{"SELECT 1 + 2 & 'x', [A] + [B] FROM T",
-                        R"(SELECT jet_concat(1 + 2, 'x'), "A" + "B" FROM "T")"},
+                        // Without the column types, + decides when the query runs.
+                        R"sql(SELECT jet_concat(1 + 2, 'x') COLLATE JETTEXT AS "jet_concat(1 + 2, 'x')", )sql"
+                        R"(jet_add("A", "B") FROM "T")"},
         TranslationCase{
             "SELECT * FROM T WHERE NOT [A] Is Not Null AND [B] Mod 2 <> 0 AND [C] BETWEEN 1 AND 5 "
             "AND [D] NOT IN ('x', 'y')",
@@ -182,14 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(SELECT (CASE WHEN "Want" THEN 'Yes' ELSE jet_nz("Grade", '-') END) FROM "T")"},
         TranslationCase{
             "SELECT left$([A], 2), UCASE([B]), mid([C], 2, 3), clng([D]) FROM T",
-            R"(SELECT jet_left("A", 2), jet_ucase("B"), jet_mid("C", 2, 3), jet_clng("D") FROM "T")"},
+            R"sql(SELECT jet_left("A", 2) COLLATE JETTEXT AS "jet_left(""A"", 2)", )sql"
+            R"sql(jet_ucase("B") COLLATE JETTEXT AS "jet_ucase(""B"")", )sql"
+            R"sql(jet_mid("C", 2, 3) COLLATE JETTEXT AS "jet_mid(""C"", 2, 3)", jet_clng("D") FROM "T")sql"},
         TranslationCase{"SELECT [A] / 2, [A] - ([B] - [C]), ([A] - [B]) - [C], -[A] ^ 2 FROM T",
                         R"(SELECT CAST("A" AS REAL) / 2, "A" - ("B" - "C"), ("A" - "B") - "C", )"
                         R"(-jet_pow("A", 2) FROM "T")"},
         TranslationCase{"SELECT [A] FROM T WHERE ([A] = 1 OR [B] = 2) AND [C] = 3",
                         R"(SELECT "A" FROM "T" WHERE ("A" = 1 OR "B" = 2) AND "C" = 3)"},
         TranslationCase{"SELECT 'abc' = 'ABC', [A] = 'x'",
-                        R"(SELECT 'abc' = 'ABC' COLLATE NOCASE, "A" = 'x')"},
+                        R"(SELECT 'abc' = 'ABC' COLLATE JETTEXT, "A" = 'x')"},
         TranslationCase{"INSERT INTO [MDVal~1100] ([TypeID], [VarietyID]) SELECT [Varieties].[TypeID], "
                         "[Varieties].[VarietyID] FROM Varieties;",
                         R"(INSERT INTO "MDVal~1100" ("TypeID", "VarietyID") SELECT "Varieties"."TypeID", )"
@@ -213,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{
             "SELECT Count(*) AS N FROM T GROUP BY UCase([A]) HAVING Count(*) > 1 ORDER BY Format([D], "
             "'yyyy')",
-            R"(SELECT count(*) AS "N" FROM "T" GROUP BY jet_ucase("A") COLLATE NOCASE HAVING count(*) > 1 )"
-            R"(ORDER BY jet_format("D", 'yyyy') COLLATE NOCASE)"},
+            R"(SELECT count(*) AS "N" FROM "T" GROUP BY jet_ucase("A") COLLATE JETTEXT HAVING count(*) > 1 )"
+            R"(ORDER BY jet_format("D", 'yyyy') COLLATE JETTEXT)"},
         TranslationCase{"SELECT [A] FROM T UNION ALL SELECT [A] FROM U ORDER BY 1",
                         R"(SELECT "A" FROM "T" UNION ALL SELECT "A" FROM "U" ORDER BY 1)"},
         TranslationCase{"SELECT * FROM T WHERE [A] = 1 -- a note\n AND /* x */ [B] = 2",
@@ -228,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
             "CREATE TABLE Attachments (ItemID AUTOINCREMENT NOT NULL, Description TEXT(255),"
             "ParentItemID INTEGER4, Path MEMO, AttachmentType INTEGER4, Notes MEMO, Imported YESNO); ",
             R"(CREATE TABLE "Attachments" ("ItemID" INTEGER PRIMARY KEY AUTOINCREMENT, "Description" )"
-            R"(TEXT(255) COLLATE NOCASE, "ParentItemID" INTEGER4, "Path" LONGTEXT COLLATE NOCASE, )"
-            R"("AttachmentType" INTEGER4, "Notes" LONGTEXT COLLATE NOCASE, "Imported" YESNO NOT NULL )"
+            R"(TEXT(255) COLLATE JETTEXT, "ParentItemID" INTEGER4, "Path" LONGTEXT COLLATE JETTEXT, )"
+            R"("AttachmentType" INTEGER4, "Notes" LONGTEXT COLLATE JETTEXT, "Imported" YESNO NOT NULL )"
             R"(DEFAULT 0))"},
         TranslationCase{
             "CREATE TABLE T (A COUNTER, B LONG, C INT, D SHORT, E INTEGER2, F BYTE, G TINYINT, H SINGLE, "
@@ -239,13 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"(CREATE TABLE "T" ("A" INTEGER PRIMARY KEY AUTOINCREMENT, "B" INTEGER4, "C" INTEGER4, )"
             R"("D" SMALLINT, "E" SMALLINT, "F" BYTE, "G" BYTE, "H" SINGLE, "I" SINGLE, "J" DOUBLE, )"
             R"("K" DOUBLE, "L" DOUBLE, "M" CURRENCY, "N" CURRENCY, "O" DATETIME, "P" DATETIME, )"
-            R"("Q" TEXT(255) COLLATE NOCASE, "R" TEXT(20) COLLATE NOCASE, "S" TEXT(2) COLLATE NOCASE )"
-            R"(NOT NULL, "U" LONGTEXT COLLATE NOCASE, "V" LONGTEXT COLLATE NOCASE, "W" YESNO NOT NULL )"
+            R"("Q" TEXT(255) COLLATE JETTEXT, "R" TEXT(20) COLLATE JETTEXT, "S" TEXT(2) COLLATE JETTEXT )"
+            R"(NOT NULL, "U" LONGTEXT COLLATE JETTEXT, "V" LONGTEXT COLLATE JETTEXT, "W" YESNO NOT NULL )"
             R"(DEFAULT 0, "X" YESNO NOT NULL DEFAULT 0, "Y" LONGBINARY, "Z" LONGBINARY, "AA" LONGBINARY, )"
-            R"("AB" DOUBLE, "AC" TEXT(9) COLLATE NOCASE))"},
+            R"("AB" DOUBLE, "AC" TEXT(9) COLLATE JETTEXT))"},
         TranslationCase{
             "CREATE TABLE K (A LONG CONSTRAINT PK PRIMARY KEY, B TEXT(5), CONSTRAINT U1 UNIQUE (B))",
-            R"(CREATE TABLE "K" ("A" INTEGER4 PRIMARY KEY, "B" TEXT(5) COLLATE NOCASE, UNIQUE ("B")))"},
+            R"(CREATE TABLE "K" ("A" INTEGER4 PRIMARY KEY, "B" TEXT(5) COLLATE JETTEXT, UNIQUE ("B")))"},
         TranslationCase{"CREATE INDEX PrimaryKey ON Attachments (ItemID) WITH PRIMARY",
                         R"(CREATE UNIQUE INDEX "Attachments.PrimaryKey" ON "Attachments" ("ItemID"))"},
         TranslationCase{"CREATE INDEX PrimaryKey ON [MDVal~2024] (VarietyID) WITH PRIMARY",
@@ -257,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"DROP INDEX PrimaryKey ON [MDVal~1100]", R"(DROP INDEX "MDVal~1100.PrimaryKey")"},
         TranslationCase{"DROP TABLE [MDVal~2024];", R"(DROP TABLE "MDVal~2024")"},
         TranslationCase{"ALTER TABLE Customers ADD COLUMN CustomerName TEXT(50)",
-                        R"(ALTER TABLE "Customers" ADD COLUMN "CustomerName" TEXT(50) COLLATE NOCASE)"},
+                        R"(ALTER TABLE "Customers" ADD COLUMN "CustomerName" TEXT(50) COLLATE JETTEXT)"},
         TranslationCase{"ALTER TABLE [My Collection] ADD COLUMN UserValue YESNO",
                         R"(ALTER TABLE "My Collection" ADD COLUMN "UserValue" YESNO NOT NULL DEFAULT 0)"},
         TranslationCase{"ALTER TABLE [TypesToExpand]  ADD COLUMN CollectionId INTEGER4",
@@ -318,9 +327,10 @@ TEST(JetTranslate, SelectIntoFromAnotherFile)
 TEST(JetTranslate, ExportIntoAFileNamedAsQualifier)
 {
     // The list export names the target file in brackets before the table.
-    const jet::Translation mdb = jet::translate(QStringLiteral(
-        " SELECT [My Collection].* INTO [/home/u/Marrowdale Exports/out.mdb].[My Notes] FROM [My Collection] "
-        "WHERE [My Collection].[CollectionId] = 3;"));
+    const jet::Translation mdb =
+        jet::translate(QStringLiteral(" SELECT [My Collection].* INTO [/home/u/Marrowdale "
+                                      "Exports/out.mdb].[My Notes] FROM [My Collection] "
+                                      "WHERE [My Collection].[CollectionId] = 3;"));
     EXPECT_EQ(mdb.kind, StatementKind::SelectInto);
     EXPECT_EQ(mdb.intoTable, QStringLiteral("My Notes"));
     EXPECT_EQ(mdb.intoSchema, QStringLiteral("jetin1"));
@@ -441,7 +451,10 @@ TEST(JetTranslate, QuotingHelpers)
     const jet::Translation t =
         jet::translate(QStringLiteral("SELECT %1 FROM %2")
                            .arg(jet::quoteText(value), jet::quoteName(QStringLiteral("a]b"))));
-    EXPECT_EQ(t.sql, QStringLiteral(R"(SELECT 'O''Neil''s "best" *#[x]' FROM "a]b")"));
+    EXPECT_EQ(
+        t.sql,
+        QStringLiteral(
+            R"(SELECT 'O''Neil''s "best" *#[x]' COLLATE JETTEXT AS "'O''Neil''s ""best"" *#[x]'" FROM "a]b")"));
 }
 
 struct ErrorCase

@@ -1,5 +1,6 @@
 // The program's Jet statements, translated and run on an SQLite database
 // built in the test: the results are what the program relies on.
+#include "platform/dao/daovalue.h"
 #include "platform/dao/jetsql.h"
 
 #include <QDir>
@@ -485,12 +486,13 @@ TEST_F(JetDb, DateTextsAssignedToDateColumnsAreStoredAsDates)
 {
     // The layer answers column types from the file, as Jet knows them.
     jet::TranslateOptions options;
-    options.columnType = [this](const QString& table, const QString& column) {
-        const QList<QStringList> r =
-            rows(QStringLiteral("#SELECT type FROM pragma_table_info(%1) WHERE name = %2 "
-                                "COLLATE NOCASE")
-                     .arg(jet::quoteText(table), jet::quoteText(column)));
-        return r.isEmpty() ? QString() : r.first().value(0);
+    options.tableColumns = [this](const QString& table, const QString&) {
+        QList<jet::ColumnInfo> columns;
+        for (const QStringList& r :
+             rows(QStringLiteral("#SELECT name, type FROM pragma_table_info(%1)").arg(jet::quoteText(table))))
+            columns << jet::ColumnInfo{r.value(0),
+                                       dao::ValueTypeOf(dao::ColumnTypeFromDecl(r.value(1)).type)};
+        return columns;
     };
     auto runWith = [&](const QString& jetSql) { exec(jet::translate(jetSql, options).sql); };
     runWith(QStringLiteral("INSERT INTO [NotebookItems]  (ParentItemID, ItemDate, Description, Type) VALUES "

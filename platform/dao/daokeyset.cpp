@@ -1,0 +1,382 @@
+// The rows of a record set: the columns of its result, the row keys of a
+// dynaset and the row read by key on demand, the rows of a snapshot.
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daoerrors.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daorecordsetimpl.h"
+#include "platform/dao/daoschema.h"
+
+namespace dao {
+
+QString NormalName(const QString& name)
+{
+    QString out;
+    for (const QChar c : name.trimmed()) {
+        if (c != u'[' && c != u']' && c != u'"' && c != u'`')
+            out += c;
+    }
+    return out.trimmed().toLower();
+}
+
+COleVariant NullVariant()
+{
+    COleVariant v;
+    v.SetNull();
+    return v;
+}
+
+QString TranslateExpr(const QString& expr, const jet::TranslateOptions& options)
+{
+    try {
+        return jet::translateExpression(expr, options);
+    } catch (const jet::SqlError& e) {
+        if (e.code() == 3000)
+            ThrowDaoError(3075, QStringList{expr});
+        ThrowDaoError(e.code(), e.message());
+    }
+}
+
+COleVariant ForColumn(const COleVariant& value, const RecordColumn& col)
+{
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY)
+        return NullVariant();
+    VARTYPE target = 0;
+    switch (col.type.type) {
+    case dbBoolean:
+        target = VT_BOOL;
+        break;
+    case dbByte:
+        target = VT_UI1;
+        break;
+    case dbInteger:
+        target = VT_I2;
+        break;
+    case dbLong:
+        target = VT_I4;
+        break;
+    case dbSingle:
+        target = VT_R4;
+        break;
+    case dbDouble:
+        target = VT_R8;
+        break;
+    case dbCurrency:
+        target = VT_CY;
+        break;
+    case dbDate:
+        target = VT_DATE;
+        break;
+    case dbText:
+    case dbMemo:
+        target = VT_BSTR;
+        break;
+    default:
+        return value;
+    }
+    COleVariant out;
+    if (value.vt == target)
+        out = value;
+    else if (!out.ChangeType(target, &value))
+        ThrowDaoError(3421);
+    if (target == VT_BOOL)
+        out.boolVal = out.boolVal ? VARIANT_TRUE : VARIANT_FALSE;
+    if (col.type.type == dbText && col.type.size > 0 && out.bstrVal.size() > col.type.size)
+        ThrowDaoError(3163);
+    return out;
+}
+
+} // namespace dao
+
+using dao::RecordColumn;
+
+int CDaoRecordset::Impl::CheckedColumn(const QString& name) const
+{
+    const int i = FindColumn(name);
+    if (i < 0)
+        dao::ThrowDaoError(3265);
+    return i;
+}
+
+void CDaoRecordset::Impl::CheckIndex(int i) const
+{
+    if (i < 0 || i >= columns.size())
+        dao::ThrowDaoError(3265);
+}
+
+void CDaoRecordset::Impl::ReadColumns(const dao::Statement& st, const QList<jet::ResultColumn>& items)
+{
+    columns.clear();
+    names.clear();
+    QHash<QString, QList<dao::FieldDef>> tableFields;
+    const int n = st.ColumnCount();
+    const QList<jet::ValueType> computed = dao::ResultTypes(items, n);
+    for (int i = 0; i < n; ++i) {
+        RecordColumn c;
+        c.name = st.ColumnName(i);
+        c.table = st.SourceTable(i);
+        c.origin = st.SourceColumn(i);
+        const QString schema = st.SourceDatabase(i);
+        const dao::FieldDef* def = nullptr;
+        if (!c.table.isEmpty() && !c.origin.isEmpty()) {
+            const QString key = schema + u'.' + c.table;
+            if (!tableFields.contains(key))
+                tableFields.insert(key, dao::TableFields(*conn, c.table, schema));
+            for (const dao::FieldDef& f : tableFields[key]) {
+                if (f.name.compare(c.origin, Qt::CaseInsensitive) == 0) {
+                    def = &f;
+                    break;
+                }
+            }
+        }
+        if (def) {
+            c.type = def->type;
+            c.required = def->required;
+            c.integerKey = def->integerKey;
+            c.defaultValue = def->defaultValue;
+        } else if (computed.at(i) != jet::ValueType::Unknown) {
+            c.type = dao::ColumnTypeOf(computed.at(i));
+        } else {
+            c.type = dao::ColumnTypeFromDecl(st.DeclaredType(i));
+        }
+        c.updatable = updatable && schema == QLatin1String("main") && !c.origin.isEmpty() &&
+                      c.table.compare(firstTable, Qt::CaseInsensitive) == 0;
+        columns << c;
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        const RecordColumn& c = columns.at(i);
+        const QString plain = dao::NormalName(c.name);
+        if (!names.contains(plain))
+            names.insert(plain, i);
+        if (!c.table.isEmpty()) {
+            const QString qualified =
+                c.table.toLower() + u'.' + (c.origin.isEmpty() ? plain : c.origin.toLower());
+            if (!names.contains(qualified))
+                names.insert(qualified, i);
+        }
+    }
+}
+
+void CDaoRecordset::Impl::AddAliases(const QList<jet::TableRef>& tables)
+{
+    QHash<QString, int> extra;
+    for (int i = 0; i < columns.size(); ++i) {
+        const RecordColumn& c = columns.at(i);
+        for (const jet::TableRef& t : tables) {
+            if (!t.alias.isEmpty() && t.name.compare(c.table, Qt::CaseInsensitive) == 0 &&
+                t.alias.compare(t.name, Qt::CaseInsensitive) != 0) {
+                const QString q = t.alias.toLower() + u'.' + c.origin.toLower();
+                if (!names.contains(q) && !extra.contains(q))
+                    extra.insert(q, i);
+            }
+        }
+    }
+    names.insert(extra);
+}
+
+COleVariant CDaoRecordset::Impl::DefaultFor(const RecordColumn& c)
+{
+    if (c.defaultValue.isEmpty())
+        return dao::NullVariant();
+    try {
+        dao::Statement st = conn->Prepare(QStringLiteral("SELECT ") + c.defaultValue, dao::Access::ReadOnly,
+                                          jet::StatementKind::Select);
+        if (st.Step())
+            return dao::ReadColumn(st, 0, c.type.type);
+    } catch (CDaoException* e) {
+        e->Delete();
+    }
+    return dao::NullVariant();
+}
+
+void CDaoRecordset::Impl::ApplyFilter(const QString& filter)
+{
+    where = baseWhere;
+    if (!filter.isEmpty())
+        where = where.isEmpty() ? filter : u'(' + where + QLatin1String(") AND (") + filter + u')';
+}
+
+QString CDaoRecordset::Impl::KeySql(const QString& extraCondition) const
+{
+    QString sql =
+        QStringLiteral("SELECT ") + keyExprs.join(QLatin1String(", ")) + QLatin1String(" FROM ") + from;
+    QStringList conds;
+    if (!where.isEmpty())
+        conds << u'(' + where + u')';
+    if (!extraCondition.isEmpty())
+        conds << u'(' + extraCondition + u')';
+    if (!conds.isEmpty())
+        sql += QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND "));
+    if (!orderBy.isEmpty() && extraCondition.isEmpty())
+        sql += QLatin1String(" ORDER BY ") + orderBy;
+    return sql;
+}
+
+void CDaoRecordset::Impl::ReadKeyTuple(const dao::Statement& st, qint64* tuple) const
+{
+    for (int k = 0; k < nKeys; ++k)
+        tuple[k] = st.IsNull(k) ? dao::kNullKey : st.Int64(k);
+}
+
+void CDaoRecordset::Impl::BuildKeyset()
+{
+    dao::Statement st = conn->Prepare(KeySql({}), dao::Access::ReadOnly, jet::StatementKind::Select);
+    keys.clear();
+    std::vector<qint64> tuple(static_cast<size_t>(nKeys));
+    while (st.Step()) {
+        ReadKeyTuple(st, tuple.data());
+        for (const qint64 key : tuple)
+            keys.push_back(key);
+    }
+    // The keyset lives as long as the set is open: give back the growth slack.
+    keys.shrink_to_fit();
+    ResetPositions();
+}
+
+bool CDaoRecordset::Impl::CanShareKeysOf(const Impl& other) const
+{
+    return other.type != 0 && other.keyed && other.conn == conn && other.nKeys == nKeys &&
+           other.deleted.isEmpty() && other.keys.size() == other.slotCount * nKeys &&
+           other.KeySql({}) == KeySql({});
+}
+
+void CDaoRecordset::Impl::ShareKeysOf(const Impl& other)
+{
+    keys = other.keys;
+    ResetPositions();
+}
+
+void CDaoRecordset::Impl::ResetPositions()
+{
+    slotCount = qsizetype(keys.size()) / nKeys;
+    deleted.clear();
+    slotOfKey.clear();
+    slotIndexValid = false;
+    lastModified = -1;
+    currentPos = -2;
+    pos = slotCount > 0 ? 0 : -1;
+}
+
+void CDaoRecordset::Impl::BindKeys(dao::Statement& st, qsizetype slot) const
+{
+    for (int k = 0; k < nKeys; ++k) {
+        const qint64 key = keys[size_t(slot * nKeys + k)];
+        if (key == dao::kNullKey)
+            st.BindNull(k + 1);
+        else
+            st.BindInt64(k + 1, key);
+    }
+}
+
+void CDaoRecordset::Impl::LoadCurrent()
+{
+    if (!ValidPos())
+        dao::ThrowDaoError(3021);
+    if (deleted.contains(pos))
+        dao::ThrowDaoError(3167);
+    if (currentPos == pos)
+        return;
+    if (!keyed) {
+        current = rows.at(pos);
+        currentPos = pos;
+        return;
+    }
+    rowStmt.Reset();
+    BindKeys(rowStmt, pos);
+    if (!rowStmt.Step()) {
+        // The row has gone since the keys were taken.
+        rowStmt.Reset();
+        dao::ThrowDaoError(3167);
+    }
+    current.resize(columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+        current[i] = dao::ReadColumn(rowStmt, i, columns.at(i).type.type);
+    rowStmt.Reset();
+    currentPos = pos;
+}
+
+const COleVariant& CDaoRecordset::Impl::Value(int i)
+{
+    if (editMode != dbEditNone)
+        return edit.at(i);
+    LoadCurrent();
+    return current.at(i);
+}
+
+void CDaoRecordset::Impl::ReadSnapshot(dao::Statement& st)
+{
+    rows.clear();
+    while (st.Step()) {
+        QList<COleVariant> row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << dao::ReadColumn(st, i, columns.at(i).type.type);
+        rows << row;
+    }
+    slotCount = rows.size();
+    pos = slotCount > 0 ? 0 : -1;
+    currentPos = -2;
+    lastModified = -1;
+}
+
+void CDaoRecordset::Impl::EnsureSlotIndex()
+{
+    if (slotIndexValid)
+        return;
+    slotOfKey.clear();
+    slotOfKey.reserve(slotCount);
+    for (qsizetype s = 0; s < slotCount; ++s)
+        slotOfKey.insert(FirstKey(s), s);
+    slotIndexValid = true;
+}
+
+qint64 CDaoRecordset::Impl::ReserveId()
+{
+    // The counter moves on at once, so a cancelled AddNew burns its number.
+    const QString quoted = dao::QuoteIdent(firstTable);
+    qint64 next = conn->QueryInt(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted), 0) + 1;
+    if (!dao::IsAutoIncrementTable(*conn, firstTable))
+        return next;
+    {
+        dao::Statement st = conn->Prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"),
+                                          dao::Access::Maintenance, jet::StatementKind::Select);
+        st.BindText(1, firstTable);
+        if (st.Step())
+            next = qMax(next, st.Int64(0) + 1);
+    }
+    dao::Statement upd = conn->Prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1"),
+                                       dao::Access::Maintenance, jet::StatementKind::Update);
+    upd.BindText(1, firstTable);
+    upd.BindInt64(2, next);
+    upd.Run();
+    if (upd.Changes() == 0) {
+        dao::Statement ins =
+            conn->Prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"),
+                          dao::Access::Maintenance, jet::StatementKind::Insert);
+        ins.BindText(1, firstTable);
+        ins.BindInt64(2, next);
+        ins.Run();
+    }
+    return next;
+}
+
+void CDaoRecordset::Impl::AppendSlot(qint64 rowid)
+{
+    if (nKeys == 1) {
+        keys.push_back(rowid);
+    } else {
+        dao::Statement st = conn->Prepare(KeySql(keyExprs.first() + QLatin1String(" = ?1")),
+                                          dao::Access::ReadOnly, jet::StatementKind::Select);
+        st.BindInt64(1, rowid);
+        std::vector<qint64> tuple(size_t(nKeys), dao::kNullKey);
+        if (st.Step())
+            ReadKeyTuple(st, tuple.data());
+        else
+            tuple[0] = rowid;
+        for (const qint64 key : tuple)
+            keys.push_back(key);
+    }
+    if (slotIndexValid)
+        slotOfKey.insert(rowid, slotCount);
+    lastModified = slotCount;
+    ++slotCount;
+}

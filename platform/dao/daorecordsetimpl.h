@@ -1,0 +1,184 @@
+// The inside of a CDaoRecordset, shared by the files that make it up:
+// opening (daorecordsetopen), the row keys and rows (daokeyset), moving and
+// editing (daorecordset) and the bound members (daofieldexchange).
+#pragma once
+
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daofieldexchange.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/daovalue.h"
+#include "platform/dao/jetsql.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace dao {
+
+// The key of a row whose table has no row on an outer join.
+constexpr qint64 kNullKey = std::numeric_limits<qint64>::min();
+
+// One result column of a record set.
+struct RecordColumn
+{
+    QString name;
+    QString table;
+    QString origin;
+    ColumnType type;
+    bool updatable = false;
+    bool required = false;
+    bool integerKey = false;
+    QString defaultValue;
+};
+
+// A member bound by DoFieldExchange.
+struct FieldBinding
+{
+    void* pv = nullptr;
+    CDaoFieldExchange::Kind kind = CDaoFieldExchange::Kind::Text;
+    int column = -1;
+    bool cache = true;
+    COleVariant cached;
+    bool dirty = false;
+    bool isNull = false;
+};
+
+// A field name as the name lookup keeps it: brackets and quotes gone, lower
+// case ("[Varieties].[TypeID]" -> "varieties.typeid").
+QString NormalName(const QString& name);
+
+COleVariant NullVariant();
+
+// A Jet filter or criteria text in SQLite terms, its names read as options
+// say; a text the translator cannot read is 3075.
+QString TranslateExpr(const QString& expr, const jet::TranslateOptions& options);
+
+// value converted to the variant type of the column, as DAO stores it:
+// 3421 when it cannot be, 3163 when a text is too long.
+COleVariant ForColumn(const COleVariant& value, const RecordColumn& col);
+
+// Row keys of a dynaset. Two sets opened on the same statement one after the
+// other (a list and its selection) share one copy until either changes it.
+class KeyStore
+{
+public:
+    qsizetype size() const { return m_keys ? qsizetype(m_keys->size()) : 0; }
+    const qint64& operator[](size_t i) const { return (*m_keys)[i]; }
+    void clear() { m_keys = std::make_shared<std::vector<qint64>>(); }
+    void push_back(qint64 key)
+    {
+        Detach();
+        m_keys->push_back(key);
+    }
+    void shrink_to_fit()
+    {
+        if (m_keys && m_keys.use_count() == 1)
+            m_keys->shrink_to_fit();
+    }
+
+private:
+    void Detach()
+    {
+        if (!m_keys)
+            m_keys = std::make_shared<std::vector<qint64>>();
+        else if (m_keys.use_count() > 1)
+            m_keys = std::make_shared<std::vector<qint64>>(*m_keys);
+    }
+    std::shared_ptr<std::vector<qint64>> m_keys;
+};
+
+} // namespace dao
+
+struct CDaoRecordset::Impl
+{
+    std::shared_ptr<dao::Connection> conn;
+    int type = 0; // 0: closed
+    bool keyed = false;
+    bool updatable = false;
+    QString jetSql;
+    QString snapshotSql;
+
+    // Keyset parts.
+    QString from;
+    QString baseWhere;
+    QString baseOrder;
+    QString where;
+    QString orderBy;
+    QStringList keyExprs;
+    QString firstTable;
+    QString columnsSql;
+    int nKeys = 0;
+    dao::KeyStore keys;
+    qsizetype slotCount = 0;
+    QSet<qsizetype> deleted;
+    dao::Statement rowStmt;
+
+    // Snapshot rows.
+    QList<QList<COleVariant>> rows;
+
+    QList<dao::RecordColumn> columns;
+    QHash<QString, int> names;
+    // What the names of a filter or criteria text refer to.
+    jet::TranslateOptions exprOptions;
+
+    qsizetype pos = -1;
+    QList<COleVariant> current;
+    qsizetype currentPos = -2;
+
+    int editMode = dbEditNone;
+    QList<COleVariant> edit;
+    QList<bool> dirty;
+    qsizetype lastModified = -1;
+
+    // Table-type sets.
+    QString tableName;
+    QString currentIndex;
+    QList<CDaoIndexFieldInfo> indexFields;
+    QHash<qint64, qsizetype> slotOfKey;
+    bool slotIndexValid = false;
+
+    std::vector<dao::FieldBinding> bindings;
+
+    // --- columns (daokeyset.cpp)
+    int FindColumn(const QString& name) const { return names.value(dao::NormalName(name), -1); }
+    int CheckedColumn(const QString& name) const;
+    void CheckIndex(int i) const;
+    // The columns of st's result with their DAO types (those of computed
+    // columns as the translator gives them, in items), and the names they
+    // are found by.
+    void ReadColumns(const dao::Statement& st, const QList<jet::ResultColumn>& items);
+    // A name qualified by a FROM alias reaches the same column.
+    void AddAliases(const QList<jet::TableRef>& tables);
+    // The column's default as a value, or Null.
+    COleVariant DefaultFor(const dao::RecordColumn& c);
+
+    // --- keys and rows (daokeyset.cpp)
+    bool ValidPos() const { return pos >= 0 && pos < slotCount; }
+    // The base WHERE with a filter joined to it.
+    void ApplyFilter(const QString& filter);
+    QString KeySql(const QString& extraCondition) const;
+    void BuildKeyset();
+    // The key tuple of st's current row.
+    void ReadKeyTuple(const dao::Statement& st, qint64* tuple) const;
+    // True when other, open on the same statement and still as its key query
+    // left it, can lend its keys instead of running that query again.
+    bool CanShareKeysOf(const Impl& other) const;
+    void ShareKeysOf(const Impl& other);
+    void ResetPositions();
+    void BindKeys(dao::Statement& st, qsizetype slot) const;
+    qint64 FirstKey(qsizetype slot) const { return keys[size_t(slot * nKeys)]; }
+    void LoadCurrent();
+    const COleVariant& Value(int i);
+    // Reads every row of a snapshot's statement.
+    void ReadSnapshot(dao::Statement& st);
+    void EnsureSlotIndex();
+    // The AutoNumber of a new row, handed out at AddNew as Jet does.
+    qint64 ReserveId();
+    // The slot of a row just added.
+    void AppendSlot(qint64 rowid);
+};

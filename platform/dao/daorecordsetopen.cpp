@@ -1,0 +1,276 @@
+// Opening a record set: a statement, a saved query or a table becomes a
+// keyset-driven dynaset, a snapshot read once, or a table-type set.
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoerrors.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoexecute.h"
+#include "platform/dao/daoquerydef.h"
+#include "platform/dao/daorecordsetimpl.h"
+#include "platform/dao/daoschema.h"
+#include "platform/dao/daotabledef.h"
+
+#include <QRegularExpression>
+#include <utility>
+
+namespace {
+
+// True when name is a plain table (not a view) of the attached or main schema.
+bool IsTable(dao::Connection& c, const jet::TableRef& t)
+{
+    const QString schema = t.schema.isEmpty() ? QStringLiteral("main") : t.schema;
+    dao::Statement st = c.Prepare(
+        QStringLiteral(
+            "SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+            .arg(dao::QuoteIdent(schema)),
+        dao::Access::Maintenance, jet::StatementKind::Select);
+    st.BindText(1, t.name);
+    return st.Step() && st.Int64(0) > 0;
+}
+
+} // namespace
+
+CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
+
+CDaoRecordset::~CDaoRecordset()
+{
+    Close();
+}
+
+void CDaoRecordset::CheckOpen() const
+{
+    if (!IsOpen() || !m_pDatabase || !m_pDatabase->IsOpen())
+        dao::ThrowAfxDaoError(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+}
+
+bool CDaoRecordset::IsOpen() const
+{
+    return d && d->type != 0;
+}
+
+void CDaoRecordset::Open(int nOpenType, const QString& lpszSQL, int nOptions)
+{
+    if (IsOpen())
+        Close();
+    const int type = nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType;
+    const QString sql = lpszSQL.isEmpty() ? GetDefaultSQL() : lpszSQL;
+    if (!m_pDatabase) {
+        m_pDatabase = new CDaoDatabase;
+        m_bOwnDatabase = true;
+        try {
+            m_pDatabase->Open(GetDefaultDBName(), false, false, GetDefaultConnect());
+        } catch (...) {
+            delete m_pDatabase;
+            m_pDatabase = nullptr;
+            m_bOwnDatabase = false;
+            throw;
+        }
+    }
+    dao::Connection& c = m_pDatabase->checkedConnection();
+    const QString text = sql.trimmed();
+    const QString firstWord = text.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
+    if (text.startsWith(u'(') || firstWord == QLatin1String("SELECT") ||
+        firstWord == QLatin1String("PARAMETERS") || firstWord == QLatin1String("TRANSFORM")) {
+        OpenSql(type, text, nOptions, false, false);
+        return;
+    }
+    if (type == dbOpenTable) {
+        OpenSql(type, text, nOptions, false, true);
+        return;
+    }
+    QString stored;
+    if (!text.contains(u',') && dao::FindQueryDef(c, text, nullptr, &stored)) {
+        OpenSql(type, stored, nOptions, true, false);
+        return;
+    }
+    OpenSql(type, QStringLiteral("SELECT * FROM ") + text, nOptions, false, false);
+}
+
+void CDaoRecordset::OpenOn(bool objectOpen, CDaoDatabase* pDatabase)
+{
+    if (!objectOpen)
+        dao::ThrowAfxDaoError(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+    if (!m_pDatabase)
+        m_pDatabase = pDatabase;
+    if (IsOpen())
+        Close();
+    m_pDatabase->checkedConnection();
+}
+
+void CDaoRecordset::Open(CDaoQueryDef* pQueryDef, int nOpenType, int nOptions)
+{
+    OpenOn(pQueryDef && pQueryDef->IsOpen(), pQueryDef ? pQueryDef->m_pDatabase : nullptr);
+    OpenSql(nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? dbOpenDynaset : nOpenType, pQueryDef->GetSQL(), nOptions,
+            pQueryDef->IsStored(), false);
+}
+
+void CDaoRecordset::Open(CDaoTableDef* pTableDef, int nOpenType, int nOptions)
+{
+    OpenOn(pTableDef && pTableDef->IsOpen(), pTableDef ? pTableDef->m_pDatabase : nullptr);
+    const int type = nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? dbOpenTable : nOpenType;
+    if (type == dbOpenTable)
+        OpenSql(type, pTableDef->GetName(), nOptions, false, true);
+    else
+        OpenSql(type, QStringLiteral("SELECT * FROM ") + jet::quoteName(pTableDef->GetName()), nOptions,
+                false, false);
+}
+
+void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, bool storedQuery, bool tableType)
+{
+    // The lender counts for this open only.
+    const CDaoRecordset* source = std::exchange(m_pKeysetSource, nullptr);
+    auto impl = std::make_unique<Impl>();
+    Impl& s = *impl;
+    s.conn = m_pDatabase->connection();
+    s.jetSql = sql;
+    const bool canWrite = !(nOptions & dbReadOnly) && !s.conn->readOnly();
+    QList<jet::TableRef> tables;
+    QList<jet::ResultColumn> items;
+
+    if (tableType) {
+        const QString name = dao::FindTable(*s.conn, dao::StripBrackets(sql));
+        if (name.isEmpty())
+            dao::ThrowDaoError(3078, QStringList{dao::StripBrackets(sql)});
+        if (name.compare(QLatin1String("MSysPassword"), Qt::CaseInsensitive) == 0)
+            dao::ThrowDaoError(3027);
+        s.type = dbOpenTable;
+        s.keyed = true;
+        s.tableName = s.firstTable = name;
+        s.from = dao::QuoteIdent(name);
+        s.keyExprs = {s.from + QLatin1String(".rowid")};
+        s.columnsSql = QStringLiteral("*");
+        s.updatable = canWrite && !dao::Connection::IsSystemTableName(name);
+        s.orderBy = s.from + QLatin1String(".rowid");
+        s.baseOrder = s.orderBy;
+        s.exprOptions = dao::SchemaOptions(*s.conn);
+        s.exprOptions.tables = {jet::TableRef{name, name, QString()}};
+    } else {
+        jet::Translation tr = dao::Translate(*s.conn, sql);
+        if (tr.kind != jet::StatementKind::Select)
+            dao::ThrowDaoError(3219);
+        if (tr.parameterCount > 0)
+            dao::ThrowDaoError(3061, QStringList{QString::number(tr.parameterCount)});
+        items = tr.select.resultColumns;
+        tables = tr.select.tables;
+        bool keyable =
+            nOpenType == dbOpenDynaset && tr.select.keysetable && !tables.isEmpty() && tr.attached.isEmpty();
+        for (const jet::TableRef& t : std::as_const(tables))
+            keyable = keyable && t.schema.isEmpty() && IsTable(*s.conn, t);
+        // A filter or criteria names the FROM tables' columns and the
+        // aliases of the SELECT list (keyset), or the result's columns.
+        s.exprOptions = dao::SchemaOptions(*s.conn);
+        if (keyable) {
+            s.exprOptions.tables = tables;
+            s.exprOptions.aliases = items;
+        } else {
+            for (const jet::ResultColumn& c : std::as_const(items))
+                s.exprOptions.rowColumns << jet::ColumnInfo{c.name, c.type};
+        }
+        const QString filter =
+            m_strFilter.trimmed().isEmpty() ? QString() : dao::TranslateExpr(m_strFilter, s.exprOptions);
+        const QString sort =
+            m_strSort.trimmed().isEmpty()
+                ? QString()
+                : jet::translate(QStringLiteral("SELECT 1 FROM x ORDER BY ") + m_strSort).select.orderBy;
+        if (keyable) {
+            s.type = dbOpenDynaset;
+            s.keyed = true;
+            s.from = tr.select.from;
+            s.columnsSql = tr.select.columns;
+            s.baseWhere = tr.select.where;
+            s.baseOrder = tr.select.orderBy;
+            for (const jet::TableRef& t : std::as_const(tables))
+                s.keyExprs << dao::QuoteIdent(t.alias.isEmpty() ? t.name : t.alias) + QLatin1String(".rowid");
+            s.firstTable = dao::FindTable(*s.conn, tables.first().name);
+            s.updatable = canWrite && !storedQuery && !dao::Connection::IsSystemTableName(s.firstTable);
+            s.ApplyFilter(filter);
+            s.orderBy = sort.isEmpty() ? s.baseOrder : sort;
+        } else {
+            s.type = dbOpenSnapshot;
+            s.keyed = false;
+            const dao::AttachGuard attached(*s.conn, tr.attached);
+            if (!tr.attached.isEmpty()) {
+                // The attached files' columns are known now.
+                tr = dao::Translate(*s.conn, sql);
+                items = tr.select.resultColumns;
+            }
+            s.snapshotSql = tr.sql;
+            if (!filter.isEmpty() || !sort.isEmpty()) {
+                s.snapshotSql = QStringLiteral("SELECT * FROM (") + tr.sql + u')';
+                if (!filter.isEmpty())
+                    s.snapshotSql += QLatin1String(" WHERE ") + filter;
+                if (!sort.isEmpty())
+                    s.snapshotSql += QLatin1String(" ORDER BY ") + sort;
+            }
+            dao::Statement st =
+                s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
+            s.ReadColumns(st, items);
+            s.ReadSnapshot(st);
+            // Criteria are read against the columns as they came.
+            s.exprOptions.rowColumns.clear();
+            for (const dao::RecordColumn& c : std::as_const(s.columns))
+                s.exprOptions.rowColumns << jet::ColumnInfo{c.name, dao::ValueTypeOf(c.type.type)};
+        }
+    }
+
+    if (s.keyed) {
+        s.nKeys = int(s.keyExprs.size());
+        QStringList conds;
+        for (int k = 0; k < s.nKeys; ++k)
+            conds << s.keyExprs.at(k) +
+                         (k == 0 ? QStringLiteral(" = ?%1") : QStringLiteral(" IS ?%1")).arg(k + 1);
+        s.rowStmt =
+            s.conn->Prepare(QStringLiteral("SELECT ") + s.columnsSql + QLatin1String(" FROM ") + s.from +
+                                QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
+                            dao::Access::ReadOnly, jet::StatementKind::Select);
+        s.ReadColumns(s.rowStmt, items);
+        s.AddAliases(tables);
+        if (source && source != this && source->d && s.CanShareKeysOf(*source->d))
+            s.ShareKeysOf(*source->d);
+        else
+            s.BuildKeyset();
+    }
+
+    d = std::move(impl);
+    m_pDatabase->Register(this);
+    try {
+        RunExchange(CDaoFieldExchange::BindField);
+        if (m_nFields > 0 && int(d->bindings.size()) != m_nFields)
+            dao::ThrowAfxDaoError(AFX_DAO_ERROR_DFX_BIND);
+        AfterMove();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void CDaoRecordset::Close()
+{
+    if (d) {
+        if (m_pDatabase)
+            m_pDatabase->Unregister(this);
+        d.reset();
+    }
+    if (m_bOwnDatabase) {
+        delete m_pDatabase;
+        m_pDatabase = nullptr;
+        m_bOwnDatabase = false;
+    }
+}
+
+void CDaoRecordset::Requery()
+{
+    CheckOpen();
+    Impl& s = *d;
+    s.editMode = dbEditNone;
+    if (s.keyed) {
+        if (s.type != dbOpenTable)
+            s.ApplyFilter(m_strFilter.trimmed().isEmpty() ? QString()
+                                                          : dao::TranslateExpr(m_strFilter, s.exprOptions));
+        s.BuildKeyset();
+    } else {
+        dao::Statement st = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
+        s.ReadSnapshot(st);
+    }
+    AfterMove();
+}

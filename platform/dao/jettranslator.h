@@ -1,0 +1,337 @@
+// The Jet SQL translator inside: an expression as it is rebuilt, and the
+// recursive-descent Translator whose parts live in jetexpr (expressions),
+// jettypes (Jet's types of expressions and the conversions between them),
+// jetselect (SELECT and FROM), jetstatements (the other statements) and
+// jetsql (the entry points).
+#pragma once
+
+#include "platform/dao/jetsql.h"
+#include "platform/dao/jettokens.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace jet::detail {
+
+// SQLite binding strength of a printed expression.
+enum Prec {
+    kOr = 0,
+    kAnd = 1,
+    kNot = 2,
+    kEquality = 3, // = <> IS IN LIKE BETWEEN
+    kRelation = 4, // < > <= >=
+    kAdd = 6,
+    kMul = 7,
+    kConcat = 8, // ||
+    kUnary = 9,
+    kPrimary = 10,
+};
+
+// An expression rebuilt as SQLite text, with its binding strength and its
+// Jet type. A Currency expression gives a count of ten-thousandths.
+struct Expr
+{
+    Expr() = default;
+    Expr(QString text, int precedence = kPrimary, ValueType valueType = ValueType::Unknown)
+        : sql(std::move(text)), prec(precedence), type(valueType)
+    {
+    }
+
+    QString sql;
+    int prec = kPrimary;
+    ValueType type = ValueType::Unknown;
+    bool column = false;        // a plain (qualified) column reference
+    bool star = false;          // T.* (literal holds T)
+    QString name;               // a column reference's column
+    bool stringLiteral = false; // 'text' as written
+    bool numberLiteral = false; // 12, 1.5, -3 as written
+    QString literal;            // the literal's text, unquoted
+
+    bool isText() const { return type == ValueType::Text; }
+};
+
+// How a function takes a Currency argument: as a number of units, as its
+// exact text, or as it is (the function keeps Currency exact itself).
+enum class CurrencyArgs { Units, Text, AsIs };
+
+struct FunctionInfo
+{
+    const char* jet;
+    const char* sqlite;
+    int minArgs;
+    int maxArgs;
+    bool aggregate;
+    ValueType result; // Unknown: the type of the first argument
+    CurrencyArgs currency;
+};
+
+// The Jet function a name calls, or null ("Left$" is Left).
+const FunctionInfo* findFunction(QString name);
+// Words that end an expression or a name list; never read as a column name
+// when written bare.
+bool isReserved(const QString& word);
+// 'It''s' for It's.
+QString literalText(const QString& value);
+// A date serial written as an SQL number, exactly.
+QString serialText(double serial);
+// e's text, in parentheses when it binds looser than needed.
+QString wrap(const Expr& e, int needed);
+// True for a qualifier that names a file rather than a schema.
+bool looksLikeFile(const QString& qualifier);
+
+// True for Boolean, Byte, Integer and Long.
+bool isWhole(ValueType t);
+// True for the number types, Currency and Date included.
+bool isNumber(ValueType t);
+// The type two values share (IIf branches, UNION columns): Unknown when
+// they have none.
+ValueType commonType(ValueType a, ValueType b);
+
+// Jet DDL type words and the declared types the layer reads back.
+struct ColumnType
+{
+    QString sql;
+    bool autoIncrement = false;
+    bool yesNo = false;
+    bool text = false;
+};
+
+class Translator
+{
+public:
+    Translator(const QList<Token>& tokens, Translation& out, const TranslateOptions* options = nullptr)
+        : m_t(tokens), m_out(out), m_options(options)
+    {
+    }
+
+    void statement();
+    QString expressionOnly();
+
+private:
+    // --- tokens
+    const Token& peek(int k = 0) const
+    {
+        const int at = m_i + k;
+        return at < m_t.size() ? m_t.at(at) : m_t.last();
+    }
+    const Token& take()
+    {
+        const Token& t = peek();
+        if (m_i < m_t.size() - 1)
+            ++m_i;
+        return t;
+    }
+    bool acceptWord(const char* w)
+    {
+        if (peek().isWord(w)) {
+            take();
+            return true;
+        }
+        return false;
+    }
+    bool acceptSymbol(const char* s)
+    {
+        if (peek().isSymbol(s)) {
+            take();
+            return true;
+        }
+        return false;
+    }
+    void expectWord(const char* w)
+    {
+        if (!acceptWord(w))
+            fail(QStringLiteral("expected %1").arg(QLatin1String(w)));
+    }
+    void expectSymbol(const char* s)
+    {
+        if (!acceptSymbol(s))
+            fail(QStringLiteral("expected '%1'").arg(QLatin1String(s)));
+    }
+    [[noreturn]] void fail(const QString& what, int code = 3000) const
+    {
+        const Token& t = peek();
+        QString near;
+        switch (t.kind) {
+        case TokenKind::End:
+            near = QStringLiteral("end of statement");
+            break;
+        case TokenKind::Name:
+            near = u'[' + t.text + u']';
+            break;
+        case TokenKind::String:
+            near = literalText(t.text);
+            break;
+        case TokenKind::Date:
+            near = u'#' + t.text + u'#';
+            break;
+        default:
+            near = u'\'' + t.text + u'\'';
+        }
+        throw SqlError(code, QStringLiteral("Syntax error in SQL statement: %1 (near %2).").arg(what, near));
+    }
+    bool atEnd() const { return peek().kind == TokenKind::End || peek().isSymbol(";"); }
+
+    // --- names
+    bool isNameToken(const Token& t) const
+    {
+        return t.kind == TokenKind::Name || (t.kind == TokenKind::Word && !isReserved(t.text));
+    }
+    QString takeName(const char* what)
+    {
+        const Token& t = peek();
+        if (!isNameToken(t))
+            fail(QStringLiteral("expected %1").arg(QLatin1String(what)));
+        take();
+        return t.text;
+    }
+    // A column name, possibly qualified; the qualifier is dropped.
+    QString takeColumnName()
+    {
+        QString name = takeName("a column name");
+        while (peek().isSymbol(".") || peek().isSymbol("!")) {
+            take();
+            const Token& t = take();
+            if (t.kind != TokenKind::Name && t.kind != TokenKind::Word)
+                fail(QStringLiteral("expected a column name"));
+            name = t.text;
+        }
+        return name;
+    }
+
+    struct TableName
+    {
+        QString name;
+        QString schema; // attached alias or written schema
+        QString sql;
+    };
+    TableName tableName();
+    void inClause(TableName* table);
+    QString attach(const QString& pathText, const QString& connectText);
+
+    // --- the tables names refer to: one list per SELECT level, innermost
+    // last; a derived table (a subquery in FROM) brings its own columns.
+    struct ScopeTable
+    {
+        QString name;
+        QString alias;
+        QString schema;
+        bool derived = false;
+        QList<ColumnInfo> columns; // a derived table's, or loaded on demand
+        bool loaded = false;
+    };
+    using Scope = QList<ScopeTable>;
+    void pushScope(const QList<TableRef>& tables);
+    void pushScope(const Scope& sources) { m_scopes << sources; }
+    void popScope() { m_scopes.removeLast(); }
+    const QList<ColumnInfo>& columnsOf(ScopeTable& t);
+    // The type of a column named in an expression (qualifier empty when not
+    // qualified); Unknown when the layer does not know it.
+    ValueType columnType(const QString& qualifier, const QString& column);
+    // The columns a star (of table, or of all when table is empty) stands
+    // for; false when a table's columns are not known.
+    bool starColumns(const QString& table, QList<ResultColumn>* columns);
+    // An alias that an expression alone, or an ORDER BY term, may name.
+    const ResultColumn* aliasNamed(const QString& name) const;
+
+    // --- types (jettypes.cpp)
+    // e as a Currency count, as a number (a Currency in units), as a text
+    // (a Currency exactly), or as the type of a column it is stored in.
+    Expr asCurrency(const Expr& e) const;
+    Expr asNumber(const Expr& e) const;
+    Expr asText(const Expr& e) const;
+    Expr asStored(const Expr& e, ValueType target) const;
+    // The two sides of a comparison in a form SQLite compares as Jet does.
+    void comparable(Expr* left, Expr* right) const;
+    Expr plus(const Expr& left, const QString& op, const Expr& right) const;
+    Expr times(const Expr& left, const Expr& right) const;
+    Expr divided(const Expr& left, const Expr& right) const;
+    Expr negated(const Expr& e) const;
+    // The branches of IIf/Nz brought to the type they share.
+    ValueType unify(QList<Expr>* values) const;
+
+    // --- expressions
+    Expr expr();
+    Expr orExpr();
+    Expr andExpr();
+    Expr notExpr();
+    Expr comparison();
+    Expr concat();
+    Expr additive();
+    Expr modulo();
+    Expr intDivision();
+    Expr multiplicative();
+    Expr unary();
+    Expr power();
+    Expr primary();
+    Expr nameChain();
+    Expr function(const Token& nameToken);
+    Expr aggregate(const FunctionInfo& info, const QString& upper, const Expr& arg);
+    // After '(' SELECT ... up to and including ')'; its first column is
+    // brought to target when one is given.
+    Expr subquery(const ValueType* target = nullptr);
+    // The items of IN (...), compared with value; value may change to the
+    // form they are compared in.
+    QString inList(Expr* value);
+
+    // --- statements
+    // targets: the types the columns of the result go to (INSERT ...
+    // SELECT, a UNION's later parts, IN (SELECT ...)).
+    QString select(SelectParts* parts, bool allowInto, const QList<ValueType>* targets = nullptr);
+    struct Core
+    {
+        QString topCount; // TOP n, as written
+        bool topPercent = false;
+        QList<Expr> items;   // the SELECT list; a star as "*" or "T.*"
+        QStringList aliases; // the alias of each item, or empty
+    };
+    QString selectCore(SelectParts* parts, bool allowInto, bool* plainFrom, const QList<ValueType>* targets,
+                       Core* core);
+    void skipSelectList();
+    QString selectList(SelectParts* parts, const QList<ValueType>* targets, Core* core);
+    // The text of a star whose columns (from first on) go to targets.
+    QString storedStar(qsizetype first, const QList<ResultColumn>& columns, const QList<ValueType>& targets,
+                       const QString& star) const;
+    // refs: the tables of the FROM clause; sources: those and the derived
+    // tables, in FROM order.
+    QString fromList(QList<TableRef>* refs, bool* plain, Scope* sources);
+    QString tableItem(QList<TableRef>* refs, bool* plain, Scope* sources);
+    QString tablePrimary(QList<TableRef>* refs, bool* plain, Scope* sources);
+    struct OrderTerm
+    {
+        Expr value;
+        QString direction; // " DESC", " ASC" or empty
+    };
+    QString orderList(QList<OrderTerm>* terms);
+    // The LIMIT of TOP n: with ORDER BY the rows up to the n-th and those
+    // tied with it, as Jet returns them.
+    QString topLimit(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const;
+    void parameters();
+    void insertStatement();
+    void updateStatement();
+    void deleteStatement();
+    void createStatement();
+    void dropStatement();
+    void alterStatement();
+    ColumnType columnType(bool inAlter);
+    QString columnDefinition(bool inAlter, bool* autoIncrement);
+    QString indexColumns();
+
+    // The types of a table's columns, by name, and in their order.
+    ValueType storedType(const QString& table, const QString& schema, const QString& column);
+    QList<ValueType> storedTypes(const QString& table, const QString& schema, const QStringList& columns);
+
+    const QList<Token>& m_t;
+    Translation& m_out;
+    const TranslateOptions* m_options = nullptr;
+    int m_i = 0;
+    bool m_aggregate = false;
+    QHash<QString, int> m_parameters; // PARAMETERS names (upper case) -> 1-based number
+    QList<Scope> m_scopes;
+    const QList<ResultColumn>* m_orderAliases = nullptr; // the aliases an ORDER BY may name
+    QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
+};
+
+} // namespace jet::detail
