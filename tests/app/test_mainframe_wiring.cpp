@@ -121,5 +121,15 @@ TEST_F(FrameTest, DetailsLinksShowInTheStatusBarAndANoteLinkGoesToTheNote)
     EXPECT_EQ(ListedIds(frame->GetActiveListView()), (QList<qint32>{2, 3}));
 }
 
+TEST_F(FrameTest, AppliedValuesListTheSelectedTreeFolderAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_TRUE(frame->SelectCollectionTreeItem(kMine, 2));
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    ASSERT_EQ(ListedIds(frame->GetActiveListView()), QList<qint32>{4});
+    doc->UpdateAllViews(nullptr, kHintValuesApplied);
+    EXPECT_EQ(ListedIds(frame->GetActiveListView()), (QList<qint32>{2, 3}));
+}
+
 } // namespace
 } // namespace frametest

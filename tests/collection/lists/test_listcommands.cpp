@@ -1,5 +1,6 @@
 // The notes list's own commands: Del, Enter and the context menu on the
 // selected notes, and the table-name question of an export.
+#include "collection/columns/columnsets.h"
 #include "collection/lists/exporttabledlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
@@ -7,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +135,18 @@ TEST_F(ListCommands, ContextMenuOffersEveryEntryAndEnablesWhatCanRun)
     view->DoContextCommand(cmd::ID_DELETE);
     EXPECT_TRUE(prompts.Satisfied());
     EXPECT_EQ(view->GetItemCount(), kBulkCount - 1);
+}
+
+TEST_F(ListCommands, TheIdColumnShowsFiveDigitsWhateverItsStoredWidth)
+{
+    ShowCollection(kBulkCollection);
+    const int column = ColumnOfCode(kIdColumnCode);
+    ASSERT_GE(column, 0);
+    QHeaderView* header = view->horizontalHeader();
+    const int needed = QFontMetrics(header->font()).horizontalAdvance(QStringLiteral("99999"));
+    EXPECT_GT(header->sectionSize(column), needed);
+    // Never narrower than its stored width.
+    EXPECT_GE(header->sectionSize(column), view->GetListModel()->GetColumnWidth(column));
 }
 
 TEST(ExportTableName, ShowsTheNamesAsTextAndHandsBackTheNewName)
