@@ -68,7 +68,7 @@ bool CCollectApp::InitInstance()
 
     // Closed by its destructor whether start-up ends or fails.
     CSplashThread splash;
-    splash.SetBitmapFile(GetProgramFolder() + QStringLiteral("/Splash.bmp"));
+    splash.SetBitmapFile(CSplashWnd::BitmapFileFor(GetProgramFolder()));
     splash.InitInstance();
 
     const bool started = ReportFailures(*this, false, [&] {

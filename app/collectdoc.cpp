@@ -203,7 +203,12 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
 
     auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
     auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
-    const NotesQuery query = CollectionFolderQuery(pNode, *pDisplay, collectionId);
+    NotesQuery query = CollectionFolderQuery(pNode, *pDisplay, collectionId);
+    // In the order the header's arrow shows: the column model's sort of the
+    // folder's kind (a type folder: the type's own).
+    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+        query.SetOrderBy(pNode ? NotesOrderBy(*pNode, *pColumns)
+                               : pColumns->GetOrderByColumns(kKindCollection));
     if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
     pList->ClearList();
@@ -471,6 +476,44 @@ void CCollectDoc::ReloadAll()
         pList->viewport()->update();
         pList->setUpdatesEnabled(true);
     }
+}
+
+// ------------------------------------------------------- after an error
+
+void CCollectDoc::EnableMainWindow(bool bEnable)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->setEnabled(bEnable);
+}
+
+void CCollectDoc::RequeryActiveList()
+{
+    // Only once at a time: the requery's own failure is not reported again.
+    if (m_bRequerying || !m_pListView || !m_pListView->GetRecordSet())
+        return;
+    m_bRequerying = true;
+    if (!RunReported(DaoReport::Quiet, [&] { m_pListView->Requery(); })) {
+        // Sets that cannot be read again are let go rather than painted from.
+        UpdateAllViews(nullptr, kHintClear);
+        m_pListView->ClearList();
+    }
+    m_bRequerying = false;
+}
+
+void CCollectDoc::ResetViewByTree()
+{
+    // What the View By page remembers goes; its list is emptied.
+    // TODO: collapse the View By tree's branches once that tree exists.
+    m_pViewBySelection = nullptr;
+    theApp().SetCurrentNode(nullptr);
+    if (m_pOtherListView && m_pOtherListView != m_pListView)
+        m_pOtherListView->ClearList();
+}
+
+void CCollectDoc::ReselectTreeItem()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ReselectTreeItem();
 }
 
 // ---------------------------------------------------------- the details pane

@@ -71,7 +71,7 @@ public:
     void SetCurrentObject(CCoinCollObject* pNode) override { m_pCurrentObject = pNode; }
     CCoinCollObject* GetDatabaseSelection() const { return m_pDatabaseSelection; }
     CCoinCollObject* GetViewByObject() const { return m_pViewBySelection; }
-    void SetViewByObject(CCoinCollObject* pNode) { m_pViewBySelection = pNode; }
+    void SetViewByObject(CCoinCollObject* pNode) override { m_pViewBySelection = pNode; }
     void ForgetObject(const CCoinCollObject* pNode) override;
     CCoinCollObject* GetActivePaneObject() const override;
     bool IsCollectionsPaneActive() const;
@@ -100,6 +100,10 @@ public:
     void UpdateAllViews(int hint) override { CDocument::UpdateAllViews(nullptr, hint); }
     using CDocument::UpdateAllViews;
     void ShowHtml(const QString& html) override;
+    void EnableMainWindow(bool bEnable) override;
+    void RequeryActiveList() override;
+    void ResetViewByTree() override;
+    void ReselectTreeItem() override;
 
 protected:
     // The list views are also held by their class; a view going away must
@@ -122,4 +126,5 @@ private:
     CDetailsView* m_pDetailsView = nullptr;
     CMainFrame* m_pMainFrame = nullptr;
     QString m_strTitle;
+    bool m_bRequerying = false;
 };

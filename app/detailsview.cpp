@@ -10,6 +10,7 @@
 #include "data/namedlistsets.h"
 #include "data/weblinks.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
@@ -18,10 +19,14 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextCursor>
 #include <exception>
 
@@ -88,7 +93,8 @@ CDetailsView::CDetailsView(QWidget* parent) : QTextBrowser(parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
-    setAcceptDrops(false);
+    // Files dropped on the page become the shown record's attachments.
+    setAcceptDrops(true);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OnBeforeNavigate(url); });
     connect(this, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
             [this](const QUrl& url) { emit statusTextChanged(StatusTextFor(AddressOf(url))); });
@@ -303,18 +309,20 @@ void CDetailsView::OnEditSelectAll()
 QMenu* CDetailsView::CreateContextMenu()
 {
     auto* pMenu = new QMenu(this);
-    QAction* pCopy = pMenu->addAction(QStringLiteral("Copy to Clipboard"));
-    pCopy->setData(cmd::ID_EDIT_COPY);
-    pCopy->setEnabled(HasRecord() && textCursor().hasSelection());
-    QAction* pSelectAll = pMenu->addAction(QStringLiteral("Select All"));
-    pSelectAll->setData(cmd::ID_EDIT_SELECT_ALL);
-    pSelectAll->setEnabled(HasRecord());
-    QAction* pPrint = pMenu->addAction(QStringLiteral("&Print"));
-    pPrint->setData(cmd::ID_FILE_PRINT);
-    pPrint->setEnabled(HasRecord());
-    QAction* pPreview = pMenu->addAction(QStringLiteral("Print Preview"));
-    pPreview->setData(cmd::ID_FILE_PRINT_PREVIEW);
-    pPreview->setEnabled(HasRecord());
+    const auto add = [&](const char* text, int id, const char* icon, bool enabled) {
+        QAction* pAction = pMenu->addAction(ThemeIcon(icon), QString::fromUtf8(text));
+        pAction->setData(id);
+        pAction->setEnabled(enabled);
+    };
+    // TODO: Add an Attachment waits for the attachment dialog; it shows greyed
+    // meanwhile.
+    add("Add an Attachment...", cmd::ID_ADD_ATTACHMENT, "mail-attachment", false);
+    pMenu->addSeparator();
+    add("Copy to Clipboard", cmd::ID_EDIT_COPY, "edit-copy", HasRecord() && textCursor().hasSelection());
+    add("Select All", cmd::ID_EDIT_SELECT_ALL, "edit-select-all", HasRecord());
+    pMenu->addSeparator();
+    add("&Print", cmd::ID_FILE_PRINT, "document-print", HasRecord());
+    add("Print Preview", cmd::ID_FILE_PRINT_PREVIEW, "document-print-preview", HasRecord());
     return pMenu;
 }
 
@@ -340,4 +348,65 @@ void CDetailsView::contextMenuEvent(QContextMenuEvent* event)
     default:
         break;
     }
+}
+
+// ------------------------------------------------------------ dropped files
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* pData)
+{
+    QStringList paths;
+    if (!pData || !pData->hasUrls())
+        return paths;
+    for (const QUrl& url : pData->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+} // namespace
+
+void CDetailsView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (HasRecord() && !LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CDetailsView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (HasRecord() && !LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CDetailsView::dropEvent(QDropEvent* event)
+{
+    if (OnDropFiles(event->mimeData() ? event->mimeData()->urls() : QList<QUrl>()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool CDetailsView::OnDropFiles(const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QStringList paths = LocalFiles(&data);
+    if (!HasRecord() || paths.isEmpty())
+        return false;
+    CWaitCursor wait;
+    // The attachments take the kind of the list the record was picked in.
+    qint32 kind = 0;
+    if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument())) {
+        if (CMDListView* pList = pDoc->GetListView())
+            kind = pList->GetListKind();
+    }
+    const bool added = theApp().AddDroppedAttachments(paths, m_nShownId, kind);
+    RedrawRecord();
+    return added;
 }

@@ -19,6 +19,9 @@
 #include <typeindex>
 
 class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QMenu;
 
 class CDetailsView : public QTextBrowser, public CView, public IHtmlView, public IPrintView
@@ -74,8 +77,12 @@ public:
     QString GetSelectedText() const;
     void OnEditCopy();
     void OnEditSelectAll();
-    // The context menu as it would be shown now (caller owns it).
+    // The context menu as it would be shown now (caller owns it): Add an
+    // Attachment, Copy, Select All, Print and Print Preview.
     QMenu* CreateContextMenu();
+    // Files dropped on the page become attachments of the shown record;
+    // false (nothing added) when no record is shown or no file is local.
+    bool OnDropFiles(const QList<QUrl>& urls);
 
     // ---- printing (detailsview_print.cpp): the shown record's own page;
     // an empty page when nothing is shown
@@ -95,6 +102,9 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ShowRecord(CDisplayRecord* pRecord);

@@ -282,7 +282,7 @@ void CMainFrame::SetCaptionText(const QString& text)
         if (CCollFolderTree* pTree = GetCollectionTree()) {
             ITreeControl::Handle item = pTree->GetSelectedItem();
             if (!item) {
-                if (CCoinCollObject* pNode = theApp().GetCurrentNode()) {
+                if (CCoinCollObject* pNode = theApp().GetSelectedNode()) {
                     const CTreeItemRef& ref = pNode->GetTreeItem();
                     if (ref.GetTreeCtrl() == pTree)
                         item = ref.GetHandle();
@@ -297,6 +297,15 @@ void CMainFrame::SetCaptionText(const QString& text)
     }
     m_pCaptionBar->SetIcon(icon);
     m_pCaptionBar->SetText(text);
+    OnUpdateFrameTitle();
+}
+
+void CMainFrame::OnUpdateFrameTitle()
+{
+    // The document's title (the listed folder) before the program's name.
+    const QString title = m_pDocument ? m_pDocument->GetTitle().trimmed() : QString();
+    const QString program = QString::fromUtf8(kPromptCaption);
+    setWindowTitle(title.isEmpty() ? program : title + QStringLiteral(" - ") + program);
 }
 
 bool CMainFrame::SelectCollectionTreeItem(qint32 collectionId, qint32 typeId)
@@ -319,7 +328,6 @@ bool CMainFrame::SelectCollectionTreeItem(qint32 collectionId, qint32 typeId)
             pMgr->SetCurrentCollection(dynamic_cast<CCollection*>(pNode->GetCollection()));
             pMgr->SetCurrentNode(pNode);
         }
-        theApp().SetCurrentNode(pNode);
     }
     if (m_pDocument)
         m_pDocument->ShowCollectionObject(pNode, true);
@@ -381,8 +389,11 @@ void CMainFrame::SaveSettings()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (CCollFolderTree* pTree = GetCollectionTree())
+    if (CCollFolderTree* pTree = GetCollectionTree()) {
+        // The nodes remember which of their items were open.
+        pTree->MarkExpandedItems();
         pTree->SaveExpandedTypes();
+    }
     SaveWindowPlacement();
     SaveSettings();
     if (m_pDocument)

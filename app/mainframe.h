@@ -117,8 +117,11 @@ public:
     // The user (or code) changed the navigation tab.
     void OnNavigationPageChanged(int page);
 
-    // ---- caption bar
+    // ---- caption bar and window title
+    // The caption bar's text and icon; the window title follows the document's.
     void SetCaptionText(const QString& text);
+    // The window title: the document's title, then the program's name.
+    void OnUpdateFrameTitle();
     // Shows and selects the type folder of a collection and lists it.
     bool SelectCollectionTreeItem(qint32 collectionId, qint32 typeId);
     // Lists the selected item of the collections tree again.
@@ -162,14 +165,20 @@ public:
     // Runs a command as the menu would; false when nothing handles it. While a
     // modeless editor is open the frame answers every command without running it.
     bool OnCommand(int id);
-    // Refreshes the enabled and checked states of every action.
+    // Refreshes the enabled and checked states of every action and key.
     void UpdateCommandUI();
     // A rule every command passes besides its own (the shell's: no command
     // that needs the collection file while none is open); a command it
     // refuses is disabled and does not run.
     void SetCommandGate(std::function<bool(int id)> gate) { m_commandGate = std::move(gate); }
     bool PassesCommandGate(int id) const { return !m_commandGate || m_commandGate(id); }
+    // Whether a command (with or without a menu entry) would run now.
+    bool IsCommandEnabled(int id) const;
     void OnViewCaptionBar();
+    // The panes F6 and Shift+F6 move the focus through, in order: the
+    // navigation page's tree, the list, the details and the picture views.
+    QList<QWidget*> GetPanes() const;
+    void OnNextPane(bool bForward);
 
     // ---- reports (mainframe_reports.cpp)
     reports::CReportDrivers& GetReportDrivers();
@@ -186,8 +195,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The action of a command, made on first use with its tip and icon.
+    QAction* MakeAction(int id, const QString& text);
+    // The enabled state of a command and its check mark (-1: none).
+    bool QueryCommandState(int id, int& check) const;
     bool CreateMenus();
     bool CreateToolBar();
     bool CreateStatusBar();
@@ -212,6 +226,8 @@ private:
     int m_nDetailSplitterY = 0;
     int m_nRow0Y = 0;
     bool m_bDetailsShown = true;
+    // Set until the rows were sized after the window's first real layout.
+    bool m_bRowsPending = false;
     CMDListView* m_pListView = nullptr;
     QPointer<QWidget> m_pListWidget;
     QWidget* m_pPictureView = nullptr;

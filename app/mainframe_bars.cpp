@@ -9,14 +9,18 @@
 #include "app/splitter.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collectionbar.h"
+#include "data/collectapp.h"
 #include "images/dibview.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 #include "res/menus.h"
 #include "res/strings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +29,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -34,9 +39,9 @@ constexpr int kStringInformational = 22;
 constexpr int kStringShortcuts = 57682;
 
 // A menu text as a tooltip: no shortcut label, no mnemonic, no "...".
-QString PlainText(const char* text)
+QString PlainText(const QString& text)
 {
-    QString s = QString::fromUtf8(text);
+    QString s = text;
     const int tab = s.indexOf(QLatin1Char('\t'));
     if (tab >= 0)
         s.truncate(tab);
@@ -48,31 +53,50 @@ QString PlainText(const char* text)
 
 } // namespace
 
+QAction* CMainFrame::MakeAction(int id, const QString& text)
+{
+    if (QAction* action = m_actions.value(id))
+        return action;
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    action->setToolTip(PlainText(text));
+    if (const char* tip = menus::CommandTip(id))
+        action->setStatusTip(QString::fromUtf8(tip));
+    if (const char* icon = menus::CommandIconName(id))
+        action->setIcon(ThemeIcon(icon));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions.insert(id, action);
+    return action;
+}
+
 bool CMainFrame::CreateMenus()
 {
     QMenuBar* bar = menuBar();
     QHash<QString, QMenu*> titled;
-    for (const menus::MenuEntry& entry : menus::MainMenu()) {
-        const QString title = QString::fromUtf8(entry.menu);
-        QMenu* menu = titled.value(title);
-        if (!menu) {
-            menu = bar->addMenu(title);
-            titled.insert(title, menu);
+    // A menu by its path ("title" or "title/submenu"), made on first use.
+    const std::function<QMenu*(const QString&)> menuAt = [&](const QString& path) -> QMenu* {
+        if (QMenu* menu = titled.value(path))
+            return menu;
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        QMenu* menu = nullptr;
+        if (slash < 0) {
+            menu = bar->addMenu(path);
             connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        } else {
+            menu = menuAt(path.left(slash))->addMenu(path.mid(slash + 1));
         }
+        titled.insert(path, menu);
+        return menu;
+    };
+    for (const menus::MenuEntry& entry : menus::MainMenu()) {
+        QMenu* menu = menuAt(QString::fromUtf8(entry.menu));
         if (entry.id == 0) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = m_actions.value(entry.id);
-        if (!action) {
-            action = new QAction(QString::fromUtf8(entry.text), this);
-            action->setData(entry.id);
-            action->setToolTip(PlainText(entry.text));
-            const int id = entry.id;
-            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-            m_actions.insert(entry.id, action);
-        }
+        QAction* action = MakeAction(entry.id, QString::fromUtf8(entry.text));
+        if (entry.tip)
+            action->setStatusTip(QString::fromUtf8(entry.tip));
         menu->addAction(action);
     }
 
@@ -83,10 +107,19 @@ bool CMainFrame::CreateMenus()
         shortcut->setEnabled(false);
         m_accelerators.insert(id, shortcut);
         const int command = id;
-        connect(shortcut, &QShortcut::activated, this, [this, command] {
+        const QKeyCombination combination = keys;
+        connect(shortcut, &QShortcut::activated, this, [this, command, combination] {
+            // Del deletes the list's notes only from the list: the tree and
+            // the editors keep the key for themselves.
+            QWidget* focus = QApplication::focusWidget();
+            if (command == cmd::ID_DELETE && focus && m_pListWidget && focus != m_pListWidget &&
+                !m_pListWidget->isAncestorOf(focus)) {
+                QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+                QCoreApplication::sendEvent(focus, &press);
+                return;
+            }
             UpdateCommandUI();
-            QAction* action = FindAction(command);
-            if (!action || action->isEnabled())
+            if (IsCommandEnabled(command))
                 OnCommand(command);
         });
     }
@@ -99,39 +132,13 @@ bool CMainFrame::CreateToolBar()
     m_pToolBar->setObjectName(QStringLiteral("Toolbar476"));
     m_pToolBar->setIconSize(QSize(16, 16));
     m_pToolBar->setMovable(false);
-    QStyle* st = style();
-    const QHash<int, QStyle::StandardPixmap> icons = {
-        {cmd::ID_ADD_NOTES, QStyle::SP_FileIcon},
-        {cmd::ID_PROPERTIES, QStyle::SP_FileDialogDetailedView},
-        {cmd::ID_MOVE_COPY, QStyle::SP_ArrowRight},
-        {cmd::ID_DELETE, QStyle::SP_TrashIcon},
-        {cmd::ID_FIND, QStyle::SP_FileDialogContentsView},
-        {cmd::ID_FILE_NEW_COLLECTION, QStyle::SP_FileDialogNewFolder},
-        {cmd::ID_FILE_PRINT, QStyle::SP_DialogSaveButton},
-        {cmd::ID_CLONE, QStyle::SP_FileLinkIcon},
-        {cmd::ID_ADD_ATTACHMENT, QStyle::SP_DialogOpenButton},
-        {cmd::ID_ADD_IMAGE, QStyle::SP_DesktopIcon},
-        {cmd::ID_PREFERENCES, QStyle::SP_ComputerIcon},
-        {cmd::ID_EBAY_CURRENT, QStyle::SP_DriveNetIcon},
-        {cmd::ID_HELP_FINDER, QStyle::SP_DialogHelpButton},
-        {cmd::ID_APP_EXIT, QStyle::SP_DialogCloseButton},
-    };
     for (int id : menus::MainToolbar()) {
         if (id == 0) {
             m_pToolBar->addSeparator();
             continue;
         }
-        QAction* action = m_actions.value(id);
-        if (!action) {
-            const char* text = menus::ToolbarOnlyText(id);
-            action = new QAction(text ? QString::fromUtf8(text) : QString::number(id), this);
-            action->setData(id);
-            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-            m_actions.insert(id, action);
-        }
-        if (icons.contains(id))
-            action->setIcon(st->standardIcon(icons.value(id)));
-        m_pToolBar->addAction(action);
+        const char* text = menus::ToolbarOnlyText(id);
+        m_pToolBar->addAction(MakeAction(id, text ? QString::fromUtf8(text) : QString::number(id)));
     }
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
     return true;
@@ -175,13 +182,9 @@ bool CMainFrame::CreateNavigationPane()
     m_pViewByBar = new QWidget();
     m_pViewByBar->setObjectName(QStringLiteral("ViewByBar"));
 
-    QStyle* st = style();
-    m_pNavigation->AddPage(m_pCollectionBar, QStringLiteral("Collections"),
-                           st->standardIcon(QStyle::SP_DirIcon));
-    m_pNavigation->AddPage(m_pDatabaseBar, QStringLiteral("Database"),
-                           st->standardIcon(QStyle::SP_DriveHDIcon));
-    m_pNavigation->AddPage(m_pViewByBar, QStringLiteral("View By"),
-                           st->standardIcon(QStyle::SP_FileDialogListView));
+    m_pNavigation->AddPage(m_pCollectionBar, QStringLiteral("Collections"), ThemeIcon("folder"));
+    m_pNavigation->AddPage(m_pDatabaseBar, QStringLiteral("Database"), ThemeIcon("server-database"));
+    m_pNavigation->AddPage(m_pViewByBar, QStringLiteral("View By"), ThemeIcon("view-list-tree"));
     connect(m_pNavigation, &CNavigationBar::activePageChanged, this, &CMainFrame::OnNavigationPageChanged);
 
     dock->setWidget(m_pNavigation);
@@ -194,7 +197,7 @@ bool CMainFrame::CreateCaptionBar()
 {
     m_pCaptionBar = new CCaptionBar();
     m_pCaptionBar->SetText(LoadString(kStringCaptionBar));
-    m_pCaptionBar->SetIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    m_pCaptionBar->SetIcon(ThemeIcon("dialog-information"));
     m_pCaptionBar->SetImageToolTip(LoadString(kStringImportant), LoadString(kStringInformational));
     return true;
 }
@@ -224,6 +227,12 @@ bool CMainFrame::OnCreateClient()
 
     m_pDetailsView = new CDetailsView();
     m_pInnerSplitter->addWidget(m_pDetailsView);
+    // A hovered link shows its address in the status bar; a note link goes
+    // to the note.
+    connect(m_pDetailsView, &CDetailsView::statusTextChanged, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(m_pDetailsView, &CDetailsView::noteLinkActivated, this,
+            [](qint32 noteId) { theApp().GoToNote(noteId); });
     auto* picture = new CDibView();
     picture->setFrameShape(QFrame::StyledPanel);
     picture->SetHoverHandler([this](CImage*) { OnPictureHover(); });
@@ -240,8 +249,9 @@ bool CMainFrame::OnCreateClient()
     pList->OnInitialUpdate();
     SetActiveListView(pList);
 
-    RestoreSplitterLayout();
-    const int w = qMax(2, m_pInnerSplitter->width());
-    m_pInnerSplitter->setSizes({w / 2, w / 2});
+    // The rows are sized once the window has its real size: now the client
+    // area is a default stub, and a stored height would be measured against it.
+    m_bRowsPending = true;
+    m_pOuterSplitter->installEventFilter(this);
     return true;
 }

@@ -5,6 +5,8 @@
 #include "app/splitter.h"
 #include "platform/core/settings.h"
 
+#include <QEvent>
+#include <QMetaObject>
 #include <QStatusBar>
 #include <optional>
 
@@ -52,6 +54,7 @@ void CMainFrame::RestoreSplitterLayout()
 {
     if (!m_pOuterSplitter)
         return;
+    m_bRowsPending = false;
     LoadSplitterSizes();
     if (QWidget* lower = m_pOuterSplitter->GetPane(1))
         lower->show();
@@ -64,9 +67,34 @@ void CMainFrame::RestoreSplitterLayout()
         m_pDetailsView->OnInitialUpdate();
 }
 
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // The client area is first laid out at its real size when it is shown (or
+    // resized while shown): the rows are restored right after that, once the
+    // splitter has laid itself out.
+    const bool laidOut =
+        watched == m_pOuterSplitter && m_pOuterSplitter &&
+        (event->type() == QEvent::Show || (event->type() == QEvent::Resize && m_pOuterSplitter->isVisible()));
+    if (m_bRowsPending && laidOut) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_bRowsPending || !m_pOuterSplitter->isVisible())
+                    return;
+                m_bRowsPending = false;
+                RestoreSplitterLayout();
+                const int w = qMax(2, m_pInnerSplitter->width());
+                m_pInnerSplitter->setSizes({w / 2, w / 2});
+            },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void CMainFrame::SaveSplitterSizes()
 {
-    if (!m_pOuterSplitter)
+    // Rows never laid out hold nothing worth keeping.
+    if (!m_pOuterSplitter || m_bRowsPending)
         return;
     m_nDetailSplitterY = m_pOuterSplitter->GetRowSize(1);
     if (!m_bDetailsShown)

@@ -1,5 +1,7 @@
 #include "app/splash.h"
 
+#include "res/splash/splashresources.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,6 +22,12 @@ CSplashWnd::~CSplashWnd() = default;
 void CSplashWnd::SetBitmapFile(const QString& path)
 {
     m_strBitmapFile = path;
+}
+
+QString CSplashWnd::BitmapFileFor(const QString& programFolder)
+{
+    const QString own = programFolder + QStringLiteral("/Splash.bmp");
+    return QFileInfo(own).isFile() ? own : res::EmbeddedSplashPath();
 }
 
 bool CSplashWnd::LoadSplashBitmap()

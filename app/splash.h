@@ -20,6 +20,9 @@ public:
 
     // The picture comes from this file (set before Create).
     void SetBitmapFile(const QString& path);
+    // The picture start-up shows: Splash.bmp of that folder when there is
+    // one, else the program's own.
+    static QString BitmapFileFor(const QString& programFolder);
     QString GetBitmapFile() const { return m_strBitmapFile; }
 
     // Loads the picture and shows the window when there is one to show. A

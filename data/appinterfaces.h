@@ -36,6 +36,16 @@ public:
     // Main-window state the data side reads.
     virtual bool IsViewByPaneActive() const = 0;
     virtual bool IsDatabasePaneActive() const = 0;
+    // While a database error is shown the main window takes no input; the
+    // active list then reads its rows again.
+    virtual void EnableMainWindow(bool bEnable) {}
+    virtual void RequeryActiveList() {}
+    // A reference record was added elsewhere: the View By tree reads its
+    // branches again when next opened.
+    virtual void ResetViewByTree() {}
+    // Values were applied to collections: the collections page lists its
+    // selected folder again.
+    virtual void ReselectTreeItem() {}
 };
 
 // The node model (the collection manager, collection/model) as the data side
@@ -53,6 +63,9 @@ public:
     // The direction of the sort column of the selected folder's list kind in
     // the column model: 1 ascending.
     virtual int GetSortDirection() = 0;
+    // A note of the type was added to the collection: the collection's branch
+    // of the collections tree gets the type when it lacks it.
+    virtual void AddTypeToCollection(qint32 collectionId, qint32 typeId) {}
 };
 
 // Makes the column model (CHeaderMgr, collection/columns) the first time the

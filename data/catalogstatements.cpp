@@ -28,9 +28,11 @@ using services::VarText;
 
 namespace {
 
-// Attachment kinds whose parent is a variety and a note type.
+// Attachment kinds whose parent is a variety and a note type; a note's own
+// attachments carry the kind of the notes list they were added from.
 constexpr qint32 kVarietyAttachment = 9;
 constexpr qint32 kTypeAttachment = 10;
+const char kNoteAttachmentKinds[] = "0, 11, 12";
 
 void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
 {
@@ -41,36 +43,51 @@ void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
         pModel->OnTypeDeleted(typeId);
 }
 
-// The question before types are deleted: the string's warning and how many
-// notes go with them. typesSelect lists the types' ids. False when the
-// user says No or the notes cannot be counted (reported).
-bool AskBeforeDelete(CCollectApp& app, int stringId, const QString& typesSelect)
+// The number of notes of the types the condition on [Types] picks.
+qint64 CountNotesOfTypes(CDaoDatabase& db, const QString& typesWhere)
 {
-    const qint32 count = ReportFailures(app, qint32(-1), [&] {
-        CDaoRecordset set(&OpenDb(app));
-        set.Open(
-            dbOpenSnapshot,
-            QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [TypeID] IN (%1)").arg(typesSelect),
-            dbReadOnly | dbForwardOnly);
-        const qint32 notes = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
-        set.Close();
-        return notes;
-    });
-    if (count < 0)
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [TypeID] IN (SELECT [TypeID] FROM "
+                            "[Types]") +
+                 typesWhere + QLatin1Char(')'),
+             dbReadOnly | dbForwardOnly);
+    const qint64 count = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
+    set.Close();
+    return count;
+}
+
+// The delete question with the number of notes that go with the types; true
+// for Yes. A count that cannot be read is reported and answers false.
+bool AskBeforeDelete(CCollectApp& app, int stringId, const QString& typesWhere)
+{
+    qint64 notes = 0;
+    if (!ReportFailures(app, false, [&] {
+            notes = CountNotesOfTypes(OpenDb(app), typesWhere);
+            return true;
+        }))
         return false;
-    QString notes;
-    if (count == 0)
-        notes = QStringLiteral("No notes belong to the deleted types.");
-    else if (count == 1)
-        notes = QStringLiteral("The 1 note of the deleted types is deleted with its notebook entries and "
-                               "attachments.");
-    else
-        notes =
-            QStringLiteral("The %1 notes of the deleted types are deleted with their notebook entries and "
-                           "attachments.")
-                .arg(count);
-    return AfxMessageBox(LoadString(stringId) + QLatin1Char('\n') + notes, MB_YESNO | MB_ICONEXCLAMATION) ==
-           IDYES;
+    QString text = LoadString(stringId);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    text += notes == 1
+                ? QStringLiteral("\n1 note will be deleted with its notebook items and attachments.")
+                : QStringLiteral("\n%1 notes will be deleted with their notebook items and attachments.")
+                      .arg(notes);
+    return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+QString TypeIdWhere(qint32 typeId)
+{
+    return QStringLiteral(" WHERE [TypeID] = %1").arg(typeId);
+}
+
+QString CountryWhere(const QString& country, const QString* denomination)
+{
+    QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
+    if (denomination)
+        where += QStringLiteral(" AND [Denomination] = ") + jet::quoteText(*denomination);
+    return where;
 }
 
 // Runs body inside one transaction of the database's workspace: committed
@@ -104,23 +121,18 @@ QStringList ValueTableNames(CDaoDatabase& db)
     return names;
 }
 
-// The rows of one type, without a transaction of its own: its notes move to
-// the trash can; its value rows, attachments, varieties, expanded-tree rows
-// and the type itself are deleted.
-// The type's rows: its notes with their notebook entries and attachments
-// (no list could show a note without its type), its prices, its and its
-// varieties' attachments, its varieties and the type itself.
+// The rows of one type, without a transaction of its own: its notes with
+// their notebook items and attachments, its value rows, attachments,
+// varieties, expanded-tree rows and the type itself are deleted.
 void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
 {
     const QString id = QString::number(typeId);
     const QString notes = QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [TypeID] = %1").arg(id);
     services::Execute(
         db, QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(notes));
-    // Attachments of type 0 belong to notes; other types to catalogue
-    // records that may share the number.
-    services::Execute(db, QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND "
-                                         "[ParentItemID] IN (%1)")
-                              .arg(notes));
+    services::Execute(db, QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] IN (%1) AND "
+                                         "[ParentItemID] IN (%2)")
+                              .arg(QLatin1String(kNoteAttachmentKinds), notes));
     services::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [TypeID] = %1").arg(id));
     for (const QString& table : ValueTableNames(db)) {
         if (app.TableExists(table))
@@ -140,20 +152,11 @@ void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
 }
 
 // Every type of a country (and denomination when one is given), in one transaction.
-// " WHERE [Country] = ..." (and the denomination when given).
-QString TypesWhere(const QString& country, const QString* denomination)
-{
-    QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
-    if (denomination)
-        where += QStringLiteral(" AND [Denomination] = ") + jet::quoteText(*denomination);
-    return where;
-}
-
 bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* denomination)
 {
     return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
-        const QString where = TypesWhere(country, denomination);
+        const QString where = CountryWhere(country, denomination);
         QList<qint32> typeIds;
         {
             CDaoRecordset set(&db);
@@ -284,7 +287,7 @@ bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
 
 bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(*this, 153, QString::number(typeId)))
+    if (bConfirm && !AskBeforeDelete(*this, 153, TypeIdWhere(typeId)))
         return false;
     return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
@@ -296,18 +299,14 @@ bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
 
 bool CCollectApp::DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm)
 {
-    if (bConfirm &&
-        !AskBeforeDelete(*this, 152,
-                         QStringLiteral("SELECT [TypeID] FROM [Types]") + TypesWhere(country, &denomination)))
+    if (bConfirm && !AskBeforeDelete(*this, 152, CountryWhere(country, &denomination)))
         return false;
     return DeleteTypesWhere(*this, country, &denomination);
 }
 
 bool CCollectApp::DeleteCountry(const QString& country, bool bConfirm)
 {
-    if (bConfirm &&
-        !AskBeforeDelete(*this, 114,
-                         QStringLiteral("SELECT [TypeID] FROM [Types]") + TypesWhere(country, nullptr)))
+    if (bConfirm && !AskBeforeDelete(*this, 114, CountryWhere(country, nullptr)))
         return false;
     return DeleteTypesWhere(*this, country, nullptr);
 }
@@ -327,6 +326,9 @@ bool CCollectApp::QuickAddNote(qint32 typeId, qint32 varietyId)
     const qint32 collectionId = GetCollectionForNewNotes();
     if (collectionId <= 0)
         return false;
+    // The collection's branch of the tree shows the type before the note is in.
+    if (m_pCollectionModel)
+        m_pCollectionModel->AddTypeToCollection(collectionId, typeId);
     return ReportFailures(*this, false, [&] {
         services::Execute(
             OpenDb(*this),

@@ -1,6 +1,7 @@
 #include "data/collectapp.h"
 
 #include "data/appinterfaces.h"
+#include "data/document.h"
 #include "data/guarded.h"
 #include "data/printfont.h"
 #include "platform/core/settings.h"
@@ -86,22 +87,50 @@ void CCollectApp::ReportDaoError(CDaoException* e)
 {
     if (!e)
         return;
+    // The main window takes no input while the error is shown, and the list
+    // it shows reads its rows again afterwards (the failed change may have
+    // left them otherwise).
+    IAppViews* pViews = m_pViews;
+    if (pViews)
+        pViews->EnableMainWindow(false);
     if (e->m_pErrorInfo) {
         AfxMessageBox(QString::asprintf("%s (%d)\n\n", qUtf8Printable(e->m_pErrorInfo->m_strDescription),
                                         int(e->m_pErrorInfo->m_lErrorCode)),
                       MB_OK);
-        return;
+    } else {
+        // The exception's own report, through the same prompt service.
+        QString message;
+        if (!e->GetErrorMessage(message))
+            message = QStringLiteral("An unknown database error occurred.");
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     }
-    // The exception's own report, through the same prompt service.
-    QString message;
-    if (!e->GetErrorMessage(message))
-        message = QStringLiteral("An unknown database error occurred.");
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    if (pViews && m_pViews == pViews) {
+        pViews->EnableMainWindow(true);
+        pViews->RequeryActiveList();
+    }
 }
 
 void CCollectApp::ReportException(const std::exception& e)
 {
     AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CCollectApp::SetCurrentNode(CCoinCollObject* pNode)
+{
+    m_pCurrentNode = pNode;
+    if (m_pDocument)
+        m_pDocument->SetViewByObject(pNode);
+}
+
+CCoinCollObject* CCollectApp::GetSelectedNode() const
+{
+    return m_pDocument ? m_pDocument->GetActivePaneObject() : nullptr;
+}
+
+void CCollectApp::RefreshOtherBar()
+{
+    if (m_pViews && !m_pViews->IsViewByPaneActive())
+        m_pViews->ResetViewByTree();
 }
 
 void CCollectApp::SetPrintFont(const QFont* pFont)

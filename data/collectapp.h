@@ -15,9 +15,12 @@
 //                            import folder, start-up repairs, duplicates
 //   data/formatting.cpp, folders.cpp, printfont.cpp   money and date texts,
 //                            program folders and pictures, the print font
-//   app/collectapp_shell.cpp, settingsfolders.cpp     start-up, shutdown,
-//                            settings, folders and the main window (the
-//                            shell's members; nothing below app/ calls them)
+//   collection/model/selectednode.cpp   the selected folder's kind (where
+//                            the nodes are known; nothing in data/ calls it)
+//   app/collectapp_shell.cpp, settingsfolders.cpp, notelinks.cpp   start-up,
+//                            shutdown, settings, folders, the main window and
+//                            the note links of the pages (the shell's
+//                            members; nothing below app/ calls them)
 //
 // This header stays free of GUI includes because every folder includes it;
 // the classes of higher folders it holds are named, never included.
@@ -64,6 +67,7 @@ class QFontMetrics;
 class QImage;
 class QPainter;
 class QRect;
+class QWidget;
 struct LogFont;
 
 class CCollectApp
@@ -159,9 +163,16 @@ public:
     bool IsEmptyingTrash() const { return m_bEmptyingTrash; }
     bool IsExiting() const { return m_bExiting; }
     bool IsInitialized() const { return m_bInitialized; }
-    // The node the collections tree selected last.
+    // The node the View By tree selected last; setting it hands it to the
+    // document as its View By selection.
     CCoinCollObject* GetCurrentNode() const { return m_pCurrentNode; }
-    void SetCurrentNode(CCoinCollObject* pNode) { m_pCurrentNode = pNode; }
+    void SetCurrentNode(CCoinCollObject* pNode);
+    // The folder selected on the navigation page shown (the document's
+    // answer); null when none.
+    CCoinCollObject* GetSelectedNode() const;
+    // That folder's kind (1 for a collection); -1 when none is selected.
+    // Defined in collection/model, where the nodes are known.
+    qint32 GetSelectedNodeKind() const;
     QList<quint32>& GetExpandCollectionIds() { return m_ExpandCollectionIds; }
     QList<quint32>& GetExpandTypeIds() { return m_ExpandTypeIds; }
     QStringList& GetStatusList() { return m_StatusList; }
@@ -282,6 +293,12 @@ public:
     static bool HasTable(CDaoDatabase* pDatabase, const QString& tableName);
 
     // ---- table definitions
+    // Whether [My Collection] holds a note of that id; false (reported) on a
+    // database error.
+    bool NoteExists(qint32 noteId);
+    // The first collection that is not "Deleted Items"; the trash can's id
+    // when there is none or the collections cannot be read (reported).
+    qint32 GetFirstCollectionId();
     // Exact, case-sensitive name match over every table, system ones included.
     bool TableExists(const QString& tableName, qint32 unused = 0);
     // The same walk; with bMessage a match shows string 151.
@@ -348,6 +365,15 @@ public:
     void ViewSelectionInBrowser(IRecordSelection& list);
     void OpenSelectionInBrowser(IRecordSelection& list);
 
+    // ---- attachments
+    // One attachment row per dropped file (description: the file's name,
+    // path: the full path) for the record of that id and attachment type;
+    // true when at least one was added. A failure is reported and ends the loop.
+    bool AddDroppedAttachments(const QStringList& paths, qint32 parentId, qint32 attachmentType);
+    // Shows the note's folder and selects its row in the list (a note link
+    // of a page); nothing for a note that is not there. Defined in the shell.
+    void GoToNote(qint32 noteId);
+
     // ---- web searches (addresses built in data/weblinks.cpp)
     // query is in the records' search-word form ('+' blank, "%2B" plus).
     void OpenEbaySearch(const QString& category, const QString& query, bool bTitlesOnly);
@@ -374,6 +400,9 @@ public:
     qint32 FindOrAddGradingService(const QString& name, IComboList& combo);
     QString GetSetName(qint32 setKey);
     QString GetLocationName(qint32 locationKey);
+    // Unless the View By page is shown, its tree reads its branches again
+    // when next opened (after a reference record was added elsewhere).
+    void RefreshOtherBar();
     // Refused (with the count of referring notes) while any note refers to the record.
     bool DeleteDealer(qint32 key, const QString& displayName);
     bool DeleteCustomer(qint32 key, const QString& displayName);
@@ -405,8 +434,9 @@ public:
     // Only value tables (named in [ValueTables]) lose rows here.
     bool DeleteTypeFromTable(qint32 typeId, const QString& tableName);
     bool RenameTable(const QString& oldName, const QString& newName);
-    // One transaction: varieties, value rows and attachments go, the notes
-    // move to "Deleted Items". The node model hears of each deleted type
+    // One transaction: the type's notes (with their notebook items and
+    // attachments), varieties, value rows and attachments go. The question
+    // names the number of notes. The node model hears of each deleted type
     // once the change is committed.
     bool DeleteType(qint32 typeId, bool bConfirm);
     bool DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm);
@@ -471,6 +501,14 @@ public:
     // measure it, then draws it into rect (one pixel in from each side).
     static int DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text,
                                 const QRect& rect, int columnWidth);
+    // The header item of a sorted list's sort column: the direction's icon at
+    // the top-left of rect, the title 18 pixels to the right, centred on one
+    // line. A kind of -1 draws nothing and answers false.
+    static bool DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter& painter, const QRect& rect,
+                                   const QString& title);
+    // A sheet whose changes were saved: its Cancel button becomes "Close"
+    // (string 141) when the sheet of the page has an OK button.
+    static void SetCancelToClose(QWidget* pPage);
     void GetHtmlExportOptions(qint32& picturesPerRow, qint32& showInBrowser, qint32& picturesFirst,
                               qint32& selectedOnly) const;
     void SetHtmlExportOptions(qint32 picturesPerRow, qint32 showInBrowser, qint32 picturesFirst,

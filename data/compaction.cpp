@@ -1,10 +1,9 @@
 // Compaction of the collection file into a folder (the Compact Database
-// command and every backup) and the Repair Database command.
-//
-// The wait dialog and the disabling of the main window belong to the
-// window shell, which wraps these calls.
+// command and every backup) and the Repair Database command, each under its
+// wait window with the main window disabled.
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/compactdlg.h"
 #include "data/guarded.h"
 #include "data/paths.h"
 #include "platform/dao/daodatabase.h"
@@ -19,6 +18,8 @@
 namespace {
 
 const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
+constexpr int kCompactCaption = 123; // "Compact the Marrowdale Database"
+constexpr int kRepairCaption = 5031; // "Repairing the Marrowdale Database"
 // The engine writes the compacted copy here first; the finished copy is then
 // renamed into place, so a failure never leaves a half-written QUILLDB.MDB.
 const QString kCompactingName = QStringLiteral("QUILLDB.MDB.compacting");
@@ -39,6 +40,8 @@ QString DatedCopyName(const QString& folder)
 bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh)
 {
     m_bCompacting = true;
+    CCompactDlg wait(kCompactCaption);
+    wait.Create();
 
     // The file to compact is the one in use (the local default after a Yes
     // to the missing-file question), with the password that opened it.
@@ -115,6 +118,8 @@ bool CCollectApp::RepairDatabase()
     if (path.isEmpty())
         path = GetDatabasePath();
 
+    CCompactDlg wait(kRepairCaption);
+    wait.Create();
     if (m_pViews)
         m_pViews->ReleaseRecordsets();
     CloseDatabase(false);

@@ -41,6 +41,9 @@ public:
     virtual void SetCurrentObject(CCoinCollObject* pNode) = 0;
     // The selected folder of the page shown; null when none.
     virtual CCoinCollObject* GetActivePaneObject() const = 0;
+    // The node selected on the View By page (the application's current node
+    // hands it over).
+    virtual void SetViewByObject(CCoinCollObject* pNode) {}
     // A node is being deleted: forget it wherever it is held.
     virtual void ForgetObject(const CCoinCollObject* pNode) = 0;
     // Lists a folder of the Collections page in the notes list (its first

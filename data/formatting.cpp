@@ -3,13 +3,19 @@
 #include "data/printfont.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
+#include "platform/ui/icons.h"
+#include "res/strings.h"
 
 #include <QColor>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QPushButton>
 #include <QRect>
+#include <QWidget>
 #include <cmath>
 
 namespace {
@@ -208,4 +214,38 @@ int CCollectApp::DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics
     QRect drawn;
     painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, text, &drawn);
     return drawn.height();
+}
+
+// The sort column named when a header draws it (off unless enabled through
+// QT_LOGGING_RULES="marrowdale.sortheader.debug=true").
+Q_LOGGING_CATEGORY(lcSortHeader, "marrowdale.sortheader", QtWarningMsg)
+
+bool CCollectApp::DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter& painter, const QRect& rect,
+                                     const QString& title)
+{
+    if (listKind == -1)
+        return false;
+    constexpr int kIconSize = 16;
+    constexpr int kTitleOffset = 18;
+    const QIcon icon = ThemeIcon(bAscending ? "view-sort-ascending" : "view-sort-descending");
+    icon.paint(&painter, QRect(rect.topLeft(), QSize(kIconSize, kIconSize)));
+    const QRect text = rect.adjusted(kTitleOffset, 0, 0, 0);
+    painter.drawText(text, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                     painter.fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
+    qCDebug(lcSortHeader).noquote() << "SORTED ON" << title;
+    return true;
+}
+
+void CCollectApp::SetCancelToClose(QWidget* pPage)
+{
+    if (!pPage)
+        return;
+    QWidget* pSheet = pPage->window();
+    for (QDialogButtonBox* pButtons : pSheet->findChildren<QDialogButtonBox*>()) {
+        if (!pButtons->button(QDialogButtonBox::Ok))
+            continue;
+        if (QPushButton* pCancel = pButtons->button(QDialogButtonBox::Cancel))
+            pCancel->setText(LoadString(141));
+        return;
+    }
 }

@@ -1,10 +1,14 @@
-// Table-definition helpers of the open collection database.
+// Table-definition helpers of the open collection database, and the small
+// questions about it: whether a note exists, which collection comes first.
 #include "data/collectapp.h"
+#include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoquerydef.h"
+#include "platform/dao/daorecordset.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
@@ -91,4 +95,39 @@ bool CCollectApp::CopyTable(const QString& source, const QString& newName)
         });
     }
     return copied;
+}
+
+bool CCollectApp::NoteExists(qint32 noteId)
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return false;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CCollectionItemsSet notes(m_pDatabase);
+        notes.Open(dbOpenDynaset,
+                   notes.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
+        const bool found = !notes.IsEOF();
+        notes.Close();
+        return found;
+    });
+}
+
+qint32 CCollectApp::GetFirstCollectionId()
+{
+    return ReportFailures(DaoReport::Own, GetTrashCanID(), [&] {
+        CDaoDatabase& db = services::OpenDb(*this);
+        const qint32 trashId = services::TrashCanId(*this, db);
+        CDaoRecordset set(&db);
+        set.Open(dbOpenSnapshot, QStringLiteral("SELECT [CollectionID] FROM [Collections]"),
+                 dbReadOnly | dbForwardOnly);
+        qint32 first = trashId;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            const qint32 id = services::VarLong(set.GetFieldValue(0));
+            if (id != trashId) {
+                first = id;
+                break;
+            }
+        }
+        set.Close();
+        return first;
+    });
 }

@@ -135,6 +135,15 @@ inline constexpr int ID_PRINT_FILE_CARDS = 32845;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 
+// Keys of the accelerator table: the clipboard and undo keys, the pane keys
+// and Esc
+inline constexpr int ID_ACCEL_ESCAPE = 32768;
+inline constexpr int ID_EDIT_CUT = 57635;
+inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_UNDO = 57643;
+inline constexpr int ID_NEXT_PANE = 57680;
+inline constexpr int ID_PREV_PANE = 57681;
+
 // Dialog command ids
 inline constexpr int ID_APPLY_NOW = 12321;
 

@@ -66,3 +66,5 @@ const QList<int>& DefaultTypeColumnCodes();
 
 // Column code of the picture column lists put first when thumbnails show.
 inline constexpr int kPictureColumnCode = 95;
+// The note's [ID].
+inline constexpr int kIdColumnCode = 96;

@@ -2,16 +2,20 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
+#include "collection/lists/exporttabledlg.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionexport.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/trashstatements.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 
@@ -23,10 +27,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -82,7 +89,13 @@ CCoinListView::CCoinListView(QWidget* parent) : CMDListView(parent)
 {
     m_nListKind = kKindNotes;
     m_exportDialog = [this](ExportChoice& choice) { return RunExportDialog(this, choice); };
-    m_tableNameDialog = [](QString&, const QString&) { return false; };
+    m_tableNameDialog = [this](QString& table, const QString& file) {
+        CExportTableDlg dialog(table, file, window());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        table = dialog.GetTableName();
+        return true;
+    };
 }
 
 CCoinListView::~CCoinListView() = default;
@@ -221,6 +234,13 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
             viewport()->update();
         }
         return;
+    case kHintValuesApplied:
+        // The folder is listed again with the applied values.
+        if (!cmdUI) {
+            if (IAppViews* pViews = theApp().GetViews())
+                pViews->ReselectTreeItem();
+        }
+        return;
     case kHintTypeRemoved:
     case kHintVarietyTrashed:
         return;
@@ -234,8 +254,15 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
         return;
     case cmd::ID_DELETE:
     case cmd::ID_PROPERTIES:
-        // TODO: Delete and Properties on the selected notes (the note sheet);
-        // nothing is enabled here meanwhile.
+        // Only the list the main window shows takes these.
+        if (!IsActiveListView())
+            return;
+        if (cmdUI)
+            cmdUI->Enable(lHint == cmd::ID_DELETE ? GetSelectedCount() > 0 : CanEditSelectedRecords());
+        else if (lHint == cmd::ID_DELETE)
+            DeleteSelected(true);
+        else
+            EditSelectedRecords();
         return;
     case cmd::ID_FILE_PRINT:
         // TODO: the notes list's File Print opens the dynamic report's Output
@@ -309,7 +336,134 @@ void CCoinListView::startDrag(Qt::DropActions supportedActions)
 
 void CCoinListView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            EditSelectedRecords();
+            event->accept();
+            return;
+        case Qt::Key_Delete:
+            DeleteSelected(true);
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
     CMDListView::keyPressEvent(event);
+}
+
+void CCoinListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    CMDListView::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid())
+        EditSelectedRecords();
+}
+
+bool CCoinListView::IsActiveListView() const
+{
+    CDocument* doc = Doc();
+    return !doc || doc->GetActiveListView() == static_cast<const CView*>(this);
+}
+
+// ------------------------------------------------------------ context menu
+
+QMenu* CCoinListView::CreateContextMenu()
+{
+    auto* pMenu = new QMenu(this);
+    pMenu->setObjectName(QStringLiteral("NotesContextMenu"));
+    const auto add = [](QMenu* menu, int id, const char* text, const char* icon = nullptr) {
+        QAction* pAction = icon ? menu->addAction(ThemeIcon(icon), QString::fromUtf8(text))
+                                : menu->addAction(QString::fromUtf8(text));
+        pAction->setData(id);
+        // Entries whose command is not built yet stay greyed.
+        pAction->setEnabled(false);
+        return pAction;
+    };
+    add(pMenu, cmd::ID_ADD_NOTES, "&Add Note(s)...\tCtrl +N", "document-new")->setEnabled(CanAddNotes());
+    add(pMenu, cmd::ID_PROPERTIES, "&Properties...\tAlt+Enter", "document-properties");
+    add(pMenu, cmd::ID_DELETE, "&Delete\tDel", "edit-delete");
+    pMenu->addSeparator();
+    add(pMenu, cmd::ID_ADD_IMAGE, "Add an Image", "insert-image");
+    add(pMenu, cmd::ID_ADD_ATTACHMENT, "Add an Attachment...", "mail-attachment");
+    pMenu->addSeparator();
+    add(pMenu, cmd::ID_VIEW_IN_BROWSER, "&View in Browser...");
+    add(pMenu, cmd::ID_EBAY_CURRENT, "Show Cu&rrent eBay (tm) Auctions...", "internet-web-browser");
+    add(pMenu, cmd::ID_EBAY_COMPLETED, "S&how Completed eBay (tm) Auctions...");
+    add(pMenu, cmd::ID_EBAY_BOTH, "Show Current/Completed eBay (tm) Auctions...\tCtrl+Y");
+    add(pMenu, cmd::ID_MARKETPLACE, "Search the Collectibles &Marketplace...");
+    pMenu->addSeparator();
+    add(pMenu, cmd::ID_OUTPUT_REPORT_USING, "Output Report using Selected Items...", "document-print");
+    add(pMenu, cmd::ID_PRINT_LABELS_USING, "Print Labels Using...");
+    add(pMenu, cmd::ID_PRINT_FILE_CARDS, "Output File Cards Using...");
+    QMenu* pReports = pMenu->addMenu(QStringLiteral("Output Report Using"));
+    static const struct
+    {
+        int id;
+        const char* text;
+    } kReports[] = {
+        {cmd::ID_REPORT_BY_DENOMINATION, "Notes Owned Grouped by Denomination"},
+        {cmd::ID_REPORT_BY_SERIES, "Notes Owned Grouped by Series"},
+        {cmd::ID_REPORT_BY_SIGNATURE, "Notes Owned Grouped by Signature"},
+        {cmd::ID_REPORT_NOTE_LIST, "List of Notes Owned"},
+        {cmd::ID_REPORT_BY_TYPE, "Notes Owned Grouped by Type"},
+        {cmd::ID_REPORT_WITH_BARCODES, "Notes Owned with Barcodes"},
+        {cmd::ID_NOTE_DETAILS_REPORT, "Note Details (1 Note per Page)..."},
+        {cmd::ID_REPORT_CHECKLIST, "Checklist Report"},
+        {cmd::ID_REPORT_CHECKLIST_WITH_CONDITIONS, "Checklist With Conditions Owned"},
+        {cmd::ID_REPORT_BY_TYPE_WITH_IMAGE, "Notes by Type with Image"},
+        {cmd::ID_REPORT_BY_STATUS, "Notes Owned Grouped by Status"},
+        {cmd::ID_REPORT_DETAILED, "Notes Owned - Detailed"},
+    };
+    for (const auto& report : kReports)
+        add(pReports, report.id, report.text);
+    // TODO: the picture, attachment, browser, auction, marketplace and report
+    // entries wait for their commands; they show greyed meanwhile.
+    UpdateContextMenu(pMenu);
+    return pMenu;
+}
+
+void CCoinListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    SyncSelRecordSet();
+    std::unique_ptr<QMenu> pMenu(CreateContextMenu());
+    QAction* pChosen = pMenu->exec(event->globalPos());
+    if (pChosen)
+        DoContextCommand(pChosen->data().toInt());
+}
+
+// ------------------------------------------------------------ progress
+
+namespace {
+
+// The progress window of a move or copy of many notes, over the main window.
+class ListProgress : public IProgressDialog
+{
+public:
+    ListProgress(int kind, QWidget* pOwner) : m_dialog(kind)
+    {
+        m_dialog.Create(pOwner);
+        // The kinds name no caption of their own: the program's name stands in.
+        if (m_dialog.windowTitle().isEmpty())
+            m_dialog.setWindowTitle(QString::fromUtf8(kPromptCaption));
+    }
+    bool IsWindow() const override { return m_dialog.isVisible(); }
+    void SetRange(int lower, int upper) override { m_dialog.SetRange(lower, upper); }
+    void SetStatus(const QString& text) override { m_dialog.SetStatus(text); }
+    int StepIt() override { return m_dialog.StepIt(); }
+    bool IsCancelled() const override { return m_dialog.m_bCancelled; }
+    void DestroyWindow() override { m_dialog.DestroyWindow(); }
+
+private:
+    CProgressDlg m_dialog;
+};
+
+} // namespace
+
+std::unique_ptr<IProgressDialog> CCoinListView::CreateProgress(int kind)
+{
+    return std::make_unique<ListProgress>(kind, window());
 }
 
 void CCoinListView::OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize)

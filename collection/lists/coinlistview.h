@@ -55,6 +55,11 @@ public:
     int GetNextSelectedItem(int after) const override;
     CCollectionItemsSet* GetDisplaySet() override;
 
+    std::unique_ptr<IProgressDialog> CreateProgress(int kind) override;
+
+    // ---- context menu (menu 138) as it would be shown now (caller owns it)
+    QMenu* CreateContextMenu();
+
     // ---- drag source
     QMimeData* CreateDragData(const QList<int>& rows) override;
     QStringList DragMimeTypes() const override;
@@ -62,12 +67,17 @@ public:
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyboardSearch(const QString& search) override;
     void OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize) override;
 
 private:
+    // Whether the document's active list is this one (Delete and Properties
+    // reach only that one); true without a document.
+    bool IsActiveListView() const;
     // Runs a statement through a temporary query definition; false when no
     // database is open. Throws CDaoException*.
     bool ExecuteTemp(const QString& sql);

@@ -139,7 +139,9 @@ void CListHeaders::BuildNotesHeader(IListHeader* list, qint32 kind, bool bRedraw
     RedrawOff redrawOff(list);
     const bool picture = ShowsPictureColumn(kind, bPicture);
     int start = 0;
-    if (!StartColumns(list, picture, QString(), kNotesPictureWidth, start))
+    // Titled like every other list's picture column: an untitled column
+    // reads as an empty one.
+    if (!StartColumns(list, picture, QStringLiteral("Image"), kNotesPictureWidth, start))
         return;
     const CColumnArray* set = m_mgr.GetColumnArray(kind);
     if (!set || InsertColumns(list, *set, start, true) < 0)

@@ -1,5 +1,6 @@
 #include "collection/lists/listmodel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPixmap>
@@ -189,7 +190,7 @@ bool CMDListModel::InsertColumn(int position, const QString& title, int width, i
     m_rowCache.clear();
     endInsertColumns();
     if (m_pHeader && m_bRedraw)
-        m_pHeader->resizeSection(position, width);
+        m_pHeader->resizeSection(position, ShownWidth(column));
     return true;
 }
 
@@ -241,12 +242,23 @@ int CMDListModel::OrderToIndex(int order) const
     return order;
 }
 
+int CMDListModel::ShownWidth(const Column& column) const
+{
+    // An id column always shows five digits, whatever the stored width and
+    // the font: the stored widths were measured with a smaller one.
+    if (column.code != kIdColumnCode || !m_pHeader)
+        return column.width;
+    constexpr int kCellMargins = 14;
+    const QFontMetrics metrics(m_pHeader->font());
+    return std::max(column.width, metrics.horizontalAdvance(QStringLiteral("99999")) + kCellMargins);
+}
+
 void CMDListModel::ApplyWidths()
 {
     if (!m_pHeader || !m_bRedraw)
         return;
     for (int i = 0; i < m_columns.size() && i < m_pHeader->count(); ++i)
-        m_pHeader->resizeSection(i, m_columns.at(i).width);
+        m_pHeader->resizeSection(i, ShownWidth(m_columns.at(i)));
 }
 
 void CMDListModel::ApplySortIndicator()

@@ -95,6 +95,8 @@ public:
 
 private:
     QStringList* RowTexts(int row) const;
+    // The width a column is shown with (its own, or more for an id column).
+    int ShownWidth(const Column& column) const;
     void ApplyWidths();
     void ApplySortIndicator();
 

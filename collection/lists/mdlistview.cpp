@@ -1,6 +1,7 @@
 #include "collection/lists/mdlistview.h"
 
 #include "collection/columns/headermgr.h"
+#include "collection/lists/sortheaderview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
@@ -10,6 +11,7 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "platform/dao/jetsql.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
@@ -47,6 +49,13 @@ private:
 
 CMDListView::CMDListView(QWidget* parent) : QTableView(parent)
 {
+    // The sort column's header is drawn with the direction's icon first.
+    auto* header = new CSortHeaderView(this);
+    header->SetKindSource([this]() -> qint32 {
+        const CCoinCollObject* node = GetSelectedNode();
+        return node ? node->GetKind() : m_nListKind;
+    });
+    setHorizontalHeader(header);
     m_pModel = new CMDListModel(this);
     m_pModel->SetSource(this);
     setModel(m_pModel);
@@ -397,7 +406,12 @@ QImage CMDListView::GetCellImage(int row)
             }
             QImage thumb;
             QImage source;
-            if (!path.isEmpty() && source.load(path)) {
+            if (path.isEmpty() || !source.load(path)) {
+                // No picture of its own and none in the catalogue: the
+                // placeholder, so the column never reads as empty.
+                source = ThemeIcon("image-x-generic").pixmap(kThumbnailHeight, kThumbnailHeight).toImage();
+            }
+            if (!source.isNull()) {
                 thumb = QImage(kThumbnailWidth, kThumbnailHeight, QImage::Format_ARGB32_Premultiplied);
                 thumb.fill(Qt::transparent);
                 QRect target;

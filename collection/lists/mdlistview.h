@@ -24,6 +24,7 @@ class CCoinCollObject;
 class CColumnInfo;
 class CDaoException;
 class CDocument;
+class QMenu;
 
 class CMDListView : public QTableView, public CView, public IListCellSource, public IPrintView
 {
@@ -130,6 +131,22 @@ public:
     virtual QString GetCellEditText(int row, int column) { return {}; }
     virtual void SetCellEditText(int row, int column, const QString& text) {}
     bool DeleteAllItems();
+
+    // ---- commands on the selected rows (collection/lists/listcommands.cpp)
+    // Asks (string 136 with "<n> Items"), then moves the selected notes to
+    // "Deleted Items" (deletes them for good in "Deleted Items" itself; an
+    // entity list deletes its records); the row at the first selected index
+    // is selected afterwards. False when nothing was deleted.
+    bool DeleteSelected(bool bAsk);
+    // Properties: one selected row opens its record.
+    bool CanEditSelectedRecords() const;
+    void EditSelectedRecords();
+    // Add Note(s) from a list of notes: the note sheet for the selected folder.
+    bool CanAddNotes() const;
+    // Greys Delete and Properties of a context menu as the selection allows.
+    void UpdateContextMenu(QMenu* pMenu);
+    // Runs a command chosen in a list's context menu.
+    void DoContextCommand(int id);
 
     // ---- totals of the last computation (null when the list is empty)
     COleCurrency m_curTotalCost;

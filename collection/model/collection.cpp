@@ -6,6 +6,7 @@
 #include "collection/model/typerowcache.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/document.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
 #include "platform/archive/archive.h"
@@ -405,8 +406,16 @@ bool CCollection::DeleteType(qint32 typeId)
             CType* pType = pDenomination->FindType(typeId);
             if (!pType)
                 continue;
+            // Nothing may keep the node that goes now. Two types of one
+            // denomination may carry the same label: this node, by identity.
+            if (CDocument* pDoc = theApp().GetDocument())
+                pDoc->ForgetObject(pType);
+            if (CCollectionMgr* pMgr = theApp().GetCollectionMgr(); pMgr && pMgr->GetCurrentNode() == pType)
+                pMgr->SetCurrentNode(nullptr);
+            if (theApp().GetCurrentNode() == pType)
+                theApp().SetCurrentNode(nullptr);
             pType->GetTreeItem().Delete();
-            return pDenomination->RemoveType(pType->GetTypeLabel());
+            return pDenomination->RemoveTypeNode(pType);
         }
     }
     return false;

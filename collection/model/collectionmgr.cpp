@@ -24,7 +24,6 @@ IMPLEMENT_SERIAL(CCollectionMgr, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
 
 namespace {
 
-constexpr int kNewCollectionCaption = 134; // "Create a New Collection"
 constexpr qsizetype kLastCollectionMaxLength = 256;
 
 // Appends the texts of a one-column DISTINCT query to list.
@@ -231,11 +230,12 @@ void CCollectionMgr::SaveLastCollection()
 
 bool CCollectionMgr::OnNewCollection()
 {
-    const std::optional<QString> name =
-        Prompts().GetText(LoadString(kNewCollectionCaption), QStringLiteral("&Name:"), false);
-    if (!name)
+    QString name;
+    QString description;
+    quint16 type = 0;
+    if (!m_newCollectionDialog || !m_newCollectionDialog(name, description, type))
         return false;
-    return NewCollection(*name, QString(), 0) != nullptr;
+    return NewCollection(name, description, type) != nullptr;
 }
 
 CCollection* CCollectionMgr::NewCollection(const QString& name, const QString& description, quint16 type)
@@ -471,6 +471,12 @@ qint32 CCollectionMgr::GetCurrentCollectionId() const
     return m_pCurrentCollection ? m_pCurrentCollection->GetID() : 0;
 }
 
+void CCollectionMgr::AddTypeToCollection(qint32 collectionId, qint32 typeId)
+{
+    if (CCollection* pCollection = FindCollection(collectionId))
+        pCollection->AddTypeById(typeId);
+}
+
 void CCollectionMgr::OnTypeDeleted(qint32 typeId)
 {
     DeleteTypeFromCollections(typeId);
@@ -481,6 +487,8 @@ int CCollectionMgr::GetSortDirection()
     CHeaderMgr* pColumns = theApp().GetHeaderMgr();
     if (!pColumns)
         return CColumnInfo::SortAscending;
-    const CCoinCollObject* pNode = theApp().GetCurrentNode();
+    const CCoinCollObject* pNode = theApp().GetSelectedNode();
+    if (!pNode)
+        pNode = m_pCurrentNode;
     return pColumns->GetSortDirection(pNode ? pNode->GetKind() : kKindCollection);
 }

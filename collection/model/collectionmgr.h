@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class CCollectApp;
 class QComboBox;
@@ -41,6 +42,7 @@ public:
     qint32 GetCurrentCollectionId() const override;
     void OnTypeDeleted(qint32 typeId) override;
     int GetSortDirection() override;
+    void AddTypeToCollection(qint32 collectionId, qint32 typeId) override;
 
     // ---- loading
     // Rebuilds the catalogue and the country and denomination lists; true
@@ -61,8 +63,13 @@ public:
     void SaveLastCollection();
 
     // ---- collections
-    // Asks for the new collection's name (string 134 as the title) and
-    // creates it; false when cancelled or on failure.
+    // Asks for a new collection's name, description and type; false when
+    // cancelled.
+    using NewCollectionDialog = std::function<bool(QString& name, QString& description, quint16& type)>;
+    // The collections tree installs the collection-name dialog here.
+    void SetNewCollectionDialog(NewCollectionDialog dialog) { m_newCollectionDialog = std::move(dialog); }
+    // Asks through the installed dialog (string 134 as its title) and creates
+    // the collection; false when cancelled, on failure or without a dialog.
     bool OnNewCollection();
     // Adds the row (or finds the row of that name: "*" and "'" are taken out
     // of the name first), makes the node, inserts it first and into the
@@ -137,4 +144,5 @@ private:
     QStringList m_Countries;
     QStringList m_Denominations;
     ITreeControl* m_pTree = nullptr;
+    NewCollectionDialog m_newCollectionDialog;
 };

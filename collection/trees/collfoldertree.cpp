@@ -10,6 +10,7 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "platform/dao/daoexception.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
 #include "res/strings.h"
@@ -24,10 +25,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <exception>
 
 namespace {
+
+constexpr int kNewCollectionCaption = 134; // "Create a New Collection"
 
 // The type sheet of Properties on a type (ITypeSheet); without one installed,
 // Properties on a type is not offered.
@@ -69,14 +73,13 @@ void CCollFolderTree::AttachToDocument()
 
 QList<QIcon> CCollFolderTree::MakeFolderImages()
 {
-    QStyle* style = QApplication::style();
-    const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
-    const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon country = style->standardIcon(QStyle::SP_DriveHDIcon);
-    const QIcon denomination = style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    const QIcon type = style->standardIcon(QStyle::SP_FileIcon);
-    const QIcon trash = style->standardIcon(QStyle::SP_TrashIcon);
-    const QIcon want = style->standardIcon(QStyle::SP_FileDialogInfoView);
+    const QIcon closed = ThemeIcon("folder");
+    const QIcon open = ThemeIcon("folder-open");
+    const QIcon country = ThemeIcon("flag");
+    const QIcon denomination = ThemeIcon("view-bank");
+    const QIcon type = ThemeIcon("x-office-document");
+    const QIcon trash = ThemeIcon("user-trash");
+    const QIcon want = ThemeIcon("folder-bookmark");
     // 0/1 collection, 2/3 country, 4/5 denomination, 6/7 type, 8/9 trash
     // can, 10/11 want list.
     return {closed, open, country, country, denomination, denomination, type, type, trash, trash, want, want};
@@ -92,6 +95,17 @@ bool CCollFolderTree::FillTree(int nIgnored, bool bWithTrash)
     CCollectionMgr* pMgr = theApp().GetCollectionMgr();
     if (!pMgr)
         return true;
+    // "New Collection" asks with the collection-name dialog, over this window.
+    QPointer<QWidget> owner(this);
+    pMgr->SetNewCollectionDialog([owner](QString& name, QString& description, quint16& type) {
+        CCollectionnameDlg dialog(kNewCollectionCaption, nullptr, owner ? owner->window() : nullptr);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        name = dialog.GetName();
+        description = dialog.GetDescription();
+        type = dialog.GetType();
+        return true;
+    });
     RunReported(DaoReport::Numbered, [&] {
         pMgr->AddCollectionsToTree(this, nIgnored, bWithTrash);
         ExpandMarkedItems();
@@ -130,7 +144,6 @@ void CCollFolderTree::OnSelectItem(Handle item)
             pMgr->SetCurrentCollection(dynamic_cast<CCollection*>(pNode->GetCollection()));
             pMgr->SetCurrentNode(pNode);
         }
-        theApp().SetCurrentNode(pNode);
         AttachToDocument();
         if (CDocument* pDoc = theApp().GetDocument())
             RunReported(DaoReport::Numbered, [&] { pDoc->ShowCollectionObject(pNode, true); });

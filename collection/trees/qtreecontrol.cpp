@@ -158,13 +158,18 @@ void CTreeCtrlEx::ApplyImage(QTreeWidgetItem* item) const
     const int image = item->data(0, kImageRole).toInt();
     const int selected = item->data(0, kSelImageRole).toInt();
     QIcon icon;
+    // A scalable (SVG) icon lists no sizes: it is drawn at the tree's size.
+    const auto addFrom = [&](const QIcon& from, QIcon::Mode mode) {
+        QList<QSize> sizes = from.availableSizes();
+        if (sizes.isEmpty())
+            sizes = {iconSize(), iconSize() * 2};
+        for (const QSize& size : sizes)
+            icon.addPixmap(from.pixmap(size), mode);
+    };
     if (image >= 0 && image < m_Images.size()) {
-        for (const QSize& size : m_Images[image].availableSizes())
-            icon.addPixmap(m_Images[image].pixmap(size), QIcon::Normal);
-        if (selected >= 0 && selected < m_Images.size()) {
-            for (const QSize& size : m_Images[selected].availableSizes())
-                icon.addPixmap(m_Images[selected].pixmap(size), QIcon::Selected);
-        }
+        addFrom(m_Images[image], QIcon::Normal);
+        if (selected >= 0 && selected < m_Images.size())
+            addFrom(m_Images[selected], QIcon::Selected);
     }
     item->setIcon(0, icon);
 }

@@ -331,11 +331,18 @@ TEST_F(DetailsViewTest, ContextMenuGreysItsItemsWithoutARecord)
     auto enabledItems = [this] {
         std::unique_ptr<QMenu> menu(view.CreateContextMenu());
         QStringList enabled;
+        QStringList items;
         for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            items << action->text();
             if (action->isEnabled())
                 enabled << action->text();
         }
-        EXPECT_EQ(menu->actions().size(), 4);
+        // Adding an attachment is offered, greyed until it can run.
+        EXPECT_EQ(items, (QStringList{QStringLiteral("Add an Attachment..."),
+                                      QStringLiteral("Copy to Clipboard"), QStringLiteral("Select All"),
+                                      QStringLiteral("&Print"), QStringLiteral("Print Preview")}));
         return enabled;
     };
     EXPECT_TRUE(enabledItems().isEmpty());

@@ -3,6 +3,7 @@
 #include "app/navigationbar.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
+#include "collection/trees/collectiondlgs.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/displayrecord.h"
 #include "platform/ui/scriptedprompts.h"
@@ -11,6 +12,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <algorithm>
 
 namespace frametest {
@@ -40,17 +44,34 @@ TEST_F(FrameTest, NewCollectionCommandAddsTheNamedCollection)
 
     ScopedScriptedPrompts prompts;
     prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
-    prompts.AnswerText(QStringLiteral("Anna Albums"));
+    // The collection-name dialog asks for the name and the description.
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        auto* dialog = dynamic_cast<CCollectionnameDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no collection-name dialog";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        caption = dialog->windowTitle();
+        dialog->GetNameEdit()->setText(QStringLiteral("Anna Albums"));
+        dialog->GetDescriptionEdit()->setText(QStringLiteral("Anna's <b>albums</b>"));
+        dialog->OnOK();
+    });
     frame->FindAction(cmd::ID_FILE_NEW_COLLECTION)->trigger();
-    EXPECT_TRUE(prompts.Satisfied());
+    EXPECT_EQ(caption, QStringLiteral("Create a New Collection"));
+    EXPECT_TRUE(prompts.Questions().isEmpty());
     // The Collections page is shown for it.
     EXPECT_EQ(frame->GetActiveNavigationPage(), CMainFrame::kCollectionsPage);
 
     CDaoRecordset rs(theApp().GetDatabase());
     rs.Open(dbOpenSnapshot,
-            QStringLiteral("SELECT [Name] FROM [Collections] WHERE [CollectionID] > 3 AND [Type] = 0"));
+            QStringLiteral(
+                "SELECT [Name], [Comments] FROM [Collections] WHERE [CollectionID] > 3 AND [Type] = 0"));
     ASSERT_FALSE(rs.IsEOF());
     EXPECT_EQ(rs.GetFieldValue(0).toQVariant().toString(), QStringLiteral("Anna Albums"));
+    EXPECT_EQ(rs.GetFieldValue(1).toQVariant().toString(), QStringLiteral("Anna's <b>albums</b>"));
 }
 
 TEST_F(FrameTest, ExportIsEnabledOnlyWithAListInTheUpperPane)

@@ -5,6 +5,7 @@
 #include "test_mainframe_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QRegularExpression>
 #include <optional>
 
@@ -140,6 +141,47 @@ TEST_F(FrameTest, ClosingSavesTheRowsAndTheWindowPlacement)
     frame->RestoreSplitterLayout();
     EXPECT_EQ(frame->GetOuterSplitter()->GetRowSize(0), 260);
 }
+
+// Stored rows as a window of the real size must show them on start, with no
+// restore run by hand: upper row (0: none stored) and detail row.
+struct StartCase
+{
+    int row0;
+    int detail;
+};
+
+class StartRowsTest : public FrameTest, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(StartRowsTest, AShownWindowGetsTheStoredRowsAndKeepsThemAtClose)
+{
+    const StartCase& c = GetParam();
+    if (c.row0 > 0) {
+        Settings::WriteProfileInt(kKey, QStringLiteral("Row0Y"), c.row0);
+        Settings::WriteProfileInt(kKey, QStringLiteral("DetailSplitterY"), c.detail);
+    } else {
+        Settings::DeleteSection(kKey);
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    QApplication::processEvents();
+    CSplitter* outer = frame->GetOuterSplitter();
+    const int h = ClientHeight();
+    ASSERT_GT(h, 600);
+    const int upper = c.row0 > 0 ? c.row0 : h / 3;
+    EXPECT_EQ(outer->GetRowSize(0), upper);
+    const int lower = outer->GetRowSize(1);
+    EXPECT_EQ(lower, h - upper - outer->handleWidth());
+
+    // Closing writes back what was shown, not a collapsed row.
+    frame->close();
+    EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("Row0Y")), upper);
+    EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("DetailSplitterY")), lower);
+    EXPECT_GT(lower, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, StartRowsTest,
+                         ::testing::Values(StartCase{260, 391}, StartCase{150, 200}, StartCase{0, 0}));
 
 TEST_F(FrameTest, HidingAndShowingTheDetailsRowRestoresTheSavedHeights)
 {

@@ -168,4 +168,19 @@ TEST_F(SplashWindow, OwnerTakesTheWindowDownWhenStartupEndsEarly)
     EXPECT_TRUE(VisibleSplashWindows().isEmpty());
 }
 
+TEST_F(SplashWindow, TheProgramsOwnPictureShowsUnlessTheFolderHasOne)
+{
+    // No Splash.bmp in the folder: the picture the program carries.
+    const QString own = CSplashWnd::BitmapFileFor(m_dir.path());
+    EXPECT_NE(own, m_dir.filePath(QStringLiteral("Splash.bmp")));
+    CSplashWnd wnd;
+    wnd.SetBitmapFile(own);
+    ASSERT_TRUE(wnd.LoadSplashBitmap());
+    EXPECT_GE(wnd.GetBitmapWidth(), 200);
+    EXPECT_GE(wnd.GetBitmapHeight(), 100);
+
+    const QString path = WriteBitmap(QImage::Format_RGB888, "Splash.bmp");
+    EXPECT_EQ(CSplashWnd::BitmapFileFor(m_dir.path()), path);
+}
+
 } // namespace

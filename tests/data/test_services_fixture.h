@@ -83,9 +83,10 @@ protected:
     {
         Exec(QStringLiteral(
                  "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [DenomWeight]) "
-                 "VALUES (%1, %2, %3, 'Type %1', %1)")
+                 "VALUES (%1, %2, %3, %4, %1)")
                  .arg(typeId)
-                 .arg(jet::quoteText(country), jet::quoteText(denomination)));
+                 .arg(jet::quoteText(country), jet::quoteText(denomination),
+                      jet::quoteText(QStringLiteral("Type %1's <b>design</b>").arg(typeId))));
     }
 
     void AddVariety(qint32 varietyId, qint32 typeId, const QString& frNum = {}, const QString& klNum = {})

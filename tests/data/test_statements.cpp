@@ -10,7 +10,13 @@ namespace {
 
 using namespace servicestest;
 
-const QString kIvory = QStringLiteral("Côte d'Ivoire");
+// Every text carries an apostrophe and markup: a value pasted into a
+// statement or a page unquoted shows up as a failure.
+const QString kIvory = QStringLiteral("Côte d'Ivoire <b>Nord</b>");
+const QString kIvory500 = QStringLiteral("500 Francs d'<i>Or</i>");
+const QString kIvory1000 = QStringLiteral("1000 Francs l'<i>Argent</i>");
+const QString kUs = QStringLiteral("United States' <u>Treasury</u>");
+const QString kUsDollar = QStringLiteral("$1 \"Silver\" <s>Note</s>");
 constexpr qint32 kIvoryType = 9100001;      // Côte d'Ivoire, 500 Francs
 constexpr qint32 kIvoryType2 = 9100002;     // Côte d'Ivoire, 1000 Francs
 constexpr qint32 kUsType = 9100003;         // United States, $1
@@ -25,9 +31,9 @@ protected:
     void SetUp() override
     {
         ServicesDb::SetUp();
-        AddType(kIvoryType, kIvory, QStringLiteral("500 Francs"));
-        AddType(kIvoryType2, kIvory, QStringLiteral("1000 Francs"));
-        AddType(kUsType, QStringLiteral("United States"), QStringLiteral("$1"));
+        AddType(kIvoryType, kIvory, kIvory500);
+        AddType(kIvoryType2, kIvory, kIvory1000);
+        AddType(kUsType, kUs, kUsDollar);
         AddVariety(kIvoryVariety, kIvoryType, QStringLiteral("FR-10a"), QStringLiteral("KL 7"));
         AddVariety(kIvoryVariety2, kIvoryType);
         AddVariety(kUsVariety, kUsType, QStringLiteral("1600"), QStringLiteral("KL 9"));
@@ -52,17 +58,18 @@ protected:
     void AddAttachment(qint32 parent, qint32 kind, const char* description)
     {
         Exec(QStringLiteral("INSERT INTO [Attachments] ([ParentItemID], [AttachmentType], [Description]) "
-                            "VALUES (%1, %2, '%3')")
+                            "VALUES (%1, %2, %3)")
                  .arg(parent)
                  .arg(kind)
-                 .arg(QLatin1String(description)));
+                 .arg(jet::quoteText(QString::fromUtf8(description))));
     }
 
     void AddNotebookItem(qint32 noteId, const char* description)
     {
-        Exec(QStringLiteral("INSERT INTO [NotebookItems] ([Description], [ParentItemID]) VALUES ('%1', %2)")
-                 .arg(QLatin1String(description))
-                 .arg(noteId));
+        Exec(QStringLiteral("INSERT INTO [NotebookItems] ([ParentItemID], [Description], [Type]) "
+                            "VALUES (%1, %2, 'Dealer''s <b>fee</b>')")
+                 .arg(noteId)
+                 .arg(jet::quoteText(QString::fromUtf8(description))));
     }
 
     QString CollectionOf(qint32 noteId)
@@ -92,7 +99,7 @@ TEST_F(Statements, MovingADenominationToTheTrashTouchesOnlyThatDenomination)
     const qint32 thousand = AddNote(kMine, kIvoryType2, kIvory2Variety);
     const qint32 elsewhere = AddNote(kOther, kIvoryType, kIvoryVariety);
     ScopedScriptedPrompts prompts;
-    ASSERT_TRUE(m_app.MoveDenominationToTrashCan(kIvory, QStringLiteral("500 Francs"), kMine));
+    ASSERT_TRUE(m_app.MoveDenominationToTrashCan(kIvory, kIvory500, kMine));
     EXPECT_EQ(CollectionOf(fiveHundred), QString::number(kTrash));
     EXPECT_EQ(CollectionOf(thousand), QString::number(kMine));
     EXPECT_EQ(CollectionOf(elsewhere), QString::number(kOther));
@@ -144,7 +151,7 @@ TEST_F(Statements, DeleteTypeAnsweredNoChangesNothing)
 {
     AddNote(kMine, kIvoryType, kIvoryVariety);
     ScopedScriptedPrompts prompts;
-    prompts.AnswerMessage(IDNO, QStringLiteral("The 1 note of the deleted types is deleted"));
+    prompts.AnswerMessage(IDNO, QStringLiteral("\n1 note will be deleted with its notebook items"));
     EXPECT_FALSE(m_app.DeleteType(kIvoryType, true));
     EXPECT_TRUE(prompts.Satisfied());
     ASSERT_EQ(prompts.Questions().size(), 1);
@@ -155,30 +162,37 @@ TEST_F(Statements, DeleteTypeAnsweredNoChangesNothing)
     EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [CollectionId] = %1").arg(kMine)), 1);
 }
 
-TEST_F(Statements, DeleteTypeRemovesItsRowsAndItsNotesWithWhatHangsOffThem)
+TEST_F(Statements, DeleteTypeDeletesItsNotesWithTheirNotebooksAndEverythingOfTheType)
 {
     const qint32 mine = AddNote(kMine, kIvoryType, kIvoryVariety);
     const qint32 wanted = AddNote(kWant, kIvoryType, kIvoryVariety2);
+    const qint32 trashed = AddNote(kTrash, kIvoryType, kIvoryVariety);
     const qint32 us = AddNote(kMine, kUsType, kUsVariety);
-    AddNotebookItem(mine, "bought at the fair");
-    AddNotebookItem(us, "kept entry");
     AddAttachment(kIvoryVariety, 9, "variety scan");
     AddAttachment(kIvoryType, 10, "type history");
     AddAttachment(kUsVariety, 9, "other variety");
     AddAttachment(kUsType, 10, "other type");
-    AddAttachment(mine, 0, "note receipt"); // goes with its note
-    AddAttachment(us, 0, "receipt of the other note");
-    AddAttachment(mine, 9, "variety whose id equals the note id");
+    AddAttachment(mine, 0, "note receipt");
+    AddAttachment(wanted, 11, "purchase receipt");
+    AddAttachment(us, 0, "other note's receipt");
+    // The other note's number as the parent of a type attachment: not the note's own.
+    AddAttachment(mine, 10, "type id that happens to equal the note id");
     AddAttachment(kIvoryType, 9, "variety id that happens to equal the type id");
+    AddNotebookItem(mine, "grading");
+    AddNotebookItem(trashed, "repair");
+    AddNotebookItem(us, "other note's grading");
     Exec(QStringLiteral("INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) VALUES (%1, %2)")
              .arg(kIvoryType)
              .arg(kMine));
 
     ScopedScriptedPrompts prompts;
-    prompts.AnswerMessage(IDYES, QStringLiteral("The 2 notes of the deleted types are deleted"));
+    prompts.AnswerMessage(IDYES, QStringLiteral("\n3 notes will be deleted with their notebook items"));
     testsupport::ScopedCollectionModel deleted(m_app);
     ASSERT_TRUE(m_app.DeleteType(kIvoryType, true));
     EXPECT_TRUE(prompts.Satisfied());
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_TRUE(
+        prompts.Questions().at(0).text.startsWith(QStringLiteral("You are about to delete EVERY record")));
     EXPECT_EQ(deleted.deletedTypes, QList<qint32>{kIvoryType});
 
     EXPECT_EQ(Column("SELECT [TypeID] FROM [Types] ORDER BY [TypeID]"),
@@ -191,27 +205,25 @@ TEST_F(Statements, DeleteTypeRemovesItsRowsAndItsNotesWithWhatHangsOffThem)
         EXPECT_EQ(Count(QLatin1String(table)), 2);
     }
     EXPECT_EQ(Column("SELECT [Description] FROM [Attachments] ORDER BY [Description]"),
-              (QStringList{QStringLiteral("other type"), QStringLiteral("other variety"),
-                           QStringLiteral("receipt of the other note"),
-                           QStringLiteral("variety id that happens to equal the type id"),
-                           QStringLiteral("variety whose id equals the note id")}));
+              (QStringList{QStringLiteral("other note's receipt"), QStringLiteral("other type"),
+                           QStringLiteral("other variety"),
+                           QStringLiteral("type id that happens to equal the note id"),
+                           QStringLiteral("variety id that happens to equal the type id")}));
+    EXPECT_EQ(Column("SELECT [Description] FROM [NotebookItems]"),
+              QStringList{QStringLiteral("other note's grading")});
     EXPECT_EQ(Count("[TypesToExpand]"), 0);
-    // The type's notes, the want list's included, go with their notebook
-    // entries; the other type's note keeps its own.
+    // Every note of the type goes, those of the want list and the trash can included.
     EXPECT_EQ(Column("SELECT [ID] FROM [My Collection]"), QStringList{QString::number(us)});
-    EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [ID] = %1").arg(wanted)), 0);
-    EXPECT_EQ(Column("SELECT [Description] FROM [NotebookItems]"), QStringList{QStringLiteral("kept entry")});
 }
 
 TEST_F(Statements, DeleteTypeRollsEverythingBackWhenAStepFails)
 {
     // A listed value table without a [TypeID] column makes one DELETE fail
-    // after the notes were deleted and the first table was cleaned.
+    // after the notes were moved and the first table was cleaned.
     Exec("CREATE TABLE [MDVal~3] ([VarietyID] LONG)");
     Exec("INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (3, 'Broken', 'MDVal~3')");
     const qint32 note = AddNote(kMine, kIvoryType, kIvoryVariety);
     AddAttachment(kIvoryType, 10, "type history");
-    AddNotebookItem(note, "entry");
 
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK); // the error report
@@ -229,54 +241,51 @@ TEST_F(Statements, DeleteTypeRollsEverythingBackWhenAStepFails)
     EXPECT_EQ(Count("[MDVal~1]"), 4);
     EXPECT_EQ(Count("[MDVal~2]"), 4);
     EXPECT_EQ(Count("[Attachments]"), 1);
-    EXPECT_EQ(Count("[NotebookItems]"), 1);
     // The file is usable afterwards: the same delete goes through once the table is mended.
     Exec("DELETE * FROM [ValueTables] WHERE [TableID] = 3");
     EXPECT_TRUE(m_app.DeleteType(kIvoryType, false));
-    EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [ID] = %1").arg(note)), 0);
-    EXPECT_EQ(Count("[NotebookItems]"), 0);
+    EXPECT_EQ(Count("[My Collection]"), 0);
 }
 
 TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesWithTheirNotes)
 {
     const qint32 fiveHundred = AddNote(kMine, kIvoryType, kIvoryVariety);
     const qint32 thousand = AddNote(kOther, kIvoryType2, kIvory2Variety);
+    AddNote(kWant, kIvoryType2, kIvory2Variety);
     const qint32 us = AddNote(kMine, kUsType, kUsVariety);
+    AddNotebookItem(thousand, "grading");
     {
         ScopedScriptedPrompts prompts;
         prompts.AnswerMessage(IDNO, QStringLiteral("Denomination.If you click Yes"));
-        EXPECT_FALSE(m_app.DeleteDenomination(kIvory, QStringLiteral("1000 Francs"), true));
+        EXPECT_FALSE(m_app.DeleteDenomination(kIvory, kIvory1000, true));
         EXPECT_TRUE(prompts.Satisfied());
         EXPECT_EQ(Count("[Types]"), 3);
+        EXPECT_EQ(Count("[My Collection]"), 4);
     }
     {
         ScopedScriptedPrompts prompts;
-        prompts.AnswerMessage(IDYES, QStringLiteral("The 1 note of the deleted types is deleted"));
-        EXPECT_TRUE(m_app.DeleteDenomination(kIvory, QStringLiteral("1000 Francs"), true));
+        prompts.AnswerMessage(IDYES, QStringLiteral("\n2 notes will be deleted"));
+        EXPECT_TRUE(m_app.DeleteDenomination(kIvory, kIvory1000, true));
         EXPECT_TRUE(prompts.Satisfied());
     }
     EXPECT_EQ(Count(QStringLiteral("[Types] WHERE [TypeID] = %1").arg(kIvoryType2)), 0);
     EXPECT_EQ(Count(QStringLiteral("[Varieties] WHERE [TypeID] = %1").arg(kIvoryType2)), 0);
-    EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [ID] = %1").arg(thousand)), 0);
+    EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [TypeID] = %1").arg(kIvoryType2)), 0);
+    EXPECT_EQ(Count("[NotebookItems]"), 0);
     EXPECT_EQ(CollectionOf(fiveHundred), QString::number(kMine));
     {
         ScopedScriptedPrompts prompts;
-        prompts.AnswerMessage(IDNO, QStringLiteral("Country.If you click Yes"));
-        EXPECT_FALSE(m_app.DeleteCountry(QStringLiteral("Nowhere"), true));
-        ASSERT_EQ(prompts.Questions().size(), 1);
-        EXPECT_TRUE(
-            prompts.Questions().at(0).text.endsWith(QStringLiteral("No notes belong to the deleted types.")));
-    }
-    {
-        ScopedScriptedPrompts prompts;
-        prompts.AnswerMessage(IDYES, QStringLiteral("The 1 note of the deleted types is deleted"));
+        prompts.AnswerMessage(IDYES, QStringLiteral("Country.If you click Yes"));
         testsupport::ScopedCollectionModel deleted(m_app);
         EXPECT_TRUE(m_app.DeleteCountry(kIvory, true));
         EXPECT_TRUE(prompts.Satisfied());
+        ASSERT_EQ(prompts.Questions().size(), 1);
+        EXPECT_TRUE(prompts.Questions().at(0).text.endsWith(
+            QStringLiteral("\n1 note will be deleted with its notebook items and attachments.")));
         EXPECT_EQ(deleted.deletedTypes,
                   QList<qint32>{kIvoryType}); // the other one went with its denomination
     }
-    EXPECT_EQ(Column("SELECT [Country] FROM [Types]"), QStringList{QStringLiteral("United States")});
+    EXPECT_EQ(Column("SELECT [Country] FROM [Types]"), QStringList{kUs});
     EXPECT_EQ(Count("[Varieties]"), 1);
     EXPECT_EQ(Count("[MDVal~1]"), 1);
     EXPECT_EQ(Column("SELECT [ID] FROM [My Collection]"), QStringList{QString::number(us)});

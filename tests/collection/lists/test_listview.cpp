@@ -311,7 +311,7 @@ TEST_F(ListFixture, PictureColumnShiftsTheArrowAndIsNotASortColumn)
     CMDListModel* model = view->GetListModel();
     ASSERT_GT(model->GetColumnCount(), 1);
     EXPECT_EQ(model->GetColumnCode(0), kPictureColumnCode);
-    EXPECT_EQ(model->GetColumnTitle(0), QString());
+    EXPECT_EQ(model->GetColumnTitle(0), QStringLiteral("Image"));
     EXPECT_EQ(model->GetColumnWidth(0), 64);
     CHeaderMgr* mgr = theApp().GetHeaderMgr();
     const qint32 sortIndex = mgr->GetSortColumnIndex(CCoinCollObject::kKindCollection);

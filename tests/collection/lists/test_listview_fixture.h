@@ -9,6 +9,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
+#include "platform/dao/daoworkspace.h"
 #include "support/testdocument.h"
 #include "tests/collection/model/test_nodes_fixture.h"
 
@@ -54,6 +55,9 @@ protected:
         theApp().GetHeaderMgr()->ResetToDefaults();
         ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (3, 'Bulk', 0)")));
+        // One transaction: a commit per row would sync the file 300 times.
+        CDaoWorkspace* ws = Db()->m_pWorkspace ? Db()->m_pWorkspace : CDaoWorkspace::Default();
+        ws->BeginTrans();
         for (int id = kBulkFirst; id < kBulkFirst + kBulkCount; ++id) {
             ASSERT_NO_FATAL_FAILURE(Exec(
                 QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
@@ -62,6 +66,7 @@ protected:
                     .arg(BulkQuantity(id))
                     .arg(id % 7)));
         }
+        ws->CommitTrans();
         other = std::make_unique<CCollection>(QStringLiteral("Bulk"), QString(), quint16(0), kBulkCollection);
         doc = std::make_unique<TestDocument>();
         view = std::make_unique<CCoinListView>();

@@ -489,6 +489,44 @@ TEST_F(CollectionMgrTest, AddingATypeMakesOnlyTheMissingLevels)
     EXPECT_FALSE(mine->DeleteType(kType1928));
 }
 
+TEST_F(CollectionMgrTest, DeletingATypeDropsThatNodeEvenBesideATypeOfTheSameLabel)
+{
+    // A second type with the first one's title under the same denomination.
+    constexpr qint32 kTwin = 190003;
+    const auto field = [this](const char* name) {
+        return jet::quoteText(QueryText(QStringLiteral("SELECT [%1] FROM [Types] WHERE [TypeID] = %2")
+                                            .arg(QLatin1String(name))
+                                            .arg(kType1928)));
+    };
+    Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], "
+                        "[YearsPrinted], [TypeWeight], [DenomWeight]) VALUES (%1, %2, %3, %4, %5, 1, 1)")
+             .arg(kTwin)
+             .arg(field("Country"), field("Denomination"), field("Description"), field("YearsPrinted")));
+    CCollectionMgr mgr;
+    ASSERT_TRUE(mgr.LoadCollections());
+    MemoryTree tree;
+    ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
+    CCollection* mine = mgr.FindCollection(kMyCollectionId);
+    ASSERT_TRUE(mine->AddTypeById(kType1928));
+    ASSERT_TRUE(mine->AddTypeById(kTwin));
+    CDenomination* dollar =
+        mine->FindCountry(QStringLiteral("United States"))->FindDenomination(QStringLiteral("$1"));
+    ASSERT_NE(dollar, nullptr);
+    CType* first = dollar->FindType(kType1928);
+    CType* twin = dollar->FindType(kTwin);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(first->GetTypeLabel(), twin->GetTypeLabel());
+    const auto twinItem = twin->GetTreeItem().GetHandle();
+    // The type added first goes: the twin, listed before it, stays.
+    ASSERT_TRUE(mine->DeleteType(kType1928));
+    EXPECT_EQ(dollar->FindType(kType1928), nullptr);
+    EXPECT_EQ(dollar->FindType(kTwin), twin);
+    ASSERT_NE(tree.Find(twinItem), nullptr);
+    EXPECT_EQ(tree.GetItemData(twinItem), twin);
+    EXPECT_EQ(tree.Children(dollar->GetTreeItem().GetHandle()), QList<ITreeControl::Handle>{twinItem});
+}
+
 TEST_F(CollectionMgrTest, RemovingAChildCountryIgnoresCase)
 {
     CCollection collection(QStringLiteral("Mine"), QString(), 0, kMyCollectionId);
@@ -601,20 +639,34 @@ TEST_F(CollectionMgrTest, NewCollectionStripsTheNameAndShowsTheCollection)
     EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [Collections]")), 4);
 }
 
-TEST_F(CollectionMgrTest, NewCollectionCommandAsksForTheName)
+TEST_F(CollectionMgrTest, NewCollectionCommandTakesNameAndDescriptionFromTheDialog)
 {
     CCollectionMgr mgr;
     ASSERT_TRUE(mgr.LoadCollections());
-    m_prompts.Cancel(PromptKind::Text);
+    // Without a dialog nothing is asked and nothing made.
+    EXPECT_FALSE(mgr.OnNewCollection());
+
+    int asked = 0;
+    bool answer = false;
+    mgr.SetNewCollectionDialog([&](QString& name, QString& description, quint16& type) {
+        ++asked;
+        name = QStringLiteral("Farmers' National Bank");
+        description = QStringLiteral("Notes from the <b>farm</b> & 'bank'");
+        type = 0;
+        return answer;
+    });
     EXPECT_FALSE(mgr.OnNewCollection());
     EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [Collections]")), 3);
 
-    m_prompts.AnswerText(QStringLiteral("Farmers' National Bank"));
-    EXPECT_TRUE(mgr.OnNewCollection());
-    ASSERT_GE(m_prompts.Questions().size(), 2);
-    EXPECT_EQ(m_prompts.Questions().last().caption, QStringLiteral("Create a New Collection"));
-    EXPECT_EQ(mgr.GetFirstCollection()->GetName(), QStringLiteral("Farmers National Bank"));
-    EXPECT_TRUE(m_prompts.Satisfied());
+    answer = true;
+    ASSERT_TRUE(mgr.OnNewCollection());
+    EXPECT_EQ(asked, 2);
+    CCollection* created = mgr.GetFirstCollection();
+    EXPECT_EQ(created->GetName(), QStringLiteral("Farmers National Bank"));
+    EXPECT_EQ(created->GetDescription(), QStringLiteral("Notes from the <b>farm</b> & 'bank'"));
+    EXPECT_EQ(QueryText(QStringLiteral("SELECT [Comments] FROM [Collections] WHERE [CollectionID] = %1")
+                            .arg(created->GetID())),
+              QStringLiteral("Notes from the <b>farm</b> & 'bank'"));
 }
 
 TEST_F(CollectionMgrTest, UpdateRowWritesTheRowTheNodeAndTheItem)

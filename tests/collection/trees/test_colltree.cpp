@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -78,6 +79,10 @@ TEST_F(CollTreeTest, FillShowsEveryCollectionWithItsCountriesDenominationsAndTyp
         EXPECT_EQ(pCollection->GetTreeItem().GetHandle(), item);
         EXPECT_EQ(Tree().GetItemImage(item), r.image);
         EXPECT_EQ(Tree().GetItemSelectedImage(item), r.image + 1);
+        // The folder's picture is drawn, the desktop's or the program's own.
+        const QIcon icon = CTreeCtrlEx::ItemOf(item)->icon(0);
+        EXPECT_FALSE(icon.isNull());
+        EXPECT_FALSE(icon.pixmap(16, 16).isNull());
     }
 
     // My Collection: one country, two denominations, the 1928 type under $1.

@@ -1,0 +1,37 @@
+// Following a note link of a record page: the main window shows the note's
+// folder and selects its row.
+#include "app/mainframe.h"
+#include "collection/lists/mdlistview.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "platform/dao/dao.h"
+
+void CCollectApp::GoToNote(qint32 noteId)
+{
+    CMainFrame* pFrame = CMainFrame::GetMainFrame();
+    if (!pFrame || noteId == 0 || !m_pDatabase)
+        return;
+    qint32 collectionId = 0;
+    qint32 typeId = 0;
+    const bool found = ReportFailures(*this, false, [&] {
+        CCollectionItemsSet note(m_pDatabase);
+        note.Open(dbOpenDynaset,
+                  note.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
+        const bool there = !note.IsEOF();
+        if (there) {
+            collectionId = note.m_CollectionId;
+            typeId = note.m_TypeID;
+        }
+        note.Close();
+        return there;
+    });
+    if (!found)
+        return;
+    // TODO: the note's status folder of the View By page, once that tree
+    // exists; the note's type folder in its collection meanwhile.
+    if (!pFrame->SelectCollectionTreeItem(collectionId, typeId))
+        return;
+    if (CMDListView* pList = pFrame->GetActiveListView())
+        pList->SelectRecord(noteId, true, true);
+}

@@ -1,0 +1,38 @@
+#include "collection/lists/sortheaderview.h"
+
+#include "data/collectapp.h"
+
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+CSortHeaderView::CSortHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void CSortHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    const qint32 kind = m_kind ? m_kind() : -1;
+    if (!isSortIndicatorShown() || logicalIndex != sortIndicatorSection() || kind == -1 || !model()) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    // The section's frame and background without the style's own arrow.
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = rect;
+    option.section = logicalIndex;
+    option.text.clear();
+    option.sortIndicator = QStyleOptionHeader::None;
+    painter->save();
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    painter->restore();
+
+    const QString title = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    // The icon's line, centred in the section.
+    constexpr int kIconSize = 16;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+    const QRect item(rect.left() + margin, rect.top() + (rect.height() - kIconSize) / 2,
+                     rect.width() - 2 * margin, kIconSize);
+    painter->save();
+    painter->setPen(palette().color(QPalette::ButtonText));
+    CCollectApp::DrawSortHeaderItem(kind, sortIndicatorOrder() == Qt::AscendingOrder, *painter, item, title);
+    painter->restore();
+}

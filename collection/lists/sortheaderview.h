@@ -1,0 +1,24 @@
+// The header of the owner-data lists: the sort column is drawn by the
+// application's sort-header painter (the direction's icon, then the title);
+// the other columns as the style draws them.
+#pragma once
+
+#include <QHeaderView>
+#include <functional>
+
+class CSortHeaderView : public QHeaderView
+{
+    Q_OBJECT
+public:
+    // The list kind the painter is given; -1 lets the style draw the column.
+    using KindSource = std::function<qint32()>;
+
+    explicit CSortHeaderView(QWidget* parent = nullptr);
+    void SetKindSource(KindSource source) { m_kind = std::move(source); }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    KindSource m_kind;
+};

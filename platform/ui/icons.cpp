@@ -1,0 +1,38 @@
+#include "platform/ui/icons.h"
+
+#include "res/icons/iconresources.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString BundledPath(const QString& name)
+{
+    res::InitIconResources();
+    return QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
+}
+
+} // namespace
+
+QIcon BundledIcon(const QString& name)
+{
+    const QString path = BundledPath(name);
+    if (!QFileInfo::exists(path))
+        return {};
+    return QIcon(path);
+}
+
+QIcon ThemeIcon(const QString& name)
+{
+    return QIcon::fromTheme(name, BundledIcon(name));
+}
+
+QStringList BundledIconNames()
+{
+    res::InitIconResources();
+    QStringList names;
+    for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList({QStringLiteral("*.svg")}))
+        names.append(file.completeBaseName());
+    return names;
+}

@@ -1,0 +1,203 @@
+// The application's small members: note and collection look-ups, dropped
+// attachments, the database error report around the main window, the sort
+// header painter, the Close button of a saved sheet and the wait window of
+// compaction.
+#include "data/appinterfaces.h"
+#include "data/compactdlg.h"
+#include "platform/dao/daoexception.h"
+#include "platform/ui/scriptedprompts.h"
+#include "res/strings.h"
+#include "test_services_fixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace servicestest;
+
+class AppMembers : public ServicesDb
+{
+};
+
+TEST_F(AppMembers, NoteExistsFindsOnlyNotesThatAreThere)
+{
+    AddType(9200001, QStringLiteral("Côte d'Ivoire <b>Nord</b>"), QStringLiteral("5 Francs d'Or"));
+    AddVariety(9300001, 9200001);
+    const qint32 note = AddNote(kMine, 9200001, 9300001);
+    EXPECT_TRUE(m_app.NoteExists(note));
+    EXPECT_FALSE(m_app.NoteExists(note + 1));
+    EXPECT_FALSE(m_app.NoteExists(0));
+}
+
+TEST_F(AppMembers, FirstCollectionPassesOverTheTrashCanOrAnswersIt)
+{
+    m_app.SetTrashCanID(kTrash);
+    EXPECT_EQ(m_app.GetFirstCollectionId(), kWant);
+    Exec(QStringLiteral("DELETE * FROM [Collections] WHERE [CollectionID] <> %1").arg(kTrash));
+    EXPECT_EQ(m_app.GetFirstCollectionId(), kTrash);
+}
+
+TEST_F(AppMembers, DroppedFilesBecomeAttachmentsOfTheRecord)
+{
+    const QString odd = QStringLiteral("/tmp/O'Brien <scan> & co.png");
+    EXPECT_FALSE(m_app.AddDroppedAttachments({}, 7, 11));
+    ASSERT_TRUE(m_app.AddDroppedAttachments({odd, QString(), QStringLiteral("/tmp/receipt.pdf")}, 7, 11));
+    EXPECT_EQ(Column("SELECT [Description] FROM [Attachments] ORDER BY [Description]"),
+              (QStringList{QStringLiteral("O'Brien <scan> & co.png"), QStringLiteral("receipt.pdf")}));
+    EXPECT_EQ(Column("SELECT [Path] FROM [Attachments] ORDER BY [Description]"),
+              (QStringList{odd, QStringLiteral("/tmp/receipt.pdf")}));
+    EXPECT_EQ(Count("[Attachments] WHERE [ParentItemID] = 7 AND [AttachmentType] = 11"), 2);
+}
+
+// Records what the error report asks of the window shell.
+class RecordingViews : public IAppViews
+{
+public:
+    void ReleaseRecordsets() override {}
+    void ReloadAll() override {}
+    void UpdateAllViews(int) override {}
+    void ShowHtml(const QString&) override {}
+    bool IsViewByPaneActive() const override { return viewByActive; }
+    bool IsDatabasePaneActive() const override { return false; }
+    void EnableMainWindow(bool bEnable) override { calls << (bEnable ? "enable" : "disable"); }
+    void RequeryActiveList() override { calls << "requery"; }
+    void ResetViewByTree() override { calls << "reset view by"; }
+
+    QStringList calls;
+    bool viewByActive = false;
+};
+
+TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIsReadAgain)
+{
+    ScopedScriptedPrompts prompts;
+    CCollectApp app;
+    RecordingViews views;
+    app.SetViews(&views);
+    prompts.AnswerMessage(IDOK);
+    try {
+        dao::ThrowDaoError(3010, QStringList{QStringLiteral("O'Brien")});
+    } catch (CDaoException* e) {
+        app.ReportDaoError(e);
+        e->Delete();
+    }
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_EQ(views.calls,
+              (QStringList{QStringLiteral("disable"), QStringLiteral("enable"), QStringLiteral("requery")}));
+    app.SetViews(nullptr);
+}
+
+TEST(ReportDaoErrorWindow, RefreshOtherBarResetsTheViewByTreeOnlyWhenItIsNotShown)
+{
+    CCollectApp app;
+    RecordingViews views;
+    app.SetViews(&views);
+    views.viewByActive = true;
+    app.RefreshOtherBar();
+    EXPECT_TRUE(views.calls.isEmpty());
+    views.viewByActive = false;
+    app.RefreshOtherBar();
+    EXPECT_EQ(views.calls, QStringList{QStringLiteral("reset view by")});
+    app.SetViews(nullptr);
+}
+
+TEST(SortHeaderItem, DrawsTheIconThenTheTitleAndNothingForNoKind)
+{
+    QImage image(200, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    const QImage blank = image;
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        EXPECT_FALSE(CCollectApp::DrawSortHeaderItem(-1, true, painter, image.rect(), QStringLiteral("ID")));
+    }
+    EXPECT_EQ(image, blank);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        EXPECT_TRUE(CCollectApp::DrawSortHeaderItem(1, true, painter, QRect(0, 0, 200, 16),
+                                                    QStringLiteral("Denomination")));
+    }
+    // Something was drawn in the icon's square and right of it in the title's place.
+    const auto changedIn = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (image.pixel(x, y) != blank.pixel(x, y))
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(changedIn(QRect(0, 0, 16, 16)));
+    EXPECT_TRUE(changedIn(QRect(18, 0, 182, 16)));
+}
+
+TEST(CancelToClose, ASavedSheetsCancelBecomesClose)
+{
+    QDialog sheet;
+    auto* page = new QWidget(&sheet);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addWidget(page);
+    layout->addWidget(buttons);
+    CCollectApp::SetCancelToClose(page);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), LoadString(141));
+    EXPECT_FALSE(LoadString(141).isEmpty());
+
+    // A window without an OK button keeps its Cancel.
+    QDialog other;
+    auto* otherPage = new QWidget(&other);
+    auto* cancelOnly = new QDialogButtonBox(QDialogButtonBox::Cancel, &other);
+    const QString before = cancelOnly->button(QDialogButtonBox::Cancel)->text();
+    CCollectApp::SetCancelToClose(otherPage);
+    EXPECT_EQ(cancelOnly->button(QDialogButtonBox::Cancel)->text(), before);
+}
+
+TEST(CompactWaitWindow, DisablesItsOwnerUntilDestroyedAndCannotBeClosed)
+{
+    for (const int caption : {123, 5031}) {
+        SCOPED_TRACE(caption);
+        QMainWindow main;
+        main.resize(400, 300);
+        main.show();
+        CCompactDlg wait(caption);
+        ASSERT_TRUE(wait.Create());
+        EXPECT_EQ(wait.GetOwner(), &main);
+        EXPECT_FALSE(main.isEnabled());
+        EXPECT_TRUE(wait.isVisible());
+        EXPECT_TRUE(wait.isEnabled());
+        EXPECT_EQ(wait.windowTitle(), LoadString(caption));
+        EXPECT_FALSE(wait.windowTitle().isEmpty());
+        EXPECT_EQ(wait.GetText(), QStringLiteral("Compacting the Marrowdale Database..."));
+
+        // Neither the close box nor Esc takes it down.
+        wait.close();
+        wait.reject();
+        EXPECT_TRUE(wait.isVisible());
+
+        wait.DestroyWindow();
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_FALSE(wait.isVisible());
+    }
+}
+
+TEST(CompactWaitWindow, AnOwnerThatWasDisabledStaysDisabled)
+{
+    QMainWindow main;
+    main.show();
+    main.setEnabled(false);
+    {
+        CCompactDlg wait(123);
+        ASSERT_TRUE(wait.Create(&main));
+        EXPECT_FALSE(wait.DisabledOwner());
+    }
+    EXPECT_FALSE(main.isEnabled());
+}
+
+} // namespace
