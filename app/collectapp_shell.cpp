@@ -28,8 +28,8 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/appprinter.h"
-#include "reports/printengine.h"
 #include "reports/engine/shippedprojects.h"
+#include "reports/printengine.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -449,10 +449,6 @@ public:
     bool SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds);
     // Sum of the quantities outside the trash can and the want list.
     qint32 GetQuantityOwned(qint32 varietyId);
-    // Whether a note of the variety is in the want list.
-    bool IsVarietyInWantList(qint32 varietyId);
-    // The quantity owned, else "WL" for a variety on the want list, else "---".
-    QString GetOwnedCountText(qint32 varietyId);
     void GetGradesOwned(qint32 varietyId, QString& grades);
     bool GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum, QString& pickNum,
                                   QString& catNum);

@@ -188,6 +188,14 @@ bool IsWebUrl(const QUrl& url)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+bool OpenWebSite(const QUrl& url)
+{
+    if (!IsWebUrl(url))
+        return false;
+    const auto& opener = Opener();
+    return opener ? opener(url) : false;
+}
+
 QUrl MailToUrl(const QString& address)
 {
     QString plain = address.trimmed();

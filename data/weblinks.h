@@ -72,6 +72,10 @@ bool OpenLocalPath(const QString& path, const QString& fragment = QString());
 QUrl WebSiteUrl(const QString& text);
 // Whether an address may be handed to the browser: http or https only.
 bool IsWebUrl(const QUrl& url);
+// Opens a web site a user typed into a record (a dealer's site, a web
+// attachment): http and https, as IsWebUrl says; the program's own addresses
+// go through OpenUrl.
+bool OpenWebSite(const QUrl& url);
 
 // A new mail message to the address. The address is one percent-encoded
 // part of the "mailto:" address, so a '?' or '&' in it cannot add fields

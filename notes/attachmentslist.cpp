@@ -168,7 +168,7 @@ bool CAttachmentsList::OpenPath(const QString& path)
     const QUrl url(trimmed);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return weblinks::OpenUrl(url);
+        return weblinks::OpenWebSite(url);
     if (scheme == QLatin1String("mailto"))
         return weblinks::OpenMailAddress(trimmed);
     // A single letter before the colon is a drive of a path written on
@@ -179,7 +179,7 @@ bool CAttachmentsList::OpenPath(const QString& path)
     else if (scheme.size() > 1)
         return false;
     if (!QFileInfo::exists(local) && trimmed.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        return weblinks::OpenUrl(weblinks::WebSiteUrl(trimmed));
+        return weblinks::OpenWebSite(weblinks::WebSiteUrl(trimmed));
     if (weblinks::IsExecutableFile(local)) {
         // Opening it would run it: the user gets the path and decides.
         AfxMessageBox(QDir::toNativeSeparators(local), MB_OK | MB_ICONINFORMATION);

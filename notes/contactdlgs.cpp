@@ -254,7 +254,7 @@ void CContactDlg::OnGo()
         AfxMessageBox(QString::fromLatin1(dialogtexts::kNotAWebSite), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    weblinks::OpenUrl(url);
+    weblinks::OpenWebSite(url);
 }
 
 void CContactDlg::OnSend(int which)

@@ -4,7 +4,7 @@
 #include "data/guarded.h"
 #include "data/notebookitemset.h"
 #include "notes/limitedtextedit.h"
-#include "platform/ui/datetimectrl.h"
+#include "platform/ui/optionaldatectrl.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
 
@@ -51,7 +51,7 @@ bool ParseMoneyText(const QString& text, COleCurrency& amount)
 CNotebookItemPropsDlg::CNotebookItemPropsDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowIcon(QApplication::windowIcon());
-    m_pDate = new CDateTimeCtrlEx(this);
+    m_pDate = new COptionalDateCtrl(this);
     m_pType = new QComboBox(this);
     m_pType->setEditable(true);
     m_pType->setInsertPolicy(QComboBox::NoInsert);
@@ -187,10 +187,10 @@ CNotebookItemReportDlg::CNotebookItemReportDlg(QWidget* parent)
         group->addButton(m_pRadios[i], ShowAll + i);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { m_range = Range(id); });
 
-    m_pStart = new CDateTimeCtrlEx(this);
-    m_pEnd = new CDateTimeCtrlEx(this);
+    m_pStart = new COptionalDateCtrl(this);
+    m_pEnd = new COptionalDateCtrl(this);
     // Both pickers always hold a date here.
-    for (CDateTimeCtrlEx* picker : {m_pStart, m_pEnd}) {
+    for (COptionalDateCtrl* picker : {m_pStart, m_pEnd}) {
         picker->GetCheckBox()->hide();
         picker->SetTime(m_EndDate.toQDateTime());
     }

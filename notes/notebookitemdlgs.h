@@ -11,7 +11,7 @@
 #include <QtGlobal>
 #include <memory>
 
-class CDateTimeCtrlEx;
+class COptionalDateCtrl;
 class CLimitedTextEdit;
 class CNotebookItemSet;
 class QComboBox;
@@ -48,7 +48,7 @@ public:
     bool DoDataExchange(bool bSave);
     void OnOK();
 
-    CDateTimeCtrlEx* GetDatePicker() const { return m_pDate; }
+    COptionalDateCtrl* GetDatePicker() const { return m_pDate; }
     QComboBox* GetTypeCombo() const { return m_pType; }
     QLineEdit* GetCostEdit() const { return m_pCost; }
     CLimitedTextEdit* GetDescriptionEdit() const { return m_pDescription; }
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<CNotebookItemSet> m_pOwnSet;
     bool m_bStarted = false;
     bool m_bInitialized = false;
-    CDateTimeCtrlEx* m_pDate = nullptr;
+    COptionalDateCtrl* m_pDate = nullptr;
     QComboBox* m_pType = nullptr;
     QLineEdit* m_pCost = nullptr;
     CLimitedTextEdit* m_pDescription = nullptr;
@@ -91,8 +91,8 @@ public:
     COleDateTime GetEndDate() const { return m_EndDate; }
     Range GetRange() const { return m_range; }
     void SetRange(Range range);
-    CDateTimeCtrlEx* GetStartPicker() const { return m_pStart; }
-    CDateTimeCtrlEx* GetEndPicker() const { return m_pEnd; }
+    COptionalDateCtrl* GetStartPicker() const { return m_pStart; }
+    COptionalDateCtrl* GetEndPicker() const { return m_pEnd; }
 
     void accept() override { OnOK(); }
 
@@ -100,7 +100,7 @@ private:
     COleDateTime m_StartDate;
     COleDateTime m_EndDate;
     Range m_range = ShowAll;
-    CDateTimeCtrlEx* m_pStart = nullptr;
-    CDateTimeCtrlEx* m_pEnd = nullptr;
+    COptionalDateCtrl* m_pStart = nullptr;
+    COptionalDateCtrl* m_pEnd = nullptr;
     QRadioButton* m_pRadios[4] = {nullptr, nullptr, nullptr, nullptr};
 };

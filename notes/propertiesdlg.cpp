@@ -4,7 +4,7 @@
 #include "data/services_qtcombo.h"
 #include "notes/limitedtextedit.h"
 #include "platform/dao/oledatetime.h"
-#include "platform/ui/datetimectrl.h"
+#include "platform/ui/optionaldatectrl.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -52,9 +52,9 @@ void CPropertiesDlg::Build()
     m_pHeader = new QLabel(this);
     m_pHeader->setWordWrap(true);
 
-    m_pDateBought = new CDateTimeCtrlEx(this);
+    m_pDateBought = new COptionalDateCtrl(this);
     m_pDealer = MakeCombo();
-    m_pDateSold = new CDateTimeCtrlEx(this);
+    m_pDateSold = new COptionalDateCtrl(this);
     m_pCustomer = MakeCombo();
     m_pGrading = MakeCombo();
     m_pLocation = MakeCombo();
@@ -148,8 +148,8 @@ bool CPropertiesDlg::OnInitDialog()
     connect(m_pComments, &QPlainTextEdit::textChanged, this, [this] { EnableOk(); });
     for (QCheckBox* check : {m_pWant, m_pSell})
         connect(check, &QCheckBox::clicked, this, [this] { EnableOk(); });
-    for (CDateTimeCtrlEx* picker : {m_pDateBought, m_pDateSold})
-        connect(picker, &CDateTimeCtrlEx::timeChanged, this, [this] { EnableOk(); });
+    for (COptionalDateCtrl* picker : {m_pDateBought, m_pDateSold})
+        connect(picker, &COptionalDateCtrl::timeChanged, this, [this] { EnableOk(); });
 
     m_pOk->setEnabled(false);
     return true;
@@ -202,7 +202,7 @@ void CPropertiesDlg::OnOK()
     if (m_pSell->isChecked())
         m_assignments.append({QStringLiteral("Sell"), COleVariant(true)});
 
-    const auto date = [&](CDateTimeCtrlEx* picker, const char* column) {
+    const auto date = [&](COptionalDateCtrl* picker, const char* column) {
         const QDateTime value = picker->GetTime();
         if (value.isValid())
             m_assignments.append({QLatin1String(column), COleVariant(COleDateTime(value.date()))});

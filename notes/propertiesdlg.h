@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <QString>
 
-class CDateTimeCtrlEx;
+class COptionalDateCtrl;
 class CLimitedTextEdit;
 class QCheckBox;
 class QComboBox;
@@ -32,8 +32,8 @@ public:
     const BulkAssignments& GetAssignments() const { return m_assignments; }
 
     QLabel* GetHeader() const { return m_pHeader; }
-    CDateTimeCtrlEx* GetDateBought() const { return m_pDateBought; }
-    CDateTimeCtrlEx* GetDateSold() const { return m_pDateSold; }
+    COptionalDateCtrl* GetDateBought() const { return m_pDateBought; }
+    COptionalDateCtrl* GetDateSold() const { return m_pDateSold; }
     QComboBox* GetDealerCombo() const { return m_pDealer; }
     QComboBox* GetCustomerCombo() const { return m_pCustomer; }
     QComboBox* GetGradingCombo() const { return m_pGrading; }
@@ -55,8 +55,8 @@ private:
 
     int m_nSelected = 0;
     QLabel* m_pHeader = nullptr;
-    CDateTimeCtrlEx* m_pDateBought = nullptr;
-    CDateTimeCtrlEx* m_pDateSold = nullptr;
+    COptionalDateCtrl* m_pDateBought = nullptr;
+    COptionalDateCtrl* m_pDateSold = nullptr;
     QComboBox* m_pDealer = nullptr;
     QComboBox* m_pCustomer = nullptr;
     QComboBox* m_pGrading = nullptr;

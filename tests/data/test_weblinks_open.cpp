@@ -42,6 +42,36 @@ TEST_F(Opened, OnlyHttpsAndMailAddressesOpen)
     }
 }
 
+// A site typed into a record may be plain http; nothing else opens from it.
+TEST_F(Opened, AUsersWebSiteOpensOverHttpOrHttpsOnly)
+{
+    const struct
+    {
+        const char* text;
+        const char* opened; // null: refused
+    } cases[] = {
+        {"http://dealer.example/", "http://dealer.example/"},
+        {"https://dealer.example/a", "https://dealer.example/a"},
+        {"www.dealer.example", "http://www.dealer.example"},
+        {"mailto:a@b.org", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"ftp://dealer.example/", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        const bool ok = weblinks::OpenWebSite(weblinks::WebSiteUrl(QString::fromLatin1(c.text)));
+        EXPECT_EQ(ok, c.opened != nullptr) << c.text;
+        if (c.opened) {
+            ASSERT_EQ(opened.size(), 1) << c.text;
+            EXPECT_EQ(opened.at(0), QUrl(QString::fromLatin1(c.opened))) << c.text;
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << c.text;
+        }
+    }
+}
+
 TEST_F(Opened, TheMakersAddressesAreWebOrMailAddressesAndOpen)
 {
     const weblinks::Site sites[] = {

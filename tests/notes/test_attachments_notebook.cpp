@@ -10,7 +10,7 @@
 #include "notes/limitedtextedit.h"
 #include "notes/notebookitemdlgs.h"
 #include "notes/notebookitemlist.h"
-#include "platform/ui/datetimectrl.h"
+#include "platform/ui/optionaldatectrl.h"
 #include "tests/data/referencefixture.h"
 
 #include <QComboBox>

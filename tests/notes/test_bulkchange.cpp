@@ -9,7 +9,7 @@
 #include "notes/propertiesdlg.h"
 #include "platform/dao/daoworkspace.h"
 #include "platform/dao/oledatetime.h"
-#include "platform/ui/datetimectrl.h"
+#include "platform/ui/optionaldatectrl.h"
 #include "tests/notes/notesfixture.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "platform/ui/datetimectrl.h"
+#include "platform/ui/optionaldatectrl.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 
-CDateTimeCtrlEx::CDateTimeCtrlEx(QWidget* parent) : QWidget(parent)
+COptionalDateCtrl::COptionalDateCtrl(QWidget* parent) : QWidget(parent)
 {
     m_pCheck = new QCheckBox(this);
     m_pCheck->setObjectName(QStringLiteral("hasDate"));
@@ -29,16 +29,16 @@ CDateTimeCtrlEx::CDateTimeCtrlEx(QWidget* parent) : QWidget(parent)
     });
 }
 
-CDateTimeCtrlEx::~CDateTimeCtrlEx() = default;
+COptionalDateCtrl::~COptionalDateCtrl() = default;
 
-QDateTime CDateTimeCtrlEx::GetTime() const
+QDateTime COptionalDateCtrl::GetTime() const
 {
     if (!HasDate())
         return QDateTime();
     return QDateTime(m_pDate->date(), m_time);
 }
 
-void CDateTimeCtrlEx::SetTime(const QDateTime& value)
+void COptionalDateCtrl::SetTime(const QDateTime& value)
 {
     const QSignalBlocker checkBlock(m_pCheck);
     const QSignalBlocker dateBlock(m_pDate);
@@ -50,7 +50,7 @@ void CDateTimeCtrlEx::SetTime(const QDateTime& value)
         m_pDate->setDate(value.date());
 }
 
-bool CDateTimeCtrlEx::HasDate() const
+bool COptionalDateCtrl::HasDate() const
 {
     return m_pCheck->isChecked();
 }

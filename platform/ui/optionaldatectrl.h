@@ -10,12 +10,12 @@
 class QCheckBox;
 class QDateEdit;
 
-class CDateTimeCtrlEx : public QWidget
+class COptionalDateCtrl : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CDateTimeCtrlEx(QWidget* parent = nullptr);
-    ~CDateTimeCtrlEx() override;
+    explicit COptionalDateCtrl(QWidget* parent = nullptr);
+    ~COptionalDateCtrl() override;
 
     // The shown date and time; a null QDateTime while the box holds no date.
     QDateTime GetTime() const;
