@@ -52,6 +52,24 @@ void SetMailExport(rpt::CReportJob& job)
     job.SetExportOption(QString(), QStringLiteral("Export.SendAsMailAvailable"), QStringLiteral("0"));
 }
 
+// The options of a list report printed over the declared tables; option 51
+// is cleared only where the report names its project itself.
+void SetTableReportOptions(rpt::CReportJob& job, const QString& path, bool bNamedProject)
+{
+    job.SetOption(100, 1);
+    if (bNamedProject)
+        job.SetOption(51, 0);
+    job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
+    job.SetOption(0, 1);
+    job.SetTextOption(rpt::kTextDocumentTitle, QStringLiteral("Marrowdale Report"));
+    job.SetTextOption(rpt::kTextProjectFile, path);
+    job.SetOption(99, 1);
+    job.SetOption(20, 1);
+    job.SetOption(22, 1);
+    SetMailExport(job);
+    SetPictureExports(job);
+}
+
 bool IsCatalogNode(const CCoinCollObject* pNode)
 {
     return !pNode || pNode->IsKindOfClassName("CType") || pNode->IsKindOfClassName("CDenomination") ||
@@ -323,84 +341,49 @@ LoopEnd CReportDrivers::RunData(const Spec& spec, rpt::CReportJob& job, CCoinCol
 
 void CReportDrivers::RunReport(const QString& project, CCoinCollObject* pNode)
 {
-    static const Spec spec{rpt::kTypeList,
-                           false,
-                           true,
-                           0,
-                           TitleKind::NodeOrAllNotes,
-                           false,
-                           false,
-                           DataKind::Tables,
-                           [](rpt::CReportJob& job, const QString& path) {
-                               job.SetOption(100, 1);
-                               job.SetOption(51, 0);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               job.SetOption(0, 1);
-                               job.SetTextOption(rpt::kTextDocumentTitle,
-                                                 QStringLiteral("Marrowdale Report"));
-                               job.SetTextOption(rpt::kTextProjectFile, path);
-                               job.SetOption(99, 1);
-                               job.SetOption(20, 1);
-                               job.SetOption(22, 1);
-                               SetMailExport(job);
-                               SetPictureExports(job);
-                           },
-                           {{1, 1}}};
+    static const Spec spec{
+        rpt::kTypeList,
+        false,
+        true,
+        0,
+        TitleKind::NodeOrAllNotes,
+        false,
+        false,
+        DataKind::Tables,
+        [](rpt::CReportJob& job, const QString& path) { SetTableReportOptions(job, path, true); },
+        {{1, 1}}};
     Run(spec, project, pNode, nullptr, rpt::kTypeList);
 }
 
 void CReportDrivers::PrintReportForObject(const QString& project, CCoinCollObject* pNode)
 {
-    static const Spec spec{rpt::kTypeList,
-                           false,
-                           true,
-                           0,
-                           TitleKind::NodeOrAllNotes,
-                           false,
-                           false,
-                           DataKind::TablesSorted,
-                           [](rpt::CReportJob& job, const QString& path) {
-                               job.SetOption(100, 1);
-                               job.SetOption(51, 0);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               job.SetOption(0, 1);
-                               job.SetTextOption(rpt::kTextDocumentTitle,
-                                                 QStringLiteral("Marrowdale Report"));
-                               job.SetTextOption(rpt::kTextProjectFile, path);
-                               job.SetOption(99, 1);
-                               job.SetOption(20, 1);
-                               job.SetOption(22, 1);
-                               SetMailExport(job);
-                               SetPictureExports(job);
-                           },
-                           {{1, 1}}};
+    static const Spec spec{
+        rpt::kTypeList,
+        false,
+        true,
+        0,
+        TitleKind::NodeOrAllNotes,
+        false,
+        false,
+        DataKind::TablesSorted,
+        [](rpt::CReportJob& job, const QString& path) { SetTableReportOptions(job, path, true); },
+        {{1, 1}}};
     Run(spec, project, pNode, nullptr, rpt::kTypeList);
 }
 
 void CReportDrivers::PrintReportUsing(CCoinCollObject* pNode)
 {
-    static const Spec spec{rpt::kTypeList,
-                           true,
-                           false,
-                           0,
-                           TitleKind::CaptionOrAllNotes,
-                           false,
-                           false,
-                           DataKind::Tables,
-                           [](rpt::CReportJob& job, const QString& path) {
-                               job.SetOption(100, 1);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               job.SetOption(0, 1);
-                               job.SetTextOption(rpt::kTextDocumentTitle,
-                                                 QStringLiteral("Marrowdale Report"));
-                               job.SetTextOption(rpt::kTextProjectFile, path);
-                               job.SetOption(99, 1);
-                               job.SetOption(20, 1);
-                               job.SetOption(22, 1);
-                               SetMailExport(job);
-                               SetPictureExports(job);
-                           },
-                           {{1, 1}}};
+    static const Spec spec{
+        rpt::kTypeList,
+        true,
+        false,
+        0,
+        TitleKind::CaptionOrAllNotes,
+        false,
+        false,
+        DataKind::Tables,
+        [](rpt::CReportJob& job, const QString& path) { SetTableReportOptions(job, path, false); },
+        {{1, 1}}};
     Run(spec, QString(), pNode, nullptr, rpt::kTypeList);
 }
 
