@@ -265,10 +265,8 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
             EditSelectedRecords();
         return;
     case cmd::ID_FILE_PRINT:
-        // TODO: the notes list's File Print opens the dynamic report's Output
-        // Options dialog once that dialog exists; until then it prints
-        // through the list print dialog as the other lists do.
-        CMDListView::OnUpdate(pSender, lHint, hint);
+        // The notes list prints through the dynamic report's Output Options,
+        // which the main window runs; the other lists keep the list printer.
         return;
     default:
         CMDListView::OnUpdate(pSender, lHint, hint);

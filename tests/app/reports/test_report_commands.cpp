@@ -9,10 +9,12 @@
 #include "reports/engine/shippedprojects.h"
 #include "res/commands.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTimer>
 
 using namespace frametest;
 
@@ -140,6 +142,29 @@ TEST_F(ReportCommands, TheDynamicReportPrintsTheActiveList)
     EXPECT_TRUE(text.contains(QStringLiteral("Dominion Note")));
     EXPECT_TRUE(text.contains(QStringLiteral("Silver Certificate")));
     EXPECT_FALSE(text.contains(QStringLiteral("100.00"))) << "collection 2's note is not in the list";
+}
+
+} // namespace
+
+namespace {
+
+// File/Print on the notes list opens the dynamic report's Output Options,
+// not the list printer of the other lists.
+TEST_F(ReportCommands, FilePrintOnTheNotesListOpensTheOutputOptions)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    frame->UpdateCommandUI();
+    ASSERT_NE(frame->FindAction(cmd::ID_FILE_PRINT), nullptr);
+    ASSERT_TRUE(frame->FindAction(cmd::ID_FILE_PRINT)->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = dialog->windowTitle();
+            dialog->close();
+        }
+    });
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_FILE_PRINT));
+    EXPECT_EQ(shown, QStringLiteral("Output Options"));
 }
 
 } // namespace
