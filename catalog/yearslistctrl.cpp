@@ -100,6 +100,10 @@ CYearsListCtrl::CYearsListCtrl(QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     setIconSize(QSize(kThumbnailWidth, kThumbnailHeight));
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_completedSearch.setSingleShot(true);
+    m_completedSearch.setInterval(kCompletedSearchDelayMs);
+    connect(&m_completedSearch, &QTimer::timeout, this,
+            [this] { theApp().OpenEbayCompletedSearch(m_strCompletedCategory, m_strCompletedQuery); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit selectionChangedRows(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -705,28 +709,77 @@ std::unique_ptr<QMenu> CYearsListCtrl::CreateContextMenu()
     {
         int id;
         const char* text;
+        bool needsRows;
     };
+    // The marketplace search stays enabled: with no rows it opens nothing.
     static const Item kItems[] = {
-        {cmd::ID_EBAY_CURRENT, "Show Cu&rrent eBay (tm) Auctions..."},
-        {cmd::ID_EBAY_COMPLETED, "S&how Completed eBay (tm) Auctions..."},
-        {cmd::ID_EBAY_BOTH, "Show Current/Completed eBay (tm) Auctions...\tCtrl+Y"},
-        {cmd::ID_MARKETPLACE, "Search Collectibles Marketplace..."},
-        {kViewInBrowserCommand, "&View in Browser..."},
+        {cmd::ID_EBAY_CURRENT, "Show Cu&rrent eBay (tm) Auctions...", true},
+        {cmd::ID_EBAY_COMPLETED, "S&how Completed eBay (tm) Auctions...", true},
+        {cmd::ID_EBAY_BOTH, "Show Current/Completed eBay (tm) Auctions...\tCtrl+Y", true},
+        {cmd::ID_MARKETPLACE, "Search the Collectibles &Marketplace...", false},
+        {cmd::ID_VIEW_IN_BROWSER, "&View in Browser...", true},
     };
+    const bool bRows = HasSelection();
     for (const Item& item : kItems) {
         QAction* action = menu->addAction(QString::fromUtf8(item.text));
         action->setData(item.id);
-        // TODO: the marketplace searches and the browser pages of the
-        // selected varieties come with the list commands; greyed until then.
-        action->setEnabled(false);
+        action->setEnabled(bRows || !item.needsRows);
     }
     return menu;
+}
+
+void CYearsListCtrl::RunContextCommand(int id)
+{
+    CCollectApp& app = theApp();
+    switch (id) {
+    case cmd::ID_EBAY_CURRENT:
+        app.SearchEbayForVarieties(*this, false);
+        break;
+    case cmd::ID_EBAY_COMPLETED:
+        app.SearchEbayForVarieties(*this, true);
+        break;
+    case cmd::ID_EBAY_BOTH: {
+        AuctionSearch search;
+        if (!BuildVarietyAuctionSearch(*this, search))
+            break;
+        app.OpenEbaySearch(search.category, search.query, search.titlesOnly);
+        // The completed auctions follow after the pause without holding up
+        // the window; a second request replaces a pending one.
+        m_strCompletedCategory = search.category;
+        m_strCompletedQuery = search.query;
+        m_completedSearch.start();
+        break;
+    }
+    case cmd::ID_MARKETPLACE:
+        app.SearchMarketplaceForVarieties(*this);
+        break;
+    case cmd::ID_VIEW_IN_BROWSER:
+        app.OpenSelectionInBrowser(*this);
+        break;
+    default:
+        return;
+    }
+    // The searches moved the set behind the list's back.
+    m_nCursor = -1;
+    viewport()->update();
+}
+
+CDisplayRecord* CYearsListCtrl::GetSelectionRecordSet()
+{
+    return m_pSet && m_pSet->IsOpen() ? m_pSet.get() : nullptr;
+}
+
+void CYearsListCtrl::SetSelectionRedraw(bool bRedraw)
+{
+    setUpdatesEnabled(bRedraw);
 }
 
 void CYearsListCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
     std::unique_ptr<QMenu> menu = CreateContextMenu();
-    menu->exec(event->globalPos());
+    const QAction* chosen = menu->exec(event->globalPos());
+    if (chosen)
+        RunContextCommand(chosen->data().toInt());
     viewport()->update();
     event->accept();
 }

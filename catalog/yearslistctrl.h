@@ -8,6 +8,7 @@
 #pragma once
 
 #include "collection/lists/listmodel.h"
+#include "data/recordselection.h"
 #include "platform/ui/inplaceedit.h"
 
 #include <QCache>
@@ -16,13 +17,14 @@
 #include <QPointer>
 #include <QString>
 #include <QTableView>
+#include <QTimer>
 #include <memory>
 
 class CDisplayRecord;
 class CVarietiesSet;
 class QMenu;
 
-class CYearsListCtrl : public QTableView, public IListCellSource
+class CYearsListCtrl : public QTableView, public IListCellSource, public IRecordSelection
 {
     Q_OBJECT
 public:
@@ -30,8 +32,8 @@ public:
     static constexpr int kThumbnailHeight = 30;
     // Thumbnails kept, by variety: enough for several screens of rows.
     static constexpr int kThumbnailCacheSize = 500;
-    // The commands of the list's context menu.
-    static constexpr int kViewInBrowserCommand = 418;
+    // The pause between the current and the completed auction searches.
+    static constexpr int kCompletedSearchDelayMs = 5000;
 
     explicit CYearsListCtrl(QWidget* parent = nullptr);
     ~CYearsListCtrl() override;
@@ -120,8 +122,19 @@ public:
     int GetEditColumn() const { return m_nEditColumn; }
     CInPlaceEdit* GetEditor() const { return m_pEditor; }
 
-    // The context menu's commands, greyed as they are shown.
+    // The context menu: the commands that need selected rows are greyed
+    // without them; each action's data is its command id.
     std::unique_ptr<QMenu> CreateContextMenu();
+    // Runs a command chosen from the context menu on the selected rows.
+    void RunContextCommand(int id);
+    // The completed auctions that follow the current ones.
+    const QTimer& GetCompletedSearchTimer() const { return m_completedSearch; }
+    void SetCompletedSearchDelay(int ms) { m_completedSearch.setInterval(ms); }
+
+    // ---- IRecordSelection
+    CDisplayRecord* GetSelectionRecordSet() override;
+    QList<int> GetSelectedRowsInOrder() override { return GetSelectedRows(); }
+    void SetSelectionRedraw(bool bRedraw) override;
 
     // ---- IListCellSource
     QString GetCellText(int row, int code) override;
@@ -183,4 +196,7 @@ private:
     int m_nEditColumn = -1;
     QPointer<CInPlaceEdit> m_pEditor;
     int m_nFocusRowBeforePress = -1;
+    QTimer m_completedSearch;
+    QString m_strCompletedCategory;
+    QString m_strCompletedQuery;
 };

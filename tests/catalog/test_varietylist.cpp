@@ -1,15 +1,23 @@
 // The variety list and the removal of varieties: loading by type, sorting
 // that keeps the selection, finding by catalogue number, the selection after
-// a delete, cell edits that write the edited row's variety, and removals
-// that take notes, value rows and attachments with them or nothing at all.
+// a delete, cell edits that write the edited row's variety, the context
+// menu's searches, and removals that take notes, value rows and attachments
+// with them or nothing at all.
 #include "catalog/picturepages.h"
 #include "catalog/typesset.h"
 #include "catalog/varietiesset.h"
 #include "catalog/varietystatements.h"
 #include "catalog/yearslistctrl.h"
+#include "data/weblinks.h"
+#include "res/commands.h"
 #include "tests/catalog/catalog_fixture.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QHeaderView>
+#include <QMenu>
 
 using namespace catalogtest;
 
@@ -175,6 +183,136 @@ TEST_F(VarietyListTest, DeletingKeepsARowSelectedNearTheDeletedOnes)
     EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(SelectedId(), ids.at(3));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Varieties] WHERE [TypeID] = 100")), 3);
+}
+
+class VarietyListMenuTest : public VarietyListTest
+{
+protected:
+    // Selects the rows of the given varieties (in list order).
+    void SelectVarieties(const QList<qint32>& varietyIds)
+    {
+        list->ClearSelection();
+        const QList<qint32> ids = RowIds();
+        for (qint32 id : varietyIds) {
+            const int row = int(ids.indexOf(id));
+            ASSERT_GE(row, 0) << id;
+            list->selectionModel()->select(list->GetListModel()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    QList<QUrl> opened;
+    weblinks::ScopedUrlOpener opener{[this](const QUrl& url) {
+        opened.append(url);
+        return true;
+    }};
+};
+
+TEST_F(VarietyListMenuTest, TheSearchesNeedSelectedVarietiesButTheMarketplace)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowType(kIvoryType));
+    const struct
+    {
+        int id;
+        const char* text;
+        bool needsRows;
+    } items[] = {
+        {cmd::ID_EBAY_CURRENT, "Show Cu&rrent eBay (tm) Auctions...", true},
+        {cmd::ID_EBAY_COMPLETED, "S&how Completed eBay (tm) Auctions...", true},
+        {cmd::ID_EBAY_BOTH, "Show Current/Completed eBay (tm) Auctions...\tCtrl+Y", true},
+        {cmd::ID_MARKETPLACE, "Search the Collectibles &Marketplace...", false},
+        {cmd::ID_VIEW_IN_BROWSER, "&View in Browser...", true},
+    };
+    const QList<QList<qint32>> selections = {{}, {kSlash}, {kStar, kSlash, kDots}};
+    for (const QList<qint32>& selection : selections) {
+        ASSERT_NO_FATAL_FAILURE(SelectVarieties(selection));
+        std::unique_ptr<QMenu> menu = list->CreateContextMenu();
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), qsizetype(std::size(items)));
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            SCOPED_TRACE(items[i].text);
+            SCOPED_TRACE(selection.size());
+            EXPECT_EQ(actions[i]->data().toInt(), items[i].id);
+            EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].text));
+            EXPECT_EQ(actions[i]->isEnabled(), !selection.isEmpty() || !items[i].needsRows);
+        }
+    }
+}
+
+// The auction words of the "A/B" variety: its type's quoted words, then its
+// own words; of it with the star variety: the numbers in brackets, the "*"
+// gone, and no series (they differ).
+const QString kOne = QStringLiteral("ivory+%22coast%22+500+A/B+1935");
+const QString kSeveral = QStringLiteral("ivory+%22coast%22+500+%2B(1234,A/B)");
+
+TEST_F(VarietyListMenuTest, AuctionAndMarketplaceSearchesOpenTheSelectedVarietiesAddresses)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowType(kIvoryType));
+    const QString category = QStringLiteral("3412");
+    const struct
+    {
+        QList<qint32> varieties;
+        int id;
+        QList<QUrl> urls;
+    } cases[] = {
+        {{kSlash}, cmd::ID_EBAY_CURRENT, {weblinks::AuctionSearchUrl(category, kOne, false)}},
+        {{kSlash}, cmd::ID_EBAY_COMPLETED, {weblinks::AuctionSearchUrl(category, kOne, true)}},
+        // Several varieties: the numbers in brackets, every "*" gone.
+        {{kStar, kSlash}, cmd::ID_EBAY_CURRENT, {weblinks::AuctionSearchUrl(category, kSeveral, false)}},
+        // One page per variety with a Friedberg number, in list order.
+        {{kStar, kSlash, kApostrophe, kNumberless},
+         cmd::ID_MARKETPLACE,
+         {weblinks::MarketplaceSearchUrl(QStringLiteral("1234*")),
+          weblinks::MarketplaceSearchUrl(QStringLiteral("A/B"))}},
+        {{}, cmd::ID_MARKETPLACE, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NO_FATAL_FAILURE(SelectVarieties(c.varieties));
+        opened.clear();
+        list->RunContextCommand(c.id);
+        EXPECT_EQ(opened, c.urls);
+        // The walk put the set back: the rows still read their own varieties.
+        EXPECT_EQ(list->GetSelectedRowsInOrder().size(), c.varieties.size());
+        EXPECT_TRUE(list->updatesEnabled());
+    }
+}
+
+TEST_F(VarietyListMenuTest, CurrentAndCompletedAuctionsOpenOneAfterThePause)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowType(kIvoryType));
+    ASSERT_NO_FATAL_FAILURE(SelectVarieties({kSlash}));
+    EXPECT_EQ(list->GetCompletedSearchTimer().interval(), CYearsListCtrl::kCompletedSearchDelayMs);
+    list->SetCompletedSearchDelay(50);
+    list->RunContextCommand(cmd::ID_EBAY_BOTH);
+    const QString category = QStringLiteral("3412");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], weblinks::AuctionSearchUrl(category, kOne, false));
+    EXPECT_TRUE(list->GetCompletedSearchTimer().isActive());
+    QDeadlineTimer deadline(5000);
+    while (opened.size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], weblinks::AuctionSearchUrl(category, kOne, true));
+    EXPECT_FALSE(list->GetCompletedSearchTimer().isActive());
+}
+
+TEST_F(VarietyListMenuTest, ViewInBrowserOpensEachSelectedVarietysPage)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowType(kIvoryType));
+    ASSERT_NO_FATAL_FAILURE(SelectVarieties({kStar, kDots}));
+    list->RunContextCommand(cmd::ID_VIEW_IN_BROWSER);
+    ASSERT_EQ(opened.size(), 2);
+    QStringList pages;
+    for (const QUrl& url : opened) {
+        ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        QFile page(url.toLocalFile());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        pages.append(QString::fromUtf8(page.readAll()));
+    }
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("1234*")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("..")));
+    EXPECT_NE(opened[0], opened[1]);
 }
 
 class RemoveVarietiesTest : public CatalogDb
