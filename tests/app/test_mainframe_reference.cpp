@@ -3,6 +3,7 @@
 // active list, Bar Code Lookup its window (a found note is shown in the list
 // and opened in the note sheet), and Properties with several notes selected
 // the dialog that changes them together.
+#include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "data/appinterfaces.h"
 #include "data/displayrecord.h"
@@ -62,6 +63,17 @@ public:
 class ReferenceCommands : public FrameTest
 {
 protected:
+    // The lists need their columns to hold selectable rows.
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        static CHeaderMgrFactory columnModels;
+        if (!theApp().GetHeaderMgr())
+            theApp().SetColumnModelFactory(&columnModels);
+        ASSERT_NE(theApp().GetHeaderMgr(), nullptr);
+        theApp().GetHeaderMgr()->ResetToDefaults();
+    }
+
     void TearDown() override
     {
         if (CBarCodeLookupDlg* dlg = CBarCodeLookupDlg::GetOpenDialog())
@@ -94,9 +106,20 @@ TEST_F(ReferenceCommands, AddCommandsOpenTheirListsDialog)
         EXPECT_TRUE(frame->FindAction(c.id)->isEnabled());
         EXPECT_TRUE(RunAndCancel(*frame, c.id, c.check));
     }
+
+    // Without a collection file none of them runs.
+    Db()->Close();
+    frame->UpdateCommandUI();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(frame->FindAction(c.id)->isEnabled());
+        EXPECT_FALSE(frame->OnCommand(c.id));
+    }
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_BARCODE_LOOKUP));
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_SHOW_TOTALS));
 }
 
-TEST_F(ReferenceCommands, ShowTotalsNeedsAListAndShowsItsTotals)
+TEST_F(ReferenceCommands, ShowTotalsShowsTheActiveListsTotals)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
@@ -120,6 +143,7 @@ TEST_F(ReferenceCommands, PropertiesOfSeveralNotesOpensTheBulkDialog)
     CMDListView* list = frame->GetActiveListView();
     ASSERT_NE(list, nullptr);
     // One note is the list's own Properties; without a note sheet it is off.
+    list->DeselectAll();
     list->SelectRow(0);
     EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_PROPERTIES));
     list->SelectRow(1);
