@@ -220,6 +220,9 @@ private:
     void ShutdownScanner();
     void ConnectReportCommands();
     void DisconnectReportCommands();
+    // The reference lists' Add commands, Show Totals, Bar Code Lookup and
+    // Properties of several notes (mainframe_reference.cpp).
+    void ConnectReferenceCommands();
     int ClientHeight() const;
 
     CCollectDoc* m_pDocument = nullptr;

@@ -68,6 +68,7 @@ void CMainFrame::ConnectFrameCommands()
         a->setCheckable(true);
     ConnectCatalogCommands();
     ConnectReportCommands();
+    ConnectReferenceCommands();
 }
 
 QList<QWidget*> CMainFrame::GetPanes() const

@@ -1,0 +1,89 @@
+// The main window's commands over the reference lists and the notes list:
+// Add Customer, Dealer, Grading Service, Location and Set, Show Totals, Bar
+// Code Lookup and Properties with several notes selected.
+#include "app/mainframe.h"
+#include "collection/lists/mdlistview.h"
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/displayrecord.h"
+#include "notes/barcodelookupdlg.h"
+#include "notes/bulkchange.h"
+#include "notes/referenceeditor.h"
+#include "notes/totalsdlg.h"
+#include "platform/dao/dao.h"
+#include "res/commands.h"
+
+namespace {
+
+bool CollectionOpen()
+{
+    const CDaoDatabase* pDatabase = theApp().GetDatabase();
+    return pDatabase && pDatabase->IsOpen();
+}
+
+// A found note: its collection, folder and row are shown, then its
+// properties open in the note sheet. When the row cannot be shown (the note
+// is not in a listed folder) the sheet opens on the note alone.
+void OpenFoundNote(const BarCodeMatch& match)
+{
+    theApp().GoToNote(match.noteId);
+    if (!theApp().GetNoteSheet())
+        return;
+    CMainFrame* pFrame = CMainFrame::GetMainFrame();
+    CMDListView* pList = pFrame ? pFrame->GetActiveListView() : nullptr;
+    if (pList && pList->GetSelectedCount() == 1 && pList->CanEditSelectedRecords()) {
+        pList->SyncSelRecordSet();
+        // GoToNote leaves the old selection when the note is not listed.
+        if (CDisplayRecord* pSel = pList->GetSelRecordSet(); pSel && pSel->GetID() == match.noteId) {
+            pList->EditSelectedRecords();
+            return;
+        }
+    }
+    CCollectionItemsSet note(theApp().GetDatabase());
+    if (note.OpenByID(match.noteId) && !note.IsEOF())
+        theApp().GetNoteSheet()->OpenForRecord(&note);
+}
+
+} // namespace
+
+void CMainFrame::ConnectReferenceCommands()
+{
+    const struct
+    {
+        int id;
+        ReferenceKind kind;
+    } kAddCommands[] = {
+        {cmd::ID_ADD_CUSTOMER, ReferenceKind::Customer},
+        {cmd::ID_ADD_DEALER, ReferenceKind::Dealer},
+        {cmd::ID_ADD_GRADING_SERVICE, ReferenceKind::GradingService},
+        {cmd::ID_ADD_LOCATION, ReferenceKind::Location},
+        {cmd::ID_ADD_SET, ReferenceKind::Set},
+    };
+    // TODO: a list of the same kind shows the added record once the View By
+    // lists take detached records; the record is stored either way.
+    for (const auto& add : kAddCommands) {
+        const ReferenceKind kind = add.kind;
+        SetCommandHandler(
+            add.id, [this, kind] { AddReferenceRecord(kind, this); }, CollectionOpen);
+    }
+    SetCommandHandler(
+        cmd::ID_SHOW_TOTALS, [this] { ShowTotals(GetActiveListView(), this); },
+        [this] { return CollectionOpen() && GetActiveListView() != nullptr; });
+    SetCommandHandler(
+        cmd::ID_BARCODE_LOOKUP, [this] { CBarCodeLookupDlg::OnBarCodeLookup(this); }, CollectionOpen);
+    barcode::SetNoteOpener(OpenFoundNote);
+    // One selected note opens through the list itself (the document answers
+    // Properties then); several go to the dialog that changes them together.
+    SetCommandHandler(
+        cmd::ID_PROPERTIES,
+        [this] {
+            if (CMDListView* pList = GetActiveListView())
+                ChangeSelectedProperties(*pList, this);
+        },
+        [this] {
+            const CMDListView* pList = GetActiveListView();
+            return CollectionOpen() && pList && pList->GetSelectedCount() > 1 &&
+                   dynamic_cast<CCollectionItemsSet*>(pList->GetSelRecordSet()) != nullptr;
+        });
+}

@@ -1,0 +1,186 @@
+// The main window's commands over the reference lists and the notes list:
+// each Add command opens its list's dialog, Show Totals the totals of the
+// active list, Bar Code Lookup its window (a found note is shown in the list
+// and opened in the note sheet), and Properties with several notes selected
+// the dialog that changes them together.
+#include "collection/columns/headermgr.h"
+#include "collection/lists/mdlistview.h"
+#include "data/appinterfaces.h"
+#include "data/displayrecord.h"
+#include "notes/barcodelookupdlg.h"
+#include "notes/contactdlgs.h"
+#include "notes/namedlistdlgs.h"
+#include "notes/propertiesdlg.h"
+#include "notes/totalsdlg.h"
+#include "res/commands.h"
+#include "test_mainframe_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+namespace frametest {
+namespace {
+
+// Closes the modal dialog the command opens and tells what it was.
+using DialogCheck = std::function<bool(QWidget*)>;
+
+template <class Dlg> DialogCheck Is()
+{
+    return [](QWidget* w) { return dynamic_cast<Dlg*>(w) != nullptr; };
+}
+
+// Runs the command and answers the modal dialog it opens with Cancel; true
+// when a dialog that passes the check was open.
+bool RunAndCancel(CMainFrame& frame, int id, const DialogCheck& check)
+{
+    bool matched = false;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen = true;
+        matched = check(modal);
+        modal->close();
+    });
+    EXPECT_TRUE(frame.OnCommand(id)) << id;
+    EXPECT_TRUE(seen) << id;
+    return matched;
+}
+
+// A note sheet that records the notes it was opened on.
+class RecordingSheet : public INoteSheet
+{
+public:
+    bool OpenForNewNotes(CCoinCollObject*, QWidget*) override { return false; }
+    void OpenForRecord(CDisplayRecord* pRecord) override { opened.append(pRecord ? pRecord->GetID() : -1); }
+    QList<qint32> opened;
+};
+
+class ReferenceCommands : public FrameTest
+{
+protected:
+    // The lists need their columns to hold selectable rows.
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        static CHeaderMgrFactory columnModels;
+        if (!theApp().GetHeaderMgr())
+            theApp().SetColumnModelFactory(&columnModels);
+        ASSERT_NE(theApp().GetHeaderMgr(), nullptr);
+        theApp().GetHeaderMgr()->ResetToDefaults();
+    }
+
+    void TearDown() override
+    {
+        if (CBarCodeLookupDlg* dlg = CBarCodeLookupDlg::GetOpenDialog())
+            delete dlg;
+        barcode::SetNoteOpener({});
+        theApp().SetNoteSheet(nullptr);
+        FrameTest::TearDown();
+    }
+};
+
+TEST_F(ReferenceCommands, AddCommandsOpenTheirListsDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    const struct
+    {
+        int id;
+        DialogCheck check;
+        const char* name;
+    } kCases[] = {
+        {cmd::ID_ADD_CUSTOMER, Is<CCustomerDlg>(), "customer"},
+        {cmd::ID_ADD_DEALER, Is<CDealerDlg>(), "dealer"},
+        {cmd::ID_ADD_GRADING_SERVICE, Is<CGradingServiceDlg>(), "grading service"},
+        {cmd::ID_ADD_LOCATION, Is<CLocationDlg>(), "location"},
+        {cmd::ID_ADD_SET, Is<CSetDlg>(), "set"},
+    };
+    frame->UpdateCommandUI();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(frame->FindAction(c.id), nullptr);
+        EXPECT_TRUE(frame->FindAction(c.id)->isEnabled());
+        EXPECT_TRUE(RunAndCancel(*frame, c.id, c.check));
+    }
+
+    // Without a collection file none of them runs.
+    Db()->Close();
+    frame->UpdateCommandUI();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(frame->FindAction(c.id)->isEnabled());
+        EXPECT_FALSE(frame->OnCommand(c.id));
+    }
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_BARCODE_LOOKUP));
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_SHOW_TOTALS));
+}
+
+TEST_F(ReferenceCommands, ShowTotalsShowsTheActiveListsTotals)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->IsCommandEnabled(cmd::ID_SHOW_TOTALS));
+    QString count;
+    EXPECT_TRUE(RunAndCancel(*frame, cmd::ID_SHOW_TOTALS, [&count](QWidget* w) {
+        auto* totals = dynamic_cast<CTotalsDlg*>(w);
+        if (totals)
+            count = totals->GetText(162);
+        return totals != nullptr;
+    }));
+    // Collection 1 holds 2 + 3 + 1 notes.
+    EXPECT_EQ(count, QStringLiteral("6"));
+}
+
+TEST_F(ReferenceCommands, PropertiesOfSeveralNotesOpensTheBulkDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    CMDListView* list = frame->GetActiveListView();
+    ASSERT_NE(list, nullptr);
+    // One note is the list's own Properties; without a note sheet it is off.
+    list->DeselectAll();
+    list->SelectRow(0);
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_PROPERTIES));
+    list->SelectRow(1);
+    ASSERT_EQ(list->GetSelectedCount(), 2);
+    EXPECT_TRUE(frame->IsCommandEnabled(cmd::ID_PROPERTIES));
+    EXPECT_TRUE(RunAndCancel(*frame, cmd::ID_PROPERTIES, Is<CPropertiesDlg>()));
+}
+
+TEST_F(ReferenceCommands, BarCodeLookupShowsAFoundNoteInTheListAndTheSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = 'MD-0004' WHERE [ID] = 4"));
+    RecordingSheet sheet;
+    theApp().SetNoteSheet(&sheet);
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    EXPECT_TRUE(frame->IsCommandEnabled(cmd::ID_BARCODE_LOOKUP));
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_BARCODE_LOOKUP));
+    QPointer<CBarCodeLookupDlg> dlg = CBarCodeLookupDlg::GetOpenDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->parentWidget(), frame.get());
+    EXPECT_TRUE(dlg->isVisible());
+    // A second run brings the same window forward.
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_BARCODE_LOOKUP));
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dlg.data());
+
+    // Note 4 lies in the other collection: the window moves there and the
+    // note's row is the selection the sheet opens on.
+    dlg->GetEdit()->setText(QStringLiteral("md-0004"));
+    dlg->OnLookup();
+    CMDListView* list = frame->GetActiveListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetSelectedCount(), 1);
+    list->SyncSelRecordSet();
+    ASSERT_NE(list->GetSelRecordSet(), nullptr);
+    EXPECT_EQ(list->GetSelRecordSet()->GetID(), 4);
+    EXPECT_EQ(sheet.opened, (QList<qint32>{4}));
+}
+
+} // namespace
+} // namespace frametest
