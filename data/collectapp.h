@@ -205,12 +205,6 @@ public:
     qint32 GetLastTableId() const { return m_nLastTableId; }
     // The file's table of counter marks (a system table).
     static QString GetIdCounterTableName();
-    // The mark a file keeps for the counter of table ("Types", "Varieties"
-    // or "ValueTables"): the highest id ever handed out; 0 when none.
-    static qint32 ReadIdMark(CDaoDatabase& db, const QString& table);
-    // Raises that mark to value (never lowers it); for ids that arrive
-    // without passing the counters (an import).
-    static void RaiseIdMark(CDaoDatabase& db, const QString& table, qint32 value);
 
     // ---- error reports
     // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the

@@ -8,6 +8,7 @@
 
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/idmarks.h"
 #include "data/services_db.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
@@ -150,12 +151,12 @@ QString CCollectApp::GetIdCounterTableName()
     return QString::fromLatin1(kCounterTable);
 }
 
-qint32 CCollectApp::ReadIdMark(CDaoDatabase& db, const QString& table)
+qint32 idmarks::Read(CDaoDatabase& db, const QString& table)
 {
     return ReadMark(db, table);
 }
 
-void CCollectApp::RaiseIdMark(CDaoDatabase& db, const QString& table, qint32 value)
+void idmarks::Raise(CDaoDatabase& db, const QString& table, qint32 value)
 {
     StoreMark(db, table, value);
 }

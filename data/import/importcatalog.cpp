@@ -1,6 +1,7 @@
 // The catalogue part of an import: types and varieties by key, the value
 // tables with their price tables, and the saved queries.
 #include "data/collectapp.h"
+#include "data/idmarks.h"
 #include "data/import/importsource.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
@@ -139,7 +140,7 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
     // file's mark, so an id handed out here once and deleted stays unused.
     qint32 next = std::max<qint32>(
         {qint32(QueryNumber(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(qKey, jet::quoteName(table)))),
-         userKeys.isEmpty() ? 0 : userKeys.last(), t.userFloor - 1, CCollectApp::ReadIdMark(db, table)});
+         userKeys.isEmpty() ? 0 : userKeys.last(), t.userFloor - 1, idmarks::Read(db, table)});
     qint32 highestAdded = 0;
     const QStringList compared = CommonColumns(local, other, QStringList(kNeverWritten) << key);
     for (qint32 id : userKeys) {
@@ -159,7 +160,7 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
     }
     // The user ids that arrive count as handed out.
     if (highestAdded != 0)
-        CCollectApp::RaiseIdMark(db, table, highestAdded);
+        idmarks::Raise(db, table, highestAdded);
     Exec(db, QStringLiteral(
                  "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] "
                  "= s.%5 WHERE m.[Kind] = %6 AND m.[Added] = 1 AND s.%5 >= %7")
@@ -178,7 +179,7 @@ qint32 NextFreeTableId(CDaoDatabase& db, qint32 atLeast)
     const QString list = QStringLiteral("ValueTables");
     qint32 id = std::max<qint32>(
         {qint32(QueryNumber(db, QStringLiteral("SELECT MAX([TableID]) FROM [ValueTables]"))) + 1, atLeast,
-         CCollectApp::kTableIdFloor, CCollectApp::ReadIdMark(db, list) + 1});
+         CCollectApp::kTableIdFloor, idmarks::Read(db, list) + 1});
     while (CCollectApp::HasTable(&db, QStringLiteral("MDVal~%1").arg(id)))
         ++id;
     return id;
@@ -320,7 +321,7 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
             CreatePriceTable(db, source, tableName, newTable, newId, true);
             AddListRow(db, src, copied, newId, newTable);
             if (newId >= CCollectApp::kTableIdFloor)
-                CCollectApp::RaiseIdMark(db, list, newId);
+                idmarks::Raise(db, list, newId);
             ++summary.valueTablesAdded;
         }
         src.Close();

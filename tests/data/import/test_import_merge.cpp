@@ -1,4 +1,5 @@
 // The import of another collection file, end to end over the fixture pair.
+#include "data/idmarks.h"
 #include "import_fixture.h"
 
 #include <QFileInfo>
@@ -191,7 +192,7 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
         const Case& c = cases[i];
         theirs << Long(QString::fromUtf8(c.theirs));
         EXPECT_GT(theirs.last(), deleted.at(i)) << c.counter;
-        EXPECT_GE(CCollectApp::ReadIdMark(*Db(), QString::fromUtf8(c.counter)), theirs.last()) << c.counter;
+        EXPECT_GE(idmarks::Read(*Db(), QString::fromUtf8(c.counter)), theirs.last()) << c.counter;
     }
     // The imported ids count as handed out: deleted too, with the counters
     // started again, they are not handed out a second time.
