@@ -1,8 +1,9 @@
 // The import commands of the File and Tools menus: importing another
-// collection file, and removing duplicate notes.
+// collection file or a history file, and removing duplicate notes.
 #include "app/mainframe_import.h"
 
 #include "app/mainframe.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
@@ -19,9 +20,14 @@ void CCollectApp::OnImportFile()
     if (!chosen.accepted || chosen.path.isEmpty())
         return;
     const QFileInfo file(chosen.path);
+    if (file.fileName().compare(QLatin1String("HISTORY.TND"), Qt::CaseInsensitive) == 0) {
+        // Its dealers, locations and grading services join the open file.
+        ImportHistoryFile(file.absoluteFilePath());
+        if (IAppViews* pViews = GetViews())
+            pViews->ReloadAll();
+        return;
+    }
     if (file.suffix().compare(QLatin1String("MDB"), Qt::CaseInsensitive) != 0) {
-        // TODO: HISTORY.TND goes to the entry-history import of the note
-        // sheet once that exists; until then it is refused like any other.
         AfxMessageBox(QStringLiteral("Marrowdale cannot import files of this type"), MB_OK);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/idmarks.h"
 #include "data/services_db.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
@@ -38,12 +39,14 @@ void EnsureCounterTable(CDaoDatabase& db)
 }
 
 // The stored mark of a counter; 0 when it has none.
-qint32 ReadMark(CDaoDatabase& db, const char* name)
+qint32 ReadMark(CDaoDatabase& db, const QString& name)
 {
+    if (!CCollectApp::HasTable(&db, QString::fromLatin1(kCounterTable)))
+        return 0;
     CDaoRecordset set(&db);
     set.Open(dbOpenSnapshot,
              QStringLiteral("SELECT [LastId] FROM [%1] WHERE [Name] = %2")
-                 .arg(QLatin1String(kCounterTable), jet::quoteText(QString::fromLatin1(name))),
+                 .arg(QLatin1String(kCounterTable), jet::quoteText(name)),
              dbReadOnly | dbForwardOnly);
     const qint32 mark = set.IsEOF() ? 0 : services::VarLong(set.GetFieldValue(0));
     set.Close();
@@ -51,10 +54,10 @@ qint32 ReadMark(CDaoDatabase& db, const char* name)
 }
 
 // Raises the stored mark to value (never lowers it).
-void StoreMark(CDaoDatabase& db, const char* name, qint32 value)
+void StoreMark(CDaoDatabase& db, const QString& name, qint32 value)
 {
     EnsureCounterTable(db);
-    const QString quotedName = jet::quoteText(QString::fromLatin1(name));
+    const QString quotedName = jet::quoteText(name);
     CDaoRecordset set(&db);
     set.Open(dbOpenSnapshot,
              QStringLiteral("SELECT [LastId] FROM [%1] WHERE [Name] = %2")
@@ -99,16 +102,16 @@ bool CCollectApp::LoadIDSeeds()
         variety = std::max(
             ReadHighestId(
                 db, QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;")),
-            ReadMark(db, kVarietyCounter));
+            ReadMark(db, QString::fromLatin1(kVarietyCounter)));
         SetIDSeeds(variety, type, table);
         type = std::max(
             ReadHighestId(db, QStringLiteral("SELECT TOP 1 [TypeID] FROM [Types] ORDER BY [TypeID] DESC;")),
-            ReadMark(db, kTypeCounter));
+            ReadMark(db, QString::fromLatin1(kTypeCounter)));
         SetIDSeeds(variety, type, table);
         table = std::max(
             ReadHighestId(
                 db, QStringLiteral("SELECT TOP 1 [TableID] FROM [ValueTables] ORDER BY [TableID] DESC;")),
-            ReadMark(db, kTableCounter));
+            ReadMark(db, QString::fromLatin1(kTableCounter)));
         SetIDSeeds(variety, type, table);
     });
 }
@@ -119,7 +122,7 @@ void CCollectApp::StoreIdMark(const char* counter, qint32 value)
         return;
     // The counter in memory goes on either way; a mark that cannot be
     // written is raised again by the next id handed out.
-    RunReported(DaoReport::Quiet, [&] { StoreMark(*m_pDatabase, counter, value); });
+    RunReported(DaoReport::Quiet, [&] { StoreMark(*m_pDatabase, QString::fromLatin1(counter), value); });
 }
 
 qint32 CCollectApp::NextTypeID()
@@ -146,4 +149,14 @@ qint32 CCollectApp::NextValueTableNumber()
 QString CCollectApp::GetIdCounterTableName()
 {
     return QString::fromLatin1(kCounterTable);
+}
+
+qint32 idmarks::Read(CDaoDatabase& db, const QString& table)
+{
+    return ReadMark(db, table);
+}
+
+void idmarks::Raise(CDaoDatabase& db, const QString& table, qint32 value)
+{
+    StoreMark(db, table, value);
 }

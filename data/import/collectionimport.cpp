@@ -584,8 +584,7 @@ ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, c
     ImportSummary summary;
     ImportRun run(app, db, source, progress, summary);
     InImportTransaction(db, source, [&] { run.Run(); });
-    // New user types, varieties and value tables moved the highest ids.
-    // TODO: the persistent identifier counters take this over once they exist.
+    // New user types, varieties and value tables raised the file's marks.
     app.LoadIDSeeds();
     CopyImportedPictures(db, run.m_range, options, otherPath, run.m_legacyPictures, summary);
     return summary;

@@ -1,6 +1,7 @@
 // The catalogue part of an import: types and varieties by key, the value
 // tables with their price tables, and the saved queries.
 #include "data/collectapp.h"
+#include "data/idmarks.h"
 #include "data/import/importsource.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
@@ -135,11 +136,12 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
             userKeys << VarLong(rs.GetFieldValue(0));
         rs.Close();
     }
-    // TODO: the persistent identifier counters hand out these numbers once
-    // they exist; until then the highest key of either file decides.
+    // A fresh key lies above every key of either file and above the open
+    // file's mark, so an id handed out here once and deleted stays unused.
     qint32 next = std::max<qint32>(
         {qint32(QueryNumber(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(qKey, jet::quoteName(table)))),
-         userKeys.isEmpty() ? 0 : userKeys.last(), t.userFloor - 1});
+         userKeys.isEmpty() ? 0 : userKeys.last(), t.userFloor - 1, idmarks::Read(db, table)});
+    qint32 highestAdded = 0;
     const QStringList compared = CommonColumns(local, other, QStringList(kNeverWritten) << key);
     for (qint32 id : userKeys) {
         // The same content (at this key, or where an earlier import put it)
@@ -152,8 +154,13 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
         const bool taken = QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
                                                .arg(jet::quoteName(table), qKey)
                                                .arg(id)) > 0;
-        AddKey(db, t.kind, id, taken ? ++next : id, true);
+        const qint32 newId = taken ? ++next : id;
+        AddKey(db, t.kind, id, newId, true);
+        highestAdded = std::max(highestAdded, newId);
     }
+    // The user ids that arrive count as handed out.
+    if (highestAdded != 0)
+        idmarks::Raise(db, table, highestAdded);
     Exec(db, QStringLiteral(
                  "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] "
                  "= s.%5 WHERE m.[Kind] = %6 AND m.[Added] = 1 AND s.%5 >= %7")
@@ -169,9 +176,10 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
 
 qint32 NextFreeTableId(CDaoDatabase& db, qint32 atLeast)
 {
+    const QString list = QStringLiteral("ValueTables");
     qint32 id = std::max<qint32>(
         {qint32(QueryNumber(db, QStringLiteral("SELECT MAX([TableID]) FROM [ValueTables]"))) + 1, atLeast,
-         CCollectApp::kTableIdFloor});
+         CCollectApp::kTableIdFloor, idmarks::Read(db, list) + 1});
     while (CCollectApp::HasTable(&db, QStringLiteral("MDVal~%1").arg(id)))
         ++id;
     return id;
@@ -312,6 +320,8 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
             }
             CreatePriceTable(db, source, tableName, newTable, newId, true);
             AddListRow(db, src, copied, newId, newTable);
+            if (newId >= CCollectApp::kTableIdFloor)
+                idmarks::Raise(db, list, newId);
             ++summary.valueTablesAdded;
         }
         src.Close();

@@ -106,7 +106,7 @@ bool CCollectApp::ImportUpdateDatabase(const QString& path)
         import::ImportValueTables(db, source, summary, replaced);
         import::DropKeyMap(db);
     });
-    // TODO: the persistent identifier counters take this over once they exist.
+    // The counters go on from the file's raised marks.
     LoadIDSeeds();
     return true;
 });

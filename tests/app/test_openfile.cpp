@@ -134,6 +134,36 @@ TEST_F(OpenFileTest, AHistoryFileAddsItsNamesToTheOpenFile)
     EXPECT_FALSE(StoredDataDirectory().has_value());
 }
 
+TEST_F(OpenFileTest, TheImportCommandTakesHistoryFilesAndRefusesOtherTndFiles)
+{
+    struct Case
+    {
+        const char* file;
+        const char* dealer;
+        bool imported;
+    };
+    QDir().mkpath(Elsewhere("Old"));
+    for (const Case& c : {Case{"Old/HISTORY.TND", "Upper Case Dealer", true},
+                          Case{"Old/history.tnd", "Lower Case Dealer", true},
+                          Case{"Old/notes.tnd", "Other File Dealer", false}}) {
+        HistoryLists lists;
+        lists.dealers = {QString::fromUtf8(c.dealer)};
+        const QString path = Elsewhere(c.file);
+        QFile::remove(path);
+        WriteHistoryFile(path, lists);
+        m_prompts.AnswerOpenFile(path);
+        if (!c.imported)
+            m_prompts.AnswerMessage(IDOK, QStringLiteral("Marrowdale cannot import files of this type"));
+        Trigger(cmd::ID_FILE_IMPORT);
+        EXPECT_EQ(testsupport::IntColumn(*Db(), QStringLiteral("SELECT Count(*) FROM [Dealers] WHERE "
+                                                               "[DealerName] = '%1'")
+                                                    .arg(QString::fromUtf8(c.dealer))),
+                  QList<qint32>{c.imported ? 1 : 0})
+            << c.file;
+        EXPECT_TRUE(IsOpenOn(Current())) << c.file;
+    }
+}
+
 TEST_F(OpenFileTest, AFileThatFailsToOpenLeavesThePreviousOneOpen)
 {
     // A damaged file (reported), and one whose password the user does not know.

@@ -1,4 +1,5 @@
 // The import of another collection file, end to end over the fixture pair.
+#include "data/idmarks.h"
 #include "import_fixture.h"
 
 #include <QFileInfo>
@@ -148,6 +149,58 @@ TEST_F(ImportMergeTest, NotesArriveWithTheirReferencesMovedToLocalRows)
     EXPECT_FALSE(CCollectApp::HasTable(Db(), QStringLiteral("ImportKeyMap")));
     EXPECT_EQ(col(1, "DealerId"), 1);
     EXPECT_EQ(col(1, "CollectionId"), 1);
+}
+
+TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted)
+{
+    // Each counter hands out the id one above the highest key of either
+    // file; its record is deleted again, so only the file's mark knows it.
+    ASSERT_TRUE(theApp().LoadIDSeeds());
+    struct Case
+    {
+        const char* counter;
+        qint32 (CCollectApp::*next)();
+        const char* create;
+        const char* remove;
+        const char* theirs; // the new id of the other file's colliding row
+    };
+    const Case cases[] = {
+        {"Types", &CCollectApp::NextTypeID, "INSERT INTO [Types] (TypeID, Description) VALUES (%1, 'Gone')",
+         "DELETE * FROM [Types] WHERE [TypeID] = %1",
+         "SELECT [TypeID] FROM [Types] WHERE [Description] = 'Their own type'"},
+        {"Varieties", &CCollectApp::NextVarietyID,
+         "INSERT INTO [Varieties] (VarietyID, TypeID, Variety) VALUES (%1, 9100001, 'Gone')",
+         "DELETE * FROM [Varieties] WHERE [VarietyID] = %1",
+         "SELECT [VarietyID] FROM [Varieties] WHERE [Variety] = 'Their own variety'"},
+        {"ValueTables", &CCollectApp::NextValueTableNumber,
+         "INSERT INTO [ValueTables] (TableID, Name, TableName) VALUES (%1, 'Gone', 'MDVal~%1')",
+         "DELETE * FROM [ValueTables] WHERE [TableID] = %1",
+         "SELECT [TableID] FROM [ValueTables] WHERE [Name] = 'Theirs'"},
+    };
+    QList<qint32> deleted;
+    for (const Case& c : cases) {
+        const qint32 id = (theApp().*c.next)();
+        Exec(QString::fromUtf8(c.create).arg(id));
+        Exec(QString::fromUtf8(c.remove).arg(id));
+        deleted << id;
+    }
+    ASSERT_EQ(deleted, (QList<qint32>{9100002, 10100002, 1101}));
+
+    ASSERT_NO_THROW(Import());
+    QList<qint32> theirs;
+    for (qsizetype i = 0; i < deleted.size(); ++i) {
+        const Case& c = cases[i];
+        theirs << Long(QString::fromUtf8(c.theirs));
+        EXPECT_GT(theirs.last(), deleted.at(i)) << c.counter;
+        EXPECT_GE(idmarks::Read(*Db(), QString::fromUtf8(c.counter)), theirs.last()) << c.counter;
+    }
+    // The imported ids count as handed out: deleted too, with the counters
+    // started again, they are not handed out a second time.
+    for (qsizetype i = 0; i < deleted.size(); ++i)
+        Exec(QString::fromUtf8(cases[i].remove).arg(theirs.at(i)));
+    ASSERT_TRUE(theApp().LoadIDSeeds());
+    for (qsizetype i = 0; i < deleted.size(); ++i)
+        EXPECT_GT((theApp().*cases[i].next)(), theirs.at(i)) << cases[i].counter;
 }
 
 TEST_F(ImportMergeTest, ASecondImportDoublesTheNotesButNotTheReferenceRows)
