@@ -375,7 +375,7 @@ QMenu* CCoinListView::CreateContextMenu()
         QAction* pAction = icon ? menu->addAction(ThemeIcon(icon), QString::fromUtf8(text))
                                 : menu->addAction(QString::fromUtf8(text));
         pAction->setData(id);
-        // Entries whose command is not built yet stay greyed.
+        // Greyed; UpdateContextMenu enables what this list can run now.
         pAction->setEnabled(false);
         return pAction;
     };
@@ -416,8 +416,10 @@ QMenu* CCoinListView::CreateContextMenu()
     };
     for (const auto& report : kReports)
         add(pReports, report.id, report.text);
-    // TODO: the picture, attachment, browser, auction, marketplace and report
-    // entries wait for their commands; they show greyed meanwhile.
+    // TODO: the list does not run the picture, attachment, browser, auction,
+    // marketplace and report entries yet (the picture and attachment dialogs
+    // come with the note sheet; the searches and reports need the list to hand
+    // them to the main window's commands), so they stay greyed.
     UpdateContextMenu(pMenu);
     return pMenu;
 }

@@ -77,7 +77,7 @@ TEST_F(FrameTest, MenusCarryEveryCommandWithAStatusTip)
           "&Actions/Search the Collectibles &Marketplace...", "&Reporting/Output File Cards Using...",
           "&Reporting/Notes Owned Grouped by Series"})
         EXPECT_TRUE(paths.contains(QString::fromUtf8(path))) << path;
-    // A command not built yet is there, greyed.
+    // On the menu and greyed: nothing in this fixture runs the marketplace search.
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->FindAction(cmd::ID_MARKETPLACE)->isEnabled());
 }

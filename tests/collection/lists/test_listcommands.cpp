@@ -125,7 +125,7 @@ TEST_F(ListCommands, ContextMenuOffersEveryEntryAndEnablesWhatCanRun)
     states = MenuStates();
     EXPECT_TRUE(states.value(cmd::ID_DELETE));
     EXPECT_FALSE(states.value(cmd::ID_PROPERTIES));
-    // Commands not built yet show greyed.
+    // Entries the list does not run yet (the TODO in CreateContextMenu) stay greyed.
     EXPECT_FALSE(states.value(cmd::ID_ADD_IMAGE));
     EXPECT_FALSE(states.value(cmd::ID_MARKETPLACE));
 
