@@ -281,4 +281,22 @@ TEST_F(ListPages, PaneOfTheCatalogueSheetsFillsAndDropsTheirKind)
     SetAttachmentsPaneFactory({});
 }
 
+TEST_F(ListPages, TheSheetGetsItsFourPagesInTabOrder)
+{
+    OpenNote(false);
+    std::vector<NoteSheetPage> pages = CreateNoteSheetPages(host);
+    ASSERT_EQ(pages.size(), 4u);
+    const char* captions[] = {"Additional Info", "Picture of my Note", "Item Notebook", "Attachments"};
+    COVPropertySheet holder(QStringLiteral("Add Note(s)"));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        ASSERT_NE(pages[i].pPage, nullptr);
+        ASSERT_NE(pages[i].pNotePage, nullptr);
+        EXPECT_EQ(pages[i].pPage->GetCaption(), QString::fromLatin1(captions[i]));
+        EXPECT_EQ(dynamic_cast<INoteSheetPage*>(pages[i].pPage), pages[i].pNotePage);
+        pages[i].pNotePage->SetItemSet(set.get());
+        holder.AddPage(pages[i].pPage);
+    }
+    EXPECT_EQ(holder.GetPageCount(), 4);
+}
+
 } // namespace
