@@ -8,6 +8,7 @@
 #include "platform/core/settings.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/ui/prompt.h"
 #include "res/strings.h"
 
 #include <QDialogButtonBox>
@@ -148,8 +149,11 @@ bool CCoinFormSheet::OpenNoteForEdit(qint32 noteId)
     if (!m_pSet->OpenByID(noteId))
         return false;
     const bool started = ReportFailures(DaoReport::Own, false, [&] {
-        if (m_pSet->IsEOF())
+        if (m_pSet->IsEOF()) {
+            AfxMessageBox(QStringLiteral("The note cannot be found. It may have been deleted."),
+                          MB_OK | MB_ICONEXCLAMATION);
             return false;
+        }
         m_pSet->Edit();
         m_pSet->ReloadImages();
         return true;

@@ -186,6 +186,17 @@ TEST_F(NoteSheetTest, AChangedTypeInEditModeMovesTheNoteInItsOwnCollection)
               QList<qint32>{1});
 }
 
+TEST_F(NoteSheetTest, ANoteThatIsGoneOpensNoSheet)
+{
+    CCollectionItemsSet note(Db());
+    ASSERT_TRUE(note.OpenByID(3));
+    Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = 3"));
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("The note cannot be found"));
+    opener.OpenForRecord(&note);
+    EXPECT_EQ(opener.GetOpenSheet(), nullptr);
+    EXPECT_TRUE(shell.opened.isEmpty());
+}
+
 TEST_F(NoteSheetTest, AConditionSelectsItsOwnPriceLineBeforeAPrefix)
 {
     CCoinFormSheet* pSheet = OpenAdd();
