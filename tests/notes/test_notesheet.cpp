@@ -4,6 +4,7 @@
 // exactly what was added for the unsaved note, one sheet at a time.
 #include "collection/model/catalognodes.h"
 #include "data/displayrecord.h"
+#include "notes/coin2page.h"
 #include "notes/notebookitemdlgs.h"
 #include "tests/notes/notesheetfixture.h"
 
@@ -34,6 +35,9 @@ TEST_F(NoteSheetTest, ThreeVarietiesWriteThreeNotesWithChildrenAndPictureOnTheFi
     ASSERT_NE(pSheet, nullptr);
     QPointer<CCoinFormSheet> alive(pSheet);
     EXPECT_EQ(pSheet->windowTitle(), QStringLiteral("Add Note(s)"));
+    ASSERT_GE(pSheet->GetPageCount(), 1);
+    EXPECT_EQ(pSheet->GetPage(0)->GetCaption(), QStringLiteral("General"));
+    EXPECT_EQ(pSheet->GetPageCount(), 1 + int(pSheet->GetLaterPages().size()));
     EXPECT_FALSE(pSheet->IsOkEnabled());
     EXPECT_FALSE(pSheet->IsApplyEnabled());
     CCollectionItemsSet* pSet = pSheet->GetItemSet();
@@ -52,6 +56,13 @@ TEST_F(NoteSheetTest, ThreeVarietiesWriteThreeNotesWithChildrenAndPictureOnTheFi
     pSheet->AddNewNotebookItemId(AddChild("NotebookItems", pending, QStringLiteral("graded")));
     pSheet->AddNewAttachmentId(AddChild("Attachments", pending, QStringLiteral("Joe's receipt")));
     pSet->SetImage(1, Picture(), true);
+    // A dealer typed on the Additional Info page becomes a new dealer.
+    auto* pInfo = pSheet->GetPageCount() > 1 ? dynamic_cast<CCoin2Page*>(pSheet->GetPage(1)) : nullptr;
+    if (pInfo) {
+        ASSERT_TRUE(pSheet->SetActivePage(1));
+        pInfo->GetDealerCombo()->setEditText(QStringLiteral("Ann's Notes"));
+        ASSERT_TRUE(pSheet->SetActivePage(0));
+    }
 
     const qint32 before = NoteCount();
     pSheet->DoOK();
@@ -76,6 +87,13 @@ TEST_F(NoteSheetTest, ThreeVarietiesWriteThreeNotesWithChildrenAndPictureOnTheFi
         EXPECT_EQ(Text(QStringLiteral("SELECT [Grade]") + where), QStringLiteral("F"));
         EXPECT_EQ(Count(QStringLiteral("SELECT [Amount Paid] * 100") + where), 250);
         EXPECT_EQ(Count(QStringLiteral("SELECT [Quantity]") + where), 1);
+        if (pInfo) {
+            // Every note of the add carries the Additional Info fields.
+            EXPECT_EQ(Text(QStringLiteral("SELECT [Dealer]") + where), QStringLiteral("Ann's Notes"));
+            EXPECT_EQ(Count(QStringLiteral("SELECT [DealerId]") + where),
+                      Count(QStringLiteral(
+                          "SELECT [DealerId] FROM [Dealers] WHERE [DealerName] = 'Ann''s Notes'")));
+        }
     }
     EXPECT_EQ(ids.first(), pending) << "the first note keeps the id its children were written with";
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [NotebookItems] WHERE [ParentItemID] = %1")
@@ -236,8 +254,14 @@ TEST_F(NoteSheetTest, QuantityShowsOneOnlyWhileANewNoteHasNone)
     CCoin1Page* page = General(pSheet);
     EXPECT_EQ(page->GetQuantityEdit()->value(), 1);
     page->GetQuantityEdit()->setValue(5);
-    ASSERT_TRUE(page->OnKillActive());
-    page->OnSetActive();
+    // A visit to the next page and back (the page's own steps when it is alone).
+    if (pSheet->GetPageCount() > 1) {
+        ASSERT_TRUE(pSheet->SetActivePage(1));
+        ASSERT_TRUE(pSheet->SetActivePage(0));
+    } else {
+        ASSERT_TRUE(page->OnKillActive());
+        page->OnSetActive();
+    }
     EXPECT_EQ(page->GetQuantityEdit()->value(), 5) << "a quantity given survives a visit to another page";
 }
 
