@@ -50,6 +50,8 @@ TEST_F(NoteSheetFrame, AddNotesOpensOneSheetAndTheListShowsWhatItSaved)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    // The collections tree's selection, as a click on the folder leaves it.
+    doc->SetCurrentObject(theApp().GetCollectionMgr()->FindCollection(kMine));
     CMDListView* pList = frame->GetActiveListView();
     ASSERT_NE(pList, nullptr);
     const int rows = pList->GetItemCount();

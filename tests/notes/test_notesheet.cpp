@@ -170,7 +170,9 @@ TEST_F(NoteSheetTest, EditWritesItsOwnNoteThoughTheListMovedOn)
     EXPECT_TRUE(pSheet->IsOkEnabled());
     EXPECT_EQ(page->GetVarietyList()->selectionMode(), QAbstractItemView::SingleSelection);
 
-    // Another row is selected meanwhile: the list's sets move to it.
+    // Meanwhile the list reads its rows again (its sets are replaced) and
+    // another row is selected.
+    ShowCollection();
     ClickRow(2);
 
     page->GetQuantityEdit()->setValue(9);
