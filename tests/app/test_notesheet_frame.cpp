@@ -5,6 +5,7 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
+#include "data/displayrecord.h"
 #include "notes/coin1page.h"
 #include "notes/notesheetopener.h"
 #include "res/commands.h"
@@ -83,9 +84,22 @@ TEST_F(NoteSheetFrame, AddNotesOpensOneSheetAndTheListShowsWhatItSaved)
     EXPECT_EQ(testsupport::IntColumn(*Db(), QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE "
                                                            "[CollectionId] = 1")),
               QList<qint32>{4});
+    // One note added: the list shows its type's folder in its collection
+    // with the new note selected.
     pList = frame->GetActiveListView();
     ASSERT_NE(pList, nullptr);
-    EXPECT_EQ(pList->GetItemCount(), rows + 1);
+    const QList<qint32> added = testsupport::IntColumn(
+        *Db(),
+        QStringLiteral("SELECT MAX([ID]) FROM [My Collection] WHERE [CollectionId] = 1 AND [TypeID] = 2"));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(pList->GetItemCount(),
+              testsupport::IntColumn(*Db(), QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE "
+                                                           "[CollectionId] = 1 AND [TypeID] = 2"))
+                  .value(0));
+    EXPECT_NE(rows, 0);
+    pList->SyncSelRecordSet();
+    ASSERT_NE(pList->GetSelRecordSet(), nullptr);
+    EXPECT_EQ(pList->GetSelRecordSet()->GetID(), added.first());
 }
 
 } // namespace frametest
