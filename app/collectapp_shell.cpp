@@ -5,6 +5,7 @@
 #include "app/appcommands.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
+#include "app/mainframe_notesheet.h"
 #include "app/navigationbar.h"
 #include "app/splash.h"
 #include "catalog/typesheet.h"
@@ -21,6 +22,7 @@
 #include "data/guarded.h"
 #include "images/previewfiledialog.h"
 #include "notes/attachmentspanes.h"
+#include "notes/notesheetopener.h"
 #include "notes/referenceeditor.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -97,6 +99,9 @@ bool CCollectApp::InitInstance()
         // Properties on a type opens the type sheet.
         static CTypeSheetOpener typeSheets;
         SetTypeSheet(&typeSheets);
+        // Notes are added and edited in the note sheet.
+        if (!GetNoteSheet())
+            SetNoteSheet(&MainFrameNoteSheets());
         // The reference lists' records open their dialogs through it.
         if (!GetReferenceEditor())
             SetReferenceEditor(&CReferenceEditor::Instance());

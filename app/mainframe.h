@@ -88,6 +88,11 @@ public:
     CCoinFormSheet* GetNoteSheet() const { return m_pNoteSheet; }
     void SetNoteSheet(CCoinFormSheet* pSheet) { m_pNoteSheet = pSheet; }
     void ClearNoteFormSheet() { m_pNoteSheet = nullptr; }
+    // Forgets the sheet only when it is the one kept.
+    void ClearNoteFormSheet(const CCoinFormSheet* pSheet);
+    // Add Note(s): the note sheet for new notes in the selected folder (with
+    // a bar code: for a note carrying it); an open sheet is raised instead.
+    bool AddNotes(const QString& barCode);
     CAddTypeDlg* GetTypesManager() const { return m_pTypesManager; }
     void SetTypesManager(CAddTypeDlg* pDlg) { m_pTypesManager = pDlg; }
     // Forgets the manager, then reloads the collection manager's catalogue.
@@ -223,6 +228,8 @@ private:
     // The reference lists' Add commands, Show Totals, Bar Code Lookup and
     // Properties of several notes (mainframe_reference.cpp).
     void ConnectReferenceCommands();
+    // Add Note(s) (mainframe_notesheet.cpp).
+    void ConnectNoteSheetCommands();
     int ClientHeight() const;
 
     CCollectDoc* m_pDocument = nullptr;

@@ -69,6 +69,7 @@ void CMainFrame::ConnectFrameCommands()
     ConnectCatalogCommands();
     ConnectReportCommands();
     ConnectReferenceCommands();
+    ConnectNoteSheetCommands();
 }
 
 QList<QWidget*> CMainFrame::GetPanes() const
@@ -106,7 +107,12 @@ void CMainFrame::OnNextPane(bool bForward)
 
 bool CMainFrame::OnCommand(int id)
 {
-    // While a modeless editor is open the main window's commands do nothing.
+    // While a modeless editor is open the main window's commands do nothing,
+    // but Add Note(s) brings the open note sheet to the top.
+    if (m_pNoteSheet && id == cmd::ID_ADD_NOTES && !m_pTypesManager) {
+        AddNotes(QString());
+        return true;
+    }
     if (m_pNoteSheet || m_pTypesManager)
         return true;
     if (!PassesCommandGate(id))

@@ -1,0 +1,97 @@
+// The note sheet seen from the main window: Add Note(s) (32773), the
+// sheet's registration, and what the document does after the sheet saved.
+#include "app/mainframe_notesheet.h"
+
+#include "app/collectdoc.h"
+#include "app/mainframe.h"
+#include "collection/lists/mdlistview.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "notes/notesheetopener.h"
+#include "platform/dao/dao.h"
+#include "res/commands.h"
+
+namespace {
+
+class FrameNoteSheetShell : public INoteSheetShell
+{
+public:
+    void BeginListUpdate() override
+    {
+        if (CCollectDoc* pDoc = Document())
+            pDoc->BeginListUpdate();
+    }
+    void EndListUpdate() override
+    {
+        if (CCollectDoc* pDoc = Document())
+            pDoc->EndListUpdate();
+    }
+    void OnNotesAdded(CCollectionItemsSet& lastNote, int count, bool bSelect) override
+    {
+        if (CCollectDoc* pDoc = Document())
+            pDoc->OnNoteChanged(&lastNote, count, bSelect);
+    }
+    void OnNoteEdited(CCollectionItemsSet& note) override
+    {
+        CMainFrame* pFrame = CMainFrame::GetMainFrame();
+        if (CMDListView* pList = pFrame ? pFrame->GetActiveListView() : nullptr)
+            pList->RefreshAfterEdit(&note);
+    }
+    void OnSheetOpened(CCoinFormSheet* pSheet) override
+    {
+        if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
+            pFrame->SetNoteSheet(pSheet);
+    }
+    void OnSheetClosed(CCoinFormSheet* pSheet) override
+    {
+        if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
+            pFrame->ClearNoteFormSheet(pSheet);
+    }
+
+private:
+    static CCollectDoc* Document()
+    {
+        CMainFrame* pFrame = CMainFrame::GetMainFrame();
+        return pFrame ? pFrame->GetDocument() : nullptr;
+    }
+};
+
+bool CollectionOpen()
+{
+    const CDaoDatabase* pDatabase = theApp().GetDatabase();
+    return pDatabase && pDatabase->IsOpen();
+}
+
+} // namespace
+
+CNoteSheetOpener& MainFrameNoteSheets()
+{
+    static FrameNoteSheetShell shell;
+    static CNoteSheetOpener opener(&shell);
+    return opener;
+}
+
+void CMainFrame::ClearNoteFormSheet(const CCoinFormSheet* pSheet)
+{
+    if (m_pNoteSheet == pSheet)
+        m_pNoteSheet = nullptr;
+}
+
+bool CMainFrame::AddNotes(const QString& barCode)
+{
+    INoteSheet* pSheets = theApp().GetNoteSheet();
+    if (!pSheets)
+        return false;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        return barCode.isEmpty() ? pSheets->OpenForNewNotes(theApp().GetSelectedNode(), this)
+                                 : pSheets->OpenForBarCode(barCode, this);
+    });
+}
+
+void CMainFrame::ConnectNoteSheetCommands()
+{
+    SetCommandHandler(
+        cmd::ID_ADD_NOTES, [this] { AddNotes(QString()); },
+        [] { return CollectionOpen() && theApp().GetNoteSheet() != nullptr; });
+}

@@ -1,0 +1,217 @@
+// The save road of the note sheet: one note per selected variety (one note
+// when editing), written with their children's re-parenting in one
+// transaction; the pictures follow once it is committed. A failure writes
+// nothing and leaves the sheet with what it shows, ready for another try.
+#include "catalog/addtypestree.h"
+#include "catalog/yearslistctrl.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "notes/coin1page.h"
+#include "notes/coinformsheet.h"
+#include "notes/notevalues.h"
+#include "platform/core/settings.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoworkspace.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QSpinBox>
+
+namespace {
+
+// One transaction of the database's workspace, rolled back unless committed.
+class SaveTransaction
+{
+public:
+    explicit SaveTransaction(CDaoDatabase& db)
+        : m_ws(db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default())
+    {
+        m_ws->BeginTrans();
+    }
+    ~SaveTransaction()
+    {
+        if (!m_committed)
+            RunReported(DaoReport::Quiet, [this] { m_ws->Rollback(); });
+    }
+    SaveTransaction(const SaveTransaction&) = delete;
+    SaveTransaction& operator=(const SaveTransaction&) = delete;
+    void Commit()
+    {
+        m_ws->CommitTrans();
+        m_committed = true;
+    }
+
+private:
+    CDaoWorkspace* m_ws;
+    bool m_committed = false;
+};
+
+// Every field of the note the pages fill: the note's own values and the
+// texts kept beside the reference ids.
+void CopyPageFields(CCollectionItemsSet& target, const CCollectionItemsSet& values)
+{
+    target.CopyValues(values);
+    target.m_Dealer = values.m_Dealer;
+    target.m_Sold_To = values.m_Sold_To;
+    target.m_Location = values.m_Location;
+    target.m_Grading_Service = values.m_Grading_Service;
+    target.m_CharterNumber = values.m_CharterNumber;
+    target.m_CatalogNumber = values.m_CatalogNumber;
+}
+
+// Starts the next new note of the set with the values of a detached copy
+// (the fields of every page), keeping the [ID] the new record was given.
+void StartNoteLike(CCollectionItemsSet& set, const CCollectionItemsSet& values)
+{
+    set.AddNew();
+    const qint32 id = set.m_ID;
+    CopyPageFields(set, values);
+    set.m_ID = id;
+}
+
+// Adds the type to the in-memory folders of a collection.
+void AddTypeToCollection(qint32 collectionId, qint32 typeId)
+{
+    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    if (!pMgr)
+        return;
+    for (CCollection* pCollection : pMgr->GetCollections()) {
+        if (pCollection && pCollection->GetID() == collectionId) {
+            pCollection->AddTypeById(typeId);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool CCoin1Page::SaveNotes()
+{
+    CCollectionItemsSet* pSet = m_pSet;
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!m_pSheet || !pSet || !pDb || !pSet->IsOpen())
+        return false;
+    const CCoinCollObject* pType = m_pTree->GetSelectedType();
+    if (!pType) {
+        AfxMessageBox(QStringLiteral("Please select a Note type"), MB_OK);
+        m_pSheet->SetActivePage(0);
+        m_pTree->setFocus();
+        return false;
+    }
+    const QList<qint32> varieties = GetSelectedVarietyIds();
+    if (varieties.isEmpty()) {
+        AfxMessageBox(QStringLiteral("Please select a variety of the Note type"), MB_OK);
+        m_pSheet->SetActivePage(0);
+        m_pVarieties->setFocus();
+        return false;
+    }
+    if (!SaveToRecord())
+        return false;
+
+    CWaitCursor wait;
+    const bool bAdd = !m_pSheet->IsEditMode();
+    const qint32 typeId = pType->GetID();
+    const qint32 oldTypeId = pSet->m_TypeID;
+    const qint32 collectionId = bAdd ? theApp().GetTargetCollectionID() : pSet->m_CollectionId;
+    const QString valueTable = GetValueTableName();
+    // What every page put into the record: the further notes carry it too.
+    CCollectionItemsSet values(nullptr);
+    CopyPageFields(values, *pSet);
+    const bool bTypedValue = pSet->m_Current_Value.GetStatus() == COleCurrency::valid;
+    const int count = bAdd ? int(varieties.size()) : 1;
+    INoteSheetShell* pShell = m_pSheet->GetShell();
+    if (bAdd && pShell)
+        pShell->BeginListUpdate();
+
+    qint32 firstId = 0;
+    const bool written = ReportFailures(DaoReport::Own, false, [&] {
+        SaveTransaction transaction(*pDb);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                StartNoteLike(*pSet, values);
+                pSet->m_UserValue = false;
+            }
+            pSet->m_VarietyID = varieties.at(i);
+            // A typed value is the first note's; the others take their price.
+            if (i > 0 || !bTypedValue) {
+                COleCurrency price;
+                if (!valueTable.isEmpty() &&
+                    notevalues::LookupGradeValue(*pDb, valueTable, pSet->m_VarietyID, pSet->m_Grade, price)) {
+                    pSet->m_Current_Value = price;
+                } else {
+                    pSet->m_Current_Value = COleCurrency();
+                    pSet->m_Current_Value.SetStatus(COleCurrency::null);
+                }
+            }
+            pSet->m_TypeID = typeId;
+            if (bAdd)
+                pSet->m_CollectionId = collectionId;
+            pSet->Update();
+            pSet->SetBookmark(pSet->GetLastModifiedBookmark());
+            if (i == 0) {
+                firstId = pSet->m_ID;
+                m_pSheet->ReparentNotebookItems(firstId);
+                m_pSheet->ReparentAttachments(firstId);
+            }
+        }
+        transaction.Commit();
+        return true;
+    });
+
+    if (!written) {
+        // Nothing was written: the sheet keeps a pending record with what
+        // the pages hold, and the recorded children stay recorded.
+        RunReported(DaoReport::Own, [&] {
+            if (pSet->GetEditMode() != dbEditNone)
+                pSet->CancelUpdate();
+            if (bAdd) {
+                StartNoteLike(*pSet, values);
+            } else {
+                pSet->Edit();
+                CopyPageFields(*pSet, values);
+            }
+        });
+        if (bAdd && pShell)
+            pShell->EndListUpdate();
+        return false;
+    }
+
+    m_pSheet->ClearNewNotebookItemIds();
+    m_pSheet->ClearNewAttachmentIds();
+    // The pictures belong to the first note; written once the notes are.
+    const qint32 lastId = pSet->m_ID;
+    pSet->m_ID = firstId;
+    pSet->SaveImages();
+    pSet->m_ID = lastId;
+
+    if (bAdd) {
+        AddTypeToCollection(collectionId, typeId);
+        if (pShell)
+            pShell->OnNotesAdded(*pSet, count, count == 1);
+        Settings::WriteProfileInt(QString(), QString::fromLatin1(kLastTypeSetting), typeId);
+        m_pSheet->PrepareNextNote();
+        m_pSheet->SetCancelToClose();
+        if (pShell)
+            pShell->EndListUpdate();
+        const bool started = ReportFailures(DaoReport::Own, false, [&] {
+            pSet->AddNew();
+            pSet->m_Want = false;
+            pSet->m_Sell = false;
+            return true;
+        });
+        for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot)
+            pSet->SetImage(slot, nullptr, false);
+        m_pSheet->NotifyRecordChanged();
+        return started;
+    }
+
+    // A note moved to another type shows in its own collection's folders.
+    if (typeId != oldTypeId)
+        AddTypeToCollection(pSet->m_CollectionId, typeId);
+    if (pShell)
+        pShell->OnNoteEdited(*pSet);
+    return true;
+}

@@ -1,0 +1,115 @@
+#include "notes/notesheetopener.h"
+
+#include "data/displayrecord.h"
+#include "data/guarded.h"
+#include "res/strings.h"
+
+#include <QApplication>
+
+CNoteSheetOpener::~CNoteSheetOpener()
+{
+    if (m_pOpen)
+        m_pOpen->SetShell(nullptr);
+}
+
+bool CNoteSheetOpener::RaiseOpenSheet()
+{
+    if (!m_pOpen)
+        return false;
+    ++m_nRaised;
+    QApplication::beep();
+    m_pOpen->show();
+    m_pOpen->raise();
+    m_pOpen->activateWindow();
+    return true;
+}
+
+bool CNoteSheetOpener::OpenForNewNotes(CCoinCollObject* pNode, QWidget* pOwner)
+{
+    return OpenAdd(pNode, QString(), pOwner);
+}
+
+bool CNoteSheetOpener::OpenForBarCode(const QString& barCode, QWidget* pOwner)
+{
+    return OpenAdd(nullptr, barCode, pOwner);
+}
+
+bool CNoteSheetOpener::OpenAdd(CCoinCollObject* pNode, const QString& barCode, QWidget* pOwner)
+{
+    if (RaiseOpenSheet())
+        return false;
+    auto* pSheet = new CCoinFormSheet(pNode, false, LoadString(122), pOwner ? pOwner->window() : nullptr);
+    if (!pSheet->CreateItemSet(barCode, true)) {
+        delete pSheet;
+        return false;
+    }
+    return ShowSheet(pSheet);
+}
+
+void CNoteSheetOpener::OpenForRecord(CDisplayRecord* pRecord)
+{
+    if (!pRecord || RaiseOpenSheet())
+        return;
+    const qint32 noteId = pRecord->GetID();
+    QWidget* pOwner = QApplication::activeWindow();
+    auto* pSheet = new CCoinFormSheet(nullptr, true, LoadString(130), pOwner);
+    // The sheet reads the note again by its [ID]: the caller's set may move.
+    if (!pSheet->OpenNoteForEdit(noteId)) {
+        delete pSheet;
+        return;
+    }
+    ShowSheet(pSheet);
+}
+
+bool CNoteSheetOpener::ShowSheet(CCoinFormSheet* pSheet)
+{
+    pSheet->SetShell(this);
+    if (!pSheet->Create()) {
+        delete pSheet;
+        return false;
+    }
+    m_pOpen = pSheet;
+    pSheet->show();
+    pSheet->raise();
+    OnSheetOpened(pSheet);
+    return true;
+}
+
+void CNoteSheetOpener::BeginListUpdate()
+{
+    if (m_pShell)
+        m_pShell->BeginListUpdate();
+}
+
+void CNoteSheetOpener::EndListUpdate()
+{
+    if (m_pShell)
+        m_pShell->EndListUpdate();
+}
+
+void CNoteSheetOpener::OnNotesAdded(CCollectionItemsSet& lastNote, int count, bool bSelect)
+{
+    if (m_pShell)
+        m_pShell->OnNotesAdded(lastNote, count, bSelect);
+}
+
+void CNoteSheetOpener::OnNoteEdited(CCollectionItemsSet& note)
+{
+    if (m_pShell)
+        m_pShell->OnNoteEdited(note);
+}
+
+void CNoteSheetOpener::OnSheetOpened(CCoinFormSheet* pSheet)
+{
+    if (m_pShell)
+        m_pShell->OnSheetOpened(pSheet);
+}
+
+void CNoteSheetOpener::OnSheetClosed(CCoinFormSheet* pSheet)
+{
+    // Only the closing sheet is forgotten.
+    if (m_pOpen == pSheet)
+        m_pOpen = nullptr;
+    if (m_pShell)
+        m_pShell->OnSheetClosed(pSheet);
+}

@@ -1,0 +1,50 @@
+// The note sheet as the rest of the program opens it (INoteSheet): one sheet
+// at a time - while one is open every opener beeps and brings it to the
+// top, never opening a second one or closing the first.
+#pragma once
+
+#include "data/appinterfaces.h"
+#include "notes/coinformsheet.h"
+
+#include <QPointer>
+
+class CNoteSheetOpener : public INoteSheet, public INoteSheetShell
+{
+public:
+    // pShell: the main window's side (list updates, registration); may be
+    // null.
+    explicit CNoteSheetOpener(INoteSheetShell* pShell = nullptr) : m_pShell(pShell) {}
+    ~CNoteSheetOpener() override;
+
+    void SetShell(INoteSheetShell* pShell) { m_pShell = pShell; }
+
+    // ---- INoteSheet
+    bool OpenForNewNotes(CCoinCollObject* pNode, QWidget* pOwner) override;
+    void OpenForRecord(CDisplayRecord* pRecord) override;
+    bool OpenForBarCode(const QString& barCode, QWidget* pOwner) override;
+
+    // The open sheet, null when none.
+    CCoinFormSheet* GetOpenSheet() const { return m_pOpen.data(); }
+    // Beeps and brings the open sheet to the top; false when none is open.
+    bool RaiseOpenSheet();
+    // How often an opener met an open sheet.
+    int GetRaiseCount() const { return m_nRaised; }
+
+    // ---- INoteSheetShell (the sheet's calls pass on to the shell)
+    void BeginListUpdate() override;
+    void EndListUpdate() override;
+    void OnNotesAdded(CCollectionItemsSet& lastNote, int count, bool bSelect) override;
+    void OnNoteEdited(CCollectionItemsSet& note) override;
+    void OnSheetOpened(CCoinFormSheet* pSheet) override;
+    void OnSheetClosed(CCoinFormSheet* pSheet) override;
+
+private:
+    bool OpenAdd(CCoinCollObject* pNode, const QString& barCode, QWidget* pOwner);
+    // Shows a sheet that has its record and registers it; deletes it and
+    // answers false when it cannot be shown.
+    bool ShowSheet(CCoinFormSheet* pSheet);
+
+    INoteSheetShell* m_pShell = nullptr;
+    QPointer<CCoinFormSheet> m_pOpen;
+    int m_nRaised = 0;
+};

@@ -1,0 +1,105 @@
+// The note sheet from the main window: Add Note(s) (32773) opens it for the
+// listed collection, the frame keeps it while it is open, a second Add
+// Note(s) brings it to the top, and the saved notes show in the list.
+#include "app/mainframe_notesheet.h"
+#include "catalog/yearslistctrl.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/mdlistview.h"
+#include "data/displayrecord.h"
+#include "notes/coin1page.h"
+#include "notes/notesheetopener.h"
+#include "res/commands.h"
+#include "test_mainframe_fixture.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+
+namespace frametest {
+namespace {
+
+class NoteSheetFrame : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        static CHeaderMgrFactory columnModels;
+        if (!theApp().GetHeaderMgr())
+            theApp().SetColumnModelFactory(&columnModels);
+        theApp().GetHeaderMgr()->ResetToDefaults();
+        theApp().SetShowThumbnails(false);
+        theApp().LoadIDSeeds();
+        theApp().SetNoteSheet(&MainFrameNoteSheets());
+    }
+    void TearDown() override
+    {
+        delete MainFrameNoteSheets().GetOpenSheet();
+        Flush();
+        theApp().SetNoteSheet(nullptr);
+        FrameTest::TearDown();
+    }
+    static void Flush()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(NoteSheetFrame, AddNotesOpensOneSheetAndTheListShowsWhatItSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    // The collections tree's selection, as a click on the folder leaves it.
+    doc->SetCurrentObject(theApp().GetCollectionMgr()->FindCollection(kMine));
+    CMDListView* pList = frame->GetActiveListView();
+    ASSERT_NE(pList, nullptr);
+    const int rows = pList->GetItemCount();
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->IsCommandEnabled(cmd::ID_ADD_NOTES));
+
+    ASSERT_TRUE(frame->OnCommand(cmd::ID_ADD_NOTES));
+    CNoteSheetOpener& sheets = MainFrameNoteSheets();
+    CCoinFormSheet* pSheet = sheets.GetOpenSheet();
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_EQ(frame->GetNoteSheet(), pSheet);
+    EXPECT_EQ(pSheet->parentWidget(), frame.get());
+
+    // While it is open Add Note(s) raises it; nothing else opens.
+    const int raised = sheets.GetRaiseCount();
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_ADD_NOTES));
+    EXPECT_EQ(sheets.GetRaiseCount(), raised + 1);
+    EXPECT_EQ(sheets.GetOpenSheet(), pSheet);
+
+    CCoin1Page* page = pSheet->GetGeneralPage();
+    ASSERT_TRUE(page->SelectType(2));
+    CYearsListCtrl* varieties = page->GetVarietyList();
+    varieties->selectionModel()->select(varieties->model()->index(0, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pSheet->DoOK();
+    Flush();
+    EXPECT_EQ(frame->GetNoteSheet(), nullptr);
+    EXPECT_EQ(sheets.GetOpenSheet(), nullptr);
+    EXPECT_EQ(testsupport::IntColumn(*Db(), QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE "
+                                                           "[CollectionId] = 1")),
+              QList<qint32>{4});
+    // One note added: the list shows its type's folder in its collection
+    // with the new note selected.
+    pList = frame->GetActiveListView();
+    ASSERT_NE(pList, nullptr);
+    const QList<qint32> added = testsupport::IntColumn(
+        *Db(),
+        QStringLiteral("SELECT MAX([ID]) FROM [My Collection] WHERE [CollectionId] = 1 AND [TypeID] = 2"));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(pList->GetItemCount(),
+              testsupport::IntColumn(*Db(), QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE "
+                                                           "[CollectionId] = 1 AND [TypeID] = 2"))
+                  .value(0));
+    EXPECT_NE(rows, 0);
+    pList->SyncSelRecordSet();
+    ASSERT_NE(pList->GetSelRecordSet(), nullptr);
+    EXPECT_EQ(pList->GetSelRecordSet()->GetID(), added.first());
+}
+
+} // namespace frametest
