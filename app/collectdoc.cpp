@@ -460,7 +460,7 @@ void CCollectDoc::ReloadAll()
         pMgr->SaveLastCollection();
         if (pTree)
             pTree->DeleteAllItems();
-        pMgr->LoadCollections();
+        theApp().ReloadCollections();
         bLoaded = pMgr->LoadCatalog();
     }
     if (bLoaded && m_pMainFrame) {
