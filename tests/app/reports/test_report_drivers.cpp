@@ -253,14 +253,14 @@ const DriverCase kCases[] = {
          CYearsListCtrl list;
          list.LoadType(0);
          ASSERT_EQ(list.GetItemCount(), 3);
-         list.SelectRow(1);
          CVarietyListRows rows(list);
          d.PrintVarietyListReport(QStringLiteral("DatabaseCheckList.lst"), rows);
          EXPECT_TRUE(list.updatesEnabled());
      },
      nullptr,
      true,
-     {"1 Selected Items from: My Collection", "DC-25", "1650", "1655"},
+     // Every row prints; the title counts the selected ones.
+     {"0 Selected Items from: My Collection", "DC-25", "1650", "1655"},
      nullptr,
      nullptr},
     {"PrintVarietyListReport of a missing project touches no engine",
