@@ -14,7 +14,9 @@
 #include "collection/trees/collectionbar.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/contactsets.h"
 #include "data/guarded.h"
+#include "data/namedlistsets.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
@@ -458,7 +460,7 @@ void CCollectDoc::ReloadAll()
         pMgr->SaveLastCollection();
         if (pTree)
             pTree->DeleteAllItems();
-        pMgr->LoadCollections();
+        theApp().ReloadCollections();
         bLoaded = pMgr->LoadCatalog();
     }
     if (bLoaded && m_pMainFrame) {
@@ -498,6 +500,41 @@ void CCollectDoc::RequeryActiveList()
         m_pListView->ClearList();
     }
     m_bRequerying = false;
+}
+
+int CCollectDoc::OtherListModeOf(const CDisplayRecord& record)
+{
+    if (dynamic_cast<const CCustomersSet*>(&record))
+        return kModeCustomers;
+    if (dynamic_cast<const CDealersSet*>(&record))
+        return kModeDealers;
+    if (dynamic_cast<const CGradingServicesSet*>(&record))
+        return kModeGradingServices;
+    if (dynamic_cast<const CLocationsSet*>(&record))
+        return kModeLocations;
+    if (dynamic_cast<const CSetsSet*>(&record))
+        return kModeSets;
+    return -1;
+}
+
+bool CCollectDoc::OnRecordAdded(CDisplayRecord& record)
+{
+    CMDListView* pList = m_pOtherListView;
+    const int mode = OtherListModeOf(record);
+    if (mode < 0 || mode != m_nOtherListMode || !IsViewByPaneActive() || !pList)
+        return false;
+    // The list must be reading records of that kind, not the notes of a
+    // folder left over from before.
+    CDisplayRecord* pShown = pList->GetRecordSet();
+    if (!pShown || OtherListModeOf(*pShown) != mode)
+        return false;
+    const qint32 id = record.GetID();
+    return RunReported(DaoReport::Own, [&] {
+        pList->Requery();
+        pList->SelectRecord(id, true, false);
+        if (CDisplayRecord* pSel = pList->GetSelRecordSet(); pSel && pSel->GetID() == id)
+            UpdateAllViews(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(pSel)));
+    });
 }
 
 void CCollectDoc::ResetViewByTree()

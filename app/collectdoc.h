@@ -86,6 +86,12 @@ public:
 
     // ---- changes
     bool OnNoteChanged(CCollectionItemsSet* pSet, qint32 nChange, bool bTree);
+    // A reference record added from the main menu: the View By list, when it
+    // is shown and lists records of that kind, is read again with the new
+    // record selected and shown. False when no list took it.
+    bool OnRecordAdded(CDisplayRecord& record);
+    // The View By list mode of a reference record's kind; -1 for other sets.
+    static int OtherListModeOf(const CDisplayRecord& record);
     void DeselectAllRows();
     // Bracket a change of many notes (the note sheet): the list and the
     // picture pane stop redrawing, then restore their sort and redraw.

@@ -1,6 +1,7 @@
 // The main window's commands over the reference lists and the notes list:
 // Add Customer, Dealer, Grading Service, Location and Set, Show Totals, Bar
 // Code Lookup and Properties with several notes selected.
+#include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
 #include "data/appinterfaces.h"
@@ -60,12 +61,21 @@ void CMainFrame::ConnectReferenceCommands()
         {cmd::ID_ADD_LOCATION, ReferenceKind::Location},
         {cmd::ID_ADD_SET, ReferenceKind::Set},
     };
-    // TODO: a list of the same kind shows the added record once the View By
-    // lists take detached records; the record is stored either way.
+    // The View By list shows the new record when it lists that kind; the
+    // View By tree is built again unless its page is shown.
     for (const auto& add : kAddCommands) {
         const ReferenceKind kind = add.kind;
         SetCommandHandler(
-            add.id, [this, kind] { AddReferenceRecord(kind, this); }, CollectionOpen);
+            add.id,
+            [this, kind] {
+                const std::unique_ptr<CDisplayRecord> added = AddReferenceRecord(kind, this);
+                if (!added)
+                    return;
+                if (CCollectDoc* pDoc = GetDocument())
+                    pDoc->OnRecordAdded(*added);
+                theApp().RefreshOtherBar();
+            },
+            CollectionOpen);
     }
     SetCommandHandler(
         cmd::ID_SHOW_TOTALS, [this] { ShowTotals(GetActiveListView(), this); },

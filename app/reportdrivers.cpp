@@ -5,6 +5,8 @@
 
 #include "app/reportfields.h"
 #include "app/reporttables.h"
+#include "catalog/varietiesset.h"
+#include "catalog/yearslistctrl.h"
 #include "collection/model/coincollobject.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -37,7 +39,16 @@ void Warn(const QString& text)
 }
 
 enum class TitleKind { NodeOrAllNotes, CaptionOrAllNotes, Caption, CaptionSelected, CaptionOrAllAssets };
-enum class DataKind { Tables, TablesSorted, SelectedRows, SelectionByUse, SelectedCards, NodeCards };
+enum class DataKind {
+    Tables,
+    TablesSorted,
+    SelectedRows,
+    SelectionByUse,
+    SelectedCards,
+    NodeCards,
+    ListCtrlItems,
+    VarietyRows
+};
 
 void SetPictureExports(rpt::CReportJob& job)
 {
@@ -68,6 +79,16 @@ void SetTableReportOptions(rpt::CReportJob& job, const QString& path, bool bName
     job.SetOption(22, 1);
     SetMailExport(job);
     SetPictureExports(job);
+}
+
+// The options of the list-control and variety-list reports.
+void SetListControlOptions(rpt::CReportJob& job)
+{
+    for (int option : {100, 32, 118, 117})
+        job.SetOption(option, 1);
+    job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
+    for (int option : {0, 20, 22})
+        job.SetOption(option, 1);
 }
 
 bool IsCatalogNode(const CCoinCollObject* pNode)
@@ -189,7 +210,7 @@ void CReportDrivers::ShowReportError(int code, const QString& path)
 // ---- the skeleton
 
 void CReportDrivers::Run(const Spec& spec, const QString& projectName, CCoinCollObject* pNode,
-                         IReportRows* pRows, int type)
+                         IReportRows* pRows, int type, IReportItems* pItems)
 {
     static const char* const kPatterns[] = {"", "*.lbl", "*.lst", "*.crd"};
     QString path = GetReportPath(spec.choose ? QLatin1String(kPatterns[type]) : projectName);
@@ -272,7 +293,10 @@ void CReportDrivers::Run(const Spec& spec, const QString& projectName, CCoinColl
     const QString target = job.GetTextOption(rpt::kTextExportTarget);
 
     bool handled = true;
-    if (RunData(spec, job, pNode, pRows, sortText, handled) == LoopEnd::Aborted)
+    // The sort order the user chose takes no part in the loops' rows: they
+    // come in the order of the folder or the list.
+    Q_UNUSED(sortText);
+    if (RunData(spec, job, pNode, pRows, pItems, handled) == LoopEnd::Aborted)
         return;
     job.EndPrinting(0);
     if (handled && target == QLatin1String(rpt::kTargetPreview)) {
@@ -283,9 +307,8 @@ void CReportDrivers::Run(const Spec& spec, const QString& projectName, CCoinColl
 }
 
 LoopEnd CReportDrivers::RunData(const Spec& spec, rpt::CReportJob& job, CCoinCollObject* pNode,
-                                IReportRows* pRows, const QString& sortText, bool& handled)
+                                IReportRows* pRows, IReportItems* pItems, bool& handled)
 {
-    Q_UNUSED(sortText);
     const RowDefiner notes = [](IReportDefiner& out, CDisplayRecord& set) {
         if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&set))
             DefineNoteValues(out, *pNotes);
@@ -319,13 +342,14 @@ LoopEnd CReportDrivers::RunData(const Spec& spec, rpt::CReportJob& job, CCoinCol
             handled = false;
             return LoopEnd::Done;
         }
-        // TODO: the catalogue and value lists give their own record sets;
-        // meanwhile their rows are read by column name as in the tables.
+        // A variety list's rows are varieties sets; the value rows are read by
+        // column name.
+        // TODO: the value list's own record set, once the value tables land.
         const RowDefiner rowsOf = [varieties = varietyCount > 0](IReportDefiner& out, CDisplayRecord& set) {
-            if (varieties)
-                DefineVarietyFields(out, set);
-            else
+            if (!varieties)
                 DefineValueFields(out, set);
+            else if (auto* pVarieties = dynamic_cast<CVarietiesSet*>(&set))
+                DefineVarietyFields(out, *pVarieties);
         };
         return PrintSelectedRows(job, *pRows, true, rowsOf);
     }
@@ -333,6 +357,10 @@ LoopEnd CReportDrivers::RunData(const Spec& spec, rpt::CReportJob& job, CCoinCol
         return PrintSelectedCards(job, *pRows);
     case DataKind::NodeCards:
         return PrintNodeCards(job, pNode);
+    case DataKind::ListCtrlItems:
+        return PrintListCtrlRows(job, *pItems);
+    case DataKind::VarietyRows:
+        return PrintVarietyListRows(job, *pRows);
     }
     return LoopEnd::Done;
 }
@@ -594,6 +622,63 @@ int CReportDrivers::PrintDynamicReport(rpt::CReportJob& job, IReportRows* pRows,
         job.DeletePreviewFiles(path, QString());
     }
     return 0;
+}
+
+void CReportDrivers::PrintListCtrlReport(const QString& project, IReportItems& items)
+{
+    static const Spec spec{rpt::kTypeList,
+                           false,
+                           true,
+                           0,
+                           TitleKind::CaptionSelected,
+                           false,
+                           false,
+                           DataKind::ListCtrlItems,
+                           [](rpt::CReportJob& job, const QString&) {
+                               SetListControlOptions(job);
+                               SetMailExport(job);
+                           },
+                           {{0, -32768}, {1, 1}}};
+    Run(spec, project, nullptr, nullptr, rpt::kTypeList, &items);
+}
+
+void CReportDrivers::PrintVarietyListReport(const QString& project, IReportRows& rows)
+{
+    static const Spec spec{rpt::kTypeList,
+                           false,
+                           true,
+                           0,
+                           TitleKind::CaptionSelected,
+                           false,
+                           false,
+                           DataKind::VarietyRows,
+                           [](rpt::CReportJob& job, const QString&) { SetListControlOptions(job); },
+                           {{0, -32768}, {1, 1}}};
+    Run(spec, project, nullptr, &rows, rpt::kTypeList);
+}
+
+// ---- a variety list's rows
+
+CDisplayRecord* CVarietyListRows::RecordSet()
+{
+    return m_list.GetRecordSet();
+}
+
+QList<int> CVarietyListRows::SelectedRows()
+{
+    return m_list.GetSelectedRows();
+}
+
+int CVarietyListRows::ItemCount()
+{
+    return m_list.GetItemCount();
+}
+
+void CVarietyListRows::SetRedraw(bool on)
+{
+    m_list.setUpdatesEnabled(on);
+    if (on)
+        m_list.viewport()->update();
 }
 
 } // namespace reports

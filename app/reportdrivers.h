@@ -16,7 +16,9 @@
 
 class CCoinCollObject;
 class CDaoDatabase;
+class CCollectionItemsSet;
 class CDisplayRecord;
+class CYearsListCtrl;
 class QWidget;
 
 namespace rpt {
@@ -61,6 +63,34 @@ public:
     virtual void SetRedraw(bool) {}
 };
 
+// A list control whose items each carry a notes record set of their own,
+// read in item order.
+class IReportItems
+{
+public:
+    virtual ~IReportItems() = default;
+    virtual int ItemCount() = 0;
+    // The item's set, standing on its note; null for an item without one.
+    virtual CCollectionItemsSet* ItemSet(int item) = 0;
+};
+
+// The rows of a variety list for the loops: its record set, rows and
+// selection; painting stops while a loop moves the set.
+class CVarietyListRows : public IReportRows
+{
+public:
+    explicit CVarietyListRows(CYearsListCtrl& list) : m_list(list) {}
+    CDisplayRecord* RecordSet() override;
+    QList<int> SelectedRows() override;
+    int ItemCount() override;
+    bool IsNotesList() override { return false; }
+    bool IsValuesList() override { return false; }
+    void SetRedraw(bool on) override;
+
+private:
+    CYearsListCtrl& m_list;
+};
+
 // How a loop ended: an abort has already ended printing and closed the job.
 enum class LoopEnd { Done, Aborted };
 
@@ -86,6 +116,11 @@ public:
     void PrintCardsOrLabelsUsing(CCoinCollObject* pNode, int type);
     void PrintSelectionLabelsUsing(IReportRows& rows);
     void PrintSelectionCardsUsing(IReportRows& rows);
+    // A project over the notes of a list control's items, and one over every
+    // row of a variety list; both named, titled by the caption bar with
+    // " [Selected Items]".
+    void PrintListCtrlReport(const QString& project, IReportItems& items);
+    void PrintVarietyListReport(const QString& project, IReportRows& rows);
 
     // ---- report data
     void SetReportDateRange(const COleDateTime& start, const COleDateTime& end);
@@ -114,16 +149,34 @@ public:
     LoopEnd PrintSelectedRows(rpt::CReportJob& job, IReportRows& rows, bool selectedOnly,
                               const RowDefiner& define);
     LoopEnd PrintSelectedCards(rpt::CReportJob& job, IReportRows& rows);
+    // Every item's note, under the caption bar's text.
+    LoopEnd PrintListCtrlRows(rpt::CReportJob& job, IReportItems& items);
+    // Every row of a variety list, under the selection title.
+    LoopEnd PrintVarietyListRows(rpt::CReportJob& job, IReportRows& rows);
     LoopEnd PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode);
     LoopEnd PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode);
+    // The catalogue varieties and the value rows of a Database-page folder
+    // (all of them for none), one data line each; the value rows are those
+    // of the folder's value table, titled by its caption.
+    LoopEnd PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode);
+    LoopEnd PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode);
 
 private:
     struct Spec;
     void Run(const Spec& spec, const QString& projectName, CCoinCollObject* pNode, IReportRows* pRows,
-             int type);
+             int type, IReportItems* pItems = nullptr);
     LoopEnd RunData(const Spec& spec, rpt::CReportJob& job, CCoinCollObject* pNode, IReportRows* pRows,
-                    const QString& sortText, bool& handled);
+                    IReportItems* pItems, bool& handled);
+    // The page passes over number rows: fetch readies the set of row n (null:
+    // none), which define then reads; the footer after the last. The title
+    // is defined at the start of every pass.
+    LoopEnd PrintRowPasses(rpt::CReportJob& job, int number, const QString& title,
+                           const std::function<CDisplayRecord*(int)>& fetch, const RowDefiner& define);
     void Footer(rpt::CReportJob& job);
+    // The rows of a set open on its first row, one data line each, with the
+    // title at the start of every page pass; then the footer.
+    LoopEnd PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set, const std::function<QString()>& title,
+                          const RowDefiner& define);
     QString SelectionTitle(IReportRows& rows);
     CReportTables& Tables();
 

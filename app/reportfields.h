@@ -8,7 +8,14 @@
 #include <QtGlobal>
 
 class CCollectionItemsSet;
+class CAttachmentsSet;
+class CCustomersSet;
 class CDaoRecordset;
+class CDealersSet;
+class CDisplayRecord;
+class CNationalDataSet;
+class CNotebookItemSet;
+class CVarietiesSet;
 class COleCurrency;
 class COleDateTime;
 
@@ -58,15 +65,19 @@ bool IsZeroAmount(const COleCurrency& value);
 // the definer).
 void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& set);
 
-// The other tables; the set stands on the row and is read by column name.
-// TODO: the catalogue, value-table, contact, attachment, notebook and
-// national-bank record sets replace the by-name reads once they land.
-void DefineVarietyFields(IReportDefiner& out, CDaoRecordset& set);
+// The other tables, from the row their record set stands on.
+void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set);
+void DefineCustomerFields(IReportDefiner& out, CCustomersSet& set);
+void DefineDealerFields(IReportDefiner& out, CDealersSet& set);
+void DefineAttachmentFields(IReportDefiner& out, CAttachmentsSet& set);
+void DefineNotebookItemFields(IReportDefiner& out, CNotebookItemSet& set);
+void DefineNationalNoteFields(IReportDefiner& out, CNationalDataSet& set);
+// The value rows are read from their statement by column name.
+// TODO: read them from the value tables' own record set once it lands.
 void DefineValueFields(IReportDefiner& out, CDaoRecordset& set);
-void DefineCustomerFields(IReportDefiner& out, CDaoRecordset& set);
-void DefineDealerFields(IReportDefiner& out, CDaoRecordset& set);
-void DefineAttachmentFields(IReportDefiner& out, CDaoRecordset& set);
-void DefineNotebookItemFields(IReportDefiner& out, CDaoRecordset& set);
-void DefineNationalNoteFields(IReportDefiner& out, CDaoRecordset& set);
+
+// The fields of a report table's row, by the class of its record set; false
+// for a set of no report table.
+bool DefineTableRow(IReportDefiner& out, CDisplayRecord& set);
 
 } // namespace reports

@@ -3,6 +3,8 @@
 #include "app/reportfields.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/services_db.h"
+#include "platform/dao/daorecordset.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportvalue.h"
 
@@ -51,6 +53,24 @@ bool IsZeroAmount(const COleCurrency& value)
 namespace {
 
 const QString kNull = QStringLiteral("(NULL)");
+
+// The denomination weight of the note's type. The notes statement that the
+// lists share does not carry it, so only a project that prints it pays for
+// the look-up. Throws what the database throws.
+qint32 DenomWeightOf(CCollectionItemsSet& note)
+{
+    CDaoDatabase* pDatabase = note.m_pDatabase ? note.m_pDatabase : theApp().GetDatabase();
+    if (!pDatabase)
+        return 0;
+    CDaoRecordset types(pDatabase);
+    types.Open(dbOpenSnapshot,
+               QStringLiteral("SELECT [DenomWeight] FROM [Types] WHERE [TypeID] = ") +
+                   QString::number(note.m_TypeID),
+               dbReadOnly | dbForwardOnly);
+    const qint32 weight = types.IsEOF() ? 0 : services::VarLong(types.GetFieldValue(0));
+    types.Close();
+    return weight;
+}
 
 void Text(IReportDefiner& out, const char* name, const QString& value)
 {
@@ -175,12 +195,9 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
     if (out.IsUsed(QStringLiteral("BankNote.Quantity")))
         out.DefineTyped(QStringLiteral("BankNote.Quantity"), QString::number(s.m_Quantity),
                         rpt::kTypeInteger);
-    // The notes statement does not select the type's denomination weight;
-    // the field keeps the value it always had (the sort order of that name
-    // sorts by the column itself).
-    // TODO: select [Types].[DenomWeight] in the notes statement to fill it.
     if (out.IsUsed(QStringLiteral("BankNote.DenomWeight")))
-        out.DefineTyped(QStringLiteral("BankNote.DenomWeight"), QStringLiteral("0"), rpt::kTypeNumber);
+        out.DefineTyped(QStringLiteral("BankNote.DenomWeight"), QString::number(DenomWeightOf(s)),
+                        rpt::kTypeNumber);
     if (out.IsUsed(QStringLiteral("BankNote.Sell")))
         out.DefineTyped(QStringLiteral("BankNote.Sell"),
                         s.m_Sell ? QStringLiteral("Yes") : QStringLiteral("No"), rpt::kTypeBool);

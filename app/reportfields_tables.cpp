@@ -1,11 +1,18 @@
 // The report tables besides "BankNote": catalogue varieties, value-table
 // rows, customers, dealers, attachments, notebook entries and the national
-// bank directory. Each row is read from its record set by column name.
+// bank directory, each read from its record set's members; the value rows
+// from their statement by column name.
 
 #include "app/reportfields.h"
 #include "app/reporttables.h"
+#include "catalog/varietiesset.h"
+#include "data/attachmentsset.h"
 #include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/contactsets.h"
 #include "data/displayrecord.h"
+#include "data/nationaldataset.h"
+#include "data/notebookitemset.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
@@ -39,13 +46,12 @@ void TextColumns(IReportDefiner& out, CDaoRecordset& set, const TextColumn (&tab
     }
 }
 
-QString CatalogPicture(CDaoRecordset& set, bool back)
+// A catalogue row's picture of a side: by its [UseGraphic] stem, else by
+// its type.
+QString CatalogPicture(const QString& country, const QString& graphic, qint32 typeId, bool back)
 {
     CCollectApp& app = theApp();
     bool found = false;
-    const QString country = Col(set, QLatin1String(kColCountry));
-    const QString graphic = Col(set, QStringLiteral("UseGraphic"));
-    const qint32 typeId = Col(set, QLatin1String(kColTypeId)).toInt();
     if (graphic.isEmpty())
         return app.GetCatalogImagePath(found, typeId, back, country);
     const QString path = app.GetCatalogImagePathByName(found, country, graphic, back);
@@ -55,7 +61,8 @@ QString CatalogPicture(CDaoRecordset& set, bool back)
 }
 
 // The front and back catalogue pictures, as pictures and as path texts.
-void CatalogPictures(IReportDefiner& out, CDaoRecordset& set, const QString& table)
+void CatalogPictures(IReportDefiner& out, const QString& table, const QString& country,
+                     const QString& graphic, qint32 typeId)
 {
     for (int side = 0; side < 2; ++side) {
         const QString suffix = side ? QStringLiteral("Back") : QStringLiteral("Front");
@@ -65,7 +72,7 @@ void CatalogPictures(IReportDefiner& out, CDaoRecordset& set, const QString& tab
         const bool pathUsed = out.IsUsed(path);
         if (!imageUsed && !pathUsed)
             continue;
-        const QString file = CatalogPicture(set, side == 1);
+        const QString file = CatalogPicture(country, graphic, typeId, side == 1);
         if (imageUsed)
             out.DefineTyped(image, file, rpt::kTypePicture);
         if (pathUsed)
@@ -78,99 +85,121 @@ qint32 VarietyIdOf(CDaoRecordset& set)
     return Col(set, QLatin1String(kColVarietyId)).toInt();
 }
 
-void OwnedQuantityText(IReportDefiner& out, CDaoRecordset& set, const QString& name)
+void OwnedQuantityText(IReportDefiner& out, qint32 varietyId, const QString& name)
 {
     if (!out.IsUsed(name))
         return;
-    const qint32 owned = theApp().GetQuantityOwned(VarietyIdOf(set));
+    const qint32 owned = theApp().GetQuantityOwned(varietyId);
     out.Define(name, owned > 0 ? QString::number(owned) : QString());
 }
 
-void OwnedCheckbox(IReportDefiner& out, CDaoRecordset& set, const QString& name)
+void OwnedCheckbox(IReportDefiner& out, qint32 varietyId, const QString& name)
 {
     if (!out.IsUsed(name))
         return;
-    const qint32 owned = theApp().GetQuantityOwned(VarietyIdOf(set));
+    const qint32 owned = theApp().GetQuantityOwned(varietyId);
     out.DefineTyped(name, CCollectApp::GetCheckBitmapPath(owned > 0), rpt::kTypePicture);
 }
 
-// A contact's picture n: the images folder, the kind, the key and "(n).jpg".
-void ContactPictures(IReportDefiner& out, CDaoRecordset& set, const QString& table, const QString& keyColumn)
+// Plain-text fields of a record set: report name and member.
+template <class Set> struct TextMember
 {
-    for (int n = 1; n <= 4; ++n) {
+    const char* field;
+    QString Set::*member;
+};
+
+template <class Set, std::size_t N>
+void TextMembers(IReportDefiner& out, const Set& set, const TextMember<Set> (&table)[N])
+{
+    for (const TextMember<Set>& row : table) {
+        const QString name = QLatin1String(row.field);
+        if (out.IsUsed(name))
+            out.Define(name, set.*row.member);
+    }
+}
+
+// A contact's text fields: report name and field.
+struct ContactText
+{
+    const char* field;
+    CContactSet::Field value;
+};
+
+template <std::size_t N>
+void ContactTexts(IReportDefiner& out, const CContactSet& set, const ContactText (&table)[N])
+{
+    for (const ContactText& row : table) {
+        const QString name = QLatin1String(row.field);
+        if (out.IsUsed(name))
+            out.Define(name, set.Text(row.value));
+    }
+}
+
+// A contact's pictures 1 to 4, the files of its picture slots.
+void ContactPictures(IReportDefiner& out, CContactSet& set, const QString& table)
+{
+    for (int n = 1; n <= CDisplayRecord::kImageSlots; ++n) {
         const QString name = table + QStringLiteral(".Image%1").arg(n);
-        if (!out.IsUsed(name))
-            continue;
-        CCollectApp& app = theApp();
-        QString folder = app.GetImagesDirectory();
-        if (folder.isEmpty())
-            folder = app.GetProductFolder(QStringLiteral("NoteImages"));
-        const QString file =
-            QStringLiteral("%1%2(%3).jpg").arg(table).arg(Col(set, keyColumn).toInt()).arg(n);
-        out.DefineTyped(name, QDir(folder).filePath(file), rpt::kTypePicture);
+        if (out.IsUsed(name))
+            out.DefineTyped(name, set.GetImagePath(n), rpt::kTypePicture);
     }
 }
 
 } // namespace
 
-void DefineVarietyFields(IReportDefiner& out, CDaoRecordset& set)
+void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set)
 {
-    static const TextColumn kFirst[] = {
-        {"Database.FriedbergNumber", "FRNum"}, {"Database.PickNumber", "PickNum"},
-        {"Database.KLNumber", "KLNum"},        {"Database.Series", "Series"},
-        {"Database.Variety", "Variety"},
+    static const TextMember<CVarietiesSet> kFirst[] = {
+        {"Database.FriedbergNumber", &CVarietiesSet::m_FRNum},
+        {"Database.PickNumber", &CVarietiesSet::m_PickNum},
+        {"Database.KLNumber", &CVarietiesSet::m_KLNum},
+        {"Database.Series", &CVarietiesSet::m_Series},
+        {"Database.Variety", &CVarietiesSet::m_Variety},
     };
-    TextColumns(out, set, kFirst);
-    if (out.IsUsed(QStringLiteral("Database.Denomination"))) {
-        QString denomination = Col(set, QStringLiteral("VarietyDenomination"));
-        if (denomination.isEmpty())
-            denomination = Col(set, QLatin1String(kColTypeDenomination));
-        out.Define(QStringLiteral("Database.Denomination"), denomination);
-    }
-    static const TextColumn kType[] = {
-        {"Database.Type", kColTypeDescription},
-        {"Database.Country", kColCountry},
+    TextMembers(out, set, kFirst);
+    if (out.IsUsed(QStringLiteral("Database.Denomination")))
+        out.Define(QStringLiteral("Database.Denomination"),
+                   set.m_VarietyDenomination.isEmpty() ? set.m_Denomination : set.m_VarietyDenomination);
+    static const TextMember<CVarietiesSet> kType[] = {
+        {"Database.Type", &CVarietiesSet::m_Description},
+        {"Database.Country", &CVarietiesSet::m_Country},
     };
-    TextColumns(out, set, kType);
-    OwnedQuantityText(out, set, QStringLiteral("Database.QuantityOwned"));
+    TextMembers(out, set, kType);
+    const qint32 id = set.m_VarietyID;
+    OwnedQuantityText(out, id, QStringLiteral("Database.QuantityOwned"));
     if (out.IsUsed(QStringLiteral("Database.QuantityOwnedInt"))) {
-        const qint32 owned = theApp().GetQuantityOwned(VarietyIdOf(set));
+        const qint32 owned = theApp().GetQuantityOwned(id);
         out.DefineTyped(QStringLiteral("Database.QuantityOwnedInt"), QString::number(owned > 0 ? owned : 0),
                         rpt::kTypeInteger);
     }
     if (out.IsUsed(QStringLiteral("Database.GradesOwned"))) {
         CCollectApp& app = theApp();
-        const qint32 id = VarietyIdOf(set);
         QString grades;
         if (app.GetQuantityOwned(id) > 0)
             app.GetGradesOwned(id, grades);
         out.Define(QStringLiteral("Database.GradesOwned"), grades);
     }
-    static const TextColumn kRest[] = {
-        {"Database.Seal", "Seal"},
-        {"Database.Color", "Color"},
-        {"Database.GovtSignatures", "GovtSignatures"},
-        {"Database.BankSignatures", "BankSignatures"},
-        {"Database.City", "City"},
-        {"Database.QtyPrinted", "QtyPrinted"},
-        {"Database.Rarity", "Rarity"},
-        {"Database.Bank", "Bank"},
-        {"Database.Printer", "Printer"},
+    static const TextMember<CVarietiesSet> kRest[] = {
+        {"Database.Seal", &CVarietiesSet::m_Seal},
+        {"Database.Color", &CVarietiesSet::m_Color},
+        {"Database.GovtSignatures", &CVarietiesSet::m_GovtSignatures},
+        {"Database.BankSignatures", &CVarietiesSet::m_BankSignatures},
+        {"Database.City", &CVarietiesSet::m_City},
+        {"Database.QtyPrinted", &CVarietiesSet::m_QtyPrinted},
+        {"Database.Rarity", &CVarietiesSet::m_Rarity},
+        {"Database.Bank", &CVarietiesSet::m_Bank},
+        {"Database.Printer", &CVarietiesSet::m_Printer},
     };
-    TextColumns(out, set, kRest);
-    if (out.IsUsed(QStringLiteral("Database.Signatures"))) {
-        QString signatures = Col(set, QStringLiteral("Signatures"));
-        if (signatures.isEmpty())
-            signatures = Col(set, QStringLiteral("GovtSignatures"));
-        out.Define(QStringLiteral("Database.Signatures"), signatures);
-    }
-    static const TextColumn kState[] = {{"Database.State", "State"}};
-    TextColumns(out, set, kState);
-    CatalogPictures(out, set, QStringLiteral("Database"));
-    OwnedCheckbox(out, set, QStringLiteral("Database.OwnedCheckbox"));
+    TextMembers(out, set, kRest);
+    if (out.IsUsed(QStringLiteral("Database.Signatures")))
+        out.Define(QStringLiteral("Database.Signatures"),
+                   set.m_Signatures.isEmpty() ? set.m_GovtSignatures : set.m_Signatures);
+    static const TextMember<CVarietiesSet> kState[] = {{"Database.State", &CVarietiesSet::m_State}};
+    TextMembers(out, set, kState);
+    CatalogPictures(out, QStringLiteral("Database"), set.m_Country, set.m_UseGraphic, set.m_TypeID);
+    OwnedCheckbox(out, id, QStringLiteral("Database.OwnedCheckbox"));
     if (out.IsUsed(QStringLiteral("Database.TypeID")))
-        out.Define(QStringLiteral("Database.TypeID"),
-                   QString::number(Col(set, QLatin1String(kColTypeId)).toInt()));
+        out.Define(QStringLiteral("Database.TypeID"), QString::number(set.m_TypeID));
 }
 
 void DefineValueFields(IReportDefiner& out, CDaoRecordset& set)
@@ -189,7 +218,7 @@ void DefineValueFields(IReportDefiner& out, CDaoRecordset& set)
     TextColumns(out, set, kCountry);
     // The value row carries its variety, so the owned quantity and the check
     // box come from it as they do for the catalogue rows.
-    OwnedQuantityText(out, set, QStringLiteral("Values.QuantityOwned"));
+    OwnedQuantityText(out, VarietyIdOf(set), QStringLiteral("Values.QuantityOwned"));
     static const TextColumn kRest[] = {
         {"Values.Bank", "Bank"},
         {"Values.BankSignatures", "BankSignatures"},
@@ -201,8 +230,9 @@ void DefineValueFields(IReportDefiner& out, CDaoRecordset& set)
         {"Values.State", "State"},
     };
     TextColumns(out, set, kRest);
-    CatalogPictures(out, set, QStringLiteral("Values"));
-    OwnedCheckbox(out, set, QStringLiteral("Values.OwnedCheckbox"));
+    CatalogPictures(out, QStringLiteral("Values"), Col(set, QLatin1String(kColCountry)),
+                    Col(set, QStringLiteral("UseGraphic")), Col(set, QLatin1String(kColTypeId)).toInt());
+    OwnedCheckbox(out, VarietyIdOf(set), QStringLiteral("Values.OwnedCheckbox"));
 
     static const TextColumn kGrades[] = {
         {"Values.POOR", "POOR"}, {"Values.FAIR", "FAIR"},   {"Values.G", "G"},           {"Values.VG", "VG"},
@@ -220,100 +250,122 @@ void DefineValueFields(IReportDefiner& out, CDaoRecordset& set)
     }
 }
 
-void DefineCustomerFields(IReportDefiner& out, CDaoRecordset& set)
+void DefineCustomerFields(IReportDefiner& out, CCustomersSet& set)
 {
-    static const TextColumn kText[] = {
-        {"Customer.Name", "CustomerName"},
-        {"Customer.WebSite", "WebSite"},
-        {"Customer.Email", "Email"},
-        {"Customer.Email2", "Email2"},
-        {"Customer.Phone", "Phone"},
-        {"Customer.ContactName", "ContactName"},
-        {"Customer.ContactTitle", "ContactTitle"},
-        {"Customer.Address", "Address"},
-        {"Customer.City", "City"},
-        {"Customer.Region", "Region"},
-        {"Customer.PostalCode", "PostalCode"},
-        {"Customer.Country", "Country"},
-        {"Customer.Fax", "Fax"},
-        {"Customer.Notes", "Notes"},
+    using F = CContactSet::Field;
+    static const ContactText kText[] = {
+        {"Customer.Name", F::Name},
+        {"Customer.WebSite", F::WebSite},
+        {"Customer.Email", F::Email1},
+        {"Customer.Email2", F::Email2},
+        {"Customer.Phone", F::Phone},
+        {"Customer.ContactName", F::ContactName},
+        {"Customer.ContactTitle", F::ContactTitle},
+        {"Customer.Address", F::Address},
+        {"Customer.City", F::City},
+        {"Customer.Region", F::Region},
+        {"Customer.PostalCode", F::PostalCode},
+        {"Customer.Country", F::Country},
+        {"Customer.Fax", F::Fax},
+        {"Customer.Notes", F::Notes},
     };
-    TextColumns(out, set, kText);
-    ContactPictures(out, set, QStringLiteral("Customer"), QStringLiteral("CustomerID"));
+    ContactTexts(out, set, kText);
+    ContactPictures(out, set, QStringLiteral("Customer"));
 }
 
-void DefineDealerFields(IReportDefiner& out, CDaoRecordset& set)
+void DefineDealerFields(IReportDefiner& out, CDealersSet& set)
 {
-    static const TextColumn kText[] = {
-        {"Dealer.Name", "DealerName"},
-        {"Dealer.WebSite", "WebSite"},
-        {"Dealer.SalesEmail", "SalesEmail"},
-        {"Dealer.SupportEmail", "TechSupportEmail"},
-        {"Dealer.Phone", "Phone"},
-        {"Dealer.ContactName", "ContactName"},
-        {"Dealer.ContactTitle", "ContactTitle"},
-        {"Dealer.Address", "Address"},
-        {"Dealer.City", "City"},
-        {"Dealer.Region", "Region"},
-        {"Dealer.PostalCode", "PostalCode"},
-        {"Dealer.Country", "Country"},
-        {"Dealer.Fax", "Fax"},
-        {"Dealer.Notes", "Notes"},
+    using F = CContactSet::Field;
+    static const ContactText kText[] = {
+        {"Dealer.Name", F::Name},
+        {"Dealer.WebSite", F::WebSite},
+        {"Dealer.SalesEmail", F::Email1},
+        {"Dealer.SupportEmail", F::Email2},
+        {"Dealer.Phone", F::Phone},
+        {"Dealer.ContactName", F::ContactName},
+        {"Dealer.ContactTitle", F::ContactTitle},
+        {"Dealer.Address", F::Address},
+        {"Dealer.City", F::City},
+        {"Dealer.Region", F::Region},
+        {"Dealer.PostalCode", F::PostalCode},
+        {"Dealer.Country", F::Country},
+        {"Dealer.Fax", F::Fax},
+        {"Dealer.Notes", F::Notes},
     };
-    TextColumns(out, set, kText);
-    ContactPictures(out, set, QStringLiteral("Dealer"), QStringLiteral("DealerId"));
+    ContactTexts(out, set, kText);
+    ContactPictures(out, set, QStringLiteral("Dealer"));
 }
 
-void DefineAttachmentFields(IReportDefiner& out, CDaoRecordset& set)
+void DefineAttachmentFields(IReportDefiner& out, CAttachmentsSet& set)
 {
-    static const TextColumn kText[] = {
-        {"Attachment.Description", "Description"},
-        {"Attachment.Notes", "Notes"},
-        {"Attachment.Path", "Path"},
+    static const TextMember<CAttachmentsSet> kText[] = {
+        {"Attachment.Description", &CAttachmentsSet::m_Description},
+        {"Attachment.Notes", &CAttachmentsSet::m_Notes},
+        {"Attachment.Path", &CAttachmentsSet::m_Path},
     };
-    TextColumns(out, set, kText);
+    TextMembers(out, set, kText);
 }
 
-void DefineNotebookItemFields(IReportDefiner& out, CDaoRecordset& set)
+void DefineNotebookItemFields(IReportDefiner& out, CNotebookItemSet& set)
 {
     if (out.IsUsed(QStringLiteral("NotebookItem.Cost"))) {
-        const COleCurrency cost(set.GetFieldValue(QStringLiteral("Cost")));
-        if (IsZeroAmount(cost))
+        if (IsZeroAmount(set.m_Cost))
             out.Define(QStringLiteral("NotebookItem.Cost"), QStringLiteral("(NULL)"));
         else
-            out.DefineTyped(QStringLiteral("NotebookItem.Cost"), CurrencyText(cost), rpt::kTypeNumber);
+            out.DefineTyped(QStringLiteral("NotebookItem.Cost"), CurrencyText(set.m_Cost), rpt::kTypeNumber);
     }
     if (out.IsUsed(QStringLiteral("NotebookItem.ItemDate"))) {
-        const COleVariant value = set.GetFieldValue(QStringLiteral("ItemDate"));
-        const QString text =
-            value.IsNull() || value.IsEmpty() ? QString() : ReportDateText(COleDateTime(value));
+        const QString text = ReportDateText(set.m_ItemDate);
         if (text.isEmpty())
             out.DefineTyped(QStringLiteral("NotebookItem.ItemDate"), QStringLiteral("(NULL)"),
                             rpt::kTypeDateNull);
         else
             out.DefineTyped(QStringLiteral("NotebookItem.ItemDate"), text, rpt::kTypeDate);
     }
-    static const TextColumn kText[] = {
-        {"NotebookItem.Type", "Type"},
-        {"NotebookItem.Description", "Description"},
+    static const TextMember<CNotebookItemSet> kText[] = {
+        {"NotebookItem.Type", &CNotebookItemSet::m_Type},
+        {"NotebookItem.Description", &CNotebookItemSet::m_Description},
     };
-    TextColumns(out, set, kText);
+    TextMembers(out, set, kText);
 }
 
-void DefineNationalNoteFields(IReportDefiner& out, CDaoRecordset& set)
+void DefineNationalNoteFields(IReportDefiner& out, CNationalDataSet& set)
 {
-    static const TextColumn kText[] = {
-        {"NationalNote.City", "City"},
-        {"NationalNote.Bank", "Bank"},
-        {"NationalNote.State", "State"},
+    static const TextMember<CNationalDataSet> kText[] = {
+        {"NationalNote.City", &CNationalDataSet::m_City},
+        {"NationalNote.Bank", &CNationalDataSet::m_Bank},
+        {"NationalNote.State", &CNationalDataSet::m_State},
     };
-    TextColumns(out, set, kText);
+    TextMembers(out, set, kText);
     if (out.IsUsed(QStringLiteral("NationalNote.CharterNumber")))
-        out.DefineTyped(QStringLiteral("NationalNote.CharterNumber"),
-                        QString::number(Col(set, QStringLiteral("CharterNumber")).toInt()), rpt::kTypeNumber);
+        out.DefineTyped(QStringLiteral("NationalNote.CharterNumber"), QString::number(set.m_CharterNumber),
+                        rpt::kTypeNumber);
     if (out.IsUsed(QStringLiteral("NationalNote.Checkbox")))
         out.DefineTyped(QStringLiteral("NationalNote.Checkbox"), CCollectApp::GetCheckBitmapPath(false),
                         rpt::kTypePicture);
+}
+
+bool DefineTableRow(IReportDefiner& out, CDisplayRecord& set)
+{
+    if (auto* p = dynamic_cast<CCollectionItemsSet*>(&set))
+        DefineNoteValues(out, *p);
+    else if (auto* p = dynamic_cast<CNotebookItemSet*>(&set))
+        DefineNotebookItemFields(out, *p);
+    else if (auto* p = dynamic_cast<CNationalDataSet*>(&set))
+        DefineNationalNoteFields(out, *p);
+    else if (auto* p = dynamic_cast<CDealersSet*>(&set))
+        DefineDealerFields(out, *p);
+    else if (auto* p = dynamic_cast<CCustomersSet*>(&set))
+        DefineCustomerFields(out, *p);
+    else if (auto* p = dynamic_cast<CVarietiesSet*>(&set))
+        DefineVarietyFields(out, *p);
+    else if (auto* p = dynamic_cast<CReportRowSet*>(&set); p && p->Table() == QLatin1String("Values"))
+        DefineValueFields(out, *p);
+    else if (auto* p = dynamic_cast<CAttachmentsSet*>(&set))
+        DefineAttachmentFields(out, *p);
+    else
+        return false;
+    return true;
 }
 
 } // namespace reports

@@ -6,8 +6,10 @@
 #include "app/reportdrivers.h"
 #include "app/reportfields.h"
 #include "app/reporttables.h"
+#include "catalog/varietiesset.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -155,27 +157,10 @@ void CReportDrivers::CloseReportTable(CDisplayRecord* pSet)
 
 void CReportDrivers::DefineRecordFields(rpt::CReportJob& job, CDisplayRecord& set, const QString& table)
 {
+    // The set's class names its table; the name plays no part.
+    Q_UNUSED(table);
     CJobDefiner out(job, false);
-    if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&set)) {
-        DefineNoteValues(out, *pNotes);
-        return;
-    }
-    using Definer = void (*)(IReportDefiner&, CDaoRecordset&);
-    static const std::pair<const char*, Definer> kDefiners[] = {
-        {"NotebookItem", DefineNotebookItemFields},
-        {"NationalNote", DefineNationalNoteFields},
-        {"Dealer", DefineDealerFields},
-        {"Customer", DefineCustomerFields},
-        {"Database", DefineVarietyFields},
-        {"Values", DefineValueFields},
-        {"Attachment", DefineAttachmentFields},
-    };
-    for (const auto& [name, define] : kDefiners) {
-        if (table == QLatin1String(name)) {
-            define(out, set);
-            return;
-        }
-    }
+    DefineTableRow(out, set);
 }
 
 int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, const QString& table,
@@ -219,14 +204,53 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
 
 // ---- rows of a list
 
-LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& rows, bool selectedOnly,
-                                          const RowDefiner& define)
+LoopEnd CReportDrivers::PrintRowPasses(rpt::CReportJob& job, int number, const QString& title,
+                                       const std::function<CDisplayRecord*(int)>& fetch,
+                                       const RowDefiner& define)
 {
     const QString printer = PrinterText(job);
     const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
+    CJobDefiner out(job, false);
+    bool aborted = false;
+    int counter = 0;
+    int answer = 0;
+    int emptyPasses = 0;
+    RunReported(DaoReport::Own, [&] {
+        while (counter < number && job.CurrentPage() <= lastPage &&
+               (answer == 0 || answer == rpt::kJobPageFull)) {
+            const int before = counter;
+            job.DefineVariable(kTitleVariable, title);
+            answer = job.Print();
+            while (counter < number && answer == 0 && job.CurrentPage() <= lastPage) {
+                if (CDisplayRecord* pSet = fetch(counter))
+                    define(out, *pSet);
+                if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
+                    aborted = true;
+                    return;
+                }
+                answer = job.PrintDataLine();
+                if (answer == 0) {
+                    job.DataLineDone();
+                    ++counter;
+                }
+            }
+            // A record that fits on no page would start pages forever.
+            emptyPasses = counter == before ? emptyPasses + 1 : 0;
+            if (emptyPasses >= kMaxPageRetries)
+                break;
+        }
+    });
+    if (aborted)
+        return Abort(job);
+    Footer(job);
+    return LoopEnd::Done;
+}
+
+LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& rows, bool selectedOnly,
+                                          const RowDefiner& define)
+{
     CDisplayRecord* pSet = rows.RecordSet();
-    const QList<int> selected = rows.SelectedRows();
-    QList<int> positions = selected;
+    QList<int> positions = rows.SelectedRows();
     if (!selectedOnly) {
         positions.clear();
         for (int i = 0; i < rows.ItemCount(); ++i)
@@ -236,46 +260,44 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
         AfxMessageBox(QStringLiteral("There is no Data to print"));
         return LoopEnd::Done;
     }
-    const QString title = SelectionTitle(rows);
-    CJobDefiner out(job, false);
-    bool aborted = false;
-    {
-        RowsGuard guard(rows, pSet, false);
-        const int number = static_cast<int>(positions.size());
-        int counter = 0;
-        int answer = 0;
-        int emptyPasses = 0;
-        RunReported(DaoReport::Own, [&] {
-            while (counter < number && job.CurrentPage() <= lastPage &&
-                   (answer == 0 || answer == rpt::kJobPageFull)) {
-                const int before = counter;
-                job.DefineVariable(kTitleVariable, title);
-                answer = job.Print();
-                while (counter < number && answer == 0 && job.CurrentPage() <= lastPage) {
-                    pSet->SetAbsolutePosition(positions[counter]);
-                    pSet->SetRecordID(pSet->GetID());
-                    define(out, *pSet);
-                    if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
-                        aborted = true;
-                        return;
-                    }
-                    answer = job.PrintDataLine();
-                    if (answer == 0) {
-                        job.DataLineDone();
-                        ++counter;
-                    }
-                }
-                // A record that fits on no page would start pages forever.
-                emptyPasses = counter == before ? emptyPasses + 1 : 0;
-                if (emptyPasses >= kMaxPageRetries)
-                    break;
-            }
-        });
+    // The list gets its row and its painting back on every way out, the
+    // abort too.
+    RowsGuard guard(rows, pSet, false);
+    return PrintRowPasses(
+        job, static_cast<int>(positions.size()), SelectionTitle(rows),
+        [&](int counter) {
+            pSet->SetAbsolutePosition(positions[counter]);
+            pSet->SetRecordID(pSet->GetID());
+            return pSet;
+        },
+        define);
+}
+
+LoopEnd CReportDrivers::PrintVarietyListRows(rpt::CReportJob& job, IReportRows& rows)
+{
+    return PrintSelectedRows(job, rows, false, [](IReportDefiner& out, CDisplayRecord& set) {
+        if (auto* pVarieties = dynamic_cast<CVarietiesSet*>(&set))
+            DefineVarietyFields(out, *pVarieties);
+    });
+}
+
+LoopEnd CReportDrivers::PrintListCtrlRows(rpt::CReportJob& job, IReportItems& items)
+{
+    QList<CCollectionItemsSet*> sets;
+    for (int i = 0; i < items.ItemCount(); ++i)
+        if (CCollectionItemsSet* pSet = items.ItemSet(i))
+            sets.append(pSet);
+    if (sets.isEmpty()) {
+        AfxMessageBox(QStringLiteral("There is no Data to print"));
+        return LoopEnd::Done;
     }
-    if (aborted)
-        return Abort(job);
-    Footer(job);
-    return LoopEnd::Done;
+    // Each item's set stands on its note already: nothing is moved.
+    return PrintRowPasses(
+        job, static_cast<int>(sets.size()), m_host.CaptionBarText(),
+        [&](int counter) -> CDisplayRecord* { return sets[counter]; },
+        [](IReportDefiner& out, CDisplayRecord& set) {
+            DefineNoteValues(out, static_cast<CCollectionItemsSet&>(set));
+        });
 }
 
 LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& rows)
@@ -348,32 +370,49 @@ std::unique_ptr<CCollectionItemsSet> OpenNodeNotes(CCoinCollObject* pNode, bool 
     return pSet;
 }
 
+// Opens a catalogue or value table over a folder's rows; false (after the
+// message) when there is no such table, the statement fails or it has no
+// rows.
+bool OpenNodeTable(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode)
+{
+    const bool opened = ReportFailures(DaoReport::Own, false, [&] {
+        const QString sql = ReportTableSql(set, table, pNode, QString(), 0, QString());
+        if (sql.isEmpty())
+            return false;
+        set.Open(dbOpenDynaset, sql, 0);
+        return true;
+    });
+    if (opened && !set.IsEOF())
+        return true;
+    AfxMessageBox(QStringLiteral("There is no Data to print"));
+    if (set.IsOpen())
+        set.Close();
+    return false;
+}
+
 } // namespace
 
-LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
+LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
+                                      const std::function<QString()>& title, const RowDefiner& define)
 {
     const QString printer = PrinterText(job);
     const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
-    std::unique_ptr<CCollectionItemsSet> pSet = OpenNodeNotes(pNode, true);
-    if (!pSet)
-        return LoopEnd::Done;
-    const QString title = pNode ? pNode->GetCaption() : QStringLiteral("All Collections");
     CJobDefiner out(job, false);
     bool aborted = false;
     const bool read = ReportFailures(DaoReport::Own, false, [&] {
-        pSet->MoveLast();
-        const int number = pSet->GetRecordCount() + 1;
-        pSet->MoveFirst();
+        set.MoveLast();
+        const int number = set.GetRecordCount() + 1;
+        set.MoveFirst();
         int counter = 1;
         int answer = 0;
         int emptyPasses = 0;
         while (counter < number && job.CurrentPage() <= lastPage &&
                (answer == 0 || answer == rpt::kJobPageFull)) {
             const int before = counter;
-            job.DefineVariable(kTitleVariable, title);
+            job.DefineVariable(kTitleVariable, title());
             answer = job.Print();
             while (counter < number && answer == 0 && job.CurrentPage() <= lastPage) {
-                DefineNoteValues(out, *pSet);
+                define(out, set);
                 if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
                     aborted = true;
                     return true;
@@ -381,7 +420,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
                 answer = job.PrintDataLine();
                 if (answer == 0) {
                     job.DataLineDone();
-                    pSet->MoveNext();
+                    set.MoveNext();
                     ++counter;
                 }
             }
@@ -391,12 +430,48 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
         }
         return true;
     });
-    pSet->Close();
+    set.Close();
     if (aborted)
         return Abort(job);
     if (read)
         Footer(job);
     return LoopEnd::Done;
+}
+
+LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
+{
+    std::unique_ptr<CCollectionItemsSet> pSet = OpenNodeNotes(pNode, true);
+    if (!pSet)
+        return LoopEnd::Done;
+    const QString title = pNode ? pNode->GetCaption() : QStringLiteral("All Collections");
+    return PrintNodeRows(
+        job, *pSet, [&] { return title; },
+        [](IReportDefiner& out, CDisplayRecord& set) {
+            DefineNoteValues(out, static_cast<CCollectionItemsSet&>(set));
+        });
+}
+
+LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode)
+{
+    CVarietiesSet set(theApp().GetDatabase());
+    if (!OpenNodeTable(set, QStringLiteral("Database"), pNode))
+        return LoopEnd::Done;
+    // The title is the variety that starts each page.
+    return PrintNodeRows(
+        job, set, [&] { return set.GetDisplayName(); },
+        [&set](IReportDefiner& out, CDisplayRecord&) { DefineVarietyFields(out, set); });
+}
+
+LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
+{
+    CReportRowSet set(theApp().GetDatabase(), QStringLiteral("Values"));
+    if (!OpenNodeTable(set, QStringLiteral("Values"), pNode))
+        return LoopEnd::Done;
+    const IValueTables* pTables = theApp().GetValueTables();
+    const QString title = pTables ? pTables->GetTableCaption(pTables->GetTableNameForNode(pNode)) : QString();
+    return PrintNodeRows(
+        job, set, [&] { return title; },
+        [](IReportDefiner& out, CDisplayRecord& row) { DefineValueFields(out, row); });
 }
 
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)

@@ -1,10 +1,16 @@
 #include "app/reporttables.h"
 
+#include "catalog/varietiesset.h"
+#include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
 #include "data/appinterfaces.h"
+#include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/contactsets.h"
+#include "data/nationaldataset.h"
+#include "data/notebookitemset.h"
 #include "platform/dao/jetsql.h"
 
 #include <QStringList>
@@ -23,16 +29,6 @@ constexpr SortColumns kValueSorts[] = {
     {"Values.Country", "[Types].[Country]"},           {"Values.Denomination", "[Types].[DenomWeight]"},
     {"Values.FriedbergNumber", "[Varieties].[FRNum]"}, {"Values.Type", "[Types].[Description]"},
     {"Values.Series", "[Varieties].[Series]"},
-};
-
-constexpr SortColumns kNationalSorts[] = {
-    {"NationalNote.City", "[City]"},
-    {"NationalNote.Bank", "[Bank]"},
-    {"NationalNote.State", "[State]"},
-    {"NationalNote.CharterNumber", "[CharterNumber]"},
-    {"NationalNote.State > City > Bank", "[State], [City], [Bank]"},
-    {"NationalNote.State > City > Charter #", "[State], [City], [CharterNumber]"},
-    {"NationalNote.State > Bank", "[State], [Bank]"},
 };
 
 template <std::size_t N> QString Lookup(const SortColumns (&table)[N], const QString& name)
@@ -57,13 +53,15 @@ QString CatalogColumns()
         "[Varieties].[Signatures], [Varieties].[State], [Varieties].[UseGraphic]");
 }
 
-QString ValueTableName()
+} // namespace
+
+QString CReportRowSet::ValueTableName() const
 {
+    if (!m_valueTable.isEmpty())
+        return m_valueTable;
     IValueTables* pTables = theApp().GetValueTables();
     return pTables ? pTables->GetCurrentTableName() : QString();
 }
-
-} // namespace
 
 CReportRowSet::CReportRowSet(CDaoDatabase* pDatabase, QString table)
     : CDisplayRecord(pDatabase), m_table(std::move(table))
@@ -72,8 +70,6 @@ CReportRowSet::CReportRowSet(CDaoDatabase* pDatabase, QString table)
 
 QString CReportRowSet::GetSelectList()
 {
-    if (m_table == QLatin1String("Database"))
-        return CatalogColumns();
     if (m_table == QLatin1String("Values")) {
         const QString name = ValueTableName();
         if (name.isEmpty())
@@ -89,8 +85,6 @@ QString CReportRowSet::GetSelectList()
 
 QString CReportRowSet::GetFromTables()
 {
-    if (m_table == QLatin1String("Database"))
-        return QStringLiteral("[Varieties] INNER JOIN [Types] ON [Varieties].[TypeID] = [Types].[TypeID]");
     if (m_table == QLatin1String("Values")) {
         const QString name = ValueTableName();
         if (name.isEmpty())
@@ -100,14 +94,6 @@ QString CReportRowSet::GetFromTables()
                QStringLiteral(".[VarietyID] = [Varieties].[VarietyID]) INNER JOIN [Types] ON "
                               "[Varieties].[TypeID] = [Types].[TypeID]");
     }
-    static const std::pair<const char*, const char*> kTables[] = {
-        {"Customer", "[Customers]"},        {"Dealer", "[Dealers]"},
-        {"Attachment", "[Attachments]"},    {"NotebookItem", "[NotebookItems]"},
-        {"NationalNote", "[NationalData]"},
-    };
-    for (const auto& [report, sqlTable] : kTables)
-        if (m_table == QLatin1String(report))
-            return QLatin1String(sqlTable);
     return {};
 }
 
@@ -124,51 +110,28 @@ QString CReportRowSet::GetReportOrderBy(const QString& sortText)
 {
     // The sort name comes from a project file: only names the table knows
     // become columns.
-    if (m_table == QLatin1String("Database"))
-        return CCollectApp::ReportSortToSQL(sortText);
     if (m_table == QLatin1String("Values"))
         return Lookup(kValueSorts, sortText);
-    if (m_table == QLatin1String("NationalNote"))
-        return Lookup(kNationalSorts, sortText);
-    return {};
-}
-
-QString CReportRowSet::GetReportFilter(qint32 parentKey, const QString& parentTable)
-{
-    if (parentTable != QLatin1String("BankNote"))
-        return {};
-    if (m_table == QLatin1String("NotebookItem"))
-        return QStringLiteral("[ParentItemID] = ") + QString::number(parentKey);
-    // Attachments of varieties and other records share the key space: only
-    // the notes' own (type 0) belong below a note.
-    if (m_table == QLatin1String("Attachment"))
-        return QStringLiteral("[ParentItemID] = ") + QString::number(parentKey) +
-               QStringLiteral(" AND [AttachmentType] = 0");
     return {};
 }
 
 qint32 CReportRowSet::GetID()
 {
-    static const std::pair<const char*, const char*> kKeys[] = {
-        {"Database", "VarietyKey"},        {"Values", "VarietyKey"},
-        {"Customer", "CustomerID"},        {"Dealer", "DealerId"},
-        {"Attachment", "ItemID"},          {"NotebookItem", "ItemID"},
-        {"NationalNote", "CharterNumber"},
-    };
-    if (!IsOpen() || IsEOF() || IsBOF())
+    if (m_table != QLatin1String("Values") || !IsOpen() || IsEOF() || IsBOF())
         return 0;
-    for (const auto& [table, column] : kKeys)
-        if (m_table == QLatin1String(table))
-            return VariantToText(GetFieldValue(QLatin1String(column))).toInt();
-    return 0;
+    return VariantToText(GetFieldValue(QLatin1String(kColVarietyId))).toInt();
 }
 
 CReportTables::CReportTables(CDaoDatabase* pDatabase)
 {
     m_sets[QStringLiteral("BankNote")] = std::make_unique<CCollectionItemsSet>(pDatabase);
-    for (const char* table :
-         {"Attachment", "NotebookItem", "Dealer", "Customer", "NationalNote", "Database", "Values"})
-        m_sets[QLatin1String(table)] = std::make_unique<CReportRowSet>(pDatabase, QLatin1String(table));
+    m_sets[QStringLiteral("Database")] = std::make_unique<CVarietiesSet>(pDatabase);
+    m_sets[QStringLiteral("Attachment")] = std::make_unique<CAttachmentsSet>(pDatabase);
+    m_sets[QStringLiteral("NotebookItem")] = std::make_unique<CNotebookItemSet>(pDatabase);
+    m_sets[QStringLiteral("Dealer")] = std::make_unique<CDealersSet>(pDatabase);
+    m_sets[QStringLiteral("Customer")] = std::make_unique<CCustomersSet>(pDatabase);
+    m_sets[QStringLiteral("NationalNote")] = std::make_unique<CNationalDataSet>(pDatabase);
+    m_sets[QStringLiteral("Values")] = std::make_unique<CReportRowSet>(pDatabase, QStringLiteral("Values"));
 }
 
 CReportTables::~CReportTables() = default;
@@ -179,23 +142,73 @@ CDisplayRecord* CReportTables::Find(const QString& table) const
     return it == m_sets.end() ? nullptr : it->second.get();
 }
 
-QString ReportTableSql(CDisplayRecord& set, const QString& table, const CCoinCollObject* pNode,
+QString ReportTableFrom(const QString& table)
+{
+    static const std::pair<const char*, const char*> kTables[] = {
+        {"Customer", "[Customers]"},        {"Dealer", "[Dealers]"},
+        {"Attachment", "[Attachments]"},    {"NotebookItem", "[NotebookItems]"},
+        {"NationalNote", "[NationalData]"},
+    };
+    for (const auto& [report, sqlTable] : kTables)
+        if (table == QLatin1String(report))
+            return QLatin1String(sqlTable);
+    return {};
+}
+
+QStringList CatalogNodeConditions(CCoinCollObject* pNode)
+{
+    // Only the folders of the Database page: a value table's and those of
+    // its "Country / Series" branch.
+    CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
+    if (!pTop || pNode == pTop || !(pTop->IsValueTable() || pTop->GetKind() == kKindCountrySeries))
+        return {};
+    const QString country = QStringLiteral("[Types].[Country] = ") + jet::quoteText(pNode->GetCountry());
+    if (dynamic_cast<CCountry*>(pNode))
+        return {country};
+    if (dynamic_cast<CDenomination*>(pNode))
+        return {country,
+                QStringLiteral("[Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination())};
+    if (dynamic_cast<CType*>(pNode))
+        return {QStringLiteral("[Varieties].[TypeID] = ") + QString::number(pNode->GetID())};
+    return {};
+}
+
+QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
                        const QString& sortText, qint32 parentKey, const QString& parentTable)
 {
+    // The sort name comes from a project file: only the names a set knows
+    // become columns (some hand any other back unchanged).
+    QString order = set.GetReportOrderBy(sortText);
+    if (order == sortText)
+        order.clear();
+    if (auto* pVarieties = dynamic_cast<CVarietiesSet*>(&set)) {
+        QString sql = pVarieties->BuildNodeSQL(pNode, pVarieties, false, QString());
+        if (!order.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + order;
+        return sql;
+    }
     NotesQuery query;
     if (table == QLatin1String("BankNote")) {
         query = NodeNotesQuery(pNode, set, nullptr);
+    } else if (const QString from = ReportTableFrom(table); !from.isEmpty()) {
+        query = NotesQuery(QStringLiteral("*"), from);
     } else {
-        // TODO: narrow the catalogue and value rows to a Database-page node
-        // once the catalogue record sets give their node statements.
+        if (auto* pRows = dynamic_cast<CReportRowSet*>(&set); pRows && table == QLatin1String("Values")) {
+            const IValueTables* pTables = theApp().GetValueTables();
+            pRows->SetValueTable(pTables ? pTables->GetTableNameForNode(pNode) : QString());
+        }
         query = NotesQuery(set);
+        if (table == QLatin1String("Values")) {
+            for (const QString& condition : CatalogNodeConditions(pNode))
+                query.AddCondition(condition);
+        }
     }
     if (query.IsEmpty())
         return {};
-    const QString filter = set.GetReportFilter(parentKey, parentTable);
+    const QString filter = set.GetReportFilter(parentKey, parentTable).trimmed();
     if (!filter.isEmpty())
         query.AddCondition(filter);
-    query.SetOrderBy(set.GetReportOrderBy(sortText));
+    query.SetOrderBy(order);
     return query.ToSql();
 }
 

@@ -7,6 +7,7 @@
 #include "data/displayrecord.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -15,17 +16,17 @@ class CDaoDatabase;
 
 namespace reports {
 
-// Column aliases the catalogue and value statements give the type's columns
-// (the variety has columns of the same names).
+// Column aliases the value statement gives the type's columns (the variety
+// has columns of the same names).
 inline constexpr const char kColCountry[] = "TypeCountry";
 inline constexpr const char kColTypeId[] = "TypeKey";
 inline constexpr const char kColVarietyId[] = "VarietyKey";
 inline constexpr const char kColTypeDescription[] = "TypeDescription";
 inline constexpr const char kColTypeDenomination[] = "TypeDenomination";
 
-// One report table other than the notes, read through its statement.
-// TODO: the catalogue, value-table, contact, attachment, notebook and
-// national-bank record sets take these tables over once they land.
+// The value rows of a value table, read through their statement.
+// TODO: the value tables' own record set takes this table over once it
+// lands.
 class CReportRowSet : public CDisplayRecord
 {
 public:
@@ -38,17 +39,20 @@ public:
     QString GetFromTables() override;
     // Known sort names of the table become columns; any other gives none.
     QString GetReportOrderBy(const QString& sortText) override;
-    // Attachments and notebook entries below a note: its key.
-    QString GetReportFilter(qint32 parentKey, const QString& parentTable) override;
     qint32 GetID() override;
     QString GetFieldText(quint16) override { return {}; }
     QString GetDisplayName() override { return {}; }
+    // "Values": the value table read; until set, the current one.
+    void SetValueTable(const QString& tableName) { m_valueTable = tableName; }
 
 private:
+    QString ValueTableName() const;
+
     QString m_table;
+    QString m_valueTable;
 };
 
-// The sets of the eight tables, made once for the main window.
+// The record sets of the eight tables, made once for the main window.
 class CReportTables
 {
 public:
@@ -62,8 +66,19 @@ private:
 };
 
 // The statement of a table for a print; empty when the table has none (no
-// current value table).
-QString ReportTableSql(CDisplayRecord& set, const QString& table, const CCoinCollObject* pNode,
+// current value table). The catalogue and value rows of a Database-page
+// folder are those of its country, denomination or type, and the value
+// rows those of its value table.
+QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
                        const QString& sortText, qint32 parentKey, const QString& parentTable);
+
+// The table behind a report table read whole by its record set
+// ("[Customers]" for "Customer"); empty for the others.
+QString ReportTableFrom(const QString& table);
+
+// The conditions narrowing catalogue rows to a Database-page folder (the
+// country, denomination or type of a value table or of the "Country /
+// Series" branch); none for any other node.
+QStringList CatalogNodeConditions(CCoinCollObject* pNode);
 
 } // namespace reports

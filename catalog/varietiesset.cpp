@@ -570,5 +570,5 @@ bool CVarietiesSet::SetUseGraphic(const QString& name, qint32 varietyId)
 
 QString CVarietiesSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
 {
-    return theApp().GetVarietyImagePath(bFound, m_Country, bReverse ? 1 : 0, m_UseGraphic, m_TypeID);
+    return theApp().GetVarietyImagePath(bFound, m_Country, bReverse ? 1 : 0, *this);
 }

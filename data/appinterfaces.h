@@ -131,6 +131,12 @@ public:
 
     // The table of the value table the Database page shows; empty for none.
     virtual QString GetCurrentTableName() const = 0;
+    // The table of the value table a Database-page node lies in (the node
+    // itself or the value-table folder above it); the current one for a
+    // node outside any, and by default.
+    virtual QString GetTableNameForNode(const CCoinCollObject* pNode) const { return GetCurrentTableName(); }
+    // The caption the user gave a value table; by default its table name.
+    virtual QString GetTableCaption(const QString& tableName) const { return tableName; }
 };
 
 class CView;

@@ -15,8 +15,11 @@
 //                            import folder, start-up repairs, duplicates
 //   data/formatting.cpp, folders.cpp, printfont.cpp   money and date texts,
 //                            program folders and pictures, the print font
-//   collection/model/selectednode.cpp   the selected folder's kind (where
-//                            the nodes are known; nothing in data/ calls it)
+//   collection/model/selectednode.cpp, appcollections.cpp   the selected
+//                            folder's kind and the reload of the collections
+//                            (where the nodes are known; nothing in data/
+//                            calls them)
+//   catalog/varietypicturepath.cpp      a variety's catalogue picture
 //   app/collectapp_shell.cpp, settingsfolders.cpp, notelinks.cpp   start-up,
 //                            shutdown, settings, folders, the main window and
 //                            the note links of the pages (the shell's
@@ -57,6 +60,7 @@ class INoteSheet;
 class INotebookItemsList;
 class IReferenceEditor;
 class IReportRoutines;
+class CVarietiesSet;
 class CView;
 class ITypeSheet;
 class IValueTables;
@@ -173,6 +177,10 @@ public:
     // That folder's kind (1 for a collection); -1 when none is selected.
     // Defined in collection/model, where the nodes are known.
     qint32 GetSelectedNodeKind() const;
+    // Empties the collection manager's collections and makes them again from
+    // [Collections]; false when the table is empty or cannot be read (the
+    // manager is then left empty). Defined in collection/model.
+    bool ReloadCollections();
     QList<quint32>& GetExpandCollectionIds() { return m_ExpandCollectionIds; }
     QList<quint32>& GetExpandTypeIds() { return m_ExpandTypeIds; }
     QStringList& GetStatusList() { return m_StatusList; }
@@ -331,6 +339,10 @@ public:
     // ---- data services used across the program
     // Database errors are reported inside each member; none escapes.
     qint32 GetCollectionForNewNotes();
+    // The first collection, in id order, that is neither "Deleted Items" nor
+    // the Want List; the "Deleted Items" id when there is none or the table
+    // cannot be read (reported).
+    qint32 FindFirstOrdinaryCollection();
     bool LoadStatusList();
     void AddStatusText(const QString& text);
     bool DeleteSet(qint32 setKey, const QString& displayName);
@@ -534,6 +546,9 @@ public:
     // [UseGraphic], or its type id when that is empty.
     QString GetVarietyImagePath(bool& bFound, const QString& country, int side, const QString& useGraphic,
                                 qint32 typeId);
+    // The same for the variety a record set stands on (its [UseGraphic] and
+    // [TypeID]). Defined in catalog/, where the varieties set is known.
+    QString GetVarietyImagePath(bool& bFound, const QString& country, int side, const CVarietiesSet& variety);
     // Turns text from the database into one harmless path component.
     static QString SafePathComponent(const QString& name);
     CImage* LoadImageFromFile();

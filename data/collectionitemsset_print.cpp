@@ -117,18 +117,6 @@ double Table6(CCollectionItemsSet& n, IPrintPage* p, double top)
                        {"Signature 2", 1.4, n.m_Signature2}});
 }
 
-// The picture at the n-th filled slot, or null.
-const CImage* NthPicture(const CCollectionItemsSet& note, int picture)
-{
-    int seen = 0;
-    for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot) {
-        const CImage* image = note.GetImage(slot);
-        if (image && !image->IsNull() && ++seen == picture)
-            return image;
-    }
-    return nullptr;
-}
-
 QRect UnitsRect(IPrintPage* pPage, double top, double left, double bottom, double right)
 {
     pPage->ConvertToDeviceUnits(&top, &left, &bottom, &right);
@@ -260,11 +248,8 @@ QString CCollectionItemsSet::GetSummaryText()
 void CCollectionItemsSet::PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
                                      double right)
 {
-    const CImage* image = NthPicture(*this, picture);
-    if (!image || !pPage)
-        return;
-    const QRect area = UnitsRect(pPage, top, left, bottom, right);
-    pPage->DrawImage(image->GetImage(), Fitted(area, image->GetImage()));
+    if (const CImage* image = GetNthImage(picture))
+        PrintFittedImage(pPage, image->GetImage(), top, left, bottom, right);
 }
 
 void CCollectionItemsSet::PrintDetails(IPrintPage* pPage, double top, double left, double bottom,

@@ -407,7 +407,9 @@ const CContactSet::Layout& CCustomersSet::GetCustomersLayout()
                                 {"ZIP/Postal Code", PostalCode, RowKind::Value},
                                 {"Phone", Phone, RowKind::Value},
                                 {"Fax", Fax, RowKind::Value},
-                                {"Web Site", WebSite, RowKind::Link}}};
+                                {"Web Site", WebSite, RowKind::Link}},
+                               true,
+                               8.0};
     return layout;
 }
 
@@ -455,7 +457,9 @@ const CContactSet::Layout& CDealersSet::GetDealersLayout()
                                "Dealer",
                                false,
                                kHintShowRecord,
-                               FirmPageRows("Dealer Name")};
+                               FirmPageRows("Dealer Name"),
+                               false,
+                               8.0};
     return layout;
 }
 
@@ -503,7 +507,9 @@ const CContactSet::Layout& CGradingServicesSet::GetGradingServicesLayout()
                                "GradingService",
                                true,
                                kHintRedrawDetails,
-                               FirmPageRows("Service Name")};
+                               FirmPageRows("Service Name"),
+                               false,
+                               0.0};
     return layout;
 }
 

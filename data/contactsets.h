@@ -79,6 +79,11 @@ public:
         // the shown record again.
         int editHint;
         QList<PageRow> pageRows;
+        // The printed page: pictures above the tables (customers), and the
+        // right edge of the title rules and of the dealers' style of tables
+        // in inches; 0 is the page's content width.
+        bool printsPictures = false;
+        double printRight = 8.0;
     };
 
     CContactSet(CDaoDatabase* pDatabase, const Layout& layout);
@@ -111,8 +116,11 @@ public:
     // The page as text.
     QString BuildHtmlPage();
     QString GetImagePath(int slot) override;
-    // TODO: the printed page and the detail block are laid out on the page
-    // engine's pages and print tables, which are not in the tree yet.
+    // The record's page: its name between two rules, the customers' pictures
+    // and five tables of fields.
+    void DefinePrintColumns(IPrintPage* pPage, CPrintInfo* pInfo) override;
+    // The record as a block of tables from topRow down (the list printing).
+    void DefineDetailColumns(IPrintPage* pPage, double topRow) override;
 
     // ---- own operations
     // The key of the first record with that name (case ignored), the set
@@ -171,6 +179,9 @@ public:
     // A set on the one record with that key; null when it is gone.
     static std::unique_ptr<CCustomersSet> OpenRecord(qint32 id) { return OpenOn<CCustomersSet>(id); }
     void SetFieldText(int columnCode, const QString& text, int maxLength);
+    // The n-th loaded picture fitted into the rectangle (inches).
+    void PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
+                    double right) override;
 };
 
 class CDealersSet : public CContactSet

@@ -266,8 +266,9 @@ qint32 ChooseCollectionForNewNotes(CCollectApp& app, bool skipWantList)
         const qint32 current = app.GetCurrentCollectionID();
         if (current > 0 && current != trashId && !(skipWantList && current == wantId))
             return current;
-        const qint32 first = FirstOrdinaryCollection(db, trashId, wantId, skipWantList);
-        if (first > 0)
+        const qint32 first = skipWantList ? app.FindFirstOrdinaryCollection()
+                                          : FirstOrdinaryCollection(db, trashId, wantId, false);
+        if (first > 0 && first != trashId)
             return first;
         AfxMessageBox(
             QStringLiteral("Items will be added to the 'Deleted Items' folder as no other collections "
@@ -488,6 +489,17 @@ void CCollectApp::SplitCatalogNumber(const QString& text, QString& prefix, qint3
     number = qint32(value);
     while (i < n && text.at(i).isLetter())
         suffix.append(text.at(i++));
+}
+
+qint32 CCollectApp::FindFirstOrdinaryCollection()
+{
+    qint32 trashId = GetTrashCanID();
+    const qint32 first = ReportFailures(*this, qint32(0), [&] {
+        CDaoDatabase& db = OpenDb(*this);
+        trashId = services::TrashCanId(*this, db);
+        return FirstOrdinaryCollection(db, trashId, services::WantListId(*this, db), true);
+    });
+    return first > 0 ? first : trashId;
 }
 
 qint32 CCollectApp::GetCollectionForNewNotes()

@@ -135,6 +135,9 @@ public:
     virtual void PrintExtra(IPrintPage* pPage, CPrintInfo* pInfo) {}
     virtual void DefineDetailColumns(IPrintPage* pPage, double topRow) {}
     virtual void PrintSummary(IPrintPage* pPage, IPrintRegion* pRegion) {}
+    // "Default.jpg" of the program folder fitted into the rectangle (inches);
+    // nothing when that file is missing or unreadable.
+    virtual void PrintDefaultImage(IPrintPage* pPage, double top, double left, double bottom, double right);
     // The table of a record's attachments inside its page; bFound becomes
     // true when it lists any.
     virtual QString GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
@@ -166,6 +169,13 @@ public:
     // Drops every loaded picture and loads slots 1 to 4 again.
     void ReloadImages();
     int GetImageCount() const;
+    // The picture of the n-th filled slot (1 first, counted in slot order);
+    // null when fewer slots hold one.
+    const CImage* GetNthImage(int picture) const;
+    // Draws a picture fitted into a rectangle in inches, its proportions
+    // kept and centred in it.
+    static void PrintFittedImage(IPrintPage* pPage, const QImage& image, double top, double left,
+                                 double bottom, double right);
     // The picture in a slot (null when empty or out of range); the slot
     // keeps its own reference.
     CImage* GetImage(int slot) const;

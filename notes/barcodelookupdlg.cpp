@@ -187,10 +187,19 @@ CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(QWidget* pMainWindow)
         pOpen->activateWindow();
         return pOpen;
     }
-    auto* pDialog = new CBarCodeLookupDlg(pMainWindow);
+    CBarCodeLookupDlg* pDialog = nullptr;
+    RunReported(DaoReport::Own, [&] { pDialog = new CBarCodeLookupDlg(pMainWindow); });
+    if (!pDialog)
+        return nullptr;
     pDialog->setAttribute(Qt::WA_DeleteOnClose);
-    OpenDialog() = pDialog;
     pDialog->show();
+    // A window that did not come up is not kept: the next command makes a
+    // new one instead of raising one that is not there.
+    if (!pDialog->isVisible()) {
+        delete pDialog;
+        return nullptr;
+    }
+    OpenDialog() = pDialog;
     pDialog->m_pEdit->setFocus();
     return pDialog;
 }

@@ -58,7 +58,8 @@ public:
     QPushButton* GetLookupButton() const { return m_pLookup; }
 
     // The Bar Code Lookup command (32843): brings the open window to the
-    // front, or opens one owned by the main window. Answers the window.
+    // front, or opens one owned by the main window. Answers the window; null
+    // (and nothing kept) when a new one could not be made or shown.
     static CBarCodeLookupDlg* OnBarCodeLookup(QWidget* pMainWindow);
     // The open window, null when none.
     static CBarCodeLookupDlg* GetOpenDialog();

@@ -4,8 +4,11 @@
 // and opened in the note sheet), and Properties with several notes selected
 // the dialog that changes them together.
 #include "collection/columns/headermgr.h"
+#include "collection/columns/listkinds.h"
+#include "collection/lists/listheader.h"
 #include "collection/lists/mdlistview.h"
 #include "data/appinterfaces.h"
+#include "data/contactsets.h"
 #include "data/displayrecord.h"
 #include "notes/barcodelookupdlg.h"
 #include "notes/contactdlgs.h"
@@ -18,6 +21,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -180,6 +184,87 @@ TEST_F(ReferenceCommands, BarCodeLookupShowsAFoundNoteInTheListAndTheSheet)
     ASSERT_NE(list->GetSelRecordSet(), nullptr);
     EXPECT_EQ(list->GetSelRecordSet()->GetID(), 4);
     EXPECT_EQ(sheet.opened, (QList<qint32>{4}));
+}
+
+// Answers the Add dialog the command opens with a name and OK.
+void AddNamed(CMainFrame& frame, int id, const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        if (auto* contact = qobject_cast<CContactDlg*>(modal)) {
+            contact->SetBoxText(CContactSet::Name, name);
+            contact->GetOkButton()->click();
+        } else if (auto* named = qobject_cast<CNamedListDlg*>(modal)) {
+            named->GetNameEdit()->setText(name);
+            named->GetOkButton()->click();
+        }
+    });
+    EXPECT_TRUE(frame.OnCommand(id)) << id;
+}
+
+TEST_F(ReferenceCommands, AnAddedRecordShowsInTheViewByListOfItsKind)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("INSERT INTO [Customers] ([CustomerName]) VALUES ('Able')")));
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("INSERT INTO [Customers] ([CustomerName]) VALUES ('Baker')")));
+    HintRecorder hints;
+    doc->AddView(&hints);
+
+    // The View By page lists every customer.
+    auto list = std::make_unique<CMDListView>();
+    CListHeaders(*theApp().GetHeaderMgr())
+        .BuildHeader(kKindAllCustomers, list->GetListModel(), true, true, 0, -1);
+    auto display = std::make_unique<CCustomersSet>(Db());
+    auto selection = std::make_unique<CCustomersSet>(Db());
+    const QString sql = display->GetSelectSQL();
+    display->Open(dbOpenDynaset, sql, 0);
+    selection->Open(dbOpenDynaset, sql, 0);
+    list->SetRecordSets(display.release(), selection.release());
+    list->SetItemCount(2);
+    doc->SetOtherListView(list.get());
+    frame->ShowViewByPane(false);
+    frame->SetActiveListView(list.get());
+    doc->SetOtherListMode(CCollectDoc::kModeCustomers);
+    ASSERT_TRUE(frame->IsOtherListViewActive());
+
+    const struct
+    {
+        const char* name;
+        int command;
+        bool viewByShown;
+        int rows; // the list's rows afterwards
+        bool selected;
+    } kCases[] = {
+        {"a customer while the customers are listed", cmd::ID_ADD_CUSTOMER, true, 3, true},
+        {"a dealer while the customers are listed", cmd::ID_ADD_DEALER, true, 3, false},
+        {"a set while the customers are listed", cmd::ID_ADD_SET, true, 3, false},
+        {"a customer with the Collections page shown", cmd::ID_ADD_CUSTOMER, false, 3, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (!c.viewByShown) {
+            frame->ShowCollectionsPane(false);
+            frame->SetActiveListView(list.get());
+            ASSERT_FALSE(frame->IsOtherListViewActive());
+        }
+        list->DeselectAll();
+        hints.hints.clear();
+        const QString name = QStringLiteral("Added's ") + QString::fromUtf8(c.name);
+        ASSERT_NO_FATAL_FAILURE(AddNamed(*frame, c.command, name));
+        EXPECT_EQ(list->GetItemCount(), c.rows);
+        EXPECT_EQ(list->GetSelectedCount(), c.selected ? 1 : 0);
+        EXPECT_EQ(hints.hints.contains(kHintShowRecord), c.selected);
+        if (c.selected) {
+            list->SyncSelRecordSet();
+            ASSERT_NE(list->GetSelRecordSet(), nullptr);
+            EXPECT_EQ(list->GetSelRecordSet()->GetDisplayName(), name);
+        }
+    }
+    doc->RemoveView(&hints);
+    frame->SetActiveListView(nullptr);
+    doc->SetOtherListView(nullptr);
 }
 
 } // namespace

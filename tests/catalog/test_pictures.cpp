@@ -106,6 +106,33 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
     MakePicture(country + QStringLiteral("/100.jpg"));
     path = theApp().GetVarietyImagePath(found, country, 0, QString(), kIvoryType);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("100.jpg"));
+
+    // A varieties set gives its own [UseGraphic] and [TypeID].
+    const struct
+    {
+        const char* useGraphic;
+        int side;
+        const char* file;
+        bool found;
+    } kSets[] = {
+        {"FR1234+", 0, "FR1234+.jpg", true},
+        {"FR1234+", 1, "FR1234+(2).bmp", true},
+        {"", 0, "100.jpg", true},
+        // Only the country's own picture has a back of its own here.
+        {"", 1, ".jpg", true},
+    };
+    CVarietiesSet variety(nullptr);
+    variety.m_TypeID = kIvoryType;
+    for (const auto& c : kSets) {
+        SCOPED_TRACE(std::string(c.useGraphic) + " side " + std::to_string(c.side));
+        variety.m_UseGraphic = QString::fromUtf8(c.useGraphic);
+        found = !c.found;
+        path = theApp().GetVarietyImagePath(found, country, c.side, variety);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(c.file));
+        EXPECT_EQ(path,
+                  theApp().GetVarietyImagePath(found, country, c.side, variety.m_UseGraphic, kIvoryType));
+    }
 }
 
 TEST_F(CataloguePicturesTest, PasteBrowseAndScanWriteJpegFilesOfTheType)

@@ -351,6 +351,35 @@ TEST_F(ServicesDb, OnlyTheTrashCanLeftGivesItsIdWithTheMessage)
     EXPECT_TRUE(prompts.Satisfied());
 }
 
+TEST_F(ServicesDb, FirstOrdinaryCollectionPassesOverTrashAndWantList)
+{
+    const struct
+    {
+        const char* change;
+        qint32 first;
+    } kCases[] = {
+        {"", kMine},
+        {"DELETE * FROM [Collections] WHERE [CollectionID] = 3", kOther},
+        {"DELETE * FROM [Collections] WHERE [CollectionID] = 4", kTrash},
+        {"INSERT INTO [Collections] ([Name], [Type]) VALUES ('Box', 0)", 5},
+    };
+    ScopedScriptedPrompts prompts;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.change);
+        if (*c.change)
+            Exec(c.change);
+        EXPECT_EQ(m_app.FindFirstOrdinaryCollection(), c.first);
+    }
+    EXPECT_TRUE(prompts.Questions().isEmpty());
+
+    // A table that cannot be read: reported, and the trash can's id.
+    m_app.SetTrashCanID(kTrash);
+    Exec("DROP TABLE [Collections]");
+    prompts.AnswerMessage(IDOK);
+    EXPECT_EQ(m_app.FindFirstOrdinaryCollection(), kTrash);
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
 TEST_F(ServicesDb, TypeCountryWithAnApostrophe)
 {
     AddType(9100001, QStringLiteral("Côte d'Ivoire"), QStringLiteral("500 Francs"));

@@ -5,6 +5,8 @@
 #include "notes/totalsdlg.h"
 #include "tests/notes/notesfixture.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -194,6 +196,41 @@ TEST_F(BarCode, TwoScansTypedWithEnterAndOneWindowAtATime)
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
+}
+
+// Stands for a window system that takes a window down as it comes up.
+class RefuseBarCodeWindow : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dlg = qobject_cast<CBarCodeLookupDlg*>(watched)) {
+                ++refused;
+                dlg->hide();
+            }
+        return false;
+    }
+    int refused = 0;
+};
+
+TEST_F(BarCode, AWindowThatDidNotComeUpIsForgotten)
+{
+    QWidget main;
+    RefuseBarCodeWindow refuse;
+    qApp->installEventFilter(&refuse);
+    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(&main), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
+    EXPECT_EQ(main.findChildren<CBarCodeLookupDlg*>().size(), 0);
+    // The next command tries again and keeps the window that comes up.
+    qApp->removeEventFilter(&refuse);
+    EXPECT_EQ(refuse.refused, 1);
+    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(&main);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dialog);
+    delete dialog;
     EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 // then the loops' protocol with the engine (pages, child tables, abort).
 #include "app/reportdrivers.h"
 #include "app/reportfields.h"
+#include "catalog/yearslistctrl.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
@@ -68,6 +69,27 @@ public:
     QList<int> selected = {0, 1};
     QList<bool> redraw;
     CCollectionItemsSet m_set;
+};
+
+// A list control whose items carry the sets of two notes, opened by key.
+class NoteItems : public IReportItems
+{
+public:
+    explicit NoteItems(CDaoDatabase* pDb) : m_first(pDb), m_second(pDb)
+    {
+        m_first.OpenByID(kNoteA);
+        m_second.OpenByID(kNoteB);
+    }
+    int ItemCount() override { return 3; }
+    // The middle item carries no set.
+    CCollectionItemsSet* ItemSet(int item) override
+    {
+        return item == 0 ? &m_first : item == 2 ? &m_second : nullptr;
+    }
+
+private:
+    CCollectionItemsSet m_first;
+    CCollectionItemsSet m_second;
 };
 
 // A node that is no catalogue folder.
@@ -205,6 +227,52 @@ const DriverCase kCases[] = {
      false,
      {},
      "This report is not compatible with the selected Marrowdale object.",
+     "Marrowdale"},
+    {"PrintListCtrlReport prints the note of each item under the caption bar's text",
+     [](CReportDrivers& d, IReportRows&, TestHost&) {
+         NoteItems items(theApp().GetDatabase());
+         d.PrintListCtrlReport(QStringLiteral("BankNoteList.lst"), items);
+     },
+     nullptr,
+     true,
+     {"My Collection", "Canada", "United States"},
+     nullptr,
+     nullptr},
+    {"PrintListCtrlReport of a missing project touches no engine",
+     [](CReportDrivers& d, IReportRows&, TestHost&) {
+         NoteItems items(theApp().GetDatabase());
+         d.PrintListCtrlReport(QStringLiteral("Missing.lst"), items);
+     },
+     nullptr,
+     false,
+     {},
+     "Reports/Missing.lst Does Not Exist",
+     "Marrowdale"},
+    {"PrintVarietyListReport prints every row of a variety list",
+     [](CReportDrivers& d, IReportRows&, TestHost&) {
+         CYearsListCtrl list;
+         list.LoadType(0);
+         ASSERT_EQ(list.GetItemCount(), 3);
+         CVarietyListRows rows(list);
+         d.PrintVarietyListReport(QStringLiteral("DatabaseCheckList.lst"), rows);
+         EXPECT_TRUE(list.updatesEnabled());
+     },
+     nullptr,
+     true,
+     // Every row prints; the title counts the selected ones.
+     {"0 Selected Items from: My Collection", "DC-25", "1650", "1655"},
+     nullptr,
+     nullptr},
+    {"PrintVarietyListReport of a missing project touches no engine",
+     [](CReportDrivers& d, IReportRows&, TestHost&) {
+         CYearsListCtrl list;
+         CVarietyListRows rows(list);
+         d.PrintVarietyListReport(QStringLiteral("Missing.lst"), rows);
+     },
+     nullptr,
+     false,
+     {},
+     "Reports/Missing.lst Does Not Exist",
      "Marrowdale"},
 };
 

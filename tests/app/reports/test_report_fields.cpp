@@ -4,7 +4,9 @@
 #include "app/reportdrivers.h"
 #include "app/reportfields.h"
 #include "app/reporttables.h"
+#include "catalog/varietiesset.h"
 #include "data/collectionitemsset.h"
+#include "data/nationaldataset.h"
 #include "report_db_fixture.h"
 #include "reports/engine/reportvalue.h"
 
@@ -88,18 +90,10 @@ protected:
         pSet->Open(dbOpenDynaset, sql, 0);
         for (; !pSet->IsEOF(); pSet->MoveNext()) {
             Recorder out;
-            using Definer = void (*)(IReportDefiner&, CDaoRecordset&);
-            const QMap<QString, Definer> definers = {
-                {QStringLiteral("Database"), DefineVarietyFields},
-                {QStringLiteral("Values"), DefineValueFields},
-                {QStringLiteral("Customer"), DefineCustomerFields},
-                {QStringLiteral("Dealer"), DefineDealerFields},
-                {QStringLiteral("Attachment"), DefineAttachmentFields},
-                {QStringLiteral("NotebookItem"), DefineNotebookItemFields},
-                {QStringLiteral("NationalNote"), DefineNationalNoteFields},
-            };
-            definers.value(table)(out, *pSet);
-            rows.insert(pSet->GetID(), out);
+            EXPECT_TRUE(DefineTableRow(out, *pSet)) << table.toStdString();
+            // The directory's rows are known by their charter number.
+            const auto* pCharter = dynamic_cast<CNationalDataSet*>(pSet);
+            rows.insert(pCharter ? pCharter->m_CharterNumber : pSet->GetID(), out);
         }
         pSet->Close();
         return rows;
@@ -152,6 +146,9 @@ TEST_F(ReportFields, NoteFieldsCarryTheirValuesAndTypeCodes)
         {kNoteB, "BankNote.BarCode128", "A10000000B", rpt::kTypeCode128},
         {kNoteB, "BankNote.Sell", "No", rpt::kTypeBool},
         {kNoteB, "BankNote.Signatures", "Julian-Morgenthau", kPlain},
+        // The type's denomination weight.
+        {kNoteA, "BankNote.DenomWeight", "10", rpt::kTypeNumber},
+        {kNoteB, "BankNote.DenomWeight", "50", rpt::kTypeNumber},
     };
     ExpectCases(rows, cases);
     // Without a short description the display name stands in.
@@ -308,10 +305,21 @@ TEST_F(ReportFields, UnknownSortNamesReachNoSql)
     ASSERT_NE(pSet, nullptr);
     const QString sorted = ReportTableSql(*pSet, QStringLiteral("NationalNote"), nullptr,
                                           QStringLiteral("NationalNote.State > Bank"), 0, {});
-    EXPECT_TRUE(sorted.endsWith(QStringLiteral("ORDER BY [State], [Bank]"))) << sorted.toStdString();
+    EXPECT_TRUE(sorted.endsWith(QStringLiteral("ORDER BY [State],[Bank]"))) << sorted.toStdString();
     const QString hostile = ReportTableSql(*pSet, QStringLiteral("NationalNote"), nullptr,
                                            QStringLiteral("1; DROP TABLE [Types]"), 0, {});
     EXPECT_FALSE(hostile.contains(QStringLiteral("DROP"))) << hostile.toStdString();
+    // The varieties set hands unknown names back as they came: they still
+    // reach no statement.
+    CDisplayRecord* pVarieties = tables.Find(QStringLiteral("Database"));
+    ASSERT_NE(pVarieties, nullptr);
+    const QString byType = ReportTableSql(*pVarieties, QStringLiteral("Database"), nullptr,
+                                          QStringLiteral("Database.Series"), 0, {});
+    EXPECT_TRUE(byType.endsWith(QStringLiteral("ORDER BY [Series]"))) << byType.toStdString();
+    const QString injected = ReportTableSql(*pVarieties, QStringLiteral("Database"), nullptr,
+                                            QStringLiteral("1; DROP TABLE [Types]"), 0, {});
+    EXPECT_FALSE(injected.contains(QStringLiteral("DROP"))) << injected.toStdString();
+    EXPECT_FALSE(injected.contains(QStringLiteral("ORDER BY"))) << injected.toStdString();
     EXPECT_EQ(tables.Find(QStringLiteral("banknote")), nullptr);
 }
 

@@ -3,7 +3,9 @@
 // all rows, and an empty source.
 #include "app/reportdrivers.h"
 #include "app/reportfields.h"
+#include "collection/model/catalognodes.h"
 #include "collection/model/notesquery.h"
+#include "collection/model/seriesnodes.h"
 #include "data/collectionitemsset.h"
 #include "report_db_fixture.h"
 #include "report_fixture.h"
@@ -104,6 +106,30 @@ rpt::CReportProject NotesWithNotebook(bool withNotebook = true)
     para.contents = QStringLiteral("'Page ' + CStr$(Page()) + ' of ' + CStr$(TotalPages())");
     page.paragraphs = {para};
     p.objects = {page};
+    return p;
+}
+
+// The rows of one catalogue or value table, each "Row " and its formula,
+// under the title variable, with a count after the last.
+rpt::CReportProject TableRows(const QString& table, const QString& rowFormula)
+{
+    rpt::CReportProject p;
+    p.kind = rpt::ProjectKind::List;
+    p.hasContainer = true;
+    p.container.frame = QRect(10000, 30000, 190000, 240000);
+    rpt::ReportTable rows;
+    rows.tableId = rows.sourceTablePath = table;
+    rows.dataLines = {Line(QStringLiteral("Data"), {Cell(QStringLiteral("'Row ' + ") + rowFormula, 90000)})};
+    rows.footerLines = {
+        Line(QStringLiteral("Total"), {Cell(QStringLiteral("'Rows ' + CStr$(Count())"), 90000)})};
+    p.container.tables = {rows};
+    rpt::ReportObject title;
+    title.type = rpt::ReportObject::Type::Text;
+    title.frame = QRect(10000, 10000, 190000, 8000);
+    rpt::Paragraph para;
+    para.contents = QStringLiteral("'Title: ' + Marrowdale_Report_Title");
+    title.paragraphs = {para};
+    p.objects = {title};
     return p;
 }
 
@@ -245,6 +271,115 @@ TEST_F(ReportLoops, AnEmptySourceSaysSo)
     EXPECT_EQ(testsupport::MessageTexts(m_prompts),
               (QStringList{QStringLiteral("There is no Data to print"),
                            QStringLiteral("There is no Data to print")}));
+}
+
+// The value tables of the Database page: the folders of one branch read
+// another table than the current one.
+class BranchTables : public IValueTables
+{
+public:
+    QString GetCurrentTableName() const override { return QStringLiteral("MDVal~1100"); }
+    QString GetTableNameForNode(const CCoinCollObject* pNode) const override
+    {
+        return pNode && pNode != branch ? QStringLiteral("Other Prices") : GetCurrentTableName();
+    }
+    QString GetTableCaption(const QString& name) const override
+    {
+        return QStringLiteral("Caption of ") + name;
+    }
+    const CCoinCollObject* branch = nullptr;
+};
+
+TEST_F(ReportLoops, DatabaseFoldersPrintTheirVarietiesAndValueRows)
+{
+    Exec(QStringLiteral("CREATE TABLE [Other Prices] ([TypeID] LONG, [VarietyID] LONG, [POOR] CURRENCY, "
+                        "[FAIR] CURRENCY, [G] CURRENCY, [VG] CURRENCY, [F] CURRENCY, [VF] CURRENCY, [EF] "
+                        "CURRENCY, [AU] CURRENCY, [UNC] CURRENCY, [CH CU] CURRENCY, [GEM CU] CURRENCY)"));
+    Exec(QStringLiteral("INSERT INTO [Other Prices] ([TypeID], [VarietyID], [VF]) VALUES (2, 13, 7)"));
+    Exec(QStringLiteral("INSERT INTO [Other Prices] ([TypeID], [VarietyID], [VF]) VALUES (1, 11, 3)"));
+    // The Database page's "Country / Series" branch with its two countries.
+    CDataCountrySeries root;
+    CCountry states(QStringLiteral("United States"), &root);
+    CCountry canada(QStringLiteral("Canada"), &root);
+    BranchTables tables;
+    tables.branch = &root;
+    theApp().SetValueTables(&tables);
+
+    const struct
+    {
+        const char* name;
+        bool values;
+        CCoinCollObject* node;
+        QStringList rows;
+        // The title of the page: the first variety's name, or the table's caption.
+        QStringList titles;
+    } kCases[] = {
+        {"every variety",
+         false,
+         nullptr,
+         {"Row 1650", "Row 1655", "Row DC-25"},
+         {"Title: Dominion Note", "Title: Silver Certificate"}},
+        {"the varieties of a country",
+         false,
+         &states,
+         {"Row 1650", "Row 1655"},
+         {"Title: Silver Certificate"}},
+        {"the varieties of the other country", false, &canada, {"Row DC-25"}, {"Title: Dominion Note"}},
+        {"the current table's rows",
+         true,
+         &root,
+         {"Row 1650", "Row DC-25"},
+         {"Title: Caption of MDVal~1100"}},
+        {"a country's rows of its own table",
+         true,
+         &states,
+         {"Row 1655"},
+         {"Title: Caption of Other Prices"}},
+    };
+    CReportDrivers drivers(m_host);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const QString table = c.values ? QStringLiteral("Values") : QStringLiteral("Database");
+        const QString path = QDir(m_host.folder).filePath(QStringLiteral("rows.lst"));
+        QString error;
+        ASSERT_TRUE(TableRows(table, table + QStringLiteral(".FriedbergNumber")).Save(path, &error))
+            << error.toStdString();
+        QFile::remove(m_host.output);
+        rpt::CReportJob job;
+        rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        const LoopEnd end =
+            c.values ? drivers.PrintNodeValues(job, c.node) : drivers.PrintNodeVarieties(job, c.node);
+        EXPECT_EQ(end, LoopEnd::Done);
+        EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
+        job.CloseJob();
+        const QString text = rtest::PdfText(m_host.output);
+        QStringList printed;
+        for (const QString& line : text.split(u'\n'))
+            if (line.startsWith(QStringLiteral("Row ")))
+                printed.append(line.trimmed());
+        // The rows come in the tables' own order.
+        printed.sort();
+        EXPECT_EQ(printed, c.rows) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Rows %1").arg(c.rows.size()))) << text.toStdString();
+        bool titled = false;
+        for (const QString& title : c.titles)
+            titled = titled || text.contains(title);
+        EXPECT_TRUE(titled) << text.toStdString();
+    }
+    EXPECT_TRUE(testsupport::MessageTexts(m_prompts).isEmpty());
+
+    // A folder without rows says so, as the notes do.
+    CCountry none(QStringLiteral("Ruritania"), &root);
+    rpt::CReportJob job;
+    rtest::StartJob(job, QDir(m_host.folder).filePath(QStringLiteral("rows.lst")), rpt::kTypeList,
+                    QLatin1String(rpt::kTargetPdf), m_host.output);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(drivers.PrintNodeValues(job, &none), LoopEnd::Done);
+    job.EndPrinting(0);
+    job.CloseJob();
+    EXPECT_EQ(testsupport::MessageTexts(m_prompts), QStringList{QStringLiteral("There is no Data to print")});
+    theApp().SetValueTables(&m_values);
 }
 
 } // namespace

@@ -260,6 +260,43 @@ TEST_F(CollectionMgrTest, LoadKeepsTheRowsInReverseOrder)
     EXPECT_EQ(mgr.GetCollections().size(), 4);
 }
 
+TEST_F(CollectionMgrTest, TheApplicationReloadsItsCollections)
+{
+    // Without a manager there is nothing to reload.
+    EXPECT_FALSE(theApp().ReloadCollections());
+    ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
+    CCollectionMgr& mgr = *theApp().GetCollectionMgr();
+    const struct
+    {
+        const char* change;
+        bool loaded;
+        QStringList names;
+    } kCases[] = {
+        {"", true, {"My Collection", "Want List", "Deleted Items"}},
+        {"INSERT INTO [Collections] ([Name], [Type], [Comments]) VALUES ('Alpha''s', 0, '')",
+         true,
+         {"Alpha's", "My Collection", "Want List", "Deleted Items"}},
+        {"DELETE * FROM [Collections]", false, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.change);
+        if (*c.change)
+            Exec(QString::fromUtf8(c.change));
+        EXPECT_EQ(theApp().ReloadCollections(), c.loaded);
+        EXPECT_EQ(Names(mgr.GetCollections()), c.names);
+    }
+
+    // A table that cannot be read is reported and leaves the manager empty.
+    AddCollectionRow(QStringLiteral("Beta"));
+    ASSERT_TRUE(theApp().ReloadCollections());
+    ASSERT_EQ(mgr.GetCollections().size(), 1);
+    Exec(QStringLiteral("DROP TABLE [Collections]"));
+    m_prompts.AnswerMessage(IDOK);
+    EXPECT_FALSE(theApp().ReloadCollections());
+    EXPECT_TRUE(mgr.GetCollections().isEmpty());
+    EXPECT_TRUE(m_prompts.Satisfied());
+}
+
 TEST_F(CollectionMgrTest, FillingFindsTheSpecialCollectionsAndHandsTheirIdsOver)
 {
     AddCollectionRow(QStringLiteral("Alpha"));
