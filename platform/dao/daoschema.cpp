@@ -307,7 +307,7 @@ void EnsureQueryDefTable(Connection& c)
     if (c.readOnly())
         return;
     c.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE %1 PRIMARY KEY, "
-                          "SQL LONGTEXT COLLATE %1, Id INTEGER)")
+                          "SQL LONGTEXT COLLATE %1, Id INTEGER4)")
                .arg(QLatin1String(jet::kTextCollation)));
 }
 
@@ -333,7 +333,7 @@ void EnsureQueryDefIds(Connection& c)
     if (c.readOnly() || FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
         return;
     if (!HasQueryDefIdColumn(c))
-        c.Exec(QStringLiteral("ALTER TABLE MSysQueryDefs ADD COLUMN Id INTEGER"));
+        c.Exec(QStringLiteral("ALTER TABLE MSysQueryDefs ADD COLUMN Id INTEGER4"));
     if (c.QueryInt(QStringLiteral("SELECT COUNT(*) FROM MSysQueryDefs WHERE Id IS NULL")) == 0)
         return;
     // Queries of files written before the column existed keep their row
