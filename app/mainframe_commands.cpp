@@ -5,6 +5,7 @@
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "app/mainframe.h"
+#include "app/mainframe_find.h"
 #include "app/mainframe_import.h"
 #include "app/navigationbar.h"
 #include "collection/lists/mdlistview.h"
@@ -70,6 +71,7 @@ void CMainFrame::ConnectFrameCommands()
     ConnectReportCommands();
     ConnectReferenceCommands();
     ConnectNoteSheetCommands();
+    ConnectFindCommands(this);
 }
 
 QList<QWidget*> CMainFrame::GetPanes() const

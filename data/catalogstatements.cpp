@@ -7,6 +7,7 @@
 
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/savedqueries.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -315,7 +316,7 @@ bool CCollectApp::DeleteQueryDef(const QString& queryName)
 {
     CWaitCursor wait;
     return ReportFailures(*this, false, [&] {
-        OpenDb(*this).DeleteQueryDef(queryName);
+        savedqueries::Delete(OpenDb(*this), {queryName});
         return true;
     });
 }

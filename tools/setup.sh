@@ -13,7 +13,7 @@ packages=(
   libsqlite3-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libsane-dev libsane1 sane-utils qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openssl python3-openpyxl poppler-utils unzip fonts-liberation2
-  qt6-image-formats-plugins zxing-cpp-tools dbus-bin gnome-keyring fonts-opensymbol
+  qt6-image-formats-plugins zxing-cpp-tools dbus-bin gnome-keyring fonts-opensymbol chromium
 )
 
 sudo_cmd=()

@@ -388,6 +388,7 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
             c->ReadFromMemoryCopy();
         UpgradeStorage(*c);
     }
+    EnsureQueryDefIds(*c);
     return c;
 }
 

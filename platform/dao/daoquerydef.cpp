@@ -66,7 +66,9 @@ void CDaoQueryDef::Append()
         !dao::FindTable(c, m_strName).isEmpty())
         dao::ThrowDaoError(3012, QStringList{m_strName});
     dao::EnsureQueryDefTable(c);
-    c.Exec(QStringLiteral("INSERT INTO MSysQueryDefs (Name, SQL) VALUES (?1, ?2)"), {m_strName, m_strSQL});
+    const qint32 id = dao::NextQueryDefId(c);
+    c.Exec(QStringLiteral("INSERT INTO MSysQueryDefs (Name, SQL, Id) VALUES (?1, ?2, %1)").arg(id),
+           {m_strName, m_strSQL});
     m_bStored = true;
 }
 

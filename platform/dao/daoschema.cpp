@@ -307,8 +307,45 @@ void EnsureQueryDefTable(Connection& c)
     if (c.readOnly())
         return;
     c.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MSysQueryDefs (Name TEXT(64) COLLATE %1 PRIMARY KEY, "
-                          "SQL LONGTEXT COLLATE %1)")
+                          "SQL LONGTEXT COLLATE %1, Id INTEGER4)")
                .arg(QLatin1String(jet::kTextCollation)));
+}
+
+namespace {
+
+bool HasQueryDefIdColumn(Connection& c)
+{
+    return c.QueryInt(QStringLiteral(
+               "SELECT COUNT(*) FROM pragma_table_info('MSysQueryDefs') WHERE name = 'Id'")) > 0;
+}
+
+// The id of a query of a file whose table has no id column yet (opened
+// read-only): its row number, which is what EnsureQueryDefIds gives it.
+QString IdColumn(Connection& c)
+{
+    return HasQueryDefIdColumn(c) ? QStringLiteral("Id") : QStringLiteral("rowid");
+}
+
+} // namespace
+
+void EnsureQueryDefIds(Connection& c)
+{
+    if (c.readOnly() || FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
+        return;
+    if (!HasQueryDefIdColumn(c))
+        c.Exec(QStringLiteral("ALTER TABLE MSysQueryDefs ADD COLUMN Id INTEGER4"));
+    if (c.QueryInt(QStringLiteral("SELECT COUNT(*) FROM MSysQueryDefs WHERE Id IS NULL")) == 0)
+        return;
+    // Queries of files written before the column existed keep their row
+    // number, above every id handed out already.
+    const qint64 base = c.QueryInt(QStringLiteral("SELECT COALESCE(MAX(Id), 0) FROM MSysQueryDefs"));
+    c.Exec(QStringLiteral("UPDATE MSysQueryDefs SET Id = rowid + %1 WHERE Id IS NULL").arg(base));
+}
+
+qint32 NextQueryDefId(Connection& c)
+{
+    EnsureQueryDefIds(c);
+    return qint32(c.QueryInt(QStringLiteral("SELECT COALESCE(MAX(Id), 0) FROM MSysQueryDefs")) + 1);
 }
 
 QStringList QueryDefNames(Connection& c)
@@ -323,12 +360,13 @@ QStringList QueryDefNames(Connection& c)
     return names;
 }
 
-bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QString* sql)
+bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QString* sql, qint32* id)
 {
     if (FindTable(c, QStringLiteral("MSysQueryDefs")).isEmpty())
         return false;
-    Statement st = c.Prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs WHERE Name = ?1"),
-                             Access::Maintenance, jet::StatementKind::Select);
+    Statement st =
+        c.Prepare(QStringLiteral("SELECT Name, SQL, %1 FROM MSysQueryDefs WHERE Name = ?1").arg(IdColumn(c)),
+                  Access::Maintenance, jet::StatementKind::Select);
     st.BindText(1, StripBrackets(name));
     if (!st.Step())
         return false;
@@ -336,6 +374,8 @@ bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QStri
         *storedName = st.Text(0);
     if (sql)
         *sql = st.Text(1);
+    if (id)
+        *id = st.Int(2);
     return true;
 }
 

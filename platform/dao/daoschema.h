@@ -72,6 +72,12 @@ QList<jet::ValueType> ResultTypes(const QList<jet::ResultColumn>& items, int col
 // Saved queries.
 void EnsureQueryDefTable(Connection& c);
 QStringList QueryDefNames(Connection& c);
-bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QString* sql);
+bool FindQueryDef(Connection& c, const QString& name, QString* storedName, QString* sql,
+                  qint32* id = nullptr);
+// Every saved query has a stable id (the Id column), kept when it is renamed;
+// a file written before the column existed gets it here (not read-only).
+void EnsureQueryDefIds(Connection& c);
+// The id the next stored query gets.
+qint32 NextQueryDefId(Connection& c);
 
 } // namespace dao

@@ -356,8 +356,10 @@ CREATE TABLE [TypesToExpand] (
   [CollectionId] INTEGER4
 );
 
--- Saved queries: name and Jet SQL text, kept verbatim.
+-- Saved queries: name and Jet SQL text, kept verbatim, and a stable id that
+-- the query's attachments (type 8) hang from.
 CREATE TABLE [MSysQueryDefs] (
   [Name] TEXT(64) COLLATE JETTEXT PRIMARY KEY,
-  [SQL] LONGTEXT COLLATE JETTEXT
+  [SQL] LONGTEXT COLLATE JETTEXT,
+  [Id] INTEGER4
 );

@@ -206,7 +206,7 @@ TEST_F(FrameTest, CommandsWithoutAHandlerAreDisabledAndDoNothing)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     frame->UpdateCommandUI();
-    for (int id : {cmd::ID_PREFERENCES, cmd::ID_FIND}) {
+    for (int id : {cmd::ID_PREFERENCES}) {
         ASSERT_NE(frame->FindAction(id), nullptr) << id;
         EXPECT_FALSE(frame->FindAction(id)->isEnabled()) << id;
         EXPECT_FALSE(frame->OnCommand(id)) << id;

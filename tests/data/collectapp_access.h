@@ -17,6 +17,7 @@ public:
     static QString DataDir(const CCollectApp& app) { return app.m_strDataDir; }
     static void SetCatalogImagesDir(CCollectApp& app, const QString& dir) { app.m_strCatalogImagesDir = dir; }
     static QString CatalogImagesDir(const CCollectApp& app) { return app.m_strCatalogImagesDir; }
+    static void SetImagesDir(CCollectApp& app, const QString& dir) { app.m_strImagesDir = dir; }
 
     // Opens the file with the default password and hands it to the
     // application, which owns it from then on. False (and a test failure)

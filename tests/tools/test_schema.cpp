@@ -74,7 +74,7 @@ TEST_F(SchemaTest, EveryTableHasItsColumnCountAndEnds)
         {"Attachments", 7, "ItemID", "Imported"},
         {"NotebookItems", 7, "ItemID", "Imported"},
         {"TypesToExpand", 2, "TypeId", "CollectionId"},
-        {"MSysQueryDefs", 2, "Name", "SQL"},
+        {"MSysQueryDefs", 3, "Name", "Id"},
     };
     for (const TableColumns& c : cases) {
         SCOPED_TRACE(c.table);

@@ -1,0 +1,135 @@
+#include "collection/lists/exporthtmldlg.h"
+
+#include "collection/columns/columninfo.h"
+#include "collection/columns/headermgr.h"
+#include "data/collectapp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CExportHTMLDlg::CExportHTMLDlg(int kind, const QString& path, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Save Selected Fields In..."));
+    qint32 pictures = 1;
+    qint32 browser = 1;
+    qint32 first = 1;
+    theApp().GetHtmlExportOptions(pictures, browser, first, m_nSelectedOnly);
+
+    m_pPath = new QLineEdit(path, this);
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    auto* pathRow = new QHBoxLayout;
+    auto* pathLabel = new QLabel(QStringLiteral("File &name:"), this);
+    pathLabel->setBuddy(m_pPath);
+    pathRow->addWidget(pathLabel);
+    pathRow->addWidget(m_pPath, 1);
+    pathRow->addWidget(browse);
+
+    m_pFields = new QListWidget(this);
+    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+        pColumns->FillExportFieldList(kind, m_pFields);
+    auto* fieldsLabel = new QLabel(QStringLiteral("Fields to E&xport:"), this);
+    fieldsLabel->setBuddy(m_pFields);
+
+    m_pBrowser = new QCheckBox(QStringLiteral("S&how in Browser after Export"), this);
+    m_pBrowser->setChecked(browser != 0);
+    m_pFirst = new QCheckBox(QStringLiteral("Show &First"), this);
+    m_pFirst->setChecked(first != 0);
+    m_pImages = new QComboBox(this);
+    m_pImages->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    m_pImages->setCurrentIndex(qBound(1, pictures, 4) - 1);
+    auto* imagesRow = new QHBoxLayout;
+    imagesRow->addWidget(m_pFirst);
+    imagesRow->addWidget(m_pImages);
+    imagesRow->addWidget(new QLabel(QStringLiteral("Images"), this));
+    imagesRow->addStretch(1);
+
+    auto* zipGroup = new QGroupBox(QStringLiteral("ZIP"), this);
+    m_pZip = new QCheckBox(QStringLiteral("Save in &Zip File:"), zipGroup);
+    m_pZipName = new QLineEdit(zipGroup);
+    auto* zipRow = new QHBoxLayout;
+    zipRow->addWidget(m_pZip);
+    zipRow->addWidget(m_pZipName, 1);
+    zipRow->addWidget(new QLabel(QStringLiteral(".zip"), zipGroup));
+    auto* zipLayout = new QVBoxLayout(zipGroup);
+    zipLayout->addLayout(zipRow);
+    auto* zipNote = new QLabel(
+        QStringLiteral(
+            "The HTML file and image files will be stored in a ZIP file.  Ideal for upload to a web-site."),
+        zipGroup);
+    zipNote->setWordWrap(true);
+    zipLayout->addWidget(zipNote);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("E&xport"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(pathRow);
+    layout->addWidget(fieldsLabel);
+    layout->addWidget(m_pFields, 1);
+    layout->addWidget(m_pBrowser);
+    layout->addLayout(imagesRow);
+    layout->addWidget(zipGroup);
+    layout->addWidget(buttons);
+    resize(480, 520);
+
+    connect(browse, &QPushButton::clicked, this, &CExportHTMLDlg::Browse);
+    connect(m_pZipName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_pZip->setChecked(!text.isEmpty()); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &CExportHTMLDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+CExportHTMLDlg::~CExportHTMLDlg() = default;
+
+QString CExportHTMLDlg::GetPathName() const
+{
+    QString path = m_pPath->text().trimmed();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!path.isEmpty() && suffix != QLatin1String("htm") && suffix != QLatin1String("html"))
+        path += QStringLiteral(".htm");
+    return path;
+}
+
+void CExportHTMLDlg::Browse()
+{
+    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), m_pPath->text(),
+                                                      QStringLiteral("HTML files (*.htm *.html)"), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty())
+        m_pPath->setText(path);
+}
+
+void CExportHTMLDlg::accept()
+{
+    const QString path = GetPathName();
+    if (path.isEmpty() || QFileInfo(path).fileName().contains(u'*')) {
+        m_pPath->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_options = htmlexport::Options();
+    m_options.showInBrowser = m_pBrowser->isChecked();
+    m_options.picturesFirst = m_pFirst->isChecked();
+    m_options.pictures = m_pImages->currentIndex() + 1;
+    m_options.zip = m_pZip->isChecked();
+    m_options.zipName = m_pZipName->text();
+    for (int i = 0; i < m_pFields->count(); ++i) {
+        const QListWidgetItem* item = m_pFields->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        if (CColumnInfo* column = CColumnInfo::FromItemData(item->data(CColumnInfo::kItemDataRole)))
+            m_options.columns << column;
+    }
+    theApp().SetHtmlExportOptions(m_options.pictures, m_options.showInBrowser, m_options.picturesFirst,
+                                  m_nSelectedOnly);
+    QDialog::accept();
+}

@@ -1,0 +1,227 @@
+#include "collection/lists/htmlexport.h"
+
+#include "collection/columns/columninfo.h"
+#include "data/displayrecord.h"
+#include "data/guarded.h"
+#include "data/recordhtml.h"
+#include "platform/ui/prompt.h"
+#include "platform/zip/ckzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace htmlexport {
+
+namespace {
+
+LogFont MakeFont(int tenths, int weight)
+{
+    LogFont font;
+    font.lfHeight = tenths;
+    font.lfWeight = weight;
+    font.lfClipPrecision = 1;
+    font.lfFaceName = QStringLiteral("Times New Roman");
+    return font;
+}
+
+int FontSize(const LogFont& font)
+{
+    const int points = font.lfHeight / 10;
+    if (points <= 9)
+        return 1;
+    if (points <= 11)
+        return 2;
+    if (points <= 13)
+        return 3;
+    if (points <= 15)
+        return 4;
+    if (points < 20)
+        return 5;
+    if (points < 28)
+        return 6;
+    return 7;
+}
+
+// The picture files of the current record for the archive.
+void CollectPictures(CDisplayRecord& record, int pictures, QStringList& files)
+{
+    const bool bOwn = record.GetImageCount() > 0;
+    for (int n = 1; n <= pictures; ++n) {
+        bool bFound = false;
+        const QString path = bOwn ? record.GetImagePath(n) : record.GetNoImageName(bFound, QString(), false);
+        if (!path.isEmpty() && QFileInfo::exists(path) && !files.contains(path))
+            files << path;
+    }
+}
+
+} // namespace
+
+Look::Look() : titleFont(MakeFont(140, 700)), bodyFont(MakeFont(120, 400)) {}
+
+QString ColorToHtml(const QColor& color)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(color.red(), 2, 16, QLatin1Char('0'))
+        .arg(color.green(), 2, 16, QLatin1Char('0'))
+        .arg(color.blue(), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString AlignmentName(int alignment)
+{
+    switch (alignment) {
+    case 0:
+        return QStringLiteral("left");
+    case 1:
+        return QStringLiteral("right");
+    case 2:
+        return QStringLiteral("center");
+    default:
+        return {};
+    }
+}
+
+QString FontText(const QString& text, const LogFont& font, const QColor& color)
+{
+    QString out;
+    const bool bBold = font.lfWeight == 700;
+    if (bBold)
+        out += QLatin1String("<strong>");
+    if (font.lfItalic)
+        out += QLatin1String("<em>");
+    if (font.lfUnderline)
+        out += QLatin1String("<u>");
+    out += QStringLiteral("<font style=\"font-family: &quot;%1&quot;\" size=\"%2\" color=\"%3\">")
+               .arg(font.lfFaceName.toHtmlEscaped(), QString::number(FontSize(font)), ColorToHtml(color));
+    out += recordhtml::Escape(text);
+    out += QLatin1String("</font>");
+    if (font.lfUnderline)
+        out += QLatin1String("</u>");
+    if (font.lfItalic)
+        out += QLatin1String("</em>");
+    if (bBold)
+        out += QLatin1String("</strong>");
+    return out;
+}
+
+QString BuildPage(IRowSource& rows, const QString& title, const Options& options, const Look& look,
+                  QStringList* pPictures)
+{
+    QString page = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n");
+    if (!title.isEmpty())
+        page += QStringLiteral("<title>") + recordhtml::Escape(title) + QStringLiteral("</title>\r\n");
+    page += QStringLiteral("</head>\r\n<body>\r\n");
+    page += QStringLiteral("<table cellpadding=\"%1\" cellspacing=\"0\" border=\"2\" bordercolor=\"#FFFFFF\" "
+                           "width=\"100%\">\r\n")
+                .arg(look.cellPadding);
+    const QString headerColor = ColorToHtml(look.headerBack);
+    page += QStringLiteral("<tr>\r\n");
+    const int pictures = qBound(1, options.pictures, 4);
+    if (options.picturesFirst)
+        page += QStringLiteral("<th width=\"%1\" align=\"center\" bgcolor=\"%2\">")
+                    .arg(50 * pictures)
+                    .arg(headerColor) +
+                FontText(QStringLiteral("Images"), look.titleFont, look.titleText) +
+                QStringLiteral("</th>\r\n");
+    for (const CColumnInfo* column : options.columns)
+        page += QStringLiteral("<th align=\"center\" bgcolor=\"%1\">").arg(headerColor) +
+                FontText(column->GetTitle(), look.titleFont, look.titleText) + QStringLiteral("</th>\r\n");
+    page += QStringLiteral("</tr>\r\n\r\n");
+
+    const int count = rows.RowCount();
+    for (int row = 0; row < count; ++row) {
+        CDisplayRecord* pRecord = rows.MoveTo(row);
+        page += QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack));
+        if (options.picturesFirst && pRecord) {
+            pRecord->ReloadImages();
+            page += QStringLiteral("<td>") + pRecord->GetImagesHtml(50, 0, pictures, options.zip) +
+                    QStringLiteral("</td>");
+            if (options.zip && pPictures)
+                CollectPictures(*pRecord, pictures, *pPictures);
+        }
+        for (const CColumnInfo* column : options.columns)
+            page += QStringLiteral("<td bgcolor=\"#E3F0FF\">") +
+                    FontText(rows.CellText(column->GetCode()), look.bodyFont, look.bodyText) +
+                    QStringLiteral("</td>\r\n");
+        page += QStringLiteral("</tr>\r\n");
+    }
+    page += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
+    return page;
+}
+
+QString ZipPathFor(const QString& htmlPath, const QString& zipName)
+{
+    const QFileInfo html(htmlPath);
+    QString name = zipName.trimmed();
+    if (name.isEmpty())
+        name = html.completeBaseName();
+    if (!name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+        name += QStringLiteral(".zip");
+    return QFileInfo(name).isAbsolute() ? name : html.absoluteDir().filePath(name);
+}
+
+bool WritePage(const QString& path, const QString& page, QString* pError)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit()) {
+        if (pError)
+            *pError = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PackZip(const QString& htmlPath, const QString& zipPath, const QStringList& pictures, QString* pError)
+{
+    CkZip zip;
+    bool bOk = zip.NewZip(zipPath) && zip.AppendOneFileOrDir(htmlPath, false);
+    for (qsizetype i = 0; bOk && i < pictures.size(); ++i)
+        bOk = zip.AppendOneFileOrDir(pictures.at(i), false);
+    bOk = bOk && zip.WriteZipAndClose();
+    if (!bOk) {
+        if (pError)
+            *pError = zip.LastErrorText();
+        return false;
+    }
+    QFile::remove(htmlPath);
+    return true;
+}
+
+bool Export(IRowSource& rows, const QString& title, const QString& htmlPath, const Options& options,
+            QString* pWritten)
+{
+    QStringList pictures;
+    QString page;
+    const bool bBuilt = ReportFailures(
+        DaoReport::Own, false,
+        [&] {
+            page = BuildPage(rows, title, options, Look(), &pictures);
+            return true;
+        },
+        [&] { rows.Restore(); });
+    if (!bBuilt)
+        return false;
+    rows.Restore();
+    QString error;
+    if (!WritePage(htmlPath, page, &error)) {
+        AfxMessageBox(QStringLiteral("The file %1 could not be written:\r\n%2").arg(htmlPath, error),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (pWritten)
+        *pWritten = htmlPath;
+    if (!options.zip)
+        return true;
+    const QString zipPath = ZipPathFor(htmlPath, options.zipName);
+    if (!PackZip(htmlPath, zipPath, pictures, &error)) {
+        AfxMessageBox(error + QStringLiteral("\r\n"), MB_OK);
+        return false;
+    }
+    if (pWritten)
+        *pWritten = zipPath;
+    return true;
+}
+
+} // namespace htmlexport

@@ -1,0 +1,90 @@
+// Export to HTML file (command 32807) of a list: one UTF-8 page with a table
+// of the chosen columns, one row per list row, optionally with a column of
+// picture links first, optionally packed with the pictures into a ZIP
+// archive. Texts are escaped and links percent-encoded.
+#pragma once
+
+#include "data/printfont.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CColumnInfo;
+class CDisplayRecord;
+
+namespace htmlexport {
+
+// What the export dialog hands over.
+struct Options
+{
+    // The chosen columns in the dialog's order; the data cells follow them.
+    QList<CColumnInfo*> columns;
+    bool showInBrowser = true;
+    bool picturesFirst = true;
+    int pictures = 1; // 1 to 4 pictures per row
+    bool zip = false;
+    // The archive's name as typed (relative: beside the HTML file); empty:
+    // the HTML file's name with ".zip".
+    QString zipName;
+};
+
+// The look of the table.
+struct Look
+{
+    LogFont titleFont;
+    LogFont bodyFont;
+    QColor headerBack{0, 0, 127};
+    QColor titleText{255, 255, 255};
+    QColor bodyText{0, 0, 0};
+    QColor rowBack{255, 255, 255};
+    int cellPadding = 2;
+    Look();
+};
+
+// Where the rows come from: the list's display set, moved row by row.
+class IRowSource
+{
+public:
+    virtual ~IRowSource() = default;
+    virtual int RowCount() = 0;
+    // Puts the set on the row (throws what the set throws).
+    virtual CDisplayRecord* MoveTo(int row) = 0;
+    // The text of a column code on the current row.
+    virtual QString CellText(int code) = 0;
+    // Puts the set back where it was before the export.
+    virtual void Restore() = 0;
+};
+
+// "#RRGGBB".
+QString ColorToHtml(const QColor& color);
+// "left", "right", "center" for 0 to 2; empty otherwise.
+QString AlignmentName(int alignment);
+// One text (escaped here) with its font markup, tags nested.
+QString FontText(const QString& text, const LogFont& font, const QColor& color);
+
+// The whole page; the picture files a ZIP needs go to pPictures (each once).
+QString BuildPage(IRowSource& rows, const QString& title, const Options& options, const Look& look,
+                  QStringList* pPictures);
+
+// The archive's path for an HTML file: the typed name (".zip" added only
+// when missing) beside the HTML file when relative; the HTML file's own
+// name with ".zip" when none was typed.
+QString ZipPathFor(const QString& htmlPath, const QString& zipName);
+
+// Writes the page to path; false (with the reason in pError) when the file
+// cannot be written.
+bool WritePage(const QString& path, const QString& page, QString* pError);
+
+// Packs the HTML file and the pictures under their bare names; on success
+// the HTML file is removed. False with libzip's reason in pError (the HTML
+// file stays).
+bool PackZip(const QString& htmlPath, const QString& zipPath, const QStringList& pictures, QString* pError);
+
+// The whole export: page, file, archive. False after a failure (reported);
+// pWritten receives the file written (the archive when zipped).
+bool Export(IRowSource& rows, const QString& title, const QString& htmlPath, const Options& options,
+            QString* pWritten = nullptr);
+
+} // namespace htmlexport

@@ -1,0 +1,145 @@
+#include "data/savedqueries.h"
+
+#include "data/guarded.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/daoquerydef.h"
+#include "platform/dao/daoqueryids.h"
+#include "platform/dao/jetsql.h"
+
+namespace savedqueries {
+
+namespace {
+
+// Runs body in one transaction of the database's workspace: committed when
+// it returns, rolled back when it throws (the exception goes on).
+template <class Body> void InTransaction(CDaoDatabase& db, Body&& body)
+{
+    CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
+    ws->BeginTrans();
+    try {
+        body();
+    } catch (...) {
+        RunReported(DaoReport::Quiet, [ws] { ws->Rollback(); });
+        throw;
+    }
+    ws->CommitTrans();
+}
+
+SavedQuery FromInfo(CDaoDatabase& db, const CDaoQueryDefInfo& info)
+{
+    return {dao::QueryDefId(db, info.m_strName), info.m_strName, info.m_strSQL};
+}
+
+} // namespace
+
+namespace {
+IQueriesBranch* g_pQueriesBranch = nullptr;
+}
+
+IQueriesBranch* GetQueriesBranch()
+{
+    return g_pQueriesBranch;
+}
+
+void SetQueriesBranch(IQueriesBranch* pBranch)
+{
+    g_pQueriesBranch = pBranch;
+}
+
+bool IsHiddenName(const QString& name)
+{
+    return name.startsWith(QLatin1String(kHiddenPrefix), Qt::CaseInsensitive);
+}
+
+QList<SavedQuery> List(CDaoDatabase& db)
+{
+    QList<SavedQuery> queries;
+    const int count = db.GetQueryDefCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoQueryDefInfo info;
+        db.GetQueryDefInfo(i, info, AFX_DAO_ALL_INFO);
+        queries << FromInfo(db, info);
+    }
+    return queries;
+}
+
+bool At(CDaoDatabase& db, int index, SavedQuery& query)
+{
+    if (index < 0 || index >= db.GetQueryDefCount())
+        return false;
+    CDaoQueryDefInfo info;
+    db.GetQueryDefInfo(index, info, AFX_DAO_ALL_INFO);
+    query = FromInfo(db, info);
+    return true;
+}
+
+bool Find(CDaoDatabase& db, const QString& name, SavedQuery& query)
+{
+    CDaoQueryDef def(&db);
+    try {
+        def.Open(name);
+    } catch (CDaoException* e) {
+        const bool bMissing = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3265;
+        if (!bMissing)
+            throw;
+        e->Delete();
+        return false;
+    }
+    query = {dao::QueryDefId(db, def.GetName()), def.GetName(), def.GetSQL()};
+    return true;
+}
+
+qint32 Create(CDaoDatabase& db, const QString& name, const QString& sql)
+{
+    CDaoQueryDef def(&db);
+    def.Create(name, sql);
+    def.Append();
+    return dao::QueryDefId(db, def.GetName());
+}
+
+bool IsReadOnlySelect(const QString& sql, QString* pReason)
+{
+    try {
+        if (jet::translate(sql).kind == jet::StatementKind::Select)
+            return true;
+        if (pReason)
+            *pReason = QStringLiteral("Only a SELECT query can be saved.");
+    } catch (const jet::SqlError& e) {
+        if (pReason)
+            *pReason = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+void Update(CDaoDatabase& db, const QString& oldName, const QString& newName, const QString& sql)
+{
+    QString reason;
+    if (!IsReadOnlySelect(sql, &reason))
+        dao::ThrowDaoError(3129, reason);
+    InTransaction(db, [&] {
+        CDaoQueryDef def(&db);
+        def.Open(oldName);
+        def.SetSQL(sql);
+        if (newName != def.GetName())
+            def.SetName(newName);
+    });
+}
+
+void Delete(CDaoDatabase& db, const QStringList& names)
+{
+    InTransaction(db, [&] {
+        for (const QString& name : names) {
+            SavedQuery query;
+            if (!Find(db, name, query))
+                dao::ThrowDaoError(3265);
+            db.Execute(QStringLiteral("DELETE FROM [Attachments] WHERE [AttachmentType] = %1 AND "
+                                      "[ParentItemID] = %2")
+                           .arg(kAttachmentType)
+                           .arg(query.id),
+                       dbFailOnError);
+            db.DeleteQueryDef(query.name);
+        }
+    });
+}
+
+} // namespace savedqueries

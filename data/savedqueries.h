@@ -1,0 +1,72 @@
+// The saved queries of the collection file: named SELECT statements over the
+// notes, each with a stable id that owns its attachments (type 8) and is kept
+// when the query is renamed. The View By tree, the saved-queries list, the
+// query builder and the properties dialog all go through here.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class CDaoDatabase;
+
+namespace savedqueries {
+
+// The attachment type of a saved query's attachments.
+inline constexpr qint32 kAttachmentType = 8;
+// Names that start so are the program's own and stay out of the View By tree.
+inline constexpr const char* kHiddenPrefix = "~sq_r";
+// The longest name the properties dialog takes.
+inline constexpr int kMaxNameLength = 50;
+
+struct SavedQuery
+{
+    qint32 id = 0;
+    QString name;
+    QString sql;
+};
+
+// Whether the View By tree leaves the query out ("~sq_r...", case ignored).
+bool IsHiddenName(const QString& name);
+
+// Every saved query in the file's order (by name); throws CDaoException*.
+QList<SavedQuery> List(CDaoDatabase& db);
+// The query at a position of that order; false when there is none.
+bool At(CDaoDatabase& db, int index, SavedQuery& query);
+// The query of that name (case ignored); false when there is none.
+bool Find(CDaoDatabase& db, const QString& name, SavedQuery& query);
+
+// Stores a new query; throws CDaoException* (3012 when the name is taken,
+// 3125 for a name the file cannot hold, a statement the layer refuses).
+// Answers the new query's id.
+qint32 Create(CDaoDatabase& db, const QString& name, const QString& sql);
+
+// Whether sql is one read-only SELECT the layer translates; the reason in
+// pReason when it is not.
+bool IsReadOnlySelect(const QString& sql, QString* pReason = nullptr);
+
+// Renames the query and replaces its statement in one transaction (both or
+// neither); throws CDaoException*. A statement that is not one read-only
+// SELECT is refused before anything changes (3129 with the reason).
+void Update(CDaoDatabase& db, const QString& oldName, const QString& newName, const QString& sql);
+
+// Deletes the queries of those names with their attachments, in one
+// transaction (3265, nothing deleted, when one is not there); throws
+// CDaoException*.
+void Delete(CDaoDatabase& db, const QStringList& names);
+
+// The Queries branch of the View By tree, as the query dialogs reach it: the
+// shell installs the tree's (null: none, nothing is shown).
+class IQueriesBranch
+{
+public:
+    virtual ~IQueriesBranch() = default;
+    // Shows the View By page, reads the branch again and selects the query
+    // of that name (none when it is not there), which lists its notes.
+    virtual void ShowQuery(const QString& name) = 0;
+};
+IQueriesBranch* GetQueriesBranch();
+void SetQueriesBranch(IQueriesBranch* pBranch);
+
+} // namespace savedqueries

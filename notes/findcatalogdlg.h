@@ -1,0 +1,65 @@
+// Find over the catalogue (the Database page): the text typed is searched in
+// the text fields of the varieties and their types, inside the selected
+// country, denomination or type folder (the whole catalogue otherwise).
+// "Go to record" hands the chosen variety back to the caller.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class CCoinCollObject;
+class CVarietiesSet;
+class CYearsListCtrl;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+class CSearchDlgData : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CSearchDlgData(CCoinCollObject* pNode, QWidget* parent = nullptr);
+    ~CSearchDlgData() override;
+
+    QLineEdit* GetSearchEdit() const { return m_pEdit; }
+    QPushButton* GetFindButton() const { return m_pFind; }
+    QPushButton* GetGotoButton() const { return m_pGoto; }
+    QRadioButton* GetAllFieldsRadio() const { return m_pAll; }
+    QRadioButton* GetChosenFieldsRadio() const { return m_pChosen; }
+    QListWidget* GetFieldList() const { return m_pFields; }
+    CYearsListCtrl* GetResultList() const { return m_pResults; }
+    QString GetCountText() const;
+    QString GetLastWhere() const { return m_strLastWhere; }
+
+    // After the dialog: the row chosen with "Go to record" (-1: none) and a
+    // copy of its variety, which the caller takes.
+    int GetChosenRow() const { return m_nChosenRow; }
+    std::unique_ptr<CVarietiesSet> TakeChosenVariety();
+
+    void OnFind();
+    void OnGotoRecord();
+    void OnPrint();
+    void OnCloseButton();
+    void UpdateButtons();
+
+protected:
+    void reject() override;
+
+private:
+    CCoinCollObject* m_pNode = nullptr;
+    QLineEdit* m_pEdit = nullptr;
+    QPushButton* m_pFind = nullptr;
+    QPushButton* m_pGoto = nullptr;
+    QPushButton* m_pPrint = nullptr;
+    QRadioButton* m_pAll = nullptr;
+    QRadioButton* m_pChosen = nullptr;
+    QListWidget* m_pFields = nullptr;
+    QLabel* m_pCount = nullptr;
+    CYearsListCtrl* m_pResults = nullptr;
+    QString m_strLastWhere;
+    int m_nChosenRow = -1;
+    std::unique_ptr<CVarietiesSet> m_pChosenVariety;
+};

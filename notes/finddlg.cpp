@@ -1,0 +1,280 @@
+#include "notes/finddlg.h"
+
+#include "collection/columns/headermgr.h"
+#include "collection/lists/listheader.h"
+#include "collection/model/coincollobject.h"
+#include "collection/model/notesquery.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+#include "notes/findquery.h"
+#include "notes/itemlst.h"
+#include "platform/core/settings.h"
+#include "platform/ui/waitcursor.h"
+#include "reports/listctrlprint.h"
+#include "res/strings.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char* kPlacementSection = "SearchDlg";
+constexpr int kNotesListKind = 1;
+
+CSearchDlg::NoteShower& Shower()
+{
+    static CSearchDlg::NoteShower shower;
+    return shower;
+}
+
+QFrame* EtchedLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+void FillSearchFieldList(QListWidget* pList, bool bCatalog, const QStringList& remembered)
+{
+    pList->clear();
+    pList->setSortingEnabled(true);
+    for (const findquery::SearchField& field : findquery::SearchFields()) {
+        if (bCatalog && !field.catalog)
+            continue;
+        auto* item = new QListWidgetItem(QString::fromLatin1(field.caption), pList);
+        const QString column = QString::fromLatin1(field.column);
+        item->setData(Qt::UserRole, column);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(remembered.contains(column) ? Qt::Checked : Qt::Unchecked);
+    }
+    pList->sortItems();
+}
+
+void SaveDialogPlacement(QWidget* pDialog, const QString& section)
+{
+    Settings::WriteProfileBinary(section, QStringLiteral("WP"), pDialog->saveGeometry());
+}
+
+void RestoreDialogPlacement(QWidget* pDialog, const QString& section)
+{
+    QByteArray placement;
+    if (Settings::GetProfileBinary(section, QStringLiteral("WP"), placement))
+        pDialog->restoreGeometry(placement);
+}
+
+void CSearchDlg::SetNoteShower(NoteShower shower)
+{
+    Shower() = std::move(shower);
+}
+
+CSearchDlg::CSearchDlg(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent), m_pNode(pNode)
+{
+    setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Collections"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    setSizeGripEnabled(true);
+    setMinimumSize(kMinWidth, kMinHeight);
+
+    m_pEdit = new QLineEdit(this);
+    m_pEdit->setPlaceholderText(QStringLiteral("Enter Search Text"));
+    m_pSearch = new QPushButton(QStringLiteral("&Search"), this);
+    m_pSearch->setDefault(true);
+    m_pSearch->setEnabled(false);
+    auto* findWhat = new QLabel(QStringLiteral("Fi&nd What:"), this);
+    findWhat->setBuddy(m_pEdit);
+    auto* top = new QHBoxLayout;
+    top->addWidget(findWhat);
+    top->addWidget(m_pEdit, 1);
+    top->addWidget(m_pSearch);
+
+    m_pAll = new QRadioButton(QStringLiteral("&Search all Text Fields"), this);
+    m_pChosen = new QRadioButton(QStringLiteral("Searc&h in:"), this);
+    auto* radios = new QButtonGroup(this);
+    radios->addButton(m_pAll);
+    radios->addButton(m_pChosen);
+    m_pFields = new QListWidget(this);
+    m_pFields->setFlow(QListView::TopToBottom);
+    m_pFields->setWrapping(true);
+    m_pFields->setResizeMode(QListView::Adjust);
+    m_pFields->setMaximumHeight(130);
+
+    m_pCount = new QLabel(this);
+    m_pResults = new CItemLst(this);
+    m_pGoto = new QPushButton(QStringLiteral("&Go to record"), this);
+    m_pPrint = new QPushButton(QStringLiteral("&Print..."), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pGoto);
+    buttons->addWidget(m_pPrint);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(EtchedLine(this));
+    layout->addWidget(m_pAll);
+    layout->addWidget(m_pChosen);
+    layout->addWidget(m_pFields);
+    layout->addWidget(EtchedLine(this));
+    layout->addWidget(m_pCount);
+    layout->addWidget(m_pResults, 1);
+    layout->addLayout(buttons);
+    resize(640, 520);
+
+    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+        CListHeaders(*pColumns).BuildHeader(kNotesListKind, m_pResults->GetListModel(), true, false, 0, -1);
+    const QStringList& remembered = findquery::NoteSearchFields();
+    (remembered.isEmpty() ? m_pAll : m_pChosen)->setChecked(true);
+    FillSearchFieldList(m_pFields, false, remembered);
+    SetCount(0);
+    m_pCount->setText(QStringLiteral("&Items Found:"));
+    UpdateButtons();
+    RestorePlacement();
+
+    connect(m_pEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_pSearch->setEnabled(!text.isEmpty()); });
+    connect(m_pSearch, &QPushButton::clicked, this, &CSearchDlg::OnSearch);
+    connect(m_pGoto, &QPushButton::clicked, this, &CSearchDlg::OnGotoRecord);
+    connect(m_pPrint, &QPushButton::clicked, this, &CSearchDlg::OnPrint);
+    connect(close, &QPushButton::clicked, this, &CSearchDlg::OnCloseButton);
+    connect(m_pResults, &QAbstractItemView::doubleClicked, this, [this] { OnGotoRecord(); });
+    connect(m_pFields, &QListWidget::currentRowChanged, this, [this] { m_pChosen->setChecked(true); });
+    connect(m_pFields, &QListWidget::itemChanged, this, [this] { m_pChosen->setChecked(true); });
+}
+
+CSearchDlg::~CSearchDlg() = default;
+
+QString CSearchDlg::GetCountText() const
+{
+    return m_pCount->text();
+}
+
+void CSearchDlg::SetCount(int count)
+{
+    QString text;
+    AfxFormatString1(text, 188, QString::number(count));
+    m_pCount->setText(text);
+}
+
+void CSearchDlg::RestorePlacement()
+{
+    RestoreDialogPlacement(this, QString::fromLatin1(kPlacementSection));
+}
+
+void CSearchDlg::UpdateButtons()
+{
+    const bool bRows = m_pResults->GetResultCount() > 0;
+    m_pGoto->setEnabled(bRows);
+    m_pPrint->setEnabled(bRows);
+}
+
+void CSearchDlg::OnSearch()
+{
+    CWaitCursor wait;
+    m_pResults->Clear();
+    m_strLastSql.clear();
+    const QString text = m_pEdit->text();
+    QStringList& remembered = findquery::NoteSearchFields();
+    remembered.clear();
+    QStringList columns;
+    bool bNotebook = false;
+    if (m_pAll->isChecked()) {
+        columns = findquery::AllNoteColumns();
+        bNotebook = true;
+    } else {
+        for (int i = 0; i < m_pFields->count(); ++i) {
+            const QListWidgetItem* item = m_pFields->item(i);
+            if (item->checkState() != Qt::Checked)
+                continue;
+            const QString column = item->data(Qt::UserRole).toString();
+            if (column == QLatin1String(findquery::kNotebookColumn))
+                bNotebook = true;
+            else
+                remembered << column;
+        }
+        columns = remembered;
+    }
+
+    int count = 0;
+    if (!text.isEmpty() && theApp().GetDatabase()) {
+        auto pSet = std::make_unique<CCollectionItemsSet>(theApp().GetDatabase());
+        const NotesQuery query = findquery::NotesSearchQuery(*pSet, m_pNode, columns, bNotebook, text);
+        if (!query.IsEmpty()) {
+            m_strLastSql = query.ToSql();
+            count = ReportFailures(DaoReport::Own, 0, [&] {
+                pSet->Open(dbOpenDynaset, m_strLastSql);
+                if (pSet->IsEOF())
+                    return 0;
+                pSet->MoveLast();
+                const int rows = pSet->GetRecordCount();
+                pSet->MoveFirst();
+                return rows;
+            });
+            if (count > 0)
+                m_pResults->SetResult(std::move(pSet), count);
+        }
+    }
+    if (count == 0)
+        m_pResults->SetNoResult();
+    else {
+        m_pResults->selectRow(0);
+        m_pResults->setFocus(Qt::OtherFocusReason);
+    }
+    SetCount(count);
+    UpdateButtons();
+}
+
+void CSearchDlg::OnGotoRecord()
+{
+    const int row = m_pResults->GetFirstSelectedRow();
+    qint32 noteId = 0;
+    const bool bRead = ReportFailures(DaoReport::Own, false, [&] {
+        CDisplayRecord* pSet = m_pResults->RecordAt(row);
+        if (!pSet)
+            return false;
+        noteId = pSet->GetID();
+        return true;
+    });
+    if (!bRead || !Shower())
+        return;
+    if (Shower()(noteId))
+        done(QDialog::Rejected);
+}
+
+void CSearchDlg::OnPrint()
+{
+    CWaitCursor wait;
+    CListCtrlPrint job;
+    job.m_strHeader = windowTitle() + QStringLiteral(" - \"") + m_pEdit->text() + u'"';
+    job.m_strFooter = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy"));
+    job.m_strPageFormat = QStringLiteral("Page %d of %d");
+    job.SetListCtrl(m_pResults->GetListModel(), m_pResults->horizontalHeader());
+    job.Print();
+}
+
+void CSearchDlg::OnCloseButton()
+{
+    SaveDialogPlacement(this, QString::fromLatin1(kPlacementSection));
+    done(QDialog::Rejected);
+}
+
+void CSearchDlg::reject()
+{
+    // Esc closes as the Close button does.
+    OnCloseButton();
+}

@@ -1,0 +1,81 @@
+// Find (command 32884) over notes: the text typed is searched in every text
+// field, or in the fields checked, of the notes of the folder the dialog was
+// opened on (every note without one). The matches are listed; "Go to record"
+// shows the chosen note in the main window's notes list.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CCoinCollObject;
+class CItemLst;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+// The check list of searchable fields both Find dialogs show: sorted, one
+// entry per field, the column text as item data.
+void FillSearchFieldList(QListWidget* pList, bool bCatalog, const QStringList& remembered);
+
+class CSearchDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Shows a note in the main window; false when its folder is not there
+    // (the dialog then stays open). The shell installs the main window's.
+    using NoteShower = std::function<bool(qint32 noteId)>;
+    static void SetNoteShower(NoteShower shower);
+
+    static constexpr int kMinWidth = 500;
+    static constexpr int kMinHeight = 400;
+
+    // pNode (may be null) is the folder the search is kept in; not owned.
+    explicit CSearchDlg(CCoinCollObject* pNode, QWidget* parent = nullptr);
+    ~CSearchDlg() override;
+
+    // ---- the dialog's parts (tests and screenshots reach them)
+    QLineEdit* GetSearchEdit() const { return m_pEdit; }
+    QPushButton* GetSearchButton() const { return m_pSearch; }
+    QPushButton* GetGotoButton() const { return m_pGoto; }
+    QPushButton* GetPrintButton() const { return m_pPrint; }
+    QRadioButton* GetAllFieldsRadio() const { return m_pAll; }
+    QRadioButton* GetChosenFieldsRadio() const { return m_pChosen; }
+    QListWidget* GetFieldList() const { return m_pFields; }
+    CItemLst* GetResultList() const { return m_pResults; }
+    QString GetCountText() const;
+    // The statement of the last search (empty when nothing was searched).
+    QString GetLastStatement() const { return m_strLastSql; }
+
+    void OnSearch();
+    void OnGotoRecord();
+    void OnPrint();
+    void OnCloseButton();
+    void UpdateButtons();
+
+protected:
+    void reject() override;
+
+private:
+    void SetCount(int count);
+    void RestorePlacement();
+
+    CCoinCollObject* m_pNode = nullptr;
+    QLineEdit* m_pEdit = nullptr;
+    QPushButton* m_pSearch = nullptr;
+    QPushButton* m_pGoto = nullptr;
+    QPushButton* m_pPrint = nullptr;
+    QRadioButton* m_pAll = nullptr;
+    QRadioButton* m_pChosen = nullptr;
+    QListWidget* m_pFields = nullptr;
+    QLabel* m_pCount = nullptr;
+    CItemLst* m_pResults = nullptr;
+    QString m_strLastSql;
+};
+
+// Stores and restores a dialog's size and place in a settings section.
+void SaveDialogPlacement(QWidget* pDialog, const QString& section);
+void RestoreDialogPlacement(QWidget* pDialog, const QString& section);

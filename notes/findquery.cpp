@@ -1,0 +1,222 @@
+#include "notes/findquery.h"
+
+#include "collection/model/coincollobject.h"
+#include "data/displayrecord.h"
+#include "platform/dao/jetsql.h"
+
+namespace findquery {
+
+namespace {
+
+QString Join(const QStringList& conditions)
+{
+    return QStringLiteral("(") + conditions.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+} // namespace
+
+QStringList& NoteSearchFields()
+{
+    static QStringList fields;
+    return fields;
+}
+
+QStringList& CatalogSearchFields()
+{
+    static QStringList fields;
+    return fields;
+}
+
+const QList<SearchField>& SearchFields()
+{
+    static const QList<SearchField> fields = {
+        {"Back Design", "[BackDesign]", true},
+        {"Bank", "[Bank]", true},
+        {"Bank Signatures", "[BankSignatures]", true},
+        {"Catalog #", "[CatalogNumber]", false},
+        {"Charter #", "[CharterNum]", true},
+        {"Charter Num.", "[CharterNumber]", false},
+        {"City", "[City]", true},
+        {"Color", "[Color]", true},
+        {"Comments", "[Comments]", false},
+        {"Country", "[Country]", true},
+        {"Dealer", "[Dealer]", false},
+        {"Defects", "[Defects]", false},
+        {"Denomination", "[Denomination]", true},
+        {"Description", "[Description]", true},
+        {"Designer", "[Designer]", true},
+        {"FR (Friedberg) Num.", "[FRNum]", true},
+        {"Face Design", "[FaceDesign]", true},
+        {"Govt. Signatures", "[GovtSignatures]", true},
+        {"Grade", "[Grade]", false},
+        {"Grading Service", "[Grading Service]", false},
+        {"Group", "[Group]", true},
+        {"Imprint", "[Imprint]", true},
+        {"Item Notebook", kNotebookColumn, false},
+        {"KL (Krause-Lemke) Num.", "[KLNum]", true},
+        {"Location", "[Location]", false},
+        {"National Bank", "[NationalBank]", false},
+        {"National City", "[NationalCity]", false},
+        {"National State", "[NationalState]", false},
+        {"Other Cat#", "[CatNum]", true},
+        {"PickNum", "[PickNum]", true},
+        {"Printer", "[Printer]", true},
+        {"Seal", "[Seal]", true},
+        {"Serial Num.", "[Serial Number]", false},
+        {"Serial Num. 2", "[SerialNumber2]", false},
+        {"Serial Numbers", "[SerialNumbers]", true},
+        {"Series", "[Series]", true},
+        {"Series Letters", "[Series Letters]", true},
+        {"Signature 1", "[Signature1]", false},
+        {"Signature 2", "[Signature2]", false},
+        {"Signatures", "[Signatures]", true},
+        {"Sold To", "[Sold To]", false},
+        {"State", "[State]", true},
+        {"Type", "[Type]", true},
+        {"User Field 1", "[UDF1]", false},
+        {"User Field 2", "[UDF2]", false},
+        {"Variety", "[Variety]", true},
+        {"Variety Denomination", "[VarietyDenomination]", true},
+        {"Years Printed", "[YearsPrinted]", true},
+    };
+    return fields;
+}
+
+const QStringList& AllCatalogColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("[Varieties].[Type]"),           QStringLiteral("[Varieties].[State]"),
+        QStringLiteral("[Varieties].[PickNum]"),        QStringLiteral("[Varieties].[VarietyDenomination]"),
+        QStringLiteral("[Varieties].[Variety]"),        QStringLiteral("[Varieties].[SerialNumbers]"),
+        QStringLiteral("[Varieties].[Rarity]"),         QStringLiteral("[Varieties].[Printer]"),
+        QStringLiteral("[Varieties].[KLNum]"),          QStringLiteral("[Varieties].[FRNum]"),
+        QStringLiteral("[Varieties].[Date]"),           QStringLiteral("[Varieties].[City]"),
+        QStringLiteral("[Varieties].[CharterNum]"),     QStringLiteral("[Varieties].[CatNum]"),
+        QStringLiteral("[Types].[YearsPrinted]"),       QStringLiteral("[Varieties].[Signatures]"),
+        QStringLiteral("[Varieties].[Series]"),         QStringLiteral("[Types].[BackDesign]"),
+        QStringLiteral("[Varieties].[Bank]"),           QStringLiteral("[Varieties].[BankSignatures]"),
+        QStringLiteral("[Varieties].[Color]"),          QStringLiteral("[Types].[Country]"),
+        QStringLiteral("[Types].[Denomination]"),       QStringLiteral("[Types].[Description]"),
+        QStringLiteral("[Types].[Designer]"),           QStringLiteral("[Types].[FaceDesign]"),
+        QStringLiteral("[Varieties].[GovtSignatures]"), QStringLiteral("[Types].[Imprint]"),
+        QStringLiteral("[Varieties].[Seal]"),           QStringLiteral("[Types].[Series Letters]"),
+    };
+    return columns;
+}
+
+const QStringList& AllNoteColumns()
+{
+    static const QStringList columns = [] {
+        QStringList notes = {
+            QStringLiteral("[My Collection].[NationalState]"),
+            QStringLiteral("[My Collection].[NationalBank]"),
+            QStringLiteral("[My Collection].[NationalCity]"),
+            QStringLiteral("[My Collection].[Defects]"),
+            QStringLiteral("[My Collection].[SerialNumber1]"),
+            QStringLiteral("[My Collection].[SerialNumber2]"),
+            QStringLiteral("[My Collection].[Signature2]"),
+            QStringLiteral("[My Collection].[Signature1]"),
+            QStringLiteral("[My Collection].[UDF2]"),
+            QStringLiteral("[My Collection].[UDF1]"),
+            QStringLiteral("[My Collection].[Grade]"),
+            QStringLiteral("[My Collection].[CatalogNumber]"),
+            QStringLiteral("[My Collection].[CharterNumber]"),
+            QStringLiteral("[My Collection].[Sold To]"),
+            QStringLiteral("[My Collection].[Dealer]"),
+            QStringLiteral("[My Collection].[Grading Service]"),
+            QStringLiteral("[My Collection].[Serial Number]"),
+            QStringLiteral("[My Collection].[Comments]"),
+            QStringLiteral("[My Collection].[Location]"),
+        };
+        return notes + AllCatalogColumns();
+    }();
+    return columns;
+}
+
+QString ContainsPattern(const QString& text)
+{
+    QString pattern = QStringLiteral("*");
+    for (const QChar c : text) {
+        // '#' (a digit) and '[' (a class) are the only other characters
+        // LIKE reads specially; a class of one makes them literal.
+        if (c == u'#' || c == u'[')
+            pattern += u'[' + QString(c) + u']';
+        else
+            pattern += c;
+    }
+    return pattern + u'*';
+}
+
+QString LikeCondition(const QString& column, const QString& text)
+{
+    return column + QStringLiteral(" Like ") + jet::quoteText(ContainsPattern(text));
+}
+
+QString NotebookCondition(const QString& text)
+{
+    return QStringLiteral("EXISTS (SELECT * FROM NotebookItems WHERE ") +
+           LikeCondition(QStringLiteral("[NotebookItems].[Description]"), text) +
+           QStringLiteral(" AND [NotebookItems].ParentItemID = [My Collection].ID)");
+}
+
+QStringList NoteScope(const CCoinCollObject* pNode)
+{
+    if (!pNode)
+        return {};
+    auto* pMutable = const_cast<CCoinCollObject*>(pNode);
+    if (pNode->IsKindOfClassName("CCollection"))
+        return {QStringLiteral("[My Collection].[CollectionId] = ") + QString::number(pNode->GetID())};
+    const bool folder = pNode->IsKindOfClassName("CCountry") || pNode->IsKindOfClassName("CDenomination") ||
+                        pNode->IsKindOfClassName("CType");
+    const CCoinCollObject* pCollection = folder ? pMutable->GetCollection() : nullptr;
+    if (!pCollection || !pCollection->IsKindOfClassName("CCollection"))
+        return {};
+    return QStringList{QStringLiteral("[My Collection].[CollectionId] = ") +
+                       QString::number(pCollection->GetID())} +
+           pNode->GetFolderConditions();
+}
+
+QStringList CatalogScope(const CCoinCollObject* pNode)
+{
+    if (!pNode)
+        return {};
+    if (pNode->IsKindOfClassName("CType"))
+        return {QStringLiteral("[Types].[TypeID] = ") + QString::number(pNode->GetID())};
+    QStringList scope;
+    if (pNode->IsKindOfClassName("CCountry") || pNode->IsKindOfClassName("CDenomination"))
+        scope << QStringLiteral("[Types].[Country] = ") + jet::quoteText(pNode->GetCountry());
+    if (pNode->IsKindOfClassName("CDenomination"))
+        scope << QStringLiteral("[Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination());
+    return scope;
+}
+
+QString SearchGroup(const QStringList& columns, bool bNotebook, const QString& text)
+{
+    QStringList conditions;
+    for (const QString& column : columns)
+        conditions << LikeCondition(column, text);
+    if (bNotebook)
+        conditions << NotebookCondition(text);
+    return conditions.isEmpty() ? QString() : Join(conditions);
+}
+
+NotesQuery NotesSearchQuery(CDisplayRecord& set, const CCoinCollObject* pNode, const QStringList& columns,
+                            bool bNotebook, const QString& text)
+{
+    const QString group = SearchGroup(columns, bNotebook, text);
+    if (group.isEmpty())
+        return {};
+    NotesQuery query(set);
+    query.AddConditions(NoteScope(pNode)).AddCondition(group);
+    return query;
+}
+
+QString CatalogWhere(const CCoinCollObject* pNode, const QStringList& columns, const QString& text)
+{
+    const QString group = SearchGroup(columns, false, text);
+    if (group.isEmpty())
+        return {};
+    return QStringLiteral(" WHERE ") + (CatalogScope(pNode) << group).join(QStringLiteral(" AND "));
+}
+
+} // namespace findquery

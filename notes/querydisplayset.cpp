@@ -1,0 +1,144 @@
+#include "notes/querydisplayset.h"
+
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "data/recordhtml.h"
+#include "data/savedqueries.h"
+#include "data/view.h"
+#include "notes/querypropsdlg.h"
+
+#include <QDir>
+
+CQueryDisplaySet::CQueryDisplaySet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase) {}
+
+CQueryDisplaySet::~CQueryDisplaySet() = default;
+
+QString CQueryDisplaySet::GetDefaultDBName()
+{
+    return theApp().GetDatabasePath();
+}
+
+QString CQueryDisplaySet::GetDefaultSQL()
+{
+    return QStringLiteral("[Sets]");
+}
+
+QString CQueryDisplaySet::GetFieldText(quint16 columnCode)
+{
+    if (columnCode == kCodeName)
+        return m_strName;
+    if (columnCode == kCodeSql)
+        return m_strSQL;
+    return {};
+}
+
+void CQueryDisplaySet::EditRecord()
+{
+    QString name = m_strName;
+    QString sql = m_strSQL;
+    if (!CQueryPropsDlg::EditQuery(name, nullptr, &sql))
+        return;
+    SetQuery(m_nId, name, sql);
+    if (CDocument* pDoc = theApp().GetDocument())
+        pDoc->UpdateAllViews(nullptr, kHintRedrawDetails);
+}
+
+bool CQueryDisplaySet::CanDeleteSelection()
+{
+    return theApp().DeleteQueryDef(m_strName);
+}
+
+int CQueryDisplaySet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction)
+{
+    auto* pQuery = dynamic_cast<CQueryDisplaySet*>(pOther);
+    if (!pQuery || (columnCode != kCodeName && columnCode != kCodeSql))
+        return 0;
+    bool ascending = direction == 1;
+    if (direction == 0) {
+        ICollectionModel* pModel = theApp().GetCollectionModel();
+        ascending = !pModel || pModel->GetSortDirection() == 1;
+    }
+    const int order =
+        columnCode == kCodeName ? m_strName.compare(pQuery->m_strName) : m_strSQL.compare(pQuery->m_strSQL);
+    const int sign = order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return ascending ? sign : -sign;
+}
+
+QString CQueryDisplaySet::BuildHtmlPage()
+{
+    QString page = QStringLiteral("<HTML><head><meta charset=\"utf-8\"><title>") +
+                   recordhtml::Escape(m_strName) + QStringLiteral("</title></head><BODY>");
+    AddSectionHeader(QStringLiteral("#CCFFFF"), page, m_strName, false);
+    page += QStringLiteral("<br>");
+    bool bFound = false;
+    const QString attachments =
+        GetAttachmentsTable(QStringLiteral("Related links and Attachments"), QStringLiteral("#000099"),
+                            bFound, savedqueries::kAttachmentType, m_nId, true);
+    if (bFound)
+        page += attachments + QStringLiteral("<br>");
+    AddTitledBlock(page, QStringLiteral("SQL"), m_strSQL);
+    page += QStringLiteral("</BODY></HTML>");
+    return page;
+}
+
+void CQueryDisplaySet::GetHtmlPage(IHtmlView* pView)
+{
+    const QString page = BuildHtmlPage();
+    if (pView)
+        pView->ShowHtml(page);
+}
+
+QString CQueryDisplaySet::GetImagePath(int slot)
+{
+    if (slot < 1 || slot > kImageSlots || m_strName.isEmpty())
+        return {};
+    QString folder = theApp().GetImagesDirectory();
+    if (folder.isEmpty())
+        folder = theApp().GetProductFolder(QStringLiteral("NoteImages"));
+    return QDir(folder).filePath(QStringLiteral("Query_") + CCollectApp::SafePathComponent(m_strName) +
+                                 QStringLiteral("(%1).jpg").arg(slot));
+}
+
+bool CQueryDisplaySet::LoadAt(int index)
+{
+    savedqueries::SavedQuery query;
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    const bool bRead =
+        pDb && ReportFailures(DaoReport::Quiet, false, [&] { return savedqueries::At(*pDb, index, query); });
+    SetQuery(query.id, query.name, query.sql);
+    return bRead;
+}
+
+void CQueryDisplaySet::SetQuery(qint32 id, const QString& name, const QString& sql)
+{
+    m_nId = id;
+    m_strName = name;
+    m_strSQL = sql;
+}
+
+QString CQueryDisplaySet::GetQueryColumnText(int index, int columnCode)
+{
+    CQueryDisplaySet query;
+    if (!query.LoadAt(index))
+        return {};
+    return query.GetFieldText(quint16(columnCode));
+}
+
+int CQueryDisplaySet::DeleteQueriesAt(const QList<int>& rows)
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pDb)
+        return -1;
+    return ReportFailures(DaoReport::Own, -1, [&] {
+        QStringList names;
+        for (const int row : rows) {
+            savedqueries::SavedQuery query;
+            if (savedqueries::At(*pDb, row, query))
+                names << query.name;
+        }
+        savedqueries::Delete(*pDb, names);
+        return int(pDb->GetQueryDefCount());
+    });
+}

@@ -1,0 +1,87 @@
+#include "notes/querypropsdlg.h"
+
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/savedqueries.h"
+#include "platform/ui/prompt.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CQueryPropsDlg::CQueryPropsDlg(const QString& name, const QString& sql, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Query Properties"));
+    m_pName = new QLineEdit(name, this);
+    m_pName->setMaxLength(savedqueries::kMaxNameLength);
+    m_pSql = new QPlainTextEdit(sql, this);
+    auto* nameLabel = new QLabel(QStringLiteral("Name:"), this);
+    nameLabel->setBuddy(m_pName);
+    auto* sqlLabel = new QLabel(QStringLiteral("&Query SQL Code:"), this);
+    sqlLabel->setBuddy(m_pSql);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(nameLabel);
+    layout->addWidget(m_pName);
+    layout->addWidget(sqlLabel);
+    layout->addWidget(m_pSql, 1);
+    layout->addWidget(buttons);
+    resize(520, 360);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CQueryPropsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_pName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_pOk->setEnabled(!text.isEmpty()); });
+    m_pOk->setEnabled(!name.isEmpty());
+}
+
+CQueryPropsDlg::~CQueryPropsDlg() = default;
+
+QString CQueryPropsDlg::GetName() const
+{
+    return m_pName->text();
+}
+
+QString CQueryPropsDlg::GetSQL() const
+{
+    return m_pSql->toPlainText();
+}
+
+void CQueryPropsDlg::accept()
+{
+    QString reason;
+    if (GetName().isEmpty())
+        return;
+    if (!savedqueries::IsReadOnlySelect(GetSQL(), &reason)) {
+        AfxMessageBox(QStringLiteral("The query cannot be saved:\n\n") + reason, MB_OK | MB_ICONEXCLAMATION);
+        m_pSql->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QDialog::accept();
+}
+
+bool CQueryPropsDlg::EditQuery(QString& name, QWidget* parent, QString* pSql)
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pDb)
+        return false;
+    savedqueries::SavedQuery query;
+    if (!ReportFailures(DaoReport::Own, false, [&] { return savedqueries::Find(*pDb, name, query); }))
+        return false;
+    CQueryPropsDlg dlg(query.name, query.sql, parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (dlg.GetName() == query.name && dlg.GetSQL() == query.sql)
+        return false;
+    if (!RunReported(DaoReport::Own,
+                     [&] { savedqueries::Update(*pDb, query.name, dlg.GetName(), dlg.GetSQL()); }))
+        return false;
+    name = dlg.GetName();
+    if (pSql)
+        *pSql = dlg.GetSQL();
+    return true;
+}

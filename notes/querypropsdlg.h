@@ -1,0 +1,37 @@
+// "Query Properties": the name and statement of a saved query. OK is taken
+// only for a name and one read-only SELECT the layer translates; both are
+// then saved together.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class CQueryPropsDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CQueryPropsDlg(const QString& name, const QString& sql, QWidget* parent = nullptr);
+    ~CQueryPropsDlg() override;
+
+    QString GetName() const;
+    QString GetSQL() const;
+    QLineEdit* GetNameEdit() const { return m_pName; }
+    QPlainTextEdit* GetSqlEdit() const { return m_pSql; }
+    QPushButton* GetOkButton() const { return m_pOk; }
+
+    // Edits the saved query named name; true when a change was saved (name
+    // and pSql then hold the new texts). Errors are reported; the query
+    // stays as it was.
+    static bool EditQuery(QString& name, QWidget* parent = nullptr, QString* pSql = nullptr);
+
+    void accept() override;
+
+private:
+    QLineEdit* m_pName = nullptr;
+    QPlainTextEdit* m_pSql = nullptr;
+    QPushButton* m_pOk = nullptr;
+};

@@ -1,0 +1,305 @@
+// Export to HTML file: the page of a notes list as golden strings, the file
+// read back by a browser, and the ZIP archive read back with libzip and with
+// unzip, names in UTF-8 and a shared picture packed once.
+#include "collection/columns/columninfo.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/lists/exporthtmldlg.h"
+#include "collection/lists/htmlexport.h"
+#include "collection/lists/listheader.h"
+#include "collection/lists/listhtmlexport.h"
+#include "collection/model/notesquery.h"
+#include "data/collectionitemsset.h"
+#include "platform/zip/ckzip.h"
+#include "platform/zip/ckzipentry.h"
+#include "support/testdocument.h"
+#include "tests/notes/findfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <zip.h>
+
+namespace {
+
+using findtest::FindDb;
+
+class HtmlExport : public FindDb
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FindDb::SetUp());
+        doc = std::make_unique<TestDocument>();
+        view = std::make_unique<CCoinListView>();
+        doc->AddView(view.get());
+        doc->SetCurrentObject(country.get());
+        theApp().SetCurrentNode(country.get());
+        ASSERT_TRUE(out.isValid());
+    }
+    void TearDown() override
+    {
+        view.reset();
+        doc.reset();
+        theApp().SetCurrentNode(nullptr);
+        FindDb::TearDown();
+    }
+
+    // The notes of collection 1 in [ID] order: 1, 2, 3, 10, 11.
+    void ShowNotes()
+    {
+        auto display = std::make_unique<CCollectionItemsSet>(Db());
+        NotesQuery query(*display);
+        query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = 1"))
+            .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+        auto sel = std::make_unique<CCollectionItemsSet>(Db());
+        display->Open(dbOpenDynaset, query.ToSql());
+        sel->Open(dbOpenDynaset, query.ToSql());
+        display->MoveLast();
+        const int count = display->GetRecordCount();
+        display->MoveFirst();
+        view->SetRecordSets(display.release(), sel.release(), query);
+        view->SetItemCount(count);
+        CListHeaders(*theApp().GetHeaderMgr())
+            .BuildNotesHeader(view->GetListModel(), CCoinCollObject::kKindCollection, true, false);
+    }
+
+    // The columns of the notes list with those titles, in that order.
+    static QList<CColumnInfo*> Columns(const QStringList& titles)
+    {
+        QList<CColumnInfo*> chosen;
+        const CColumnArray* all = theApp().GetHeaderMgr()->GetColumnArray(CCoinCollObject::kKindCollection);
+        for (const QString& title : titles) {
+            for (CColumnInfo* column : *all) {
+                if (column->GetTitle() == title)
+                    chosen << column;
+            }
+        }
+        return chosen;
+    }
+
+    htmlexport::Options Options(bool zip) const
+    {
+        htmlexport::Options options;
+        options.columns = Columns({QStringLiteral("Country"), QStringLiteral("Grade")});
+        options.picturesFirst = zip;
+        options.pictures = 2;
+        options.zip = zip;
+        return options;
+    }
+
+    static QString ReadUtf8(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    QTemporaryDir out;
+    std::unique_ptr<TestDocument> doc;
+    std::unique_ptr<CCoinListView> view;
+};
+
+TEST_F(HtmlExport, PageHoldsTheChosenColumnsEscaped)
+{
+    Exec(QStringLiteral(
+        "UPDATE [My Collection] SET [Grade] = '<script>alert(1)</script> & co' WHERE [ID] = 1"));
+    ASSERT_NO_FATAL_FAILURE(ShowNotes());
+    const QString path = QDir(out.path()).filePath(QStringLiteral("Côte d'Ivoire.htm"));
+    QString written;
+    ASSERT_EQ(Options(false).columns.size(), 2);
+    ASSERT_TRUE(htmlexport::WriteList(*view, path, Options(false), &written));
+    EXPECT_EQ(written, path);
+    const QString page = ReadUtf8(path);
+    const QString expected[] = {
+        QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                       "<title>Côte d'Ivoire</title>\r\n"),
+        QStringLiteral("<table cellpadding=\"2\" cellspacing=\"0\" border=\"2\" bordercolor=\"#FFFFFF\" "
+                       "width=\"100%\">\r\n<tr>\r\n"),
+        QStringLiteral(
+            "<th align=\"center\" bgcolor=\"#00007F\"><strong><font style=\"font-family: "
+            "&quot;Times New Roman&quot;\" size=\"4\" color=\"#FFFFFF\">Country</font></strong></th>\r\n"),
+        QStringLiteral(
+            "<td bgcolor=\"#E3F0FF\"><font style=\"font-family: &quot;Times New Roman&quot;\" size=\"3\" "
+            "color=\"#000000\">Côte d'Ivoire</font></td>\r\n"),
+        QStringLiteral(">&lt;script&gt;alert(1)&lt;/script&gt; &amp; co</font>"),
+        QStringLiteral("</table>\r\n</body>\r\n</html>\r\n"),
+    };
+    for (const QString& piece : expected)
+        EXPECT_TRUE(page.contains(piece)) << piece.toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("<tr height=\"50\"")), 5);
+    EXPECT_FALSE(page.contains(QStringLiteral("<script")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Images")));
+    // The list's position is put back.
+    EXPECT_EQ(view->GetCrntRecord(), -1);
+}
+
+TEST_F(HtmlExport, ZipHoldsThePageAndEachPictureOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNotes());
+    // Note 10 has two pictures; the others share the fallback picture.
+    const QString images = QDir(out.path()).filePath(QStringLiteral("images"));
+    ASSERT_TRUE(QDir().mkpath(images));
+    CCollectApp& app = theApp();
+    CCollectAppTestAccess::SetImagesDir(app, images);
+    const QString catalog = QDir(out.path()).filePath(QStringLiteral("catalog")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(catalog));
+    CCollectAppTestAccess::SetCatalogImagesDir(app, catalog);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(app.GetNotePicturePath(10, 1), "JPG"));
+    ASSERT_TRUE(picture.save(app.GetNotePicturePath(10, 2), "JPG"));
+    const QString fallback = app.GetImageNotAvailablePath();
+    ASSERT_TRUE(picture.save(fallback, "JPG")) << fallback.toStdString();
+
+    const struct
+    {
+        const char* zipName;
+        const char* archive;
+    } cases[] = {{"", "Côte d'Ivoire.zip"}, {"Pack é", "Pack é.zip"}, {"done.zip", "done.zip"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        htmlexport::Options options = Options(true);
+        options.zipName = QString::fromUtf8(c.zipName);
+        const QString path = QDir(out.path()).filePath(QStringLiteral("Côte d'Ivoire.htm"));
+        QString written;
+        ASSERT_TRUE(htmlexport::WriteList(*view, path, options, &written));
+        const QString zipPath = QDir(out.path()).filePath(QString::fromUtf8(c.archive));
+        EXPECT_EQ(written, zipPath);
+        EXPECT_FALSE(QFileInfo::exists(path)) << "the page goes into the archive";
+
+        // libzip: UTF-8 names, the page and three pictures, each once.
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
+        ASSERT_NE(archive, nullptr);
+        QStringList names;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+            names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW));
+        zip_close(archive);
+        names.sort();
+        QStringList expected = {QStringLiteral("BankNote10(1).jpg"), QStringLiteral("BankNote10(2).jpg"),
+                                QFileInfo(fallback).fileName(), QStringLiteral("Côte d'Ivoire.htm")};
+        expected.sort();
+        EXPECT_EQ(names, expected);
+
+        // unzip reads it back, the page intact.
+        QTemporaryDir unpacked;
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-q"), zipPath, QStringLiteral("-d"), unpacked.path()});
+        ASSERT_TRUE(unzip.waitForFinished(30000));
+        EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+        const QString page = ReadUtf8(QDir(unpacked.path()).filePath(QStringLiteral("Côte d'Ivoire.htm")));
+        EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"BankNote10(1).jpg\">"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("<th width=\"100\" align=\"center\" bgcolor=\"#00007F\">")));
+        EXPECT_FALSE(page.contains(images)) << "links name the files only";
+    }
+}
+
+TEST_F(HtmlExport, ZipFailureKeepsThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNotes());
+    htmlexport::Options options = Options(true);
+    options.zipName = QDir(out.path()).filePath(QStringLiteral("no such folder/x.zip"));
+    const QString path = QDir(out.path()).filePath(QStringLiteral("page.htm"));
+    m_prompts.AnswerMessage(IDOK);
+    EXPECT_FALSE(htmlexport::WriteList(*view, path, options));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().endsWith(QStringLiteral("\r\n")));
+}
+
+TEST(HtmlExportNames, ArchiveLiesBesideThePage)
+{
+    const struct
+    {
+        const char* typed;
+        const char* path;
+    } cases[] = {
+        {"", "/x/Côte d'Ivoire.zip"}, {"a", "/x/a.zip"},    {"a.zip", "/x/a.zip"},
+        {"a.ZIP", "/x/a.ZIP"},        {"/y/b", "/y/b.zip"}, {"sub/c", "/x/sub/c.zip"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(htmlexport::ZipPathFor(QStringLiteral("/x/Côte d'Ivoire.htm"), QString::fromUtf8(c.typed)),
+                  QString::fromUtf8(c.path));
+    EXPECT_EQ(htmlexport::ColorToHtml(QColor(0, 0, 127)), QStringLiteral("#00007F"));
+    EXPECT_EQ(htmlexport::AlignmentName(2), QStringLiteral("center"));
+    EXPECT_EQ(htmlexport::AlignmentName(3), QString());
+}
+
+TEST_F(HtmlExport, BrowserShowsTheTableWithoutScript)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Grade] = '<script>alert(1)</script>' WHERE [ID] = 1"));
+    ASSERT_NO_FATAL_FAILURE(ShowNotes());
+    const QString path = QDir(out.path()).filePath(QStringLiteral("Côte d'Ivoire.htm"));
+    ASSERT_TRUE(htmlexport::WriteList(*view, path, Options(false)));
+    QTemporaryDir profile;
+    QProcess browser;
+    browser.start(chromium,
+                  {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                   QStringLiteral("--disable-gpu"), QStringLiteral("--user-data-dir=") + profile.path(),
+                   QStringLiteral("--dump-dom"), QUrl::fromLocalFile(path).toString()});
+    if (!browser.waitForStarted(10000))
+        GTEST_SKIP() << "chromium cannot start here";
+    ASSERT_TRUE(browser.waitForFinished(120000));
+    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    if (dom.isEmpty())
+        GTEST_SKIP() << "chromium cannot run as this user: " << browser.readAllStandardError().toStdString();
+    EXPECT_TRUE(dom.contains(QStringLiteral("<title>Côte d'Ivoire</title>"))) << dom.toStdString();
+    EXPECT_TRUE(dom.contains(QStringLiteral(">Country</font>")));
+    EXPECT_TRUE(dom.contains(QStringLiteral(">Côte d'Ivoire</font>")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
+    EXPECT_FALSE(dom.contains(QStringLiteral("<script")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HtmlExport, DialogRemembersItsOptionsForTheRun)
+{
+    {
+        CExportHTMLDlg dlg(CCoinCollObject::kKindCollection, QDir(out.path()).filePath(QStringLiteral("a")));
+        EXPECT_TRUE(dlg.GetShowInBrowser()->isChecked());
+        EXPECT_TRUE(dlg.GetShowFirst()->isChecked());
+        EXPECT_EQ(dlg.GetImagesCombo()->currentText(), QStringLiteral("1"));
+        EXPECT_GT(dlg.GetFieldList()->count(), 5);
+        // Typing a ZIP name ticks the box, clearing it clears the box.
+        dlg.GetZipEdit()->setText(QStringLiteral("pack"));
+        EXPECT_TRUE(dlg.GetZipCheck()->isChecked());
+        dlg.GetZipEdit()->clear();
+        EXPECT_FALSE(dlg.GetZipCheck()->isChecked());
+        dlg.GetZipEdit()->setText(QStringLiteral("pack"));
+        dlg.GetShowInBrowser()->setChecked(false);
+        dlg.GetImagesCombo()->setCurrentIndex(2);
+        dlg.GetFieldList()->item(0)->setCheckState(Qt::Unchecked);
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.GetPathName(), QDir(out.path()).filePath(QStringLiteral("a.htm")));
+        const htmlexport::Options& options = dlg.GetOptions();
+        EXPECT_TRUE(options.zip);
+        EXPECT_EQ(options.zipName, QStringLiteral("pack"));
+        EXPECT_EQ(options.pictures, 3);
+        EXPECT_EQ(options.columns.size(), dlg.GetFieldList()->count() - 1);
+    }
+    CExportHTMLDlg dlg(CCoinCollObject::kKindCollection, QString());
+    EXPECT_FALSE(dlg.GetShowInBrowser()->isChecked());
+    EXPECT_EQ(dlg.GetImagesCombo()->currentText(), QStringLiteral("3"));
+    // No file name: the dialog stays open.
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
+} // namespace
