@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <limits>
 #include <sqlite3.h>
+#include <utility>
 
 namespace dao {
 namespace {
@@ -115,7 +116,28 @@ bool IntegrityOk(sqlite3* db)
     return ok;
 }
 
+// The finished copy, read afresh from the disk.
+bool CopyIsSound(const QString& path)
+{
+    sqlite3* db = nullptr;
+    bool ok =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    if (ok) {
+        jet::registerFunctions(db);
+        ok = IntegrityOk(db);
+    }
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+std::function<void(const QString&)> g_copyWritten;
+
 } // namespace
+
+std::function<void(const QString&)> SetRepairCopyWrittenHook(std::function<void(const QString&)> hook)
+{
+    return std::exchange(g_copyWritten, std::move(hook));
+}
 
 void RepairFile(const QString& lpszName)
 {
@@ -226,9 +248,10 @@ void RepairFile(const QString& lpszName)
     }
     sqlite3_exec(dst, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(src);
-    const bool ok = IntegrityOk(dst);
     sqlite3_close_v2(dst);
-    if (!ok) {
+    if (g_copyWritten)
+        g_copyWritten(tmpPath);
+    if (!CopyIsSound(tmpPath)) {
         QFile::remove(tmpPath);
         ThrowDaoError(3049, QStringList{lpszName});
     }

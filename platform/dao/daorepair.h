@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace dao {
 
@@ -12,5 +13,9 @@ namespace dao {
 // for a missing file or folder, 3049 when nothing can be saved, 3051 when
 // the files cannot be renamed.
 void RepairFile(const QString& path);
+
+// Test seam: called with the path of the finished copy before it is checked
+// and put in place. Returns the hook it replaces; none is set by default.
+std::function<void(const QString&)> SetRepairCopyWrittenHook(std::function<void(const QString&)> hook);
 
 } // namespace dao

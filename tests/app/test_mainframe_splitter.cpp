@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -17,13 +18,26 @@ class OtherPane : public QLabel
 {
 };
 
-TEST(Splitter, StartsWithTheProgramsBarAndTakesOneOfItsOwn)
+// The rows stand apart by the bar: the program's five pixels, then the size
+// asked for, never less than nothing.
+TEST(Splitter, RowsStandApartByTheBarSize)
 {
     CSplitter splitter(Qt::Vertical);
-    EXPECT_EQ(splitter.GetRowBarSize(), 5);
-    splitter.SetRowBarSize(1);
-    EXPECT_EQ(splitter.GetRowBarSize(), 1);
-    EXPECT_EQ(splitter.handleWidth(), 1);
+    auto* top = new QLabel(QStringLiteral("top"));
+    auto* bottom = new QLabel(QStringLiteral("bottom"));
+    splitter.addWidget(top);
+    splitter.addWidget(bottom);
+    splitter.resize(200, 300);
+    splitter.show();
+    QApplication::processEvents();
+    const auto gap = [&] { return bottom->geometry().top() - top->geometry().bottom() - 1; };
+    EXPECT_EQ(gap(), 5);
+    for (const auto& [asked, shown] : {std::pair{1, 1}, std::pair{-3, 0}, std::pair{8, 8}}) {
+        splitter.SetRowBarSize(asked);
+        QApplication::processEvents();
+        EXPECT_EQ(gap(), shown) << asked;
+        EXPECT_EQ(splitter.GetRowBarSize(), shown) << asked;
+    }
 }
 
 TEST(Splitter, RowsTakeTheirIdealSizeAndTheLastTheRest)

@@ -99,12 +99,14 @@ void CatalogDb::SetUp()
         "'500 Francs', 'Bank Note', '1980-1990', 1, 500, -1, '', '3412', 'ivory \"coast\" 500')",
         "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
         "[TypeWeight], "
-        "[DenomWeight], [SortColumn]) VALUES (101, 'United States', '1 Dollar', 'Silver Certificate', "
+        "[DenomWeight], [SortColumn]) VALUES (101, 'United States', '1 Dollar d''<b>Argent</b>', 'Silver "
+        "Certificate <i>O''Hara</i>', "
         "'1928', 1, "
         "1, -1)",
         "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [TypeWeight], "
         "[DenomWeight], "
-        "[SortColumn]) VALUES (102, 'United States', '5 Dollars', 'Federal Reserve Note', 2, 5, -1)",
+        "[SortColumn]) VALUES (102, 'United States', '5 Dollars l''<b>Or</b>', 'Federal Reserve Note "
+        "<i>Farmers''</i>', 2, 5, -1)",
         "INSERT INTO [Varieties] ([VarietyID], [TypeID], [FRNum], [Series], [Variety], [Seal], [UseGraphic]) "
         "VALUES (1000, 100, '1234*', '1934*', 'Star', '', '')",
         "INSERT INTO [Varieties] ([VarietyID], [TypeID], [FRNum], [Series], [Variety], [Seal]) VALUES (1001, "

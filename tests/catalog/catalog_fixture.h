@@ -29,8 +29,8 @@ constexpr qint32 kWantList = 2;
 constexpr qint32 kMine = 3;
 
 constexpr qint32 kIvoryType = 100;  // Côte d'Ivoire, 500 Francs
-constexpr qint32 kDollarType = 101; // United States, 1 Dollar
-constexpr qint32 kFiveType = 102;   // United States, 5 Dollars
+constexpr qint32 kDollarType = 101; // United States, 1 Dollar d'<b>Argent</b>
+constexpr qint32 kFiveType = 102;   // United States, 5 Dollars l'<b>Or</b>
 
 constexpr qint32 kStar = 1000;       // FR "1234*"
 constexpr qint32 kSlash = 1001;      // FR "A/B"

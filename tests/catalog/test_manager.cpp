@@ -135,8 +135,9 @@ TEST_F(ManagerTest, PickingAnotherTypeSavesAndRelabelsTheEditedOne)
     EXPECT_FALSE(manager->GetInfoPage()->GetCountryCombo()->isEnabled());
     manager->GetInfoPage()->GetNameEdit()->setText(QStringLiteral("Treasury Note"));
 
-    QTreeWidgetItem* dollar = Item(QStringLiteral("United States"), QStringLiteral("1 Dollar"),
-                                   QStringLiteral("Silver Certificate"));
+    QTreeWidgetItem* dollar =
+        Item(QStringLiteral("United States"), QStringLiteral("1 Dollar d'<b>Argent</b>"),
+             QStringLiteral("Silver Certificate <i>O'Hara</i>"));
     ASSERT_NE(dollar, nullptr);
     Pick(dollar);
     EXPECT_EQ(manager->GetCurrentType()->GetID(), kDollarType);
@@ -144,15 +145,17 @@ TEST_F(ManagerTest, PickingAnotherTypeSavesAndRelabelsTheEditedOne)
               QStringLiteral("Treasury Note"));
     EXPECT_EQ(ivory->text(0), QStringLiteral("Treasury Note (1980-1990)"));
     // The pages follow the picked type.
-    EXPECT_EQ(manager->GetInfoPage()->GetNameEdit()->text(), QStringLiteral("Silver Certificate"));
-    EXPECT_EQ(manager->windowTitle(), LoadString(149) + QStringLiteral(" - Silver Certificate"));
+    EXPECT_EQ(manager->GetInfoPage()->GetNameEdit()->text(),
+              QStringLiteral("Silver Certificate <i>O'Hara</i>"));
+    EXPECT_EQ(manager->windowTitle(),
+              LoadString(149) + QStringLiteral(" - Silver Certificate <i>O'Hara</i>"));
     manager->OnCancel();
 }
 
 TEST_F(ManagerTest, RemoveAsksAndTheRemovedTypeIsNoLongerEdited)
 {
-    QTreeWidgetItem* five = Item(QStringLiteral("United States"), QStringLiteral("5 Dollars"),
-                                 QStringLiteral("Federal Reserve Note"));
+    QTreeWidgetItem* five = Item(QStringLiteral("United States"), QStringLiteral("5 Dollars l'<b>Or</b>"),
+                                 QStringLiteral("Federal Reserve Note <i>Farmers'</i>"));
     ASSERT_NE(five, nullptr);
     Pick(five);
     ASSERT_TRUE(manager->HasCurrentType());

@@ -207,7 +207,7 @@ TEST_F(TypesSetTest, TitlesAndNames)
     CTypesSet set(Db());
     EXPECT_EQ(set.LookupTypeTitle(kIvoryType, true), QStringLiteral("Bank Note (1980-1990)"));
     EXPECT_EQ(set.LookupTypeTitle(kIvoryType, false), QStringLiteral("Bank Note"));
-    EXPECT_EQ(set.LookupTypeTitle(kFiveType, true), QStringLiteral("Federal Reserve Note"));
+    EXPECT_EQ(set.LookupTypeTitle(kFiveType, true), QStringLiteral("Federal Reserve Note <i>Farmers'</i>"));
     // An id without a row has an empty title.
     EXPECT_EQ(set.LookupTypeTitle(4242, true), QString());
     QString country, denomination, description;

@@ -34,7 +34,7 @@ protected:
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (99, 'Deleted Items', 666)",
             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
-            "VALUES (1, 'United States', '$1', 'Silver Certificate')",
+            "VALUES (1, 'United States', '$1 <b>Ace''s</b>', 'Silver Certificate <i>O''Hara</i>')",
             "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (10, 1, '1934')",
             // Customers: 1 apostrophe, 2 percent, 3 markup, 4 referred to by nobody.
             "INSERT INTO [Customers] ([CustomerID], [CustomerName], [CompanyName], [Email], [Email2], "

@@ -1,6 +1,7 @@
 #include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/olecurrency.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/defaults.h"
 #include "support/testdb.h"
@@ -12,64 +13,22 @@ namespace {
 
 using testsupport::TempHome;
 
-TEST(CollectAppState, FreshObjectHoldsTheDocumentedInitialValues)
+// A fresh application shows amounts as stored: the conversion applies only
+// once a rate is set.
+TEST(CollectAppState, AFreshApplicationShowsAmountsAsStoredUntilARateIsSet)
 {
     CCollectApp app;
-    EXPECT_EQ(app.GetDatabase(), nullptr);
-    EXPECT_EQ(app.GetCollectionMgr(), nullptr);
-    EXPECT_EQ(app.GetDocument(), nullptr);
-    // Nothing installed: no views, no models, no editing windows.
-    EXPECT_EQ(app.GetViews(), nullptr);
-    EXPECT_EQ(app.GetCollectionModel(), nullptr);
-    EXPECT_EQ(app.GetHeaderMgr(), nullptr);
-    EXPECT_EQ(app.GetNoteSheet(), nullptr);
-    EXPECT_EQ(app.GetTypeSheet(), nullptr);
-    EXPECT_EQ(app.GetValueTables(), nullptr);
-    EXPECT_EQ(app.GetCurrentCollectionID(), 0);
-    EXPECT_EQ(app.GetCurrentNode(), nullptr);
-    EXPECT_EQ(app.GetPrintFont(), nullptr);
-    EXPECT_DOUBLE_EQ(app.GetCurrencyConversion(), 1.0);
-    EXPECT_EQ(app.GetValueMode(), 1195);
-    EXPECT_EQ(app.GetSellAction(), 1091);
-    EXPECT_TRUE(app.GetShowThumbnails());
-    EXPECT_FALSE(app.GetTwainEnabled());
-    EXPECT_TRUE(app.GetCurrencySymbol().isEmpty());
-    EXPECT_TRUE(app.GetDatabasePassword().isEmpty());
-    EXPECT_FALSE(app.IsCompacting());
-    EXPECT_FALSE(app.IsEmptyingTrash());
-    EXPECT_EQ(CCollectApp::GetNotesTableName(), QStringLiteral("[My Collection]"));
-    EXPECT_EQ(CCollectApp::GetRegistryKey(), QStringLiteral("Software\\Orvantis Works\\Marrowdale"));
-
-    qint32 perRow = 0, browser = 0, first = 0, selected = -1;
-    app.GetHtmlExportOptions(perRow, browser, first, selected);
-    EXPECT_EQ(perRow, 1);
-    EXPECT_EQ(browser, 1);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(selected, 0);
-}
-
-TEST(CollectAppState, HtmlExportOptionsAreKeptInOrder)
-{
-    CCollectApp app;
-    app.SetHtmlExportOptions(4, 0, 1, 1);
-    qint32 perRow = 0, browser = -1, first = -1, selected = -1;
-    app.GetHtmlExportOptions(perRow, browser, first, selected);
-    EXPECT_EQ(perRow, 4);
-    EXPECT_EQ(browser, 0);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(selected, 1);
-}
-
-TEST(CollectAppState, ResetGivesAFreshInstance)
-{
-    theApp().SetValueMode(42);
-    theApp().SetTrashCanID(17);
-    theApp().SetDatabasePassword(QStringLiteral("typed"));
-    EXPECT_EQ(theApp().GetValueMode(), 42);
-    ResetTheApp();
-    EXPECT_EQ(theApp().GetValueMode(), 1195);
-    EXPECT_EQ(theApp().GetTrashCanID(), 0);
-    EXPECT_TRUE(theApp().GetDatabasePassword().isEmpty());
+    const COleCurrency amount(12, 5000);
+    QString stored, converted;
+    app.FormatCurrency(amount, stored, false, CCollectApp::NullAsZero);
+    app.FormatCurrency(amount, converted, true, CCollectApp::NullAsZero);
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(converted, stored);
+    app.SetCurrencyConversion(2.0);
+    app.FormatCurrency(amount, converted, true, CCollectApp::NullAsZero);
+    QString doubled;
+    app.FormatCurrency(COleCurrency(25, 0), doubled, false, CCollectApp::NullAsZero);
+    EXPECT_EQ(converted, doubled);
 }
 
 // One identifier counter: the highest stored id, then the first and

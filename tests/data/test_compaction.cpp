@@ -9,6 +9,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/pagedamage.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -379,13 +380,7 @@ TEST_F(Compaction, RepairMendsTheDataFolderFile)
         sqlite3_close_v2(db);
     }
     ASSERT_TRUE(App().OpenDatabase(false));
-    {
-        QFile f(m_live);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const qint64 pages = f.size() / 4096;
-        f.seek((pages * 3 / 4) * 4096);
-        f.write(QByteArray(4096, '\x5A'));
-    }
+    ASSERT_TRUE(testsupport::DamageMiddleLeafPage(m_live, QStringLiteral("My Collection"), '\x5A'));
     m_views->calls.clear();
 
     EXPECT_TRUE(App().RepairDatabase());

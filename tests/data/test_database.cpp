@@ -10,6 +10,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/pagedamage.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -75,12 +76,7 @@ void DamageNotesPages(const QString& path, int notes)
                            "INSERT INTO [My Collection] (Comments, Quantity) "
                            "SELECT replace(hex(zeroblob(150)), '0', 'a'), i FROM n")
                 .arg(notes));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 pages = f.size() / 4096;
-    ASSERT_GT(pages, 40);
-    f.seek((pages * 3 / 4) * 4096);
-    f.write(QByteArray(4096, '\xA5'));
+    ASSERT_TRUE(testsupport::DamageMiddleLeafPage(path, QStringLiteral("My Collection")));
 }
 
 class DatabaseOpen : public testsupport::PromptedAppTest

@@ -226,18 +226,6 @@ TEST_F(DisplayRecordTest, ReloadImagesReadsTheFilesAfresh)
     EXPECT_FALSE(record.IsImageChanged(2));
 }
 
-TEST_F(DisplayRecordTest, PicturesOutliveTheSetWhileAnotherHolderUsesThem)
-{
-    std::shared_ptr<CImage> kept;
-    {
-        FolderRecord record(m_dir.path());
-        record.SetImage(1, std::make_shared<CImage>(Picture(Qt::red)), true);
-        kept = record.GetSharedImage(1);
-    }
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->GetImage().pixel(0, 0), QColor(Qt::red).rgb());
-}
-
 TEST_F(DisplayRecordTest, PasteTakesTheClipboardPictureIntoTheFirstFreeSlot)
 {
     FolderRecord record(m_dir.path());

@@ -157,6 +157,115 @@ TEST_F(NotePages, DetailsPageEscapesEveryTextFromTheDatabase)
         EXPECT_FALSE(page.contains(QString::fromUtf8(raw))) << raw;
 }
 
+// A hostile text naming what it fills, and how it must stand on a page.
+QString Hostile(const QString& name)
+{
+    return QStringLiteral("<em>") + name + QStringLiteral("</em> & \"q\" l'x");
+}
+
+QString HostileEscaped(const QString& name)
+{
+    return QStringLiteral("&lt;em&gt;") + name + QStringLiteral("&lt;/em&gt; &amp; &quot;q&quot; l'x");
+}
+
+// Every text the details page shows, each filled with markup and quotes.
+TEST_F(NotePages, EveryTextFieldOfTheDetailsPageIsEscaped)
+{
+    struct Field
+    {
+        const char* caption;
+        QString CCollectionItemsSet::*member;
+    };
+    const Field fields[] = {
+        {"Country", &CCollectionItemsSet::m_Country},
+        {"Denomination", &CCollectionItemsSet::m_Denomination},
+        {"Friedberg #", &CCollectionItemsSet::m_FRNum},
+        {"Krause-Lemke#", &CCollectionItemsSet::m_KLNum},
+        {"Pick #", &CCollectionItemsSet::m_PickNum},
+        {"Cat Num.", &CCollectionItemsSet::m_CatNum},
+        {"Serial #", &CCollectionItemsSet::m_Serial_Number},
+        {"Note Type", &CCollectionItemsSet::m_Description},
+        {"Bar Code", &CCollectionItemsSet::m_BarCode},
+        {"Series Letters", &CCollectionItemsSet::m_Series_Letters},
+        {"Grading Service", &CCollectionItemsSet::m_Grading_Service},
+        {"Back Design", &CCollectionItemsSet::m_BackDesign},
+        {"Qty. Printed", &CCollectionItemsSet::m_QtyPrinted},
+        {"Rarity", &CCollectionItemsSet::m_Rarity},
+        {"Years Printed", &CCollectionItemsSet::m_YearsPrinted},
+        {"Date", &CCollectionItemsSet::m_Date},
+        {"Charter Num.", &CCollectionItemsSet::m_CharterNumber},
+        {"My Cat#", &CCollectionItemsSet::m_CatalogNumber},
+        {"State", &CCollectionItemsSet::m_State},
+        {"National City", &CCollectionItemsSet::m_NationalCity},
+        {"National State", &CCollectionItemsSet::m_NationalState},
+        {"National Bank", &CCollectionItemsSet::m_NationalBank},
+        {"Series", &CCollectionItemsSet::m_Series},
+        {"Issue Date", &CCollectionItemsSet::m_IssueDate},
+        {"Face Design", &CCollectionItemsSet::m_FaceDesign},
+        {"Imprint", &CCollectionItemsSet::m_Imprint},
+        {"Printer", &CCollectionItemsSet::m_Printer},
+        {"City", &CCollectionItemsSet::m_City},
+        {"Designer", &CCollectionItemsSet::m_Designer},
+        {"Defects", &CCollectionItemsSet::m_Defects},
+        {"Color", &CCollectionItemsSet::m_Color},
+        {"Grade", &CCollectionItemsSet::m_Grade},
+        {"Var. Denomination", &CCollectionItemsSet::m_VarietyDenomination},
+        {"Seal", &CCollectionItemsSet::m_Seal},
+        {"Variety", &CCollectionItemsSet::m_Variety},
+        {"Bank", &CCollectionItemsSet::m_Bank},
+        {"Bank Signatures", &CCollectionItemsSet::m_BankSignatures},
+        {"Govt. Signatures", &CCollectionItemsSet::m_GovtSignatures},
+        {"Signatures", &CCollectionItemsSet::m_Signatures},
+        {"Serial #2", &CCollectionItemsSet::m_SerialNumber2},
+        {"Signature 1", &CCollectionItemsSet::m_Signature1},
+        {"Signature 2", &CCollectionItemsSet::m_Signature2},
+        {"User Field 1", &CCollectionItemsSet::m_UDF1},
+        {"User Field 2", &CCollectionItemsSet::m_UDF2},
+    };
+    for (const Field& f : fields)
+        m_set.get()->*f.member = Hostile(QString::fromUtf8(f.caption));
+    // The texts looked up by key, the purchase and sale, the status, the notes.
+    Execute(QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName]) VALUES (4, %1)")
+                .arg(jet::quoteText(Hostile(QStringLiteral("Location")))));
+    for (int set = 1; set <= 3; ++set) {
+        Execute(QStringLiteral("INSERT INTO [Sets] ([NameId], [Name]) VALUES (%1, %2)")
+                    .arg(set)
+                    .arg(jet::quoteText(Hostile(QStringLiteral("Set %1").arg(set)))));
+    }
+    m_set->m_LocationId = 4;
+    m_set->m_SetId = 1;
+    m_set->m_SetId2 = 2;
+    m_set->m_SetId3 = 3;
+    m_set->m_Dealer = Hostile(QStringLiteral("Dealer"));
+    m_set->m_Sold_To = Hostile(QStringLiteral("Sold To"));
+    m_set->m_Sold_For = COleCurrency(10, 0);
+    m_set->m_Status = Hostile(QStringLiteral("Status"));
+    m_set->m_Comments = Hostile(QStringLiteral("Notes"));
+    Execute(QStringLiteral("INSERT INTO [NotebookItems] (ParentItemID, Description, Type) VALUES (5, %1, %2)")
+                .arg(jet::quoteText(Hostile(QStringLiteral("Notebook Description"))),
+                     jet::quoteText(Hostile(QStringLiteral("Notebook Type")))));
+    Execute(QStringLiteral("INSERT INTO [Attachments] (ParentItemID, AttachmentType, Description, Path) "
+                           "VALUES (5, 0, %1, '/r/a.pdf')")
+                .arg(jet::quoteText(Hostile(QStringLiteral("Attachment")))));
+
+    const QString page = DetailsPage();
+    EXPECT_TRUE(m_reported.isEmpty()) << S(m_reported.join(u'\n'));
+    for (const Field& f : fields) {
+        const QString caption = QString::fromUtf8(f.caption);
+        EXPECT_TRUE(page.contains(Half(caption, HostileEscaped(caption)))) << f.caption;
+    }
+    for (const char* caption : {"Location", "Set 1", "Set 2", "Set 3"}) {
+        const QString name = QString::fromUtf8(caption);
+        EXPECT_TRUE(page.contains(Half(name, HostileEscaped(name)))) << caption;
+    }
+    for (const char* shown :
+         {"Dealer", "Sold To", "Status", "Notes", "Notebook Description", "Notebook Type", "Attachment"})
+        EXPECT_TRUE(page.contains(HostileEscaped(QString::fromUtf8(shown)))) << shown;
+    // No text reaches the page as markup, the header's display name included.
+    EXPECT_FALSE(page.contains(QStringLiteral("<em>"))) << S(page);
+    EXPECT_FALSE(page.contains(QStringLiteral("\"q\"")));
+}
+
 TEST_F(NotePages, PairsAreShownInOrderAndEmptyOnesSkipped)
 {
     m_set->m_Country = QStringLiteral("USA");

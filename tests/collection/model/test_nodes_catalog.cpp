@@ -129,9 +129,9 @@ TEST_F(CatalogNodes, FilterTextsQuoteNamesAndSelectTheirTypes)
     EXPECT_EQ(country->GetWhereClause(), QStringLiteral(" WHERE [Country] = 'Côte d''Ivoire'"));
     EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + country->GetWhereClause()),
               QList<qint32>{3});
-    ASSERT_TRUE(
-        country->AddCatalogType(3, QStringLiteral("1000 Francs"), QStringLiteral("Bank Note"), 1, 1000));
-    CDenomination* denom = country->FindDenomination(QStringLiteral("1000 francs"));
+    ASSERT_TRUE(country->AddCatalogType(3, QStringLiteral("1000 Francs d'<b>Or</b>"),
+                                        QStringLiteral("Bank Note <i>l'Afrique</i>"), 1, 1000));
+    CDenomination* denom = country->FindDenomination(QStringLiteral("1000 francs d'<b>or</b>"));
     ASSERT_NE(denom, nullptr);
     EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + denom->GetWhereClause()),
               QList<qint32>{3});

@@ -41,10 +41,13 @@ protected:
             "[DenomWeight]) VALUES (2, 'United States', '$5', 'Federal Reserve Note', '', 5, 5)",
             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
             "[TypeWeight], "
-            "[DenomWeight]) VALUES (3, 'Côte d''Ivoire', '1000 Francs', 'Bank Note', '1960', 1, 1000)",
+            "[DenomWeight]) VALUES (3, 'Côte d''Ivoire', '1000 Francs d''<b>Or</b>', 'Bank Note "
+            "<i>l''Afrique</i>', '1960', 1, 1000)",
             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
             "[TypeWeight], "
-            "[DenomWeight]) VALUES (4, 'Canada', '$2', 'Dominion Note', '1923', 1, 2)",
+            "[DenomWeight]) VALUES (4, 'Canada', '$2 <b>Dominion''s</b>', 'Dominion Note "
+            "\"<i>Queen''s</i>\"', "
+            "'1923', 1, 2)",
             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) VALUES (5, 'CANADA', "
             "'$1', 'x')",
             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) VALUES (6, '', '$1', "

@@ -1,4 +1,8 @@
 // Opening, passwords, compaction, repair and the DAO error numbers.
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daorepair.h"
+#include "platform/dao/jetsql.h"
+#include "support/pagedamage.h"
 #include "test_dao_support.h"
 
 #include <QDir>
@@ -210,29 +214,31 @@ TEST_F(DaoFiles, CompactionWritesACopyAndLeavesTheSource)
     EXPECT_EQ(rs.GetRecordCount(), 10); // N40..N49
 }
 
-TEST_F(DaoFiles, RepairRecoversAroundADamagedPage)
+// A table of rows spread over many pages, written in one transaction.
+void FillBigTable(CDaoDatabase& db, int rows)
 {
-    Exec(QStringLiteral("CREATE TABLE Big (ID AUTOINCREMENT, Body MEMO)"));
+    db.Execute(QStringLiteral("CREATE TABLE Big (ID AUTOINCREMENT, Body MEMO)"), dbFailOnError);
+    CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
+    ws->BeginTrans();
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, QStringLiteral("Big"));
-    const int total = 600;
-    for (int i = 0; i < total; ++i) {
+    for (int i = 0; i < rows; ++i) {
         rs.AddNew();
         rs.SetFieldValue(QStringLiteral("Body"), COleVariant(QString(300, QChar(u'a' + i % 26))));
         rs.Update();
     }
     rs.Close();
+    ws->CommitTrans();
+}
+
+TEST_F(DaoFiles, RepairRecoversAroundADamagedPage)
+{
+    const int total = 600;
+    FillBigTable(db, total);
     db.Close();
 
-    // Wreck one page in the middle of the table's data.
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const qint64 pages = f.size() / 4096;
-        ASSERT_GT(pages, 20);
-        f.seek((pages / 2) * 4096);
-        f.write(QByteArray(4096, '\xA5'));
-    }
+    // Wreck the table's middle leaf page.
+    ASSERT_TRUE(testsupport::DamageMiddleLeafPage(path, QStringLiteral("Big")));
     CDaoDatabase broken;
     EXPECT_EQ(DaoCode([&] { broken.Open(path); }), 3049);
 
@@ -251,6 +257,76 @@ TEST_F(DaoFiles, RepairRecoversAroundADamagedPage)
     back.AddNew();
     EXPECT_GT(back.GetFieldValue(QStringLiteral("ID")).lVal, total);
     back.CancelUpdate();
+}
+
+TEST_F(DaoFiles, RepairWhoseCopyFailsItsCheckKeepsTheFile)
+{
+    FillBigTable(db, 200);
+    db.Close();
+    ASSERT_TRUE(testsupport::DamageMiddleLeafPage(path, QStringLiteral("Big")));
+    const QByteArray damaged = ReadAll(path);
+
+    // The copy gets damaged as well, after it is written and before it is checked.
+    QString copyPath;
+    const auto previous = dao::SetRepairCopyWrittenHook([&](const QString& copy) {
+        copyPath = copy;
+        EXPECT_TRUE(testsupport::DamageMiddleLeafPage(copy, QStringLiteral("Big"), '\x5A'));
+    });
+    const int code = DaoCode([&] { CDaoWorkspace::RepairDatabase(path); });
+    dao::SetRepairCopyWrittenHook(previous);
+
+    EXPECT_EQ(code, 3049);
+    EXPECT_FALSE(copyPath.isEmpty());
+    EXPECT_TRUE(ReadAll(path) == damaged) << "the file was replaced";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("QUILLDB.MDB")});
+}
+
+TEST_F(DaoFiles, ReadOnlyAccessRefusesWritingStatements)
+{
+    const std::shared_ptr<dao::Connection> conn = db.connection();
+    ASSERT_TRUE(conn);
+    const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+    const qint64 version = conn->QueryInt(QStringLiteral("PRAGMA user_version"));
+    const char* const writes[] = {
+        "INSERT INTO Notes (Name, Qty) VALUES ('Two', 2)",
+        "REPLACE INTO Notes (ID, Name, Qty) VALUES (1, 'One', 9)",
+        "UPDATE Notes SET Qty = 9",
+        "DELETE FROM Notes",
+        "CREATE TABLE Other (X INTEGER)",
+        "CREATE INDEX ByQty ON Notes (Qty)",
+        "DROP INDEX \"Notes.ByName\"",
+        "DROP TABLE Notes",
+        "ALTER TABLE Notes ADD COLUMN Extra TEXT",
+        "PRAGMA user_version = 77",
+        "VACUUM",
+        "VACUUM INTO 'copy.mdb'",
+    };
+    for (const char* sql : writes) {
+        SCOPED_TRACE(sql);
+        QString text = QString::fromUtf8(sql);
+        text.replace(QStringLiteral("'copy.mdb'"), jet::quoteText(copy));
+        EXPECT_EQ(DaoCode([&] {
+                      dao::Statement st =
+                          conn->Prepare(text, dao::Access::ReadOnly, jet::StatementKind::Other);
+                      st.Run();
+                  }),
+                  3027);
+    }
+    // Nothing was written, and reading under the same access works.
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    dao::Statement read = conn->Prepare(QStringLiteral("SELECT Name, Qty FROM Notes"), dao::Access::ReadOnly,
+                                        jet::StatementKind::Select);
+    ASSERT_TRUE(read.Step());
+    EXPECT_EQ(read.Text(0), QStringLiteral("One"));
+    EXPECT_EQ(read.Int(1), 1);
+    EXPECT_FALSE(read.Step());
+    EXPECT_EQ(conn->QueryInt(QStringLiteral("PRAGMA user_version")), version);
+    EXPECT_EQ(conn->QueryInt(QStringLiteral("SELECT count(*) FROM pragma_table_info('Notes')")), 3);
+    EXPECT_EQ(
+        conn->QueryInt(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('Other', 'ByQty')")),
+        0);
+    EXPECT_EQ(
+        conn->QueryInt(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Notes.ByName'")), 1);
 }
 
 TEST_F(DaoFiles, TransactionsRollBack)

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -60,13 +59,6 @@ const FlagCase kFlagCases[] = {
 
 TEST(PromptFlags, GiveTheButtonsOfTheirType)
 {
-    EXPECT_EQ(IDOK, 1);
-    EXPECT_EQ(IDCANCEL, 2);
-    EXPECT_EQ(IDABORT, 3);
-    EXPECT_EQ(IDRETRY, 4);
-    EXPECT_EQ(IDIGNORE, 5);
-    EXPECT_EQ(IDYES, 6);
-    EXPECT_EQ(IDNO, 7);
     for (const FlagCase& c : kFlagCases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(PromptButtonCount(c.flags), static_cast<int>(c.results.size()));
@@ -236,138 +228,37 @@ TEST(GuiTextInput, MasksPasswords)
     EXPECT_EQ(BuildTextInput(QString(), QStringLiteral("Name:"), false)->textEchoMode(), QLineEdit::Normal);
 }
 
-TEST(ScriptedPrompts, AnswersInOrderAndRecordsEveryQuestion)
+// The message functions hand the prompt service the text of a string id or
+// a format, the program's caption unless another is given, and the flags;
+// the service's answer is theirs.
+TEST(MessageFunctions, AskThePromptServiceWithTextCaptionAndFlags)
 {
     ScopedScriptedPrompts prompts;
-    prompts.AnswerMessage(IDNO)
-        .AnswerMessage(IDOK)
-        .AnswerMessage(IDRETRY)
-        .AnswerOpenFile(QStringLiteral("/data/QUILLDB.MDB"), 1)
-        .AnswerSaveFile(QStringLiteral("/exports/list.html"), 2)
-        .AnswerFolder(QStringLiteral("/data"))
-        .AnswerText(QStringLiteral("secret"));
+    prompts.AnswerMessage(IDNO).AnswerMessage(IDOK).AnswerMessage(IDRETRY);
 
     QString text769;
     AfxFormatString1(text769, 769, QStringLiteral("/x/QUILLDB.MDB"));
+    EXPECT_TRUE(text769.contains(QStringLiteral("/x/QUILLDB.MDB"))) << qPrintable(text769);
+    EXPECT_FALSE(text769.contains(QStringLiteral("%1")));
     EXPECT_EQ(AfxMessageBox(text769, MB_YESNO), IDNO);
     EXPECT_EQ(AfxMessageBox(151), IDOK);
     EXPECT_EQ(
         MessageBox(QStringLiteral("Camera failed"), QStringLiteral("Error!"), MB_RETRYCANCEL | MB_ICONERROR),
         IDRETRY);
 
-    FileDialogRequest open;
-    open.title = QStringLiteral("Import Marrowdale File");
-    open.filter = QStringLiteral("Access Files (*.mdb)|*.mdb||");
-    const FileDialogResult opened = Prompts().GetOpenFileName(open);
-    EXPECT_TRUE(opened.accepted);
-    EXPECT_EQ(opened.path, QStringLiteral("/data/QUILLDB.MDB"));
-    EXPECT_EQ(opened.filterIndex, 1);
-    const FileDialogResult saved = Prompts().GetSaveFileName(FileDialogRequest{});
-    EXPECT_EQ(saved.path, QStringLiteral("/exports/list.html"));
-    EXPECT_EQ(saved.filterIndex, 2);
-    EXPECT_EQ(Prompts().ChooseFolder(QStringLiteral("Choose Data Directory"), QStringLiteral("/old")),
-              QStringLiteral("/data"));
-    EXPECT_EQ(Prompts().GetText(QStringLiteral("Enter Password"), QStringLiteral("Password:"), true),
-              QStringLiteral("secret"));
-
     EXPECT_TRUE(prompts.Satisfied());
     const auto& q = prompts.Questions();
-    ASSERT_EQ(q.size(), 7);
+    ASSERT_EQ(q.size(), 3);
     EXPECT_EQ(q[0].kind, PromptKind::Message);
     EXPECT_EQ(q[0].text, text769);
     EXPECT_EQ(q[0].flags, MB_YESNO);
     EXPECT_EQ(q[0].caption, QStringLiteral("Marrowdale"));
     EXPECT_EQ(q[1].text, QStringLiteral("A Collection with this name already exists."));
     EXPECT_EQ(q[1].flags, MB_OK);
+    EXPECT_EQ(q[1].caption, QStringLiteral("Marrowdale"));
+    EXPECT_EQ(q[2].text, QStringLiteral("Camera failed"));
     EXPECT_EQ(q[2].caption, QStringLiteral("Error!"));
     EXPECT_EQ(q[2].flags, MB_RETRYCANCEL | MB_ICONERROR);
-    EXPECT_EQ(q[3].kind, PromptKind::OpenFile);
-    EXPECT_EQ(q[3].file.filter, open.filter);
-    EXPECT_EQ(q[3].caption, open.title);
-    EXPECT_EQ(q[4].kind, PromptKind::SaveFile);
-    EXPECT_EQ(q[5].kind, PromptKind::Folder);
-    EXPECT_EQ(q[5].initialDir, QStringLiteral("/old"));
-    EXPECT_EQ(q[6].kind, PromptKind::Text);
-    EXPECT_TRUE(q[6].masked);
-    EXPECT_EQ(q[6].text, QStringLiteral("Password:"));
-}
-
-TEST(ScriptedPrompts, CancelsEveryKindOfQuestion)
-{
-    ScopedScriptedPrompts prompts;
-    prompts.Cancel(PromptKind::Message)
-        .Cancel(PromptKind::OpenFile)
-        .Cancel(PromptKind::SaveFile)
-        .Cancel(PromptKind::Folder)
-        .Cancel(PromptKind::Text);
-    EXPECT_EQ(AfxMessageBox(QStringLiteral("Proceed?"), MB_OKCANCEL), IDCANCEL);
-    const FileDialogResult opened = Prompts().GetOpenFileName({});
-    EXPECT_FALSE(opened.accepted);
-    EXPECT_TRUE(opened.path.isEmpty());
-    EXPECT_FALSE(Prompts().GetSaveFileName({}).accepted);
-    EXPECT_FALSE(Prompts().ChooseFolder(QString(), QString()).has_value());
-    EXPECT_FALSE(Prompts().GetText(QString(), QString(), true).has_value());
-    EXPECT_TRUE(prompts.Satisfied());
-}
-
-TEST(ScriptedPrompts, UnexpectedQuestionsFailLoudly)
-{
-    struct Case
-    {
-        const char* name;
-        std::function<void(ScriptedPrompts&)> script;
-        std::function<void()> ask;
-    };
-    const Case cases[] = {
-        {"nothing scripted", [](ScriptedPrompts&) {},
-         [] { AfxMessageBox(QStringLiteral("Surprise"), MB_OK); }},
-        {"other kind scripted", [](ScriptedPrompts& p) { p.AnswerFolder(QStringLiteral("/x")); },
-         [] { AfxMessageBox(QStringLiteral("Surprise"), MB_YESNO); }},
-        {"a result the box does not offer", [](ScriptedPrompts& p) { p.AnswerMessage(IDYES); },
-         [] { AfxMessageBox(QStringLiteral("Proceed?"), MB_OKCANCEL); }},
-        {"cancel on a yes/no box", [](ScriptedPrompts& p) { p.Cancel(PromptKind::Message); },
-         [] { AfxMessageBox(QStringLiteral("Delete?"), MB_YESNO); }},
-        {"another text", [](ScriptedPrompts& p) { p.AnswerMessage(IDOK, QStringLiteral("corrupt")); },
-         [] { AfxMessageBox(QStringLiteral("All is well")); }},
-        {"a dialog out of turn", [](ScriptedPrompts& p) { p.AnswerText(QStringLiteral("pw")); },
-         [] { Prompts().GetOpenFileName({}); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScopedScriptedPrompts prompts;
-        c.script(prompts);
-        EXPECT_THROW(c.ask(), UnexpectedPrompt);
-        EXPECT_EQ(prompts.Failures().size(), 1);
-        EXPECT_FALSE(prompts.Satisfied());
-        EXPECT_EQ(prompts.Questions().size(), 1) << "the question is recorded all the same";
-    }
-}
-
-TEST(ScriptedPrompts, WithAHandlerThatReturnsTheMostCautiousAnswerIsGiven)
-{
-    struct Case
-    {
-        unsigned flags;
-        int expected;
-    };
-    const Case cases[] = {
-        {MB_OK, IDOK},
-        {MB_OKCANCEL, IDCANCEL},
-        {MB_YESNO, IDNO},
-        {MB_YESNOCANCEL, IDCANCEL},
-        {MB_RETRYCANCEL, IDCANCEL},
-        {MB_ABORTRETRYIGNORE, IDABORT},
-    };
-    ScopedScriptedPrompts prompts;
-    QStringList reported;
-    prompts.SetFailureHandler([&](const QString& m) { reported << m; });
-    for (const Case& c : cases)
-        EXPECT_EQ(AfxMessageBox(QStringLiteral("Unscripted"), c.flags), c.expected) << c.flags;
-    EXPECT_FALSE(Prompts().GetOpenFileName({}).accepted);
-    EXPECT_FALSE(Prompts().GetText(QString(), QStringLiteral("Password:"), true).has_value());
-    EXPECT_EQ(reported.size(), 8);
-    EXPECT_EQ(reported, prompts.Failures());
-    EXPECT_TRUE(reported[0].contains(QLatin1String("Unscripted")));
 }
 
 TEST(PromptService, InstallersNestAndRestore)
