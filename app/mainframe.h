@@ -160,6 +160,8 @@ public:
     // The totals of a notes list are summed off the UI thread: the ticket
     // of the sum whose answer the panes wait for (0: none).
     quint64 GetTotalsTicket() const { return m_nTotalsTicket; }
+    // How many times the panes were given newly summed totals.
+    int GetTotalsShownCount() const { return m_nTotalsShown; }
     // An answer of the totals worker: kept only when it answers the latest
     // request and the rows it summed are still the ones listed.
     void OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals& totals);
@@ -288,4 +290,5 @@ private:
     const void* m_pTotalsList = nullptr;
     const void* m_pTotalsSet = nullptr;
     int m_nTotalsCount = -1;
+    int m_nTotalsShown = 0;
 };

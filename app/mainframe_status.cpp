@@ -213,6 +213,7 @@ void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals&
     SetPaneText(cmd::ID_INDICATOR_ITEMS, QStringLiteral("%1 Items").arg(pList->m_nTotalQuantity));
     OnUpdateTotalCostPane();
     OnUpdateTotalValuePane();
+    ++m_nTotalsShown;
 }
 
 void CMainFrame::OnUpdateTotalCostPane()
@@ -264,6 +265,7 @@ void CMainFrame::UpdateStatusPanes()
         OnUpdateItemCountPane();
         OnUpdateTotalCostPane();
         OnUpdateTotalValuePane();
+        ++m_nTotalsShown;
     });
 }
 

@@ -277,7 +277,7 @@ int RunWindow(int pages)
     }
     Print("startup_ms", MillisSinceProcessStart());
     Print("startup_code_ms", Millis(Clock::now() - t0));
-    RunUntil([&] { return TotalsShown(frame); });
+    RunUntil([&] { return frame->GetTotalsShownCount() > 0 && TotalsShown(frame); });
     Print("startup_totals_ms", MillisSinceProcessStart());
     Print("list_width", list->viewport()->width());
     Print("list_height", list->viewport()->height());
@@ -299,9 +299,13 @@ int RunWindow(int pages)
     mine->GetTreeItem().Select();
     RunUntil([&] { return TotalsShown(frame); });
     int before = paints.paints;
+    // Other rows: the panes must be given their new sums.
+    const int summed = frame->GetTotalsShownCount();
     auto t = Clock::now();
     world->GetTreeItem().Select();
-    RunUntil([&] { return paints.paints > before && TotalsShown(frame); });
+    RunUntil([&] {
+        return paints.paints > before && frame->GetTotalsShownCount() > summed && TotalsShown(frame);
+    });
     const double click = Millis(Clock::now() - t);
     int keys = 0;
     const double clickBare = bare.Keyset(list->GetQuery().ToSql(), &keys);
@@ -324,7 +328,11 @@ int RunWindow(int pages)
         before = paints.paints;
         t = Clock::now();
         list->OnColumnClick(country);
-        RunUntil([&] { return paints.paints > before && TotalsShown(frame); });
+        RunUntil([&] { return paints.paints > before; });
+        // The same rows: a sum runs only when the sort told of a change.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        RunUntil([&] { return TotalsShown(frame); });
         Print("sort_ms", Millis(Clock::now() - t));
         Print("sort_bare_ms", bare.Keyset(list->GetQuery().ToSql()));
     }
