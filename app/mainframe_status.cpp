@@ -203,6 +203,7 @@ void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals&
             OnUpdateTotalCostPane();
             OnUpdateTotalValuePane();
         });
+        ++m_nTotalsShown;
         return;
     }
     pList->m_nTotalQuantity = static_cast<qint32>(totals.quantity);

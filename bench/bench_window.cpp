@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMap>
 #include <QPixmap>
@@ -114,12 +115,12 @@ private:
     QPointer<QWidget> m_widget;
 };
 
-// Runs the event loop until done() holds (or 120 s).
-template <class Done> bool RunUntil(Done&& done)
+// Runs the event loop until done() holds (or the time is up).
+template <class Done> bool RunUntil(Done&& done, int limitMs = 120000)
 {
     QElapsedTimer guard;
     guard.start();
-    while (!done() && guard.elapsed() < 120000)
+    while (!done() && guard.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     return done();
 }
@@ -398,11 +399,14 @@ int RunWindow(int pages)
         double total = 0;
         int done = 0;
         for (int i = 0; i < selections; ++i) {
-            const int row = (i * 7919) % std::max(1, list->GetItemCount());
+            const int row = (1 + i * 7919) % std::max(1, list->GetItemCount());
             const qint32 shownBefore = details->GetShownId();
             const auto s0 = Clock::now();
-            list->SelectRow(row);
-            if (RunUntil([&] { return details->GetShownId() != shownBefore; })) {
+            // As a click selects it.
+            list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+            if (RunUntil([&] { return details->GetShownId() != shownBefore; }, 10000)) {
                 details->repaint();
                 total += Millis(Clock::now() - s0);
                 ++done;
