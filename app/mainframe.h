@@ -28,6 +28,8 @@ class CMDListView;
 class CNavigationBar;
 class CSplitter;
 class CView;
+class CTotalsWorker;
+struct NoteTotals;
 class QAction;
 class QLabel;
 class QMenu;
@@ -160,6 +162,14 @@ public:
     QLabel* GetPane(int paneId) const;
     // An enabled top-level window owned by the frame is open.
     bool HasEnabledPopup() const;
+    // The totals of a notes list are summed off the UI thread: the ticket
+    // of the sum whose answer the panes wait for (0: none).
+    quint64 GetTotalsTicket() const { return m_nTotalsTicket; }
+    // How many times the panes were given newly summed totals.
+    int GetTotalsShownCount() const { return m_nTotalsShown; }
+    // An answer of the totals worker: kept only when it answers the latest
+    // request and the rows it summed are still the ones listed.
+    void OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals& totals);
 
     // ---- commands
     QAction* FindAction(int id) const;
@@ -219,6 +229,11 @@ private:
     // list's totals; false when the list is no notes list, has no query or the
     // statement cannot run (the list's own UpdateTotals is used then).
     bool ComputeNoteTotals(CMDListView* pList);
+    // The aggregate statement of those sums; empty when the list has none.
+    static QString NoteTotalsSql(CMDListView* pList);
+    // Starts the sums of a notes list on the worker; false when the list
+    // cannot be summed there (the panes are then summed at once).
+    bool StartNoteTotals(CMDListView* pList);
     void ConnectFrameCommands();
     // The catalogue's commands and the scanner (mainframe_catalog.cpp).
     void ConnectCatalogCommands();
@@ -276,4 +291,11 @@ private:
     const void* m_pLastTotalsSet = nullptr;
     int m_nLastTotalsCount = -1;
     const void* m_pLastTotalsList = nullptr;
+    CTotalsWorker* m_pTotalsWorker = nullptr;
+    quint64 m_nTotalsTicket = 0;
+    // The rows of the running sum, to check its answer against.
+    const void* m_pTotalsList = nullptr;
+    const void* m_pTotalsSet = nullptr;
+    int m_nTotalsCount = -1;
+    int m_nTotalsShown = 0;
 };

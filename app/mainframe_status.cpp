@@ -1,7 +1,10 @@
 // The status bar's panes: the item count, total cost and total value of the
 // active list, summed again while idle once the listed rows may have changed.
+// A notes list is summed by a worker thread; the panes are greyed until its
+// answer comes.
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
+#include "app/totalsworker.h"
 #include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -11,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QWindow>
 
 class CMainFrame::StatusWatcher : public CView
@@ -21,12 +25,23 @@ public:
     {
         // Command ids carry enable queries and commands; only the update
         // hints (small numbers) tell of changed rows.
-        if (hint.GetKind() != CHintObject::CmdUI && lHint < 100)
+        if (hint.GetKind() != CHintObject::CmdUI && lHint < 100) {
             m_pFrame->m_bTotalsDirty = true;
+            // Once the change is handled (and painted), not at the next idle
+            // tick: the sum runs on the worker.
+            if (!m_bRefreshPosted) {
+                m_bRefreshPosted = true;
+                QTimer::singleShot(0, m_pFrame, [this] {
+                    m_bRefreshPosted = false;
+                    m_pFrame->RefreshStatusPanesIfChanged();
+                });
+            }
+        }
     }
 
 private:
     CMainFrame* m_pFrame;
+    bool m_bRefreshPosted = false;
 };
 
 std::unique_ptr<CView> CMainFrame::MakeStatusWatcher()
@@ -87,6 +102,20 @@ void CMainFrame::OnUpdateItemCountPane()
     SetPaneText(cmd::ID_INDICATOR_ITEMS, QStringLiteral("%1 Items").arg(pList->m_nTotalQuantity));
 }
 
+QString CMainFrame::NoteTotalsSql(CMDListView* pList)
+{
+    // The list's own query, without its ORDER BY: sums do not depend on
+    // order, and a sorted subquery would make the database sort every row
+    // first. A saved statement stays whole (its own TOP and ORDER BY choose
+    // its rows).
+    const QString listSql = pList->GetQuery().ToUnorderedSql();
+    if (listSql.isEmpty())
+        return {};
+    return QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
+                          "FROM (%1)")
+        .arg(listSql);
+}
+
 bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
 {
     auto* pNotes = pList ? dynamic_cast<CCollectionItemsSet*>(pList->GetRecordSet()) : nullptr;
@@ -97,17 +126,9 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
         pList->ClearTotals();
         return true;
     }
-    // The list's own query, without its ORDER BY: sums do not depend on
-    // order, and a sorted subquery would make the database sort every row
-    // first. A saved statement stays whole (its own TOP and ORDER BY choose
-    // its rows).
-    const QString listSql = pList->GetQuery().ToUnorderedSql();
-    if (listSql.isEmpty())
+    const QString sql = NoteTotalsSql(pList);
+    if (sql.isEmpty())
         return false;
-    const QString sql =
-        QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
-                       "FROM (%1)")
-            .arg(listSql);
     // A statement the database cannot run wrapped: the list sums its own rows.
     return ReportFailures(DaoReport::Quiet, false, [&] {
         CDaoRecordset sums(pDatabase);
@@ -131,6 +152,69 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
         pList->m_curTotalValue = COleCurrency(value);
         return true;
     });
+}
+
+bool CMainFrame::StartNoteTotals(CMDListView* pList)
+{
+    auto* pNotes = pList ? dynamic_cast<CCollectionItemsSet*>(pList->GetRecordSet()) : nullptr;
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pNotes || !pDatabase || !pDatabase->IsOpen() || !pNotes->IsOpen() || pList->GetItemCount() == 0)
+        return false;
+    const QString sql = NoteTotalsSql(pList);
+    if (sql.isEmpty())
+        return false;
+    if (!m_pTotalsWorker) {
+        m_pTotalsWorker = new CTotalsWorker(this);
+        connect(m_pTotalsWorker, &CTotalsWorker::Done, this,
+                [this](quint64 ticket, int outcome, NoteTotals totals) {
+                    OnNoteTotalsDone(ticket, outcome, totals);
+                });
+    }
+    m_pTotalsList = pList;
+    m_pTotalsSet = pList->GetRecordSet();
+    m_nTotalsCount = pList->GetItemCount();
+    m_nTotalsTicket = m_pTotalsWorker->Request(pDatabase->GetName(), pDatabase->GetConnect(), sql);
+    // Greyed until the answer comes.
+    for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
+        if (QLabel* pane = m_panes.value(id))
+            pane->setEnabled(false);
+    }
+    return true;
+}
+
+void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals& totals)
+{
+    // An answer to an earlier request: a newer one holds the panes.
+    if (ticket == 0 || ticket != m_nTotalsTicket)
+        return;
+    m_nTotalsTicket = 0;
+    CMDListView* pList = GetActiveListView();
+    const bool sameRows = pList && pList == m_pTotalsList && pList->GetRecordSet() == m_pTotalsSet &&
+                          pList->GetItemCount() == m_nTotalsCount;
+    // Other rows by now, or stopped for a writer: summed again when idle.
+    if (!sameRows || outcome == CTotalsWorker::Interrupted) {
+        m_bTotalsDirty = true;
+        return;
+    }
+    if (outcome != CTotalsWorker::Summed) {
+        // The worker could not run the statement: summed here as before.
+        RunReported(DaoReport::Quiet, [&] {
+            OnUpdateItemCountPane();
+            OnUpdateTotalCostPane();
+            OnUpdateTotalValuePane();
+        });
+        ++m_nTotalsShown;
+        return;
+    }
+    pList->m_nTotalQuantity = static_cast<qint32>(totals.quantity);
+    // The sums start from a valid zero (an empty sum is zero, not null), as
+    // UpdateTotals' do.
+    pList->m_curTotalCost = COleCurrency(totals.cost);
+    pList->m_curTotalValue = COleCurrency(totals.value);
+    SetPaneText(cmd::ID_INDICATOR_ITEMS, QStringLiteral("%1 Items").arg(pList->m_nTotalQuantity));
+    OnUpdateTotalCostPane();
+    OnUpdateTotalValuePane();
+    ++m_nTotalsShown;
 }
 
 void CMainFrame::OnUpdateTotalCostPane()
@@ -172,9 +256,17 @@ void CMainFrame::UpdateStatusPanes()
     // The list reports its own failures; a stray one must not reach the
     // event loop.
     RunReported(DaoReport::Quiet, [&] {
+        CMDListView* pList = GetActiveListView();
+        if (pList && !HasEnabledPopup() && StartNoteTotals(pList))
+            return;
+        // Summed here: whatever the worker still sums is of no use.
+        if (m_pTotalsWorker && m_nTotalsTicket != 0)
+            m_pTotalsWorker->Cancel();
+        m_nTotalsTicket = 0;
         OnUpdateItemCountPane();
         OnUpdateTotalCostPane();
         OnUpdateTotalValuePane();
+        ++m_nTotalsShown;
     });
 }
 

@@ -1,43 +1,56 @@
-// bench_window [--notes N] [--scroll R]
+// bench_window [--notes N[,N...]] [--keep DIR] [--pages P]
 //
-// The main window on a generated collection file (100,000 notes by default,
-// every one of them in "My Collection"):
-//   - from process start to the first painted page of the "My Collection" list
-//     (measured in a child process started on the prepared file);
-//   - selecting the folder of all those notes in the collections tree;
-//   - a header click that sorts on a text column;
-//   - scrolling R rows (1,000 by default) one row at a time, each painted;
-// each with its ratio to the bare keyset open of the same statement (a
-// CDaoRecordset dynaset open), and the heap memory the list holds per row.
-// Figures only; nothing is asserted.
+// The main window as a user meets it, on the starter file and on generated
+// files of N notes spread over the collections (10,000 and 100,000 by
+// default). Each run is a child process started on its own home, with an
+// offscreen screen of 1920 x 1080 (the window takes its default placement):
+//   - process start to the first painted rows of the list, against the start
+//     on the starter file (and the largest file against the one before it);
+//   - a click on another collection folder and a header click that sorts,
+//     each until the rows are painted and the status bar shows the totals,
+//     against the keyset query of the same statement in bare SQLite (its C
+//     API, one connection opened beforehand) as 2 x bare + 50 ms;
+//   - the time per painted row, scrolling a page at a time, against a plain
+//     QTableView whose model holds the same texts and pictures;
+//   - a repaint of rows already read, per row;
+//   - the details of a selected note, against 50 ms;
+//   - the peak resident memory, against 300 MB.
+// Figures and ratios only; nothing is asserted.
 #include "app/collectdoc.h"
+#include "app/detailsview.h"
 #include "app/mainframe.h"
+#include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/notesquery.h"
-#include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
-#include "data/displayrecord.h"
-#include "platform/core/settings.h"
-#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+#include "res/commands.h"
+#include "tools/collectionfile.h"
 #include "tools/collectiongen.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMap>
+#include <QPixmap>
 #include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -56,9 +69,7 @@ double MillisSinceProcessStart()
     if (!stat.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray line = stat.readAll();
-    // Fields after the command name, which is in parentheses.
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // starttime is field 22 overall, the 20th after the name.
     if (fields.size() < 20)
         return -1;
     const double startTicks = fields[19].toDouble();
@@ -68,22 +79,25 @@ double MillisSinceProcessStart()
     return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-// Heap bytes in use: unlike the resident size, this counts memory the list
-// takes even when the allocator reuses what an earlier list gave back.
-qint64 HeapBytesInUse()
+// The peak resident size of this process, in MB.
+double PeakResidentMb()
 {
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks) + qint64(info.hblkhd);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
 }
 
-// Paints of a widget, counted by an event filter.
 class PaintCounter : public QObject
 {
 public:
     explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
     ~PaintCounter() override
     {
-        // The window may be gone already (the exit deletes it).
         if (m_widget)
             m_widget->removeEventFilter(this);
     }
@@ -101,216 +115,459 @@ private:
     QPointer<QWidget> m_widget;
 };
 
-// Runs the event loop until the widget has painted once more (or 60 s).
-bool WaitForPaint(PaintCounter& counter, QWidget* viewport)
+// Runs the event loop until done() holds (or the time is up).
+template <class Done> bool RunUntil(Done&& done, int limitMs = 120000)
 {
-    const int before = counter.paints;
-    viewport->update();
     QElapsedTimer guard;
     guard.start();
-    while (counter.paints == before && guard.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return counter.paints > before;
+    while (!done() && guard.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return done();
 }
 
-double KeysetOpen(const QString& sql)
+// The totals are on the status bar: no sum pending, the panes enabled.
+bool TotalsShown(CMainFrame* frame)
 {
+    const QLabel* items = frame->GetPane(cmd::ID_INDICATOR_ITEMS);
+    return frame->GetTotalsTicket() == 0 && items && items->isEnabled() && !items->text().isEmpty();
+}
+
+// One bare SQLite connection to the file, opened before any figure.
+class BareDb
+{
+public:
+    explicit BareDb(const QString& path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return;
+        }
+        // The collation and functions the translated statements name.
+        jet::registerFunctions(m_db);
+    }
+    ~BareDb() { sqlite3_close(m_db); }
+
+    // The keys of a Jet SELECT in its order, as the list's keyset reads
+    // them: milliseconds, or -1.
+    double Keyset(const QString& jetSql, int* rows = nullptr) const
+    {
+        const jet::Translation t = jet::translate(jetSql);
+        const jet::SelectParts& s = t.select;
+        if (!s.keysetable || s.tables.isEmpty())
+            return -1;
+        QString sql = QStringLiteral("SELECT \"%1\".rowid FROM %2").arg(s.tables.first().alias, s.from);
+        if (!s.where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + s.where;
+        if (!s.orderBy.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + s.orderBy;
+        return Run(sql, rows);
+    }
+    // Any SQLite statement to its end.
+    double Run(const QString& sql, int* rows = nullptr) const
+    {
+        if (!m_db)
+            return -1;
+        const auto t0 = Clock::now();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(m_db));
+            return -1;
+        }
+        int n = 0;
+        qint64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_int64(st, 0);
+            ++n;
+        }
+        sqlite3_finalize(st);
+        if (rows)
+            *rows = n;
+        return sum >= 0 ? Millis(Clock::now() - t0) : -1;
+    }
+    // The list's totals statement (a Jet SELECT of sums).
+    double Totals(const QString& jetSql) const { return Run(jet::translate(jetSql).sql); }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// A plain table model holding texts and pictures.
+class PlainModel : public QAbstractTableModel
+{
+public:
+    QStringList headers;
+    QList<QStringList> texts;
+    QList<QPixmap> pictures;
+    int pictureColumn = -1;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(texts.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(headers.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return texts.at(index.row()).at(index.column());
+        if (role == Qt::DecorationRole && index.column() == pictureColumn)
+            return pictures.at(index.row());
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return headers.value(section);
+        return {};
+    }
+};
+
+// Scrolls a view a page at a time from its top, each page painted; answers
+// milliseconds per painted row.
+double ScrollPages(QTableView* view, int pages, int* rowsPainted)
+{
+    QScrollBar* bar = view->verticalScrollBar();
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    const int pageRows = std::max(1, view->viewport()->height() / rowHeight);
+    bar->setValue(0);
+    view->viewport()->repaint();
+    int painted = 0;
     const auto t0 = Clock::now();
-    CDaoRecordset rs(theApp().GetDatabase());
-    rs.Open(dbOpenDynaset, sql);
-    const qint32 count = rs.GetRecordCount();
-    rs.Close();
+    for (int i = 0; i < pages && bar->value() < bar->maximum(); ++i) {
+        bar->setValue(bar->value() + pageRows);
+        view->viewport()->repaint();
+        painted += pageRows;
+    }
     const double ms = Millis(Clock::now() - t0);
-    return count >= 0 ? ms : -1;
+    *rowsPainted = painted;
+    return painted > 0 ? ms / painted : -1;
 }
 
-void PrintRow(const char* what, double ms, double bare)
+void Print(const char* key, double value)
 {
-    std::printf("%-56s %10.1f ms %10.1f ms %8.2fx\n", what, ms, bare, bare > 0 ? ms / bare : 0.0);
+    std::printf("%s %.3f\n", key, value);
 }
 
-CMDListView* NotesList()
+// The child: a real start on the prepared home, then the measurements.
+int RunWindow(int pages)
 {
-    CMainFrame* frame = theApp().GetMainWnd();
-    return frame ? frame->GetActiveListView() : nullptr;
-}
-
-// The child: a real start on the prepared home, then the list measurements.
-int RunWindow(int scrollRows)
-{
-    const double mainEntered = MillisSinceProcessStart();
     const auto t0 = Clock::now();
     if (!theApp().InitInstance()) {
         std::fprintf(stderr, "start-up failed\n");
         theApp().ExitInstance();
         return 1;
     }
-    CMDListView* list = NotesList();
+    CMainFrame* frame = theApp().GetMainWnd();
+    CMDListView* list = frame ? frame->GetActiveListView() : nullptr;
     if (!list) {
         std::fprintf(stderr, "no notes list\n");
         theApp().ExitInstance();
         return 1;
     }
     PaintCounter paints(list->viewport());
-    if (paints.paints == 0 && !WaitForPaint(paints, list->viewport()))
-        std::fprintf(stderr, "the list never painted\n");
-    const double startup = MillisSinceProcessStart();
-    const double startupFromMain = Millis(Clock::now() - t0);
-
-    int status = 0;
-    try {
-        CCollectionMgr* mgr = theApp().GetCollectionMgr();
-        CCollection* mine = mgr ? mgr->FindCollectionByName(QStringLiteral("My Collection")) : nullptr;
-        CCollection* other = mgr ? mgr->FindCollectionByName(QStringLiteral("World Notes")) : nullptr;
-        CCollectDoc* doc = theApp().GetMainWnd()->GetDocument();
-        if (!mine || !other || mine->GetTreeItem().IsNull() || other->GetTreeItem().IsNull() || !doc) {
-            std::fprintf(stderr, "the collections tree is not there\n");
-            theApp().ExitInstance();
-            return 1;
-        }
-
-        // The folder's notes in its sort order, as a header click reopens them.
-        auto sortedFolder = [&] {
-            return NodeNotesQuery(mine, *list->GetRecordSet(), theApp().GetHeaderMgr()).ToSql();
-        };
-        const double startupBare = KeysetOpen(sortedFolder());
-
-        // Selecting the folder of every note, from another folder.
-        other->GetTreeItem().Select();
-        QCoreApplication::processEvents();
-        WaitForPaint(paints, list->viewport());
-        const qint64 memBefore = HeapBytesInUse();
-        auto t = Clock::now();
-        mine->GetTreeItem().Select();
-        WaitForPaint(paints, list->viewport());
-        const double select = Millis(Clock::now() - t);
-        const qint64 memAfter = HeapBytesInUse();
-        const int rows = list->GetItemCount();
-        const double selectBare = KeysetOpen(sortedFolder());
-
-        // A header click on a text column.
-        int textColumn = -1;
-        for (int c = 0; c < list->model()->columnCount() && textColumn < 0; ++c) {
-            if (list->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Country"))
-                textColumn = c;
-        }
-        if (textColumn < 0) {
-            std::fprintf(stderr, "the list shows no Country column\n");
-            theApp().ExitInstance();
-            return 1;
-        }
-        t = Clock::now();
-        list->OnColumnClick(textColumn);
-        WaitForPaint(paints, list->viewport());
-        const double sort = Millis(Clock::now() - t);
-        const QString sortedSql = list->GetQuery().ToSql();
-        const double sortBare = sortedSql.isEmpty() ? -1 : KeysetOpen(sortedSql);
-
-        // Scrolling, one row at a time, each step painted.
-        QScrollBar* bar = list->verticalScrollBar();
-        const int steps = std::min(scrollRows, std::max(0, bar->maximum() - bar->value()));
-        t = Clock::now();
-        for (int i = 0; i < steps; ++i) {
-            bar->setValue(bar->value() + 1);
-            list->viewport()->repaint();
-        }
-        const double scroll = Millis(Clock::now() - t);
-
-        std::printf("%d notes in the list, %d rows scrolled; sorted by ...ORDER BY %s\n", rows, steps,
-                    qPrintable(list->GetQuery().GetOrderBy()));
-        std::printf("%-56s %13s %13s %9s\n", "measure", "window", "keyset open", "ratio");
-        PrintRow("process start to the first painted list page", startup, startupBare);
-        std::printf("%-56s %10.1f ms (start-up code only; %.1f ms before it)\n", "", startupFromMain,
-                    mainEntered);
-        PrintRow("selecting the folder of every note", select, selectBare);
-        PrintRow("header click sort on a text column", sort, sortBare);
-        PrintRow("scrolling, one painted row at a time", scroll, sortBare);
-        if (rows > 0)
-            std::printf("%-56s %10.1f bytes per row\n", "heap memory the folder's list holds",
-                        double(memAfter - memBefore) / rows);
-    } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n",
-                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
-        e->Delete();
-        status = 1;
+    // InitInstance painted the window once; the rows are there when the
+    // list has painted with its rows.
+    RunUntil([&] { return paints.paints > 0 || list->viewport()->isVisible(); });
+    if (paints.paints == 0) {
+        list->viewport()->update();
+        RunUntil([&] { return paints.paints > 0; });
     }
+    Print("startup_ms", MillisSinceProcessStart());
+    Print("startup_code_ms", Millis(Clock::now() - t0));
+    RunUntil([&] { return frame->GetTotalsShownCount() > 0 && TotalsShown(frame); });
+    Print("startup_totals_ms", MillisSinceProcessStart());
+    Print("list_width", list->viewport()->width());
+    Print("list_height", list->viewport()->height());
+    Print("list_columns", list->model()->columnCount());
+    Print("first_rows", list->GetItemCount());
+
+    CCollectionMgr* mgr = theApp().GetCollectionMgr();
+    CCollection* world = mgr ? mgr->FindCollectionByName(QStringLiteral("World Notes")) : nullptr;
+    CCollection* mine = mgr ? mgr->FindCollectionByName(QStringLiteral("My Collection")) : nullptr;
+    if (!world || !mine || world->GetTreeItem().IsNull() || mine->GetTreeItem().IsNull()) {
+        // The starter file has no such folders: start-up only.
+        Print("peak_mb", PeakResidentMb());
+        theApp().ExitInstance();
+        return 0;
+    }
+    const BareDb bare(theApp().GetDatabase()->GetName());
+
+    // A folder click, from "My Collection" to "World Notes".
+    mine->GetTreeItem().Select();
+    RunUntil([&] { return TotalsShown(frame); });
+    int before = paints.paints;
+    // Other rows: the panes must be given their new sums.
+    const int summed = frame->GetTotalsShownCount();
+    auto t = Clock::now();
+    world->GetTreeItem().Select();
+    RunUntil([&] {
+        return paints.paints > before && frame->GetTotalsShownCount() > summed && TotalsShown(frame);
+    });
+    const double click = Millis(Clock::now() - t);
+    int keys = 0;
+    const double clickBare = bare.Keyset(list->GetQuery().ToSql(), &keys);
+    Print("click_ms", click);
+    Print("click_bare_ms", clickBare);
+    Print("click_rows", list->GetItemCount());
+    Print("click_bare_rows", keys);
+    Print("click_bare_totals_ms",
+          bare.Totals(QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * "
+                                     "[Quantity]) FROM (%1)")
+                          .arg(list->GetQuery().ToUnorderedSql())));
+
+    // A header click on the Country column.
+    int country = -1;
+    for (int c = 0; c < list->model()->columnCount() && country < 0; ++c) {
+        if (list->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Country"))
+            country = c;
+    }
+    if (country >= 0) {
+        before = paints.paints;
+        t = Clock::now();
+        list->OnColumnClick(country);
+        RunUntil([&] { return paints.paints > before; });
+        // The same rows: a sum runs only when the sort told of a change.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        RunUntil([&] { return TotalsShown(frame); });
+        Print("sort_ms", Millis(Clock::now() - t));
+        Print("sort_bare_ms", bare.Keyset(list->GetQuery().ToSql()));
+    }
+
+    // Painted rows: a page at a time through rows never read before.
+    int rowsPainted = 0;
+    const double perRow = ScrollPages(list, pages, &rowsPainted);
+    Print("row_us", perRow * 1000.0);
+    Print("rows_painted", rowsPainted);
+    // The same page again: rows already read.
+    {
+        const int repaints = 50;
+        const auto r0 = Clock::now();
+        for (int i = 0; i < repaints; ++i)
+            list->viewport()->repaint();
+        const int pageRows = std::max(1, list->viewport()->height() /
+                                             std::max(1, list->verticalHeader()->defaultSectionSize()));
+        Print("repaint_row_us", Millis(Clock::now() - r0) * 1000.0 / (repaints * pageRows));
+    }
+
+    // The plain view: the same size, columns, widths, texts and pictures.
+    {
+        PlainModel model;
+        QAbstractItemModel* source = list->model();
+        const int columns = source->columnCount();
+        const int rows = std::min(source->rowCount(), rowsPainted + 200);
+        for (int c = 0; c < columns; ++c) {
+            model.headers << source->headerData(c, Qt::Horizontal).toString();
+            if (source->headerData(c, Qt::Horizontal, CMDListModel::kCodeRole).toInt() == kPictureColumnCode)
+                model.pictureColumn = c;
+        }
+        for (int r = 0; r < rows; ++r) {
+            QStringList texts;
+            for (int c = 0; c < columns; ++c)
+                texts << source->data(source->index(r, c)).toString();
+            model.texts << texts;
+            model.pictures << (model.pictureColumn >= 0
+                                   ? source->data(source->index(r, model.pictureColumn), Qt::DecorationRole)
+                                         .value<QPixmap>()
+                                   : QPixmap());
+        }
+        QTableView plain;
+        plain.setModel(&model);
+        plain.setFont(list->font());
+        plain.setShowGrid(false);
+        plain.setWordWrap(false);
+        plain.setSelectionBehavior(QAbstractItemView::SelectRows);
+        plain.verticalHeader()->hide();
+        plain.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        plain.verticalHeader()->setDefaultSectionSize(list->verticalHeader()->defaultSectionSize());
+        for (int c = 0; c < columns; ++c)
+            plain.horizontalHeader()->resizeSection(c, list->horizontalHeader()->sectionSize(c));
+        plain.resize(list->size());
+        plain.show();
+        RunUntil([&] { return plain.isVisible(); });
+        int plainRows = 0;
+        Print("plain_row_us", ScrollPages(&plain, pages, &plainRows) * 1000.0);
+    }
+
+    // The details of a selected note: from the selection to the page shown.
+    if (CDetailsView* details = frame->GetDetailsView()) {
+        const int selections = 10;
+        double total = 0;
+        int done = 0;
+        for (int i = 0; i < selections; ++i) {
+            const int row = (1 + i * 7919) % std::max(1, list->GetItemCount());
+            const qint32 shownBefore = details->GetShownId();
+            const auto s0 = Clock::now();
+            // As a click selects it.
+            list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+            if (RunUntil([&] { return details->GetShownId() != shownBefore; }, 10000)) {
+                details->repaint();
+                total += Millis(Clock::now() - s0);
+                ++done;
+            }
+        }
+        Print("details_ms", done > 0 ? total / done : -1);
+    }
+    Print("peak_mb", PeakResidentMb());
     theApp().ExitInstance();
-    return status;
+    return 0;
 }
 
-// Every note goes into "My Collection", so that its folder holds them all.
-bool GatherNotes(const QString& path, const QString& password)
+// An offscreen screen of a desktop's size.
+QString ScreenConfig(const QString& folder)
 {
-    try {
-        CDaoDatabase db;
-        db.Open(path, false, false, QStringLiteral(";PWD=") + password);
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot,
-                QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Name] = 'My Collection'"));
-        if (rs.IsEOF())
-            return false;
-        const qint32 id = rs.GetFieldValue(0).lVal;
-        rs.Close();
-        db.Execute(QStringLiteral("UPDATE [My Collection] SET [CollectionID] = %1").arg(id));
-        db.Close();
-    } catch (CDaoException* e) {
-        e->Delete();
-        return false;
+    const QString path = QDir(folder).filePath(QStringLiteral("screen.json"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return path;
+}
+
+// Runs one child on a home holding file; its figures by key.
+QMap<QString, double> RunChild(const QString& file, int pages)
+{
+    QMap<QString, double> figures;
+    QTemporaryDir home;
+    const QString data = QDir(home.path()).filePath(QStringLiteral("Documents/Marrowdale/Data"));
+    QDir().mkpath(data);
+    const QString target = QDir(data).filePath(QStringLiteral("QUILLDB.MDB"));
+    if (!QFile::copy(file, target)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
+        return figures;
     }
-    return true;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home.path()).filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), QDir(home.path()).filePath(QStringLiteral("Documents")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               QStringLiteral("offscreen:configfile=") + ScreenConfig(home.path()));
+    // The page cache holds the file as it would after a first start.
+    {
+        QFile warm(target);
+        if (warm.open(QIODevice::ReadOnly))
+            while (!warm.read(1 << 20).isEmpty()) {
+            }
+    }
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--window"), QStringLiteral("--pages"), QString::number(pages)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        std::fprintf(stderr, "the window run failed: %s\n", child.readAllStandardError().constData());
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 2)
+            figures.insert(QString::fromLatin1(parts[0]), parts[1].toDouble());
+    }
+    return figures;
+}
+
+void Row(const char* what, double measured, const char* unit, double reference, double limit)
+{
+    const bool known = measured >= 0 && reference > 0 && limit > 0;
+    std::printf("  %-52s %10.1f %-2s %10.1f %-2s %7.2fx  %s\n", what, measured, unit, reference, unit,
+                known ? measured / reference : 0.0, !known ? "-" : (measured <= limit ? "met" : "NOT met"));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    tools::GenOptions o;
-    int scrollRows = 1000;
+    QList<int> sizes = {10000, 100000};
+    QString keep;
+    int pages = 40;
     bool child = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
-        if (a == "--window")
+        if (a == "--window") {
             child = true;
-        else if (a == "--notes" && i + 1 < argc)
-            o.notes = std::atoi(argv[++i]);
-        else if (a == "--scroll" && i + 1 < argc)
-            scrollRows = std::atoi(argv[++i]);
-        else {
-            std::fprintf(stderr, "usage: bench_window [--notes N] [--scroll R]\n");
+        } else if (a == "--notes" && i + 1 < argc) {
+            sizes.clear();
+            for (const QByteArray& n : QByteArray(argv[++i]).split(','))
+                sizes << n.toInt();
+        } else if (a == "--keep" && i + 1 < argc) {
+            keep = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--pages" && i + 1 < argc) {
+            pages = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P]\n");
             return 2;
         }
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (child)
-        return RunWindow(scrollRows);
+    if (child) {
+        QApplication app(argc, argv);
+        return RunWindow(pages);
+    }
+    QCoreApplication app(argc, argv);
+    QTemporaryDir scratch;
+    const QString folder = keep.isEmpty() ? scratch.path() : keep;
+    QDir().mkpath(folder);
 
-    // A home of its own: the file in its data folder, the settings beside it.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", home.filePath(QStringLiteral("Documents")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString starter = QDir(folder).filePath(QStringLiteral("starter.mdb"));
+    QFile::remove(starter);
     QString error;
-    const auto g0 = Clock::now();
-    if (!tools::GenerateCollectionFile(path, o, &error) || !GatherNotes(path, o.password)) {
-        std::fprintf(stderr, "cannot prepare the file: %s\n", qPrintable(error));
+    if (!tools::CreateCollectionFile(starter, true, QString::fromLatin1(kDefaultDatabasePassword), &error)) {
+        std::fprintf(stderr, "cannot write the starter file: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("generated %d notes in %.1f s\n", o.notes, Millis(Clock::now() - g0) / 1000.0);
-    // The list opens on "My Collection".
-    Settings::RedirectToFile(home.filePath(QStringLiteral("config/Orvantis Works/Marrowdale.ini")));
-    Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"),
-                                 QStringLiteral("My Collection"));
-    std::fflush(stdout);
+    const QMap<QString, double> base = RunChild(starter, pages);
+    std::printf("starter file: start-up to the first rows %.0f ms\n\n",
+                base.value(QStringLiteral("startup_ms")));
 
-    QProcess window;
-    window.setProcessChannelMode(QProcess::ForwardedChannels);
-    window.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--window"), QStringLiteral("--scroll"), QString::number(scrollRows)});
-    if (!window.waitForFinished(-1))
-        return 1;
-    return window.exitCode();
+    QMap<QString, double> previous;
+    int previousSize = 0;
+    for (int n : sizes) {
+        const QString file = QDir(folder).filePath(QStringLiteral("notes-%1.mdb").arg(n));
+        if (!QFileInfo::exists(file)) {
+            tools::GenOptions o;
+            o.notes = n;
+            const auto g0 = Clock::now();
+            if (!tools::GenerateCollectionFile(file, o, &error)) {
+                std::fprintf(stderr, "cannot generate %d notes: %s\n", n, qPrintable(error));
+                return 1;
+            }
+            std::printf("generated %d notes in %.1f s\n", n, Millis(Clock::now() - g0) / 1000.0);
+        }
+        const QMap<QString, double> f = RunChild(file, pages);
+        auto v = [&f](const char* key) { return f.value(QString::fromLatin1(key), -1); };
+        std::printf("%d notes (%.0f MB file); list %0.f x %0.f px, %0.f columns, %0.f rows at start\n", n,
+                    double(QFileInfo(file).size()) / 1e6, v("list_width"), v("list_height"),
+                    v("list_columns"), v("first_rows"));
+        std::printf("  %-52s %13s %13s %8s  %s\n", "target", "measured", "reference", "ratio", "");
+        const double starterMs = base.value(QStringLiteral("startup_ms"), -1);
+        Row("start-up to first rows / starter (<= 2x)", v("startup_ms"), "ms", starterMs, 2 * starterMs);
+        if (previousSize > 0) {
+            const double prev = previous.value(QStringLiteral("startup_ms"), -1);
+            const QByteArray what =
+                QStringLiteral("start-up / start-up at %1 notes (<= 12x)").arg(previousSize).toLatin1();
+            Row(what.constData(), v("startup_ms"), "ms", prev, 12 * prev);
+        }
+        std::printf("  %-52s %10.1f ms (start-up to totals shown)\n", "", v("startup_totals_ms"));
+        const double clickBare = v("click_bare_ms");
+        Row("folder click + totals / bare keyset (<= 2x + 50 ms)", v("click_ms"), "ms", clickBare,
+            2 * clickBare + 50);
+        std::printf("  %-52s %10.1f ms (bare totals statement), %0.f rows\n", "", v("click_bare_totals_ms"),
+                    v("click_rows"));
+        const double sortBare = v("sort_bare_ms");
+        Row("header sort + totals / bare keyset (<= 2x + 50 ms)", v("sort_ms"), "ms", sortBare,
+            2 * sortBare + 50);
+        const double plain = v("plain_row_us");
+        Row("painted row / plain QTableView (<= 1.2x)", v("row_us"), "us", plain, 1.2 * plain);
+        Row("repainted row, rows already read / plain", v("repaint_row_us"), "us", plain, 1.2 * plain);
+        Row("details of a selected note / 50 ms", v("details_ms"), "ms", 50, 50);
+        Row("peak memory / 300 MB", v("peak_mb"), "MB", 300, 300);
+        std::printf("\n");
+        std::fflush(stdout);
+        previous = f;
+        previousSize = n;
+    }
+    return 0;
 }

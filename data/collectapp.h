@@ -298,6 +298,10 @@ public:
     bool CleanFrNumbers();
     bool CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh);
     bool RepairDatabase();
+    // A statement met a damaged file (3049). Once the running command or
+    // paint is over, and when the open file itself fails its check, the user
+    // is asked to repair it now (RepairDatabase). Asks once per damage seen.
+    void OfferRepairOfDamagedFile();
     static bool HasTable(CDaoDatabase* pDatabase, const QString& tableName);
 
     // ---- table definitions
@@ -575,6 +579,7 @@ private:
     // place; the damaged file stays beside it under a dated name. Throws
     // CDaoException* when nothing usable can be recovered.
     static void RepairFileKeepingDamaged(const QString& path);
+    void AskToRepairDamagedFile();
     // The window goes before the document (its views unregister from it),
     // both before the database closes (they hold record sets on it).
     void DestroyShell();
@@ -609,6 +614,9 @@ private:
     bool m_bExiting = false;
     bool m_bEmptyingTrash = false;
     bool m_bCompacting = false;
+    bool m_bRepairOfferPending = false;
+    // Tells a deferred repair offer that this object is gone.
+    std::shared_ptr<bool> m_pAliveToken = std::make_shared<bool>(true);
     int m_nImportResult = 0;
     unsigned m_cfDragFormat = 0;
     bool m_bShowThumbnails = true;

@@ -32,6 +32,8 @@ void CMDListModel::SetItemCount(int count)
     m_nItemCount = count;
     m_rowCache.clear();
     m_nSourceReads = 0;
+    if (m_pSource)
+        m_pSource->OnRowsForgotten();
     endResetModel();
     ApplyWidths();
     ApplySortIndicator();
@@ -40,6 +42,8 @@ void CMDListModel::SetItemCount(int count)
 void CMDListModel::InvalidateRows()
 {
     m_rowCache.clear();
+    if (m_pSource)
+        m_pSource->OnRowsForgotten();
     if (m_nItemCount > 0 && !m_columns.isEmpty())
         emit dataChanged(index(0, 0), index(m_nItemCount - 1, int(m_columns.size()) - 1));
 }

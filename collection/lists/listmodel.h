@@ -25,6 +25,9 @@ public:
     virtual QString GetCellText(int row, int code) = 0;
     // The row's thumbnail for the picture column; a null image for none.
     virtual QImage GetCellImage(int row) { return {}; }
+    // The model forgot what it read of its rows (new count, edited rows):
+    // what the source keeps per row goes too.
+    virtual void OnRowsForgotten() {}
     // Drag data for the given rows; null: no drag.
     virtual QMimeData* CreateDragData(const QList<int>& rows) { return nullptr; }
     virtual QStringList DragMimeTypes() const { return {}; }

@@ -147,6 +147,7 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_pRecordSet = pDisplaySet;
     m_pSelRecordSet = pSelSet;
     m_query = std::move(query);
+    m_rowIds.Clear();
 }
 
 void CMDListView::SetItemCount(int count)
@@ -303,6 +304,9 @@ QString CMDListView::GetCellText(int row, int code)
         DaoReport::Quiet, QString(),
         [&]() -> QString {
             PositionDisplaySet(row, false);
+            // The picture of this row is then found without moving the set.
+            if (app.GetShowThumbnails() && !m_rowIds.Contains(row))
+                m_rowIds.Remember(row, m_pRecordSet->GetID());
             return CurrentCellText(code, kCellTextSize, &name);
         },
         [&](const QString& description) { OnPaintError(description, name); });
@@ -389,11 +393,18 @@ QImage CMDListView::GetCellImage(int row)
         m_thumbnails.clear();
         m_nThumbnailKind = m_nListKind;
     }
+    // A row whose texts were read names its record: a repaint reads nothing.
+    if (const std::optional<qint32> known = m_rowIds.Find(row)) {
+        const auto it = m_thumbnails.constFind(*known);
+        if (it != m_thumbnails.constEnd())
+            return *it;
+    }
     return ReportFailures(
         DaoReport::Quiet, QImage(),
         [&] {
             PositionDisplaySet(row, true);
             const qint32 id = m_pRecordSet->GetID();
+            m_rowIds.Remember(row, id);
             const auto it = m_thumbnails.constFind(id);
             if (it != m_thumbnails.constEnd())
                 return *it;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "collection/lists/listmodel.h"
+#include "collection/lists/rowcache.h"
 #include "collection/model/notesquery.h"
 #include "data/printing.h"
 #include "data/view.h"
@@ -161,6 +162,7 @@ public:
     // ---- IListCellSource
     QString GetCellText(int row, int code) override;
     QImage GetCellImage(int row) override;
+    void OnRowsForgotten() override { m_rowIds.Clear(); }
 
     // The last text put into the status bar by a painting error.
     QString GetLastStatusText() const { return m_strLastStatus; }
@@ -235,4 +237,6 @@ private:
     // Thumbnails of the shown kind, by record id; emptied when the kind changes.
     QHash<qint32, QImage> m_thumbnails;
     int m_nThumbnailKind = -1;
+    // The records of rows whose texts were read, while thumbnails are shown.
+    CListRowIds m_rowIds;
 };

@@ -1,5 +1,6 @@
 #include "collection/model/catalognodes.h"
 
+#include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -195,7 +196,7 @@ CTreeItemRef CCountry::AddDenomination(qint32 typeId, const QString& denominatio
     if (bMakeItems) {
         if (bExpand)
             m_TreeItem.Expand();
-        m_TreeItem.SortFolderChildren();
+        CFolderSortBatch::SortFolderChildren(m_TreeItem);
     }
     return typeItem;
 }
@@ -258,7 +259,7 @@ CTreeItemRef CCountry::AddTypeNode(CType* pType, const QString& denomination, qi
     if (bInsertItems && bSelect) {
         if (bExpand)
             m_TreeItem.Expand();
-        m_TreeItem.SortFolderChildren();
+        CFolderSortBatch::SortFolderChildren(m_TreeItem);
     }
     return pDenomination->GetTreeItem();
 }
@@ -455,7 +456,7 @@ CTreeItemRef CDenomination::AttachType(CType* pType, bool bSelect, bool bInsertI
     if (bInsertItem && bSelect) {
         if (bExpand)
             m_TreeItem.Expand();
-        m_TreeItem.SortFolderChildren();
+        CFolderSortBatch::SortFolderChildren(m_TreeItem);
     }
     return item;
 }

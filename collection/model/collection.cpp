@@ -3,6 +3,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionsset.h"
+#include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -297,6 +298,8 @@ bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
         }
         const bool bWithItems = parentItem.HasTree();
         const CTypeRowCache rowCache(pDatabase, typeIds, GetID());
+        // Ends before the row cache: the sorts read the types' captions.
+        const CFolderSortBatch sorts;
         for (qint32 typeId : std::as_const(typeIds))
             AddTypeToItem(parentItem, typeId, bWithItems, bExpand);
         return true;

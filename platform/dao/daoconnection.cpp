@@ -11,12 +11,35 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace dao {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyStepMs = 5;
+
+// The connections that give way to writers (Connection::YieldToWriters).
+std::mutex g_yieldingMutex;
+QList<sqlite3*> g_yielding;
+
+// sqlite3_busy_timeout's wait, which first interrupts the readers that give
+// way: a commit waits for them to let go of the file.
+int WaitForLock(void* db, int count)
+{
+    if (count == 0) {
+        const std::lock_guard<std::mutex> lock(g_yieldingMutex);
+        for (sqlite3* reader : std::as_const(g_yielding)) {
+            if (reader != db)
+                sqlite3_interrupt(reader);
+        }
+    }
+    if (count >= kBusyTimeoutMs / kBusyStepMs)
+        return 0;
+    sqlite3_sleep(kBusyStepMs);
+    return 1;
+}
 
 bool Is(const char* name, const char* other)
 {
@@ -340,7 +363,7 @@ std::shared_ptr<Connection> Connection::OpenHandle(const QString& path, int flag
 void Connection::Configure()
 {
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_handler(m_db, &WaitForLock, m_db);
     sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     jet::registerFunctions(m_db);
     sqlite3_set_authorizer(m_db, &Authorize, this);
@@ -349,16 +372,12 @@ void Connection::Configure()
 std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly, const QString& password)
 {
     auto c = OpenHandle(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, true);
-    // The whole file is checked once: a damaged page shows here as 3049
-    // rather than in the middle of some later operation.
+    // Only the header and the schema are read here: checking every page
+    // would cost time with the size of the file at each open. A damaged
+    // page met later fails its statement with 3049 (daoerrors.cpp).
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(c->m_db, "PRAGMA quick_check", -1, &st, nullptr);
-    bool healthy = rc == SQLITE_OK;
-    if (healthy) {
-        rc = sqlite3_step(st);
-        healthy =
-            rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
-    }
+    int rc = sqlite3_prepare_v2(c->m_db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    const bool healthy = rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
     if (!healthy) {
         const int code = sqlite3_extended_errcode(c->m_db) & 0xff;
@@ -441,8 +460,27 @@ void Connection::SetPassword(const QString& password)
 
 Connection::~Connection()
 {
+    if (m_bYields) {
+        const std::lock_guard<std::mutex> lock(g_yieldingMutex);
+        g_yielding.removeAll(m_db);
+    }
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+void Connection::YieldToWriters()
+{
+    if (m_bYields || !m_db)
+        return;
+    const std::lock_guard<std::mutex> lock(g_yieldingMutex);
+    g_yielding.append(m_db);
+    m_bYields = true;
+}
+
+void Connection::Interrupt()
+{
+    if (m_db)
+        sqlite3_interrupt(m_db);
 }
 
 Statement Connection::Prepare(const QString& sql, Access access, jet::StatementKind kind)
@@ -504,6 +542,19 @@ qint64 Connection::QueryInt(const QString& sql, qint64 fallback)
         value = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     return value;
+}
+
+bool Connection::PagesAreSound()
+{
+    sqlite3_stmt* st = nullptr;
+    const Access previous = m_access;
+    m_access = Access::Maintenance;
+    const bool sound = sqlite3_prepare_v2(m_db, "PRAGMA main.quick_check", -1, &st, nullptr) == SQLITE_OK &&
+                       sqlite3_step(st) == SQLITE_ROW &&
+                       qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    m_access = previous;
+    sqlite3_finalize(st);
+    return sound;
 }
 
 bool Connection::HasSchema(const QString& schema)

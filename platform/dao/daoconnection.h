@@ -98,8 +98,9 @@ class Connection
 {
 public:
     // Opens an existing file: 3024/3044 when it is missing, 3049 when it is
-    // not a database or damaged, 3031 when password does not match the
-    // file's verifier. Never creates a file. A file of an earlier storage
+    // not a database or its header or schema is damaged (a damaged page
+    // elsewhere fails the statement that reads it with 3049), 3031 when
+    // password does not match the file's verifier. Never creates a file. A file of an earlier storage
     // is upgraded (daostorage.h).
     static std::shared_ptr<Connection> Open(const QString& path, bool readOnly, const QString& password);
     // Creates a new file: 3204 when one exists already.
@@ -130,6 +131,19 @@ public:
     // SetPassword replaces it (an empty one removes it).
     bool PasswordMatches(const QString& password) const;
     void SetPassword(const QString& password);
+
+    // A reader that gives way: while it runs a statement, another
+    // connection of this process that waits for the file's lock (a commit)
+    // interrupts it, and the statement fails with 3218. For reads in the
+    // background that the user does not wait for.
+    void YieldToWriters();
+    // Stops the statement running on this connection (from any thread);
+    // it fails with 3218.
+    void Interrupt();
+
+    // Reads every page of the main file: true when it is sound. Time grows
+    // with the file; for the road after a damage error, not for every open.
+    bool PagesAreSound();
 
     // True when schema ("main" or an alias) is a file of the connection.
     bool HasSchema(const QString& schema);
@@ -162,6 +176,7 @@ private:
     bool m_readOnly = false;
     Access m_access = Access::Maintenance;
     int m_transDepth = 0;
+    bool m_bYields = false;
 };
 
 // Attaches the files a statement names (IN 'file') for as long as it

@@ -72,6 +72,11 @@ QString CDaoDatabase::GetConnect() const
     return m_strConnect.isEmpty() ? QString() : QStringLiteral(";");
 }
 
+bool CDaoDatabase::IsFileDamaged() const
+{
+    return !m_conn || !m_conn->PagesAreSound();
+}
+
 std::shared_ptr<dao::Connection> CDaoDatabase::connection() const
 {
     return m_conn;

@@ -43,6 +43,9 @@ public:
     bool CanTransact() const { return IsOpen(); }
     QString GetName() const { return m_strName; }
     QString GetConnect() const;
+    // Reads every page of the file: true when damage is found (or the
+    // database is not open). Slow on a big file.
+    bool IsFileDamaged() const;
     short GetQueryTimeout() const { return 60; }
     qint32 GetRecordsAffected() const { return m_lRecordsAffected; }
     QString GetVersion() const { return QStringLiteral("4.0"); }

@@ -71,6 +71,7 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         return e;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+    case SQLITE_INTERRUPT: // a reader that gave way to a writer
         e.code = 3218;
         return e;
     case SQLITE_FULL:
@@ -174,6 +175,12 @@ void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QStrin
         MapSqliteError((extended & 0xff) == (rc & 0xff) ? extended : rc, message, kind, table);
     if (e.code == 3000)
         ThrowDaoError(3000, message);
+    // Damage is the file's: its message names the file, not a table.
+    if (e.code == 3049 && db) {
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file && *file)
+            ThrowDaoError(3049, QStringList{QString::fromUtf8(file)});
+    }
     ThrowDaoError(e.code, e.args);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dao/daoschema.h"
 #include "platform/dao/jetsql.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 CDaoWorkspace::CDaoWorkspace() = default;
@@ -100,7 +101,19 @@ void CDaoWorkspace::CompactDatabase(const QString& lpszSrcName, const QString& l
     dao::Statement st =
         src->Prepare(QStringLiteral("VACUUM INTO ?1"), dao::Access::Maintenance, jet::StatementKind::Other);
     st.BindText(1, lpszDestName);
+    // Reading the source for the copy meets any damaged page of it (3049).
     st.Run();
+    // The copy is checked page by page before anyone relies on it.
+    bool sound = false;
+    try {
+        sound = dao::Connection::Open(lpszDestName, true, dao::PasswordFromConnect(connect))->PagesAreSound();
+    } catch (CDaoException* e) {
+        e->Delete();
+    }
+    if (!sound) {
+        QFile::remove(lpszDestName);
+        dao::ThrowDaoError(3049, QStringList{lpszDestName});
+    }
 }
 
 void CDaoWorkspace::RepairDatabase(const QString& lpszName)

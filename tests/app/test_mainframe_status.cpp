@@ -1,11 +1,14 @@
 // The status-bar panes: the listed notes' quantity, total cost and total
 // value, summed over every row of the list whatever its size.
+#include "app/totalsworker.h"
 #include "collection/lists/mdlistview.h"
 #include "platform/dao/olecurrency.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -18,6 +21,22 @@ QString Money(qint64 units, qint32 tenThousandths)
     QString text;
     theApp().FormatCurrency(value, text, true, CCollectApp::NullAsZero);
     return text;
+}
+
+// Runs the event loop until the frame has the worker's answer (or 30 s).
+void WaitForTotals(CMainFrame& frame)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (frame.GetTotalsTicket() != 0 && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(frame.GetTotalsTicket(), 0u) << "the totals never came";
+}
+
+void SumPanes(CMainFrame& frame)
+{
+    frame.UpdateStatusPanes();
+    WaitForTotals(frame);
 }
 
 TEST_F(FrameTest, StatusPanesFollowTheStatusBarOrder)
@@ -39,7 +58,7 @@ TEST_F(FrameTest, PanesShowTheListedCollectionsTotals)
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 3);
-    frame->UpdateStatusPanes();
+    SumPanes(*frame);
     // The quantities, not the rows: 2 + 3 + 1.
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
     // Amounts paid are not multiplied: 10.50 + 4.25; values are: 5 x 2 + 1.50 x 3.
@@ -47,7 +66,7 @@ TEST_F(FrameTest, PanesShowTheListedCollectionsTotals)
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("Total Value: ") + Money(14, 5000));
 
     ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
-    frame->UpdateStatusPanes();
+    SumPanes(*frame);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("7 Items"));
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("Total Cost: ") + Money(100, 0));
 }
@@ -56,7 +75,7 @@ TEST_F(FrameTest, AnEmptyListShowsDashesForTheAmounts)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kEmpty));
-    frame->UpdateStatusPanes();
+    SumPanes(*frame);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("0 Items"));
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("---"));
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("---"));
@@ -77,7 +96,7 @@ TEST_F(FrameTest, ListsOverFifteenThousandRowsStillShowTheirTotals)
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kEmpty));
     ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 16384);
-    frame->UpdateStatusPanes();
+    SumPanes(*frame);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("16384 Items"));
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("Total Cost: ") + Money(4096, 0));
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("Total Value: ") + Money(32768, 0));
@@ -87,7 +106,7 @@ TEST_F(FrameTest, AnOpenPopupOfTheWindowHoldsTheItemCount)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
-    frame->UpdateStatusPanes();
+    SumPanes(*frame);
     ASSERT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
 
     ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
@@ -112,11 +131,13 @@ TEST_F(FrameTest, IdleRefreshSumsAgainAfterAnotherListOrAHint)
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     frame->RefreshStatusPanesIfChanged();
+    WaitForTotals(*frame);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
 
     // Another list is seen without being announced.
     ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
     frame->RefreshStatusPanesIfChanged();
+    WaitForTotals(*frame);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("7 Items"));
 
     // A change of the same rows is summed once the document tells the views.
@@ -124,7 +145,55 @@ TEST_F(FrameTest, IdleRefreshSumsAgainAfterAnotherListOrAHint)
         Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 11 WHERE [ID] = 4")));
     doc->UpdateAllViews(nullptr, kHintRedrawDetails);
     frame->RefreshStatusPanesIfChanged();
+    WaitForTotals(*frame);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("11 Items"));
+}
+
+TEST_F(FrameTest, TotalsAreSummedOffTheWindowThreadAndOnlyTheLatestAnswerIsKept)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    frame->UpdateStatusPanes();
+    // The panes wait, greyed, for the worker.
+    const quint64 first = frame->GetTotalsTicket();
+    ASSERT_NE(first, 0u);
+    for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE})
+        EXPECT_FALSE(frame->GetPane(id)->isEnabled()) << id;
+
+    // Another list before the answer: the first sum's answer, whenever it
+    // comes, is dropped.
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    frame->UpdateStatusPanes();
+    const quint64 second = frame->GetTotalsTicket();
+    EXPECT_GT(second, first);
+    frame->OnNoteTotalsDone(first, CTotalsWorker::Summed, NoteTotals{99, 1, 1});
+    EXPECT_EQ(frame->GetTotalsTicket(), second);
+    EXPECT_NE(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("99 Items"));
+    WaitForTotals(*frame);
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("7 Items"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("Total Cost: ") + Money(100, 0));
+    for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE})
+        EXPECT_TRUE(frame->GetPane(id)->isEnabled()) << id;
+
+    // The latest request's answer over rows that are no longer listed is
+    // dropped too; the idle refresh sums the rows there are.
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    frame->UpdateStatusPanes();
+    const quint64 third = frame->GetTotalsTicket();
+    ASSERT_NE(third, 0u);
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    frame->OnNoteTotalsDone(third, CTotalsWorker::Summed, NoteTotals{99, 1, 1});
+    EXPECT_NE(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("99 Items"));
+    frame->RefreshStatusPanesIfChanged();
+    WaitForTotals(*frame);
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("7 Items"));
+
+    // An answer the worker could not give: the panes are summed here.
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    frame->UpdateStatusPanes();
+    frame->OnNoteTotalsDone(frame->GetTotalsTicket(), CTotalsWorker::Failed, NoteTotals{});
+    EXPECT_EQ(frame->GetTotalsTicket(), 0u);
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
 }
 
 } // namespace

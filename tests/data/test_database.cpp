@@ -3,6 +3,7 @@
 // FrNum clean-up.
 #include "data/collectapp.h"
 #include "data/collectapp_access.h"
+#include "data/guarded.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -13,6 +14,7 @@
 #include "support/pagedamage.h"
 #include "support/testdb.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -259,27 +261,34 @@ TEST_F(DatabaseOpen, ReopenUsesThePasswordTypedEarlier)
 
 // ---- a damaged file
 
-TEST_F(DatabaseOpen, DamagedFileIsRepairedOnceAndKept)
+TEST_F(DatabaseOpen, DamageMetByAStatementOffersTheRepairThatKeepsTheDamagedFile)
 {
     const QString path = MakeFile(false);
     const int notes = 800;
     DamageNotesPages(path, notes);
-    const QByteArray damaged = FileBytes(path);
-    {
-        CDaoDatabase check;
-        int code = 0;
-        try {
-            check.Open(path, false, false,
-                       QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
-        } catch (CDaoException* e) {
-            code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
-            e->Delete();
-        }
-        ASSERT_EQ(code, 3049) << "the test file is not damaged";
-    }
 
-    EXPECT_TRUE(App().OpenDatabase(true));
+    // The open reads the header and the schema only: the damage is not met yet.
+    ASSERT_TRUE(App().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    ASSERT_TRUE(IsOpen());
+    EXPECT_TRUE(App().GetDatabase()->IsFileDamaged());
+
+    // The first statement that reads the damaged page fails with 3049, which
+    // names the file; once the failing command is over the repair is offered.
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("Cannot open database"))
+        .AnswerMessage(IDYES, QStringLiteral("The collection database is damaged. Repair it now?"));
+    EXPECT_FALSE(ReportFailures(App(), false, [&] {
+        Column(QStringLiteral("SELECT Comments FROM [My Collection] ORDER BY ID"));
+        return true;
+    }));
+    ASSERT_FALSE(MessageTexts().isEmpty());
+    const QString report = MessageTexts().first();
+    EXPECT_TRUE(report.contains(QStringLiteral("QUILLDB.MDB'")) && report.contains(QStringLiteral("(3049)")))
+        << qPrintable(report);
+    EXPECT_EQ(MessageTexts().size(), 1); // not yet: the command is still running
+    const QByteArray damaged = FileBytes(path);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(MessageTexts().size(), 2);
     ASSERT_TRUE(IsOpen());
 
     // The damaged file stays beside the repaired one under a dated name.
@@ -295,10 +304,49 @@ TEST_F(DatabaseOpen, DamagedFileIsRepairedOnceAndKept)
     EXPECT_TRUE(QDir(home().dataDir()).entryList({QStringLiteral("*.damaged*")}, QDir::Files).isEmpty());
 
     // What could be read is there; the rest of the file works as before.
+    EXPECT_FALSE(App().GetDatabase()->IsFileDamaged());
     const QStringList quantities = Column(QStringLiteral("SELECT Quantity FROM [My Collection] ORDER BY ID"));
     EXPECT_GT(quantities.size(), 0);
     EXPECT_LT(quantities.size(), notes);
     EXPECT_FALSE(App().NeedsSchemaUpgrade());
+}
+
+TEST_F(DatabaseOpen, RepairIsOfferedOnlyForDamageOfTheOpenFile)
+{
+    struct Case
+    {
+        const char* what;
+        bool damage;
+        int answer;
+        int messages;
+    } cases[] = {
+        // Another file's damage (an import, an attached file) while the open
+        // file is sound: reported, nothing offered.
+        {"sound open file", false, 0, 1},
+        // The open file is damaged: the offer comes whatever file the error
+        // named, and a No leaves the file as it is.
+        {"answered no", true, IDNO, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App().CloseDatabase(true);
+        QDir(home().dataDir()).removeRecursively();
+        const qsizetype asked = MessageTexts().size();
+        const QString path = MakeFile(false);
+        if (c.damage)
+            DamageNotesPages(path, 800);
+        ASSERT_TRUE(App().OpenDatabase(true));
+        const QByteArray before = FileBytes(path);
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("Cannot open database"));
+        if (c.answer)
+            m_prompts.AnswerMessage(c.answer, QStringLiteral("The collection database is damaged."));
+        ReportFailures(App(), false,
+                       []() -> bool { dao::ThrowDaoError(3049, QStringList{QStringLiteral("other.mdb")}); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(MessageTexts().size() - asked, c.messages);
+        EXPECT_EQ(FileBytes(path), before);
+        EXPECT_EQ(QDir(home().dataDir()).entryList(QDir::Files), QStringList{QStringLiteral("QUILLDB.MDB")});
+    }
 }
 
 TEST_F(DatabaseOpen, UnrepairableFileIsReportedOnceAndLeftAlone)

@@ -211,6 +211,67 @@ TEST_F(CatalogNodes, SubtreeIsInsertedWithItsChildrenAndMarks)
     EXPECT_EQ(tree.typeItems.size(), 3);
 }
 
+// Every item's text below the handle, depth first, indented by depth.
+QStringList Outline(FakeTree& tree, ITreeControl::Handle h, int depth = 0)
+{
+    QStringList lines;
+    for (ITreeControl::Handle c : tree.ChildrenOf(h)) {
+        lines << QString(depth, QLatin1Char(' ')) + tree.At(c).text;
+        lines += Outline(tree, c, depth + 1);
+    }
+    return lines;
+}
+
+TEST_F(CatalogNodes, LoadingACollectionSortsEachFolderOnceInTheOrderOfSortsPerInsert)
+{
+    // Types in an order that no sort would keep: weights descending with the
+    // ids, ties in weight broken by caption, and twins equal in both.
+    const QString countries[] = {QStringLiteral("Zambia"), QStringLiteral("Austria"), QStringLiteral("Peru")};
+    for (int i = 0; i < 60; ++i) {
+        const int typeId = 200 + i;
+        const int denom = i % 4;
+        const QString description = i % 10 == 3
+                                        ? QStringLiteral("Twin")
+                                        : QStringLiteral("Note %1").arg(QChar(QLatin1Char('Z' - i % 26)));
+        Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], "
+                            "[TypeWeight], [DenomWeight]) VALUES (%1, '%2', '%3 Units', '%4', %5, %6)")
+                 .arg(typeId)
+                 .arg(countries[i % 3])
+                 .arg((4 - denom) * 10)
+                 .arg(description)
+                 .arg(i % 10 == 3 ? 1 : (60 - i) / 7)
+                 .arg(4 - denom));
+        Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [CollectionId]) VALUES (%1, %2, 2)")
+                 .arg(1000 + i)
+                 .arg(typeId));
+    }
+
+    // The collection's load, in one batch of sorts.
+    CCollection batched(QStringLiteral("Other"), QString(), 0, 2);
+    FakeTree batchedTree;
+    ASSERT_TRUE(batched.AddToTree(&batchedTree, true, 0, true, false));
+
+    // The same types added one by one, each insert sorting its folder.
+    CCollection oneByOne(QStringLiteral("Other"), QString(), 0, 2);
+    FakeTree oneByOneTree;
+    ASSERT_TRUE(oneByOne.AddToTree(&oneByOneTree, true, 0, false, false));
+    for (qint32 typeId : Column(QStringLiteral("SELECT DISTINCT [TypeID] FROM [My Collection] WHERE "
+                                               "[CollectionId] = 2;")))
+        ASSERT_TRUE(oneByOne.AddTypeToItem(oneByOne.GetTreeItem(), typeId, true, false));
+
+    const QStringList outline = Outline(batchedTree, 0);
+    EXPECT_EQ(outline, Outline(oneByOneTree, 0));
+    EXPECT_EQ(outline.count(QStringLiteral("   Twin")), 6);
+    // 61 types (note 3's type too): every country and denomination sorted
+    // once at most.
+    int folders = 0;
+    for (const QString& line : outline)
+        folders += line.startsWith(QLatin1Char(' ')) && !line.startsWith(QStringLiteral("   ")) ? 1 : 0;
+    EXPECT_EQ(folders, 4 + 13);
+    EXPECT_LE(batchedTree.folderSorts, folders);
+    EXPECT_GT(oneByOneTree.folderSorts, 60);
+}
+
 TEST(CatalogOrder, CompareToIsAStrictWeakOrdering)
 {
     std::vector<std::unique_ptr<CDenomination>> denoms;

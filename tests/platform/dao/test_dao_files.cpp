@@ -150,6 +150,15 @@ TEST_F(DaoFiles, OpenChecksFileAndPassword)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4096, 'x'));
     junk.close();
+    // A file whose header is right but whose schema page is not.
+    const QString brokenSchema = dir.filePath(QStringLiteral("schema.mdb"));
+    ASSERT_TRUE(QFile::copy(path, brokenSchema));
+    {
+        QFile f(brokenSchema);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(100);
+        f.write(QByteArray(3996, '\xA5'));
+    }
 
     struct Case
     {
@@ -165,6 +174,7 @@ TEST_F(DaoFiles, OpenChecksFileAndPassword)
         {"missing file", dir.filePath(QStringLiteral("none.mdb")), QString(), 3024},
         {"missing folder", dir.filePath(QStringLiteral("no/none.mdb")), QString(), 3044},
         {"not a database", junk.fileName(), QString(), 3049},
+        {"damaged schema", brokenSchema, QStringLiteral(";PWD=Wc6&oT6"), 3049},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,8 +249,17 @@ TEST_F(DaoFiles, RepairRecoversAroundADamagedPage)
 
     // Wreck the table's middle leaf page.
     ASSERT_TRUE(testsupport::DamageMiddleLeafPage(path, QStringLiteral("Big")));
+    // The open reads the header and the schema only; the statement that
+    // meets the damaged page fails with 3049.
     CDaoDatabase broken;
-    EXPECT_EQ(DaoCode([&] { broken.Open(path); }), 3049);
+    ASSERT_EQ(DaoCode([&] { broken.Open(path); }), 0);
+    EXPECT_TRUE(broken.IsFileDamaged());
+    EXPECT_EQ(DaoCode([&] {
+                  CDaoRecordset all(&broken);
+                  all.Open(dbOpenSnapshot, QStringLiteral("SELECT Sum(Len(Body)) FROM Big"));
+              }),
+              3049);
+    broken.Close();
 
     CDaoWorkspace::RepairDatabase(path);
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".damaged")));

@@ -1,0 +1,77 @@
+// What the notes list keeps of the rows it painted: a repainted picture
+// does not move the display set, and a new order of the rows is never
+// answered with the records the rows showed before.
+#include "tests/collection/lists/test_listview_fixture.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+
+using namespace listtest;
+
+namespace {
+
+QColor Centre(const QImage& image)
+{
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+} // namespace
+
+TEST_F(ListFixture, RepaintedPicturesReuseTheRowsReadUntilTheRowsChange)
+{
+    // The pictures folder of the test's own home.
+    const QString folder = theApp().GetImagesDirectory().isEmpty()
+                               ? theApp().GetProductFolder(QStringLiteral("NoteImages"))
+                               : theApp().GetImagesDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        int id;
+        Qt::GlobalColor color;
+    } shots[] = {{kBulkFirst, Qt::red}, {kBulkFirst + 1, Qt::blue}};
+    for (const auto& shot : shots) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(shot.color);
+        ASSERT_TRUE(
+            image.save(QDir(folder).filePath(QStringLiteral("BankNote%1(1).jpg").arg(shot.id)), "JPG"));
+    }
+    theApp().SetShowThumbnails(true);
+    BuildHeader();
+    ShowCollection(kBulkCollection);
+    CMDListModel* model = view->GetListModel();
+    ASSERT_EQ(ColumnOfCode(kPictureColumnCode), 0);
+
+    // Three rows painted as the view paints them: the picture, then the texts.
+    for (int row = 0; row < 3; ++row) {
+        model->data(model->index(row, 0), Qt::DecorationRole);
+        model->data(model->index(row, 1), Qt::DisplayRole);
+    }
+    CDisplayRecord* set = view->GetRecordSet();
+    const qint32 position = set->GetAbsolutePosition();
+    EXPECT_EQ(set->GetID(), kBulkFirst + 2);
+
+    // Repainting the first two rows reads nothing.
+    const QImage red = view->GetCellImage(0);
+    const QImage blue = view->GetCellImage(1);
+    EXPECT_GT(Centre(red).red(), 200);
+    EXPECT_LT(Centre(red).blue(), 80);
+    EXPECT_GT(Centre(blue).blue(), 200);
+    EXPECT_EQ(set->GetAbsolutePosition(), position);
+    EXPECT_EQ(set->GetID(), kBulkFirst + 2);
+
+    // The rows in the other order: row 0 is the last note, which has no
+    // picture of its own, and the red one is at the end.
+    ShowCollection(kBulkCollection, QStringLiteral("[My Collection].[ID] DESC"));
+    EXPECT_NE(view->GetCellImage(0), red);
+    EXPECT_NE(view->GetCellImage(1), blue);
+    EXPECT_EQ(view->GetCellImage(kBulkCount - 1), red);
+    EXPECT_EQ(view->GetCellImage(kBulkCount - 2), blue);
+
+    // Rows forgotten after an edit are read again: the set moves to the row.
+    view->GetCellImage(5);
+    view->ResetRecordPositions();
+    EXPECT_EQ(view->GetCellImage(kBulkCount - 1), red);
+    EXPECT_EQ(view->GetRecordSet()->GetID(), kBulkFirst);
+}
