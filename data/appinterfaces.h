@@ -123,7 +123,7 @@ public:
     virtual bool OpenForType(CCoinCollObject* pType, QWidget* pOwner) = 0;
 };
 
-// The value tables, as the "Country / Series" folders read them.
+// The value tables, as the "Country / Series" folders and the note pages read them.
 class IValueTables
 {
 public:
@@ -131,6 +131,14 @@ public:
 
     // The table of the value table the Database page shows; empty for none.
     virtual QString GetCurrentTableName() const = 0;
+    // Appends the prices of a variety in the current value table (the
+    // "Values" block of a page); false when nothing was appended.
+    virtual bool AppendVarietyValuesHtml(qint32 varietyId, QString& html)
+    {
+        Q_UNUSED(varietyId);
+        Q_UNUSED(html);
+        return false;
+    }
 };
 
 class CView;
