@@ -9,7 +9,9 @@
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "data/printing.h"
 #include "platform/ui/inplaceedit.h"
+#include "reports/dc.h"
 #include "res/commands.h"
 #include "res/strings.h"
 
@@ -409,6 +411,56 @@ void CValueListView::PaintValuePage(QPainter& painter, const QRect& pageRect, co
                              unsigned(layout.pageCount)));
     const int footRule = footerY - H / 4;
     painter.drawLine(left, footRule, pageRect.right(), footRule);
+}
+
+bool CValueListView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(CPrintInfo::kUnknownPage);
+    pInfo->m_nCurPage = 1;
+    return DoPreparePrinting(pInfo);
+}
+
+void CValueListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    QPainter* pPainter = pDC ? pDC->GetPainter() : nullptr;
+    IPrintEngine* pEngine = GetPrintEngine();
+    if (!pPainter || !pEngine)
+        return;
+    // The layout is measured in 0.01 inch, as the list prints.
+    m_printScale = std::max(1, pEngine->GetDeviceCaps(pDC, LOGPIXELSY)) / 100.0;
+    const QRect logical(0, 0, int(pEngine->GetDeviceCaps(pDC, HORZRES) / m_printScale),
+                        int(pEngine->GetDeviceCaps(pDC, VERTRES) / m_printScale));
+    pPainter->save();
+    pPainter->scale(m_printScale, m_printScale);
+    m_printLayout = BeginValuePrinting(*pPainter, logical);
+    pPainter->restore();
+    pInfo->SetMaxPage(unsigned(m_printLayout.pageCount));
+    pInfo->SetFromPage(1);
+    pInfo->SetToPage(unsigned(m_printLayout.pageCount));
+}
+
+void CValueListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    QPainter* pPainter = pDC ? pDC->GetPainter() : nullptr;
+    if (!pPainter)
+        return;
+    pPainter->save();
+    pPainter->translate(pInfo->m_rectDraw.topLeft());
+    pPainter->scale(m_printScale, m_printScale);
+    const QRect logical(0, 0, int(pInfo->m_rectDraw.width() / m_printScale),
+                        int(pInfo->m_rectDraw.height() / m_printScale));
+    ReportFailures(DaoReport::Numbered, false, [&] {
+        PaintValuePage(*pPainter, logical, m_printLayout, int(pInfo->m_nCurPage));
+        return true;
+    });
+    pPainter->restore();
+}
+
+void CValueListView::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    m_lCrntRecord = -1;
+    viewport()->update();
 }
 
 bool CValueListView::PrintToPdf(const QString& path)

@@ -79,6 +79,11 @@ public:
     PrintLayout BeginValuePrinting(QPainter& painter, const QRect& pageRect) const;
     // Paints page p (1-based) of the job.
     void PaintValuePage(QPainter& painter, const QRect& pageRect, const PrintLayout& layout, int page);
+    // The page engine's job (File Print, Print Preview): the same layout.
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     // Prints the whole list to a PDF file; false when nothing was printed.
     bool PrintToPdf(const QString& path);
     // Fits a text into a column of screen width w.
@@ -98,6 +103,9 @@ private:
     int m_nEditColumn = -1;
     QPointer<CInPlaceEdit> m_pEditor;
     std::unique_ptr<QMenu> m_pMenu;
+    PrintLayout m_printLayout;
+    // Device pixels per 0.01 inch of the job.
+    double m_printScale = 1.0;
     // The type whose header the list shows (hint 1 rebuilds it only for
     // another type).
     qint32 m_nHeaderTypeId = -1;

@@ -14,12 +14,18 @@
 #include "values_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSplitter>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 using namespace catalogtest;
 
@@ -395,4 +401,61 @@ TEST(ValueListFit, LongTextIsCutWithDots)
     const QString cut = CValueListView::FitText(metrics, QStringLiteral("Abcdefghijklmnop"), avail);
     EXPECT_TRUE(cut.endsWith(QStringLiteral("..."))) << cut.toStdString();
     EXPECT_LT(cut.size(), 16);
+}
+
+// ---------------------------------------------------------------- screenshot
+
+TEST_F(ValueList, ScreenshotOfTheDatabasePage)
+{
+    // The page as the main window lays it out: the tree on the left, the
+    // value list of a country above the selected row's details.
+    theApp().SetShowThumbnails(false);
+    ValuesDocument document;
+    QWidget window;
+    window.resize(1100, 620);
+    auto* layout = new QHBoxLayout(&window);
+    auto* bar = new CDatabaseBar(&window);
+    bar->setMinimumWidth(240);
+    auto* right = new QSplitter(Qt::Vertical, &window);
+    layout->addWidget(bar, 1);
+    layout->addWidget(right, 4);
+    list->setParent(right);
+    // The window must not delete the fixture's list, whatever happens below.
+    const auto detach = qScopeGuard([&] { list->setParent(nullptr); });
+    auto* details = new QTextBrowser(right);
+    right->addWidget(list.get());
+    right->addWidget(details);
+
+    CValueFolderTree* tree = bar->GetTree();
+    const CTreeCtrlEx::Handle dealer = tree->GetChildItem(0);
+    tree->expandItem(CTreeCtrlEx::ItemOf(dealer));
+    CTreeCtrlEx::Handle us = 0;
+    for (auto item = tree->GetChildItem(dealer); item; item = tree->GetNextSiblingItem(item))
+        if (tree->GetItemText(item) == QStringLiteral("United States"))
+            us = item;
+    ASSERT_NE(us, 0u);
+    tree->expandItem(CTreeCtrlEx::ItemOf(us));
+    tree->SelectItem(us);
+    Show(tree->GetItemData(us), CCoinCollObject::kKindValueCountry, 0);
+    list->SelectRow(0);
+    list->GetCellText(0, 23);
+    struct Page : IHtmlView
+    {
+        QString html;
+        void ShowHtml(const QString& text) override { html = text; }
+    } page;
+    list->GetRecordSet()->GetHtmlPage(&page);
+    details->setHtml(page.html);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(list->GetItemCount(), 0);
+
+    QTemporaryDir fallback;
+    const QString folder = qEnvironmentVariable("MARROWDALE_SCREENSHOT_DIR");
+    const QString path =
+        QDir(folder.isEmpty() ? fallback.path() : folder).filePath(QStringLiteral("database-page.png"));
+    const QPixmap shot = window.grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(path, "PNG"));
+    EXPECT_GT(QFile(path).size(), 1000);
 }
