@@ -1,16 +1,21 @@
 // The main window's Database page: the value list in the upper pane, the
 // value-table tree, and the value-table commands of the menus.
 #include "app/collectdoc.h"
+#include "app/detailsview.h"
 #include "app/mainframe.h"
 #include "app/navigationbar.h"
 #include "app/splitter.h"
 #include "catalog/databasebar.h"
 #include "catalog/valueapplydlg.h"
+#include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
 #include "catalog/valuesmgr.h"
 #include "data/collectapp.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
 #include "res/commands.h"
 
+#include <memory>
 #include <typeinfo>
 
 bool CMainFrame::IsValueListViewActive() const
@@ -71,6 +76,23 @@ void CMainFrame::SelectValueTreeItem(CCoinCollObject* pNode)
 
 void CMainFrame::ConnectValueCommands()
 {
+    // The details view opens a value row again by its variety, in the table
+    // of the folder the tree has selected.
+    CDetailsView::RegisterRecordOpener<CValueItemsSet>([](qint32 id) -> std::unique_ptr<CDisplayRecord> {
+        CDaoDatabase* pDatabase = theApp().GetDatabase();
+        CValuesMgr* pMgr = CValuesMgr::Get();
+        const QString table = CValueItemsSet::TableForNode(pMgr ? pMgr->GetSelectedNode() : nullptr);
+        if (!pDatabase || table.isEmpty())
+            return nullptr;
+        auto pSet = std::make_unique<CValueItemsSet>(pDatabase);
+        pSet->Open(dbOpenDynaset, pSet->GetSelectSQL(table) + QStringLiteral(" WHERE ") +
+                                      jet::quoteName(table) + QStringLiteral(".[VarietyID] = ") +
+                                      QString::number(id));
+        if (pSet->IsEOF())
+            return nullptr;
+        return pSet;
+    });
+
     const auto create = [this] {
         ShowDatabasePane(false);
         if (CValuesMgr* pMgr = CValuesMgr::Get())
