@@ -9,6 +9,7 @@
 #include "app/navigationbar.h"
 #include "app/splash.h"
 #include "catalog/typesheet.h"
+#include "catalog/valuesmgr.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/coincollobject.h"
@@ -179,6 +180,7 @@ int CCollectApp::ExitInstance()
         DestroyShell();
         if (m_bInitialized) {
             SaveViewSettings();
+            CValuesMgr::Destroy(*this);
             const quint32 starts = GetStartCounter();
             const quint32 interval = GetBackupInterval();
             CloseDatabase(true);
@@ -254,7 +256,7 @@ void CCollectApp::DestroyShell()
 bool CCollectApp::CreateManagers()
 {
     CCollectionMgr::CreateFor(*this);
-    // TODO: the value-table manager is made here once the value tables exist.
+    CValuesMgr::CreateFor(*this);
     LoadPrintFont();
     return true;
 }

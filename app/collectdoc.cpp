@@ -2,6 +2,8 @@
 
 #include "app/detailsview.h"
 #include "app/mainframe.h"
+#include "catalog/valuelistview.h"
+#include "catalog/valuesmgr.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/listheader.h"
@@ -99,6 +101,8 @@ void CCollectDoc::OnViewRemoved(CView* pView)
         m_pCoinListView = nullptr;
     if (static_cast<CView*>(m_pOtherListView) == pView)
         m_pOtherListView = nullptr;
+    if (m_pValueListView && static_cast<CView*>(static_cast<CMDListView*>(m_pValueListView)) == pView)
+        m_pValueListView = nullptr;
     if (static_cast<CView*>(m_pDetailsView) == pView)
         m_pDetailsView = nullptr;
 }
@@ -467,6 +471,10 @@ void CCollectDoc::ReloadAll()
         if (CCollectionBar* pBar = m_pMainFrame->GetCollectionBar())
             pBar->RefreshTree();
     }
+    // The value tables are read again; the Database page's tree fills
+    // itself from the new nodes before the old ones go.
+    if (CValuesMgr* pValues = CValuesMgr::Get())
+        pValues->Reload();
     // Without a collection file nothing is listed, and the caption says so.
     const CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase || !pDatabase->IsOpen()) {

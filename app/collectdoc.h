@@ -18,6 +18,7 @@ class CDisplayRecord;
 class CCollectionItemsSet;
 class CCoinListView;
 class CMDListView;
+class CValueListView;
 class CMainFrame;
 class CDetailsView;
 class NotesQuery;
@@ -83,6 +84,13 @@ public:
     // ---- listing a folder (its notes query: collection/model/notesquery.h)
     bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst) override;
     bool ShowViewByObject(CCoinCollObject* pNode);
+    // The value rows of a Database-page folder in the value list
+    // (collectdoc_values.cpp); a value table keeps the rows shown.
+    bool ShowValueObject(CCoinCollObject* pNode, bool bRefresh) override;
+    // The rows of the value table that is current.
+    bool ShowCurrentValueTable();
+    void SetValueListView(CValueListView* pView) { m_pValueListView = pView; }
+    CValueListView* GetValueListView() const { return m_pValueListView; }
 
     // ---- changes
     bool OnNoteChanged(CCollectionItemsSet* pSet, qint32 nChange, bool bTree);
@@ -126,6 +134,7 @@ private:
     CCoinListView* m_pCoinListView = nullptr;
     CMDListView* m_pListView = nullptr;
     CMDListView* m_pOtherListView = nullptr;
+    CValueListView* m_pValueListView = nullptr;
     CCoinCollObject* m_pCurrentObject = nullptr;
     CCoinCollObject* m_pDatabaseSelection = nullptr;
     CCoinCollObject* m_pViewBySelection = nullptr;

@@ -158,14 +158,6 @@ bool CMainFrame::IsCoinListViewActive() const
     return GetActiveNavigationPage() == kCollectionsPage;
 }
 
-bool CMainFrame::IsValueListViewActive() const
-{
-    // TODO: ask the value list view once it exists; until then the page tells.
-    if (GetActiveListView() && dynamic_cast<CCoinListView*>(GetActiveListView()))
-        return false;
-    return GetActiveNavigationPage() == kDatabasePage;
-}
-
 bool CMainFrame::IsOtherListViewActive() const
 {
     if (GetActiveListView() && dynamic_cast<CCoinListView*>(GetActiveListView()))
@@ -198,13 +190,6 @@ bool CMainFrame::ShowCoinListView(bool bForce)
     SetActiveListView(pList);
     pList->update();
     return true;
-}
-
-bool CMainFrame::ShowValueListView(bool bForce)
-{
-    // TODO: show the Database page's value list once it exists; the notes
-    // list stays in the upper pane meanwhile.
-    return false;
 }
 
 bool CMainFrame::ShowOtherListView(bool bForce)

@@ -27,6 +27,7 @@ class CDisplayRecord;
 class CMDListView;
 class CNavigationBar;
 class CSplitter;
+class CValueFolderTree;
 class CView;
 class CTotalsWorker;
 struct NoteTotals;
@@ -82,7 +83,7 @@ public:
     CCollectionBar* GetCollectionBar() const { return m_pCollectionBar; }
     CCollFolderTree* GetCollectionTree() const;
     // The page widgets of the Database and View By tabs.
-    // TODO: their folder trees (value tables, View By groupings).
+    // TODO: the View By page's folder tree (its groupings).
     QWidget* GetDatabaseBar() const { return m_pDatabaseBar; }
     QWidget* GetViewByBar() const { return m_pViewByBar; }
 
@@ -121,6 +122,10 @@ public:
     bool ShowCoinListView(bool bForce);
     bool ShowValueListView(bool bForce);
     bool ShowOtherListView(bool bForce);
+    // The Database page's tree (mainframe_values.cpp); null before the page exists.
+    CValueFolderTree* GetValueTree() const;
+    // Makes the node's item visible and selects it in the value-table tree.
+    void SelectValueTreeItem(CCoinCollObject* pNode);
     // The user (or code) changed the navigation tab.
     void OnNavigationPageChanged(int page);
 
@@ -237,6 +242,7 @@ private:
     void ConnectFrameCommands();
     // The catalogue's commands and the scanner (mainframe_catalog.cpp).
     void ConnectCatalogCommands();
+    void ConnectValueCommands();
     void ShutdownScanner();
     void ConnectReportCommands();
     void DisconnectReportCommands();

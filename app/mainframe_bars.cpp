@@ -7,6 +7,7 @@
 #include "app/mainframe.h"
 #include "app/navigationbar.h"
 #include "app/splitter.h"
+#include "catalog/databasebar.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collectionbar.h"
 #include "data/collectapp.h"
@@ -176,9 +177,8 @@ bool CMainFrame::CreateNavigationPane()
     m_pNavigation->SetCaptionVisible(false);
 
     m_pCollectionBar = new CCollectionBar();
-    // TODO: the Database and View By trees; empty pages hold their places.
-    m_pDatabaseBar = new QWidget();
-    m_pDatabaseBar->setObjectName(QStringLiteral("DatabaseBar"));
+    // TODO: the View By tree; an empty page holds its place.
+    m_pDatabaseBar = new CDatabaseBar();
     m_pViewByBar = new QWidget();
     m_pViewByBar->setObjectName(QStringLiteral("ViewByBar"));
 

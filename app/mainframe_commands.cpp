@@ -68,6 +68,7 @@ void CMainFrame::ConnectFrameCommands()
     if (QAction* a = FindAction(cmd::ID_VIEW_CAPTION_BAR))
         a->setCheckable(true);
     ConnectCatalogCommands();
+    ConnectValueCommands();
     ConnectReportCommands();
     ConnectReferenceCommands();
     ConnectNoteSheetCommands();

@@ -3,6 +3,7 @@
 #include "app/backup/internetaccount.h"
 #include "app/columnspage.h"
 #include "app/helpguide.h"
+#include "catalog/valuesmgr.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
@@ -188,12 +189,14 @@ bool CPreferencePage::OnInitDialog()
     (interval != 0 ? m_pBackupEvery : m_pBackupManually)->setChecked(true);
     m_pInterval->setValue(interval != 0 ? int(qMin<quint32>(interval, 9999)) : kDefaultInterval);
 
-    // TODO: every value table in the list once the value tables exist; the
-    // Database page's current table is all there is to offer meanwhile.
+    // Every value table, the default one selected; without the values
+    // manager only the current table's name is known.
     m_pTables->clear();
     const IValueTables* pTables = app.GetValueTables();
     const QString current = pTables ? pTables->GetCurrentTableName() : QString();
-    if (!current.isEmpty())
+    if (CValuesMgr* pMgr = CValuesMgr::Get(); pMgr && pTables == pMgr)
+        pMgr->FillComboBox(*m_pTables, true);
+    else if (!current.isEmpty())
         m_pTables->addItem(current);
     const qint32 mode = app.GetValueMode();
     if (mode == kManualValues || mode == kAutomaticValues)
@@ -268,8 +271,9 @@ void CPreferencePage::OnOK()
 
     app.SetBackupInterval(m_pBackupEvery->isChecked() ? quint32(m_pInterval->value()) : 0);
 
-    // TODO: make the chosen table the values manager's current one once the
-    // value tables exist.
+    // The chosen table becomes the default one.
+    if (CValuesMgr* pMgr = CValuesMgr::Get(); pMgr && app.GetValueTables() == pMgr)
+        pMgr->SelectFromCombo(*m_pTables);
     app.SetValueMode(m_pManual->isChecked()      ? kManualValues
                      : m_pAutomatic->isChecked() ? kAutomaticValues
                                                  : 0);

@@ -123,7 +123,7 @@ public:
     virtual bool OpenForType(CCoinCollObject* pType, QWidget* pOwner) = 0;
 };
 
-// The value tables, as the "Country / Series" folders read them.
+// The value tables, as the "Country / Series" folders and the note pages read them.
 class IValueTables
 {
 public:
@@ -137,6 +137,14 @@ public:
     virtual QString GetTableNameForNode(const CCoinCollObject* pNode) const { return GetCurrentTableName(); }
     // The caption the user gave a value table; by default its table name.
     virtual QString GetTableCaption(const QString& tableName) const { return tableName; }
+    // Appends the prices of a variety in the current value table (the
+    // "Values" block of a page); false when nothing was appended.
+    virtual bool AppendVarietyValuesHtml(qint32 varietyId, QString& html)
+    {
+        Q_UNUSED(varietyId);
+        Q_UNUSED(html);
+        return false;
+    }
 };
 
 class CView;

@@ -49,6 +49,9 @@ public:
     // Lists a folder of the Collections page in the notes list (its first
     // row selected when asked); false when nothing could be listed.
     virtual bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst) = 0;
+    // Lists the value rows of a folder of the Database page in the value
+    // list; false when nothing could be listed.
+    virtual bool ShowValueObject(CCoinCollObject* pNode, bool bRefresh) { return false; }
 
     // ---- the list views
     // The notes list of the Collections page has started; it becomes the

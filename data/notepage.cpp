@@ -5,6 +5,7 @@
 // escaped and every link target encoded.
 #include "data/notepage.h"
 
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -402,6 +403,12 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
         pair("Set 3", app.GetSetName(m_SetId3));
 
     page += ClosingSections(*this, purchasing, bPurchasing, selling, bSelling);
+    // The prices of the note's variety in the current value table.
+    if (IValueTables* pTables = app.GetValueTables()) {
+        QString values;
+        if (pTables->AppendVarietyValuesHtml(m_VarietyID, values))
+            page += values;
+    }
     page += QLatin1String("</BODY></HTML>");
 
     if (pView)

@@ -83,6 +83,12 @@ public:
     // The picture column and a type's own columns; false when building stopped.
     bool BuildTypeColumns(qint32 typeId, IListHeader* list, int& ownColumns, bool bShowArrow);
 
+    // The value list (valueheaders.cpp): kind 6 (one type: its own columns
+    // and the grades of its mask, the kind-6 set rebuilt from them), 8 (a
+    // country or series folder) or 9 (a denomination, both with all eleven
+    // grades). ShowTypeGradeHeader is the type's list as its view rebuilds it.
+    void ShowValueListHeader(qint32 kind, IListHeader* list, qint32 typeId, bool bRedraw);
+    void ShowTypeGradeHeader(IListHeader* list, qint32 typeId, bool bRedraw);
     void SetHeaderItemFormat(IListHeader* list, const CColumnInfo* column, int index, int format);
     void SetHeaderSortArrow(IListHeader* list, const CColumnInfo* column, int order, int format);
 

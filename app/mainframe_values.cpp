@@ -1,0 +1,114 @@
+// The main window's Database page: the value list in the upper pane, the
+// value-table tree, and the value-table commands of the menus.
+#include "app/collectdoc.h"
+#include "app/detailsview.h"
+#include "app/mainframe.h"
+#include "app/navigationbar.h"
+#include "app/splitter.h"
+#include "catalog/databasebar.h"
+#include "catalog/valueapplydlg.h"
+#include "catalog/valueitemsset.h"
+#include "catalog/valuelistview.h"
+#include "catalog/valuesmgr.h"
+#include "data/collectapp.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+#include "res/commands.h"
+
+#include <memory>
+#include <typeinfo>
+
+bool CMainFrame::IsValueListViewActive() const
+{
+    return dynamic_cast<CValueListView*>(GetActiveListView()) != nullptr;
+}
+
+bool CMainFrame::ShowValueListView(bool bForce)
+{
+    if (!m_pOuterSplitter)
+        return false;
+    QWidget* old = m_pOuterSplitter->GetPane(0);
+    if (!bForce && old && typeid(*old) == typeid(CValueListView))
+        return false;
+    if (auto* pOldView = dynamic_cast<CView*>(old); pOldView && m_pDocument)
+        m_pDocument->RemoveView(pOldView);
+    CValueListView* pList = nullptr;
+    const bool replaced = m_pOuterSplitter->ReplaceView(
+        0, typeid(CValueListView),
+        [&pList] {
+            pList = new CValueListView();
+            return static_cast<QWidget*>(pList);
+        },
+        true);
+    if (!replaced || !pList)
+        return false;
+    if (m_pDocument) {
+        m_pDocument->AddView(pList);
+        m_pDocument->SetValueListView(pList);
+    }
+    pList->OnInitialUpdate();
+    SetActiveListView(pList);
+    // The node the tree had selected is listed again.
+    if (CValuesMgr* pMgr = CValuesMgr::Get(); pMgr && pMgr->GetSelectedNode())
+        SelectValueTreeItem(pMgr->GetSelectedNode());
+    pList->update();
+    return true;
+}
+
+CValueFolderTree* CMainFrame::GetValueTree() const
+{
+    auto* pBar = dynamic_cast<CDatabaseBar*>(m_pDatabaseBar);
+    return pBar ? pBar->GetTree() : nullptr;
+}
+
+void CMainFrame::SelectValueTreeItem(CCoinCollObject* pNode)
+{
+    CValueFolderTree* pTree = GetValueTree();
+    if (!pTree || !pNode || pNode->GetTreeItem().GetTreeCtrl() != pTree)
+        return;
+    const auto item = pNode->GetTreeItem().GetHandle();
+    pTree->EnsureVisible(item);
+    if (pTree->GetSelectedItem() == item)
+        pTree->OnSelectItem(item);
+    else
+        pTree->SelectItem(item);
+}
+
+void CMainFrame::ConnectValueCommands()
+{
+    // The details view opens a value row again by its variety, in the table
+    // of the folder the tree has selected.
+    CDetailsView::RegisterRecordOpener<CValueItemsSet>([](qint32 id) -> std::unique_ptr<CDisplayRecord> {
+        CDaoDatabase* pDatabase = theApp().GetDatabase();
+        CValuesMgr* pMgr = CValuesMgr::Get();
+        const QString table = CValueItemsSet::TableForNode(pMgr ? pMgr->GetSelectedNode() : nullptr);
+        if (!pDatabase || table.isEmpty())
+            return nullptr;
+        auto pSet = std::make_unique<CValueItemsSet>(pDatabase);
+        pSet->Open(dbOpenDynaset, pSet->GetSelectSQL(table) + QStringLiteral(" WHERE ") +
+                                      jet::quoteName(table) + QStringLiteral(".[VarietyID] = ") +
+                                      QString::number(id));
+        if (pSet->IsEOF())
+            return nullptr;
+        return pSet;
+    });
+
+    const auto create = [this] {
+        ShowDatabasePane(false);
+        if (CValuesMgr* pMgr = CValuesMgr::Get())
+            pMgr->CreateValueTable(this);
+    };
+    const auto hasManager = [] { return CValuesMgr::Get() != nullptr; };
+    SetCommandHandler(cmd::ID_CREATE_VALUE_TABLE, create, hasManager);
+    SetCommandHandler(cmd::ID_NEW_VALUE_TABLE, create, hasManager);
+    SetCommandHandler(
+        cmd::ID_APPLY_VALUES, [] { CApplyValuesDlg::Run(nullptr, nullptr); },
+        [] { return CValuesMgr::Get() && !CValuesMgr::Get()->GetTables().isEmpty(); });
+    SetCommandHandler(
+        cmd::ID_UPDATE_VALUE_TABLE,
+        [this] {
+            if (CValueFolderTree* pTree = GetValueTree())
+                pTree->UpdateSelectedTable();
+        },
+        [this] { return GetActiveNavigationPage() == kDatabasePage && GetValueTree() != nullptr; });
+}

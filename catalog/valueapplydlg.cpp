@@ -1,0 +1,83 @@
+#include "catalog/valueapplydlg.h"
+
+#include "catalog/valuesmgr.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
+#include "data/collectapp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CApplyValuesDlg::CApplyValuesDlg(CCoinCollObject* pTable, QWidget* parent) : QDialog(parent)
+{
+    if (pTable)
+        m_strPreset = pTable->GetLabel();
+    setWindowTitle(QStringLiteral("Apply Values"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Apply values from:"), this));
+    m_pTables = new QComboBox(this);
+    layout->addWidget(m_pTables);
+    layout->addWidget(new QLabel(QStringLiteral("to the following collection(s):"), this));
+    m_pCollections = new QListWidget(this);
+    layout->addWidget(m_pCollections);
+    m_pSetZero = new QCheckBox(QStringLiteral("&Set unfound values to 0.00"), this);
+    m_pOverwrite = new QCheckBox(QStringLiteral("Overwrite &User specified values"), this);
+    layout->addWidget(m_pSetZero);
+    layout->addWidget(m_pOverwrite);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CApplyValuesDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CApplyValuesDlg::reject);
+    connect(m_pTables, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_pOk->setEnabled(index >= 0); });
+    OnInitDialog();
+}
+
+void CApplyValuesDlg::OnInitDialog()
+{
+    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+        pMgr->FillCollectionCheckList(m_pCollections);
+    if (CValuesMgr* pValues = CValuesMgr::Get())
+        pValues->FillComboBox(*m_pTables, true);
+    if (!m_strPreset.isEmpty()) {
+        const int index = m_pTables->findText(m_strPreset, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0)
+            m_pTables->setCurrentIndex(index);
+    }
+    m_pOk->setEnabled(m_pTables->currentIndex() >= 0);
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("accessories-calculator")));
+}
+
+void CApplyValuesDlg::accept()
+{
+    m_Collections.clear();
+    for (int i = 0; i < m_pCollections->count(); ++i) {
+        QListWidgetItem* pItem = m_pCollections->item(i);
+        if (pItem->checkState() == Qt::Checked)
+            m_Collections.append(static_cast<CCollection*>(pItem->data(Qt::UserRole).value<void*>()));
+    }
+    m_pTable = CValuesMgr::GetComboTable(*m_pTables);
+    if (!m_pTable)
+        return;
+    m_bSetZero = m_pSetZero->isChecked();
+    m_bOverwrite = m_pOverwrite->isChecked();
+    QDialog::accept();
+}
+
+bool CApplyValuesDlg::Run(CCoinCollObject* pTable, QWidget* parent)
+{
+    CValuesMgr* pValues = CValuesMgr::Get();
+    if (!pValues)
+        return false;
+    CApplyValuesDlg dlg(pTable, parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    return pValues->ApplyValuesToCollections(dlg.GetTable(), dlg.GetCollections(), dlg.m_bSetZero,
+                                             dlg.m_bOverwrite);
+}

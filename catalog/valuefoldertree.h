@@ -1,0 +1,57 @@
+// The tree of the "Database" page: one root per value table (its countries,
+// denominations and types built on first expansion) and the "Country /
+// Series" root (countries, then their series folders, on first expansion).
+// Selecting a folder lets the document list its value rows; the context menu
+// offers a report, applying values, updating the table and properties.
+#pragma once
+
+#include "collection/trees/foldertree.h"
+
+#include <QPoint>
+#include <functional>
+#include <memory>
+
+class CDataCountrySeries;
+class QMenu;
+
+class CValueFolderTree : public COVFolderTree
+{
+public:
+    // Context menu commands, as the menu offers them.
+    static constexpr unsigned kOutputReport = 32836;
+    static constexpr unsigned kApplyValues = 32796;
+    static constexpr unsigned kUpdateTable = 32831;
+    static constexpr unsigned kProperties = 32777;
+
+    explicit CValueFolderTree(QWidget* parent = nullptr);
+    ~CValueFolderTree() override;
+
+    bool FillTree(int nIgnored = 0, bool bWithTrash = false) override;
+    bool LoadContextMenu();
+    void OnTreeCommand(unsigned id, CCmdUI* pCmdUI) override;
+    void OnSelectItem(Handle item) override;
+    // Builds a root's children the first time it opens.
+    void OnItemExpanding(Handle item);
+    // Update Value Table for the context (or selected) node; hint 20 after.
+    void UpdateSelectedTable();
+    // The enabled state of each menu item, as the menu shows them.
+    void UpdateContextMenu(QMenu& menu) const;
+    // Right-click at a viewport point; choose picks the command from the
+    // menu (null: the menu runs at the cursor). 0 is a dismissed menu.
+    using MenuChooser = std::function<unsigned(QMenu&)>;
+    void OnRightClick(const QPoint& viewportPos, const MenuChooser& choose = {});
+
+    CDataCountrySeries* GetCatalogRoot() const { return m_pRoot.get(); }
+    Handle GetCatalogRootItem() const { return m_RootItem.GetHandle(); }
+    // The images items refer to: 0 a value table, 2/3 a country, 4/5 a
+    // denomination, 6/7 a type, 8/9 a series folder, 20 "*** No Items ***".
+    static QList<QIcon> MakeImages();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    std::unique_ptr<CDataCountrySeries> m_pRoot;
+    CTreeItemRef m_RootItem;
+    std::unique_ptr<QMenu> m_pMenu;
+};

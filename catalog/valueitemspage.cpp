@@ -1,0 +1,261 @@
+// The pages of a value row: the "Values" block, the auction searches, the
+// details page and the page file, and the row's catalogue picture. Every
+// text from the file is escaped; the page file is UTF-8 and says so.
+#include "catalog/valueitemsset.h"
+#include "data/collectapp.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "data/recordhtml.h"
+#include "data/view.h"
+#include "data/weblinks.h"
+#include "platform/dao/dao.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qint32 kVarietyAttachment = 9;
+constexpr qint32 kTypeAttachment = 10;
+
+QString PageFolder()
+{
+    return QDir(CCollectApp::GetDocumentsFolder()).filePath(QStringLiteral("Marrowdale/HTML"));
+}
+
+QString Link(const QUrl& url)
+{
+    return recordhtml::Escape(url.toString(QUrl::FullyEncoded));
+}
+
+} // namespace
+
+QString CValueItemsSet::GetGradeValuesHtml()
+{
+    QString cells;
+    int count = 0;
+    for (int i = 0; i < valuegrades::kGradeCount; ++i) {
+        const COleCurrency& price = m_Prices[size_t(i)];
+        if (price.GetStatus() != COleCurrency::valid || price.m_cur == 0)
+            continue;
+        AddValueCells(cells, valuegrades::GradeName(i) + QLatin1Char('\t'), FormatPrice(price));
+        if (++count % 4 == 0)
+            cells += QStringLiteral("</tr><tr>");
+    }
+    if (count == 0)
+        return QString();
+    QString html = QString::asprintf(
+        "<TABLE cellpadding=%d cellspacing=%d border=%d bordercolor=\"#999999\" width=\"100%%\">\r\n",
+        ScaleTableMetric(m_nCellPadding), ScaleTableMetric(m_nCellSpacing), ScaleTableMetric(m_nBorder));
+    html +=
+        QStringLiteral("<tr valign=\"middle\">") +
+        QStringLiteral(
+            "<td bgcolor=\"#000099\" height=\"20\" colspan=\"8\" align=\"center\" width=\"100%\">") +
+        QStringLiteral("<font color=\"#FFFFFF\" face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" "
+                       "color=\"#000000\"><b>") +
+        QStringLiteral("Values") + QStringLiteral("</b></font>") + QStringLiteral("</td>") +
+        QStringLiteral("</tr>") + QStringLiteral("<tr>");
+    html += cells;
+    html += QStringLiteral("</tr>") + QStringLiteral("</TABLE>\r\n");
+    return html + QStringLiteral("</br>");
+}
+
+QString CValueItemsSet::GetSearchLinksHtml()
+{
+    const QString category = GetSearchCategory();
+    const QString words = GetSearchText(true);
+    const QUrl current = weblinks::AuctionSearchUrl(category, words, false);
+    const QUrl completed = weblinks::AuctionSearchUrl(category, words, true);
+    const QString cell = QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\">");
+    QString html = QStringLiteral("<p>") +
+                   QStringLiteral("<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" "
+                                  "color=\"#000000\">") +
+                   QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+                                  "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\">") +
+                   QStringLiteral("<tr>");
+    html += cell + QStringLiteral("<a href=\"") + Link(current) + QStringLiteral("\" target=\"_blank\">") +
+            QStringLiteral("Search eBay(tm) for this variety") + QStringLiteral("</a>") +
+            QStringLiteral("</td>");
+    html += cell + QStringLiteral("<a href=\"") + Link(completed) + QStringLiteral("\" target=\"_blank\">") +
+            QStringLiteral("Search Completed eBay(tm) items for this variety") + QStringLiteral("</a>") +
+            QStringLiteral("</td>");
+    html += QStringLiteral("</tr>") + QStringLiteral("</table>") + QStringLiteral("</font>") +
+            QStringLiteral("</p>");
+    return html;
+}
+
+QString CValueItemsSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
+{
+    return theApp().GetVarietyImagePath(bFound, m_Country, bReverse ? 1 : 0, m_UseGraphic, m_TypeID);
+}
+
+QString CValueItemsSet::GetPictureHtml()
+{
+    bool found = false;
+    const QString target = recordhtml::LinkTarget(GetNoImageName(found, QString(), false));
+    return QStringLiteral("<a href=\"") + target + QStringLiteral("\"><img border=\"0\" src=\"") + target +
+           QStringLiteral("\" alt=\"\" width=\"25%\"></a>");
+}
+
+QString CValueItemsSet::GetImagesHtml(int width, int, int, bool)
+{
+    bool found = false;
+    const QString target = recordhtml::LinkTarget(GetNoImageName(found, QString(), false));
+    return QStringLiteral("<a href=\"") + target + QStringLiteral("\"><img border=\"0\" src=\"") + target +
+           QStringLiteral("\" alt=\"\" width=\"") + QString::number(width) + QStringLiteral("\"></a>");
+}
+
+void CValueItemsSet::GetHtmlPage(IHtmlView* pView)
+{
+    QString page = QStringLiteral("<HTML><BODY>");
+    const QString name = GetDisplayName();
+    AddSectionHeader(QStringLiteral("#CCCCFF"), page, name, true);
+    page += GetGradeValuesHtml();
+    page += GetSearchLinksHtml();
+    bool found = false;
+    const QString typeTable =
+        GetAttachmentsTable(m_Description + QStringLiteral(" - ") + m_Denomination + QStringLiteral(" links"),
+                            QStringLiteral("#0099FF"), found, kTypeAttachment, m_TypeID, true);
+    if (found)
+        page += typeTable + QStringLiteral("<br>");
+    found = false;
+    const QString varietyTable =
+        GetAttachmentsTable(name + QStringLiteral(" links"), QStringLiteral("#CCCCCC"), found,
+                            kVarietyAttachment, m_VarietyID, true);
+    if (found)
+        page += varietyTable + QStringLiteral("<br>");
+    page += QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
+    int nPairs = 0;
+    const std::pair<const char*, const QString*> pairs[] = {
+        {"Country", &m_Country},
+        {"Denomination", &m_VarietyDenomination},
+        {"Friedberg #", &m_FRNum},
+        {"Krause-Lemke#", &m_KLNum},
+        {"Pick #", &m_PickNum},
+        {"Cat Num.", &m_CatNum},
+        {"Serial Numbers", &m_SerialNumbers},
+        {"Type", &m_Type},
+        {"Variety", &m_Variety},
+        {"Rarity", &m_Rarity},
+        {"Denomination", &m_Denomination},
+        {"Years Printed", &m_YearsPrinted},
+        {"Date", &m_Date},
+        {"State", &m_State},
+        {"Series", &m_Series},
+        {"Printer", &m_Printer},
+        {"City", &m_City},
+        {"Description", &m_Description},
+        {"Color", &m_Color},
+        {"Seal", &m_Seal},
+        {"Variety", &m_Variety},
+        {"Bank", &m_Bank},
+        {"Bank Signatures", &m_BankSignatures},
+        {"Govt. Signatures", &m_GovtSignatures},
+        {"Signatures", &m_Signatures},
+    };
+    for (const auto& [caption, value] : pairs)
+        page += AddValuePair(nPairs, QString::fromLatin1(caption), *value);
+    page += QStringLiteral("</TABLE>\r\n") + QStringLiteral("<br>") + QStringLiteral("</BODY></HTML>");
+    if (pView)
+        pView->ShowHtml(page);
+}
+
+QString CValueItemsSet::WriteHtmlFile(QString& html)
+{
+    const QString folder = PageFolder();
+    // A fresh installation has no page folder yet.
+    QDir().mkpath(folder);
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("CV_") + QString::number(m_VarietyID) + QStringLiteral(".htm"));
+    if (QFile::exists(path) && !QFile::remove(path))
+        return path;
+    return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
+        const QString name = GetDisplayName();
+        QString page = QStringLiteral("<HTML>") +
+                       QStringLiteral("<head><meta http-equiv=\"content-type\" "
+                                      "content=\"text/html;charset=utf-8\"><title>") +
+                       recordhtml::Escape(name) + QStringLiteral("</title></head><BODY>");
+        AddSectionHeader(QStringLiteral("#FFFFCC"), page, name, false);
+        page += GetPictureHtml() + QStringLiteral("<br/>");
+        page += GetGradeValuesHtml();
+        bool found = false;
+        const QString typeTable =
+            GetAttachmentsTable(m_Type + QLatin1Char(' ') + m_Denomination + QStringLiteral("- links"),
+                                QStringLiteral("#0099FF"), found, kTypeAttachment, m_TypeID, false);
+        if (found)
+            page += typeTable + QStringLiteral("<br>");
+        found = false;
+        const QString varietyTable =
+            GetAttachmentsTable(name + QStringLiteral(" links"), QStringLiteral("#CCCCCC"), found,
+                                kVarietyAttachment, m_VarietyID, false);
+        if (found)
+            page += varietyTable + QStringLiteral("<br>");
+        page += QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
+        page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
+        AddValueRow(page, QStringLiteral("Type"), m_Type, false);
+        page += QStringLiteral("</TR>") + QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
+        AddValueRow(page, QStringLiteral("Denomination"), m_Denomination, false);
+        AddValueRow(page, QStringLiteral("Variety"), m_Variety, false);
+        page += QStringLiteral("</TR>") + QStringLiteral("</TABLE>\r\n") + QStringLiteral("<br>") +
+                QStringLiteral("</BODY></HTML>");
+
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        const QByteArray bytes = page.toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            return QString();
+        html = page;
+        return path;
+    });
+}
+
+QString CValueItemsSet::GetVarietyPicturePath(const QString& country, const QString& extension) const
+{
+    const QString folder =
+        QDir(theApp().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(country));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("V") + QString::number(m_VarietyID) + extension);
+}
+
+bool CValueItemsSet::SetUseGraphic(const QString& name, qint32 varietyId)
+{
+    const bool written = ReportFailures(DaoReport::Own, false, [&] {
+        CDaoRecordset table(theApp().GetDatabase());
+        table.Open(dbOpenTable, QStringLiteral("Varieties"));
+        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+        COleVariant key(varietyId);
+        if (table.Seek(QStringLiteral("="), &key)) {
+            table.Edit();
+            table.SetFieldValue(QStringLiteral("UseGraphic"), COleVariant(name));
+            table.Update();
+        }
+        table.Close();
+        return true;
+    });
+    if (written)
+        m_UseGraphic = name;
+    return written;
+}
+
+bool CValueItemsSet::PasteImageFromClipboard()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QImage image = clipboard->image();
+    if (image.isNull())
+        return false;
+    const QString name = QStringLiteral("V") + QString::number(m_VarietyID);
+    const QString path = GetVarietyPicturePath(m_Country, QStringLiteral(".jpg"));
+    SetUseGraphic(name, m_VarietyID);
+    if (!image.save(path))
+        return false;
+    if (CDocument* pDoc = theApp().GetDocument())
+        pDoc->UpdateAllViews(nullptr, kHintRedrawDetails);
+    return true;
+}

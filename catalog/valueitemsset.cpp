@@ -1,0 +1,495 @@
+// The value rows: binding, cell texts, comparison, the statement of a
+// Database-page node, and price editing. The pages are in valueitemspage.cpp.
+#include "catalog/valueitemsset.h"
+
+#include "catalog/valuesmgr.h"
+#include "catalog/varietysheet.h"
+#include "collection/columns/headermgr.h"
+#include "collection/model/catalognodes.h"
+#include "collection/model/notesquery.h"
+#include "collection/model/seriesnodes.h"
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "data/view.h"
+#include "platform/dao/daofieldexchange.h"
+#include "platform/dao/jetsql.h"
+
+#include <QListWidget>
+#include <QLocale>
+
+namespace {
+
+// Catalogue-number codes compare as catalogue numbers.
+bool IsCatalogNumberCode(quint16 code)
+{
+    return code == 20 || code == 23 || code == 24 || code == 54;
+}
+
+} // namespace
+
+CValueItemsSet::CValueItemsSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
+{
+    m_nFields = kFieldCount;
+    m_nDefaultType = dbOpenDynaset;
+    for (COleCurrency& price : m_Prices) {
+        price.m_cur = 0;
+        price.SetStatus(COleCurrency::valid);
+    }
+}
+
+CValueItemsSet::~CValueItemsSet() = default;
+
+QString CValueItemsSet::GetDefaultDBName()
+{
+    return theApp().GetDatabasePath();
+}
+
+QString CValueItemsSet::GetDefaultSQL()
+{
+    const IValueTables* pTables = theApp().GetValueTables();
+    return jet::quoteName(pTables ? pTables->GetCurrentTableName() : QString());
+}
+
+void CValueItemsSet::DoFieldExchange(CDaoFieldExchange* pFX)
+{
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    DFX_Long(pFX, QStringLiteral("[ValueID]"), m_ValueID);
+    DFX_Long(pFX, QStringLiteral("[Varieties].[TypeID]"), m_TypeID);
+    DFX_Long(pFX, QStringLiteral("[ValueTableID]"), m_ValueTableID);
+    DFX_Long(pFX, QStringLiteral("[Varieties].[VarietyID]"), m_VarietyID);
+    for (int i = 0; i < valuegrades::kGradeCount; ++i)
+        DFX_Currency(pFX, valuegrades::GradeColumn(i), m_Prices[size_t(i)]);
+    DFX_Text(pFX, QStringLiteral("[YearsPrinted]"), m_YearsPrinted);
+    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description);
+    DFX_Text(pFX, QStringLiteral("[Country]"), m_Country);
+    DFX_Text(pFX, QStringLiteral("[Denomination]"), m_Denomination);
+    DFX_Bool(pFX, QStringLiteral("[AddedByUser]"), m_AddedByUser);
+    DFX_Bool(pFX, QStringLiteral("[SearchDescriptions]"), m_SearchDescriptions);
+    DFX_Text(pFX, QStringLiteral("[Series]"), m_Series);
+    DFX_Long(pFX, QStringLiteral("[PictureID]"), m_PictureID);
+    DFX_Long(pFX, QStringLiteral("[DenomWeight]"), m_DenomWeight);
+    DFX_Long(pFX, QStringLiteral("[TypeWeight]"), m_TypeWeight);
+    DFX_Text(pFX, QStringLiteral("[UseGraphic]"), m_UseGraphic);
+    DFX_Text(pFX, QStringLiteral("[Bank]"), m_Bank);
+    DFX_Text(pFX, QStringLiteral("[BankSignatures]"), m_BankSignatures);
+    DFX_Text(pFX, QStringLiteral("[Color]"), m_Color);
+    DFX_Text(pFX, QStringLiteral("[GovtSignatures]"), m_GovtSignatures);
+    DFX_Text(pFX, QStringLiteral("[Seal]"), m_Seal);
+    DFX_Text(pFX, QStringLiteral("[SerialNumbers]"), m_SerialNumbers);
+    DFX_Text(pFX, QStringLiteral("[Signatures]"), m_Signatures);
+    DFX_Text(pFX, QStringLiteral("[CatNum]"), m_CatNum);
+    DFX_Text(pFX, QStringLiteral("[CharterNum]"), m_CharterNum);
+    DFX_Text(pFX, QStringLiteral("[City]"), m_City);
+    DFX_Text(pFX, QStringLiteral("[Date]"), m_Date);
+    DFX_Text(pFX, QStringLiteral("[FRNum]"), m_FRNum);
+    DFX_Text(pFX, QStringLiteral("[KLNum]"), m_KLNum);
+    DFX_Text(pFX, QStringLiteral("[Keywords]"), m_Keywords);
+    DFX_Text(pFX, QStringLiteral("[Printer]"), m_Printer);
+    DFX_Text(pFX, QStringLiteral("[QtyPrinted]"), m_QtyPrinted);
+    DFX_Text(pFX, QStringLiteral("[Rarity]"), m_Rarity);
+    DFX_Text(pFX, QStringLiteral("[SerialNumbers]"), m_SerialNumbers2);
+    DFX_Text(pFX, QStringLiteral("[Variety]"), m_Variety);
+    DFX_Text(pFX, QStringLiteral("[VarietyDenomination]"), m_VarietyDenomination);
+    DFX_Text(pFX, QStringLiteral("[PickNum]"), m_PickNum);
+    DFX_Text(pFX, QStringLiteral("[State]"), m_State);
+    DFX_Text(pFX, QStringLiteral("[Type]"), m_Type);
+    DFX_Text(pFX, QStringLiteral("[eBayID]"), m_eBayID);
+}
+
+// ---------------------------------------------------------------- statements
+
+QString CValueItemsSet::SelectList(const QString& tableName)
+{
+    return jet::quoteName(tableName) +
+           QStringLiteral(".*, Types.Keywords, Types.DenomWeight, Types.TypeWeight, Types.SearchDescriptions,"
+                          "Types.YearsPrinted, [Types].eBayID, Types.Description, Types.Country, "
+                          "Types.Denomination, [Varieties].*");
+}
+
+QString CValueItemsSet::FromTables(const QString& tableName)
+{
+    const QString t = jet::quoteName(tableName);
+    return QStringLiteral("((") + t + QStringLiteral(" INNER JOIN Types ON ") + t +
+           QStringLiteral(".TypeID = Types.TypeID) INNER JOIN [Varieties] ON ") + t +
+           QStringLiteral(".[VarietyID] = [Varieties].[VarietyID])");
+}
+
+QString CValueItemsSet::GetSelectSQL(const QString& tableName)
+{
+    QString table = tableName;
+    if (table.isEmpty()) {
+        CCoinCollObject* pNode = theApp().GetSelectedNode();
+        CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
+        if (pTop)
+            table = pTop->GetTableName();
+    }
+    if (table.isEmpty()) {
+        if (const IValueTables* pTables = theApp().GetValueTables())
+            table = pTables->GetCurrentTableName();
+    }
+    return QStringLiteral("SELECT ") + SelectList(table) + QStringLiteral(" FROM ") + FromTables(table);
+}
+
+QString CValueItemsSet::TableForNode(CCoinCollObject* pNode)
+{
+    CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
+    if (pTop && pTop->IsValueTable())
+        return pTop->GetTableName();
+    if (pTop && pTop->IsKindOfClassName("CDataCountrySeries"))
+        return CDataYear::CurrentTableName(pTop);
+    const IValueTables* pTables = theApp().GetValueTables();
+    return pTables ? pTables->GetCurrentTableName() : QString();
+}
+
+NotesQuery CValueItemsSet::BuildNodeQuery(CCoinCollObject* pNode, qint32* pKind)
+{
+    const QString table = TableForNode(pNode);
+    qint32 kind = kKindWholeTable;
+    NotesQuery query;
+    if (!table.isEmpty()) {
+        query = NotesQuery(SelectList(table), FromTables(table));
+        if (auto* pYear = dynamic_cast<CDataYear*>(pNode)) {
+            query.AddConditions(pYear->GetNotesConditions());
+            kind = kKindValueCountry;
+        } else if (auto* pCountry = dynamic_cast<CCountry*>(pNode)) {
+            query.AddCondition(QStringLiteral("[Types].[Country] = ") +
+                               jet::quoteText(pCountry->GetCountry()));
+            kind = kKindValueCountry;
+        } else if (auto* pDenomination = dynamic_cast<CDenomination*>(pNode)) {
+            query.AddCondition(QStringLiteral("[Types].[Country] = ") +
+                               jet::quoteText(pDenomination->GetCountry()));
+            query.AddCondition(QStringLiteral("[Types].[Denomination] = ") +
+                               jet::quoteText(pDenomination->GetDenomination()));
+            kind = kKindValueDenomination;
+        } else if (auto* pType = dynamic_cast<CType*>(pNode)) {
+            query.AddCondition(QStringLiteral("[Varieties].[TypeID] = ") + QString::number(pType->GetID()));
+            kind = kKindValueType;
+        }
+    }
+    if (pKind)
+        *pKind = kind;
+    return query;
+}
+
+QString CValueItemsSet::BuildNodeSQL(CCoinCollObject* pNode, CDisplayRecord* pOther, bool bWithOrder,
+                                     const QString& orderText, qint32* pKind)
+{
+    Q_UNUSED(pOther);
+    qint32 kind = kKindWholeTable;
+    NotesQuery query = BuildNodeQuery(pNode, &kind);
+    if (pKind)
+        *pKind = kind;
+    if (query.IsEmpty())
+        return QString();
+    if (bWithOrder) {
+        // Every kind sorts by its own columns (a denomination by the value
+        // list's, whose columns the statement has).
+        if (!orderText.isEmpty())
+            query.SetOrderBy(orderText);
+        else if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+            query.SetOrderBy(pColumns->GetOrderByColumns(kind));
+    }
+    return query.ToSql();
+}
+
+QString CValueItemsSet::GetReportOrderBy(const QString& sortText)
+{
+    if (sortText == QLatin1String("Values.Country"))
+        return QStringLiteral("[Country]");
+    if (sortText == QLatin1String("Values.Denomination"))
+        return QStringLiteral("[DenomWeight]");
+    if (sortText == QLatin1String("Values.FriedbergNumber"))
+        return QStringLiteral("[FRNum]");
+    if (sortText == QLatin1String("Values.Type"))
+        return QStringLiteral("[Country],[DenomWeight],[TypeWeight],[Series],Val([FRNum])");
+    if (sortText == QLatin1String("Values.Series"))
+        return QStringLiteral("[Series]");
+    return sortText;
+}
+
+QString CValueItemsSet::GetFieldName(int columnCode)
+{
+    const int grade = valuegrades::GradeOfCode(columnCode);
+    if (grade >= 0)
+        return valuegrades::GradeColumn(grade);
+    if (columnCode == -1) {
+        CCoinCollObject* pNode = theApp().GetSelectedNode();
+        if (!pNode)
+            return QString();
+        CCoinCollObject* pTop = pNode->GetCollection();
+        const QString table = pTop ? pTop->GetTableName() : QString();
+        if (table.isEmpty())
+            return QStringLiteral("[VarietyID]");
+        return jet::quoteName(table) + QStringLiteral(".[VarietyID]");
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------- texts
+
+const QString* CValueItemsSet::TextOfCode(quint16 code) const
+{
+    switch (code) {
+    case 2:
+        return &m_Type;
+    case 3:
+    case 51:
+        return &m_Series;
+    case 4:
+        return &m_GovtSignatures;
+    case 6:
+        return &m_QtyPrinted;
+    case 19:
+    case 52:
+        return &m_Variety;
+    case 20:
+        return &m_PickNum;
+    case 21:
+        return &m_SerialNumbers;
+    case 23:
+        return &m_FRNum;
+    case 24:
+        return &m_KLNum;
+    case 25:
+        return &m_CharterNum;
+    case 26:
+        return &m_Seal;
+    case 27:
+        return &m_Color;
+    case 32:
+        return &m_Date;
+    case 33:
+        return &m_BankSignatures;
+    case 34:
+        return &m_Bank;
+    case 35:
+        return &m_City;
+    case 36:
+        return &m_Rarity;
+    case 37:
+        return &m_Printer;
+    case 38:
+        return &m_State;
+    case 40:
+        return &m_Signatures;
+    case 41:
+        return &m_VarietyDenomination;
+    case 54:
+        return &m_CatNum;
+    default:
+        return nullptr;
+    }
+}
+
+QString CValueItemsSet::FormatPrice(const COleCurrency& value) const
+{
+    QString text;
+    theApp().FormatCurrency(value, text, true, CCollectApp::NullAsDashes);
+    return text;
+}
+
+QString CValueItemsSet::GetColumnText(quint16 columnCode) const
+{
+    const int grade = valuegrades::GradeOfCode(columnCode);
+    if (grade >= 0)
+        return FormatPrice(m_Prices[size_t(grade)]);
+    const QString* pText = TextOfCode(columnCode);
+    return pText ? *pText : QString();
+}
+
+QString CValueItemsSet::GetDisplayName()
+{
+    QString name;
+    for (const QString* part : {&m_Country, &m_Series, &m_Bank, &m_BankSignatures, &m_GovtSignatures,
+                                &m_Signatures, &m_Denomination, &m_VarietyDenomination}) {
+        if (!part->isEmpty())
+            name += *part + QStringLiteral("   ");
+    }
+    return name;
+}
+
+QString CValueItemsSet::GetCatalogNumber()
+{
+    if (!m_FRNum.isEmpty())
+        return m_FRNum;
+    if (!m_PickNum.isEmpty())
+        return m_PickNum;
+    return m_CatNum;
+}
+
+QString CValueItemsSet::GetSearchText(bool bEscapeQuotes)
+{
+    if (bEscapeQuotes)
+        m_Keywords.replace(QStringLiteral("\""), QStringLiteral("%22"));
+    if (!m_Keywords.isEmpty())
+        return m_Keywords + QStringLiteral(" %2B") + m_FRNum;
+    QString words;
+    if (!m_FRNum.isEmpty())
+        words = QStringLiteral("Fr+") + m_FRNum;
+    words += QLatin1Char(' ') + m_Series;
+    words.replace(QStringLiteral("*"), QStringLiteral(" star "));
+    return words;
+}
+
+QString CValueItemsSet::GetQuotedSearchText(bool bEscapeQuotes)
+{
+    if (bEscapeQuotes)
+        m_Keywords.replace(QStringLiteral("\""), QStringLiteral("%22"));
+    return m_Keywords;
+}
+
+// ---------------------------------------------------------------- comparison
+
+int CValueItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int)
+{
+    auto* pValues = dynamic_cast<CValueItemsSet*>(pOther);
+    if (!pValues)
+        return 1;
+    return CompareColumn(*pValues, columnCode);
+}
+
+int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCode) const
+{
+    bool bAscending = true;
+    CCoinCollObject* pNode = theApp().GetSelectedNode();
+    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+        bAscending = pColumns->GetSortDirection(pNode ? pNode->GetKind() : kKindValueCountry) == 1;
+    return CompareColumn(other, columnCode, bAscending);
+}
+
+int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCode, bool bAscending) const
+{
+    const int grade = valuegrades::GradeOfCode(columnCode);
+    if (grade >= 0) {
+        const COleCurrency& mine = m_Prices[size_t(grade)];
+        const COleCurrency& theirs = other.m_Prices[size_t(grade)];
+        // An empty price sorts below every amount.
+        const bool mineNull = mine.GetStatus() != COleCurrency::valid;
+        const bool theirsNull = theirs.GetStatus() != COleCurrency::valid;
+        int order = 0;
+        if (mineNull != theirsNull)
+            order = mineNull ? -1 : 1;
+        else if (!mineNull && mine.m_cur != theirs.m_cur)
+            order = mine.m_cur < theirs.m_cur ? -1 : 1;
+        return bAscending ? order : -order;
+    }
+    if (columnCode == 51 || columnCode == 52)
+        return 1;
+    const QString* pMine = TextOfCode(columnCode);
+    const QString* pTheirs = other.TextOfCode(columnCode);
+    if (!pMine || !pTheirs)
+        return 1;
+    if (IsCatalogNumberCode(columnCode))
+        return theApp().CompareCatalogNumbers(*pMine, *pTheirs, bAscending);
+    const int order = pMine->compare(*pTheirs, Qt::CaseInsensitive);
+    const int sign = order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return bAscending ? sign : -sign;
+}
+
+// ---------------------------------------------------------------- price editing
+
+bool CValueItemsSet::ParsePrice(const QString& text, COleCurrency& value)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        value.m_cur = 0;
+        value.SetStatus(COleCurrency::null);
+        return true;
+    }
+    QLocale locale;
+    QString digits = trimmed;
+    // The amount may carry the currency symbol the list shows.
+    const QString symbol = locale.currencySymbol();
+    if (!symbol.isEmpty())
+        digits.remove(symbol);
+    digits = digits.trimmed();
+    bool ok = false;
+    double amount = locale.toDouble(digits, &ok);
+    if (!ok)
+        return false;
+    if (amount > 922337203685477.0 || amount < -922337203685477.0)
+        return false;
+    value.m_cur = qRound64(amount * 10000.0);
+    value.SetStatus(COleCurrency::valid);
+    return true;
+}
+
+bool CValueItemsSet::SetGradeCell(quint16 columnCode, const QString& text)
+{
+    // The folder selected in the value-table tree names the table.
+    CValuesMgr* pMgr = CValuesMgr::Get();
+    CCoinCollObject* pNode =
+        pMgr && pMgr->GetSelectedNode() ? pMgr->GetSelectedNode() : theApp().GetSelectedNode();
+    if (!pNode)
+        return false;
+    CCoinCollObject* pTop = pNode->GetCollection();
+    QString table = pTop ? pTop->GetTableName() : QString();
+    if (pTop && pTop->IsKindOfClassName("CDataCountrySeries"))
+        table = CDataYear::CurrentTableName(pTop);
+    return SetGradeCell(table, columnCode, text);
+}
+
+bool CValueItemsSet::SetGradeCell(const QString& tableName, quint16 columnCode, const QString& text)
+{
+    const int grade = valuegrades::GradeOfCode(columnCode);
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (grade < 0 || tableName.isEmpty() || !pDb)
+        return false;
+    COleCurrency price;
+    if (!ParsePrice(text, price))
+        return false;
+    if (!CValuesMgr::HasStorageLayout(*pDb, tableName))
+        return false;
+    const bool written = ReportFailures(DaoReport::Own, false, [&] {
+        CDaoRecordset table(pDb);
+        table.Open(dbOpenTable, tableName);
+        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+        COleVariant key(m_VarietyID);
+        if (!table.Seek(QStringLiteral("="), &key)) {
+            table.Close();
+            return false;
+        }
+        table.Edit();
+        if (price.GetStatus() == COleCurrency::valid)
+            table.SetFieldValue(valuegrades::GradeName(grade), COleVariant(price));
+        else
+            table.SetFieldValueNull(valuegrades::GradeName(grade));
+        table.Update();
+        table.Close();
+        return true;
+    });
+    if (written)
+        m_Prices[size_t(grade)] = price;
+    return written;
+}
+
+qint32 CValueItemsSet::GetQuantityOwned()
+{
+    return theApp().GetQuantityOwned(m_VarietyID);
+}
+
+void CValueItemsSet::FillValuesList(QListWidget& list) const
+{
+    list.clear();
+    for (int i = 0; i < valuegrades::kGradeCount; ++i) {
+        const COleCurrency& price = m_Prices[size_t(i)];
+        if (price.GetStatus() != COleCurrency::valid || price.m_cur == 0)
+            continue;
+        list.addItem(valuegrades::GradeName(i) + QLatin1Char('\t') + FormatPrice(price));
+    }
+}
+
+void CValueItemsSet::EditRecord()
+{
+    CVarietySheet sheet(false, GetDisplayName() + QStringLiteral(" Properties"), nullptr, 0);
+    if (!sheet.OpenForEdit(m_VarietyID))
+        return;
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    sheet.LinkNewAttachments(m_VarietyID);
+    sheet.ClearNewAttachments();
+    if (CDocument* pDoc = theApp().GetDocument())
+        pDoc->UpdateAllViews(nullptr, kHintRedrawDetails);
+}

@@ -1,0 +1,484 @@
+#include "catalog/valuelistview.h"
+
+#include "catalog/valuegrades.h"
+#include "catalog/valueitemsset.h"
+#include "catalog/valuesmgr.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/listheader.h"
+#include "collection/model/catalognodes.h"
+#include "data/collectapp.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "data/printing.h"
+#include "platform/ui/inplaceedit.h"
+#include "reports/dc.h"
+#include "res/commands.h"
+#include "res/strings.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+CValueListView::CValueListView(QWidget* parent) : CMDListView(parent)
+{
+    setObjectName(QStringLiteral("ValueList"));
+    m_nListKind = kKindValues;
+}
+
+CValueListView::~CValueListView() = default;
+
+CValueItemsSet* CValueListView::DisplaySet() const
+{
+    return dynamic_cast<CValueItemsSet*>(m_pRecordSet);
+}
+
+int CValueListView::ColumnCode(int column) const
+{
+    return GetListModel() ? GetListModel()->GetColumnCode(column) : -1;
+}
+
+int CValueListView::UpdateTotals()
+{
+    if (!m_pRecordSet)
+        return 0;
+    m_nTotalQuantity = GetItemCount();
+    m_curTotalCost.SetStatus(COleCurrency::null);
+    m_curTotalValue.SetStatus(COleCurrency::null);
+    return 1;
+}
+
+QString CValueListView::GetCellText(int row, int code)
+{
+    QString text = CMDListView::GetCellText(row, code);
+    // The base has positioned the display set on the row.
+    if (valuegrades::GradeOfCode(code) >= 0) {
+        if (CValueItemsSet* pSet = DisplaySet(); pSet && pSet->IsOpen() && !pSet->IsEOF())
+            text = pSet->GetColumnText(quint16(code));
+    }
+    return text;
+}
+
+QString CValueListView::GetCellEditText(int row, int column)
+{
+    return GetCellText(row, ColumnCode(column));
+}
+
+void CValueListView::SetCellEditText(int row, int column, const QString& text)
+{
+    if (column <= 2 || row < 0 || row >= GetItemCount())
+        return;
+    const int code = ColumnCode(column);
+    if (valuegrades::GradeOfCode(code) < 0)
+        return;
+    // Positions the display set on the row.
+    GetCellText(row, code);
+    CValueItemsSet* pSet = DisplaySet();
+    if (!pSet || !pSet->IsOpen() || pSet->IsEOF())
+        return;
+    if (pSet->SetGradeCell(quint16(code), text)) {
+        // The set keeps its current row: stepping off and back reads the
+        // row again from the table.
+        RunReported(DaoReport::Own, [&] {
+            if (GetItemCount() > 1) {
+                const int step = row > 0 ? -1 : 1;
+                pSet->Move(step);
+                pSet->Move(-step);
+            } else {
+                pSet->Requery();
+                m_lCrntRecord = -1;
+            }
+        });
+        viewport()->update(visualRect(model()->index(row, column)));
+    }
+}
+
+void CValueListView::OnInitialUpdate()
+{
+    CMDListView::OnInitialUpdate();
+    if (!m_pMenu) {
+        m_pMenu = std::make_unique<QMenu>(this);
+        const std::pair<int, const char*> items[] = {
+            {kAddNote, "Add Note..."},
+            {kQuickAdd, "Quick Add to Current Collection"},
+            {0, nullptr},
+            {kViewInBrowser, "&View in Browser..."},
+            {0, nullptr},
+            {kMarketplace, "Search the Collectibles Marketplace..."},
+            {kCurrentAuctions, "Show Cu&rrent eBay (tm) Auctions..."},
+            {kCompletedAuctions, "S&how Completed eBay (tm) Auctions..."},
+            {kBothAuctions, "Show Current/Completed eBay (tm) Auctions...\tCtrl+Y"},
+            {0, nullptr},
+            {kProperties, "&Properties..."},
+        };
+        for (const auto& [id, text] : items) {
+            if (!text) {
+                m_pMenu->addSeparator();
+                continue;
+            }
+            QAction* pAction = m_pMenu->addAction(QString::fromLatin1(text));
+            pAction->setData(id);
+        }
+    }
+}
+
+void CValueListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
+{
+    CCmdUI* pCmdUI = hint.GetCmdUI();
+    switch (lHint) {
+    case kHintShowRecord: {
+        if (pCmdUI)
+            break;
+        CValuesMgr* pMgr = CValuesMgr::Get();
+        CCoinCollObject* pNode = pMgr ? pMgr->GetSelectedNode() : nullptr;
+        // Only a type has a header of its own; a series folder's or a
+        // table's id is no type id.
+        auto* pType = dynamic_cast<CType*>(pNode);
+        if (pType && pType->GetID() != m_nHeaderTypeId) {
+            if (CHeaderMgr* pColumns = theApp().GetHeaderMgr()) {
+                RunReported(DaoReport::Own, [&] {
+                    CListHeaders(*pColumns).ShowTypeGradeHeader(GetListModel(), pType->GetID(), true);
+                });
+                m_nHeaderTypeId = pType->GetID();
+            }
+        } else if (!pType) {
+            m_nHeaderTypeId = -1;
+        }
+        viewport()->update();
+        break;
+    }
+    case kHintClear:
+        viewport()->update();
+        break;
+    case cmd::ID_FILE_PRINT:
+    case cmd::ID_FILE_PRINT_PREVIEW:
+        if (pCmdUI)
+            pCmdUI->Enable(GetItemCount() > 0);
+        else if (lHint == cmd::ID_FILE_PRINT)
+            PrintList();
+        else
+            PrintPreview();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- cell editing
+
+bool CValueListView::EditCell(int row, int column)
+{
+    if (row < 0 || row >= GetItemCount() || !GetListModel() || column < 0 ||
+        column >= GetListModel()->GetColumnCount() || GetListModel()->GetColumnWidth(column) <= 4)
+        return false;
+    m_nEditRow = row;
+    m_nEditColumn = column;
+    const QModelIndex index = model()->index(row, column);
+    scrollTo(index);
+    const QString text = GetCellEditText(row, column);
+    auto* pEditor = new CInPlaceEdit(row, column, text, viewport(), this);
+    pEditor->setGeometry(visualRect(index));
+    connect(pEditor, &CInPlaceEdit::endEdit, this,
+            [this](int item, int subItem, const QString& edited, bool cancelled) {
+                OnEditEnded(item, subItem, edited, cancelled);
+            });
+    m_pEditor = pEditor;
+    pEditor->show();
+    pEditor->setFocus();
+    pEditor->selectAll();
+    return true;
+}
+
+void CValueListView::OnEditEnded(int row, int column, const QString& text, bool cancelled)
+{
+    if (cancelled || !IsCellEditable(row, column))
+        return;
+    if (text == GetCellEditText(row, column))
+        return;
+    SetCellEditText(row, column, text);
+}
+
+void CValueListView::OnCellEditMove(int message, int wParam)
+{
+    const int row = m_nEditRow;
+    const int column = m_nEditColumn;
+    const int last = GetListModel() ? GetListModel()->GetColumnCount() - 1 : 0;
+    switch (message) {
+    case WM_CELLEDIT_UP:
+        EditCell(row - 1, column);
+        break;
+    case WM_CELLEDIT_DOWN:
+        EditCell(row + 1, column);
+        break;
+    case WM_CELLEDIT_NEXT:
+        if (column == last)
+            EditCell(row + 1, 0);
+        else
+            EditCell(row, column + 1);
+        break;
+    case WM_CELLEDIT_PREV:
+        EditCell(row, column - 1);
+        break;
+    case WM_CELLEDIT_HOME:
+        EditCell(row, 0);
+        break;
+    case WM_CELLEDIT_END:
+        EditCell(row, 3);
+        break;
+    case WM_CELLEDIT_ENTER:
+        EditCell(row + 1, 0);
+        break;
+    case WM_CELLEDIT_FILL:
+        OnCellEditFill(wParam);
+        break;
+    default:
+        break;
+    }
+}
+
+void CValueListView::OnCellEditFill(int c0)
+{
+    const QList<int> selected = GetSelectedRows();
+    const int count = GetListModel() ? GetListModel()->GetColumnCount() : 0;
+    if (selected.isEmpty()) {
+        clearSelection();
+        SelectRow(0);
+        EditCell(0, c0);
+        return;
+    }
+    const int sel = selected.first();
+    // The first row has no row above: nothing is copied.
+    if (sel > 0) {
+        for (int c = c0; c < count; ++c)
+            SetCellEditText(sel, c, GetCellEditText(sel - 1, c));
+    }
+    clearSelection();
+    SelectRow(sel + 1);
+    if (sel + 1 < GetItemCount())
+        scrollTo(model()->index(sel + 1, 0));
+}
+
+int CValueListView::OnFindItem(const QString& text)
+{
+    const int found = FindItemByFrNum(text);
+    if (found >= 0)
+        return found;
+    const QList<int> selected = GetSelectedRows();
+    return selected.isEmpty() ? -1 : selected.first();
+}
+
+bool CValueListView::event(QEvent* event)
+{
+    if (event->type() == CCellEditEvent::EventType()) {
+        const auto* pMove = static_cast<CCellEditEvent*>(event);
+        OnCellEditMove(pMove->GetMessage(), pMove->GetWParam());
+        return true;
+    }
+    return CMDListView::event(event);
+}
+
+void CValueListView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // A click on a price of the row already selected edits it.
+    const bool onSelected = index.isValid() && event->button() == Qt::LeftButton &&
+                            event->modifiers() == Qt::NoModifier &&
+                            GetSelectedRows() == QList<int>{index.row()};
+    CMDListView::mousePressEvent(event);
+    if (onSelected && IsCellEditable(index.row(), index.column()))
+        EditCell(index.row(), index.column());
+}
+
+void CValueListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    SyncSelRecordSet();
+    if (!m_pMenu)
+        return;
+    UpdateContextMenu(m_pMenu.get());
+    if (QAction* chosen = m_pMenu->exec(event->globalPos())) {
+        const int id = chosen->data().toInt();
+        if (id != 0)
+            DoContextCommand(id);
+    }
+    event->accept();
+}
+
+// ---------------------------------------------------------------- printing
+
+QString CValueListView::FitText(const QFontMetrics& metrics, const QString& text, int avail)
+{
+    int k = 0;
+    for (int i = 1; i <= text.size(); ++i) {
+        if (metrics.horizontalAdvance(text.left(i)) > avail) {
+            k = i;
+            break;
+        }
+    }
+    if (k == 0)
+        return text;
+    if (metrics.horizontalAdvance(QStringLiteral("...")) < avail && k - 1 > 3)
+        return text.left(k - 4) + QStringLiteral("...");
+    return text.left(k - 1);
+}
+
+CValueListView::PrintLayout CValueListView::BeginValuePrinting(QPainter& painter, const QRect& pageRect) const
+{
+    PrintLayout layout;
+    const QFontMetrics paper(painter.font());
+    layout.lineHeight = paper.height();
+    layout.pitch = layout.lineHeight + layout.lineHeight / 3;
+    layout.pageWidth = pageRect.width();
+    layout.pageHeight = pageRect.height();
+    layout.rowsPerPage = std::max(1, layout.pageHeight / std::max(1, layout.pitch) - 5);
+    const int rows = GetItemCount();
+    layout.pageCount = (rows + layout.rowsPerPage) / layout.rowsPerPage;
+    const int screenAverage = std::max(1, fontMetrics().averageCharWidth());
+    layout.scale = double(std::max(1, paper.averageCharWidth())) / screenAverage;
+
+    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    const CColumnArray* pPrinted = pColumns ? pColumns->GetColumnArray(kKindValueType) : nullptr;
+    if (!pPrinted)
+        return layout;
+    const int listColumns = GetListModel() ? GetListModel()->GetColumnCount() : 0;
+    const int printed = int(std::min<qsizetype>(pPrinted->size(), 128));
+    for (int i = 0; i < printed; ++i) {
+        const CColumnInfo* pColumn = pPrinted->at(i);
+        if (!pColumn)
+            continue;
+        const QString title = pColumn->GetTitle();
+        int width = pColumn->GetWidth();
+        // The width the user gave the column in the list, when it shows it.
+        for (int c = 0; c < std::min(listColumns, printed - 1); ++c) {
+            if (GetListModel()->GetColumnTitle(c).left(120) == title) {
+                width = GetListModel()->GetColumnWidth(c);
+                break;
+            }
+        }
+        layout.widths << width;
+        layout.codes << pColumn->GetCode();
+        layout.titles << title;
+    }
+    return layout;
+}
+
+void CValueListView::PaintValuePage(QPainter& painter, const QRect& pageRect, const PrintLayout& layout,
+                                    int page)
+{
+    if (layout.codes.isEmpty())
+        return;
+    const QFontMetrics metrics(painter.font());
+    const int H = layout.lineHeight;
+    const int L = layout.pitch;
+    const int left = pageRect.left();
+    const int top = pageRect.top();
+    const auto textAt = [&](int x, int y, const QString& text) {
+        painter.drawText(x, y + metrics.ascent(), text);
+    };
+
+    QString title;
+    if (CValuesMgr* pMgr = CValuesMgr::Get(); pMgr && pMgr->GetSelectedNode())
+        title = pMgr->GetSelectedNode()->GetName();
+    textAt(left, top, title);
+
+    QList<int> xs;
+    int x = 0;
+    for (int width : layout.widths) {
+        xs << left + int(x * layout.scale);
+        x += width;
+    }
+    for (int i = 0; i < layout.titles.size(); ++i) {
+        const int avail = int(layout.widths[i] * layout.scale) - metrics.averageCharWidth();
+        textAt(xs[i], top + L, FitText(metrics, layout.titles[i], avail));
+    }
+    const int ruleY = top + 2 * H + H / 3 + H / 4;
+    painter.drawLine(left, ruleY, pageRect.right(), ruleY);
+
+    const int first = (page - 1) * layout.rowsPerPage;
+    const int last = std::min(first + layout.rowsPerPage - 1, GetItemCount() - 1);
+    for (int r = first; r <= last; ++r) {
+        const int y = top + (r - first + 3) * L;
+        for (int i = 0; i < layout.codes.size(); ++i) {
+            const int avail = int(layout.widths[i] * layout.scale) - metrics.averageCharWidth();
+            textAt(xs[i], y, FitText(metrics, GetCellText(r, layout.codes[i]), avail));
+        }
+    }
+    const int footerY = pageRect.bottom() - H - H;
+    textAt(left, footerY,
+           QString::asprintf(LoadString(133).toLatin1().constData(), unsigned(page),
+                             unsigned(layout.pageCount)));
+    const int footRule = footerY - H / 4;
+    painter.drawLine(left, footRule, pageRect.right(), footRule);
+}
+
+bool CValueListView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(CPrintInfo::kUnknownPage);
+    pInfo->m_nCurPage = 1;
+    return DoPreparePrinting(pInfo);
+}
+
+void CValueListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    QPainter* pPainter = pDC ? pDC->GetPainter() : nullptr;
+    IPrintEngine* pEngine = GetPrintEngine();
+    if (!pPainter || !pEngine)
+        return;
+    // The layout is measured in 0.01 inch, as the list prints.
+    m_printScale = std::max(1, pEngine->GetDeviceCaps(pDC, LOGPIXELSY)) / 100.0;
+    const QRect logical(0, 0, int(pEngine->GetDeviceCaps(pDC, HORZRES) / m_printScale),
+                        int(pEngine->GetDeviceCaps(pDC, VERTRES) / m_printScale));
+    pPainter->save();
+    pPainter->scale(m_printScale, m_printScale);
+    m_printLayout = BeginValuePrinting(*pPainter, logical);
+    pPainter->restore();
+    pInfo->SetMaxPage(unsigned(m_printLayout.pageCount));
+    pInfo->SetFromPage(1);
+    pInfo->SetToPage(unsigned(m_printLayout.pageCount));
+}
+
+void CValueListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    QPainter* pPainter = pDC ? pDC->GetPainter() : nullptr;
+    if (!pPainter)
+        return;
+    pPainter->save();
+    pPainter->translate(pInfo->m_rectDraw.topLeft());
+    pPainter->scale(m_printScale, m_printScale);
+    const QRect logical(0, 0, int(pInfo->m_rectDraw.width() / m_printScale),
+                        int(pInfo->m_rectDraw.height() / m_printScale));
+    ReportFailures(DaoReport::Numbered, false, [&] {
+        PaintValuePage(*pPainter, logical, m_printLayout, int(pInfo->m_nCurPage));
+        return true;
+    });
+    pPainter->restore();
+}
+
+void CValueListView::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    m_lCrntRecord = -1;
+    viewport()->update();
+}
+
+bool CValueListView::PrintToPdf(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    // One device unit is 0.01 inch, the list's print unit.
+    writer.setResolution(100);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    const QRect pageRect(0, 0, writer.width(), writer.height());
+    const PrintLayout layout = BeginValuePrinting(painter, pageRect);
+    for (int page = 1; page <= layout.pageCount; ++page) {
+        if (page > 1)
+            writer.newPage();
+        PaintValuePage(painter, pageRect, layout, page);
+    }
+    painter.end();
+    return true;
+}

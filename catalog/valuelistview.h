@@ -1,0 +1,112 @@
+// CValueListView: the value list in the main window's upper pane while the
+// Database page is shown. Rows are varieties with their grade prices (two
+// CValueItemsSet, one painting, one on the selected row); a price is edited
+// in its cell and written straight into the value table. The first three
+// columns are descriptive and never edited.
+#pragma once
+
+#include "collection/lists/mdlistview.h"
+#include "platform/ui/inplaceedit.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class CValueItemsSet;
+class QMenu;
+class QPainter;
+
+class CValueListView : public CMDListView
+{
+    Q_OBJECT
+public:
+    // Context menu commands (menu 383).
+    static constexpr int kAddNote = 32773;
+    static constexpr int kQuickAdd = 32890;
+    static constexpr int kViewInBrowser = 418;
+    static constexpr int kMarketplace = 32891;
+    static constexpr int kCurrentAuctions = 32849;
+    static constexpr int kCompletedAuctions = 32850;
+    static constexpr int kBothAuctions = 32851;
+    static constexpr int kProperties = 32777;
+
+    explicit CValueListView(QWidget* parent = nullptr);
+    ~CValueListView() override;
+
+    // ---- CMDListView
+    int UpdateTotals() override;
+    bool IsCellEditable(int row, int column) override { return column > 2; }
+    QString GetCellEditText(int row, int column) override;
+    void SetCellEditText(int row, int column, const QString& text) override;
+    // Prices show "----" for an empty cell.
+    QString GetCellText(int row, int code) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
+
+    // ---- cell editing
+    // Opens the editor on a cell: none for a row outside the list, a column
+    // at or past the last one, or a column 4 pixels wide or narrower.
+    bool EditCell(int row, int column);
+    int GetEditRow() const { return m_nEditRow; }
+    int GetEditColumn() const { return m_nEditColumn; }
+    CInPlaceEdit* GetEditor() const { return m_pEditor; }
+    // One move of the editor (WM_CELLEDIT_UP ... WM_CELLEDIT_FILL).
+    void OnCellEditMove(int message, int wParam);
+    // Copies the row above into the selected row from column c0 on.
+    void OnCellEditFill(int c0);
+    // Find by typed catalogue number: the row, or the first selected row.
+    int OnFindItem(const QString& text);
+
+    // ---- context menu
+    QMenu* GetContextMenu() const { return m_pMenu.get(); }
+
+    // ---- printing (the list's own layout, in 0.01-inch units)
+    struct PrintLayout
+    {
+        int lineHeight = 0;  // H: the text height
+        int pitch = 0;       // L = H + H / 3
+        int rowsPerPage = 1; // R
+        int pageCount = 1;
+        int pageWidth = 0;  // printable width
+        int pageHeight = 0; // P
+        QList<int> widths;  // printed column widths, screen pixels
+        QList<int> codes;   // printed column codes
+        QStringList titles; // printed column titles
+        double scale = 1.0; // PA / SA: paper units per screen pixel
+    };
+    // Measures the job: rows per page (at least 1), the page count ((rows +
+    // R) / R) and the printed columns (the value list's kind-6 columns).
+    PrintLayout BeginValuePrinting(QPainter& painter, const QRect& pageRect) const;
+    // Paints page p (1-based) of the job.
+    void PaintValuePage(QPainter& painter, const QRect& pageRect, const PrintLayout& layout, int page);
+    // The page engine's job (File Print, Print Preview): the same layout.
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // Prints the whole list to a PDF file; false when nothing was printed.
+    bool PrintToPdf(const QString& path);
+    // Fits a text into a column of screen width w.
+    static QString FitText(const QFontMetrics& metrics, const QString& text, int avail);
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    CValueItemsSet* DisplaySet() const;
+    int ColumnCode(int column) const;
+    void OnEditEnded(int row, int column, const QString& text, bool cancelled);
+
+    int m_nEditRow = -1;
+    int m_nEditColumn = -1;
+    QPointer<CInPlaceEdit> m_pEditor;
+    std::unique_ptr<QMenu> m_pMenu;
+    PrintLayout m_printLayout;
+    // Device pixels per 0.01 inch of the job.
+    double m_printScale = 1.0;
+    // The type whose header the list shows (hint 1 rebuilds it only for
+    // another type).
+    qint32 m_nHeaderTypeId = -1;
+};

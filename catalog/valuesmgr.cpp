@@ -1,0 +1,527 @@
+// The values manager: loading, the default table, tree and combo boxes, and
+// the look-ups of one variety's prices. The storage statements (create,
+// update, drop, apply) are in valuestorage.cpp.
+#include "catalog/valuesmgr.h"
+
+#include "catalog/valuegrades.h"
+#include "catalog/valueitemsset.h"
+#include "catalog/valuetableset.h"
+#include "collection/model/catalognodes.h"
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "platform/archive/archive.h"
+#include "platform/core/settings.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QVariant>
+#include <memory>
+
+IMPLEMENT_DYNCREATE(CValueTable, CCoinCollObject)
+IMPLEMENT_DYNCREATE(CValuesMgr, CCoinCollObject)
+
+namespace {
+
+constexpr const char* kDefaultValueTable = "DefaultValueTable";
+constexpr const char* kLastValueTable = "LastValueTable";
+
+std::unique_ptr<CValuesMgr>& TheManager()
+{
+    static std::unique_ptr<CValuesMgr> manager;
+    return manager;
+}
+
+QString BaseSQL(const QString& tableName)
+{
+    return QStringLiteral("SELECT * FROM ") + jet::quoteName(tableName) + QStringLiteral(", [Varieties]");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- CValueTable
+
+CValueTable::CValueTable()
+{
+    m_nKind = kKindValueType;
+}
+
+CValueTable::CValueTable(const CValueTableSet& row)
+    : CValueTable(row.m_Name, row.m_Description, row.m_TableID, row.m_TableName)
+{
+    // A table read from the list keeps the statement's trailing blank.
+    m_strBaseSQL += QLatin1Char(' ');
+}
+
+CValueTable::CValueTable(const QString& name, const QString& description, qint32 number,
+                         const QString& tableName)
+    : m_nNumber(number), m_strTableName(tableName), m_strBaseSQL(BaseSQL(tableName))
+{
+    m_nKind = kKindValueType;
+    m_nID = number;
+    m_strName = name;
+    m_strKeyText = description;
+}
+
+CValueTable::~CValueTable()
+{
+    qDeleteAll(m_Countries);
+}
+
+void CValueTable::Serialize(CArchive& ar)
+{
+    // The tables live in the database; an archive carries the names only.
+    qint16 word = 0;
+    qint16 kind = static_cast<qint16>(m_nKind);
+    qint16 expanded = m_bExpanded ? 1 : 0;
+    if (ar.IsStoring()) {
+        ar << m_strKeyText << m_strName << m_strBaseSQL << word << kind << expanded;
+        return;
+    }
+    ar >> m_strKeyText >> m_strName >> m_strBaseSQL >> word >> kind >> expanded;
+    m_nKind = kind;
+    m_bExpanded = expanded != 0;
+}
+
+void CValueTable::SetName(const QString& name)
+{
+    m_strName = name;
+    m_TreeItem.SetText(name);
+}
+
+bool CValueTable::DeleteNode()
+{
+    if (!m_pMgr)
+        return false;
+    if (!m_pMgr->DropValueTable(m_nNumber, m_strTableName))
+        return false;
+    m_pMgr->RemoveTable(this);
+    return true;
+}
+
+bool CValueTable::RemoveChild(const QString& name)
+{
+    for (qsizetype i = 0; i < m_Countries.size(); ++i) {
+        if (m_Countries[i]->GetName() == name) {
+            delete m_Countries.takeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+qint32 CValueTable::CompareTo(const CCoinCollObject* pOther) const
+{
+    if (!pOther)
+        return -1;
+    return m_strName.compare(pOther->GetCaption(), Qt::CaseInsensitive);
+}
+
+void CValueTable::ClearChildren()
+{
+    qDeleteAll(m_Countries);
+    m_Countries.clear();
+}
+
+void CValueTable::AddTableToTree(ITreeControl* pTree)
+{
+    if (!pTree)
+        return;
+    const CTreeItemRef root(pTree, 0);
+    const CTreeItemRef item = root.InsertChildLast(m_strName, 0);
+    item.SetImage(0, 0);
+    item.SetHasChildren(true);
+    item.SetData(this);
+    m_TreeItem = item;
+}
+
+void CValueTable::AddTypeNode(CType* pType, const QString& country, const QString& denomination,
+                              qint32 denomWeight)
+{
+    CCountry* pCountry = nullptr;
+    for (CCountry* p : std::as_const(m_Countries)) {
+        if (p->GetCountryName() == country) {
+            pCountry = p;
+            break;
+        }
+    }
+    if (!pCountry) {
+        pCountry = new CCountry(country, static_cast<CCoinCollObject*>(this));
+        if (m_TreeItem.HasTree() && !m_TreeItem.IsNull()) {
+            const CTreeItemRef item = m_TreeItem.InsertChildLast(country);
+            item.SetImage(2, 3);
+            item.SetData(pCountry);
+            pCountry->SetTreeItem(item);
+        }
+        pCountry->SetParent(this);
+        m_Countries.prepend(pCountry);
+    }
+    pCountry->AddTypeNode(pType, denomination, denomWeight, false,
+                          m_TreeItem.HasTree() && !m_TreeItem.IsNull(), false);
+}
+
+bool CValueTable::BuildTypeNodes()
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pDb || !CValuesMgr::HasStorageLayout(*pDb, m_strTableName))
+        return false;
+    CWaitCursor wait;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CDaoRecordset set(pDb);
+        set.Open(
+            dbOpenSnapshot,
+            QStringLiteral("SELECT [Description], Country, Denomination, DenomWeight, TypeWeight, [TypeID] "
+                           "FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM ") +
+                jet::quoteName(m_strTableName) + QLatin1Char(')'),
+            dbReadOnly | dbForwardOnly);
+        for (; !set.IsEOF(); set.MoveNext()) {
+            const QString description = services::VarText(set.GetFieldValue(0));
+            const QString country = services::VarText(set.GetFieldValue(1));
+            const QString denomination = services::VarText(set.GetFieldValue(2));
+            const qint32 denomWeight = services::VarLong(set.GetFieldValue(3));
+            const qint32 typeWeight = services::VarLong(set.GetFieldValue(4));
+            const qint32 typeId = services::VarLong(set.GetFieldValue(5));
+            auto* pType = new CType(typeId, description, typeWeight, nullptr);
+            AddTypeNode(pType, country, denomination, denomWeight);
+        }
+        set.Close();
+        return true;
+    });
+}
+
+bool CValueTable::DeleteTypeRows(qint32 typeId)
+{
+    return theApp().DeleteTypeFromTable(typeId, m_strTableName);
+}
+
+// ---------------------------------------------------------------- the manager
+
+CValuesMgr::CValuesMgr()
+{
+    m_strName = QStringLiteral("Value Tables");
+}
+
+CValuesMgr::~CValuesMgr()
+{
+    DeleteTables();
+}
+
+void CValuesMgr::DeleteTables()
+{
+    m_pCurrentTable = nullptr;
+    m_pLastTable = nullptr;
+    m_pSelectedNode = nullptr;
+    qDeleteAll(m_Tables);
+    m_Tables.clear();
+    qDeleteAll(m_Retired);
+    m_Retired.clear();
+}
+
+CValuesMgr* CValuesMgr::CreateFor(CCollectApp& app)
+{
+    Destroy(app);
+    TheManager() = std::make_unique<CValuesMgr>();
+    CValuesMgr* pMgr = TheManager().get();
+    app.SetValueTables(pMgr);
+    pMgr->Load();
+    return pMgr;
+}
+
+void CValuesMgr::Destroy(CCollectApp& app)
+{
+    std::unique_ptr<CValuesMgr>& pMgr = TheManager();
+    if (!pMgr)
+        return;
+    pMgr->SaveDefaultTable();
+    if (app.GetValueTables() == pMgr.get())
+        app.SetValueTables(nullptr);
+    pMgr.reset();
+}
+
+CValuesMgr* CValuesMgr::Get()
+{
+    return TheManager().get();
+}
+
+QString CValuesMgr::GetCurrentTableName() const
+{
+    return m_pCurrentTable ? m_pCurrentTable->GetTableName() : QString();
+}
+
+QString CValuesMgr::StorageName(qint32 number)
+{
+    return QStringLiteral("MDVal~") + QString::number(number);
+}
+
+bool CValuesMgr::HasStorageLayout(CDaoDatabase& db, const QString& tableName)
+{
+    if (tableName.isEmpty() || !theApp().TableExists(tableName))
+        return false;
+    // Asking for every column of the layout fails when one is missing.
+    QStringList columns;
+    for (const QString& key : valuegrades::KeyColumns())
+        columns << jet::quoteName(key);
+    for (int i = 0; i < valuegrades::kGradeCount; ++i)
+        columns << valuegrades::GradeColumn(i);
+    return ReportFailures(DaoReport::Quiet, false, [&] {
+        CDaoRecordset set(&db);
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT TOP 1 ") + columns.join(QStringLiteral(", ")) +
+                     QStringLiteral(" FROM ") + jet::quoteName(tableName),
+                 dbReadOnly | dbForwardOnly);
+        set.Close();
+        return true;
+    });
+}
+
+bool CValuesMgr::Load()
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pDb)
+        return false;
+    QList<CValueTable*> loaded;
+    const bool ok = ReportFailures(
+        DaoReport::Own, false,
+        [&] {
+            CValueTableSet set(pDb);
+            set.Open();
+            for (; !set.IsEOF(); set.MoveNext())
+                loaded.prepend(new CValueTable(set));
+            set.Close();
+            return true;
+        },
+        [&] {
+            qDeleteAll(loaded);
+            loaded.clear();
+        });
+    if (!ok)
+        return false;
+    // A row whose storage is gone or laid out otherwise is no value table.
+    for (qsizetype i = loaded.size() - 1; i >= 0; --i) {
+        if (!HasStorageLayout(*pDb, loaded[i]->GetTableName()))
+            delete loaded.takeAt(i);
+    }
+
+    // Rebind by TableID: the old nodes go once the tree was refilled.
+    const qint32 current = m_pCurrentTable ? m_pCurrentTable->GetNumber() : -1;
+    const qint32 last = m_pLastTable ? m_pLastTable->GetNumber() : -1;
+    const bool selectedWasTable = m_pSelectedNode && m_pSelectedNode->IsValueTable();
+    const qint32 selected = selectedWasTable ? m_pSelectedNode->GetID() : -1;
+    const bool hadSelection = m_pSelectedNode != nullptr;
+
+    QList<CValueTable*> old = std::exchange(m_Tables, loaded);
+    for (CValueTable* pTable : std::as_const(m_Tables))
+        pTable->SetManager(this);
+    m_pCurrentTable = FindTable(current);
+    m_pLastTable = FindTable(last);
+    m_pSelectedNode = selectedWasTable ? FindTable(selected) : nullptr;
+    LoadDefaultTable();
+
+    if (m_onTablesReplaced && (!old.isEmpty() || hadSelection))
+        m_onTablesReplaced();
+    qDeleteAll(old);
+    return true;
+}
+
+bool CValuesMgr::Reload()
+{
+    return Load();
+}
+
+bool CValuesMgr::LoadDefaultTable()
+{
+    if (!Settings::KeyExists())
+        return true;
+    const std::optional<QString> label = Settings::ReadString(QString(), QLatin1String(kDefaultValueTable));
+    if (!label)
+        return true;
+    if (CValueTable* pTable = FindTableByLabel(label->left(260)))
+        m_pCurrentTable = pTable;
+    return true;
+}
+
+void CValuesMgr::SaveDefaultTable()
+{
+    if (!m_pCurrentTable || !Settings::KeyExists())
+        return;
+    Settings::WriteProfileString(QString(), QLatin1String(kDefaultValueTable), m_pCurrentTable->GetLabel());
+}
+
+bool CValuesMgr::LoadLastTable()
+{
+    if (!Settings::KeyExists())
+        return true;
+    const std::optional<QString> label = Settings::ReadString(QString(), QLatin1String(kLastValueTable));
+    if (!label)
+        return true;
+    m_strLastTable = *label;
+    if (CValueTable* pTable = FindTableByLabel(m_strLastTable))
+        m_pLastTable = pTable;
+    return true;
+}
+
+void CValuesMgr::AddTable(CValueTable* pTable)
+{
+    if (!pTable)
+        return;
+    pTable->SetManager(this);
+    m_Tables.prepend(pTable);
+}
+
+CValueTable* CValuesMgr::FindTable(qint32 number) const
+{
+    for (CValueTable* pTable : m_Tables)
+        if (pTable->GetNumber() == number)
+            return pTable;
+    return nullptr;
+}
+
+CValueTable* CValuesMgr::FindTableByLabel(const QString& label) const
+{
+    for (CValueTable* pTable : m_Tables)
+        if (pTable->GetLabel() == label)
+            return pTable;
+    return nullptr;
+}
+
+void CValuesMgr::RemoveTable(CValueTable* pTable)
+{
+    if (!m_Tables.removeOne(pTable))
+        return;
+    ForgetNode(pTable);
+    if (m_pCurrentTable == pTable)
+        m_pCurrentTable = nullptr;
+    if (m_pLastTable == pTable)
+        m_pLastTable = nullptr;
+    // The tree may still hand the node to the caller of DeleteNode: it is
+    // freed with the manager.
+    m_Retired.append(pTable);
+}
+
+void CValuesMgr::ForgetNode(const CCoinCollObject* pNode)
+{
+    if (!pNode || !m_pSelectedNode)
+        return;
+    if (m_pSelectedNode == pNode || m_pSelectedNode->IsDescendantOf(pNode) ||
+        (pNode->IsValueTable() && m_pSelectedNode->GetCollection() == pNode))
+        m_pSelectedNode = nullptr;
+}
+
+void CValuesMgr::AddTablesToTree(ITreeControl* pTree)
+{
+    for (CValueTable* pTable : std::as_const(m_Tables))
+        pTable->AddTableToTree(pTree);
+    if (!m_pCurrentTable && !m_Tables.isEmpty())
+        m_pCurrentTable = m_Tables.first();
+    LoadLastTable();
+}
+
+void CValuesMgr::FillComboBox(QComboBox& combo, bool bSelect) const
+{
+    for (CValueTable* pTable : m_Tables)
+        combo.addItem(pTable->GetLabel(), QVariant::fromValue<void*>(pTable));
+    if (bSelect) {
+        int index = -1;
+        for (int i = 0; i < combo.count(); ++i) {
+            if (m_pCurrentTable && combo.itemData(i).value<void*>() == m_pCurrentTable) {
+                index = i;
+                break;
+            }
+        }
+        combo.setCurrentIndex(index);
+    }
+}
+
+CValueTable* CValuesMgr::GetComboTable(const QComboBox& combo)
+{
+    const int index = combo.currentIndex();
+    if (index < 0)
+        return nullptr;
+    return static_cast<CValueTable*>(combo.itemData(index).value<void*>());
+}
+
+void CValuesMgr::SelectFromCombo(const QComboBox& combo)
+{
+    m_pCurrentTable = GetComboTable(combo);
+}
+
+bool CValuesMgr::IsGradeName(const QString& text)
+{
+    return valuegrades::IsGradeName(text);
+}
+
+bool CValuesMgr::SeekVariety(qint32 varietyId, CDaoRecordset& table)
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+        COleVariant key(varietyId);
+        return table.Seek(QStringLiteral("="), &key);
+    });
+}
+
+bool CValuesMgr::LookupGradeValue(qint32 varietyId, const QString& grade, CValueTable* pTable,
+                                  COleCurrency& value)
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pTable || grade.isEmpty() || !IsGradeName(grade) || !pDb)
+        return false;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CDaoRecordset table(pDb);
+        table.Open(dbOpenTable, pTable->GetTableName());
+        bool found = false;
+        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+        COleVariant key(varietyId);
+        if (table.Seek(QStringLiteral("="), &key)) {
+            const COleVariant cell = table.GetFieldValue(grade);
+            if (!cell.IsNull() && !cell.IsEmpty()) {
+                value = COleCurrency(cell);
+                found = value.GetStatus() == COleCurrency::valid;
+            }
+        }
+        table.Close();
+        return found;
+    });
+}
+
+bool CValuesMgr::LookupGradeValue(qint32 varietyId, const QString& grade, const QComboBox& combo,
+                                  COleCurrency& value)
+{
+    return LookupGradeValue(varietyId, grade, GetComboTable(combo), value);
+}
+
+bool CValuesMgr::FillVarietyValues(qint32 varietyId, QListWidget& list, const QComboBox& combo)
+{
+    CValueTable* pTable = GetComboTable(combo);
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pTable || !pDb)
+        return false;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CValueItemsSet set(pDb);
+        set.Open(dbOpenDynaset, set.GetSelectSQL(pTable->GetTableName()) + QStringLiteral(" WHERE ") +
+                                    jet::quoteName(pTable->GetTableName()) +
+                                    QStringLiteral(".[VarietyID] = ") + QString::number(varietyId));
+        set.FillValuesList(list);
+        set.Close();
+        return true;
+    });
+}
+
+bool CValuesMgr::AppendVarietyValuesHtml(qint32 varietyId, QString& html)
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!m_pCurrentTable || varietyId == 0 || !pDb)
+        return false;
+    const QString table = m_pCurrentTable->GetTableName();
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CValueItemsSet set(pDb);
+        set.Open(dbOpenDynaset, set.GetSelectSQL(table) + QStringLiteral(" WHERE ") + jet::quoteName(table) +
+                                    QStringLiteral(".[VarietyID] = ") + QString::number(varietyId));
+        const QString block = set.IsEOF() ? QString() : set.GetGradeValuesHtml();
+        set.Close();
+        html += block;
+        return !block.isEmpty();
+    });
+}

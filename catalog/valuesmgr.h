@@ -1,0 +1,201 @@
+// The value tables: CValueTable, one node per row of [ValueTables] with its
+// storage table ("MDVal~" + number, laid out like "ValueTemplate"), and
+// CValuesMgr, which holds every table for the whole run, knows the default
+// (current) table and the node last selected on the Database page, and
+// creates, copies, updates, drops and applies tables.
+//
+// A storage table name read from [ValueTables] is used only when that table
+// exists with the storage layout, and always through jet::quoteName.
+#pragma once
+
+#include "collection/model/coincollobject.h"
+#include "data/appinterfaces.h"
+#include "platform/dao/olecurrency.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class CCollectApp;
+class CCountry;
+class CDaoDatabase;
+class CDaoRecordset;
+class CType;
+class CValueTableSet;
+class CValuesMgr;
+class ITreeControl;
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+class CValueTable : public CCoinCollObject
+{
+    DECLARE_DYNCREATE(CValueTable)
+public:
+    CValueTable();
+    // From the row the set stands on.
+    explicit CValueTable(const CValueTableSet& row);
+    CValueTable(const QString& name, const QString& description, qint32 number, const QString& tableName);
+    ~CValueTable() override;
+    CValueTable(const CValueTable&) = delete;
+    CValueTable& operator=(const CValueTable&) = delete;
+
+    void Serialize(CArchive& ar) override;
+    QString GetName() const override { return m_strName; }
+    CCoinCollObject* GetCollection() override { return this; }
+    QString GetTableName() const override { return m_strTableName; }
+    QString GetWhereClause() const override { return m_strBaseSQL; }
+    QString GetCaption() const override { return m_strName; }
+    QString GetLabel() const override { return m_strName; }
+    void SetName(const QString& name) override;
+    bool DeleteNode() override;
+    bool RemoveChild(const QString& name) override;
+    qint32 CompareTo(const CCoinCollObject* pOther) const override;
+
+    qint32 GetNumber() const { return m_nNumber; }
+    QString GetDescription() const { return m_strKeyText; }
+    void SetDescription(const QString& text) { m_strKeyText = text; }
+    void SetManager(CValuesMgr* pMgr) { m_pMgr = pMgr; }
+
+    // The countries, denominations and types that have rows in the table,
+    // built under the table's tree item (when it has one). False after a
+    // reported database error.
+    bool BuildTypeNodes();
+    bool HasChildren() const { return !m_Countries.isEmpty(); }
+    const QList<CCountry*>& GetCountries() const { return m_Countries; }
+    // Places a type node under its country (made when missing) and denomination.
+    void AddTypeNode(CType* pType, const QString& country, const QString& denomination, qint32 denomWeight);
+    // Drops the built children (the tree removes their items itself).
+    void ClearChildren();
+    // The table's root item, last among the roots.
+    void AddTableToTree(ITreeControl* pTree);
+    bool DeleteTypeRows(qint32 typeId);
+
+private:
+    CValuesMgr* m_pMgr = nullptr;
+    qint32 m_nNumber = 0;
+    QString m_strTableName;
+    QString m_strBaseSQL;
+    QList<CCountry*> m_Countries;
+};
+
+class CValuesMgr : public CCoinCollObject, public IValueTables
+{
+    DECLARE_DYNCREATE(CValuesMgr)
+public:
+    CValuesMgr();
+    ~CValuesMgr() override;
+    CValuesMgr(const CValuesMgr&) = delete;
+    CValuesMgr& operator=(const CValuesMgr&) = delete;
+
+    // ---- the one manager of the run
+    // Makes the manager, installs it on the application and loads it.
+    static CValuesMgr* CreateFor(CCollectApp& app);
+    // Saves the default table, uninstalls and deletes the manager.
+    static void Destroy(CCollectApp& app);
+    static CValuesMgr* Get();
+
+    // ---- IValueTables
+    QString GetCurrentTableName() const override;
+    bool AppendVarietyValuesHtml(qint32 varietyId, QString& html) override;
+
+    // ---- loading
+    // Reads [ValueTables] into nodes (replacing what is held), then the
+    // default table. Tables whose storage is missing or not laid out as a
+    // value table are left out. False after a reported database error.
+    bool Load();
+    // After a reload: the current and last-used tables and the selected
+    // node are bound again by TableID, and cleared when gone.
+    bool Reload();
+    bool LoadDefaultTable();
+    void SaveDefaultTable();
+    bool LoadLastTable();
+
+    // ---- the tables
+    const QList<CValueTable*>& GetTables() const { return m_Tables; }
+    void AddTable(CValueTable* pTable);
+    CValueTable* FindTable(qint32 number) const;
+    CValueTable* FindTableByLabel(const QString& label) const;
+    // Removes and deletes the table (its storage is not touched).
+    void RemoveTable(CValueTable* pTable);
+    CValueTable* GetCurrentTable() const { return m_pCurrentTable; }
+    void SetCurrentTable(CValueTable* pTable) { m_pCurrentTable = pTable; }
+    CValueTable* GetLastTable() const { return m_pLastTable; }
+    void SetCurrentObject(CCoinCollObject* pNode) { m_pSelectedNode = pNode; }
+    CCoinCollObject* GetSelectedNode() const { return m_pSelectedNode; }
+    // The node left the tree: forget it when it is the selected one.
+    void ForgetNode(const CCoinCollObject* pNode);
+
+    // ---- commands
+    // Create Value Table: the sheet, then the new table (one transaction).
+    bool CreateValueTable(QWidget* pParent);
+    // The work behind it, for a number already taken: the [ValueTables]
+    // row, the storage table copied from source ("ValueTemplate" or another
+    // table's storage) and, for the template, one row per variety, in one
+    // transaction. A storage name in use takes the next number. The new
+    // table leads the list. Null after a reported failure (nothing stays).
+    CValueTable* CreateTableFrom(qint32 number, const QString& name, const QString& description,
+                                 const QString& source);
+    bool FillFromVarieties(const QString& tableName);
+    bool UpdateTable(const QString& tableName);
+    // Drops the storage table and the [ValueTables] row in one transaction.
+    bool DropValueTable(qint32 number, const QString& tableName);
+    void DeleteTypeFromTables(qint32 typeId);
+    bool EditTableProperties(CValueTable* pTable, QWidget* pParent);
+    // Writes a new name and description of a table (storage unchanged).
+    bool RenameTable(CValueTable* pTable, const QString& name, const QString& description);
+
+    // ---- tree and combo boxes
+    void AddTablesToTree(ITreeControl* pTree);
+    void FillComboBox(QComboBox& combo, bool bSelect) const;
+    static CValueTable* GetComboTable(const QComboBox& combo);
+    void SelectFromCombo(const QComboBox& combo);
+
+    // ---- look-ups
+    static bool IsGradeName(const QString& text);
+    static bool SeekVariety(qint32 varietyId, CDaoRecordset& table);
+    // One price of a variety from a table; false for no table, an empty
+    // grade, no row or an empty (NULL) cell.
+    bool LookupGradeValue(qint32 varietyId, const QString& grade, CValueTable* pTable, COleCurrency& value);
+    bool LookupGradeValue(qint32 varietyId, const QString& grade, const QComboBox& combo,
+                          COleCurrency& value);
+    bool FillVarietyValues(qint32 varietyId, QListWidget& list, const QComboBox& combo);
+
+    // ---- apply values
+    enum class ApplyResult { Done, Cancelled, Failed };
+    // Step callback: the collection being done (its label) and the number
+    // of statements run so far; false cancels (everything is rolled back).
+    using ApplyProgress = std::function<bool(const QString& label, int step)>;
+    // Sets [Current Value] of the notes of the collections from the table,
+    // in one transaction of set-based statements. A note changes only when
+    // its grade is exactly a grade name, its variety has a row whose cell
+    // for the grade is not NULL, the price is not 0 unless bSetZero, and
+    // [UserValue] is off unless bOverwrite.
+    ApplyResult ApplyValues(CValueTable* pTable, const QList<CCoinCollObject*>& collections, bool bSetZero,
+                            bool bOverwrite, const ApplyProgress& progress = {});
+    // The same behind the progress dialog; hint 3 after a commit.
+    bool ApplyValuesToCollections(CValueTable* pTable, const QList<CCoinCollObject*>& collections,
+                                  bool bSetZero, bool bOverwrite);
+
+    // Called once Load replaced the nodes, before the old ones are freed
+    // (the value tree fills itself again).
+    void SetTablesReplacedHandler(std::function<void()> handler) { m_onTablesReplaced = std::move(handler); }
+
+    // Whether the table exists with the storage layout (key and grade columns).
+    static bool HasStorageLayout(CDaoDatabase& db, const QString& tableName);
+    // "MDVal~" + number.
+    static QString StorageName(qint32 number);
+
+private:
+    void DeleteTables();
+
+    QList<CValueTable*> m_Tables;
+    CValueTable* m_pCurrentTable = nullptr;
+    CValueTable* m_pLastTable = nullptr;
+    QString m_strLastTable;
+    CCoinCollObject* m_pSelectedNode = nullptr;
+    // Deleted tables, freed with the manager (a tree may still hold them).
+    QList<CValueTable*> m_Retired;
+    std::function<void()> m_onTablesReplaced;
+};

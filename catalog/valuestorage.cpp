@@ -1,0 +1,272 @@
+// The statements of the value tables' storage: creating a table (its
+// [ValueTables] row, its storage copied from the template or another table,
+// its rows), bringing it up to date, dropping it, and applying a table to
+// collections. Each change runs in one transaction: a failure leaves nothing.
+#include "catalog/valuegrades.h"
+#include "catalog/valuesmgr.h"
+#include "catalog/valuetableset.h"
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "data/view.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/progressdlg.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kTemplate = QStringLiteral("ValueTemplate");
+
+// One transaction of the database's workspace: rolled back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(CDaoDatabase& db)
+        : m_pWorkspace(db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default())
+    {
+        m_pWorkspace->BeginTrans();
+    }
+    ~Transaction()
+    {
+        if (!m_bDone)
+            RunReported(DaoReport::Quiet, [this] { m_pWorkspace->Rollback(); });
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit()
+    {
+        m_pWorkspace->CommitTrans();
+        m_bDone = true;
+    }
+
+private:
+    CDaoWorkspace* m_pWorkspace;
+    bool m_bDone = false;
+};
+
+void Run(CDaoDatabase& db, const QString& sql)
+{
+    qDebug().noquote() << sql;
+    services::Execute(db, sql);
+}
+
+void InsertVarietyRows(CDaoDatabase& db, const QString& tableName)
+{
+    const QString t = jet::quoteName(tableName);
+    Run(db, QStringLiteral("INSERT INTO ") + t +
+                QStringLiteral(
+                    " ([TypeID], [VarietyID]) SELECT [Varieties].[TypeID], [Varieties].[VarietyID] FROM "
+                    "Varieties;"));
+}
+
+} // namespace
+
+CValueTable* CValuesMgr::CreateTableFrom(qint32 number, const QString& name, const QString& description,
+                                         const QString& source)
+{
+    CCollectApp& app = theApp();
+    CDaoDatabase* pDb = app.GetDatabase();
+    if (!pDb)
+        return nullptr;
+    CWaitCursor wait;
+    // A storage name in use (a table left by another program) takes the next number.
+    QString tableName = StorageName(number);
+    while (app.TableExists(tableName)) {
+        number = app.NextValueTableNumber();
+        tableName = StorageName(number);
+    }
+    const bool created = ReportFailures(DaoReport::Own, false, [&] {
+        Transaction transaction(*pDb);
+        CValueTableSet set(pDb);
+        set.Open();
+        set.AddNew();
+        set.m_TableID = number;
+        set.m_Name = name;
+        set.m_Description = description;
+        set.m_LastUpdated = COleDateTime::GetCurrentTime();
+        set.m_TableName = tableName;
+        set.Update();
+        set.Close();
+        // CopyTable reports its own failure; the row goes with the rollback.
+        if (source.isEmpty() || !app.CopyTable(source, tableName))
+            return false;
+        if (source == kTemplate)
+            InsertVarietyRows(*pDb, tableName);
+        transaction.Commit();
+        return true;
+    });
+    if (!created)
+        return nullptr;
+    auto* pTable = new CValueTable(name, description, number, tableName);
+    AddTable(pTable);
+    if (m_onTablesReplaced)
+        m_onTablesReplaced();
+    return pTable;
+}
+
+bool CValuesMgr::FillFromVarieties(const QString& tableName)
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pDb || !HasStorageLayout(*pDb, tableName))
+        return false;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        InsertVarietyRows(*pDb, tableName);
+        return true;
+    });
+}
+
+bool CValuesMgr::UpdateTable(const QString& tableName)
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pDb || !HasStorageLayout(*pDb, tableName))
+        return false;
+    CWaitCursor wait;
+    const QString t = jet::quoteName(tableName);
+    return ReportFailures(DaoReport::Own, false, [&] {
+        Transaction transaction(*pDb);
+        Run(*pDb,
+            QStringLiteral("INSERT INTO ") + t +
+                QStringLiteral(" ([TypeID], [VarietyID]) SELECT [TypeID], [VarietyID] FROM Varieties WHERE "
+                               "NOT EXISTS (SELECT * FROM ") +
+                t + QStringLiteral(" WHERE ") + t + QStringLiteral(".[VarietyID] = Varieties.[VarietyID])"));
+        Run(*pDb, QStringLiteral("DELETE * FROM ") + t + QStringLiteral(" WHERE ") + t +
+                      QStringLiteral(".VarietyID NOT IN (SELECT VarietyID FROM Varieties);"));
+        transaction.Commit();
+        return true;
+    });
+}
+
+bool CValuesMgr::DropValueTable(qint32 number, const QString& tableName)
+{
+    CCollectApp& app = theApp();
+    CDaoDatabase* pDb = app.GetDatabase();
+    if (!pDb)
+        return false;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        Transaction transaction(*pDb);
+        if (HasStorageLayout(*pDb, tableName))
+            Run(*pDb, QStringLiteral("DROP TABLE ") + jet::quoteName(tableName) + QLatin1Char(';'));
+        Run(*pDb, QStringLiteral("DELETE * FROM [ValueTables] WHERE TableID = ") + QString::number(number) +
+                      QLatin1Char(';'));
+        transaction.Commit();
+        return true;
+    });
+}
+
+void CValuesMgr::DeleteTypeFromTables(qint32 typeId)
+{
+    for (CValueTable* pTable : std::as_const(m_Tables))
+        pTable->DeleteTypeRows(typeId);
+}
+
+bool CValuesMgr::RenameTable(CValueTable* pTable, const QString& name, const QString& description)
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pTable || !pDb)
+        return false;
+    CWaitCursor wait;
+    const bool saved = ReportFailures(DaoReport::Own, false, [&] {
+        CValueTableSet set(pDb);
+        set.Open();
+        if (!set.FindFirst(QStringLiteral("TableID = ") + QString::number(pTable->GetNumber()))) {
+            set.Close();
+            return false;
+        }
+        set.Edit();
+        set.m_Name = name;
+        set.m_Description = description;
+        set.Update();
+        set.Close();
+        return true;
+    });
+    if (!saved)
+        return false;
+    pTable->SetName(name);
+    pTable->SetDescription(description);
+    return true;
+}
+
+// ---------------------------------------------------------------- apply values
+
+CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
+                                                const QList<CCoinCollObject*>& collections, bool bSetZero,
+                                                bool bOverwrite, const ApplyProgress& progress)
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pTable || !pDb)
+        return ApplyResult::Failed;
+    if (!HasStorageLayout(*pDb, pTable->GetTableName())) {
+        AfxMessageBox(QStringLiteral("The value table \"%1\" cannot be read.").arg(pTable->GetLabel()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return ApplyResult::Failed;
+    }
+    const QString t = jet::quoteName(pTable->GetTableName());
+    ApplyResult result = ApplyResult::Failed;
+    ReportFailures(DaoReport::Own, false, [&] {
+        Transaction transaction(*pDb);
+        int step = 0;
+        for (CCoinCollObject* pCollection : collections) {
+            if (progress && !progress(pCollection->GetLabel(), step)) {
+                result = ApplyResult::Cancelled;
+                return false;
+            }
+            for (int grade = 0; grade < valuegrades::kGradeCount; ++grade) {
+                const QString name = valuegrades::GradeName(grade);
+                const QString price = t + QLatin1Char('.') + valuegrades::GradeColumn(grade);
+                // [Grade] compares without case: the binary InStr and the
+                // length make the match exact.
+                QString sql = QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
+                              QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
+                              QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") + price +
+                              QStringLiteral(" WHERE [My Collection].[CollectionId] = ") +
+                              QString::number(pCollection->GetID()) +
+                              QStringLiteral(" AND InStr(1, [My Collection].[Grade], ") +
+                              jet::quoteText(name) +
+                              QStringLiteral(", 0) = 1 AND Len([My Collection].[Grade]) = ") +
+                              QString::number(name.size()) + QStringLiteral(" AND ") + price +
+                              QStringLiteral(" IS NOT NULL");
+                if (!bSetZero)
+                    sql += QStringLiteral(" AND ") + price + QStringLiteral(" <> 0");
+                if (!bOverwrite)
+                    sql += QStringLiteral(" AND [My Collection].[UserValue] = 0");
+                Run(*pDb, sql);
+                ++step;
+                if (progress && !progress(pCollection->GetLabel(), step)) {
+                    result = ApplyResult::Cancelled;
+                    return false;
+                }
+            }
+        }
+        transaction.Commit();
+        result = ApplyResult::Done;
+        return true;
+    });
+    return result;
+}
+
+bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoinCollObject*>& collections,
+                                          bool bSetZero, bool bOverwrite)
+{
+    CProgressDlg progress(888);
+    progress.Create(nullptr);
+    progress.SetRange(0, int(collections.size()) * valuegrades::kGradeCount);
+    progress.SetStep(1);
+    const ApplyResult result =
+        ApplyValues(pTable, collections, bSetZero, bOverwrite, [&](const QString& label, int step) {
+            progress.SetStatus(label);
+            progress.SetPos(step);
+            return !progress.m_bCancelled;
+        });
+    progress.DestroyWindow();
+    if (result != ApplyResult::Done)
+        return false;
+    if (CDocument* pDoc = theApp().GetDocument())
+        pDoc->UpdateAllViews(nullptr, kHintValuesApplied);
+    return true;
+}

@@ -1,0 +1,162 @@
+// Applying a value table to collections: the rules per note, the set-based
+// statements against the per-note rule, Cancel and a failure midway.
+#include "catalog/valuesmgr.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "values_fixture.h"
+
+#include <QMap>
+#include <stdexcept>
+
+using namespace catalogtest;
+
+namespace {
+
+// One note of the apply fixture; the table's prices are those of ValuesDb.
+struct NoteCase
+{
+    qint32 id;
+    qint32 variety;
+    const char* grade;
+    bool userValue;
+    qint32 collection;
+    // The table's cell for the note: -1 no row or NULL, else cents.
+    qint64 price;
+};
+
+const NoteCase kNotes[] = {
+    {101, 1000, "VF", false, kMine, 1250},     // a price
+    {102, 1000, "vf", false, kMine, -1},       // grade not exactly a name
+    {103, 1001, "VF", false, kMine, 0},        // a zero price
+    {104, 1001, "F", false, kMine, -1},        // an empty cell
+    {105, 1002, "VF", false, kMine, -1},       // no row in the table
+    {106, 1000, "VF", true, kMine, 1250},      // the user's own value
+    {107, 1100, "CH CU", false, kMine, 15000}, // a two-word grade
+    {108, 1000, "Fine", false, kMine, -1},     // no grade name
+    {109, 1003, "UNC", false, kMine, -1},      // a row without prices
+    {110, 1000, "VF", false, kWantList, 1250}, // a collection not chosen
+};
+
+constexpr qint64 kStart = 100; // every note's value before: 1.00
+
+class ApplyValues : public ValuesDb
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ValuesDb::SetUp());
+        for (const NoteCase& n : kNotes) {
+            Exec(QStringLiteral(
+                     "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                     "[Quantity], [Grade], [UserValue], [Current Value]) VALUES (%1, %2, %3, %4, 1, "
+                     "'%5', %6, 1)")
+                     .arg(n.id)
+                     .arg(n.variety >= 1100 ? kDollarType : kIvoryType)
+                     .arg(n.variety)
+                     .arg(n.collection)
+                     .arg(QString::fromLatin1(n.grade))
+                     .arg(n.userValue ? -1 : 0));
+        }
+    }
+
+    static void ResetValues() { Exec(QStringLiteral("UPDATE [My Collection] SET [Current Value] = 1")); }
+
+    // Current Value of the fixture's notes in cents.
+    static QMap<qint32, qint64> Values()
+    {
+        QMap<qint32, qint64> values;
+        for (const NoteCase& n : kNotes)
+            values[n.id] = qint64(Scalar(QStringLiteral("SELECT [Current Value] * 100 FROM [My Collection] "
+                                                        "WHERE [ID] = %1")
+                                             .arg(n.id)));
+        return values;
+    }
+
+    static QMap<qint32, qint64> Expected(bool bSetZero, bool bOverwrite)
+    {
+        QMap<qint32, qint64> values;
+        for (const NoteCase& n : kNotes) {
+            qint64 value = kStart;
+            const bool chosen = n.collection == kMine;
+            if (chosen && n.price >= 0 && (n.price != 0 || bSetZero) && (!n.userValue || bOverwrite))
+                value = n.price;
+            values[n.id] = value;
+        }
+        return values;
+    }
+
+    QList<CCoinCollObject*> Mine() { return {theApp().GetCollectionMgr()->FindCollection(kMine)}; }
+};
+
+} // namespace
+
+TEST_F(ApplyValues, EachNoteFollowsTheRules)
+{
+    for (const bool setZero : {false, true}) {
+        for (const bool overwrite : {false, true}) {
+            ResetValues();
+            EXPECT_EQ(Mgr().ApplyValues(Dealer(), Mine(), setZero, overwrite), CValuesMgr::ApplyResult::Done);
+            EXPECT_EQ(Values(), Expected(setZero, overwrite))
+                << "setZero " << setZero << " overwrite " << overwrite;
+        }
+    }
+}
+
+TEST_F(ApplyValues, SetBasedResultEqualsThePerNoteRule)
+{
+    for (const bool setZero : {false, true}) {
+        for (const bool overwrite : {false, true}) {
+            ResetValues();
+            {
+                CDaoRecordset table(Db());
+                table.Open(dbOpenTable, kDealerStorage);
+                CCollectionItemsSet notes(Db());
+                notes.Open(dbOpenDynaset,
+                           notes.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1").arg(kMine));
+                for (; !notes.IsEOF(); notes.MoveNext()) {
+                    if (overwrite || !notes.m_UserValue)
+                        notes.ApplyValueFromTable(table, setZero);
+                }
+                notes.Close();
+                table.Close();
+            }
+            const QMap<qint32, qint64> perNote = Values();
+            ResetValues();
+            ASSERT_EQ(Mgr().ApplyValues(Dealer(), Mine(), setZero, overwrite), CValuesMgr::ApplyResult::Done);
+            EXPECT_EQ(Values(), perNote) << "setZero " << setZero << " overwrite " << overwrite;
+        }
+    }
+}
+
+TEST_F(ApplyValues, CancelAndFailureLeaveEveryNoteAsItWas)
+{
+    const QMap<qint32, qint64> before = Values();
+    int calls = 0;
+    EXPECT_EQ(Mgr().ApplyValues(Dealer(), Mine(), true, true,
+                                [&](const QString&, int step) {
+                                    ++calls;
+                                    return step < 6;
+                                }),
+              CValuesMgr::ApplyResult::Cancelled);
+    EXPECT_GT(calls, 6);
+    EXPECT_EQ(Values(), before);
+
+    prompts.AnswerMessage(IDOK);
+    EXPECT_EQ(Mgr().ApplyValues(Dealer(), Mine(), true, true,
+                                [&](const QString&, int step) -> bool {
+                                    if (step == 8)
+                                        throw std::runtime_error("disk full");
+                                    return true;
+                                }),
+              CValuesMgr::ApplyResult::Failed);
+    EXPECT_EQ(Values(), before);
+}
+
+TEST_F(ApplyValues, NoCollectionChangesNothing)
+{
+    const QMap<qint32, qint64> before = Values();
+    EXPECT_EQ(Mgr().ApplyValues(Dealer(), {}, true, true), CValuesMgr::ApplyResult::Done);
+    EXPECT_EQ(Values(), before);
+}

@@ -1,0 +1,299 @@
+// The values manager and the storage of value tables: loading, numbering,
+// creating, copying, updating, dropping, the default table and the look-ups.
+#include "catalog/valueitemsset.h"
+#include "catalog/valuesmgr.h"
+#include "data/collectapp.h"
+#include "platform/core/settings.h"
+#include "platform/dao/jetsql.h"
+#include "values_fixture.h"
+
+#include <QComboBox>
+#include <QStringList>
+
+using namespace catalogtest;
+
+namespace {
+
+QStringList Labels(const CValuesMgr& mgr)
+{
+    QStringList labels;
+    for (const CValueTable* pTable : mgr.GetTables())
+        labels << pTable->GetLabel();
+    return labels;
+}
+
+} // namespace
+
+TEST_F(ValuesDb, LoadListsOnlyTablesWithTheStorageLayout)
+{
+    // "Prices" names a table without the grade columns: it is no value table.
+    EXPECT_EQ(Labels(Mgr()), QStringList{QStringLiteral("Dealer's Prices")});
+    ASSERT_NE(Dealer(), nullptr);
+    EXPECT_EQ(Dealer()->GetTableName(), kDealerStorage);
+    EXPECT_EQ(Dealer()->GetDescription(), QStringLiteral("spring list"));
+    EXPECT_EQ(Dealer()->GetKind(), CCoinCollObject::kKindValueType);
+}
+
+TEST_F(ValuesDb, ReloadListsEachTableOnceAndRebindsByNumber)
+{
+    Mgr().SetCurrentTable(Dealer());
+    Mgr().SetCurrentObject(Dealer());
+    int refills = 0;
+    Mgr().SetTablesReplacedHandler([&] { ++refills; });
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Mgr().Reload());
+        EXPECT_EQ(Mgr().GetTables().size(), 1);
+    }
+    EXPECT_EQ(refills, 2);
+    // The current table and the selection follow to the new nodes.
+    EXPECT_EQ(Mgr().GetCurrentTable(), Dealer());
+    EXPECT_EQ(Mgr().GetSelectedNode(), Dealer());
+
+    // A table dropped behind the manager's back is cleared on reload.
+    Exec(QStringLiteral("DELETE * FROM [ValueTables] WHERE [TableID] = 2"));
+    ASSERT_TRUE(Mgr().Reload());
+    EXPECT_TRUE(Mgr().GetTables().isEmpty());
+    EXPECT_EQ(Mgr().GetCurrentTable(), nullptr);
+    EXPECT_EQ(Mgr().GetSelectedNode(), nullptr);
+    EXPECT_TRUE(Mgr().GetCurrentTableName().isEmpty());
+}
+
+TEST_F(ValuesDb, NewNumbersStartAtTheFloorAndNeverRepeat)
+{
+    struct Case
+    {
+        const char* setup; // extra [ValueTables] row, or null
+        qint32 first;
+    };
+    const Case cases[] = {
+        {nullptr, 1100},
+        {"INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2024, 'High', 'MDVal~2024')",
+         2025},
+    };
+    for (const Case& c : cases) {
+        if (c.setup)
+            Exec(QString::fromLatin1(c.setup));
+        theApp().LoadIDSeeds();
+        const qint32 first = theApp().NextValueTableNumber();
+        EXPECT_EQ(first, c.first);
+        // A cancelled sheet uses up its number: the next one skips it.
+        EXPECT_EQ(theApp().NextValueTableNumber(), first + 1);
+    }
+}
+
+TEST_F(ValuesDb, CreateEmptyTableHasOneRowPerVariety)
+{
+    const qint32 number = theApp().NextValueTableNumber();
+    CValueTable* pTable = Mgr().CreateTableFrom(number, QStringLiteral("O'Brien's list"), QStringLiteral("d"),
+                                                QStringLiteral("ValueTemplate"));
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(pTable->GetTableName(), QStringLiteral("MDVal~%1").arg(number));
+    EXPECT_EQ(Mgr().GetTables().first(), pTable);
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [Varieties]")),
+              Count(QStringLiteral("SELECT Count(*) FROM [MDVal~%1]").arg(number)));
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT Count(*) FROM [MDVal~%1] WHERE [VF] IS NOT NULL OR [GEM CU] IS NOT "
+                             "NULL")
+                  .arg(number)),
+        0);
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Name] FROM [ValueTables] WHERE [TableID] = %1").arg(number)),
+              QStringLiteral("O'Brien's list"));
+    EXPECT_TRUE(CValuesMgr::HasStorageLayout(*Db(), pTable->GetTableName()));
+}
+
+TEST_F(ValuesDb, CopyKeepsTheSourceRowsAndPrices)
+{
+    const qint32 number = theApp().NextValueTableNumber();
+    CValueTable* pTable =
+        Mgr().CreateTableFrom(number, QStringLiteral("Copy"), QString(), Dealer()->GetTableName());
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(Column(QStringLiteral("SELECT [VarietyID] FROM [MDVal~%1] ORDER BY [VarietyID]").arg(number)),
+              (QList<qint32>{1000, 1001, 1003, 1100}));
+    EXPECT_EQ(PriceText(pTable->GetTableName(), 1100, "UNC"), PriceText(kDealerStorage, 1100, "UNC"));
+    EXPECT_EQ(PriceText(pTable->GetTableName(), 1001, "F"), QString());
+}
+
+TEST_F(ValuesDb, StorageNameInUseTakesTheNextNumber)
+{
+    const qint32 number = theApp().NextValueTableNumber();
+    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), CValuesMgr::StorageName(number)));
+    CValueTable* pTable =
+        Mgr().CreateTableFrom(number, QStringLiteral("Next"), QString(), QStringLiteral("ValueTemplate"));
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_GT(pTable->GetNumber(), number);
+    EXPECT_EQ(pTable->GetTableName(), CValuesMgr::StorageName(pTable->GetNumber()));
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [ValueTables] WHERE [TableID] = %1").arg(number)),
+              0);
+}
+
+TEST_F(ValuesDb, FailedCopyLeavesNeitherRowNorTable)
+{
+    const qint32 number = theApp().NextValueTableNumber();
+    prompts.AnswerMessage(IDOK);
+    EXPECT_EQ(
+        Mgr().CreateTableFrom(number, QStringLiteral("Broken"), QString(), QStringLiteral("NoSuchTable")),
+        nullptr);
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [ValueTables] WHERE [TableID] = %1").arg(number)),
+              0);
+    EXPECT_FALSE(theApp().TableExists(CValuesMgr::StorageName(number)));
+    EXPECT_EQ(Mgr().GetTables().size(), 1);
+}
+
+TEST_F(ValuesDb, UpdateAddsMissingVarietiesDropsGoneOnesAndIsIdempotent)
+{
+    Exec(QStringLiteral("INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [VF]) VALUES (100, 9999, 1)"));
+    ASSERT_TRUE(Mgr().UpdateTable(kDealerStorage));
+    const QList<qint32> once =
+        Column(QStringLiteral("SELECT [VarietyID] FROM [MDVal~2] ORDER BY [VarietyID]"));
+    EXPECT_EQ(once, Column(QStringLiteral("SELECT [VarietyID] FROM [Varieties] ORDER BY [VarietyID]")));
+    // Prices already there stay.
+    EXPECT_EQ(PriceText(kDealerStorage, 1100, "CH CU"), QStringLiteral("150"));
+    ASSERT_TRUE(Mgr().UpdateTable(kDealerStorage));
+    EXPECT_EQ(Column(QStringLiteral("SELECT [VarietyID] FROM [MDVal~2] ORDER BY [VarietyID]")), once);
+}
+
+TEST_F(ValuesDb, DropRemovesStorageAndRow)
+{
+    CValueTable* pTable = Dealer();
+    Mgr().SetCurrentTable(pTable);
+    Mgr().SetCurrentObject(pTable);
+    ASSERT_TRUE(pTable->DeleteNode());
+    EXPECT_FALSE(theApp().TableExists(kDealerStorage));
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [ValueTables] WHERE [TableID] = 2")), 0);
+    EXPECT_TRUE(Mgr().GetTables().isEmpty());
+    EXPECT_EQ(Mgr().GetCurrentTable(), nullptr);
+    EXPECT_EQ(Mgr().GetSelectedNode(), nullptr);
+    QComboBox combo;
+    Mgr().FillComboBox(combo, true);
+    EXPECT_EQ(combo.count(), 0);
+}
+
+TEST_F(ValuesDb, RenameKeepsTheStorage)
+{
+    ASSERT_TRUE(Mgr().RenameTable(Dealer(), QStringLiteral("Autumn's list"), QStringLiteral("new")));
+    EXPECT_EQ(Dealer()->GetLabel(), QStringLiteral("Autumn's list"));
+    ASSERT_TRUE(Mgr().Reload());
+    ASSERT_NE(Dealer(), nullptr);
+    EXPECT_EQ(Dealer()->GetLabel(), QStringLiteral("Autumn's list"));
+    EXPECT_EQ(Dealer()->GetTableName(), kDealerStorage);
+    QComboBox combo;
+    Mgr().FillComboBox(combo, false);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Autumn's list"));
+}
+
+TEST_F(ValuesDb, DefaultTableFromTheSettings)
+{
+    struct Case
+    {
+        QString stored;
+        bool found;
+    };
+    const Case cases[] = {{QStringLiteral("Dealer's Prices"), true},
+                          {QStringLiteral("dealer's prices"), false},
+                          {QStringLiteral("Nothing"), false}};
+    for (const Case& c : cases) {
+        Mgr().SetCurrentTable(nullptr);
+        Settings::WriteProfileString(QString(), QStringLiteral("DefaultValueTable"), c.stored);
+        ASSERT_TRUE(Mgr().Load());
+        EXPECT_EQ(Mgr().GetCurrentTable() != nullptr, c.found) << c.stored.toStdString();
+    }
+    // Saved at exit under the table's label.
+    Mgr().SetCurrentTable(Dealer());
+    Mgr().SaveDefaultTable();
+    EXPECT_EQ(Settings::ReadString(QString(), QStringLiteral("DefaultValueTable")).value_or(QString()),
+              QStringLiteral("Dealer's Prices"));
+}
+
+TEST(ValueGrades, OnlyTheExactNamesAreGrades)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"POOR", true}, {"VF", true}, {"CH CU", true}, {"GEM CU", true}, {"vf", false},
+        {"g", false},   {"", false},  {"VF ", false},  {"CHCU", false},  {"AU'", false},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(CValuesMgr::IsGradeName(QString::fromLatin1(text)), expected) << text;
+}
+
+TEST_F(ValuesDb, LookupGradeValueAnswersOnlyForAPrice)
+{
+    struct Case
+    {
+        qint32 variety;
+        const char* grade;
+        bool found;
+        qint64 cents;
+    };
+    const Case cases[] = {
+        {1000, "VF", true, 1250}, {1001, "VF", true, 0}, {1001, "F", false, 0},        {1002, "VF", false, 0},
+        {1000, "vf", false, 0},   {1000, "", false, 0},  {1100, "CH CU", true, 15000},
+    };
+    for (const Case& c : cases) {
+        COleCurrency value;
+        value.m_cur = -1;
+        const bool found = Mgr().LookupGradeValue(c.variety, QString::fromLatin1(c.grade), Dealer(), value);
+        EXPECT_EQ(found, c.found) << c.variety << ' ' << c.grade;
+        if (found && c.found) {
+            EXPECT_EQ(value.m_cur, c.cents * 100) << c.variety << ' ' << c.grade;
+        }
+    }
+    COleCurrency value;
+    EXPECT_FALSE(
+        Mgr().LookupGradeValue(1000, QStringLiteral("VF"), static_cast<CValueTable*>(nullptr), value));
+}
+
+TEST_F(ValuesDb, ValuesBlockOfAVariety)
+{
+    Mgr().SetCurrentTable(Dealer());
+    QString html = QStringLiteral("before");
+    ASSERT_TRUE(Mgr().AppendVarietyValuesHtml(1100, html));
+    EXPECT_TRUE(html.startsWith(QStringLiteral(
+        "before<TABLE cellpadding=2 cellspacing=0 border=1 bordercolor=\"#999999\" width=\"100%\">\r\n")));
+    EXPECT_TRUE(html.contains(QStringLiteral(
+        "<td bgcolor=\"#000099\" height=\"20\" colspan=\"8\" align=\"center\" width=\"100%\"><font "
+        "color=\"#FFFFFF\" face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" "
+        "color=\"#000000\"><b>Values</"
+        "b></font></td></tr><tr>")));
+    EXPECT_TRUE(html.endsWith(QStringLiteral("</tr></TABLE>\r\n</br>")));
+    // Three prices in grade order; no row break before the fourth.
+    const qsizetype vf = html.indexOf(QStringLiteral("VF"));
+    const qsizetype unc = html.indexOf(QStringLiteral("UNC"));
+    const qsizetype chcu = html.indexOf(QStringLiteral("CH CU"));
+    EXPECT_TRUE(vf > 0 && vf < unc && unc < chcu);
+    EXPECT_EQ(html.count(QStringLiteral("</tr><tr>")), 1);
+
+    // Zero prices and empty cells give no block; no current table gives nothing.
+    QString none;
+    EXPECT_FALSE(Mgr().AppendVarietyValuesHtml(1001, none));
+    EXPECT_FALSE(Mgr().AppendVarietyValuesHtml(1003, none));
+    EXPECT_TRUE(none.isEmpty());
+    Mgr().SetCurrentTable(nullptr);
+    EXPECT_FALSE(Mgr().AppendVarietyValuesHtml(1100, none));
+}
+
+TEST_F(ValuesDb, NotePageShowsTheValuesOfTheCurrentTable)
+{
+    struct Page : IHtmlView
+    {
+        QString html;
+        void ShowHtml(const QString& text) override { html = text; }
+    };
+    const auto pageOfNote = [](qint32 noteId) {
+        CCollectionItemsSet notes(Db());
+        notes.Open(dbOpenDynaset,
+                   notes.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
+        Page page;
+        notes.GetHtmlPage(&page);
+        notes.Close();
+        return page.html;
+    };
+    Mgr().SetCurrentTable(nullptr);
+    EXPECT_FALSE(pageOfNote(3).contains(QStringLiteral("<b>Values</b>")));
+    Mgr().SetCurrentTable(Dealer());
+    const QString page = pageOfNote(3);
+    ASSERT_TRUE(page.contains(QStringLiteral("<b>Values</b>")));
+    // The block comes last, right before the page's end.
+    EXPECT_TRUE(page.endsWith(QStringLiteral("</TABLE>\r\n</br></BODY></HTML>")));
+    // Note 1's variety has a price too; note 2's variety only a zero.
+    EXPECT_TRUE(pageOfNote(1).contains(QStringLiteral("<b>Values</b>")));
+    EXPECT_FALSE(pageOfNote(2).contains(QStringLiteral("<b>Values</b>")));
+}

@@ -1,0 +1,461 @@
+// The Database page: the value-table tree (filling, lazy expansion, menu
+// states, Update Value Table) and the value list (cell moves, editing,
+// printing).
+#include "catalog/databasebar.h"
+#include "catalog/valueitemsset.h"
+#include "catalog/valuelistview.h"
+#include "catalog/valuesmgr.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/listheader.h"
+#include "collection/model/catalognodes.h"
+#include "collection/model/seriesnodes.h"
+#include "data/collectapp.h"
+#include "support/testdocument.h"
+#include "values_fixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+using namespace catalogtest;
+
+namespace {
+
+struct HintView : CView
+{
+    QList<int> hints;
+    void OnUpdate(CView*, int lHint, const CHintObject&) override { hints << lHint; }
+};
+
+class ValuesDocument : public TestDocument
+{
+public:
+    bool ShowValueObject(CCoinCollObject* pNode, bool) override
+    {
+        valueShown.append(pNode);
+        return true;
+    }
+    QList<CCoinCollObject*> valueShown;
+};
+
+class ValueTree : public ValuesDb
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ValuesDb::SetUp());
+        doc = std::make_unique<ValuesDocument>();
+        doc->AddView(&hints);
+        bar = std::make_unique<CDatabaseBar>();
+        tree = bar->GetTree();
+    }
+    void TearDown() override
+    {
+        bar.reset();
+        doc->RemoveView(&hints);
+        doc.reset();
+        ValuesDb::TearDown();
+    }
+
+    QStringList Texts(CTreeCtrlEx::Handle parent) const
+    {
+        QStringList texts;
+        for (auto item = tree->GetChildItem(parent); item; item = tree->GetNextSiblingItem(item))
+            texts << tree->GetItemText(item);
+        return texts;
+    }
+    CTreeCtrlEx::Handle Child(CTreeCtrlEx::Handle parent, const QString& text) const
+    {
+        for (auto item = tree->GetChildItem(parent); item; item = tree->GetNextSiblingItem(item))
+            if (tree->GetItemText(item) == text)
+                return item;
+        return 0;
+    }
+    QMap<unsigned, bool> MenuStates()
+    {
+        QMap<unsigned, bool> states;
+        tree->OnRightClick(QPoint(-100, -100), [&](QMenu& menu) {
+            for (QAction* a : menu.actions())
+                if (a->data().toUInt() != 0)
+                    states[a->data().toUInt()] = a->isEnabled();
+            return 0u;
+        });
+        return states;
+    }
+
+    HintView hints;
+    std::unique_ptr<ValuesDocument> doc;
+    std::unique_ptr<CDatabaseBar> bar;
+    CValueFolderTree* tree = nullptr;
+};
+
+} // namespace
+
+TEST_F(ValueTree, FillsTablesThenTheCatalogueRootAndExpandsLazily)
+{
+    Mgr().CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("A newer list"), QString(),
+                          QStringLiteral("ValueTemplate"));
+    // A new table refills the tree: it comes first, the catalogue root last.
+    EXPECT_EQ(Texts(0), (QStringList{QStringLiteral("A newer list"), QStringLiteral("Dealer's Prices"),
+                                     QStringLiteral("Country / Series")}));
+    // The first table became current when there was none.
+    EXPECT_NE(Mgr().GetCurrentTable(), nullptr);
+
+    const auto dealer = Child(0, QStringLiteral("Dealer's Prices"));
+    EXPECT_TRUE(Texts(dealer).isEmpty());
+    tree->expandItem(CTreeCtrlEx::ItemOf(dealer));
+    EXPECT_EQ(Texts(dealer),
+              (QStringList{QStringLiteral("C\u00f4te d'Ivoire"), QStringLiteral("United States")}));
+    const auto us = Child(dealer, QStringLiteral("United States"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(us));
+    EXPECT_EQ(Texts(us), QStringList{QStringLiteral("1 Dollar")});
+
+    const auto root = tree->GetCatalogRootItem();
+    tree->expandItem(CTreeCtrlEx::ItemOf(root));
+    const QStringList countries = Texts(root);
+    EXPECT_EQ(countries.size(), 2);
+    // Asked once: a country added now is not listed until the next fill.
+    Exec(QStringLiteral(
+        "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) VALUES (103, "
+        "'Peru', '5 Soles', 'Note')"));
+    tree->collapseItem(CTreeCtrlEx::ItemOf(root));
+    tree->expandItem(CTreeCtrlEx::ItemOf(root));
+    EXPECT_EQ(Texts(root), countries);
+
+    // A country whose varieties carry no numeric series.
+    Exec(QStringLiteral("UPDATE [Varieties] SET [Series] = 'none' WHERE [TypeID] = 100"));
+    const auto ivory = Child(root, QStringLiteral("C\u00f4te d'Ivoire"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(ivory));
+    EXPECT_EQ(Texts(ivory), QStringList{QStringLiteral("*** No Items ***")});
+    const auto us2 = Child(root, QStringLiteral("United States"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(us2));
+    // The folders show the series as stored; both share the number 1928.
+    EXPECT_EQ(Texts(us2), (QStringList{QStringLiteral("1928"), QStringLiteral("1928A")}));
+}
+
+TEST_F(ValueTree, SelectingAFolderListsIt)
+{
+    const auto dealer = Child(0, QStringLiteral("Dealer's Prices"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(dealer));
+    const auto us = Child(dealer, QStringLiteral("United States"));
+    tree->SelectItem(us);
+    ASSERT_EQ(doc->valueShown.size(), 1);
+    EXPECT_EQ(doc->valueShown.first(), tree->GetItemData(us));
+    EXPECT_EQ(Mgr().GetSelectedNode(), tree->GetItemData(us));
+    // The catalogue root lists nothing.
+    tree->SelectItem(tree->GetCatalogRootItem());
+    EXPECT_EQ(doc->valueShown.size(), 1);
+}
+
+TEST_F(ValueTree, ContextMenuStates)
+{
+    // Nothing selected, no context, no current node.
+    QMap<unsigned, bool> states = MenuStates();
+    EXPECT_FALSE(states[CValueFolderTree::kApplyValues]);
+    EXPECT_TRUE(states[CValueFolderTree::kProperties]);
+    EXPECT_TRUE(states[CValueFolderTree::kUpdateTable]);
+
+    const auto dealer = Child(0, QStringLiteral("Dealer's Prices"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(dealer));
+    const auto ivory = Child(dealer, QStringLiteral("C\u00f4te d'Ivoire"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(ivory));
+    const auto francs = Child(ivory, QStringLiteral("500 Francs"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(francs));
+    const auto type = tree->GetChildItem(francs);
+    ASSERT_NE(type, 0u);
+    struct Case
+    {
+        CTreeCtrlEx::Handle item;
+        bool properties;
+    };
+    const Case cases[] = {{dealer, true}, {ivory, false}, {francs, false}, {type, true}};
+    for (const Case& c : cases) {
+        tree->SelectItem(c.item);
+        states = MenuStates();
+        EXPECT_TRUE(states[CValueFolderTree::kApplyValues]) << tree->GetItemText(c.item).toStdString();
+        EXPECT_EQ(states[CValueFolderTree::kProperties], c.properties)
+            << tree->GetItemText(c.item).toStdString();
+    }
+}
+
+TEST_F(ValueTree, UpdateOnATypeUpdatesItsTable)
+{
+    const auto dealer = Child(0, QStringLiteral("Dealer's Prices"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(dealer));
+    const auto us = Child(dealer, QStringLiteral("United States"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(us));
+    const auto dollar = tree->GetChildItem(us);
+    tree->expandItem(CTreeCtrlEx::ItemOf(dollar));
+    const auto type = tree->GetChildItem(dollar);
+    ASSERT_NE(type, 0u);
+    tree->SelectItem(type);
+    hints.hints.clear();
+    tree->OnTreeCommand(CValueFolderTree::kUpdateTable, nullptr);
+    EXPECT_EQ(Column(QStringLiteral("SELECT [VarietyID] FROM [MDVal~2] ORDER BY [VarietyID]")),
+              Column(QStringLiteral("SELECT [VarietyID] FROM [Varieties] ORDER BY [VarietyID]")));
+    EXPECT_EQ(hints.hints, QList<int>{kHintValueTableUpdated});
+}
+
+TEST_F(ValueTree, ReloadRefillsWithTheNewNodes)
+{
+    const auto dealer = Child(0, QStringLiteral("Dealer's Prices"));
+    tree->SelectItem(dealer);
+    CCoinCollObject* before = tree->GetItemData(dealer);
+    ASSERT_TRUE(Mgr().Reload());
+    const auto again = Child(0, QStringLiteral("Dealer's Prices"));
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(tree->GetItemData(again), Dealer());
+    EXPECT_NE(Dealer(), before);
+    EXPECT_EQ(Mgr().GetSelectedNode(), Dealer());
+    EXPECT_EQ(Texts(0).size(), 2);
+}
+
+// ---------------------------------------------------------------- the value list
+
+namespace {
+
+class ValueList : public ValuesDb
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ValuesDb::SetUp());
+        // Prices for every variety of the dollar type.
+        Exec(QStringLiteral("INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [VF]) VALUES (101, 1101, 40)"));
+        list = std::make_unique<CValueListView>();
+        list->resize(900, 400);
+        list->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        ValuesDb::TearDown();
+    }
+
+    // Lists a node as the document does.
+    void Show(CCoinCollObject* pNode, qint32 kind, qint32 typeId)
+    {
+        Mgr().SetCurrentObject(pNode);
+        auto display = std::make_unique<CValueItemsSet>(Db());
+        auto sel = std::make_unique<CValueItemsSet>(Db());
+        NotesQuery query = display->BuildNodeQuery(pNode);
+        query.SetOrderBy(QStringLiteral("[FRNum]"));
+        CListHeaders(*theApp().GetHeaderMgr()).ShowValueListHeader(kind, list->GetListModel(), typeId, true);
+        display->Open(dbOpenDynaset, query.ToSql());
+        sel->Open(dbOpenDynaset, query.ToSql());
+        int count = 0;
+        if (!display->IsEOF()) {
+            display->MoveLast();
+            count = display->GetRecordCount();
+            display->MoveFirst();
+        }
+        list->SetRecordSets(display.release(), sel.release(), query);
+        list->SetItemCount(count);
+    }
+    CType* DollarType()
+    {
+        Dealer()->BuildTypeNodes();
+        for (CCountry* pCountry : Dealer()->GetCountries())
+            if (pCountry->GetCountryName() == QStringLiteral("United States"))
+                return pCountry->GetDenominations().first()->GetTypes().first();
+        return nullptr;
+    }
+    int ColumnOfCode(int code) const
+    {
+        for (int c = 0; c < list->GetListModel()->GetColumnCount(); ++c)
+            if (list->GetListModel()->GetColumnCode(c) == code)
+                return c;
+        return -1;
+    }
+
+    std::unique_ptr<CValueListView> list;
+};
+
+} // namespace
+
+TEST_F(ValueList, EditorMovesThroughTheCells)
+{
+    theApp().SetShowThumbnails(false);
+    Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
+    QAbstractItemModelTester tester(list->GetListModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    const int last = list->GetListModel()->GetColumnCount() - 1;
+    ASSERT_GT(last, 3);
+    struct Case
+    {
+        int row, column, message;
+        int toRow, toColumn;
+    };
+    const Case cases[] = {
+        {1, 4, WM_CELLEDIT_NEXT, 1, 5}, {1, last, WM_CELLEDIT_NEXT, 2, 0}, {1, 6, WM_CELLEDIT_END, 1, 3},
+        {1, 6, WM_CELLEDIT_HOME, 1, 0}, {1, 6, WM_CELLEDIT_ENTER, 2, 0},   {1, 6, WM_CELLEDIT_UP, 0, 6},
+        {1, 6, WM_CELLEDIT_DOWN, 2, 6}, {1, 6, WM_CELLEDIT_PREV, 1, 5},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(list->EditCell(c.row, c.column));
+        list->OnCellEditMove(c.message, 0);
+        EXPECT_EQ(list->GetEditRow(), c.toRow) << c.message;
+        EXPECT_EQ(list->GetEditColumn(), c.toColumn) << c.message;
+    }
+    // No editor outside the list or past the last column.
+    EXPECT_FALSE(list->EditCell(list->GetItemCount(), 4));
+    EXPECT_FALSE(list->EditCell(0, last + 1));
+    for (int column : {0, 1, 2})
+        EXPECT_FALSE(list->IsCellEditable(0, column));
+    EXPECT_TRUE(list->IsCellEditable(0, 3));
+}
+
+TEST_F(ValueList, AnEditWritesTheRowItShows)
+{
+    theApp().SetShowThumbnails(false);
+    Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
+    const int vf = ColumnOfCode(47);
+    ASSERT_GE(vf, 3);
+    // Rows in [FRNum] order: "", "..", "1234*", "1900", "1901", "A/B" ...
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        list->GetCellText(row, 23);
+        auto* pSet = dynamic_cast<CValueItemsSet*>(list->GetRecordSet());
+        const qint32 variety = pSet->m_VarietyID;
+        list->SetCellEditText(row, vf, QStringLiteral("%1.25").arg(row + 1));
+        EXPECT_EQ(PriceText(kDealerStorage, variety, "VF"), QStringLiteral("%1.25").arg(row + 1)) << row;
+    }
+    // An empty cell stores NULL and shows dashes; text that is no amount leaves it.
+    list->SetCellEditText(0, vf, QString());
+    EXPECT_EQ(list->GetCellEditText(0, vf), QStringLiteral("----"));
+    list->SetCellEditText(0, vf, QStringLiteral("abc"));
+    EXPECT_EQ(list->GetCellEditText(0, vf), QStringLiteral("----"));
+    // The first three columns write nothing.
+    const QString before = list->GetCellEditText(0, 1);
+    list->SetCellEditText(0, 1, QStringLiteral("5"));
+    EXPECT_EQ(list->GetCellEditText(0, 1), before);
+}
+
+TEST_F(ValueList, FillCopiesTheRowAbove)
+{
+    theApp().SetShowThumbnails(false);
+    Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
+    const int vf = ColumnOfCode(47);
+    const int unc = ColumnOfCode(50);
+    list->SetCellEditText(0, vf, QStringLiteral("7.5"));
+    list->SetCellEditText(0, unc, QStringLiteral("9"));
+    list->SelectRow(1);
+    list->OnCellEditFill(vf);
+    EXPECT_EQ(list->GetCellEditText(1, vf), list->GetCellEditText(0, vf));
+    EXPECT_EQ(list->GetCellEditText(1, unc), list->GetCellEditText(0, unc));
+    EXPECT_EQ(list->GetSelectedRows(), QList<int>{2});
+}
+
+TEST_F(ValueList, PrintsPagesOfRows)
+{
+    theApp().SetShowThumbnails(false);
+    CType* pDollar = DollarType();
+    ASSERT_NE(pDollar, nullptr);
+    Show(pDollar, CCoinCollObject::kKindValueType, kDollarType);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.pdf"));
+    ASSERT_TRUE(list->PrintToPdf(path));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString pdfInfo = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(pdfInfo.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+        << pdfInfo.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(QStringLiteral("Page 1 of 1"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("30.00"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("40.00")));
+    EXPECT_TRUE(page.contains(QStringLiteral("VF")));
+
+    // Exactly R rows: a last page with the frame only.
+    QPdfWriter probe(dir.filePath(QStringLiteral("probe.pdf")));
+    probe.setResolution(100);
+    QPainter painter(&probe);
+    CValueListView::PrintLayout layout =
+        list->BeginValuePrinting(painter, QRect(0, 0, probe.width(), probe.height()));
+    painter.end();
+    EXPECT_GE(layout.rowsPerPage, 1);
+    EXPECT_EQ(layout.pageCount, (2 + layout.rowsPerPage) / layout.rowsPerPage);
+    EXPECT_EQ(layout.codes.size(), layout.widths.size());
+}
+
+TEST(ValueListFit, LongTextIsCutWithDots)
+{
+    QFont font;
+    const QFontMetrics metrics(font);
+    const int avail = metrics.horizontalAdvance(QStringLiteral("Abcdefg"));
+    EXPECT_EQ(CValueListView::FitText(metrics, QStringLiteral("Abc"), avail), QStringLiteral("Abc"));
+    const QString cut = CValueListView::FitText(metrics, QStringLiteral("Abcdefghijklmnop"), avail);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("..."))) << cut.toStdString();
+    EXPECT_LT(cut.size(), 16);
+}
+
+// ---------------------------------------------------------------- screenshot
+
+TEST_F(ValueList, ScreenshotOfTheDatabasePage)
+{
+    // The page as the main window lays it out: the tree on the left, the
+    // value list of a country above the selected row's details.
+    theApp().SetShowThumbnails(false);
+    ValuesDocument document;
+    QWidget window;
+    window.resize(1100, 620);
+    auto* layout = new QHBoxLayout(&window);
+    auto* bar = new CDatabaseBar(&window);
+    bar->setMinimumWidth(240);
+    auto* right = new QSplitter(Qt::Vertical, &window);
+    layout->addWidget(bar, 1);
+    layout->addWidget(right, 4);
+    list->setParent(right);
+    // The window must not delete the fixture's list, whatever happens below.
+    const auto detach = qScopeGuard([&] { list->setParent(nullptr); });
+    auto* details = new QTextBrowser(right);
+    right->addWidget(list.get());
+    right->addWidget(details);
+
+    CValueFolderTree* tree = bar->GetTree();
+    const CTreeCtrlEx::Handle dealer = tree->GetChildItem(0);
+    tree->expandItem(CTreeCtrlEx::ItemOf(dealer));
+    CTreeCtrlEx::Handle us = 0;
+    for (auto item = tree->GetChildItem(dealer); item; item = tree->GetNextSiblingItem(item))
+        if (tree->GetItemText(item) == QStringLiteral("United States"))
+            us = item;
+    ASSERT_NE(us, 0u);
+    tree->expandItem(CTreeCtrlEx::ItemOf(us));
+    tree->SelectItem(us);
+    Show(tree->GetItemData(us), CCoinCollObject::kKindValueCountry, 0);
+    list->SelectRow(0);
+    list->GetCellText(0, 23);
+    struct Page : IHtmlView
+    {
+        QString html;
+        void ShowHtml(const QString& text) override { html = text; }
+    } page;
+    list->GetRecordSet()->GetHtmlPage(&page);
+    details->setHtml(page.html);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(list->GetItemCount(), 0);
+
+    QTemporaryDir fallback;
+    const QString folder = qEnvironmentVariable("MARROWDALE_SCREENSHOT_DIR");
+    const QString path =
+        QDir(folder.isEmpty() ? fallback.path() : folder).filePath(QStringLiteral("database-page.png"));
+    const QPixmap shot = window.grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(path, "PNG"));
+    EXPECT_GT(QFile(path).size(), 1000);
+}
