@@ -118,7 +118,7 @@ TEST_F(ValueTree, FillsTablesThenTheCatalogueRootAndExpandsLazily)
               (QStringList{QStringLiteral("C\u00f4te d'Ivoire"), QStringLiteral("United States")}));
     const auto us = Child(dealer, QStringLiteral("United States"));
     tree->expandItem(CTreeCtrlEx::ItemOf(us));
-    EXPECT_EQ(Texts(us), QStringList{QStringLiteral("1 Dollar")});
+    EXPECT_EQ(Texts(us), QStringList{QStringLiteral("1 Dollar d'<b>Argent</b>")});
 
     const auto root = tree->GetCatalogRootItem();
     tree->expandItem(CTreeCtrlEx::ItemOf(root));

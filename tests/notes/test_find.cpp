@@ -95,9 +95,10 @@ TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
         const char* text;
         QList<qint32> ids;
     } cases[] = {
-        // An apostrophe is a character like any other, in every scope.
-        {Scope::None, Mode::All, "'", {10, 11, 12, 13, 14}},
-        {Scope::Collection, Mode::All, "'", {10, 11}},
+        // An apostrophe is a character like any other, in every scope (the
+        // shared fixture's notes 1-4 carry apostrophes in their type texts).
+        {Scope::None, Mode::All, "'", {1, 2, 3, 4, 10, 11, 12, 13, 14}},
+        {Scope::Collection, Mode::All, "'", {1, 2, 3, 10, 11}},
         {Scope::Country, Mode::All, "'", {10}},
         {Scope::Denomination, Mode::All, "'", {11}},
         {Scope::Type, Mode::All, "Farmers'", {11}},
@@ -268,8 +269,8 @@ TEST_F(FindCatalog, ScopesKeepTheSearchInTheFolder)
         const char* text;
         QList<qint32> varieties;
     } cases[] = {
-        {0, true, "'", {20, 30}}, {1, true, "'", {20}},     {2, true, "'", {30}},
-        {0, false, "CÔTE", {20}}, {1, false, "united", {}},
+        {0, true, "'", {10, 20, 30}}, {1, true, "'", {20}},     {2, true, "'", {30}},
+        {0, false, "CÔTE", {20}},     {1, false, "united", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf8(c.text).toStdString());
