@@ -20,6 +20,8 @@ class CCaptionBar;
 class CCoinCollObject;
 class CCoinFormSheet;
 class CCollFolderTree;
+class COtherFolderTree;
+enum class ReferenceKind;
 class CCollectDoc;
 class CCollectionBar;
 class CDetailsView;
@@ -79,6 +81,8 @@ public:
     CSplitter* GetInnerSplitter() const { return m_pInnerSplitter; }
     CCollectionBar* GetCollectionBar() const { return m_pCollectionBar; }
     CCollFolderTree* GetCollectionTree() const;
+    // The View By page's tree (mainframe_viewby.cpp); null before the pane exists.
+    COtherFolderTree* GetOtherFolderTree() const;
     // The page widgets of the Database and View By tabs.
     // TODO: their folder trees (value tables, View By groupings).
     QWidget* GetDatabaseBar() const { return m_pDatabaseBar; }
@@ -124,6 +128,13 @@ public:
     void OnUpdateFrameTitle();
     // Shows and selects the type folder of a collection and lists it.
     bool SelectCollectionTreeItem(qint32 collectionId, qint32 typeId);
+    // The View By selectors: the View By page with hint 2, then the item of
+    // the entry (the branch itself for id 0) or of the status is selected;
+    // false when it is not in the tree.
+    bool SelectDealerItem(qint32 id);
+    bool SelectCustomerItem(qint32 id);
+    bool SelectGradingServiceItem(qint32 id);
+    bool SelectViewByTreeItem(const QString& status);
     // Lists the selected item of the collections tree again.
     void ReselectTreeItem();
 
@@ -223,6 +234,13 @@ private:
     // The reference lists' Add commands, Show Totals, Bar Code Lookup and
     // Properties of several notes (mainframe_reference.cpp).
     void ConnectReferenceCommands();
+    // The View By page: its tree's dialogs and the View menu's selectors
+    // (mainframe_viewby.cpp).
+    QWidget* CreateViewByBar();
+    void ConnectViewByCommands();
+    // Add Customer, Dealer ... from the main menu: the dialog, then the lists
+    // of that kind are told (hint 14-18) and the View By tree reads again.
+    void AddReferenceFromMenu(ReferenceKind kind, int addedHint);
     int ClientHeight() const;
 
     CCollectDoc* m_pDocument = nullptr;

@@ -176,11 +176,10 @@ bool CMainFrame::CreateNavigationPane()
     m_pNavigation->SetCaptionVisible(false);
 
     m_pCollectionBar = new CCollectionBar();
-    // TODO: the Database and View By trees; empty pages hold their places.
+    // TODO: the Database page's tree; an empty page holds its place.
     m_pDatabaseBar = new QWidget();
     m_pDatabaseBar->setObjectName(QStringLiteral("DatabaseBar"));
-    m_pViewByBar = new QWidget();
-    m_pViewByBar->setObjectName(QStringLiteral("ViewByBar"));
+    m_pViewByBar = CreateViewByBar();
 
     m_pNavigation->AddPage(m_pCollectionBar, QStringLiteral("Collections"), ThemeIcon("folder"));
     m_pNavigation->AddPage(m_pDatabaseBar, QStringLiteral("Database"), ThemeIcon("server-database"));

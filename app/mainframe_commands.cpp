@@ -69,6 +69,7 @@ void CMainFrame::ConnectFrameCommands()
     ConnectCatalogCommands();
     ConnectReportCommands();
     ConnectReferenceCommands();
+    ConnectViewByCommands();
 }
 
 QList<QWidget*> CMainFrame::GetPanes() const

@@ -3,6 +3,7 @@
 // Code Lookup and Properties with several notes selected.
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/otherlistview.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -53,19 +54,20 @@ void CMainFrame::ConnectReferenceCommands()
     {
         int id;
         ReferenceKind kind;
+        int addedHint;
     } kAddCommands[] = {
-        {cmd::ID_ADD_CUSTOMER, ReferenceKind::Customer},
-        {cmd::ID_ADD_DEALER, ReferenceKind::Dealer},
-        {cmd::ID_ADD_GRADING_SERVICE, ReferenceKind::GradingService},
-        {cmd::ID_ADD_LOCATION, ReferenceKind::Location},
-        {cmd::ID_ADD_SET, ReferenceKind::Set},
+        {cmd::ID_ADD_CUSTOMER, ReferenceKind::Customer, COtherListView::kHintCustomerAdded},
+        {cmd::ID_ADD_DEALER, ReferenceKind::Dealer, COtherListView::kHintDealerAdded},
+        {cmd::ID_ADD_GRADING_SERVICE, ReferenceKind::GradingService,
+         COtherListView::kHintGradingServiceAdded},
+        {cmd::ID_ADD_LOCATION, ReferenceKind::Location, COtherListView::kHintLocationAdded},
+        {cmd::ID_ADD_SET, ReferenceKind::Set, COtherListView::kHintSetAdded},
     };
-    // TODO: a list of the same kind shows the added record once the View By
-    // lists take detached records; the record is stored either way.
     for (const auto& add : kAddCommands) {
         const ReferenceKind kind = add.kind;
+        const int hint = add.addedHint;
         SetCommandHandler(
-            add.id, [this, kind] { AddReferenceRecord(kind, this); }, CollectionOpen);
+            add.id, [this, kind, hint] { AddReferenceFromMenu(kind, hint); }, CollectionOpen);
     }
     SetCommandHandler(
         cmd::ID_SHOW_TOTALS, [this] { ShowTotals(GetActiveListView(), this); },
