@@ -20,6 +20,7 @@
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "images/previewfiledialog.h"
+#include "notes/attachmentspanes.h"
 #include "notes/referenceeditor.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -99,6 +100,8 @@ bool CCollectApp::InitInstance()
         // The reference lists' records open their dialogs through it.
         if (!GetReferenceEditor())
             SetReferenceEditor(&CReferenceEditor::Instance());
+        // The type and variety sheets list attachments with the notes' list.
+        InstallAttachmentsPaneFactory();
         if (!GetHeaderMgr()->Load())
             return false;
         splash.Pump();

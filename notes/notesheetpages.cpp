@@ -1,9 +1,21 @@
 #include "notes/notesheetpages.h"
 
-// TODO: the four pages after "General" are being written; until they land
-// the sheet shows its General page alone.
+#include "notes/coin2page.h"
+#include "notes/mypicturepage.h"
+#include "notes/notesheetlistpages.h"
+
+namespace {
+
+template <class Page> NoteSheetPage MakePage(ICoinSheetHost& host)
+{
+    auto* pPage = new Page(host);
+    return NoteSheetPage{pPage, pPage};
+}
+
+} // namespace
+
 std::vector<NoteSheetPage> CreateNoteSheetPages(ICoinSheetHost& host)
 {
-    Q_UNUSED(host);
-    return {};
+    return {MakePage<CCoin2Page>(host), MakePage<CMyPicturePage>(host), MakePage<CItemNotebookPage>(host),
+            MakePage<CAttachmentsPage>(host)};
 }

@@ -1,0 +1,515 @@
+#include "notes/coin2page.h"
+
+#include "collection/model/referencenodes.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/services_qtcombo.h"
+#include "notes/charterlookup.h"
+#include "notes/limitedtextedit.h"
+#include "notes/notebookitemdlgs.h"
+#include "platform/archive/archiveexception.h"
+#include "platform/ui/optionaldatectrl.h"
+#include "platform/ui/prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox* NamesCombo(QWidget* parent, int limit)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->lineEdit()->setMaxLength(limit);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(14);
+    return combo;
+}
+
+QLineEdit* LimitedEdit(QWidget* parent, int limit)
+{
+    auto* edit = new QLineEdit(parent);
+    if (limit > 0)
+        edit->setMaxLength(limit);
+    return edit;
+}
+
+void DateToPicker(const COleDateTime& date, COptionalDateCtrl& picker)
+{
+    if (date.GetStatus() == COleDateTime::valid && date.m_dt > 0)
+        picker.SetTime(date.toQDateTime());
+    else
+        picker.SetTime(QDateTime());
+}
+
+void PickerToDate(const COptionalDateCtrl& picker, COleDateTime& date)
+{
+    const QDateTime shown = picker.GetTime();
+    if (shown.isValid()) {
+        date = COleDateTime(shown);
+    } else {
+        date = COleDateTime();
+        date.SetStatus(COleDateTime::null);
+    }
+}
+
+// An id that names an entry: not 0 and not the value a null column reads as.
+bool IsEntryId(qint32 id)
+{
+    return id > 0 && id != AFX_RFX_LONG_PSEUDO_NULL;
+}
+
+// Shows the entry whose id is the record's; an id no entry has, with the
+// record's own text set, shows that text so that OK keeps it.
+void SelectEntry(QComboBox& combo, qint32 id, const QString& text)
+{
+    if (IsEntryId(id)) {
+        const int index = combo.findData(id);
+        if (index != -1) {
+            combo.setCurrentIndex(index);
+            return;
+        }
+    }
+    combo.setCurrentIndex(-1);
+    combo.setEditText(text);
+}
+
+// The OK step of one reference combo: the named entry's id (a new name adds
+// an entry), 0 and an empty text for an empty name.
+template <class Find> void TakeEntry(QComboBox& combo, Find find, qint32& id, QString* pText)
+{
+    const QString text = combo.currentText();
+    QComboBoxList list(combo, true);
+    const qint32 found = find(text, list);
+    if (found == -1) {
+        id = 0;
+        if (pText)
+            pText->clear();
+    } else {
+        id = found;
+        if (pText)
+            *pText = text;
+    }
+}
+
+} // namespace
+
+CCoin2Page::CCoin2Page(ICoinSheetHost& host, QWidget* parent)
+    : COVPropertyPage(QStringLiteral("Additional Info"), parent), m_host(host)
+{
+    m_profit.SetStatus(COleCurrency::null);
+    BuildControls();
+}
+
+CCoin2Page::~CCoin2Page() = default;
+
+void CCoin2Page::BuildControls()
+{
+    auto* purchase = new QGroupBox(QStringLiteral("Purchase and Sale"), this);
+    auto* purchaseForm = new QFormLayout(purchase);
+    m_pDateBought = new COptionalDateCtrl(purchase);
+    m_pDealer = NamesCombo(purchase, 49);
+    m_pDateSold = new COptionalDateCtrl(purchase);
+    m_pSoldTo = NamesCombo(purchase, 49);
+    m_pSellingPrice = LimitedEdit(purchase, 0);
+    m_pProfit = new QLabel(purchase);
+    m_pProfitPercent = new QLabel(purchase);
+    auto* profitRow = new QHBoxLayout;
+    profitRow->addWidget(m_pProfit, 1);
+    profitRow->addWidget(new QLabel(QStringLiteral("Profit %"), purchase));
+    profitRow->addWidget(m_pProfitPercent, 1);
+    purchaseForm->addRow(QStringLiteral("Date Bought:"), m_pDateBought);
+    purchaseForm->addRow(QStringLiteral("Boug&ht From:"), m_pDealer);
+    purchaseForm->addRow(QStringLiteral("Date Sold:"), m_pDateSold);
+    purchaseForm->addRow(QStringLiteral("Sol&d T&o:"), m_pSoldTo);
+    purchaseForm->addRow(QStringLiteral("Selling &Price:"), m_pSellingPrice);
+    purchaseForm->addRow(QStringLiteral("Profit:"), profitRow);
+
+    auto* details = new QGroupBox(QStringLiteral("Details"), this);
+    auto* detailsForm = new QFormLayout(details);
+    m_pGradedBy = NamesCombo(details, 31);
+    m_pStatus = NamesCombo(details, 255);
+    m_pLocation = NamesCombo(details, 63);
+    m_pDefects = LimitedEdit(details, 255);
+    m_pBarCode = LimitedEdit(details, 50);
+    m_pUdf1 = LimitedEdit(details, 100);
+    m_pUdf2 = LimitedEdit(details, 100);
+    detailsForm->addRow(QStringLiteral("Gra&ded by:"), m_pGradedBy);
+    detailsForm->addRow(QStringLiteral("&Status:"), m_pStatus);
+    detailsForm->addRow(QStringLiteral("Lo&cation:"), m_pLocation);
+    detailsForm->addRow(QStringLiteral("De&fects:"), m_pDefects);
+    detailsForm->addRow(QStringLiteral("&Bar Code:"), m_pBarCode);
+    detailsForm->addRow(QStringLiteral("Field &1:"), m_pUdf1);
+    detailsForm->addRow(QStringLiteral("Field &2:"), m_pUdf2);
+
+    auto* serials = new QGroupBox(QStringLiteral("Serial Number Info"), this);
+    auto* serialsLayout = new QVBoxLayout(serials);
+    m_pSerial1 = LimitedEdit(serials, 28);
+    m_pSerial2 = LimitedEdit(serials, 0);
+    serialsLayout->addWidget(m_pSerial1);
+    serialsLayout->addWidget(m_pSerial2);
+    auto* signatures = new QGroupBox(QStringLiteral("Signature Info"), this);
+    auto* signaturesLayout = new QVBoxLayout(signatures);
+    m_pSignature1 = LimitedEdit(signatures, 0);
+    m_pSignature2 = LimitedEdit(signatures, 0);
+    signaturesLayout->addWidget(m_pSignature1);
+    signaturesLayout->addWidget(m_pSignature2);
+
+    auto* sets = new QGroupBox(QStringLiteral("This note belongs to the following sets:"), this);
+    auto* setsLayout = new QHBoxLayout(sets);
+    for (QComboBox*& combo : m_pSets) {
+        combo = NamesCombo(sets, 63);
+        setsLayout->addWidget(combo);
+    }
+
+    auto* national = new QGroupBox(QStringLiteral("National Bank Note"), this);
+    auto* nationalLayout = new QGridLayout(national);
+    m_pCharter = LimitedEdit(national, 19);
+    m_pLookup = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("Look&up Info"),
+                                national);
+    m_pCity = LimitedEdit(national, 49);
+    m_pState = LimitedEdit(national, 35);
+    m_pBank = LimitedEdit(national, 49);
+    m_pLookupResult = new QLabel(national);
+    auto label = [national](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, national);
+        l->setBuddy(buddy);
+        return l;
+    };
+    nationalLayout->addWidget(label(QStringLiteral("Cha&rter Number:"), m_pCharter), 0, 0);
+    nationalLayout->addWidget(m_pCharter, 0, 1);
+    nationalLayout->addWidget(m_pLookup, 0, 2);
+    nationalLayout->addWidget(m_pLookupResult, 0, 3);
+    nationalLayout->addWidget(label(QStringLiteral("Cit&y:"), m_pCity), 1, 0);
+    nationalLayout->addWidget(m_pCity, 1, 1);
+    nationalLayout->addWidget(label(QStringLiteral("St&ate:"), m_pState), 1, 2);
+    nationalLayout->addWidget(m_pState, 1, 3);
+    nationalLayout->addWidget(label(QStringLiteral("Ban&k:"), m_pBank), 2, 0);
+    nationalLayout->addWidget(m_pBank, 2, 1, 1, 3);
+
+    auto* comments = new QGroupBox(QStringLiteral("&Comments:"), this);
+    auto* commentsLayout = new QVBoxLayout(comments);
+    m_pComments = new CLimitedTextEdit(comments);
+    m_pComments->setFixedHeight(m_pComments->fontMetrics().lineSpacing() * 3 + 12);
+    commentsLayout->addWidget(m_pComments);
+    m_pWant = new QCheckBox(QStringLiteral("Add to &Want List"), this);
+    m_pWant->hide();
+    m_pSell = new QCheckBox(QStringLiteral("Add to S&ell List"), this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(purchase, 0, 0);
+    grid->addWidget(details, 0, 1);
+    grid->addWidget(serials, 1, 0);
+    grid->addWidget(signatures, 1, 1);
+    grid->addWidget(sets, 2, 0, 1, 2);
+    grid->addWidget(national, 3, 0, 1, 2);
+    grid->addWidget(comments, 4, 0, 1, 2);
+    grid->addWidget(m_pSell, 5, 0);
+    grid->addWidget(m_pWant, 5, 1);
+    grid->setRowStretch(6, 1);
+
+    m_pLookup->setEnabled(false);
+    connect(m_pCharter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_pLookup->setEnabled(!text.isEmpty()); });
+    connect(m_pLookup, &QPushButton::clicked, this, [this] { OnLookupInfo(); });
+    connect(m_pSellingPrice, &QLineEdit::editingFinished, this, [this] { ShowProfit(); });
+    connect(m_pWant, &QCheckBox::clicked, this, [this](bool checked) {
+        if (m_pSet)
+            m_pSet->m_Want = checked;
+    });
+    connect(m_pSell, &QCheckBox::clicked, this, [this](bool checked) {
+        if (m_pSet)
+            m_pSet->m_Sell = checked;
+    });
+}
+
+void CCoin2Page::SetItemSet(CCollectionItemsSet* pSet)
+{
+    const bool first = m_pSet == nullptr;
+    m_pSet = pSet;
+    if (!pSet)
+        return;
+    if (m_bDefaultsPending)
+        ApplyFolderDefaults(m_pNode);
+    // A shown page keeps its boxes for the next note of an add; an edited
+    // note shows its own values.
+    if (IsCreated() && (m_host.IsEditMode() || first)) {
+        DoDataExchange(false);
+        SelectRecordEntries();
+        ShowProfit();
+    }
+}
+
+void CCoin2Page::ApplyFolderDefaults(const CCoinCollObject* pNode)
+{
+    m_pNode = pNode;
+    m_bDefaultsPending = m_pSet == nullptr && pNode != nullptr;
+    if (!m_pSet || !pNode)
+        return;
+    // The "All ..." folder of a list (id -1) names no entry.
+    const qint32 id = pNode->GetID();
+    if (!IsEntryId(id))
+        return;
+    if (dynamic_cast<const CDealer*>(pNode)) {
+        m_pSet->m_DealerId = id;
+        m_pSet->m_Dealer = pNode->GetLabel();
+    } else if (dynamic_cast<const CCustomer*>(pNode)) {
+        m_pSet->m_CustomerId = id;
+    } else if (dynamic_cast<const CLocation*>(pNode)) {
+        m_pSet->m_LocationId = id;
+    } else if (dynamic_cast<const CSet*>(pNode)) {
+        m_pSet->m_SetId = id;
+    } else if (dynamic_cast<const CGradingService*>(pNode)) {
+        m_pSet->m_GradingServiceId = id;
+    } else {
+        return;
+    }
+    if (IsCreated())
+        SelectRecordEntries();
+}
+
+bool CCoin2Page::OnInitDialog()
+{
+    LoadHistory();
+    FillCombos();
+    if (m_pSet) {
+        DoDataExchange(false);
+        SelectRecordEntries();
+    }
+    ShowProfit();
+    return true;
+}
+
+bool CCoin2Page::OnSetActive()
+{
+    ShowProfit();
+    return true;
+}
+
+bool CCoin2Page::OnKillActive()
+{
+    return !m_pSet || DoDataExchange(true);
+}
+
+void CCoin2Page::OnOK()
+{
+    if (!IsCreated() || !m_pSet)
+        return;
+    DoDataExchange(true);
+    TakeComboIds();
+}
+
+bool CCoin2Page::DoDataExchange(bool bSave)
+{
+    if (!m_pSet)
+        return false;
+    CCollectionItemsSet& set = *m_pSet;
+    if (!bSave) {
+        DateToPicker(set.m_Date_Purchased, *m_pDateBought);
+        DateToPicker(set.m_Date_Sold, *m_pDateSold);
+        QString price;
+        if (set.m_Sold_For.GetStatus() == COleCurrency::valid && set.m_Sold_For.m_cur != 0)
+            theApp().FormatCurrencyOptSymbol(set.m_Sold_For, false, price, false, CCollectApp::ZeroAsEmpty);
+        m_pSellingPrice->setText(price);
+        m_pDealer->setEditText(set.m_Dealer);
+        m_pSoldTo->setEditText(set.m_Sold_To);
+        m_pGradedBy->setEditText(set.m_Grading_Service);
+        m_pLocation->setEditText(set.m_Location);
+        m_pStatus->setEditText(set.m_Status);
+        m_pSerial1->setText(set.m_Serial_Number);
+        m_pSerial2->setText(set.m_SerialNumber2);
+        m_pSignature1->setText(set.m_Signature1);
+        m_pSignature2->setText(set.m_Signature2);
+        m_pDefects->setText(set.m_Defects);
+        m_pComments->SetText(set.m_Comments);
+        m_pWant->setChecked(set.m_Want);
+        m_pSell->setChecked(set.m_Sell);
+        m_pCharter->setText(set.m_CharterNumber);
+        m_pCity->setText(set.m_NationalCity);
+        m_pState->setText(set.m_NationalState);
+        m_pBank->setText(set.m_NationalBank);
+        m_pBarCode->setText(set.m_BarCode);
+        m_pUdf1->setText(set.m_UDF1);
+        m_pUdf2->setText(set.m_UDF2);
+        m_pLookup->setEnabled(!m_pCharter->text().isEmpty());
+        return true;
+    }
+    COleCurrency soldFor;
+    if (!ParseMoneyText(m_pSellingPrice->text(), soldFor)) {
+        AfxMessageBox(QStringLiteral("Enter an amount of money in the Selling Price box."),
+                      MB_OK | MB_ICONEXCLAMATION);
+        m_pSellingPrice->setFocus();
+        return false;
+    }
+    PickerToDate(*m_pDateBought, set.m_Date_Purchased);
+    PickerToDate(*m_pDateSold, set.m_Date_Sold);
+    set.m_Sold_For = soldFor;
+    if (!m_pProfit->text().isEmpty() && m_profit.GetStatus() == COleCurrency::valid)
+        set.m_Profit = m_profit;
+    set.m_Dealer = m_pDealer->currentText();
+    set.m_Sold_To = m_pSoldTo->currentText();
+    set.m_Grading_Service = m_pGradedBy->currentText();
+    set.m_Location = m_pLocation->currentText();
+    set.m_Status = m_pStatus->currentText();
+    set.m_Serial_Number = m_pSerial1->text();
+    set.m_SerialNumber2 = m_pSerial2->text();
+    set.m_Signature1 = m_pSignature1->text();
+    set.m_Signature2 = m_pSignature2->text();
+    set.m_Defects = m_pDefects->text();
+    // The box shows line ends as '\n'; comments left as they were keep
+    // the line ends they were stored with.
+    const QString comments = m_pComments->Text();
+    if (comments != QString(set.m_Comments).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+        set.m_Comments = comments;
+    set.m_Want = m_pWant->isChecked();
+    set.m_Sell = m_pSell->isChecked();
+    set.m_CharterNumber = m_pCharter->text();
+    set.m_NationalCity = m_pCity->text();
+    set.m_NationalState = m_pState->text();
+    set.m_NationalBank = m_pBank->text();
+    set.m_BarCode = m_pBarCode->text();
+    set.m_UDF1 = m_pUdf1->text();
+    set.m_UDF2 = m_pUdf2->text();
+    return true;
+}
+
+QString CCoin2Page::GetHistoryPath()
+{
+    return QDir(CCollectApp::GetProgramFolder()).filePath(QStringLiteral("HISTORY.TND"));
+}
+
+bool CCoin2Page::LoadHistory(const QString& path)
+{
+    m_history = HistoryLists();
+    if (!QFileInfo(path).isFile())
+        return true;
+    try {
+        m_history = ReadHistoryFile(path);
+    } catch (const CArchiveException& e) {
+        // The reader takes all or nothing; the page works without the names.
+        e.ReportError();
+        return false;
+    }
+    return true;
+}
+
+void CCoin2Page::FillCombos()
+{
+    CCollectApp& app = theApp();
+    QComboBoxList dealers(*m_pDealer, true);
+    app.FillDealersCombo(dealers);
+    for (QComboBox* combo : m_pSets) {
+        QComboBoxList sets(*combo, true);
+        app.FillSetsCombo(sets);
+    }
+    QComboBoxList locations(*m_pLocation, true);
+    app.FillLocationsCombo(locations);
+    QComboBoxList customers(*m_pSoldTo, true);
+    app.FillCustomersCombo(customers);
+    QComboBoxList grading(*m_pGradedBy, true);
+    app.FillGradingServicesCombo(grading);
+    QComboBoxList status(*m_pStatus, true);
+    app.FillStatusCombo(status);
+}
+
+void CCoin2Page::SelectRecordEntries()
+{
+    if (!m_pSet)
+        return;
+    const CCollectionItemsSet& set = *m_pSet;
+    SelectEntry(*m_pDealer, set.m_DealerId, set.m_Dealer);
+    SelectEntry(*m_pSets[0], set.m_SetId, QString());
+    SelectEntry(*m_pSets[1], set.m_SetId2, QString());
+    SelectEntry(*m_pSets[2], set.m_SetId3, QString());
+    SelectEntry(*m_pLocation, set.m_LocationId, set.m_Location);
+    SelectEntry(*m_pSoldTo, set.m_CustomerId, set.m_Sold_To);
+    SelectEntry(*m_pGradedBy, set.m_GradingServiceId, set.m_Grading_Service);
+    if (!set.m_Status.isEmpty()) {
+        const int index = m_pStatus->findText(set.m_Status, Qt::MatchFixedString);
+        m_pStatus->setCurrentIndex(index);
+        m_pStatus->setEditText(set.m_Status);
+    }
+}
+
+void CCoin2Page::TakeComboIds()
+{
+    CCollectApp& app = theApp();
+    CCollectionItemsSet& set = *m_pSet;
+    const QString status = m_pStatus->currentText();
+    QComboBoxList statusList(*m_pStatus, true);
+    app.AddNewStatus(status, statusList);
+    set.m_Status = status;
+    TakeEntry(
+        *m_pDealer, [&app](const QString& name, IComboList& list) { return app.FindOrAddDealer(name, list); },
+        set.m_DealerId, &set.m_Dealer);
+    TakeEntry(
+        *m_pSoldTo,
+        [&app](const QString& name, IComboList& list) { return app.FindOrAddCustomer(name, list); },
+        set.m_CustomerId, &set.m_Sold_To);
+    qint32* setIds[3] = {&set.m_SetId, &set.m_SetId2, &set.m_SetId3};
+    for (int i = 0; i < 3; ++i)
+        TakeEntry(
+            *m_pSets[i],
+            [&app](const QString& name, IComboList& list) { return app.FindOrAddSet(name, list); },
+            *setIds[i], nullptr);
+    TakeEntry(
+        *m_pLocation,
+        [&app](const QString& name, IComboList& list) { return app.FindOrAddLocation(name, list); },
+        set.m_LocationId, &set.m_Location);
+    TakeEntry(
+        *m_pGradedBy,
+        [&app](const QString& name, IComboList& list) { return app.FindOrAddGradingService(name, list); },
+        set.m_GradingServiceId, &set.m_Grading_Service);
+}
+
+void CCoin2Page::ShowProfit()
+{
+    m_profit = COleCurrency();
+    m_profit.SetStatus(COleCurrency::null);
+    m_pProfit->clear();
+    m_pProfitPercent->clear();
+    if (!m_pSet)
+        return;
+    const QString text = m_pSellingPrice->text().trimmed();
+    COleCurrency price;
+    if (text.isEmpty() || text == QLatin1String("0") || !ParseMoneyText(text, price) ||
+        price.GetStatus() != COleCurrency::valid)
+        return;
+    const COleCurrency& paid = m_pSet->m_Amount_Paid;
+    const bool paidKnown = paid.GetStatus() == COleCurrency::valid;
+    m_profit = paidKnown ? price - paid : price;
+    QString shown;
+    theApp().FormatCurrency(m_profit, shown, false, CCollectApp::ZeroAsEmpty);
+    m_pProfit->setText(shown);
+    if (paidKnown) {
+        QString percentage;
+        theApp().ComputeProfit(m_pSet->m_Profit, paid, price, percentage);
+        m_pProfitPercent->setText(percentage);
+    }
+}
+
+void CCoin2Page::OnLookupInfo()
+{
+    const CharterLookup lookup = LookupCharter(m_pCharter->text().trimmed().toInt());
+    if (lookup.looked) {
+        m_pCity->setText(lookup.city);
+        m_pState->setText(lookup.state);
+        m_pBank->setText(lookup.bank);
+        if (!lookup.organized.isEmpty())
+            m_pLookupResult->setText(lookup.organized);
+    }
+    m_pCharter->setFocus();
+    m_pCharter->selectAll();
+}

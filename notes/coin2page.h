@@ -1,0 +1,137 @@
+// "Additional Info" of the note sheet: purchase and sale, the reference
+// records (dealer, customer, grading service, location, three sets) chosen
+// from combo boxes whose typed names become records, the status, serial
+// numbers, signatures, comments, the bar code, two user fields and the US
+// national bank data with its look-up by charter number.
+#pragma once
+
+#include "data/historyfile.h"
+#include "notes/notesheetpages.h"
+#include "platform/dao/olecurrency.h"
+#include "platform/ui/propertysheet.h"
+
+#include <QString>
+
+class CLimitedTextEdit;
+class COptionalDateCtrl;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CCoin2Page : public COVPropertyPage, public INoteSheetPage
+{
+    Q_OBJECT
+public:
+    explicit CCoin2Page(ICoinSheetHost& host, QWidget* parent = nullptr);
+    ~CCoin2Page() override;
+
+    // ---- INoteSheetPage
+    // In add mode a page already shown keeps what it shows for the next
+    // note; in edit mode it shows the record.
+    void SetItemSet(CCollectionItemsSet* pSet) override;
+    // A dealer, customer, location, set or grading-service folder names the
+    // new note's entry of that list.
+    void ApplyFolderDefaults(const CCoinCollObject* pNode) override;
+
+    // ---- COVPropertyPage
+    bool OnInitDialog() override;
+    bool OnSetActive() override;
+    // Writes the boxes into the record; refuses money that is no amount.
+    bool OnKillActive() override;
+    // The boxes into the record, then the combo texts into record ids (a new
+    // name becomes a new record of its list; an empty one clears it).
+    void OnOK() override;
+
+    // false: record -> boxes; true: boxes -> record (false when refused).
+    bool DoDataExchange(bool bSave);
+    // The names of HISTORY.TND beside the program, when the file exists. A
+    // damaged file is reported and leaves the lists empty; the page opens
+    // all the same. False only for a damaged file.
+    bool LoadHistory() { return LoadHistory(m_strHistoryPath); }
+    bool LoadHistory(const QString& path);
+    // HISTORY.TND in the program's folder.
+    static QString GetHistoryPath();
+    // The file the page reads when it starts (another one in tests).
+    void SetHistoryPath(const QString& path) { m_strHistoryPath = path; }
+    const HistoryLists& GetHistory() const { return m_history; }
+
+    // "Look&up Info": the charter number's city, state and bank.
+    void OnLookupInfo();
+    // The profit of the selling price over the cost, and its percentage.
+    void ShowProfit();
+
+    QComboBox* GetDealerCombo() const { return m_pDealer; }
+    QComboBox* GetCustomerCombo() const { return m_pSoldTo; }
+    QComboBox* GetGradingCombo() const { return m_pGradedBy; }
+    QComboBox* GetLocationCombo() const { return m_pLocation; }
+    QComboBox* GetStatusCombo() const { return m_pStatus; }
+    QComboBox* GetSetCombo(int index) const { return m_pSets[index]; }
+    COptionalDateCtrl* GetDateBought() const { return m_pDateBought; }
+    COptionalDateCtrl* GetDateSold() const { return m_pDateSold; }
+    QLineEdit* GetSellingPriceEdit() const { return m_pSellingPrice; }
+    QLabel* GetProfitText() const { return m_pProfit; }
+    QLabel* GetProfitPercentText() const { return m_pProfitPercent; }
+    QLineEdit* GetSerialEdit(int index) const { return index == 0 ? m_pSerial1 : m_pSerial2; }
+    QLineEdit* GetSignatureEdit(int index) const { return index == 0 ? m_pSignature1 : m_pSignature2; }
+    QLineEdit* GetDefectsEdit() const { return m_pDefects; }
+    CLimitedTextEdit* GetCommentsEdit() const { return m_pComments; }
+    QCheckBox* GetWantCheck() const { return m_pWant; }
+    QCheckBox* GetSellCheck() const { return m_pSell; }
+    QLineEdit* GetCharterEdit() const { return m_pCharter; }
+    QPushButton* GetLookupButton() const { return m_pLookup; }
+    QLineEdit* GetCityEdit() const { return m_pCity; }
+    QLineEdit* GetStateEdit() const { return m_pState; }
+    QLineEdit* GetBankEdit() const { return m_pBank; }
+    QLabel* GetLookupResult() const { return m_pLookupResult; }
+    QLineEdit* GetBarCodeEdit() const { return m_pBarCode; }
+    QLineEdit* GetUserFieldEdit(int index) const { return index == 0 ? m_pUdf1 : m_pUdf2; }
+
+private:
+    void BuildControls();
+    void FillCombos();
+    // Each combo shows the record's entry (or, for an id no entry has, the
+    // record's own text).
+    void SelectRecordEntries();
+    void TakeComboIds();
+
+    ICoinSheetHost& m_host;
+    CCollectionItemsSet* m_pSet = nullptr;
+    const CCoinCollObject* m_pNode = nullptr;
+    bool m_bDefaultsPending = false;
+    HistoryLists m_history;
+    QString m_strHistoryPath = GetHistoryPath();
+    // The profit shown in the profit text (taken into [Profit] when shown).
+    COleCurrency m_profit;
+    QString m_strProfitPercent;
+
+    COptionalDateCtrl* m_pDateBought = nullptr;
+    COptionalDateCtrl* m_pDateSold = nullptr;
+    QComboBox* m_pDealer = nullptr;
+    QComboBox* m_pSoldTo = nullptr;
+    QComboBox* m_pGradedBy = nullptr;
+    QComboBox* m_pStatus = nullptr;
+    QComboBox* m_pLocation = nullptr;
+    QComboBox* m_pSets[3] = {nullptr, nullptr, nullptr};
+    QLineEdit* m_pSellingPrice = nullptr;
+    QLabel* m_pProfit = nullptr;
+    QLabel* m_pProfitPercent = nullptr;
+    QLineEdit* m_pSerial1 = nullptr;
+    QLineEdit* m_pSerial2 = nullptr;
+    QLineEdit* m_pSignature1 = nullptr;
+    QLineEdit* m_pSignature2 = nullptr;
+    QLineEdit* m_pDefects = nullptr;
+    CLimitedTextEdit* m_pComments = nullptr;
+    QCheckBox* m_pWant = nullptr;
+    QCheckBox* m_pSell = nullptr;
+    QLineEdit* m_pCharter = nullptr;
+    QPushButton* m_pLookup = nullptr;
+    QLineEdit* m_pCity = nullptr;
+    QLineEdit* m_pState = nullptr;
+    QLineEdit* m_pBank = nullptr;
+    QLabel* m_pLookupResult = nullptr;
+    QLineEdit* m_pBarCode = nullptr;
+    QLineEdit* m_pUdf1 = nullptr;
+    QLineEdit* m_pUdf2 = nullptr;
+};
