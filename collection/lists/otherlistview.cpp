@@ -151,7 +151,8 @@ int COtherListView::ModeOfRecord(const CDisplayRecord* pRecord)
 
 void COtherListView::SetListMode(int mode)
 {
-    if (mode == m_nListKind)
+    // A list that never got its columns takes them even in its first mode.
+    if (mode == m_nListKind && GetListModel()->columnCount() > 0)
         return;
     ClearList();
     ClearTotals();

@@ -658,9 +658,12 @@ ITreeControl::Handle COtherFolderTree::FindStatusItem(const QString& status)
     const Handle root = GetBranchItem(kStatus);
     if (!root)
         return 0;
-    // A branch the user has open keeps its items; a closed one is read.
-    if (!IsExpanded(root) || !GetChildItem(root))
+    // A branch the user has open keeps its items; a closed one is read and
+    // opened.
+    if (!IsExpanded(root) || !GetChildItem(root)) {
         ReadBranch(kStatus);
+        ExpandRead(root);
+    }
     // Only the branch's own children: a walk from the root would run on.
     for (Handle child = GetChildItem(root); child; child = GetNextSiblingItem(child)) {
         if (GetItemText(child) == status)
