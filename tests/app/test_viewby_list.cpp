@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 
 using namespace viewbytest;
@@ -70,6 +71,7 @@ protected:
     }
 
     CHeaderMgrFactory m_columns;
+    QTemporaryDir m_exports;
     std::unique_ptr<CCollectDoc> doc;
     std::unique_ptr<COtherListView> list;
 };
