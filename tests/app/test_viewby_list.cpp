@@ -65,10 +65,7 @@ protected:
         }
         return ids;
     }
-    QString TempPath(const QString& name) const
-    {
-        return theApp().GetDataDirectory() + QLatin1Char('/') + name;
-    }
+    QString TempPath(const QString& name) const { return m_exports.filePath(name); }
 
     CHeaderMgrFactory m_columns;
     QTemporaryDir m_exports;
