@@ -7,6 +7,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/listheader.h"
+#include "collection/lists/otherlistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
@@ -14,6 +15,7 @@
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/collectionbar.h"
+#include "collection/trees/otherfoldertree.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
@@ -34,11 +36,6 @@
 Q_LOGGING_CATEGORY(lcListSql, "marrowdale.listsql", QtWarningMsg)
 
 namespace {
-
-bool IsMonthNode(const CCoinCollObject* pNode)
-{
-    return pNode->IsKindOf(RUNTIME_CLASS(CViewPurchases)) || pNode->IsKindOf(RUNTIME_CLASS(CViewSales));
-}
 
 // Opens a list's painting and selection sets on one statement; the second
 // borrows the first's keys. A failure is reported and leaves the list as it was.
@@ -122,6 +119,19 @@ void CCollectDoc::RegisterNotesList(CView* pList)
 CView* CCollectDoc::GetActiveListView() const
 {
     return m_pListView;
+}
+
+void CCollectDoc::RegisterViewByList(CView* pList)
+{
+    if (auto* pOther = dynamic_cast<COtherListView*>(pList)) {
+        m_pOtherListView = pOther;
+        m_pListView = pOther;
+    }
+}
+
+CView* CCollectDoc::GetViewByListView() const
+{
+    return m_pOtherListView;
 }
 
 // --------------------------------------------------------------- selection
@@ -256,6 +266,40 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     return true;
 }
 
+namespace {
+
+// The View By list mode of a folder: the "all" folders of the reference
+// lists and of the saved queries list their records, months their notes
+// with the month's totals, every other folder its notes.
+int OtherListModeOf(const CCoinCollObject& node)
+{
+    static const struct
+    {
+        const CRuntimeClass* pClass;
+        int mode;
+    } kEntityLists[] = {
+        {RUNTIME_CLASS(CSet), CCollectDoc::kModeSets},
+        {RUNTIME_CLASS(CLocation), CCollectDoc::kModeLocations},
+        {RUNTIME_CLASS(CGradingService), CCollectDoc::kModeGradingServices},
+        {RUNTIME_CLASS(CDealer), CCollectDoc::kModeDealers},
+        {RUNTIME_CLASS(CCustomer), CCollectDoc::kModeCustomers},
+        {RUNTIME_CLASS(CQuery), CCollectDoc::kModeQueries},
+    };
+    if (node.GetID() == -1) {
+        for (const auto& entry : kEntityLists) {
+            if (node.IsKindOf(entry.pClass))
+                return entry.mode;
+        }
+    }
+    if (node.IsKindOf(RUNTIME_CLASS(CViewPurchases)))
+        return CCollectDoc::kModePurchasesMonth;
+    if (node.IsKindOf(RUNTIME_CLASS(CViewSales)))
+        return CCollectDoc::kModeSalesMonth;
+    return CCollectDoc::kModeNotes;
+}
+
+} // namespace
+
 bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
 {
     m_pCurrentObject = pNode;
@@ -264,41 +308,16 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     if (m_pMainFrame && !IsViewByPaneActive())
         m_pMainFrame->ShowViewByPane(true);
 
-    const bool bMonth = IsMonthNode(pNode);
-    if (pNode->GetID() == -1 || bMonth) {
+    const int mode = OtherListModeOf(*pNode);
+    SetOtherListMode(mode);
+    auto* pOther = dynamic_cast<COtherListView*>(m_pOtherListView);
+    if (pOther)
+        pOther->SetListMode(mode);
+    m_pViewBySelection = pNode;
+    if (pNode->GetID() == -1 || mode != kModeNotes)
         ShowCaption(pNode->GetCaption());
-        // The "all" folders of the reference records list those records, not
-        // notes: only the list mode is set here.
-        // TODO: show them once the View By entity lists exist.
-        static const struct
-        {
-            const CRuntimeClass* pClass;
-            int mode;
-        } kEntityLists[] = {
-            {RUNTIME_CLASS(CSet), kModeSets},
-            {RUNTIME_CLASS(CLocation), kModeLocations},
-            {RUNTIME_CLASS(CGradingService), kModeGradingServices},
-            {RUNTIME_CLASS(CDealer), kModeDealers},
-            {RUNTIME_CLASS(CCustomer), kModeCustomers},
-            {RUNTIME_CLASS(CQuery), kModeQueries},
-        };
-        if (pNode->GetID() == -1) {
-            for (const auto& entry : kEntityLists) {
-                if (pNode->IsKindOf(entry.pClass)) {
-                    SetOtherListMode(entry.mode);
-                    return false;
-                }
-            }
-        }
-        if (pNode->IsKindOf(RUNTIME_CLASS(CViewPurchases)))
-            SetOtherListMode(kModePurchasesMonth);
-        else if (pNode->IsKindOf(RUNTIME_CLASS(CViewSales)))
-            SetOtherListMode(kModeSalesMonth);
-        else
-            SetOtherListMode(kModeNotes);
-    } else {
-        SetOtherListMode(kModeNotes);
-    }
+    if (!COtherListView::IsNotesMode(mode))
+        return pOther && pOther->ShowRecords(pNode);
 
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     CMDListView* pList = m_pOtherListView;
@@ -307,15 +326,13 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
 
     auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
     auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
-    m_pViewBySelection = pNode;
-
     const NotesQuery query = ViewByFolderQuery(*pNode, *pDisplay, theApp().GetTrashCanID());
     if (query.IsEmpty())
         return false;
     if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
     pList->ClearList();
-    if (!bMonth) {
+    if (!pOther && mode == kModeNotes) {
         if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
             CListHeaders(*pMgr).BuildHeader(kKindViewBy, pList->GetListModel(), true, true, 0, -1);
     }
@@ -382,6 +399,11 @@ void CCollectDoc::EndListUpdate()
         if (!rows.isEmpty())
             m_pListView->scrollTo(m_pListView->GetListModel()->index(rows.first(), 0));
         m_pListView->viewport()->update();
+    }
+    // The View By branches may show values the change removed or added.
+    if (IsViewByPaneActive()) {
+        if (COtherFolderTree* pTree = m_pMainFrame ? m_pMainFrame->GetOtherFolderTree() : nullptr)
+            pTree->ResetView();
     }
     UpdateAllViews(nullptr, kHintRedraw);
 }
@@ -547,8 +569,10 @@ bool CCollectDoc::OnRecordAdded(CDisplayRecord& record)
 
 void CCollectDoc::ResetViewByTree()
 {
-    // What the View By page remembers goes; its list is emptied.
-    // TODO: collapse the View By tree's branches once that tree exists.
+    // What the View By page remembers goes; its branches are read again when
+    // next opened and its list is emptied.
+    if (COtherFolderTree* pTree = m_pMainFrame ? m_pMainFrame->GetOtherFolderTree() : nullptr)
+        pTree->ResetView();
     m_pViewBySelection = nullptr;
     theApp().SetCurrentNode(nullptr);
     if (m_pOtherListView && m_pOtherListView != m_pListView)

@@ -52,9 +52,8 @@ public:
     // The list views store themselves here when they start; the last one to
     // start (or the one the frame activates) is the active list view.
     void SetCoinListView(CCoinListView* pView);
-    // The list of the View By page.
-    // TODO: its own class comes with the View By entity lists; until then any
-    // owner-data list serves.
+    // The list of the View By page (a COtherListView; any owner-data list
+    // lists the notes modes).
     void SetOtherListView(CMDListView* pView) { m_pOtherListView = pView; }
     void SetActiveListView(CMDListView* pView) { m_pListView = pView; }
     CCoinListView* GetCoinListView() const { return m_pCoinListView; }
@@ -65,13 +64,15 @@ public:
     void SetMainFrame(CMainFrame* pFrame) { m_pMainFrame = pFrame; }
     CMainFrame* GetMainFrame() const { return m_pMainFrame; }
     void RegisterNotesList(CView* pList) override;
+    void RegisterViewByList(CView* pList) override;
     CView* GetActiveListView() const override;
+    CView* GetViewByListView() const override;
 
     // ---- selection
     CCoinCollObject* GetCurrentObject() const override { return m_pCurrentObject; }
     void SetCurrentObject(CCoinCollObject* pNode) override { m_pCurrentObject = pNode; }
     CCoinCollObject* GetDatabaseSelection() const { return m_pDatabaseSelection; }
-    CCoinCollObject* GetViewByObject() const { return m_pViewBySelection; }
+    CCoinCollObject* GetViewByObject() const override { return m_pViewBySelection; }
     void SetViewByObject(CCoinCollObject* pNode) override { m_pViewBySelection = pNode; }
     void ForgetObject(const CCoinCollObject* pNode) override;
     CCoinCollObject* GetActivePaneObject() const override;
@@ -83,7 +84,7 @@ public:
 
     // ---- listing a folder (its notes query: collection/model/notesquery.h)
     bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst) override;
-    bool ShowViewByObject(CCoinCollObject* pNode);
+    bool ShowViewByObject(CCoinCollObject* pNode) override;
     // The value rows of a Database-page folder in the value list
     // (collectdoc_values.cpp); a value table keeps the rows shown.
     bool ShowValueObject(CCoinCollObject* pNode, bool bRefresh) override;

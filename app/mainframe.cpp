@@ -12,6 +12,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/collfoldertree.h"
+#include "collection/trees/otherfoldertree.h"
 #include "data/collectapp.h"
 #include "images/scanner.h"
 #include "platform/core/settings.h"
@@ -192,13 +193,6 @@ bool CMainFrame::ShowCoinListView(bool bForce)
     return true;
 }
 
-bool CMainFrame::ShowOtherListView(bool bForce)
-{
-    // TODO: show the View By list once it exists; the notes list stays in the
-    // upper pane meanwhile.
-    return false;
-}
-
 void CMainFrame::ShowCollectionsPane(bool bRefresh)
 {
     if (m_pNavigation) {
@@ -245,6 +239,10 @@ void CMainFrame::OnNavigationPageChanged(int page)
         break;
     case kViewByPage:
         ShowOtherListView(false);
+        if (COtherFolderTree* pTree = GetOtherFolderTree()) {
+            if (const auto item = pTree->GetSelectedItem())
+                pTree->OnSelectItem(item);
+        }
         break;
     default:
         ShowCoinListView(false);

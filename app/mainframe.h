@@ -20,6 +20,8 @@ class CCaptionBar;
 class CCoinCollObject;
 class CCoinFormSheet;
 class CCollFolderTree;
+class COtherFolderTree;
+enum class ReferenceKind;
 class CCollectDoc;
 class CCollectionBar;
 class CDetailsView;
@@ -82,6 +84,8 @@ public:
     CSplitter* GetInnerSplitter() const { return m_pInnerSplitter; }
     CCollectionBar* GetCollectionBar() const { return m_pCollectionBar; }
     CCollFolderTree* GetCollectionTree() const;
+    // The View By page's tree (mainframe_viewby.cpp); null before the pane exists.
+    COtherFolderTree* GetOtherFolderTree() const;
     // The page widgets of the Database and View By tabs.
     // TODO: the View By page's folder tree (its groupings).
     QWidget* GetDatabaseBar() const { return m_pDatabaseBar; }
@@ -136,6 +140,13 @@ public:
     void OnUpdateFrameTitle();
     // Shows and selects the type folder of a collection and lists it.
     bool SelectCollectionTreeItem(qint32 collectionId, qint32 typeId);
+    // The View By selectors: the View By page with hint 2, then the item of
+    // the entry (the branch itself for id 0) or of the status is selected;
+    // false when it is not in the tree.
+    bool SelectDealerItem(qint32 id);
+    bool SelectCustomerItem(qint32 id);
+    bool SelectGradingServiceItem(qint32 id);
+    bool SelectViewByTreeItem(const QString& status);
     // Lists the selected item of the collections tree again.
     void ReselectTreeItem();
 
@@ -251,6 +262,13 @@ private:
     void ConnectReferenceCommands();
     // Add Note(s) (mainframe_notesheet.cpp).
     void ConnectNoteSheetCommands();
+    // The View By page: its tree's dialogs and the View menu's selectors
+    // (mainframe_viewby.cpp).
+    QWidget* CreateViewByBar();
+    void ConnectViewByCommands();
+    // Add Customer, Dealer ... from the main menu: the dialog, then the lists
+    // of that kind are told (hint 14-18) and the View By tree reads again.
+    void AddReferenceFromMenu(ReferenceKind kind, int addedHint);
     int ClientHeight() const;
 
     CCollectDoc* m_pDocument = nullptr;

@@ -177,10 +177,8 @@ bool CMainFrame::CreateNavigationPane()
     m_pNavigation->SetCaptionVisible(false);
 
     m_pCollectionBar = new CCollectionBar();
-    // TODO: the View By tree; an empty page holds its place.
     m_pDatabaseBar = new CDatabaseBar();
-    m_pViewByBar = new QWidget();
-    m_pViewByBar->setObjectName(QStringLiteral("ViewByBar"));
+    m_pViewByBar = CreateViewByBar();
 
     m_pNavigation->AddPage(m_pCollectionBar, QStringLiteral("Collections"), ThemeIcon("folder"));
     m_pNavigation->AddPage(m_pDatabaseBar, QStringLiteral("Database"), ThemeIcon("server-database"));

@@ -73,6 +73,7 @@ void CMainFrame::ConnectFrameCommands()
     ConnectReferenceCommands();
     ConnectNoteSheetCommands();
     ConnectFindCommands(this);
+    ConnectViewByCommands();
 }
 
 QList<QWidget*> CMainFrame::GetPanes() const

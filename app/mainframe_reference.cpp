@@ -4,6 +4,7 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/otherlistview.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -54,28 +55,20 @@ void CMainFrame::ConnectReferenceCommands()
     {
         int id;
         ReferenceKind kind;
+        int addedHint;
     } kAddCommands[] = {
-        {cmd::ID_ADD_CUSTOMER, ReferenceKind::Customer},
-        {cmd::ID_ADD_DEALER, ReferenceKind::Dealer},
-        {cmd::ID_ADD_GRADING_SERVICE, ReferenceKind::GradingService},
-        {cmd::ID_ADD_LOCATION, ReferenceKind::Location},
-        {cmd::ID_ADD_SET, ReferenceKind::Set},
+        {cmd::ID_ADD_CUSTOMER, ReferenceKind::Customer, COtherListView::kHintCustomerAdded},
+        {cmd::ID_ADD_DEALER, ReferenceKind::Dealer, COtherListView::kHintDealerAdded},
+        {cmd::ID_ADD_GRADING_SERVICE, ReferenceKind::GradingService,
+         COtherListView::kHintGradingServiceAdded},
+        {cmd::ID_ADD_LOCATION, ReferenceKind::Location, COtherListView::kHintLocationAdded},
+        {cmd::ID_ADD_SET, ReferenceKind::Set, COtherListView::kHintSetAdded},
     };
-    // The View By list shows the new record when it lists that kind; the
-    // View By tree is built again unless its page is shown.
     for (const auto& add : kAddCommands) {
         const ReferenceKind kind = add.kind;
+        const int hint = add.addedHint;
         SetCommandHandler(
-            add.id,
-            [this, kind] {
-                const std::unique_ptr<CDisplayRecord> added = AddReferenceRecord(kind, this);
-                if (!added)
-                    return;
-                if (CCollectDoc* pDoc = GetDocument())
-                    pDoc->OnRecordAdded(*added);
-                theApp().RefreshOtherBar();
-            },
-            CollectionOpen);
+            add.id, [this, kind, hint] { AddReferenceFromMenu(kind, hint); }, CollectionOpen);
     }
     SetCommandHandler(
         cmd::ID_SHOW_TOTALS, [this] { ShowTotals(GetActiveListView(), this); },

@@ -1,5 +1,6 @@
 // Following a note link of a record page: the main window shows the note's
-// folder and selects its row.
+// status folder of the View By page, or its type folder in its collection
+// when the status has none, and selects its row.
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
@@ -14,6 +15,7 @@ void CCollectApp::GoToNote(qint32 noteId)
         return;
     qint32 collectionId = 0;
     qint32 typeId = 0;
+    QString status;
     const bool found = ReportFailures(*this, false, [&] {
         CCollectionItemsSet note(m_pDatabase);
         note.Open(dbOpenDynaset,
@@ -22,15 +24,17 @@ void CCollectApp::GoToNote(qint32 noteId)
         if (there) {
             collectionId = note.m_CollectionId;
             typeId = note.m_TypeID;
+            status = note.m_Status;
         }
         note.Close();
         return there;
     });
     if (!found)
         return;
-    // TODO: the note's status folder of the View By page, once that tree
-    // exists; the note's type folder in its collection meanwhile.
-    if (!pFrame->SelectCollectionTreeItem(collectionId, typeId))
+    // An empty status, or one of a note in the trash can, has no folder.
+    const bool shown = (!status.isEmpty() && pFrame->SelectViewByTreeItem(status)) ||
+                       pFrame->SelectCollectionTreeItem(collectionId, typeId);
+    if (!shown)
         return;
     if (CMDListView* pList = pFrame->GetActiveListView())
         pList->SelectRecord(noteId, true, true);

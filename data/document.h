@@ -44,6 +44,11 @@ public:
     // The node selected on the View By page (the application's current node
     // hands it over).
     virtual void SetViewByObject(CCoinCollObject* pNode) {}
+    virtual CCoinCollObject* GetViewByObject() const { return nullptr; }
+    // Lists a View By folder (its notes or records) in the View By list;
+    // false when nothing could be listed.
+    virtual bool ShowViewByObject(CCoinCollObject* pNode) { return false; }
+    virtual bool IsViewByPaneActive() const { return false; }
     // A node is being deleted: forget it wherever it is held.
     virtual void ForgetObject(const CCoinCollObject* pNode) = 0;
     // Lists a folder of the Collections page in the notes list (its first
@@ -57,8 +62,12 @@ public:
     // The notes list of the Collections page has started; it becomes the
     // active list.
     virtual void RegisterNotesList(CView* pList) = 0;
+    // The list of the View By page has started; it becomes the active list.
+    virtual void RegisterViewByList(CView* pList) {}
     // The list view of the page shown (a CMDListView); null when none.
     virtual CView* GetActiveListView() const = 0;
+    // The list of the View By page (a CMDListView); null when none.
+    virtual CView* GetViewByListView() const { return nullptr; }
 
 protected:
     // Called after a view left the document.

@@ -4,6 +4,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/dao/daoworkspace.h"
 
 namespace services {
 
@@ -68,6 +69,31 @@ qint32 WantListId(CCollectApp& app, CDaoDatabase& db)
 {
     const qint32 id = app.GetWantListId();
     return id > 0 ? id : CollectionIdOfType(db, CCollectApp::kWantListType);
+}
+
+void DeleteNotesWithChildren(CDaoDatabase& db, const QString& noteIds)
+{
+    CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
+    ws->BeginTrans();
+    try {
+        Execute(db,
+                QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(noteIds));
+        // Attachments of type 0 belong to notes; other types to catalogue
+        // records that may share the number.
+        Execute(db, QStringLiteral(
+                        "DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND [ParentItemID] IN (%1)")
+                        .arg(noteIds));
+        Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] IN (%1)").arg(noteIds));
+    } catch (...) {
+        // The first failure is the one worth reporting.
+        try {
+            ws->Rollback();
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
+        throw;
+    }
+    ws->CommitTrans();
 }
 
 } // namespace services

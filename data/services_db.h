@@ -39,4 +39,10 @@ qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType);
 qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db);
 qint32 WantListId(CCollectApp& app, CDaoDatabase& db);
 
+// Deletes the notes (a list of ids, or a SELECT of them) for good with their
+// notebook items and note attachments, in one transaction; picture files
+// stay (note ids are never reused). Throws CDaoException* on failure, after
+// the rollback.
+void DeleteNotesWithChildren(CDaoDatabase& db, const QString& noteIds);
+
 } // namespace services

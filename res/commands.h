@@ -134,6 +134,8 @@ inline constexpr int ID_ADD_NOTES_TO_FOLDER = 32784;
 inline constexpr int ID_PRINT_FILE_CARDS = 32845;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
+// The value lists' "Quick Add to Current Collection"
+inline constexpr int ID_QUICK_ADD = 32890;
 
 // Keys of the accelerator table: the clipboard and undo keys, the pane keys
 // and Esc

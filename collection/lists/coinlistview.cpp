@@ -3,6 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
 #include "collection/lists/exporttabledlg.h"
+#include "collection/lists/movecoinsdlg.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionexport.h"
 #include "collection/model/collectionmgr.h"
@@ -89,6 +90,14 @@ CCoinListView::CCoinListView(QWidget* parent) : CMDListView(parent)
 {
     m_nListKind = kKindNotes;
     m_exportDialog = [this](ExportChoice& choice) { return RunExportDialog(this, choice); };
+    m_moveCopyDialog = [this](CCollection*& pTarget, bool& bCopy) {
+        CMoveCoinsDlg dialog(window());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        pTarget = dialog.m_pTargetCollection;
+        bCopy = dialog.m_bCopy;
+        return true;
+    };
     m_tableNameDialog = [this](QString& table, const QString& file) {
         CExportTableDlg dialog(table, file, window());
         if (dialog.exec() != QDialog::Accepted)
@@ -171,6 +180,24 @@ bool CCoinListView::TrashNodeItems(CCoinCollObject* pNode)
     const bool ok = ReportFailures(DaoReport::Own, false, [&] { return ExecuteTemp(sql); });
     setUpdatesEnabled(true);
     return ok;
+}
+
+// ------------------------------------------------------------ move or copy
+
+bool CCoinListView::MoveCopySelected()
+{
+    if (GetSelectedCount() == 0)
+        return false;
+    CCollection* pTarget = nullptr;
+    bool bCopy = false;
+    if (!m_moveCopyDialog || !m_moveCopyDialog(pTarget, bCopy) || !pTarget)
+        return false;
+    const bool done =
+        ReportFailures(DaoReport::Numbered, false, [&] { return pTarget->MoveCopyItems(this, bCopy); });
+    // Moved notes leave this list.
+    if (done && !bCopy)
+        RunReported(DaoReport::Own, [&] { Requery(); });
+    return done;
 }
 
 // ------------------------------------------------------------------ export
@@ -263,6 +290,14 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
             DeleteSelected(true);
         else
             EditSelectedRecords();
+        return;
+    case cmd::ID_MOVE_COPY:
+        if (!IsActiveListView())
+            return;
+        if (cmdUI)
+            cmdUI->Enable(GetSelectedCount() > 0);
+        else
+            MoveCopySelected();
         return;
     case cmd::ID_FILE_PRINT:
         // The notes list prints through the dynamic report's Output Options,
@@ -416,10 +451,6 @@ QMenu* CCoinListView::CreateContextMenu()
     };
     for (const auto& report : kReports)
         add(pReports, report.id, report.text);
-    // TODO: the list does not run the picture, attachment, browser, auction,
-    // marketplace and report entries yet (the picture and attachment dialogs
-    // come with the note sheet; the searches and reports need the list to hand
-    // them to the main window's commands), so they stay greyed.
     UpdateContextMenu(pMenu);
     return pMenu;
 }

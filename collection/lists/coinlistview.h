@@ -43,6 +43,13 @@ public:
     void SetExportDialog(ExportDialog dialog) { m_exportDialog = std::move(dialog); }
     void SetTableNameDialog(TableNameDialog dialog) { m_tableNameDialog = std::move(dialog); }
 
+    // ---- Move/Copy Notes: the dialog picks the collection, which moves
+    // (the list reads its rows again) or copies the selected notes.
+    bool MoveCopySelected();
+    // The dialog; false when cancelled. Tests replace it.
+    using MoveCopyDialog = std::function<bool(CCollection*& pTarget, bool& bCopy)>;
+    void SetMoveCopyDialog(MoveCopyDialog dialog) { m_moveCopyDialog = std::move(dialog); }
+
     // ---- type-ahead search by catalogue number; answers the row or -1
     int FindAndSelect(const QString& text);
 
@@ -83,5 +90,6 @@ private:
     bool ExecuteTemp(const QString& sql);
 
     ExportDialog m_exportDialog;
+    MoveCopyDialog m_moveCopyDialog;
     TableNameDialog m_tableNameDialog;
 };

@@ -4,6 +4,7 @@
 #include "collection/model/collection.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
@@ -53,11 +54,9 @@ bool CMDListView::DeleteSelected(bool bAsk)
                 auto* pCollection = dynamic_cast<CCollection*>(GetSelectedNode());
                 const QString in = idTexts.join(QStringLiteral(", "));
                 if (pCollection && pCollection->IsTrashCan()) {
-                    // Notes deleted from "Deleted Items" are gone for good.
-                    services::Execute(
-                        db,
-                        QStringLiteral("DELETE * FROM [My Collection]  WHERE [My Collection].[ID] In (%1);")
-                            .arg(in));
+                    // Notes deleted from "Deleted Items" are gone for good,
+                    // their notebook items and attachments with them.
+                    services::DeleteNotesWithChildren(db, in);
                 } else {
                     if (trashId <= 0)
                         throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes "
@@ -99,12 +98,19 @@ bool CMDListView::CanEditSelectedRecords() const
     if (GetSelectedCount() != 1 || !m_pSelRecordSet)
         return false;
     // A note opens in the note sheet, once one is installed.
-    // TODO: several notes at once go to the bulk properties dialog once it exists.
     return !IsNotesKind(m_nListKind) || theApp().GetNoteSheet() != nullptr;
 }
 
 void CMDListView::EditSelectedRecords()
 {
+    const int selected = GetSelectedCount();
+    if (selected > 1) {
+        // Several notes change together; several records of another kind
+        // have no common dialog.
+        if (IsNotesKind(m_nListKind))
+            ChangeSelectedProperties();
+        return;
+    }
     if (!CanEditSelectedRecords())
         return;
     // The selection set stands on the selected row before it opens.
@@ -124,15 +130,36 @@ void CMDListView::UpdateContextMenu(QMenu* pMenu)
     if (!pMenu)
         return;
     const bool selected = GetSelectedCount() > 0;
+    const bool notes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr;
     for (QAction* pAction : pMenu->actions()) {
-        switch (pAction->data().toInt()) {
+        if (QMenu* pSubmenu = pAction->menu()) {
+            UpdateContextMenu(pSubmenu);
+            continue;
+        }
+        const int id = pAction->data().toInt();
+        switch (id) {
         case cmd::ID_DELETE:
             pAction->setEnabled(selected);
             break;
         case cmd::ID_PROPERTIES:
-            pAction->setEnabled(CanEditSelectedRecords());
+            pAction->setEnabled(CanEditSelectedRecords() ||
+                                (GetSelectedCount() > 1 && IsNotesKind(m_nListKind) &&
+                                 GetCommandHooks().changeProperties != nullptr));
+            break;
+        case cmd::ID_ADD_IMAGE:
+            pAction->setEnabled(selected && notes);
+            break;
+        case cmd::ID_ADD_ATTACHMENT:
+            pAction->setEnabled(selected && GetCommandHooks().chooseAttachment != nullptr);
+            break;
+        case cmd::ID_CLONE:
+            pAction->setEnabled(CanCloneRecords());
             break;
         default:
+            if (IsListReportCommand(id))
+                pAction->setEnabled(GetItemCount() > 0);
+            else if (IsFrameListCommand(id))
+                pAction->setEnabled(selected && GetCommandHooks().runFrameCommand != nullptr);
             break;
         }
     }
@@ -154,8 +181,64 @@ void CMDListView::DoContextCommand(int id)
             RunReported(DaoReport::Own, [&] { pSheet->OpenForNewNotes(pNode, window()); });
         }
         break;
-    default:
-        // The other entries of the menus are shown greyed until they are built.
+    case cmd::ID_ADD_IMAGE:
+        AddImageToSelected();
         break;
+    case cmd::ID_ADD_ATTACHMENT:
+        AddAttachmentToSelected();
+        break;
+    case cmd::ID_CLONE:
+        OnCloneRecords();
+        break;
+    case cmd::ID_QUICK_ADD:
+        QuickAddToCurrentCollection();
+        break;
+    default:
+        if (IsListReportCommand(id)) {
+            theApp().RunListReportCommand(id, this);
+        } else if (IsFrameListCommand(id) && GetCommandHooks().runFrameCommand) {
+            // The browser, auction, marketplace and report-dialog commands of
+            // the main window act on the active list: this one.
+            GetCommandHooks().runFrameCommand(id);
+        }
+        break;
+    }
+}
+
+bool CMDListView::IsListReportCommand(int id)
+{
+    switch (id) {
+    case cmd::ID_REPORT_BY_DENOMINATION:
+    case cmd::ID_REPORT_BY_SERIES:
+    case cmd::ID_REPORT_BY_SIGNATURE:
+    case cmd::ID_REPORT_NOTE_LIST:
+    case cmd::ID_REPORT_BY_TYPE:
+    case cmd::ID_REPORT_WITH_BARCODES:
+    case cmd::ID_NOTE_DETAILS_REPORT:
+    case cmd::ID_REPORT_CHECKLIST:
+    case cmd::ID_REPORT_CHECKLIST_WITH_CONDITIONS:
+    case cmd::ID_REPORT_BY_TYPE_WITH_IMAGE:
+    case cmd::ID_REPORT_BY_STATUS:
+    case cmd::ID_REPORT_DETAILED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMDListView::IsFrameListCommand(int id)
+{
+    switch (id) {
+    case cmd::ID_VIEW_IN_BROWSER:
+    case cmd::ID_OUTPUT_REPORT_USING:
+    case cmd::ID_PRINT_LABELS_USING:
+    case cmd::ID_PRINT_FILE_CARDS:
+    case cmd::ID_EBAY_CURRENT:
+    case cmd::ID_EBAY_COMPLETED:
+    case cmd::ID_EBAY_BOTH:
+    case cmd::ID_MARKETPLACE:
+        return true;
+    default:
+        return false;
     }
 }

@@ -18,8 +18,10 @@
 #include <QString>
 #include <QTableView>
 #include <array>
+#include <functional>
 #include <memory>
 
+class CAttachmentsSet;
 class CDisplayRecord;
 class CCoinCollObject;
 class CColumnInfo;
@@ -148,6 +150,55 @@ public:
     void UpdateContextMenu(QMenu* pMenu);
     // Runs a command chosen in a list's context menu.
     void DoContextCommand(int id);
+
+    // ---- more commands on the selected rows (mdlistview_commands.cpp)
+    // One more note with the same fields, pictures, notebook items and
+    // attachments per selected note.
+    bool CanCloneRecords() const;
+    void OnCloneRecords();
+    // One note of quantity 1 of each selected value row's variety in the
+    // current collection.
+    bool QuickAddToCurrentCollection();
+    // The bulk change of the selected notes.
+    void ChangeSelectedProperties();
+    // A chosen picture into the first free picture slot of each selected
+    // note (a note with four pictures is skipped).
+    void AddImageToSelected();
+    // One attachment, as the dialog fills it, for every selected row.
+    void AddAttachmentToSelected();
+    // Sums of the notes' [Quantity], [Amount Paid], [Current Value] x
+    // [Quantity] and [Sold For], over all rows or the selected ones. The
+    // display set's position is kept.
+    COleCurrency ComputeTotals();
+    qint32 GetTotalQuantity();
+    COleCurrency GetTotalValue();
+    COleCurrency GetTotalSales();
+    qint32 GetSelectedQuantity();
+    COleCurrency GetSelectedValue();
+    COleCurrency GetSelectedCost();
+    COleCurrency GetSelectedSales();
+    // The tool id of a cell: distinct and non-zero for rows and columns
+    // below 1024.
+    static int CellToolId(int row, int column) { return ((row << 10) | (column & 0x3FF)) + 1; }
+
+    // What the list commands need of higher layers, installed by the shell.
+    struct CommandHooks
+    {
+        // The bulk change dialog on the selected notes.
+        std::function<void(CMDListView& list)> changeProperties;
+        // The attachment dialog for a new attachment: the record to copy into
+        // each row, or null after Cancel.
+        std::function<std::unique_ptr<CAttachmentsSet>(QWidget* parent)> chooseAttachment;
+        // A main-window command on the active list (browser, auctions,
+        // marketplace, report and label dialogs); false when not run.
+        std::function<bool(int id)> runFrameCommand;
+    };
+    static void SetCommandHooks(CommandHooks hooks);
+    static const CommandHooks& GetCommandHooks();
+    // The list reports (run on the list by the application) and the main
+    // window's commands on the active list, as the context menus offer them.
+    static bool IsListReportCommand(int id);
+    static bool IsFrameListCommand(int id);
 
     // ---- totals of the last computation (null when the list is empty)
     COleCurrency m_curTotalCost;

@@ -33,45 +33,58 @@ bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const T
     return false;
 }
 
-bool ExportToCollectionFile(CDaoDatabase& db, const CollectionExport& choice,
-                            const TableNameDialog& askTableName)
+bool CreateCollectionFileIfMissing(const QString& path)
 {
-    const bool created = RunReported(DaoReport::Own, [&] {
-        if (!QFileInfo::exists(choice.path)) {
+    return RunReported(DaoReport::Own, [&] {
+        if (!QFileInfo::exists(path)) {
             CDaoDatabase target;
-            target.Create(choice.path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
+            target.Create(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
             target.Close();
         }
     });
-    if (!created)
-        return false;
-    const QString fileName = QFileInfo(choice.path).fileName();
-    for (const auto& [id, label] : choice.collections) {
-        QString tableName = label;
-        for (;;) {
-            // Names and the path enter the statement only through the layer's quoting.
-            const QString sql = QStringLiteral("SELECT [My Collection].* INTO ") + jet::quoteName(tableName) +
-                                QStringLiteral(" IN ") + jet::quoteText(choice.path) +
-                                QStringLiteral(" FROM ") + CCollectionItemsSet::NotesJoin() +
-                                QStringLiteral(" WHERE ") + NotesOfCollection(id);
-            try {
-                services::Execute(db, sql);
-                break;
-            } catch (CDaoException* e) {
-                // A table of that name in the file: the user names another.
-                const bool exists = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3010;
-                if (!exists)
-                    e->ReportError();
-                e->Delete();
-                if (!exists)
-                    return false;
-                if (!askTableName || !askTableName(tableName, fileName) || tableName.isEmpty())
-                    return false;
-            } catch (const std::exception& e) {
-                theApp().ReportException(e);
+}
+
+bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tableName,
+                              const QString& columns, const QString& fromClause,
+                              const TableNameDialog& askTableName)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    for (;;) {
+        // Names and the path enter the statement only through the layer's quoting.
+        const QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" INTO ") +
+                            jet::quoteName(tableName) + QStringLiteral(" IN ") + jet::quoteText(path) +
+                            QStringLiteral(" FROM ") + fromClause;
+        try {
+            services::Execute(db, sql);
+            return true;
+        } catch (CDaoException* e) {
+            // A table of that name in the file: the user names another.
+            const bool exists = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3010;
+            if (!exists)
+                e->ReportError();
+            e->Delete();
+            if (!exists)
                 return false;
-            }
+            if (!askTableName || !askTableName(tableName, fileName) || tableName.isEmpty())
+                return false;
+        } catch (const std::exception& e) {
+            theApp().ReportException(e);
+            return false;
         }
+    }
+}
+
+bool ExportToCollectionFile(CDaoDatabase& db, const CollectionExport& choice,
+                            const TableNameDialog& askTableName)
+{
+    if (!CreateCollectionFileIfMissing(choice.path))
+        return false;
+    for (const auto& [id, label] : choice.collections) {
+        if (!ExportIntoCollectionFile(db, choice.path, label, QStringLiteral("[My Collection].*"),
+                                      CCollectionItemsSet::NotesJoin() + QStringLiteral(" WHERE ") +
+                                          NotesOfCollection(id),
+                                      askTableName))
+            return false;
     }
     return true;
 }

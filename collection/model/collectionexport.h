@@ -34,5 +34,15 @@ bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const T
 bool ExportToCollectionFile(CDaoDatabase& db, const CollectionExport& choice,
                             const TableNameDialog& askTableName);
 
+// Creates an empty collection file at the path unless one is there; false
+// after a reported failure.
+bool CreateCollectionFileIfMissing(const QString& path);
+// SELECT columns INTO tableName IN path FROM fromClause (the FROM clause with
+// its conditions); a table name the file holds already is asked for again
+// until a free one or Cancel. Failures are reported.
+bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tableName,
+                              const QString& columns, const QString& fromClause,
+                              const TableNameDialog& askTableName);
+
 // The condition on the notes of one collection.
 QString NotesOfCollection(qint32 collectionId);

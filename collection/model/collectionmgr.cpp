@@ -374,7 +374,8 @@ QList<CCollection*> CCollectionMgr::GetCollectionChoices(bool bIncludeSelected) 
     for (CCollection* pCollection : m_Collections) {
         if (pCollection->IsTrashCan())
             continue;
-        if (!bIncludeSelected && pCollection == m_pCurrentNode)
+        // The collection the list shows, also while a folder inside it is selected.
+        if (!bIncludeSelected && (pCollection == m_pCurrentNode || pCollection == GetCurrentCollection()))
             continue;
         choices.append(pCollection);
     }

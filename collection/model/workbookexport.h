@@ -15,3 +15,8 @@ QString WorkbookColumnList();
 // Writes the workbook (the path's suffix becomes .xlsx); true when every
 // chosen collection was written. Failures are reported.
 bool ExportToWorkbook(CDaoDatabase& db, const CollectionExport& choice);
+
+// The rows of one SELECT statement on a sheet named after sheetLabel, in a
+// new workbook at path (its suffix becomes .xlsx). Failures are reported.
+bool ExportStatementToWorkbook(CDaoDatabase& db, const QString& path, const QString& sheetLabel,
+                               const QString& sql);

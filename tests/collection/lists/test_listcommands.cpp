@@ -125,9 +125,11 @@ TEST_F(ListCommands, ContextMenuOffersEveryEntryAndEnablesWhatCanRun)
     states = MenuStates();
     EXPECT_TRUE(states.value(cmd::ID_DELETE));
     EXPECT_FALSE(states.value(cmd::ID_PROPERTIES));
-    // Entries the list does not run yet (the TODO in CreateContextMenu) stay greyed.
-    EXPECT_FALSE(states.value(cmd::ID_ADD_IMAGE));
+    // A picture can go to the selected note; the searches and report dialogs
+    // are the main window's, and there is none here.
+    EXPECT_TRUE(states.value(cmd::ID_ADD_IMAGE));
     EXPECT_FALSE(states.value(cmd::ID_MARKETPLACE));
+    EXPECT_TRUE(states.value(cmd::ID_REPORT_DETAILED));
 
     // The menu's Delete runs the same command.
     ScopedScriptedPrompts prompts;

@@ -1,0 +1,208 @@
+// The main window's View By page: its tree and list, the dialogs the tree's
+// context commands open, the selectors that find a dealer, customer, grading
+// service or status in the tree, and the View menu's Dealers, Customers and
+// Grading Services.
+#include "app/collectdoc.h"
+#include "app/mainframe.h"
+#include "app/splitter.h"
+#include "collection/lists/otherlistview.h"
+#include "collection/trees/otherbar.h"
+#include "data/attachmentsset.h"
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "notes/attachmentpropertiesdlg.h"
+#include "notes/bulkchange.h"
+#include "notes/referenceeditor.h"
+#include "platform/dao/dao.h"
+#include "res/commands.h"
+
+#include <functional>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+constexpr int kStringAddAttachment = 2;
+
+// The reference list of an Add command; false for another command.
+bool ReferenceKindOf(unsigned id, ReferenceKind& kind)
+{
+    switch (id) {
+    case cmd::ID_ADD_CUSTOMER:
+        kind = ReferenceKind::Customer;
+        return true;
+    case cmd::ID_ADD_DEALER:
+        kind = ReferenceKind::Dealer;
+        return true;
+    case cmd::ID_ADD_GRADING_SERVICE:
+        kind = ReferenceKind::GradingService;
+        return true;
+    case cmd::ID_ADD_LOCATION:
+        kind = ReferenceKind::Location;
+        return true;
+    case cmd::ID_ADD_SET:
+        kind = ReferenceKind::Set;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The attachment dialog for a new attachment of many rows: a detached copy of
+// what the user entered, or null after Cancel.
+std::unique_ptr<CAttachmentsSet> ChooseAttachment(QWidget* parent)
+{
+    CAttachmentPropertiesDlg dialog(parent);
+    dialog.SetCaptionID(kStringAddAttachment);
+    if (dialog.exec() != QDialog::Accepted || !dialog.GetItemSet())
+        return nullptr;
+    auto pCopy = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
+    pCopy->CopyFrom(*dialog.GetItemSet());
+    // The dialog's own row is not stored: each selected row gets a copy.
+    RunReported(DaoReport::Quiet, [&] { dialog.GetItemSet()->CancelUpdate(); });
+    return pCopy;
+}
+
+} // namespace
+
+QWidget* CMainFrame::CreateViewByBar()
+{
+    auto* pBar = new COtherBar();
+    COtherFolderTree* pTree = pBar->GetTree();
+    pTree->SetPropertiesEditor(
+        [](CCoinCollObject* pNode, QWidget* parent) { return EditReferenceNode(pNode, parent); });
+    pTree->SetRecordAdder([](unsigned id, QWidget* parent) -> std::unique_ptr<CDisplayRecord> {
+        ReferenceKind kind{};
+        if (!ReferenceKindOf(id, kind))
+            return nullptr;
+        return AddReferenceRecord(kind, parent);
+    });
+    // TODO: Add Query opens the query builder once the saved queries' dialog
+    // is installed here; the entry is greyed meanwhile.
+    return pBar;
+}
+
+COtherFolderTree* CMainFrame::GetOtherFolderTree() const
+{
+    auto* pBar = dynamic_cast<COtherBar*>(m_pViewByBar);
+    return pBar ? pBar->GetTree() : nullptr;
+}
+
+bool CMainFrame::ShowOtherListView(bool bForce)
+{
+    if (!m_pOuterSplitter)
+        return false;
+    QWidget* old = m_pOuterSplitter->GetPane(0);
+    if (!bForce && old && typeid(*old) == typeid(COtherListView))
+        return false;
+    if (auto* pOldView = dynamic_cast<CView*>(old); pOldView && m_pDocument)
+        m_pDocument->RemoveView(pOldView);
+    COtherListView* pList = nullptr;
+    const bool replaced = m_pOuterSplitter->ReplaceView(
+        0, typeid(COtherListView),
+        [&pList] {
+            pList = new COtherListView();
+            return static_cast<QWidget*>(pList);
+        },
+        true);
+    if (!replaced || !pList)
+        return false;
+    if (m_pDocument)
+        m_pDocument->AddView(pList);
+    pList->OnInitialUpdate();
+    SetActiveListView(pList);
+    pList->update();
+    return true;
+}
+
+// ---------------------------------------------------------------- selectors
+
+namespace {
+
+using FindItem = std::function<ITreeControl::Handle(COtherFolderTree&)>;
+
+bool SelectViewByItem(CMainFrame& frame, const FindItem& find, bool bDropHighlight)
+{
+    frame.ShowViewByPane(true);
+    COtherFolderTree* pTree = frame.GetOtherFolderTree();
+    if (!pTree)
+        return false;
+    const ITreeControl::Handle item = find(*pTree);
+    if (!item)
+        return false;
+    pTree->EnsureVisible(item);
+    if (pTree->GetSelectedItem() == item)
+        pTree->OnSelectItem(item);
+    else
+        pTree->SelectItem(item);
+    if (bDropHighlight)
+        pTree->SelectDropTarget(item);
+    return true;
+}
+
+FindItem EntryFinder(COtherFolderTree::Branch branch, qint32 id,
+                     ITreeControl::Handle (COtherFolderTree::*find)(qint32))
+{
+    return [=](COtherFolderTree& tree) { return id == 0 ? tree.GetBranchItem(branch) : (tree.*find)(id); };
+}
+
+} // namespace
+
+bool CMainFrame::SelectDealerItem(qint32 id)
+{
+    return SelectViewByItem(
+        *this, EntryFinder(COtherFolderTree::kDealers, id, &COtherFolderTree::FindDealerItem), true);
+}
+
+bool CMainFrame::SelectCustomerItem(qint32 id)
+{
+    return SelectViewByItem(
+        *this, EntryFinder(COtherFolderTree::kCustomers, id, &COtherFolderTree::FindCustomerItem), false);
+}
+
+bool CMainFrame::SelectGradingServiceItem(qint32 id)
+{
+    return SelectViewByItem(
+        *this, EntryFinder(COtherFolderTree::kGradingServices, id, &COtherFolderTree::FindGradingServiceItem),
+        true);
+}
+
+bool CMainFrame::SelectViewByTreeItem(const QString& status)
+{
+    return SelectViewByItem(
+        *this, [&status](COtherFolderTree& tree) { return tree.FindStatusItem(status); }, true);
+}
+
+// ---------------------------------------------------------------- commands
+
+void CMainFrame::AddReferenceFromMenu(ReferenceKind kind, int addedHint)
+{
+    std::unique_ptr<CDisplayRecord> pRecord = AddReferenceRecord(kind, this);
+    if (!pRecord)
+        return;
+    // A list of that kind shows the record; the tree reads its branch anew.
+    if (m_pDocument)
+        m_pDocument->UpdateAllViews(nullptr, addedHint,
+                                    CHintObject(static_cast<CDaoRecordset*>(pRecord.get())));
+    theApp().RefreshOtherBar();
+}
+
+void CMainFrame::ConnectViewByCommands()
+{
+    SetCommandHandler(cmd::ID_VIEW_DEALERS, [this] { SelectDealerItem(0); });
+    SetCommandHandler(cmd::ID_VIEW_CUSTOMERS, [this] { SelectCustomerItem(0); });
+    SetCommandHandler(cmd::ID_VIEW_GRADING_SERVICES, [this] { SelectGradingServiceItem(0); });
+
+    CMDListView::CommandHooks hooks;
+    // The hooks outlive any one window: they reach the window there is.
+    hooks.changeProperties = [](CMDListView& list) {
+        if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
+            ChangeSelectedProperties(list, pFrame);
+    };
+    hooks.chooseAttachment = ChooseAttachment;
+    hooks.runFrameCommand = [](int id) {
+        CMainFrame* pFrame = CMainFrame::GetMainFrame();
+        return pFrame && pFrame->OnCommand(id);
+    };
+    CMDListView::SetCommandHooks(std::move(hooks));
+}

@@ -1,0 +1,389 @@
+// The commands of a list that walk its selected rows: cloning notes, quick
+// adding a value row's variety, a picture or an attachment for many notes,
+// and the sums over all or the selected rows. Every walk puts the display
+// set back where it stood, on every path.
+#include "collection/lists/mdlistview.h"
+#include "data/attachmentsset.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/displayrecord.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "data/services_db.h"
+#include "platform/ui/progressdlg.h"
+#include "platform/ui/waitcursor.h"
+#include "res/strings.h"
+
+#include <QApplication>
+#include <functional>
+#include <memory>
+
+namespace {
+
+CMDListView::CommandHooks& Hooks()
+{
+    static CMDListView::CommandHooks hooks;
+    return hooks;
+}
+
+// Restores the display set's position (when it had one) and redrawing when
+// a walk ends, however it ends.
+class WalkGuard
+{
+public:
+    WalkGuard(CMDListView& list, CDisplayRecord* pSet, bool bRedrawOff) : m_list(list), m_pSet(pSet)
+    {
+        if (m_pSet)
+            m_position =
+                ReportFailures(DaoReport::Quiet, qint32(-1), [&] { return m_pSet->GetAbsolutePosition(); });
+        if (bRedrawOff) {
+            m_list.setUpdatesEnabled(false);
+            m_bRedraw = true;
+        }
+    }
+    ~WalkGuard()
+    {
+        if (m_pSet && m_position >= 0)
+            RunReported(DaoReport::Quiet, [&] { m_pSet->SetAbsolutePosition(m_position); });
+        if (m_bRedraw)
+            m_list.setUpdatesEnabled(true);
+    }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+private:
+    CMDListView& m_list;
+    CDisplayRecord* m_pSet;
+    qint32 m_position = -1;
+    bool m_bRedraw = false;
+};
+
+// The sums of one walk over notes rows.
+struct NoteSums
+{
+    qint32 quantity = 0;
+    COleCurrency cost{0, 0};
+    COleCurrency value{0, 0};
+    COleCurrency sales{0, 0};
+
+    void Add(CCollectionItemsSet& note)
+    {
+        const qint32 q = note.m_Quantity;
+        quantity += q;
+        if (note.GetAmountPaid()->GetStatus() == COleCurrency::valid)
+            cost += *note.GetAmountPaid();
+        if (note.GetCurrentValue()->GetStatus() == COleCurrency::valid)
+            value += *note.GetCurrentValue() * qint64(q);
+        if (note.GetSoldFor()->GetStatus() == COleCurrency::valid)
+            sales += *note.GetSoldFor();
+    }
+};
+
+// The progress window of a walk over more than five rows.
+std::unique_ptr<CProgressDlg> MakeProgress(QWidget* pOwner, int titleId, int rows)
+{
+    if (rows <= 5)
+        return nullptr;
+    auto pProgress = std::make_unique<CProgressDlg>(titleId);
+    pProgress->Create(pOwner);
+    pProgress->SetRange(0, rows);
+    return pProgress;
+}
+
+// Shows "Record n of m" and steps; false when the user cancelled.
+bool StepProgress(CProgressDlg* pProgress, int statusId, int index, int rows)
+{
+    if (!pProgress)
+        return true;
+    QString text;
+    AfxFormatString2(text, statusId, QString::number(index + 1), QString::number(rows));
+    pProgress->SetStatus(text);
+    pProgress->StepIt();
+    QApplication::processEvents();
+    return !pProgress->m_bCancelled && pProgress->isVisible();
+}
+
+constexpr int kStringAttachingImages = 878;
+constexpr int kStringImageRecord = 425;
+constexpr int kStringAddingAttachments = 881;
+constexpr int kStringAttachmentRecord = 882;
+
+} // namespace
+
+void CMDListView::SetCommandHooks(CommandHooks hooks)
+{
+    Hooks() = std::move(hooks);
+}
+
+const CMDListView::CommandHooks& CMDListView::GetCommandHooks()
+{
+    return Hooks();
+}
+
+// ------------------------------------------------------------------ sums
+
+namespace {
+
+// Walks rows (all when rows is null) of a notes display set.
+bool SumRows(CMDListView& list, const QList<int>* rows, NoteSums& sums)
+{
+    auto* pNotes = dynamic_cast<CCollectionItemsSet*>(list.GetRecordSet());
+    if (!pNotes)
+        return false;
+    WalkGuard guard(list, pNotes, true);
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (rows) {
+            for (int row : *rows) {
+                pNotes->SetAbsolutePosition(row);
+                sums.Add(*pNotes);
+            }
+        } else if (list.GetItemCount() > 0) {
+            for (pNotes->MoveFirst(); !pNotes->IsEOF(); pNotes->MoveNext())
+                sums.Add(*pNotes);
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+COleCurrency CMDListView::ComputeTotals()
+{
+    if (GetItemCount() == 0) {
+        ClearTotals();
+        return COleCurrency(0, 0);
+    }
+    NoteSums sums;
+    if (!SumRows(*this, nullptr, sums))
+        return sums.cost;
+    m_curTotalCost = sums.cost;
+    m_curTotalValue = sums.value;
+    m_nTotalQuantity = sums.quantity;
+    // The painting cursor starts again from the restored position.
+    m_lCrntRecord = -1;
+    return sums.cost;
+}
+
+qint32 CMDListView::GetTotalQuantity()
+{
+    NoteSums sums;
+    SumRows(*this, nullptr, sums);
+    return sums.quantity;
+}
+
+COleCurrency CMDListView::GetTotalValue()
+{
+    NoteSums sums;
+    SumRows(*this, nullptr, sums);
+    return sums.value;
+}
+
+COleCurrency CMDListView::GetTotalSales()
+{
+    NoteSums sums;
+    SumRows(*this, nullptr, sums);
+    return sums.sales;
+}
+
+qint32 CMDListView::GetSelectedQuantity()
+{
+    const QList<int> rows = GetSelectedRows();
+    NoteSums sums;
+    SumRows(*this, &rows, sums);
+    return sums.quantity;
+}
+
+COleCurrency CMDListView::GetSelectedValue()
+{
+    const QList<int> rows = GetSelectedRows();
+    NoteSums sums;
+    SumRows(*this, &rows, sums);
+    return sums.value;
+}
+
+COleCurrency CMDListView::GetSelectedCost()
+{
+    const QList<int> rows = GetSelectedRows();
+    NoteSums sums;
+    SumRows(*this, &rows, sums);
+    return sums.cost;
+}
+
+COleCurrency CMDListView::GetSelectedSales()
+{
+    const QList<int> rows = GetSelectedRows();
+    NoteSums sums;
+    SumRows(*this, &rows, sums);
+    return sums.sales;
+}
+
+// ------------------------------------------------------------------ cloning
+
+bool CMDListView::CanCloneRecords() const
+{
+    return m_nListKind == kKindNotes && GetSelectedCount() > 0 &&
+           dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr;
+}
+
+void CMDListView::OnCloneRecords()
+{
+    if (!CanCloneRecords())
+        return;
+    auto* pSource = static_cast<CCollectionItemsSet*>(m_pRecordSet);
+    const QList<int> rows = GetSelectedRows();
+    CWaitCursor wait;
+    setUpdatesEnabled(false);
+    const bool cloned = ReportFailures(DaoReport::Own, false, [&] {
+        for (int row : rows) {
+            pSource->SetAbsolutePosition(row);
+            CCollectionItemsSet copy(theApp().GetDatabase());
+            copy.Open(dbOpenDynaset, copy.GetSelectSQL());
+            copy.AddNew();
+            // The copy keeps the key AddNew gave it.
+            const qint32 newKey = copy.m_ID;
+            copy.CopyValues(*pSource);
+            copy.m_ID = newKey;
+            copy.Update();
+            copy.SetBookmark(copy.GetLastModifiedBookmark());
+            const qint32 newId = copy.GetID();
+            copy.CopyImagesFrom(*pSource);
+            pSource->CloneNotebookItems(newId);
+            pSource->CloneAttachments(newId);
+            copy.Close();
+        }
+        return true;
+    });
+    if (cloned) {
+        RunReported(DaoReport::Own, [&] {
+            const int count = ReopenSets(m_pRecordSet->GetSQL());
+            m_lCrntRecord = -1;
+            m_lCrntSelRecord = -1;
+            SetItemCount(count);
+            if (count > 0) {
+                DeselectAll();
+                SelectRow(std::min(rows.first(), count - 1));
+                SyncSelRecordSet();
+            }
+        });
+    } else {
+        m_lCrntRecord = -1;
+    }
+    setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+// ------------------------------------------------------------------ quick add
+
+bool CMDListView::QuickAddToCurrentCollection()
+{
+    if (!m_pRecordSet || GetSelectedCount() == 0)
+        return false;
+    const QList<int> rows = GetSelectedRows();
+    CWaitCursor wait;
+    bool added = false;
+    {
+        WalkGuard guard(*this, m_pRecordSet, true);
+        added = ReportFailures(DaoReport::Numbered, false, [&] {
+            for (int row : rows) {
+                m_pRecordSet->SetAbsolutePosition(row);
+                m_pRecordSet->SetRecordID(m_pRecordSet->GetID());
+                const qint32 varietyId = m_pRecordSet->GetVarietyID();
+                const qint32 typeId =
+                    services::VarLong(m_pRecordSet->GetFieldValue(QStringLiteral("TypeID")));
+                if (!theApp().QuickAddNote(typeId, varietyId))
+                    return false;
+            }
+            return true;
+        });
+    }
+    m_lCrntRecord = -1;
+    viewport()->update();
+    return added;
+}
+
+// ------------------------------------------------------------ bulk change
+
+void CMDListView::ChangeSelectedProperties()
+{
+    if (GetSelectedCount() > 0 && Hooks().changeProperties)
+        Hooks().changeProperties(*this);
+}
+
+// ------------------------------------------------------- pictures, attachments
+
+void CMDListView::AddImageToSelected()
+{
+    auto* pNotes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
+    const QList<int> rows = GetSelectedRows();
+    if (!pNotes || rows.isEmpty())
+        return;
+    std::unique_ptr<CImage> pChosen(theApp().LoadImageFromFile());
+    if (!pChosen || pChosen->IsNull())
+        return;
+    CWaitCursor wait;
+    bool saved = false;
+    {
+        WalkGuard guard(*this, pNotes, true);
+        std::unique_ptr<CProgressDlg> pProgress =
+            MakeProgress(this, kStringAttachingImages, int(rows.size()));
+        RunReported(DaoReport::Own, [&] {
+            for (int i = 0; i < rows.size(); ++i) {
+                pNotes->SetAbsolutePosition(rows[i]);
+                pNotes->ReloadImages();
+                // A note whose four slots are taken keeps its pictures.
+                int slot = 1;
+                while (slot <= CDisplayRecord::kImageSlots && pNotes->GetImage(slot))
+                    ++slot;
+                if (slot <= CDisplayRecord::kImageSlots)
+                    saved = pChosen->Save(pNotes->GetImagePath(slot));
+                if (!StepProgress(pProgress.get(), kStringImageRecord, i, int(rows.size())))
+                    break;
+            }
+        });
+        if (pProgress)
+            pProgress->DestroyWindow();
+    }
+    RunReported(DaoReport::Quiet, [&] { pNotes->ReloadImages(); });
+    m_lCrntRecord = -1;
+    if (saved)
+        SendHint(kHintRedrawDetails, CHintObject());
+}
+
+void CMDListView::AddAttachmentToSelected()
+{
+    const QList<int> rows = GetSelectedRows();
+    if (!m_pRecordSet || rows.isEmpty() || !Hooks().chooseAttachment)
+        return;
+    std::unique_ptr<CAttachmentsSet> pChosen = Hooks().chooseAttachment(window());
+    if (!pChosen)
+        return;
+    // A note's attachments are of type 0, whatever list shows the note.
+    const bool bNotes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr;
+    const qint32 type = bNotes ? CAttachmentsSet::kNoteType : m_nListKind;
+    CWaitCursor wait;
+    {
+        WalkGuard guard(*this, m_pRecordSet, true);
+        std::unique_ptr<CProgressDlg> pProgress =
+            MakeProgress(this, kStringAddingAttachments, int(rows.size()));
+        for (int i = 0; i < rows.size(); ++i) {
+            // A row that fails is reported; the others still get theirs.
+            RunReported(DaoReport::Own, [&] {
+                m_pRecordSet->SetAbsolutePosition(rows[i]);
+                CAttachmentsSet attachment(theApp().GetDatabase());
+                attachment.Open();
+                attachment.AddNew();
+                attachment.CopyFrom(*pChosen);
+                attachment.m_ParentItemID = m_pRecordSet->GetID();
+                attachment.m_AttachmentType = type;
+                attachment.Update();
+                attachment.Close();
+            });
+            if (!StepProgress(pProgress.get(), kStringAttachmentRecord, i, int(rows.size())))
+                break;
+        }
+        if (pProgress)
+            pProgress->DestroyWindow();
+    }
+    m_lCrntRecord = -1;
+    SendHint(kHintRedrawDetails, CHintObject());
+}

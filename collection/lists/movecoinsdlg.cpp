@@ -1,0 +1,59 @@
+#include "collection/lists/movecoinsdlg.h"
+
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
+#include "data/collectapp.h"
+#include "platform/ui/icons.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CMoveCoinsDlg::CMoveCoinsDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("MoveCoinsDlg"));
+    setWindowTitle(QStringLiteral("Move or Copy Notes"));
+    setWindowIcon(ThemeIcon("edit-move"));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("&Move Selected Notes To:"), this);
+    layout->addWidget(label);
+    m_pList = new QListWidget(this);
+    m_pList->setSortingEnabled(true);
+    label->setBuddy(m_pList);
+    layout->addWidget(m_pList, 1);
+    m_pCopy = new QCheckBox(QStringLiteral("&Copy"), this);
+    layout->addWidget(m_pCopy);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // OK stays enabled once a collection was chosen.
+    connect(m_pList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            m_pOk->setEnabled(true);
+    });
+    OnInitDialog();
+}
+
+CMoveCoinsDlg::~CMoveCoinsDlg() = default;
+
+bool CMoveCoinsDlg::OnInitDialog()
+{
+    m_pOk->setEnabled(false);
+    m_pList->clear();
+    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+        pMgr->FillCollectionListBox(m_pList, false);
+    return true;
+}
+
+void CMoveCoinsDlg::OnOK()
+{
+    if (QListWidgetItem* pItem = m_pList->currentItem())
+        m_pTargetCollection = static_cast<CCollection*>(pItem->data(Qt::UserRole).value<void*>());
+    m_bCopy = m_pCopy->isChecked();
+    QDialog::accept();
+}

@@ -1,0 +1,504 @@
+#include "collection/lists/otherlistview.h"
+
+#include "collection/columns/headermgr.h"
+#include "collection/lists/exporttabledlg.h"
+#include "collection/lists/listheader.h"
+#include "collection/model/coincollobject.h"
+#include "collection/model/notesquery.h"
+#include "collection/model/referencenodes.h"
+#include "collection/model/workbookexport.h"
+#include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/contactsets.h"
+#include "data/displayrecord.h"
+#include "data/document.h"
+#include "data/guarded.h"
+#include "data/namedlistsets.h"
+#include "data/services_db.h"
+#include "platform/dao/jetsql.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
+#include "res/commands.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <memory>
+
+namespace {
+
+struct ModeKinds
+{
+    int mode;
+    int header;
+    int print;
+    int available;
+};
+
+// Month lists take the notes' columns as the notes mode does.
+constexpr ModeKinds kModes[] = {
+    {COtherListView::kModeNotes, kKindViewBy, kKindNotesPrint, CHeaderMgr::kMasterSelector},
+    {COtherListView::kModeCustomers, kKindAllCustomers, kKindCustomersPrint, kKindContacts + 2},
+    {COtherListView::kModeDealers, kKindAllDealers, kKindDealersPrint, kKindContacts + 2},
+    {COtherListView::kModeSets, kKindAllSets, kKindSetsPrint, kKindContacts + 2},
+    {COtherListView::kModeLocations, kKindAllLocations, kKindLocationsPrint, kKindContacts + 2},
+    {COtherListView::kModeGradingServices, kKindAllGradingServices, kKindGradingServicesPrint,
+     kKindContacts + 2},
+    {COtherListView::kModeQueries, kKindQuery, kKindQueriesPrint, kKindContacts + 2},
+    {COtherListView::kModePurchasesMonth, kKindViewBy, kKindNotesPrint, CHeaderMgr::kMasterSelector},
+    {COtherListView::kModeSalesMonth, kKindViewBy, kKindNotesPrint, CHeaderMgr::kMasterSelector},
+};
+
+const ModeKinds* FindMode(int mode)
+{
+    for (const ModeKinds& kinds : kModes) {
+        if (kinds.mode == mode)
+            return &kinds;
+    }
+    return nullptr;
+}
+
+// The hint that announces a new record of the mode's list.
+int AddHintOfMode(int mode)
+{
+    switch (mode) {
+    case COtherListView::kModeGradingServices:
+        return COtherListView::kHintGradingServiceAdded;
+    case COtherListView::kModeCustomers:
+        return COtherListView::kHintCustomerAdded;
+    case COtherListView::kModeDealers:
+        return COtherListView::kHintDealerAdded;
+    case COtherListView::kModeLocations:
+        return COtherListView::kHintLocationAdded;
+    case COtherListView::kModeSets:
+        return COtherListView::kHintSetAdded;
+    default:
+        return 0;
+    }
+}
+
+QString AskSavePath()
+{
+    FileDialogRequest request;
+    request.initialDir = theApp().GetExportsFolder();
+    request.fileName = QStringLiteral("*.mdb");
+    request.filter = CollectionExportFilter();
+    request.defaultExt = QStringLiteral("mdb");
+    request.overwritePrompt = true;
+    const FileDialogResult file = Prompts().GetSaveFileName(request);
+    return file.accepted ? file.path : QString();
+}
+
+} // namespace
+
+COtherListView::COtherListView(QWidget* parent) : CMDListView(parent)
+{
+    setObjectName(QStringLiteral("ViewByList"));
+    m_tableNameDialog = [this](QString& table, const QString& file) {
+        CExportTableDlg dialog(table, file, window());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        table = dialog.GetTableName();
+        return true;
+    };
+}
+
+COtherListView::~COtherListView() = default;
+
+// ------------------------------------------------------------------ modes
+
+bool COtherListView::IsNotesMode(int mode)
+{
+    return mode == kModeNotes || mode == kModePurchasesMonth || mode == kModeSalesMonth;
+}
+
+int COtherListView::HeaderKindOf(int mode)
+{
+    const ModeKinds* kinds = FindMode(mode);
+    return kinds ? kinds->header : 0;
+}
+
+int COtherListView::PrintFieldKindOf(int mode)
+{
+    const ModeKinds* kinds = FindMode(mode);
+    return kinds ? kinds->print : 0;
+}
+
+int COtherListView::AvailableColumnsCodeOf(int mode)
+{
+    const ModeKinds* kinds = FindMode(mode);
+    return kinds ? kinds->available : kKindContacts + 2;
+}
+
+int COtherListView::ModeOfRecord(const CDisplayRecord* pRecord)
+{
+    if (dynamic_cast<const CCustomersSet*>(pRecord))
+        return kModeCustomers;
+    if (dynamic_cast<const CDealersSet*>(pRecord))
+        return kModeDealers;
+    if (dynamic_cast<const CSetsSet*>(pRecord))
+        return kModeSets;
+    if (dynamic_cast<const CLocationsSet*>(pRecord))
+        return kModeLocations;
+    if (dynamic_cast<const CGradingServicesSet*>(pRecord))
+        return kModeGradingServices;
+    return -1;
+}
+
+void COtherListView::SetListMode(int mode)
+{
+    // A list that never got its columns takes them even in its first mode.
+    if (mode == m_nListKind && GetListModel()->columnCount() > 0)
+        return;
+    ClearList();
+    ClearTotals();
+    if (const ModeKinds* kinds = FindMode(mode); kinds && kinds->header) {
+        if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
+            CListHeaders(*pMgr).BuildHeader(kinds->header, GetListModel(), true, IsNotesMode(mode), 0, -1);
+    }
+    m_nListKind = mode;
+}
+
+// ------------------------------------------------------------------ totals
+
+int COtherListView::UpdateTotals()
+{
+    if (!m_pRecordSet)
+        return 0;
+    if (!IsNotesMode(m_nListKind)) {
+        // The records of a reference list have no amounts.
+        ClearTotals();
+        return 1;
+    }
+    // A failure is reported by the sum; the totals keep their last values.
+    ComputeTotals();
+    return 1;
+}
+
+QList<CColumnInfo*>* COtherListView::GetColumnArray()
+{
+    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
+    return pMgr ? pMgr->GetColumnArray(GetPrintFieldKind()) : nullptr;
+}
+
+void COtherListView::GetPrintKinds(int& available, int& print) const
+{
+    available = GetAvailableColumnsCode();
+    print = GetPrintFieldKind();
+}
+
+// ------------------------------------------------------------------ export
+
+void COtherListView::Export()
+{
+    const QString path = AskSavePath();
+    if (path.isEmpty())
+        return;
+    ExportToFile(path);
+}
+
+bool COtherListView::ExportToFile(const QString& path)
+{
+    CCoinCollObject* pNode = theApp().GetCurrentNode();
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pNode || !pDatabase)
+        return false;
+    CWaitCursor wait;
+    const QString columns = pNode->GetSelectColumns();
+    const QString from = pNode->GetFromClause();
+    // Nodes of values, months and queries name no table of their own.
+    QString table = pNode->GetTableName();
+    if (table.isEmpty())
+        table = QStringLiteral("Notes");
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("mdb")) {
+        if (!CreateCollectionFileIfMissing(path))
+            return false;
+        return ExportIntoCollectionFile(*pDatabase, path, table, columns, from, m_tableNameDialog);
+    }
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
+        return ExportStatementToWorkbook(
+            *pDatabase, path, table, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + from);
+    AfxMessageBox(QStringLiteral("%1 cannot be exported to: choose a .mdb or .xlsx file.").arg(path),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+// ------------------------------------------------------- reference records
+
+namespace {
+
+template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObject* pNode)
+{
+    auto* pReference = dynamic_cast<CReferenceNode*>(pNode);
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pReference || !pDatabase)
+        return false;
+    CWaitCursor wait;
+    const ReferenceListInfo& info = pReference->GetListInfo();
+    const QString table = QString::fromLatin1(info.table);
+    // The key 0 marks "none" in the notes; it is no entry of the list.
+    NotesQuery query(QStringLiteral("*"), jet::quoteName(table));
+    query.AddCondition(jet::quoteName(table) + QLatin1Char('.') +
+                       jet::quoteName(QString::fromLatin1(info.keyColumn)) + QStringLiteral(" > 0"));
+    if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
+        query.SetOrderBy(pMgr->GetOrderByColumns(COtherListView::HeaderKindOf(list.GetListMode())));
+    auto pDisplay = std::make_unique<Set>(pDatabase);
+    auto pSel = std::make_unique<Set>(pDatabase);
+    return ReportFailures(DaoReport::Own, false, [&] {
+        const QString sql = query.ToSql();
+        pDisplay->Open(dbOpenDynaset, sql);
+        pSel->ShareKeysetOnNextOpen(pDisplay.get());
+        pSel->Open(dbOpenDynaset, sql);
+        int count = 0;
+        if (!pDisplay->IsEOF()) {
+            pDisplay->MoveLast();
+            count = pDisplay->GetRecordCount();
+        }
+        if (count >= 1)
+            pDisplay->MoveFirst();
+        list.ResetRecordPositions();
+        list.SetRecordSets(pDisplay.release(), pSel.release(), query);
+        list.SetItemCount(count);
+        if (count < 1) {
+            if (CDocument* pDoc = theApp().GetDocument())
+                pDoc->UpdateAllViews(nullptr, kHintClear);
+        } else {
+            list.DeselectAll();
+            list.SelectRow(0);
+            list.SyncSelRecordSet();
+        }
+        list.viewport()->update();
+        return true;
+    });
+}
+
+} // namespace
+
+bool ShowDealersList(COtherListView& list, CCoinCollObject* pNode)
+{
+    return ShowReferenceList<CDealersSet>(list, pNode);
+}
+
+bool ShowSetsList(COtherListView& list, CCoinCollObject* pNode)
+{
+    return ShowReferenceList<CSetsSet>(list, pNode);
+}
+
+bool ShowLocationsList(COtherListView& list, CCoinCollObject* pNode)
+{
+    return ShowReferenceList<CLocationsSet>(list, pNode);
+}
+
+bool ShowGradingServicesList(COtherListView& list, CCoinCollObject* pNode)
+{
+    return ShowReferenceList<CGradingServicesSet>(list, pNode);
+}
+
+bool FillCustomersList(COtherListView& list, CCoinCollObject* pNode)
+{
+    return ShowReferenceList<CCustomersSet>(list, pNode);
+}
+
+bool COtherListView::ShowRecords(CCoinCollObject* pNode)
+{
+    switch (m_nListKind) {
+    case kModeDealers:
+        return ShowDealersList(*this, pNode);
+    case kModeSets:
+        return ShowSetsList(*this, pNode);
+    case kModeLocations:
+        return ShowLocationsList(*this, pNode);
+    case kModeGradingServices:
+        return ShowGradingServicesList(*this, pNode);
+    case kModeCustomers:
+        return FillCustomersList(*this, pNode);
+    default:
+        // TODO: the saved queries list once their record set exists; the
+        // list stays empty meanwhile.
+        return false;
+    }
+}
+
+// ------------------------------------------------------------ new records
+
+void COtherListView::AddRecordRow(CDisplayRecord* pRecord)
+{
+    const int mode = ModeOfRecord(pRecord);
+    if (mode < 0 || mode != m_nListKind || !m_pRecordSet)
+        return;
+    RunReported(DaoReport::Own, [&] {
+        RequeryAdjustCount(1);
+        DeselectAll();
+        SelectRecord(pRecord->GetID(), true, false);
+        SyncSelRecordSet();
+    });
+}
+
+// ------------------------------------------------------------ commands
+
+bool COtherListView::IsActiveView() const
+{
+    CDocument* pDoc = Doc();
+    return pDoc && pDoc->GetActiveListView() == this;
+}
+
+void COtherListView::OnProperties()
+{
+    // One row opens its record; several notes go to the bulk change.
+    EditSelectedRecords();
+}
+
+void COtherListView::OnEnter()
+{
+    OnProperties();
+}
+
+QMenu* COtherListView::CreateContextMenu()
+{
+    auto* pMenu = new QMenu(this);
+    const auto add = [pMenu](int id, const char* text, const char* icon) {
+        QAction* pAction = pMenu->addAction(ThemeIcon(icon), QString::fromLatin1(text));
+        pAction->setData(id);
+        return pAction;
+    };
+    add(cmd::ID_ADD_NOTES, "&Add Note(s)...", "document-new")->setEnabled(CanAddNotes());
+    pMenu->addSeparator();
+    add(cmd::ID_DELETE, "&Delete", "edit-delete");
+    add(cmd::ID_PROPERTIES, "&Properties...", "document-properties");
+    UpdateContextMenu(pMenu);
+    return pMenu;
+}
+
+void COtherListView::RunContextCommand(int id)
+{
+    switch (id) {
+    case cmd::ID_ADD_NOTES:
+    case cmd::ID_DELETE:
+        DoContextCommand(id);
+        break;
+    case cmd::ID_PROPERTIES:
+        OnProperties();
+        break;
+    default:
+        break;
+    }
+}
+
+void COtherListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    SyncSelRecordSet();
+    std::unique_ptr<QMenu> pMenu(CreateContextMenu());
+    if (QAction* pChosen = pMenu->exec(event->globalPos()))
+        RunContextCommand(pChosen->data().toInt());
+}
+
+void COtherListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    CMDListView::mouseDoubleClickEvent(event);
+    EditSelectedRecords();
+}
+
+void COtherListView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnEnter();
+        event->accept();
+        return;
+    case Qt::Key_Delete:
+        DeleteSelected(true);
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    CMDListView::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        SyncSelRecordSet();
+        break;
+    default:
+        break;
+    }
+}
+
+// ------------------------------------------------------------------ CView
+
+void COtherListView::OnInitialUpdate()
+{
+    CMDListView::OnInitialUpdate();
+    if (CDocument* pDoc = Doc())
+        pDoc->RegisterViewByList(this);
+}
+
+void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
+{
+    CCmdUI* pCmdUI = hint.GetCmdUI();
+    switch (lHint) {
+    case kHintGradingServiceAdded:
+    case kHintCustomerAdded:
+    case kHintDealerAdded:
+    case kHintLocationAdded:
+    case kHintSetAdded:
+        if (pCmdUI || AddHintOfMode(m_nListKind) != lHint || !m_pRecordSet)
+            return;
+        if (auto* pRecord = dynamic_cast<CDisplayRecord*>(hint.GetRecordset())) {
+            AddRecordRow(pRecord);
+        } else {
+            RunReported(DaoReport::Own, [&] { RequeryAdjustCount(1); });
+        }
+        return;
+    case cmd::ID_ADD_IMAGE:
+        if (pCmdUI)
+            pCmdUI->Enable(GetSelectedCount() > 0 && IsNotesMode(m_nListKind));
+        else if (IsNotesMode(m_nListKind))
+            AddImageToSelected();
+        return;
+    case cmd::ID_ADD_ATTACHMENT:
+        if (pCmdUI)
+            pCmdUI->Enable(GetSelectedCount() > 0);
+        else
+            AddAttachmentToSelected();
+        return;
+    case cmd::ID_DELETE:
+        if (!IsActiveView())
+            return;
+        if (pCmdUI)
+            pCmdUI->Enable(GetSelectedCount() > 0);
+        else
+            DeleteSelected(true);
+        return;
+    case cmd::ID_PROPERTIES:
+        if (!IsActiveView())
+            return;
+        if (pCmdUI)
+            pCmdUI->Enable(GetSelectedCount() == 1);
+        else
+            OnProperties();
+        return;
+    case cmd::ID_FILE_PRINT:
+    case cmd::ID_FILE_PRINT_PREVIEW:
+        if (pCmdUI) {
+            pCmdUI->Enable(GetItemCount() > 0);
+        } else if (GetItemCount() > 0) {
+            if (lHint == cmd::ID_FILE_PRINT)
+                PrintList();
+            else
+                PrintPreview();
+        }
+        return;
+    default:
+        // The notes-list hints (refresh, View in Browser ...) are not this
+        // list's business.
+        return;
+    }
+}

@@ -1,0 +1,115 @@
+// The list of the "View By" page. By the list mode the document sets it shows
+// the notes of a View By folder (modes 0, 11 and 12) or the records of a
+// reference list (1 customers, 2 dealers, 3 sets, 4 locations, 5 grading
+// services, 8 saved queries). It keeps the totals of a notes list, exports
+// what it shows to a collection file or an .xlsx workbook, and takes the
+// record-added hints (14-18) of its own kind.
+#pragma once
+
+#include "collection/lists/mdlistview.h"
+#include "collection/model/collectionexport.h"
+
+#include <QString>
+#include <functional>
+
+class CCoinCollObject;
+class CDisplayRecord;
+class QMenu;
+
+class COtherListView : public CMDListView
+{
+    Q_OBJECT
+public:
+    enum Mode : int {
+        kModeNotes = 0,
+        kModeCustomers = 1,
+        kModeDealers = 2,
+        kModeSets = 3,
+        kModeLocations = 4,
+        kModeGradingServices = 5,
+        kModeQueries = 8,
+        kModePurchasesMonth = 11,
+        kModeSalesMonth = 12,
+    };
+    // The hints that announce a new record of a reference list.
+    enum : int {
+        kHintGradingServiceAdded = 14,
+        kHintCustomerAdded = 15,
+        kHintDealerAdded = 16,
+        kHintLocationAdded = 17,
+        kHintSetAdded = 18,
+    };
+
+    explicit COtherListView(QWidget* parent = nullptr);
+    ~COtherListView() override;
+
+    // ---- modes
+    // A new mode clears the rows and rebuilds the header from the mode's
+    // column kind; the mode already set keeps everything.
+    void SetListMode(int mode);
+    int GetListMode() const { return m_nListKind; }
+    static bool IsNotesMode(int mode);
+    // The column kinds of a mode: the header, the printed and exported set,
+    // the columns the print dialog offers.
+    static int HeaderKindOf(int mode);
+    static int PrintFieldKindOf(int mode);
+    static int AvailableColumnsCodeOf(int mode);
+    int GetPrintFieldKind() const { return PrintFieldKindOf(m_nListKind); }
+    int GetAvailableColumnsCode() const { return AvailableColumnsCodeOf(m_nListKind); }
+    // The mode a record of a reference list is shown in; -1 for others.
+    static int ModeOfRecord(const CDisplayRecord* pRecord);
+
+    // ---- list contract
+    // Notes modes sum their rows; record modes clear the totals.
+    int UpdateTotals() override;
+    QList<CColumnInfo*>* GetColumnArray() override;
+    void GetPrintKinds(int& available, int& print) const override;
+    void Export() override;
+
+    // ---- export of the listed folder (the application's current View By
+    // node): by the path's suffix, case ignored, a collection file (created
+    // when missing) or an .xlsx workbook. The table is named after the
+    // node's table, "Notes" for a node without one; a name the file holds
+    // already is asked for again. False when nothing was written.
+    bool ExportToFile(const QString& path);
+    // The question for another table name; tests replace it.
+    void SetTableNameDialog(TableNameDialog dialog) { m_tableNameDialog = std::move(dialog); }
+
+    // A record added elsewhere: when it belongs to the listed kind, the sets
+    // are read again with one row more and its row is selected.
+    void AddRecordRow(CDisplayRecord* pRecord);
+
+    // ---- the records of a reference list's "all" folder, sorted as the
+    // column model says; the first row selected (hint 2 when there is none).
+    // False after a reported failure.
+    bool ShowRecords(CCoinCollObject* pNode);
+
+    // ---- the context menu (Add Note(s), Delete, Properties)
+    QMenu* CreateContextMenu();
+    void RunContextCommand(int id);
+    // Enter and Delete act whatever view the main window calls active.
+    void OnEnter();
+
+    // ---- CView
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool IsActiveView() const;
+    // Properties: one row opens its record, several notes the bulk change.
+    void OnProperties();
+
+    TableNameDialog m_tableNameDialog;
+};
+
+// The reference lists of the View By page as the document shows them.
+bool ShowDealersList(COtherListView& list, CCoinCollObject* pNode);
+bool ShowSetsList(COtherListView& list, CCoinCollObject* pNode);
+bool ShowLocationsList(COtherListView& list, CCoinCollObject* pNode);
+bool ShowGradingServicesList(COtherListView& list, CCoinCollObject* pNode);
+bool FillCustomersList(COtherListView& list, CCoinCollObject* pNode);

@@ -1,0 +1,127 @@
+// The "View By" tree: sixteen fixed branches (sell list, sets, locations,
+// banks, seals, series, status, dealers, customers, grading services, saved
+// queries, purchase and sale months, national states, banks and cities).
+// A branch reads its children from the database each time it is expanded;
+// selecting an item makes its node the application's current View By node
+// and lets the document list it. The tree owns every node it shows: a node
+// goes when its item goes, and nobody is left holding it.
+#pragma once
+
+#include "collection/trees/foldertree.h"
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class CDisplayRecord;
+class QMenu;
+
+class COtherFolderTree : public COVFolderTree
+{
+public:
+    // The root items, in their order.
+    enum Branch : int {
+        kSellList,
+        kSets,
+        kLocations,
+        kBanks,
+        kSeals,
+        kSeries,
+        kStatus,
+        kDealers,
+        kCustomers,
+        kGradingServices,
+        kQueries,
+        kPurchases,
+        kSales,
+        kNationalStates,
+        kNationalBanks,
+        kNationalCities,
+        kBranchCount
+    };
+    // The item images the branches refer to by index.
+    static constexpr int kImageCount = 60;
+
+    explicit COtherFolderTree(QWidget* parent = nullptr);
+    ~COtherFolderTree() override;
+
+    // ---- the folder-tree operations
+    bool FillTree(int nIgnored, bool bWithTrash) override;
+    void OnSelectItem(Handle item) override;
+    bool OnContextCommand(unsigned id) override;
+    bool OnCommand(unsigned id) override;
+    // The note sheet gets a copy of the context entry's node: the tree may
+    // read the branch again (deleting the node) while the sheet is open.
+    void AddNotes() override;
+
+    // Forgets the listed node, collapses every branch and empties the View
+    // By list when its page is shown.
+    bool ResetView();
+    // After a query was saved: the Queries branch is read again and the
+    // query of that name (case ignored) is selected.
+    void RefreshQueries(const QString& queryName);
+
+    // Reads a branch again: its children go (and their nodes with them), the
+    // branch's filler appends the current ones and they are sorted. A node
+    // the document lists is bound again to the new node of the same value.
+    bool ReadBranch(Branch branch);
+    Handle GetBranchItem(Branch branch) const;
+    // The branch a root item stands for; -1 for any other item.
+    int BranchOf(Handle item) const;
+
+    // ---- finding items for the main window's View By selectors
+    Handle FindStatusItem(const QString& status);
+    Handle FindDealerItem(qint32 id);
+    Handle FindCustomerItem(qint32 id);
+    Handle FindGradingServiceItem(qint32 id);
+
+    // ---- context menu
+    // The menu of a node's class (null for a node without one); each action's
+    // data is its command id. Entries needing a real entry are greyed on an
+    // "all" folder (id -1).
+    QMenu* CreateContextMenu(CCoinCollObject* pNode, QWidget* parent) const;
+    // The right-click at a viewport point; the chooser picks the command
+    // (the menu's own exec when none is given), 0 for a dismissed menu.
+    using MenuChooser = std::function<unsigned(QMenu& menu)>;
+    void OnRightClick(const QPoint& viewportPos, const MenuChooser& choose = {});
+
+    // ---- the dialogs of the context commands, installed by the shell
+    // Properties of an entry's node; true after OK.
+    using PropertiesEditor = std::function<bool(CCoinCollObject* pNode, QWidget* parent)>;
+    // An Add command (32819, 32820, 32821, 32827, 32828): the new record,
+    // detached, or null after Cancel.
+    using RecordAdder = std::function<std::unique_ptr<CDisplayRecord>(unsigned id, QWidget* parent)>;
+    // Add Query (32814).
+    using QueryBuilder = std::function<void(QWidget* parent)>;
+    void SetPropertiesEditor(PropertiesEditor editor) { m_propertiesEditor = std::move(editor); }
+    void SetRecordAdder(RecordAdder adder) { m_recordAdder = std::move(adder); }
+    void SetQueryBuilder(QueryBuilder builder) { m_queryBuilder = std::move(builder); }
+
+    static QList<QIcon> MakeViewByImages();
+
+protected:
+    void OnDeleteItem(Handle item) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnItemExpanded(QTreeWidgetItem* item);
+    void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    bool DeleteContextNode();
+    // Opens a branch that was just read without reading it again.
+    void ExpandRead(Handle item);
+    // The entry's item after reading the branch; 0 when it has none.
+    Handle FindEntryItem(Branch branch, qint32 id);
+    void AddRecord(unsigned id);
+
+    std::array<CTreeItemRef, kBranchCount> m_branches;
+    PropertiesEditor m_propertiesEditor;
+    RecordAdder m_recordAdder;
+    QueryBuilder m_queryBuilder;
+    bool m_bReading = false;
+    // The folder a note sheet was opened for; it outlives the tree's reads.
+    std::unique_ptr<CCoinCollObject> m_pSheetNode;
+};

@@ -1,0 +1,327 @@
+// The View By list with the shell's document and the View By tree: the list
+// mode a folder takes (header, print set, offered columns), the records of a
+// reference list and the notes of a folder, the totals, the export to a
+// collection file and an .xlsx workbook, the record-added hints and the keys.
+#include "app/collectdoc.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/otherlistview.h"
+#include "data/contactsets.h"
+#include "data/displayrecord.h"
+#include "res/commands.h"
+#include "res/defaults.h"
+#include "tests/collection/trees/test_viewby_fixture.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+
+using namespace viewbytest;
+
+namespace {
+
+class ViewByListTest : public ViewByTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ViewByTreeTest::SetUp());
+        theApp().SetColumnModelFactory(&m_columns);
+        theApp().GetHeaderMgr()->ResetToDefaults();
+        // The shell's document takes the place of the one below the shell.
+        m_doc.reset();
+        doc = std::make_unique<CCollectDoc>();
+        ASSERT_TRUE(doc->OnNewDocument());
+        list = std::make_unique<COtherListView>();
+        list->resize(800, 300);
+        doc->AddView(list.get());
+        list->OnInitialUpdate();
+        ASSERT_EQ(doc->GetOtherListView(), list.get());
+    }
+    void TearDown() override
+    {
+        m_tree.reset();
+        list.reset();
+        doc.reset();
+        ViewByTreeTest::TearDown();
+    }
+
+    // Selects a child of a branch (the branch itself for an empty text).
+    void Select(COtherFolderTree::Branch branch, const QString& child = QString())
+    {
+        Open(branch);
+        const Handle item = child.isEmpty() ? Branch(branch) : Child(Branch(branch), child);
+        ASSERT_NE(item, 0u) << child.toStdString();
+        Tree().SelectItem(item);
+    }
+    QList<qint32> ListedIds()
+    {
+        QList<qint32> ids;
+        CDisplayRecord* pSet = list->GetRecordSet();
+        for (int row = 0; pSet && row < list->GetItemCount(); ++row) {
+            pSet->SetAbsolutePosition(row);
+            ids << pSet->GetID();
+        }
+        return ids;
+    }
+    QString TempPath(const QString& name) const { return m_exports.filePath(name); }
+
+    CHeaderMgrFactory m_columns;
+    QTemporaryDir m_exports;
+    std::unique_ptr<CCollectDoc> doc;
+    std::unique_ptr<COtherListView> list;
+};
+
+} // namespace
+
+TEST_F(ViewByListTest, EachModeHasItsHeaderPrintSetAndOfferedColumns)
+{
+    struct Case
+    {
+        int mode;
+        int header;
+        int print;
+        int available;
+    };
+    const Case cases[] = {
+        {COtherListView::kModeNotes, kKindViewBy, kKindNotesPrint, CHeaderMgr::kMasterSelector},
+        {COtherListView::kModeCustomers, kKindAllCustomers, kKindCustomersPrint, 26},
+        {COtherListView::kModeDealers, kKindAllDealers, kKindDealersPrint, 26},
+        {COtherListView::kModeSets, kKindAllSets, kKindSetsPrint, 26},
+        {COtherListView::kModeLocations, kKindAllLocations, kKindLocationsPrint, 26},
+        {COtherListView::kModeGradingServices, kKindAllGradingServices, kKindGradingServicesPrint, 26},
+        {COtherListView::kModeQueries, kKindQuery, kKindQueriesPrint, 26},
+        // Month lists are lists of notes with the notes' columns and totals.
+        {COtherListView::kModePurchasesMonth, kKindViewBy, kKindNotesPrint, CHeaderMgr::kMasterSelector},
+        {COtherListView::kModeSalesMonth, kKindViewBy, kKindNotesPrint, CHeaderMgr::kMasterSelector},
+        {7, 0, 0, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(COtherListView::HeaderKindOf(c.mode), c.header);
+        EXPECT_EQ(COtherListView::PrintFieldKindOf(c.mode), c.print);
+        EXPECT_EQ(COtherListView::AvailableColumnsCodeOf(c.mode), c.available);
+        if (c.header == 0)
+            continue;
+        list->SetListMode(c.mode);
+        EXPECT_EQ(list->GetListMode(), c.mode);
+        const CColumnArray* pColumns = theApp().GetHeaderMgr()->GetColumnArray(c.header);
+        ASSERT_NE(pColumns, nullptr);
+        ASSERT_FALSE(pColumns->isEmpty());
+        // The notes' lists add the picture column when thumbnails are shown.
+        EXPECT_GE(list->GetListModel()->columnCount(), int(pColumns->size()));
+        int available = 0;
+        int print = 0;
+        list->GetPrintKinds(available, print);
+        EXPECT_EQ(print, c.print);
+        EXPECT_EQ(available, c.available);
+    }
+}
+
+TEST_F(ViewByListTest, AFolderListsItsRecordsOrItsNotes)
+{
+    struct Case
+    {
+        const char* label;
+        COtherFolderTree::Branch branch;
+        const char* child;
+        int mode;
+        QList<qint32> ids;
+    };
+    const Case cases[] = {
+        {"all dealers", COtherFolderTree::kDealers, "", CCollectDoc::kModeDealers, {kDealerAnn, kDealerZed}},
+        {"a dealer's notes",
+         COtherFolderTree::kDealers,
+         "Ann's Notes",
+         CCollectDoc::kModeNotes,
+         {m_noteA, m_noteB}},
+        {"all customers", COtherFolderTree::kCustomers, "", CCollectDoc::kModeCustomers, {kCustomerCote}},
+        {"all locations", COtherFolderTree::kLocations, "", CCollectDoc::kModeLocations, {kLocationSafe}},
+        {"a status with ';'", COtherFolderTree::kStatus, "A;B", CCollectDoc::kModeNotes, {m_noteA}},
+        {"a purchase month",
+         COtherFolderTree::kPurchases,
+         "March, 2023",
+         CCollectDoc::kModePurchasesMonth,
+         {m_noteA, m_noteB}},
+        {"no grading services",
+         COtherFolderTree::kGradingServices,
+         "",
+         CCollectDoc::kModeGradingServices,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NO_FATAL_FAILURE(Select(c.branch, QString::fromUtf8(c.child)));
+        EXPECT_EQ(doc->GetOtherListMode(), c.mode);
+        EXPECT_EQ(list->GetListMode(), c.mode);
+        QList<qint32> ids = ListedIds();
+        std::sort(ids.begin(), ids.end());
+        QList<qint32> expected = c.ids;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected);
+        // The first row is selected when there is one.
+        EXPECT_EQ(list->GetSelectedCount(), c.ids.isEmpty() ? 0 : 1);
+    }
+}
+
+TEST_F(ViewByListTest, TotalsOfNotesSkipNullAmountsAndRecordModesClearThem)
+{
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Amount Paid] = 10, [Current Value] = 4, [Quantity] = 3 "
+                        "WHERE [ID] = %1")
+             .arg(m_noteA));
+    Exec(QStringLiteral(
+             "UPDATE [My Collection] SET [Amount Paid] = NULL, [Current Value] = NULL WHERE [ID] = %1")
+             .arg(m_noteB));
+    struct Case
+    {
+        const char* label;
+        COtherFolderTree::Branch branch;
+        const char* child;
+        qint32 quantity;
+        double cost;
+        double value;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"dealer's notes", COtherFolderTree::kDealers, "Ann's Notes", 4, 10.0, 12.0, true},
+        {"month", COtherFolderTree::kPurchases, "March, 2023", 4, 10.0, 12.0, true},
+        {"records", COtherFolderTree::kDealers, "", 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NO_FATAL_FAILURE(Select(c.branch, QString::fromUtf8(c.child)));
+        EXPECT_EQ(list->UpdateTotals(), 1);
+        EXPECT_EQ(list->m_nTotalQuantity, c.quantity);
+        EXPECT_EQ(list->m_curTotalCost.GetStatus() == COleCurrency::valid, c.valid);
+        if (c.valid) {
+            EXPECT_DOUBLE_EQ(double(list->m_curTotalCost.m_cur) / 10000.0, c.cost);
+            EXPECT_DOUBLE_EQ(double(list->m_curTotalValue.m_cur) / 10000.0, c.value);
+        }
+    }
+}
+
+TEST_F(ViewByListTest, ExportWritesACollectionFileAndAsksAgainForATakenName)
+{
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kDealers));
+    const QString path = TempPath(QStringLiteral("Cote dIvoire.MDB"));
+    // The first export creates the file; the next two find "Dealers" taken.
+    QStringList asked;
+    QStringList answers = {QStringLiteral("Dealers"), QStringLiteral("Dealers 2")};
+    list->SetTableNameDialog([&](QString& table, const QString& file) {
+        asked << table + QLatin1Char('@') + file;
+        if (answers.isEmpty())
+            return false;
+        table = answers.takeFirst();
+        return true;
+    });
+    ASSERT_TRUE(list->ExportToFile(path));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_TRUE(list->ExportToFile(path));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Dealers@Cote dIvoire.MDB"),
+                                  QStringLiteral("Dealers@Cote dIvoire.MDB")}));
+    // Cancel ends it with nothing written.
+    EXPECT_FALSE(list->ExportToFile(path));
+
+    CDaoDatabase other;
+    const QString connect = QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword);
+    other.Open(path, false, true, connect);
+    EXPECT_EQ(testsupport::IntColumn(other, QStringLiteral("SELECT [DealerId] FROM [Dealers 2] ORDER BY 1")),
+              (QList<qint32>{kDealerAnn, kDealerZed}));
+    other.Close();
+
+    // A folder of values names no table: its notes go to "Notes".
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kStatus, QStringLiteral("A;B")));
+    ASSERT_TRUE(list->ExportToFile(path));
+    other.Open(path, false, true, connect);
+    EXPECT_EQ(testsupport::IntColumn(other, QStringLiteral("SELECT [ID] FROM [Notes]")),
+              QList<qint32>{m_noteA});
+    other.Close();
+}
+
+TEST_F(ViewByListTest, ExportToXlsxIsARealWorkbook)
+{
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kDealers));
+    for (const char* name : {"dealers.XLS", "dealers.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = TempPath(QString::fromLatin1(name));
+        ASSERT_TRUE(list->ExportToFile(path));
+        const QString written = QFileInfo(path).path() + QStringLiteral("/dealers.xlsx");
+        ASSERT_TRUE(QFileInfo::exists(written));
+        const QString script =
+            QStringLiteral("import sys, openpyxl\n"
+                           "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                           "ws = wb.worksheets[0]\n"
+                           "rows = list(ws.iter_rows(values_only=True))\n"
+                           "head = list(rows[0])\n"
+                           "names = sorted(r[head.index('DealerName')] for r in rows[1:])\n"
+                           "print(ws.title + '|' + ','.join(names))\n");
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, written});
+        ASSERT_TRUE(python.waitForFinished(60000));
+        ASSERT_EQ(python.exitCode(), 0) << qPrintable(QString::fromUtf8(python.readAllStandardError()));
+        EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+                  QStringLiteral("Dealers|Ann's Notes,Zed"));
+        QFile::remove(written);
+    }
+}
+
+TEST_F(ViewByListTest, AnAddedRecordJoinsAListOfItsKindOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kDealers));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (5003, 'Mid')"));
+    auto pNew = CDealersSet::OpenRecord(5003);
+    ASSERT_NE(pNew, nullptr);
+    struct Case
+    {
+        int hint;
+        int count;
+    };
+    // A customer's hint leaves the dealers alone; the dealers' takes it.
+    for (const Case& c :
+         {Case{COtherListView::kHintCustomerAdded, 2}, Case{COtherListView::kHintDealerAdded, 3}}) {
+        SCOPED_TRACE(c.hint);
+        doc->UpdateAllViews(nullptr, c.hint, CHintObject(static_cast<CDaoRecordset*>(pNew.get())));
+        EXPECT_EQ(list->GetItemCount(), c.count);
+    }
+    ASSERT_EQ(list->GetSelectedCount(), 1);
+    list->SyncSelRecordSet();
+    EXPECT_EQ(list->GetSelRecordSet()->GetID(), 5003);
+}
+
+TEST_F(ViewByListTest, DeleteKeyAsksForTheCountAndMovesNotesToTheTrash)
+{
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kDealers, QStringLiteral("Ann's Notes")));
+    list->selectAll();
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("'2 Items'"));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list.get(), &press);
+    for (qint32 id : {m_noteA, m_noteB}) {
+        EXPECT_EQ(
+            testsupport::QueryLong(
+                *Db(), QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(id)),
+            kTrashId);
+    }
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+TEST_F(ViewByListTest, DeleteAndPropertiesHintsOnlyForTheActiveView)
+{
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kDealers));
+    list->selectRow(0);
+    struct Case
+    {
+        bool active;
+        bool answered;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        doc->SetActiveListView(c.active ? list.get() : nullptr);
+        CCmdUI ui;
+        ui.m_nID = cmd::ID_DELETE;
+        doc->UpdateAllViews(nullptr, cmd::ID_DELETE, CHintObject(&ui));
+        EXPECT_EQ(ui.m_bHandled, c.answered);
+        EXPECT_EQ(ui.m_bEnabled, c.answered);
+    }
+}
