@@ -271,7 +271,7 @@ namespace {
 // The View By list mode of a folder: the "all" folders of the reference
 // lists and of the saved queries list their records, months their notes
 // with the month's totals, every other folder its notes.
-int OtherListModeOf(const CCoinCollObject& node)
+int ViewByModeOfNode(const CCoinCollObject& node)
 {
     static const struct
     {
@@ -308,7 +308,7 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     if (m_pMainFrame && !IsViewByPaneActive())
         m_pMainFrame->ShowViewByPane(true);
 
-    const int mode = OtherListModeOf(*pNode);
+    const int mode = ViewByModeOfNode(*pNode);
     SetOtherListMode(mode);
     auto* pOther = dynamic_cast<COtherListView*>(m_pOtherListView);
     if (pOther)

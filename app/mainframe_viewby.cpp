@@ -184,6 +184,9 @@ void CMainFrame::AddReferenceFromMenu(ReferenceKind kind, int addedHint)
     if (m_pDocument)
         m_pDocument->UpdateAllViews(nullptr, addedHint,
                                     CHintObject(static_cast<CDaoRecordset*>(pRecord.get())));
+    // The View By list that lists that kind reads again and selects it.
+    if (CCollectDoc* pDoc = GetDocument())
+        pDoc->OnRecordAdded(*pRecord);
     theApp().RefreshOtherBar();
 }
 
