@@ -223,8 +223,9 @@ TEST_F(ReferenceCommands, AnAddedRecordShowsInTheViewByListOfItsKind)
     selection->Open(dbOpenDynaset, sql, 0);
     list->SetRecordSets(display.release(), selection.release());
     list->SetItemCount(2);
-    doc->SetOtherListView(list.get());
+    // The frame shows its own View By list with the page; this one takes its place.
     frame->ShowViewByPane(false);
+    doc->SetOtherListView(list.get());
     frame->SetActiveListView(list.get());
     doc->SetOtherListMode(CCollectDoc::kModeCustomers);
     ASSERT_TRUE(frame->IsOtherListViewActive());
