@@ -166,27 +166,37 @@ bool CMainFrame::IsOtherListViewActive() const
     return GetActiveNavigationPage() == kViewByPage;
 }
 
-bool CMainFrame::ShowCoinListView(bool bForce)
+CMDListView* CMainFrame::ReplaceUpperList(bool bForce, std::type_index listClass,
+                                          const std::function<CMDListView*()>& create)
 {
     if (!m_pOuterSplitter)
-        return false;
+        return nullptr;
     QWidget* old = m_pOuterSplitter->GetPane(0);
-    if (!bForce && old && typeid(*old) == typeid(CCoinListView))
-        return false;
+    if (!bForce && old && std::type_index(typeid(*old)) == listClass)
+        return nullptr;
     if (auto* pOldView = dynamic_cast<CView*>(old); pOldView && m_pDocument)
         m_pDocument->RemoveView(pOldView);
-    CCoinListView* pList = nullptr;
+    CMDListView* pList = nullptr;
     const bool replaced = m_pOuterSplitter->ReplaceView(
-        0, typeid(CCoinListView),
-        [&pList] {
-            pList = new CCoinListView();
+        0, listClass,
+        [&] {
+            pList = create();
             return static_cast<QWidget*>(pList);
         },
         true);
     if (!replaced || !pList)
-        return false;
+        return nullptr;
     if (m_pDocument)
         m_pDocument->AddView(pList);
+    return pList;
+}
+
+bool CMainFrame::ShowCoinListView(bool bForce)
+{
+    auto* pList = static_cast<CCoinListView*>(
+        ReplaceUpperList(bForce, typeid(CCoinListView), [] { return new CCoinListView(); }));
+    if (!pList)
+        return false;
     pList->OnInitialUpdate();
     SetActiveListView(pList);
     pList->update();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <typeindex>
 
 class CAddTypeDlg;
 class CScannerConnection;
@@ -126,6 +127,11 @@ public:
     bool ShowCoinListView(bool bForce);
     bool ShowValueListView(bool bForce);
     bool ShowOtherListView(bool bForce);
+    // Puts a new list of that class into the upper pane and hands it to the
+    // document, unless one of that class is there and bForce is false; null
+    // when nothing changed.
+    CMDListView* ReplaceUpperList(bool bForce, std::type_index listClass,
+                                  const std::function<CMDListView*()>& create);
     // The Database page's tree (mainframe_values.cpp); null before the page exists.
     CValueFolderTree* GetValueTree() const;
     // Makes the node's item visible and selects it in the value-table tree.

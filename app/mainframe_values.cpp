@@ -25,27 +25,12 @@ bool CMainFrame::IsValueListViewActive() const
 
 bool CMainFrame::ShowValueListView(bool bForce)
 {
-    if (!m_pOuterSplitter)
+    auto* pList = static_cast<CValueListView*>(
+        ReplaceUpperList(bForce, typeid(CValueListView), [] { return new CValueListView(); }));
+    if (!pList)
         return false;
-    QWidget* old = m_pOuterSplitter->GetPane(0);
-    if (!bForce && old && typeid(*old) == typeid(CValueListView))
-        return false;
-    if (auto* pOldView = dynamic_cast<CView*>(old); pOldView && m_pDocument)
-        m_pDocument->RemoveView(pOldView);
-    CValueListView* pList = nullptr;
-    const bool replaced = m_pOuterSplitter->ReplaceView(
-        0, typeid(CValueListView),
-        [&pList] {
-            pList = new CValueListView();
-            return static_cast<QWidget*>(pList);
-        },
-        true);
-    if (!replaced || !pList)
-        return false;
-    if (m_pDocument) {
-        m_pDocument->AddView(pList);
+    if (m_pDocument)
         m_pDocument->SetValueListView(pList);
-    }
     pList->OnInitialUpdate();
     SetActiveListView(pList);
     // The node the tree had selected is listed again.

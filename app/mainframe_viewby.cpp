@@ -90,25 +90,10 @@ COtherFolderTree* CMainFrame::GetOtherFolderTree() const
 
 bool CMainFrame::ShowOtherListView(bool bForce)
 {
-    if (!m_pOuterSplitter)
+    auto* pList = static_cast<COtherListView*>(
+        ReplaceUpperList(bForce, typeid(COtherListView), [] { return new COtherListView(); }));
+    if (!pList)
         return false;
-    QWidget* old = m_pOuterSplitter->GetPane(0);
-    if (!bForce && old && typeid(*old) == typeid(COtherListView))
-        return false;
-    if (auto* pOldView = dynamic_cast<CView*>(old); pOldView && m_pDocument)
-        m_pDocument->RemoveView(pOldView);
-    COtherListView* pList = nullptr;
-    const bool replaced = m_pOuterSplitter->ReplaceView(
-        0, typeid(COtherListView),
-        [&pList] {
-            pList = new COtherListView();
-            return static_cast<QWidget*>(pList);
-        },
-        true);
-    if (!replaced || !pList)
-        return false;
-    if (m_pDocument)
-        m_pDocument->AddView(pList);
     pList->OnInitialUpdate();
     SetActiveListView(pList);
     pList->update();
