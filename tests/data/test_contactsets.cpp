@@ -194,6 +194,26 @@ TEST_F(ContactSets, FindByIdAndOpenById)
     EXPECT_EQ(CDealersSet::OpenRecord(9), nullptr);
 }
 
+// A list's open set moves to a record by key and stays open when the key is
+// gone; a closed set finds nothing and stays closed.
+TEST_F(ContactSets, LocateRecordMovesAnOpenSetOnly)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.label);
+        auto set = kind.make(Db());
+        EXPECT_FALSE(set->LocateRecord(1));
+        EXPECT_FALSE(set->IsOpen());
+        set->Open();
+        for (const qint32 key : {2, 1}) {
+            EXPECT_TRUE(set->LocateRecord(key));
+            EXPECT_EQ(set->GetID(), key);
+        }
+        EXPECT_FALSE(set->LocateRecord(42));
+        EXPECT_TRUE(set->IsOpen());
+    }
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
 TEST_F(ContactSets, FindBookmarkByIdKeepsThePosition)
 {
     CCustomersSet customers(Db());

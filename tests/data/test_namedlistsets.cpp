@@ -118,6 +118,26 @@ TEST_F(NamedListSets, FindByNameAndById)
     EXPECT_TRUE(Messages().isEmpty());
 }
 
+// A list's open set moves to a record by key and stays open when the key is
+// gone; a closed set finds nothing and stays closed.
+TEST_F(NamedListSets, LocateRecordMovesAnOpenSetOnly)
+{
+    for (const Kind* kind : {&kLocations, &kSets}) {
+        SCOPED_TRACE(kind->label);
+        auto set = kind->make(Db());
+        EXPECT_FALSE(set->LocateRecord(1));
+        EXPECT_FALSE(set->IsOpen());
+        set->Open();
+        for (const qint32 key : {3, 1}) {
+            EXPECT_TRUE(set->LocateRecord(key));
+            EXPECT_EQ(set->GetID(), key);
+        }
+        EXPECT_FALSE(set->LocateRecord(42));
+        EXPECT_TRUE(set->IsOpen());
+    }
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
 TEST_F(NamedListSets, CopyFromAndPicturePaths)
 {
     CSetsSet source(Db());
