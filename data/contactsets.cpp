@@ -1,23 +1,23 @@
 #include "data/contactsets.h"
 
-#include "data/appinterfaces.h"
 #include "data/document.h"
 #include "data/guarded.h"
-#include "data/recordhtml.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/jetsql.h"
 
-#include <QDir>
-
 namespace {
-
-int Sign(int value)
-{
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
 
 using Field = CContactSet::Field;
 using RowKind = CContactSet::RowKind;
+
+QString NameColumn(const CContactSet::Layout& layout)
+{
+    for (const CContactSet::Column& column : layout.columns) {
+        if (column.field == CContactSet::Name)
+            return QLatin1String(column.name);
+    }
+    return {};
+}
 
 // The page rows of the two firms' tables; the customers' differ.
 QList<CContactSet::PageRow> FirmPageRows(const char* nameCaption)
@@ -40,26 +40,11 @@ QList<CContactSet::PageRow> FirmPageRows(const char* nameCaption)
 } // namespace
 
 CContactSet::CContactSet(CDaoDatabase* pDatabase, const Layout& layout)
-    : CDisplayRecord(pDatabase), m_layout(layout)
+    : CReferenceSet(pDatabase, layout.table, layout.keyColumn, NameColumn(layout), layout.referenceTable,
+                    Opening::RecordOnly),
+      m_layout(layout)
 {
     m_nFields = int(layout.columns.size());
-    m_nDefaultType = dbOpenDynaset;
-}
-
-CContactSet::~CContactSet()
-{
-    if (IsOpen())
-        RunReported(DaoReport::Quiet, [this] { Close(); });
-}
-
-QString CContactSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
-
-QString CContactSet::GetDefaultSQL()
-{
-    return jet::quoteName(QLatin1String(m_layout.table));
 }
 
 void CContactSet::DoFieldExchange(CDaoFieldExchange* pFX)
@@ -74,11 +59,6 @@ void CContactSet::DoFieldExchange(CDaoFieldExchange* pFX)
         else
             DFX_Text(pFX, name, m_texts[column.field], 255, AFX_DAO_ENABLE_FIELD_CACHE);
     }
-}
-
-QString CContactSet::GetSelectSQL(const QString&)
-{
-    return QStringLiteral("SELECT * FROM ") + QLatin1String(m_layout.table);
 }
 
 qint32 CContactSet::GetID()
@@ -166,8 +146,7 @@ qint32 CContactSet::FindBookmarkByID(qint32 id)
         [&] {
             saved = GetAbsolutePosition();
             qint32 found = -1;
-            if (FindFirst(jet::quoteName(QLatin1String(m_layout.keyColumn)) + QStringLiteral(" = ") +
-                          QString::number(id)))
+            if (FindFirst(KeyIs(id)))
                 found = GetAbsolutePosition();
             if (saved >= 0)
                 SetAbsolutePosition(saved);
@@ -182,8 +161,7 @@ qint32 CContactSet::FindBookmarkByID(qint32 id)
 
 void CContactSet::EditRecord()
 {
-    if (IReferenceEditor* pEditor = theApp().GetReferenceEditor())
-        RunReported(DaoReport::Own, [&] { pEditor->EditReference(*this); });
+    RunEditor();
     CDocument* pDoc = theApp().GetDocument();
     if (!pDoc)
         return;
@@ -193,60 +171,21 @@ void CContactSet::EditRecord()
         pDoc->UpdateAllViews(nullptr, m_layout.editHint);
 }
 
-bool CContactSet::DeleteRecords(const QList<qint32>& ids)
-{
-    return theApp().DeleteUnreferenced(m_layout.referenceTable, ids);
-}
-
-bool CContactSet::CanDeleteSelection()
-{
-    CCollectApp& app = theApp();
-    switch (m_layout.referenceTable) {
-    case CCollectApp::ReferenceTable::Customers:
-        return app.DeleteCustomer(m_lKey, m_texts[Name]);
-    case CCollectApp::ReferenceTable::Dealers:
-        return app.DeleteDealer(m_lKey, m_texts[Name]);
-    case CCollectApp::ReferenceTable::GradingServices:
-        return app.DeleteGradingService(m_lKey, m_texts[Name]);
-    case CCollectApp::ReferenceTable::Locations:
-        return app.DeleteLocation(m_lKey, m_texts[Name]);
-    case CCollectApp::ReferenceTable::Sets:
-        break;
-    }
-    return app.DeleteSet(m_lKey, m_texts[Name]);
-}
-
 int CContactSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction)
 {
     auto* pContact = dynamic_cast<CContactSet*>(pOther);
     const int field = FieldOfCode(columnCode);
     if (!pContact || field < 0)
         return 0;
-    bool ascending = direction == 1;
-    if (direction == 0) {
-        ICollectionModel* pModel = theApp().GetCollectionModel();
-        ascending = !pModel || pModel->GetSortDirection() == 1;
-    }
-    return Sign(m_texts[field].compare(pContact->m_texts[field], Qt::CaseInsensitive)) * (ascending ? 1 : -1);
+    return SortSign(m_texts[field].compare(pContact->m_texts[field], Qt::CaseInsensitive), direction);
 }
 
 QString CContactSet::BuildHtmlPage()
 {
-    const QString name = m_texts[Name];
-    QString page = QStringLiteral("<HTML>");
-    page += QStringLiteral("<head><meta http-equiv=\"content-type\" content=\"text/html;charset=iso-8859-1\">"
-                           "<title>") +
-            recordhtml::Escape(name) + QStringLiteral("</title></head><BODY>");
-    AddSectionHeader(QStringLiteral("#CCFFFF"), page, name, false);
-    if (m_layout.breakAfterHeader)
-        page += QLatin1String("<br>");
-    bool found = false;
-    const QString attachments =
-        GetAttachmentsTable(QLatin1String(m_layout.attachmentsTitle), QStringLiteral("#000099"), found,
-                            m_layout.attachmentType, m_lKey, true);
-    if (found)
-        page += attachments + QStringLiteral("<br>");
-    page += QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
+    QString page = PageStart(m_texts[Name], m_layout.breakAfterHeader, m_layout.attachmentsTitle,
+                             m_layout.attachmentType);
+    page += QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" "
+                           "border=\"0\" width=\"100%\">\r\n");
     for (const PageRow& row : m_layout.pageRows) {
         const QString caption = QLatin1String(row.caption);
         switch (row.kind) {
@@ -268,79 +207,11 @@ QString CContactSet::BuildHtmlPage()
     return page;
 }
 
-void CContactSet::GetHtmlPage(IHtmlView* pView)
-{
-    const QString page = BuildHtmlPage();
-    if (pView)
-        pView->ShowHtml(page);
-}
-
 QString CContactSet::GetImagePath(int slot)
 {
-    if (slot < 1 || slot > kImageSlots)
-        return {};
     CCollectApp& app = theApp();
-    QString folder = m_layout.catalogImages ? app.GetCatalogImagesFolder() : app.GetImagesDirectory();
-    // Before the folder setting is read (tools, tests), the setting's own
-    // default: never a file at the file-system root.
-    if (folder.isEmpty())
-        folder = app.GetProductFolder(QStringLiteral("NoteImages"));
-    if (folder.isEmpty())
-        return {};
-    return QDir(folder).filePath(
-        QStringLiteral("%1%2(%3).jpg").arg(QLatin1String(m_layout.imagePrefix)).arg(m_lKey).arg(slot));
-}
-
-qint32 CContactSet::FindByName(const QString& name)
-{
-    return ReportFailures(DaoReport::Own, qint32(0), [&] {
-        if (!IsOpen())
-            Open();
-        QString nameColumn;
-        for (const Column& column : m_layout.columns) {
-            if (column.field == Name)
-                nameColumn = QLatin1String(column.name);
-        }
-        if (FindFirst(jet::quoteName(nameColumn) + QStringLiteral(" = ") + jet::quoteText(name)))
-            return m_lKey;
-        Close();
-        return qint32(0);
-    });
-}
-
-bool CContactSet::LocateRecord(qint32 id)
-{
-    return ReportFailures(DaoReport::Own, false, [&] {
-        return IsOpen() && FindFirst(jet::quoteName(QLatin1String(m_layout.keyColumn)) +
-                                     QStringLiteral(" = ") + QString::number(id));
-    });
-}
-
-bool CContactSet::FindByID(qint32 id)
-{
-    return ReportFailures(DaoReport::Own, false, [&] {
-        if (!IsOpen())
-            Open();
-        if (FindFirst(jet::quoteName(QLatin1String(m_layout.keyColumn)) + QStringLiteral(" = ") +
-                      QString::number(id)))
-            return true;
-        Close();
-        return false;
-    });
-}
-
-bool CContactSet::OpenByID(qint32 id)
-{
-    return ReportFailures(DaoReport::Own, false, [&] {
-        if (!IsOpen())
-            Open(dbOpenDynaset, GetSelectSQL() + QStringLiteral(" WHERE ") +
-                                    jet::quoteName(QLatin1String(m_layout.keyColumn)) +
-                                    QStringLiteral(" = ") + QString::number(id));
-        if (!IsEOF())
-            return true;
-        Close();
-        return false;
-    });
+    return PictureFile(m_layout.catalogImages ? app.GetCatalogImagesFolder() : app.GetImagesDirectory(),
+                       m_layout.imagePrefix, slot);
 }
 
 void CContactSet::CopyContact(const CContactSet& other)

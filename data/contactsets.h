@@ -7,7 +7,7 @@
 #pragma once
 
 #include "data/collectapp.h"
-#include "data/displayrecord.h"
+#include "data/referenceset.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,7 +16,7 @@
 #include <array>
 #include <memory>
 
-class CContactSet : public CDisplayRecord
+class CContactSet : public CReferenceSet
 {
 public:
     // The values every contact has, whatever its table calls them.
@@ -87,17 +87,13 @@ public:
     };
 
     CContactSet(CDaoDatabase* pDatabase, const Layout& layout);
-    ~CContactSet() override;
 
     const Layout& GetLayout() const { return m_layout; }
 
     // ---- record-set framework
-    QString GetDefaultDBName() override;
-    QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record-set contract
-    QString GetSelectSQL(const QString& tableName = QString()) override;
     qint32 GetID() override;
     // The value of a column code (56 to 68) as it stands; "NYI" for any other.
     QString GetFieldText(quint16 columnCode) override;
@@ -105,36 +101,15 @@ public:
     QString GetFieldName(int columnCode) override;
     qint32 FindBookmarkByID(qint32 id) override;
     void EditRecord() override;
-    // Deletes the records no note refers to; the others are named in one
-    // message. False after a database error.
-    bool DeleteRecords(const QList<qint32>& ids) override;
-    // The current record, unless notes refer to it.
-    bool CanDeleteSelection() override;
     // Case ignored; an unknown code compares equal.
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
-    void GetHtmlPage(IHtmlView* pView) override;
-    // The page as text.
-    QString BuildHtmlPage();
+    QString BuildHtmlPage() override;
     QString GetImagePath(int slot) override;
     // The record's page: its name between two rules, the customers' pictures
     // and five tables of fields.
     void DefinePrintColumns(IPrintPage* pPage, CPrintInfo* pInfo) override;
     // The record as a block of tables from topRow down (the list printing).
     void DefineDetailColumns(IPrintPage* pPage, double topRow) override;
-
-    // ---- own operations
-    // The key of the first record with that name (case ignored), the set
-    // left open on it; 0 (and the set closed) when there is none.
-    qint32 FindByName(const QString& name);
-    // Positions the set on the record with that key, opening the whole table
-    // first when the set is closed; false (the set closed) when there is none.
-    bool FindByID(qint32 id);
-    // Moves an open set (a list's, say) to the record with that key; false
-    // when the record is gone. The set stays open either way.
-    bool LocateRecord(qint32 id);
-    // Opens a closed set on the one record with that key; an open set is not
-    // filtered. False (the set closed) at end of file.
-    bool OpenByID(qint32 id);
 
     // The values of a field and of the key.
     QString& Text(Field field) { return m_texts[field]; }
@@ -152,18 +127,6 @@ protected:
     void SetContactText(int columnCode, const QString& text, int maxLength, bool bNotesCode);
     // The field a column code shows, -1 for none.
     static int FieldOfCode(int columnCode);
-    // A set of class T on the application's database opened on the one
-    // record with that key; null when there is no database or no such record.
-    template <class T> static std::unique_ptr<T> OpenOn(qint32 id)
-    {
-        CDaoDatabase* pDatabase = theApp().GetDatabase();
-        if (!pDatabase)
-            return nullptr;
-        auto pSet = std::make_unique<T>(pDatabase);
-        if (!pSet->OpenByID(id))
-            return nullptr;
-        return pSet;
-    }
 
 private:
     const Layout& m_layout;

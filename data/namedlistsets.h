@@ -6,14 +6,14 @@
 #pragma once
 
 #include "data/collectapp.h"
-#include "data/displayrecord.h"
+#include "data/referenceset.h"
 
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
 
-class CNamedListSet : public CDisplayRecord
+class CNamedListSet : public CReferenceSet
 {
 public:
     // The longest name and description the dialogs accept.
@@ -38,17 +38,13 @@ public:
     };
 
     CNamedListSet(CDaoDatabase* pDatabase, const Layout& layout);
-    ~CNamedListSet() override;
 
     const Layout& GetLayout() const { return m_layout; }
 
     // ---- record-set framework
-    QString GetDefaultDBName() override;
-    QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record-set contract
-    QString GetSelectSQL(const QString& tableName = QString()) override;
     qint32 GetID() override;
     // 68 the name, 22 the description; "NYI" for any other code.
     QString GetFieldText(quint16 columnCode) override;
@@ -56,27 +52,11 @@ public:
     QString GetFieldName(int columnCode) override;
     // The record's dialog, then the details drawn again (hint 8).
     void EditRecord() override;
-    // Deletes the records no note refers to; the others are named in one
-    // message. False after a database error.
-    bool DeleteRecords(const QList<qint32>& ids) override;
-    bool CanDeleteSelection() override;
     // Names (68), and for sets descriptions (22), compared with case; any
     // other code compares equal.
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
-    void GetHtmlPage(IHtmlView* pView) override;
-    QString BuildHtmlPage();
+    QString BuildHtmlPage() override;
     QString GetImagePath(int slot) override;
-
-    // ---- own operations
-    // Positions the set on the record with that key, opening the whole table
-    // first when the set is closed; false (the set closed) when there is none.
-    bool FindByID(qint32 id);
-    // Moves an open set (a list's, say) to the record with that key; false
-    // when the record is gone. The set stays open either way.
-    bool LocateRecord(qint32 id);
-    // The key of the first record with that name (case ignored), the set left
-    // on it; 0 (the set closed) when there is none.
-    qint32 FindByName(const QString& name);
 
     qint32 m_lId = 0;
     QString m_strName;
@@ -84,16 +64,6 @@ public:
 
 protected:
     void CopyNamed(const CNamedListSet& other);
-    template <class T> static std::unique_ptr<T> OpenOn(qint32 id)
-    {
-        CDaoDatabase* pDatabase = theApp().GetDatabase();
-        if (!pDatabase)
-            return nullptr;
-        auto pSet = std::make_unique<T>(pDatabase);
-        if (!pSet->FindByID(id))
-            return nullptr;
-        return pSet;
-    }
 
 private:
     const Layout& m_layout;

@@ -1,0 +1,95 @@
+// The base of the reference lists' record sets (contacts, locations, sets):
+// one table with a key column and a name column, found by key or by name,
+// deleted only where no note refers to a record, shown as a page that starts
+// with the record's name and its attachments.
+#pragma once
+
+#include "data/collectapp.h"
+#include "data/displayrecord.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class CReferenceSet : public CDisplayRecord
+{
+public:
+    ~CReferenceSet() override;
+
+    // ---- record-set framework
+    QString GetDefaultDBName() override;
+    QString GetDefaultSQL() override;
+
+    // ---- the record-set contract
+    QString GetSelectSQL(const QString& tableName = QString()) override;
+    // Deletes the records no note refers to; the others are named in one
+    // message. False after a database error.
+    bool DeleteRecords(const QList<qint32>& ids) override;
+    // The current record, unless notes refer to it.
+    bool CanDeleteSelection() override;
+    void GetHtmlPage(IHtmlView* pView) override;
+    // The page as text.
+    virtual QString BuildHtmlPage() = 0;
+
+    // ---- own operations
+    // The key of the first record with that name (case ignored), the set
+    // left open on it; 0 (and the set closed) when there is none.
+    qint32 FindByName(const QString& name);
+    // Positions the set on the record with that key, opening the whole table
+    // first when the set is closed; false (the set closed) when there is none.
+    bool FindByID(qint32 id);
+    // Moves an open set (a list's, say) to the record with that key; false
+    // when the record is gone. The set stays open either way.
+    bool LocateRecord(qint32 id);
+    // Opens a closed set on the one record with that key; an open set is not
+    // filtered. False (the set closed) at end of file.
+    bool OpenByID(qint32 id);
+
+    // How a set of a kind reaches one record of its own: the whole table
+    // opened and searched (FindByID), or the record alone (OpenByID).
+    enum class Opening { WholeTable, RecordOnly };
+    // Reaches the record with that key the way the set's kind does; false
+    // (the set closed) when there is none.
+    bool OpenOnKey(qint32 id);
+
+protected:
+    CReferenceSet(CDaoDatabase* pDatabase, const char* table, const char* keyColumn,
+                  const QString& nameColumn, CCollectApp::ReferenceTable referenceTable, Opening opening);
+
+    // The condition "[key] = id".
+    QString KeyIs(qint32 id) const;
+    // Runs the application's reference editor on this record.
+    void RunEditor();
+    // A comparison's sign turned for the direction: 1 ascending, -1
+    // descending, 0 the collection list's own.
+    static int SortSign(int comparison, int direction);
+    // The start of the page: its title and header (the name), a line break
+    // when asked, and the attachments table when the record has any.
+    QString PageStart(const QString& name, bool breakAfterHeader, const char* attachmentsTitle,
+                      qint32 attachmentType);
+    // The picture file "<prefix><key>(<slot>).jpg" in folder, or in the
+    // images folder's default when folder is empty; nothing without a prefix
+    // or for a slot out of range.
+    QString PictureFile(QString folder, const char* prefix, int slot);
+
+    // A set of class T on the application's database positioned on the
+    // record with that key; null when there is no database or no such record.
+    template <class T> static std::unique_ptr<T> OpenOn(qint32 id)
+    {
+        CDaoDatabase* pDatabase = theApp().GetDatabase();
+        if (!pDatabase)
+            return nullptr;
+        auto pSet = std::make_unique<T>(pDatabase);
+        if (!pSet->OpenOnKey(id))
+            return nullptr;
+        return pSet;
+    }
+
+private:
+    const char* m_table;
+    const char* m_keyColumn;
+    QString m_nameColumn;
+    CCollectApp::ReferenceTable m_referenceTable;
+    Opening m_opening;
+};
