@@ -154,6 +154,80 @@ TEST_F(ReferenceDialogs, DealerBoxesShowRegionAndPostalCodeFromTheTreeNode)
               QStringLiteral("19902"));
 }
 
+// A folder node's record: the dialog's own set opens on it and OK writes it;
+// a node whose record is gone is reported and OK writes nothing.
+TEST_F(ReferenceDialogs, TreeNodesEditTheirRecordOrReportItGone)
+{
+    // Each opens the dialog on the node of that key, types the name when the
+    // record is there, presses OK and answers whether the record was missing.
+    using Edit = std::function<bool(qint32 key, const QString& name)>;
+    const auto named = [](auto& dialog, const QString& name) {
+        if (!dialog.IsRecordMissing())
+            dialog.GetNameEdit()->setText(name);
+        dialog.OnOK();
+        return dialog.IsRecordMissing();
+    };
+    const auto contact = [](CContactDlg& dialog, const QString& name) {
+        if (!dialog.IsRecordMissing())
+            dialog.SetBoxText(CContactSet::Name, name);
+        dialog.OnOK();
+        return dialog.IsRecordMissing();
+    };
+    const struct
+    {
+        const char* table;
+        const char* keyColumn;
+        const char* nameColumn;
+        Edit edit;
+    } kCases[] = {
+        {"Sets", "NameId", "Name",
+         [&](qint32 key, const QString& name) {
+             CSet node(key, QStringLiteral("node"));
+             CSetDlg dialog(180, &node);
+             return named(dialog, name);
+         }},
+        {"Locations", "LocationId", "LocationName",
+         [&](qint32 key, const QString& name) {
+             CLocation node(key, QStringLiteral("node"));
+             CLocationDlg dialog(183, &node);
+             return named(dialog, name);
+         }},
+        {"Customers", "CustomerID", "CustomerName",
+         [&](qint32 key, const QString& name) {
+             CCustomer node(key, QStringLiteral("node"));
+             CCustomerDlg dialog(175, &node);
+             return contact(dialog, name);
+         }},
+        {"Dealers", "DealerId", "DealerName",
+         [&](qint32 key, const QString& name) {
+             CDealer node(key, QStringLiteral("node"));
+             CDealerDlg dialog(167, &node);
+             return contact(dialog, name);
+         }},
+        {"GradingServices", "GradingServiceID", "GradingServiceName",
+         [&](qint32 key, const QString& name) {
+             CGradingService node(key, QStringLiteral("node"));
+             CGradingServiceDlg dialog(185, &node);
+             return contact(dialog, name);
+         }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.table);
+        const qint32 before = Count(c.table);
+        const QString nameOf =
+            QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = %4")
+                .arg(QLatin1String(c.nameColumn), QLatin1String(c.table), QLatin1String(c.keyColumn));
+        EXPECT_FALSE(c.edit(2, QStringLiteral("Renamed")));
+        EXPECT_EQ(Text(nameOf.arg(2)), QStringLiteral("Renamed"));
+        m_prompts.AnswerMessage(IDOK,
+                                QStringLiteral("This record no longer exists; it may have been deleted. "
+                                               "Nothing will be saved."));
+        EXPECT_TRUE(c.edit(42, QStringLiteral("Ghost")));
+        EXPECT_EQ(Count(c.table), before);
+        EXPECT_EQ(Text(nameOf.arg(42)), QString());
+    }
+}
+
 // A record deleted meanwhile: the user is told, and OK writes nothing, not
 // even a new row in its place.
 TEST_F(ReferenceDialogs, ARecordGoneIsReportedAndNothingIsWritten)
