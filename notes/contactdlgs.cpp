@@ -1,15 +1,10 @@
 #include "notes/contactdlgs.h"
 
-#include "collection/model/coincollobject.h"
-#include "data/guarded.h"
 #include "data/weblinks.h"
 #include "notes/dialogtexts.h"
 #include "notes/limitedtextedit.h"
-#include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
-#include "res/strings.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -26,24 +21,17 @@ constexpr int kLimit = 49;
 } // namespace
 
 CContactDlg::CContactDlg(const Form& form, int captionId, CContactSet* pSet, QWidget* parent)
-    : QDialog(parent), m_form(form), m_nCaptionId(captionId), m_pSet(pSet)
+    : CReferenceDlg(captionId, form.editCaptionId, FactoryOf(form), pSet, nullptr, parent), m_form(form)
 {
     Build();
     OnInitDialog();
 }
 
 CContactDlg::CContactDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : QDialog(parent), m_form(form), m_nCaptionId(captionId), m_pNode(pNode)
+    : CReferenceDlg(captionId, form.editCaptionId, FactoryOf(form), nullptr, pNode, parent), m_form(form)
 {
     Build();
     OnInitDialog();
-}
-
-CContactDlg::~CContactDlg()
-{
-    // A pending add or edit of a set the dialog leaves behind is dropped.
-    if (m_bStarted && m_pSet && m_pSet->IsOpen() && m_pSet->GetEditMode() != dbEditNone)
-        RunReported(DaoReport::Quiet, [this] { m_pSet->CancelUpdate(); });
 }
 
 QWidget* CContactDlg::MakeBox(const Box& box)
@@ -69,8 +57,6 @@ QWidget* CContactDlg::MakeBox(const Box& box)
 
 void CContactDlg::Build()
 {
-    setWindowIcon(QApplication::windowIcon());
-
     auto* left = new QFormLayout;
     for (const Box& box : m_form.left)
         left->addRow(QString::fromUtf8(box.label), MakeBox(box));
@@ -108,16 +94,18 @@ void CContactDlg::Build()
     auto* comments = new QFormLayout;
     comments->addRow(QString::fromUtf8(m_form.comments.label), MakeBox(m_form.comments));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_pOk = buttons->button(QDialogButtonBox::Ok);
-    m_pOk->setText(QStringLiteral("OK"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(comments);
-    layout->addWidget(buttons);
+    layout->addWidget(MakeButtons());
+}
+
+QList<QWidget*> CContactDlg::Boxes() const
+{
+    QList<QWidget*> boxes;
+    for (const auto& entry : m_boxes)
+        boxes.append(entry.second);
+    return boxes;
 }
 
 QLineEdit* CContactDlg::GetLineEdit(Field field) const
@@ -155,96 +143,31 @@ void CContactDlg::SetBoxText(Field field, const QString& text)
         edit->SetText(text);
 }
 
-bool CContactDlg::StartRecord()
+bool CContactDlg::DoDataExchange(bool bSave)
 {
-    return ReportFailures(DaoReport::Own, false, [&] {
-        if (!m_pSet) {
-            m_pOwnSet = m_form.createSet(theApp().GetDatabase());
-            m_pSet = m_pOwnSet.get();
-            if (m_pNode) {
-                if (!m_pSet->OpenByID(m_pNode->GetID()))
-                    return false;
-            }
-            if (!m_pSet->IsOpen())
-                m_pSet->Open();
-        } else if (!m_pSet->LocateRecord(m_pSet->GetID())) {
-            // The record the list showed went meanwhile.
-            return false;
-        }
-        if (IsAdding())
-            m_pSet->AddNew();
-        else
-            m_pSet->Edit();
-        return true;
-    });
-}
-
-bool CContactDlg::OnInitDialog()
-{
-    setWindowTitle(LoadString(m_nCaptionId));
-    m_bStarted = StartRecord();
-    if (!m_bStarted) {
-        m_bRecordMissing = true;
-        AfxMessageBox(QString::fromLatin1(dialogtexts::kRecordGone), MB_OK | MB_ICONEXCLAMATION);
-        for (const auto& entry : m_boxes)
-            entry.second->setEnabled(false);
-        UpdateButtons();
+    CContactSet* pSet = GetRecordSet();
+    if (!pSet)
         return false;
-    }
-    DoDataExchange(false);
-    UpdateButtons();
-    return true;
-}
-
-void CContactDlg::DoDataExchange(bool bSave)
-{
-    if (!m_pSet)
-        return;
     for (const auto& [field, widget] : m_boxes) {
         if (bSave)
-            m_pSet->Text(field) = GetBoxText(field);
+            pSet->Text(field) = GetBoxText(field);
         else
-            SetBoxText(field, m_pSet->Text(field));
+            SetBoxText(field, pSet->Text(field));
     }
+    return true;
 }
 
 void CContactDlg::UpdateButtons()
 {
-    const bool usable = m_bStarted && !m_bRecordMissing;
-    if (m_pOk)
-        m_pOk->setEnabled(usable && !GetBoxText(CContactSet::Name).isEmpty());
+    const bool usable = IsStarted() && !IsRecordMissing();
+    if (QPushButton* pOk = GetOkButton())
+        pOk->setEnabled(usable && !GetBoxText(CContactSet::Name).isEmpty());
     if (m_pGo)
         m_pGo->setEnabled(!GetBoxText(CContactSet::WebSite).isEmpty());
     if (m_pSend1)
         m_pSend1->setEnabled(!GetBoxText(CContactSet::Email1).isEmpty());
     if (m_pSend2)
         m_pSend2->setEnabled(!GetBoxText(CContactSet::Email2).isEmpty());
-}
-
-void CContactDlg::OnOK()
-{
-    if (!m_bStarted || m_bRecordMissing)
-        return;
-    DoDataExchange(true);
-    const bool written = ReportFailures(DaoReport::Own, false, [&] {
-        m_pSet->Update();
-        m_pSet->SetBookmark(m_pSet->GetLastModifiedBookmark());
-        return true;
-    });
-    if (!written) {
-        // The record stays in its add or edit, so OK can be tried again.
-        return;
-    }
-    m_bStarted = false;
-    QDialog::accept();
-}
-
-void CContactDlg::reject()
-{
-    if (m_bStarted && m_pSet && m_pSet->IsOpen() && m_pSet->GetEditMode() != dbEditNone)
-        RunReported(DaoReport::Own, [this] { m_pSet->CancelUpdate(); });
-    m_bStarted = false;
-    QDialog::reject();
 }
 
 void CContactDlg::OnGo()

@@ -1,14 +1,12 @@
-// The dialogs that add and edit customers, dealers and grading services.
-// Each works on a contact record set: given one (a list's set positioned on
-// the record), it edits that record in place; given a folder node, it opens
-// a set of its own on the node's record; given neither, it adds a record.
-// OK writes the record and leaves the set on it. Go opens the web site and
-// the two Send buttons a new mail message, through the desktop's programs.
+// The dialogs that add and edit customers, dealers and grading services, on
+// a contact record set (see CReferenceDlg for which set). Go opens the web
+// site and the two Send buttons a new mail message, through the desktop's
+// programs.
 #pragma once
 
 #include "data/contactsets.h"
+#include "notes/referencedlg.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -21,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-class CContactDlg : public QDialog
+class CContactDlg : public CReferenceDlg
 {
     Q_OBJECT
 public:
@@ -55,55 +53,36 @@ public:
     CContactDlg(const Form& form, int captionId, CContactSet* pSet, QWidget* parent);
     // A folder node whose record to edit, or none to add one.
     CContactDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent);
-    ~CContactDlg() override;
 
-    // Positions (or creates) the set and starts the edit or the add; false
-    // when the record is gone or the set could not be started: the user is
-    // told, the boxes stay empty and OK stays off.
-    bool OnInitDialog();
-    // false: set -> boxes; true: boxes -> set.
-    void DoDataExchange(bool bSave);
-    // Writes the record and closes with OK; a database error is reported and
-    // the dialog stays open with the user's input.
-    void OnOK();
-    void UpdateButtons();
+    // false: set -> boxes; true: boxes -> set (never refused).
+    bool DoDataExchange(bool bSave) override;
+    void UpdateButtons() override;
     // The web site of the box, as http when it has no scheme; any other
     // scheme is refused with a message.
     void OnGo();
     // A new message to the address of the first (1) or second (2) e-mail box.
     void OnSend(int which);
 
-    bool IsAdding() const { return m_nCaptionId != m_form.editCaptionId; }
-    bool IsRecordMissing() const { return m_bRecordMissing; }
     // The set the dialog works on: the given one or its own (which stays the
     // dialog's; callers copy the new record out with CopyFrom).
-    CContactSet* GetRecordSet() const { return m_pSet; }
+    CContactSet* GetRecordSet() const { return static_cast<CContactSet*>(Set()); }
     QLineEdit* GetLineEdit(Field field) const;
     CLimitedTextEdit* GetTextEdit(Field field) const;
     // The text a box shows, whichever kind it is.
     QString GetBoxText(Field field) const;
     void SetBoxText(Field field, const QString& text);
-    QPushButton* GetOkButton() const { return m_pOk; }
     QPushButton* GetGoButton() const { return m_pGo; }
     QPushButton* GetSendButton(int which) const { return which == 1 ? m_pSend1 : m_pSend2; }
 
-    void accept() override { OnOK(); }
-    void reject() override;
+protected:
+    QList<QWidget*> Boxes() const override;
 
 private:
     void Build();
     QWidget* MakeBox(const Box& box);
-    bool StartRecord();
 
     const Form& m_form;
-    int m_nCaptionId = 0;
-    CContactSet* m_pSet = nullptr;
-    std::unique_ptr<CContactSet> m_pOwnSet;
-    CCoinCollObject* m_pNode = nullptr;
-    bool m_bRecordMissing = false;
-    bool m_bStarted = false;
     QList<QPair<Field, QWidget*>> m_boxes;
-    QPushButton* m_pOk = nullptr;
     QPushButton* m_pGo = nullptr;
     QPushButton* m_pSend1 = nullptr;
     QPushButton* m_pSend2 = nullptr;

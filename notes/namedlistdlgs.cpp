@@ -1,13 +1,8 @@
 #include "notes/namedlistdlgs.h"
 
-#include "collection/model/coincollobject.h"
-#include "data/guarded.h"
-#include "notes/dialogtexts.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/prompt.h"
-#include "res/strings.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -15,28 +10,21 @@
 #include <QVBoxLayout>
 
 CNamedListDlg::CNamedListDlg(const Form& form, int captionId, CNamedListSet* pSet, QWidget* parent)
-    : QDialog(parent), m_form(form), m_nCaptionId(captionId), m_pSet(pSet)
+    : CReferenceDlg(captionId, form.editCaptionId, FactoryOf(form), pSet, nullptr, parent)
 {
     Build();
     OnInitDialog();
 }
 
 CNamedListDlg::CNamedListDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : QDialog(parent), m_form(form), m_nCaptionId(captionId), m_pNode(pNode)
+    : CReferenceDlg(captionId, form.editCaptionId, FactoryOf(form), nullptr, pNode, parent)
 {
     Build();
     OnInitDialog();
 }
 
-CNamedListDlg::~CNamedListDlg()
-{
-    if (m_bStarted && m_pSet && m_pSet->IsOpen() && m_pSet->GetEditMode() != dbEditNone)
-        RunReported(DaoReport::Quiet, [this] { m_pSet->CancelUpdate(); });
-}
-
 void CNamedListDlg::Build()
 {
-    setWindowIcon(QApplication::windowIcon());
     m_pName = new QLineEdit(this);
     m_pName->setObjectName(QStringLiteral("name"));
     m_pName->setMinimumWidth(m_pName->fontMetrics().averageCharWidth() * 40);
@@ -46,60 +34,24 @@ void CNamedListDlg::Build()
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name:"), m_pName);
     form->addRow(QStringLiteral("Comments:"), m_pComments);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_pOk = buttons->button(QDialogButtonBox::Ok);
-    m_pOk->setText(QStringLiteral("OK"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(MakeButtons());
 }
 
-bool CNamedListDlg::StartRecord()
+QList<QWidget*> CNamedListDlg::Boxes() const
 {
-    return ReportFailures(DaoReport::Own, false, [&] {
-        if (!m_pSet) {
-            m_pOwnSet = m_form.createSet(theApp().GetDatabase());
-            m_pSet = m_pOwnSet.get();
-            if (m_pNode && !m_pSet->FindByID(m_pNode->GetID()))
-                return false;
-            if (!m_pSet->IsOpen())
-                m_pSet->Open();
-        } else if (!m_pSet->LocateRecord(m_pSet->GetID())) {
-            return false;
-        }
-        if (IsAdding())
-            m_pSet->AddNew();
-        else
-            m_pSet->Edit();
-        return true;
-    });
-}
-
-bool CNamedListDlg::OnInitDialog()
-{
-    setWindowTitle(LoadString(m_nCaptionId));
-    m_bStarted = StartRecord();
-    if (!m_bStarted) {
-        m_bRecordMissing = true;
-        AfxMessageBox(QString::fromLatin1(dialogtexts::kRecordGone), MB_OK | MB_ICONEXCLAMATION);
-        m_pName->setEnabled(false);
-        m_pComments->setEnabled(false);
-        m_pOk->setEnabled(false);
-        return false;
-    }
-    DoDataExchange(false);
-    return true;
+    return {m_pName, m_pComments};
 }
 
 bool CNamedListDlg::DoDataExchange(bool bSave)
 {
-    if (!m_pSet)
+    CNamedListSet* pSet = GetRecordSet();
+    if (!pSet)
         return false;
     if (!bSave) {
-        m_pName->setText(m_pSet->m_strName);
-        m_pComments->SetText(m_pSet->m_strDescription);
+        m_pName->setText(pSet->m_strName);
+        m_pComments->SetText(pSet->m_strDescription);
         return true;
     }
     const QString name = m_pName->text();
@@ -114,34 +66,9 @@ bool CNamedListDlg::DoDataExchange(bool bSave)
         return refuse(m_pName, CNamedListSet::kMaxName);
     if (description.size() > CNamedListSet::kMaxDescription)
         return refuse(m_pComments, CNamedListSet::kMaxDescription);
-    m_pSet->m_strName = name;
-    m_pSet->m_strDescription = description;
+    pSet->m_strName = name;
+    pSet->m_strDescription = description;
     return true;
-}
-
-void CNamedListDlg::OnOK()
-{
-    if (!m_bStarted || m_bRecordMissing)
-        return;
-    if (!DoDataExchange(true))
-        return;
-    const bool written = ReportFailures(DaoReport::Own, false, [&] {
-        m_pSet->Update();
-        m_pSet->SetBookmark(m_pSet->GetLastModifiedBookmark());
-        return true;
-    });
-    if (!written)
-        return;
-    m_bStarted = false;
-    QDialog::accept();
-}
-
-void CNamedListDlg::reject()
-{
-    if (m_bStarted && m_pSet && m_pSet->IsOpen() && m_pSet->GetEditMode() != dbEditNone)
-        RunReported(DaoReport::Own, [this] { m_pSet->CancelUpdate(); });
-    m_bStarted = false;
-    QDialog::reject();
 }
 
 // ----------------------------------------------------------------- the two

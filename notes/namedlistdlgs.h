@@ -1,13 +1,10 @@
-// The dialogs that add and edit a location or a set: a name and comments.
-// Given a record set, the dialog edits the record it stands on in place;
-// given a folder node, it opens a set of its own on the node's record; given
-// neither, it adds a record to a set of its own, which the caller copies out
-// (CopyFrom) after OK.
+// The dialogs that add and edit a location or a set: a name and comments
+// (see CReferenceDlg for which set).
 #pragma once
 
 #include "data/namedlistsets.h"
+#include "notes/referencedlg.h"
 
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -18,7 +15,7 @@ class CLimitedTextEdit;
 class QLineEdit;
 class QPushButton;
 
-class CNamedListDlg : public QDialog
+class CNamedListDlg : public CReferenceDlg
 {
     Q_OBJECT
 public:
@@ -31,43 +28,23 @@ public:
 
     CNamedListDlg(const Form& form, int captionId, CNamedListSet* pSet, QWidget* parent);
     CNamedListDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent);
-    ~CNamedListDlg() override;
 
-    // Positions (or creates) the set and starts the edit or the add; false
-    // when the record is gone or could not be started (the user is told; the
-    // boxes stay empty and OK writes nothing).
-    bool OnInitDialog();
     // false: set -> boxes; true: boxes -> set, refusing a name longer than
     // 50 or comments longer than 255 characters with the framework's message.
-    bool DoDataExchange(bool bSave);
-    // Writes the record and closes with OK; a database error is reported and
-    // the dialog stays open.
-    void OnOK();
+    bool DoDataExchange(bool bSave) override;
 
-    bool IsAdding() const { return m_nCaptionId != m_form.editCaptionId; }
-    bool IsRecordMissing() const { return m_bRecordMissing; }
-    CNamedListSet* GetRecordSet() const { return m_pSet; }
+    CNamedListSet* GetRecordSet() const { return static_cast<CNamedListSet*>(Set()); }
     QLineEdit* GetNameEdit() const { return m_pName; }
     CLimitedTextEdit* GetCommentsEdit() const { return m_pComments; }
-    QPushButton* GetOkButton() const { return m_pOk; }
 
-    void accept() override { OnOK(); }
-    void reject() override;
+protected:
+    QList<QWidget*> Boxes() const override;
 
 private:
     void Build();
-    bool StartRecord();
 
-    const Form& m_form;
-    int m_nCaptionId = 0;
-    CNamedListSet* m_pSet = nullptr;
-    std::unique_ptr<CNamedListSet> m_pOwnSet;
-    CCoinCollObject* m_pNode = nullptr;
-    bool m_bRecordMissing = false;
-    bool m_bStarted = false;
     QLineEdit* m_pName = nullptr;
     CLimitedTextEdit* m_pComments = nullptr;
-    QPushButton* m_pOk = nullptr;
 };
 
 class CLocationDlg : public CNamedListDlg

@@ -1,0 +1,104 @@
+#include "notes/referencedlg.h"
+
+#include "collection/model/coincollobject.h"
+#include "data/guarded.h"
+#include "notes/dialogtexts.h"
+#include "platform/ui/prompt.h"
+#include "res/strings.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+CReferenceDlg::CReferenceDlg(int captionId, int editCaptionId, SetFactory createSet, CReferenceSet* pSet,
+                             CCoinCollObject* pNode, QWidget* parent)
+    : QDialog(parent), m_nCaptionId(captionId), m_nEditCaptionId(editCaptionId),
+      m_createSet(std::move(createSet)), m_pSet(pSet), m_pNode(pNode)
+{
+    setWindowIcon(QApplication::windowIcon());
+}
+
+CReferenceDlg::~CReferenceDlg()
+{
+    // A pending add or edit of a set the dialog leaves behind is dropped.
+    if (m_bStarted && m_pSet && m_pSet->IsOpen() && m_pSet->GetEditMode() != dbEditNone)
+        RunReported(DaoReport::Quiet, [this] { m_pSet->CancelUpdate(); });
+}
+
+QDialogButtonBox* CReferenceDlg::MakeButtons()
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
+    m_pOk->setText(QStringLiteral("OK"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+    return buttons;
+}
+
+bool CReferenceDlg::StartRecord()
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (!m_pSet) {
+            m_pOwnSet = m_createSet(theApp().GetDatabase());
+            m_pSet = m_pOwnSet.get();
+            if (m_pNode && !m_pSet->OpenOnKey(m_pNode->GetID()))
+                return false;
+            if (!m_pSet->IsOpen())
+                m_pSet->Open();
+        } else if (!m_pSet->LocateRecord(m_pSet->GetID())) {
+            // The record the list showed went meanwhile.
+            return false;
+        }
+        if (IsAdding())
+            m_pSet->AddNew();
+        else
+            m_pSet->Edit();
+        return true;
+    });
+}
+
+bool CReferenceDlg::OnInitDialog()
+{
+    setWindowTitle(LoadString(m_nCaptionId));
+    m_bStarted = StartRecord();
+    if (!m_bStarted) {
+        m_bRecordMissing = true;
+        AfxMessageBox(QString::fromLatin1(dialogtexts::kRecordGone), MB_OK | MB_ICONEXCLAMATION);
+        for (QWidget* box : Boxes())
+            box->setEnabled(false);
+        if (m_pOk)
+            m_pOk->setEnabled(false);
+        UpdateButtons();
+        return false;
+    }
+    DoDataExchange(false);
+    UpdateButtons();
+    return true;
+}
+
+void CReferenceDlg::OnOK()
+{
+    if (!m_bStarted || m_bRecordMissing)
+        return;
+    if (!DoDataExchange(true))
+        return;
+    const bool written = ReportFailures(DaoReport::Own, false, [&] {
+        m_pSet->Update();
+        m_pSet->SetBookmark(m_pSet->GetLastModifiedBookmark());
+        return true;
+    });
+    if (!written) {
+        // The record stays in its add or edit, so OK can be tried again.
+        return;
+    }
+    m_bStarted = false;
+    QDialog::accept();
+}
+
+void CReferenceDlg::reject()
+{
+    if (m_bStarted && m_pSet && m_pSet->IsOpen() && m_pSet->GetEditMode() != dbEditNone)
+        RunReported(DaoReport::Own, [this] { m_pSet->CancelUpdate(); });
+    m_bStarted = false;
+    QDialog::reject();
+}

@@ -1,0 +1,82 @@
+// What the dialogs that add and edit a reference record (a contact, a
+// location, a set) share. Given a record set, the dialog edits the record it
+// stands on in place; given a folder node, it opens a set of its own on the
+// node's record; given neither, it adds a record to a set of its own, which
+// the caller copies out (CopyFrom) after OK. OK writes the record and leaves
+// the set on it.
+#pragma once
+
+#include "data/referenceset.h"
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+#include <memory>
+
+class CCoinCollObject;
+class CDaoDatabase;
+class QDialogButtonBox;
+class QPushButton;
+class QWidget;
+
+class CReferenceDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    using SetFactory = std::function<std::unique_ptr<CReferenceSet>(CDaoDatabase*)>;
+
+    ~CReferenceDlg() override;
+
+    // Positions (or creates) the set and starts the edit or the add; false
+    // when the record is gone or the set could not be started: the user is
+    // told, the boxes stay empty and OK stays off.
+    bool OnInitDialog();
+    // false: set -> boxes; true: boxes -> set, false when a box is refused.
+    virtual bool DoDataExchange(bool bSave) = 0;
+    // Writes the record and closes with OK; a database error is reported and
+    // the dialog stays open with the user's input.
+    void OnOK();
+
+    bool IsAdding() const { return m_nCaptionId != m_nEditCaptionId; }
+    bool IsRecordMissing() const { return m_bRecordMissing; }
+    QPushButton* GetOkButton() const { return m_pOk; }
+
+    void accept() override { OnOK(); }
+    void reject() override;
+
+protected:
+    // The derived dialog builds its boxes, adds MakeButtons() and then calls
+    // OnInitDialog() from its own constructor.
+    CReferenceDlg(int captionId, int editCaptionId, SetFactory createSet, CReferenceSet* pSet,
+                  CCoinCollObject* pNode, QWidget* parent);
+
+    // The factory of a form whose createSet makes a set of a derived kind.
+    template <class Form> static SetFactory FactoryOf(const Form& form)
+    {
+        return [&form](CDaoDatabase* pDatabase) -> std::unique_ptr<CReferenceSet> {
+            return form.createSet(pDatabase);
+        };
+    }
+    // OK and Cancel, wired to OnOK and reject.
+    QDialogButtonBox* MakeButtons();
+    // The boxes switched off when there is no record to edit.
+    virtual QList<QWidget*> Boxes() const = 0;
+    // Buttons that follow the boxes' texts; called after the boxes are filled.
+    virtual void UpdateButtons() {}
+    CReferenceSet* Set() const { return m_pSet; }
+    // Whether an add or edit is under way (OK still to come).
+    bool IsStarted() const { return m_bStarted; }
+
+private:
+    bool StartRecord();
+
+    int m_nCaptionId = 0;
+    int m_nEditCaptionId = 0;
+    SetFactory m_createSet;
+    CReferenceSet* m_pSet = nullptr;
+    std::unique_ptr<CReferenceSet> m_pOwnSet;
+    CCoinCollObject* m_pNode = nullptr;
+    bool m_bRecordMissing = false;
+    bool m_bStarted = false;
+    QPushButton* m_pOk = nullptr;
+};
