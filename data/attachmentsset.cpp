@@ -3,27 +3,7 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 
-CAttachmentsSet::CAttachmentsSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
-{
-    m_nFields = 6;
-    m_nDefaultType = dbOpenDynaset;
-}
-
-CAttachmentsSet::~CAttachmentsSet()
-{
-    if (IsOpen())
-        RunReported(DaoReport::Quiet, [this] { Close(); });
-}
-
-QString CAttachmentsSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
-
-QString CAttachmentsSet::GetDefaultSQL()
-{
-    return QStringLiteral("[Attachments]");
-}
+CAttachmentsSet::CAttachmentsSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "Attachments", 6) {}
 
 void CAttachmentsSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
@@ -34,11 +14,6 @@ void CAttachmentsSet::DoFieldExchange(CDaoFieldExchange* pFX)
     DFX_Text(pFX, QStringLiteral("[Description]"), m_Description, 255);
     DFX_Long(pFX, QStringLiteral("[ParentItemID]"), m_ParentItemID);
     DFX_Long(pFX, QStringLiteral("[AttachmentType]"), m_AttachmentType);
-}
-
-QString CAttachmentsSet::GetSelectSQL(const QString&)
-{
-    return QStringLiteral("SELECT * FROM Attachments");
 }
 
 QString CAttachmentsSet::GetReportFilter(qint32 parentKey, const QString& parentTable)

@@ -5,13 +5,13 @@
 // pages filter by it.
 #pragma once
 
-#include "data/displayrecord.h"
+#include "data/tableset.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <memory>
 
-class CAttachmentsSet : public CDisplayRecord
+class CAttachmentsSet : public CTableSet
 {
 public:
     // Attachment types of the records that are not list entries.
@@ -21,15 +21,11 @@ public:
 
     // Null: a detached copy that holds one row's values.
     explicit CAttachmentsSet(CDaoDatabase* pDatabase);
-    ~CAttachmentsSet() override;
 
     // ---- record-set framework
-    QString GetDefaultDBName() override;
-    QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record-set contract
-    QString GetSelectSQL(const QString& tableName = QString()) override;
     // For the notes' report table: the note's own attachments.
     QString GetReportFilter(qint32 parentKey, const QString& parentTable) override;
     qint32 GetID() override;

@@ -40,11 +40,10 @@ QList<CContactSet::PageRow> FirmPageRows(const char* nameCaption)
 } // namespace
 
 CContactSet::CContactSet(CDaoDatabase* pDatabase, const Layout& layout)
-    : CReferenceSet(pDatabase, layout.table, layout.keyColumn, NameColumn(layout), layout.referenceTable,
-                    Opening::RecordOnly),
+    : CReferenceSet(pDatabase, layout.table, int(layout.columns.size()), layout.keyColumn, NameColumn(layout),
+                    layout.referenceTable, Opening::RecordOnly),
       m_layout(layout)
 {
-    m_nFields = int(layout.columns.size());
 }
 
 void CContactSet::DoFieldExchange(CDaoFieldExchange* pFX)

@@ -4,11 +4,10 @@
 #include "platform/dao/jetsql.h"
 
 CNamedListSet::CNamedListSet(CDaoDatabase* pDatabase, const Layout& layout)
-    : CReferenceSet(pDatabase, layout.table, layout.keyColumn, QLatin1String(layout.nameColumn),
+    : CReferenceSet(pDatabase, layout.table, 3, layout.keyColumn, QLatin1String(layout.nameColumn),
                     layout.referenceTable, Opening::WholeTable),
       m_layout(layout)
 {
-    m_nFields = 3;
 }
 
 void CNamedListSet::DoFieldExchange(CDaoFieldExchange* pFX)

@@ -3,27 +3,7 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 
-CNationalDataSet::CNationalDataSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
-{
-    m_nFields = 4;
-    m_nDefaultType = dbOpenDynaset;
-}
-
-CNationalDataSet::~CNationalDataSet()
-{
-    if (IsOpen())
-        RunReported(DaoReport::Quiet, [this] { Close(); });
-}
-
-QString CNationalDataSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
-
-QString CNationalDataSet::GetDefaultSQL()
-{
-    return QStringLiteral("[NationalData]");
-}
+CNationalDataSet::CNationalDataSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "NationalData", 4) {}
 
 void CNationalDataSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
@@ -32,11 +12,6 @@ void CNationalDataSet::DoFieldExchange(CDaoFieldExchange* pFX)
     DFX_Text(pFX, QStringLiteral("[City]"), m_City, 255);
     DFX_Text(pFX, QStringLiteral("[Bank]"), m_Bank, 255);
     DFX_Text(pFX, QStringLiteral("[State]"), m_State, 255);
-}
-
-QString CNationalDataSet::GetSelectSQL(const QString&)
-{
-    return QStringLiteral("SELECT * FROM NationalData");
 }
 
 QString CNationalDataSet::GetReportOrderBy(const QString& sortText)

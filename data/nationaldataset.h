@@ -3,25 +3,21 @@
 // and by the reports. The program never writes it.
 #pragma once
 
-#include "data/displayrecord.h"
+#include "data/tableset.h"
 
 #include <QString>
 #include <QtGlobal>
 
-class CNationalDataSet : public CDisplayRecord
+class CNationalDataSet : public CTableSet
 {
 public:
     // Null: the set opens on the application's database when it is opened.
     explicit CNationalDataSet(CDaoDatabase* pDatabase);
-    ~CNationalDataSet() override;
 
     // ---- record-set framework
-    QString GetDefaultDBName() override;
-    QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record-set contract
-    QString GetSelectSQL(const QString& tableName = QString()) override;
     // The ORDER BY list of a sort of the report's "NationalNote" table,
     // matched exactly; any other name comes back as it is.
     QString GetReportOrderBy(const QString& sortText) override;

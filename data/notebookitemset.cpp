@@ -7,27 +7,7 @@
 #include <QLocale>
 #include <QStringList>
 
-CNotebookItemSet::CNotebookItemSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
-{
-    m_nFields = 6;
-    m_nDefaultType = dbOpenDynaset;
-}
-
-CNotebookItemSet::~CNotebookItemSet()
-{
-    if (IsOpen())
-        RunReported(DaoReport::Quiet, [this] { Close(); });
-}
-
-QString CNotebookItemSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
-
-QString CNotebookItemSet::GetDefaultSQL()
-{
-    return QStringLiteral("[NotebookItems]");
-}
+CNotebookItemSet::CNotebookItemSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "NotebookItems", 6) {}
 
 void CNotebookItemSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
@@ -38,11 +18,6 @@ void CNotebookItemSet::DoFieldExchange(CDaoFieldExchange* pFX)
     DFX_Text(pFX, QStringLiteral("[Type]"), m_Type, 255);
     DFX_Currency(pFX, QStringLiteral("[Cost]"), m_Cost);
     DFX_Long(pFX, QStringLiteral("[ParentItemID]"), m_ParentItemID);
-}
-
-QString CNotebookItemSet::GetSelectSQL(const QString&)
-{
-    return QStringLiteral("SELECT * FROM NotebookItems");
 }
 
 QString CNotebookItemSet::GetReportOrderBy(const QString& sortText)

@@ -2,14 +2,14 @@
 // expenses) kept per note in [NotebookItems].
 #pragma once
 
-#include "data/displayrecord.h"
+#include "data/tableset.h"
 
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
 
-class CNotebookItemSet : public CDisplayRecord
+class CNotebookItemSet : public CTableSet
 {
 public:
     // The type a new entry starts with.
@@ -17,15 +17,11 @@ public:
 
     // Null: a detached copy that holds one row's values.
     explicit CNotebookItemSet(CDaoDatabase* pDatabase);
-    ~CNotebookItemSet() override;
 
     // ---- record-set framework
-    QString GetDefaultDBName() override;
-    QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record-set contract
-    QString GetSelectSQL(const QString& tableName = QString()) override;
     // The ORDER BY list of a sort of the report's "NotebookItem" table; any
     // other name comes back as it is.
     QString GetReportOrderBy(const QString& sortText) override;

@@ -7,34 +7,12 @@
 
 #include <QDir>
 
-CReferenceSet::CReferenceSet(CDaoDatabase* pDatabase, const char* table, const char* keyColumn,
+CReferenceSet::CReferenceSet(CDaoDatabase* pDatabase, const char* table, int fields, const char* keyColumn,
                              const QString& nameColumn, CCollectApp::ReferenceTable referenceTable,
                              Opening opening)
-    : CDisplayRecord(pDatabase), m_table(table), m_keyColumn(keyColumn), m_nameColumn(nameColumn),
+    : CTableSet(pDatabase, table, fields), m_keyColumn(keyColumn), m_nameColumn(nameColumn),
       m_referenceTable(referenceTable), m_opening(opening)
 {
-    m_nDefaultType = dbOpenDynaset;
-}
-
-CReferenceSet::~CReferenceSet()
-{
-    if (IsOpen())
-        RunReported(DaoReport::Quiet, [this] { Close(); });
-}
-
-QString CReferenceSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
-
-QString CReferenceSet::GetDefaultSQL()
-{
-    return jet::quoteName(QLatin1String(m_table));
-}
-
-QString CReferenceSet::GetSelectSQL(const QString&)
-{
-    return QStringLiteral("SELECT * FROM ") + QLatin1String(m_table);
 }
 
 bool CReferenceSet::DeleteRecords(const QList<qint32>& ids)

@@ -5,24 +5,17 @@
 #pragma once
 
 #include "data/collectapp.h"
-#include "data/displayrecord.h"
+#include "data/tableset.h"
 
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
 
-class CReferenceSet : public CDisplayRecord
+class CReferenceSet : public CTableSet
 {
 public:
-    ~CReferenceSet() override;
-
-    // ---- record-set framework
-    QString GetDefaultDBName() override;
-    QString GetDefaultSQL() override;
-
     // ---- the record-set contract
-    QString GetSelectSQL(const QString& tableName = QString()) override;
     // Deletes the records no note refers to; the others are named in one
     // message. False after a database error.
     bool DeleteRecords(const QList<qint32>& ids) override;
@@ -54,7 +47,7 @@ public:
     bool OpenOnKey(qint32 id);
 
 protected:
-    CReferenceSet(CDaoDatabase* pDatabase, const char* table, const char* keyColumn,
+    CReferenceSet(CDaoDatabase* pDatabase, const char* table, int fields, const char* keyColumn,
                   const QString& nameColumn, CCollectApp::ReferenceTable referenceTable, Opening opening);
 
     // The condition "[key] = id".
@@ -87,7 +80,6 @@ protected:
     }
 
 private:
-    const char* m_table;
     const char* m_keyColumn;
     QString m_nameColumn;
     CCollectApp::ReferenceTable m_referenceTable;
