@@ -232,6 +232,32 @@ TEST(ValueItemsWords, SearchWordsAndCatalogueNumber)
     EXPECT_EQ(row.GetDisplayName(), QStringLiteral("Peru   1934   5 Soles   "));
 }
 
+// A row's picture name goes into its own variety's row only; a variety not
+// stored yet changes no row, and the set keeps the name either way.
+TEST_F(ValueItems, SetUseGraphicStoresTheNameInTheVarietysRow)
+{
+    auto row = Row(1001);
+    const QString nameOf = QStringLiteral("SELECT [UseGraphic] FROM [Varieties] WHERE [VarietyID] = %1");
+    const struct
+    {
+        qint32 variety;
+        const char* name;
+        const char* stored1000;
+        const char* stored1001;
+    } kCases[] = {
+        {1001, "V1001", "", "V1001"},
+        {1000, "Shared", "Shared", "V1001"},
+        {999999, "Unsaved", "Shared", "V1001"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(row->SetUseGraphic(QString::fromLatin1(c.name), c.variety));
+        EXPECT_EQ(row->m_UseGraphic, QString::fromLatin1(c.name));
+        EXPECT_EQ(Text(nameOf.arg(1000)), QString::fromLatin1(c.stored1000));
+        EXPECT_EQ(Text(nameOf.arg(1001)), QString::fromLatin1(c.stored1001));
+    }
+}
+
 TEST_F(ValueItems, PageFileIsEscapedAndItsLinksEncoded)
 {
     Exec(QStringLiteral("UPDATE [Varieties] SET [Variety] = '<b>bold</b> & co' WHERE [VarietyID] = 1000"));
