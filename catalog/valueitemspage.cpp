@@ -2,37 +2,18 @@
 // details page and the page file, and the row's catalogue picture. Every
 // text from the file is escaped; the page file is UTF-8 and says so.
 #include "catalog/valueitemsset.h"
+#include "catalog/varietyhtml.h"
+#include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/document.h"
-#include "data/guarded.h"
-#include "data/recordhtml.h"
 #include "data/view.h"
 #include "data/weblinks.h"
 #include "platform/dao/dao.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
-
-namespace {
-
-constexpr qint32 kVarietyAttachment = 9;
-constexpr qint32 kTypeAttachment = 10;
-
-QString PageFolder()
-{
-    return QDir(CCollectApp::GetDocumentsFolder()).filePath(QStringLiteral("Marrowdale/HTML"));
-}
-
-QString Link(const QUrl& url)
-{
-    return recordhtml::Escape(url.toString(QUrl::FullyEncoded));
-}
-
-} // namespace
 
 QString CValueItemsSet::GetGradeValuesHtml()
 {
@@ -70,22 +51,7 @@ QString CValueItemsSet::GetSearchLinksHtml()
     const QString words = GetSearchText(true);
     const QUrl current = weblinks::AuctionSearchUrl(category, words, false);
     const QUrl completed = weblinks::AuctionSearchUrl(category, words, true);
-    const QString cell = QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\">");
-    QString html = QStringLiteral("<p>") +
-                   QStringLiteral("<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" "
-                                  "color=\"#000000\">") +
-                   QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
-                                  "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\">") +
-                   QStringLiteral("<tr>");
-    html += cell + QStringLiteral("<a href=\"") + Link(current) + QStringLiteral("\" target=\"_blank\">") +
-            QStringLiteral("Search eBay(tm) for this variety") + QStringLiteral("</a>") +
-            QStringLiteral("</td>");
-    html += cell + QStringLiteral("<a href=\"") + Link(completed) + QStringLiteral("\" target=\"_blank\">") +
-            QStringLiteral("Search Completed eBay(tm) items for this variety") + QStringLiteral("</a>") +
-            QStringLiteral("</td>");
-    html += QStringLiteral("</tr>") + QStringLiteral("</table>") + QStringLiteral("</font>") +
-            QStringLiteral("</p>");
-    return html;
+    return varietyhtml::SearchLinksHtml(current, completed);
 }
 
 QString CValueItemsSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
@@ -96,17 +62,13 @@ QString CValueItemsSet::GetNoImageName(bool& bFound, const QString&, bool bRever
 QString CValueItemsSet::GetPictureHtml()
 {
     bool found = false;
-    const QString target = recordhtml::LinkTarget(GetNoImageName(found, QString(), false));
-    return QStringLiteral("<a href=\"") + target + QStringLiteral("\"><img border=\"0\" src=\"") + target +
-           QStringLiteral("\" alt=\"\" width=\"25%\"></a>");
+    return varietyhtml::PictureLink(GetNoImageName(found, QString(), false), QStringLiteral("25%"));
 }
 
 QString CValueItemsSet::GetImagesHtml(int width, int, int, bool)
 {
     bool found = false;
-    const QString target = recordhtml::LinkTarget(GetNoImageName(found, QString(), false));
-    return QStringLiteral("<a href=\"") + target + QStringLiteral("\"><img border=\"0\" src=\"") + target +
-           QStringLiteral("\" alt=\"\" width=\"") + QString::number(width) + QStringLiteral("\"></a>");
+    return varietyhtml::PictureLink(GetNoImageName(found, QString(), false), QString::number(width));
 }
 
 void CValueItemsSet::GetHtmlPage(IHtmlView* pView)
@@ -119,13 +81,13 @@ void CValueItemsSet::GetHtmlPage(IHtmlView* pView)
     bool found = false;
     const QString typeTable =
         GetAttachmentsTable(m_Description + QStringLiteral(" - ") + m_Denomination + QStringLiteral(" links"),
-                            QStringLiteral("#0099FF"), found, kTypeAttachment, m_TypeID, true);
+                            QStringLiteral("#0099FF"), found, CAttachmentsSet::kNoteTypeType, m_TypeID, true);
     if (found)
         page += typeTable + QStringLiteral("<br>");
     found = false;
     const QString varietyTable =
         GetAttachmentsTable(name + QStringLiteral(" links"), QStringLiteral("#CCCCCC"), found,
-                            kVarietyAttachment, m_VarietyID, true);
+                            CAttachmentsSet::kVarietyType, m_VarietyID, true);
     if (found)
         page += varietyTable + QStringLiteral("<br>");
     page += QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
@@ -166,32 +128,22 @@ void CValueItemsSet::GetHtmlPage(IHtmlView* pView)
 
 QString CValueItemsSet::WriteHtmlFile(QString& html)
 {
-    const QString folder = PageFolder();
-    // A fresh installation has no page folder yet.
-    QDir().mkpath(folder);
-    const QString path =
-        QDir(folder).filePath(QStringLiteral("CV_") + QString::number(m_VarietyID) + QStringLiteral(".htm"));
-    if (QFile::exists(path) && !QFile::remove(path))
-        return path;
-    return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
+    const auto build = [&] {
         const QString name = GetDisplayName();
-        QString page = QStringLiteral("<HTML>") +
-                       QStringLiteral("<head><meta http-equiv=\"content-type\" "
-                                      "content=\"text/html;charset=utf-8\"><title>") +
-                       recordhtml::Escape(name) + QStringLiteral("</title></head><BODY>");
+        QString page = varietyhtml::FileHead(name);
         AddSectionHeader(QStringLiteral("#FFFFCC"), page, name, false);
         page += GetPictureHtml() + QStringLiteral("<br/>");
         page += GetGradeValuesHtml();
         bool found = false;
-        const QString typeTable =
-            GetAttachmentsTable(m_Type + QLatin1Char(' ') + m_Denomination + QStringLiteral("- links"),
-                                QStringLiteral("#0099FF"), found, kTypeAttachment, m_TypeID, false);
+        const QString typeTable = GetAttachmentsTable(
+            m_Type + QLatin1Char(' ') + m_Denomination + QStringLiteral("- links"), QStringLiteral("#0099FF"),
+            found, CAttachmentsSet::kNoteTypeType, m_TypeID, false);
         if (found)
             page += typeTable + QStringLiteral("<br>");
         found = false;
         const QString varietyTable =
             GetAttachmentsTable(name + QStringLiteral(" links"), QStringLiteral("#CCCCCC"), found,
-                                kVarietyAttachment, m_VarietyID, false);
+                                CAttachmentsSet::kVarietyType, m_VarietyID, false);
         if (found)
             page += varietyTable + QStringLiteral("<br>");
         page += QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
@@ -202,16 +154,10 @@ QString CValueItemsSet::WriteHtmlFile(QString& html)
         AddValueRow(page, QStringLiteral("Variety"), m_Variety, false);
         page += QStringLiteral("</TR>") + QStringLiteral("</TABLE>\r\n") + QStringLiteral("<br>") +
                 QStringLiteral("</BODY></HTML>");
-
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        const QByteArray bytes = page.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            return QString();
-        html = page;
-        return path;
-    });
+        return page;
+    };
+    return varietyhtml::WritePageFile(
+        QStringLiteral("CV_") + QString::number(m_VarietyID) + QStringLiteral(".htm"), build, html);
 }
 
 QString CValueItemsSet::GetVarietyPicturePath(const QString& country, const QString& extension) const
@@ -224,19 +170,7 @@ QString CValueItemsSet::GetVarietyPicturePath(const QString& country, const QStr
 
 bool CValueItemsSet::SetUseGraphic(const QString& name, qint32 varietyId)
 {
-    const bool written = ReportFailures(DaoReport::Own, false, [&] {
-        CDaoRecordset table(theApp().GetDatabase());
-        table.Open(dbOpenTable, QStringLiteral("Varieties"));
-        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
-        COleVariant key(varietyId);
-        if (table.Seek(QStringLiteral("="), &key)) {
-            table.Edit();
-            table.SetFieldValue(QStringLiteral("UseGraphic"), COleVariant(name));
-            table.Update();
-        }
-        table.Close();
-        return true;
-    });
+    const bool written = varietyhtml::StoreUseGraphic(varietyId, name);
     if (written)
         m_UseGraphic = name;
     return written;

@@ -1,5 +1,6 @@
 #include "catalog/varietiesset.h"
 
+#include "catalog/varietyhtml.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
 #include "collection/model/catalognodes.h"
@@ -548,21 +549,7 @@ QString CVarietiesSet::GetPictureNames(const QString& folder, const QString& suf
 
 bool CVarietiesSet::SetUseGraphic(const QString& name, qint32 varietyId)
 {
-    const bool written = ReportFailures(DaoReport::Own, false, [&] {
-        CDaoRecordset table(theApp().GetDatabase());
-        table.Open(dbOpenTable, QStringLiteral("Varieties"));
-        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
-        COleVariant key(varietyId);
-        // A variety not stored yet (a new record of the variety sheet)
-        // carries the name into its row when it is saved.
-        if (table.Seek(QStringLiteral("="), &key)) {
-            table.Edit();
-            table.SetFieldValue(QStringLiteral("UseGraphic"), COleVariant(name));
-            table.Update();
-        }
-        table.Close();
-        return true;
-    });
+    const bool written = varietyhtml::StoreUseGraphic(varietyId, name);
     if (written)
         m_UseGraphic = name;
     return written;

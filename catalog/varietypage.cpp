@@ -2,39 +2,14 @@
 // type's and the variety's attachments and its catalogue data. The page is
 // written as UTF-8 and says so; every text from the file is escaped.
 #include "catalog/varietiesset.h"
-#include "data/collectapp.h"
-#include "data/guarded.h"
-#include "data/recordhtml.h"
+#include "catalog/varietyhtml.h"
+#include "data/attachmentsset.h"
 #include "data/weblinks.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-
-namespace {
-
-constexpr qint32 kVarietyAttachment = 9;
-constexpr qint32 kTypeAttachment = 10;
-
-QString PageFolder()
-{
-    return QDir(CCollectApp::GetDocumentsFolder()).filePath(QStringLiteral("Marrowdale/HTML"));
-}
-
-QString Link(const QUrl& url)
-{
-    return recordhtml::Escape(url.toString(QUrl::FullyEncoded));
-}
-
-} // namespace
 
 QString CVarietiesSet::GetPictureHtml()
 {
     bool found = false;
-    const QString path = GetNoImageName(found, QString(), false);
-    const QString target = recordhtml::LinkTarget(path);
-    return QStringLiteral("<a href=\"") + target + QStringLiteral("\"><img border=\"0\" src=\"") + target +
-           QStringLiteral("\" alt=\"") + QStringLiteral("\" width=\"25%\"></a>");
+    return varietyhtml::PictureLink(GetNoImageName(found, QString(), false), QStringLiteral("25%"));
 }
 
 QString CVarietiesSet::GetImagesHtml(int, int unused, int, bool)
@@ -49,39 +24,14 @@ QString CVarietiesSet::GetEbayLinksHtml()
     const QString category = GetSearchCategory();
     const QUrl current = weblinks::SaleSearchUrl(words, category, m_SearchDescriptions);
     const QUrl completed = weblinks::CompletedItemsSearchUrl(words, category);
-    const QString cell = QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\">");
-    QString html = QStringLiteral("<p>") +
-                   QStringLiteral("<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" "
-                                  "color=\"#000000\">") +
-                   QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
-                                  "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\">") +
-                   QStringLiteral("<tr>");
-    html += cell + QStringLiteral("<a href=\"") + Link(current) + QStringLiteral("\" target=\"_blank\">") +
-            QStringLiteral("Search eBay(tm) for this variety") + QStringLiteral("</a>") +
-            QStringLiteral("</td>");
-    html += cell + QStringLiteral("<a href=\"") + Link(completed) + QStringLiteral("\" target=\"_blank\">") +
-            QStringLiteral("Search Completed eBay(tm) items for this variety") + QStringLiteral("</a>") +
-            QStringLiteral("</td>");
-    html += QStringLiteral("</tr>") + QStringLiteral("</table>") + QStringLiteral("</font>") +
-            QStringLiteral("</p>");
-    return html;
+    return varietyhtml::SearchLinksHtml(current, completed);
 }
 
 QString CVarietiesSet::WriteHtmlFile(QString& html)
 {
-    const QString folder = PageFolder();
-    // A fresh installation has no page folder yet.
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QString::number(m_VarietyID) + QStringLiteral(".htm"));
-    if (QFile::exists(path) && !QFile::remove(path))
-        return path;
-
-    return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
+    const auto build = [&] {
         const QString name = GetDisplayName();
-        QString page = QStringLiteral("<HTML>") +
-                       QStringLiteral("<head><meta http-equiv=\"content-type\" "
-                                      "content=\"text/html;charset=utf-8\"><title>") +
-                       recordhtml::Escape(name) + QStringLiteral("</title></head><BODY>");
+        QString page = varietyhtml::FileHead(name);
         AddSectionHeader(QStringLiteral("#B2AD7F"), page, name, false);
         page += GetPictureHtml();
         page += GetEbayLinksHtml();
@@ -90,13 +40,13 @@ QString CVarietiesSet::WriteHtmlFile(QString& html)
         bool typeFound = false;
         const QString typeTable = GetAttachmentsTable(
             m_Country + u' ' + m_Description + QStringLiteral("-Related links & Attachments"),
-            QStringLiteral("#000099"), typeFound, kTypeAttachment, m_TypeID, true);
+            QStringLiteral("#000099"), typeFound, CAttachmentsSet::kNoteTypeType, m_TypeID, true);
         if (typeFound)
             page += typeTable + QStringLiteral("<br/>");
         bool varietyFound = false;
         const QString varietyTable = GetAttachmentsTable(
             name + QStringLiteral("-Related links & Attachments"), QStringLiteral("#000099"), varietyFound,
-            kVarietyAttachment, m_VarietyID, true);
+            CAttachmentsSet::kVarietyType, m_VarietyID, true);
         if (varietyFound)
             page += varietyTable + QStringLiteral("<br/>");
 
@@ -128,14 +78,7 @@ QString CVarietiesSet::WriteHtmlFile(QString& html)
             page += QStringLiteral("</TR>");
         }
         page += QStringLiteral("</TABLE>\r\n") + QStringLiteral("<br>") + QStringLiteral("</BODY></HTML>");
-
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        const QByteArray bytes = page.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            return QString();
-        html = page;
-        return path;
-    });
+        return page;
+    };
+    return varietyhtml::WritePageFile(QString::number(m_VarietyID) + QStringLiteral(".htm"), build, html);
 }

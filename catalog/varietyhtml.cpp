@@ -1,0 +1,93 @@
+#include "catalog/varietyhtml.h"
+
+#include "data/collectapp.h"
+#include "data/guarded.h"
+#include "data/recordhtml.h"
+#include "platform/dao/dao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace varietyhtml {
+
+QString PageFolder()
+{
+    return QDir(CCollectApp::GetDocumentsFolder()).filePath(QStringLiteral("Marrowdale/HTML"));
+}
+
+QString SearchLinksHtml(const QUrl& current, const QUrl& completed)
+{
+    const auto link = [](const QUrl& url) { return recordhtml::Escape(url.toString(QUrl::FullyEncoded)); };
+    const QString cell = QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\">");
+    QString html = QStringLiteral("<p>") +
+                   QStringLiteral("<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" "
+                                  "color=\"#000000\">") +
+                   QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+                                  "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\">") +
+                   QStringLiteral("<tr>");
+    html += cell + QStringLiteral("<a href=\"") + link(current) + QStringLiteral("\" target=\"_blank\">") +
+            QStringLiteral("Search eBay(tm) for this variety") + QStringLiteral("</a>") +
+            QStringLiteral("</td>");
+    html += cell + QStringLiteral("<a href=\"") + link(completed) + QStringLiteral("\" target=\"_blank\">") +
+            QStringLiteral("Search Completed eBay(tm) items for this variety") + QStringLiteral("</a>") +
+            QStringLiteral("</td>");
+    html += QStringLiteral("</tr>") + QStringLiteral("</table>") + QStringLiteral("</font>") +
+            QStringLiteral("</p>");
+    return html;
+}
+
+QString PictureLink(const QString& path, const QString& width)
+{
+    const QString target = recordhtml::LinkTarget(path);
+    return QStringLiteral("<a href=\"") + target + QStringLiteral("\"><img border=\"0\" src=\"") + target +
+           QStringLiteral("\" alt=\"\" width=\"") + width + QStringLiteral("\"></a>");
+}
+
+QString FileHead(const QString& name)
+{
+    return QStringLiteral("<HTML>") +
+           QStringLiteral(
+               "<head><meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\"><title>") +
+           recordhtml::Escape(name) + QStringLiteral("</title></head><BODY>");
+}
+
+QString WritePageFile(const QString& fileName, const std::function<QString()>& build, QString& html)
+{
+    const QString folder = PageFolder();
+    // A fresh installation has no page folder yet.
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(fileName);
+    if (QFile::exists(path) && !QFile::remove(path))
+        return path;
+    return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
+        const QString page = build();
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        const QByteArray bytes = page.toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            return QString();
+        html = page;
+        return path;
+    });
+}
+
+bool StoreUseGraphic(qint32 varietyId, const QString& name)
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        CDaoRecordset table(theApp().GetDatabase());
+        table.Open(dbOpenTable, QStringLiteral("Varieties"));
+        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+        COleVariant key(varietyId);
+        if (table.Seek(QStringLiteral("="), &key)) {
+            table.Edit();
+            table.SetFieldValue(QStringLiteral("UseGraphic"), COleVariant(name));
+            table.Update();
+        }
+        table.Close();
+        return true;
+    });
+}
+
+} // namespace varietyhtml
