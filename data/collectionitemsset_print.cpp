@@ -7,6 +7,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/notepage.h"
+#include "data/picturegrid.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
 
@@ -333,29 +334,8 @@ void CCollectionItemsSet::DefinePrintColumns(IPrintPage* p, CPrintInfo* pInfo)
     const double T = p->PrintLine(0.1, 0.2, kPrintCenter, 24, "%s", {n.GetDisplayName()});
     p->DrawLine(T, 0.0, T, W, 3, kLineSolid);
 
-    switch (GetImageCount()) {
-    case 0:
+    if (!PrintPictureGrid(*this, p, T, W, H))
         PrintDetails(p, T, 0.0, H / 2 - 0.1, W);
-        break;
-    case 1:
-        PrintImage(1, p, T, 0.0, H / 2 - 0.1, W);
-        break;
-    case 2:
-        PrintImage(1, p, T, 0.0, H / 2 - 0.1, W / 2);
-        PrintImage(2, p, T, W / 2 + 0.1, H / 2 - 0.1, W);
-        break;
-    case 3:
-        PrintImage(1, p, T, 0.0, H / 4 - 0.1, W / 2);
-        PrintImage(2, p, T, W / 2 + 0.1, H / 4 - 0.1, W);
-        PrintImage(3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W);
-        break;
-    default:
-        PrintImage(1, p, T, 0.0, H / 4 - 0.1, W / 2);
-        PrintImage(2, p, T, W / 2 + 0.1, H / 4 - 0.1, W);
-        PrintImage(3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W / 2);
-        PrintImage(4, p, H / 4 + 0.1, W / 2 + 0.1, H / 2 - 0.1, W);
-        break;
-    }
 
     double top = FieldTable(p, H / 2,
                             {{"FR#", 0.5, n.m_FRNum},

@@ -4,6 +4,7 @@
 // Positions are inches from the top-left of the page's content column.
 
 #include "data/contactsets.h"
+#include "data/picturegrid.h"
 
 #include <QStringList>
 #include <initializer_list>
@@ -113,29 +114,8 @@ void CContactSet::DefinePrintColumns(IPrintPage* p, CPrintInfo*)
     double y = p->PrintLine(0.1, 0.2, kPrintCenter, 24, "%s", {name});
     p->DrawLine(y, 0.0, y, W, 3, kLineSolid);
     y += 0.1;
-    switch (GetImageCount()) {
-    case 0:
+    if (!PrintPictureGrid(*this, p, y, W, H))
         PrintDefaultImage(p, y, 0.0, H / 2 - 0.1, W);
-        break;
-    case 1:
-        PrintImage(1, p, y, 0.0, H / 2 - 0.1, W);
-        break;
-    case 2:
-        PrintImage(1, p, y, 0.0, H / 2 - 0.1, W / 2);
-        PrintImage(2, p, y, W / 2 + 0.1, H / 2 - 0.1, W);
-        break;
-    case 3:
-        PrintImage(1, p, y, 0.0, H / 4 - 0.1, W / 2);
-        PrintImage(2, p, y, W / 2 + 0.1, H / 4 - 0.1, W);
-        PrintImage(3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W);
-        break;
-    default:
-        PrintImage(1, p, y, 0.0, H / 4 - 0.1, W / 2);
-        PrintImage(2, p, y, W / 2 + 0.1, H / 4 - 0.1, W);
-        PrintImage(3, p, H / 4 + 0.1, 0.0, H / 2 - 0.1, W / 2);
-        PrintImage(4, p, H / 4 + 0.1, W / 2 + 0.1, H / 2 - 0.1, W);
-        break;
-    }
 
     const double R = m_layout.printRight;
     double top = FieldTable(p, *this, H / 2, R,
