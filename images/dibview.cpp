@@ -6,6 +6,7 @@
 #include "data/printing.h"
 #include "images/imagefilter.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,24 +28,6 @@ bool HaveGui()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() : m_on(HaveGui())
-    {
-        if (m_on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_on;
-};
 
 // A rectangle given by left, top, right and bottom edges (right and bottom
 // outside it).
@@ -185,7 +168,7 @@ void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
         if (!pRecord || bNodeHint)
             return;
         {
-            WaitCursor wait;
+            CWaitCursor wait;
             ClearView();
             m_pRecord = pRecord;
             LoadRecord();
@@ -193,7 +176,7 @@ void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
         repaint();
         break;
     case kHintClear: {
-        WaitCursor wait;
+        CWaitCursor wait;
         m_nCells = 0;
         ClearView();
         // The record and its placeholder belong to the selection that is gone.
@@ -202,7 +185,7 @@ void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
         break;
     }
     case kHintRedrawDetails: {
-        WaitCursor wait;
+        CWaitCursor wait;
         ClearView();
         if (bNodeHint)
             return;
@@ -488,7 +471,7 @@ void CDibView::RunCommand(int id, const QPoint& point)
         update();
         break;
     case ID_DELETE_IMAGE: {
-        WaitCursor wait;
+        CWaitCursor wait;
         if (picture && RecordStillShown()) {
             ReportFailures(false, [&] {
                 m_pRecord->RemoveImage(picture);
@@ -504,7 +487,7 @@ void CDibView::RunCommand(int id, const QPoint& point)
         break;
     }
     case ID_SAVE_IMAGE_AS: {
-        WaitCursor wait;
+        CWaitCursor wait;
         if (!HasPicture(picture))
             break;
         FileDialogRequest request;
@@ -520,7 +503,7 @@ void CDibView::RunCommand(int id, const QPoint& point)
         CopyPictureToClipboard(point);
         break;
     case ID_PASTE_IMAGE: {
-        WaitCursor wait;
+        CWaitCursor wait;
         if (RecordStillShown() &&
             ReportFailures(false, [this] { return m_pRecord->PasteImageFromClipboard(); })) {
             LayoutCells(m_nCells + 1);
@@ -558,7 +541,7 @@ void CDibView::DropFiles(const QStringList& paths)
         return;
     QStringList refused;
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         for (const QString& path : paths) {
             if (path.isEmpty())
                 continue;

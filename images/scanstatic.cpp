@@ -6,6 +6,7 @@
 #include "images/dibformat.h"
 #include "images/imagefilter.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,25 +31,6 @@ bool HaveGui()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
-
-// Shows the wait cursor for its lifetime when there is a screen.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_on(HaveGui())
-    {
-        if (m_on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_on;
-};
 
 QClipboard* Clipboard()
 {
@@ -241,7 +223,7 @@ void CScanStatic::EraseImage()
 
 bool CScanStatic::DeletePictureFile()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     bool failed = false;
     if (!m_strFileName.isEmpty() && QFileInfo(m_strFileName).isFile() &&
         !m_strFileName.contains(QStringLiteral("ImageNotAvailable")))
@@ -426,7 +408,7 @@ void CScanStatic::DropFiles(const QStringList& paths)
     if (paths.isEmpty())
         return;
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         // Only the first file is shown here; the page gets them all.
         CImage loaded;
         if (!paths.first().isEmpty() && loaded.Load(paths.first()))
