@@ -115,10 +115,6 @@ CAppCommands::CAppCommands(CCollectApp& app)
         return std::make_unique<MyFtpProgress>(captionId);
     });
     m_recentFiles.Load();
-    m_completedSearch.setSingleShot(true);
-    m_completedSearch.setInterval(kCompletedSearchDelayMs);
-    QObject::connect(&m_completedSearch, &QTimer::timeout,
-                     [this] { m_app.OpenEbayCompletedSearch(m_completedCategory, m_completedQuery); });
 }
 
 CAppCommands::~CAppCommands() = default;
@@ -354,12 +350,7 @@ void CAppCommands::OnEbayCurrentAndCompleted()
     AuctionSearch search;
     if (!BuildSelectionAuctionSearch(selection, search))
         return;
-    m_app.OpenEbaySearch(search.category, search.query, search.titlesOnly);
-    // The completed auctions follow after the pause, without holding up the
-    // window; a second request replaces a pending one.
-    m_completedCategory = search.category;
-    m_completedQuery = search.query;
-    m_completedSearch.start();
+    m_bothSearches.Open(search);
 }
 
 void CAppCommands::OnMarketplaceSearch()

@@ -10,6 +10,7 @@
 #include "app/backup/internetbackup.h"
 #include "app/backup/zipbackup.h"
 #include "app/recentfiles.h"
+#include "data/auctionsearches.h"
 #include "data/collectapp.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ class CAppCommands
 public:
     // The pause between the current and the completed auction searches of
     // Show Current/Completed eBay (tm) Auctions.
-    static constexpr int kCompletedSearchDelayMs = 5000;
+    static constexpr int kCompletedSearchDelayMs = CBothAuctionSearches::kDelayMs;
 
     explicit CAppCommands(CCollectApp& app);
     ~CAppCommands();
@@ -73,8 +74,8 @@ public:
     void OnCheckForUpdates();
 
     // The pending completed-auctions search of 32851, and its pause.
-    const QTimer& GetCompletedSearchTimer() const { return m_completedSearch; }
-    void SetCompletedSearchDelay(int ms) { m_completedSearch.setInterval(ms); }
+    const QTimer& GetCompletedSearchTimer() const { return m_bothSearches.GetTimer(); }
+    void SetCompletedSearchDelay(int ms) { m_bothSearches.SetDelay(ms); }
     // The recent-file entries now in the File menu.
     const QList<QAction*>& GetRecentFileActions() const { return m_recentActions; }
 
@@ -106,7 +107,5 @@ private:
     CRecentFileList m_recentFiles;
     QList<QAction*> m_recentActions;
     QPointer<QAction> m_recentSeparator;
-    QTimer m_completedSearch;
-    QString m_completedCategory;
-    QString m_completedQuery;
+    CBothAuctionSearches m_bothSearches{m_app};
 };

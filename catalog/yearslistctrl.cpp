@@ -100,10 +100,6 @@ CYearsListCtrl::CYearsListCtrl(QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     setIconSize(QSize(kThumbnailWidth, kThumbnailHeight));
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    m_completedSearch.setSingleShot(true);
-    m_completedSearch.setInterval(kCompletedSearchDelayMs);
-    connect(&m_completedSearch, &QTimer::timeout, this,
-            [this] { theApp().OpenEbayCompletedSearch(m_strCompletedCategory, m_strCompletedQuery); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit selectionChangedRows(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -742,12 +738,7 @@ void CYearsListCtrl::RunContextCommand(int id)
         AuctionSearch search;
         if (!BuildVarietyAuctionSearch(*this, search))
             break;
-        app.OpenEbaySearch(search.category, search.query, search.titlesOnly);
-        // The completed auctions follow after the pause without holding up
-        // the window; a second request replaces a pending one.
-        m_strCompletedCategory = search.category;
-        m_strCompletedQuery = search.query;
-        m_completedSearch.start();
+        m_bothSearches.Open(search);
         break;
     }
     case cmd::ID_MARKETPLACE:

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "collection/lists/listmodel.h"
+#include "data/auctionsearches.h"
 #include "data/recordselection.h"
 #include "platform/ui/inplaceedit.h"
 
@@ -33,7 +34,7 @@ public:
     // Thumbnails kept, by variety: enough for several screens of rows.
     static constexpr int kThumbnailCacheSize = 500;
     // The pause between the current and the completed auction searches.
-    static constexpr int kCompletedSearchDelayMs = 5000;
+    static constexpr int kCompletedSearchDelayMs = CBothAuctionSearches::kDelayMs;
 
     explicit CYearsListCtrl(QWidget* parent = nullptr);
     ~CYearsListCtrl() override;
@@ -128,8 +129,8 @@ public:
     // Runs a command chosen from the context menu on the selected rows.
     void RunContextCommand(int id);
     // The completed auctions that follow the current ones.
-    const QTimer& GetCompletedSearchTimer() const { return m_completedSearch; }
-    void SetCompletedSearchDelay(int ms) { m_completedSearch.setInterval(ms); }
+    const QTimer& GetCompletedSearchTimer() const { return m_bothSearches.GetTimer(); }
+    void SetCompletedSearchDelay(int ms) { m_bothSearches.SetDelay(ms); }
 
     // ---- IRecordSelection
     CDisplayRecord* GetSelectionRecordSet() override;
@@ -196,7 +197,5 @@ private:
     int m_nEditColumn = -1;
     QPointer<CInPlaceEdit> m_pEditor;
     int m_nFocusRowBeforePress = -1;
-    QTimer m_completedSearch;
-    QString m_strCompletedCategory;
-    QString m_strCompletedQuery;
+    CBothAuctionSearches m_bothSearches{theApp()};
 };

@@ -10,10 +10,6 @@
 #include <QMenu>
 #include <algorithm>
 
-namespace {
-constexpr int kCompletedSearchDelayMs = 5000;
-}
-
 CItemLst::CItemLst(QWidget* parent) : QTableView(parent)
 {
     m_pModel = new CMDListModel(this);
@@ -28,10 +24,6 @@ CItemLst::CItemLst(QWidget* parent) : QTableView(parent)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
-    m_completedSearch.setSingleShot(true);
-    m_completedSearch.setInterval(kCompletedSearchDelayMs);
-    connect(&m_completedSearch, &QTimer::timeout, this,
-            [this] { theApp().OpenEbayCompletedSearch(m_strCompletedCategory, m_strCompletedQuery); });
 }
 
 CItemLst::~CItemLst()
@@ -169,10 +161,7 @@ void CItemLst::RunContextCommand(int id)
         AuctionSearch search;
         if (!BuildSelectionAuctionSearch(*this, search))
             break;
-        app.OpenEbaySearch(search.category, search.query, search.titlesOnly);
-        m_strCompletedCategory = search.category;
-        m_strCompletedQuery = search.query;
-        m_completedSearch.start();
+        m_bothSearches.Open(search);
         break;
     }
     default:

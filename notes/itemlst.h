@@ -6,6 +6,7 @@
 #pragma once
 
 #include "collection/lists/listmodel.h"
+#include "data/auctionsearches.h"
 #include "data/recordselection.h"
 
 #include <QTableView>
@@ -51,6 +52,9 @@ public:
     // The context menu of the rows (the caller owns it) and its commands.
     std::unique_ptr<QMenu> CreateContextMenu();
     void RunContextCommand(int id);
+    // The completed auctions that follow the current ones.
+    const QTimer& GetCompletedSearchTimer() const { return m_bothSearches.GetTimer(); }
+    void SetCompletedSearchDelay(int ms) { m_bothSearches.SetDelay(ms); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -60,7 +64,5 @@ private:
     std::unique_ptr<CDisplayRecord> m_pSet;
     int m_nCount = 0;
     bool m_bPlaceholder = false;
-    QTimer m_completedSearch;
-    QString m_strCompletedCategory;
-    QString m_strCompletedQuery;
+    CBothAuctionSearches m_bothSearches{theApp()};
 };

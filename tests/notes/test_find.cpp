@@ -6,13 +6,18 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/lists/listmodel.h"
 #include "data/displayrecord.h"
+#include "data/recordselection.h"
+#include "data/weblinks.h"
 #include "notes/findcatalogdlg.h"
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
 #include "notes/itemlst.h"
+#include "res/commands.h"
 #include "tests/notes/findfixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -171,6 +176,35 @@ TEST_F(FindNotes, CellsAreReadFromTheResultSet)
     for (int column = 0; column < model->columnCount(); ++column)
         texts << model->index(0, column).data().toString();
     EXPECT_TRUE(texts.contains(QStringLiteral("United States"))) << texts.join(u'|').toStdString();
+}
+
+// Show Current/Completed Auctions on a found note: the current auctions at
+// once, the completed ones of the same search after the pause.
+TEST_F(FindNotes, CurrentAndCompletedAuctionsOpenOneAfterThePause)
+{
+    QList<QUrl> opened;
+    weblinks::ScopedUrlOpener opener{[&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    }};
+    CSearchDlg dlg(mine.get());
+    dlg.GetSearchEdit()->setText(QStringLiteral("Farmers"));
+    dlg.OnSearch();
+    CItemLst* list = dlg.GetResultList();
+    ASSERT_EQ(list->GetResultCount(), 1);
+    AuctionSearch search;
+    ASSERT_TRUE(BuildSelectionAuctionSearch(*list, search));
+    list->SetCompletedSearchDelay(50);
+    list->RunContextCommand(cmd::ID_EBAY_BOTH);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], weblinks::AuctionSearchUrl(search.category, search.query, false));
+    EXPECT_TRUE(list->GetCompletedSearchTimer().isActive());
+    QDeadlineTimer deadline(5000);
+    while (opened.size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], weblinks::AuctionSearchUrl(search.category, search.query, true));
+    EXPECT_FALSE(list->GetCompletedSearchTimer().isActive());
 }
 
 TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)
