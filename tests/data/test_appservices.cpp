@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -102,6 +103,31 @@ TEST_F(ServicesTest, EmptyTrashDeletesTheNotesWithTheirNotebookAndAttachmentsOnl
     EXPECT_EQ(Ids("SELECT [AttachmentType] FROM [Attachments] ORDER BY [ItemID]"), (QList<qint32>{0, 9}));
     EXPECT_EQ(m_views.hints, QList<int>{kHintTrashEmptied});
     EXPECT_TRUE(m_views.emptyingSeen);
+    EXPECT_FALSE(theApp().IsEmptyingTrash());
+}
+
+// A statement that fails halfway (the notes refuse to go) is reported and
+// takes back what the statements before it deleted.
+TEST_F(ServicesTest, EmptyTrashThatFailsHalfwayDeletesNothing)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(m_path).constData(), &raw), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER keep_notes BEFORE DELETE ON \"My Collection\" "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+                           nullptr, nullptr, &error),
+              SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(raw);
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("2 notes"));
+    m_prompts.AnswerMessage(IDOK);
+    EXPECT_FALSE(theApp().EmptyTrash());
+    EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 2, 3, 4}));
+    EXPECT_EQ(Ids("SELECT Count(*) FROM [NotebookItems]"), QList<qint32>{3});
+    EXPECT_EQ(Ids("SELECT Count(*) FROM [Attachments]"), QList<qint32>{3});
+    EXPECT_EQ(m_views.hints, QList<int>{kHintTrashEmptied});
     EXPECT_FALSE(theApp().IsEmptyingTrash());
 }
 
