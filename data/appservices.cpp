@@ -4,6 +4,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/historyfile.h"
+#include "data/scopedtransaction.h"
 #include "data/services_db.h"
 #include "data/view.h"
 #include "platform/archive/archiveexception.h"
@@ -18,35 +19,8 @@
 namespace {
 
 using services::OpenDb;
+using services::ScopedTransaction;
 using services::VarLong;
-
-// One transaction of the database's workspace: rolled back unless
-// committed, so a failing statement leaves every table as it was.
-class ScopedTransaction
-{
-public:
-    explicit ScopedTransaction(CDaoDatabase& db)
-        : m_ws(db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default())
-    {
-        m_ws->BeginTrans();
-    }
-    ~ScopedTransaction()
-    {
-        if (!m_committed)
-            RunReported(DaoReport::Quiet, [this] { m_ws->Rollback(); });
-    }
-    ScopedTransaction(const ScopedTransaction&) = delete;
-    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
-    void Commit()
-    {
-        m_ws->CommitTrans();
-        m_committed = true;
-    }
-
-private:
-    CDaoWorkspace* m_ws;
-    bool m_committed = false;
-};
 
 qint32 CountRows(CDaoDatabase& db, const QString& sql)
 {

@@ -9,6 +9,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/scopedtransaction.h"
 #include "notes/coin1page.h"
 #include "notes/coinformsheet.h"
 #include "notes/notevalues.h"
@@ -21,33 +22,6 @@
 #include <QSpinBox>
 
 namespace {
-
-// One transaction of the database's workspace, rolled back unless committed.
-class SaveTransaction
-{
-public:
-    explicit SaveTransaction(CDaoDatabase& db)
-        : m_ws(db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default())
-    {
-        m_ws->BeginTrans();
-    }
-    ~SaveTransaction()
-    {
-        if (!m_committed)
-            RunReported(DaoReport::Quiet, [this] { m_ws->Rollback(); });
-    }
-    SaveTransaction(const SaveTransaction&) = delete;
-    SaveTransaction& operator=(const SaveTransaction&) = delete;
-    void Commit()
-    {
-        m_ws->CommitTrans();
-        m_committed = true;
-    }
-
-private:
-    CDaoWorkspace* m_ws;
-    bool m_committed = false;
-};
 
 // Every field of the note the pages fill: the note's own values and the
 // texts kept beside the reference ids.
@@ -128,7 +102,7 @@ bool CCoin1Page::SaveNotes()
 
     qint32 firstId = 0;
     const bool written = ReportFailures(DaoReport::Own, false, [&] {
-        SaveTransaction transaction(*pDb);
+        services::ScopedTransaction transaction(*pDb);
         for (int i = 0; i < count; ++i) {
             if (i > 0) {
                 StartNoteLike(*pSet, values);
