@@ -6,92 +6,39 @@
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
 #include "platform/ui/waitcursor.h"
-#include "reports/listctrlprint.h"
 #include "res/strings.h"
 
-#include <QButtonGroup>
-#include <QDate>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr const char* kPlacementSection = "SearchDlgData";
 constexpr int kVarietiesKind = 2;
 
-QFrame* EtchedLine(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 } // namespace
 
 CSearchDlgData::CSearchDlgData(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent), m_pNode(pNode)
 {
     setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Value Database"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    setSizeGripEnabled(true);
-    setMinimumSize(500, 400);
-
-    m_pEdit = new QLineEdit(this);
-    m_pEdit->setPlaceholderText(QStringLiteral("Enter Search Text"));
-    m_pFind = new QPushButton(QStringLiteral("Fin&d"), this);
-    m_pFind->setDefault(true);
-    m_pFind->setEnabled(false);
-    auto* findWhat = new QLabel(QStringLiteral("&Find What:"), this);
-    findWhat->setBuddy(m_pEdit);
-    auto* top = new QHBoxLayout;
-    top->addWidget(findWhat);
-    top->addWidget(m_pEdit, 1);
-    top->addWidget(m_pFind);
-
-    m_pAll = new QRadioButton(QStringLiteral("&Search all Text Fields"), this);
-    m_pChosen = new QRadioButton(QStringLiteral("Searc&h in:"), this);
-    auto* radios = new QButtonGroup(this);
-    radios->addButton(m_pAll);
-    radios->addButton(m_pChosen);
-    m_pFields = new QListWidget(this);
-    m_pFields->setFlow(QListView::TopToBottom);
-    m_pFields->setWrapping(true);
-    m_pFields->setResizeMode(QListView::Adjust);
-    m_pFields->setMaximumHeight(130);
-
-    m_pCount = new QLabel(QStringLiteral("&Items Found:"), this);
-    m_pResults = new CYearsListCtrl(this);
-    m_pResults->SetSearchList(true);
-    m_pResults->SetEditLabels(false);
-    m_pGoto = new QPushButton(QStringLiteral("&Go to record"), this);
-    m_pPrint = new QPushButton(QStringLiteral("&Print..."), this);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_pGoto);
-    buttons->addWidget(m_pPrint);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(EtchedLine(this));
-    layout->addWidget(m_pAll);
-    layout->addWidget(m_pChosen);
-    layout->addWidget(m_pFields);
-    layout->addWidget(EtchedLine(this));
-    layout->addWidget(m_pCount);
-    layout->addWidget(m_pResults, 1);
-    layout->addLayout(buttons);
-    resize(640, 520);
+    const FindForm form = BuildFindForm(this, QStringLiteral("Fin&d"), QStringLiteral("&Find What:"), [this] {
+        m_pResults = new CYearsListCtrl(this);
+        m_pResults->SetSearchList(true);
+        m_pResults->SetEditLabels(false);
+        return m_pResults;
+    });
+    m_pEdit = form.edit;
+    m_pFind = form.search;
+    m_pAll = form.all;
+    m_pChosen = form.chosen;
+    m_pFields = form.fields;
+    m_pCount = form.count;
+    m_pGoto = form.go;
+    m_pPrint = form.print;
 
     if (theApp().GetShowThumbnails())
         m_pResults->CreateImageList();
@@ -102,12 +49,10 @@ CSearchDlgData::CSearchDlgData(CCoinCollObject* pNode, QWidget* parent) : QDialo
     UpdateButtons();
     RestoreDialogPlacement(this, QString::fromLatin1(kPlacementSection));
 
-    connect(m_pEdit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_pFind->setEnabled(!text.isEmpty()); });
     connect(m_pFind, &QPushButton::clicked, this, &CSearchDlgData::OnFind);
     connect(m_pGoto, &QPushButton::clicked, this, &CSearchDlgData::OnGotoRecord);
     connect(m_pPrint, &QPushButton::clicked, this, &CSearchDlgData::OnPrint);
-    connect(close, &QPushButton::clicked, this, &CSearchDlgData::OnCloseButton);
+    connect(form.close, &QPushButton::clicked, this, &CSearchDlgData::OnCloseButton);
     connect(m_pResults, &QAbstractItemView::doubleClicked, this, [this] { OnGotoRecord(); });
     connect(m_pFields, &QListWidget::currentRowChanged, this, [this] { m_pChosen->setChecked(true); });
     connect(m_pFields, &QListWidget::itemChanged, this, [this] { m_pChosen->setChecked(true); });
@@ -175,13 +120,7 @@ void CSearchDlgData::OnGotoRecord()
 
 void CSearchDlgData::OnPrint()
 {
-    CWaitCursor wait;
-    CListCtrlPrint job;
-    job.m_strHeader = windowTitle() + QStringLiteral(" - \"") + m_pEdit->text() + u'"';
-    job.m_strFooter = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy"));
-    job.m_strPageFormat = QStringLiteral("Page %d of %d");
-    job.SetListCtrl(m_pResults->GetListModel(), m_pResults->horizontalHeader());
-    job.Print();
+    PrintFindResults(this, m_pEdit->text(), m_pResults->GetListModel(), m_pResults->horizontalHeader());
 }
 
 void CSearchDlgData::OnCloseButton()

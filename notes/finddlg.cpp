@@ -78,6 +78,77 @@ void RestoreDialogPlacement(QWidget* pDialog, const QString& section)
         pDialog->restoreGeometry(placement);
 }
 
+FindForm BuildFindForm(QDialog* pDialog, const QString& searchCaption, const QString& findWhatCaption,
+                       const std::function<QWidget*()>& makeResults)
+{
+    pDialog->setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    pDialog->setSizeGripEnabled(true);
+    pDialog->setMinimumSize(CSearchDlg::kMinWidth, CSearchDlg::kMinHeight);
+
+    FindForm form;
+    form.edit = new QLineEdit(pDialog);
+    form.edit->setPlaceholderText(QStringLiteral("Enter Search Text"));
+    form.search = new QPushButton(searchCaption, pDialog);
+    form.search->setDefault(true);
+    form.search->setEnabled(false);
+    auto* findWhat = new QLabel(findWhatCaption, pDialog);
+    findWhat->setBuddy(form.edit);
+    auto* top = new QHBoxLayout;
+    top->addWidget(findWhat);
+    top->addWidget(form.edit, 1);
+    top->addWidget(form.search);
+
+    form.all = new QRadioButton(QStringLiteral("&Search all Text Fields"), pDialog);
+    form.chosen = new QRadioButton(QStringLiteral("Searc&h in:"), pDialog);
+    auto* radios = new QButtonGroup(pDialog);
+    radios->addButton(form.all);
+    radios->addButton(form.chosen);
+    form.fields = new QListWidget(pDialog);
+    form.fields->setFlow(QListView::TopToBottom);
+    form.fields->setWrapping(true);
+    form.fields->setResizeMode(QListView::Adjust);
+    form.fields->setMaximumHeight(130);
+
+    form.count = new QLabel(QStringLiteral("&Items Found:"), pDialog);
+    QWidget* results = makeResults();
+    form.go = new QPushButton(QStringLiteral("&Go to record"), pDialog);
+    form.print = new QPushButton(QStringLiteral("&Print..."), pDialog);
+    form.close = new QPushButton(QStringLiteral("Close"), pDialog);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(form.go);
+    buttons->addWidget(form.print);
+    buttons->addStretch(1);
+    buttons->addWidget(form.close);
+
+    auto* layout = new QVBoxLayout(pDialog);
+    layout->addLayout(top);
+    layout->addWidget(EtchedLine(pDialog));
+    layout->addWidget(form.all);
+    layout->addWidget(form.chosen);
+    layout->addWidget(form.fields);
+    layout->addWidget(EtchedLine(pDialog));
+    layout->addWidget(form.count);
+    layout->addWidget(results, 1);
+    layout->addLayout(buttons);
+    pDialog->resize(640, 520);
+
+    QPushButton* search = form.search;
+    QObject::connect(form.edit, &QLineEdit::textChanged, search,
+                     [search](const QString& text) { search->setEnabled(!text.isEmpty()); });
+    return form;
+}
+
+void PrintFindResults(QDialog* pDialog, const QString& text, QAbstractItemModel* pModel, QHeaderView* pHeader)
+{
+    CWaitCursor wait;
+    CListCtrlPrint job;
+    job.m_strHeader = pDialog->windowTitle() + QStringLiteral(" - \"") + text + u'"';
+    job.m_strFooter = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy"));
+    job.m_strPageFormat = QStringLiteral("Page %d of %d");
+    job.SetListCtrl(pModel, pHeader);
+    job.Print();
+}
+
 void CSearchDlg::SetNoteShower(NoteShower shower)
 {
     Shower() = std::move(shower);
@@ -86,55 +157,19 @@ void CSearchDlg::SetNoteShower(NoteShower shower)
 CSearchDlg::CSearchDlg(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent), m_pNode(pNode)
 {
     setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Collections"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    setSizeGripEnabled(true);
-    setMinimumSize(kMinWidth, kMinHeight);
-
-    m_pEdit = new QLineEdit(this);
-    m_pEdit->setPlaceholderText(QStringLiteral("Enter Search Text"));
-    m_pSearch = new QPushButton(QStringLiteral("&Search"), this);
-    m_pSearch->setDefault(true);
-    m_pSearch->setEnabled(false);
-    auto* findWhat = new QLabel(QStringLiteral("Fi&nd What:"), this);
-    findWhat->setBuddy(m_pEdit);
-    auto* top = new QHBoxLayout;
-    top->addWidget(findWhat);
-    top->addWidget(m_pEdit, 1);
-    top->addWidget(m_pSearch);
-
-    m_pAll = new QRadioButton(QStringLiteral("&Search all Text Fields"), this);
-    m_pChosen = new QRadioButton(QStringLiteral("Searc&h in:"), this);
-    auto* radios = new QButtonGroup(this);
-    radios->addButton(m_pAll);
-    radios->addButton(m_pChosen);
-    m_pFields = new QListWidget(this);
-    m_pFields->setFlow(QListView::TopToBottom);
-    m_pFields->setWrapping(true);
-    m_pFields->setResizeMode(QListView::Adjust);
-    m_pFields->setMaximumHeight(130);
-
-    m_pCount = new QLabel(this);
-    m_pResults = new CItemLst(this);
-    m_pGoto = new QPushButton(QStringLiteral("&Go to record"), this);
-    m_pPrint = new QPushButton(QStringLiteral("&Print..."), this);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_pGoto);
-    buttons->addWidget(m_pPrint);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(EtchedLine(this));
-    layout->addWidget(m_pAll);
-    layout->addWidget(m_pChosen);
-    layout->addWidget(m_pFields);
-    layout->addWidget(EtchedLine(this));
-    layout->addWidget(m_pCount);
-    layout->addWidget(m_pResults, 1);
-    layout->addLayout(buttons);
-    resize(640, 520);
+    const FindForm form =
+        BuildFindForm(this, QStringLiteral("&Search"), QStringLiteral("Fi&nd What:"), [this] {
+            m_pResults = new CItemLst(this);
+            return m_pResults;
+        });
+    m_pEdit = form.edit;
+    m_pSearch = form.search;
+    m_pAll = form.all;
+    m_pChosen = form.chosen;
+    m_pFields = form.fields;
+    m_pCount = form.count;
+    m_pGoto = form.go;
+    m_pPrint = form.print;
 
     if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
         CListHeaders(*pColumns).BuildHeader(kNotesListKind, m_pResults->GetListModel(), true, false, 0, -1);
@@ -146,12 +181,10 @@ CSearchDlg::CSearchDlg(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent
     UpdateButtons();
     RestorePlacement();
 
-    connect(m_pEdit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_pSearch->setEnabled(!text.isEmpty()); });
     connect(m_pSearch, &QPushButton::clicked, this, &CSearchDlg::OnSearch);
     connect(m_pGoto, &QPushButton::clicked, this, &CSearchDlg::OnGotoRecord);
     connect(m_pPrint, &QPushButton::clicked, this, &CSearchDlg::OnPrint);
-    connect(close, &QPushButton::clicked, this, &CSearchDlg::OnCloseButton);
+    connect(form.close, &QPushButton::clicked, this, &CSearchDlg::OnCloseButton);
     connect(m_pResults, &QAbstractItemView::doubleClicked, this, [this] { OnGotoRecord(); });
     connect(m_pFields, &QListWidget::currentRowChanged, this, [this] { m_pChosen->setChecked(true); });
     connect(m_pFields, &QListWidget::itemChanged, this, [this] { m_pChosen->setChecked(true); });
@@ -258,13 +291,7 @@ void CSearchDlg::OnGotoRecord()
 
 void CSearchDlg::OnPrint()
 {
-    CWaitCursor wait;
-    CListCtrlPrint job;
-    job.m_strHeader = windowTitle() + QStringLiteral(" - \"") + m_pEdit->text() + u'"';
-    job.m_strFooter = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy"));
-    job.m_strPageFormat = QStringLiteral("Page %d of %d");
-    job.SetListCtrl(m_pResults->GetListModel(), m_pResults->horizontalHeader());
-    job.Print();
+    PrintFindResults(this, m_pEdit->text(), m_pResults->GetListModel(), m_pResults->horizontalHeader());
 }
 
 void CSearchDlg::OnCloseButton()

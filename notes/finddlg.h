@@ -11,6 +11,8 @@
 
 class CCoinCollObject;
 class CItemLst;
+class QAbstractItemModel;
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -20,6 +22,31 @@ class QRadioButton;
 // The check list of searchable fields both Find dialogs show: sorted, one
 // entry per field, the column text as item data.
 void FillSearchFieldList(QListWidget* pList, bool bCatalog, const QStringList& remembered);
+
+// The parts both Find dialogs lay out alike around their own result list.
+struct FindForm
+{
+    QLineEdit* edit = nullptr;
+    QPushButton* search = nullptr;
+    QRadioButton* all = nullptr;
+    QRadioButton* chosen = nullptr;
+    QListWidget* fields = nullptr;
+    QLabel* count = nullptr;
+    QPushButton* go = nullptr;
+    QPushButton* print = nullptr;
+    QPushButton* close = nullptr;
+};
+
+// Lays out a Find dialog: the text with its search button (on while there
+// is text), the two radio buttons over the list of fields, the count over
+// the result list makeResults creates, and Go to record, Print and Close.
+FindForm BuildFindForm(QDialog* pDialog, const QString& searchCaption, const QString& findWhatCaption,
+                       const std::function<QWidget*()>& makeResults);
+
+// Prints a Find dialog's result list: its title and the searched text at the
+// top, today's date at the bottom.
+void PrintFindResults(QDialog* pDialog, const QString& text, QAbstractItemModel* pModel,
+                      QHeaderView* pHeader);
 
 class CSearchDlg : public QDialog
 {
