@@ -2,12 +2,12 @@
 
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/pagefile.h"
 #include "data/recordhtml.h"
 #include "platform/dao/dao.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace varietyhtml {
 
@@ -62,11 +62,7 @@ QString WritePageFile(const QString& fileName, const std::function<QString()>& b
         return path;
     return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
         const QString page = build();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        const QByteArray bytes = page.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.commit())
+        if (!pagefile::Save(path, page))
             return QString();
         html = page;
         return path;

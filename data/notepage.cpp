@@ -9,6 +9,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/pagefile.h"
 #include "data/recordhtml.h"
 #include "data/weblinks.h"
 #include "platform/dao/daoexception.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <exception>
 #include <new>
 
@@ -488,13 +488,7 @@ QString CCollectionItemsSet::WriteHtmlFile(QString& html)
         page += ClosingSections(*this, purchasing, bPurchasing, selling, bSelling);
         page += QLatin1String("</BODY></HTML>");
 
-        // Written beside the old file and renamed over it: a reader never
-        // sees half a page, and a failed write leaves the old one.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        const QByteArray bytes = page.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.commit())
+        if (!pagefile::Save(path, page))
             return QString();
         html = page;
         return path;
