@@ -25,44 +25,37 @@ constexpr int kVarietiesKind = 2;
 CSearchDlgData::CSearchDlgData(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent), m_pNode(pNode)
 {
     setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Value Database"));
-    const FindForm form = BuildFindForm(this, QStringLiteral("Fin&d"), QStringLiteral("&Find What:"), [this] {
+    m_form = BuildFindForm(this, QStringLiteral("Fin&d"), QStringLiteral("&Find What:"), [this] {
         m_pResults = new CYearsListCtrl(this);
         m_pResults->SetSearchList(true);
         m_pResults->SetEditLabels(false);
         return m_pResults;
     });
-    m_pEdit = form.edit;
-    m_pFind = form.search;
-    m_pAll = form.all;
-    m_pChosen = form.chosen;
-    m_pFields = form.fields;
-    m_pCount = form.count;
-    m_pGoto = form.go;
-    m_pPrint = form.print;
 
     if (theApp().GetShowThumbnails())
         m_pResults->CreateImageList();
     m_pResults->SetupColumns(kVarietiesKind);
     const QStringList& remembered = findquery::CatalogSearchFields();
-    (remembered.isEmpty() ? m_pAll : m_pChosen)->setChecked(true);
-    FillSearchFieldList(m_pFields, true, remembered);
+    (remembered.isEmpty() ? m_form.all : m_form.chosen)->setChecked(true);
+    FillSearchFieldList(m_form.fields, true, remembered);
     UpdateButtons();
     RestoreDialogPlacement(this, QString::fromLatin1(kPlacementSection));
 
-    connect(m_pFind, &QPushButton::clicked, this, &CSearchDlgData::OnFind);
-    connect(m_pGoto, &QPushButton::clicked, this, &CSearchDlgData::OnGotoRecord);
-    connect(m_pPrint, &QPushButton::clicked, this, &CSearchDlgData::OnPrint);
-    connect(form.close, &QPushButton::clicked, this, &CSearchDlgData::OnCloseButton);
+    connect(m_form.search, &QPushButton::clicked, this, &CSearchDlgData::OnFind);
+    connect(m_form.go, &QPushButton::clicked, this, &CSearchDlgData::OnGotoRecord);
+    connect(m_form.print, &QPushButton::clicked, this, &CSearchDlgData::OnPrint);
+    connect(m_form.close, &QPushButton::clicked, this, &CSearchDlgData::OnCloseButton);
     connect(m_pResults, &QAbstractItemView::doubleClicked, this, [this] { OnGotoRecord(); });
-    connect(m_pFields, &QListWidget::currentRowChanged, this, [this] { m_pChosen->setChecked(true); });
-    connect(m_pFields, &QListWidget::itemChanged, this, [this] { m_pChosen->setChecked(true); });
+    connect(m_form.fields, &QListWidget::currentRowChanged, this,
+            [this] { m_form.chosen->setChecked(true); });
+    connect(m_form.fields, &QListWidget::itemChanged, this, [this] { m_form.chosen->setChecked(true); });
 }
 
 CSearchDlgData::~CSearchDlgData() = default;
 
 QString CSearchDlgData::GetCountText() const
 {
-    return m_pCount->text();
+    return m_form.count->text();
 }
 
 std::unique_ptr<CVarietiesSet> CSearchDlgData::TakeChosenVariety()
@@ -73,24 +66,24 @@ std::unique_ptr<CVarietiesSet> CSearchDlgData::TakeChosenVariety()
 void CSearchDlgData::UpdateButtons()
 {
     const bool bRows = m_pResults->GetItemCount() > 0;
-    m_pGoto->setEnabled(bRows);
-    m_pPrint->setEnabled(bRows);
+    m_form.go->setEnabled(bRows);
+    m_form.print->setEnabled(bRows);
 }
 
 void CSearchDlgData::OnFind()
 {
     CWaitCursor wait;
     m_strLastWhere.clear();
-    const QString text = m_pEdit->text();
+    const QString text = m_form.edit->text();
     QStringList& remembered = findquery::CatalogSearchFields();
     remembered.clear();
     QStringList columns;
-    if (m_pAll->isChecked()) {
+    if (m_form.all->isChecked()) {
         columns = findquery::AllCatalogColumns();
     } else {
-        for (int i = 0; i < m_pFields->count(); ++i) {
-            if (m_pFields->item(i)->checkState() == Qt::Checked)
-                remembered << m_pFields->item(i)->data(Qt::UserRole).toString();
+        for (int i = 0; i < m_form.fields->count(); ++i) {
+            if (m_form.fields->item(i)->checkState() == Qt::Checked)
+                remembered << m_form.fields->item(i)->data(Qt::UserRole).toString();
         }
         columns = remembered;
     }
@@ -107,7 +100,7 @@ void CSearchDlgData::OnFind()
     }
     QString label;
     AfxFormatString1(label, 188, QString::number(count));
-    m_pCount->setText(label);
+    m_form.count->setText(label);
     UpdateButtons();
 }
 
@@ -120,7 +113,7 @@ void CSearchDlgData::OnGotoRecord()
 
 void CSearchDlgData::OnPrint()
 {
-    PrintFindResults(this, m_pEdit->text(), m_pResults->GetListModel(), m_pResults->horizontalHeader());
+    PrintFindResults(this, m_form.edit->text(), m_pResults->GetListModel(), m_pResults->horizontalHeader());
 }
 
 void CSearchDlgData::OnCloseButton()

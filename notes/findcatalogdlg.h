@@ -4,6 +4,8 @@
 // "Go to record" hands the chosen variety back to the caller.
 #pragma once
 
+#include "notes/finddlg.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
@@ -24,12 +26,12 @@ public:
     explicit CSearchDlgData(CCoinCollObject* pNode, QWidget* parent = nullptr);
     ~CSearchDlgData() override;
 
-    QLineEdit* GetSearchEdit() const { return m_pEdit; }
-    QPushButton* GetFindButton() const { return m_pFind; }
-    QPushButton* GetGotoButton() const { return m_pGoto; }
-    QRadioButton* GetAllFieldsRadio() const { return m_pAll; }
-    QRadioButton* GetChosenFieldsRadio() const { return m_pChosen; }
-    QListWidget* GetFieldList() const { return m_pFields; }
+    QLineEdit* GetSearchEdit() const { return m_form.edit; }
+    QPushButton* GetFindButton() const { return m_form.search; }
+    QPushButton* GetGotoButton() const { return m_form.go; }
+    QRadioButton* GetAllFieldsRadio() const { return m_form.all; }
+    QRadioButton* GetChosenFieldsRadio() const { return m_form.chosen; }
+    QListWidget* GetFieldList() const { return m_form.fields; }
     CYearsListCtrl* GetResultList() const { return m_pResults; }
     QString GetCountText() const;
     QString GetLastWhere() const { return m_strLastWhere; }
@@ -50,14 +52,7 @@ protected:
 
 private:
     CCoinCollObject* m_pNode = nullptr;
-    QLineEdit* m_pEdit = nullptr;
-    QPushButton* m_pFind = nullptr;
-    QPushButton* m_pGoto = nullptr;
-    QPushButton* m_pPrint = nullptr;
-    QRadioButton* m_pAll = nullptr;
-    QRadioButton* m_pChosen = nullptr;
-    QListWidget* m_pFields = nullptr;
-    QLabel* m_pCount = nullptr;
+    FindForm m_form;
     CYearsListCtrl* m_pResults = nullptr;
     QString m_strLastWhere;
     int m_nChosenRow = -1;

@@ -157,51 +157,43 @@ void CSearchDlg::SetNoteShower(NoteShower shower)
 CSearchDlg::CSearchDlg(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent), m_pNode(pNode)
 {
     setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Collections"));
-    const FindForm form =
-        BuildFindForm(this, QStringLiteral("&Search"), QStringLiteral("Fi&nd What:"), [this] {
-            m_pResults = new CItemLst(this);
-            return m_pResults;
-        });
-    m_pEdit = form.edit;
-    m_pSearch = form.search;
-    m_pAll = form.all;
-    m_pChosen = form.chosen;
-    m_pFields = form.fields;
-    m_pCount = form.count;
-    m_pGoto = form.go;
-    m_pPrint = form.print;
+    m_form = BuildFindForm(this, QStringLiteral("&Search"), QStringLiteral("Fi&nd What:"), [this] {
+        m_pResults = new CItemLst(this);
+        return m_pResults;
+    });
 
     if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
         CListHeaders(*pColumns).BuildHeader(kNotesListKind, m_pResults->GetListModel(), true, false, 0, -1);
     const QStringList& remembered = findquery::NoteSearchFields();
-    (remembered.isEmpty() ? m_pAll : m_pChosen)->setChecked(true);
-    FillSearchFieldList(m_pFields, false, remembered);
+    (remembered.isEmpty() ? m_form.all : m_form.chosen)->setChecked(true);
+    FillSearchFieldList(m_form.fields, false, remembered);
     SetCount(0);
-    m_pCount->setText(QStringLiteral("&Items Found:"));
+    m_form.count->setText(QStringLiteral("&Items Found:"));
     UpdateButtons();
     RestorePlacement();
 
-    connect(m_pSearch, &QPushButton::clicked, this, &CSearchDlg::OnSearch);
-    connect(m_pGoto, &QPushButton::clicked, this, &CSearchDlg::OnGotoRecord);
-    connect(m_pPrint, &QPushButton::clicked, this, &CSearchDlg::OnPrint);
-    connect(form.close, &QPushButton::clicked, this, &CSearchDlg::OnCloseButton);
+    connect(m_form.search, &QPushButton::clicked, this, &CSearchDlg::OnSearch);
+    connect(m_form.go, &QPushButton::clicked, this, &CSearchDlg::OnGotoRecord);
+    connect(m_form.print, &QPushButton::clicked, this, &CSearchDlg::OnPrint);
+    connect(m_form.close, &QPushButton::clicked, this, &CSearchDlg::OnCloseButton);
     connect(m_pResults, &QAbstractItemView::doubleClicked, this, [this] { OnGotoRecord(); });
-    connect(m_pFields, &QListWidget::currentRowChanged, this, [this] { m_pChosen->setChecked(true); });
-    connect(m_pFields, &QListWidget::itemChanged, this, [this] { m_pChosen->setChecked(true); });
+    connect(m_form.fields, &QListWidget::currentRowChanged, this,
+            [this] { m_form.chosen->setChecked(true); });
+    connect(m_form.fields, &QListWidget::itemChanged, this, [this] { m_form.chosen->setChecked(true); });
 }
 
 CSearchDlg::~CSearchDlg() = default;
 
 QString CSearchDlg::GetCountText() const
 {
-    return m_pCount->text();
+    return m_form.count->text();
 }
 
 void CSearchDlg::SetCount(int count)
 {
     QString text;
     AfxFormatString1(text, 188, QString::number(count));
-    m_pCount->setText(text);
+    m_form.count->setText(text);
 }
 
 void CSearchDlg::RestorePlacement()
@@ -212,8 +204,8 @@ void CSearchDlg::RestorePlacement()
 void CSearchDlg::UpdateButtons()
 {
     const bool bRows = m_pResults->GetResultCount() > 0;
-    m_pGoto->setEnabled(bRows);
-    m_pPrint->setEnabled(bRows);
+    m_form.go->setEnabled(bRows);
+    m_form.print->setEnabled(bRows);
 }
 
 void CSearchDlg::OnSearch()
@@ -221,17 +213,17 @@ void CSearchDlg::OnSearch()
     CWaitCursor wait;
     m_pResults->Clear();
     m_strLastSql.clear();
-    const QString text = m_pEdit->text();
+    const QString text = m_form.edit->text();
     QStringList& remembered = findquery::NoteSearchFields();
     remembered.clear();
     QStringList columns;
     bool bNotebook = false;
-    if (m_pAll->isChecked()) {
+    if (m_form.all->isChecked()) {
         columns = findquery::AllNoteColumns();
         bNotebook = true;
     } else {
-        for (int i = 0; i < m_pFields->count(); ++i) {
-            const QListWidgetItem* item = m_pFields->item(i);
+        for (int i = 0; i < m_form.fields->count(); ++i) {
+            const QListWidgetItem* item = m_form.fields->item(i);
             if (item->checkState() != Qt::Checked)
                 continue;
             const QString column = item->data(Qt::UserRole).toString();
@@ -291,7 +283,7 @@ void CSearchDlg::OnGotoRecord()
 
 void CSearchDlg::OnPrint()
 {
-    PrintFindResults(this, m_pEdit->text(), m_pResults->GetListModel(), m_pResults->horizontalHeader());
+    PrintFindResults(this, m_form.edit->text(), m_pResults->GetListModel(), m_pResults->horizontalHeader());
 }
 
 void CSearchDlg::OnCloseButton()

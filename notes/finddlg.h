@@ -65,13 +65,13 @@ public:
     ~CSearchDlg() override;
 
     // ---- the dialog's parts (tests and screenshots reach them)
-    QLineEdit* GetSearchEdit() const { return m_pEdit; }
-    QPushButton* GetSearchButton() const { return m_pSearch; }
-    QPushButton* GetGotoButton() const { return m_pGoto; }
-    QPushButton* GetPrintButton() const { return m_pPrint; }
-    QRadioButton* GetAllFieldsRadio() const { return m_pAll; }
-    QRadioButton* GetChosenFieldsRadio() const { return m_pChosen; }
-    QListWidget* GetFieldList() const { return m_pFields; }
+    QLineEdit* GetSearchEdit() const { return m_form.edit; }
+    QPushButton* GetSearchButton() const { return m_form.search; }
+    QPushButton* GetGotoButton() const { return m_form.go; }
+    QPushButton* GetPrintButton() const { return m_form.print; }
+    QRadioButton* GetAllFieldsRadio() const { return m_form.all; }
+    QRadioButton* GetChosenFieldsRadio() const { return m_form.chosen; }
+    QListWidget* GetFieldList() const { return m_form.fields; }
     CItemLst* GetResultList() const { return m_pResults; }
     QString GetCountText() const;
     // The statement of the last search (empty when nothing was searched).
@@ -91,14 +91,7 @@ private:
     void RestorePlacement();
 
     CCoinCollObject* m_pNode = nullptr;
-    QLineEdit* m_pEdit = nullptr;
-    QPushButton* m_pSearch = nullptr;
-    QPushButton* m_pGoto = nullptr;
-    QPushButton* m_pPrint = nullptr;
-    QRadioButton* m_pAll = nullptr;
-    QRadioButton* m_pChosen = nullptr;
-    QListWidget* m_pFields = nullptr;
-    QLabel* m_pCount = nullptr;
+    FindForm m_form;
     CItemLst* m_pResults = nullptr;
     QString m_strLastSql;
 };
