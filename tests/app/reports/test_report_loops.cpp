@@ -378,8 +378,9 @@ namespace {
 TEST_F(ReportLoops, TheDynamicReportPrintsTheSelectedRowsOfAValueList)
 {
     QString error;
+    // The price comes first: pdftotext joins a line that ends in a dash to the next.
     ASSERT_TRUE(
-        TableRows(QStringLiteral("Values"), QStringLiteral("Values.FriedbergNumber + ' ' + Values.VF"))
+        TableRows(QStringLiteral("Values"), QStringLiteral("Values.VF + ' ' + Values.FriedbergNumber"))
             .Save(QDir(m_host.folder).filePath(QStringLiteral("dynamic.lst")), &error))
         << error.toStdString();
     const struct
@@ -392,8 +393,8 @@ TEST_F(ReportLoops, TheDynamicReportPrintsTheSelectedRowsOfAValueList)
         QStringList messages;
     } kCases[] = {
         // A value list prints its selection even when all rows were asked for.
-        {"one selected row", true, {1}, false, {"Row 1650 ----"}, {}},
-        {"both rows", true, {0, 1}, true, {"Row 1650 ----", "Row DC-25 $25.00"}, {}},
+        {"one selected row", true, {1}, false, {"Row ---- 1650"}, {}},
+        {"both rows", true, {0, 1}, true, {"Row $25.00 DC-25", "Row ---- 1650"}, {}},
         {"a list of neither kind",
          false,
          {0, 1},
