@@ -6,6 +6,7 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/reportdrivers.h"
+#include "catalog/valuelistview.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "data/appinterfaces.h"
@@ -22,8 +23,7 @@ public:
     QList<int> SelectedRows() override { return m_view.GetSelectedRows(); }
     int ItemCount() override { return m_view.GetItemCount(); }
     bool IsNotesList() override { return dynamic_cast<CCoinListView*>(&m_view) != nullptr; }
-    // TODO: the value-table list view, once it lands.
-    bool IsValuesList() override { return false; }
+    bool IsValuesList() override { return dynamic_cast<CValueListView*>(&m_view) != nullptr; }
     void SetRedraw(bool on) override
     {
         m_view.setUpdatesEnabled(on);

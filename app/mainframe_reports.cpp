@@ -11,15 +11,14 @@
 #include "collection/lists/mdlistview.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "notes/notebookitemdlgs.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"
 #include "reports/engine/reportjob.h"
+#include "reports/modal.h"
 #include "res/commands.h"
 
-#include <QDateEdit>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 
 namespace {
 
@@ -54,24 +53,11 @@ void CMainFrame::SetReportDateRange(const COleDateTime& start, const COleDateTim
 
 void CMainFrame::OnPurchasesReport()
 {
-    // TODO: the notebook's own report settings dialog replaces this one once
-    // it lands.
-    QDialog dlg(this);
-    dlg.setWindowTitle(QStringLiteral("Paper Money Purchases Report Settings"));
-    auto* pForm = new QFormLayout(&dlg);
-    auto* pStart = new QDateEdit(QDate::currentDate().addYears(-1), &dlg);
-    auto* pEnd = new QDateEdit(QDate::currentDate(), &dlg);
-    pStart->setCalendarPopup(true);
-    pEnd->setCalendarPopup(true);
-    pForm->addRow(QStringLiteral("Start Date:"), pStart);
-    pForm->addRow(QStringLiteral("End Date:"), pEnd);
-    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    pForm->addRow(pButtons);
-    connect(pButtons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    connect(pButtons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    if (dlg.exec() != QDialog::Accepted)
+    CNotebookItemReportDlg dlg(this);
+    dlg.SetTitle(QStringLiteral("Paper Money Purchases Report Settings"));
+    if (RunModalDialog(dlg) != QDialog::Accepted)
         return;
-    SetReportDateRange(COleDateTime(pStart->date()), COleDateTime(pEnd->date()));
+    SetReportDateRange(dlg.GetStartDate(), dlg.GetEndDate());
     theApp().PrintReportForNode(QStringLiteral("NotePurchases.lst"), nullptr);
 }
 

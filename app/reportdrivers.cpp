@@ -5,6 +5,7 @@
 
 #include "app/reportfields.h"
 #include "app/reporttables.h"
+#include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/coincollobject.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
 
 namespace reports {
 
@@ -50,45 +52,66 @@ enum class DataKind {
     VarietyRows
 };
 
-void SetPictureExports(rpt::CReportJob& job)
+// One step of a driver's option set, in the order the engine gets them.
+struct OptionStep
 {
-    for (const char* format : {"HTML", "XLS", "PICTURE_JPEG", "PICTURE_BMP", "PICTURE_EMF", "PICTURE_TIFF",
-                               "PICTURE_MULTITIFF", "PDF"})
-        job.SetExportOption(QLatin1String(format), QStringLiteral("Picture.BitsPerPixel"),
-                            QStringLiteral("24"));
+    enum class Kind { Integer, Extension, DocumentTitle, ProjectPath, MailExport, PictureExports };
+    Kind kind;
+    int option = 0;
+    qint64 value = 0;
+};
+
+constexpr OptionStep Opt(int option, qint64 value = 1)
+{
+    return {OptionStep::Kind::Integer, option, value};
+}
+constexpr OptionStep kExtension{OptionStep::Kind::Extension, 0, 0};
+constexpr OptionStep kDocumentTitle{OptionStep::Kind::DocumentTitle, 0, 0};
+constexpr OptionStep kProjectPath{OptionStep::Kind::ProjectPath, 0, 0};
+constexpr OptionStep kMailExport{OptionStep::Kind::MailExport, 0, 0};
+constexpr OptionStep kPictureExports{OptionStep::Kind::PictureExports, 0, 0};
+
+void SetOptions(rpt::CReportJob& job, const std::vector<OptionStep>& steps, const QString& path)
+{
+    using Kind = OptionStep::Kind;
+    for (const OptionStep& step : steps) {
+        switch (step.kind) {
+        case Kind::Integer:
+            job.SetOption(step.option, step.value);
+            break;
+        case Kind::Extension:
+            job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
+            break;
+        case Kind::DocumentTitle:
+            job.SetTextOption(rpt::kTextDocumentTitle, QStringLiteral("Marrowdale Report"));
+            break;
+        case Kind::ProjectPath:
+            job.SetTextOption(rpt::kTextProjectFile, path);
+            break;
+        case Kind::MailExport:
+            job.SetExportOption(QString(), QStringLiteral("Export.SendAsMailAvailable"), QStringLiteral("0"));
+            break;
+        case Kind::PictureExports:
+            for (const char* format : {"HTML", "XLS", "PICTURE_JPEG", "PICTURE_BMP", "PICTURE_EMF",
+                                       "PICTURE_TIFF", "PICTURE_MULTITIFF", "PDF"})
+                job.SetExportOption(QLatin1String(format), QStringLiteral("Picture.BitsPerPixel"),
+                                    QStringLiteral("24"));
+            break;
+        }
+    }
 }
 
-void SetMailExport(rpt::CReportJob& job)
-{
-    job.SetExportOption(QString(), QStringLiteral("Export.SendAsMailAvailable"), QStringLiteral("0"));
-}
+// The print options after start printing: the table drivers', the list
+// drivers' and the card and label drivers'.
+enum class PrintSet { Tables, List, Cards };
 
-// The options of a list report printed over the declared tables; option 51
-// is cleared only where the report names its project itself.
-void SetTableReportOptions(rpt::CReportJob& job, const QString& path, bool bNamedProject)
+void SetPrintOptions(rpt::CReportJob& job, PrintSet set)
 {
-    job.SetOption(100, 1);
-    if (bNamedProject)
-        job.SetOption(51, 0);
-    job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-    job.SetOption(0, 1);
-    job.SetTextOption(rpt::kTextDocumentTitle, QStringLiteral("Marrowdale Report"));
-    job.SetTextOption(rpt::kTextProjectFile, path);
-    job.SetOption(99, 1);
-    job.SetOption(20, 1);
-    job.SetOption(22, 1);
-    SetMailExport(job);
-    SetPictureExports(job);
-}
-
-// The options of the list-control and variety-list reports.
-void SetListControlOptions(rpt::CReportJob& job)
-{
-    for (int option : {100, 32, 118, 117})
-        job.SetOption(option, 1);
-    job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-    for (int option : {0, 20, 22})
-        job.SetOption(option, 1);
+    if (set != PrintSet::Tables)
+        job.SetPrintOption(0, -32768);
+    job.SetPrintOption(1, 1);
+    if (set == PrintSet::Cards)
+        job.SetPrintOption(2, 0);
 }
 
 bool IsCatalogNode(const CCoinCollObject* pNode)
@@ -99,19 +122,115 @@ bool IsCatalogNode(const CCoinCollObject* pNode)
 
 } // namespace
 
-struct CReportDrivers::Spec
+// What sets one driver apart from the others.
+struct DriverSpec
 {
+    enum Flag : unsigned {
+        kChoose = 1,      // the project comes from the selection dialog
+        kMustExist = 2,   // a fixed project is checked before the job opens
+        kReportError = 4, // start-printing failures through ShowReportError
+        kCards = 8,       // card and label variables instead of the list data
+    };
     int type;
-    bool choose;    // the project comes from the selection dialog
-    bool mustExist; // a fixed project is checked before the job opens
+    unsigned flags;
     int boxStyle;
     TitleKind title;
-    bool reportError; // start-printing failures through ShowReportError
-    bool cards;       // card and label variables instead of the list data
     DataKind data;
-    std::function<void(rpt::CReportJob&, const QString& path)> options;
-    QList<std::pair<int, int>> printOptions;
+    std::vector<OptionStep> options;
+    PrintSet printSet;
+
+    bool Has(Flag flag) const { return (flags & flag) != 0; }
 };
+
+namespace {
+
+using S = DriverSpec;
+
+// The table drivers; option 51 is cleared only where the report names its
+// project itself.
+const S kRunReport{rpt::kTypeList,
+                   S::kMustExist,
+                   0,
+                   TitleKind::NodeOrAllNotes,
+                   DataKind::Tables,
+                   {Opt(100), Opt(51, 0), kExtension, Opt(0), kDocumentTitle, kProjectPath, Opt(99), Opt(20),
+                    Opt(22), kMailExport, kPictureExports},
+                   PrintSet::Tables};
+const S kReportForObject{
+    rpt::kTypeList,     S::kMustExist,   0, TitleKind::NodeOrAllNotes, DataKind::TablesSorted,
+    kRunReport.options, PrintSet::Tables};
+const S kReportUsing{rpt::kTypeList,
+                     S::kChoose,
+                     0,
+                     TitleKind::CaptionOrAllNotes,
+                     DataKind::Tables,
+                     {Opt(100), kExtension, Opt(0), kDocumentTitle, kProjectPath, Opt(99), Opt(20), Opt(22),
+                      kMailExport, kPictureExports},
+                     PrintSet::Tables};
+// The list drivers.
+const S kListReport{rpt::kTypeList,
+                    S::kReportError,
+                    0,
+                    TitleKind::Caption,
+                    DataKind::SelectedRows,
+                    {Opt(100), Opt(43), Opt(118), Opt(117), kExtension, Opt(0), Opt(20), Opt(22),
+                     Opt(rpt::kOptPictureBits, 24), kMailExport, kPictureExports},
+                    PrintSet::List};
+const S kSelectionReportUsing{rpt::kTypeList,
+                              S::kChoose,
+                              0,
+                              TitleKind::Caption,
+                              DataKind::SelectionByUse,
+                              {Opt(100), kExtension, Opt(0), Opt(20), kMailExport, Opt(22), kPictureExports},
+                              PrintSet::List};
+const S kListCtrlReport{
+    rpt::kTypeList,
+    S::kMustExist,
+    0,
+    TitleKind::CaptionSelected,
+    DataKind::ListCtrlItems,
+    {Opt(100), Opt(32), Opt(118), Opt(117), kExtension, Opt(0), Opt(20), Opt(22), kMailExport},
+    PrintSet::List};
+const S kVarietyListReport{rpt::kTypeList,
+                           S::kMustExist,
+                           0,
+                           TitleKind::CaptionSelected,
+                           DataKind::VarietyRows,
+                           {Opt(100), Opt(32), Opt(118), Opt(117), kExtension, Opt(0), Opt(20), Opt(22)},
+                           PrintSet::List};
+// The caller's job of the dynamic report: the options only.
+const std::vector<OptionStep> kDynamicOptions{Opt(100),   Opt(32), Opt(118), Opt(117),
+                                              kExtension, Opt(0),  Opt(20),  Opt(22)};
+// The card and label drivers.
+const S kListCard{rpt::kTypeCard,
+                  S::kReportError | S::kCards,
+                  0,
+                  TitleKind::Caption,
+                  DataKind::SelectedCards,
+                  {Opt(100), Opt(43), Opt(118), Opt(117), kExtension, Opt(0), Opt(22), kPictureExports,
+                   Opt(rpt::kOptPictureBits, 24)},
+                  PrintSet::Cards};
+const S kCardForObject{rpt::kTypeCard,
+                       S::kMustExist | S::kReportError | S::kCards,
+                       1,
+                       TitleKind::CaptionOrAllAssets,
+                       DataKind::NodeCards,
+                       {Opt(100), Opt(118), Opt(117), kExtension, Opt(0), Opt(22), Opt(9)},
+                       PrintSet::Cards};
+const S kCardsOrLabelsUsing{
+    rpt::kTypeLabel,    S::kChoose | S::kCards, 1,
+    TitleKind::Caption, DataKind::NodeCards,    {Opt(100), kExtension, kPictureExports},
+    PrintSet::Cards};
+const S kSelectionLabelsUsing{
+    rpt::kTypeLabel,    S::kChoose | S::kCards,  0,
+    TitleKind::Caption, DataKind::SelectedCards, {kPictureExports, Opt(100), kExtension, Opt(0), Opt(22)},
+    PrintSet::Cards};
+const S kSelectionCardsUsing{
+    rpt::kTypeCard,     S::kChoose | S::kCards,  0,
+    TitleKind::Caption, DataKind::SelectedCards, {Opt(100), kExtension, Opt(0), Opt(22), kPictureExports},
+    PrintSet::Cards};
+
+} // namespace
 
 CReportDrivers::CReportDrivers(IReportHost& host) : m_host(host) {}
 
@@ -209,12 +328,13 @@ void CReportDrivers::ShowReportError(int code, const QString& path)
 
 // ---- the skeleton
 
-void CReportDrivers::Run(const Spec& spec, const QString& projectName, CCoinCollObject* pNode,
+void CReportDrivers::Run(const DriverSpec& spec, const QString& projectName, CCoinCollObject* pNode,
                          IReportRows* pRows, int type, IReportItems* pItems)
 {
     static const char* const kPatterns[] = {"", "*.lbl", "*.lst", "*.crd"};
-    QString path = GetReportPath(spec.choose ? QLatin1String(kPatterns[type]) : projectName);
-    if (spec.mustExist && !QFileInfo::exists(path)) {
+    QString path =
+        GetReportPath(spec.Has(DriverSpec::kChoose) ? QLatin1String(kPatterns[type]) : projectName);
+    if (spec.Has(DriverSpec::kMustExist) && !QFileInfo::exists(path)) {
         AfxMessageBox(QStringLiteral("ERROR: ") + path + QStringLiteral(" Does Not Exist"));
         return;
     }
@@ -230,10 +350,10 @@ void CReportDrivers::Run(const Spec& spec, const QString& projectName, CCoinColl
             kCaption, MB_OK | MB_ICONERROR);
         return;
     }
-    spec.options(job, path);
+    SetOptions(job, spec.options, path);
     m_host.OnJobReady(job);
 
-    if (spec.choose) {
+    if (spec.Has(DriverSpec::kChoose)) {
         const int chosen = job.SelectProjectDialog(m_host.ReportParent(), QString(), type, path);
         if (chosen < 0) {
             if (chosen != rpt::kJobUserAbort)
@@ -243,7 +363,7 @@ void CReportDrivers::Run(const Spec& spec, const QString& projectName, CCoinColl
         }
     }
 
-    if (spec.cards)
+    if (spec.Has(DriverSpec::kCards))
         DeclareCardData(job);
     else
         DeclareReportData(job);
@@ -272,7 +392,7 @@ void CReportDrivers::Run(const Spec& spec, const QString& projectName, CCoinColl
     if (started < 0) {
         // The engine's own text names the fault (formula position, file);
         // the codes' texts say what it means for the user.
-        if (spec.reportError)
+        if (spec.Has(DriverSpec::kReportError))
             ShowReportError(started, path);
         else
             Warn(QStringLiteral("Error While Printing") +
@@ -282,9 +402,8 @@ void CReportDrivers::Run(const Spec& spec, const QString& projectName, CCoinColl
         return;
     }
 
-    const QString sortText = spec.cards ? QString() : job.GetChosenSortOrder();
-    for (const auto& [index, value] : spec.printOptions)
-        job.SetPrintOption(index, value);
+    const QString sortText = spec.Has(DriverSpec::kCards) ? QString() : job.GetChosenSortOrder();
+    SetPrintOptions(job, spec.printSet);
     if (job.PrintOptionsDialog(m_host.ReportParent(), QStringLiteral("Select printing options")) < 0) {
         job.EndPrinting(0);
         job.CloseJob();
@@ -306,13 +425,9 @@ void CReportDrivers::Run(const Spec& spec, const QString& projectName, CCoinColl
     job.CloseJob();
 }
 
-LoopEnd CReportDrivers::RunData(const Spec& spec, rpt::CReportJob& job, CCoinCollObject* pNode,
+LoopEnd CReportDrivers::RunData(const DriverSpec& spec, rpt::CReportJob& job, CCoinCollObject* pNode,
                                 IReportRows* pRows, IReportItems* pItems, bool& handled)
 {
-    const RowDefiner notes = [](IReportDefiner& out, CDisplayRecord& set) {
-        if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&set))
-            DefineNoteValues(out, *pNotes);
-    };
     switch (spec.data) {
     case DataKind::Tables:
     case DataKind::TablesSorted: {
@@ -327,14 +442,14 @@ LoopEnd CReportDrivers::RunData(const Spec& spec, rpt::CReportJob& job, CCoinCol
         return PrintNodeNotes(job, pNode);
     }
     case DataKind::SelectedRows:
-        return PrintSelectedRows(job, *pRows, true, notes);
+        return PrintSelectedRows(job, *pRows, true, DefineNoteRow);
     case DataKind::SelectionByUse: {
         int noteCount = 0;
         int varietyCount = 0;
         int valueCount = 0;
         rpt::CountUsedFields(job, &noteCount, &varietyCount, &valueCount);
         if (noteCount > 0)
-            return PrintSelectedRows(job, *pRows, true, notes);
+            return PrintSelectedRows(job, *pRows, true, DefineNoteRow);
         if (varietyCount <= 0 && valueCount <= 0)
             return LoopEnd::Done;
         if (!IsCatalogNode(m_host.SelectedNode())) {
@@ -342,16 +457,8 @@ LoopEnd CReportDrivers::RunData(const Spec& spec, rpt::CReportJob& job, CCoinCol
             handled = false;
             return LoopEnd::Done;
         }
-        // A variety list's rows are varieties sets; the value rows are read by
-        // column name.
-        // TODO: the value list's own record set, once the value tables land.
-        const RowDefiner rowsOf = [varieties = varietyCount > 0](IReportDefiner& out, CDisplayRecord& set) {
-            if (!varieties)
-                DefineValueFields(out, set);
-            else if (auto* pVarieties = dynamic_cast<CVarietiesSet*>(&set))
-                DefineVarietyFields(out, *pVarieties);
-        };
-        return PrintSelectedRows(job, *pRows, true, rowsOf);
+        // A variety list's rows are varieties sets, a value list's value rows.
+        return PrintSelectedRows(job, *pRows, true, varietyCount > 0 ? DefineVarietyRow : DefineValueRow);
     }
     case DataKind::SelectedCards:
         return PrintSelectedCards(job, *pRows);
@@ -369,141 +476,37 @@ LoopEnd CReportDrivers::RunData(const Spec& spec, rpt::CReportJob& job, CCoinCol
 
 void CReportDrivers::RunReport(const QString& project, CCoinCollObject* pNode)
 {
-    static const Spec spec{
-        rpt::kTypeList,
-        false,
-        true,
-        0,
-        TitleKind::NodeOrAllNotes,
-        false,
-        false,
-        DataKind::Tables,
-        [](rpt::CReportJob& job, const QString& path) { SetTableReportOptions(job, path, true); },
-        {{1, 1}}};
-    Run(spec, project, pNode, nullptr, rpt::kTypeList);
+    Run(kRunReport, project, pNode, nullptr, rpt::kTypeList);
 }
 
 void CReportDrivers::PrintReportForObject(const QString& project, CCoinCollObject* pNode)
 {
-    static const Spec spec{
-        rpt::kTypeList,
-        false,
-        true,
-        0,
-        TitleKind::NodeOrAllNotes,
-        false,
-        false,
-        DataKind::TablesSorted,
-        [](rpt::CReportJob& job, const QString& path) { SetTableReportOptions(job, path, true); },
-        {{1, 1}}};
-    Run(spec, project, pNode, nullptr, rpt::kTypeList);
+    Run(kReportForObject, project, pNode, nullptr, rpt::kTypeList);
 }
 
 void CReportDrivers::PrintReportUsing(CCoinCollObject* pNode)
 {
-    static const Spec spec{
-        rpt::kTypeList,
-        true,
-        false,
-        0,
-        TitleKind::CaptionOrAllNotes,
-        false,
-        false,
-        DataKind::Tables,
-        [](rpt::CReportJob& job, const QString& path) { SetTableReportOptions(job, path, false); },
-        {{1, 1}}};
-    Run(spec, QString(), pNode, nullptr, rpt::kTypeList);
+    Run(kReportUsing, QString(), pNode, nullptr, rpt::kTypeList);
 }
 
 void CReportDrivers::PrintListReport(const QString& project, IReportRows& rows)
 {
-    static const Spec spec{rpt::kTypeList,
-                           false,
-                           false,
-                           0,
-                           TitleKind::Caption,
-                           true,
-                           false,
-                           DataKind::SelectedRows,
-                           [](rpt::CReportJob& job, const QString&) {
-                               for (int option : {100, 43, 118, 117})
-                                   job.SetOption(option, 1);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               for (int option : {0, 20, 22})
-                                   job.SetOption(option, 1);
-                               job.SetOption(rpt::kOptPictureBits, 24);
-                               SetMailExport(job);
-                               SetPictureExports(job);
-                           },
-                           {{0, -32768}, {1, 1}}};
-    Run(spec, project, nullptr, &rows, rpt::kTypeList);
+    Run(kListReport, project, nullptr, &rows, rpt::kTypeList);
 }
 
 void CReportDrivers::PrintSelectionReportUsing(IReportRows& rows)
 {
-    static const Spec spec{rpt::kTypeList,
-                           true,
-                           false,
-                           0,
-                           TitleKind::Caption,
-                           false,
-                           false,
-                           DataKind::SelectionByUse,
-                           [](rpt::CReportJob& job, const QString&) {
-                               job.SetOption(100, 1);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               job.SetOption(0, 1);
-                               job.SetOption(20, 1);
-                               SetMailExport(job);
-                               job.SetOption(22, 1);
-                               SetPictureExports(job);
-                           },
-                           {{0, -32768}, {1, 1}}};
-    Run(spec, QString(), nullptr, &rows, rpt::kTypeList);
+    Run(kSelectionReportUsing, QString(), nullptr, &rows, rpt::kTypeList);
 }
 
 void CReportDrivers::PrintListCard(const QString& project, IReportRows& rows)
 {
-    static const Spec spec{rpt::kTypeCard,
-                           false,
-                           false,
-                           0,
-                           TitleKind::Caption,
-                           true,
-                           true,
-                           DataKind::SelectedCards,
-                           [](rpt::CReportJob& job, const QString&) {
-                               for (int option : {100, 43, 118, 117})
-                                   job.SetOption(option, 1);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               job.SetOption(0, 1);
-                               job.SetOption(22, 1);
-                               SetPictureExports(job);
-                               job.SetOption(rpt::kOptPictureBits, 24);
-                           },
-                           {{0, -32768}, {1, 1}, {2, 0}}};
-    Run(spec, project, nullptr, &rows, rpt::kTypeCard);
+    Run(kListCard, project, nullptr, &rows, rpt::kTypeCard);
 }
 
 void CReportDrivers::PrintCardForObject(const QString& project, CCoinCollObject* pNode)
 {
-    static const Spec spec{rpt::kTypeCard,
-                           false,
-                           true,
-                           1,
-                           TitleKind::CaptionOrAllAssets,
-                           true,
-                           true,
-                           DataKind::NodeCards,
-                           [](rpt::CReportJob& job, const QString&) {
-                               for (int option : {100, 118, 117})
-                                   job.SetOption(option, 1);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               for (int option : {0, 22, 9})
-                                   job.SetOption(option, 1);
-                           },
-                           {{0, -32768}, {1, 1}, {2, 0}}};
-    Run(spec, project, pNode, nullptr, rpt::kTypeCard);
+    Run(kCardForObject, project, pNode, nullptr, rpt::kTypeCard);
 }
 
 void CReportDrivers::PrintCardsOrLabelsUsing(CCoinCollObject* pNode, int type)
@@ -512,81 +515,28 @@ void CReportDrivers::PrintCardsOrLabelsUsing(CCoinCollObject* pNode, int type)
         pNode = m_host.SelectedNode();
     if (!pNode)
         return;
-    static const Spec spec{rpt::kTypeLabel,
-                           true,
-                           false,
-                           1,
-                           TitleKind::Caption,
-                           false,
-                           true,
-                           DataKind::NodeCards,
-                           [](rpt::CReportJob& job, const QString&) {
-                               job.SetOption(100, 1);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               SetPictureExports(job);
-                           },
-                           {{0, -32768}, {1, 1}, {2, 0}}};
-    Spec typed = spec;
+    DriverSpec typed = kCardsOrLabelsUsing;
     typed.type = type == rpt::kTypeCard ? rpt::kTypeCard : rpt::kTypeLabel;
     Run(typed, QString(), pNode, nullptr, typed.type);
 }
 
 void CReportDrivers::PrintSelectionLabelsUsing(IReportRows& rows)
 {
-    static const Spec spec{rpt::kTypeLabel,
-                           true,
-                           false,
-                           0,
-                           TitleKind::Caption,
-                           false,
-                           true,
-                           DataKind::SelectedCards,
-                           [](rpt::CReportJob& job, const QString&) {
-                               SetPictureExports(job);
-                               job.SetOption(100, 1);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               job.SetOption(0, 1);
-                               job.SetOption(22, 1);
-                           },
-                           {{0, -32768}, {1, 1}, {2, 0}}};
-    Run(spec, QString(), nullptr, &rows, rpt::kTypeLabel);
+    Run(kSelectionLabelsUsing, QString(), nullptr, &rows, rpt::kTypeLabel);
 }
 
 void CReportDrivers::PrintSelectionCardsUsing(IReportRows& rows)
 {
-    static const Spec spec{rpt::kTypeCard,
-                           true,
-                           false,
-                           0,
-                           TitleKind::Caption,
-                           false,
-                           true,
-                           DataKind::SelectedCards,
-                           [](rpt::CReportJob& job, const QString&) {
-                               job.SetOption(100, 1);
-                               job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-                               job.SetOption(0, 1);
-                               job.SetOption(22, 1);
-                               SetPictureExports(job);
-                           },
-                           {{0, -32768}, {1, 1}, {2, 0}}};
-    Run(spec, QString(), nullptr, &rows, rpt::kTypeCard);
+    Run(kSelectionCardsUsing, QString(), nullptr, &rows, rpt::kTypeCard);
 }
 
 int CReportDrivers::PrintDynamicReport(rpt::CReportJob& job, IReportRows* pRows, bool selectedOnly,
                                        const QString& sortText)
 {
     // The job is the dialog's: it stays open on every way out but an abort.
-    job.SetOption(100, 1);
-    job.SetOption(32, 1);
-    job.SetOption(118, 1);
-    job.SetOption(117, 1);
-    job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
-    job.SetOption(0, 1);
-    job.SetOption(20, 1);
-    job.SetOption(22, 1);
-    m_host.OnJobReady(job);
     const QString path = GetReportPath(QStringLiteral("dynamic.lst"));
+    SetOptions(job, kDynamicOptions, path);
+    m_host.OnJobReady(job);
     const QString title = m_host.CaptionBarText() + QStringLiteral(" [Selected Items]");
     const int started = job.StartPrinting(rpt::kTypeList, path, 0x800, 0, m_host.ReportParent(), title);
     if (started < 0) {
@@ -596,8 +546,7 @@ int CReportDrivers::PrintDynamicReport(rpt::CReportJob& job, IReportRows* pRows,
     QString sort = sortText;
     if (sort.isEmpty())
         sort = job.GetChosenSortOrder();
-    job.SetPrintOption(0, -32768);
-    job.SetPrintOption(1, 1);
+    SetPrintOptions(job, PrintSet::List);
     if (job.PrintOptionsDialog(m_host.ReportParent(), QStringLiteral("Select printing options")) < 0) {
         job.EndPrinting(0);
         return rpt::kJobUserAbort;
@@ -608,13 +557,9 @@ int CReportDrivers::PrintDynamicReport(rpt::CReportJob& job, IReportRows* pRows,
         job.EndPrinting(0);
         return 0;
     }
-    const RowDefiner define = [values = pRows->IsValuesList()](IReportDefiner& out, CDisplayRecord& set) {
-        if (values)
-            DefineValueFields(out, set);
-        else if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&set))
-            DefineNoteValues(out, *pNotes);
-    };
-    if (PrintSelectedRows(job, *pRows, pRows->IsValuesList() || selectedOnly, define) == LoopEnd::Aborted)
+    const bool values = pRows->IsValuesList();
+    if (PrintSelectedRows(job, *pRows, values || selectedOnly, values ? DefineValueRow : DefineNoteRow) ==
+        LoopEnd::Aborted)
         return rpt::kJobUserAbort;
     job.EndPrinting(0);
     if (target == QLatin1String(rpt::kTargetPreview)) {
@@ -626,35 +571,12 @@ int CReportDrivers::PrintDynamicReport(rpt::CReportJob& job, IReportRows* pRows,
 
 void CReportDrivers::PrintListCtrlReport(const QString& project, IReportItems& items)
 {
-    static const Spec spec{rpt::kTypeList,
-                           false,
-                           true,
-                           0,
-                           TitleKind::CaptionSelected,
-                           false,
-                           false,
-                           DataKind::ListCtrlItems,
-                           [](rpt::CReportJob& job, const QString&) {
-                               SetListControlOptions(job);
-                               SetMailExport(job);
-                           },
-                           {{0, -32768}, {1, 1}}};
-    Run(spec, project, nullptr, nullptr, rpt::kTypeList, &items);
+    Run(kListCtrlReport, project, nullptr, nullptr, rpt::kTypeList, &items);
 }
 
 void CReportDrivers::PrintVarietyListReport(const QString& project, IReportRows& rows)
 {
-    static const Spec spec{rpt::kTypeList,
-                           false,
-                           true,
-                           0,
-                           TitleKind::CaptionSelected,
-                           false,
-                           false,
-                           DataKind::VarietyRows,
-                           [](rpt::CReportJob& job, const QString&) { SetListControlOptions(job); },
-                           {{0, -32768}, {1, 1}}};
-    Run(spec, project, nullptr, &rows, rpt::kTypeList);
+    Run(kVarietyListReport, project, nullptr, &rows, rpt::kTypeList);
 }
 
 // ---- a variety list's rows

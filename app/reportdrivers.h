@@ -29,6 +29,7 @@ namespace reports {
 
 class CReportTables;
 class IReportDefiner;
+struct DriverSpec;
 
 // What the drivers need of the main window.
 class IReportHost
@@ -162,10 +163,9 @@ public:
     LoopEnd PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode);
 
 private:
-    struct Spec;
-    void Run(const Spec& spec, const QString& projectName, CCoinCollObject* pNode, IReportRows* pRows,
+    void Run(const DriverSpec& spec, const QString& projectName, CCoinCollObject* pNode, IReportRows* pRows,
              int type, IReportItems* pItems = nullptr);
-    LoopEnd RunData(const Spec& spec, rpt::CReportJob& job, CCoinCollObject* pNode, IReportRows* pRows,
+    LoopEnd RunData(const DriverSpec& spec, rpt::CReportJob& job, CCoinCollObject* pNode, IReportRows* pRows,
                     IReportItems* pItems, bool& handled);
     // The page passes over number rows: fetch readies the set of row n (null:
     // none), which define then reads; the footer after the last. The title

@@ -10,11 +10,11 @@
 class CCollectionItemsSet;
 class CAttachmentsSet;
 class CCustomersSet;
-class CDaoRecordset;
 class CDealersSet;
 class CDisplayRecord;
 class CNationalDataSet;
 class CNotebookItemSet;
+class CValueItemsSet;
 class CVarietiesSet;
 class COleCurrency;
 class COleDateTime;
@@ -72,9 +72,13 @@ void DefineDealerFields(IReportDefiner& out, CDealersSet& set);
 void DefineAttachmentFields(IReportDefiner& out, CAttachmentsSet& set);
 void DefineNotebookItemFields(IReportDefiner& out, CNotebookItemSet& set);
 void DefineNationalNoteFields(IReportDefiner& out, CNationalDataSet& set);
-// The value rows are read from their statement by column name.
-// TODO: read them from the value tables' own record set once it lands.
-void DefineValueFields(IReportDefiner& out, CDaoRecordset& set);
+void DefineValueFields(IReportDefiner& out, CValueItemsSet& set);
+
+// The fields of a list's row when its set is of the routine's class (the
+// notes, a catalogue or a value table); nothing for any other set.
+void DefineNoteRow(IReportDefiner& out, CDisplayRecord& set);
+void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set);
+void DefineValueRow(IReportDefiner& out, CDisplayRecord& set);
 
 // The fields of a report table's row, by the class of its record set; false
 // for a set of no report table.

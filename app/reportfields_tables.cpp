@@ -1,10 +1,10 @@
 // The report tables besides "BankNote": catalogue varieties, value-table
 // rows, customers, dealers, attachments, notebook entries and the national
-// bank directory, each read from its record set's members; the value rows
-// from their statement by column name.
+// bank directory, each read from its record set's members.
 
 #include "app/reportfields.h"
-#include "app/reporttables.h"
+#include "catalog/valuegrades.h"
+#include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
@@ -19,32 +19,11 @@
 #include "reports/engine/reportvalue.h"
 
 #include <QDir>
+#include <functional>
 
 namespace reports {
 
 namespace {
-
-QString Col(CDaoRecordset& set, const QString& column)
-{
-    return VariantToText(set.GetFieldValue(column));
-}
-
-// Plain-text fields: report name and column, in declaration order.
-struct TextColumn
-{
-    const char* field;
-    const char* column;
-};
-
-template <std::size_t N>
-void TextColumns(IReportDefiner& out, CDaoRecordset& set, const TextColumn (&table)[N])
-{
-    for (const TextColumn& row : table) {
-        const QString name = QLatin1String(row.field);
-        if (out.IsUsed(name))
-            out.Define(name, Col(set, QLatin1String(row.column)));
-    }
-}
 
 // A catalogue row's picture of a side: by its [UseGraphic] stem, else by
 // its type.
@@ -60,9 +39,9 @@ QString CatalogPicture(const QString& country, const QString& graphic, qint32 ty
     return path;
 }
 
-// The front and back catalogue pictures, as pictures and as path texts.
-void CatalogPictures(IReportDefiner& out, const QString& table, const QString& country,
-                     const QString& graphic, qint32 typeId)
+// The front and back catalogue pictures, as pictures and as path texts;
+// picture gives the file of a side (true: the back).
+void CatalogPictures(IReportDefiner& out, const QString& table, const std::function<QString(bool)>& picture)
 {
     for (int side = 0; side < 2; ++side) {
         const QString suffix = side ? QStringLiteral("Back") : QStringLiteral("Front");
@@ -72,17 +51,12 @@ void CatalogPictures(IReportDefiner& out, const QString& table, const QString& c
         const bool pathUsed = out.IsUsed(path);
         if (!imageUsed && !pathUsed)
             continue;
-        const QString file = CatalogPicture(country, graphic, typeId, side == 1);
+        const QString file = picture(side == 1);
         if (imageUsed)
             out.DefineTyped(image, file, rpt::kTypePicture);
         if (pathUsed)
             out.Define(path, file);
     }
-}
-
-qint32 VarietyIdOf(CDaoRecordset& set)
-{
-    return Col(set, QLatin1String(kColVarietyId)).toInt();
 }
 
 void OwnedQuantityText(IReportDefiner& out, qint32 varietyId, const QString& name)
@@ -196,56 +170,57 @@ void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set)
                    set.m_Signatures.isEmpty() ? set.m_GovtSignatures : set.m_Signatures);
     static const TextMember<CVarietiesSet> kState[] = {{"Database.State", &CVarietiesSet::m_State}};
     TextMembers(out, set, kState);
-    CatalogPictures(out, QStringLiteral("Database"), set.m_Country, set.m_UseGraphic, set.m_TypeID);
+    CatalogPictures(out, QStringLiteral("Database"), [&set](bool back) {
+        return CatalogPicture(set.m_Country, set.m_UseGraphic, set.m_TypeID, back);
+    });
     OwnedCheckbox(out, id, QStringLiteral("Database.OwnedCheckbox"));
     if (out.IsUsed(QStringLiteral("Database.TypeID")))
         out.Define(QStringLiteral("Database.TypeID"), QString::number(set.m_TypeID));
 }
 
-void DefineValueFields(IReportDefiner& out, CDaoRecordset& set)
+void DefineValueFields(IReportDefiner& out, CValueItemsSet& set)
 {
-    static const TextColumn kFirst[] = {
-        {"Values.FriedbergNumber", "FRNum"},  {"Values.PickNumber", "PickNum"},
-        {"Values.KLNumber", "KLNum"},         {"Values.Series", "Series"},
-        {"Values.Variety", "Variety"},        {"Values.Denomination", kColTypeDenomination},
-        {"Values.Type", kColTypeDescription},
+    using S = CValueItemsSet;
+    static const TextMember<S> kFirst[] = {
+        {"Values.FriedbergNumber", &S::m_FRNum}, {"Values.PickNumber", &S::m_PickNum},
+        {"Values.KLNumber", &S::m_KLNum},        {"Values.Series", &S::m_Series},
+        {"Values.Variety", &S::m_Variety},       {"Values.Denomination", &S::m_Denomination},
+        {"Values.Type", &S::m_Description},
     };
-    TextColumns(out, set, kFirst);
+    TextMembers(out, set, kFirst);
     if (out.IsUsed(QStringLiteral("Values.TypeID")))
-        out.Define(QStringLiteral("Values.TypeID"),
-                   QString::number(Col(set, QLatin1String(kColTypeId)).toInt()));
-    static const TextColumn kCountry[] = {{"Values.Country", kColCountry}};
-    TextColumns(out, set, kCountry);
+        out.Define(QStringLiteral("Values.TypeID"), QString::number(set.m_TypeID));
+    static const TextMember<S> kCountry[] = {{"Values.Country", &S::m_Country}};
+    TextMembers(out, set, kCountry);
     // The value row carries its variety, so the owned quantity and the check
     // box come from it as they do for the catalogue rows.
-    OwnedQuantityText(out, VarietyIdOf(set), QStringLiteral("Values.QuantityOwned"));
-    static const TextColumn kRest[] = {
-        {"Values.Bank", "Bank"},
-        {"Values.BankSignatures", "BankSignatures"},
-        {"Values.GovtSignatures", "GovtSignatures"},
-        {"Values.Signatures", "Signatures"},
-        {"Values.Seal", "Seal"},
-        {"Values.City", "City"},
-        {"Values.VarietyDenomination", "VarietyDenomination"},
-        {"Values.State", "State"},
+    OwnedQuantityText(out, set.m_VarietyID, QStringLiteral("Values.QuantityOwned"));
+    static const TextMember<S> kRest[] = {
+        {"Values.Bank", &S::m_Bank},
+        {"Values.BankSignatures", &S::m_BankSignatures},
+        {"Values.GovtSignatures", &S::m_GovtSignatures},
+        {"Values.Signatures", &S::m_Signatures},
+        {"Values.Seal", &S::m_Seal},
+        {"Values.City", &S::m_City},
+        {"Values.VarietyDenomination", &S::m_VarietyDenomination},
+        {"Values.State", &S::m_State},
     };
-    TextColumns(out, set, kRest);
-    CatalogPictures(out, QStringLiteral("Values"), Col(set, QLatin1String(kColCountry)),
-                    Col(set, QStringLiteral("UseGraphic")), Col(set, QLatin1String(kColTypeId)).toInt());
-    OwnedCheckbox(out, VarietyIdOf(set), QStringLiteral("Values.OwnedCheckbox"));
+    TextMembers(out, set, kRest);
+    CatalogPictures(out, QStringLiteral("Values"), [&set](bool back) {
+        bool found = false;
+        return set.GetNoImageName(found, QString(), back);
+    });
+    OwnedCheckbox(out, set.m_VarietyID, QStringLiteral("Values.OwnedCheckbox"));
 
-    static const TextColumn kGrades[] = {
-        {"Values.POOR", "POOR"}, {"Values.FAIR", "FAIR"},   {"Values.G", "G"},           {"Values.VG", "VG"},
-        {"Values.F", "F"},       {"Values.VF", "VF"},       {"Values.EF", "EF"},         {"Values.AU", "AU"},
-        {"Values.UNC", "UNC"},   {"Values.CH-CU", "CH CU"}, {"Values.GEM-CU", "GEM CU"},
-    };
-    for (const TextColumn& row : kGrades) {
-        const QString name = QLatin1String(row.field);
+    // The grade prices in grade order; a field name has a dash where the
+    // grade has a blank ("CH CU").
+    for (int grade = 0; grade < valuegrades::kGradeCount; ++grade) {
+        const QString name = QStringLiteral("Values.") +
+                             valuegrades::GradeName(grade).replace(QLatin1Char(' '), QLatin1Char('-'));
         if (!out.IsUsed(name))
             continue;
-        const COleCurrency price(set.GetFieldValue(QLatin1String(row.column)));
         QString text;
-        theApp().FormatCurrency(price, text, false, CCollectApp::NullAsDashes);
+        theApp().FormatCurrency(set.GetPrice(grade), text, false, CCollectApp::NullAsDashes);
         out.Define(name, text);
     }
 }
@@ -345,6 +320,24 @@ void DefineNationalNoteFields(IReportDefiner& out, CNationalDataSet& set)
                         rpt::kTypePicture);
 }
 
+void DefineNoteRow(IReportDefiner& out, CDisplayRecord& set)
+{
+    if (auto* p = dynamic_cast<CCollectionItemsSet*>(&set))
+        DefineNoteValues(out, *p);
+}
+
+void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set)
+{
+    if (auto* p = dynamic_cast<CVarietiesSet*>(&set))
+        DefineVarietyFields(out, *p);
+}
+
+void DefineValueRow(IReportDefiner& out, CDisplayRecord& set)
+{
+    if (auto* p = dynamic_cast<CValueItemsSet*>(&set))
+        DefineValueFields(out, *p);
+}
+
 bool DefineTableRow(IReportDefiner& out, CDisplayRecord& set)
 {
     if (auto* p = dynamic_cast<CCollectionItemsSet*>(&set))
@@ -359,7 +352,7 @@ bool DefineTableRow(IReportDefiner& out, CDisplayRecord& set)
         DefineCustomerFields(out, *p);
     else if (auto* p = dynamic_cast<CVarietiesSet*>(&set))
         DefineVarietyFields(out, *p);
-    else if (auto* p = dynamic_cast<CReportRowSet*>(&set); p && p->Table() == QLatin1String("Values"))
+    else if (auto* p = dynamic_cast<CValueItemsSet*>(&set))
         DefineValueFields(out, *p);
     else if (auto* p = dynamic_cast<CAttachmentsSet*>(&set))
         DefineAttachmentFields(out, *p);

@@ -6,6 +6,7 @@
 #include "app/reportdrivers.h"
 #include "app/reportfields.h"
 #include "app/reporttables.h"
+#include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
@@ -464,14 +465,14 @@ LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject
 
 LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportRowSet set(theApp().GetDatabase(), QStringLiteral("Values"));
+    CValueItemsSet set(theApp().GetDatabase());
     if (!OpenNodeTable(set, QStringLiteral("Values"), pNode))
         return LoopEnd::Done;
     const IValueTables* pTables = theApp().GetValueTables();
     const QString title = pTables ? pTables->GetTableCaption(pTables->GetTableNameForNode(pNode)) : QString();
     return PrintNodeRows(
         job, set, [&] { return title; },
-        [](IReportDefiner& out, CDisplayRecord& row) { DefineValueFields(out, row); });
+        [&set](IReportDefiner& out, CDisplayRecord&) { DefineValueFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)

@@ -16,42 +16,6 @@ class CDaoDatabase;
 
 namespace reports {
 
-// Column aliases the value statement gives the type's columns (the variety
-// has columns of the same names).
-inline constexpr const char kColCountry[] = "TypeCountry";
-inline constexpr const char kColTypeId[] = "TypeKey";
-inline constexpr const char kColVarietyId[] = "VarietyKey";
-inline constexpr const char kColTypeDescription[] = "TypeDescription";
-inline constexpr const char kColTypeDenomination[] = "TypeDenomination";
-
-// The value rows of a value table, read through their statement.
-// TODO: the value tables' own record set takes this table over once it
-// lands.
-class CReportRowSet : public CDisplayRecord
-{
-public:
-    CReportRowSet(CDaoDatabase* pDatabase, QString table);
-    const QString& Table() const { return m_table; }
-
-    QString GetSelectSQL(const QString& tableName = QString()) override;
-    // The select list without SELECT, and the FROM tables.
-    QString GetSelectList() override;
-    QString GetFromTables() override;
-    // Known sort names of the table become columns; any other gives none.
-    QString GetReportOrderBy(const QString& sortText) override;
-    qint32 GetID() override;
-    QString GetFieldText(quint16) override { return {}; }
-    QString GetDisplayName() override { return {}; }
-    // "Values": the value table read; until set, the current one.
-    void SetValueTable(const QString& tableName) { m_valueTable = tableName; }
-
-private:
-    QString ValueTableName() const;
-
-    QString m_table;
-    QString m_valueTable;
-};
-
 // The record sets of the eight tables, made once for the main window.
 class CReportTables
 {

@@ -98,6 +98,8 @@ public:
 
     // ---- IValueTables
     QString GetCurrentTableName() const override;
+    QString GetTableNameForNode(const CCoinCollObject* pNode) const override;
+    QString GetTableCaption(const QString& tableName) const override;
     bool AppendVarietyValuesHtml(qint32 varietyId, QString& html) override;
 
     // ---- loading

@@ -4,8 +4,12 @@
 // the national bank directory.
 #pragma once
 
+#include "app/reportdrivers.h"
+#include "catalog/valueitemsset.h"
+#include "collection/model/notesquery.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/collectionitemsset.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -22,6 +26,55 @@ class ValueTables : public IValueTables
 public:
     QString GetCurrentTableName() const override { return name; }
     QString name = QStringLiteral("MDVal~1100");
+};
+
+// A list over a record set of its own, with the rows a test selects.
+template <class Set> class SetRows : public reports::IReportRows
+{
+public:
+    explicit SetRows(CDaoDatabase* pDb) : set(pDb) {}
+    CDisplayRecord* RecordSet() override { return &set; }
+    QList<int> SelectedRows() override { return selected; }
+    int ItemCount() override { return set.GetRecordCount(); }
+    bool IsNotesList() override { return notes; }
+    bool IsValuesList() override { return values; }
+    void SetRedraw(bool on) override { redraw.append(on); }
+
+    Set set;
+    QList<int> selected;
+    QList<bool> redraw;
+    bool notes = false;
+    bool values = false;
+};
+
+// The notes list: every note outside the trash can, by key.
+class NoteRows : public SetRows<CCollectionItemsSet>
+{
+public:
+    explicit NoteRows(CDaoDatabase* pDb) : SetRows(pDb)
+    {
+        notes = true;
+        set.Open(
+            dbOpenDynaset,
+            NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[My Collection].[ID]")).ToSql(),
+            0);
+    }
+};
+
+// The value list: the rows of the current value table by variety; a list
+// of neither kind when values is false.
+class ValueRows : public SetRows<CValueItemsSet>
+{
+public:
+    ValueRows(CDaoDatabase* pDb, bool valueList) : SetRows(pDb)
+    {
+        values = valueList;
+        const QString table = theApp().GetValueTables()->GetCurrentTableName();
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("SELECT ") + CValueItemsSet::SelectList(table) + QStringLiteral(" FROM ") +
+                     CValueItemsSet::FromTables(table) + QStringLiteral(" ORDER BY [Varieties].[VarietyID]"),
+                 0);
+    }
 };
 
 class ReportDbTest : public testsupport::AppDatabaseTest
@@ -72,12 +125,11 @@ protected:
             "INSERT INTO [Dealers] ([DealerId], [DealerName], [City]) VALUES (7, 'Paper Trail', 'Ottawa')",
             "INSERT INTO [Customers] ([CustomerID], [CustomerName], [Email]) VALUES (5, 'Ann Lee', "
             "'ann@x.test')",
-            "CREATE TABLE [MDVal~1100] ([TypeID] LONG, [VarietyID] LONG, [POOR] CURRENCY, [FAIR] CURRENCY, "
-            "[G] CURRENCY, [VG] CURRENCY, [F] CURRENCY, [VF] CURRENCY, [EF] CURRENCY, [AU] CURRENCY, "
-            "[UNC] CURRENCY, [CH CU] CURRENCY, [GEM CU] CURRENCY)",
             "INSERT INTO [MDVal~1100] ([TypeID], [VarietyID], [VF], [UNC]) VALUES (1, 11, 25, 60)",
             "INSERT INTO [MDVal~1100] ([TypeID], [VarietyID], [VF]) VALUES (2, 12, NULL)",
         };
+        // The value table is laid out as every value table is.
+        ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), m_values.name));
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         theApp().SetTrashCanID(99);
         theApp().SetWantListId(98);

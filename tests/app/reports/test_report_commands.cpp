@@ -2,17 +2,22 @@
 // its shipped project over the collection, chosen to PDF in the printing
 // options, read back with pdftotext.
 #include "app/reportdrivers.h"
+#include "app/screenshot.h"
 #include "app/test_mainframe_fixture.h"
+#include "notes/notebookitemdlgs.h"
+#include "platform/ui/optionaldatectrl.h"
 #include "report_fixture.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/shippedprojects.h"
+#include "reports/modal.h"
 #include "res/commands.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -165,6 +170,65 @@ TEST_F(ReportCommands, FilePrintOnTheNotesListOpensTheOutputOptions)
     });
     EXPECT_TRUE(frame->OnCommand(cmd::ID_FILE_PRINT));
     EXPECT_EQ(shown, QStringLiteral("Output Options"));
+}
+
+} // namespace
+
+namespace {
+
+// Purchases Report... asks the notebook's date range first; the range the
+// user takes reaches the project's Start_Date and End_Date, and a cancel
+// prints nothing and keeps the range of the last run.
+TEST_F(ReportCommands, ThePurchasesReportPrintsTheRangeItsDialogGives)
+{
+    const struct
+    {
+        const char* name;
+        bool accept;
+        CNotebookItemReportDlg::Range range;
+        COleDateTime start; // also the picked start date
+        COleDateTime end;   // also the picked end date
+        bool printed;
+    } kCases[] = {
+        {"two dates", true, CNotebookItemReportDlg::BetweenDates, COleDateTime(2024, 3, 1, 0, 0, 0),
+         COleDateTime(2024, 3, 31, 0, 0, 0), true},
+        {"cancelled", false, CNotebookItemReportDlg::ShowAll, COleDateTime(2024, 3, 1, 0, 0, 0),
+         COleDateTime(2024, 3, 31, 0, 0, 0), false},
+        {"everything", true, CNotebookItemReportDlg::ShowAll, COleDateTime(1899, 12, 31, 0, 0, 0),
+         COleDateTime(2100, 12, 31, 0, 0, 0), true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        ScopedModalDialogRunner runner([&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            auto* dates = qobject_cast<CNotebookItemReportDlg*>(&dialog);
+            if (!dates || !c.accept)
+                return int(QDialog::Rejected);
+            dates->SetRange(c.range);
+            dates->GetStartPicker()->SetTime(c.start.toQDateTime());
+            dates->GetEndPicker()->SetTime(c.end.toQDateTime());
+            if (c.range == CNotebookItemReportDlg::BetweenDates)
+                apptest::KeepScreenshot(dialog, QStringLiteral("purchases-report-settings.png"));
+            dates->accept();
+            return dates->result();
+        });
+        QFile::remove(m_pdf);
+        EXPECT_TRUE(frame->OnCommand(cmd::ID_PURCHASES_REPORT));
+        EXPECT_EQ(title, QStringLiteral("Paper Money Purchases Report Settings"));
+        EXPECT_TRUE(frame->GetReportDrivers().GetReportStartDate() == c.start);
+        EXPECT_TRUE(frame->GetReportDrivers().GetReportEndDate() == c.end);
+        ASSERT_EQ(QFile::exists(m_pdf), c.printed);
+        if (c.printed) {
+            // The project's subtitle names the two dates.
+            const QString subtitle =
+                QStringLiteral("Purchases from %1 to %2")
+                    .arg(QLocale().toString(c.start.toQDateTime().date(), QLocale::ShortFormat),
+                         QLocale().toString(c.end.toQDateTime().date(), QLocale::ShortFormat));
+            const QString text = rtest::PdfText(m_pdf);
+            EXPECT_TRUE(text.contains(subtitle)) << subtitle.toStdString() << "\n" << text.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -24,6 +24,41 @@ using namespace reporttest;
 
 namespace {
 
+// The options a job was given, in a fixed order: the integer options set
+// to 1, 51 and 83 with their values, the extension file, document title and
+// project path when set, then the mail and the eight picture export options.
+QString DescribeOptions(const rpt::CReportJob& job)
+{
+    QStringList parts;
+    for (int option : {0, 9, 20, 22, 32, 43, 99, 100, 117, 118}) {
+        if (job.GetOption(option) == 1)
+            parts << QString::number(option);
+    }
+    if (job.GetOption(51) != 0)
+        parts << QStringLiteral("51=%1").arg(job.GetOption(51));
+    if (job.GetOption(rpt::kOptPictureBits) != 0)
+        parts << QStringLiteral("83=%1").arg(job.GetOption(rpt::kOptPictureBits));
+    if (job.GetTextOption(rpt::kTextExtensionFile) == QLatin1String("cmll29ex.llx"))
+        parts << QStringLiteral("ext");
+    if (job.GetTextOption(rpt::kTextDocumentTitle) == QLatin1String("Marrowdale Report"))
+        parts << QStringLiteral("title");
+    if (!job.GetTextOption(rpt::kTextProjectFile).isEmpty())
+        parts << QStringLiteral("path=") + QFileInfo(job.GetTextOption(rpt::kTextProjectFile)).fileName();
+    if (job.GetExportOption(QStringLiteral("XLS"), QStringLiteral("Export.SendAsMailAvailable")) ==
+        QLatin1String("0"))
+        parts << QStringLiteral("mail");
+    int pictures = 0;
+    for (const char* format : {"HTML", "XLS", "PICTURE_JPEG", "PICTURE_BMP", "PICTURE_EMF", "PICTURE_TIFF",
+                               "PICTURE_MULTITIFF", "PDF"}) {
+        if (job.GetExportOption(QLatin1String(format), QStringLiteral("Picture.BitsPerPixel")) ==
+            QLatin1String("24"))
+            ++pictures;
+    }
+    if (pictures > 0)
+        parts << QStringLiteral("pictures=%1").arg(pictures);
+    return parts.join(QLatin1Char(' '));
+}
+
 class TestHost : public IReportHost
 {
 public:
@@ -34,6 +69,7 @@ public:
     void OnJobReady(rpt::CReportJob& job) override
     {
         ++jobs;
+        options = DescribeOptions(job);
         job.SetTextOption(rpt::kTextExportTarget, QLatin1String(rpt::kTargetPdf));
         job.SetExportOption(QString(), QStringLiteral("Export.Quiet"), QStringLiteral("1"));
         job.SetExportOption(QString(), QStringLiteral("Export.File"), output);
@@ -44,31 +80,14 @@ public:
     QString output;
     CCoinCollObject* node = nullptr;
     int jobs = 0;
+    QString options; // of the last job, as DescribeOptions gives them
 };
 
-// The notes list: every note outside the trash can, by key; rows 0 and 1
-// selected unless a test says otherwise.
-class NoteRowsOfList : public IReportRows
+// The notes list with rows 0 and 1 selected.
+class NoteRowsOfList : public NoteRows
 {
 public:
-    explicit NoteRowsOfList(CDaoDatabase* pDb) : m_set(pDb)
-    {
-        m_set.Open(dbOpenDynaset,
-                   NodeNotesQuery(nullptr, m_set, nullptr)
-                       .SetOrderBy(QStringLiteral("[My Collection].[ID]"))
-                       .ToSql(),
-                   0);
-    }
-    CDisplayRecord* RecordSet() override { return &m_set; }
-    QList<int> SelectedRows() override { return selected; }
-    int ItemCount() override { return m_set.GetRecordCount(); }
-    bool IsNotesList() override { return true; }
-    bool IsValuesList() override { return false; }
-    void SetRedraw(bool on) override { redraw.append(on); }
-
-    QList<int> selected = {0, 1};
-    QList<bool> redraw;
-    CCollectionItemsSet m_set;
+    explicit NoteRowsOfList(CDaoDatabase* pDb) : NoteRows(pDb) { selected = {0, 1}; }
 };
 
 // A list control whose items carry the sets of two notes, opened by key.
@@ -201,6 +220,13 @@ const DriverCase kCases[] = {
      "NoteLabels3x10.lbl",
      true,
      {"Dominion Note", "Silver Certificate"},
+     nullptr,
+     nullptr},
+    {"PrintSelectionCardsUsing prints a file card per selected note",
+     [](CReportDrivers& d, IReportRows& rows, TestHost&) { d.PrintSelectionCardsUsing(rows); },
+     "itemdetail.crd",
+     true,
+     {"Note Details", "Dominion Note", "Silver Certificate"},
      nullptr,
      nullptr},
     {"PrintCardsOrLabelsUsing without a node opens no job",
@@ -389,6 +415,90 @@ TEST_F(ReportDrivers, TheDateRangeReachesThePurchasesReport)
     const QString text = rtest::PdfText(m_host.output);
     EXPECT_TRUE(text.contains(QStringLiteral("Dominion Note"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Star note")));
+}
+
+// Each driver gives the engine its own option set before the project is
+// chosen or started.
+TEST_F(ReportDrivers, EachDriverGivesTheEngineItsOptions)
+{
+    static PlainNode node;
+    const struct
+    {
+        const char* name;
+        std::function<void(CReportDrivers&, IReportRows&)> run;
+        const char* options;
+    } kCases[] = {
+        {"RunReport",
+         [](CReportDrivers& d, IReportRows&) { d.RunReport(QStringLiteral("BankNoteList.lst"), nullptr); },
+         "0 20 22 99 100 ext title path=BankNoteList.lst mail pictures=8"},
+        {"PrintReportForObject",
+         [](CReportDrivers& d, IReportRows&) {
+             d.PrintReportForObject(QStringLiteral("DatabaseCheckList.lst"), nullptr);
+         },
+         "0 20 22 99 100 ext title path=DatabaseCheckList.lst mail pictures=8"},
+        // The project path is the pattern the selection dialog starts from.
+        {"PrintReportUsing", [](CReportDrivers& d, IReportRows&) { d.PrintReportUsing(nullptr); },
+         "0 20 22 99 100 ext title path=*.lst mail pictures=8"},
+        {"PrintListReport",
+         [](CReportDrivers& d, IReportRows& rows) {
+             d.PrintListReport(QStringLiteral("BankNoteList.lst"), rows);
+         },
+         "0 20 22 43 100 117 118 83=24 ext mail pictures=8"},
+        {"PrintSelectionReportUsing",
+         [](CReportDrivers& d, IReportRows& rows) { d.PrintSelectionReportUsing(rows); },
+         "0 20 22 100 ext mail pictures=8"},
+        {"PrintListCard",
+         [](CReportDrivers& d, IReportRows& rows) {
+             d.PrintListCard(QStringLiteral("itemdetail.crd"), rows);
+         },
+         "0 22 43 100 117 118 83=24 ext pictures=8"},
+        {"PrintCardForObject",
+         [](CReportDrivers& d, IReportRows&) {
+             d.PrintCardForObject(QStringLiteral("itemdetail.crd"), nullptr);
+         },
+         "0 9 22 100 117 118 ext"},
+        {"PrintCardsOrLabelsUsing",
+         [](CReportDrivers& d, IReportRows&) { d.PrintCardsOrLabelsUsing(&node, 3); }, "100 ext pictures=8"},
+        {"PrintSelectionLabelsUsing",
+         [](CReportDrivers& d, IReportRows& rows) { d.PrintSelectionLabelsUsing(rows); },
+         "0 22 100 ext pictures=8"},
+        {"PrintSelectionCardsUsing",
+         [](CReportDrivers& d, IReportRows& rows) { d.PrintSelectionCardsUsing(rows); },
+         "0 22 100 ext pictures=8"},
+        {"PrintListCtrlReport",
+         [](CReportDrivers& d, IReportRows&) {
+             NoteItems items(theApp().GetDatabase());
+             d.PrintListCtrlReport(QStringLiteral("BankNoteList.lst"), items);
+         },
+         "0 20 22 32 100 117 118 ext mail"},
+        {"PrintVarietyListReport",
+         [](CReportDrivers& d, IReportRows&) {
+             CYearsListCtrl list;
+             list.LoadType(0);
+             CVarietyListRows rows(list);
+             d.PrintVarietyListReport(QStringLiteral("DatabaseCheckList.lst"), rows);
+         },
+         "0 20 22 32 100 117 118 ext"},
+        {"PrintDynamicReport",
+         [](CReportDrivers& d, IReportRows& rows) {
+             rpt::CReportJob job;
+             ASSERT_GT(job.OpenJob(-1), 0);
+             d.PrintDynamicReport(job, &rows, true, QString());
+             job.CloseJob();
+         },
+         "0 20 22 32 100 117 118 ext"},
+    };
+    // Every dialog is cancelled: the options are set before any of them.
+    const rpt::DialogRunner previous = rpt::SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        NoteRowsOfList rows(Db());
+        m_host.options = QStringLiteral("no job");
+        CReportDrivers drivers(m_host);
+        c.run(drivers, rows);
+        EXPECT_EQ(m_host.options, QString::fromUtf8(c.options));
+    }
+    rpt::SetDialogRunner(previous);
 }
 
 } // namespace

@@ -256,6 +256,69 @@ TEST_F(ReportFields, ValueRowsFormatPricesAndFillTheOwnedNames)
     EXPECT_EQ(rows[11].values.value(QStringLiteral("Values.OwnedCheckbox")).code, rpt::kTypePicture);
 }
 
+// The value rows are the value list's own rows: the variety's and the
+// type's columns by their own names, the catalogue pictures as pictures,
+// and the project's sort order through the set's own columns.
+TEST_F(ReportFields, ValueRowsCarryTheirVarietyAndSortByTheSetsColumns)
+{
+    const QMap<qint32, Recorder> rows = TableValues(QStringLiteral("Values"));
+    ExpectCases(rows, {
+                          {11, "Values.Country", "Canada", kPlain},
+                          {11, "Values.Type", "Dominion Note", kPlain},
+                          {11, "Values.Series", "1923", kPlain},
+                          {11, "Values.FriedbergNumber", "DC-25", kPlain},
+                          {11, "Values.GovtSignatures", "Campbell-Sweatman", kPlain},
+                          {11, "Values.Denomination", "$1", kPlain},
+                          {11, "Values.TypeID", "1", kPlain},
+                          {12, "Values.Country", "United States", kPlain},
+                          {12, "Values.VarietyDenomination", "Five Dollars", kPlain},
+                          {12, "Values.Signatures", "Julian-Morgenthau", kPlain},
+                          {12, "Values.CH-CU", "----", kPlain},
+                          {12, "Values.GEM-CU", "----", kPlain},
+                      });
+    for (const char* side : {"Front", "Back"}) {
+        SCOPED_TRACE(side);
+        const Defined image = rows[11].values.value(QStringLiteral("Values.Image") + QLatin1String(side));
+        EXPECT_EQ(image.code, rpt::kTypePicture);
+        EXPECT_FALSE(image.text.isEmpty());
+        EXPECT_EQ(rows[11].values.value(QStringLiteral("Values.PathImage") + QLatin1String(side)).text,
+                  image.text);
+    }
+
+    CReportTables tables(Db());
+    CDisplayRecord* pSet = tables.Find(QStringLiteral("Values"));
+    ASSERT_NE(pSet, nullptr);
+    const struct
+    {
+        const char* sort;
+        QList<qint32> varieties;
+    } kSorts[] = {
+        {"Values.FriedbergNumber", {12, 11}}, // "1650" before "DC-25"
+        {"Values.Country", {11, 12}},
+        {"Values.Type", {11, 12}},
+        {"Values.Series", {11, 12}},
+    };
+    for (const auto& c : kSorts) {
+        SCOPED_TRACE(c.sort);
+        const QString sql =
+            ReportTableSql(*pSet, QStringLiteral("Values"), nullptr, QLatin1String(c.sort), 0, {});
+        EXPECT_TRUE(sql.contains(QStringLiteral(" ORDER BY "))) << sql.toStdString();
+        pSet->Open(dbOpenDynaset, sql, 0);
+        QList<qint32> order;
+        for (; !pSet->IsEOF(); pSet->MoveNext())
+            order.append(pSet->GetID());
+        pSet->Close();
+        EXPECT_EQ(order, c.varieties);
+    }
+    const QString hostile = ReportTableSql(*pSet, QStringLiteral("Values"), nullptr,
+                                           QStringLiteral("1; DROP TABLE [Types]"), 0, {});
+    EXPECT_FALSE(hostile.contains(QStringLiteral("DROP"))) << hostile.toStdString();
+
+    // No value table: no statement, and so no rows.
+    m_values.name.clear();
+    EXPECT_TRUE(ReportTableSql(*pSet, QStringLiteral("Values"), nullptr, QString(), 0, {}).isEmpty());
+}
+
 TEST_F(ReportFields, ChildRowsBelongToTheirNoteOnly)
 {
     const QMap<qint32, Recorder> notebook =

@@ -1,8 +1,11 @@
 // The loops' protocol with the engine over a collection: a table that spans
 // pages with a child table below each row, the user's abort, the walk over
 // all rows, and an empty source.
+#include "app/mainframe_reporthost.h"
 #include "app/reportdrivers.h"
 #include "app/reportfields.h"
+#include "catalog/valueitemsset.h"
+#include "catalog/valuelistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesnodes.h"
@@ -39,26 +42,7 @@ public:
     QString output;
 };
 
-class Rows : public IReportRows
-{
-public:
-    explicit Rows(CDaoDatabase* pDb) : set(pDb)
-    {
-        set.Open(
-            dbOpenDynaset,
-            NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[My Collection].[ID]")).ToSql(),
-            0);
-    }
-    CDisplayRecord* RecordSet() override { return &set; }
-    QList<int> SelectedRows() override { return selected; }
-    int ItemCount() override { return set.GetRecordCount(); }
-    bool IsNotesList() override { return true; }
-    bool IsValuesList() override { return false; }
-    void SetRedraw(bool on) override { redraw.append(on); }
-    CCollectionItemsSet set;
-    QList<int> selected;
-    QList<bool> redraw;
-};
+using Rows = NoteRows;
 
 rpt::TableCell Cell(const QString& contents, qint32 width)
 {
@@ -131,6 +115,17 @@ rpt::CReportProject TableRows(const QString& table, const QString& rowFormula)
     title.paragraphs = {para};
     p.objects = {title};
     return p;
+}
+
+// The data lines "Row ..." of a printed text, sorted.
+QStringList PrintedRows(const QString& text)
+{
+    QStringList printed;
+    for (const QString& line : text.split(u'\n'))
+        if (line.startsWith(QStringLiteral("Row ")))
+            printed.append(line.trimmed());
+    printed.sort();
+    return printed;
 }
 
 class ReportLoops : public ReportDbTest
@@ -292,9 +287,7 @@ public:
 
 TEST_F(ReportLoops, DatabaseFoldersPrintTheirVarietiesAndValueRows)
 {
-    Exec(QStringLiteral("CREATE TABLE [Other Prices] ([TypeID] LONG, [VarietyID] LONG, [POOR] CURRENCY, "
-                        "[FAIR] CURRENCY, [G] CURRENCY, [VG] CURRENCY, [F] CURRENCY, [VF] CURRENCY, [EF] "
-                        "CURRENCY, [AU] CURRENCY, [UNC] CURRENCY, [CH CU] CURRENCY, [GEM CU] CURRENCY)"));
+    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("Other Prices")));
     Exec(QStringLiteral("INSERT INTO [Other Prices] ([TypeID], [VarietyID], [VF]) VALUES (2, 13, 7)"));
     Exec(QStringLiteral("INSERT INTO [Other Prices] ([TypeID], [VarietyID], [VF]) VALUES (1, 11, 3)"));
     // The Database page's "Country / Series" branch with its two countries.
@@ -354,12 +347,8 @@ TEST_F(ReportLoops, DatabaseFoldersPrintTheirVarietiesAndValueRows)
         EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
         job.CloseJob();
         const QString text = rtest::PdfText(m_host.output);
-        QStringList printed;
-        for (const QString& line : text.split(u'\n'))
-            if (line.startsWith(QStringLiteral("Row ")))
-                printed.append(line.trimmed());
         // The rows come in the tables' own order.
-        printed.sort();
+        const QStringList printed = PrintedRows(text);
         EXPECT_EQ(printed, c.rows) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Rows %1").arg(c.rows.size()))) << text.toStdString();
         bool titled = false;
@@ -380,6 +369,82 @@ TEST_F(ReportLoops, DatabaseFoldersPrintTheirVarietiesAndValueRows)
     job.CloseJob();
     EXPECT_EQ(testsupport::MessageTexts(m_prompts), QStringList{QStringLiteral("There is no Data to print")});
     theApp().SetValueTables(&m_values);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportLoops, TheDynamicReportPrintsTheSelectedRowsOfAValueList)
+{
+    QString error;
+    // The price comes first: pdftotext joins a line that ends in a dash to the next.
+    ASSERT_TRUE(
+        TableRows(QStringLiteral("Values"), QStringLiteral("Values.VF + ' ' + Values.FriedbergNumber"))
+            .Save(QDir(m_host.folder).filePath(QStringLiteral("dynamic.lst")), &error))
+        << error.toStdString();
+    const struct
+    {
+        const char* name;
+        bool values;
+        QList<int> selected;
+        bool selectedOnly;
+        QStringList rows;
+        QStringList messages;
+    } kCases[] = {
+        // A value list prints its selection even when all rows were asked for.
+        {"one selected row", true, {1}, false, {"Row ---- 1650"}, {}},
+        {"both rows", true, {0, 1}, true, {"Row $25.00 DC-25", "Row ---- 1650"}, {}},
+        {"a list of neither kind",
+         false,
+         {0, 1},
+         true,
+         {},
+         {QStringLiteral("This report is not compatible")}},
+    };
+    CReportDrivers drivers(m_host);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = testsupport::MessageTexts(m_prompts).size();
+        QFile::remove(m_host.output);
+        ValueRows rows(Db(), c.values);
+        rows.selected = c.selected;
+        rpt::CReportJob job;
+        ASSERT_GT(job.OpenJob(-1), 0);
+        drivers.DeclareReportData(job);
+        const rpt::DialogRunner previous =
+            rpt::SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+        EXPECT_EQ(drivers.PrintDynamicReport(job, &rows, c.selectedOnly, QString()), 0);
+        rpt::SetDialogRunner(previous);
+        EXPECT_TRUE(job.IsOpen()) << "the caller's job stays open";
+        job.CloseJob();
+        const QStringList messages = testsupport::MessageTexts(m_prompts).mid(before);
+        ASSERT_EQ(messages.size(), c.messages.size()) << messages.join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < messages.size(); ++i)
+            EXPECT_TRUE(messages[i].startsWith(c.messages[i])) << messages[i].toStdString();
+        if (c.rows.isEmpty())
+            continue;
+        ASSERT_TRUE(QFile::exists(m_host.output));
+        const QString text = rtest::PdfText(m_host.output);
+        const QStringList printed = PrintedRows(text);
+        ASSERT_EQ(printed.size(), c.rows.size()) << text.toStdString();
+        for (int i = 0; i < printed.size(); ++i) {
+            // The currency symbol follows the user's settings.
+            const QString expected = c.rows[i];
+            EXPECT_TRUE(printed[i].startsWith(expected.section(QLatin1Char('$'), 0, 0)) &&
+                        printed[i].endsWith(expected.section(QLatin1Char('$'), -1)))
+                << printed[i].toStdString();
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("Selected Items from: Caption"))) << text.toStdString();
+    }
+}
+
+TEST_F(ReportLoops, TheValueListIsAValueListToTheDrivers)
+{
+    CValueListView values;
+    ListViewRows rows(values);
+    EXPECT_TRUE(rows.IsValuesList());
+    EXPECT_FALSE(rows.IsNotesList());
 }
 
 } // namespace

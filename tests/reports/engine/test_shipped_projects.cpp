@@ -161,4 +161,6 @@ TEST_F(ShippedProjects, PurchasesKeepTheRowsInsideTheDateRange)
     // Costs 13 to 20, without note 9's empty cost.
     EXPECT_TRUE(text.contains(QStringLiteral("Total purchases")));
     EXPECT_TRUE(text.contains(QStringLiteral("113.00")));
+    const int pages = PdfPages(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages))) << text.toStdString();
 }
