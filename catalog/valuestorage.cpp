@@ -23,6 +23,9 @@ namespace {
 
 const QString kTemplate = QStringLiteral("ValueTemplate");
 
+// Apply runs in this many steps, each over a slice of the note ids.
+constexpr int kApplySteps = 8;
+
 // One transaction of the database's workspace: rolled back unless committed.
 class Transaction
 {
