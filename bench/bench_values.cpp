@@ -11,9 +11,10 @@
 //   - listing a country and a type in the value list up to the first
 //     painted page, sorting the country on a text and on a price column,
 //     against the bare keyset open of the same statement, and scrolling
-//     1,000 rows against reading them by key (target <= 2x + 50 ms);
-//   - the heap the list holds per row: listing a country against listing
-//     one type, per extra row (target <= 64 bytes).
+//     1,000 rows of the whole table against reading them by key (target
+//     <= 2x + 50 ms);
+//   - the heap the list holds per row: listing the whole table against
+//     listing one type, per extra row (target <= 64 bytes).
 // Figures only; nothing is asserted.
 #include "bench/support/benchfixture.h"
 #include "catalog/valuegrades.h"
@@ -218,9 +219,36 @@ int main(int argc, char** argv)
                         PrintRow(what, sort, KeysetOpen(list.GetRecordSet()->GetSQL()), 2, 50);
                     }
 
+                    CType* pType = pCountry->GetDenominations().first()->GetTypes().first();
+                    theApp().SetCurrentNode(pType);
+                    const double type = ListNode(list, pType, kKindValueType, pType->GetID(), sql, rows);
+                    PrintRow(qPrintable(QStringLiteral("list a type (%1 rows)").arg(rows)), type,
+                             KeysetOpen(sql), 2, 50);
+
+                    // What the list holds per row: the heap held by listing the
+                    // whole table (with a country's columns) less that of
+                    // listing one type, per extra row.
+                    const auto held = [&](CCoinCollObject* pNode, qint32 kind, qint32 typeId, int& n) {
+                        list.SetRecordSets(nullptr, nullptr);
+                        list.SetItemCount(0);
+                        const qint64 before = HeapBytesInUse();
+                        ListNode(list, pNode, kind, typeId, sql, n);
+                        return HeapBytesInUse() - before;
+                    };
+                    int fewRows = 0;
+                    int manyRows = 0;
+                    const qint64 few = held(pType, kKindValueType, pType->GetID(), fewRows);
+                    theApp().SetCurrentNode(pPriced);
+                    const qint64 many = held(pPriced, kKindValueCountry, 0, manyRows);
+                    const double perRow =
+                        manyRows > fewRows ? double(many - few) / (manyRows - fewRows) : 0.0;
+                    std::printf("%-46s %10.1f bytes (target 64: %s; %lld bytes for %d rows, %lld for %d)\n",
+                                "list memory per row", perRow, perRow <= 64 ? "met" : "missed",
+                                qlonglong(many), manyRows, qlonglong(few), fewRows);
+
                     // Scrolling 1,000 rows a page at a time, against reading
                     // the same rows by key.
-                    const int scrolled = std::min(rows, 1000);
+                    const int scrolled = std::min(manyRows, 1000);
                     const double scroll = Time([&] {
                         for (int r = 0; r < scrolled; r += 25) {
                             list.scrollTo(list.model()->index(r, 0), QAbstractItemView::PositionAtTop);
@@ -238,31 +266,6 @@ int main(int argc, char** argv)
                     });
                     PrintRow(qPrintable(QStringLiteral("scroll %1 rows").arg(scrolled)), scroll, scrollBare,
                              2, 50);
-
-                    CType* pType = pCountry->GetDenominations().first()->GetTypes().first();
-                    theApp().SetCurrentNode(pType);
-                    const double type = ListNode(list, pType, kKindValueType, pType->GetID(), sql, rows);
-                    PrintRow(qPrintable(QStringLiteral("list a type (%1 rows)").arg(rows)), type,
-                             KeysetOpen(sql), 2, 50);
-
-                    // What the list holds per row: the heap held by listing the
-                    // country less that of listing one type, per extra row.
-                    const auto held = [&](CCoinCollObject* pNode, qint32 kind, qint32 typeId, int& n) {
-                        list.SetRecordSets(nullptr, nullptr);
-                        list.SetItemCount(0);
-                        const qint64 before = HeapBytesInUse();
-                        ListNode(list, pNode, kind, typeId, sql, n);
-                        return HeapBytesInUse() - before;
-                    };
-                    int fewRows = 0;
-                    int manyRows = 0;
-                    const qint64 few = held(pType, kKindValueType, pType->GetID(), fewRows);
-                    const qint64 many = held(pCountry, kKindValueCountry, 0, manyRows);
-                    const double perRow =
-                        manyRows > fewRows ? double(many - few) / (manyRows - fewRows) : 0.0;
-                    std::printf("%-46s %10.1f bytes (target 64: %s; %lld bytes for %d rows, %lld for %d)\n",
-                                "list memory per row", perRow, perRow <= 64 ? "met" : "missed",
-                                qlonglong(many), manyRows, qlonglong(few), fewRows);
                 }
                 list.SetRecordSets(nullptr, nullptr);
             }
