@@ -28,6 +28,7 @@
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <memory>
 #include <new>
 
@@ -583,6 +584,12 @@ void CCollectDoc::ReselectTreeItem()
 {
     if (m_pMainFrame)
         m_pMainFrame->ReselectTreeItem();
+}
+
+void CCollectDoc::ShowStatusText(const QString& text)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->statusBar()->showMessage(text);
 }
 
 // ---------------------------------------------------------- the details pane

@@ -119,6 +119,7 @@ public:
     void RequeryActiveList() override;
     void ResetViewByTree() override;
     void ReselectTreeItem() override;
+    void ShowStatusText(const QString& text) override;
 
 protected:
     // The list views are also held by their class; a view going away must

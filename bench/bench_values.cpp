@@ -9,10 +9,15 @@
 //   - the first expansion of the table in the value tree, against the bare
 //     SELECT plus the same items put into a bare QTreeWidget (target <= 2x);
 //   - listing a country and a type in the value list up to the first
-//     painted page, against the bare keyset open of the same statement
-//     (target <= 2x + 50 ms), and the heap the list holds per row.
+//     painted page, sorting the country on a text and on a price column,
+//     against the bare keyset open of the same statement, and scrolling
+//     1,000 rows of the whole table against reading them by key (target
+//     <= 2x + 50 ms);
+//   - the heap the list holds per row: listing the whole table against
+//     listing one type, per extra row (target <= 64 bytes).
 // Figures only; nothing is asserted.
 #include "bench/support/benchfixture.h"
+#include "catalog/valuegrades.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
 #include "catalog/valuesmgr.h"
@@ -83,7 +88,8 @@ double ListNode(CValueListView& list, CCoinCollObject* pNode, qint32 kind, qint3
         }
         list.SetRecordSets(display.release(), sel.release(), query);
         list.SetItemCount(rows);
-        list.viewport()->repaint();
+        // grab() paints even where the offscreen window is never exposed.
+        list.viewport()->grab();
     });
 }
 
@@ -151,52 +157,115 @@ int main(int argc, char** argv)
                 PrintRow("Apply Values to every collection", apply, applyBare, 2, 0);
 
                 // The first expansion of the table.
+                const QString typesSql =
+                    QStringLiteral("SELECT [Description], Country, Denomination, DenomWeight, TypeWeight, "
+                                   "[TypeID] FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM ") +
+                    t + QLatin1Char(')');
+                // Both sides read the same pages: read them once untimed.
+                bench::KeysetOpen(typesSql);
                 CTreeCtrlEx tree;
                 pPriced->AddTableToTree(&tree);
                 const double expand = Time([&] { pPriced->BuildTypeNodes(); });
                 QTreeWidget bare;
                 const double expandBare = Time([&] {
                     CDaoRecordset set(&db);
-                    set.Open(dbOpenSnapshot,
-                             QStringLiteral(
-                                 "SELECT [Description], Country, Denomination, DenomWeight, TypeWeight, "
-                                 "[TypeID] FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM ") +
-                                 t + QLatin1Char(')'),
-                             dbReadOnly | dbForwardOnly);
+                    set.Open(dbOpenSnapshot, typesSql, dbReadOnly | dbForwardOnly);
                     for (; !set.IsEOF(); set.MoveNext())
                         new QTreeWidgetItem(&bare, QStringList{services::VarText(set.GetFieldValue(0))});
                     set.Close();
                 });
                 PrintRow("first expansion of the table", expand, expandBare, 2, 0);
 
-                // Listing a country and a type.
+                // Listing a country and a type, sorting, scrolling.
                 CValueListView list;
                 list.resize(1000, 700);
                 list.OnInitialUpdate();
                 list.show();
-                CCountry* pCountry =
-                    pPriced->GetCountries().isEmpty() ? nullptr : pPriced->GetCountries().first();
-                if (pCountry && !pCountry->GetDenominations().isEmpty()) {
+                CCountry* pCountry = nullptr;
+                for (CCountry* p : pPriced->GetCountries())
+                    if (!p->GetDenominations().isEmpty() &&
+                        (!pCountry || p->GetDenominations().size() > pCountry->GetDenominations().size()))
+                        pCountry = p;
+                if (pCountry) {
                     QString sql;
                     int rows = 0;
-                    const qint64 before = HeapBytesInUse();
+                    theApp().SetCurrentNode(pCountry);
                     const double country = ListNode(list, pCountry, kKindValueCountry, 0, sql, rows);
-                    const qint64 held = HeapBytesInUse() - before;
                     PrintRow(qPrintable(QStringLiteral("list a country (%1 rows)").arg(rows)), country,
                              KeysetOpen(sql), 2, 50);
-                    std::printf("%-46s %10.1f bytes (target 64)\n", "heap held per row",
-                                rows > 0 ? double(held) / rows : 0.0);
-                    const double scroll = Time([&] {
-                        for (int r = 0; r < std::min(rows, 1000); r += 25) {
-                            list.scrollTo(list.model()->index(r, 0));
-                            list.viewport()->repaint();
+
+                    // Header clicks on a text and a price column.
+                    const CMDListModel* pModel = list.GetListModel();
+                    int textColumn = -1;
+                    int priceColumn = -1;
+                    for (int c = 0; c < pModel->GetColumnCount(); ++c) {
+                        const int code = pModel->GetColumnCode(c);
+                        if (valuegrades::GradeOfCode(code) >= 0) {
+                            if (priceColumn < 0)
+                                priceColumn = c;
+                        } else if (textColumn < 0) {
+                            textColumn = c;
                         }
-                    });
-                    std::printf("%-46s %10.1f ms\n", "scroll 1,000 rows", scroll);
+                    }
+                    for (const auto& [column, what] :
+                         {std::pair{textColumn, "sort the country on a text column"},
+                          std::pair{priceColumn, "sort the country on a price column"}}) {
+                        if (column < 0)
+                            continue;
+                        const double sort = Time([&] {
+                            list.OnColumnClick(column);
+                            list.viewport()->grab();
+                        });
+                        PrintRow(what, sort, KeysetOpen(list.GetRecordSet()->GetSQL()), 2, 50);
+                    }
+
                     CType* pType = pCountry->GetDenominations().first()->GetTypes().first();
+                    theApp().SetCurrentNode(pType);
                     const double type = ListNode(list, pType, kKindValueType, pType->GetID(), sql, rows);
                     PrintRow(qPrintable(QStringLiteral("list a type (%1 rows)").arg(rows)), type,
                              KeysetOpen(sql), 2, 50);
+
+                    // What the list holds per row: the heap held by listing the
+                    // whole table (with a country's columns) less that of
+                    // listing one type, per extra row.
+                    const auto held = [&](CCoinCollObject* pNode, qint32 kind, qint32 typeId, int& n) {
+                        list.SetRecordSets(nullptr, nullptr);
+                        list.SetItemCount(0);
+                        const qint64 before = HeapBytesInUse();
+                        ListNode(list, pNode, kind, typeId, sql, n);
+                        return HeapBytesInUse() - before;
+                    };
+                    int fewRows = 0;
+                    int manyRows = 0;
+                    const qint64 few = held(pType, kKindValueType, pType->GetID(), fewRows);
+                    theApp().SetCurrentNode(pPriced);
+                    const qint64 many = held(pPriced, kKindValueCountry, 0, manyRows);
+                    const double perRow =
+                        manyRows > fewRows ? double(many - few) / (manyRows - fewRows) : 0.0;
+                    std::printf("%-46s %10.1f bytes (target 64: %s; %lld bytes for %d rows, %lld for %d)\n",
+                                "list memory per row", perRow, perRow <= 64 ? "met" : "missed",
+                                qlonglong(many), manyRows, qlonglong(few), fewRows);
+
+                    // Scrolling 1,000 rows a page at a time, against reading
+                    // the same rows by key.
+                    const int scrolled = std::min(manyRows, 1000);
+                    const double scroll = Time([&] {
+                        for (int r = 0; r < scrolled; r += 25) {
+                            list.scrollTo(list.model()->index(r, 0), QAbstractItemView::PositionAtTop);
+                            list.viewport()->grab();
+                        }
+                    });
+                    const QString sortedSql = list.GetRecordSet()->GetSQL();
+                    const double scrollBare = Time([&] {
+                        CDaoRecordset rs(theApp().GetDatabase());
+                        rs.Open(dbOpenDynaset, sortedSql);
+                        for (int r = 0; r < scrolled && !rs.IsEOF(); ++r, rs.MoveNext())
+                            for (int f = 0; f < rs.GetFieldCount(); ++f)
+                                rs.GetFieldValue(f);
+                        rs.Close();
+                    });
+                    PrintRow(qPrintable(QStringLiteral("scroll %1 rows").arg(scrolled)), scroll, scrollBare,
+                             2, 50);
                 }
                 list.SetRecordSets(nullptr, nullptr);
             }

@@ -169,6 +169,7 @@ bool CValueTable::BuildTypeNodes()
     if (!pDb || !CValuesMgr::HasStorageLayout(*pDb, m_strTableName))
         return false;
     CWaitCursor wait;
+    IAppViews* pViews = theApp().GetViews();
     return ReportFailures(DaoReport::Own, false, [&] {
         CDaoRecordset set(pDb);
         set.Open(
@@ -186,6 +187,9 @@ bool CValueTable::BuildTypeNodes()
             const qint32 typeId = services::VarLong(set.GetFieldValue(5));
             auto* pType = new CType(typeId, description, typeWeight, nullptr);
             AddTypeNode(pType, country, denomination, denomWeight);
+            if (pViews)
+                pViews->ShowStatusText(country + QStringLiteral(" -> ") + denomination +
+                                       QStringLiteral(" -> ") + description);
         }
         set.Close();
         return true;

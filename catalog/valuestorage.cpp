@@ -23,6 +23,9 @@ namespace {
 
 const QString kTemplate = QStringLiteral("ValueTemplate");
 
+// Apply runs in this many steps, each over a slice of the note ids.
+constexpr int kApplySteps = 8;
+
 // One transaction of the database's workspace: rolled back unless committed.
 class Transaction
 {
@@ -63,6 +66,61 @@ void InsertVarietyRows(CDaoDatabase& db, const QString& tableName)
                 QStringLiteral(
                     " ([TypeID], [VarietyID]) SELECT [Varieties].[TypeID], [Varieties].[VarietyID] FROM "
                     "Varieties;"));
+}
+
+// The price a note takes from the table: the cell of the grade its [Grade]
+// names exactly, else Null. [Grade] compares without case: the equality
+// narrows cheaply, the binary InStr and the length make the match exact.
+QString GradePriceExpr(const QString& quotedTable)
+{
+    QString expr = QStringLiteral("Null");
+    for (int grade = valuegrades::kGradeCount - 1; grade >= 0; --grade) {
+        const QString name = jet::quoteText(valuegrades::GradeName(grade));
+        expr = QStringLiteral("IIf([My Collection].[Grade] = ") + name +
+               QStringLiteral(" AND InStr(1, [My Collection].[Grade], ") + name +
+               QStringLiteral(", 0) = 1 AND Len([My Collection].[Grade]) = ") +
+               QString::number(valuegrades::GradeName(grade).size()) + QStringLiteral(", ") + quotedTable +
+               QLatin1Char('.') + valuegrades::GradeColumn(grade) + QStringLiteral(", ") + expr +
+               QLatin1Char(')');
+    }
+    return expr;
+}
+
+// The statement that prices the notes of the listed collections whose ids
+// lie in [firstId, lastId]. The id range leads the scan: the collection ids
+// are compared as values so that their index does not scatter it.
+QString ApplyRangeSql(const QString& quotedTable, const QString& price, const QString& collectionIds,
+                      qint64 firstId, qint64 lastId, bool bSetZero, bool bOverwrite)
+{
+    QString sql = QStringLiteral("UPDATE [My Collection] INNER JOIN ") + quotedTable +
+                  QStringLiteral(" ON [My Collection].[VarietyID] = ") + quotedTable +
+                  QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") + price +
+                  QStringLiteral(" WHERE [My Collection].[ID] BETWEEN ") + QString::number(firstId) +
+                  QStringLiteral(" AND ") + QString::number(lastId) +
+                  QStringLiteral(" AND [My Collection].[CollectionId] + 0 IN (") + collectionIds +
+                  QLatin1Char(')');
+    if (!bOverwrite)
+        sql += QStringLiteral(" AND [My Collection].[UserValue] = 0");
+    sql += QStringLiteral(" AND ") + price + QStringLiteral(" IS NOT NULL");
+    if (!bSetZero)
+        sql += QStringLiteral(" AND ") + price + QStringLiteral(" <> 0");
+    return sql;
+}
+
+// The first and last note id; false when there are no notes.
+bool NoteIdSpan(CDaoDatabase& db, qint64& first, qint64& last)
+{
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT Min([ID]), Max([ID]) FROM [My Collection]"),
+             dbReadOnly | dbForwardOnly);
+    const COleVariant low = set.GetFieldValue(0);
+    const COleVariant high = set.GetFieldValue(1);
+    set.Close();
+    if (low.IsNull() || high.IsNull())
+        return false;
+    first = services::VarLong(low);
+    last = services::VarLong(high);
+    return true;
 }
 
 } // namespace
@@ -135,8 +193,12 @@ bool CValuesMgr::UpdateTable(const QString& tableName)
                 QStringLiteral(" ([TypeID], [VarietyID]) SELECT [TypeID], [VarietyID] FROM Varieties WHERE "
                                "NOT EXISTS (SELECT * FROM ") +
                 t + QStringLiteral(" WHERE ") + t + QStringLiteral(".[VarietyID] = Varieties.[VarietyID])"));
+        // Each row looks its variety up by key rather than against a list of
+        // every variety; a row without a variety id stays, as with NOT IN.
         Run(*pDb, QStringLiteral("DELETE * FROM ") + t + QStringLiteral(" WHERE ") + t +
-                      QStringLiteral(".VarietyID NOT IN (SELECT VarietyID FROM Varieties);"));
+                      QStringLiteral(".[VarietyID] IS NOT NULL AND NOT EXISTS (SELECT * FROM Varieties WHERE "
+                                     "Varieties.[VarietyID] = ") +
+                      t + QStringLiteral(".[VarietyID]);"));
         transaction.Commit();
         return true;
     });
@@ -206,41 +268,38 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
                       MB_OK | MB_ICONEXCLAMATION);
         return ApplyResult::Failed;
     }
+    ApplyResult result = ApplyResult::Done;
+    if (collections.isEmpty())
+        return result;
     const QString t = jet::quoteName(pTable->GetTableName());
-    ApplyResult result = ApplyResult::Failed;
+    QStringList ids;
+    QStringList labels;
+    for (CCoinCollObject* pCollection : collections) {
+        ids << QString::number(pCollection->GetID());
+        labels << pCollection->GetLabel();
+    }
+    const QString label = labels.join(QStringLiteral(", "));
+    const QString price = GradePriceExpr(t);
+    result = ApplyResult::Failed;
     ReportFailures(DaoReport::Own, false, [&] {
         Transaction transaction(*pDb);
-        int step = 0;
-        for (CCoinCollObject* pCollection : collections) {
-            if (progress && !progress(pCollection->GetLabel(), step)) {
+        if (progress && !progress(label, 0)) {
+            result = ApplyResult::Cancelled;
+            return false;
+        }
+        // Every grade in one statement per slice of the note ids: one pass
+        // over the notes in all, with a step to show and to cancel at.
+        qint64 first = 0;
+        qint64 last = -1;
+        const bool any = NoteIdSpan(*pDb, first, last);
+        const qint64 width = any ? (last - first) / kApplySteps + 1 : 0;
+        for (int step = 0; step < kApplySteps; ++step) {
+            if (any && first + step * width <= last)
+                Run(*pDb, ApplyRangeSql(t, price, ids.join(QStringLiteral(", ")), first + step * width,
+                                        first + (step + 1) * width - 1, bSetZero, bOverwrite));
+            if (progress && !progress(label, step + 1)) {
                 result = ApplyResult::Cancelled;
                 return false;
-            }
-            for (int grade = 0; grade < valuegrades::kGradeCount; ++grade) {
-                const QString name = valuegrades::GradeName(grade);
-                const QString price = t + QLatin1Char('.') + valuegrades::GradeColumn(grade);
-                // [Grade] compares without case: the binary InStr and the
-                // length make the match exact.
-                QString sql = QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
-                              QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
-                              QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") + price +
-                              QStringLiteral(" WHERE [My Collection].[CollectionId] = ") +
-                              QString::number(pCollection->GetID()) +
-                              QStringLiteral(" AND InStr(1, [My Collection].[Grade], ") +
-                              jet::quoteText(name) +
-                              QStringLiteral(", 0) = 1 AND Len([My Collection].[Grade]) = ") +
-                              QString::number(name.size()) + QStringLiteral(" AND ") + price +
-                              QStringLiteral(" IS NOT NULL");
-                if (!bSetZero)
-                    sql += QStringLiteral(" AND ") + price + QStringLiteral(" <> 0");
-                if (!bOverwrite)
-                    sql += QStringLiteral(" AND [My Collection].[UserValue] = 0");
-                Run(*pDb, sql);
-                ++step;
-                if (progress && !progress(pCollection->GetLabel(), step)) {
-                    result = ApplyResult::Cancelled;
-                    return false;
-                }
             }
         }
         transaction.Commit();
@@ -255,7 +314,7 @@ bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoin
 {
     CProgressDlg progress(888);
     progress.Create(nullptr);
-    progress.SetRange(0, int(collections.size()) * valuegrades::kGradeCount);
+    progress.SetRange(0, kApplySteps);
     progress.SetStep(1);
     const ApplyResult result =
         ApplyValues(pTable, collections, bSetZero, bOverwrite, [&](const QString& label, int step) {

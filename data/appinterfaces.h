@@ -46,6 +46,8 @@ public:
     // Values were applied to collections: the collections page lists its
     // selected folder again.
     virtual void ReselectTreeItem() {}
+    // A line in the main window's status bar while a long fill runs.
+    virtual void ShowStatusText(const QString& text) {}
 };
 
 // The node model (the collection manager, collection/model) as the data side

@@ -160,3 +160,33 @@ TEST_F(ApplyValues, NoCollectionChangesNothing)
     EXPECT_EQ(Mgr().ApplyValues(Dealer(), {}, true, true), CValuesMgr::ApplyResult::Done);
     EXPECT_EQ(Values(), before);
 }
+
+TEST_F(ApplyValues, NotesAcrossTheWholeIdRangeOfSeveralCollectionsArePriced)
+{
+    // Far apart ids fall into different steps of the work.
+    Exec(QStringLiteral(
+             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], "
+             "[Grade], [UserValue], [Current Value]) VALUES (5000, %1, 1100, %2, 1, 'CH CU', 0, 1)")
+             .arg(kDollarType)
+             .arg(kMine));
+    Exec(QStringLiteral(
+             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], "
+             "[Grade], [UserValue], [Current Value]) VALUES (90000, %1, 1000, %2, 1, 'VF', 0, 1)")
+             .arg(kIvoryType)
+             .arg(kWantList));
+    const QList<CCoinCollObject*> both = {theApp().GetCollectionMgr()->FindCollection(kMine),
+                                          theApp().GetCollectionMgr()->FindCollection(kWantList)};
+    ASSERT_EQ(Mgr().ApplyValues(Dealer(), both, false, false), CValuesMgr::ApplyResult::Done);
+    const struct
+    {
+        qint32 id;
+        qint64 cents;
+    } expected[] = {{101, 1250},  {102, kStart}, {103, kStart}, {106, kStart},
+                    {107, 15000}, {110, 1250},   {5000, 15000}, {90000, 1250}};
+    for (const auto& e : expected)
+        EXPECT_EQ(
+            qint64(Scalar(QStringLiteral("SELECT [Current Value] * 100 FROM [My Collection] WHERE [ID] = %1")
+                              .arg(e.id))),
+            e.cents)
+            << "note " << e.id;
+}

@@ -22,6 +22,23 @@ QStringList Labels(const CValuesMgr& mgr)
     return labels;
 }
 
+// The window side as a fill sees it: only the status bar lines are kept.
+class StatusBarViews : public IAppViews
+{
+public:
+    StatusBarViews() { theApp().SetViews(this); }
+    ~StatusBarViews() override { theApp().SetViews(nullptr); }
+    void ReleaseRecordsets() override {}
+    void ReloadAll() override {}
+    void UpdateAllViews(int) override {}
+    void ShowHtml(const QString&) override {}
+    bool IsViewByPaneActive() const override { return false; }
+    bool IsDatabasePaneActive() const override { return true; }
+    void ShowStatusText(const QString& text) override { lines << text; }
+
+    QStringList lines;
+};
+
 } // namespace
 
 TEST_F(ValuesDb, LoadListsOnlyTablesWithTheStorageLayout)
@@ -296,4 +313,24 @@ TEST_F(ValuesDb, NotePageShowsTheValuesOfTheCurrentTable)
     // Note 1's variety has a price too; note 2's variety only a zero.
     EXPECT_TRUE(pageOfNote(1).contains(QStringLiteral("<b>Values</b>")));
     EXPECT_FALSE(pageOfNote(2).contains(QStringLiteral("<b>Values</b>")));
+}
+
+TEST_F(ValuesDb, BuildingTypeNodesShowsEachTypeInTheStatusBar)
+{
+    StatusBarViews views;
+    ASSERT_TRUE(Dealer()->BuildTypeNodes());
+    // One line per type with rows in the table, as its country, denomination
+    // and description read; type 102 has no row.
+    QStringList lines = views.lines;
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("C\u00f4te d'Ivoire -> 500 Francs -> Bank Note"),
+                                  QStringLiteral("United States -> 1 Dollar d'<b>Argent</b> -> Silver "
+                                                 "Certificate <i>O'Hara</i>")}));
+
+    // Without the window nothing is shown and the nodes are still built.
+    theApp().SetViews(nullptr);
+    Dealer()->ClearChildren();
+    ASSERT_TRUE(Dealer()->BuildTypeNodes());
+    EXPECT_EQ(Dealer()->GetCountries().size(), 2);
+    EXPECT_EQ(views.lines.size(), 2);
 }
