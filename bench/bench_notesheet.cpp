@@ -1,4 +1,4 @@
-// bench_notesheet [--notes N] [--runs R]
+// bench_notesheet [--notes N]
 //
 // The note sheet in the main window over a generated collection file
 // (100,000 notes by default), the notes list showing "My Collection":
@@ -9,10 +9,11 @@
 //   - OK of a one-note add until the notes list shows the new note selected
 //     and painted, against a bare INSERT of one note plus the bare keyset
 //     open of the list's statement (target <= 2x + 50 ms).
-// Each figure is the median of R runs (5 by default). Figures only.
+// Each figure is the median of five runs. Figures only.
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/mainframe_notesheet.h"
+#include "bench/support/benchfixture.h"
 #include "catalog/valuesmgr.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/columns/headermgr.h"
@@ -31,30 +32,23 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <sqlite3.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Millis;
 
-double Millis(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+constexpr int kRuns = 5;
 
 double Median(std::vector<double> values)
 {
@@ -165,182 +159,135 @@ double BareSheet(Bare& bare, qint32 typeId)
     return painted.isNull() ? -1 : ms;
 }
 
-// Keyset open of a statement through the layer, as the list opens it.
-double KeysetOpen(const QString& sql)
+// The two measures on the opened file at path.
+int Run(const QString& path, const tools::GenOptions& o)
 {
-    const auto t0 = Clock::now();
-    CDaoRecordset rs(theApp().GetDatabase());
-    rs.Open(dbOpenDynaset, sql);
-    const qint32 count = rs.GetRecordCount();
-    rs.Close();
-    const double ms = Millis(Clock::now() - t0);
-    return count >= 0 ? ms : -1;
+    theApp().LoadIDSeeds();
+    CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp());
+    if (!pMgr || !pMgr->LoadCatalog()) {
+        std::fprintf(stderr, "cannot load the catalogue\n");
+        return 1;
+    }
+    CValuesMgr::CreateFor(theApp());
+    theApp().SetNoteSheet(&MainFrameNoteSheets());
+
+    Bare bare(path);
+    if (!bare.IsOpen()) {
+        std::fprintf(stderr, "cannot open %s with SQLite\n", qPrintable(path));
+        return 1;
+    }
+    // The type the sheet preselects: the one with the most varieties.
+    qint32 typeId = -1;
+    int varietyCount = 0;
+    bare.Run("SELECT [TypeID], COUNT(*) FROM [Varieties] GROUP BY [TypeID] ORDER BY 2 DESC LIMIT 1",
+             [&](sqlite3_stmt* st) {
+                 typeId = sqlite3_column_int(st, 0);
+                 varietyCount = sqlite3_column_int(st, 1);
+             });
+    Settings::WriteProfileInt(QString(), QString::fromLatin1(CCoin1Page::kLastTypeSetting), typeId);
+
+    CCollectDoc doc;
+    doc.OnNewDocument();
+    CMainFrame frame;
+    if (!frame.Create(&doc)) {
+        std::fprintf(stderr, "cannot create the main window\n");
+        return 1;
+    }
+    frame.resize(1000, 760);
+    frame.show();
+    QApplication::processEvents();
+    CCollection* pMine = nullptr;
+    for (CCollection* pCollection : pMgr->GetCollections())
+        if (pCollection && pCollection->GetLabel() == QLatin1String("My Collection"))
+            pMine = pCollection;
+    if (!pMine) {
+        std::fprintf(stderr, "no collection to list\n");
+        return 1;
+    }
+    pMgr->SetCurrentCollection(pMine);
+    doc.ShowCollectionObject(pMine, false);
+    QApplication::processEvents();
+    CMDListView* pList = frame.GetActiveListView();
+    if (!pList) {
+        std::fprintf(stderr, "no notes list\n");
+        return 1;
+    }
+    const int listedBefore = pList->GetItemCount();
+
+    std::vector<double> open, openBare, add, addBare;
+    int shownAdds = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        auto t0 = Clock::now();
+        frame.AddNotes(QString());
+        CNoteSheetOpener& opener = MainFrameNoteSheets();
+        CCoinFormSheet* pSheet = opener.GetOpenSheet();
+        if (!pSheet) {
+            std::fprintf(stderr, "the sheet did not open\n");
+            return 1;
+        }
+        pSheet->resize(960, 620);
+        const QPixmap first = pSheet->grab();
+        open.push_back(Millis(Clock::now() - t0));
+        CCoin1Page* pPage = pSheet->GetGeneralPage();
+        if (first.isNull() || pPage->GetSelectedTypeId() != typeId ||
+            pPage->GetVarietyList()->GetItemCount() != varietyCount) {
+            std::fprintf(stderr, "the sheet did not show the type's %d varieties\n", varietyCount);
+            return 1;
+        }
+        openBare.push_back(BareSheet(bare, typeId));
+
+        // One variety, a condition, OK.
+        CYearsListCtrl* pVarieties = pPage->GetVarietyList();
+        pVarieties->selectionModel()->select(pVarieties->model()->index(run % varietyCount, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        pPage->GetConditionCombo()->setCurrentText(QStringLiteral("VF"));
+        t0 = Clock::now();
+        pSheet->DoOK();
+        pList->grab();
+        add.push_back(Millis(Clock::now() - t0));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pList->SyncSelRecordSet();
+        CDisplayRecord* pShown = pList->GetSelRecordSet();
+        const qint32 newest = [&] {
+            qint32 id = -1;
+            bare.Run("SELECT MAX([ID]) FROM [My Collection]",
+                     [&](sqlite3_stmt* st) { id = sqlite3_column_int(st, 0); });
+            return id;
+        }();
+        if (pList->GetSelectedCount() == 1 && pShown && pShown->GetID() == newest)
+            ++shownAdds;
+
+        const QByteArray insert =
+            QStringLiteral("INSERT INTO [My Collection] ([TypeID], [VarietyID], [CollectionId], "
+                           "[Quantity], [Grade], [Want], [Sell]) VALUES (%1, (SELECT MIN([VarietyID]) "
+                           "FROM [Varieties] WHERE [TypeID] = %1), %2, 1, 'VF', 0, 0)")
+                .arg(typeId)
+                .arg(pMine->GetID())
+                .toUtf8();
+        t0 = Clock::now();
+        const bool inserted = bare.Run(insert.constData());
+        const double insertMs = Millis(Clock::now() - t0);
+        const double keyset = bench::KeysetOpen(pList->GetQuery().ToSql());
+        addBare.push_back(inserted && keyset >= 0 ? insertMs + keyset : -1);
+        QApplication::processEvents();
+    }
+
+    std::printf("%d notes in the file, %d listed in \"My Collection\"; the preselected type has %d "
+                "varieties; median of %d runs\n",
+                o.notes, listedBefore, varietyCount, kRuns);
+    std::printf("%-50s %13s %13s %9s\n", "measure", "program", "bare", "ratio");
+    PrintRow("Add Note(s) to the painted sheet (tree, varieties)", Median(open), Median(openBare), 0);
+    PrintRow("OK of one note until the list shows it", Median(add), Median(addBare), 50);
+    std::printf("the new note was the one selected row after %d of %d adds\n", shownAdds, kRuns);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    tools::GenOptions o;
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QByteArray a = argv[i];
-        if (a == "--notes") {
-            o.notes = std::atoi(argv[i + 1]);
-        } else if (a == "--runs") {
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        } else {
-            std::fprintf(stderr, "usage: bench_notesheet [--notes N] [--runs R]\n");
-            return 2;
-        }
-    }
-    QTemporaryDir dir;
-    qputenv("HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (!tools::GenerateCollectionFile(path, o, &error)) {
-        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
-        return 1;
-    }
-    CHeaderMgrFactory columns;
-    theApp().SetColumnModelFactory(&columns);
-    theApp().GetHeaderMgr()->ResetToDefaults();
-    theApp().SetShowThumbnails(false);
-
-    try {
-        if (!theApp().OpenDatabase(true)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-            return 1;
-        }
-        theApp().LoadIDSeeds();
-        CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp());
-        if (!pMgr || !pMgr->LoadCatalog()) {
-            std::fprintf(stderr, "cannot load the catalogue\n");
-            return 1;
-        }
-        CValuesMgr::CreateFor(theApp());
-        theApp().SetNoteSheet(&MainFrameNoteSheets());
-
-        Bare bare(path);
-        if (!bare.IsOpen()) {
-            std::fprintf(stderr, "cannot open %s with SQLite\n", qPrintable(path));
-            return 1;
-        }
-        // The type the sheet preselects: the one with the most varieties.
-        qint32 typeId = -1;
-        int varietyCount = 0;
-        bare.Run("SELECT [TypeID], COUNT(*) FROM [Varieties] GROUP BY [TypeID] ORDER BY 2 DESC LIMIT 1",
-                 [&](sqlite3_stmt* st) {
-                     typeId = sqlite3_column_int(st, 0);
-                     varietyCount = sqlite3_column_int(st, 1);
-                 });
-        Settings::WriteProfileInt(QString(), QString::fromLatin1(CCoin1Page::kLastTypeSetting), typeId);
-
-        CCollectDoc doc;
-        doc.OnNewDocument();
-        CMainFrame frame;
-        if (!frame.Create(&doc)) {
-            std::fprintf(stderr, "cannot create the main window\n");
-            return 1;
-        }
-        frame.resize(1000, 760);
-        frame.show();
-        QApplication::processEvents();
-        CCollection* pMine = nullptr;
-        for (CCollection* pCollection : pMgr->GetCollections())
-            if (pCollection && pCollection->GetLabel() == QLatin1String("My Collection"))
-                pMine = pCollection;
-        if (!pMine) {
-            std::fprintf(stderr, "no collection to list\n");
-            return 1;
-        }
-        pMgr->SetCurrentCollection(pMine);
-        doc.ShowCollectionObject(pMine, false);
-        QApplication::processEvents();
-        CMDListView* pList = frame.GetActiveListView();
-        if (!pList) {
-            std::fprintf(stderr, "no notes list\n");
-            return 1;
-        }
-        const int listedBefore = pList->GetItemCount();
-
-        std::vector<double> open, openBare, add, addBare;
-        int shownAdds = 0;
-        for (int run = 0; run < runs; ++run) {
-            auto t0 = Clock::now();
-            frame.AddNotes(QString());
-            CNoteSheetOpener& opener = MainFrameNoteSheets();
-            CCoinFormSheet* pSheet = opener.GetOpenSheet();
-            if (!pSheet) {
-                std::fprintf(stderr, "the sheet did not open\n");
-                return 1;
-            }
-            pSheet->resize(960, 620);
-            const QPixmap first = pSheet->grab();
-            open.push_back(Millis(Clock::now() - t0));
-            CCoin1Page* pPage = pSheet->GetGeneralPage();
-            if (first.isNull() || pPage->GetSelectedTypeId() != typeId ||
-                pPage->GetVarietyList()->GetItemCount() != varietyCount) {
-                std::fprintf(stderr, "the sheet did not show the type's %d varieties\n", varietyCount);
-                return 1;
-            }
-            openBare.push_back(BareSheet(bare, typeId));
-
-            // One variety, a condition, OK.
-            CYearsListCtrl* pVarieties = pPage->GetVarietyList();
-            pVarieties->selectionModel()->select(pVarieties->model()->index(run % varietyCount, 0),
-                                                 QItemSelectionModel::ClearAndSelect |
-                                                     QItemSelectionModel::Rows);
-            pPage->GetConditionCombo()->setCurrentText(QStringLiteral("VF"));
-            t0 = Clock::now();
-            pSheet->DoOK();
-            pList->grab();
-            add.push_back(Millis(Clock::now() - t0));
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            pList->SyncSelRecordSet();
-            CDisplayRecord* pShown = pList->GetSelRecordSet();
-            const qint32 newest = [&] {
-                qint32 id = -1;
-                bare.Run("SELECT MAX([ID]) FROM [My Collection]",
-                         [&](sqlite3_stmt* st) { id = sqlite3_column_int(st, 0); });
-                return id;
-            }();
-            if (pList->GetSelectedCount() == 1 && pShown && pShown->GetID() == newest)
-                ++shownAdds;
-
-            const QByteArray insert =
-                QStringLiteral("INSERT INTO [My Collection] ([TypeID], [VarietyID], [CollectionId], "
-                               "[Quantity], [Grade], [Want], [Sell]) VALUES (%1, (SELECT MIN([VarietyID]) "
-                               "FROM [Varieties] WHERE [TypeID] = %1), %2, 1, 'VF', 0, 0)")
-                    .arg(typeId)
-                    .arg(pMine->GetID())
-                    .toUtf8();
-            t0 = Clock::now();
-            const bool inserted = bare.Run(insert.constData());
-            const double insertMs = Millis(Clock::now() - t0);
-            const double keyset = KeysetOpen(pList->GetQuery().ToSql());
-            addBare.push_back(inserted && keyset >= 0 ? insertMs + keyset : -1);
-            QApplication::processEvents();
-        }
-
-        std::printf("%d notes in the file, %d listed in \"My Collection\"; the preselected type has %d "
-                    "varieties; median of %d runs\n",
-                    o.notes, listedBefore, varietyCount, runs);
-        std::printf("%-50s %13s %13s %9s\n", "measure", "program", "bare", "ratio");
-        PrintRow("Add Note(s) to the painted sheet (tree, varieties)", Median(open), Median(openBare), 0);
-        PrintRow("OK of one note until the list shows it", Median(add), Median(addBare), 50);
-        std::printf("the new note was the one selected row after %d of %d adds\n", shownAdds, runs);
-    } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n",
-                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
-        e->Delete();
-        return 1;
-    }
-    return 0;
+    return bench::Main(
+        argc, argv, "bench_notesheet", {bench::kNotes}, tools::GenOptions(),
+        [](bench::Fixture& fixture, const tools::GenOptions& o) { return Run(fixture.DatabasePath(), o); },
+        bench::Columns::Defaults);
 }

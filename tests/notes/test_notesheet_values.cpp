@@ -1,6 +1,6 @@
 // The General page's amounts and what the save writes beside them: prices
 // from the value table chosen in the page, zero amounts kept through an
-// edit, a bar code longer than its field, the legacy picture blocks and
+// edit, a bar code longer than its field and the legacy picture blocks;
 // the variety list's column widths.
 #include "catalog/valuesmgr.h"
 #include "collection/columns/columninfo.h"
@@ -10,6 +10,7 @@
 #include "tests/notes/notesheetfixture.h"
 
 #include <QHeaderView>
+#include <QMap>
 
 using namespace notesheettest;
 
@@ -49,6 +50,19 @@ protected:
         page->GetValueEdit()->setText(value);
         if (typed)
             page->OnValueEdited();
+        pSheet->DoOK();
+        Flush();
+        ASSERT_EQ(opener.GetOpenSheet(), nullptr) << "the save went through";
+    }
+
+    // Opens the note in the sheet and presses OK without a change.
+    void EditAndOk(qint32 id)
+    {
+        CCollectionItemsSet note(Db());
+        ASSERT_TRUE(note.OpenByID(id));
+        opener.OpenForRecord(&note);
+        CCoinFormSheet* pSheet = opener.GetOpenSheet();
+        ASSERT_NE(pSheet, nullptr);
         pSheet->DoOK();
         Flush();
         ASSERT_EQ(opener.GetOpenSheet(), nullptr) << "the save went through";
@@ -124,14 +138,7 @@ TEST_F(NoteSheetValues, ZeroAmountsSurviveAnEditThatLeavesThemAlone)
                             "[UserValue] = %3 WHERE [ID] = 1")
                  .arg(QString::fromLatin1(c.value), QString::fromLatin1(c.paid),
                       c.userValue ? QStringLiteral("True") : QStringLiteral("False")));
-        CCollectionItemsSet note(Db());
-        ASSERT_TRUE(note.OpenByID(1));
-        opener.OpenForRecord(&note);
-        CCoinFormSheet* pSheet = opener.GetOpenSheet();
-        ASSERT_NE(pSheet, nullptr);
-        pSheet->DoOK();
-        Flush();
-        ASSERT_EQ(opener.GetOpenSheet(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(EditAndOk(1));
         EXPECT_EQ(Cents("[Current Value]", 1), c.valueCents);
         EXPECT_EQ(Cents("[Amount Paid]", 1), c.paidCents);
         EXPECT_EQ(UserValue(1) != 0, c.userValue);
@@ -208,14 +215,7 @@ TEST_F(NoteSheetValues, LegacyPictureBlocksAreWrittenAsTheyStandEmptyOnesAsNull)
         SCOPED_TRACE(c.blocks);
         ASSERT_NO_FATAL_FAILURE(
             Raw(QStringLiteral("UPDATE [My Collection] SET %1 WHERE [ID] = 1").arg(QLatin1String(c.blocks))));
-        CCollectionItemsSet note(Db());
-        ASSERT_TRUE(note.OpenByID(1));
-        opener.OpenForRecord(&note);
-        CCoinFormSheet* pSheet = opener.GetOpenSheet();
-        ASSERT_NE(pSheet, nullptr);
-        pSheet->DoOK();
-        Flush();
-        ASSERT_EQ(opener.GetOpenSheet(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(EditAndOk(1));
 
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(m_path).constData(), &raw), SQLITE_OK);
@@ -232,6 +232,55 @@ TEST_F(NoteSheetValues, LegacyPictureBlocksAreWrittenAsTheyStandEmptyOnesAsNull)
         EXPECT_EQ(sqlite3_column_int(statement, 3), c.backLength);
         sqlite3_finalize(statement);
         sqlite3_close(raw);
+    }
+}
+
+TEST_F(NoteSheetValues, TheVarietyListsColumnWidthsGoToTheCatalogueListsColumns)
+{
+    CCoinFormSheet* pSheet = OpenAdd();
+    ASSERT_NE(pSheet, nullptr);
+    CYearsListCtrl* list = General(pSheet)->GetVarietyList();
+    // The list with the catalogue list's own columns.
+    ASSERT_TRUE(list->SetupColumns(kKindCountrySeries));
+    IListHeader* header = list->GetHeader();
+    CHeaderMgr& columns = *theApp().GetHeaderMgr();
+    const CColumnArray* catalogue = columns.GetColumnArray(kKindCountrySeries);
+    ASSERT_NE(catalogue, nullptr);
+    // The catalogue list's column of a code; null when it has none.
+    const auto catalogueColumn = [&](int code) -> const CColumnInfo* {
+        for (const CColumnInfo* column : *catalogue)
+            if (column && column->GetCode() == code)
+                return column;
+        return nullptr;
+    };
+    // Two columns the catalogue list also shows get new widths.
+    QList<int> positions;
+    for (int i = 0; i < header->GetColumnCount() && positions.size() < 2; ++i)
+        if (catalogueColumn(header->GetColumnCode(i)))
+            positions.append(i);
+    ASSERT_EQ(positions.size(), 2);
+    QMap<int, int> widths; // code -> width given
+    for (int i = 0; i < positions.size(); ++i) {
+        const int code = header->GetColumnCode(positions[i]);
+        const int width = catalogueColumn(code)->GetWidth() + 23 + 11 * i;
+        list->horizontalHeader()->resizeSection(positions[i], width);
+        widths.insert(code, width);
+    }
+
+    // Leaving the page stores them in the catalogue list's columns.
+    ASSERT_TRUE(General(pSheet)->OnKillActive());
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+        EXPECT_EQ(catalogueColumn(it.key())->GetWidth(), it.value()) << it.key();
+
+    // A catalogue list built afterwards shows them.
+    CYearsListCtrl catalogueList;
+    CListHeaders(columns).BuildHeader(kKindCountrySeries, catalogueList.GetHeader(), true, false, 0, -1);
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+        int shown = -1;
+        for (int i = 0; i < catalogueList.GetHeader()->GetColumnCount(); ++i)
+            if (catalogueList.GetHeader()->GetColumnCode(i) == it.key())
+                shown = catalogueList.GetHeader()->GetColumnWidth(i);
+        EXPECT_EQ(shown, it.value()) << it.key();
     }
 }
 
