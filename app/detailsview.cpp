@@ -3,6 +3,7 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
+#include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
@@ -314,9 +315,8 @@ QMenu* CDetailsView::CreateContextMenu()
         pAction->setData(id);
         pAction->setEnabled(enabled);
     };
-    // TODO: Add an Attachment waits for the attachment dialog; it shows greyed
-    // meanwhile.
-    add("Add an Attachment...", cmd::ID_ADD_ATTACHMENT, "mail-attachment", false);
+    add("Add an Attachment...", cmd::ID_ADD_ATTACHMENT, "mail-attachment",
+        HasRecord() && CMDListView::GetCommandHooks().chooseAttachment);
     pMenu->addSeparator();
     add("Copy to Clipboard", cmd::ID_EDIT_COPY, "edit-copy", HasRecord() && textCursor().hasSelection());
     add("Select All", cmd::ID_EDIT_SELECT_ALL, "edit-select-all", HasRecord());
@@ -333,6 +333,9 @@ void CDetailsView::contextMenuEvent(QContextMenuEvent* event)
     if (!pChosen)
         return;
     switch (pChosen->data().toInt()) {
+    case cmd::ID_ADD_ATTACHMENT:
+        OnAddAttachment();
+        break;
     case cmd::ID_EDIT_COPY:
         OnEditCopy();
         break;
@@ -392,6 +395,20 @@ void CDetailsView::dropEvent(QDropEvent* event)
         event->ignore();
 }
 
+qint32 CDetailsView::ShownAttachmentType() const
+{
+    // A note's attachments are of type 0 (its page lists those), whatever
+    // list shows it; other records take the kind of the list they were
+    // picked in.
+    if (m_shownKind == std::type_index(typeid(CCollectionItemsSet)))
+        return CAttachmentsSet::kNoteType;
+    if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument())) {
+        if (CMDListView* pList = pDoc->GetListView())
+            return pList->GetListKind();
+    }
+    return 0;
+}
+
 bool CDetailsView::OnDropFiles(const QList<QUrl>& urls)
 {
     QMimeData data;
@@ -400,13 +417,38 @@ bool CDetailsView::OnDropFiles(const QList<QUrl>& urls)
     if (!HasRecord() || paths.isEmpty())
         return false;
     CWaitCursor wait;
-    // The attachments take the kind of the list the record was picked in.
-    qint32 kind = 0;
-    if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument())) {
-        if (CMDListView* pList = pDoc->GetListView())
-            kind = pList->GetListKind();
+    const bool added = theApp().AddDroppedAttachments(paths, m_nShownId, ShownAttachmentType());
+    RedrawRecord();
+    return added;
+}
+
+bool CDetailsView::OnAddAttachment()
+{
+    const auto& choose = CMDListView::GetCommandHooks().chooseAttachment;
+    if (!HasRecord() || !choose)
+        return false;
+    // A record of a variety (a variety or value row) gives the attachment to
+    // its variety, any other record keeps it.
+    qint32 parentId = m_nShownId;
+    if (const std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord()) {
+        if (const qint32 varietyId = pRecord->GetVarietyID())
+            parentId = varietyId;
     }
-    const bool added = theApp().AddDroppedAttachments(paths, m_nShownId, kind);
+    const std::unique_ptr<CAttachmentsSet> pChosen = choose(window());
+    if (!pChosen)
+        return false;
+    CWaitCursor wait;
+    const bool added = ReportFailures(DaoReport::Own, false, [&] {
+        CAttachmentsSet attachment(theApp().GetDatabase());
+        attachment.Open();
+        attachment.AddNew();
+        attachment.CopyFrom(*pChosen);
+        attachment.m_ParentItemID = parentId;
+        attachment.m_AttachmentType = ShownAttachmentType();
+        attachment.Update();
+        attachment.Close();
+        return true;
+    });
     RedrawRecord();
     return added;
 }

@@ -83,6 +83,10 @@ public:
     // Files dropped on the page become attachments of the shown record;
     // false (nothing added) when no record is shown or no file is local.
     bool OnDropFiles(const QList<QUrl>& urls);
+    // Add an Attachment: the attachment the shell's dialog describes joins
+    // the shown record (its variety, for a record of a variety); false when
+    // nothing was added.
+    bool OnAddAttachment();
 
     // ---- printing (detailsview_print.cpp): the shown record's own page;
     // an empty page when nothing is shown
@@ -112,6 +116,8 @@ private:
     void RedrawRecord();
     void OpenBuiltPage();
     void OpenAttachment(const QString& encodedPath);
+    // The attachment type of what is added to the shown record.
+    qint32 ShownAttachmentType() const;
     static bool OpenUrl(const QUrl& url);
 
     // The shown record, opened for the print job that runs.

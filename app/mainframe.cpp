@@ -14,6 +14,7 @@
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/otherfoldertree.h"
 #include "data/collectapp.h"
+#include "images/dibview.h"
 #include "images/scanner.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
@@ -58,8 +59,8 @@ CMainFrame::~CMainFrame()
             pDoc->RemoveView(pView);
         if (m_pDetailsView)
             pDoc->RemoveView(m_pDetailsView);
-        if (auto* pPicture = dynamic_cast<CView*>(m_pPictureView))
-            pDoc->RemoveView(pPicture);
+        if (m_pPictureView)
+            pDoc->RemoveView(m_pPictureView);
         if (pDoc->GetMainFrame() == this)
             pDoc->SetMainFrame(nullptr);
     }

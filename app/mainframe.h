@@ -26,6 +26,7 @@ enum class ReferenceKind;
 class CCollectDoc;
 class CCollectionBar;
 class CDetailsView;
+class CDibView;
 class CDisplayRecord;
 class CMDListView;
 class CNavigationBar;
@@ -75,8 +76,8 @@ public:
     void SetActiveListView(CMDListView* pView);
     CMDListView* GetActiveListView() const;
     CDetailsView* GetDetailsView() const { return m_pDetailsView; }
-    // TODO: the picture view; a plain label holds its pane meanwhile.
-    QWidget* GetPictureView() const { return m_pPictureView; }
+    // The picture view beside the details view.
+    CDibView* GetPictureView() const { return m_pPictureView; }
     QStatusBar* GetStatusBar() const { return statusBar(); }
     QToolBar* GetToolBar() const { return m_pToolBar; }
     CNavigationBar* GetNavigationBar() const { return m_pNavigation; }
@@ -285,7 +286,7 @@ private:
     bool m_bRowsPending = false;
     CMDListView* m_pListView = nullptr;
     QPointer<QWidget> m_pListWidget;
-    QWidget* m_pPictureView = nullptr;
+    CDibView* m_pPictureView = nullptr;
     CDetailsView* m_pDetailsView = nullptr;
     CSplitter* m_pOuterSplitter = nullptr;
     CSplitter* m_pInnerSplitter = nullptr;

@@ -13,6 +13,7 @@
 #include "collection/trees/collfoldertree.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "images/dibview.h"
 #include "platform/dao/daoexception.h"
 #include "reports/printsetupdlg.h"
 #include "res/commands.h"

@@ -40,8 +40,8 @@ bool CCollectApp::OpenCollectionFile(const QString& path)
     const bool opened = OpenDatabase(false);
     if (opened) {
         SetDataDirectory(folder);
-        // TODO: merge the new folder's import folder (ScanImportFolder) once
-        // the import of another collection file exists.
+        // A file waiting in the new folder's import folder joins it.
+        ScanImportFolder(true);
     } else {
         m_strDataDir = previousFolder;
         m_strTypedPassword = previousPassword;

@@ -66,16 +66,11 @@ CAttachmentsPageBase::CAttachmentsPageBase(qint32 attachmentType, QWidget* paren
 {
     auto* layout = new QVBoxLayout(this);
     m_pPane = CreateAttachmentsPane(this);
+    // The shell installs the list at start-up.
     if (m_pPane) {
         layout->addWidget(m_pPane->GetWidget(), 1);
         m_pPane->SetSelectionChangedHandler([this] { UpdateButtons(); });
         m_pPane->SetActivatedHandler([this] { OnEdit(); });
-    } else {
-        // TODO: the attachments list comes with the note editing windows;
-        // until the shell installs it the page says so.
-        m_pMissing = new QLabel(QStringLiteral("Attachments cannot be shown in this version."), this);
-        m_pMissing->setAlignment(Qt::AlignCenter);
-        layout->addWidget(m_pMissing, 1);
     }
     auto* buttons = new QHBoxLayout;
     auto button = [this, buttons](const QString& text, const char* icon) {

@@ -176,7 +176,6 @@ protected:
 
     qint32 m_nAttachmentType;
     std::unique_ptr<IAttachmentsPane> m_pPane;
-    QLabel* m_pMissing = nullptr;
     QPushButton* m_pNew = nullptr;
     QPushButton* m_pDelete = nullptr;
     QPushButton* m_pEdit = nullptr;

@@ -2,8 +2,11 @@
 
 #include "catalog/addtypestree.h"
 #include "catalog/catalogpictures.h"
+#include "catalog/valuesmgr.h"
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
@@ -12,7 +15,6 @@
 #include "images/scanstatic.h"
 #include "notes/coinformsheet.h"
 #include "notes/notebookitemdlgs.h"
-#include "notes/notevalues.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
@@ -252,26 +254,20 @@ void CCoin1Page::FillValueTables()
 {
     const QSignalBlocker block(m_pValueTable);
     m_pValueTable->clear();
-    CDaoDatabase* pDb = theApp().GetDatabase();
-    if (!pDb)
-        return;
-    QList<notevalues::ValueTable> tables;
-    if (!RunReported(DaoReport::Own, [&] { tables = notevalues::ListValueTables(*pDb); }))
-        return;
-    const IValueTables* pCurrent = theApp().GetValueTables();
-    const QString current = pCurrent ? pCurrent->GetCurrentTableName() : QString();
-    for (const notevalues::ValueTable& table : std::as_const(tables)) {
-        m_pValueTable->addItem(table.name, table.tableName);
-        if (!current.isEmpty() && table.tableName == current)
-            m_pValueTable->setCurrentIndex(m_pValueTable->count() - 1);
-    }
+    if (CValuesMgr* pMgr = CValuesMgr::Get())
+        pMgr->FillComboBox(*m_pValueTable, true);
     if (m_pValueTable->currentIndex() < 0 && m_pValueTable->count() > 0)
         m_pValueTable->setCurrentIndex(0);
 }
 
-QString CCoin1Page::GetValueTableName() const
+CValueTable* CCoin1Page::GetValueTable() const
 {
-    return m_pValueTable->currentData().toString();
+    CValuesMgr* pMgr = CValuesMgr::Get();
+    CValueTable* pTable = CValuesMgr::GetComboTable(*m_pValueTable);
+    // The combo holds the manager's nodes: one it no longer lists is gone.
+    if (!pMgr || !pTable || !pMgr->GetTables().contains(pTable))
+        return nullptr;
+    return pTable;
 }
 
 // ------------------------------------------------------------ data exchange
@@ -282,10 +278,12 @@ void CCoin1Page::LoadFromRecord()
         return;
     m_bLoading = true;
     m_bProgramWrites = true;
-    m_pValue->setText(MoneyText(m_pSet->m_Current_Value));
+    m_strShownValue = MoneyText(m_pSet->m_Current_Value);
+    m_pValue->setText(m_strShownValue);
     m_bProgramWrites = false;
     m_bUserValue = m_pSet->m_UserValue;
-    m_pCost->setText(MoneyText(m_pSet->m_Amount_Paid));
+    m_strShownCost = MoneyText(m_pSet->m_Amount_Paid);
+    m_pCost->setText(m_strShownCost);
     {
         const QSignalBlocker block(m_pCondition);
         const int entry = m_pCondition->findText(m_pSet->m_Grade, Qt::MatchFixedString);
@@ -311,9 +309,19 @@ bool CCoin1Page::SaveToRecord()
         QLineEdit* edit;
         const char* field;
         COleCurrency* target;
-    } amounts[] = {{m_pValue, "Value", &m_pSet->m_Current_Value}, {m_pCost, "Cost", &m_pSet->m_Amount_Paid}};
+        const QString& shown;
+    } amounts[] = {{m_pValue, "Value", &m_pSet->m_Current_Value, m_strShownValue},
+                   {m_pCost, "Cost", &m_pSet->m_Amount_Paid, m_strShownCost}};
     COleCurrency parsed[2];
     for (int i = 0; i < 2; ++i) {
+        // An amount shown and left as it was stays as stored: a zero shows
+        // as an empty text, which would otherwise be written as no amount.
+        if (amounts[i].edit->text() == amounts[i].shown) {
+            parsed[i] = *amounts[i].target;
+            if (parsed[i].GetStatus() == COleCurrency::invalid)
+                parsed[i].SetStatus(COleCurrency::null);
+            continue;
+        }
         if (!ParseMoneyText(amounts[i].edit->text(), parsed[i])) {
             AfxMessageBox(QStringLiteral("The %1 \"%2\" is not an amount of money.")
                               .arg(QString::fromLatin1(amounts[i].field), amounts[i].edit->text()),
@@ -331,7 +339,7 @@ bool CCoin1Page::SaveToRecord()
     m_pSet->m_Quantity = m_pQuantity->value();
     m_pSet->m_CatalogNumber = m_pOther->text().left(50);
     m_pSet->m_Grade = m_pCondition->currentText();
-    m_pSet->m_UserValue = m_bUserValue && !m_pValue->text().trimmed().isEmpty();
+    m_pSet->m_UserValue = m_bUserValue && m_pSet->m_Current_Value.GetStatus() == COleCurrency::valid;
     return true;
 }
 
@@ -343,8 +351,9 @@ bool CCoin1Page::OnSetActive()
 
 bool CCoin1Page::OnKillActive()
 {
-    // TODO: keep the variety list's column widths in the column model once
-    // the list hands them out.
+    // The widths the user gave the variety list are the catalogue list's.
+    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+        CListHeaders(*pColumns).SaveColumnWidths(kKindCountrySeries, m_pVarieties->GetHeader());
     return SaveToRecord();
 }
 
@@ -438,16 +447,8 @@ void CCoin1Page::UpdateFromVariety(bool bFill)
         return;
     m_bLoading = true;
     m_pPrices->clear();
-    CDaoDatabase* pDb = theApp().GetDatabase();
-    const QString table = GetValueTableName();
-    if (pDb && !table.isEmpty()) {
-        QList<notevalues::GradePrice> prices;
-        if (RunReported(DaoReport::Own,
-                        [&] { prices = notevalues::VarietyPrices(*pDb, table, varietyId); })) {
-            for (const notevalues::GradePrice& price : std::as_const(prices))
-                m_pPrices->addItem(price.grade + QLatin1Char('\t') + MoneyText(price.price));
-        }
-    }
+    if (GetValueTable())
+        CValuesMgr::Get()->FillVarietyValues(varietyId, *m_pPrices, *m_pValueTable);
     m_pPrices->setCurrentRow(-1);
     m_bLoading = false;
     if (bFill) {

@@ -15,6 +15,7 @@ class CAddDlgTypesTree;
 class CCoinFormSheet;
 class CCollectionItemsSet;
 class CScanStatic;
+class CValueTable;
 class CYearsListCtrl;
 class QComboBox;
 class QLineEdit;
@@ -90,7 +91,8 @@ public:
     bool SelectType(qint32 typeId);
     // The selected varieties' ids, in list order.
     QList<qint32> GetSelectedVarietyIds() const;
-    QString GetValueTableName() const;
+    // The value table chosen in the combo; null when none (or it is gone).
+    CValueTable* GetValueTable() const;
 
 private:
     void BuildControls();
@@ -121,6 +123,9 @@ private:
     QListWidget* m_pPrices = nullptr;
     CScanStatic* m_pPicture = nullptr;
 
+    // The amounts as the last load showed them.
+    QString m_strShownValue;
+    QString m_strShownCost;
     QString m_strCountry;
     QString m_strDenomination;
     qint32 m_nSelectType = -1;

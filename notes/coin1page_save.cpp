@@ -3,6 +3,8 @@
 // transaction; the pictures follow once it is committed. A failure writes
 // nothing and leaves the sheet with what it shows, ready for another try.
 #include "catalog/addtypestree.h"
+#include "catalog/valuegrades.h"
+#include "catalog/valuesmgr.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
@@ -12,7 +14,6 @@
 #include "data/scopedtransaction.h"
 #include "notes/coin1page.h"
 #include "notes/coinformsheet.h"
-#include "notes/notevalues.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoworkspace.h"
@@ -44,6 +45,29 @@ void StartNoteLike(CCollectionItemsSet& set, const CCollectionItemsSet& values)
     const qint32 id = set.m_ID;
     CopyPageFields(set, values);
     set.m_ID = id;
+}
+
+// The grade of the scale a condition names, case ignored ("Fair" is
+// "FAIR"); empty when it names none.
+QString ScaleGrade(const QString& condition)
+{
+    const QString text = condition.trimmed();
+    for (int i = 0; i < valuegrades::kGradeCount; ++i) {
+        const QString grade = valuegrades::GradeName(i);
+        if (grade.compare(text, Qt::CaseInsensitive) == 0)
+            return grade;
+    }
+    return {};
+}
+
+// The legacy picture blocks are written back as they stand, an empty one
+// as NULL.
+void MarkLegacyPictures(CCollectionItemsSet& set)
+{
+    for (QByteArray* pBlock : {&set.m_Bitmap, &set.m_Bitmap2}) {
+        set.SetFieldNull(pBlock, pBlock->isEmpty());
+        set.SetFieldDirty(pBlock);
+    }
 }
 
 // Adds the type to the in-memory folders of a collection.
@@ -90,7 +114,7 @@ bool CCoin1Page::SaveNotes()
     const qint32 typeId = pType->GetID();
     const qint32 oldTypeId = pSet->m_TypeID;
     const qint32 collectionId = bAdd ? theApp().GetTargetCollectionID() : pSet->m_CollectionId;
-    const QString valueTable = GetValueTableName();
+    CValueTable* pValueTable = GetValueTable();
     // What every page put into the record: the further notes carry it too.
     CCollectionItemsSet values(nullptr);
     CopyPageFields(values, *pSet);
@@ -112,8 +136,8 @@ bool CCoin1Page::SaveNotes()
             // A typed value is the first note's; the others take their price.
             if (i > 0 || !bTypedValue) {
                 COleCurrency price;
-                if (!valueTable.isEmpty() &&
-                    notevalues::LookupGradeValue(*pDb, valueTable, pSet->m_VarietyID, pSet->m_Grade, price)) {
+                if (pValueTable && CValuesMgr::Get()->LookupGradeValue(
+                                       pSet->m_VarietyID, ScaleGrade(pSet->m_Grade), pValueTable, price)) {
                     pSet->m_Current_Value = price;
                 } else {
                     pSet->m_Current_Value = COleCurrency();
@@ -123,6 +147,7 @@ bool CCoin1Page::SaveNotes()
             pSet->m_TypeID = typeId;
             if (bAdd)
                 pSet->m_CollectionId = collectionId;
+            MarkLegacyPictures(*pSet);
             pSet->Update();
             pSet->SetBookmark(pSet->GetLastModifiedBookmark());
             if (i == 0) {

@@ -143,7 +143,7 @@ void CCoin2Page::BuildControls()
     m_pStatus = NamesCombo(details, 255);
     m_pLocation = NamesCombo(details, 63);
     m_pDefects = LimitedEdit(details, 255);
-    m_pBarCode = LimitedEdit(details, 50);
+    m_pBarCode = LimitedEdit(details, kBarCodeLength);
     m_pUdf1 = LimitedEdit(details, 100);
     m_pUdf2 = LimitedEdit(details, 100);
     detailsForm->addRow(QStringLiteral("Gra&ded by:"), m_pGradedBy);

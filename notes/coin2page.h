@@ -24,6 +24,9 @@ class CCoin2Page : public COVPropertyPage, public INoteSheetPage
 {
     Q_OBJECT
 public:
+    // The width of a note's [BarCode].
+    static constexpr int kBarCodeLength = 50;
+
     explicit CCoin2Page(ICoinSheetHost& host, QWidget* parent = nullptr);
     ~CCoin2Page() override;
 

@@ -5,6 +5,7 @@
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "notes/coin1page.h"
+#include "notes/coin2page.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
@@ -117,8 +118,9 @@ CCollectionItemsSet* CCoinFormSheet::CreateItemSet(const QString& barCode, bool 
             m_pSet->AddNew();
             m_pSet->m_Want = false;
             m_pSet->m_Sell = false;
+            // A longer scan keeps what the field holds, as its edit would.
             if (!barCode.isEmpty())
-                m_pSet->m_BarCode = barCode;
+                m_pSet->m_BarCode = barCode.left(CCoin2Page::kBarCodeLength);
             // A folder of the catalogue fills its part of the note.
             switch (m_folder.kind) {
             case NoteSheetFolder::kCountry:

@@ -6,6 +6,8 @@
 #include "app/detailsview.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
+#include "collection/lists/mdlistview.h"
+#include "data/attachmentsset.h"
 #include "data/collectionitemsset.h"
 #include "data/recordhtml.h"
 #include "platform/ui/scriptedprompts.h"
@@ -52,6 +54,22 @@ QString FirstAnchor(const QTextDocument& document)
     }
     return {};
 }
+
+// The list command hooks (the shell's dialogs) for one test.
+class ScopedCommandHooks
+{
+public:
+    explicit ScopedCommandHooks(CMDListView::CommandHooks hooks) : m_previous(CMDListView::GetCommandHooks())
+    {
+        CMDListView::SetCommandHooks(std::move(hooks));
+    }
+    ~ScopedCommandHooks() { CMDListView::SetCommandHooks(m_previous); }
+    ScopedCommandHooks(const ScopedCommandHooks&) = delete;
+    ScopedCommandHooks& operator=(const ScopedCommandHooks&) = delete;
+
+private:
+    CMDListView::CommandHooks m_previous;
+};
 
 class DetailsViewTest : public FolderUiTest
 {
@@ -328,6 +346,8 @@ TEST_F(DetailsViewTest, StatusTextOfHoveredAddresses)
 
 TEST_F(DetailsViewTest, ContextMenuGreysItsItemsWithoutARecord)
 {
+    // Without the shell's attachment dialog, adding one cannot run.
+    const ScopedCommandHooks hooks({});
     auto enabledItems = [this] {
         std::unique_ptr<QMenu> menu(view.CreateContextMenu());
         QStringList enabled;
@@ -339,7 +359,7 @@ TEST_F(DetailsViewTest, ContextMenuGreysItsItemsWithoutARecord)
             if (action->isEnabled())
                 enabled << action->text();
         }
-        // Adding an attachment is offered, greyed until it can run.
+        // Adding an attachment is offered, greyed while it cannot run.
         EXPECT_EQ(items, (QStringList{QStringLiteral("Add an Attachment..."),
                                       QStringLiteral("Copy to Clipboard"), QStringLiteral("Select All"),
                                       QStringLiteral("&Print"), QStringLiteral("Print Preview")}));
@@ -354,4 +374,50 @@ TEST_F(DetailsViewTest, ContextMenuGreysItsItemsWithoutARecord)
     EXPECT_FALSE(view.GetSelectedText().isEmpty());
     EXPECT_EQ(enabledItems(), (QStringList{QStringLiteral("Copy to Clipboard"), QStringLiteral("Select All"),
                                            QStringLiteral("&Print"), QStringLiteral("Print Preview")}));
+}
+
+TEST_F(DetailsViewTest, AddAnAttachmentJoinsTheShownNoteAndShowsOnItsPage)
+{
+    int asked = 0;
+    bool answer = false;
+    CMDListView::CommandHooks hooks;
+    hooks.chooseAttachment = [&](QWidget*) -> std::unique_ptr<CAttachmentsSet> {
+        ++asked;
+        if (!answer)
+            return nullptr;
+        auto pChosen = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
+        pChosen->m_Description = QStringLiteral("Ann's receipt");
+        pChosen->m_Path = QStringLiteral("/receipts/ann.pdf");
+        // Whatever the dialog left there, the shown note decides.
+        pChosen->m_ParentItemID = 77;
+        pChosen->m_AttachmentType = 5;
+        return pChosen;
+    };
+    const ScopedCommandHooks scoped(std::move(hooks));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM [Attachments] WHERE [ParentItemID] = 2 AND "
+                                         "[AttachmentType] = 0 AND [Description] = 'Ann''s receipt'");
+
+    EXPECT_FALSE(view.OnAddAttachment()) << "nothing is shown";
+    EXPECT_EQ(asked, 0);
+
+    ASSERT_NO_FATAL_FAILURE(ShowNote(2));
+    {
+        std::unique_ptr<QMenu> menu(view.CreateContextMenu());
+        ASSERT_FALSE(menu->actions().isEmpty());
+        EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Add an Attachment..."));
+        EXPECT_TRUE(menu->actions().first()->isEnabled());
+    }
+    // Cancel adds nothing.
+    EXPECT_FALSE(view.OnAddAttachment());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(testsupport::QueryLong(*Db(), count).value_or(-1), 0);
+
+    EXPECT_FALSE(view.GetPageText().contains(QStringLiteral("Ann's receipt")));
+
+    answer = true;
+    EXPECT_TRUE(view.OnAddAttachment());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(testsupport::QueryLong(*Db(), count).value_or(-1), 1);
+    EXPECT_TRUE(view.GetPageText().contains(QStringLiteral("Ann's receipt")))
+        << "the page is written again with the new attachment";
 }

@@ -6,6 +6,7 @@
 #include "app/navigationbar.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collectionbar.h"
+#include "images/dibview.h"
 #include "res/commands.h"
 #include "res/menus.h"
 #include "test_mainframe_fixture.h"

@@ -90,6 +90,35 @@ TEST_F(OpenFileTest, AnotherCollectionFileOpensAndBecomesTheDataFolder)
     EXPECT_TRUE(commands->GetRecentFileActions()[0]->text().endsWith(QFileInfo(other).absoluteFilePath()));
 }
 
+TEST_F(OpenFileTest, ACatalogueFileWaitingInTheImportFolderJoinsTheOpenedFile)
+{
+    const QString other = MakeCollectionFile(Elsewhere("Other"), QStringLiteral("Elsewhere Box"));
+    ASSERT_FALSE(other.isEmpty());
+    const QString password = QString::fromLatin1(kDefaultDatabasePassword);
+    ASSERT_TRUE(QDir().mkpath(theApp().GetImportFolder()));
+    const QString waiting = testsupport::MakeTestDatabase(theApp().GetImportFolder(), false, password,
+                                                          QStringLiteral("QUILLDB2024.MDB"));
+    ASSERT_FALSE(waiting.isEmpty());
+    {
+        CDaoDatabase db;
+        db.Open(waiting, false, false, QStringLiteral(";PWD=") + password);
+        testsupport::ExecOrAddFailure(db,
+                                      QStringLiteral("INSERT INTO [Types] ([TypeID], [Description], "
+                                                     "[Country]) VALUES (500, 'Ann''s catalogue', 'USA')"));
+        db.Close();
+    }
+    m_prompts.AnswerOpenFile(other);
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("A Marrowdale file was found in the import folder"));
+    Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
+    ASSERT_TRUE(IsOpenOn(other));
+    EXPECT_EQ(
+        testsupport::QueryText(*theApp().GetDatabase(),
+                               QStringLiteral("SELECT [Description] FROM [Types] WHERE [TypeID] = 500")),
+        QStringLiteral("Ann's catalogue"));
+    EXPECT_TRUE(Collections().contains(QStringLiteral("Want List")));
+    EXPECT_TRUE(QFile::exists(waiting)) << "the merged file stays for the next scan";
+}
+
 TEST_F(OpenFileTest, FilesThatAreNoCollectionFileChangeNothing)
 {
     QDir().mkpath(Elsewhere("Other"));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalog/addtypestree.h"
+#include "catalog/valuesmgr.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectionitemsset.h"
@@ -89,14 +90,13 @@ protected:
             "VALUES (301, 300, '1950', 'K-9', 'F-99')",
             "INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (1, 'Dealer''s Prices', "
             "'MDVal~1')",
-            "CREATE TABLE [MDVal~1] ([TypeID] LONG, [VarietyID] LONG, [POOR] CURRENCY, [FAIR] CURRENCY, "
-            "[G] CURRENCY, [VG] CURRENCY, [F] CURRENCY, [VF] CURRENCY, [EF] CURRENCY, [AU] CURRENCY, "
-            "[UNC] CURRENCY, [CH CU] CURRENCY, [GEM CU] CURRENCY)",
             "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [FAIR], [F], [VF]) VALUES (200, 201, 3, 7, 0)",
             "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [FAIR], [F]) VALUES (200, 202, 4, 8)",
             "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [FAIR], [F]) VALUES (200, 203, 5, 9)",
         };
+        ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+        ASSERT_NE(CValuesMgr::CreateFor(theApp()), nullptr);
         theApp().LoadIDSeeds();
         CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp());
         ASSERT_NE(pMgr, nullptr);
@@ -112,6 +112,7 @@ protected:
             delete pSheet;
         Flush();
         theApp().SetNoteSheet(nullptr);
+        CValuesMgr::Destroy(theApp());
         NotesListDb::TearDown();
     }
 

@@ -94,6 +94,28 @@ TEST_F(AdditionalInfoPage, CombosShowTheRecordsEntriesOrItsOwnTextAndOkKeepsThem
     EXPECT_EQ(set->m_SetId3, 0);
 }
 
+TEST_F(AdditionalInfoPage, ADealerKnownOnlyByItsTextIsShownAndKept)
+{
+    // The note names its dealer by text alone: no id, or an id the list
+    // no longer has.
+    for (qint32 id : {0, 55}) {
+        SCOPED_TRACE(id);
+        sheet.reset();
+        set.reset();
+        Exec(QStringLiteral("UPDATE [My Collection] SET [DealerId] = %1, [Dealer] = 'Ann''s Corner' WHERE "
+                            "[ID] = 3")
+                 .arg(id));
+        CCoin2Page* page = ShowEdit(3);
+        EXPECT_EQ(page->GetDealerCombo()->currentText(), QStringLiteral("Ann's Corner"));
+        ASSERT_TRUE(sheet->SavePages());
+        const QList<qint32> dealer =
+            Ints(QStringLiteral("SELECT [DealerId] FROM [Dealers] WHERE [DealerName] = 'Ann''s Corner'"));
+        ASSERT_EQ(dealer.size(), 1) << "the text became one entry, not two";
+        EXPECT_EQ(set->m_DealerId, dealer.first());
+        EXPECT_EQ(set->m_Dealer, QStringLiteral("Ann's Corner"));
+    }
+}
+
 TEST_F(AdditionalInfoPage, TypedNamesBecomeEntriesAndClearedOnesClearTheNote)
 {
     CCoin2Page* page = ShowEdit(1);

@@ -1,9 +1,10 @@
-// Pictures of the "Additional Info" and "Picture of my Note" pages for the
-// documentation, taken offscreen. They go to $MARROWDALE_SCREENSHOT_DIR when
+// Pictures of the "Additional Info", "Picture of my Note", "Item Notebook"
+// and "Attachments" pages for the documentation, taken offscreen. They go to $MARROWDALE_SCREENSHOT_DIR when
 // it is set (the docs folder), else to a temporary folder; either way each
 // must be a real picture of its page.
 #include "notes/coin2page.h"
 #include "notes/mypicturepage.h"
+#include "notes/notesheetlistpages.h"
 #include "tests/notes/notepagesfixture.h"
 
 #include <QComboBox>
@@ -59,3 +60,30 @@ TEST_F(NotePageScreenshots, AdditionalInfoAndPicturePages)
 }
 
 } // namespace
+
+TEST_F(NotePageScreenshots, NotebookAndAttachmentsPages)
+{
+    const char* rows[] = {
+        "INSERT INTO [NotebookItems] ([ItemDate], [Description], [Cost], [ParentItemID], [Type]) "
+        "VALUES (#03/15/2024#, 'Bought at the spring show', 40, 1, 'Purchase')",
+        "INSERT INTO [NotebookItems] ([ItemDate], [Description], [Cost], [ParentItemID], [Type]) "
+        "VALUES (#04/02/2024#, 'Grading fee', 25, 1, 'Expense')",
+        "INSERT INTO [NotebookItems] ([ItemDate], [Description], [Cost], [ParentItemID], [Type]) "
+        "VALUES (#05/20/2024#, 'Holder', 3.5, 1, 'Expense')",
+        "INSERT INTO [Attachments] ([Description], [Path], [ParentItemID], [AttachmentType], [Notes]) "
+        "VALUES ('Dealer''s receipt', '/home/collector/receipts/spring-show.pdf', 1, 0, 'paid in cash')",
+        "INSERT INTO [Attachments] ([Description], [Path], [ParentItemID], [AttachmentType]) "
+        "VALUES ('Grading certificate', '/home/collector/certificates/A12345678B.png', 1, 0)",
+        "INSERT INTO [Attachments] ([Description], [Path], [ParentItemID], [AttachmentType]) "
+        "VALUES ('Auction record', 'https://example.org/lots/4711', 1, 0)",
+    };
+    ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+    OpenNote(true, 1);
+    ShowPage<CItemNotebookPage>();
+    Keep("note-sheet-notebook.png");
+    sheet.reset();
+
+    OpenNote(true, 1);
+    ShowPage<CAttachmentsPage>();
+    Keep("note-sheet-attachments.png");
+}
