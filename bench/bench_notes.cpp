@@ -9,6 +9,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/jetsql.h"
 #include "tools/collectiongen.h"
 
 #include <QCoreApplication>
@@ -38,30 +39,53 @@ public:
     qint64 bytes = 0;
 };
 
-// The bare read: the same rows through the SQLite C API, every column as text.
-double BareRead(const QString& path, const std::vector<qint32>& ids)
+// One bare SQLite connection to the file, opened once, reading rows by id
+// with the same columns as the notes set, every column as text.
+class BareReader
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return -1;
-    sqlite3_stmt* st = nullptr;
-    const char* sql = "SELECT m.*, t.*, v.* FROM [My Collection] m JOIN Types t ON m.TypeID = t.TypeID "
-                      "JOIN Varieties v ON m.VarietyID = v.VarietyID WHERE m.ID = ?";
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    qint64 chars = 0;
-    const auto t0 = Clock::now();
-    for (qint32 id : ids) {
-        sqlite3_bind_int(st, 1, id);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                chars += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
-        sqlite3_reset(st);
+public:
+    BareReader(const QString& path, const QString& selectSql)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return;
+        const QString sql = jet::translate(selectSql + QStringLiteral(" WHERE [My Collection].[ID] = ?")).sql;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &m_st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(m_db));
+            m_st = nullptr;
+        }
     }
-    const double us = Micros(Clock::now() - t0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return chars >= 0 ? us : -1;
-}
+    ~BareReader()
+    {
+        sqlite3_finalize(m_st);
+        sqlite3_close(m_db);
+    }
+    BareReader(const BareReader&) = delete;
+    BareReader& operator=(const BareReader&) = delete;
+
+    int Columns() const { return m_st ? sqlite3_column_count(m_st) : 0; }
+
+    // Microseconds to read the rows of ids, or -1.
+    double Read(const std::vector<qint32>& ids)
+    {
+        if (!m_st)
+            return -1;
+        qint64 chars = 0;
+        const auto t0 = Clock::now();
+        for (qint32 id : ids) {
+            sqlite3_bind_int(m_st, 1, id);
+            if (sqlite3_step(m_st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(m_st); ++c)
+                    chars += sqlite3_column_bytes(m_st, c) + (sqlite3_column_text(m_st, c) ? 1 : 0);
+            sqlite3_reset(m_st);
+        }
+        const double us = Micros(Clock::now() - t0);
+        return chars >= 0 ? us : -1;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+};
 
 } // namespace
 
@@ -129,7 +153,8 @@ int main(int argc, char** argv)
                 chars += set.GetFieldText(code).size();
         }
         const double cells = Micros(Clock::now() - t0);
-        const double bare = BareRead(path, ids);
+        BareReader bareReader(path, set.GetSelectSQL());
+        const double bare = bareReader.Read(ids);
 
         // The details page of 100 of those rows.
         PageSink sink;
@@ -141,10 +166,10 @@ int main(int argc, char** argv)
         }
         const double page = Micros(Clock::now() - t0) / pages;
         std::vector<qint32> pageIds(ids.begin(), ids.begin() + pages);
-        const double barePage = BareRead(path, pageIds) / pages;
+        const double barePage = bareReader.Read(pageIds) / pages;
 
-        std::printf("%d notes, %d rows, %zu visible columns (%lld characters)\n", count, rows, codes.size(),
-                    static_cast<long long>(chars));
+        std::printf("%d notes, %d rows, %zu visible columns (%lld characters); %d columns read\n", count,
+                    rows, codes.size(), static_cast<long long>(chars), bareReader.Columns());
         std::printf("%-52s %12s %14s %8s\n", "measure", "notes set", "bare SQLite", "ratio");
         std::printf("%-52s %9.1f ms %11.1f ms %7.2fx\n", "cell texts of the visible columns, all rows",
                     cells / 1000, bare / 1000, cells / bare);

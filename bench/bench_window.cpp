@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMap>
@@ -226,25 +227,54 @@ public:
     }
 };
 
+// Paints a view's rows the same way for the program's list and the plain
+// view: the viewport rendered into an image of its size, so that neither
+// side depends on the window being exposed.
+void PaintRows(QAbstractItemView* view, QImage* image)
+{
+    image->fill(Qt::white);
+    view->viewport()->render(image);
+}
+
 // Scrolls a view a page at a time from its top, each page painted; answers
-// milliseconds per painted row.
-double ScrollPages(QTableView* view, int pages, int* rowsPainted)
+// milliseconds per painted row. paints counts the paint events the viewport
+// took, to show that rows were really drawn.
+double ScrollPages(QTableView* view, int pages, int* rowsPainted, int* paints)
 {
     QScrollBar* bar = view->verticalScrollBar();
     const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
     const int pageRows = std::max(1, view->viewport()->height() / rowHeight);
+    const int step =
+        view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? pageRows * rowHeight : pageRows;
+    QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    PaintCounter counter(view->viewport());
     bar->setValue(0);
-    view->viewport()->repaint();
+    PaintRows(view, &image);
+    const int before = counter.paints;
     int painted = 0;
     const auto t0 = Clock::now();
     for (int i = 0; i < pages && bar->value() < bar->maximum(); ++i) {
-        bar->setValue(bar->value() + pageRows);
-        view->viewport()->repaint();
+        bar->setValue(bar->value() + step);
+        PaintRows(view, &image);
         painted += pageRows;
     }
     const double ms = Millis(Clock::now() - t0);
     *rowsPainted = painted;
+    *paints = counter.paints - before;
     return painted > 0 ? ms / painted : -1;
+}
+
+// Paints the page shown count times; answers milliseconds per painted row.
+double RepaintPage(QTableView* view, int count)
+{
+    QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const int pageRows =
+        std::max(1, view->viewport()->height() / std::max(1, view->verticalHeader()->defaultSectionSize()));
+    PaintRows(view, &image);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < count; ++i)
+        PaintRows(view, &image);
+    return Millis(Clock::now() - t0) / (count * pageRows);
 }
 
 void Print(const char* key, double value)
@@ -340,19 +370,13 @@ int RunWindow(int pages)
 
     // Painted rows: a page at a time through rows never read before.
     int rowsPainted = 0;
-    const double perRow = ScrollPages(list, pages, &rowsPainted);
+    int listPaints = 0;
+    const double perRow = ScrollPages(list, pages, &rowsPainted, &listPaints);
     Print("row_us", perRow * 1000.0);
     Print("rows_painted", rowsPainted);
+    Print("row_paints", listPaints);
     // The same page again: rows already read.
-    {
-        const int repaints = 50;
-        const auto r0 = Clock::now();
-        for (int i = 0; i < repaints; ++i)
-            list->viewport()->repaint();
-        const int pageRows = std::max(1, list->viewport()->height() /
-                                             std::max(1, list->verticalHeader()->defaultSectionSize()));
-        Print("repaint_row_us", Millis(Clock::now() - r0) * 1000.0 / (repaints * pageRows));
-    }
+    Print("repaint_row_us", RepaintPage(list, 50) * 1000.0);
 
     // The plain view: the same size, columns, widths, texts and pictures.
     {
@@ -386,11 +410,18 @@ int RunWindow(int pages)
         plain.verticalHeader()->setDefaultSectionSize(list->verticalHeader()->defaultSectionSize());
         for (int c = 0; c < columns; ++c)
             plain.horizontalHeader()->resizeSection(c, list->horizontalHeader()->sectionSize(c));
+        plain.setVerticalScrollMode(list->verticalScrollMode());
+        plain.setHorizontalScrollMode(list->horizontalScrollMode());
         plain.resize(list->size());
         plain.show();
         RunUntil([&] { return plain.isVisible(); });
         int plainRows = 0;
-        Print("plain_row_us", ScrollPages(&plain, pages, &plainRows) * 1000.0);
+        int plainPaints = 0;
+        Print("plain_row_us", ScrollPages(&plain, pages, &plainRows, &plainPaints) * 1000.0);
+        Print("plain_rows_painted", plainRows);
+        Print("plain_row_paints", plainPaints);
+        Print("plain_repaint_row_us", RepaintPage(&plain, 50) * 1000.0);
+        Print("plain_viewport_height", plain.viewport()->height());
     }
 
     // The details of a selected note: from the selection to the page shown.
@@ -561,7 +592,11 @@ int main(int argc, char** argv)
             2 * sortBare + 50);
         const double plain = v("plain_row_us");
         Row("painted row / plain QTableView (<= 1.2x)", v("row_us"), "us", plain, 1.2 * plain);
-        Row("repainted row, rows already read / plain", v("repaint_row_us"), "us", plain, 1.2 * plain);
+        std::printf("  %-52s %10.0f rows in %0.f paints; plain view %0.f rows in %0.f paints\n", "",
+                    v("rows_painted"), v("row_paints"), v("plain_rows_painted"), v("plain_row_paints"));
+        const double plainAgain = v("plain_repaint_row_us");
+        Row("repainted row, rows already read / plain", v("repaint_row_us"), "us", plainAgain,
+            1.2 * plainAgain);
         Row("details of a selected note / 50 ms", v("details_ms"), "ms", 50, 50);
         Row("peak memory / 300 MB", v("peak_mb"), "MB", 300, 300);
         std::printf("\n");

@@ -391,6 +391,7 @@ QImage CMDListView::GetCellImage(int row)
     // One cache per shown kind: a record id names a picture only within its table.
     if (m_nThumbnailKind != m_nListKind) {
         m_thumbnails.clear();
+        m_pictureThumbs.Clear();
         m_nThumbnailKind = m_nListKind;
     }
     // A row whose texts were read names its record: a repaint reads nothing.
@@ -415,6 +416,11 @@ QImage CMDListView::GetCellImage(int row)
                 if (!found)
                     path.clear();
             }
+            // The empty path names the placeholder.
+            if (const std::optional<QImage> shared = m_pictureThumbs.Find(path)) {
+                RememberThumbnail(id, *shared);
+                return *shared;
+            }
             QImage thumb;
             QImage source;
             if (path.isEmpty() || !source.load(path)) {
@@ -432,12 +438,18 @@ QImage CMDListView::GetCellImage(int row)
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(target, source);
             }
-            if (m_thumbnails.size() >= kMaxThumbnails)
-                m_thumbnails.clear();
-            m_thumbnails.insert(id, thumb);
+            m_pictureThumbs.Remember(path, thumb);
+            RememberThumbnail(id, thumb);
             return thumb;
         },
         [&](const QString& description) { OnPaintError(description, QString()); });
+}
+
+void CMDListView::RememberThumbnail(qint32 id, const QImage& thumb)
+{
+    if (m_thumbnails.size() >= kMaxThumbnails)
+        m_thumbnails.clear();
+    m_thumbnails.insert(id, thumb);
 }
 
 // ------------------------------------------------------------------ selection

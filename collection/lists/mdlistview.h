@@ -213,6 +213,8 @@ public:
     // ---- IListCellSource
     QString GetCellText(int row, int code) override;
     QImage GetCellImage(int row) override;
+    // How many thumbnails were made from picture files (or the placeholder).
+    int GetThumbnailsMade() const { return m_pictureThumbs.Made(); }
     void OnRowsForgotten() override { m_rowIds.Clear(); }
 
     // The last text put into the status bar by a painting error.
@@ -280,6 +282,7 @@ private:
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);
+    void RememberThumbnail(qint32 id, const QImage& thumb);
 
     CMDListModel* m_pModel = nullptr;
     NotesQuery m_query;
@@ -290,4 +293,6 @@ private:
     int m_nThumbnailKind = -1;
     // The records of rows whose texts were read, while thumbnails are shown.
     CListRowIds m_rowIds;
+    // Thumbnails by source picture, emptied with m_thumbnails.
+    CListPictureThumbnails m_pictureThumbs;
 };

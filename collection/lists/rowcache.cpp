@@ -15,3 +15,19 @@ std::optional<qint32> CListRowIds::Find(int row) const
         return std::nullopt;
     return *it;
 }
+
+std::optional<QImage> CListPictureThumbnails::Find(const QString& path) const
+{
+    const auto it = m_thumbs.constFind(path);
+    if (it == m_thumbs.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void CListPictureThumbnails::Remember(const QString& path, const QImage& thumb)
+{
+    if (m_thumbs.size() >= kMaxPictures && !m_thumbs.contains(path))
+        m_thumbs.clear();
+    m_thumbs.insert(path, thumb);
+    ++m_nMade;
+}

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 
@@ -22,4 +24,24 @@ public:
 
 private:
     QHash<int, qint32> m_ids;
+};
+
+// Thumbnails by the picture file they were made from. Many notes show the
+// same catalogue picture or the placeholder (the empty path), which is then
+// loaded and scaled once, not once per row.
+class CListPictureThumbnails
+{
+public:
+    // Pictures kept; past this the cache starts empty again.
+    static constexpr int kMaxPictures = 512;
+
+    void Clear() { m_thumbs.clear(); }
+    std::optional<QImage> Find(const QString& path) const;
+    void Remember(const QString& path, const QImage& thumb);
+    // How many thumbnails were made (remembered) since the list was created.
+    int Made() const { return m_nMade; }
+
+private:
+    QHash<QString, QImage> m_thumbs;
+    int m_nMade = 0;
 };

@@ -18,7 +18,9 @@ QColor Centre(const QImage& image)
 
 } // namespace
 
-TEST_F(ListFixture, RepaintedPicturesReuseTheRowsReadUntilTheRowsChange)
+// Pictures of their own for the first two notes of the bulk collection: red
+// and blue.
+void SaveRedAndBluePictures()
 {
     // The pictures folder of the test's own home.
     const QString folder = theApp().GetImagesDirectory().isEmpty()
@@ -37,6 +39,11 @@ TEST_F(ListFixture, RepaintedPicturesReuseTheRowsReadUntilTheRowsChange)
         ASSERT_TRUE(
             image.save(QDir(folder).filePath(QStringLiteral("BankNote%1(1).jpg").arg(shot.id)), "JPG"));
     }
+}
+
+TEST_F(ListFixture, RepaintedPicturesReuseTheRowsReadUntilTheRowsChange)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveRedAndBluePictures());
     theApp().SetShowThumbnails(true);
     BuildHeader();
     ShowCollection(kBulkCollection);
@@ -74,4 +81,34 @@ TEST_F(ListFixture, RepaintedPicturesReuseTheRowsReadUntilTheRowsChange)
     view->ResetRecordPositions();
     EXPECT_EQ(view->GetCellImage(kBulkCount - 1), red);
     EXPECT_EQ(view->GetRecordSet()->GetID(), kBulkFirst);
+}
+
+TEST_F(ListFixture, NotesSharingAPictureMakeItsThumbnailOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveRedAndBluePictures());
+    theApp().SetShowThumbnails(true);
+    BuildHeader();
+    ShowCollection(kBulkCollection);
+    ASSERT_EQ(ColumnOfCode(kPictureColumnCode), 0);
+
+    // Rows 0 and 1 have pictures of their own; the others share the placeholder.
+    const int rows = 12;
+    QList<QImage> thumbs;
+    for (int row = 0; row < rows; ++row)
+        thumbs << view->GetCellImage(row);
+    EXPECT_EQ(view->GetThumbnailsMade(), 3);
+    EXPECT_GT(Centre(thumbs[0]).red(), 200);
+    EXPECT_GT(Centre(thumbs[1]).blue(), 200);
+    EXPECT_NE(thumbs[0], thumbs[1]);
+    for (int row = 2; row < rows; ++row) {
+        EXPECT_FALSE(thumbs[row].isNull()) << row;
+        EXPECT_EQ(thumbs[row], thumbs[2]) << row;
+        EXPECT_NE(thumbs[row], thumbs[0]) << row;
+    }
+
+    // Another order reads the rows again, but no picture is made again.
+    ShowCollection(kBulkCollection, QStringLiteral("[My Collection].[ID] DESC"));
+    EXPECT_EQ(view->GetCellImage(kBulkCount - 1), thumbs[0]);
+    EXPECT_EQ(view->GetCellImage(0), thumbs[2]);
+    EXPECT_EQ(view->GetThumbnailsMade(), 3);
 }
