@@ -89,7 +89,6 @@ public:
     // The View By page's tree (mainframe_viewby.cpp); null before the pane exists.
     COtherFolderTree* GetOtherFolderTree() const;
     // The page widgets of the Database and View By tabs.
-    // TODO: the View By page's folder tree (its groupings).
     QWidget* GetDatabaseBar() const { return m_pDatabaseBar; }
     QWidget* GetViewByBar() const { return m_pViewByBar; }
 

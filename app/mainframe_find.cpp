@@ -3,16 +3,22 @@
 #include "app/mainframe_find.h"
 
 #include "app/mainframe.h"
+#include "catalog/valuefoldertree.h"
 #include "catalog/varietiesset.h"
 #include "collection/lists/listhtmlexport.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/trees/otherfoldertree.h"
 #include "data/collectapp.h"
 #include "data/savedqueries.h"
 #include "notes/findcatalogdlg.h"
 #include "notes/finddlg.h"
 #include "notes/querybuilderdlg.h"
+#include "notes/querypropsdlg.h"
 #include "platform/dao/dao.h"
 #include "res/commands.h"
+
+#include <QApplication>
+#include <memory>
 
 namespace {
 
@@ -22,26 +28,33 @@ bool CollectionOpen()
     return pDatabase && pDatabase->IsOpen();
 }
 
-// The View By page's Queries branch as the query dialogs reach it; it lives
-// as long as the window.
-class FrameQueriesBranch : public QObject, public savedqueries::IQueriesBranch
+// The roads of the query dialogs into the window: the View By page's
+// Queries branch and the properties dialog of a saved query. They live as
+// long as the window.
+class FrameQueryRoads : public QObject, public savedqueries::IQueriesBranch, public savedqueries::IQueryEditor
 {
 public:
-    explicit FrameQueriesBranch(CMainFrame* pFrame) : QObject(pFrame), m_pFrame(pFrame)
+    explicit FrameQueryRoads(CMainFrame* pFrame) : QObject(pFrame), m_pFrame(pFrame)
     {
         savedqueries::SetQueriesBranch(this);
+        savedqueries::SetQueryEditor(this);
     }
-    ~FrameQueriesBranch() override
+    ~FrameQueryRoads() override
     {
         if (savedqueries::GetQueriesBranch() == this)
             savedqueries::SetQueriesBranch(nullptr);
+        if (savedqueries::GetQueryEditor() == this)
+            savedqueries::SetQueryEditor(nullptr);
     }
     void ShowQuery(const QString& name) override
     {
         m_pFrame->ShowViewByPane(true);
-        // TODO: COtherFolderTree::RefreshQueries(name) through
-        // GetOtherFolderTree() once the View By tree replaces its placeholder.
-        Q_UNUSED(name);
+        if (COtherFolderTree* pTree = m_pFrame->GetOtherFolderTree())
+            pTree->RefreshQueries(name);
+    }
+    bool EditQuery(QString& name, QString& sql) override
+    {
+        return CQueryPropsDlg::EditQuery(name, m_pFrame, &sql);
     }
 
 private:
@@ -49,6 +62,20 @@ private:
 };
 
 } // namespace
+
+bool GoToVariety(CMainFrame& frame, qint32 typeId, qint32 varietyId)
+{
+    CValueFolderTree* pTree = frame.GetValueTree();
+    if (!pTree)
+        return false;
+    const ITreeControl::Handle item = pTree->FindTableTypeItem(typeId);
+    if (!item)
+        return false;
+    frame.SelectValueTreeItem(pTree->GetItemData(item));
+    if (CMDListView* pList = frame.GetActiveListView())
+        pList->SelectRecord(varietyId, true, false);
+    return true;
+}
 
 void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
 {
@@ -58,8 +85,12 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
     if (pFrame->IsValueListViewActive()) {
         CSearchDlgData dlg(pScope, pFrame);
         dlg.exec();
-        // TODO: select the chosen variety's type in the value-table tree and
-        // the variety in the value list once the value-table pages land.
+        if (dlg.GetChosenRow() < 0)
+            return;
+        if (std::unique_ptr<CVarietiesSet> pVariety = dlg.TakeChosenVariety()) {
+            if (!GoToVariety(*pFrame, pVariety->m_TypeID, pVariety->GetVarietyID()))
+                QApplication::beep();
+        }
         return;
     }
     CSearchDlg dlg(pScope, pFrame);
@@ -68,7 +99,7 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
 
 void ConnectFindCommands(CMainFrame* pFrame)
 {
-    new FrameQueriesBranch(pFrame);
+    new FrameQueryRoads(pFrame);
     CSearchDlg::SetNoteShower([](qint32 noteId) {
         theApp().GoToNote(noteId);
         return true;

@@ -12,6 +12,7 @@
 #include "data/guarded.h"
 #include "notes/attachmentpropertiesdlg.h"
 #include "notes/bulkchange.h"
+#include "notes/querybuilderdlg.h"
 #include "notes/referenceeditor.h"
 #include "platform/dao/dao.h"
 #include "res/commands.h"
@@ -77,8 +78,10 @@ QWidget* CMainFrame::CreateViewByBar()
             return nullptr;
         return AddReferenceRecord(kind, parent);
     });
-    // TODO: Add Query opens the query builder once the saved queries' dialog
-    // is installed here; the entry is greyed meanwhile.
+    pTree->SetQueryBuilder([](QWidget* parent) {
+        CQueryDlg dialog(parent);
+        dialog.exec();
+    });
     return pBar;
 }
 

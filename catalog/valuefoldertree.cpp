@@ -265,3 +265,27 @@ void CValueFolderTree::UpdateSelectedTable()
     }
     SendHint(kHintValueTableUpdated);
 }
+
+ITreeControl::Handle CValueFolderTree::FindTableTypeItem(qint32 typeId)
+{
+    CValuesMgr* pMgr = CValuesMgr::Get();
+    if (!pMgr)
+        return 0;
+    QList<CValueTable*> tables = pMgr->GetTables();
+    if (CValueTable* pSelected = TableOf(pMgr->GetSelectedNode()); pSelected && tables.removeOne(pSelected))
+        tables.prepend(pSelected);
+    for (CValueTable* pTable : std::as_const(tables)) {
+        const CTreeItemRef& root = pTable->GetTreeItem();
+        if (root.IsNull() || root.GetTreeCtrl() != this)
+            continue;
+        OnItemExpanding(root.GetHandle());
+        const int depth = GetItemDepth(root.GetHandle());
+        for (Handle h = GetChildItem(root.GetHandle()); h && GetItemDepth(h) > depth;
+             h = GetNextItemPreorder(h)) {
+            const CCoinCollObject* pNode = GetItemData(h);
+            if (dynamic_cast<const CType*>(pNode) && pNode->GetID() == typeId)
+                return h;
+        }
+    }
+    return 0;
+}

@@ -34,6 +34,10 @@ public:
     void OnItemExpanding(Handle item);
     // Update Value Table for the context (or selected) node; hint 20 after.
     void UpdateSelectedTable();
+    // The item of a type under the value tables, the table of the selected
+    // folder first (a table's types are built when it is searched); 0 when
+    // no table lists the type.
+    Handle FindTableTypeItem(qint32 typeId);
     // The enabled state of each menu item, as the menu shows them.
     void UpdateContextMenu(QMenu& menu) const;
     // Right-click at a viewport point; choose picks the command from the

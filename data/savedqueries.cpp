@@ -34,7 +34,8 @@ SavedQuery FromInfo(CDaoDatabase& db, const CDaoQueryDefInfo& info)
 
 namespace {
 IQueriesBranch* g_pQueriesBranch = nullptr;
-}
+IQueryEditor* g_pQueryEditor = nullptr;
+} // namespace
 
 IQueriesBranch* GetQueriesBranch()
 {
@@ -44,6 +45,16 @@ IQueriesBranch* GetQueriesBranch()
 void SetQueriesBranch(IQueriesBranch* pBranch)
 {
     g_pQueriesBranch = pBranch;
+}
+
+IQueryEditor* GetQueryEditor()
+{
+    return g_pQueryEditor;
+}
+
+void SetQueryEditor(IQueryEditor* pEditor)
+{
+    g_pQueryEditor = pEditor;
 }
 
 bool IsHiddenName(const QString& name)

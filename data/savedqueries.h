@@ -69,4 +69,17 @@ public:
 IQueriesBranch* GetQueriesBranch();
 void SetQueriesBranch(IQueriesBranch* pBranch);
 
+// The properties dialog of a saved query, as the query records open it: the
+// shell installs it (null: a query cannot be edited).
+class IQueryEditor
+{
+public:
+    virtual ~IQueryEditor() = default;
+    // Edits the query named name; true when a change was saved (name and
+    // sql then hold the stored texts). Errors are reported by the editor.
+    virtual bool EditQuery(QString& name, QString& sql) = 0;
+};
+IQueryEditor* GetQueryEditor();
+void SetQueryEditor(IQueryEditor* pEditor);
+
 } // namespace savedqueries

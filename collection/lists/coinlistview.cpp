@@ -369,21 +369,8 @@ void CCoinListView::startDrag(Qt::DropActions supportedActions)
 
 void CCoinListView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            EditSelectedRecords();
-            event->accept();
-            return;
-        case Qt::Key_Delete:
-            DeleteSelected(true);
-            event->accept();
-            return;
-        default:
-            break;
-        }
-    }
+    if (HandleRecordKeys(event, [this] { EditSelectedRecords(); }))
+        return;
     CMDListView::keyPressEvent(event);
 }
 

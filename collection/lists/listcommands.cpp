@@ -11,6 +11,7 @@
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <algorithm>
 #include <stdexcept>
@@ -203,6 +204,25 @@ void CMDListView::DoContextCommand(int id)
         }
         break;
     }
+}
+
+bool CMDListView::HandleRecordKeys(QKeyEvent* event, const std::function<void()>& onEnter)
+{
+    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        onEnter();
+        break;
+    case Qt::Key_Delete:
+        DeleteSelected(true);
+        break;
+    default:
+        return false;
+    }
+    event->accept();
+    return true;
 }
 
 bool CMDListView::IsListReportCommand(int id)

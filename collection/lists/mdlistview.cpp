@@ -506,14 +506,7 @@ void CMDListView::SyncSelRecordSet()
     const bool moved = RunReported(
         DaoReport::Own,
         [&] {
-            if (m_lCrntSelRecord == -1) {
-                m_pSelRecordSet->MoveFirst();
-                m_pSelRecordSet->Move(row);
-            } else if (!m_pSelRecordSet->IsEOF() && row < GetItemCount()) {
-                m_pSelRecordSet->Move(row - m_lCrntSelRecord);
-            } else {
-                m_pSelRecordSet->SetAbsolutePosition(row);
-            }
+            MoveSelSetToRow(row);
             m_lCrntSelRecord = row;
             m_pSelRecordSet->SetRecordID(m_pSelRecordSet->GetID());
         },
@@ -521,6 +514,18 @@ void CMDListView::SyncSelRecordSet()
     if (!moved)
         return;
     SendHint(kHintShowRecord, CHintObject(m_pSelRecordSet));
+}
+
+void CMDListView::MoveSelSetToRow(int row)
+{
+    if (m_lCrntSelRecord == -1) {
+        m_pSelRecordSet->MoveFirst();
+        m_pSelRecordSet->Move(row);
+    } else if (!m_pSelRecordSet->IsEOF() && row < GetItemCount()) {
+        m_pSelRecordSet->Move(row - m_lCrntSelRecord);
+    } else {
+        m_pSelRecordSet->SetAbsolutePosition(row);
+    }
 }
 
 void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)

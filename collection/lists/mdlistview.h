@@ -140,7 +140,7 @@ public:
     // "Deleted Items" (deletes them for good in "Deleted Items" itself; an
     // entity list deletes its records); the row at the first selected index
     // is selected afterwards. False when nothing was deleted.
-    bool DeleteSelected(bool bAsk);
+    virtual bool DeleteSelected(bool bAsk);
     // Properties: one selected row opens its record.
     bool CanEditSelectedRecords() const;
     void EditSelectedRecords();
@@ -150,6 +150,9 @@ public:
     void UpdateContextMenu(QMenu* pMenu);
     // Runs a command chosen in a list's context menu.
     void DoContextCommand(int id);
+    // Enter (onEnter) and Delete (asking first) on the selected rows, without
+    // modifiers; true when the key was one of them.
+    bool HandleRecordKeys(QKeyEvent* event, const std::function<void()>& onEnter);
 
     // ---- more commands on the selected rows (mdlistview_commands.cpp)
     // One more note with the same fields, pictures, notebook items and
@@ -232,6 +235,9 @@ protected:
     void ShowStatusText(const QString& text);
     // Reopens both sets on the display set's statement; answers the count.
     int ReopenSets(const QString& sql);
+    // Puts the selection set on a row (m_lCrntSelRecord still names the row
+    // it stood on); throws what the set throws.
+    virtual void MoveSelSetToRow(int row);
 
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -15,6 +15,8 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
+#include "data/querydisplayset.h"
+#include "data/savedqueries.h"
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/icons.h"
@@ -27,6 +29,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -263,16 +266,7 @@ template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObjec
             pDisplay->MoveFirst();
         list.ResetRecordPositions();
         list.SetRecordSets(pDisplay.release(), pSel.release(), query);
-        list.SetItemCount(count);
-        if (count < 1) {
-            if (CDocument* pDoc = theApp().GetDocument())
-                pDoc->UpdateAllViews(nullptr, kHintClear);
-        } else {
-            list.DeselectAll();
-            list.SelectRow(0);
-            list.SyncSelRecordSet();
-        }
-        list.viewport()->update();
+        list.ShowFirstRow(count);
         return true;
     });
 }
@@ -304,6 +298,35 @@ bool FillCustomersList(COtherListView& list, CCoinCollObject* pNode)
     return ShowReferenceList<CCustomersSet>(list, pNode);
 }
 
+bool FillQueriesList(COtherListView& list)
+{
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return false;
+    CWaitCursor wait;
+    return ReportFailures(DaoReport::Own, false, [&] {
+        const int count = pDatabase->GetQueryDefCount();
+        list.ResetRecordPositions();
+        list.SetRecordSets(new CQueryDisplaySet(), new CQueryDisplaySet());
+        list.ShowFirstRow(count);
+        return true;
+    });
+}
+
+void COtherListView::ShowFirstRow(int count)
+{
+    SetItemCount(count);
+    if (count < 1) {
+        if (CDocument* pDoc = theApp().GetDocument())
+            pDoc->UpdateAllViews(nullptr, kHintClear);
+    } else {
+        DeselectAll();
+        SelectRow(0);
+        SyncSelRecordSet();
+    }
+    viewport()->update();
+}
+
 bool COtherListView::ShowRecords(CCoinCollObject* pNode)
 {
     switch (m_nListKind) {
@@ -317,11 +340,98 @@ bool COtherListView::ShowRecords(CCoinCollObject* pNode)
         return ShowGradingServicesList(*this, pNode);
     case kModeCustomers:
         return FillCustomersList(*this, pNode);
+    case kModeQueries:
+        return FillQueriesList(*this);
     default:
-        // TODO: the saved queries list once their record set exists; the
-        // list stays empty meanwhile.
         return false;
     }
+}
+
+// ----------------------------------------------------------- saved queries
+
+bool COtherListView::IsQueriesList() const
+{
+    return m_nListKind == kModeQueries && dynamic_cast<CQueryDisplaySet*>(m_pRecordSet) != nullptr;
+}
+
+QString COtherListView::GetCellText(int row, int code)
+{
+    if (!IsQueriesList())
+        return CMDListView::GetCellText(row, code);
+    if (row < 0 || row >= GetItemCount())
+        return {};
+    return CQueryDisplaySet::GetQueryColumnText(row, code);
+}
+
+QImage COtherListView::GetCellImage(int row)
+{
+    // A saved query has no thumbnail.
+    return IsQueriesList() ? QImage() : CMDListView::GetCellImage(row);
+}
+
+bool COtherListView::SortByColumn(int column, bool bToggle, bool bReselect)
+{
+    // The queries keep the file's order.
+    return IsQueriesList() || CMDListView::SortByColumn(column, bToggle, bReselect);
+}
+
+void COtherListView::MoveSelSetToRow(int row)
+{
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet))
+        pQuery->LoadAt(row);
+    else
+        CMDListView::MoveSelSetToRow(row);
+}
+
+bool COtherListView::DeleteSelected(bool bAsk)
+{
+    if (!IsQueriesList())
+        return CMDListView::DeleteSelected(bAsk);
+    const QList<int> rows = GetSelectedRows();
+    if (rows.isEmpty())
+        return false;
+    if (bAsk && !theApp().ConfirmDelete(QString::number(rows.size()) + QStringLiteral(" Items")))
+        return false;
+    CWaitCursor wait;
+    const int left = CQueryDisplaySet::DeleteQueriesAt(rows);
+    if (left < 0)
+        return false;
+    m_lCrntRecord = -1;
+    m_lCrntSelRecord = -1;
+    GetListModel()->InvalidateRows();
+    if (left > 0) {
+        SetItemCount(left);
+        DeselectAll();
+        SelectRow(std::min(rows.first(), left - 1));
+        SyncSelRecordSet();
+        viewport()->update();
+    } else {
+        ShowFirstRow(0);
+    }
+    return true;
+}
+
+void COtherListView::ReselectQuery(const QString& name)
+{
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return;
+    int row = -1;
+    RunReported(DaoReport::Quiet, [&] {
+        const QList<savedqueries::SavedQuery> queries = savedqueries::List(*pDatabase);
+        for (int i = 0; i < queries.size() && row < 0; ++i) {
+            if (queries[i].name == name)
+                row = i;
+        }
+    });
+    GetListModel()->InvalidateRows();
+    m_lCrntSelRecord = -1;
+    if (row >= 0) {
+        DeselectAll();
+        SelectRow(row);
+        SyncSelRecordSet();
+    }
+    viewport()->update();
 }
 
 // ------------------------------------------------------------ new records
@@ -351,6 +461,9 @@ void COtherListView::OnProperties()
 {
     // One row opens its record; several notes go to the bulk change.
     EditSelectedRecords();
+    // A renamed query moves to where its new name sorts.
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet); pQuery && IsQueriesList())
+        ReselectQuery(pQuery->GetName());
 }
 
 void COtherListView::OnEnter()
@@ -400,24 +513,13 @@ void COtherListView::contextMenuEvent(QContextMenuEvent* event)
 void COtherListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CMDListView::mouseDoubleClickEvent(event);
-    EditSelectedRecords();
+    OnProperties();
 }
 
 void COtherListView::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        OnEnter();
-        event->accept();
+    if (HandleRecordKeys(event, [this] { OnEnter(); }))
         return;
-    case Qt::Key_Delete:
-        DeleteSelected(true);
-        event->accept();
-        return;
-    default:
-        break;
-    }
     CMDListView::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_PageUp:
@@ -464,9 +566,11 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
             AddImageToSelected();
         return;
     case cmd::ID_ADD_ATTACHMENT:
+        // TODO: the walk over the selected rows moves an open record set; the
+        // saved queries are read by position and get no attachment here yet.
         if (pCmdUI)
-            pCmdUI->Enable(GetSelectedCount() > 0);
-        else
+            pCmdUI->Enable(GetSelectedCount() > 0 && !IsQueriesList());
+        else if (!IsQueriesList())
             AddAttachmentToSelected();
         return;
     case cmd::ID_DELETE:
@@ -487,9 +591,11 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
         return;
     case cmd::ID_FILE_PRINT:
     case cmd::ID_FILE_PRINT_PREVIEW:
+        // TODO: the page engine prints from an open record set; the saved
+        // queries are read by position and are not printed yet.
         if (pCmdUI) {
-            pCmdUI->Enable(GetItemCount() > 0);
-        } else if (GetItemCount() > 0) {
+            pCmdUI->Enable(GetItemCount() > 0 && !IsQueriesList());
+        } else if (GetItemCount() > 0 && !IsQueriesList()) {
             if (lHint == cmd::ID_FILE_PRINT)
                 PrintList();
             else

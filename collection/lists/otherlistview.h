@@ -80,9 +80,23 @@ public:
     void AddRecordRow(CDisplayRecord* pRecord);
 
     // ---- the records of a reference list's "all" folder, sorted as the
-    // column model says; the first row selected (hint 2 when there is none).
-    // False after a reported failure.
+    // column model says, or the saved queries in the file's order; the first
+    // row selected (hint 2 when there is none). False after a reported
+    // failure.
     bool ShowRecords(CCoinCollObject* pNode);
+    // Lists the records the list got: selects the first row or, with none,
+    // clears the other views.
+    void ShowFirstRow(int count);
+
+    // ---- the saved queries (mode 8): rows are read by position, the
+    // selected query stands in the selection record; deleting takes the
+    // selected queries and their attachments, Properties may rename one
+    // (its row is selected again where the new name puts it).
+    bool IsQueriesList() const;
+    QString GetCellText(int row, int code) override;
+    QImage GetCellImage(int row) override;
+    bool SortByColumn(int column, bool bToggle, bool bReselect) override;
+    bool DeleteSelected(bool bAsk) override;
 
     // ---- the context menu (Add Note(s), Delete, Properties)
     QMenu* CreateContextMenu();
@@ -98,11 +112,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void MoveSelSetToRow(int row) override;
 
 private:
     bool IsActiveView() const;
     // Properties: one row opens its record, several notes the bulk change.
     void OnProperties();
+    // Selects the row of the saved query of that name.
+    void ReselectQuery(const QString& name);
 
     TableNameDialog m_tableNameDialog;
 };
@@ -113,3 +130,4 @@ bool ShowSetsList(COtherListView& list, CCoinCollObject* pNode);
 bool ShowLocationsList(COtherListView& list, CCoinCollObject* pNode);
 bool ShowGradingServicesList(COtherListView& list, CCoinCollObject* pNode);
 bool FillCustomersList(COtherListView& list, CCoinCollObject* pNode);
+bool FillQueriesList(COtherListView& list);

@@ -659,7 +659,15 @@ void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
         resultError(ctx, "Invalid pattern string");
         return;
     }
-    sqlite3_result_int(ctx, cached->matches(textOf(argv[1])) ? -1 : 0);
+    // A text is matched on its UTF-8 bytes where the pattern allows it.
+    bool hit = false;
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        hit = cached->matchesUtf8(data, sqlite3_value_bytes(argv[1]));
+    } else {
+        hit = cached->matches(textOf(argv[1]));
+    }
+    sqlite3_result_int(ctx, hit ? -1 : 0);
     if (fresh)
         sqlite3_set_auxdata(ctx, 0, fresh.release(), deleteLikeMatcher);
 }

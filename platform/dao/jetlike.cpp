@@ -46,6 +46,45 @@ LikeMatcher::LikeMatcher(const QString& pattern)
         }
         m_elements.append(e);
     }
+    FindAsciiNeedle();
+}
+
+void LikeMatcher::FindAsciiNeedle()
+{
+    const int m = m_elements.size();
+    if (m < 2 || m_elements.first().kind != Element::Any || m_elements.last().kind != Element::Any)
+        return;
+    QByteArray needle;
+    for (int i = 1; i < m - 1; ++i) {
+        const Element& e = m_elements.at(i);
+        if (e.kind != Element::Literal || e.c.unicode() >= 0x80)
+            return;
+        needle += char(e.c.unicode());
+    }
+    m_asciiNeedle = needle;
+    m_bContainsAscii = true;
+}
+
+bool LikeMatcher::matchesUtf8(const char* data, int size) const
+{
+    if (!m_bContainsAscii || !m_valid)
+        return matches(QString::fromUtf8(data, size));
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return matches(QString::fromUtf8(data, size));
+    }
+    // ASCII letters fold to lower case; nothing else folds.
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const int n = int(m_asciiNeedle.size());
+    const char* needle = m_asciiNeedle.constData();
+    for (int start = 0; start + n <= size; ++start) {
+        int k = 0;
+        while (k < n && fold(data[start + k]) == needle[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
 }
 
 bool LikeMatcher::elementMatches(const Element& e, QChar c)

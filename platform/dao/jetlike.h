@@ -2,6 +2,7 @@
 // classes; case is ignored. A pattern is compiled once and matched often.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -16,6 +17,10 @@ public:
     // False for a malformed pattern (an unclosed '['), which matches nothing.
     bool valid() const { return m_valid; }
     bool matches(const QString& value) const;
+    // The same for a UTF-8 text. A pattern that only looks for an ASCII
+    // run anywhere ("*fine*") is matched on the bytes of an ASCII text,
+    // without converting it; anything else goes through matches().
+    bool matchesUtf8(const char* data, int size) const;
 
 private:
     struct Element
@@ -26,9 +31,13 @@ private:
         bool negate = false;
     };
     static bool elementMatches(const Element& e, QChar c);
+    void FindAsciiNeedle();
 
     QList<Element> m_elements;
     bool m_valid = true;
+    // "*<ASCII literals>*": the literals case-folded, for matchesUtf8.
+    bool m_bContainsAscii = false;
+    QByteArray m_asciiNeedle;
 };
 
 } // namespace jet

@@ -10,6 +10,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
 #include "data/collectapp.h"
+#include "platform/dao/jetsql.h"
 #include "support/testdocument.h"
 #include "values_fixture.h"
 
@@ -218,6 +219,52 @@ TEST_F(ValueTree, ReloadRefillsWithTheNewNodes)
     EXPECT_NE(Dealer(), before);
     EXPECT_EQ(Mgr().GetSelectedNode(), Dealer());
     EXPECT_EQ(Texts(0).size(), 2);
+}
+
+TEST_F(ValueTree, FindsATypeUnderTheSelectedTableFirst)
+{
+    CValueTable* pNewer =
+        Mgr().CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("A newer list"), QString(),
+                              QStringLiteral("ValueTemplate"));
+    ASSERT_NE(pNewer, nullptr);
+    Exec(QStringLiteral("DELETE FROM %1").arg(jet::quoteName(pNewer->GetTableName())));
+    Exec(QStringLiteral("INSERT INTO %1 ([TypeID], [VarietyID]) VALUES (101, 1100)")
+             .arg(jet::quoteName(pNewer->GetTableName())));
+    const auto dealer = Child(0, QStringLiteral("Dealer's Prices"));
+    const auto newer = Child(0, QStringLiteral("A newer list"));
+    ASSERT_NE(dealer, 0u);
+    ASSERT_NE(newer, 0u);
+    // The table an item lies under, or nothing.
+    const auto tableOf = [&](CTreeCtrlEx::Handle item) -> CTreeCtrlEx::Handle {
+        while (item && tree->GetParentItem(item))
+            item = tree->GetParentItem(item);
+        return item;
+    };
+    const struct
+    {
+        CTreeCtrlEx::Handle selected;
+        qint32 typeId;
+        CTreeCtrlEx::Handle table;
+    } cases[] = {
+        {dealer, 101, dealer},
+        {newer, 101, newer},
+        // Only one table lists the type: found there, whatever is selected.
+        {newer, 100, dealer},
+        // No table lists it.
+        {dealer, 102, 0},
+        {newer, 4711, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typeId);
+        tree->SelectItem(c.selected);
+        const auto found = tree->FindTableTypeItem(c.typeId);
+        EXPECT_EQ(tableOf(found), c.table);
+        if (!c.table)
+            continue;
+        auto* pType = dynamic_cast<CType*>(tree->GetItemData(found));
+        ASSERT_NE(pType, nullptr);
+        EXPECT_EQ(pType->GetID(), c.typeId);
+    }
 }
 
 // ---------------------------------------------------------------- the value list

@@ -120,6 +120,15 @@ TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
         {Scope::None, Mode::All, "écu", {10, 12}},
         {Scope::Collection, Mode::All, "é", {10}},
         {Scope::Collection, Mode::Comments, "wanted", {}},
+        // Chosen fields and the notebook stay inside every kind of folder.
+        {Scope::Collection, Mode::Comments, "_", {10}},
+        {Scope::Collection, Mode::Notebook, "ÉCU", {10}},
+        {Scope::Country, Mode::Comments, "%", {10}},
+        {Scope::Country, Mode::Notebook, "écu", {10}},
+        {Scope::Denomination, Mode::Comments, "*", {11}},
+        {Scope::Denomination, Mode::Notebook, "écu", {}},
+        {Scope::Type, Mode::Comments, "n?te", {11}},
+        {Scope::Type, Mode::Notebook, "écu", {}},
         // Nothing checked: nothing is searched.
         {Scope::None, Mode::Nothing, "a", {}},
     };

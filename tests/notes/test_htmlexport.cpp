@@ -240,7 +240,7 @@ TEST_F(HtmlExport, BrowserShowsTheTableWithoutScript)
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     if (chromium.isEmpty())
-        GTEST_SKIP() << "chromium is not installed";
+        GTEST_SKIP() << "chromium is not installed: the page is not read back by a browser";
     Exec(QStringLiteral("UPDATE [My Collection] SET [Grade] = '<script>alert(1)</script>' WHERE [ID] = 1"));
     ASSERT_NO_FATAL_FAILURE(ShowNotes());
     const QString path = QDir(out.path()).filePath(QStringLiteral("Côte d'Ivoire.htm"));
@@ -251,12 +251,11 @@ TEST_F(HtmlExport, BrowserShowsTheTableWithoutScript)
                   {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
                    QStringLiteral("--disable-gpu"), QStringLiteral("--user-data-dir=") + profile.path(),
                    QStringLiteral("--dump-dom"), QUrl::fromLocalFile(path).toString()});
-    if (!browser.waitForStarted(10000))
-        GTEST_SKIP() << "chromium cannot start here";
+    // An installed browser that cannot show the page is a failure, not a skip.
+    ASSERT_TRUE(browser.waitForStarted(10000)) << "chromium did not start";
     ASSERT_TRUE(browser.waitForFinished(120000));
     const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
-    if (dom.isEmpty())
-        GTEST_SKIP() << "chromium cannot run as this user: " << browser.readAllStandardError().toStdString();
+    ASSERT_FALSE(dom.isEmpty()) << browser.readAllStandardError().toStdString();
     EXPECT_TRUE(dom.contains(QStringLiteral("<title>Côte d'Ivoire</title>"))) << dom.toStdString();
     EXPECT_TRUE(dom.contains(QStringLiteral(">Country</font>")));
     EXPECT_TRUE(dom.contains(QStringLiteral(">Côte d'Ivoire</font>")));

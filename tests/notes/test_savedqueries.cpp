@@ -5,10 +5,10 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
+#include "data/querydisplayset.h"
 #include "data/savedqueries.h"
 #include "notes/querybuilder.h"
 #include "notes/querybuilderdlg.h"
-#include "notes/querydisplayset.h"
 #include "notes/querypropsdlg.h"
 #include "tests/notes/findfixture.h"
 

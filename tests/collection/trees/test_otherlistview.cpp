@@ -1,12 +1,17 @@
 // The View By list's rows keep the item-model contract while it changes
 // mode, lists the records of a reference list, takes a new record and is
-// cleared.
+// cleared; the saved queries are listed by position, deleted (adjacent rows
+// too) and renamed from the list.
 #include "collection/columns/headermgr.h"
 #include "collection/lists/otherlistview.h"
+#include "collection/model/viewbynodes.h"
 #include "data/contactsets.h"
+#include "data/querydisplayset.h"
+#include "data/savedqueries.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QTest>
 
 using namespace viewbytest;
 
@@ -72,6 +77,193 @@ TEST_F(OtherListTest, RowsKeepTheModelContractThroughModesAndRecords)
     EXPECT_EQ(list->GetItemCount(), 2);
     list->SetListMode(COtherListView::kModeNotes);
     EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+// The names of the saved queries in the file's order.
+QStringList QueryNames()
+{
+    QStringList names;
+    for (const savedqueries::SavedQuery& query : savedqueries::List(*theApp().GetDatabase()))
+        names << query.name;
+    return names;
+}
+
+// The records the other views were shown, by the queries' names.
+class ShownRecords : public CView
+{
+public:
+    void OnUpdate(CView*, int lHint, const CHintObject& hint) override
+    {
+        if (lHint == kHintShowRecord) {
+            auto* pQuery = dynamic_cast<CQueryDisplaySet*>(hint.GetRecordset());
+            shown << (pQuery ? pQuery->GetName() : QStringLiteral("?"));
+        } else if (lHint == kHintClear) {
+            shown << QStringLiteral("<clear>");
+        }
+    }
+    QStringList shown;
+};
+
+// Renames the query as the properties dialog would, to the name given.
+class RenamingEditor : public savedqueries::IQueryEditor
+{
+public:
+    bool EditQuery(QString& name, QString& sql) override
+    {
+        edited << name;
+        savedqueries::Update(*theApp().GetDatabase(), name, newName, sql);
+        name = newName;
+        return true;
+    }
+    QString newName;
+    QStringList edited;
+};
+
+class QueriesListTest : public OtherListTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OtherListTest::SetUp());
+        for (const char* name : {"Alpha", "Beta", "Gamma"})
+            savedqueries::Create(*Db(), QString::fromUtf8(name),
+                                 QStringLiteral("SELECT * FROM [My Collection]"));
+        m_doc->AddView(&records);
+        list->SetListMode(COtherListView::kModeQueries);
+        CQuery all;
+        ASSERT_TRUE(list->ShowRecords(&all));
+    }
+    void TearDown() override
+    {
+        savedqueries::SetQueryEditor(nullptr);
+        m_doc->RemoveView(&records);
+        OtherListTest::TearDown();
+    }
+
+    // The texts of a column code, row by row, as the list paints them.
+    QStringList Column(int code) const
+    {
+        QStringList texts;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            texts << list->GetCellText(row, code);
+        return texts;
+    }
+    QString SelectedName() const
+    {
+        auto* pQuery = dynamic_cast<CQueryDisplaySet*>(list->GetSelRecordSet());
+        return pQuery ? pQuery->GetName() : QString();
+    }
+    void SelectRows(const QList<int>& rows)
+    {
+        list->DeselectAll();
+        for (const int row : rows)
+            list->SelectRow(row);
+        list->SyncSelRecordSet();
+    }
+
+    ShownRecords records;
+};
+
+TEST_F(QueriesListTest, EveryQueryIsARowByPosition)
+{
+    QAbstractItemModelTester tester(list->GetListModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The hidden ones are listed here too: this is the file's list.
+    const QStringList names = QueryNames();
+    ASSERT_EQ(names.size(), 6);
+    EXPECT_EQ(list->GetItemCount(), 6);
+    EXPECT_EQ(Column(CQueryDisplaySet::kCodeName), names);
+    EXPECT_EQ(list->GetCellText(names.indexOf(QStringLiteral("Beta")), CQueryDisplaySet::kCodeSql),
+              QStringLiteral("SELECT * FROM [My Collection]"));
+    EXPECT_EQ(list->GetCellText(0, 5), QString());
+    EXPECT_EQ(list->GetCellText(6, CQueryDisplaySet::kCodeName), QString());
+    EXPECT_TRUE(list->GetCellImage(0).isNull());
+    // The first row is selected and shown; moving the selection shows the
+    // query of the new row.
+    EXPECT_EQ(SelectedName(), names.first());
+    const int beta = int(names.indexOf(QStringLiteral("Beta")));
+    SelectRows({beta});
+    EXPECT_EQ(SelectedName(), QStringLiteral("Beta"));
+    EXPECT_EQ(records.shown.last(), QStringLiteral("Beta"));
+    // Sorting keeps the file's order.
+    EXPECT_TRUE(list->SortByColumn(0, true, true));
+    EXPECT_EQ(Column(CQueryDisplaySet::kCodeName), names);
+}
+
+TEST_F(QueriesListTest, DeletingSelectedRowsTakesExactlyThoseQueries)
+{
+    const QStringList before = QueryNames();
+    const struct
+    {
+        const char* what;
+        QStringList names;
+        bool adjacent;
+    } cases[] = {
+        {"two adjacent", {QStringLiteral("Alpha"), QStringLiteral("Beta")}, true},
+        {"one, by the key", {QStringLiteral("Big notes")}, false},
+    };
+    QStringList left = before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<int> rows;
+        for (const QString& name : c.names)
+            rows << int(left.indexOf(name));
+        if (c.adjacent) {
+            ASSERT_EQ(rows[1], rows[0] + 1);
+        }
+        SelectRows(rows);
+        m_prompts.AnswerMessage(IDYES, QStringLiteral("%1 Items").arg(rows.size()));
+        if (c.adjacent) {
+            EXPECT_TRUE(list->DeleteSelected(true));
+        } else {
+            list->setFocus();
+            QTest::keyClick(list.get(), Qt::Key_Delete);
+        }
+        for (const QString& name : c.names)
+            left.removeOne(name);
+        EXPECT_EQ(QueryNames(), left);
+        EXPECT_EQ(list->GetItemCount(), left.size());
+        EXPECT_EQ(Column(CQueryDisplaySet::kCodeName), left);
+        // The row that took the first deleted one's place is selected.
+        EXPECT_EQ(list->GetSelectedRows(), QList<int>{std::min(rows.first(), int(left.size()) - 1)});
+        EXPECT_EQ(SelectedName(), left.at(list->GetSelectedRows().first()));
+    }
+    // "No" deletes nothing.
+    SelectRows({0});
+    m_prompts.AnswerMessage(IDNO);
+    EXPECT_FALSE(list->DeleteSelected(true));
+    EXPECT_EQ(QueryNames(), left);
+}
+
+TEST_F(QueriesListTest, PropertiesRenameAndSelectTheQueryWhereItNowSorts)
+{
+    RenamingEditor editor;
+    savedqueries::SetQueryEditor(&editor);
+    editor.newName = QStringLiteral("Zulu");
+    SelectRows({int(QueryNames().indexOf(QStringLiteral("Alpha")))});
+    list->setFocus();
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    EXPECT_EQ(editor.edited, QStringList{QStringLiteral("Alpha")});
+    const QStringList names = QueryNames();
+    EXPECT_FALSE(names.contains(QStringLiteral("Alpha")));
+    EXPECT_EQ(Column(CQueryDisplaySet::kCodeName), names);
+    EXPECT_EQ(list->GetSelectedRows(), QList<int>{int(names.indexOf(QStringLiteral("Zulu")))});
+    EXPECT_EQ(SelectedName(), QStringLiteral("Zulu"));
+    // Without an editor nothing changes.
+    savedqueries::SetQueryEditor(nullptr);
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    EXPECT_EQ(QueryNames(), names);
+    EXPECT_EQ(editor.edited.size(), 1);
+}
+
+TEST_F(QueriesListTest, LastQueryDeletedClearsTheOtherViews)
+{
+    SelectRows({0, 1, 2, 3, 4, 5});
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("6 Items"));
+    EXPECT_TRUE(list->DeleteSelected(true));
+    EXPECT_TRUE(QueryNames().isEmpty());
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(records.shown.last(), QStringLiteral("<clear>"));
 }
 
 } // namespace

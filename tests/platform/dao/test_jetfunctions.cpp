@@ -1,6 +1,7 @@
 // The Jet functions as the translated SQL calls them on a connection.
 #include "platform/dao/jetdates.h"
 #include "platform/dao/jetfunctions.h"
+#include "platform/dao/jetlike.h"
 #include "platform/dao/jetsql.h"
 #include "platform/dao/olecurrency.h"
 
@@ -157,6 +158,27 @@ TEST(JetFunctions, LikeMatchReportsAMalformedPattern)
     EXPECT_FALSE(valid);
     EXPECT_TRUE(jet::likeMatch(QStringLiteral("*[0-9]"), QStringLiteral("note 7"), &valid));
     EXPECT_TRUE(valid);
+}
+
+TEST(JetFunctions, LikeOnUtf8BytesAgreesWithTheTextMatch)
+{
+    const char* patterns[] = {"*fine*", "*FINE*", "*f1-x*", "*é*", "*[#]*", "*fi?e*", "fine*", "*e", "*"};
+    const char* values[] = {"very fine", "Very FINE copy", "FIN",   "",     "f1-X", "Fine é",
+                            "écu fine",  "no #1",          "fi ne", "fine", "ÉCU",  "K\u212A"};
+    for (const char* pattern : patterns) {
+        const jet::LikeMatcher matcher(QString::fromUtf8(pattern));
+        for (const char* value : values) {
+            const QByteArray utf8(value);
+            SCOPED_TRACE(std::string(pattern) + " / " + value);
+            EXPECT_EQ(matcher.matchesUtf8(utf8.constData(), int(utf8.size())),
+                      matcher.matches(QString::fromUtf8(utf8)));
+        }
+    }
+    // The byte road sees case and stops at the end of the text.
+    const jet::LikeMatcher fine(QStringLiteral("*fine*"));
+    EXPECT_TRUE(fine.matchesUtf8("XFINEX", 6));
+    EXPECT_FALSE(fine.matchesUtf8("XFINEX", 4));
+    EXPECT_TRUE(fine.matchesUtf8("Côte fine", int(qstrlen("Côte fine"))));
 }
 
 TEST(JetFunctions, DateTextsJetReads)

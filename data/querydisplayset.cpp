@@ -1,4 +1,4 @@
-#include "notes/querydisplayset.h"
+#include "data/querydisplayset.h"
 
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
@@ -7,7 +7,6 @@
 #include "data/recordhtml.h"
 #include "data/savedqueries.h"
 #include "data/view.h"
-#include "notes/querypropsdlg.h"
 
 #include <QDir>
 
@@ -36,9 +35,10 @@ QString CQueryDisplaySet::GetFieldText(quint16 columnCode)
 
 void CQueryDisplaySet::EditRecord()
 {
+    savedqueries::IQueryEditor* pEditor = savedqueries::GetQueryEditor();
     QString name = m_strName;
     QString sql = m_strSQL;
-    if (!CQueryPropsDlg::EditQuery(name, nullptr, &sql))
+    if (!pEditor || !pEditor->EditQuery(name, sql))
         return;
     SetQuery(m_nId, name, sql);
     if (CDocument* pDoc = theApp().GetDocument())
