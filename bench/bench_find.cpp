@@ -6,6 +6,7 @@
 // with an accented letter, each against a bare SQLite LIKE scan of the same
 // columns through the C API. The Find statement opens and counts its rows as
 // the dialog does; the ratio is printed.
+#include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QString>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -33,7 +33,7 @@ QString BareColumn(QString column)
 }
 
 // The bare scan: the same join and columns with SQLite's own LIKE.
-double BareScan(sqlite3* db, const QString& text, int& rows)
+double BareScan(const bench::BareDb& db, const QString& text, int& rows)
 {
     QStringList conditions;
     for (const QString& column : findquery::AllNoteColumns())
@@ -41,23 +41,11 @@ double BareScan(sqlite3* db, const QString& text, int& rows)
     conditions << QStringLiteral("EXISTS (SELECT * FROM NotebookItems n WHERE n.Description LIKE ?1 AND "
                                  "n.ParentItemID = m.ID)");
     const QString sql =
-        QStringLiteral("SELECT m.* FROM \"My Collection\" m JOIN Types t ON m.TypeID = t.TypeID "
+        QStringLiteral("SELECT m.ID FROM \"My Collection\" m JOIN Types t ON m.TypeID = t.TypeID "
                        "JOIN Varieties v ON m.VarietyID = v.VarietyID WHERE ") +
         conditions.join(QStringLiteral(" OR "));
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "bare statement: %s\n", sqlite3_errmsg(db));
-        return -1;
-    }
-    const QByteArray pattern = (u'%' + text + u'%').toUtf8();
-    sqlite3_bind_text(st, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
-    rows = 0;
-    const auto t0 = Clock::now();
-    while (sqlite3_step(st) == SQLITE_ROW)
-        ++rows;
-    const double ms = Millis(Clock::now() - t0);
-    sqlite3_finalize(st);
-    return ms;
+    const QString pattern = u'%' + text + u'%';
+    return db.Run(sql, &rows, &pattern);
 }
 
 // Find's road: the statement of a search over all fields, opened and counted.
@@ -84,9 +72,8 @@ int main(int argc, char** argv)
     return bench::Main(
         argc, argv, "bench_find", {bench::kNotes}, tools::GenOptions(),
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
-            const QString& path = fixture.DatabasePath();
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            const bench::BareDb db(fixture.DatabasePath());
+            if (!db.IsOpen())
                 return 1;
             // A serial-number prefix of the generated notes matches about one in
             // a hundred; the first that does is taken.
@@ -108,10 +95,10 @@ int main(int argc, char** argv)
                 FindScan(text, findRows); // warm the cache alike for both
                 const double find = FindScan(text, findRows);
                 const double bare = BareScan(db, text, bareRows);
-                std::printf("%-12s %10d %10.1f %10d %10.1f %7.2f\n", qPrintable(text), findRows, find,
-                            bareRows, bare, bare > 0 ? find / bare : 0.0);
+                std::printf("%-12s %10d %10.1f %10d %10.1f %7.2f  %s (<= 2x)\n", qPrintable(text), findRows,
+                            find, bareRows, bare, bare > 0 ? find / bare : 0.0,
+                            bare > 0 && find <= 2 * bare ? "met" : "NOT MET");
             }
-            sqlite3_close(db);
             return 0;
         });
 }

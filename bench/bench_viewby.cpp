@@ -3,11 +3,12 @@
 // The View By page on a generated collection file (100,000 notes by
 // default):
 //   - each branch's expansion (the tree's read, its items and sort) against
-//     the bare read of the branch's statement;
+//     the bare read of the branch's statement in SQLite (<= 2x + 20 ms);
 //   - listing the status folder with the most notes in the View By list
-//     against the bare keyset open of the same statement.
+//     against the bare keyset of the same statement (<= 2x + 50 ms).
 // Figures only; nothing is asserted.
 #include "app/collectdoc.h"
+#include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/viewbynodes.h"
@@ -23,26 +24,15 @@
 namespace {
 
 using bench::Clock;
-using bench::KeysetOpen;
 using bench::Millis;
 
-void PrintRow(const QString& what, double ms, double bare)
+// One figure with its reference, the ratio and whether it is within
+// 2 x bare + slack.
+void PrintRow(const QString& what, double ms, double bare, double slackMs)
 {
-    std::printf("%-44s %10.2f ms %10.2f ms %8.2fx\n", qPrintable(what), ms, bare, bare > 0 ? ms / bare : 0.0);
-}
-
-// The branch's statement read row by row, nothing else.
-double BareRead(const QString& sql)
-{
-    const auto t0 = Clock::now();
-    CDaoRecordset rs(theApp().GetDatabase());
-    rs.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
-    qint64 chars = 0;
-    for (; !rs.IsEOF(); rs.MoveNext())
-        chars += services::VarText(rs.GetFieldValue(0)).size();
-    rs.Close();
-    const double ms = Millis(Clock::now() - t0);
-    return chars >= 0 ? ms : -1;
+    const bool met = bare >= 0 && ms <= 2 * bare + slackMs;
+    std::printf("%-44s %10.2f ms %10.2f ms %8.2fx  %s (<= 2x + %.0f ms)\n", qPrintable(what), ms, bare,
+                bare > 0 ? ms / bare : 0.0, met ? "met" : "NOT MET", slackMs);
 }
 
 } // namespace
@@ -52,6 +42,7 @@ int main(int argc, char** argv)
     return bench::Main(
         argc, argv, "bench_viewby", {bench::kNotes}, tools::GenOptions(),
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
+            const bench::BareDb bare(fixture.DatabasePath());
             CDaoDatabase& db = *theApp().GetDatabase();
             const qint32 trashId = services::TrashCanId(theApp(), db);
             const qint32 wantId = services::WantListId(theApp(), db);
@@ -78,10 +69,11 @@ int main(int argc, char** argv)
                 int children = 0;
                 for (auto h = tree.GetChildItem(tree.GetBranchItem(which)); h; h = tree.GetNextSiblingItem(h))
                     ++children;
+                bare.RunJet(sql); // warmed alike
                 PrintRow(QStringLiteral("expand %1 (%2 items)")
                              .arg(tree.GetItemText(tree.GetBranchItem(which)))
                              .arg(children),
-                         ms, BareRead(sql));
+                         ms, bare.RunJet(sql), 20);
             }
 
             // The status most notes carry.
@@ -100,8 +92,10 @@ int main(int argc, char** argv)
                 const auto t0 = Clock::now();
                 doc.ShowViewByObject(&node);
                 const double ms = Millis(Clock::now() - t0);
+                const QString sql = list.GetQuery().ToSql();
+                bare.Keyset(sql);
                 PrintRow(QStringLiteral("list status \"%1\" (%2 notes)").arg(status).arg(list.GetItemCount()),
-                         ms, KeysetOpen(list.GetQuery().ToSql()));
+                         ms, bare.Keyset(sql), 50);
                 doc.SetViewByObject(nullptr);
                 list.ClearList();
             }

@@ -5,13 +5,19 @@
 // folder. Also the page's picture for the documentation.
 #include "collection/columns/headermgr.h"
 #include "collection/lists/otherlistview.h"
+#include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
+#include "data/collectionitemsset.h"
+#include "data/savedqueries.h"
+#include "notes/querybuilder.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace frametest {
 namespace {
@@ -53,6 +59,49 @@ TEST_F(ViewByFrameTest, ThePageShowsTheTreeAndItsList)
     ASSERT_NE(ViewByList(), nullptr);
     EXPECT_EQ(doc->GetOtherListView(), ViewByList());
     EXPECT_TRUE(frame->IsOtherListViewActive());
+}
+
+TEST_F(ViewByFrameTest, SavedQueriesReachTheTreeAndTheirDialogs)
+{
+    COtherFolderTree* pTree = frame->GetOtherFolderTree();
+    ASSERT_NE(pTree, nullptr);
+    // Add Query is offered on the Queries branch: the builder is installed.
+    CQuery all;
+    std::unique_ptr<QMenu> pMenu(pTree->CreateContextMenu(&all, frame.get()));
+    ASSERT_NE(pMenu, nullptr);
+    QAction* pAdd = nullptr;
+    for (QAction* pAction : pMenu->actions()) {
+        if (pAction->data().toInt() == cmd::ID_ADD_QUERY)
+            pAdd = pAction;
+    }
+    ASSERT_NE(pAdd, nullptr);
+    EXPECT_TRUE(pAdd->isEnabled());
+    // The window edits a query's properties.
+    EXPECT_NE(savedqueries::GetQueryEditor(), nullptr);
+
+    // A saved query is shown as the builder shows it: the View By page, the
+    // Queries branch read again, the query (its name in any case) selected
+    // and its notes listed.
+    CCollectionItemsSet notes(nullptr);
+    const QString sql = querybuilder::Statement(
+        notes, {kMine}, querybuilder::Match::All,
+        {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QStringLiteral("3")}});
+    savedqueries::Create(*theApp().GetDatabase(), QStringLiteral("Three of a kind"), sql);
+    savedqueries::IQueriesBranch* pBranch = savedqueries::GetQueriesBranch();
+    ASSERT_NE(pBranch, nullptr);
+    frame->ShowCollectionsPane(true);
+    pBranch->ShowQuery(QStringLiteral("three OF a kind"));
+    EXPECT_TRUE(frame->IsOtherListViewActive());
+    const auto item = pTree->GetSelectedItem();
+    ASSERT_NE(item, 0u);
+    EXPECT_EQ(pTree->GetItemText(item), QStringLiteral("Three of a kind"));
+    ASSERT_NE(ViewByList(), nullptr);
+    ASSERT_EQ(ViewByList()->GetItemCount(), 1);
+    ViewByList()->GetRecordSet()->SetAbsolutePosition(0);
+    EXPECT_EQ(ViewByList()->GetRecordSet()->GetID(), 2);
+    // A name that is not there selects nothing.
+    pBranch->ShowQuery(QStringLiteral("gone"));
+    EXPECT_EQ(pTree->GetSelectedItem(), 0u);
 }
 
 TEST_F(ViewByFrameTest, ViewMenuSelectorsListTheirBranch)

@@ -1,0 +1,76 @@
+#include "bench/support/baresqlite.h"
+
+#include "bench/support/benchfixture.h"
+#include "platform/dao/jetsql.h"
+
+#include <QFile>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace bench {
+
+BareDb::BareDb(const QString& path)
+{
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        std::fprintf(stderr, "bare: cannot open %s\n", qPrintable(path));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return;
+    }
+    // The collation and functions the translated statements name.
+    jet::registerFunctions(m_db);
+}
+
+BareDb::~BareDb()
+{
+    sqlite3_close(m_db);
+}
+
+double BareDb::Run(const QString& sql, int* rows, const QString* text) const
+{
+    if (!m_db)
+        return -1;
+    const auto t0 = Clock::now();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(m_db));
+        return -1;
+    }
+    const QByteArray bound = text ? text->toUtf8() : QByteArray();
+    if (text)
+        sqlite3_bind_text(st, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
+    int n = 0;
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        // The first column as text, as a reader of the rows would take it.
+        sqlite3_column_text(st, 0);
+        bytes += sqlite3_column_bytes(st, 0);
+        ++n;
+    }
+    sqlite3_finalize(st);
+    if (rows)
+        *rows = n;
+    return bytes >= 0 ? Millis(Clock::now() - t0) : -1;
+}
+
+double BareDb::RunJet(const QString& jetSql, int* rows) const
+{
+    return Run(jet::translate(jetSql).sql, rows);
+}
+
+double BareDb::Keyset(const QString& jetSql, int* rows) const
+{
+    const jet::Translation t = jet::translate(jetSql);
+    const jet::SelectParts& s = t.select;
+    if (!s.keysetable || s.tables.isEmpty())
+        return -1;
+    QString sql = QStringLiteral("SELECT \"%1\".rowid FROM %2").arg(s.tables.first().alias, s.from);
+    if (!s.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + s.where;
+    if (!s.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + s.orderBy;
+    return Run(sql, rows);
+}
+
+} // namespace bench
