@@ -154,8 +154,11 @@ TEST_F(ListCells, TheEditorSitsOverItsCellAndRefusesCellsThatCannotShowIt)
 {
     const int last = cells.GetListModel()->GetColumnCount() - 1;
     ASSERT_GE(last, 3);
+    // Columns squeezed to almost nothing, as a stored width may leave them.
+    cells.horizontalHeader()->setMinimumSectionSize(1);
     cells.setColumnWidth(1, 4);
     cells.setColumnWidth(2, 5);
+    ASSERT_EQ(cells.columnWidth(1), 4);
     struct Case
     {
         int row, column;
