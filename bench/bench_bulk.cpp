@@ -5,34 +5,24 @@
 // of the list selected: the bulk property change against one bare UPDATE of
 // the same rows, and the Totals against bare SUM aggregates of the same rows,
 // each with its ratio.
+#include "bench/support/benchfixture.h"
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "notes/bulkchange.h"
 #include "notes/noteselection.h"
 #include "notes/notetotals.h"
-#include "platform/dao/daoexception.h"
-#include "tools/collectiongen.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QString>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <sqlite3.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Millis(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::Clock;
+using bench::Millis;
 
 // Runs one statement through the SQLite C API; answers its time, -1 on error.
 double Bare(const QString& path, const char* sql)
@@ -59,92 +49,63 @@ double Bare(const QString& path, const char* sql)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tools::GenOptions o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QByteArray a = argv[i];
-        if (a == "--notes") {
-            o.notes = std::atoi(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "usage: bench_bulk [--notes N]\n");
-            return 2;
-        }
-    }
-    QTemporaryDir dir;
-    qputenv("HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (!tools::GenerateCollectionFile(path, o, &error)) {
-        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
-        return 1;
-    }
+    return bench::Main(
+        argc, argv, "bench_bulk", {bench::kNotes}, tools::GenOptions(),
+        [](bench::Fixture& fixture, const tools::GenOptions& o) {
+            const QString& path = fixture.DatabasePath();
+            CDaoDatabase& db = *theApp().GetDatabase();
+            // The list of every note, every row selected.
+            CCollectionItemsSet set(&db);
+            NotesQuery query(set);
+            query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+            set.Open(dbOpenDynaset, query.ToSql());
+            set.MoveLast();
+            const int count = set.GetRecordCount();
+            set.MoveFirst();
+            NoteSelection selection;
+            selection.query = query;
+            selection.itemCount = count;
+            selection.rows.resize(count);
+            std::iota(selection.rows.begin(), selection.rows.end(), 0);
+            selection.pRows = &set;
 
-    try {
-        if (!theApp().OpenDatabase(true)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-            return 1;
-        }
-        CDaoDatabase& db = *theApp().GetDatabase();
-        // The list of every note, every row selected.
-        CCollectionItemsSet set(&db);
-        NotesQuery query(set);
-        query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-        set.Open(dbOpenDynaset, query.ToSql());
-        set.MoveLast();
-        const int count = set.GetRecordCount();
-        set.MoveFirst();
-        NoteSelection selection;
-        selection.query = query;
-        selection.itemCount = count;
-        selection.rows.resize(count);
-        std::iota(selection.rows.begin(), selection.rows.end(), 0);
-        selection.pRows = &set;
+            auto t0 = Clock::now();
+            const qint32 changed = ApplyBulkChange(
+                db, {{QStringLiteral("UDF1"), COleVariant(QStringLiteral("bulk"))}}, selection);
+            const double bulk = Millis(Clock::now() - t0);
+            db.Close();
+            const double bareUpdate =
+                Bare(path,
+                     "UPDATE [My Collection] SET [UDF1] = 'bare' WHERE [ID] IN (SELECT [My Collection].[ID] "
+                     "FROM [My Collection] INNER JOIN [Types] ON [My Collection].[TypeID] = [Types].[TypeID] "
+                     "INNER JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID])");
 
-        auto t0 = Clock::now();
-        const qint32 changed =
-            ApplyBulkChange(db, {{QStringLiteral("UDF1"), COleVariant(QStringLiteral("bulk"))}}, selection);
-        const double bulk = Millis(Clock::now() - t0);
-        db.Close();
-        const double bareUpdate = Bare(
-            path, "UPDATE [My Collection] SET [UDF1] = 'bare' WHERE [ID] IN (SELECT [My Collection].[ID] "
-                  "FROM [My Collection] INNER JOIN [Types] ON [My Collection].[TypeID] = [Types].[TypeID] "
-                  "INNER JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID])");
+            if (!theApp().OpenDatabase(true))
+                return 1;
+            CDaoDatabase& again = *theApp().GetDatabase();
+            CCollectionItemsSet rows(&again);
+            rows.Open(dbOpenDynaset, query.ToSql());
+            selection.pRows = &rows;
+            t0 = Clock::now();
+            NoteTotals all;
+            notetotals::SumStatement(again, query, all);
+            const NoteTotals selected = notetotals::SumSelection(selection, &all);
+            const double totals = Millis(Clock::now() - t0);
+            rows.Close();
+            again.Close();
+            const double bareSums =
+                Bare(path, "SELECT Count(*), Sum(m.Quantity), Sum(m.[Amount Paid]), Sum(m.[Current Value] * "
+                           "m.Quantity), "
+                           "Sum(m.[Sold For]) FROM [My Collection] m JOIN Types t ON m.TypeID = t.TypeID "
+                           "JOIN Varieties v ON m.VarietyID = v.VarietyID");
 
-        if (!theApp().OpenDatabase(true))
-            return 1;
-        CDaoDatabase& again = *theApp().GetDatabase();
-        CCollectionItemsSet rows(&again);
-        rows.Open(dbOpenDynaset, query.ToSql());
-        selection.pRows = &rows;
-        t0 = Clock::now();
-        NoteTotals all;
-        notetotals::SumStatement(again, query, all);
-        const NoteTotals selected = notetotals::SumSelection(selection, &all);
-        const double totals = Millis(Clock::now() - t0);
-        rows.Close();
-        again.Close();
-        const double bareSums = Bare(
-            path,
-            "SELECT Count(*), Sum(m.Quantity), Sum(m.[Amount Paid]), Sum(m.[Current Value] * m.Quantity), "
-            "Sum(m.[Sold For]) FROM [My Collection] m JOIN Types t ON m.TypeID = t.TypeID "
-            "JOIN Varieties v ON m.VarietyID = v.VarietyID");
-
-        std::printf("%d notes, all selected; %d changed, %lld pieces summed\n", count, changed,
-                    static_cast<long long>(selected.quantity));
-        std::printf("%-44s %12s %14s %8s\n", "measure", "command", "bare SQLite", "ratio");
-        std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "bulk change of every selected note", bulk,
-                    bareUpdate, bulk / bareUpdate);
-        std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "totals of every selected note", totals, bareSums,
-                    totals / bareSums);
-    } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n",
-                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
-        e->Delete();
-        return 1;
-    }
-    return 0;
+            std::printf("%d notes, all selected; %d changed, %lld pieces summed\n", count, changed,
+                        static_cast<long long>(selected.quantity));
+            std::printf("%-44s %12s %14s %8s\n", "measure", "command", "bare SQLite", "ratio");
+            std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "bulk change of every selected note", bulk,
+                        bareUpdate, bulk / bareUpdate);
+            std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "totals of every selected note", totals,
+                        bareSums, totals / bareSums);
+            return 0;
+        });
 }

@@ -6,30 +6,20 @@
 // with an accented letter, each against a bare SQLite LIKE scan of the same
 // columns through the C API. The Find statement opens and counts its rows as
 // the dialog does; the ratio is printed.
+#include "bench/support/benchfixture.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "notes/findquery.h"
-#include "platform/dao/daoexception.h"
-#include "tools/collectiongen.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QString>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <sqlite3.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Millis(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::Clock;
+using bench::Millis;
 
 // The same columns in SQLite's quoting over aliases m, t, v.
 QString BareColumn(QString column)
@@ -91,64 +81,37 @@ double FindScan(const QString& text, int& rows)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tools::GenOptions o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (QByteArray(argv[i]) == "--notes") {
-            o.notes = std::atoi(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "usage: bench_find [--notes N]\n");
-            return 2;
-        }
-    }
-    QTemporaryDir dir;
-    qputenv("HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (!tools::GenerateCollectionFile(path, o, &error)) {
-        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
-        return 1;
-    }
-    try {
-        if (!theApp().OpenDatabase(true)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-            return 1;
-        }
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            return 1;
-        // A serial-number prefix of the generated notes matches about one in
-        // a hundred; the first that does is taken.
-        QString common;
-        for (int prefix = 10; prefix < 100 && common.isEmpty(); ++prefix) {
-            int rows = 0;
-            const QString text = QString::number(prefix) + QStringLiteral("4");
-            if (BareScan(db, text, rows) >= 0 && rows >= o.notes / 200 && rows <= o.notes / 50)
-                common = text;
-        }
-        if (common.isEmpty())
-            common = QStringLiteral("123");
-        std::printf("find over all fields, %d notes\n", o.notes);
-        std::printf("%-12s %10s %10s %10s %10s %7s\n", "text", "rows", "find ms", "rows", "bare ms", "ratio");
-        for (const QString& text : {common, QStringLiteral("zzqxzz"), QStringLiteral("é")}) {
-            int findRows = 0;
-            int bareRows = 0;
-            FindScan(text, findRows); // warm the cache alike for both
-            const double find = FindScan(text, findRows);
-            const double bare = BareScan(db, text, bareRows);
-            std::printf("%-12s %10d %10.1f %10d %10.1f %7.2f\n", qPrintable(text), findRows, find, bareRows,
-                        bare, bare > 0 ? find / bare : 0.0);
-        }
-        sqlite3_close(db);
-    } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error: %s\n",
-                     e->m_pErrorInfo ? qPrintable(e->m_pErrorInfo->m_strDescription) : "?");
-        e->Delete();
-        return 1;
-    }
-    return 0;
+    return bench::Main(
+        argc, argv, "bench_find", {bench::kNotes}, tools::GenOptions(),
+        [](bench::Fixture& fixture, const tools::GenOptions& o) {
+            const QString& path = fixture.DatabasePath();
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                return 1;
+            // A serial-number prefix of the generated notes matches about one in
+            // a hundred; the first that does is taken.
+            QString common;
+            for (int prefix = 10; prefix < 100 && common.isEmpty(); ++prefix) {
+                int rows = 0;
+                const QString text = QString::number(prefix) + QStringLiteral("4");
+                if (BareScan(db, text, rows) >= 0 && rows >= o.notes / 200 && rows <= o.notes / 50)
+                    common = text;
+            }
+            if (common.isEmpty())
+                common = QStringLiteral("123");
+            std::printf("find over all fields, %d notes\n", o.notes);
+            std::printf("%-12s %10s %10s %10s %10s %7s\n", "text", "rows", "find ms", "rows", "bare ms",
+                        "ratio");
+            for (const QString& text : {common, QStringLiteral("zzqxzz"), QStringLiteral("é")}) {
+                int findRows = 0;
+                int bareRows = 0;
+                FindScan(text, findRows); // warm the cache alike for both
+                const double find = FindScan(text, findRows);
+                const double bare = BareScan(db, text, bareRows);
+                std::printf("%-12s %10d %10.1f %10d %10.1f %7.2f\n", qPrintable(text), findRows, find,
+                            bareRows, bare, bare > 0 ? find / bare : 0.0);
+            }
+            sqlite3_close(db);
+            return 0;
+        });
 }

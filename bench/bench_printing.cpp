@@ -12,45 +12,36 @@
 //     prints all the rows, with their ratio, and the heap the engine's job
 //     holds at its end.
 // Figures only; nothing is asserted.
+#include "bench/support/benchfixture.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
-#include "platform/dao/daoexception.h"
 #include "reports/page.h"
-#include "tools/collectiongen.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
 }
 
-qint64 HeapBytesInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks) + qint64(info.hblkhd);
-}
+using bench::HeapBytesInUse;
 
 struct Column
 {
@@ -318,39 +309,26 @@ int main(int argc, char** argv)
 
     // A child prints on the file its parent made (the home is inherited).
     if (childRows > 0) {
-        try {
+        return bench::ReportDatabaseErrors([&] {
             if (!theApp().OpenDatabase(true))
                 return 1;
             CCollectionItemsSet set(theApp().GetDatabase());
             set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]"));
             PrintEngineRows(set, PrintColumns(), std::min(childRows, int(set.GetRecordCount())), dpi,
                             childPdf);
-        } catch (CDaoException* e) {
-            e->Delete();
-            return 1;
-        }
-        std::printf("%lld\n", static_cast<long long>(PeakResidentKb()));
-        return 0;
+            std::printf("%lld\n", static_cast<long long>(PeakResidentKb()));
+            return 0;
+        });
     }
 
-    QTemporaryDir dir;
-    qputenv("HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (!tools::GenerateCollectionFile(path, o, &error)) {
-        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
+    bench::Fixture fixture;
+    if (!fixture.Generate(o))
         return 1;
-    }
     const std::vector<Column> columns = PrintColumns();
 
-    try {
-        if (!theApp().OpenDatabase(true)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+    return bench::ReportDatabaseErrors([&] {
+        if (!fixture.Open())
             return 1;
-        }
         CCollectionItemsSet set(theApp().GetDatabase());
         set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]"));
         const int count = set.GetRecordCount();
@@ -362,17 +340,17 @@ int main(int argc, char** argv)
         const int small = std::min(10000, rows);
 
         // Warm the fonts once.
-        PrintBoth(set, columns, std::min(rows, 200), dpi, dir.filePath(QStringLiteral("warm-engine.pdf")),
-                  dir.filePath(QStringLiteral("warm-bare.pdf")));
+        PrintBoth(set, columns, std::min(rows, 200), dpi, fixture.FilePath(QStringLiteral("warm-engine.pdf")),
+                  fixture.FilePath(QStringLiteral("warm-bare.pdf")));
         const qint64 heapBefore = HeapBytesInUse();
-        const Timing t = PrintBoth(set, columns, rows, dpi, dir.filePath(QStringLiteral("engine.pdf")),
-                                   dir.filePath(QStringLiteral("bare.pdf")));
+        const Timing t = PrintBoth(set, columns, rows, dpi, fixture.FilePath(QStringLiteral("engine.pdf")),
+                                   fixture.FilePath(QStringLiteral("bare.pdf")));
         const qint64 heapAfter = HeapBytesInUse();
         set.Close();
         theApp().CloseDatabase(false);
 
-        const qint64 peakSmall = ChildPeak(small, dpi, dir.filePath(QStringLiteral("small.pdf")));
-        const qint64 peakAll = ChildPeak(rows, dpi, dir.filePath(QStringLiteral("all.pdf")));
+        const qint64 peakSmall = ChildPeak(small, dpi, fixture.FilePath(QStringLiteral("small.pdf")));
+        const qint64 peakAll = ChildPeak(rows, dpi, fixture.FilePath(QStringLiteral("all.pdf")));
 
         std::printf("%d notes, %d rows, %zu columns, %d dpi, %d pages\n", count, rows, columns.size(), dpi,
                     t.pages);
@@ -385,11 +363,6 @@ int main(int argc, char** argv)
                     peakSmall > 0 ? double(peakAll) / double(peakSmall) : 0.0);
         std::printf("%-44s %11.2f MB\n", "heap held after both jobs ended",
                     (heapAfter - heapBefore) / 1048576.0);
-    } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n",
-                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
-        e->Delete();
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

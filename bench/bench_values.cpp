@@ -12,6 +12,7 @@
 //     painted page, against the bare keyset open of the same statement
 //     (target <= 2x + 50 ms), and the heap the list holds per row.
 // Figures only; nothing is asserted.
+#include "bench/support/benchfixture.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
 #include "catalog/valuesmgr.h"
@@ -25,41 +26,19 @@
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
-#include "tools/collectiongen.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTreeWidget>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
 #include <memory>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Millis(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-qint64 HeapBytesInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks) + qint64(info.hblkhd);
-}
-
-template <class Body> double Time(Body&& body)
-{
-    const auto t0 = Clock::now();
-    body();
-    return Millis(Clock::now() - t0);
-}
+using bench::Clock;
+using bench::HeapBytesInUse;
+using bench::Millis;
+using bench::Time;
 
 void PrintRow(const char* what, double ms, double bare, double factor, double extra)
 {
@@ -68,6 +47,8 @@ void PrintRow(const char* what, double ms, double bare, double factor, double ex
                 bare > 0 ? ms / bare : 0.0, target, ms <= target ? "met" : "missed");
 }
 
+// The bare side of a listing: unlike bench::KeysetOpen it moves to the last
+// row, as listing a node does.
 double KeysetOpen(const QString& sql)
 {
     return Time([&] {
@@ -110,155 +91,117 @@ double ListNode(CValueListView& list, CCoinCollObject* pNode, qint32 kind, qint3
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    tools::GenOptions o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QByteArray a = argv[i];
-        if (a == "--notes") {
-            o.notes = std::atoi(argv[i + 1]);
-        } else if (a == "--varieties") {
-            o.varieties = std::atoi(argv[i + 1]);
-        } else if (a == "--types") {
-            o.types = std::atoi(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "usage: bench_values [--notes N] [--varieties N] [--types N]\n");
-            return 2;
-        }
-    }
-    QTemporaryDir dir;
-    qputenv("HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (!tools::GenerateCollectionFile(path, o, &error)) {
-        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
-        return 1;
-    }
-    CHeaderMgrFactory columns;
-    theApp().SetColumnModelFactory(&columns);
-    theApp().GetHeaderMgr()->ResetToDefaults();
-    theApp().SetShowThumbnails(false);
+    return bench::Main(
+        argc, argv, "bench_values", {bench::kNotes, bench::kVarieties, bench::kTypes}, tools::GenOptions(),
+        [](bench::Fixture& fixture, const tools::GenOptions& o) {
+            theApp().LoadIDSeeds();
+            CCollectionMgr* pCollections = CCollectionMgr::CreateFor(theApp());
+            CValuesMgr* pMgr = CValuesMgr::CreateFor(theApp());
+            CDaoDatabase& db = *theApp().GetDatabase();
+            std::printf("%d notes, %d varieties, %d types, %lld value tables\n", o.notes, o.varieties,
+                        o.types, qlonglong(pMgr->GetTables().size()));
+            std::printf("%-46s %13s %13s %9s\n", "measure", "program", "bare", "ratio");
 
-    try {
-        if (!theApp().OpenDatabase(true)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-            return 1;
-        }
-        theApp().LoadIDSeeds();
-        CCollectionMgr* pCollections = CCollectionMgr::CreateFor(theApp());
-        CValuesMgr* pMgr = CValuesMgr::CreateFor(theApp());
-        CDaoDatabase& db = *theApp().GetDatabase();
-        std::printf("%d notes, %d varieties, %d types, %lld value tables\n", o.notes, o.varieties, o.types,
-                    qlonglong(pMgr->GetTables().size()));
-        std::printf("%-46s %13s %13s %9s\n", "measure", "program", "bare", "ratio");
-
-        // Creating a table from the template, and updating it.
-        CValueTable* pNew = nullptr;
-        const double create = Time([&] {
-            pNew = pMgr->CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("Bench"), QString(),
-                                         QStringLiteral("ValueTemplate"));
-        });
-        theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("BareCopy"));
-        const double createBare = Time([&] {
-            services::Execute(
-                db, QStringLiteral("INSERT INTO [BareCopy] ([TypeID], [VarietyID]) SELECT [TypeID], "
-                                   "[VarietyID] FROM Varieties"));
-        });
-        PrintRow("create a table (rows of every variety)", create, createBare, 1.5, 0);
-        if (pNew) {
-            const QString t = jet::quoteName(pNew->GetTableName());
-            services::Execute(db, QStringLiteral("DELETE * FROM ") + t +
-                                      QStringLiteral(" WHERE [VarietyID] MOD 10 = 0"));
-            services::Execute(db, QStringLiteral("DELETE * FROM [BareCopy] WHERE [VarietyID] MOD 10 = 0"));
-            const double update = Time([&] { pMgr->UpdateTable(pNew->GetTableName()); });
-            const double updateBare = Time([&] {
+            // Creating a table from the template, and updating it.
+            CValueTable* pNew = nullptr;
+            const double create = Time([&] {
+                pNew = pMgr->CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("Bench"),
+                                             QString(), QStringLiteral("ValueTemplate"));
+            });
+            theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("BareCopy"));
+            const double createBare = Time([&] {
                 services::Execute(
                     db, QStringLiteral("INSERT INTO [BareCopy] ([TypeID], [VarietyID]) SELECT [TypeID], "
-                                       "[VarietyID] FROM Varieties WHERE NOT EXISTS (SELECT * FROM "
-                                       "[BareCopy] WHERE [BareCopy].[VarietyID] = "
-                                       "Varieties.[VarietyID])"));
+                                       "[VarietyID] FROM Varieties"));
             });
-            PrintRow("update a table missing every tenth row", update, updateBare, 1.5, 0);
-        }
-
-        // Apply Values over every collection.
-        CValueTable* pPriced = pMgr->FindTableByLabel(
-            pMgr->GetTables().isEmpty() ? QString() : pMgr->GetTables().last()->GetLabel());
-        QList<CCoinCollObject*> collections;
-        for (CCollection* pCollection : pCollections->GetCollections())
-            collections.append(pCollection);
-        if (pPriced) {
-            const double apply = Time([&] { pMgr->ApplyValues(pPriced, collections, true, true); });
-            const QString t = jet::quoteName(pPriced->GetTableName());
-            const double applyBare = Time([&] {
+            PrintRow("create a table (rows of every variety)", create, createBare, 1.5, 0);
+            if (pNew) {
+                const QString t = jet::quoteName(pNew->GetTableName());
+                services::Execute(db, QStringLiteral("DELETE * FROM ") + t +
+                                          QStringLiteral(" WHERE [VarietyID] MOD 10 = 0"));
                 services::Execute(db,
-                                  QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
-                                      QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
-                                      QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") +
-                                      t + QStringLiteral(".[VF]"));
-            });
-            PrintRow("Apply Values to every collection", apply, applyBare, 2, 0);
-
-            // The first expansion of the table.
-            CTreeCtrlEx tree;
-            pPriced->AddTableToTree(&tree);
-            const double expand = Time([&] { pPriced->BuildTypeNodes(); });
-            QTreeWidget bare;
-            const double expandBare = Time([&] {
-                CDaoRecordset set(&db);
-                set.Open(
-                    dbOpenSnapshot,
-                    QStringLiteral("SELECT [Description], Country, Denomination, DenomWeight, TypeWeight, "
-                                   "[TypeID] FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM ") +
-                        t + QLatin1Char(')'),
-                    dbReadOnly | dbForwardOnly);
-                for (; !set.IsEOF(); set.MoveNext())
-                    new QTreeWidgetItem(&bare, QStringList{services::VarText(set.GetFieldValue(0))});
-                set.Close();
-            });
-            PrintRow("first expansion of the table", expand, expandBare, 2, 0);
-
-            // Listing a country and a type.
-            CValueListView list;
-            list.resize(1000, 700);
-            list.OnInitialUpdate();
-            list.show();
-            CCountry* pCountry =
-                pPriced->GetCountries().isEmpty() ? nullptr : pPriced->GetCountries().first();
-            if (pCountry && !pCountry->GetDenominations().isEmpty()) {
-                QString sql;
-                int rows = 0;
-                const qint64 before = HeapBytesInUse();
-                const double country = ListNode(list, pCountry, kKindValueCountry, 0, sql, rows);
-                const qint64 held = HeapBytesInUse() - before;
-                PrintRow(qPrintable(QStringLiteral("list a country (%1 rows)").arg(rows)), country,
-                         KeysetOpen(sql), 2, 50);
-                std::printf("%-46s %10.1f bytes (target 64)\n", "heap held per row",
-                            rows > 0 ? double(held) / rows : 0.0);
-                const double scroll = Time([&] {
-                    for (int r = 0; r < std::min(rows, 1000); r += 25) {
-                        list.scrollTo(list.model()->index(r, 0));
-                        list.viewport()->repaint();
-                    }
+                                  QStringLiteral("DELETE * FROM [BareCopy] WHERE [VarietyID] MOD 10 = 0"));
+                const double update = Time([&] { pMgr->UpdateTable(pNew->GetTableName()); });
+                const double updateBare = Time([&] {
+                    services::Execute(
+                        db, QStringLiteral("INSERT INTO [BareCopy] ([TypeID], [VarietyID]) SELECT [TypeID], "
+                                           "[VarietyID] FROM Varieties WHERE NOT EXISTS (SELECT * FROM "
+                                           "[BareCopy] WHERE [BareCopy].[VarietyID] = "
+                                           "Varieties.[VarietyID])"));
                 });
-                std::printf("%-46s %10.1f ms\n", "scroll 1,000 rows", scroll);
-                CType* pType = pCountry->GetDenominations().first()->GetTypes().first();
-                const double type = ListNode(list, pType, kKindValueType, pType->GetID(), sql, rows);
-                PrintRow(qPrintable(QStringLiteral("list a type (%1 rows)").arg(rows)), type, KeysetOpen(sql),
-                         2, 50);
+                PrintRow("update a table missing every tenth row", update, updateBare, 1.5, 0);
             }
-            list.SetRecordSets(nullptr, nullptr);
-        }
-        CValuesMgr::Destroy(theApp());
-    } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n",
-                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
-        e->Delete();
-        return 1;
-    }
-    return 0;
+
+            // Apply Values over every collection.
+            CValueTable* pPriced = pMgr->FindTableByLabel(
+                pMgr->GetTables().isEmpty() ? QString() : pMgr->GetTables().last()->GetLabel());
+            QList<CCoinCollObject*> collections;
+            for (CCollection* pCollection : pCollections->GetCollections())
+                collections.append(pCollection);
+            if (pPriced) {
+                const double apply = Time([&] { pMgr->ApplyValues(pPriced, collections, true, true); });
+                const QString t = jet::quoteName(pPriced->GetTableName());
+                const double applyBare = Time([&] {
+                    services::Execute(
+                        db, QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
+                                QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
+                                QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") + t +
+                                QStringLiteral(".[VF]"));
+                });
+                PrintRow("Apply Values to every collection", apply, applyBare, 2, 0);
+
+                // The first expansion of the table.
+                CTreeCtrlEx tree;
+                pPriced->AddTableToTree(&tree);
+                const double expand = Time([&] { pPriced->BuildTypeNodes(); });
+                QTreeWidget bare;
+                const double expandBare = Time([&] {
+                    CDaoRecordset set(&db);
+                    set.Open(dbOpenSnapshot,
+                             QStringLiteral(
+                                 "SELECT [Description], Country, Denomination, DenomWeight, TypeWeight, "
+                                 "[TypeID] FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM ") +
+                                 t + QLatin1Char(')'),
+                             dbReadOnly | dbForwardOnly);
+                    for (; !set.IsEOF(); set.MoveNext())
+                        new QTreeWidgetItem(&bare, QStringList{services::VarText(set.GetFieldValue(0))});
+                    set.Close();
+                });
+                PrintRow("first expansion of the table", expand, expandBare, 2, 0);
+
+                // Listing a country and a type.
+                CValueListView list;
+                list.resize(1000, 700);
+                list.OnInitialUpdate();
+                list.show();
+                CCountry* pCountry =
+                    pPriced->GetCountries().isEmpty() ? nullptr : pPriced->GetCountries().first();
+                if (pCountry && !pCountry->GetDenominations().isEmpty()) {
+                    QString sql;
+                    int rows = 0;
+                    const qint64 before = HeapBytesInUse();
+                    const double country = ListNode(list, pCountry, kKindValueCountry, 0, sql, rows);
+                    const qint64 held = HeapBytesInUse() - before;
+                    PrintRow(qPrintable(QStringLiteral("list a country (%1 rows)").arg(rows)), country,
+                             KeysetOpen(sql), 2, 50);
+                    std::printf("%-46s %10.1f bytes (target 64)\n", "heap held per row",
+                                rows > 0 ? double(held) / rows : 0.0);
+                    const double scroll = Time([&] {
+                        for (int r = 0; r < std::min(rows, 1000); r += 25) {
+                            list.scrollTo(list.model()->index(r, 0));
+                            list.viewport()->repaint();
+                        }
+                    });
+                    std::printf("%-46s %10.1f ms\n", "scroll 1,000 rows", scroll);
+                    CType* pType = pCountry->GetDenominations().first()->GetTypes().first();
+                    const double type = ListNode(list, pType, kKindValueType, pType->GetID(), sql, rows);
+                    PrintRow(qPrintable(QStringLiteral("list a type (%1 rows)").arg(rows)), type,
+                             KeysetOpen(sql), 2, 50);
+                }
+                list.SetRecordSets(nullptr, nullptr);
+            }
+            CValuesMgr::Destroy(theApp());
+            return 0;
+        },
+        bench::Columns::Defaults);
 }

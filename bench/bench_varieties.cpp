@@ -7,39 +7,24 @@
 // each with its ratio to the bare keyset open of the same statement (a
 // CDaoRecordset dynaset open), and the heap memory the list holds per row.
 // Target: <= 2x the bare open + 50 ms, <= 64 bytes per row. Figures only.
+#include "bench/support/benchfixture.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
 #include "collection/lists/listheader.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
-#include "tools/collectiongen.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Millis(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-qint64 HeapBytesInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks) + qint64(info.hblkhd);
-}
+using bench::Clock;
+using bench::HeapBytesInUse;
+using bench::Millis;
 
 class PaintCounter : public QObject
 {
@@ -67,16 +52,7 @@ bool WaitForPaint(PaintCounter& counter, QWidget* viewport)
     return counter.paints > before;
 }
 
-double KeysetOpen(const QString& sql)
-{
-    const auto t0 = Clock::now();
-    CDaoRecordset rs(theApp().GetDatabase());
-    rs.Open(dbOpenDynaset, sql);
-    const qint32 count = rs.GetRecordCount();
-    rs.Close();
-    const double ms = Millis(Clock::now() - t0);
-    return count >= 0 ? ms : -1;
-}
+using bench::KeysetOpen;
 
 void PrintRow(const char* what, double ms, double bare)
 {
@@ -89,82 +65,48 @@ void PrintRow(const char* what, double ms, double bare)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
     tools::GenOptions o;
     o.notes = 1000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QByteArray a = argv[i];
-        if (a == "--varieties") {
-            o.varieties = std::atoi(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "usage: bench_varieties [--varieties N]\n");
-            return 2;
-        }
-    }
-    QTemporaryDir dir;
-    qputenv("HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (!tools::GenerateCollectionFile(path, o, &error)) {
-        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
-        return 1;
-    }
-    CHeaderMgrFactory columns;
-    theApp().SetColumnModelFactory(&columns);
-    CHeaderMgr& headers = *theApp().GetHeaderMgr();
-    headers.ResetToDefaults();
-    theApp().SetShowThumbnails(false);
+    return bench::Main(
+        argc, argv, "bench_varieties", {bench::kVarieties}, o,
+        [](bench::Fixture& fixture, const tools::GenOptions& o) {
+            CHeaderMgr& headers = *theApp().GetHeaderMgr();
+            CYearsListCtrl list;
+            list.resize(900, 600);
+            CListHeaders(headers).BuildHeader(kKindCountrySeries, list.GetHeader(), true, false, 0, -1);
+            list.show();
+            PaintCounter paints(list.viewport());
+            QCoreApplication::processEvents();
 
-    try {
-        if (!theApp().OpenDatabase(true)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-            return 1;
-        }
-        CYearsListCtrl list;
-        list.resize(900, 600);
-        CListHeaders(headers).BuildHeader(kKindCountrySeries, list.GetHeader(), true, false, 0, -1);
-        list.show();
-        PaintCounter paints(list.viewport());
-        QCoreApplication::processEvents();
+            const qint64 memBefore = HeapBytesInUse();
+            auto t = Clock::now();
+            list.LoadType(0);
+            WaitForPaint(paints, list.viewport());
+            const double load = Millis(Clock::now() - t);
+            const qint64 memAfter = HeapBytesInUse();
+            const int rows = list.GetItemCount();
+            const double loadBare = KeysetOpen(list.GetSQL());
 
-        const qint64 memBefore = HeapBytesInUse();
-        auto t = Clock::now();
-        list.LoadType(0);
-        WaitForPaint(paints, list.viewport());
-        const double load = Millis(Clock::now() - t);
-        const qint64 memAfter = HeapBytesInUse();
-        const int rows = list.GetItemCount();
-        const double loadBare = KeysetOpen(list.GetSQL());
+            int series = -1;
+            for (int c = 0; c < list.GetHeader()->GetColumnCount() && series < 0; ++c) {
+                if (list.GetHeader()->GetColumnTitle(c) == QStringLiteral("Series"))
+                    series = c;
+            }
+            if (series < 0)
+                series = 0;
+            t = Clock::now();
+            list.SortByColumn(series);
+            WaitForPaint(paints, list.viewport());
+            const double sort = Millis(Clock::now() - t);
+            const double sortBare = KeysetOpen(list.GetSQL());
 
-        int series = -1;
-        for (int c = 0; c < list.GetHeader()->GetColumnCount() && series < 0; ++c) {
-            if (list.GetHeader()->GetColumnTitle(c) == QStringLiteral("Series"))
-                series = c;
-        }
-        if (series < 0)
-            series = 0;
-        t = Clock::now();
-        list.SortByColumn(series);
-        WaitForPaint(paints, list.viewport());
-        const double sort = Millis(Clock::now() - t);
-        const double sortBare = KeysetOpen(list.GetSQL());
-
-        std::printf("%d varieties in the list\n", rows);
-        std::printf("%-44s %13s %13s %9s\n", "measure", "list", "keyset open", "ratio");
-        PrintRow("LoadType 0 to the first painted page", load, loadBare);
-        PrintRow("header click sort on Series", sort, sortBare);
-        std::printf("%-44s %10.1f bytes (target 64)\n", "heap held per row",
-                    rows > 0 ? double(memAfter - memBefore) / rows : 0.0);
-    } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n",
-                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
-        e->Delete();
-        return 1;
-    }
-    return 0;
+            std::printf("%d varieties in the list\n", rows);
+            std::printf("%-44s %13s %13s %9s\n", "measure", "list", "keyset open", "ratio");
+            PrintRow("LoadType 0 to the first painted page", load, loadBare);
+            PrintRow("header click sort on Series", sort, sortBare);
+            std::printf("%-44s %10.1f bytes (target 64)\n", "heap held per row",
+                        rows > 0 ? double(memAfter - memBefore) / rows : 0.0);
+            return 0;
+        },
+        bench::Columns::Defaults);
 }
