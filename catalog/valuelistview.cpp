@@ -18,7 +18,6 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -99,6 +98,8 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
 void CValueListView::OnInitialUpdate()
 {
     CMDListView::OnInitialUpdate();
+    // A second click on a price of the focused row edits it.
+    SetLabelEditing(true);
     if (!m_pMenu) {
         m_pMenu = std::make_unique<QMenu>(this);
         const std::pair<int, const char*> items[] = {
@@ -169,42 +170,10 @@ void CValueListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
 
 // ---------------------------------------------------------------- cell editing
 
-bool CValueListView::EditCell(int row, int column)
-{
-    if (row < 0 || row >= GetItemCount() || !GetListModel() || column < 0 ||
-        column >= GetListModel()->GetColumnCount() || GetListModel()->GetColumnWidth(column) <= 4)
-        return false;
-    m_nEditRow = row;
-    m_nEditColumn = column;
-    const QModelIndex index = model()->index(row, column);
-    scrollTo(index);
-    const QString text = GetCellEditText(row, column);
-    auto* pEditor = new CInPlaceEdit(row, column, text, viewport(), this);
-    pEditor->setGeometry(visualRect(index));
-    connect(pEditor, &CInPlaceEdit::endEdit, this,
-            [this](int item, int subItem, const QString& edited, bool cancelled) {
-                OnEditEnded(item, subItem, edited, cancelled);
-            });
-    m_pEditor = pEditor;
-    pEditor->show();
-    pEditor->setFocus();
-    pEditor->selectAll();
-    return true;
-}
-
-void CValueListView::OnEditEnded(int row, int column, const QString& text, bool cancelled)
-{
-    if (cancelled || !IsCellEditable(row, column))
-        return;
-    if (text == GetCellEditText(row, column))
-        return;
-    SetCellEditText(row, column, text);
-}
-
 void CValueListView::OnCellEditMove(int message, int wParam)
 {
-    const int row = m_nEditRow;
-    const int column = m_nEditColumn;
+    const int row = GetEditRow();
+    const int column = GetEditColumn();
     const int last = GetListModel() ? GetListModel()->GetColumnCount() - 1 : 0;
     switch (message) {
     case WM_CELLEDIT_UP:
@@ -257,8 +226,8 @@ void CValueListView::OnCellEditFill(int c0)
     }
     clearSelection();
     SelectRow(sel + 1);
-    if (sel + 1 < GetItemCount())
-        scrollTo(model()->index(sel + 1, 0));
+    // A column past the last opens no editor: the row only comes into view.
+    EditCell(sel + 1, count);
 }
 
 int CValueListView::OnFindItem(const QString& text)
@@ -268,28 +237,6 @@ int CValueListView::OnFindItem(const QString& text)
         return found;
     const QList<int> selected = GetSelectedRows();
     return selected.isEmpty() ? -1 : selected.first();
-}
-
-bool CValueListView::event(QEvent* event)
-{
-    if (event->type() == CCellEditEvent::EventType()) {
-        const auto* pMove = static_cast<CCellEditEvent*>(event);
-        OnCellEditMove(pMove->GetMessage(), pMove->GetWParam());
-        return true;
-    }
-    return CMDListView::event(event);
-}
-
-void CValueListView::mousePressEvent(QMouseEvent* event)
-{
-    const QModelIndex index = indexAt(event->position().toPoint());
-    // A click on a price of the row already selected edits it.
-    const bool onSelected = index.isValid() && event->button() == Qt::LeftButton &&
-                            event->modifiers() == Qt::NoModifier &&
-                            GetSelectedRows() == QList<int>{index.row()};
-    CMDListView::mousePressEvent(event);
-    if (onSelected && IsCellEditable(index.row(), index.column()))
-        EditCell(index.row(), index.column());
 }
 
 void CValueListView::contextMenuEvent(QContextMenuEvent* event)

@@ -6,9 +6,7 @@
 #pragma once
 
 #include "collection/lists/mdlistview.h"
-#include "platform/ui/inplaceedit.h"
 
-#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -43,15 +41,9 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
 
-    // ---- cell editing
-    // Opens the editor on a cell: none for a row outside the list, a column
-    // at or past the last one, or a column 4 pixels wide or narrower.
-    bool EditCell(int row, int column);
-    int GetEditRow() const { return m_nEditRow; }
-    int GetEditColumn() const { return m_nEditColumn; }
-    CInPlaceEdit* GetEditor() const { return m_pEditor; }
-    // One move of the editor (WM_CELLEDIT_UP ... WM_CELLEDIT_FILL).
-    void OnCellEditMove(int message, int wParam);
+    // ---- cell editing (the editor is the base's)
+    // One move of the editor: the next cell it opens on.
+    void OnCellEditMove(int message, int wParam) override;
     // Copies the row above into the selected row from column c0 on.
     void OnCellEditFill(int c0);
     // Find by typed catalogue number: the row, or the first selected row.
@@ -90,18 +82,12 @@ public:
     static QString FitText(const QFontMetrics& metrics, const QString& text, int avail);
 
 protected:
-    bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     CValueItemsSet* DisplaySet() const;
     int ColumnCode(int column) const;
-    void OnEditEnded(int row, int column, const QString& text, bool cancelled);
 
-    int m_nEditRow = -1;
-    int m_nEditColumn = -1;
-    QPointer<CInPlaceEdit> m_pEditor;
     std::unique_ptr<QMenu> m_pMenu;
     PrintLayout m_printLayout;
     // Device pixels per 0.01 inch of the job.

@@ -133,6 +133,13 @@ void CCollectApp::RefreshOtherBar()
         m_pViews->ResetViewByTree();
 }
 
+void CCollectApp::ResetOtherTree()
+{
+    if (m_pViews)
+        m_pViews->ResetViewByTree();
+    SetCurrentNode(nullptr);
+}
+
 void CCollectApp::SetPrintFont(const QFont* pFont)
 {
     if (pFont)

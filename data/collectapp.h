@@ -419,6 +419,9 @@ public:
     // Unless the View By page is shown, its tree reads its branches again
     // when next opened (after a reference record was added elsewhere).
     void RefreshOtherBar();
+    // Resets the View By tree (its branches are read again when opened) and
+    // forgets the node it had selected.
+    void ResetOtherTree();
     // Refused (with the count of referring notes) while any note refers to the record.
     bool DeleteDealer(qint32 key, const QString& displayName);
     bool DeleteCustomer(qint32 key, const QString& displayName);

@@ -22,7 +22,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDrag>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -329,40 +328,6 @@ CCollectionItemsSet* CCoinListView::GetDisplaySet()
     // The walk positions the set itself: the painting cursor no longer holds.
     m_lCrntRecord = -1;
     return dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
-}
-
-// --------------------------------------------------------------- dragging
-
-QStringList CCoinListView::DragMimeTypes() const
-{
-    return {QString::fromLatin1(kNotesDragMimeType)};
-}
-
-QMimeData* CCoinListView::CreateDragData(const QList<int>& rows)
-{
-    if (rows.isEmpty())
-        return nullptr;
-    auto* data = new QMimeData;
-    // The block only marks notes dragged from the list; the drop side takes
-    // the notes from the list's selection.
-    data->setData(QString::fromLatin1(kNotesDragMimeType), CCollectApp::GetNotesTableName().toUtf8());
-    return data;
-}
-
-void CCoinListView::startDrag(Qt::DropActions supportedActions)
-{
-    const QList<int> rows = GetSelectedRows();
-    QMimeData* data = CreateDragData(rows);
-    if (!data)
-        return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    const Qt::DropAction result =
-        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
-    if (result == Qt::MoveAction) {
-        RunReported(DaoReport::Own, [&] { Requery(); });
-        SendHint(kHintClear, CHintObject());
-    }
 }
 
 // -------------------------------------------------------------- keys, focus

@@ -15,10 +15,6 @@
 
 class CCollectionItemsSet;
 
-// The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
-// payload is empty: the drop side takes the notes from the list.
-inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
-
 class CCoinListView : public CMDListView, public INoteListSource
 {
     Q_OBJECT
@@ -67,12 +63,7 @@ public:
     // ---- context menu (menu 138) as it would be shown now (caller owns it)
     QMenu* CreateContextMenu();
 
-    // ---- drag source
-    QMimeData* CreateDragData(const QList<int>& rows) override;
-    QStringList DragMimeTypes() const override;
-
 protected:
-    void startDrag(Qt::DropActions supportedActions) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

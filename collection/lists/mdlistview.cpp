@@ -70,7 +70,7 @@ CMDListView::CMDListView(QWidget* parent) : QTableView(parent)
     setAcceptDrops(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultSectionSize(TextRowHeight());
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -152,6 +152,13 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
 
 void CMDListView::SetItemCount(int count)
 {
+    // A list filled after the thumbnail setting changed follows it.
+    if (theApp().GetShowThumbnails() != m_bThumbnails) {
+        if (m_bThumbnails)
+            RemoveThumbnails();
+        else
+            CreateThumbnailImageLists();
+    }
     SilentSelection silent(m_bInSync);
     m_pModel->SetItemCount(count);
 }
@@ -305,7 +312,7 @@ QString CMDListView::GetCellText(int row, int code)
         [&]() -> QString {
             PositionDisplaySet(row, false);
             // The picture of this row is then found without moving the set.
-            if (app.GetShowThumbnails() && !m_rowIds.Contains(row))
+            if (m_bThumbnails && !m_rowIds.Contains(row))
                 m_rowIds.Remember(row, m_pRecordSet->GetID());
             return CurrentCellText(code, kCellTextSize, &name);
         },
@@ -386,7 +393,7 @@ QString CMDListView::VariantToText(const COleVariant& value, int size)
 QImage CMDListView::GetCellImage(int row)
 {
     CCollectApp& app = theApp();
-    if (!m_pRecordSet || !app.GetShowThumbnails() || app.IsEmptyingTrash() || app.IsCompacting())
+    if (!m_pRecordSet || !m_bThumbnails || app.IsEmptyingTrash() || app.IsCompacting())
         return {};
     // One cache per shown kind: a record id names a picture only within its table.
     if (m_nThumbnailKind != m_nListKind) {
@@ -450,6 +457,35 @@ void CMDListView::RememberThumbnail(qint32 id, const QImage& thumb)
     if (m_thumbnails.size() >= kMaxThumbnails)
         m_thumbnails.clear();
     m_thumbnails.insert(id, thumb);
+}
+
+int CMDListView::TextRowHeight() const
+{
+    return fontMetrics().height() + 6;
+}
+
+void CMDListView::CreateThumbnailImageLists()
+{
+    m_thumbnails.clear();
+    m_pictureThumbs.Clear();
+    m_nThumbnailKind = m_nListKind;
+    m_rowIds.Clear();
+    m_bThumbnails = true;
+    // The pictures are drawn at their own size, not shrunk to an icon.
+    setIconSize(QSize(kThumbnailWidth, kThumbnailHeight));
+    verticalHeader()->setDefaultSectionSize(std::max(TextRowHeight(), kThumbnailHeight + 4));
+    m_pModel->InvalidateRows();
+}
+
+void CMDListView::RemoveThumbnails()
+{
+    m_thumbnails.clear();
+    m_pictureThumbs.Clear();
+    m_rowIds.Clear();
+    m_bThumbnails = false;
+    setIconSize(QSize());
+    verticalHeader()->setDefaultSectionSize(TextRowHeight());
+    m_pModel->InvalidateRows();
 }
 
 // ------------------------------------------------------------------ selection
@@ -651,6 +687,8 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
 void CMDListView::OnInitialUpdate()
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (theApp().GetShowThumbnails() && !m_bThumbnails)
+        CreateThumbnailImageLists();
 }
 
 void CMDListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
@@ -693,7 +731,7 @@ void CMDListView::keyPressEvent(QKeyEvent* event)
 
 void CMDListView::mousePressEvent(QMouseEvent* event)
 {
-    QTableView::mousePressEvent(event);
+    OnLButtonDown(event);
 }
 
 void CMDListView::mouseReleaseEvent(QMouseEvent* event)

@@ -11,10 +11,13 @@
 #include "data/printing.h"
 #include "data/view.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/inplaceedit.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTableView>
 #include <array>
@@ -28,6 +31,11 @@ class CColumnInfo;
 class CDaoException;
 class CDocument;
 class QMenu;
+
+// The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
+// payload only names the notes table: the drop side takes the notes from the
+// list that started the drag.
+inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
 
 class CMDListView : public QTableView, public CView, public IListCellSource, public IPrintView
 {
@@ -203,6 +211,56 @@ public:
     static bool IsListReportCommand(int id);
     static bool IsFrameListCommand(int id);
 
+    // ---- cells under a point, in-place editing and tool tips (mdlistview_cells.cpp)
+    // The row and column under a viewport point; false when the point is
+    // on no row or right of the last column.
+    bool CellAt(const QPoint& point, int& row, int& column) const;
+    // Whether a second click on an editable cell of the focused row opens
+    // its editor (the list's label-editing style).
+    void SetLabelEditing(bool on) { m_bLabelEditing = on; }
+    bool HasLabelEditing() const { return m_bLabelEditing; }
+    // Opens the editor over a cell, scrolled into view, with the text of
+    // GetCellEditText. None for a row outside the list, a column at or past
+    // the last one, or a column 4 pixels wide or narrower. When the editor
+    // closes with a changed text, SetCellEditText gets it.
+    CInPlaceEdit* EditCell(int row, int column);
+    int GetEditRow() const { return m_nEditRow; }
+    int GetEditColumn() const { return m_nEditColumn; }
+    CInPlaceEdit* GetEditor() const { return m_pEditor; }
+    // One move the editor asks for (WM_CELLEDIT_UP ... WM_CELLEDIT_FILL):
+    // the lists that edit cells say where the editor goes next.
+    virtual void OnCellEditMove(int message, int wParam) {}
+    // The tool of the cell under a point: its id (CellToolId), the cell's
+    // rectangle cut at the viewport's right edge, the row and the column.
+    struct ToolInfo
+    {
+        int id = -1;
+        QRect rect;
+        int row = -1;
+        int column = -1;
+    };
+    // The cell's tool id, or -1 when no cell is under the point.
+    int OnToolHitTest(const QPoint& point, ToolInfo* pInfo) const;
+    // The tip of a cell: its whole text when the column is too narrow to
+    // show it, else nothing.
+    virtual QString GetToolTipText(int row, int column);
+
+    // ---- thumbnail mode: the picture column shows each record's first
+    // picture at 56 x 30 in rows tall enough for it. Both empty the
+    // thumbnail caches; a list filled after the setting changed follows it.
+    void CreateThumbnailImageLists();
+    void RemoveThumbnails();
+    bool HasThumbnails() const { return m_bThumbnails; }
+
+    // ---- drag source (mdlistview_drag.cpp)
+    // Notes drag out of a list that hands its selected notes to a drop; no
+    // other list offers a drag.
+    QMimeData* CreateDragData(const QList<int>& rows) override;
+    QStringList DragMimeTypes() const override;
+    // The end of a drag: after a move the list reads its rows again and no
+    // record is shown; after a copy or nothing it stays as it is.
+    void OnDragFinished(Qt::DropAction result);
+
     // ---- totals of the last computation (null when the list is empty)
     COleCurrency m_curTotalCost;
     COleCurrency m_curTotalValue;
@@ -239,6 +297,12 @@ protected:
     // it stood on); throws what the set throws.
     virtual void MoveSelSetToRow(int row);
 
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    // A click: the control's own handling, then the row under it is
+    // selected, or a cell of the focused row opens its editor.
+    void OnLButtonDown(QMouseEvent* event);
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -297,8 +361,18 @@ private:
     // Thumbnails of the shown kind, by record id; emptied when the kind changes.
     QHash<qint32, QImage> m_thumbnails;
     int m_nThumbnailKind = -1;
+    bool m_bThumbnails = false;
+    // The height of a row of text only.
+    int TextRowHeight() const;
     // The records of rows whose texts were read, while thumbnails are shown.
     CListRowIds m_rowIds;
     // Thumbnails by source picture, emptied with m_thumbnails.
     CListPictureThumbnails m_pictureThumbs;
+
+    // ---- in-place editing
+    void OnEndLabelEdit(int row, int column, const QString& text);
+    bool m_bLabelEditing = false;
+    int m_nEditColumn = -1;
+    int m_nEditRow = -1;
+    QPointer<CInPlaceEdit> m_pEditor;
 };

@@ -5,6 +5,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/trees/collectiondlgs.h"
+#include "collection/trees/treewalks.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
@@ -108,6 +109,9 @@ bool CCollFolderTree::FillTree(int nIgnored, bool bWithTrash)
     });
     RunReported(DaoReport::Numbered, [&] {
         pMgr->AddCollectionsToTree(this, nIgnored, bWithTrash);
+        // An imported file brings denominations that have no sort key yet.
+        if (theApp().GetImportResult() == 1)
+            treewalk::SetDenominationTypeIds(*this);
         ExpandMarkedItems();
         pMgr->RestoreLastCollection();
         // Show the collection the user had last: the tree starts on it.
@@ -194,8 +198,10 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             pCmdUI->Enable(bEnabled);
             return;
         }
-        if (pNode && bEnabled)
-            RunReported(DaoReport::Numbered, [&] { DeleteContextItem(); });
+        // The View By branches may list what went with the node.
+        if (pNode && bEnabled &&
+            ReportFailures(DaoReport::Numbered, false, [&] { return DeleteContextItem(); }))
+            theApp().ResetOtherTree();
         ResetContextItem();
         return;
     }

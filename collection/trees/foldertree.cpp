@@ -4,6 +4,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/trees/treewalks.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
@@ -251,11 +252,7 @@ ITreeControl::Handle COVFolderTree::FindItemByIdFrom(qint32 id, Handle start) co
 
 ITreeControl::Handle COVFolderTree::FindItemByText(const QString& text, Handle start) const
 {
-    for (Handle h = start ? start : GetRootItem(); h; h = GetNextItemPreorder(h)) {
-        if (GetItemText(h) == text)
-            return h;
-    }
-    return 0;
+    return treewalk::FindTreeItemByText(*this, start, text);
 }
 
 ITreeControl::Handle COVFolderTree::FindChildByName(Handle item, const QString& text) const
@@ -371,19 +368,12 @@ void COVFolderTree::RestoreExpandedTypes(const QList<quint32>& typeIds, const QL
 
 void COVFolderTree::MarkExpandedItems()
 {
-    for (Handle h = GetRootItem(); h; h = GetNextItemPreorder(h)) {
-        if (CCoinCollObject* pNode = GetItemData(h))
-            pNode->SetExpanded(IsExpanded(h));
-    }
+    treewalk::MarkExpandedItems(*this);
 }
 
 void COVFolderTree::ExpandMarkedItems()
 {
-    for (Handle h = GetRootItem(); h; h = GetNextItemPreorder(h)) {
-        const CCoinCollObject* pNode = GetItemData(h);
-        if (pNode && pNode->IsExpanded() && GetChildItem(h))
-            Expand(h);
-    }
+    treewalk::ExpandMarkedItems(*this);
 }
 
 // ---- check marks

@@ -140,27 +140,6 @@ const QList<NodeMenu>& NodeMenus()
     return kMenus;
 }
 
-bool IsReportCommand(unsigned id)
-{
-    switch (id) {
-    case cmd::ID_REPORT_BY_DENOMINATION:
-    case cmd::ID_REPORT_BY_SERIES:
-    case cmd::ID_REPORT_BY_SIGNATURE:
-    case cmd::ID_REPORT_NOTE_LIST:
-    case cmd::ID_REPORT_BY_TYPE:
-    case cmd::ID_REPORT_WITH_BARCODES:
-    case cmd::ID_NOTE_DETAILS_REPORT:
-    case cmd::ID_REPORT_CHECKLIST:
-    case cmd::ID_REPORT_CHECKLIST_WITH_CONDITIONS:
-    case cmd::ID_REPORT_BY_TYPE_WITH_IMAGE:
-    case cmd::ID_REPORT_BY_STATUS:
-    case cmd::ID_REPORT_DETAILED:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The add command that fits the node's list, 0 for none.
 unsigned AddCommandOf(const CCoinCollObject* pNode)
 {
@@ -604,7 +583,7 @@ bool COtherFolderTree::OnContextCommand(unsigned id)
         ResetContextItem();
         return true;
     default:
-        if (IsReportCommand(id) && pNode) {
+        if (CMDListView::IsListReportCommand(int(id)) && pNode) {
             theApp().RunTreeReportCommand(qint32(id), pNode);
             ResetContextItem();
         }

@@ -11,10 +11,12 @@
 #include "collection/model/seriesnodes.h"
 #include "data/collectapp.h"
 #include "platform/dao/jetsql.h"
+#include "platform/ui/inplaceedit.h"
 #include "support/testdocument.h"
 #include "values_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 
 using namespace catalogtest;
@@ -290,13 +293,14 @@ protected:
     }
 
     // Lists a node as the document does.
-    void Show(CCoinCollObject* pNode, qint32 kind, qint32 typeId)
+    void Show(CCoinCollObject* pNode, qint32 kind, qint32 typeId,
+              const QString& orderBy = QStringLiteral("[FRNum]"))
     {
         Mgr().SetCurrentObject(pNode);
         auto display = std::make_unique<CValueItemsSet>(Db());
         auto sel = std::make_unique<CValueItemsSet>(Db());
         NotesQuery query = display->BuildNodeQuery(pNode);
-        query.SetOrderBy(QStringLiteral("[FRNum]"));
+        query.SetOrderBy(orderBy);
         CListHeaders(*theApp().GetHeaderMgr()).ShowValueListHeader(kind, list->GetListModel(), typeId, true);
         display->Open(dbOpenDynaset, query.ToSql());
         sel->Open(dbOpenDynaset, query.ToSql());
@@ -400,6 +404,48 @@ TEST_F(ValueList, FillCopiesTheRowAbove)
     EXPECT_EQ(list->GetCellEditText(1, vf), list->GetCellEditText(0, vf));
     EXPECT_EQ(list->GetCellEditText(1, unc), list->GetCellEditText(0, unc));
     EXPECT_EQ(list->GetSelectedRows(), QList<int>{2});
+}
+
+TEST_F(ValueList, ASecondClickEditsAPriceAndTheEditorWritesTheRowItShows)
+{
+    theApp().SetShowThumbnails(false);
+    // Rows in the reverse of the catalogue order, as after a sort.
+    Show(Dealer(), CCoinCollObject::kKindValueCountry, 0, QStringLiteral("[FRNum] DESC"));
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    const int vf = ColumnOfCode(47);
+    ASSERT_GE(vf, 3);
+    const auto click = [&](int row, int column) {
+        const QRect cell = list->visualRect(list->GetListModel()->index(row, column));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const auto editorOpen = [&] { return list->GetEditor() && list->GetEditor()->isVisible(); };
+    // The three descriptive columns never edit; a price does, on the second click.
+    for (int column : {0, 1, 2, vf}) {
+        SCOPED_TRACE(column);
+        list->DeselectAll();
+        click(1, column);
+        EXPECT_FALSE(editorOpen());
+        click(1, column);
+        EXPECT_EQ(editorOpen(), column == vf);
+    }
+    ASSERT_TRUE(editorOpen());
+    CInPlaceEdit* editor = list->GetEditor();
+    EXPECT_EQ(editor->GetItem(), 1);
+    EXPECT_EQ(editor->GetSubItem(), vf);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("3.75"));
+    list->setFocus();
+    QApplication::processEvents();
+    list->GetCellText(1, 23);
+    const qint32 variety = dynamic_cast<CValueItemsSet*>(list->GetRecordSet())->m_VarietyID;
+    EXPECT_EQ(PriceText(kDealerStorage, variety, "VF"), QStringLiteral("3.75"));
+    list->GetCellText(list->GetItemCount() - 2, 23);
+    const qint32 mirrored = dynamic_cast<CValueItemsSet*>(list->GetRecordSet())->m_VarietyID;
+    ASSERT_NE(mirrored, variety);
+    EXPECT_NE(PriceText(kDealerStorage, mirrored, "VF"), QStringLiteral("3.75"));
 }
 
 TEST_F(ValueList, PrintsPagesOfRows)

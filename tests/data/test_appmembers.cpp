@@ -7,6 +7,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/strings.h"
+#include "support/recordingviews.h"
 #include "test_services_fixture.h"
 
 #include <QApplication>
@@ -56,29 +57,11 @@ TEST_F(AppMembers, DroppedFilesBecomeAttachmentsOfTheRecord)
     EXPECT_EQ(Count("[Attachments] WHERE [ParentItemID] = 7 AND [AttachmentType] = 11"), 2);
 }
 
-// Records what the error report asks of the window shell.
-class RecordingViews : public IAppViews
-{
-public:
-    void ReleaseRecordsets() override {}
-    void ReloadAll() override {}
-    void UpdateAllViews(int) override {}
-    void ShowHtml(const QString&) override {}
-    bool IsViewByPaneActive() const override { return viewByActive; }
-    bool IsDatabasePaneActive() const override { return false; }
-    void EnableMainWindow(bool bEnable) override { calls << (bEnable ? "enable" : "disable"); }
-    void RequeryActiveList() override { calls << "requery"; }
-    void ResetViewByTree() override { calls << "reset view by"; }
-
-    QStringList calls;
-    bool viewByActive = false;
-};
-
 TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIsReadAgain)
 {
     ScopedScriptedPrompts prompts;
     CCollectApp app;
-    RecordingViews views;
+    testsupport::RecordingViews views;
     app.SetViews(&views);
     prompts.AnswerMessage(IDOK);
     try {
@@ -96,7 +79,7 @@ TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIs
 TEST(ReportDaoErrorWindow, RefreshOtherBarResetsTheViewByTreeOnlyWhenItIsNotShown)
 {
     CCollectApp app;
-    RecordingViews views;
+    testsupport::RecordingViews views;
     app.SetViews(&views);
     views.viewByActive = true;
     app.RefreshOtherBar();

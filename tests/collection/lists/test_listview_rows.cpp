@@ -5,7 +5,9 @@
 
 #include <QColor>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
+#include <QTest>
 
 using namespace listtest;
 
@@ -16,7 +18,59 @@ QColor Centre(const QImage& image)
     return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
+// Writes a note's first picture in one colour into the pictures folder.
+void WritePicture(int id, Qt::GlobalColor color)
+{
+    const QString folder = theApp().GetImagesDirectory().isEmpty()
+                               ? theApp().GetProductFolder(QStringLiteral("NoteImages"))
+                               : theApp().GetImagesDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(color);
+    ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("BankNote%1(1).jpg").arg(id)), "JPG"));
+}
+
 } // namespace
+
+TEST_F(ListFixture, ThumbnailModeDrawsWholePicturesInTallRowsAndFollowsTheSetting)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePicture(kBulkFirst, Qt::red));
+    theApp().SetShowThumbnails(true);
+    BuildHeader();
+    ShowCollection(kBulkCollection);
+    CMDListModel* model = view->GetListModel();
+    ASSERT_EQ(ColumnOfCode(kPictureColumnCode), 0);
+    EXPECT_TRUE(view->HasThumbnails());
+    EXPECT_EQ(view->iconSize(), QSize(CMDListView::kThumbnailWidth, CMDListView::kThumbnailHeight));
+    EXPECT_GE(view->verticalHeader()->defaultSectionSize(), CMDListView::kThumbnailHeight + 4);
+
+    // The painted row shows the picture at its size: red well past where a
+    // small icon would end.
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(model->index(0, 0));
+    const QColor painted = shot.pixelColor(cell.left() + 40, cell.center().y());
+    EXPECT_GT(painted.red(), 200) << painted.name().toStdString();
+    EXPECT_LT(painted.blue(), 80) << painted.name().toStdString();
+
+    // The thumbnail is kept until the lists are made again.
+    ASSERT_NO_FATAL_FAILURE(WritePicture(kBulkFirst, Qt::blue));
+    EXPECT_GT(Centre(view->GetCellImage(0)).red(), 200);
+    view->CreateThumbnailImageLists();
+    EXPECT_GT(Centre(view->GetCellImage(0)).blue(), 200);
+
+    // Off: rows of text again and no pictures, once the list is filled anew.
+    theApp().SetShowThumbnails(false);
+    BuildHeader();
+    ShowCollection(kBulkCollection);
+    EXPECT_FALSE(view->HasThumbnails());
+    EXPECT_NE(view->iconSize(), QSize(CMDListView::kThumbnailWidth, CMDListView::kThumbnailHeight));
+    EXPECT_LT(view->verticalHeader()->defaultSectionSize(), CMDListView::kThumbnailHeight + 4);
+    EXPECT_TRUE(view->GetCellImage(0).isNull());
+    EXPECT_EQ(ColumnOfCode(kPictureColumnCode), -1);
+}
 
 // Pictures of their own for the first two notes of the bulk collection: red
 // and blue.

@@ -6,12 +6,15 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
+#include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/notesquery.h"
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/collectiondlgs.h"
 #include "collection/trees/collfoldertree.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
 #include "support/fixtures.h"
+#include "support/recordingviews.h"
 #include "support/testdocument.h"
 #include "tests/collection/model/test_selected_notes.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
@@ -248,6 +252,38 @@ TEST_F(CollTreeTest, DeletingACollectionAsksFirstAndMovesItsNotesToTheTrash)
     EXPECT_EQ(CollectionOf(m_noteWant), kWantId);
 }
 
+TEST_F(CollTreeTest, ANodeDeletedFromTheTreeResetsTheViewByTree)
+{
+    Tree().FillTree(1, true);
+    testsupport::RecordingViews views;
+    IAppViews* previous = theApp().GetViews();
+    theApp().SetViews(&views);
+    CCoinCollObject viewByNode;
+    struct Case
+    {
+        const char* label;
+        int answer;
+        int resets;
+        bool nodeKept;
+    };
+    const Case cases[] = {{"refused", IDNO, 0, true}, {"deleted", IDYES, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        views.calls.clear();
+        theApp().SetCurrentNode(&viewByNode);
+        m_prompts.AnswerMessage(c.answer, "Are you sure you want to delete 'Aardvark's Notes'?");
+        Tree().SelectItem(RootNamed("Aardvark's Notes"));
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(&Tree(), &del);
+        EXPECT_TRUE(m_prompts.Satisfied());
+        EXPECT_EQ(RootNamed("Aardvark's Notes") != 0u, c.nodeKept);
+        EXPECT_EQ(views.calls.count(QStringLiteral("reset view by")), c.resets);
+        EXPECT_EQ(theApp().GetCurrentNode(), c.nodeKept ? &viewByNode : nullptr);
+    }
+    theApp().SetCurrentNode(nullptr);
+    theApp().SetViews(previous);
+}
+
 TEST_F(CollTreeTest, TheTrashCanAndTheWantListAreNeverDeleted)
 {
     Tree().FillTree(1, true);
@@ -463,6 +499,48 @@ TEST_F(CollTreeTest, DroppingNotesMovesThemAndCtrlCopiesThem)
     EXPECT_EQ(CollectionOf(m_notes1928[0]), kMineId);
     EXPECT_EQ(CollectionOf(m_notes1928[1]), kWantId);
     EXPECT_EQ(CollectionOf(m_noteTwo), kWantId);
+}
+
+TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
+{
+    TestDocument doc;
+    Tree().FillTree(1, true);
+    doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
+    CCoinListView list;
+    doc.AddView(&list);
+    CListHeaders(*theApp().GetHeaderMgr())
+        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
+    auto display = std::make_unique<CCollectionItemsSet>(Db());
+    NotesQuery query(*display);
+    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(kMineId))
+        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+    auto sel = std::make_unique<CCollectionItemsSet>(Db());
+    display->Open(dbOpenDynaset, query.ToSql());
+    sel->Open(dbOpenDynaset, query.ToSql());
+    list.SetRecordSets(display.release(), sel.release(), query);
+    list.SetItemCount(3);
+    // Rows: the two 1928 notes, then the $2 note; the first and the last go.
+    list.SelectRow(0);
+    list.SelectRow(2);
+    Tree().SetNoteSourceProvider([&] { return static_cast<INoteListSource*>(&list); });
+    CMDListModel* model = list.GetListModel();
+    std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0), model->index(2, 0)}));
+    ASSERT_NE(data, nullptr);
+
+    const QPoint at = PointOf(RootNamed("Aardvark's Notes"));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    ASSERT_EQ(drop.dropAction(), Qt::MoveAction);
+    list.OnDragFinished(drop.dropAction());
+
+    EXPECT_EQ(CollectionOf(m_notes1928[0]), kOtherId);
+    EXPECT_EQ(CollectionOf(m_noteTwo), kOtherId);
+    EXPECT_EQ(CollectionOf(m_notes1928[1]), kMineId);
+    EXPECT_EQ(list.GetItemCount(), 1);
 }
 
 TEST_F(CollTreeTest, ADropThatIsNotOnAnotherCollectionChangesNothing)

@@ -1,0 +1,57 @@
+// Dragging the selected notes out of a list, onto a collection of the
+// collections tree, which moves or copies them.
+#include "collection/lists/mdlistview.h"
+#include "collection/model/collection.h"
+#include "data/collectapp.h"
+#include "data/collectionitemsset.h"
+#include "data/guarded.h"
+
+#include <QDrag>
+#include <QMimeData>
+
+namespace {
+
+// The drop moves the selected rows of the list that started the drag as
+// notes: a list of other records, or one that cannot hand out its selected
+// notes, offers nothing to drop.
+bool OffersNotes(const CMDListView& list)
+{
+    return dynamic_cast<const CCollectionItemsSet*>(list.GetRecordSet()) != nullptr &&
+           dynamic_cast<const INoteListSource*>(&list) != nullptr;
+}
+
+} // namespace
+
+QStringList CMDListView::DragMimeTypes() const
+{
+    if (!OffersNotes(*this))
+        return {};
+    return {QString::fromLatin1(kNotesDragMimeType)};
+}
+
+QMimeData* CMDListView::CreateDragData(const QList<int>& rows)
+{
+    if (rows.isEmpty() || !OffersNotes(*this))
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kNotesDragMimeType), CCollectApp::GetNotesTableName().toUtf8());
+    return data;
+}
+
+void CMDListView::startDrag(Qt::DropActions)
+{
+    QMimeData* data = CreateDragData(GetSelectedRows());
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    OnDragFinished(drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction));
+}
+
+void CMDListView::OnDragFinished(Qt::DropAction result)
+{
+    if (result != Qt::MoveAction)
+        return;
+    RunReported(DaoReport::Own, [&] { Requery(); });
+    SendHint(kHintClear, CHintObject());
+}
