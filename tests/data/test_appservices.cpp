@@ -122,7 +122,6 @@ TEST_F(ServicesTest, EmptyTrashThatFailsHalfwayDeletesNothing)
     sqlite3_free(error);
     sqlite3_close(raw);
     m_prompts.AnswerMessage(IDYES, QStringLiteral("2 notes"));
-    m_prompts.AnswerMessage(IDOK);
     EXPECT_FALSE(theApp().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 2, 3, 4}));
     EXPECT_EQ(Ids("SELECT Count(*) FROM [NotebookItems]"), QList<qint32>{3});
