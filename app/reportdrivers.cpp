@@ -123,7 +123,7 @@ bool IsCatalogNode(const CCoinCollObject* pNode)
 } // namespace
 
 // What sets one driver apart from the others.
-struct DriverSpec
+struct DriverEntry
 {
     enum Flag : unsigned {
         kChoose = 1,      // the project comes from the selection dialog
@@ -144,7 +144,7 @@ struct DriverSpec
 
 namespace {
 
-using S = DriverSpec;
+using S = DriverEntry;
 
 // The table drivers; option 51 is cleared only where the report names its
 // project itself.
@@ -328,13 +328,13 @@ void CReportDrivers::ShowReportError(int code, const QString& path)
 
 // ---- the skeleton
 
-void CReportDrivers::Run(const DriverSpec& spec, const QString& projectName, CCoinCollObject* pNode,
+void CReportDrivers::Run(const DriverEntry& entry, const QString& projectName, CCoinCollObject* pNode,
                          IReportRows* pRows, int type, IReportItems* pItems)
 {
     static const char* const kPatterns[] = {"", "*.lbl", "*.lst", "*.crd"};
     QString path =
-        GetReportPath(spec.Has(DriverSpec::kChoose) ? QLatin1String(kPatterns[type]) : projectName);
-    if (spec.Has(DriverSpec::kMustExist) && !QFileInfo::exists(path)) {
+        GetReportPath(entry.Has(DriverEntry::kChoose) ? QLatin1String(kPatterns[type]) : projectName);
+    if (entry.Has(DriverEntry::kMustExist) && !QFileInfo::exists(path)) {
         AfxMessageBox(QStringLiteral("ERROR: ") + path + QStringLiteral(" Does Not Exist"));
         return;
     }
@@ -350,10 +350,10 @@ void CReportDrivers::Run(const DriverSpec& spec, const QString& projectName, CCo
             kCaption, MB_OK | MB_ICONERROR);
         return;
     }
-    SetOptions(job, spec.options, path);
+    SetOptions(job, entry.options, path);
     m_host.OnJobReady(job);
 
-    if (spec.Has(DriverSpec::kChoose)) {
+    if (entry.Has(DriverEntry::kChoose)) {
         const int chosen = job.SelectProjectDialog(m_host.ReportParent(), QString(), type, path);
         if (chosen < 0) {
             if (chosen != rpt::kJobUserAbort)
@@ -363,14 +363,14 @@ void CReportDrivers::Run(const DriverSpec& spec, const QString& projectName, CCo
         }
     }
 
-    if (spec.Has(DriverSpec::kCards))
+    if (entry.Has(DriverEntry::kCards))
         DeclareCardData(job);
     else
         DeclareReportData(job);
 
     QString title;
     const QString caption = m_host.CaptionBarText();
-    switch (spec.title) {
+    switch (entry.title) {
     case TitleKind::NodeOrAllNotes:
         title = pNode ? pNode->GetCaption() : QStringLiteral("All Notes ");
         break;
@@ -388,11 +388,11 @@ void CReportDrivers::Run(const DriverSpec& spec, const QString& projectName, CCo
         break;
     }
 
-    const int started = job.StartPrinting(type, path, 0x800, spec.boxStyle, m_host.ReportParent(), title);
+    const int started = job.StartPrinting(type, path, 0x800, entry.boxStyle, m_host.ReportParent(), title);
     if (started < 0) {
         // The engine's own text names the fault (formula position, file);
         // the codes' texts say what it means for the user.
-        if (spec.Has(DriverSpec::kReportError))
+        if (entry.Has(DriverEntry::kReportError))
             ShowReportError(started, path);
         else
             Warn(QStringLiteral("Error While Printing") +
@@ -402,8 +402,8 @@ void CReportDrivers::Run(const DriverSpec& spec, const QString& projectName, CCo
         return;
     }
 
-    const QString sortText = spec.Has(DriverSpec::kCards) ? QString() : job.GetChosenSortOrder();
-    SetPrintOptions(job, spec.printSet);
+    const QString sortText = entry.Has(DriverEntry::kCards) ? QString() : job.GetChosenSortOrder();
+    SetPrintOptions(job, entry.printSet);
     if (job.PrintOptionsDialog(m_host.ReportParent(), QStringLiteral("Select printing options")) < 0) {
         job.EndPrinting(0);
         job.CloseJob();
@@ -415,7 +415,7 @@ void CReportDrivers::Run(const DriverSpec& spec, const QString& projectName, CCo
     // The sort order the user chose takes no part in the loops' rows: they
     // come in the order of the folder or the list.
     Q_UNUSED(sortText);
-    if (RunData(spec, job, pNode, pRows, pItems, handled) == LoopEnd::Aborted)
+    if (RunData(entry, job, pNode, pRows, pItems, handled) == LoopEnd::Aborted)
         return;
     job.EndPrinting(0);
     if (handled && target == QLatin1String(rpt::kTargetPreview)) {
@@ -425,10 +425,10 @@ void CReportDrivers::Run(const DriverSpec& spec, const QString& projectName, CCo
     job.CloseJob();
 }
 
-LoopEnd CReportDrivers::RunData(const DriverSpec& spec, rpt::CReportJob& job, CCoinCollObject* pNode,
+LoopEnd CReportDrivers::RunData(const DriverEntry& entry, rpt::CReportJob& job, CCoinCollObject* pNode,
                                 IReportRows* pRows, IReportItems* pItems, bool& handled)
 {
-    switch (spec.data) {
+    switch (entry.data) {
     case DataKind::Tables:
     case DataKind::TablesSorted: {
         job.DefineVariable(kTitleVariable, pNode ? pNode->GetCaption() : QStringLiteral("All Notes "));
@@ -515,7 +515,7 @@ void CReportDrivers::PrintCardsOrLabelsUsing(CCoinCollObject* pNode, int type)
         pNode = m_host.SelectedNode();
     if (!pNode)
         return;
-    DriverSpec typed = kCardsOrLabelsUsing;
+    DriverEntry typed = kCardsOrLabelsUsing;
     typed.type = type == rpt::kTypeCard ? rpt::kTypeCard : rpt::kTypeLabel;
     Run(typed, QString(), pNode, nullptr, typed.type);
 }

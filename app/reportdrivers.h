@@ -29,7 +29,7 @@ namespace reports {
 
 class CReportTables;
 class IReportDefiner;
-struct DriverSpec;
+struct DriverEntry;
 
 // What the drivers need of the main window.
 class IReportHost
@@ -163,10 +163,10 @@ public:
     LoopEnd PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode);
 
 private:
-    void Run(const DriverSpec& spec, const QString& projectName, CCoinCollObject* pNode, IReportRows* pRows,
+    void Run(const DriverEntry& entry, const QString& projectName, CCoinCollObject* pNode, IReportRows* pRows,
              int type, IReportItems* pItems = nullptr);
-    LoopEnd RunData(const DriverSpec& spec, rpt::CReportJob& job, CCoinCollObject* pNode, IReportRows* pRows,
-                    IReportItems* pItems, bool& handled);
+    LoopEnd RunData(const DriverEntry& entry, rpt::CReportJob& job, CCoinCollObject* pNode,
+                    IReportRows* pRows, IReportItems* pItems, bool& handled);
     // The page passes over number rows: fetch readies the set of row n (null:
     // none), which define then reads; the footer after the last. The title
     // is defined at the start of every pass.
