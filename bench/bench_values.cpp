@@ -65,6 +65,16 @@ double KeysetOpen(const QString& sql)
     });
 }
 
+// Reads every row of a statement, to bring its pages into the cache.
+void ReadAll(const QString& sql)
+{
+    CDaoRecordset rs(theApp().GetDatabase());
+    rs.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rs.GetFieldValue(0);
+    rs.Close();
+}
+
 // Lists a node in the value list as the document does, to the first paint.
 double ListNode(CValueListView& list, CCoinCollObject* pNode, qint32 kind, qint32 typeId, QString& sql,
                 int& rows)
@@ -108,7 +118,9 @@ int main(int argc, char** argv)
                         o.types, qlonglong(pMgr->GetTables().size()));
             std::printf("%-46s %13s %13s %9s\n", "measure", "program", "bare", "ratio");
 
-            // Creating a table from the template, and updating it.
+            // Creating a table from the template, and updating it. Both sides
+            // read every variety: read them once untimed.
+            ReadAll(QStringLiteral("SELECT [TypeID], [VarietyID] FROM Varieties"));
             CValueTable* pNew = nullptr;
             const double create = Time([&] {
                 pNew = pMgr->CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("Bench"),

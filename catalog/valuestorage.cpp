@@ -17,14 +17,13 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 
-#include <QDebug>
-
 namespace {
 
 const QString kTemplate = QStringLiteral("ValueTemplate");
 
-// Apply runs in this many steps, each over a slice of the note ids.
-constexpr int kApplySteps = 8;
+// Apply shows its start and its end: one statement prices every note, as
+// more statements in the transaction made the same writes markedly slower.
+constexpr int kApplySteps = 1;
 
 // One transaction of the database's workspace: rolled back unless committed.
 class Transaction
@@ -55,7 +54,6 @@ private:
 
 void Run(CDaoDatabase& db, const QString& sql)
 {
-    qDebug().noquote() << sql;
     services::Execute(db, sql);
 }
 
@@ -86,18 +84,16 @@ QString GradePriceExpr(const QString& quotedTable)
     return expr;
 }
 
-// The statement that prices the notes of the listed collections whose ids
-// lie in [firstId, lastId]. The id range leads the scan: the collection ids
-// are compared as values so that their index does not scatter it.
-QString ApplyRangeSql(const QString& quotedTable, const QString& price, const QString& collectionIds,
-                      qint64 firstId, qint64 lastId, bool bSetZero, bool bOverwrite)
+// The statement that prices the notes of the listed collections. The
+// collection ids are compared as values so that their index does not lead
+// the scan: the notes are walked in id order, each variety looked up by key.
+QString ApplySql(const QString& quotedTable, const QString& price, const QString& collectionIds,
+                 bool bSetZero, bool bOverwrite)
 {
     QString sql = QStringLiteral("UPDATE [My Collection] INNER JOIN ") + quotedTable +
                   QStringLiteral(" ON [My Collection].[VarietyID] = ") + quotedTable +
                   QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") + price +
-                  QStringLiteral(" WHERE [My Collection].[ID] BETWEEN ") + QString::number(firstId) +
-                  QStringLiteral(" AND ") + QString::number(lastId) +
-                  QStringLiteral(" AND [My Collection].[CollectionId] + 0 IN (") + collectionIds +
+                  QStringLiteral(" WHERE [My Collection].[CollectionId] + 0 IN (") + collectionIds +
                   QLatin1Char(')');
     if (!bOverwrite)
         sql += QStringLiteral(" AND [My Collection].[UserValue] = 0");
@@ -105,22 +101,6 @@ QString ApplyRangeSql(const QString& quotedTable, const QString& price, const QS
     if (!bSetZero)
         sql += QStringLiteral(" AND ") + price + QStringLiteral(" <> 0");
     return sql;
-}
-
-// The first and last note id; false when there are no notes.
-bool NoteIdSpan(CDaoDatabase& db, qint64& first, qint64& last)
-{
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT Min([ID]), Max([ID]) FROM [My Collection]"),
-             dbReadOnly | dbForwardOnly);
-    const COleVariant low = set.GetFieldValue(0);
-    const COleVariant high = set.GetFieldValue(1);
-    set.Close();
-    if (low.IsNull() || high.IsNull())
-        return false;
-    first = services::VarLong(low);
-    last = services::VarLong(high);
-    return true;
 }
 
 } // namespace
@@ -287,20 +267,11 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
             result = ApplyResult::Cancelled;
             return false;
         }
-        // Every grade in one statement per slice of the note ids: one pass
-        // over the notes in all, with a step to show and to cancel at.
-        qint64 first = 0;
-        qint64 last = -1;
-        const bool any = NoteIdSpan(*pDb, first, last);
-        const qint64 width = any ? (last - first) / kApplySteps + 1 : 0;
-        for (int step = 0; step < kApplySteps; ++step) {
-            if (any && first + step * width <= last)
-                Run(*pDb, ApplyRangeSql(t, price, ids.join(QStringLiteral(", ")), first + step * width,
-                                        first + (step + 1) * width - 1, bSetZero, bOverwrite));
-            if (progress && !progress(label, step + 1)) {
-                result = ApplyResult::Cancelled;
-                return false;
-            }
+        Run(*pDb, ApplySql(t, price, ids.join(QStringLiteral(", ")), bSetZero, bOverwrite));
+        // Cancel at the end still leaves every note as it was.
+        if (progress && !progress(label, kApplySteps)) {
+            result = ApplyResult::Cancelled;
+            return false;
         }
         transaction.Commit();
         result = ApplyResult::Done;

@@ -137,16 +137,17 @@ TEST_F(ApplyValues, CancelAndFailureLeaveEveryNoteAsItWas)
     EXPECT_EQ(Mgr().ApplyValues(Dealer(), Mine(), true, true,
                                 [&](const QString&, int step) {
                                     ++calls;
-                                    return step < 6;
+                                    return step == 0;
                                 }),
               CValuesMgr::ApplyResult::Cancelled);
-    EXPECT_GT(calls, 6);
+    // Cancelled after the notes were written, not before.
+    EXPECT_GT(calls, 1);
     EXPECT_EQ(Values(), before);
 
     prompts.AnswerMessage(IDOK);
     EXPECT_EQ(Mgr().ApplyValues(Dealer(), Mine(), true, true,
                                 [&](const QString&, int step) -> bool {
-                                    if (step == 8)
+                                    if (step > 0)
                                         throw std::runtime_error("disk full");
                                     return true;
                                 }),
@@ -163,7 +164,7 @@ TEST_F(ApplyValues, NoCollectionChangesNothing)
 
 TEST_F(ApplyValues, NotesAcrossTheWholeIdRangeOfSeveralCollectionsArePriced)
 {
-    // Far apart ids fall into different steps of the work.
+    // Far apart ids of two collections are all priced.
     Exec(QStringLiteral(
              "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], "
              "[Grade], [UserValue], [Current Value]) VALUES (5000, %1, 1100, %2, 1, 'CH CU', 0, 1)")
