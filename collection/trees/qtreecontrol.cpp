@@ -84,10 +84,11 @@ ITreeControl::Handle CTreeCtrlEx::InsertItem(Handle parent, Handle insertAfter, 
     item->setData(0, kSelImageRole, image);
     item->setData(0, kStateImageRole, 0);
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    // Iconned before it joins the tree: no change is reported for an item not yet shown.
+    ApplyImage(item);
     parentItem->insertChild(index, item);
     const Handle handle = HandleOf(item);
     m_LiveItems.insert(handle);
-    ApplyImage(item);
     return handle;
 }
 
