@@ -362,12 +362,20 @@ bool CCollectDoc::OnNoteChanged(CCollectionItemsSet* pSet, qint32 nChange, bool 
             pCollection->GetID() != pSet->m_CollectionId)
             bListed = false;
     }
+    // Selecting the note's folder lists that folder afresh: requerying the
+    // old list first would be thrown away.
+    if (bTree && pSet && m_pMainFrame && pList &&
+        m_pMainFrame->SelectCollectionTreeItem(pSet->m_CollectionId, pSet->m_TypeID, false)) {
+        // The note is selected straight away; the first row only when it is not listed.
+        pList->SelectRecord(pSet->GetID(), true, false);
+        if (pList->GetSelectedCount() == 0 && pList->GetItemCount() > 0) {
+            pList->SelectRow(0);
+            pList->SyncSelRecordSet();
+        }
+        return true;
+    }
     if (bListed)
         pList->RequeryAdjustCount(nChange);
-    if (bTree && pSet && m_pMainFrame && pList) {
-        if (m_pMainFrame->SelectCollectionTreeItem(pSet->m_CollectionId, pSet->m_TypeID))
-            pList->SelectRecord(pSet->GetID(), true, false);
-    }
     return true;
 }
 

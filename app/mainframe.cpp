@@ -302,7 +302,7 @@ void CMainFrame::OnUpdateFrameTitle()
     setWindowTitle(title.isEmpty() ? program : title + QStringLiteral(" - ") + program);
 }
 
-bool CMainFrame::SelectCollectionTreeItem(qint32 collectionId, qint32 typeId)
+bool CMainFrame::SelectCollectionTreeItem(qint32 collectionId, qint32 typeId, bool bSelectFirst)
 {
     ShowCollectionsPane(true);
     CCollFolderTree* pTree = GetCollectionTree();
@@ -324,7 +324,7 @@ bool CMainFrame::SelectCollectionTreeItem(qint32 collectionId, qint32 typeId)
         }
     }
     if (m_pDocument)
-        m_pDocument->ShowCollectionObject(pNode, true);
+        m_pDocument->ShowCollectionObject(pNode, bSelectFirst);
     if (pTree->GetSelectedItem() != item) {
         // Selecting lists the node again through the tree; it is listed already.
         const QSignalBlocker block(pTree);

@@ -145,7 +145,7 @@ public:
     // The window title: the document's title, then the program's name.
     void OnUpdateFrameTitle();
     // Shows and selects the type folder of a collection and lists it.
-    bool SelectCollectionTreeItem(qint32 collectionId, qint32 typeId);
+    bool SelectCollectionTreeItem(qint32 collectionId, qint32 typeId, bool bSelectFirst = true);
     // The View By selectors: the View By page with hint 2, then the item of
     // the entry (the branch itself for id 0) or of the status is selected;
     // false when it is not in the tree.

@@ -84,10 +84,11 @@ ITreeControl::Handle CTreeCtrlEx::InsertItem(Handle parent, Handle insertAfter, 
     item->setData(0, kSelImageRole, image);
     item->setData(0, kStateImageRole, 0);
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    // Iconned before it joins the tree: no change is reported for an item not yet shown.
+    ApplyImage(item);
     parentItem->insertChild(index, item);
     const Handle handle = HandleOf(item);
     m_LiveItems.insert(handle);
-    ApplyImage(item);
     return handle;
 }
 
@@ -157,26 +158,32 @@ void CTreeCtrlEx::ApplyImage(QTreeWidgetItem* item) const
 {
     const int image = item->data(0, kImageRole).toInt();
     const int selected = item->data(0, kSelImageRole).toInt();
-    QIcon icon;
-    // A scalable (SVG) icon lists no sizes: it is drawn at the tree's size.
-    const auto addFrom = [&](const QIcon& from, QIcon::Mode mode) {
-        QList<QSize> sizes = from.availableSizes();
-        if (sizes.isEmpty())
-            sizes = {iconSize(), iconSize() * 2};
-        for (const QSize& size : sizes)
-            icon.addPixmap(from.pixmap(size), mode);
-    };
-    if (image >= 0 && image < m_Images.size()) {
-        addFrom(m_Images[image], QIcon::Normal);
-        if (selected >= 0 && selected < m_Images.size())
-            addFrom(m_Images[selected], QIcon::Selected);
+    const quint32 key = (quint32(image) & 0xFFFFu) << 16 | (quint32(selected) & 0xFFFFu);
+    auto it = m_ComposedIcons.constFind(key);
+    if (it == m_ComposedIcons.constEnd()) {
+        QIcon icon;
+        // A scalable (SVG) icon lists no sizes: it is drawn at the tree's size.
+        const auto addFrom = [&](const QIcon& from, QIcon::Mode mode) {
+            QList<QSize> sizes = from.availableSizes();
+            if (sizes.isEmpty())
+                sizes = {iconSize(), iconSize() * 2};
+            for (const QSize& size : sizes)
+                icon.addPixmap(from.pixmap(size), mode);
+        };
+        if (image >= 0 && image < m_Images.size()) {
+            addFrom(m_Images[image], QIcon::Normal);
+            if (selected >= 0 && selected < m_Images.size())
+                addFrom(m_Images[selected], QIcon::Selected);
+        }
+        it = m_ComposedIcons.insert(key, icon);
     }
-    item->setIcon(0, icon);
+    item->setIcon(0, *it);
 }
 
 void CTreeCtrlEx::SetImageList(const QList<QIcon>& images)
 {
     m_Images = images;
+    m_ComposedIcons.clear();
     for (Handle h : m_LiveItems)
         ApplyImage(ItemOf(h));
 }

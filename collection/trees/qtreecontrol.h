@@ -6,6 +6,7 @@
 
 #include "collection/model/treeitem.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QSet>
@@ -97,6 +98,8 @@ private:
     void ForgetItem(QTreeWidgetItem* item);
 
     QList<QIcon> m_Images;
+    // Icons made from m_Images, keyed by (image << 16 | selected image): items share them.
+    mutable QHash<quint32, QIcon> m_ComposedIcons;
     QList<QIcon> m_StateImages;
     // Every handle given out and not deleted: a node may keep the handle of
     // an item that is gone, and such a handle must do nothing.

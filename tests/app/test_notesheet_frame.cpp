@@ -97,6 +97,7 @@ TEST_F(NoteSheetFrame, AddNotesOpensOneSheetAndTheListShowsWhatItSaved)
                                                            "[CollectionId] = 1 AND [TypeID] = 2"))
                   .value(0));
     EXPECT_NE(rows, 0);
+    EXPECT_EQ(pList->GetSelectedCount(), 1);
     pList->SyncSelRecordSet();
     ASSERT_NE(pList->GetSelRecordSet(), nullptr);
     EXPECT_EQ(pList->GetSelRecordSet()->GetID(), added.first());
