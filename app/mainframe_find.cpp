@@ -72,8 +72,6 @@ bool GoToVariety(CMainFrame& frame, qint32 typeId, qint32 varietyId)
     if (!item)
         return false;
     frame.SelectValueTreeItem(pTree->GetItemData(item));
-    // TODO: the value list lists the type's rows but does not end with the
-    // variety's row selected (the row is not kept after the listing).
     if (CMDListView* pList = frame.GetActiveListView())
         pList->SelectRecord(varietyId, true, false);
     return true;
