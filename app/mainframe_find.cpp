@@ -52,6 +52,11 @@ public:
         if (COtherFolderTree* pTree = m_pFrame->GetOtherFolderTree())
             pTree->RefreshQueries(name);
     }
+    void QueriesChanged() override
+    {
+        if (COtherFolderTree* pTree = m_pFrame->GetOtherFolderTree())
+            pTree->ReloadOpenQueries();
+    }
     bool EditQuery(QString& name, QString& sql) override
     {
         return CQueryPropsDlg::EditQuery(name, m_pFrame, &sql);

@@ -18,6 +18,7 @@
 #include "data/querydisplayset.h"
 #include "data/savedqueries.h"
 #include "data/services_db.h"
+#include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
@@ -396,6 +397,8 @@ bool COtherListView::DeleteSelected(bool bAsk)
     const int left = CQueryDisplaySet::DeleteQueriesAt(rows);
     if (left < 0)
         return false;
+    if (savedqueries::IQueriesBranch* pBranch = savedqueries::GetQueriesBranch())
+        pBranch->QueriesChanged();
     m_lCrntRecord = -1;
     m_lCrntSelRecord = -1;
     GetListModel()->InvalidateRows();
@@ -462,8 +465,11 @@ void COtherListView::OnProperties()
     // One row opens its record; several notes go to the bulk change.
     EditSelectedRecords();
     // A renamed query moves to where its new name sorts.
-    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet); pQuery && IsQueriesList())
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet); pQuery && IsQueriesList()) {
+        if (savedqueries::IQueriesBranch* pBranch = savedqueries::GetQueriesBranch())
+            pBranch->QueriesChanged();
         ReselectQuery(pQuery->GetName());
+    }
 }
 
 void COtherListView::OnEnter()
