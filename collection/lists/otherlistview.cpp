@@ -384,6 +384,17 @@ void COtherListView::MoveSelSetToRow(int row)
         CMDListView::MoveSelSetToRow(row);
 }
 
+qint32 COtherListView::RecordIdAtRow(int row)
+{
+    if (!IsQueriesList())
+        return CMDListView::RecordIdAtRow(row);
+    // The saved queries are read by position, not from an open record set.
+    CQueryDisplaySet query;
+    if (!query.LoadAt(row))
+        dao::ThrowDaoError(3021);
+    return query.GetID();
+}
+
 bool COtherListView::DeleteSelected(bool bAsk)
 {
     if (!IsQueriesList())
@@ -572,11 +583,9 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
             AddImageToSelected();
         return;
     case cmd::ID_ADD_ATTACHMENT:
-        // TODO: the walk over the selected rows moves an open record set; the
-        // saved queries are read by position and get no attachment here yet.
         if (pCmdUI)
-            pCmdUI->Enable(GetSelectedCount() > 0 && !IsQueriesList());
-        else if (!IsQueriesList())
+            pCmdUI->Enable(GetSelectedCount() > 0);
+        else
             AddAttachmentToSelected();
         return;
     case cmd::ID_DELETE:
