@@ -52,6 +52,11 @@ public:
         if (COtherFolderTree* pTree = m_pFrame->GetOtherFolderTree())
             pTree->RefreshQueries(name);
     }
+    void QueriesChanged() override
+    {
+        if (COtherFolderTree* pTree = m_pFrame->GetOtherFolderTree())
+            pTree->ReloadOpenQueries();
+    }
     bool EditQuery(QString& name, QString& sql) override
     {
         return CQueryPropsDlg::EditQuery(name, m_pFrame, &sql);
@@ -72,8 +77,6 @@ bool GoToVariety(CMainFrame& frame, qint32 typeId, qint32 varietyId)
     if (!item)
         return false;
     frame.SelectValueTreeItem(pTree->GetItemData(item));
-    // TODO: the value list lists the type's rows but does not end with the
-    // variety's row selected (the row is not kept after the listing).
     if (CMDListView* pList = frame.GetActiveListView())
         pList->SelectRecord(varietyId, true, false);
     return true;

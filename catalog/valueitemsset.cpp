@@ -215,11 +215,12 @@ QString CValueItemsSet::GetFieldName(int columnCode)
     if (grade >= 0)
         return valuegrades::GradeColumn(grade);
     if (columnCode == -1) {
-        CCoinCollObject* pNode = theApp().GetSelectedNode();
-        if (!pNode)
-            return QString();
-        CCoinCollObject* pTop = pNode->GetCollection();
-        const QString table = pTop ? pTop->GetTableName() : QString();
+        // The value list's rows come from the table of the value tree's
+        // folder, not from the collection tree's selection.
+        CValuesMgr* pMgr = CValuesMgr::Get();
+        CCoinCollObject* pNode =
+            pMgr && pMgr->GetSelectedNode() ? pMgr->GetSelectedNode() : theApp().GetSelectedNode();
+        const QString table = TableForNode(pNode);
         if (table.isEmpty())
             return QStringLiteral("[VarietyID]");
         return jet::quoteName(table) + QStringLiteral(".[VarietyID]");

@@ -65,6 +65,9 @@ public:
     // Shows the View By page, reads the branch again and selects the query
     // of that name (none when it is not there), which lists its notes.
     virtual void ShowQuery(const QString& name) = 0;
+    // Queries were deleted or renamed elsewhere: an open branch is read
+    // again; the selection and the page stay as they are.
+    virtual void QueriesChanged() = 0;
 };
 IQueriesBranch* GetQueriesBranch();
 void SetQueriesBranch(IQueriesBranch* pBranch);

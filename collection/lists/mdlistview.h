@@ -296,6 +296,8 @@ protected:
     // Puts the selection set on a row (m_lCrntSelRecord still names the row
     // it stood on); throws what the set throws.
     virtual void MoveSelSetToRow(int row);
+    // The id of the record a row shows; throws when the row cannot be read.
+    virtual qint32 RecordIdAtRow(int row);
 
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;

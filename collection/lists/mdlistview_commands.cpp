@@ -349,6 +349,12 @@ void CMDListView::AddImageToSelected()
         SendHint(kHintRedrawDetails, CHintObject());
 }
 
+qint32 CMDListView::RecordIdAtRow(int row)
+{
+    m_pRecordSet->SetAbsolutePosition(row);
+    return m_pRecordSet->GetID();
+}
+
 void CMDListView::AddAttachmentToSelected()
 {
     const QList<int> rows = GetSelectedRows();
@@ -368,12 +374,15 @@ void CMDListView::AddAttachmentToSelected()
         for (int i = 0; i < rows.size(); ++i) {
             // A row that fails is reported; the others still get theirs.
             RunReported(DaoReport::Own, [&] {
-                m_pRecordSet->SetAbsolutePosition(rows[i]);
+                const qint32 parentId = RecordIdAtRow(rows[i]);
                 CAttachmentsSet attachment(theApp().GetDatabase());
                 attachment.Open();
                 attachment.AddNew();
+                // Every row gets its own key, not the one the chosen copy carries.
+                const qint32 ownKey = attachment.m_ItemID;
                 attachment.CopyFrom(*pChosen);
-                attachment.m_ParentItemID = m_pRecordSet->GetID();
+                attachment.m_ItemID = ownKey;
+                attachment.m_ParentItemID = parentId;
                 attachment.m_AttachmentType = type;
                 attachment.Update();
                 attachment.Close();

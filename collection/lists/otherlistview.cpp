@@ -18,6 +18,7 @@
 #include "data/querydisplayset.h"
 #include "data/savedqueries.h"
 #include "data/services_db.h"
+#include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
@@ -383,6 +384,17 @@ void COtherListView::MoveSelSetToRow(int row)
         CMDListView::MoveSelSetToRow(row);
 }
 
+qint32 COtherListView::RecordIdAtRow(int row)
+{
+    if (!IsQueriesList())
+        return CMDListView::RecordIdAtRow(row);
+    // The saved queries are read by position, not from an open record set.
+    CQueryDisplaySet query;
+    if (!query.LoadAt(row))
+        dao::ThrowDaoError(3021);
+    return query.GetID();
+}
+
 bool COtherListView::DeleteSelected(bool bAsk)
 {
     if (!IsQueriesList())
@@ -396,6 +408,8 @@ bool COtherListView::DeleteSelected(bool bAsk)
     const int left = CQueryDisplaySet::DeleteQueriesAt(rows);
     if (left < 0)
         return false;
+    if (savedqueries::IQueriesBranch* pBranch = savedqueries::GetQueriesBranch())
+        pBranch->QueriesChanged();
     m_lCrntRecord = -1;
     m_lCrntSelRecord = -1;
     GetListModel()->InvalidateRows();
@@ -462,8 +476,11 @@ void COtherListView::OnProperties()
     // One row opens its record; several notes go to the bulk change.
     EditSelectedRecords();
     // A renamed query moves to where its new name sorts.
-    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet); pQuery && IsQueriesList())
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet); pQuery && IsQueriesList()) {
+        if (savedqueries::IQueriesBranch* pBranch = savedqueries::GetQueriesBranch())
+            pBranch->QueriesChanged();
         ReselectQuery(pQuery->GetName());
+    }
 }
 
 void COtherListView::OnEnter()
@@ -566,11 +583,9 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
             AddImageToSelected();
         return;
     case cmd::ID_ADD_ATTACHMENT:
-        // TODO: the walk over the selected rows moves an open record set; the
-        // saved queries are read by position and get no attachment here yet.
         if (pCmdUI)
-            pCmdUI->Enable(GetSelectedCount() > 0 && !IsQueriesList());
-        else if (!IsQueriesList())
+            pCmdUI->Enable(GetSelectedCount() > 0);
+        else
             AddAttachmentToSelected();
         return;
     case cmd::ID_DELETE:

@@ -113,6 +113,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void MoveSelSetToRow(int row) override;
+    qint32 RecordIdAtRow(int row) override;
 
 private:
     bool IsActiveView() const;

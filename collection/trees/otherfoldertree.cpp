@@ -622,6 +622,13 @@ void COtherFolderTree::RefreshQueries(const QString& queryName)
         SelectItem(found);
 }
 
+void COtherFolderTree::ReloadOpenQueries()
+{
+    const Handle root = GetBranchItem(kQueries);
+    if (root && IsExpanded(root))
+        ReadBranch(kQueries);
+}
+
 void COtherFolderTree::ExpandRead(Handle item)
 {
     // The branch was just read: opening it must not read it again.

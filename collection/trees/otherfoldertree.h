@@ -63,6 +63,9 @@ public:
     // After a query was saved: the Queries branch is read again and the
     // query of that name (case ignored) is selected.
     void RefreshQueries(const QString& queryName);
+    // Reads the Queries branch again when it is open (a closed one is read
+    // when it opens).
+    void ReloadOpenQueries();
 
     // Reads a branch again: its children go (and their nodes with them), the
     // branch's filler appends the current ones and they are sorted. A node

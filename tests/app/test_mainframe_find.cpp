@@ -5,6 +5,7 @@
 #include "app/navigationbar.h"
 #include "catalog/valuefoldertree.h"
 #include "catalog/valuesmgr.h"
+#include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/catalognodes.h"
 #include "data/displayrecord.h"
@@ -31,6 +32,9 @@ protected:
             "INSERT INTO [MDVal~5] ([TypeID], [VarietyID]) VALUES (2, 14)",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+        // The list selects rows only when it has columns.
+        theApp().SetColumnModelFactory(&columns);
+        theApp().GetHeaderMgr()->ResetToDefaults();
         CValuesMgr::CreateFor(theApp());
         ASSERT_NE(CValuesMgr::Get(), nullptr);
         ASSERT_NO_FATAL_FAILURE(MakeFrame());
@@ -43,6 +47,7 @@ protected:
         doc.reset();
         CValuesMgr::Destroy(theApp());
         FrameTest::TearDown();
+        theApp().SetColumnModelFactory(nullptr);
     }
 
     // The type of the value tree's selected folder; 0 for any other folder.
@@ -51,6 +56,24 @@ protected:
         CValueFolderTree* pTree = frame->GetValueTree();
         const auto* pType = dynamic_cast<const CType*>(pTree->GetItemData(pTree->GetSelectedItem()));
         return pType ? pType->GetID() : 0;
+    }
+    // The varieties of the value list's selected rows, read from the list's
+    // own rows; the current row must be one of them.
+    QList<qint32> SelectedVarieties() const
+    {
+        QList<qint32> ids;
+        CMDListView* pList = frame->GetActiveListView();
+        CDisplayRecord* pSet = pList ? pList->GetRecordSet() : nullptr;
+        if (!pSet)
+            return ids;
+        const QList<int> rows = pList->GetSelectedRows();
+        for (int row : rows) {
+            pSet->SetAbsolutePosition(row);
+            ids << pSet->GetID();
+        }
+        pList->ResetRecordPositions();
+        EXPECT_TRUE(rows.contains(pList->currentIndex().row()));
+        return ids;
     }
     // The varieties the value list shows, in its order.
     QList<qint32> ListedVarieties() const
@@ -66,6 +89,8 @@ protected:
             pList->ResetRecordPositions();
         return ids;
     }
+
+    CHeaderMgrFactory columns;
 };
 
 TEST_F(FindFrameTest, GoToRecordSelectsTheTypeAndListsItsRows)
@@ -88,6 +113,7 @@ TEST_F(FindFrameTest, GoToRecordSelectsTheTypeAndListsItsRows)
         EXPECT_EQ(GoToVariety(*frame, c.typeId, c.varietyId), c.shown);
         EXPECT_TRUE(frame->IsValueListViewActive());
         EXPECT_EQ(SelectedType(), c.selectedType);
+        EXPECT_EQ(SelectedVarieties(), (QList<qint32>{c.shown ? c.varietyId : 14}));
         EXPECT_EQ(ListedVarieties(), (QList<qint32>{12, 13, 14}));
     }
 }

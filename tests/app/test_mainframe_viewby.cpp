@@ -7,6 +7,7 @@
 #include "collection/lists/otherlistview.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
+#include "data/attachmentsset.h"
 #include "data/collectionitemsset.h"
 #include "data/savedqueries.h"
 #include "notes/querybuilder.h"
@@ -43,6 +44,25 @@ protected:
     {
         FrameTest::TearDown();
         theApp().SetColumnModelFactory(nullptr);
+    }
+    // Saves queries of these names and lists them from the Queries branch.
+    void ListQueries(std::initializer_list<const char*> names)
+    {
+        CCollectionItemsSet notes(nullptr);
+        const QString sql = querybuilder::Statement(
+            notes, {kMine}, querybuilder::Match::All,
+            {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QStringLiteral("3")}});
+        for (const char* name : names)
+            savedqueries::Create(*theApp().GetDatabase(), QString::fromLatin1(name), sql);
+        COtherFolderTree* pTree = frame->GetOtherFolderTree();
+        ASSERT_NE(pTree, nullptr);
+        const auto root = pTree->GetBranchItem(COtherFolderTree::kQueries);
+        ASSERT_NE(root, 0u);
+        frame->ShowViewByPane(true);
+        pTree->SelectItem(root);
+        ASSERT_NE(ViewByList(), nullptr);
+        ASSERT_EQ(ViewByList()->GetListMode(), COtherListView::kModeQueries);
+        ASSERT_EQ(ViewByList()->GetItemCount(), int(names.size()));
     }
     COtherListView* ViewByList() const { return dynamic_cast<COtherListView*>(frame->GetActiveListView()); }
 
@@ -102,6 +122,75 @@ TEST_F(ViewByFrameTest, SavedQueriesReachTheTreeAndTheirDialogs)
     // A name that is not there selects nothing.
     pBranch->ShowQuery(QStringLiteral("gone"));
     EXPECT_EQ(pTree->GetSelectedItem(), 0u);
+}
+
+TEST_F(ViewByFrameTest, DeletingQueriesFromTheListReadsTheOpenBranchAgain)
+{
+    COtherFolderTree* pTree = frame->GetOtherFolderTree();
+    ASSERT_NE(pTree, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ListQueries({"Alpha", "Beta", "Gamma"}));
+    const auto root = pTree->GetBranchItem(COtherFolderTree::kQueries);
+    pTree->Expand(root);
+    const auto branchNames = [&] {
+        QStringList names;
+        for (auto item = pTree->GetChildItem(root); item; item = pTree->GetNextSiblingItem(item))
+            names << pTree->GetItemText(item);
+        return names;
+    };
+    ASSERT_EQ(branchNames(),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    COtherListView* pList = ViewByList();
+
+    pList->DeselectAll();
+    pList->SelectRow(1);
+    ASSERT_TRUE(pList->DeleteSelected(false));
+    EXPECT_EQ(pList->GetItemCount(), 2);
+    EXPECT_EQ(branchNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+    // The branch stays selected and the list keeps listing the queries.
+    EXPECT_EQ(pTree->GetSelectedItem(), root);
+    EXPECT_EQ(pList->GetListMode(), COtherListView::kModeQueries);
+}
+
+TEST_F(ViewByFrameTest, AddAnAttachmentJoinsTheSelectedQueries)
+{
+    ASSERT_NO_FATAL_FAILURE(ListQueries({"Alpha", "Beta", "Gamma"}));
+    COtherListView* pList = ViewByList();
+    CMDListView::CommandHooks hooks;
+    hooks.chooseAttachment = [](QWidget*) -> std::unique_ptr<CAttachmentsSet> {
+        auto pChosen = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
+        pChosen->m_Description = QStringLiteral("Query notes");
+        pChosen->m_Path = QStringLiteral("/notes/query.txt");
+        return pChosen;
+    };
+    const CMDListView::CommandHooks previous = CMDListView::GetCommandHooks();
+    CMDListView::SetCommandHooks(std::move(hooks));
+
+    pList->DeselectAll();
+    pList->SelectRow(0);
+    pList->SelectRow(2);
+    CCmdUI state(cmd::ID_ADD_ATTACHMENT);
+    pList->OnUpdate(nullptr, cmd::ID_ADD_ATTACHMENT, CHintObject(&state));
+    EXPECT_TRUE(state.m_bEnabled);
+    pList->OnUpdate(nullptr, cmd::ID_ADD_ATTACHMENT, CHintObject());
+    CMDListView::SetCommandHooks(previous);
+
+    QList<qint32> expected;
+    for (int row : {0, 2}) {
+        savedqueries::SavedQuery query;
+        ASSERT_TRUE(savedqueries::At(*theApp().GetDatabase(), row, query));
+        expected << query.id;
+    }
+    QList<qint32> parents;
+    for (int i = 0; i < 3; ++i) {
+        savedqueries::SavedQuery query;
+        ASSERT_TRUE(savedqueries::At(*theApp().GetDatabase(), i, query));
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM [Attachments] WHERE [AttachmentType] = 8 "
+                                             "AND [Description] = 'Query notes' AND [ParentItemID] = ") +
+                              QString::number(query.id);
+        if (testsupport::QueryLong(*theApp().GetDatabase(), count).value_or(-1) == 1)
+            parents << query.id;
+    }
+    EXPECT_EQ(parents, expected);
 }
 
 TEST_F(ViewByFrameTest, ViewMenuSelectorsListTheirBranch)
