@@ -9,6 +9,7 @@
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "data/scopedtransaction.h"
 #include "data/services_db.h"
 #include "data/view.h"
 #include "platform/dao/dao.h"
@@ -24,33 +25,6 @@ const QString kTemplate = QStringLiteral("ValueTemplate");
 // Apply shows its start and its end: one statement prices every note, as
 // more statements in the transaction made the same writes markedly slower.
 constexpr int kApplySteps = 1;
-
-// One transaction of the database's workspace: rolled back unless committed.
-class Transaction
-{
-public:
-    explicit Transaction(CDaoDatabase& db)
-        : m_pWorkspace(db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default())
-    {
-        m_pWorkspace->BeginTrans();
-    }
-    ~Transaction()
-    {
-        if (!m_bDone)
-            RunReported(DaoReport::Quiet, [this] { m_pWorkspace->Rollback(); });
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void Commit()
-    {
-        m_pWorkspace->CommitTrans();
-        m_bDone = true;
-    }
-
-private:
-    CDaoWorkspace* m_pWorkspace;
-    bool m_bDone = false;
-};
 
 void Run(CDaoDatabase& db, const QString& sql)
 {
@@ -129,7 +103,7 @@ CValueTable* CValuesMgr::CreateTableFrom(qint32 number, const QString& name, con
         tableName = StorageName(number);
     }
     const bool created = ReportFailures(DaoReport::Own, false, [&] {
-        Transaction transaction(*pDb);
+        services::ScopedTransaction transaction(*pDb);
         CValueTableSet set(pDb);
         set.Open();
         set.AddNew();
@@ -176,7 +150,7 @@ bool CValuesMgr::UpdateTable(const QString& tableName)
     CWaitCursor wait;
     const QString t = jet::quoteName(tableName);
     return ReportFailures(DaoReport::Own, false, [&] {
-        Transaction transaction(*pDb);
+        services::ScopedTransaction transaction(*pDb);
         Run(*pDb,
             QStringLiteral("INSERT INTO ") + t +
                 QStringLiteral(" ([TypeID], [VarietyID]) SELECT [TypeID], [VarietyID] FROM Varieties WHERE "
@@ -210,7 +184,7 @@ bool CValuesMgr::DropValueTable(qint32 number, const QString& tableName)
     if (!pDb)
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
-        Transaction transaction(*pDb);
+        services::ScopedTransaction transaction(*pDb);
         if (HasStorageLayout(*pDb, tableName))
             Run(*pDb, QStringLiteral("DROP TABLE ") + jet::quoteName(tableName) + QLatin1Char(';'));
         Run(*pDb, QStringLiteral("DELETE * FROM [ValueTables] WHERE TableID = ") + QString::number(number) +
@@ -281,7 +255,7 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
     const QString price = GradePriceExpr(t);
     result = ApplyResult::Failed;
     ReportFailures(DaoReport::Own, false, [&] {
-        Transaction transaction(*pDb);
+        services::ScopedTransaction transaction(*pDb);
         if (progress && !progress(label, 0)) {
             result = ApplyResult::Cancelled;
             return false;
