@@ -1,6 +1,7 @@
 #include "collection/lists/htmlexport.h"
 
 #include "collection/columns/columninfo.h"
+#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
@@ -62,11 +63,7 @@ Look::Look() : titleFont(MakeFont(140, 700)), bodyFont(MakeFont(120, 400)) {}
 
 QString ColorToHtml(const QColor& color)
 {
-    return QStringLiteral("#%1%2%3")
-        .arg(color.red(), 2, 16, QLatin1Char('0'))
-        .arg(color.green(), 2, 16, QLatin1Char('0'))
-        .arg(color.blue(), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return CCollectApp::HtmlColor(color);
 }
 
 QString AlignmentName(int alignment)
