@@ -5,6 +5,7 @@
 #include "platform/dao/daostorage.h"
 #include "res/defaults.h"
 #include "sqlitequery.h"
+#include "support/buildpaths.h"
 #include "support/testdb.h"
 
 #include <QCryptographicHash>
@@ -20,11 +21,7 @@ using namespace toolstest;
 
 namespace {
 
-QString BinaryDir()
-{
-    const QByteArray env = qgetenv("MARROWDALE_BINARY_DIR");
-    return env.isEmpty() ? QStringLiteral(MARROWDALE_BINARY_DIR) : QString::fromLocal8Bit(env);
-}
+using testsupport::BinaryDir;
 
 QString ToolPath(const char* name)
 {

@@ -3,6 +3,8 @@
 // so tests can see whether TLS was negotiated or a password was sent.
 #pragma once
 
+#include "support/buildpaths.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QProcess>
@@ -38,7 +40,7 @@ public:
             return Fail(QStringLiteral("no temporary folder"));
         QDir().mkpath(root());
         QDir().mkpath(certDir());
-        QStringList args = {QStringLiteral(MARROWDALE_SOURCE_DIR "/tests/platform/ftp/ftpserver.py"),
+        QStringList args = {testsupport::SourceDir() + QStringLiteral("/tests/platform/ftp/ftpserver.py"),
                             QStringLiteral("--root"),
                             root(),
                             QStringLiteral("--user"),
