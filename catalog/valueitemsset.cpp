@@ -471,6 +471,11 @@ qint32 CValueItemsSet::GetQuantityOwned()
     return theApp().GetQuantityOwned(m_VarietyID);
 }
 
+bool CValueItemsSet::IsWanted()
+{
+    return theApp().IsVarietyInWantList(m_VarietyID);
+}
+
 void CValueItemsSet::FillValuesList(QListWidget& list) const
 {
     list.clear();

@@ -87,6 +87,8 @@ public:
     // False for text that is no amount.
     static bool ParsePrice(const QString& text, COleCurrency& value);
     qint32 GetQuantityOwned();
+    // Whether the want list holds the row's variety.
+    bool IsWanted();
     QString GetVarietyPicturePath(const QString& country, const QString& extension) const;
     bool SetUseGraphic(const QString& name, qint32 varietyId);
     bool PasteImageFromClipboard() override;

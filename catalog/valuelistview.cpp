@@ -26,6 +26,9 @@ CValueListView::CValueListView(QWidget* parent) : CMDListView(parent)
 {
     setObjectName(QStringLiteral("ValueList"));
     m_nListKind = kKindValues;
+    m_pDelegate = new CValueListDelegate([this](int row) { return m_rowMarks.Find(row); },
+                                         [this] { return HasThumbnails(); }, this);
+    setItemDelegate(m_pDelegate);
 }
 
 CValueListView::~CValueListView() = default;
@@ -57,8 +60,22 @@ QString CValueListView::GetCellText(int row, int code)
     if (valuegrades::GradeOfCode(code) >= 0) {
         if (CValueItemsSet* pSet = DisplaySet(); pSet && pSet->IsOpen() && !pSet->IsEOF())
             text = pSet->GetColumnText(quint16(code));
+    } else if (code == CValueListDelegate::kMarkedColumnCode && HasThumbnails()) {
+        // Once per row read, not per paint: the marks stay with the row's texts.
+        if (CValueItemsSet* pSet = DisplaySet(); pSet && pSet->IsOpen() && !pSet->IsEOF()) {
+            CValueRowMarks marks;
+            marks.owned = pSet->GetQuantityOwned();
+            marks.wanted = marks.owned <= 0 && pSet->IsWanted();
+            m_rowMarks.Remember(row, marks);
+        }
     }
     return text;
+}
+
+void CValueListView::OnRowsForgotten()
+{
+    CMDListView::OnRowsForgotten();
+    m_rowMarks.Clear();
 }
 
 QString CValueListView::GetCellEditText(int row, int column)

@@ -5,6 +5,7 @@
 // columns are descriptive and never edited.
 #pragma once
 
+#include "catalog/valuelistpaint.h"
 #include "collection/lists/mdlistview.h"
 
 #include <QString>
@@ -36,8 +37,14 @@ public:
     bool IsCellEditable(int row, int column) override { return column > 2; }
     QString GetCellEditText(int row, int column) override;
     void SetCellEditText(int row, int column, const QString& text) override;
-    // Prices show "----" for an empty cell.
+    // Prices show "----" for an empty cell. While thumbnails are shown, the
+    // catalogue number's read also reads what the collection holds of the
+    // row's variety.
     QString GetCellText(int row, int code) override;
+    void OnRowsForgotten() override;
+    // The marks read with a row; none when the row was not read.
+    std::optional<CValueRowMarks> GetRowMarks(int row) const { return m_rowMarks.Find(row); }
+    CValueListDelegate* GetValueDelegate() const { return m_pDelegate; }
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
 
@@ -89,6 +96,8 @@ private:
     int ColumnCode(int column) const;
 
     std::unique_ptr<QMenu> m_pMenu;
+    CValueListDelegate* m_pDelegate = nullptr;
+    CValueRowMarksCache m_rowMarks;
     PrintLayout m_printLayout;
     // Device pixels per 0.01 inch of the job.
     double m_printScale = 1.0;

@@ -1,0 +1,75 @@
+// The value list's drawing of the catalogue-number column while thumbnails
+// are shown: the number wraps in the cell and, below it, "Own: n" (on light
+// yellow in an unselected row) or "Want" tells what the collection holds.
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QRect>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+// What the collection holds of a row's variety, read with the row.
+struct CValueRowMarks
+{
+    qint32 owned = 0;
+    bool wanted = false;
+};
+
+// The marks of the rows read since the list last forgot its rows.
+class CValueRowMarksCache
+{
+public:
+    // Rows kept; past this the cache starts empty again.
+    static constexpr int kMaxRows = 4096;
+
+    void Clear() { m_marks.clear(); }
+    void Remember(int row, const CValueRowMarks& marks);
+    std::optional<CValueRowMarks> Find(int row) const;
+
+private:
+    QHash<int, CValueRowMarks> m_marks;
+};
+
+// How one catalogue-number cell is drawn.
+struct CValueCellLayout
+{
+    QRect textRect;   // the cell less 1 pixel each side: the text wraps in it
+    QString text;     // drawn as it stands ("&" is no mnemonic here)
+    QColor textColor; // white selected, blue otherwise
+    QColor background;
+    QRect markRect;        // the lower half of the cell
+    QString mark;          // "Own: n", "Want" or nothing
+    bool fillMark = false; // light yellow under the mark
+};
+
+class CValueListDelegate : public QStyledItemDelegate
+{
+public:
+    // The column code drawn here: the catalogue number.
+    static constexpr int kMarkedColumnCode = 23;
+    static const QColor kOwnedFill;
+    static const QColor kUnselectedText;
+
+    // marks: the row's marks (none when unread); active: whether thumbnails
+    // are shown, else every cell is drawn the usual way.
+    CValueListDelegate(std::function<std::optional<CValueRowMarks>(int row)> marks,
+                       std::function<bool()> active, QObject* parent);
+
+    static CValueCellLayout LayoutCell(const QRect& cell, const QString& text, const CValueRowMarks& marks,
+                                       bool selected, const QColor& selectedBackground, const QColor& base);
+    // The layout the cell of an index is drawn with; none for a cell drawn
+    // the usual way.
+    std::optional<CValueCellLayout> CellLayout(const QStyleOptionViewItem& option,
+                                               const QModelIndex& index) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    std::function<std::optional<CValueRowMarks>(int row)> m_marks;
+    std::function<bool()> m_active;
+};
