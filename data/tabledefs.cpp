@@ -15,17 +15,24 @@
 
 namespace {
 
-// Walks the table definitions for an exact (case-sensitive) name.
+// One look-up of the name among the table definitions; the stored name must
+// match exactly (case-sensitive, whole text). SQLite's own tables are no
+// table definitions.
 bool FindTableDef(CDaoDatabase& db, const QString& name)
 {
-    const int count = db.GetTableDefCount();
-    for (int i = 0; i < count; ++i) {
-        CDaoTableDefInfo info;
-        db.GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
-        if (info.m_strName == name)
-            return true;
+    if (name.isEmpty() || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return false;
+    CDaoTableDefInfo info;
+    try {
+        db.GetTableDefInfo(name, info, AFX_DAO_PRIMARY_INFO);
+    } catch (CDaoException* e) {
+        const bool bMissing = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3265;
+        if (!bMissing)
+            throw;
+        e->Delete();
+        return false;
     }
-    return false;
+    return info.m_strName == name;
 }
 
 } // namespace

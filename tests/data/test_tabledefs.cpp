@@ -76,6 +76,29 @@ TEST_F(TableDefs, TableExistsMatchesTheWholeNameExactly)
     EXPECT_TRUE(prompts.Satisfied());
 }
 
+TEST_F(TableDefs, TableExistsSeesTablesCreatedAndDroppedByTheirExactName)
+{
+    ScopedScriptedPrompts prompts;
+    Exec(QStringLiteral("CREATE TABLE [Farmers' Values] (VarietyID LONG)"));
+    ASSERT_TRUE(m_app.CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~7")));
+    const struct
+    {
+        const char* name;
+        bool exists;
+    } cases[] = {
+        {"Farmers' Values", true}, {"farmers' values", false},  {"Farmers'' Values", false},
+        {"MDVal~7", true},         {"mdval~7", false},          {"MDVal~70", false},
+        {"MDVal~", false},         {"Types' OR '1'='1", false}, {"Types\" OR \"1\"=\"1", false},
+        {"sqlite_master", false},  {"sqlite_schema", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_app.TableExists(QString::fromUtf8(c.name)), c.exists) << c.name;
+    Exec(QStringLiteral("DROP TABLE [MDVal~7]"));
+    EXPECT_FALSE(m_app.TableExists(QStringLiteral("MDVal~7")));
+    EXPECT_TRUE(m_app.TableExists(QStringLiteral("Farmers' Values")));
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
 TEST_F(TableDefs, WithoutADatabaseNothingExists)
 {
     ScopedScriptedPrompts prompts;
