@@ -19,6 +19,7 @@
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "app/mainframe.h"
+#include "bench/support/plainview.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
@@ -56,6 +57,12 @@
 
 namespace {
 
+using bench::CopyRows;
+using bench::PaintCounter;
+using bench::PlainModel;
+using bench::RepaintPage;
+using bench::ScrollPages;
+using bench::ShapeLike;
 using Clock = std::chrono::steady_clock;
 
 double Millis(Clock::duration d)
@@ -92,29 +99,6 @@ double PeakResidentMb()
     }
     return -1;
 }
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
-    ~PaintCounter() override
-    {
-        if (m_widget)
-            m_widget->removeEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_widget && event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_widget;
-};
 
 // Runs the event loop until done() holds (or the time is up).
 template <class Done> bool RunUntil(Done&& done, int limitMs = 120000)
@@ -193,89 +177,6 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
-
-// A plain table model holding texts and pictures.
-class PlainModel : public QAbstractTableModel
-{
-public:
-    QStringList headers;
-    QList<QStringList> texts;
-    QList<QPixmap> pictures;
-    int pictureColumn = -1;
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(texts.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(headers.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::DisplayRole)
-            return texts.at(index.row()).at(index.column());
-        if (role == Qt::DecorationRole && index.column() == pictureColumn)
-            return pictures.at(index.row());
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return headers.value(section);
-        return {};
-    }
-};
-
-// Paints a view's rows the same way for the program's list and the plain
-// view: the viewport rendered into an image of its size, so that neither
-// side depends on the window being exposed.
-void PaintRows(QAbstractItemView* view, QImage* image)
-{
-    image->fill(Qt::white);
-    view->viewport()->render(image);
-}
-
-// Scrolls a view a page at a time from its top, each page painted; answers
-// milliseconds per painted row. paints counts the paint events the viewport
-// took, to show that rows were really drawn.
-double ScrollPages(QTableView* view, int pages, int* rowsPainted, int* paints)
-{
-    QScrollBar* bar = view->verticalScrollBar();
-    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
-    const int pageRows = std::max(1, view->viewport()->height() / rowHeight);
-    const int step =
-        view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? pageRows * rowHeight : pageRows;
-    QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    PaintCounter counter(view->viewport());
-    bar->setValue(0);
-    PaintRows(view, &image);
-    const int before = counter.paints;
-    int painted = 0;
-    const auto t0 = Clock::now();
-    for (int i = 0; i < pages && bar->value() < bar->maximum(); ++i) {
-        bar->setValue(bar->value() + step);
-        PaintRows(view, &image);
-        painted += pageRows;
-    }
-    const double ms = Millis(Clock::now() - t0);
-    *rowsPainted = painted;
-    *paints = counter.paints - before;
-    return painted > 0 ? ms / painted : -1;
-}
-
-// Paints the page shown count times; answers milliseconds per painted row.
-double RepaintPage(QTableView* view, int count)
-{
-    QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const int pageRows =
-        std::max(1, view->viewport()->height() / std::max(1, view->verticalHeader()->defaultSectionSize()));
-    PaintRows(view, &image);
-    const auto t0 = Clock::now();
-    for (int i = 0; i < count; ++i)
-        PaintRows(view, &image);
-    return Millis(Clock::now() - t0) / (count * pageRows);
-}
 
 void Print(const char* key, double value)
 {
@@ -381,38 +282,10 @@ int RunWindow(int pages)
     // The plain view: the same size, columns, widths, texts and pictures.
     {
         PlainModel model;
-        QAbstractItemModel* source = list->model();
-        const int columns = source->columnCount();
-        const int rows = std::min(source->rowCount(), rowsPainted + 200);
-        for (int c = 0; c < columns; ++c) {
-            model.headers << source->headerData(c, Qt::Horizontal).toString();
-            if (source->headerData(c, Qt::Horizontal, CMDListModel::kCodeRole).toInt() == kPictureColumnCode)
-                model.pictureColumn = c;
-        }
-        for (int r = 0; r < rows; ++r) {
-            QStringList texts;
-            for (int c = 0; c < columns; ++c)
-                texts << source->data(source->index(r, c)).toString();
-            model.texts << texts;
-            model.pictures << (model.pictureColumn >= 0
-                                   ? source->data(source->index(r, model.pictureColumn), Qt::DecorationRole)
-                                         .value<QPixmap>()
-                                   : QPixmap());
-        }
+        CopyRows(list, rowsPainted + 200, &model);
         QTableView plain;
         plain.setModel(&model);
-        plain.setFont(list->font());
-        plain.setShowGrid(false);
-        plain.setWordWrap(false);
-        plain.setSelectionBehavior(QAbstractItemView::SelectRows);
-        plain.verticalHeader()->hide();
-        plain.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        plain.verticalHeader()->setDefaultSectionSize(list->verticalHeader()->defaultSectionSize());
-        for (int c = 0; c < columns; ++c)
-            plain.horizontalHeader()->resizeSection(c, list->horizontalHeader()->sectionSize(c));
-        plain.setVerticalScrollMode(list->verticalScrollMode());
-        plain.setHorizontalScrollMode(list->horizontalScrollMode());
-        plain.resize(list->size());
+        ShapeLike(&plain, list);
         plain.show();
         RunUntil([&] { return plain.isVisible(); });
         int plainRows = 0;
