@@ -11,12 +11,14 @@
 //   - listing a country and a type in the value list up to the first
 //     painted page, sorting the country on a text and on a price column,
 //     against the bare keyset open of the same statement, and scrolling
-//     1,000 rows of the whole table against reading them by key (target
+//     1,000 rows of the whole table, painted a page at a time, against a
+//     plain QTableView of the same size holding the same texts (target
 //     <= 2x + 50 ms);
 //   - the heap the list holds per row: listing the whole table against
 //     listing one type, per extra row (target <= 64 bytes).
 // Figures only; nothing is asserted.
 #include "bench/support/benchfixture.h"
+#include "bench/support/plainview.h"
 #include "catalog/valuegrades.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
@@ -34,7 +36,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -258,26 +263,31 @@ int main(int argc, char** argv)
                                 "list memory per row", perRow, perRow <= 64 ? "met" : "missed",
                                 qlonglong(many), manyRows, qlonglong(few), fewRows);
 
-                    // Scrolling 1,000 rows a page at a time, against reading
-                    // the same rows by key.
+                    // Scrolling 1,000 rows a page at a time, each page painted,
+                    // against a plain view of the same size holding the same
+                    // texts, painted the same way.
                     const int scrolled = std::min(manyRows, 1000);
-                    const double scroll = Time([&] {
-                        for (int r = 0; r < scrolled; r += 25) {
-                            list.scrollTo(list.model()->index(r, 0), QAbstractItemView::PositionAtTop);
-                            list.viewport()->grab();
-                        }
-                    });
-                    const QString sortedSql = list.GetRecordSet()->GetSQL();
-                    const double scrollBare = Time([&] {
-                        CDaoRecordset rs(theApp().GetDatabase());
-                        rs.Open(dbOpenDynaset, sortedSql);
-                        for (int r = 0; r < scrolled && !rs.IsEOF(); ++r, rs.MoveNext())
-                            for (int f = 0; f < rs.GetFieldCount(); ++f)
-                                rs.GetFieldValue(f);
-                        rs.Close();
-                    });
-                    PrintRow(qPrintable(QStringLiteral("scroll %1 rows").arg(scrolled)), scroll, scrollBare,
+                    const int pageRows =
+                        std::max(1, list.viewport()->height() /
+                                        std::max(1, list.verticalHeader()->defaultSectionSize()));
+                    const int pages = (scrolled + pageRows - 1) / pageRows;
+                    int listRows = 0;
+                    int listPaints = 0;
+                    const double scroll = bench::ScrollPages(&list, pages, &listRows, &listPaints) * listRows;
+                    bench::PlainModel texts;
+                    bench::CopyRows(&list, listRows + 2 * pageRows, &texts);
+                    QTableView plain;
+                    plain.setModel(&texts);
+                    bench::ShapeLike(&plain, &list);
+                    plain.show();
+                    int plainRows = 0;
+                    int plainPaints = 0;
+                    const double scrollBare =
+                        bench::ScrollPages(&plain, pages, &plainRows, &plainPaints) * plainRows;
+                    PrintRow(qPrintable(QStringLiteral("scroll %1 rows").arg(listRows)), scroll, scrollBare,
                              2, 50);
+                    std::printf("  %d rows in %d paints; plain view %d rows in %d paints\n", listRows,
+                                listPaints, plainRows, plainPaints);
                 }
                 list.SetRecordSets(nullptr, nullptr);
             }
