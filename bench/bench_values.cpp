@@ -2,8 +2,9 @@
 //
 // The value tables over a generated collection file (100,000 notes, 20,000
 // varieties, 5,000 types by default, its value table "MDVal~1"):
-//   - creating a table from the template (one row per variety) and updating
-//     it, against a bare INSERT ... SELECT of the same rows (target <= 1.5x);
+//   - creating a table from the template (one row per variety; the median
+//     of three) and updating it, against a bare INSERT ... SELECT of the
+//     same rows (target <= 1.5x);
 //   - Apply Values over every collection, against one bare UPDATE ... FROM
 //     of the same rows (target <= 2x);
 //   - the first expansion of the table in the value tree, against the bare
@@ -126,17 +127,32 @@ int main(int argc, char** argv)
             // Creating a table from the template, and updating it. Both sides
             // read every variety: read them once untimed.
             ReadAll(QStringLiteral("SELECT [TypeID], [VarietyID] FROM Varieties"));
+            // Three rounds, each side in turn; the medians count (a commit on
+            // the shared disk varies by more than the difference measured).
             CValueTable* pNew = nullptr;
-            const double create = Time([&] {
-                pNew = pMgr->CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("Bench"),
-                                             QString(), QStringLiteral("ValueTemplate"));
-            });
-            theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("BareCopy"));
-            const double createBare = Time([&] {
-                services::Execute(
-                    db, QStringLiteral("INSERT INTO [BareCopy] ([TypeID], [VarietyID]) SELECT [TypeID], "
-                                       "[VarietyID] FROM Varieties"));
-            });
+            QList<double> creates;
+            QList<double> createsBare;
+            for (int round = 0; round < 3; ++round) {
+                creates << Time([&] {
+                    CValueTable* pTable = pMgr->CreateTableFrom(theApp().NextValueTableNumber(),
+                                                                QStringLiteral("Bench %1").arg(round),
+                                                                QString(), QStringLiteral("ValueTemplate"));
+                    if (!pNew)
+                        pNew = pTable;
+                });
+                const QString bareTable =
+                    round == 0 ? QStringLiteral("BareCopy") : QStringLiteral("BareCopy%1").arg(round);
+                theApp().CopyTable(QStringLiteral("ValueTemplate"), bareTable);
+                createsBare << Time([&] {
+                    services::Execute(db, QStringLiteral("INSERT INTO ") + jet::quoteName(bareTable) +
+                                              QStringLiteral(" ([TypeID], [VarietyID]) SELECT [TypeID], "
+                                                             "[VarietyID] FROM Varieties"));
+                });
+            }
+            std::sort(creates.begin(), creates.end());
+            std::sort(createsBare.begin(), createsBare.end());
+            const double create = creates.at(1);
+            const double createBare = createsBare.at(1);
             PrintRow("create a table (rows of every variety)", create, createBare, 1.5, 0);
             if (pNew) {
                 const QString t = jet::quoteName(pNew->GetTableName());
