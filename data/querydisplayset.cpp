@@ -7,6 +7,7 @@
 #include "data/recordhtml.h"
 #include "data/savedqueries.h"
 #include "data/view.h"
+#include "platform/dao/daoexception.h"
 
 #include <QDir>
 
@@ -109,6 +110,12 @@ bool CQueryDisplaySet::LoadAt(int index)
         pDb && ReportFailures(DaoReport::Quiet, false, [&] { return savedqueries::At(*pDb, index, query); });
     SetQuery(query.id, query.name, query.sql);
     return bRead;
+}
+
+void CQueryDisplaySet::MoveToRow(int index)
+{
+    if (!LoadAt(index))
+        dao::ThrowDaoError(3021);
 }
 
 void CQueryDisplaySet::SetQuery(qint32 id, const QString& name, const QString& sql)

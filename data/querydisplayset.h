@@ -39,6 +39,9 @@ public:
     // Takes the query at a position of the file's order; false (holder
     // emptied) when there is none or it cannot be read.
     bool LoadAt(int index);
+    // LoadAt for a walk over the list's rows: a position that cannot be read
+    // throws "No current record." (3021).
+    void MoveToRow(int index);
     void SetQuery(qint32 id, const QString& name, const QString& sql);
     void CopyFrom(const CQueryDisplaySet& other) { SetQuery(other.m_nId, other.m_strName, other.m_strSQL); }
     QString GetName() const { return m_strName; }

@@ -212,7 +212,17 @@ void CMDListView::PositionForPrint(int index)
 {
     // The painting cursor no longer knows where the set stands.
     m_lCrntRecord = -1;
-    m_pRecordSet->SetAbsolutePosition(m_PrintRows.at(index));
+    MoveDisplaySetToRow(m_PrintRows.at(index));
+}
+
+void CMDListView::MoveDisplaySetToRow(int row)
+{
+    m_pRecordSet->SetAbsolutePosition(row);
+}
+
+QString CMDListView::PrintCellText(int code, int size)
+{
+    return CurrentCellText(code, size);
 }
 
 void CMDListView::ComputePrintTotals()
@@ -315,7 +325,7 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
         PositionForPrint(first + r);
         for (int c = 0; c < printed.size(); ++c)
             pPage->PrintTableCell(&def, r, c, 12, kPrintLeft, "%s",
-                                  {CurrentCellText(printed[c]->GetCode(), kPrintCellSize)});
+                                  {PrintCellText(printed[c]->GetCode(), kPrintCellSize)});
     }
 }
 

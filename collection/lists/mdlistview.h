@@ -114,6 +114,9 @@ public:
     // The column-model kinds the print dialog offers and keeps the printed
     // fields in: the notes' fields (10) and print set (11).
     virtual void GetPrintKinds(int& available, int& print) const;
+    // The text a printed table cell shows for a column code on the row the
+    // display set was put on, cut to size - 1 characters.
+    virtual QString PrintCellText(int code, int size);
     // The job's pages and its rows in the order they print.
     int GetPrintPageCount() const { return m_nPrintPages; }
     const QList<int>& GetPrintRows() const { return m_PrintRows; }
@@ -296,6 +299,8 @@ protected:
     // Puts the selection set on a row (m_lCrntSelRecord still names the row
     // it stood on); throws what the set throws.
     virtual void MoveSelSetToRow(int row);
+    // Puts the display set on a row for printing; throws what the set throws.
+    virtual void MoveDisplaySetToRow(int row);
     // The id of the record a row shows; throws when the row cannot be read.
     virtual qint32 RecordIdAtRow(int row);
 

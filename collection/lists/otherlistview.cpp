@@ -18,7 +18,6 @@
 #include "data/querydisplayset.h"
 #include "data/savedqueries.h"
 #include "data/services_db.h"
-#include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
@@ -390,8 +389,7 @@ qint32 COtherListView::RecordIdAtRow(int row)
         return CMDListView::RecordIdAtRow(row);
     // The saved queries are read by position, not from an open record set.
     CQueryDisplaySet query;
-    if (!query.LoadAt(row))
-        dao::ThrowDaoError(3021);
+    query.MoveToRow(row);
     return query.GetID();
 }
 
@@ -606,11 +604,9 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
         return;
     case cmd::ID_FILE_PRINT:
     case cmd::ID_FILE_PRINT_PREVIEW:
-        // TODO: the page engine prints from an open record set; the saved
-        // queries are read by position and are not printed yet.
         if (pCmdUI) {
-            pCmdUI->Enable(GetItemCount() > 0 && !IsQueriesList());
-        } else if (GetItemCount() > 0 && !IsQueriesList()) {
+            pCmdUI->Enable(GetItemCount() > 0);
+        } else if (GetItemCount() > 0) {
             if (lHint == cmd::ID_FILE_PRINT)
                 PrintList();
             else

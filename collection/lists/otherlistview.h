@@ -97,6 +97,8 @@ public:
     QImage GetCellImage(int row) override;
     bool SortByColumn(int column, bool bToggle, bool bReselect) override;
     bool DeleteSelected(bool bAsk) override;
+    // Printing walks the queries by position too (otherlistview_print.cpp).
+    QString PrintCellText(int code, int size) override;
 
     // ---- the context menu (Add Note(s), Delete, Properties)
     QMenu* CreateContextMenu();
@@ -113,6 +115,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void MoveSelSetToRow(int row) override;
+    void MoveDisplaySetToRow(int row) override;
     qint32 RecordIdAtRow(int row) override;
 
 private:

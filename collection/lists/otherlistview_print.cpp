@@ -1,0 +1,21 @@
+// The saved queries on the list's page road: the display holder is not an
+// open record set, so each printed row loads the query at its position and
+// the printed cells are the holder's own texts.
+
+#include "collection/lists/otherlistview.h"
+#include "data/querydisplayset.h"
+
+void COtherListView::MoveDisplaySetToRow(int row)
+{
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pRecordSet))
+        pQuery->MoveToRow(row);
+    else
+        CMDListView::MoveDisplaySetToRow(row);
+}
+
+QString COtherListView::PrintCellText(int code, int size)
+{
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pRecordSet))
+        return pQuery->GetFieldText(quint16(code)).left(size - 1);
+    return CMDListView::PrintCellText(code, size);
+}
