@@ -20,6 +20,22 @@
 
 namespace {
 
+// The HTML font size (1 to 7) of a font whose lfHeight carries the size in
+// tenths of a point.
+int HtmlFontSize(const LogFont& font)
+{
+    // The largest point size of sizes 1 to 6; anything larger is size 7.
+    static constexpr int kLargestPoints[] = {9, 11, 13, 15, 19, 27};
+    const int points = font.lfHeight / 10;
+    int size = 1;
+    for (int largest : kLargestPoints) {
+        if (points <= largest)
+            return size;
+        ++size;
+    }
+    return size;
+}
+
 // The system currency format the program has always asked for: two
 // decimals, no zero before the decimal separator, groups of three, the
 // minus sign before the symbol and the symbol before the number. number is
@@ -143,42 +159,30 @@ QString CCollectApp::HtmlColor(const QColor& color)
                              unsigned(color.blue()));
 }
 
-void CCollectApp::AppendHtmlFontText(QString& target, const QString& text, const LogFont& font,
+// html is markup already (the callers escape plain text); the tags close in
+// the reverse order of their opening.
+void CCollectApp::AppendHtmlFontText(QString& target, const QString& html, const LogFont& font,
                                      const QColor& color)
 {
-    const int points = font.lfHeight / 10;
-    int size = 7;
-    if (points <= 9)
-        size = 1;
-    else if (points <= 11)
-        size = 2;
-    else if (points <= 13)
-        size = 3;
-    else if (points <= 15)
-        size = 4;
-    else if (points <= 19)
-        size = 5;
-    else if (points <= 27)
-        size = 6;
-
-    const bool bold = font.lfWeight == 700;
-    if (bold)
+    const bool bBold = font.lfWeight == 700;
+    if (bBold)
         target += QLatin1String("<strong>");
     if (font.lfItalic)
         target += QLatin1String("<em>");
     if (font.lfUnderline)
         target += QLatin1String("<u>");
-    // The face name goes into an attribute: keep it from closing the tag.
-    target += QStringLiteral("<font style=\"%1\" size=\"%2\" color=\"%3\">")
-                  .arg(font.lfFaceName.toHtmlEscaped(), QString::number(size), HtmlColor(color));
-    target += text;
+    // The face name goes into an attribute: escaped, it cannot close the tag.
+    target +=
+        QStringLiteral("<font style=\"font-family: &quot;%1&quot;\" size=\"%2\" color=\"%3\">")
+            .arg(font.lfFaceName.toHtmlEscaped(), QString::number(HtmlFontSize(font)), HtmlColor(color));
+    target += html;
+    target += QLatin1String("</font>");
     if (font.lfUnderline)
         target += QLatin1String("</u>");
     if (font.lfItalic)
         target += QLatin1String("</em>");
-    if (bold)
+    if (bBold)
         target += QLatin1String("</strong>");
-    target += QLatin1String("</font>");
 }
 
 QString CCollectApp::GetAlignmentName(qint32 format)

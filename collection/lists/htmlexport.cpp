@@ -27,24 +27,6 @@ LogFont MakeFont(int tenths, int weight)
     return font;
 }
 
-int FontSize(const LogFont& font)
-{
-    const int points = font.lfHeight / 10;
-    if (points <= 9)
-        return 1;
-    if (points <= 11)
-        return 2;
-    if (points <= 13)
-        return 3;
-    if (points <= 15)
-        return 4;
-    if (points < 20)
-        return 5;
-    if (points < 28)
-        return 6;
-    return 7;
-}
-
 // The picture files of the current record for the archive.
 void CollectPictures(CDisplayRecord& record, int pictures, QStringList& files)
 {
@@ -83,23 +65,7 @@ QString AlignmentName(int alignment)
 QString FontText(const QString& text, const LogFont& font, const QColor& color)
 {
     QString out;
-    const bool bBold = font.lfWeight == 700;
-    if (bBold)
-        out += QLatin1String("<strong>");
-    if (font.lfItalic)
-        out += QLatin1String("<em>");
-    if (font.lfUnderline)
-        out += QLatin1String("<u>");
-    out += QStringLiteral("<font style=\"font-family: &quot;%1&quot;\" size=\"%2\" color=\"%3\">")
-               .arg(font.lfFaceName.toHtmlEscaped(), QString::number(FontSize(font)), ColorToHtml(color));
-    out += recordhtml::Escape(text);
-    out += QLatin1String("</font>");
-    if (font.lfUnderline)
-        out += QLatin1String("</u>");
-    if (font.lfItalic)
-        out += QLatin1String("</em>");
-    if (bBold)
-        out += QLatin1String("</strong>");
+    CCollectApp::AppendHtmlFontText(out, recordhtml::Escape(text), font, color);
     return out;
 }
 

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,13 +229,45 @@ TEST(AppendHtmlFontText, TagsInTheProgramsOrder)
     QString target = QStringLiteral("<p>");
     CCollectApp::AppendHtmlFontText(target, QStringLiteral("Note"), HtmlFont(100, 700, true, false, "Arial"),
                                     QColor(0, 0, 0));
-    EXPECT_EQ(target, QStringLiteral("<p><strong><em><font style=\"Arial\" size=\"2\" color=\"#000000\">Note"
-                                     "</em></strong></font>"));
+    EXPECT_EQ(target,
+              QStringLiteral("<p><strong><em><font style=\"font-family: &quot;Arial&quot;\" size=\"2\" "
+                             "color=\"#000000\">Note</font></em></strong>"));
 
     QString plain;
     CCollectApp::AppendHtmlFontText(plain, QStringLiteral("x"), HtmlFont(120, 400, false, true, "Times"),
                                     QColor(255, 0, 16));
-    EXPECT_EQ(plain, QStringLiteral("<u><font style=\"Times\" size=\"3\" color=\"#FF0010\">x</u></font>"));
+    EXPECT_EQ(plain, QStringLiteral("<u><font style=\"font-family: &quot;Times&quot;\" size=\"3\" "
+                                    "color=\"#FF0010\">x</font></u>"));
+}
+
+TEST(AppendHtmlFontText, TagsCloseInReverseOrderForEveryStyle)
+{
+    for (int style = 0; style < 8; ++style) {
+        const bool bold = style & 1, italic = style & 2, underline = style & 4;
+        QString html;
+        CCollectApp::AppendHtmlFontText(html, QStringLiteral("<b>in</b>"),
+                                        HtmlFont(100, bold ? 700 : 400, italic, underline, "F"), QColor());
+        // Walk the tags with a stack: every end tag must close the last one
+        // opened, and nothing may stay open.
+        QStringList open;
+        const QRegularExpression tag(QStringLiteral("<(/?)([a-z]+)[^>]*>"));
+        for (auto it = tag.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(1).isEmpty()) {
+                open << m.captured(2);
+            } else {
+                ASSERT_FALSE(open.isEmpty()) << style << ": " << qPrintable(html);
+                EXPECT_EQ(open.takeLast(), m.captured(2)) << style << ": " << qPrintable(html);
+            }
+        }
+        EXPECT_TRUE(open.isEmpty()) << style << ": " << qPrintable(html);
+        EXPECT_EQ(html.contains(QStringLiteral("<strong>")), bold) << style;
+        EXPECT_EQ(html.contains(QStringLiteral("<em>")), italic) << style;
+        EXPECT_EQ(html.contains(QStringLiteral("<u>")), underline) << style;
+        // The fragment handed in is markup already and goes in unchanged.
+        EXPECT_TRUE(html.contains(QStringLiteral("\"><b>in</b></font>")))
+            << style << ": " << qPrintable(html);
+    }
 }
 
 TEST(AppendHtmlFontText, SizeFromThePointSize)
@@ -260,7 +294,8 @@ TEST(AppendHtmlFontText, FaceNameCannotBreakOutOfTheAttribute)
     CCollectApp::AppendHtmlFontText(html, QStringLiteral("t"),
                                     HtmlFont(100, 400, false, false, "X\" onload=\"evil()"), QColor());
     EXPECT_FALSE(html.contains(QStringLiteral("\" onload=\"")));
-    EXPECT_TRUE(html.startsWith(QStringLiteral("<font style=\"X&quot; onload=&quot;evil()\"")));
+    EXPECT_TRUE(html.startsWith(
+        QStringLiteral("<font style=\"font-family: &quot;X&quot; onload=&quot;evil()&quot;\" ")));
 }
 
 TEST(GetAlignmentName, FromTheJustificationBits)

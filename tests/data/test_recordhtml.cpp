@@ -194,10 +194,10 @@ TEST(RecordBuilders, RunsFollowTheRecordsFontsAndColours)
     record.m_ValueFont.lfItalic = 1;
     record.m_ValueFont.lfHeight = 160;
     record.m_crValueText = QColor(255, 128, 0);
-    EXPECT_EQ(
-        S(recordhtml::ValueRun(record, QStringLiteral("x"))),
-        "<strong><em><font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"5\" color=\"#FF8000\">x"
-        "</em></strong></font>");
+    EXPECT_EQ(S(recordhtml::ValueRun(record, QStringLiteral("x"))),
+              "<strong><em><font style=\"font-family: &quot;Arial, Verdana, Helvetica, sans-serif&quot;\" "
+              "size=\"5\" "
+              "color=\"#FF8000\">x</font></em></strong>");
 }
 
 TEST(LinkTargets, EncodeWhatCannotStandInAnAttribute)

@@ -98,14 +98,16 @@ namespace pagehtml {
 QString V(const QString& html)
 {
     return QStringLiteral(
-               "<font style=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\">") +
+               "<font style=\"font-family: &quot;Arial, Verdana, Helvetica, sans-serif&quot;\" size=\"2\" "
+               "color=\"#000000\">") +
            html + QStringLiteral("</font>");
 }
 
 QString C(const QString& html)
 {
-    return QStringLiteral("<strong><font style=\"Arial\" size=\"3\" color=\"#FFFFFF\">") + html +
-           QStringLiteral("</strong></font>");
+    return QStringLiteral(
+               "<strong><font style=\"font-family: &quot;Arial&quot;\" size=\"3\" color=\"#FFFFFF\">") +
+           html + QStringLiteral("</font></strong>");
 }
 
 QString Half(const QString& captionHtml, const QString& valueHtml)
