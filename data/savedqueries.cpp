@@ -1,6 +1,7 @@
 #include "data/savedqueries.h"
 
 #include "data/guarded.h"
+#include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/dao/daoqueryids.h"
@@ -87,15 +88,8 @@ bool At(CDaoDatabase& db, int index, SavedQuery& query)
 bool Find(CDaoDatabase& db, const QString& name, SavedQuery& query)
 {
     CDaoQueryDef def(&db);
-    try {
-        def.Open(name);
-    } catch (CDaoException* e) {
-        const bool bMissing = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3265;
-        if (!bMissing)
-            throw;
-        e->Delete();
+    if (!services::FoundByName([&] { def.Open(name); }))
         return false;
-    }
     query = {dao::QueryDefId(db, def.GetName()), def.GetName(), def.GetSQL()};
     return true;
 }

@@ -45,4 +45,21 @@ qint32 WantListId(CCollectApp& app, CDaoDatabase& db);
 // the rollback.
 void DeleteNotesWithChildren(CDaoDatabase& db, const QString& noteIds);
 
+// Runs a look-up by name that throws DAO error 3265 (no such item) for a name
+// that is not there: false then, true when it ran through. Other failures
+// travel on to the caller's guard.
+template <class Lookup> bool FoundByName(Lookup&& lookup)
+{
+    try {
+        lookup();
+    } catch (CDaoException* e) {
+        const bool bMissing = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3265;
+        if (!bMissing)
+            throw;
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
 } // namespace services

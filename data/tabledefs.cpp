@@ -23,15 +23,8 @@ bool FindTableDef(CDaoDatabase& db, const QString& name)
     if (name.isEmpty() || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         return false;
     CDaoTableDefInfo info;
-    try {
-        db.GetTableDefInfo(name, info, AFX_DAO_PRIMARY_INFO);
-    } catch (CDaoException* e) {
-        const bool bMissing = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3265;
-        if (!bMissing)
-            throw;
-        e->Delete();
+    if (!services::FoundByName([&] { db.GetTableDefInfo(name, info, AFX_DAO_PRIMARY_INFO); }))
         return false;
-    }
     return info.m_strName == name;
 }
 
