@@ -26,7 +26,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -68,11 +67,7 @@ protected:
         m_doc->AddView(list.get());
         list->SetListMode(COtherListView::kModeQueries);
         ASSERT_TRUE(FillQueriesList(*list));
-        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                           QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
-        SetAppPrinter(printer);
+        printtest::InstallLetterPdfPrinter();
         m_path = m_dir.filePath(QStringLiteral("queries.pdf"));
         m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     }
@@ -103,8 +98,9 @@ protected:
         mgr->SetPrintColumns(COtherListView::PrintFieldKindOf(COtherListView::kModeQueries), columns);
     }
 
-    // Confirms the list print dialog in the table layout, without totals.
-    static ModalDialogRunner Confirm(bool selection, const std::function<void()>& afterAccept = {})
+    // Confirms the list print dialog in the table layout.
+    static ModalDialogRunner Confirm(bool selection, bool totals = false,
+                                     const std::function<void()>& afterAccept = {})
     {
         return [=](QDialog& dialog) {
             auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
@@ -112,7 +108,7 @@ protected:
             if (!dlg)
                 return int(QDialog::Rejected);
             dlg->m_pTableFormat->setChecked(true);
-            dlg->m_pShowTotals->setChecked(false);
+            dlg->m_pShowTotals->setChecked(totals);
             dlg->m_pSelectedOnly->setChecked(selection);
             dlg->accept();
             if (afterAccept)
@@ -212,7 +208,7 @@ TEST_F(QueriesListPrintTest, AQueryGoneSinceTheListWasFilledAbortsTheJob)
     {
         // The last row's query is deleted while the dialog is open.
         ScopedModalDialogRunner runner(
-            Confirm(false, [] { savedqueries::Delete(*Db(), {QStringLiteral("Ohio nationals")}); }));
+            Confirm(false, false, [] { savedqueries::Delete(*Db(), {QStringLiteral("Ohio nationals")}); }));
         m_prompts.AnswerSaveFile(m_path);
         m_prompts.AnswerMessage(IDOK, QStringLiteral("No current record. (3021)"));
         list->PrintList();
@@ -232,16 +228,7 @@ TEST_F(QueriesListPrintTest, PreviewShowsThePagesTheJobPrints)
 {
     ASSERT_NO_FATAL_FAILURE(SetPrintColumns({CQueryDisplaySet::kCodeName, CQueryDisplaySet::kCodeSql}));
     // With the totals: the queries' page and the totals' page.
-    const auto confirmWithTotals = [](QDialog& dialog) {
-        auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
-        if (!dlg)
-            return int(QDialog::Rejected);
-        dlg->m_pTableFormat->setChecked(true);
-        dlg->m_pShowTotals->setChecked(true);
-        dlg->m_pSelectedOnly->setChecked(false);
-        dlg->accept();
-        return int(QDialog::Accepted);
-    };
+    const ModalDialogRunner confirmWithTotals = Confirm(false, true);
     int pages = -1;
     bool previewed = false;
     {
