@@ -604,14 +604,8 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
         return;
     case cmd::ID_FILE_PRINT:
     case cmd::ID_FILE_PRINT_PREVIEW:
-        if (pCmdUI) {
-            pCmdUI->Enable(GetItemCount() > 0);
-        } else if (GetItemCount() > 0) {
-            if (lHint == cmd::ID_FILE_PRINT)
-                PrintList();
-            else
-                PrintPreview();
-        }
+        // As every list: only the active one prints, and only with rows.
+        CMDListView::OnUpdate(pSender, lHint, hint);
         return;
     default:
         // The notes-list hints (refresh, View in Browser ...) are not this

@@ -32,11 +32,7 @@ protected:
         FolderUiTest::SetUp();
         if (HasFatalFailure())
             return;
-        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                           QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
-        SetAppPrinter(printer);
+        printtest::InstallLetterPdfPrinter();
         m_path = m_dir.filePath(QStringLiteral("details.pdf"));
     }
     void TearDown() override

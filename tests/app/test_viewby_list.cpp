@@ -7,6 +7,7 @@
 #include "collection/lists/otherlistview.h"
 #include "data/contactsets.h"
 #include "data/displayrecord.h"
+#include "data/namedlistsets.h"
 #include "res/commands.h"
 #include "res/defaults.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
@@ -16,6 +17,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using namespace viewbytest;
 
@@ -289,6 +292,59 @@ TEST_F(ViewByListTest, AnAddedRecordJoinsAListOfItsKindOnly)
     ASSERT_EQ(list->GetSelectedCount(), 1);
     list->SyncSelRecordSet();
     EXPECT_EQ(list->GetSelRecordSet()->GetID(), 5003);
+}
+
+TEST_F(ViewByListTest, EachAddedHintJoinsOnlyTheListOfItsKind)
+{
+    const int hints[] = {COtherListView::kHintGradingServiceAdded, COtherListView::kHintCustomerAdded,
+                         COtherListView::kHintDealerAdded, COtherListView::kHintLocationAdded,
+                         COtherListView::kHintSetAdded};
+    struct Case
+    {
+        COtherFolderTree::Branch branch;
+        int hint;
+        const char* insert;
+        qint32 id;
+        std::function<std::unique_ptr<CDisplayRecord>(qint32)> open;
+    };
+    const Case cases[] = {
+        {COtherFolderTree::kGradingServices, COtherListView::kHintGradingServiceAdded,
+         "INSERT INTO [GradingServices] ([GradingServiceID], [GradingServiceName]) VALUES (8101, 'Grader')",
+         8101, [](qint32 id) { return CGradingServicesSet::OpenRecord(id); }},
+        {COtherFolderTree::kCustomers, COtherListView::kHintCustomerAdded,
+         "INSERT INTO [Customers] ([CustomerID], [CustomerName]) VALUES (8102, 'Buyer')", 8102,
+         [](qint32 id) { return CCustomersSet::OpenRecord(id); }},
+        {COtherFolderTree::kDealers, COtherListView::kHintDealerAdded,
+         "INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (8103, 'Seller')", 8103,
+         [](qint32 id) { return CDealersSet::OpenRecord(id); }},
+        {COtherFolderTree::kLocations, COtherListView::kHintLocationAdded,
+         "INSERT INTO [Locations] ([LocationId], [LocationName]) VALUES (8104, 'Drawer')", 8104,
+         [](qint32 id) { return CLocationsSet::OpenRecord(id); }},
+        {COtherFolderTree::kSets, COtherListView::kHintSetAdded,
+         "INSERT INTO [Sets] ([NameId], [Name]) VALUES (8105, 'Run')", 8105,
+         [](qint32 id) { return CSetsSet::OpenRecord(id); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        ASSERT_NO_FATAL_FAILURE(Select(c.branch));
+        const int before = list->GetItemCount();
+        ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(c.insert)));
+        std::unique_ptr<CDisplayRecord> pNew = c.open(c.id);
+        ASSERT_NE(pNew, nullptr);
+        // Every other kind's hint first: the list stays as it is.
+        for (const int hint : hints) {
+            if (hint == c.hint)
+                continue;
+            doc->UpdateAllViews(nullptr, hint, CHintObject(static_cast<CDaoRecordset*>(pNew.get())));
+            EXPECT_EQ(list->GetItemCount(), before) << hint;
+        }
+        doc->UpdateAllViews(nullptr, c.hint, CHintObject(static_cast<CDaoRecordset*>(pNew.get())));
+        EXPECT_EQ(list->GetItemCount(), before + 1);
+        EXPECT_TRUE(ListedIds().contains(c.id));
+        ASSERT_EQ(list->GetSelectedCount(), 1);
+        list->SyncSelRecordSet();
+        EXPECT_EQ(list->GetSelRecordSet()->GetID(), c.id);
+    }
 }
 
 TEST_F(ViewByListTest, DeleteKeyAsksForTheCountAndMovesNotesToTheTrash)

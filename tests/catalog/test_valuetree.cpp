@@ -10,6 +10,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
 #include "data/collectapp.h"
+#include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/inplaceedit.h"
 #include "support/testdocument.h"
@@ -343,6 +344,54 @@ TEST_F(ValueList, FillCopiesTheRowAbove)
     EXPECT_EQ(list->GetCellEditText(1, vf), list->GetCellEditText(0, vf));
     EXPECT_EQ(list->GetCellEditText(1, unc), list->GetCellEditText(0, unc));
     EXPECT_EQ(list->GetSelectedRows(), QList<int>{2});
+}
+
+TEST_F(ValueList, QuickAddPutsOneNoteOfEachSelectedRowIntoTheCollection)
+{
+    theApp().SetShowThumbnails(false);
+    Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
+    ASSERT_GE(list->GetItemCount(), 3);
+    CDisplayRecord* pSet = list->GetRecordSet();
+    // The type and variety of each row, read by position.
+    QList<qint32> rowTypes, rowVarieties;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        pSet->SetAbsolutePosition(row);
+        rowTypes << services::VarLong(pSet->GetFieldValue(QStringLiteral("TypeID")));
+        rowVarieties << pSet->GetVarietyID();
+    }
+    const qint32 lastNote = Scalar(QStringLiteral("SELECT MAX([ID]) FROM [My Collection]"));
+    const auto added = [lastNote](const char* column) {
+        return Column(QStringLiteral("SELECT [%1] FROM [My Collection] WHERE [ID] > %2 ORDER BY [ID]")
+                          .arg(QString::fromUtf8(column))
+                          .arg(lastNote));
+    };
+    struct Case
+    {
+        QList<int> selected;
+        bool result;
+    };
+    QList<qint32> types, varieties;
+    for (const Case& c : {Case{{}, false}, Case{{2, 0}, true}, Case{{1}, true}}) {
+        SCOPED_TRACE(c.selected.size());
+        list->DeselectAll();
+        for (const int row : c.selected)
+            list->SelectRow(row);
+        pSet->SetAbsolutePosition(1);
+        EXPECT_EQ(list->QuickAddToCurrentCollection(), c.result);
+        // One note of quantity 1 per selected row, in row order, in the
+        // collection for new notes; the painting row is kept.
+        for (const int row : list->GetSelectedRows()) {
+            types << rowTypes[row];
+            varieties << rowVarieties[row];
+        }
+        EXPECT_EQ(added("TypeID"), types);
+        EXPECT_EQ(added("VarietyID"), varieties);
+        EXPECT_EQ(added("Quantity"), QList<qint32>(types.size(), 1));
+        EXPECT_EQ(added("CollectionId"), QList<qint32>(types.size(), kMine));
+        EXPECT_EQ(pSet->GetAbsolutePosition(), 1);
+    }
+    // Rows of different varieties: each note took its own row's.
+    EXPECT_NE(varieties[0], varieties[1]);
 }
 
 TEST_F(ValueList, ASecondClickEditsAPriceAndTheEditorWritesTheRowItShows)

@@ -77,11 +77,7 @@ protected:
         // Print the serial number and the country.
         CHeaderMgr* mgr = theApp().GetHeaderMgr();
         mgr->SetPrintColumns(11, {mgr->FindMasterColumn(79), mgr->FindMasterColumn(0)});
-        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                           QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
-        SetAppPrinter(printer);
+        printtest::InstallLetterPdfPrinter();
         m_path = m_dir.filePath(QStringLiteral("list.pdf"));
         m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     }

@@ -26,13 +26,13 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -66,13 +66,11 @@ protected:
         list = std::make_unique<COtherListView>();
         list->resize(600, 400);
         m_doc->AddView(list.get());
+        // The View By page is shown: its list is the active one.
+        m_doc->list = list.get();
         list->SetListMode(COtherListView::kModeQueries);
         ASSERT_TRUE(FillQueriesList(*list));
-        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                           QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
-        SetAppPrinter(printer);
+        printtest::InstallLetterPdfPrinter();
         m_path = m_dir.filePath(QStringLiteral("queries.pdf"));
         m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     }
@@ -103,8 +101,9 @@ protected:
         mgr->SetPrintColumns(COtherListView::PrintFieldKindOf(COtherListView::kModeQueries), columns);
     }
 
-    // Confirms the list print dialog in the table layout, without totals.
-    static ModalDialogRunner Confirm(bool selection, const std::function<void()>& afterAccept = {})
+    // Confirms the list print dialog in the table layout.
+    static ModalDialogRunner Confirm(bool selection, bool totals = false,
+                                     const std::function<void()>& afterAccept = {})
     {
         return [=](QDialog& dialog) {
             auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
@@ -112,7 +111,7 @@ protected:
             if (!dlg)
                 return int(QDialog::Rejected);
             dlg->m_pTableFormat->setChecked(true);
-            dlg->m_pShowTotals->setChecked(false);
+            dlg->m_pShowTotals->setChecked(totals);
             dlg->m_pSelectedOnly->setChecked(selection);
             dlg->accept();
             if (afterAccept)
@@ -132,14 +131,13 @@ protected:
     // The queries as the list shows them, row by row.
     static QList<savedqueries::SavedQuery> Listed() { return savedqueries::List(*Db()); }
 
-    // Runs a command hint as the main window does: with a command-UI object
-    // its state, else the command.
-    bool CommandEnabled(int id)
+    // The state of a command as the main window asks the views for it:
+    // whether the list answered, and whether it enabled the command.
+    std::pair<bool, bool> CommandState(int id)
     {
         CCmdUI ui(id);
-        list->OnUpdate(nullptr, id, CHintObject(&ui));
-        EXPECT_TRUE(ui.m_bHandled) << id;
-        return ui.m_bEnabled;
+        m_doc->UpdateAllViews(nullptr, id, CHintObject(&ui));
+        return {ui.m_bHandled, ui.m_bEnabled};
     }
 
     QTemporaryDir m_dir;
@@ -212,7 +210,7 @@ TEST_F(QueriesListPrintTest, AQueryGoneSinceTheListWasFilledAbortsTheJob)
     {
         // The last row's query is deleted while the dialog is open.
         ScopedModalDialogRunner runner(
-            Confirm(false, [] { savedqueries::Delete(*Db(), {QStringLiteral("Ohio nationals")}); }));
+            Confirm(false, false, [] { savedqueries::Delete(*Db(), {QStringLiteral("Ohio nationals")}); }));
         m_prompts.AnswerSaveFile(m_path);
         m_prompts.AnswerMessage(IDOK, QStringLiteral("No current record. (3021)"));
         list->PrintList();
@@ -232,16 +230,7 @@ TEST_F(QueriesListPrintTest, PreviewShowsThePagesTheJobPrints)
 {
     ASSERT_NO_FATAL_FAILURE(SetPrintColumns({CQueryDisplaySet::kCodeName, CQueryDisplaySet::kCodeSql}));
     // With the totals: the queries' page and the totals' page.
-    const auto confirmWithTotals = [](QDialog& dialog) {
-        auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
-        if (!dlg)
-            return int(QDialog::Rejected);
-        dlg->m_pTableFormat->setChecked(true);
-        dlg->m_pShowTotals->setChecked(true);
-        dlg->m_pSelectedOnly->setChecked(false);
-        dlg->accept();
-        return int(QDialog::Accepted);
-    };
+    const ModalDialogRunner confirmWithTotals = Confirm(false, true);
     int pages = -1;
     bool previewed = false;
     {
@@ -274,25 +263,46 @@ TEST_F(QueriesListPrintTest, PreviewShowsThePagesTheJobPrints)
     EXPECT_TRUE(first.contains(QStringLiteral("Page 1 of 2")));
 }
 
-TEST_F(QueriesListPrintTest, PrintCommandsFollowTheRows)
+TEST_F(QueriesListPrintTest, PrintCommandsFollowTheRowsOfTheActiveList)
 {
-    for (const int id : {cmd::ID_FILE_PRINT, cmd::ID_FILE_PRINT_PREVIEW})
-        EXPECT_TRUE(CommandEnabled(id)) << id;
-    // Every query deleted: the list is empty.
-    QStringList names;
-    for (const savedqueries::SavedQuery& query : Listed())
-        names << query.name;
-    savedqueries::Delete(*Db(), names);
-    ASSERT_TRUE(FillQueriesList(*list));
-    ASSERT_EQ(list->GetItemCount(), 0);
-    // No dialog may open: the commands do nothing.
-    ScopedModalDialogRunner runner([](QDialog& dialog) {
-        ADD_FAILURE() << "dialog opened: " << dialog.metaObject()->className();
+    // No dialog may open but where a case says so.
+    int dialogs = 0;
+    ScopedModalDialogRunner runner([&](QDialog& dialog) {
+        ++dialogs;
+        dialog.reject();
         return int(QDialog::Rejected);
     });
-    for (const int id : {cmd::ID_FILE_PRINT, cmd::ID_FILE_PRINT_PREVIEW}) {
-        EXPECT_FALSE(CommandEnabled(id)) << id;
-        list->OnUpdate(nullptr, id, CHintObject());
+    const auto deleteAll = [] {
+        QStringList names;
+        for (const savedqueries::SavedQuery& query : Listed())
+            names << query.name;
+        savedqueries::Delete(*Db(), names);
+    };
+    struct Case
+    {
+        const char* what;
+        bool active;
+        bool empty;
+        bool answered;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"rows, active", true, false, true, true},
+                          Case{"rows, another page shown", false, false, false, false},
+                          Case{"no rows, active", true, true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.empty) {
+            deleteAll();
+            ASSERT_TRUE(FillQueriesList(*list));
+            ASSERT_EQ(list->GetItemCount(), 0);
+        }
+        m_doc->list = c.active ? list.get() : nullptr;
+        for (const int id : {cmd::ID_FILE_PRINT, cmd::ID_FILE_PRINT_PREVIEW}) {
+            EXPECT_EQ(CommandState(id), std::make_pair(c.answered, c.enabled)) << id;
+            // The command itself: the print dialog opens only when enabled.
+            dialogs = 0;
+            m_doc->UpdateAllViews(nullptr, id, CHintObject());
+            EXPECT_EQ(dialogs, c.enabled ? 1 : 0) << id;
+        }
     }
     EXPECT_FALSE(QFile::exists(m_path));
 }

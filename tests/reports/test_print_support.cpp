@@ -2,7 +2,10 @@
 
 #include "test_print_support.h"
 
+#include "reports/appprinter.h"
+
 #include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
@@ -79,6 +82,15 @@ void PdfPage::Finish()
         m_dc.Detach();
         m_painter.end();
     }
+}
+
+void InstallLetterPdfPrinter()
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    SetAppPrinter(printer);
 }
 
 QString PdfText(const QString& path, int page)

@@ -71,6 +71,10 @@ private:
     CDC m_dc;
 };
 
+// Makes a PDF printer of Letter pages with quarter-inch margins the
+// application's printer (SetAppPrinter(nullptr) takes it away).
+void InstallLetterPdfPrinter();
+
 // pdftotext -layout of a file (one page or all with page 0); empty on failure.
 QString PdfText(const QString& path, int page = 0);
 // Every word of the file with its box.
