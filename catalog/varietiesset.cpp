@@ -5,6 +5,7 @@
 #include "collection/columns/listkinds.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
+#include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -417,11 +418,7 @@ QString CVarietiesSet::GetQuotedSearchText(bool bEscapeQuotes)
 
 QString CVarietiesSet::GetCatalogNumber()
 {
-    if (!m_FRNum.isEmpty())
-        return m_FRNum;
-    if (!m_PickNum.isEmpty())
-        return m_PickNum;
-    return m_CatNum;
+    return CatalogNumberOf(m_FRNum, m_PickNum, m_CatNum);
 }
 
 bool CVarietiesSet::HasFRNumber()

@@ -81,6 +81,30 @@ TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
     EXPECT_TRUE(catalogpictures::VarietyPictureFile(QStringLiteral("X"), QString(), 0).isEmpty());
 }
 
+// The number a variety shows: Friedberg, else Pick, else the catalogue's own.
+TEST_F(CataloguePicturesTest, CatalogueNumberFallsBackFromFriedbergToPickToCatalogue)
+{
+    const struct
+    {
+        const char* fr;
+        const char* pick;
+        const char* cat;
+        const char* expected;
+    } cases[] = {
+        {"1234*", "P-12", "C-1", "1234*"},
+        {"", "P-12", "C-1", "P-12"},
+        {"", "", "C-1", "C-1"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        CVarietiesSet variety(nullptr);
+        variety.m_FRNum = QString::fromUtf8(c.fr);
+        variety.m_PickNum = QString::fromUtf8(c.pick);
+        variety.m_CatNum = QString::fromUtf8(c.cat);
+        EXPECT_EQ(variety.GetCatalogNumber(), QString::fromUtf8(c.expected)) << c.fr << "/" << c.pick;
+    }
+}
+
 TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlaceholder)
 {
     const QString country = QStringLiteral("Côte d'Ivoire");
