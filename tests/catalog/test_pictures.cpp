@@ -7,6 +7,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "images/scanstatic.h"
+#include "support/catalognumbercases.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QClipboard>
@@ -84,19 +85,7 @@ TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
 // The number a variety shows: Friedberg, else Pick, else the catalogue's own.
 TEST_F(CataloguePicturesTest, CatalogueNumberFallsBackFromFriedbergToPickToCatalogue)
 {
-    const struct
-    {
-        const char* fr;
-        const char* pick;
-        const char* cat;
-        const char* expected;
-    } cases[] = {
-        {"1234*", "P-12", "C-1", "1234*"},
-        {"", "P-12", "C-1", "P-12"},
-        {"", "", "C-1", "C-1"},
-        {"", "", "", ""},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::kCatalogNumberCases) {
         CVarietiesSet variety(nullptr);
         variety.m_FRNum = QString::fromUtf8(c.fr);
         variety.m_PickNum = QString::fromUtf8(c.pick);
