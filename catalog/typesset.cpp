@@ -29,16 +29,10 @@ bool IsNationalLocation(quint8 code)
 
 } // namespace
 
-CTypesSet::CTypesSet(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase)
-{
-    m_nFields = kFieldCount;
-    m_nDefaultType = dbOpenDynaset;
-}
+CTypesSet::CTypesSet(CDaoDatabase* pDatabase) : CTableSetOf(pDatabase, "Types", kFieldCount) {}
 
-CTypesSet::CTypesSet(const CTypesSet& other) : CDaoRecordset(nullptr)
+CTypesSet::CTypesSet(const CTypesSet& other) : CTableSetOf(nullptr, "Types", kFieldCount)
 {
-    m_nFields = kFieldCount;
-    m_nDefaultType = dbOpenDynaset;
     m_TypeID = other.m_TypeID;
     m_YearsPrinted = other.m_YearsPrinted;
     m_Description = other.m_Description;
@@ -61,22 +55,6 @@ CTypesSet::CTypesSet(const CTypesSet& other) : CDaoRecordset(nullptr)
     m_SortDescending = other.m_SortDescending;
     m_GradesToShow = other.m_GradesToShow;
     m_ColumnsToShow = other.m_ColumnsToShow;
-}
-
-CTypesSet::~CTypesSet()
-{
-    if (IsOpen())
-        RunReported(DaoReport::Quiet, [this] { Close(); });
-}
-
-QString CTypesSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
-
-QString CTypesSet::GetDefaultSQL()
-{
-    return QStringLiteral("[Types]");
 }
 
 void CTypesSet::DoFieldExchange(CDaoFieldExchange* pFX)
@@ -112,15 +90,10 @@ void CTypesSet::DoFieldExchange(CDaoFieldExchange* pFX)
 
 bool CTypesSet::OpenType(qint32 typeId, bool bEdit)
 {
-    return ReportFailures(DaoReport::Own, false, [&] {
-        if (IsOpen())
-            Close();
-        Open(dbOpenDynaset, TypeRowSql(typeId));
-        if (IsEOF())
-            return false;
-        MoveFirst();
-        if (bEdit)
-            Edit();
+    if (!OpenRow("TypeID", typeId))
+        return false;
+    return !bEdit || ReportFailures(DaoReport::Own, false, [this] {
+        Edit();
         return true;
     });
 }

@@ -4,7 +4,7 @@
 // pictures reads it through this class.
 #pragma once
 
-#include "platform/dao/daorecordset.h"
+#include "data/tableset.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +13,7 @@
 class CColumnInfo;
 class QListWidget;
 
-class CTypesSet : public CDaoRecordset
+class CTypesSet : public CTableSetOf<CDaoRecordset>
 {
 public:
     static constexpr int kFieldCount = 23;
@@ -29,10 +29,7 @@ public:
     // PictureID (the manager hands a just-saved type to the tree this way).
     CTypesSet(const CTypesSet& other);
     CTypesSet& operator=(const CTypesSet&) = delete;
-    ~CTypesSet() override;
 
-    QString GetDefaultDBName() override;
-    QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- one type (each reports its own database errors)

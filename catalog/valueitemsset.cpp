@@ -9,6 +9,7 @@
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesnodes.h"
 #include "data/appinterfaces.h"
+#include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -313,11 +314,7 @@ QString CValueItemsSet::GetDisplayName()
 
 QString CValueItemsSet::GetCatalogNumber()
 {
-    if (!m_FRNum.isEmpty())
-        return m_FRNum;
-    if (!m_PickNum.isEmpty())
-        return m_PickNum;
-    return m_CatNum;
+    return CatalogNumberOf(m_FRNum, m_PickNum, m_CatNum);
 }
 
 QString CValueItemsSet::GetSearchText(bool bEscapeQuotes)

@@ -5,6 +5,7 @@
 #include "collection/columns/listkinds.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
+#include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -122,16 +123,10 @@ QString SelectColumnOf(const QString& expression)
 
 } // namespace
 
-CVarietiesSet::CVarietiesSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
-{
-    m_nFields = kFieldCount;
-    m_nDefaultType = dbOpenDynaset;
-}
+CVarietiesSet::CVarietiesSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "Varieties", kFieldCount) {}
 
-CVarietiesSet::CVarietiesSet(const CVarietiesSet& other) : CDisplayRecord(nullptr)
+CVarietiesSet::CVarietiesSet(const CVarietiesSet& other) : CTableSet(nullptr, "Varieties", kFieldCount)
 {
-    m_nFields = kFieldCount;
-    m_nDefaultType = dbOpenDynaset;
     m_VarietyID = other.m_VarietyID;
     m_PictureID = other.m_PictureID;
     m_Design = other.m_Design;
@@ -167,22 +162,6 @@ CVarietiesSet::CVarietiesSet(const CVarietiesSet& other) : CDisplayRecord(nullpt
     m_Country = other.m_Country;
     m_Denomination = other.m_Denomination;
     m_Description = other.m_Description;
-}
-
-CVarietiesSet::~CVarietiesSet()
-{
-    if (IsOpen())
-        RunReported(DaoReport::Quiet, [this] { Close(); });
-}
-
-QString CVarietiesSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
-
-QString CVarietiesSet::GetDefaultSQL()
-{
-    return QStringLiteral("[Varieties]");
 }
 
 void CVarietiesSet::DoFieldExchange(CDaoFieldExchange* pFX)
@@ -439,11 +418,7 @@ QString CVarietiesSet::GetQuotedSearchText(bool bEscapeQuotes)
 
 QString CVarietiesSet::GetCatalogNumber()
 {
-    if (!m_FRNum.isEmpty())
-        return m_FRNum;
-    if (!m_PickNum.isEmpty())
-        return m_PickNum;
-    return m_CatNum;
+    return CatalogNumberOf(m_FRNum, m_PickNum, m_CatNum);
 }
 
 bool CVarietiesSet::HasFRNumber()

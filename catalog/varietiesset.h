@@ -6,14 +6,14 @@
 // pictures. The [Types] columns are read through the join, never written.
 #pragma once
 
-#include "data/displayrecord.h"
+#include "data/tableset.h"
 
 #include <QString>
 #include <QtGlobal>
 
 class CCoinCollObject;
 
-class CVarietiesSet : public CDisplayRecord
+class CVarietiesSet : public CTableSet
 {
 public:
     static constexpr int kFieldCount = 35;
@@ -23,11 +23,8 @@ public:
     // A detached copy of every bound value, never opened (list row data).
     CVarietiesSet(const CVarietiesSet& other);
     CVarietiesSet& operator=(const CVarietiesSet&) = delete;
-    ~CVarietiesSet() override;
 
     // ---- record-set framework
-    QString GetDefaultDBName() override;
-    QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record contract

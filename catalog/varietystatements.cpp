@@ -2,6 +2,7 @@
 
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/scopedtransaction.h"
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
@@ -67,9 +68,7 @@ bool DeleteVarieties(const QList<qint32>& varietyIds)
         CDaoDatabase& db = services::OpenDb(theApp());
         const QString ids = IdList(varietyIds);
         const QStringList valueTables = ValueTableNames(db);
-        CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
-        ws->BeginTrans();
-        try {
+        services::InTransaction(db, [&] {
             const QString notes =
                 QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [VarietyID] IN (%1)").arg(ids);
             services::Execute(
@@ -93,12 +92,7 @@ bool DeleteVarieties(const QList<qint32>& varietyIds)
                                   .arg(ids));
             services::Execute(
                 db, QStringLiteral("DELETE * FROM [Varieties] WHERE [VarietyID] IN (%1);").arg(ids));
-        } catch (...) {
-            // The first failure is the one reported.
-            RunReported(DaoReport::Quiet, [ws] { ws->Rollback(); });
-            throw;
-        }
-        ws->CommitTrans();
+        });
         return true;
     });
 }

@@ -67,15 +67,7 @@ QString CAttachmentsSet::GetColumnText(int columnCode) const
 
 bool CAttachmentsSet::FindItem()
 {
-    const qint32 id = m_ItemID;
-    return ReportFailures(DaoReport::Own, false, [&] {
-        if (!IsOpen())
-            Open();
-        if (FindFirst(QStringLiteral("[ItemID] = %1").arg(id)))
-            return true;
-        Close();
-        return false;
-    });
+    return LocateRow("ItemID", m_ItemID, true);
 }
 
 bool CCollectApp::FillAttachmentsList(qint32 parentId, IAttachmentsList& list, qint32 attachmentType)

@@ -8,6 +8,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/savedqueries.h"
+#include "data/scopedtransaction.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <array>
 
+using services::InTransaction;
 using services::OpenDb;
 using services::VarLong;
 using services::VarText;
@@ -89,22 +91,6 @@ QString CountryWhere(const QString& country, const QString* denomination)
     if (denomination)
         where += QStringLiteral(" AND [Denomination] = ") + jet::quoteText(*denomination);
     return where;
-}
-
-// Runs body inside one transaction of the database's workspace: committed
-// when it returns, rolled back when it throws (the exception goes on).
-template <class Body> void InTransaction(CDaoDatabase& db, Body&& body)
-{
-    CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
-    ws->BeginTrans();
-    try {
-        body();
-    } catch (...) {
-        // The first failure is the one worth reporting.
-        RunReported(DaoReport::Quiet, [ws] { ws->Rollback(); });
-        throw;
-    }
-    ws->CommitTrans();
 }
 
 QStringList ValueTableNames(CDaoDatabase& db)

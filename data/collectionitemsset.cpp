@@ -1,6 +1,7 @@
 #include "data/collectionitemsset.h"
 
 #include "data/appinterfaces.h"
+#include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 
@@ -238,11 +239,7 @@ QString CCollectionItemsSet::GetQuotedSearchText(bool bEscapeQuotes)
 
 QString CCollectionItemsSet::GetCatalogNumber()
 {
-    if (!m_FRNum.isEmpty())
-        return m_FRNum;
-    if (!m_PickNum.isEmpty())
-        return m_PickNum;
-    return m_CatNum;
+    return CatalogNumberOf(m_FRNum, m_PickNum, m_CatNum);
 }
 
 bool CCollectionItemsSet::HasFRNumber()

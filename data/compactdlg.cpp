@@ -5,24 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMainWindow>
 #include <QProgressBar>
 #include <QVBoxLayout>
-#include <QWindow>
-
-namespace {
-
-// The program's shown main window, the owner of a window opened without one.
-QWidget* MainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
-            return w;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 CCompactDlg::CCompactDlg(int captionId) : QDialog(nullptr)
 {
@@ -56,26 +40,13 @@ QString CCompactDlg::GetText() const
 
 bool CCompactDlg::Create(QWidget* parent)
 {
-    QWidget* owner = parent ? parent->window() : MainWindow();
-    if (owner == this)
-        owner = nullptr;
-    m_pOwner = owner;
-    m_bOwnerDisabled = false;
-    if (owner && owner->isEnabled()) {
-        owner->setEnabled(false);
-        m_bOwnerDisabled = true;
-    }
-    // No Qt parent: disabling the owner would disable this window too.
-    winId();
-    if (owner && owner->windowHandle() && windowHandle())
-        windowHandle()->setTransientParent(owner->windowHandle());
-    show();
-    if (!isVisible()) {
+    QWidget* owner = parent ? parent->window() : CWindowOwner::MainWindow();
+    if (!m_owner.ShowOver(*this, owner)) {
         DestroyWindow();
         return false;
     }
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    if (QWidget* shownOver = m_owner.Get())
+        move(shownOver->geometry().center() - rect().center());
     // The engine blocks the thread: the window paints once before it starts.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
@@ -83,9 +54,7 @@ bool CCompactDlg::Create(QWidget* parent)
 
 void CCompactDlg::DestroyWindow()
 {
-    if (m_bOwnerDisabled && m_pOwner)
-        m_pOwner->setEnabled(true);
-    m_bOwnerDisabled = false;
+    m_owner.Release();
     m_bClosing = true;
     hide();
 }

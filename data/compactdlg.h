@@ -4,8 +4,9 @@
 // meanwhile.
 #pragma once
 
+#include "platform/ui/windowowner.h"
+
 #include <QDialog>
-#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -25,8 +26,8 @@ public:
     // Enables the owner again when this window disabled it, then closes.
     void DestroyWindow();
 
-    QWidget* GetOwner() const { return m_pOwner; }
-    bool DisabledOwner() const { return m_bOwnerDisabled; }
+    QWidget* GetOwner() const { return m_owner.Get(); }
+    bool DisabledOwner() const { return m_owner.Disabled(); }
     QString GetText() const;
 
 public slots:
@@ -40,7 +41,6 @@ protected:
 private:
     QLabel* m_pText = nullptr;
     QProgressBar* m_pAnimation = nullptr;
-    QPointer<QWidget> m_pOwner;
-    bool m_bOwnerDisabled = false;
+    CWindowOwner m_owner;
     bool m_bClosing = false;
 };

@@ -1,8 +1,5 @@
 #include "data/nationaldataset.h"
 
-#include "data/collectapp.h"
-#include "data/guarded.h"
-
 CNationalDataSet::CNationalDataSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "NationalData", 4) {}
 
 void CNationalDataSet::DoFieldExchange(CDaoFieldExchange* pFX)
@@ -38,9 +35,5 @@ QString CNationalDataSet::GetReportOrderBy(const QString& sortText)
 
 bool CNationalDataSet::FindByCharter(qint32 charterNumber)
 {
-    return ReportFailures(DaoReport::Own, false, [&] {
-        if (!IsOpen())
-            Open();
-        return FindFirst(QStringLiteral("CharterNumber = %1").arg(charterNumber));
-    });
+    return LocateRow("CharterNumber", charterNumber, false);
 }

@@ -143,15 +143,7 @@ int CNotebookItemSet::CompareColumn(const CNotebookItemSet& other, int columnCod
 
 bool CNotebookItemSet::FindItem()
 {
-    const qint32 id = m_ItemID;
-    return ReportFailures(DaoReport::Own, false, [&] {
-        if (!IsOpen())
-            Open();
-        if (FindFirst(QStringLiteral("[ItemID] = %1").arg(id)))
-            return true;
-        Close();
-        return false;
-    });
+    return LocateRow("ItemID", m_ItemID, true);
 }
 
 bool CCollectApp::FillNotebookItemsList(qint32 noteId, INotebookItemsList& list)

@@ -2,6 +2,7 @@
 
 #include "data/guarded.h"
 #include "data/services_db.h"
+#include "data/scopedtransaction.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/dao/daoqueryids.h"
@@ -11,29 +12,11 @@ namespace savedqueries {
 
 namespace {
 
-// Runs body in one transaction of the database's workspace: committed when
-// it returns, rolled back when it throws (the exception goes on).
-template <class Body> void InTransaction(CDaoDatabase& db, Body&& body)
-{
-    CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
-    ws->BeginTrans();
-    try {
-        body();
-    } catch (...) {
-        RunReported(DaoReport::Quiet, [ws] { ws->Rollback(); });
-        throw;
-    }
-    ws->CommitTrans();
-}
-
 SavedQuery FromInfo(CDaoDatabase& db, const CDaoQueryDefInfo& info)
 {
     return {dao::QueryDefId(db, info.m_strName), info.m_strName, info.m_strSQL};
 }
 
-} // namespace
-
-namespace {
 IQueriesBranch* g_pQueriesBranch = nullptr;
 IQueryEditor* g_pQueryEditor = nullptr;
 } // namespace
@@ -121,7 +104,7 @@ void Update(CDaoDatabase& db, const QString& oldName, const QString& newName, co
     QString reason;
     if (!IsReadOnlySelect(sql, &reason))
         dao::ThrowDaoError(3129, reason);
-    InTransaction(db, [&] {
+    services::InTransaction(db, [&] {
         CDaoQueryDef def(&db);
         def.Open(oldName);
         def.SetSQL(sql);
@@ -132,7 +115,7 @@ void Update(CDaoDatabase& db, const QString& oldName, const QString& newName, co
 
 void Delete(CDaoDatabase& db, const QStringList& names)
 {
-    InTransaction(db, [&] {
+    services::InTransaction(db, [&] {
         for (const QString& name : names) {
             SavedQuery query;
             if (!Find(db, name, query))

@@ -6,6 +6,8 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoworkspace.h"
 
+#include <utility>
+
 namespace services {
 
 class ScopedTransaction
@@ -34,5 +36,14 @@ private:
     CDaoWorkspace* m_ws;
     bool m_committed = false;
 };
+
+// Runs body in one transaction: committed when it returns, rolled back when
+// it throws (the exception goes on).
+template <class Body> void InTransaction(CDaoDatabase& db, Body&& body)
+{
+    ScopedTransaction transaction(db);
+    std::forward<Body>(body)();
+    transaction.Commit();
+}
 
 } // namespace services

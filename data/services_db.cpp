@@ -1,5 +1,6 @@
 #include "data/services_db.h"
 
+#include "data/scopedtransaction.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoquerydef.h"
@@ -73,9 +74,7 @@ qint32 WantListId(CCollectApp& app, CDaoDatabase& db)
 
 void DeleteNotesWithChildren(CDaoDatabase& db, const QString& noteIds)
 {
-    CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
-    ws->BeginTrans();
-    try {
+    InTransaction(db, [&] {
         Execute(db,
                 QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(noteIds));
         // Attachments of type 0 belong to notes; other types to catalogue
@@ -84,16 +83,7 @@ void DeleteNotesWithChildren(CDaoDatabase& db, const QString& noteIds)
                         "DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND [ParentItemID] IN (%1)")
                         .arg(noteIds));
         Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] IN (%1)").arg(noteIds));
-    } catch (...) {
-        // The first failure is the one worth reporting.
-        try {
-            ws->Rollback();
-        } catch (CDaoException* e) {
-            e->Delete();
-        }
-        throw;
-    }
-    ws->CommitTrans();
+    });
 }
 
 } // namespace services

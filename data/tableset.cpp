@@ -4,30 +4,54 @@
 #include "data/guarded.h"
 #include "platform/dao/jetsql.h"
 
-CTableSet::CTableSet(CDaoDatabase* pDatabase, const char* table, int fields)
-    : CDisplayRecord(pDatabase), m_table(table)
-{
-    m_nFields = fields;
-    m_nDefaultType = dbOpenDynaset;
-}
+namespace tableset {
 
-CTableSet::~CTableSet()
-{
-    if (IsOpen())
-        RunReported(DaoReport::Quiet, [this] { Close(); });
-}
-
-QString CTableSet::GetDefaultDBName()
+QString DatabasePath()
 {
     return theApp().GetDatabasePath();
 }
 
-QString CTableSet::GetDefaultSQL()
+QString QuotedName(const char* table)
 {
-    return jet::quoteName(QLatin1String(m_table));
+    return jet::quoteName(QLatin1String(table));
 }
+
+void CloseQuietly(CDaoRecordset& set)
+{
+    if (set.IsOpen())
+        RunReported(DaoReport::Quiet, [&set] { set.Close(); });
+}
+
+bool LocateRow(CDaoRecordset& set, const char* keyColumn, qint32 id, bool bCloseOnMiss)
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (!set.IsOpen())
+            set.Open();
+        if (set.FindFirst(QuotedName(keyColumn) + QStringLiteral(" = ") + QString::number(id)))
+            return true;
+        if (bCloseOnMiss)
+            set.Close();
+        return false;
+    });
+}
+
+bool OpenRow(CDaoRecordset& set, const char* table, const char* keyColumn, qint32 id)
+{
+    return ReportFailures(DaoReport::Own, false, [&] {
+        if (set.IsOpen())
+            set.Close();
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1 WHERE %2 = %3")
+                                    .arg(QuotedName(table), QuotedName(keyColumn), QString::number(id)));
+        if (set.IsEOF())
+            return false;
+        set.MoveFirst();
+        return true;
+    });
+}
+
+} // namespace tableset
 
 QString CTableSet::GetSelectSQL(const QString&)
 {
-    return QStringLiteral("SELECT * FROM ") + QLatin1String(m_table);
+    return QStringLiteral("SELECT * FROM ") + QLatin1String(TableName());
 }

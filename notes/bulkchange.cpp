@@ -3,10 +3,10 @@
 #include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/scopedtransaction.h"
 #include "notes/noteselection.h"
 #include "notes/propertiesdlg.h"
 #include "platform/dao/daodatabase.h"
-#include "platform/dao/daoworkspace.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/waitcursor.h"
 
@@ -72,20 +72,13 @@ qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, con
         return 0;
     CWaitCursor wait;
     return ReportFailures(DaoReport::Own, qint32(-1), [&] {
-        CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
-        ws->BeginTrans();
         qint32 changed = 0;
-        try {
+        services::InTransaction(db, [&] {
             noteselection::FillTable(db, selection);
             db.Execute(BulkUpdateStatement(assignments), dbFailOnError);
             changed = db.GetRecordsAffected();
             noteselection::DropTable(db);
-        } catch (...) {
-            // The first failure is the one worth reporting.
-            RunReported(DaoReport::Quiet, [ws] { ws->Rollback(); });
-            throw;
-        }
-        ws->CommitTrans();
+        });
         return changed;
     });
 }

@@ -74,10 +74,8 @@ QList<int> NoteSelection::UnselectedRows() const
 
 namespace noteselection {
 
-QList<qint32> ReadIds(CDisplayRecord& rows, const QList<int>& positions)
+void VisitRows(CDisplayRecord& rows, const QList<int>& positions, const std::function<void()>& visit)
 {
-    QList<qint32> ids;
-    ids.reserve(positions.size());
     const qint32 saved = rows.IsOpen() && !rows.IsEOF() && !rows.IsBOF() ? rows.GetAbsolutePosition() : -1;
     const auto restore = [&] {
         if (saved >= 0)
@@ -86,7 +84,7 @@ QList<qint32> ReadIds(CDisplayRecord& rows, const QList<int>& positions)
     try {
         for (int position : positions) {
             rows.SetAbsolutePosition(position);
-            ids.append(rows.GetID());
+            visit();
         }
     } catch (...) {
         try {
@@ -97,6 +95,13 @@ QList<qint32> ReadIds(CDisplayRecord& rows, const QList<int>& positions)
         throw;
     }
     restore();
+}
+
+QList<qint32> ReadIds(CDisplayRecord& rows, const QList<int>& positions)
+{
+    QList<qint32> ids;
+    ids.reserve(positions.size());
+    VisitRows(rows, positions, [&] { ids.append(rows.GetID()); });
     return ids;
 }
 

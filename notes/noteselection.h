@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QtGlobal>
+#include <functional>
 
 class CDaoDatabase;
 class CDisplayRecord;
@@ -46,6 +47,10 @@ inline constexpr const char* kTableName = "MSysSelectedNotes";
 // The [ID] of the notes at those rows, in row order; the set is put back on
 // the row it stood on.
 QList<qint32> ReadIds(CDisplayRecord& rows, const QList<int>& positions);
+// Puts the set on each of the rows in turn and calls visit there; the set
+// goes back to the row it stood on, also when a move or visit throws (the
+// exception goes on).
+void VisitRows(CDisplayRecord& rows, const QList<int>& positions, const std::function<void()>& visit);
 
 // Creates the scratch table and writes the selection's note ids into it;
 // answers how many it holds. Every row the list shows counts once, whatever

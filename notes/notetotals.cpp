@@ -87,32 +87,16 @@ NoteTotals SumRows(CDisplayRecord& rows, const QList<int>& positions)
     auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&rows);
     if (!pNotes || positions.isEmpty())
         return totals;
-    const qint32 saved = rows.IsOpen() && !rows.IsEOF() && !rows.IsBOF() ? rows.GetAbsolutePosition() : -1;
-    const auto restore = [&] {
-        if (saved >= 0)
-            rows.SetAbsolutePosition(saved);
-    };
-    try {
-        for (int position : positions) {
-            rows.SetAbsolutePosition(position);
-            ++totals.rows;
-            const bool hasQuantity = pNotes->m_Quantity != AFX_RFX_LONG_PSEUDO_NULL;
-            if (hasQuantity)
-                totals.quantity += pNotes->m_Quantity;
-            Add(totals.cost, pNotes->m_Amount_Paid);
-            if (hasQuantity && pNotes->m_Current_Value.GetStatus() == COleCurrency::valid)
-                totals.value.m_cur += pNotes->m_Current_Value.m_cur * pNotes->m_Quantity;
-            Add(totals.sales, pNotes->m_Sold_For);
-        }
-    } catch (...) {
-        try {
-            restore();
-        } catch (CDaoException* e) {
-            e->Delete();
-        }
-        throw;
-    }
-    restore();
+    noteselection::VisitRows(rows, positions, [&] {
+        ++totals.rows;
+        const bool hasQuantity = pNotes->m_Quantity != AFX_RFX_LONG_PSEUDO_NULL;
+        if (hasQuantity)
+            totals.quantity += pNotes->m_Quantity;
+        Add(totals.cost, pNotes->m_Amount_Paid);
+        if (hasQuantity && pNotes->m_Current_Value.GetStatus() == COleCurrency::valid)
+            totals.value.m_cur += pNotes->m_Current_Value.m_cur * pNotes->m_Quantity;
+        Add(totals.sales, pNotes->m_Sold_For);
+    });
     return totals;
 }
 

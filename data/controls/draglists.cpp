@@ -16,6 +16,17 @@ bool CTextOleDropTarget::OnDrop(const QMimeData* data)
     return data && data->hasText();
 }
 
+void CTextOleDropTarget::AnswerDrag(QDragMoveEvent* event)
+{
+    const Qt::DropAction action = OnDragOver(event->mimeData(), event->modifiers());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
 // ------------------------------------------------------------- CTextList
 
 CTextList::CTextList(QWidget* parent) : QListWidget(parent)
@@ -48,24 +59,12 @@ QMimeData* CTextList::mimeData(const QList<QListWidgetItem*>& items) const
 
 void CTextList::dragEnterEvent(QDragEnterEvent* event)
 {
-    const Qt::DropAction action = CTextOleDropTarget::OnDragOver(event->mimeData(), event->modifiers());
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
+    CTextOleDropTarget::AnswerDrag(event);
 }
 
 void CTextList::dragMoveEvent(QDragMoveEvent* event)
 {
-    const Qt::DropAction action = CTextOleDropTarget::OnDragOver(event->mimeData(), event->modifiers());
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
+    CTextOleDropTarget::AnswerDrag(event);
 }
 
 void CTextList::dropEvent(QDropEvent* event)
@@ -108,18 +107,18 @@ void COVWDragListBox::OnRowDropped(int index)
     emit rowDropped(index);
 }
 
+void COVWDragListBox::AnswerOutsideDrag(QDragMoveEvent* event)
+{
+    if (m_bTextDrops)
+        CTextOleDropTarget::AnswerDrag(event);
+    else
+        event->ignore();
+}
+
 void COVWDragListBox::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->source() != this) {
-        const Qt::DropAction action =
-            m_bTextDrops ? CTextOleDropTarget::OnDragOver(event->mimeData(), event->modifiers())
-                         : Qt::IgnoreAction;
-        if (action == Qt::IgnoreAction) {
-            event->ignore();
-            return;
-        }
-        event->setDropAction(action);
-        event->accept();
+        AnswerOutsideDrag(event);
         return;
     }
     QListWidget::dragEnterEvent(event);
@@ -128,15 +127,7 @@ void COVWDragListBox::dragEnterEvent(QDragEnterEvent* event)
 void COVWDragListBox::dragMoveEvent(QDragMoveEvent* event)
 {
     if (event->source() != this) {
-        const Qt::DropAction action =
-            m_bTextDrops ? CTextOleDropTarget::OnDragOver(event->mimeData(), event->modifiers())
-                         : Qt::IgnoreAction;
-        if (action == Qt::IgnoreAction) {
-            event->ignore();
-            return;
-        }
-        event->setDropAction(action);
-        event->accept();
+        AnswerOutsideDrag(event);
         return;
     }
     QListWidget::dragMoveEvent(event);

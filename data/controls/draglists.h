@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPointer>
 
+class QDragMoveEvent;
 class QMimeData;
 
 // Accepts plain text: copied with Ctrl held, moved otherwise. A drop is
@@ -15,6 +16,9 @@ class CTextOleDropTarget
 public:
     static Qt::DropAction OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifiers);
     static bool OnDrop(const QMimeData* data);
+    // A drag entering or moving over a window: accepted with the action
+    // OnDragOver names, ignored when it names none.
+    static void AnswerDrag(QDragMoveEvent* event);
 };
 
 // A sorted list with extended selection whose selected rows start a text
@@ -61,6 +65,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // A drag from another window: text when the list takes text drops.
+    void AnswerOutsideDrag(QDragMoveEvent* event);
+
     QPointer<QWidget> m_pUp;
     QPointer<QWidget> m_pDown;
     bool m_bTextDrops = false;

@@ -1,5 +1,6 @@
 #include "data/import/importsource.h"
 
+#include "data/scopedtransaction.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
@@ -205,18 +206,9 @@ void DropKeyMap(CDaoDatabase& db)
 void InImportTransaction(CDaoDatabase& db, ImportSource& source, const std::function<void()>& body)
 {
     source.Attach(db);
-    CDaoWorkspace* ws = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::Default();
-    ws->BeginTrans();
     try {
-        body();
-        ws->CommitTrans();
+        services::InTransaction(db, body);
     } catch (...) {
-        try {
-            ws->Rollback();
-        } catch (CDaoException* e) {
-            // The first failure is the one worth reporting.
-            e->Delete();
-        }
         source.Detach();
         throw;
     }

@@ -6,11 +6,9 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 CProgressDlg::CProgressDlg(int captionId) : QDialog(nullptr)
 {
@@ -54,19 +52,6 @@ CProgressDlg::~CProgressDlg()
     DestroyWindow();
 }
 
-namespace {
-
-// The program's visible main window, the owner of a dialog opened without one.
-QWidget* MainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-} // namespace
-
 bool CProgressDlg::Create(QWidget* parent)
 {
     QWidget* owner = nullptr;
@@ -75,30 +60,11 @@ bool CProgressDlg::Create(QWidget* parent)
     else if (QWidget* modal = QApplication::activeModalWidget())
         owner = modal;
     else
-        owner = MainWindow();
-    if (owner == this)
-        owner = nullptr;
-
-    m_pOwner = owner;
-    m_bOwnerDisabled = false;
-    if (owner && owner->isEnabled()) {
-        owner->setEnabled(false);
-        m_bOwnerDisabled = true;
-    }
-    // No Qt parent: disabling the owner would disable a child window as well;
-    // the owner becomes the window's transient parent instead.
-    winId();
-    if (owner && owner->windowHandle() && windowHandle())
-        windowHandle()->setTransientParent(owner->windowHandle());
-    show();
-    if (!isVisible()) {
-        if (m_bOwnerDisabled && m_pOwner)
-            m_pOwner->setEnabled(true);
-        m_bOwnerDisabled = false;
+        owner = CWindowOwner::MainWindow();
+    if (!m_owner.ShowOver(*this, owner))
         return false;
-    }
-    if (owner) {
-        const QRect frame = owner->frameGeometry();
+    if (QWidget* shownOver = m_owner.Get()) {
+        const QRect frame = shownOver->frameGeometry();
         move(frame.center() - rect().center());
     }
     return true;
@@ -106,9 +72,7 @@ bool CProgressDlg::Create(QWidget* parent)
 
 void CProgressDlg::DestroyWindow()
 {
-    if (m_bOwnerDisabled && m_pOwner)
-        m_pOwner->setEnabled(true);
-    m_bOwnerDisabled = false;
+    m_owner.Release();
     if (isVisible())
         hide();
 }

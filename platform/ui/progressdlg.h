@@ -4,8 +4,9 @@
 // caller polls between work items.
 #pragma once
 
+#include "platform/ui/windowowner.h"
+
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -46,8 +47,8 @@ public:
     QString GetPercentText() const;
     int GetPos() const;
     int GetCaptionId() const { return m_nCaptionId; }
-    QWidget* GetOwner() const { return m_pOwner; }
-    bool DisabledOwner() const { return m_bOwnerDisabled; }
+    QWidget* GetOwner() const { return m_owner.Get(); }
+    bool DisabledOwner() const { return m_owner.Disabled(); }
     QPushButton* GetCancelButton() const { return m_pCancel; }
 
     // The percent text for pos in lower..upper: "42%"; nothing for an empty
@@ -74,8 +75,7 @@ private:
     int m_nLower = 0;
     int m_nUpper = 100;
     int m_nStep = 1;
-    QPointer<QWidget> m_pOwner;
-    bool m_bOwnerDisabled = false;
+    CWindowOwner m_owner;
     QLabel* m_pStatus = nullptr;
     QLabel* m_pPercent = nullptr;
     QProgressBar* m_pBar = nullptr;

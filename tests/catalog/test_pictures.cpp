@@ -7,6 +7,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "images/scanstatic.h"
+#include "support/catalognumbercases.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QClipboard>
@@ -79,6 +80,18 @@ TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
     EXPECT_FALSE(
         catalogpictures::WritePicture(NotePicture(20, 10, Qt::red), QStringLiteral("/tmp/elsewhere.jpg")));
     EXPECT_TRUE(catalogpictures::VarietyPictureFile(QStringLiteral("X"), QString(), 0).isEmpty());
+}
+
+// The number a variety shows: Friedberg, else Pick, else the catalogue's own.
+TEST_F(CataloguePicturesTest, CatalogueNumberFallsBackFromFriedbergToPickToCatalogue)
+{
+    for (const auto& c : testsupport::kCatalogNumberCases) {
+        CVarietiesSet variety(nullptr);
+        variety.m_FRNum = QString::fromUtf8(c.fr);
+        variety.m_PickNum = QString::fromUtf8(c.pick);
+        variety.m_CatNum = QString::fromUtf8(c.cat);
+        EXPECT_EQ(variety.GetCatalogNumber(), QString::fromUtf8(c.expected)) << c.fr << "/" << c.pick;
+    }
 }
 
 TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlaceholder)

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -211,6 +212,69 @@ TEST(DragLists, TextDragsNameTheListAndTextDropsChangeNothing)
     EXPECT_TRUE(drop.isAccepted());
     ASSERT_EQ(target.count(), 2);
     EXPECT_EQ(target.item(0)->text(), QStringLiteral("x"));
+}
+
+// The lists' drag handlers, called directly: a drag move sent through the
+// application needs a drag in progress.
+template <class List> class DragTarget : public List
+{
+public:
+    using List::dragEnterEvent;
+    using List::dragMoveEvent;
+};
+
+TEST(DragLists, OutsideDragsAreAnsweredAlikeOnEntryAndMove)
+{
+    QMimeData text;
+    text.setText(QStringLiteral("Ivory Coast"));
+    QMimeData image;
+    image.setImageData(QImage(2, 2, QImage::Format_RGB32));
+    const struct
+    {
+        const char* label;
+        bool textList; // a CTextList rather than a drag list box
+        bool takesText;
+        QMimeData* data;
+        Qt::KeyboardModifiers modifiers;
+        bool accepted;
+        Qt::DropAction action;
+    } cases[] = {
+        {"text", false, true, &text, Qt::NoModifier, true, Qt::MoveAction},
+        {"text, Ctrl held", false, true, &text, Qt::ControlModifier, true, Qt::CopyAction},
+        {"a picture", false, true, &image, Qt::NoModifier, false, Qt::IgnoreAction},
+        {"text on a list without text drops", false, false, &text, Qt::NoModifier, false, Qt::IgnoreAction},
+        {"text on a text list", true, true, &text, Qt::NoModifier, true, Qt::MoveAction},
+        {"text on a text list, Ctrl held", true, true, &text, Qt::ControlModifier, true, Qt::CopyAction},
+        {"a picture on a text list", true, true, &image, Qt::NoModifier, false, Qt::IgnoreAction},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDragEnterEvent enter(QPoint(1, 1), Qt::MoveAction | Qt::CopyAction, c.data, Qt::LeftButton,
+                              c.modifiers);
+        QDragMoveEvent move(QPoint(1, 1), Qt::MoveAction | Qt::CopyAction, c.data, Qt::LeftButton,
+                            c.modifiers);
+        // Both start the opposite of the answer expected.
+        for (QDragMoveEvent* event : {static_cast<QDragMoveEvent*>(&enter), &move})
+            event->setAccepted(!c.accepted);
+        if (c.textList) {
+            DragTarget<CTextList> list;
+            list.dragEnterEvent(&enter);
+            list.dragMoveEvent(&move);
+        } else {
+            DragTarget<COVWDragListBox> list;
+            if (c.takesText)
+                list.RegisterDropTarget();
+            list.dragEnterEvent(&enter);
+            list.dragMoveEvent(&move);
+        }
+        const QDragMoveEvent* answered[] = {&enter, &move};
+        for (const QDragMoveEvent* event : answered) {
+            EXPECT_EQ(event->isAccepted(), c.accepted) << int(event->type());
+            if (c.accepted) {
+                EXPECT_EQ(event->dropAction(), c.action) << int(event->type());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "data/collectionitemsset.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
+#include "support/catalognumbercases.h"
 #include "support/fakemodels.h"
 #include "support/testdb.h"
 #include "tests/data/collectapp_access.h"
@@ -506,19 +507,7 @@ TEST_F(ItemsSetTest, EscapedSearchLeavesTheTypesKeywordsUnchangedAfterAnUpdate)
 
 TEST_F(ItemsSetTest, CatalogueNumberAndSearchFacts)
 {
-    struct Case
-    {
-        const char* fr;
-        const char* pick;
-        const char* cat;
-        const char* expected;
-    } const cases[] = {
-        {"2000-A", "P-12", "C-1", "2000-A"},
-        {"", "P-12", "C-1", "P-12"},
-        {"", "", "C-1", "C-1"},
-        {"", "", "", ""},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::kCatalogNumberCases) {
         CCollectionItemsSet set(m_db);
         set.m_FRNum = QString::fromUtf8(c.fr);
         set.m_PickNum = QString::fromUtf8(c.pick);

@@ -423,6 +423,49 @@ TEST(SplitCatalogNumber, PrefixNumberSuffix)
     }
 }
 
+TEST_F(ServicesDb, DeletingNotesTakesTheirChildrenOrNothing)
+{
+    const qint32 gone = AddNote(kMine, 1, 1);
+    const qint32 kept = AddNote(kMine, 1, 1);
+    for (qint32 note : {gone, kept}) {
+        Exec(QStringLiteral(
+                 "INSERT INTO [NotebookItems] ([ParentItemID], [Description]) VALUES (%1, 'bought')")
+                 .arg(note));
+        // A variety attachment may carry the same number as a note.
+        for (int type : {0, 9})
+            Exec(QStringLiteral("INSERT INTO [Attachments] ([ParentItemID], [AttachmentType], [Description]) "
+                                "VALUES (%1, %2, 'scan')")
+                     .arg(note)
+                     .arg(type));
+    }
+    const auto counts = [this](qint32 note) {
+        return QStringList{
+            Scalar(
+                QStringLiteral("SELECT Count(*) FROM [NotebookItems] WHERE [ParentItemID] = %1").arg(note)),
+            Scalar(QStringLiteral("SELECT Count(*) FROM [Attachments] WHERE [ParentItemID] = %1").arg(note))};
+    };
+
+    services::DeleteNotesWithChildren(Db(), QString::number(gone));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT [ID] FROM [My Collection] ORDER BY [ID]")),
+              QString::number(kept));
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM [My Collection]"), QStringLiteral("1"));
+    EXPECT_EQ(counts(gone), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(counts(kept), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+
+    // The notes' own table is the last statement: when it fails, the
+    // children deleted before it come back.
+    Exec("DROP TABLE [My Collection]");
+    bool thrown = false;
+    try {
+        services::DeleteNotesWithChildren(Db(), QString::number(kept));
+    } catch (CDaoException* e) {
+        e->Delete();
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(counts(kept), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
 TEST(DataServicesWithoutDatabase, ReportTheErrorAndAnswerEmpty)
 {
     testsupport::ScopedTempHome home;

@@ -6,6 +6,7 @@
 #include "notes/bulkchange.h"
 #include "notes/limitedtextedit.h"
 #include "notes/noteselection.h"
+#include "notes/notetotals.h"
 #include "notes/propertiesdlg.h"
 #include "platform/dao/daoworkspace.h"
 #include "platform/dao/oledatetime.h"
@@ -165,6 +166,39 @@ TEST_F(BulkChange, OnlyTheSelectedNotesChangeAllOrNone)
     EXPECT_EQ(Ints(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [Comments] = 'changed'")),
               QList<qint32>{0});
     EXPECT_EQ(Messages().size(), 1);
+}
+
+// Reading the selected rows moves the list's set; it goes back to its row
+// afterwards, also when a row cannot be reached.
+TEST_F(BulkChange, ReadingTheSelectedRowsPutsTheSetBack)
+{
+    ShowCollection();
+    const NoteSelection selection = Selected({0, 2});
+    ASSERT_NE(selection.pRows, nullptr);
+    CDisplayRecord& rows = *selection.pRows;
+    rows.SetAbsolutePosition(1);
+    const qint32 current = rows.GetID();
+
+    EXPECT_EQ(noteselection::ReadIds(rows, selection.rows), (QList<qint32>{1, 3}));
+    EXPECT_EQ(rows.GetAbsolutePosition(), 1);
+    EXPECT_EQ(notetotals::SumRows(rows, selection.rows).rows, 2);
+    EXPECT_EQ(rows.GetAbsolutePosition(), 1);
+
+    const QList<int> pastTheEnd{2, view->GetItemCount() + 5};
+    const std::function<void()> reads[] = {[&] { noteselection::ReadIds(rows, pastTheEnd); },
+                                           [&] { notetotals::SumRows(rows, pastTheEnd); }};
+    for (const auto& read : reads) {
+        bool thrown = false;
+        try {
+            read();
+        } catch (CDaoException* e) {
+            e->Delete();
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(rows.GetAbsolutePosition(), 1);
+        EXPECT_EQ(rows.GetID(), current);
+    }
 }
 
 // Every row of a long list selected (the list's statement carries them) and
