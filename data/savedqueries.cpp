@@ -1,8 +1,8 @@
 #include "data/savedqueries.h"
 
 #include "data/guarded.h"
-#include "data/services_db.h"
 #include "data/scopedtransaction.h"
+#include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/dao/daoqueryids.h"
