@@ -764,12 +764,17 @@ TEST_F(ItemsSetTest, CopyValuesTakesTheNotesOwnValuesOnly)
     EXPECT_EQ(target.m_CustomerId, 21);
     EXPECT_EQ(target.m_CollectionId, kCollectionId);
 
-    EXPECT_EQ(target.m_Location, QStringLiteral("keep-location"));
-    EXPECT_EQ(target.m_Dealer, QStringLiteral("keep-dealer"));
-    EXPECT_EQ(target.m_Grading_Service, QStringLiteral("keep-grader"));
-    EXPECT_EQ(target.m_Sold_To, QStringLiteral("keep-buyer"));
-    EXPECT_EQ(target.m_CharterNumber, QStringLiteral("keep-charter"));
-    EXPECT_EQ(target.m_CatalogNumber, QStringLiteral("keep-cat"));
+    // The texts beside the reference ids and the user's own numbers are
+    // the note's: a copy that left them behind would lose them.
+    EXPECT_EQ(target.m_Location, QStringLiteral("N-Location"));
+    EXPECT_EQ(target.m_Dealer, QStringLiteral("N-Dealer"));
+    EXPECT_EQ(target.m_Grading_Service, QStringLiteral("N-Grader"));
+    EXPECT_EQ(target.m_Sold_To, QStringLiteral("N-Buyer"));
+    EXPECT_EQ(target.m_CharterNumber, QStringLiteral("N-Charter"));
+    EXPECT_EQ(target.m_CatalogNumber, QStringLiteral("MC-7"));
+
+    // The key of an imported file, the type and variety columns and the
+    // legacy picture blocks are not the note's values.
     EXPECT_EQ(target.m_ImportOldID, 9);
     EXPECT_EQ(target.m_Country, QStringLiteral("keep-country"));
     EXPECT_EQ(target.m_FRNum, QStringLiteral("keep-fr"));
@@ -810,7 +815,15 @@ TEST_F(ItemsSetTest, CloneRoadAddsANewRowWithTheCopiedValues)
     EXPECT_EQ(reread.m_Current_Value, COleCurrency(1234, 5000));
     EXPECT_EQ(reread.m_SetId3, m_setIds[2]);
     EXPECT_EQ(reread.m_Country, QStringLiteral("Côte d'Ivoire"));
-    EXPECT_TRUE(reread.m_Location.isEmpty()); // not a copied value
+    // Every stored text of the note reaches the new row.
+    const std::pair<const QString*, const char*> texts[] = {
+        {&reread.m_Location, "N-Location"},      {&reread.m_Dealer, "N-Dealer"},
+        {&reread.m_Grading_Service, "N-Grader"}, {&reread.m_Sold_To, "N-Buyer"},
+        {&reread.m_CharterNumber, "N-Charter"},  {&reread.m_CatalogNumber, "MC-7"},
+    };
+    for (const auto& [stored, expected] : texts)
+        EXPECT_EQ(*stored, QString::fromUtf8(expected)) << expected;
+    EXPECT_NE(reread.m_ImportOldID, 555); // the imported key stays with the source
 }
 
 class CloneTest : public ItemsSetTest
