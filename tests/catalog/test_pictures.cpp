@@ -6,6 +6,7 @@
 #include "catalog/typesset.h"
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
+#include "data/picturechanges.h"
 #include "images/scanstatic.h"
 #include "tests/catalog/catalog_fixture.h"
 
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <functional>
 
 using namespace catalogtest;
 
@@ -237,4 +239,39 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     varieties.OnClearBitmap();
     EXPECT_TRUE(QFileInfo::exists(placeholder));
     EXPECT_TRUE(QFileInfo::exists(countryPicture));
+}
+
+// Every picture file written or deleted here is told, so that lists make
+// their thumbnails again; a write refused or nothing to delete tells nothing.
+TEST_F(CataloguePicturesTest, WritesAndDeletionsAreToldToTheLists)
+{
+    int told = 0;
+    picturechanges::SetListener([&told] { ++told; });
+    const QString country = QStringLiteral("Côte d'Ivoire");
+    const QString face = catalogpictures::TypePictureFile(kIvoryType, country, 0);
+    const QImage picture = NotePicture(30, 20, Qt::darkCyan);
+    const struct
+    {
+        const char* step;
+        std::function<bool()> run;
+        bool result;
+        int toldAfter;
+    } steps[] = {
+        {"write the face", [&] { return catalogpictures::WritePicture(picture, face); }, true, 1},
+        {"write it again", [&] { return catalogpictures::WritePicture(picture, face); }, true, 2},
+        {"an empty picture", [&] { return catalogpictures::WritePicture(QImage(), face); }, false, 2},
+        {"outside the folder",
+         [&] { return catalogpictures::WritePicture(picture, QStringLiteral("/tmp/x.jpg")); }, false, 2},
+        {"clear the face", [&] { return catalogpictures::ClearTypePicture(kIvoryType, country, 0); }, true,
+         3},
+        {"clear it again", [&] { return catalogpictures::ClearTypePicture(kIvoryType, country, 0); }, true,
+         3},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        EXPECT_EQ(s.run(), s.result);
+        EXPECT_EQ(told, s.toldAfter);
+    }
+    EXPECT_FALSE(QFileInfo::exists(face));
+    picturechanges::SetListener({});
 }
