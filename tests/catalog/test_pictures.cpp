@@ -189,6 +189,40 @@ TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
               QStringLiteral("FR1234+"));
 }
 
+// The varieties list of the page shows a variety's new picture once it is
+// scanned, scanned again or cleared, never the thumbnail of the old file.
+TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
+{
+    CTypesSet type(Db());
+    ASSERT_TRUE(type.OpenType(kIvoryType, false));
+    CAddCoinPage page;
+    page.SetTypeSet(&type);
+    CYearsListCtrl* pList = page.GetList();
+    pList->CreateImageList();
+    pList->SelectVariety(kStar);
+    page.SetSide(0);
+    auto centre = [pList] {
+        const int row = pList->GetFirstSelectedRow();
+        const QImage thumb = row < 0 ? QImage() : pList->GetCellImage(row);
+        return thumb.isNull() ? QColor() : thumb.pixelColor(thumb.width() / 2, thumb.height() / 2);
+    };
+    auto greenish = [](const QColor& c) { return c.green() > 90 && c.red() < 60 && c.blue() < 60; };
+    auto reddish = [](const QColor& c) { return c.red() > 90 && c.green() < 60 && c.blue() < 60; };
+    ASSERT_FALSE(greenish(centre()));
+    ASSERT_FALSE(reddish(centre()));
+
+    page.SetScannedImage(PackedDib(NotePicture(100, 50, Qt::darkGreen)));
+    EXPECT_TRUE(greenish(centre())) << centre().name().toStdString();
+    page.SetScannedImage(PackedDib(NotePicture(100, 50, Qt::darkRed)));
+    EXPECT_TRUE(reddish(centre())) << centre().name().toStdString();
+    page.ShowCurrentPicture();
+    page.OnClearBitmap();
+    EXPECT_FALSE(
+        QFileInfo::exists(catalogpictures::VarietyPictureFile(type.m_Country, QStringLiteral("FR1234+"), 0)));
+    EXPECT_FALSE(reddish(centre())) << centre().name().toStdString();
+    EXPECT_FALSE(greenish(centre())) << centre().name().toStdString();
+}
+
 TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
 {
     const QString country = QStringLiteral("Côte d'Ivoire");
