@@ -703,6 +703,19 @@ TEST_F(ValueTableTest, VarietyWithoutARowIsRefused)
 
 // ---- copying a note
 
+// The texts of the full note kept beside its reference ids, and its own
+// charter and catalogue numbers.
+void ExpectTheFullNotesOwnTexts(const CCollectionItemsSet& set)
+{
+    const std::pair<const QString*, const char*> texts[] = {
+        {&set.m_Location, "N-Location"},      {&set.m_Dealer, "N-Dealer"},
+        {&set.m_Grading_Service, "N-Grader"}, {&set.m_Sold_To, "N-Buyer"},
+        {&set.m_CharterNumber, "N-Charter"},  {&set.m_CatalogNumber, "MC-7"},
+    };
+    for (const auto& [stored, expected] : texts)
+        EXPECT_EQ(*stored, QString::fromUtf8(expected)) << expected;
+}
+
 TEST_F(ItemsSetTest, CopyValuesTakesTheNotesOwnValuesOnly)
 {
     CCollectionItemsSet source(m_db);
@@ -766,12 +779,7 @@ TEST_F(ItemsSetTest, CopyValuesTakesTheNotesOwnValuesOnly)
 
     // The texts beside the reference ids and the user's own numbers are
     // the note's: a copy that left them behind would lose them.
-    EXPECT_EQ(target.m_Location, QStringLiteral("N-Location"));
-    EXPECT_EQ(target.m_Dealer, QStringLiteral("N-Dealer"));
-    EXPECT_EQ(target.m_Grading_Service, QStringLiteral("N-Grader"));
-    EXPECT_EQ(target.m_Sold_To, QStringLiteral("N-Buyer"));
-    EXPECT_EQ(target.m_CharterNumber, QStringLiteral("N-Charter"));
-    EXPECT_EQ(target.m_CatalogNumber, QStringLiteral("MC-7"));
+    ExpectTheFullNotesOwnTexts(target);
 
     // The key of an imported file, the type and variety columns and the
     // legacy picture blocks are not the note's values.
@@ -816,13 +824,7 @@ TEST_F(ItemsSetTest, CloneRoadAddsANewRowWithTheCopiedValues)
     EXPECT_EQ(reread.m_SetId3, m_setIds[2]);
     EXPECT_EQ(reread.m_Country, QStringLiteral("Côte d'Ivoire"));
     // Every stored text of the note reaches the new row.
-    const std::pair<const QString*, const char*> texts[] = {
-        {&reread.m_Location, "N-Location"},      {&reread.m_Dealer, "N-Dealer"},
-        {&reread.m_Grading_Service, "N-Grader"}, {&reread.m_Sold_To, "N-Buyer"},
-        {&reread.m_CharterNumber, "N-Charter"},  {&reread.m_CatalogNumber, "MC-7"},
-    };
-    for (const auto& [stored, expected] : texts)
-        EXPECT_EQ(*stored, QString::fromUtf8(expected)) << expected;
+    ExpectTheFullNotesOwnTexts(reread);
     EXPECT_NE(reread.m_ImportOldID, 555); // the imported key stays with the source
 }
 
