@@ -21,6 +21,7 @@
 #include "data/contactsets.h"
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
+#include "data/picturechanges.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
@@ -56,13 +57,24 @@ bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const Note
 CCollectDoc::CCollectDoc()
 {
     theApp().SetViews(this);
+    // The lists keep thumbnails by note and by file: a picture written
+    // under the same name would otherwise keep showing the old one.
+    picturechanges::SetListener([this] {
+        for (CView* pView : GetViews()) {
+            auto* pList = dynamic_cast<CMDListView*>(pView);
+            if (pList && pList->HasThumbnails())
+                pList->CreateThumbnailImageLists();
+        }
+    });
 }
 
 CCollectDoc::~CCollectDoc()
 {
     ReleaseViews();
-    if (theApp().GetViews() == this)
+    if (theApp().GetViews() == this) {
         theApp().SetViews(nullptr);
+        picturechanges::SetListener({});
+    }
     if (theApp().GetDocument() == this)
         theApp().SetDocument(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
+#include "collection/model/seriesnodes.h"
 #include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
@@ -58,6 +59,9 @@ QStringList CatalogNodeConditions(CCoinCollObject* pNode)
     CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
     if (!pTop || pNode == pTop || !(pTop->IsValueTable() || pTop->GetKind() == kKindCountrySeries))
         return {};
+    // A series folder narrows the rows as the value list does.
+    if (const auto* pYear = dynamic_cast<const CDataYear*>(pNode))
+        return pYear->GetNotesConditions();
     const QString country = QStringLiteral("[Types].[Country] = ") + jet::quoteText(pNode->GetCountry());
     if (dynamic_cast<CCountry*>(pNode))
         return {country};

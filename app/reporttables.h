@@ -41,8 +41,8 @@ QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObjec
 QString ReportTableFrom(const QString& table);
 
 // The conditions narrowing catalogue rows to a Database-page folder (the
-// country, denomination or type of a value table or of the "Country /
-// Series" branch); none for any other node.
+// country, denomination or type of a value table, or the country or series
+// folder of the "Country / Series" branch); none for any other node.
 QStringList CatalogNodeConditions(CCoinCollObject* pNode);
 
 } // namespace reports

@@ -153,8 +153,21 @@ QString CAddCoinPage::TargetPath(int side)
     return variety->GetPictureNames(variety->m_Country, catalogpictures::SideSuffix(side));
 }
 
+namespace {
+
+// The list keeps thumbnails by variety: a picture written or deleted under
+// the same name would keep showing the old one.
+void ForgetThumbnails(CYearsListCtrl& list)
+{
+    if (list.HasImageList())
+        list.CreateImageList();
+}
+
+} // namespace
+
 void CAddCoinPage::PictureWritten(const QString&)
 {
+    ForgetThumbnails(*m_pList);
     // The variety's [UseGraphic] may have changed.
     m_pList->Requery();
 }
@@ -167,6 +180,7 @@ void CAddCoinPage::ClearOwnPicture(int side)
     bool shared = false;
     catalogpictures::ClearVarietyPicture(variety->m_VarietyID, variety->m_Country, variety->m_UseGraphic,
                                          side, &shared);
+    ForgetThumbnails(*m_pList);
     // Another variety keeps the file; this one no longer names it.
     if (shared && variety->SetUseGraphic(QString(), variety->m_VarietyID))
         m_pList->Requery();

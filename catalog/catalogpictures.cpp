@@ -5,6 +5,7 @@
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "data/picturechanges.h"
 #include "data/services_db.h"
 #include "images/scanstatic.h"
 #include "platform/dao/dao.h"
@@ -69,7 +70,10 @@ bool WritePicture(const QImage& picture, const QString& path)
     QImage rgb = picture;
     if (rgb.hasAlphaChannel())
         rgb = rgb.convertToFormat(QImage::Format_RGB32);
-    return writer.write(rgb);
+    const bool written = writer.write(rgb);
+    // Notes without pictures of their own show this one in the lists.
+    picturechanges::Tell();
+    return written;
 }
 
 namespace {
@@ -78,7 +82,9 @@ bool RemoveInside(const QString& path)
 {
     if (path.isEmpty() || !IsInsidePicturesFolder(path) || !QFileInfo(path).isFile())
         return true;
-    return QFile::remove(path);
+    const bool removed = QFile::remove(path);
+    picturechanges::Tell();
+    return removed;
 }
 
 } // namespace

@@ -133,6 +133,15 @@ void CCollectionItemsSet::CopyValues(const CCollectionItemsSet& source)
     m_LocationId = source.m_LocationId;
     m_CustomerId = source.m_CustomerId;
     m_CollectionId = source.m_CollectionId;
+    // The texts kept beside the reference ids and the user's own numbers
+    // are the note's too: a clone or a copy to another collection that
+    // dropped them would lose what the note page and the reports show.
+    m_Location = source.m_Location;
+    m_Grading_Service = source.m_Grading_Service;
+    m_Dealer = source.m_Dealer;
+    m_Sold_To = source.m_Sold_To;
+    m_CharterNumber = source.m_CharterNumber;
+    m_CatalogNumber = source.m_CatalogNumber;
 }
 
 void CCollectionItemsSet::CopyImagesFrom(CDisplayRecord& source)

@@ -1,6 +1,7 @@
 #include "data/displayrecord.h"
 
 #include "data/collectapp.h"
+#include "data/picturechanges.h"
 #include "platform/dao/daodatabase.h"
 
 #include <QClipboard>
@@ -140,7 +141,9 @@ bool CDisplayRecord::AddImageFromPath(const QString& path)
     if (!picture->Load(path))
         return false;
     m_Images[index] = picture;
-    return picture->Save(GetImagePath(index + 1));
+    const bool saved = picture->Save(GetImagePath(index + 1));
+    picturechanges::Tell();
+    return saved;
 }
 
 bool CDisplayRecord::AddImageFromFile()
@@ -153,14 +156,18 @@ bool CDisplayRecord::AddImageFromFile()
         return false;
     auto picture = std::make_shared<CImage>(chosen->GetImage());
     m_Images[index] = picture;
-    return picture->Save(GetImagePath(index + 1));
+    const bool saved = picture->Save(GetImagePath(index + 1));
+    picturechanges::Tell();
+    return saved;
 }
 
 bool CDisplayRecord::SaveImages()
 {
+    bool touched = false;
     for (int index = 0; index < kImageSlots; ++index) {
         if (!m_bImageChanged[index])
             continue;
+        touched = true;
         const QString path = GetImagePath(index + 1);
         if (m_Images[index]) {
             m_Images[index]->Save(path);
@@ -171,6 +178,8 @@ bool CDisplayRecord::SaveImages()
         }
         m_bImageChanged[index] = false;
     }
+    if (touched)
+        picturechanges::Tell();
     return true;
 }
 

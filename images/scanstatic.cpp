@@ -172,13 +172,18 @@ bool CScanStatic::BrowseForPicture()
     const FileDialogResult result = Prompts().GetOpenFileName(request);
     if (!result.accepted)
         return false;
-    if (QFileInfo(result.path).isFile()) {
-        CImage loaded;
-        if (loaded.Load(result.path))
-            TargetImage().Attach(loaded.GetImage());
-    }
     // File dialogs share the process's current folder: put it back.
     QDir::setCurrent(CCollectApp::GetProgramFolder());
+    CImage loaded;
+    if (!QFileInfo(result.path).isFile() || !loaded.Load(result.path)) {
+        // The caller would otherwise take the picture still shown for the
+        // chosen one.
+        AfxMessageBox(QStringLiteral("The file is not a picture that can be read: %1")
+                          .arg(QDir::toNativeSeparators(result.path)),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    TargetImage().Attach(loaded.GetImage());
     update();
     return true;
 }

@@ -42,7 +42,9 @@ public:
     // none) and remembers the path; false for a missing or unreadable file,
     // which leaves the picture as it was.
     bool LoadPicture(const QString& path);
-    // The picture open dialog with preview; true when a file was chosen.
+    // The picture open dialog with preview; true when a file was chosen and
+    // loaded. A file that cannot be read is told to the user and leaves the
+    // picture as it was (false).
     bool BrowseForPicture();
     bool PasteFromClipboard();
     void CopyToClipboard();

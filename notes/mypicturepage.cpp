@@ -226,19 +226,14 @@ void CMyPicturePage::OnLoad()
     if (!m_pSet)
         return;
     // The control loads into a picture of its own, so a file that cannot be
-    // read leaves the slot's picture as it was.
+    // read (the control tells the user) leaves the slot's picture as it was.
     const std::shared_ptr<CImage> previous = m_pPicture->GetImage();
     auto fresh = std::make_shared<CImage>();
     m_pPicture->SetImage(fresh);
-    const bool chosen = m_pPicture->BrowseForPicture();
-    if (chosen && !fresh->IsNull()) {
+    if (m_pPicture->BrowseForPicture() && !fresh->IsNull())
         m_pSet->SetImage(GetSlot(), fresh, true);
-    } else {
+    else
         m_pPicture->SetImage(previous);
-        if (chosen)
-            AfxMessageBox(QStringLiteral("The file is not a picture that can be read."),
-                          MB_OK | MB_ICONEXCLAMATION);
-    }
     m_pPicture->update();
     UpdateButtons();
 }

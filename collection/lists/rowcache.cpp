@@ -1,5 +1,8 @@
 #include "collection/lists/rowcache.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 void CListRowIds::Remember(int row, qint32 id)
 {
     // Scrolling through a long list would otherwise keep every row.
@@ -16,9 +19,25 @@ std::optional<qint32> CListRowIds::Find(int row) const
     return *it;
 }
 
+namespace {
+
+// A picture file is known by its path, its modification time and its size:
+// a picture replaced under the same name is made again. The empty path
+// names the placeholder.
+QString Key(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const QFileInfo file(path);
+    return path + QLatin1Char('\n') + QString::number(file.lastModified().toMSecsSinceEpoch()) +
+           QLatin1Char('\n') + QString::number(file.size());
+}
+
+} // namespace
+
 std::optional<QImage> CListPictureThumbnails::Find(const QString& path) const
 {
-    const auto it = m_thumbs.constFind(path);
+    const auto it = m_thumbs.constFind(Key(path));
     if (it == m_thumbs.constEnd())
         return std::nullopt;
     return *it;
@@ -26,8 +45,9 @@ std::optional<QImage> CListPictureThumbnails::Find(const QString& path) const
 
 void CListPictureThumbnails::Remember(const QString& path, const QImage& thumb)
 {
-    if (m_thumbs.size() >= kMaxPictures && !m_thumbs.contains(path))
+    const QString key = Key(path);
+    if (m_thumbs.size() >= kMaxPictures && !m_thumbs.contains(key))
         m_thumbs.clear();
-    m_thumbs.insert(path, thumb);
+    m_thumbs.insert(key, thumb);
     ++m_nMade;
 }

@@ -149,6 +149,46 @@ TEST_F(FrameTest, IdleRefreshSumsAgainAfterAnotherListOrAHint)
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("11 Items"));
 }
 
+// Each pane is as wide as its text, long or short, also in a narrow
+// window: a million notes and amounts in the billions are read whole.
+TEST_F(FrameTest, PanesHoldTheirWholeTextsAsTheyGrowAndShrink)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("INSERT INTO [My Collection] ([TypeID], [VarietyID], [CollectionId], [Quantity], "
+                            "[Amount Paid], [Current Value]) VALUES (1, 11, 3, 1000000, 987654321.99, "
+                            "123456.78)")));
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    const struct
+    {
+        qint32 collection;
+        const char* items;
+        int width;
+    } cases[] = {
+        {kEmpty, "1000000 Items", 0},
+        {kMine, "6 Items", 0},
+        {kEmpty, "1000000 Items", 0},
+        {kEmpty, "1000000 Items", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.items) + " in a window of width " + std::to_string(c.width));
+        if (c.width > 0)
+            frame->resize(c.width, frame->height());
+        ASSERT_NO_FATAL_FAILURE(ListCollection(c.collection));
+        SumPanes(*frame);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QString::fromLatin1(c.items));
+        for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
+            const QLabel* pane = frame->GetPane(id);
+            ASSERT_NE(pane, nullptr);
+            ASSERT_FALSE(pane->text().trimmed().isEmpty()) << id;
+            EXPECT_GE(pane->contentsRect().width(), pane->fontMetrics().horizontalAdvance(pane->text()))
+                << id << " " << pane->text().toStdString();
+        }
+    }
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE),
+              QStringLiteral("Total Value: ") + Money(123456780000LL, 0));
+}
+
 TEST_F(FrameTest, TotalsAreSummedOffTheWindowThreadAndOnlyTheLatestAnswerIsKept)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());

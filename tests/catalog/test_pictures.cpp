@@ -6,6 +6,7 @@
 #include "catalog/typesset.h"
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
+#include "data/picturechanges.h"
 #include "images/scanstatic.h"
 #include "support/catalognumbercases.h"
 #include "tests/catalog/catalog_fixture.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <functional>
 
 using namespace catalogtest;
 
@@ -200,6 +202,40 @@ TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
               QStringLiteral("FR1234+"));
 }
 
+// The varieties list of the page shows a variety's new picture once it is
+// scanned, scanned again or cleared, never the thumbnail of the old file.
+TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
+{
+    CTypesSet type(Db());
+    ASSERT_TRUE(type.OpenType(kIvoryType, false));
+    CAddCoinPage page;
+    page.SetTypeSet(&type);
+    CYearsListCtrl* pList = page.GetList();
+    pList->CreateImageList();
+    pList->SelectVariety(kStar);
+    page.SetSide(0);
+    auto centre = [pList] {
+        const int row = pList->GetFirstSelectedRow();
+        const QImage thumb = row < 0 ? QImage() : pList->GetCellImage(row);
+        return thumb.isNull() ? QColor() : thumb.pixelColor(thumb.width() / 2, thumb.height() / 2);
+    };
+    auto greenish = [](const QColor& c) { return c.green() > 90 && c.red() < 60 && c.blue() < 60; };
+    auto reddish = [](const QColor& c) { return c.red() > 90 && c.green() < 60 && c.blue() < 60; };
+    ASSERT_FALSE(greenish(centre()));
+    ASSERT_FALSE(reddish(centre()));
+
+    page.SetScannedImage(PackedDib(NotePicture(100, 50, Qt::darkGreen)));
+    EXPECT_TRUE(greenish(centre())) << centre().name().toStdString();
+    page.SetScannedImage(PackedDib(NotePicture(100, 50, Qt::darkRed)));
+    EXPECT_TRUE(reddish(centre())) << centre().name().toStdString();
+    page.ShowCurrentPicture();
+    page.OnClearBitmap();
+    EXPECT_FALSE(
+        QFileInfo::exists(catalogpictures::VarietyPictureFile(type.m_Country, QStringLiteral("FR1234+"), 0)));
+    EXPECT_FALSE(reddish(centre())) << centre().name().toStdString();
+    EXPECT_FALSE(greenish(centre())) << centre().name().toStdString();
+}
+
 TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
 {
     const QString country = QStringLiteral("Côte d'Ivoire");
@@ -250,4 +286,39 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     varieties.OnClearBitmap();
     EXPECT_TRUE(QFileInfo::exists(placeholder));
     EXPECT_TRUE(QFileInfo::exists(countryPicture));
+}
+
+// Every picture file written or deleted here is told, so that lists make
+// their thumbnails again; a write refused or nothing to delete tells nothing.
+TEST_F(CataloguePicturesTest, WritesAndDeletionsAreToldToTheLists)
+{
+    int told = 0;
+    picturechanges::SetListener([&told] { ++told; });
+    const QString country = QStringLiteral("Côte d'Ivoire");
+    const QString face = catalogpictures::TypePictureFile(kIvoryType, country, 0);
+    const QImage picture = NotePicture(30, 20, Qt::darkCyan);
+    const struct
+    {
+        const char* step;
+        std::function<bool()> run;
+        bool result;
+        int toldAfter;
+    } steps[] = {
+        {"write the face", [&] { return catalogpictures::WritePicture(picture, face); }, true, 1},
+        {"write it again", [&] { return catalogpictures::WritePicture(picture, face); }, true, 2},
+        {"an empty picture", [&] { return catalogpictures::WritePicture(QImage(), face); }, false, 2},
+        {"outside the folder",
+         [&] { return catalogpictures::WritePicture(picture, QStringLiteral("/tmp/x.jpg")); }, false, 2},
+        {"clear the face", [&] { return catalogpictures::ClearTypePicture(kIvoryType, country, 0); }, true,
+         3},
+        {"clear it again", [&] { return catalogpictures::ClearTypePicture(kIvoryType, country, 0); }, true,
+         3},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        EXPECT_EQ(s.run(), s.result);
+        EXPECT_EQ(told, s.toldAfter);
+    }
+    EXPECT_FALSE(QFileInfo::exists(face));
+    picturechanges::SetListener({});
 }

@@ -692,6 +692,19 @@ TEST_F(ValueTableTest, VarietyWithoutARowIsRefused)
 
 // ---- copying a note
 
+// The texts of the full note kept beside its reference ids, and its own
+// charter and catalogue numbers.
+void ExpectTheFullNotesOwnTexts(const CCollectionItemsSet& set)
+{
+    const std::pair<const QString*, const char*> texts[] = {
+        {&set.m_Location, "N-Location"},      {&set.m_Dealer, "N-Dealer"},
+        {&set.m_Grading_Service, "N-Grader"}, {&set.m_Sold_To, "N-Buyer"},
+        {&set.m_CharterNumber, "N-Charter"},  {&set.m_CatalogNumber, "MC-7"},
+    };
+    for (const auto& [stored, expected] : texts)
+        EXPECT_EQ(*stored, QString::fromUtf8(expected)) << expected;
+}
+
 TEST_F(ItemsSetTest, CopyValuesTakesTheNotesOwnValuesOnly)
 {
     CCollectionItemsSet source(m_db);
@@ -753,12 +766,12 @@ TEST_F(ItemsSetTest, CopyValuesTakesTheNotesOwnValuesOnly)
     EXPECT_EQ(target.m_CustomerId, 21);
     EXPECT_EQ(target.m_CollectionId, kCollectionId);
 
-    EXPECT_EQ(target.m_Location, QStringLiteral("keep-location"));
-    EXPECT_EQ(target.m_Dealer, QStringLiteral("keep-dealer"));
-    EXPECT_EQ(target.m_Grading_Service, QStringLiteral("keep-grader"));
-    EXPECT_EQ(target.m_Sold_To, QStringLiteral("keep-buyer"));
-    EXPECT_EQ(target.m_CharterNumber, QStringLiteral("keep-charter"));
-    EXPECT_EQ(target.m_CatalogNumber, QStringLiteral("keep-cat"));
+    // The texts beside the reference ids and the user's own numbers are
+    // the note's: a copy that left them behind would lose them.
+    ExpectTheFullNotesOwnTexts(target);
+
+    // The key of an imported file, the type and variety columns and the
+    // legacy picture blocks are not the note's values.
     EXPECT_EQ(target.m_ImportOldID, 9);
     EXPECT_EQ(target.m_Country, QStringLiteral("keep-country"));
     EXPECT_EQ(target.m_FRNum, QStringLiteral("keep-fr"));
@@ -799,7 +812,9 @@ TEST_F(ItemsSetTest, CloneRoadAddsANewRowWithTheCopiedValues)
     EXPECT_EQ(reread.m_Current_Value, COleCurrency(1234, 5000));
     EXPECT_EQ(reread.m_SetId3, m_setIds[2]);
     EXPECT_EQ(reread.m_Country, QStringLiteral("Côte d'Ivoire"));
-    EXPECT_TRUE(reread.m_Location.isEmpty()); // not a copied value
+    // Every stored text of the note reaches the new row.
+    ExpectTheFullNotesOwnTexts(reread);
+    EXPECT_NE(reread.m_ImportOldID, 555); // the imported key stays with the source
 }
 
 class CloneTest : public ItemsSetTest

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -190,6 +191,43 @@ TEST(ScanStatic, ClipboardBrowseAndSaveAs)
         prompts.AnswerMessage(IDOK, QStringLiteral("could not be saved"));
         EXPECT_TRUE(control.SaveAsBitmap());
         EXPECT_TRUE(prompts.Satisfied());
+    }
+}
+
+// A chosen file that is missing or no picture is told to the user and
+// leaves the shown picture as it was: the caller must not take the old
+// picture for the chosen one.
+TEST(ScanStatic, BrowsingToAFileThatCannotBeReadKeepsThePictureAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString shown = SavePicture(dir, QStringLiteral("shown.png"), Solid(6, 4, qRgb(200, 10, 10)));
+    auto write = [&dir](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString cases[] = {
+        dir.filePath(QStringLiteral("missing.png")),
+        write("notes.png", QByteArray("plain text, not a picture")),
+        write("empty.jpg", QByteArray()),
+        write("cut.bmp", QByteArray("BM\x10\x00", 4)),
+        dir.path(), // a folder
+    };
+    for (const QString& chosen : cases) {
+        SCOPED_TRACE(chosen.toStdString());
+        CScanStatic control;
+        ASSERT_TRUE(control.LoadPicture(shown));
+        const std::shared_ptr<CImage> before = control.GetImage();
+        ASSERT_NE(before, nullptr);
+        TestPrompts prompts;
+        prompts.AnswerOpenFile(chosen);
+        prompts.AnswerMessage(IDOK, QDir::toNativeSeparators(chosen));
+        EXPECT_FALSE(control.BrowseForPicture());
+        EXPECT_TRUE(prompts.Satisfied());
+        EXPECT_EQ(control.GetImage(), before);
+        ASSERT_FALSE(control.GetImage()->IsNull());
+        EXPECT_EQ(control.GetImage()->GetImage().pixel(0, 0), qRgb(200, 10, 10));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/reportfields.h"
 #include "app/reporttables.h"
 #include "catalog/varietiesset.h"
+#include "collection/model/seriesnodes.h"
 #include "data/collectionitemsset.h"
 #include "data/nationaldataset.h"
 #include "report_db_fixture.h"
@@ -317,6 +318,53 @@ TEST_F(ReportFields, ValueRowsCarryTheirVarietyAndSortByTheSetsColumns)
     // No value table: no statement, and so no rows.
     m_values.name.clear();
     EXPECT_TRUE(ReportTableSql(*pSet, QStringLiteral("Values"), nullptr, QString(), 0, {}).isEmpty());
+}
+
+// A folder of the "Country / Series" branch prints the value rows the
+// value list shows for it: its country's, and for a series folder only
+// that series'.
+TEST_F(ReportFields, CountryAndSeriesFoldersNarrowTheValueRows)
+{
+    CDataCountrySeries root(m_values.name);
+    root.AddCountry(QStringLiteral("Canada"));
+    root.AddCountry(QStringLiteral("United States"));
+    CCountry* pCanada = root.FindCountry(QStringLiteral("Canada"));
+    CCountry* pStates = root.FindCountry(QStringLiteral("United States"));
+    ASSERT_NE(pCanada, nullptr);
+    ASSERT_NE(pStates, nullptr);
+    CDataYear canada1923(1923, pCanada);
+    CDataYear states1934(1934, pStates);
+    CDataYear states1953(1953, pStates); // a variety without a value row
+    CDataYear canada1934(1934, pCanada); // another country's series
+
+    CReportTables tables(Db());
+    CDisplayRecord* pSet = tables.Find(QStringLiteral("Values"));
+    ASSERT_NE(pSet, nullptr);
+    const struct
+    {
+        const char* folder;
+        CCoinCollObject* pNode;
+        QList<qint32> varieties;
+    } cases[] = {
+        {"Canada", pCanada, {11}},
+        {"United States", pStates, {12}},
+        {"Canada 1923", &canada1923, {11}},
+        {"United States 1934", &states1934, {12}},
+        {"United States 1953", &states1953, {}},
+        {"Canada 1934", &canada1934, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString sql = ReportTableSql(*pSet, QStringLiteral("Values"), c.pNode,
+                                           QStringLiteral("Values.FriedbergNumber"), 0, {});
+        ASSERT_FALSE(sql.isEmpty());
+        pSet->Open(dbOpenDynaset, sql, 0);
+        QList<qint32> rows;
+        for (; !pSet->IsEOF(); pSet->MoveNext())
+            rows.append(pSet->GetID());
+        pSet->Close();
+        EXPECT_EQ(rows, c.varieties) << sql.toStdString();
+    }
 }
 
 TEST_F(ReportFields, ChildRowsBelongToTheirNoteOnly)
