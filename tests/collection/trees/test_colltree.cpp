@@ -502,6 +502,15 @@ TEST_F(CollTreeTest, DroppingNotesMovesThemAndCtrlCopiesThem)
     EXPECT_EQ(CollectionOf(m_notes1928[0]), kMineId);
     EXPECT_EQ(CollectionOf(m_notes1928[1]), kWantId);
     EXPECT_EQ(CollectionOf(m_noteTwo), kWantId);
+
+    // The drops left the targets' folders unread; read, they hold the types
+    // that came in.
+    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    for (const qint32 id : {kOtherId, kWantId})
+        EXPECT_FALSE(pMgr->FindCollection(id)->IsBranchFilled()) << id;
+    EXPECT_NE(TypeItem(kOtherId, kType1928), 0u);
+    EXPECT_NE(TypeItem(kWantId, kType1928), 0u);
+    EXPECT_NE(TypeItem(kWantId, kTypeTwo), 0u);
 }
 
 TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
