@@ -263,8 +263,10 @@ bool CCollection::AddToTree(ITreeControl* pTree, bool bInsertItem, int ignored, 
         m_TreeItem.SetImage(image, image + 1);
     }
     bool ok = true;
-    if (bLoadTypes)
+    if (bLoadTypes) {
+        m_bBranchFilled = true;
         ok = LoadTypes(m_TreeItem, bExpand);
+    }
     if (bExpand && bInsertItem && m_TreeItem.HasChildren() && IsExpanded())
         m_TreeItem.Expand();
     return ok;
@@ -273,6 +275,40 @@ bool CCollection::AddToTree(ITreeControl* pTree, bool bInsertItem, int ignored, 
 void CCollection::InsertTreeItem(ITreeControl* pTree)
 {
     AddToTree(pTree, true, 0, false, false);
+}
+
+bool CCollection::AddToTreeUnfilled(ITreeControl* pTree)
+{
+    RemoveAllCountries();
+    AddToTree(pTree, true, 0, false, false);
+    m_bBranchFilled = false;
+    if (!m_TreeItem.HasTree())
+        return true;
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return false;
+    // One index seek: the expander shows on a collection that has a branch
+    // to read, as it did when the branch was read at once.
+    return ReportFailures(false, [&]() -> bool {
+        CDaoRecordset notes(pDatabase);
+        notes.Open(dbOpenSnapshot,
+                   QStringLiteral("SELECT TOP 1 [TypeID] FROM [My Collection] WHERE [CollectionId] = %1 "
+                                  "AND [TypeID] <> 0;")
+                       .arg(GetID()),
+                   dbForwardOnly | dbReadOnly);
+        m_TreeItem.SetHasChildren(!notes.IsEOF());
+        notes.Close();
+        return true;
+    });
+}
+
+bool CCollection::EnsureBranchFilled()
+{
+    if (m_bBranchFilled)
+        return true;
+    m_bBranchFilled = true;
+    m_TreeItem.SetHasChildren(false);
+    return LoadTypes(m_TreeItem, false);
 }
 
 bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
@@ -316,8 +352,8 @@ CTreeItemRef CCollection::InsertCountryItem(const QString& country, const CTreeI
 CTreeItemRef CCollection::AddType(qint32 typeId, const QString& country, const QString& denomination,
                                   bool bWithItems)
 {
-    // The trash can never shows types.
-    if (IsTrashCan())
+    // The trash can never shows types; an unread branch reads its own.
+    if (IsTrashCan() || !m_bBranchFilled)
         return {};
     if (CCountry* pCountry = FindCountry(country)) {
         pCountry->AddDenomination(typeId, denomination, true, bWithItems, false);
@@ -335,6 +371,8 @@ CTreeItemRef CCollection::AddType(qint32 typeId, const QString& country, const Q
 
 bool CCollection::AddTypeById(qint32 typeId)
 {
+    if (!m_bBranchFilled)
+        return true;
     return AddAtTypePlace(*this, typeId, [&](const TypePlace& place) {
         AddType(typeId, place.country, place.denomination, m_TreeItem.HasTree());
     });

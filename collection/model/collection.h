@@ -98,12 +98,23 @@ public:
     bool AddToTree(ITreeControl* pTree, bool bInsertItem, int ignored, bool bLoadTypes, bool bExpand);
     // Inserts the item into the given collections tree without loading types.
     void InsertTreeItem(ITreeControl* pTree);
+    // Inserts the root item and leaves the branch unread until
+    // EnsureBranchFilled: the item shows its expander when the collection
+    // holds notes with a type. A null tree leaves the nodes unread alone.
+    bool AddToTreeUnfilled(ITreeControl* pTree);
+    // Reads the branch (countries, denominations, types) the first time it
+    // is needed; true when it is read, now or before. A database error is
+    // reported once: the branch counts as read until the tree is filled again.
+    bool EnsureBranchFilled();
+    bool IsBranchFilled() const { return m_bBranchFilled; }
     // One type per distinct [TypeID] of the collection's notes, under parentItem.
     bool LoadTypes(const CTreeItemRef& parentItem, bool bExpand);
     // Adds the type under the collection (items when asked); answers the
-    // country's item. Nothing for the trash can.
+    // country's item. Nothing for the trash can or an unread branch (reading
+    // it finds the type's notes).
     CTreeItemRef AddType(qint32 typeId, const QString& country, const QString& denomination, bool bWithItems);
-    // Reads the type's country and denomination, then AddType with items.
+    // Reads the type's country and denomination, then AddType with items;
+    // nothing (and true) while the branch is unread.
     bool AddTypeById(qint32 typeId);
     bool AddTypeToItem(const CTreeItemRef& parentItem, qint32 typeId, bool bWithItems, bool bExpand);
     // Catalogue load: one [Types] row.
@@ -114,8 +125,9 @@ public:
     // Writes name, description and type to the row, then the node and its
     // item. False (node unchanged) after a reported database error.
     bool UpdateRow(const QString& name, const QString& description, quint16 type);
-    // Drops the type's node (and item) from this collection's branch. The
-    // type's rows are the application's to delete; no table is touched here.
+    // Drops the type's node (and item) from this collection's branch; an
+    // unread branch stays unread. The type's rows are the application's to
+    // delete; no table is touched here.
     bool DeleteType(qint32 typeId);
     // Sets [Current Value] of every note of the collection from the value
     // table (opened as a table-type set on its primary key); notes whose value
@@ -138,4 +150,6 @@ private:
     QList<CCountry*> m_Countries;
     QString m_strItemQuery;
     quint16 m_nType = 0;
+    // False from AddToTreeUnfilled until EnsureBranchFilled reads the branch.
+    bool m_bBranchFilled = true;
 };

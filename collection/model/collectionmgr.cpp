@@ -180,10 +180,16 @@ bool CCollectionMgr::AddCollectionsToTree(ITreeControl* pTree, int ignored, bool
             theApp().SetTrashCanID(pCollection->GetID());
         }
         if (bWithTrash || !pCollection->IsTrashCan()) {
-            const bool bLoadTypes = !pCollection->IsTrashCan();
-            if (bLoadTypes)
+            // The branches are read when they are opened or searched; the
+            // trash can never shows types.
+            if (pCollection->IsTrashCan()) {
+                pCollection->AddToTree(pTree, true, 0, false, false);
+            } else if (pTree) {
+                pCollection->AddToTreeUnfilled(pTree);
+            } else {
                 pCollection->RemoveAllCountries();
-            pCollection->AddToTree(pTree, true, 0, bLoadTypes, false);
+                pCollection->AddToTree(pTree, true, 0, true, false);
+            }
             if (pCollection->GetCaption() == QLatin1String(kDefaultCollectionName))
                 m_pDefaultCollection = pCollection;
         }

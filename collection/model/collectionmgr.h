@@ -54,8 +54,9 @@ public:
     void AddCollection(CCollection* pCollection);
     void RemoveAllCollections();
     // Finds the special and default collections, hands their ids to the
-    // application and inserts the collections into the tree (a null tree
-    // builds the nodes alone). The tree is remembered as the collections tree.
+    // application and inserts the collections into the tree, each branch
+    // left to be read when it is needed (a null tree builds every node at
+    // once, without items). The tree is remembered as the collections tree.
     bool AddCollectionsToTree(ITreeControl* pTree, int ignored, bool bWithTrash);
     // The current collection from the "LastCollection" setting, else the
     // first collection that is not the trash can.

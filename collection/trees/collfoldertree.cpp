@@ -5,7 +5,6 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/trees/collectiondlgs.h"
-#include "collection/trees/treewalks.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
@@ -108,10 +107,9 @@ bool CCollFolderTree::FillTree(int nIgnored, bool bWithTrash)
         return true;
     });
     RunReported(DaoReport::Numbered, [&] {
+        // Each collection's branch is read when it is opened or searched;
+        // expanding the marked items reads the branches they are in.
         pMgr->AddCollectionsToTree(this, nIgnored, bWithTrash);
-        // An imported file brings denominations that have no sort key yet.
-        if (theApp().GetImportResult() == 1)
-            treewalk::SetDenominationTypeIds(*this);
         ExpandMarkedItems();
         pMgr->RestoreLastCollection();
         // Show the collection the user had last: the tree starts on it.
@@ -162,6 +160,7 @@ void CCollFolderTree::OnItemExpanded(QTreeWidgetItem* item)
     CCoinCollObject* pNode = GetItemData(handle);
     if (dynamic_cast<CDenomination*>(pNode) || dynamic_cast<CCollection*>(pNode)) {
         CWaitCursor wait;
+        EnsureBranchFilled(handle);
         SortFolderChildren(handle);
     }
 }

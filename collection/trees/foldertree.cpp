@@ -205,10 +205,37 @@ void COVFolderTree::GetSelectedTypeOrCountry(qint32* pTypeId, QString* pCountry)
     }
 }
 
+// ---- branches read on demand
+
+void COVFolderTree::EnsureBranchFilled(Handle item) const
+{
+    auto* pCollection = dynamic_cast<CCollection*>(GetItemData(item));
+    if (!pCollection || pCollection->IsBranchFilled() || pCollection->GetTreeItem().GetTreeCtrl() != this)
+        return;
+    CWaitCursor wait;
+    pCollection->EnsureBranchFilled();
+    // An imported file brings denominations that have no sort key yet.
+    if (theApp().GetImportResult() == 1) {
+        if (const Handle first = GetChildItem(item))
+            treewalk::SetDenominationTypeIds(*const_cast<COVFolderTree*>(this), first);
+    }
+}
+
+void COVFolderTree::EnsureAllBranchesFilled() const
+{
+    for (Handle h = GetRootItem(); h; h = GetNextSiblingItem(h))
+        EnsureBranchFilled(h);
+}
+
 // ---- finding items
 
 ITreeControl::Handle COVFolderTree::FindTypeItem(qint32 collectionId, qint32 typeId) const
 {
+    for (Handle h = GetRootItem(); h; h = GetNextSiblingItem(h)) {
+        const auto* pCollection = dynamic_cast<const CCollection*>(GetItemData(h));
+        if (pCollection && pCollection->GetID() == collectionId)
+            EnsureBranchFilled(h);
+    }
     for (Handle h = GetRootItem(); h; h = GetNextItemPreorder(h)) {
         CCoinCollObject* pNode = GetItemData(h);
         if (!dynamic_cast<CType*>(pNode) || pNode->GetID() != typeId)
@@ -223,6 +250,8 @@ ITreeControl::Handle COVFolderTree::FindTypeItem(qint32 collectionId, qint32 typ
 ITreeControl::Handle COVFolderTree::FindTypeItemById(qint32 typeId, bool bLoadTables)
 {
     CWaitCursor wait;
+    if (bLoadTables)
+        EnsureAllBranchesFilled();
     setUpdatesEnabled(false);
     m_bFilled = false;
     Handle found = 0;
@@ -242,6 +271,7 @@ ITreeControl::Handle COVFolderTree::FindTypeItemById(qint32 typeId, bool bLoadTa
 
 ITreeControl::Handle COVFolderTree::FindItemByIdFrom(qint32 id, Handle start) const
 {
+    EnsureAllBranchesFilled();
     for (Handle h = start ? start : GetRootItem(); h; h = GetNextItemPreorder(h)) {
         const CCoinCollObject* pNode = GetItemData(h);
         if (pNode && pNode->GetID() == id)
@@ -252,11 +282,13 @@ ITreeControl::Handle COVFolderTree::FindItemByIdFrom(qint32 id, Handle start) co
 
 ITreeControl::Handle COVFolderTree::FindItemByText(const QString& text, Handle start) const
 {
+    EnsureAllBranchesFilled();
     return treewalk::FindTreeItemByText(*this, start, text);
 }
 
 ITreeControl::Handle COVFolderTree::FindChildByName(Handle item, const QString& text) const
 {
+    EnsureBranchFilled(item);
     for (Handle h = GetChildItem(item); h; h = GetNextItemPreorder(h)) {
         const CCoinCollObject* pNode = GetItemData(h);
         if (pNode && QString::compare(pNode->GetLabel(), text, Qt::CaseInsensitive) == 0)
@@ -271,8 +303,9 @@ ITreeControl::Handle COVFolderTree::GetNextItemPreorder(Handle item) const
 {
     if (!IsLiveItem(item))
         return 0;
-    if (ItemHasChildren(item))
-        return GetChildItem(item);
+    // An unread branch shows its expander without child items.
+    if (const Handle child = GetChildItem(item))
+        return child;
     for (Handle h = item; h; h = GetParentItem(h)) {
         if (const Handle next = GetNextSiblingItem(h))
             return next;

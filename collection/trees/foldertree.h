@@ -71,16 +71,27 @@ public:
     CCoinCollObject* GetSelectedType() const;
     void GetSelectedTypeOrCountry(qint32* pTypeId, QString* pCountry) const;
 
+    // ---- branches read on demand
+    // A collection's root item gets its countries, denominations and types
+    // when it is first opened or searched; every walk that looks for an item
+    // below one fills the branch it needs through these first. Filling adds
+    // items and moves no existing one, so the finders stay const.
+    void EnsureBranchFilled(Handle item) const;
+    void EnsureAllBranchesFilled() const;
+
     // ---- finding items
+    // Reads that collection's branch first.
     Handle FindTypeItem(qint32 collectionId, qint32 typeId) const;
-    // Walks every item with sorting held off. bLoadTables is for trees whose
-    // root items build their types on demand (value tables); the trees built
-    // here have all their items.
+    // Walks every item with sorting held off. bLoadTables reads the branches
+    // built on demand first; without it only the branches read so far are
+    // searched (a hint about a type leaves unread branches unread).
     Handle FindTypeItemById(qint32 typeId, bool bLoadTables);
+    // These read every branch first.
     Handle FindItemByIdFrom(qint32 id, Handle start) const;
     // Exact, case-sensitive text.
     Handle FindItemByText(const QString& text, Handle start) const;
-    // Node label, case ignored; items without a node never match.
+    // Node label, case ignored; items without a node never match. Reads the
+    // item's branch first.
     Handle FindChildByName(Handle item, const QString& text) const;
 
     // ---- navigation

@@ -34,6 +34,9 @@ protected:
         other = pMgr->FindCollection(kOther);
         ASSERT_NE(mine, nullptr);
         pMgr->SetCurrentCollection(mine);
+        // The tests show folders of My Collection: its branch is read, as
+        // opening it in the tree reads it.
+        ASSERT_TRUE(mine->EnsureBranchFilled());
     }
     void TearDown() override
     {

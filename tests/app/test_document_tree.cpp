@@ -137,6 +137,9 @@ TEST_F(DocumentTreeTest, EmptyTrashHintClearsTheTrashBranchAndTheListShowingIt)
     ASSERT_EQ(Texts(trash), QStringList{"stray"});
     Tree().SelectItem(trash);
     ASSERT_EQ(list->GetItemCount(), 1);
+    // Another collection's branch, read, stays.
+    Tree().Expand(RootNamed("My Collection"));
+    ASSERT_FALSE(Texts(RootNamed("My Collection")).isEmpty());
 
     doc->UpdateAllViews(nullptr, kHintTrashEmptied);
     EXPECT_TRUE(Texts(trash).isEmpty());

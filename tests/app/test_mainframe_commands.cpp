@@ -3,6 +3,8 @@
 #include "app/navigationbar.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
 #include "collection/trees/collectiondlgs.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/displayrecord.h"
@@ -91,8 +93,16 @@ TEST_F(FrameTest, SelectingATypeFolderListsItsNotes)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     frame->GetNavigationBar()->SetActivePage(CMainFrame::kDatabasePage);
+    // The window starts with the collections' branches unread; a folder
+    // looked for reads its own branch and no other.
+    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    ASSERT_NE(pMgr, nullptr);
+    ASSERT_FALSE(pMgr->FindCollection(kMine)->IsBranchFilled());
+    ASSERT_FALSE(pMgr->FindCollection(kOther)->IsBranchFilled());
 
     ASSERT_TRUE(frame->SelectCollectionTreeItem(kMine, 2));
+    EXPECT_TRUE(pMgr->FindCollection(kMine)->IsBranchFilled());
+    EXPECT_FALSE(pMgr->FindCollection(kOther)->IsBranchFilled());
     EXPECT_EQ(frame->GetActiveNavigationPage(), CMainFrame::kCollectionsPage);
     CCollFolderTree* pTree = frame->GetCollectionTree();
     const auto item = pTree->GetSelectedItem();

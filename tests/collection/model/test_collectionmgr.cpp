@@ -456,6 +456,9 @@ TEST_F(CollectionMgrTest, FillingBuildsTheBranchOfEachCollectionsNoteTypes)
 
     const auto mine = tree.ChildByText(0, QStringLiteral("My Collection"));
     ASSERT_NE(mine, 0u);
+    // The branch is read when it is first needed.
+    EXPECT_TRUE(tree.ChildTexts(mine).isEmpty());
+    ASSERT_TRUE(mgr.FindCollection(kMyCollectionId)->EnsureBranchFilled());
     EXPECT_EQ(tree.ChildTexts(mine), QStringList{"United States"});
     const auto us = tree.ChildByText(mine, QStringLiteral("United States"));
     EXPECT_EQ(tree.Find(us)->image, 2);
@@ -482,6 +485,7 @@ TEST_F(CollectionMgrTest, FillingBuildsTheBranchOfEachCollectionsNoteTypes)
     // A second fill (the tree's refresh) rebuilds the branch with new items.
     MemoryTree refreshed;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&refreshed, 0, true));
+    ASSERT_TRUE(collection->EnsureBranchFilled());
     const auto mine2 = refreshed.ChildByText(0, QStringLiteral("My Collection"));
     EXPECT_EQ(refreshed.ChildTexts(mine2), QStringList{"United States"});
     EXPECT_EQ(collection->GetCountries().size(), 1);
@@ -495,6 +499,9 @@ TEST_F(CollectionMgrTest, AddingATypeMakesOnlyTheMissingLevels)
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
     CCollection* mine = mgr.FindCollection(kMyCollectionId);
     const auto mineItem = tree.ChildByText(0, QStringLiteral("My Collection"));
+    // Types are added to branches already read.
+    ASSERT_TRUE(mine->EnsureBranchFilled());
+    ASSERT_TRUE(mgr.FindCollection(kWantId)->EnsureBranchFilled());
 
     ASSERT_TRUE(mine->AddTypeById(kType1928));
     ASSERT_TRUE(mine->AddTypeById(kType1934));
@@ -544,6 +551,7 @@ TEST_F(CollectionMgrTest, DeletingATypeDropsThatNodeEvenBesideATypeOfTheSameLabe
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
     CCollection* mine = mgr.FindCollection(kMyCollectionId);
+    ASSERT_TRUE(mine->EnsureBranchFilled());
     ASSERT_TRUE(mine->AddTypeById(kType1928));
     ASSERT_TRUE(mine->AddTypeById(kTwin));
     CDenomination* dollar =

@@ -89,11 +89,12 @@ TEST_F(CollTreeTest, FillShowsEveryCollectionWithItsCountriesDenominationsAndTyp
         EXPECT_FALSE(icon.pixmap(16, 16).isNull());
     }
 
-    // My Collection: one country, two denominations, the 1928 type under $1.
+    // My Collection, opened: one country, two denominations, the 1928 type
+    // under $1.
     const Handle mine = RootNamed("My Collection");
+    Tree().Expand(mine);
     EXPECT_EQ(Texts(mine), QStringList{"United States"});
     const Handle us = Child(mine, "United States");
-    Tree().Expand(mine);
     Tree().Expand(us);
     EXPECT_EQ(Texts(us), (QStringList{"$1", "$2"}));
     const Handle one = Child(us, "$1");
@@ -125,8 +126,10 @@ TEST_F(CollTreeTest, FillSelectsTheLastCollectionAndARefillRebuildsTheItems)
     Tree().Refresh();
     EXPECT_EQ(Texts(0),
               (QStringList{"Aardvark's Notes", "My Collection", "Want List", "Zebra", "Deleted Items"}));
-    // Roots, then the branches of Aardvark, Mine and the Want List.
-    // The trash can is shown without a branch.
+    // Roots, then the branches of Aardvark, Mine and the Want List, once
+    // they are read. The trash can is shown without a branch.
+    EXPECT_EQ(Tree().GetCount(), 5);
+    Tree().EnsureAllBranchesFilled();
     EXPECT_EQ(Tree().GetCount(), 5 + 3 + 5 + 3);
 }
 
@@ -499,6 +502,15 @@ TEST_F(CollTreeTest, DroppingNotesMovesThemAndCtrlCopiesThem)
     EXPECT_EQ(CollectionOf(m_notes1928[0]), kMineId);
     EXPECT_EQ(CollectionOf(m_notes1928[1]), kWantId);
     EXPECT_EQ(CollectionOf(m_noteTwo), kWantId);
+
+    // The drops left the targets' folders unread; read, they hold the types
+    // that came in.
+    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    for (const qint32 id : {kOtherId, kWantId})
+        EXPECT_FALSE(pMgr->FindCollection(id)->IsBranchFilled()) << id;
+    EXPECT_NE(TypeItem(kOtherId, kType1928), 0u);
+    EXPECT_NE(TypeItem(kWantId, kType1928), 0u);
+    EXPECT_NE(TypeItem(kWantId, kTypeTwo), 0u);
 }
 
 TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
