@@ -225,6 +225,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                             dao::Access::ReadOnly, jet::StatementKind::Select);
         s.ReadColumns(s.rowStmt, items);
         s.AddAliases(tables);
+        s.block.SetSize(m_nCacheSize);
         if (source && source != this && source->d && s.CanShareKeysOf(*source->d))
             s.ShareKeysOf(*source->d);
         else
