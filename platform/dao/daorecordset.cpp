@@ -8,20 +8,12 @@
 #include "platform/dao/daoschema.h"
 
 #include <QSet>
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 using dao::NullVariant;
 using dao::RecordColumn;
-
-void CDaoRecordset::SetCacheSize(qint32 lSize)
-{
-    m_nCacheSize = std::clamp(lSize, 0, qint32(dao::RowBlock::kMaxRows));
-    if (d && d->keyed)
-        d->block.SetSize(m_nCacheSize);
-}
 
 bool CDaoRecordset::IsBOF() const
 {

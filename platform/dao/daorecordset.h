@@ -41,11 +41,6 @@ public:
     // the same statement and unchanged since, instead of querying them again.
     void ShareKeysetOnNextOpen(const CDaoRecordset* pSource) { m_pKeysetSource = pSource; }
 
-    // Rows read together when a row not yet read is visited (0: each row
-    // alone, the default). Kept across Close and Open; dynasets only.
-    void SetCacheSize(qint32 lSize);
-    qint32 GetCacheSize() const { return m_nCacheSize; }
-
     bool IsOpen() const;
     bool IsBOF() const;
     bool IsEOF() const;
@@ -151,5 +146,4 @@ private:
     std::unique_ptr<Impl> d;
     bool m_bOwnDatabase = false;
     const CDaoRecordset* m_pKeysetSource = nullptr;
-    qint32 m_nCacheSize = 0;
 };

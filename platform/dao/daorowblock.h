@@ -15,11 +15,18 @@
 #include <optional>
 #include <vector>
 
+// An option of CDaoRecordset::Open: a dynaset opened with it reads its rows
+// a block at a time (a list that paints them); without it each row alone.
+inline constexpr int dbReadRowsInBlocks = 0x4000;
+
 namespace dao {
 
 class RowBlock
 {
 public:
+    // Rows read together by a set opened with dbReadRowsInBlocks: a page of
+    // a list and more, so scrolling reads a block every few pages.
+    static constexpr int kRows = 32;
     // Rows at most in one block.
     static constexpr int kMaxRows = 256;
 

@@ -1,6 +1,7 @@
 // Dynasets that read their rows a block of positions at a time give the same
 // rows as reading each row alone, wherever the block falls, and never a row
 // older than the last change made through the file.
+#include "platform/dao/daorowblock.h"
 #include "test_dao_support.h"
 
 #include <QList>
@@ -9,8 +10,10 @@ using daotest::DaoFixture;
 
 namespace {
 
-constexpr int kNotes = 23;
-constexpr int kBlock = 4;
+constexpr int kNotes = 80;
+constexpr int kBlock = dao::RowBlock::kRows;
+static_assert(kNotes > 2 * kBlock && kNotes % kBlock != 0,
+              "blocks of the set: two whole, one cut at the end");
 
 class DaoRowBlocks : public DaoFixture
 {
@@ -81,20 +84,17 @@ TEST_F(DaoRowBlocks, BlocksGiveTheRowsOfSingleReads)
         {0, 1, 2, 3, 4},
         {last},
         {last - 4, last - 3, last - 2, last - 1, last},
-        {last, last - 1, last - 2, last - 3, last - 4, last - 5},
-        {7, 0, 15, 8, 21, 3},
+        {2 * kBlock + 1, 2 * kBlock, 2 * kBlock - 1, 2 * kBlock - 2},
+        {40, 0, 70, 33, 79, 3},
     };
     for (const QList<int>& order : orders) {
         CDaoRecordset blocked(&db);
-        blocked.SetCacheSize(kBlock);
-        blocked.Open(dbOpenDynaset, JoinSql());
-        EXPECT_EQ(blocked.GetCacheSize(), kBlock);
+        blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
         ExpectSameRows(blocked, single, order);
     }
     // Moving by steps reads the same rows as positioning.
     CDaoRecordset blocked(&db);
-    blocked.SetCacheSize(kBlock);
-    blocked.Open(dbOpenDynaset, JoinSql());
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
     blocked.MoveFirst();
     for (int position = 0; position < kNotes; ++position, blocked.MoveNext()) {
         single.SetAbsolutePosition(position);
@@ -108,12 +108,12 @@ TEST_F(DaoRowBlocks, BlocksGiveTheRowsOfSingleReads)
 
 TEST_F(DaoRowBlocks, BlocksFollowSortsFiltersAndRequeries)
 {
+    const int last = kNotes - 1;
     CDaoRecordset blocked(&db);
-    blocked.SetCacheSize(kBlock);
-    blocked.Open(dbOpenDynaset, JoinSql());
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
     CDaoRecordset single(&db);
     single.Open(dbOpenDynaset, JoinSql());
-    const QList<int> all = {0, 5, 9, 22, 21, 1};
+    const QList<int> all = {0, 5, kBlock, last, last - 1, 1};
     ExpectSameRows(blocked, single, all);
 
     struct Case
@@ -135,18 +135,16 @@ TEST_F(DaoRowBlocks, BlocksFollowSortsFiltersAndRequeries)
             order << i;
         ExpectSameRows(blocked, single, order);
     }
-    // Closed and opened again, the set keeps its block size.
+    // Closed and opened again.
     blocked.Close();
-    blocked.Open(dbOpenDynaset, JoinSql());
-    EXPECT_EQ(blocked.GetCacheSize(), kBlock);
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
     ExpectSameRows(blocked, single, all);
 }
 
 TEST_F(DaoRowBlocks, NoRowOlderThanTheLastChange)
 {
     CDaoRecordset blocked(&db);
-    blocked.SetCacheSize(kBlock);
-    blocked.Open(dbOpenDynaset, JoinSql());
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
     CDaoRecordset writer(&db);
     writer.Open(dbOpenDynaset, JoinSql());
     (void)RowAt(blocked, 1); // the first block is read
