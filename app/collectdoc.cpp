@@ -22,6 +22,7 @@
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/daorowblock.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
 
@@ -45,7 +46,8 @@ bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const Note
     const QString sql = query.ToSql();
     return RunReported(DaoReport::Own, [&] {
         qCDebug(lcListSql).noquote() << sql;
-        display.Open(dbOpenDynaset, sql);
+        // The list paints the display set's rows a block at a time.
+        display.Open(dbOpenDynaset, sql, dbReadRowsInBlocks);
         selection.ShareKeysetOnNextOpen(&display);
         selection.Open(dbOpenDynaset, sql);
     });

@@ -10,12 +10,27 @@
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/daoconnection.h"
 #include "res/commands.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QWindow>
+
+namespace {
+
+// The version the totals of the window's file are asked for at: a sort of
+// the same rows with nothing written since reuses the last sums.
+FileVersion VersionOf(const CDaoDatabase& db)
+{
+    const std::shared_ptr<dao::Connection> c = db.connection();
+    if (!c)
+        return {};
+    return {c->TotalChanges(), c->QueryInt(QStringLiteral("PRAGMA data_version"), -1)};
+}
+
+} // namespace
 
 class CMainFrame::StatusWatcher : public CView
 {
@@ -173,7 +188,11 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
     m_pTotalsList = pList;
     m_pTotalsSet = pList->GetRecordSet();
     m_nTotalsCount = pList->GetItemCount();
-    m_nTotalsTicket = m_pTotalsWorker->Request(pDatabase->GetName(), pDatabase->GetConnect(), sql);
+    // The worker opens the file as the window did, with the password in
+    // effect: the database hands no password back out.
+    const QString password = theApp().GetPasswordInEffect();
+    const QString connect = password.isEmpty() ? pDatabase->GetConnect() : QStringLiteral(";PWD=") + password;
+    m_nTotalsTicket = m_pTotalsWorker->Request(pDatabase->GetName(), connect, sql, VersionOf(*pDatabase));
     // Greyed until the answer comes.
     for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
         if (QLabel* pane = m_panes.value(id))
