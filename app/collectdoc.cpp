@@ -228,6 +228,9 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
         query.SetOrderBy(pNode ? NotesOrderBy(*pNode, *pColumns)
                                : pColumns->GetOrderByColumns(kKindCollection));
+    // The list's totals are summed while its keys are read.
+    if (m_pMainFrame && m_pMainFrame->GetActiveListView() == pList)
+        m_pMainFrame->PrepareNoteTotals(query);
     if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
     pList->ClearList();

@@ -94,14 +94,19 @@ quint64 CTotalsWorker::Request(const QString& path, const QString& connect, cons
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         ticket = ++m_nLastTicket;
-        const std::optional<Job>& last = m_lastSummed;
-        if (version.IsKnown() && last && last->version == version && last->path == path &&
-            last->connect == connect && last->sql == sql) {
+        const Job job{ticket, path, connect, sql, version};
+        if (m_running && m_running->SameAs(job)) {
+            // Summing already: its answer goes to this ticket.
+            m_running->ticket = ticket;
+            m_next.reset();
+            return ticket;
+        }
+        if (m_lastSummed && m_lastSummed->SameAs(job)) {
             // Nothing written since those sums: what waits or runs is older.
             known = m_lastTotals;
             m_next.reset();
         } else {
-            m_next = Job{ticket, path, connect, sql, version};
+            m_next = job;
         }
         if (m_pRunning)
             m_pRunning->Interrupt();
@@ -136,6 +141,7 @@ void CTotalsWorker::Run()
                 break;
             job = std::move(*m_next);
             m_next.reset();
+            m_running = job;
         }
         Sum(job, file);
     }
@@ -198,14 +204,17 @@ void CTotalsWorker::Sum(const Job& job, OpenFile& file)
     } catch (const std::exception&) {
         outcome = Failed;
     }
+    quint64 ticket = job.ticket;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_pRunning.reset();
+        if (m_running)
+            ticket = m_running->ticket;
+        m_running.reset();
     }
     // A file that failed is opened afresh for the next sum.
     if (outcome == Failed)
         file.Close();
     QMetaObject::invokeMethod(
-        this, [this, ticket = job.ticket, outcome, totals] { emit Done(ticket, outcome, totals); },
-        Qt::QueuedConnection);
+        this, [this, ticket, outcome, totals] { emit Done(ticket, outcome, totals); }, Qt::QueuedConnection);
 }

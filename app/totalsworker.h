@@ -58,7 +58,9 @@ public:
     // in the program's SQL) on the file at path opened with connect. Answers
     // the request's ticket; Done follows, queued to this object's thread.
     // The same request as the last one summed, at a known version equal to
-    // its version (a sort of the same rows), is answered with its sums at once.
+    // its version (a sort of the same rows), is answered with its sums at once;
+    // the same request as the one waiting or running takes it over (the
+    // earlier ticket is then not answered).
     quint64 Request(const QString& path, const QString& connect, const QString& sql,
                     const FileVersion& version = {});
     // Drops the waiting request and interrupts the running one.
@@ -77,6 +79,12 @@ private:
         QString connect;
         QString sql;
         FileVersion version;
+        // The same sum over the same rows.
+        bool SameAs(const Job& other) const
+        {
+            return version.IsKnown() && version == other.version && path == other.path &&
+                   connect == other.connect && sql == other.sql;
+        }
     };
 
     // The file of the last sum, open for the next (worker thread only).
@@ -88,6 +96,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Job> m_next;
+    // The request being summed; its ticket follows a request that took it over.
+    std::optional<Job> m_running;
     // The last request summed, and its sums.
     std::optional<Job> m_lastSummed;
     NoteTotals m_lastTotals;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,6 +43,31 @@ void WriteNotes(const QString& path, const QList<std::tuple<int, double, double>
     db.Close();
 }
 
+// Adds a note through a connection of its own, as another window would.
+void AddNote(const QString& path, int quantity, double paid, double value)
+{
+    CDaoDatabase db;
+    db.Open(path);
+    db.Execute(
+        QStringLiteral("INSERT INTO Notes (Quantity, [Amount Paid], [Current Value]) VALUES (%1, %2, %3)")
+            .arg(quantity)
+            .arg(paid)
+            .arg(value),
+        dbFailOnError);
+    db.Close();
+}
+
+// Each test's files in a folder of their own.
+class TotalsWorkerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+    CTotalsWorker worker;
+};
+
 struct Answer
 {
     int outcome = -1;
@@ -68,13 +94,10 @@ std::optional<Answer> SumOf(CTotalsWorker& worker, const QString& path, const QS
     return answer;
 }
 
-TEST(TotalsWorker, KeepsItsConnectionForTheSameFileAndSeesEveryChange)
+TEST_F(TotalsWorkerTest, KeepsItsConnectionForTheSameFileAndSeesEveryChange)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("notes.mdb"));
+    const QString path = Path("notes.mdb");
     WriteNotes(path, {{2, 10, 7}, {1, 5.5, 3}});
-    CTotalsWorker worker;
 
     struct Step
     {
@@ -85,20 +108,11 @@ TEST(TotalsWorker, KeepsItsConnectionForTheSameFileAndSeesEveryChange)
         double value;
         int opens;
     };
-    const QString other = dir.filePath(QStringLiteral("other.mdb"));
+    const QString other = Path("other.mdb");
     const Step steps[] = {
         {"first sum", [] {}, 3, 15.5, 17, 1},
         {"the same file again", [] {}, 3, 15.5, 17, 1},
-        {"rows written by another connection",
-         [&] {
-             CDaoDatabase db;
-             db.Open(path);
-             db.Execute(QStringLiteral("INSERT INTO Notes (Quantity, [Amount Paid], [Current Value]) "
-                                       "VALUES (4, 1, 2)"),
-                        dbFailOnError);
-             db.Close();
-         },
-         7, 16.5, 25, 1},
+        {"rows written by another connection", [&] { AddNote(path, 4, 1, 2); }, 7, 16.5, 25, 1},
         {"another file put in its place",
          [&] {
              WriteNotes(other, {{10, 100, 1}});
@@ -133,13 +147,10 @@ TEST(TotalsWorker, KeepsItsConnectionForTheSameFileAndSeesEveryChange)
     EXPECT_EQ(worker.GetOpenCount(), 3);
 }
 
-TEST(TotalsWorker, OpensAFileWithAPasswordOnlyWithThatPassword)
+TEST_F(TotalsWorkerTest, OpensAFileWithAPasswordOnlyWithThatPassword)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("locked.mdb"));
+    const QString path = Path("locked.mdb");
     WriteNotes(path, {{3, 2, 1}}, QStringLiteral(";PWD=secret"));
-    CTotalsWorker worker;
     struct Case
     {
         const char* connect;
@@ -162,23 +173,12 @@ TEST(TotalsWorker, OpensAFileWithAPasswordOnlyWithThatPassword)
     EXPECT_EQ(worker.GetOpenCount(), 1);
 }
 
-TEST(TotalsWorker, AnswersTheSameRequestAtTheSameVersionWithItsLastSums)
+TEST_F(TotalsWorkerTest, AnswersTheSameRequestAtTheSameVersionWithItsLastSums)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("notes.mdb"));
+    const QString path = Path("notes.mdb");
     WriteNotes(path, {{2, 10, 7}});
-    auto addNote = [&] {
-        CDaoDatabase db;
-        db.Open(path);
-        db.Execute(
-            QStringLiteral("INSERT INTO Notes (Quantity, [Amount Paid], [Current Value]) VALUES (4, 0, 0)"),
-            dbFailOnError);
-        db.Close();
-    };
     const char* const kQuantityFirst =
         "SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value]) FROM Notes WHERE Quantity > 0";
-    CTotalsWorker worker;
     struct Step
     {
         const char* what;
@@ -203,13 +203,50 @@ TEST(TotalsWorker, AnswersTheSameRequestAtTheSameVersionWithItsLastSums)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.addNoteFirst) {
-            ASSERT_NO_FATAL_FAILURE(addNote());
+            ASSERT_NO_FATAL_FAILURE(AddNote(path, 4, 0, 0));
         }
         const std::optional<Answer> answer = SumOf(worker, path, QString(), step.version, step.sql);
         ASSERT_TRUE(answer.has_value());
         ASSERT_EQ(answer->outcome, CTotalsWorker::Summed);
         EXPECT_DOUBLE_EQ(answer->totals.quantity, step.quantity);
     }
+}
+
+TEST_F(TotalsWorkerTest, TheSameRequestTakesOverTheSumRunning)
+{
+    const QString path = Path("locked.mdb");
+    // A file with a password: opening it takes a while, so the second
+    // request comes while the first is being served.
+    const QString connect = QStringLiteral(";PWD=secret");
+    WriteNotes(path, {{3, 2, 1}, {4, 0, 0}}, connect);
+    QList<std::tuple<quint64, int, double>> answers;
+    const QMetaObject::Connection listening =
+        QObject::connect(&worker, &CTotalsWorker::Done, [&](quint64 ticket, int outcome, NoteTotals totals) {
+            answers.append({ticket, outcome, totals.quantity});
+        });
+    const FileVersion version{1, 1};
+    const quint64 first = worker.Request(path, connect, QString::fromLatin1(kSums), version);
+    const quint64 second = worker.Request(path, connect, QString::fromLatin1(kSums), version);
+    auto answered = [&](quint64 ticket) {
+        return std::any_of(answers.begin(), answers.end(),
+                           [&](const auto& a) { return std::get<0>(a) == ticket; });
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered(second) && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Whatever else was still queued.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(answered(second));
+    for (const auto& [ticket, outcome, quantity] : answers) {
+        EXPECT_TRUE(ticket == first || ticket == second) << ticket;
+        // Never stopped for its twin, never summed with other sums.
+        EXPECT_EQ(outcome, CTotalsWorker::Summed) << ticket;
+        EXPECT_DOUBLE_EQ(quantity, 7) << ticket;
+    }
+    EXPECT_EQ(worker.GetOpenCount(), 1);
+    QObject::disconnect(listening);
 }
 
 } // namespace
