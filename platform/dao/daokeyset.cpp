@@ -311,7 +311,7 @@ void CDaoRecordset::Impl::LoadCurrent()
 
 void CDaoRecordset::Impl::ReadBlock(qsizetype slot)
 {
-    dao::RowBlock::Range range = block.RangeOf(slot, slotCount);
+    const dao::RowBlock::Range range = block.RangeOf(slot, slotCount);
     if (!block.BlockStatement())
         block.SetStatement(conn->Prepare(block.Sql(keyExprs, columnsSql, from), dao::Access::ReadOnly,
                                          jet::StatementKind::Select));

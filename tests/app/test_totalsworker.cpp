@@ -21,6 +21,16 @@ namespace {
 const char* const kSums =
     "SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) FROM Notes";
 
+void InsertNote(CDaoDatabase& db, int quantity, double paid, double value)
+{
+    db.Execute(
+        QStringLiteral("INSERT INTO Notes (Quantity, [Amount Paid], [Current Value]) VALUES (%1, %2, %3)")
+            .arg(quantity)
+            .arg(paid)
+            .arg(value),
+        dbFailOnError);
+}
+
 // A file with a Notes table holding the rows given as (quantity, paid, value).
 void WriteNotes(const QString& path, const QList<std::tuple<int, double, double>>& rows,
                 const QString& connect = QString())
@@ -34,12 +44,7 @@ void WriteNotes(const QString& path, const QList<std::tuple<int, double, double>
                               "[Current Value] CURRENCY)"),
                dbFailOnError);
     for (const auto& [quantity, paid, value] : rows)
-        db.Execute(
-            QStringLiteral("INSERT INTO Notes (Quantity, [Amount Paid], [Current Value]) VALUES (%1, %2, %3)")
-                .arg(quantity)
-                .arg(paid)
-                .arg(value),
-            dbFailOnError);
+        InsertNote(db, quantity, paid, value);
     db.Close();
 }
 
@@ -48,12 +53,7 @@ void AddNote(const QString& path, int quantity, double paid, double value)
 {
     CDaoDatabase db;
     db.Open(path);
-    db.Execute(
-        QStringLiteral("INSERT INTO Notes (Quantity, [Amount Paid], [Current Value]) VALUES (%1, %2, %3)")
-            .arg(quantity)
-            .arg(paid)
-            .arg(value),
-        dbFailOnError);
+    InsertNote(db, quantity, paid, value);
     db.Close();
 }
 
