@@ -90,7 +90,6 @@ quint64 CTotalsWorker::Request(const QString& path, const QString& connect, cons
                                const FileVersion& version)
 {
     quint64 ticket = 0;
-    std::optional<NoteTotals> known;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         ticket = ++m_nLastTicket;
@@ -101,21 +100,9 @@ quint64 CTotalsWorker::Request(const QString& path, const QString& connect, cons
             m_next.reset();
             return ticket;
         }
-        if (m_lastSummed && m_lastSummed->SameAs(job)) {
-            // Nothing written since those sums: what waits or runs is older.
-            known = m_lastTotals;
-            m_next.reset();
-        } else {
-            m_next = job;
-        }
+        m_next = job;
         if (m_pRunning)
             m_pRunning->Interrupt();
-    }
-    if (known) {
-        QMetaObject::invokeMethod(
-            this, [this, ticket, totals = *known] { emit Done(ticket, Summed, totals); },
-            Qt::QueuedConnection);
-        return ticket;
     }
     m_wake.notify_all();
     return ticket;
@@ -163,6 +150,9 @@ void CTotalsWorker::Sum(const Job& job, OpenFile& file)
             file.identity = IdentityOf(job.path);
             file.db->connection()->YieldToWriters();
             ++m_nOpens;
+            // Data versions are counted per connection.
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastSummed.reset();
         }
         CDaoDatabase& db = *file.db;
         {
@@ -175,9 +165,22 @@ void CTotalsWorker::Sum(const Job& job, OpenFile& file)
             const std::lock_guard<std::mutex> lock(m_mutex);
             stale = m_bStop || m_next.has_value();
         }
+        // Changes when any connection commits to the file.
+        const qint64 dataVersion = db.connection()->QueryInt(QStringLiteral("PRAGMA data_version"), -1);
+        bool summedAlready = false;
+        if (!stale && dataVersion >= 0) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            summedAlready = m_lastSummed && m_lastSummed->SameAs(job) && m_nLastDataVersion == dataVersion;
+            if (summedAlready)
+                totals = m_lastTotals;
+        }
         if (stale) {
             outcome = Interrupted;
+        } else if (summedAlready) {
+            // The same rows, nothing committed since: the last sums stand.
+            outcome = Summed;
         } else {
+            ++m_nSumsRun;
             CDaoRecordset sums(&db);
             sums.Open(dbOpenSnapshot, job.sql, dbReadOnly);
             auto number = [&sums](int index) {
@@ -196,6 +199,7 @@ void CTotalsWorker::Sum(const Job& job, OpenFile& file)
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_lastSummed = job;
             m_lastTotals = totals;
+            m_nLastDataVersion = dataVersion;
         }
     } catch (CDaoException* e) {
         // 3218: interrupted, or the file was locked by a writer.

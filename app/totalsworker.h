@@ -57,16 +57,17 @@ public:
     // Sums the three columns of sql ("SELECT Sum(..), Sum(..), Sum(..) ...",
     // in the program's SQL) on the file at path opened with connect. Answers
     // the request's ticket; Done follows, queued to this object's thread.
-    // The same request as the last one summed, at a known version equal to
-    // its version (a sort of the same rows), is answered with its sums at once;
-    // the same request as the one waiting or running takes it over (the
-    // earlier ticket is then not answered).
+    // The same request as the one running, at a known version equal to its
+    // version, takes it over (the earlier ticket is then not answered); the
+    // same request as the last one summed (a sort of the same rows) is
+    // answered with its sums when no connection committed to the file since.
     quint64 Request(const QString& path, const QString& connect, const QString& sql,
                     const FileVersion& version = {});
     // Drops the waiting request and interrupts the running one.
     void Cancel();
-    // How many times a file was opened for a sum.
+    // How many times a file was opened for a sum, and sum statements run.
     int GetOpenCount() const { return m_nOpens.load(); }
+    int GetSumsRun() const { return m_nSumsRun.load(); }
 
 signals:
     void Done(quint64 ticket, int outcome, NoteTotals totals);
@@ -98,14 +99,16 @@ private:
     std::optional<Job> m_next;
     // The request being summed; its ticket follows a request that took it over.
     std::optional<Job> m_running;
-    // The last request summed, and its sums.
+    // The last request summed, its sums and the file's data version then.
     std::optional<Job> m_lastSummed;
     NoteTotals m_lastTotals;
+    qint64 m_nLastDataVersion = -1;
     quint64 m_nLastTicket = 0;
     bool m_bStop = false;
     // The connection of the running sum, to interrupt it from outside.
     std::shared_ptr<dao::Connection> m_pRunning;
     std::atomic<int> m_nOpens{0};
+    std::atomic<int> m_nSumsRun{0};
     std::thread m_thread;
 };
 

@@ -173,7 +173,7 @@ TEST_F(TotalsWorkerTest, OpensAFileWithAPasswordOnlyWithThatPassword)
     EXPECT_EQ(worker.GetOpenCount(), 1);
 }
 
-TEST_F(TotalsWorkerTest, AnswersTheSameRequestAtTheSameVersionWithItsLastSums)
+TEST_F(TotalsWorkerTest, AnswersTheSameRequestWithItsLastSumsUntilTheFileChanges)
 {
     const QString path = Path("notes.mdb");
     WriteNotes(path, {{2, 10, 7}});
@@ -186,19 +186,20 @@ TEST_F(TotalsWorkerTest, AnswersTheSameRequestAtTheSameVersionWithItsLastSums)
         FileVersion version;
         const char* sql;
         double quantity;
+        int sumsRun;
     };
-    // A caller that tells the same version tells that nothing was written:
-    // a note added behind its back shows only at another version, another
-    // statement, or an unknown version.
+    // A caller's version tells of its own changes; a commit by any other
+    // connection is seen by the worker itself.
     const Step steps[] = {
-        {"first sum", false, {5, 1}, kSums, 2},
-        {"same version", true, {5, 1}, kSums, 2},
-        {"another own change", false, {6, 1}, kSums, 6},
-        {"another connection's commit", true, {6, 2}, kSums, 10},
-        {"same version, another statement", false, {6, 2}, kQuantityFirst, 10},
-        {"back to the first statement", true, {6, 2}, kSums, 14},
-        {"unknown version", true, {}, kSums, 18},
-        {"unknown version again", true, {}, kSums, 22},
+        {"first sum", false, {5, 1}, kSums, 2, 1},
+        {"same version, nothing written", false, {5, 1}, kSums, 2, 1},
+        {"a note added by another connection", true, {5, 1}, kSums, 6, 2},
+        {"the caller's own change", false, {6, 1}, kSums, 6, 3},
+        {"same again", false, {6, 1}, kSums, 6, 3},
+        {"same version, another statement", false, {6, 1}, kQuantityFirst, 6, 4},
+        {"back to the first statement", false, {6, 1}, kSums, 6, 5},
+        {"unknown version", false, {}, kSums, 6, 6},
+        {"unknown version again", false, {}, kSums, 6, 7},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -209,7 +210,9 @@ TEST_F(TotalsWorkerTest, AnswersTheSameRequestAtTheSameVersionWithItsLastSums)
         ASSERT_TRUE(answer.has_value());
         ASSERT_EQ(answer->outcome, CTotalsWorker::Summed);
         EXPECT_DOUBLE_EQ(answer->totals.quantity, step.quantity);
+        EXPECT_EQ(worker.GetSumsRun(), step.sumsRun);
     }
+    EXPECT_EQ(worker.GetOpenCount(), 1);
 }
 
 TEST_F(TotalsWorkerTest, TheSameRequestTakesOverTheSumRunning)
