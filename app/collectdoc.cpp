@@ -23,6 +23,7 @@
 #include "data/namedlistsets.h"
 #include "data/picturechanges.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/daorowblock.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
 
@@ -46,7 +47,8 @@ bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const Note
     const QString sql = query.ToSql();
     return RunReported(DaoReport::Own, [&] {
         qCDebug(lcListSql).noquote() << sql;
-        display.Open(dbOpenDynaset, sql);
+        // The list paints the display set's rows a block at a time.
+        display.Open(dbOpenDynaset, sql, dbReadRowsInBlocks);
         selection.ShareKeysetOnNextOpen(&display);
         selection.Open(dbOpenDynaset, sql);
     });
@@ -238,6 +240,9 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
         query.SetOrderBy(pNode ? NotesOrderBy(*pNode, *pColumns)
                                : pColumns->GetOrderByColumns(kKindCollection));
+    // The list's totals are summed while its keys are read.
+    if (m_pMainFrame && m_pMainFrame->GetActiveListView() == pList)
+        m_pMainFrame->PrepareNoteTotals(query);
     if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
     pList->ClearList();

@@ -34,6 +34,7 @@ class CSplitter;
 class CValueFolderTree;
 class CView;
 class CTotalsWorker;
+class NotesQuery;
 struct NoteTotals;
 class QAction;
 class QLabel;
@@ -192,6 +193,10 @@ public:
     // An answer of the totals worker: kept only when it answers the latest
     // request and the rows it summed are still the ones listed.
     void OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals& totals);
+    // Starts the sums of a notes list about to be opened on query, so that
+    // they run while the list reads its keys; the list's own request, once
+    // it is filled, takes them over.
+    void PrepareNoteTotals(const NotesQuery& query);
 
     // ---- commands
     QAction* FindAction(int id) const;
@@ -253,6 +258,9 @@ private:
     bool ComputeNoteTotals(CMDListView* pList);
     // The aggregate statement of those sums; empty when the list has none.
     static QString NoteTotalsSql(CMDListView* pList);
+    static QString NoteTotalsSql(const NotesQuery& query);
+    // The worker, made at the first sum.
+    CTotalsWorker* TotalsWorker();
     // Starts the sums of a notes list on the worker; false when the list
     // cannot be summed there (the panes are then summed at once).
     bool StartNoteTotals(CMDListView* pList);

@@ -6,16 +6,40 @@
 #include "app/mainframe.h"
 #include "app/totalsworker.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/daoconnection.h"
 #include "res/commands.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QWindow>
+
+namespace {
+
+// The version the totals of the window's file are asked for at: a sort of
+// the same rows with nothing written since reuses the last sums.
+FileVersion VersionOf(const CDaoDatabase& db)
+{
+    const std::shared_ptr<dao::Connection> c = db.connection();
+    if (!c)
+        return {};
+    return {c->TotalChanges(), c->QueryInt(QStringLiteral("PRAGMA data_version"), -1)};
+}
+
+// The worker opens the file as the window did, with the password in effect:
+// the database hands no password back out.
+QString ConnectOf(const CDaoDatabase& db)
+{
+    const QString password = theApp().GetPasswordInEffect();
+    return password.isEmpty() ? db.GetConnect() : QStringLiteral(";PWD=") + password;
+}
+
+} // namespace
 
 class CMainFrame::StatusWatcher : public CView
 {
@@ -104,11 +128,16 @@ void CMainFrame::OnUpdateItemCountPane()
 
 QString CMainFrame::NoteTotalsSql(CMDListView* pList)
 {
+    return NoteTotalsSql(pList->GetQuery());
+}
+
+QString CMainFrame::NoteTotalsSql(const NotesQuery& query)
+{
     // The list's own query, without its ORDER BY: sums do not depend on
     // order, and a sorted subquery would make the database sort every row
     // first. A saved statement stays whole (its own TOP and ORDER BY choose
     // its rows).
-    const QString listSql = pList->GetQuery().ToUnorderedSql();
+    const QString listSql = query.ToUnorderedSql();
     if (listSql.isEmpty())
         return {};
     return QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
@@ -163,6 +192,21 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
     const QString sql = NoteTotalsSql(pList);
     if (sql.isEmpty())
         return false;
+    m_pTotalsList = pList;
+    m_pTotalsSet = pList->GetRecordSet();
+    m_nTotalsCount = pList->GetItemCount();
+    m_nTotalsTicket =
+        TotalsWorker()->Request(pDatabase->GetName(), ConnectOf(*pDatabase), sql, VersionOf(*pDatabase));
+    // Greyed until the answer comes.
+    for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
+        if (QLabel* pane = m_panes.value(id))
+            pane->setEnabled(false);
+    }
+    return true;
+}
+
+CTotalsWorker* CMainFrame::TotalsWorker()
+{
     if (!m_pTotalsWorker) {
         m_pTotalsWorker = new CTotalsWorker(this);
         connect(m_pTotalsWorker, &CTotalsWorker::Done, this,
@@ -170,16 +214,19 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
                     OnNoteTotalsDone(ticket, outcome, totals);
                 });
     }
-    m_pTotalsList = pList;
-    m_pTotalsSet = pList->GetRecordSet();
-    m_nTotalsCount = pList->GetItemCount();
-    m_nTotalsTicket = m_pTotalsWorker->Request(pDatabase->GetName(), pDatabase->GetConnect(), sql);
-    // Greyed until the answer comes.
-    for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
-        if (QLabel* pane = m_panes.value(id))
-            pane->setEnabled(false);
-    }
-    return true;
+    return m_pTotalsWorker;
+}
+
+void CMainFrame::PrepareNoteTotals(const NotesQuery& query)
+{
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    const QString sql = NoteTotalsSql(query);
+    if (!pDatabase || !pDatabase->IsOpen() || sql.isEmpty() || HasEnabledPopup())
+        return;
+    // No ticket is kept: the panes wait for the list's own request.
+    RunReported(DaoReport::Quiet, [&] {
+        TotalsWorker()->Request(pDatabase->GetName(), ConnectOf(*pDatabase), sql, VersionOf(*pDatabase));
+    });
 }
 
 void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals& totals)

@@ -7,7 +7,65 @@
 #include "platform/dao/daoworkspace.h"
 #include "platform/dao/olevariant.h"
 
+#include <QFile>
 #include <exception>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+// The file a path names now: another file put in its place (a compacted or
+// restored one) is another file.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool valid = false;
+    bool operator==(const FileIdentity& other) const
+    {
+        return valid && other.valid && device == other.device && inode == other.inode;
+    }
+};
+
+FileIdentity IdentityOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_dev, info.st_ino, true};
+}
+
+} // namespace
+
+struct CTotalsWorker::OpenFile
+{
+    QString path;
+    QString connect;
+    FileIdentity identity;
+    // Its own workspace: the default one belongs to the window's thread.
+    std::unique_ptr<CDaoWorkspace> workspace;
+    std::unique_ptr<CDaoDatabase> db;
+
+    bool Serves(const Job& job) const
+    {
+        return db && db->IsOpen() && path == job.path && connect == job.connect &&
+               identity == IdentityOf(job.path);
+    }
+    void Close()
+    {
+        if (db && db->IsOpen()) {
+            try {
+                db->Close();
+            } catch (CDaoException* e) {
+                e->Delete();
+            }
+        }
+        db.reset();
+        workspace.reset();
+    }
+};
 
 CTotalsWorker::CTotalsWorker(QObject* parent) : QObject(parent)
 {
@@ -28,13 +86,21 @@ CTotalsWorker::~CTotalsWorker()
     m_thread.join();
 }
 
-quint64 CTotalsWorker::Request(const QString& path, const QString& connect, const QString& sql)
+quint64 CTotalsWorker::Request(const QString& path, const QString& connect, const QString& sql,
+                               const FileVersion& version)
 {
     quint64 ticket = 0;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         ticket = ++m_nLastTicket;
-        m_next = Job{ticket, path, connect, sql};
+        const Job job{ticket, path, connect, sql, version};
+        if (m_running && m_running->SameAs(job)) {
+            // Summing already: its answer goes to this ticket.
+            m_running->ticket = ticket;
+            m_next.reset();
+            return ticket;
+        }
+        m_next = job;
         if (m_pRunning)
             m_pRunning->Interrupt();
     }
@@ -52,33 +118,46 @@ void CTotalsWorker::Cancel()
 
 void CTotalsWorker::Run()
 {
+    OpenFile file;
     for (;;) {
         Job job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_bStop || m_next.has_value(); });
             if (m_bStop)
-                return;
+                break;
             job = std::move(*m_next);
             m_next.reset();
+            m_running = job;
         }
-        Sum(job);
+        Sum(job, file);
     }
+    file.Close();
 }
 
-void CTotalsWorker::Sum(const Job& job)
+void CTotalsWorker::Sum(const Job& job, OpenFile& file)
 {
     Outcome outcome = Failed;
     NoteTotals totals;
-    // Its own workspace: the default one belongs to the window's thread.
-    CDaoWorkspace workspace;
-    CDaoDatabase db(&workspace);
     try {
-        db.Open(job.path, false, true, job.connect);
+        if (!file.Serves(job)) {
+            file.Close();
+            file.workspace = std::make_unique<CDaoWorkspace>();
+            file.db = std::make_unique<CDaoDatabase>(file.workspace.get());
+            file.db->Open(job.path, false, true, job.connect);
+            file.path = job.path;
+            file.connect = job.connect;
+            file.identity = IdentityOf(job.path);
+            file.db->connection()->YieldToWriters();
+            ++m_nOpens;
+            // Data versions are counted per connection.
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastSummed.reset();
+        }
+        CDaoDatabase& db = *file.db;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_pRunning = db.connection();
-            m_pRunning->YieldToWriters();
         }
         // A request that came while the file opened makes this one void.
         bool stale = false;
@@ -86,9 +165,22 @@ void CTotalsWorker::Sum(const Job& job)
             const std::lock_guard<std::mutex> lock(m_mutex);
             stale = m_bStop || m_next.has_value();
         }
+        // Changes when any connection commits to the file.
+        const qint64 dataVersion = db.connection()->QueryInt(QStringLiteral("PRAGMA data_version"), -1);
+        bool summedAlready = false;
+        if (!stale && dataVersion >= 0) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            summedAlready = m_lastSummed && m_lastSummed->SameAs(job) && m_nLastDataVersion == dataVersion;
+            if (summedAlready)
+                totals = m_lastTotals;
+        }
         if (stale) {
             outcome = Interrupted;
+        } else if (summedAlready) {
+            // The same rows, nothing committed since: the last sums stand.
+            outcome = Summed;
         } else {
+            ++m_nSumsRun;
             CDaoRecordset sums(&db);
             sums.Open(dbOpenSnapshot, job.sql, dbReadOnly);
             auto number = [&sums](int index) {
@@ -104,6 +196,10 @@ void CTotalsWorker::Sum(const Job& job)
             }
             sums.Close();
             outcome = Summed;
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastSummed = job;
+            m_lastTotals = totals;
+            m_nLastDataVersion = dataVersion;
         }
     } catch (CDaoException* e) {
         // 3218: interrupted, or the file was locked by a writer.
@@ -112,12 +208,17 @@ void CTotalsWorker::Sum(const Job& job)
     } catch (const std::exception&) {
         outcome = Failed;
     }
+    quint64 ticket = job.ticket;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_pRunning.reset();
+        if (m_running)
+            ticket = m_running->ticket;
+        m_running.reset();
     }
-    db.Close();
+    // A file that failed is opened afresh for the next sum.
+    if (outcome == Failed)
+        file.Close();
     QMetaObject::invokeMethod(
-        this, [this, ticket = job.ticket, outcome, totals] { emit Done(ticket, outcome, totals); },
-        Qt::QueuedConnection);
+        this, [this, ticket, outcome, totals] { emit Done(ticket, outcome, totals); }, Qt::QueuedConnection);
 }

@@ -1,11 +1,14 @@
 // The sums behind the status bar's totals, read on a thread of their own
 // with a read-only connection of their own, so that a long list never holds
 // the window. A new request interrupts the one running; every answer carries
-// the ticket of its request, and the caller keeps only its latest.
+// the ticket of its request, and the caller keeps only its latest. The
+// connection stays open for the next request on the same file: opening one
+// checks the file's password, which is made slow on purpose.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -21,6 +24,17 @@ struct NoteTotals
     double quantity = 0;
     double cost = 0;
     double value = 0;
+};
+
+// What a file had seen when its sums were asked for: the changes made
+// through the asking connection and the file's data version, which any other
+// connection's commit changes. Equal versions: no row changed in between.
+struct FileVersion
+{
+    qint64 ownChanges = -1;
+    qint64 dataVersion = -1;
+    bool IsKnown() const { return ownChanges >= 0 && dataVersion >= 0; }
+    bool operator==(const FileVersion& other) const = default;
 };
 
 class CTotalsWorker : public QObject
@@ -43,9 +57,17 @@ public:
     // Sums the three columns of sql ("SELECT Sum(..), Sum(..), Sum(..) ...",
     // in the program's SQL) on the file at path opened with connect. Answers
     // the request's ticket; Done follows, queued to this object's thread.
-    quint64 Request(const QString& path, const QString& connect, const QString& sql);
+    // The same request as the one running, at a known version equal to its
+    // version, takes it over (the earlier ticket is then not answered); the
+    // same request as the last one summed (a sort of the same rows) is
+    // answered with its sums when no connection committed to the file since.
+    quint64 Request(const QString& path, const QString& connect, const QString& sql,
+                    const FileVersion& version = {});
     // Drops the waiting request and interrupts the running one.
     void Cancel();
+    // How many times a file was opened for a sum, and sum statements run.
+    int GetOpenCount() const { return m_nOpens.load(); }
+    int GetSumsRun() const { return m_nSumsRun.load(); }
 
 signals:
     void Done(quint64 ticket, int outcome, NoteTotals totals);
@@ -57,18 +79,36 @@ private:
         QString path;
         QString connect;
         QString sql;
+        FileVersion version;
+        // The same sum over the same rows.
+        bool SameAs(const Job& other) const
+        {
+            return version.IsKnown() && version == other.version && path == other.path &&
+                   connect == other.connect && sql == other.sql;
+        }
     };
 
+    // The file of the last sum, open for the next (worker thread only).
+    struct OpenFile;
+
     void Run();
-    void Sum(const Job& job);
+    void Sum(const Job& job, OpenFile& file);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Job> m_next;
+    // The request being summed; its ticket follows a request that took it over.
+    std::optional<Job> m_running;
+    // The last request summed, its sums and the file's data version then.
+    std::optional<Job> m_lastSummed;
+    NoteTotals m_lastTotals;
+    qint64 m_nLastDataVersion = -1;
     quint64 m_nLastTicket = 0;
     bool m_bStop = false;
     // The connection of the running sum, to interrupt it from outside.
     std::shared_ptr<dao::Connection> m_pRunning;
+    std::atomic<int> m_nOpens{0};
+    std::atomic<int> m_nSumsRun{0};
     std::thread m_thread;
 };
 

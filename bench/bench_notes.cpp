@@ -9,6 +9,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/daorowblock.h"
 #include "platform/dao/jetsql.h"
 #include "tools/collectiongen.h"
 
@@ -132,9 +133,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
             return 1;
         }
+        const QString sql = CCollectionItemsSet(theApp().GetDatabase()).GetSelectSQL() +
+                            QStringLiteral(" ORDER BY [My Collection].[Serial Number]");
         CCollectionItemsSet set(theApp().GetDatabase());
-        set.Open(dbOpenDynaset,
-                 set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[Serial Number]"));
+        set.Open(dbOpenDynaset, sql);
         const qint32 count = set.GetRecordCount();
         if (count <= 0) {
             std::fprintf(stderr, "the file has no notes\n");
@@ -142,24 +144,33 @@ int main(int argc, char** argv)
         }
         rows = std::min(rows, count);
 
-        // Cell texts of the visible columns, row by row as the list paints.
+        // Cell texts of the visible columns, row by row as the list paints:
+        // each row read alone, then in blocks as the list opens its set.
         std::vector<qint32> ids;
         qint64 chars = 0;
-        auto t0 = Clock::now();
-        for (int r = 0; r < rows; ++r) {
-            set.SetAbsolutePosition(r);
-            ids.push_back(set.GetID());
-            for (quint16 code : codes)
-                chars += set.GetFieldText(code).size();
-        }
-        const double cells = Micros(Clock::now() - t0);
+        auto readCells = [&](CCollectionItemsSet& notes, bool keepIds) {
+            const auto start = Clock::now();
+            for (int r = 0; r < rows; ++r) {
+                notes.SetAbsolutePosition(r);
+                if (keepIds)
+                    ids.push_back(notes.GetID());
+                for (quint16 code : codes)
+                    chars += notes.GetFieldText(code).size();
+            }
+            return Micros(Clock::now() - start);
+        };
+        const double cells = readCells(set, true);
+        CCollectionItemsSet blocks(theApp().GetDatabase());
+        blocks.Open(dbOpenDynaset, sql, dbReadRowsInBlocks);
+        const double blockCells = readCells(blocks, false);
+        blocks.Close();
         BareReader bareReader(path, set.GetSelectSQL());
         const double bare = bareReader.Read(ids);
 
         // The details page of 100 of those rows.
         PageSink sink;
         const int pages = std::min(rows, 100);
-        t0 = Clock::now();
+        const auto t0 = Clock::now();
         for (int r = 0; r < pages; ++r) {
             set.SetAbsolutePosition(r);
             set.GetHtmlPage(&sink);
@@ -171,8 +182,10 @@ int main(int argc, char** argv)
         std::printf("%d notes, %d rows, %zu visible columns (%lld characters); %d columns read\n", count,
                     rows, codes.size(), static_cast<long long>(chars), bareReader.Columns());
         std::printf("%-52s %12s %14s %8s\n", "measure", "notes set", "bare SQLite", "ratio");
-        std::printf("%-52s %9.1f ms %11.1f ms %7.2fx\n", "cell texts of the visible columns, all rows",
+        std::printf("%-52s %9.1f ms %11.1f ms %7.2fx\n", "cell texts of the visible columns, rows read alone",
                     cells / 1000, bare / 1000, cells / bare);
+        std::printf("%-52s %9.1f ms %11.1f ms %7.2fx\n", "cell texts, rows read in blocks (as the list)",
+                    blockCells / 1000, bare / 1000, blockCells / bare);
         std::printf("%-52s %9.1f us %11.1f us %7.2fx\n", "note details page, per note", page, barePage,
                     page / barePage);
     } catch (CDaoException* e) {

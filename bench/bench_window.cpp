@@ -19,6 +19,8 @@
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "app/mainframe.h"
+#include "bench/support/baresqlite.h"
+#include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
@@ -26,7 +28,6 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
-#include "platform/dao/jetsql.h"
 #include "res/commands.h"
 #include "tools/collectionfile.h"
 #include "tools/collectiongen.h"
@@ -52,23 +53,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
 
+using bench::Clock;
 using bench::CopyRows;
+using bench::Millis;
 using bench::PaintCounter;
 using bench::PlainModel;
 using bench::RepaintPage;
 using bench::ScrollPages;
 using bench::ShapeLike;
-using Clock = std::chrono::steady_clock;
-
-double Millis(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // Milliseconds since the kernel started this process (10 ms resolution).
 double MillisSinceProcessStart()
@@ -117,67 +113,6 @@ bool TotalsShown(CMainFrame* frame)
     return frame->GetTotalsTicket() == 0 && items && items->isEnabled() && !items->text().isEmpty();
 }
 
-// One bare SQLite connection to the file, opened before any figure.
-class BareDb
-{
-public:
-    explicit BareDb(const QString& path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            return;
-        }
-        // The collation and functions the translated statements name.
-        jet::registerFunctions(m_db);
-    }
-    ~BareDb() { sqlite3_close(m_db); }
-
-    // The keys of a Jet SELECT in its order, as the list's keyset reads
-    // them: milliseconds, or -1.
-    double Keyset(const QString& jetSql, int* rows = nullptr) const
-    {
-        const jet::Translation t = jet::translate(jetSql);
-        const jet::SelectParts& s = t.select;
-        if (!s.keysetable || s.tables.isEmpty())
-            return -1;
-        QString sql = QStringLiteral("SELECT \"%1\".rowid FROM %2").arg(s.tables.first().alias, s.from);
-        if (!s.where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + s.where;
-        if (!s.orderBy.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + s.orderBy;
-        return Run(sql, rows);
-    }
-    // Any SQLite statement to its end.
-    double Run(const QString& sql, int* rows = nullptr) const
-    {
-        if (!m_db)
-            return -1;
-        const auto t0 = Clock::now();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(m_db));
-            return -1;
-        }
-        int n = 0;
-        qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(st, 0);
-            ++n;
-        }
-        sqlite3_finalize(st);
-        if (rows)
-            *rows = n;
-        return sum >= 0 ? Millis(Clock::now() - t0) : -1;
-    }
-    // The list's totals statement (a Jet SELECT of sums).
-    double Totals(const QString& jetSql) const { return Run(jet::translate(jetSql).sql); }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
 void Print(const char* key, double value)
 {
     std::printf("%s %.3f\n", key, value);
@@ -225,7 +160,7 @@ int RunWindow(int pages)
         theApp().ExitInstance();
         return 0;
     }
-    const BareDb bare(theApp().GetDatabase()->GetName());
+    const bench::BareDb bare(theApp().GetDatabase()->GetName());
 
     // A folder click, from "My Collection" to "World Notes".
     mine->GetTreeItem().Select();
@@ -235,10 +170,11 @@ int RunWindow(int pages)
     const int summed = frame->GetTotalsShownCount();
     auto t = Clock::now();
     world->GetTreeItem().Select();
-    RunUntil([&] {
-        return paints.paints > before && frame->GetTotalsShownCount() > summed && TotalsShown(frame);
-    });
+    RunUntil([&] { return paints.paints > before; });
+    const double clickRows = Millis(Clock::now() - t);
+    RunUntil([&] { return frame->GetTotalsShownCount() > summed && TotalsShown(frame); });
     const double click = Millis(Clock::now() - t);
+    Print("click_rows_ms", clickRows);
     int keys = 0;
     const double clickBare = bare.Keyset(list->GetQuery().ToSql(), &keys);
     Print("click_ms", click);
@@ -246,7 +182,7 @@ int RunWindow(int pages)
     Print("click_rows", list->GetItemCount());
     Print("click_bare_rows", keys);
     Print("click_bare_totals_ms",
-          bare.Totals(QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * "
+          bare.RunJet(QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * "
                                      "[Quantity]) FROM (%1)")
                           .arg(list->GetQuery().ToUnorderedSql())));
 
@@ -261,6 +197,7 @@ int RunWindow(int pages)
         t = Clock::now();
         list->OnColumnClick(country);
         RunUntil([&] { return paints.paints > before; });
+        Print("sort_rows_ms", Millis(Clock::now() - t));
         // The same rows: a sum runs only when the sort told of a change.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -460,9 +397,11 @@ int main(int argc, char** argv)
             2 * clickBare + 50);
         std::printf("  %-52s %10.1f ms (bare totals statement), %0.f rows\n", "", v("click_bare_totals_ms"),
                     v("click_rows"));
+        std::printf("  %-52s %10.1f ms (click to the rows painted)\n", "", v("click_rows_ms"));
         const double sortBare = v("sort_bare_ms");
         Row("header sort + totals / bare keyset (<= 2x + 50 ms)", v("sort_ms"), "ms", sortBare,
             2 * sortBare + 50);
+        std::printf("  %-52s %10.1f ms (sort to the rows painted)\n", "", v("sort_rows_ms"));
         const double plain = v("plain_row_us");
         Row("painted row / plain QTableView (<= 1.2x)", v("row_us"), "us", plain, 1.2 * plain);
         std::printf("  %-52s %10.0f rows in %0.f paints; plain view %0.f rows in %0.f paints\n", "",

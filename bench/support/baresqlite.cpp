@@ -27,7 +27,7 @@ BareDb::~BareDb()
     sqlite3_close(m_db);
 }
 
-double BareDb::Run(const QString& sql, int* rows, const QString* text) const
+double BareDb::Run(const QString& sql, int* rows, const QString* text, Read read) const
 {
     if (!m_db)
         return -1;
@@ -41,17 +41,21 @@ double BareDb::Run(const QString& sql, int* rows, const QString* text) const
     if (text)
         sqlite3_bind_text(st, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
     int n = 0;
-    qint64 bytes = 0;
+    // Summed so that no read is left out; never negative for texts' sizes.
+    qint64 sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        // The first column as text, as a reader of the rows would take it.
-        sqlite3_column_text(st, 0);
-        bytes += sqlite3_column_bytes(st, 0);
+        if (read == Read::Integer) {
+            sum += sqlite3_column_int64(st, 0) != 0 ? 1 : 0;
+        } else {
+            sqlite3_column_text(st, 0);
+            sum += sqlite3_column_bytes(st, 0);
+        }
         ++n;
     }
     sqlite3_finalize(st);
     if (rows)
         *rows = n;
-    return bytes >= 0 ? Millis(Clock::now() - t0) : -1;
+    return sum >= 0 ? Millis(Clock::now() - t0) : -1;
 }
 
 double BareDb::RunJet(const QString& jetSql, int* rows) const
@@ -70,7 +74,7 @@ double BareDb::Keyset(const QString& jetSql, int* rows) const
         sql += QStringLiteral(" WHERE ") + s.where;
     if (!s.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + s.orderBy;
-    return Run(sql, rows);
+    return Run(sql, rows, nullptr, Read::Integer);
 }
 
 } // namespace bench

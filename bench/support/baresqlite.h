@@ -19,12 +19,20 @@ public:
 
     bool IsOpen() const { return m_db != nullptr; }
 
+    // How the first column of each row is taken.
+    enum class Read {
+        Text,    // as a reader of the rows' texts takes it
+        Integer, // as a keyset takes its row keys
+    };
+
     // Runs an SQLite statement to its end, reading the first column of each
     // row; ?1, when given, is bound to text. Milliseconds, or -1.
-    double Run(const QString& sql, int* rows = nullptr, const QString* text = nullptr) const;
+    double Run(const QString& sql, int* rows = nullptr, const QString* text = nullptr,
+               Read read = Read::Text) const;
     // A Jet SELECT, translated, run as above.
     double RunJet(const QString& jetSql, int* rows = nullptr) const;
-    // The keys of a Jet SELECT in its order, as a list's keyset reads them.
+    // The keys of a Jet SELECT in its order, read as integers as a list's
+    // keyset reads them.
     double Keyset(const QString& jetSql, int* rows = nullptr) const;
 
 private:

@@ -10,6 +10,7 @@
 #include "data/displayrecord.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "platform/dao/daorowblock.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
@@ -208,7 +209,8 @@ int CMDListView::ReopenSets(const QString& sql)
         // The selection set takes the list's fresh keys rather than query them again.
         if (set == m_pSelRecordSet && m_pRecordSet && m_pRecordSet->IsOpen())
             set->ShareKeysetOnNextOpen(m_pRecordSet);
-        set->Open(dbOpenDynaset, sql, 0);
+        // The painted rows come a block at a time.
+        set->Open(dbOpenDynaset, sql, set == m_pRecordSet ? dbReadRowsInBlocks : 0);
     }
     if (!m_pRecordSet || m_pRecordSet->IsEOF())
         return 0;

@@ -253,6 +253,7 @@ void CDaoRecordset::Impl::ResetPositions()
     slotIndexValid = false;
     lastModified = -1;
     currentPos = -2;
+    block.Clear();
     pos = slotCount > 0 ? 0 : -1;
 }
 
@@ -280,6 +281,20 @@ void CDaoRecordset::Impl::LoadCurrent()
         currentPos = pos;
         return;
     }
+    if (block.Size() > 0) {
+        const qint64 changes = conn->TotalChanges();
+        const QList<COleVariant>* row = block.Find(pos, changes);
+        if (!row) {
+            ReadBlock(pos);
+            row = block.Find(pos, changes);
+        }
+        // A row the block did not bring is read alone: it may have gone.
+        if (row) {
+            current = *row;
+            currentPos = pos;
+            return;
+        }
+    }
     rowStmt.Reset();
     BindKeys(rowStmt, pos);
     if (!rowStmt.Step()) {
@@ -292,6 +307,44 @@ void CDaoRecordset::Impl::LoadCurrent()
         current[i] = dao::ReadColumn(rowStmt, i, columns.at(i).type.type);
     rowStmt.Reset();
     currentPos = pos;
+}
+
+void CDaoRecordset::Impl::ReadBlock(qsizetype slot)
+{
+    const dao::RowBlock::Range range = block.RangeOf(slot, slotCount);
+    if (!block.BlockStatement())
+        block.SetStatement(conn->Prepare(block.Sql(keyExprs, columnsSql, from), dao::Access::ReadOnly,
+                                         jet::StatementKind::Select));
+    dao::Statement& st = block.BlockStatement();
+    st.Reset();
+    // The slots by their first key; the other keys of a join tell them apart.
+    QHash<qint64, QList<qsizetype>> slotsOfKey;
+    int param = 1;
+    for (qsizetype s = range.first; s < range.end; ++s, ++param) {
+        const qint64 key = FirstKey(s);
+        if (deleted.contains(s) || key == dao::kNullKey)
+            continue;
+        st.BindInt64(param, key);
+        slotsOfKey[key] << s;
+    }
+    block.Begin(range.first, conn->TotalChanges());
+    std::vector<qint64> tuple(static_cast<size_t>(nKeys));
+    while (st.Step()) {
+        ReadKeyTuple(st, tuple.data());
+        for (const qsizetype s : slotsOfKey.value(tuple.front())) {
+            bool same = true;
+            for (int k = 1; k < nKeys && same; ++k)
+                same = keys[size_t(s * nKeys + k)] == tuple[size_t(k)];
+            if (!same)
+                continue;
+            QList<COleVariant> row;
+            row.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
+                row << dao::ReadColumn(st, nKeys + i, columns.at(i).type.type);
+            block.Keep(s, std::move(row));
+        }
+    }
+    st.Reset();
 }
 
 const COleVariant& CDaoRecordset::Impl::Value(int i)

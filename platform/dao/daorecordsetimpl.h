@@ -6,6 +6,7 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daofieldexchange.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/dao/daorowblock.h"
 #include "platform/dao/daovalue.h"
 #include "platform/dao/jetsql.h"
 
@@ -117,6 +118,8 @@ struct CDaoRecordset::Impl
     qsizetype slotCount = 0;
     QSet<qsizetype> deleted;
     dao::Statement rowStmt;
+    // Rows read a block of positions at a time (daorowblock).
+    dao::RowBlock block;
 
     // Snapshot rows.
     QList<QList<COleVariant>> rows;
@@ -173,6 +176,8 @@ struct CDaoRecordset::Impl
     void BindKeys(dao::Statement& st, qsizetype slot) const;
     qint64 FirstKey(qsizetype slot) const { return keys[size_t(slot * nKeys)]; }
     void LoadCurrent();
+    // Reads the rows of the block that holds slot with one statement.
+    void ReadBlock(qsizetype slot);
     const COleVariant& Value(int i);
     // Reads every row of a snapshot's statement.
     void ReadSnapshot(dao::Statement& st);

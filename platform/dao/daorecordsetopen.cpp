@@ -225,6 +225,8 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                             dao::Access::ReadOnly, jet::StatementKind::Select);
         s.ReadColumns(s.rowStmt, items);
         s.AddAliases(tables);
+        if (nOptions & dbReadRowsInBlocks)
+            s.block.SetSize(dao::RowBlock::kRows);
         if (source && source != this && source->d && s.CanShareKeysOf(*source->d))
             s.ShareKeysOf(*source->d);
         else

@@ -2,6 +2,7 @@
 // value, summed over every row of the list whatever its size.
 #include "app/totalsworker.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/notesquery.h"
 #include "platform/dao/olecurrency.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
@@ -234,6 +235,40 @@ TEST_F(FrameTest, TotalsAreSummedOffTheWindowThreadAndOnlyTheLatestAnswerIsKept)
     frame->OnNoteTotalsDone(frame->GetTotalsTicket(), CTotalsWorker::Failed, NoteTotals{});
     EXPECT_EQ(frame->GetTotalsTicket(), 0u);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
+}
+
+TEST_F(FrameTest, TotalsStartedBeforeTheListIsFilledNeverShowAnotherFoldersSums)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    const NotesQuery mine = frame->GetActiveListView()->GetQuery();
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    const NotesQuery other = frame->GetActiveListView()->GetQuery();
+    ASSERT_NE(mine.ToSql(), other.ToSql());
+
+    struct Case
+    {
+        const char* what;
+        const NotesQuery* prepared;
+        qint32 listed;
+        const char* items;
+    };
+    // The sums started early are taken only for the rows listed.
+    const Case cases[] = {
+        {"prepared for another folder", &mine, kOther, "7 Items"},
+        {"prepared for the folder listed", &other, kOther, "7 Items"},
+        {"prepared, then the folder listed", &mine, kMine, "6 Items"},
+        {"prepared for the folder listed before", &other, kMine, "6 Items"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->PrepareNoteTotals(*c.prepared);
+        ASSERT_NO_FATAL_FAILURE(ListCollection(c.listed));
+        SumPanes(*frame);
+        EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QString::fromLatin1(c.items));
+        for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE})
+            EXPECT_TRUE(frame->GetPane(id)->isEnabled()) << id;
+    }
 }
 
 } // namespace

@@ -87,21 +87,23 @@ protected:
     }
 
     // Opens both sets of the list on the notes of a collection, in the
-    // order given, and hands them over with their query as the document does.
-    void ShowCollection(qint32 collectionId, const QString& orderBy = QStringLiteral("[My Collection].[ID]"))
+    // order given, and hands them over with their query as the document does
+    // (the display set opened with displayOptions).
+    void ShowCollection(qint32 collectionId, const QString& orderBy = QStringLiteral("[My Collection].[ID]"),
+                        int displayOptions = 0)
     {
         auto display = std::make_unique<CCollectionItemsSet>(Db());
         NotesQuery query(*display);
         query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
             .SetOrderBy(orderBy);
-        ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(Db()), query);
+        ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(Db()), query, displayOptions);
     }
 
     void ShowQuery(std::unique_ptr<CCollectionItemsSet> display, std::unique_ptr<CCollectionItemsSet> sel,
-                   const NotesQuery& query)
+                   const NotesQuery& query, int displayOptions = 0)
     {
         const QString sql = query.ToSql();
-        display->Open(dbOpenDynaset, sql);
+        display->Open(dbOpenDynaset, sql, displayOptions);
         sel->Open(dbOpenDynaset, sql);
         int count = 0;
         if (!display->IsEOF()) {

@@ -1,13 +1,16 @@
 // What the notes list keeps of the rows it painted: a repainted picture
 // does not move the display set, and a new order of the rows is never
 // answered with the records the rows showed before.
+#include "platform/dao/daorowblock.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 
 #include <QColor>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QStringList>
 #include <QTest>
+#include <algorithm>
 
 using namespace listtest;
 
@@ -165,4 +168,102 @@ TEST_F(ListFixture, NotesSharingAPictureMakeItsThumbnailOnce)
     EXPECT_EQ(view->GetCellImage(kBulkCount - 1), thumbs[0]);
     EXPECT_EQ(view->GetCellImage(0), thumbs[2]);
     EXPECT_EQ(view->GetThumbnailsMade(), 3);
+}
+
+// The texts of every column of a row as the list shows them.
+QStringList ShownRow(CMDListModel* model, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < model->columnCount(); ++c)
+        texts << model->data(model->index(row, c)).toString();
+    return texts;
+}
+
+// The rows at positions as the list shows them, read afresh in that order.
+QList<QStringList> ShownRows(CMDListView* view, const QList<int>& positions)
+{
+    view->ResetRecordPositions();
+    QList<QStringList> rows;
+    for (const int row : positions)
+        rows << ShownRow(view->GetListModel(), row);
+    return rows;
+}
+
+TEST_F(ListFixture, RowsReadInBlocksShowTheTextsOfRowsReadAlone)
+{
+    BuildHeader();
+    ASSERT_GE(ColumnOfCode(kIdColumnCode), 0);
+    const int last = kBulkCount - 1;
+    const int block = dao::RowBlock::kRows;
+    // First row, last row, a block crossing the end, upwards over a block's
+    // start, jumps between blocks.
+    const QList<int> positions = {0,         1,         last, last - 1, last - block / 2, block, block - 1,
+                                  block - 2, 2 * block, 150,  7,        last - 3};
+    const QString orders[] = {QStringLiteral("[My Collection].[ID]"),
+                              QStringLiteral("[My Collection].[Quantity] DESC, [My Collection].[ID]")};
+    for (const QString& order : orders) {
+        SCOPED_TRACE(order.toStdString());
+        ShowCollection(kBulkCollection, order);
+        ASSERT_EQ(view->GetItemCount(), kBulkCount);
+        const QList<QStringList> single = ShownRows(view.get(), positions);
+        ShowCollection(kBulkCollection, order, dbReadRowsInBlocks);
+        EXPECT_EQ(ShownRows(view.get(), positions), single);
+        EXPECT_FALSE(single.first().join(QString()).isEmpty());
+    }
+    const QList<qint32> byQuantity =
+        Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = %1 "
+                              "ORDER BY [Quantity] DESC, [ID]")
+                   .arg(kBulkCollection));
+    ASSERT_EQ(byQuantity.size(), kBulkCount);
+    for (const int row : {0, block, last})
+        EXPECT_EQ(Cell(row, kIdColumnCode), QString::number(byQuantity.at(row))) << row;
+
+    // A header click opens the list's sets again in blocks: the rows of the
+    // same statement read alone.
+    ShowCollection(kBulkCollection, orders[0], dbReadRowsInBlocks);
+    view->OnColumnClick(ColumnOfCode(kIdColumnCode));
+    const QList<QStringList> sorted = ShownRows(view.get(), positions);
+    ShowQuery(std::make_unique<CCollectionItemsSet>(Db()), std::make_unique<CCollectionItemsSet>(Db()),
+              view->GetQuery());
+    EXPECT_EQ(ShownRows(view.get(), positions), sorted);
+
+    // A note deleted and the list read again: one row less, and the blocks
+    // follow the new positions.
+    ShowCollection(kBulkCollection, orders[0], dbReadRowsInBlocks);
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("DELETE FROM [My Collection] WHERE [ID] = %1").arg(kBulkFirst + block - 1)));
+    view->Requery();
+    ASSERT_EQ(view->GetItemCount(), kBulkCount - 1);
+    QList<int> shorter;
+    for (const int row : positions)
+        shorter << std::min(row, last - 1);
+    const QList<QStringList> requeried = ShownRows(view.get(), shorter);
+    ShowCollection(kBulkCollection, orders[0]);
+    EXPECT_EQ(ShownRows(view.get(), shorter), requeried);
+    EXPECT_EQ(Cell(block - 1, kIdColumnCode), QString::number(kBulkFirst + block));
+}
+
+TEST_F(ListFixture, AnEditedNoteNeverShowsItsOldTexts)
+{
+    BuildHeader();
+    ShowCollection(kBulkCollection, QStringLiteral("[My Collection].[ID]"), dbReadRowsInBlocks);
+    CMDListModel* model = view->GetListModel();
+    // Inside a block, with a neighbour in the same block.
+    const int row = dao::RowBlock::kRows / 2;
+    const qint32 id = kBulkFirst + row;
+    const QString grade = QStringLiteral("G%1").arg(id % 7);
+    const QString nextGrade = QStringLiteral("G%1").arg((id + 1) % 7);
+    ASSERT_TRUE(ShownRow(model, row).contains(grade));
+    ASSERT_TRUE(ShownRow(model, row + 1).contains(nextGrade));
+
+    // Written through the file's connection, as the note sheet writes: the
+    // rows forgotten and painted again show the new grade, the block's other
+    // rows stay as they are.
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("UPDATE [My Collection] SET [Grade] = 'XF-edited' WHERE [ID] = %1").arg(id)));
+    view->ResetRecordPositions();
+    const QStringList edited = ShownRow(model, row);
+    EXPECT_TRUE(edited.contains(QStringLiteral("XF-edited")));
+    EXPECT_FALSE(edited.contains(grade));
+    EXPECT_TRUE(ShownRow(model, row + 1).contains(nextGrade));
 }

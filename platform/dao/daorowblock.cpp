@@ -1,0 +1,66 @@
+#include "platform/dao/daorowblock.h"
+
+#include <algorithm>
+
+namespace dao {
+
+void RowBlock::SetSize(int rows)
+{
+    const int size = std::clamp(rows, 0, kMaxRows);
+    if (size == m_size)
+        return;
+    m_size = size;
+    // The statement binds one value per row of a block.
+    m_st = Statement();
+    Clear();
+}
+
+void RowBlock::Clear()
+{
+    m_first = -1;
+    m_changes = -1;
+    m_rows.clear();
+}
+
+QString RowBlock::Sql(const QStringList& keyExprs, const QString& columnsSql, const QString& from) const
+{
+    QStringList marks;
+    marks.reserve(m_size);
+    for (int i = 0; i < m_size; ++i)
+        marks << QStringLiteral("?%1").arg(i + 1);
+    return QStringLiteral("SELECT ") + keyExprs.join(QLatin1String(", ")) + QLatin1String(", ") + columnsSql +
+           QLatin1String(" FROM ") + from + QLatin1String(" WHERE ") + keyExprs.first() +
+           QLatin1String(" IN (") + marks.join(QLatin1String(", ")) + u')';
+}
+
+RowBlock::Range RowBlock::RangeOf(qsizetype slot, qsizetype count) const
+{
+    if (m_size <= 0)
+        return {slot, std::min(slot + 1, count)};
+    const qsizetype first = slot - slot % m_size;
+    return {first, std::min(first + m_size, count)};
+}
+
+const QList<COleVariant>* RowBlock::Find(qsizetype slot, qint64 changes) const
+{
+    if (m_first < 0 || changes != m_changes || slot < m_first || slot >= m_first + qsizetype(m_rows.size()))
+        return nullptr;
+    const std::optional<QList<COleVariant>>& row = m_rows[size_t(slot - m_first)];
+    return row ? &*row : nullptr;
+}
+
+void RowBlock::Begin(qsizetype first, qint64 changes)
+{
+    m_first = first;
+    m_changes = changes;
+    m_rows.assign(size_t(m_size), std::nullopt);
+}
+
+void RowBlock::Keep(qsizetype slot, QList<COleVariant> row)
+{
+    if (m_first < 0 || slot < m_first || slot >= m_first + qsizetype(m_rows.size()))
+        return;
+    m_rows[size_t(slot - m_first)] = std::move(row);
+}
+
+} // namespace dao

@@ -1,0 +1,74 @@
+// Rows of a dynaset read a block at a time. A list paints its rows one after
+// the other; reading each row by its key costs a statement step per row,
+// while the rows of a block of positions come with one statement over their
+// keys. The block is taken again when the connection wrote anything since it
+// was read, so no row is older than the last change made through the file's
+// connection.
+#pragma once
+
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/olevariant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// An option of CDaoRecordset::Open: a dynaset opened with it reads its rows
+// a block at a time (a list that paints them); without it each row alone.
+inline constexpr int dbReadRowsInBlocks = 0x4000;
+
+namespace dao {
+
+class RowBlock
+{
+public:
+    // Rows read together by a set opened with dbReadRowsInBlocks: a page of
+    // a list and more, so scrolling reads a block every few pages.
+    static constexpr int kRows = 32;
+    // Rows at most in one block.
+    static constexpr int kMaxRows = 256;
+
+    // Rows read together; 0 (the default) reads each row alone.
+    int Size() const { return m_size; }
+    void SetSize(int rows);
+    // Forgets the rows read (new keys, closed set).
+    void Clear();
+
+    // The statement text of a block: the key expressions, then the columns,
+    // of the rows whose first key is one of Size() bound values.
+    QString Sql(const QStringList& keyExprs, const QString& columnsSql, const QString& from) const;
+
+    // The row at slot when the block holds it and the connection, which has
+    // made changes in all, made none since the block was read.
+    const QList<COleVariant>* Find(qsizetype slot, qint64 changes) const;
+
+    // The slots of the block that holds slot, in a set of count slots:
+    // blocks start at multiples of Size(), so painting upwards or downwards
+    // reads each block once.
+    struct Range
+    {
+        qsizetype first = 0;
+        qsizetype end = 0;
+    };
+    Range RangeOf(qsizetype slot, qsizetype count) const;
+
+    // Starts a new block at first, read when the connection had made changes.
+    void Begin(qsizetype first, qint64 changes);
+    // Keeps the row read for slot of the block begun.
+    void Keep(qsizetype slot, QList<COleVariant> row);
+
+    // The statement reused for every block of one open set.
+    Statement& BlockStatement() { return m_st; }
+    void SetStatement(Statement st) { m_st = std::move(st); }
+
+private:
+    int m_size = 0;
+    Statement m_st;
+    qsizetype m_first = -1;
+    qint64 m_changes = -1;
+    std::vector<std::optional<QList<COleVariant>>> m_rows;
+};
+
+} // namespace dao

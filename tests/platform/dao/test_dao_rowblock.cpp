@@ -1,0 +1,195 @@
+// Dynasets that read their rows a block of positions at a time give the same
+// rows as reading each row alone, wherever the block falls, and never a row
+// older than the last change made through the file.
+#include "platform/dao/daorowblock.h"
+#include "test_dao_support.h"
+
+#include <QList>
+
+using daotest::DaoFixture;
+
+namespace {
+
+constexpr int kNotes = 80;
+constexpr int kBlock = dao::RowBlock::kRows;
+static_assert(kNotes > 2 * kBlock && kNotes % kBlock != 0,
+              "blocks of the set: two whole, one cut at the end");
+
+class DaoRowBlocks : public DaoFixture
+{
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        Exec(QStringLiteral("CREATE TABLE Types (TypeID LONG, Country TEXT(50))"));
+        Exec(QStringLiteral("CREATE TABLE Varieties (VarietyID LONG, TypeID LONG, FRNum TEXT(20))"));
+        Exec(QStringLiteral("CREATE TABLE Notes (ID AUTOINCREMENT, VarietyID LONG, Grade TEXT(20), "
+                            "[Amount Paid] CURRENCY, [Date Purchased] DATETIME)"));
+        Exec(QStringLiteral("INSERT INTO Types (TypeID, Country) VALUES (1, 'Ireland')"));
+        Exec(QStringLiteral("INSERT INTO Types (TypeID, Country) VALUES (2, 'Malta')"));
+        Exec(QStringLiteral("INSERT INTO Varieties (VarietyID, TypeID, FRNum) VALUES (10, 1, 'FR-10')"));
+        Exec(QStringLiteral("INSERT INTO Varieties (VarietyID, TypeID, FRNum) VALUES (20, 2, 'FR-20')"));
+        // Grades run against the ids, so a sort by grade reverses the order;
+        // every fifth note has no variety and drops out of the inner join.
+        for (int i = 0; i < kNotes + kNotes / 4; ++i) {
+            const QString variety = i % 5 == 4 ? QStringLiteral("NULL") : QString::number(i % 2 ? 20 : 10);
+            Exec(QStringLiteral("INSERT INTO Notes (VarietyID, Grade, [Amount Paid], [Date Purchased]) "
+                                "VALUES (%1, 'G%2', %3, #%4/1/2001#)")
+                     .arg(variety)
+                     .arg(99 - i)
+                     .arg(i * 1.25)
+                     .arg(i % 12 + 1));
+        }
+    }
+
+    static QString JoinSql()
+    {
+        return QStringLiteral("SELECT Notes.*, Varieties.FRNum, Types.Country "
+                              "FROM (Notes INNER JOIN Varieties ON Notes.VarietyID = Varieties.VarietyID) "
+                              "LEFT JOIN Types ON Varieties.TypeID = Types.TypeID ORDER BY Notes.ID");
+    }
+
+    static QList<COleVariant> RowAt(CDaoRecordset& rs, int position)
+    {
+        rs.SetAbsolutePosition(position);
+        QList<COleVariant> row;
+        for (int i = 0; i < rs.GetFieldCount(); ++i)
+            row << rs.GetFieldValue(i);
+        return row;
+    }
+
+    // Every position of blocked, visited in order, against single reads.
+    static void ExpectSameRows(CDaoRecordset& blocked, CDaoRecordset& single, const QList<int>& order)
+    {
+        ASSERT_EQ(blocked.GetRecordCount(), single.GetRecordCount());
+        for (const int position : order) {
+            SCOPED_TRACE(position);
+            const QList<COleVariant> expected = RowAt(single, position);
+            const QList<COleVariant> got = RowAt(blocked, position);
+            ASSERT_EQ(got.size(), expected.size());
+            for (int i = 0; i < got.size(); ++i)
+                EXPECT_TRUE(got.at(i) == expected.at(i)) << "column " << i;
+        }
+    }
+};
+
+TEST_F(DaoRowBlocks, BlocksGiveTheRowsOfSingleReads)
+{
+    CDaoRecordset single(&db);
+    single.Open(dbOpenDynaset, JoinSql());
+    ASSERT_EQ(single.GetRecordCount(), kNotes);
+    const int last = kNotes - 1;
+    // First row, last row, a block crossing the end, upwards, jumps over blocks.
+    const QList<QList<int>> orders = {
+        {0, 1, 2, 3, 4},
+        {last},
+        {last - 4, last - 3, last - 2, last - 1, last},
+        {2 * kBlock + 1, 2 * kBlock, 2 * kBlock - 1, 2 * kBlock - 2},
+        {40, 0, 70, 33, 79, 3},
+    };
+    for (const QList<int>& order : orders) {
+        CDaoRecordset blocked(&db);
+        blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
+        ExpectSameRows(blocked, single, order);
+    }
+    // Moving by steps reads the same rows as positioning.
+    CDaoRecordset blocked(&db);
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
+    blocked.MoveFirst();
+    for (int position = 0; position < kNotes; ++position, blocked.MoveNext()) {
+        single.SetAbsolutePosition(position);
+        EXPECT_TRUE(blocked.GetFieldValue(QStringLiteral("Grade")) ==
+                    single.GetFieldValue(QStringLiteral("Grade")));
+        EXPECT_TRUE(blocked.GetFieldValue(QStringLiteral("Country")) ==
+                    single.GetFieldValue(QStringLiteral("Country")));
+    }
+    EXPECT_TRUE(blocked.IsEOF());
+}
+
+TEST_F(DaoRowBlocks, BlocksFollowSortsFiltersAndRequeries)
+{
+    const int last = kNotes - 1;
+    CDaoRecordset blocked(&db);
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
+    CDaoRecordset single(&db);
+    single.Open(dbOpenDynaset, JoinSql());
+    const QList<int> all = {0, 5, kBlock, last, last - 1, 1};
+    ExpectSameRows(blocked, single, all);
+
+    struct Case
+    {
+        const char* sort;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {"Grade", ""}, {"Grade DESC", "Country = 'Malta'"}, {"", "[Amount Paid] > 10"}, {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sort);
+        for (CDaoRecordset* rs : {&blocked, &single}) {
+            rs->m_strSort = QString::fromLatin1(c.sort);
+            rs->m_strFilter = QString::fromLatin1(c.filter);
+            rs->Requery();
+        }
+        QList<int> order;
+        for (int i = single.GetRecordCount() - 1; i >= 0; --i)
+            order << i;
+        ExpectSameRows(blocked, single, order);
+    }
+    // Closed and opened again.
+    blocked.Close();
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
+    ExpectSameRows(blocked, single, all);
+}
+
+TEST_F(DaoRowBlocks, NoRowOlderThanTheLastChange)
+{
+    CDaoRecordset blocked(&db);
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
+    CDaoRecordset writer(&db);
+    writer.Open(dbOpenDynaset, JoinSql());
+    (void)RowAt(blocked, 1); // the first block is read
+
+    // An edit through another set on the same file shows at once.
+    writer.SetAbsolutePosition(2);
+    writer.Edit();
+    writer.SetFieldValue(QStringLiteral("Grade"), COleVariant(QStringLiteral("UNC")));
+    writer.Update();
+    blocked.SetAbsolutePosition(2);
+    EXPECT_EQ(blocked.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("UNC"));
+
+    // So does a statement run on the database.
+    Exec(QStringLiteral("UPDATE Types SET Country = 'Eire' WHERE TypeID = 1"));
+    blocked.SetAbsolutePosition(0);
+    EXPECT_EQ(blocked.GetFieldValue(QStringLiteral("Country")).bstrVal, QStringLiteral("Eire"));
+
+    // A row deleted elsewhere is gone, its neighbours in the block are not.
+    writer.SetAbsolutePosition(1);
+    const qint32 goneId = writer.GetFieldValue(QStringLiteral("ID")).lVal;
+    writer.Delete();
+    const QList<COleVariant> before = RowAt(blocked, 0);
+    blocked.SetAbsolutePosition(1);
+    EXPECT_EQ(daotest::DaoCode([&] { blocked.GetFieldValue(QStringLiteral("Grade")); }), 3167);
+    blocked.SetAbsolutePosition(3);
+    EXPECT_NE(blocked.GetFieldValue(QStringLiteral("ID")).lVal, goneId);
+
+    // After a requery both sets read the same rows again.
+    blocked.Requery();
+    writer.Requery();
+    EXPECT_EQ(blocked.GetRecordCount(), kNotes - 1);
+    QList<int> order;
+    for (int i = 0; i < kNotes - 1; ++i)
+        order << i;
+    ExpectSameRows(blocked, writer, order);
+    EXPECT_TRUE(RowAt(blocked, 0) == before);
+
+    // Its own edit shows in its own rows.
+    blocked.SetAbsolutePosition(5);
+    blocked.Edit();
+    blocked.SetFieldValue(QStringLiteral("Grade"), COleVariant(QStringLiteral("AU")));
+    blocked.Update();
+    blocked.SetAbsolutePosition(4);
+    blocked.SetAbsolutePosition(5);
+    EXPECT_EQ(blocked.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("AU"));
+}
+
+} // namespace
