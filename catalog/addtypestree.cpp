@@ -13,6 +13,14 @@ constexpr int kPendingRole = CTreeCtrlEx::kStateImageRole + 16;
 constexpr int kCountryImage = 2;
 constexpr int kCountrySelectedImage = 3;
 
+// The folder images, made once: each sheet's tree draws from the same icons
+// instead of loading and rendering the theme's pictures again.
+const QList<QIcon>& FolderImages()
+{
+    static const QList<QIcon> images = CCollFolderTree::MakeFolderImages();
+    return images;
+}
+
 bool CountryHoldsType(const CCountry& country, qint32 typeId)
 {
     for (const CDenomination* pDenomination : country.GetDenominations()) {
@@ -30,7 +38,7 @@ CAddDlgTypesTree::CAddDlgTypesTree(QWidget* parent) : COVFolderTree(parent)
     setHeaderHidden(true);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setRootIsDecorated(true);
-    SetImageList(CCollFolderTree::MakeFolderImages());
+    SetImageList(FolderImages());
     connect(this, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { OnItemExpanded(HandleOf(item)); });
 }
