@@ -9,6 +9,7 @@
 #include "notes/notebookitemdlgs.h"
 #include "tests/notes/notesheetfixture.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <memory>
@@ -665,4 +666,39 @@ TEST_F(NoteSheetTest, ABarCodeOpenerCarriesTheCodeIntoTheNote)
     Flush();
     EXPECT_EQ(Text(QStringLiteral("SELECT [BarCode] FROM [My Collection] WHERE [TypeID] = %1").arg(kType)),
               code);
+}
+
+TEST_F(NoteSheetTest, TheAdditionalInfoPageShowsItsControlsWhenFirstOpened)
+{
+    const QString code = QStringLiteral("B-1234");
+    for (const bool bShown : {true, false}) {
+        SCOPED_TRACE(bShown ? "opened by its tab" : "saved without being opened");
+        ASSERT_TRUE(opener.OpenForBarCode(code, nullptr));
+        CCoinFormSheet* pSheet = opener.GetOpenSheet();
+        ASSERT_NE(pSheet, nullptr);
+        auto* pInfo = dynamic_cast<CCoin2Page*>(pSheet->GetPage(1));
+        ASSERT_NE(pInfo, nullptr);
+        EXPECT_TRUE(pInfo->findChildren<QWidget*>().isEmpty()) << "nothing is built before it is needed";
+        if (bShown) {
+            // No event is processed in between: the controls show at once.
+            ASSERT_TRUE(pSheet->SetActivePage(1));
+            ASSERT_TRUE(pInfo->isVisible());
+            EXPECT_TRUE(pInfo->GetBarCodeEdit()->isVisible());
+            EXPECT_TRUE(pInfo->GetDealerCombo()->isVisible());
+            EXPECT_TRUE(pInfo->GetSellCheck()->isVisible());
+            EXPECT_FALSE(pInfo->GetWantCheck()->isVisible()) << "the want box stays hidden";
+            EXPECT_EQ(pInfo->GetBarCodeEdit()->text(), code);
+            pInfo->GetSerialEdit(0)->setText(QStringLiteral("A 123"));
+            ASSERT_TRUE(pSheet->SetActivePage(0));
+        }
+        ASSERT_NO_FATAL_FAILURE(Choose(pSheet, kType, {0}));
+        pSheet->DoOK();
+        Flush();
+        EXPECT_EQ(Text(QStringLiteral("SELECT [BarCode] FROM [My Collection] WHERE [ID] = "
+                                      "(SELECT MAX([ID]) FROM [My Collection])")),
+                  code);
+        EXPECT_EQ(Text(QStringLiteral("SELECT [Serial Number] FROM [My Collection] WHERE [ID] = "
+                                      "(SELECT MAX([ID]) FROM [My Collection])")),
+                  bShown ? QStringLiteral("A 123") : QString());
+    }
 }
