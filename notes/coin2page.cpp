@@ -23,9 +23,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSize>
 #include <QVBoxLayout>
 
 namespace {
+
+// The minimum size of the built page in its sheet. Until its controls exist
+// a page asks for this size, so the sheet is laid out as with the page built.
+QSize g_builtMinimumSize;
 
 QComboBox* NamesCombo(QWidget* parent, int limit)
 {
@@ -111,7 +116,10 @@ CCoin2Page::CCoin2Page(ICoinSheetHost& host, QWidget* parent)
 {
     m_profit.SetStatus(COleCurrency::null);
     // Most sheets are closed without this page being opened: its many
-    // controls are built when it is first shown or used.
+    // controls are built when it is first shown or used. The first page
+    // builds them at once to learn the size it needs.
+    if (!g_builtMinimumSize.isValid())
+        EnsureControls();
 }
 
 CCoin2Page::~CCoin2Page() = default;
@@ -130,6 +138,17 @@ void CCoin2Page::EnsureControls()
         return;
     m_bControlsBuilt = true;
     BuildControls();
+}
+
+QSize CCoin2Page::minimumSizeHint() const
+{
+    if (!m_bControlsBuilt && g_builtMinimumSize.isValid())
+        return g_builtMinimumSize;
+    const QSize size = COVPropertyPage::minimumSizeHint();
+    // Measured where the sheet lays the page out.
+    if (m_bControlsBuilt && parentWidget())
+        g_builtMinimumSize = size;
+    return size;
 }
 
 void CCoin2Page::BuildControls()

@@ -94,6 +94,8 @@ public:
 
     // Shown for the first time: the controls are built first.
     void setVisible(bool visible) override;
+    // Before its controls exist: the room the built page took.
+    QSize minimumSizeHint() const override;
 
 private:
     void EnsureControls();

@@ -671,6 +671,20 @@ TEST_F(NoteSheetTest, ABarCodeOpenerCarriesTheCodeIntoTheNote)
 TEST_F(NoteSheetTest, TheAdditionalInfoPageShowsItsControlsWhenFirstOpened)
 {
     const QString code = QStringLiteral("B-1234");
+    // A sheet whose page is built (the first of the program builds it).
+    QSize builtMinimum;
+    {
+        ASSERT_TRUE(opener.OpenForBarCode(code, nullptr));
+        CCoinFormSheet* pSheet = opener.GetOpenSheet();
+        ASSERT_NE(pSheet, nullptr);
+        auto* pInfo = dynamic_cast<CCoin2Page*>(pSheet->GetPage(1));
+        ASSERT_NE(pInfo, nullptr);
+        ASSERT_NE(pInfo->GetBarCodeEdit(), nullptr);
+        builtMinimum = pSheet->minimumSizeHint();
+        EXPECT_GE(builtMinimum.height(), pInfo->minimumSizeHint().height());
+        pSheet->reject();
+        Flush();
+    }
     for (const bool bShown : {true, false}) {
         SCOPED_TRACE(bShown ? "opened by its tab" : "saved without being opened");
         ASSERT_TRUE(opener.OpenForBarCode(code, nullptr));
@@ -679,10 +693,14 @@ TEST_F(NoteSheetTest, TheAdditionalInfoPageShowsItsControlsWhenFirstOpened)
         auto* pInfo = dynamic_cast<CCoin2Page*>(pSheet->GetPage(1));
         ASSERT_NE(pInfo, nullptr);
         EXPECT_TRUE(pInfo->findChildren<QWidget*>().isEmpty()) << "nothing is built before it is needed";
+        // The sheet needs the same room as with the page built.
+        const QSize minimum = pSheet->minimumSizeHint();
+        EXPECT_EQ(minimum, builtMinimum);
         if (bShown) {
             // No event is processed in between: the controls show at once.
             ASSERT_TRUE(pSheet->SetActivePage(1));
             ASSERT_TRUE(pInfo->isVisible());
+            EXPECT_EQ(pSheet->minimumSizeHint(), minimum) << "the sheet keeps its room";
             EXPECT_TRUE(pInfo->GetBarCodeEdit()->isVisible());
             EXPECT_TRUE(pInfo->GetDealerCombo()->isVisible());
             EXPECT_TRUE(pInfo->GetSellCheck()->isVisible());
