@@ -8,6 +8,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -225,8 +226,10 @@ bool CCoin1Page::OnInitDialog()
         break;
     }
 
+    // A country's denominations and types are inserted when it is opened:
+    // most openings show one country's branch of the whole catalogue.
     if (CCollectionMgr* pMgr = app.GetCollectionMgr())
-        pMgr->AddCatalogToTree(m_pTree);
+        m_pTree->ShowCountries(pMgr->GetCatalog().GetCountries());
     m_pTree->SortChildren(0);
     {
         const QSignalBlocker block(m_pTree);

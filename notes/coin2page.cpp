@@ -23,9 +23,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSize>
 #include <QVBoxLayout>
 
 namespace {
+
+// The minimum size of the built page in its sheet. Until its controls exist
+// a page asks for this size, so the sheet is laid out as with the page built.
+QSize g_builtMinimumSize;
 
 QComboBox* NamesCombo(QWidget* parent, int limit)
 {
@@ -110,10 +115,41 @@ CCoin2Page::CCoin2Page(ICoinSheetHost& host, QWidget* parent)
     : COVPropertyPage(QStringLiteral("Additional Info"), parent), m_host(host)
 {
     m_profit.SetStatus(COleCurrency::null);
-    BuildControls();
+    // Most sheets are closed without this page being opened: its many
+    // controls are built when it is first shown or used. The first page
+    // builds them at once to learn the size it needs.
+    if (!g_builtMinimumSize.isValid())
+        EnsureControls();
 }
 
 CCoin2Page::~CCoin2Page() = default;
+
+void CCoin2Page::setVisible(bool visible)
+{
+    // Built while still hidden, the controls are shown with the page.
+    if (visible)
+        EnsureControls();
+    COVPropertyPage::setVisible(visible);
+}
+
+void CCoin2Page::EnsureControls()
+{
+    if (m_bControlsBuilt)
+        return;
+    m_bControlsBuilt = true;
+    BuildControls();
+}
+
+QSize CCoin2Page::minimumSizeHint() const
+{
+    if (!m_bControlsBuilt && g_builtMinimumSize.isValid())
+        return g_builtMinimumSize;
+    const QSize size = COVPropertyPage::minimumSizeHint();
+    // Measured where the sheet lays the page out.
+    if (m_bControlsBuilt && parentWidget())
+        g_builtMinimumSize = size;
+    return size;
+}
 
 void CCoin2Page::BuildControls()
 {
@@ -282,6 +318,7 @@ void CCoin2Page::ApplyFolderDefaults(const CCoinCollObject* pNode)
 
 bool CCoin2Page::OnInitDialog()
 {
+    EnsureControls();
     LoadHistory();
     FillCombos();
     if (m_pSet) {
@@ -313,6 +350,7 @@ void CCoin2Page::OnOK()
 
 bool CCoin2Page::DoDataExchange(bool bSave)
 {
+    EnsureControls();
     if (!m_pSet)
         return false;
     CCollectionItemsSet& set = *m_pSet;
@@ -407,6 +445,7 @@ bool CCoin2Page::LoadHistory(const QString& path)
 
 void CCoin2Page::FillCombos()
 {
+    EnsureControls();
     CCollectApp& app = theApp();
     QComboBoxList dealers(*m_pDealer, true);
     app.FillDealersCombo(dealers);
@@ -426,6 +465,7 @@ void CCoin2Page::FillCombos()
 
 void CCoin2Page::SelectRecordEntries()
 {
+    EnsureControls();
     if (!m_pSet)
         return;
     const CCollectionItemsSet& set = *m_pSet;
@@ -445,6 +485,7 @@ void CCoin2Page::SelectRecordEntries()
 
 void CCoin2Page::TakeComboIds()
 {
+    EnsureControls();
     CCollectApp& app = theApp();
     CCollectionItemsSet& set = *m_pSet;
     const QString status = m_pStatus->currentText();
@@ -476,6 +517,7 @@ void CCoin2Page::TakeComboIds()
 
 void CCoin2Page::ShowProfit()
 {
+    EnsureControls();
     m_profit = COleCurrency();
     m_profit.SetStatus(COleCurrency::null);
     m_pProfit->clear();
@@ -502,6 +544,7 @@ void CCoin2Page::ShowProfit()
 
 void CCoin2Page::OnLookupInfo()
 {
+    EnsureControls();
     const CharterLookup lookup = LookupCharter(m_pCharter->text().trimmed().toInt());
     if (lookup.looked) {
         m_pCity->setText(lookup.city);

@@ -65,33 +65,46 @@ public:
     // The profit of the selling price over the cost, and its percentage.
     void ShowProfit();
 
-    QComboBox* GetDealerCombo() const { return m_pDealer; }
-    QComboBox* GetCustomerCombo() const { return m_pSoldTo; }
-    QComboBox* GetGradingCombo() const { return m_pGradedBy; }
-    QComboBox* GetLocationCombo() const { return m_pLocation; }
-    QComboBox* GetStatusCombo() const { return m_pStatus; }
-    QComboBox* GetSetCombo(int index) const { return m_pSets[index]; }
-    COptionalDateCtrl* GetDateBought() const { return m_pDateBought; }
-    COptionalDateCtrl* GetDateSold() const { return m_pDateSold; }
-    QLineEdit* GetSellingPriceEdit() const { return m_pSellingPrice; }
-    QLabel* GetProfitText() const { return m_pProfit; }
-    QLabel* GetProfitPercentText() const { return m_pProfitPercent; }
-    QLineEdit* GetSerialEdit(int index) const { return index == 0 ? m_pSerial1 : m_pSerial2; }
-    QLineEdit* GetSignatureEdit(int index) const { return index == 0 ? m_pSignature1 : m_pSignature2; }
-    QLineEdit* GetDefectsEdit() const { return m_pDefects; }
-    CLimitedTextEdit* GetCommentsEdit() const { return m_pComments; }
-    QCheckBox* GetWantCheck() const { return m_pWant; }
-    QCheckBox* GetSellCheck() const { return m_pSell; }
-    QLineEdit* GetCharterEdit() const { return m_pCharter; }
-    QPushButton* GetLookupButton() const { return m_pLookup; }
-    QLineEdit* GetCityEdit() const { return m_pCity; }
-    QLineEdit* GetStateEdit() const { return m_pState; }
-    QLineEdit* GetBankEdit() const { return m_pBank; }
-    QLabel* GetLookupResult() const { return m_pLookupResult; }
-    QLineEdit* GetBarCodeEdit() const { return m_pBarCode; }
-    QLineEdit* GetUserFieldEdit(int index) const { return index == 0 ? m_pUdf1 : m_pUdf2; }
+    // The controls are built when the page is first shown or asked for.
+    QComboBox* GetDealerCombo() { return Built(m_pDealer); }
+    QComboBox* GetCustomerCombo() { return Built(m_pSoldTo); }
+    QComboBox* GetGradingCombo() { return Built(m_pGradedBy); }
+    QComboBox* GetLocationCombo() { return Built(m_pLocation); }
+    QComboBox* GetStatusCombo() { return Built(m_pStatus); }
+    QComboBox* GetSetCombo(int index) { return Built(m_pSets[index]); }
+    COptionalDateCtrl* GetDateBought() { return Built(m_pDateBought); }
+    COptionalDateCtrl* GetDateSold() { return Built(m_pDateSold); }
+    QLineEdit* GetSellingPriceEdit() { return Built(m_pSellingPrice); }
+    QLabel* GetProfitText() { return Built(m_pProfit); }
+    QLabel* GetProfitPercentText() { return Built(m_pProfitPercent); }
+    QLineEdit* GetSerialEdit(int index) { return Built(index == 0 ? m_pSerial1 : m_pSerial2); }
+    QLineEdit* GetSignatureEdit(int index) { return Built(index == 0 ? m_pSignature1 : m_pSignature2); }
+    QLineEdit* GetDefectsEdit() { return Built(m_pDefects); }
+    CLimitedTextEdit* GetCommentsEdit() { return Built(m_pComments); }
+    QCheckBox* GetWantCheck() { return Built(m_pWant); }
+    QCheckBox* GetSellCheck() { return Built(m_pSell); }
+    QLineEdit* GetCharterEdit() { return Built(m_pCharter); }
+    QPushButton* GetLookupButton() { return Built(m_pLookup); }
+    QLineEdit* GetCityEdit() { return Built(m_pCity); }
+    QLineEdit* GetStateEdit() { return Built(m_pState); }
+    QLineEdit* GetBankEdit() { return Built(m_pBank); }
+    QLabel* GetLookupResult() { return Built(m_pLookupResult); }
+    QLineEdit* GetBarCodeEdit() { return Built(m_pBarCode); }
+    QLineEdit* GetUserFieldEdit(int index) { return Built(index == 0 ? m_pUdf1 : m_pUdf2); }
+
+    // Shown for the first time: the controls are built first.
+    void setVisible(bool visible) override;
+    // Before its controls exist: the room the built page took.
+    QSize minimumSizeHint() const override;
 
 private:
+    void EnsureControls();
+    // The control, once the controls are built (read after building).
+    template <class Control> Control* Built(Control* const& control)
+    {
+        EnsureControls();
+        return control;
+    }
     void BuildControls();
     void FillCombos();
     // Each combo shows the record's entry (or, for an id no entry has, the
@@ -137,4 +150,5 @@ private:
     QLineEdit* m_pBarCode = nullptr;
     QLineEdit* m_pUdf1 = nullptr;
     QLineEdit* m_pUdf2 = nullptr;
+    bool m_bControlsBuilt = false;
 };

@@ -3,11 +3,13 @@
 // leaves a fresh record, an edit touches its own note only, Cancel deletes
 // exactly what was added for the unsaved note, one sheet at a time.
 #include "collection/model/catalognodes.h"
+#include "collection/model/collection.h"
 #include "data/displayrecord.h"
 #include "notes/coin2page.h"
 #include "notes/notebookitemdlgs.h"
 #include "tests/notes/notesheetfixture.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <memory>
@@ -368,6 +370,152 @@ TEST_F(NoteSheetTest, ATypeFolderPreselectsItsTypeAndFillsTheRecord)
     EXPECT_EQ(General(pSheet)->GetVarietyList()->GetItemCount(), 4);
 }
 
+// The catalogue node of a country, denomination or type by its caption.
+CCoinCollObject* CatalogNode(const QString& country, const QString& denomination = QString(),
+                             qint32 typeId = -1)
+{
+    for (CCountry* pCountry : theApp().GetCollectionMgr()->GetCatalog().GetCountries()) {
+        if (pCountry->GetCountryName() != country)
+            continue;
+        if (denomination.isEmpty())
+            return pCountry;
+        CDenomination* pDenomination = pCountry->FindDenomination(denomination);
+        if (!pDenomination || typeId < 0)
+            return pDenomination;
+        return pDenomination->FindType(typeId);
+    }
+    return nullptr;
+}
+
+// The tree's country item of that name, 0 when none.
+CAddDlgTypesTree::Handle CountryItem(const CAddDlgTypesTree& tree, const QString& country)
+{
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        if (tree.topLevelItem(i)->text(0) == country)
+            return CAddDlgTypesTree::HandleOf(tree.topLevelItem(i));
+    }
+    return 0;
+}
+
+TEST_F(NoteSheetTest, TheTypeTreeFillsTheCountriesTheFolderOpens)
+{
+    const QString oneil = QStringLiteral("O'Neil Land");
+    const QString elsewhere = QStringLiteral("Elsewhere");
+    const struct
+    {
+        const char* name;
+        CCoinCollObject* folder;
+        qint32 lastType;
+        qint32 selectedType;
+        bool oneilFilled;
+        bool elsewhereFilled;
+        bool denominationExpanded;
+    } cases[] = {
+        {"no folder: the last type's country", nullptr, kType, kType, true, false, false},
+        {"no folder, the other last type", nullptr, kOtherType, kOtherType, false, true, false},
+        {"no folder, a last type that is gone", nullptr, 999, -1, false, false, false},
+        {"a country folder", CatalogNode(oneil), kOtherType, -1, true, false, false},
+        {"a denomination folder", CatalogNode(oneil, QStringLiteral("5 Shillings")), kOtherType, -1, true,
+         false, true},
+        {"a type folder", CatalogNode(oneil, QStringLiteral("5 Shillings"), kType), kOtherType, kType, true,
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.folder || std::string(c.name).rfind("no folder", 0) == 0);
+        Settings::WriteProfileInt(QString(), QStringLiteral("LastDlgTypeID"), c.lastType);
+        CCoinFormSheet* pSheet = OpenAdd(c.folder);
+        ASSERT_NE(pSheet, nullptr);
+        CCoin1Page* page = General(pSheet);
+        CAddDlgTypesTree* tree = page->GetTypeTree();
+        EXPECT_EQ(page->GetSelectedTypeId(), c.selectedType);
+        EXPECT_EQ(page->GetVarietyList()->GetItemCount(),
+                  c.selectedType == kType ? 4 : (c.selectedType == kOtherType ? 1 : 0));
+        ASSERT_EQ(tree->topLevelItemCount(), theApp().GetCollectionMgr()->GetCatalog().GetCountries().size())
+            << "every country is listed";
+        const CAddDlgTypesTree::Handle oneilItem = CountryItem(*tree, oneil);
+        const CAddDlgTypesTree::Handle elsewhereItem = CountryItem(*tree, elsewhere);
+        ASSERT_NE(oneilItem, 0u);
+        ASSERT_NE(elsewhereItem, 0u);
+        EXPECT_EQ(tree->IsCountryPending(oneilItem), !c.oneilFilled);
+        EXPECT_EQ(tree->IsCountryPending(elsewhereItem), !c.elsewhereFilled);
+        EXPECT_EQ(CAddDlgTypesTree::ItemOf(oneilItem)->childCount(), c.oneilFilled ? 1 : 0);
+        EXPECT_EQ(CAddDlgTypesTree::ItemOf(elsewhereItem)->childCount(), c.elsewhereFilled ? 1 : 0);
+        EXPECT_TRUE(tree->ItemHasChildren(oneilItem)) << "a country not filled still offers to expand";
+        EXPECT_TRUE(tree->ItemHasChildren(elsewhereItem));
+        if (c.folder && c.selectedType < 0) {
+            EXPECT_TRUE(tree->IsExpanded(oneilItem));
+        }
+        if (c.oneilFilled) {
+            QTreeWidgetItem* denomination = CAddDlgTypesTree::ItemOf(oneilItem)->child(0);
+            EXPECT_EQ(denomination->text(0), QStringLiteral("5 Shillings"));
+            EXPECT_EQ(denomination->isExpanded(), c.denominationExpanded || c.selectedType == kType);
+            ASSERT_EQ(denomination->childCount(), 1);
+            EXPECT_EQ(tree->GetItemData(CAddDlgTypesTree::HandleOf(denomination->child(0)))->GetID(), kType);
+        }
+
+        // The user opens the other country: its branch appears once.
+        tree->Expand(elsewhereItem);
+        tree->Collapse(elsewhereItem);
+        tree->Expand(elsewhereItem);
+        EXPECT_FALSE(tree->IsCountryPending(elsewhereItem));
+        ASSERT_EQ(CAddDlgTypesTree::ItemOf(elsewhereItem)->childCount(), 1);
+        QTreeWidgetItem* crown = CAddDlgTypesTree::ItemOf(elsewhereItem)->child(0);
+        EXPECT_EQ(crown->text(0), QStringLiteral("1 Crown"));
+        ASSERT_EQ(crown->childCount(), 1);
+        EXPECT_EQ(tree->GetItemData(CAddDlgTypesTree::HandleOf(crown->child(0)))->GetID(), kOtherType);
+        EXPECT_TRUE(page->SelectType(kOtherType));
+        EXPECT_EQ(page->GetVarietyList()->GetItemCount(), 1);
+        pSheet->reject();
+        Flush();
+    }
+}
+
+TEST_F(NoteSheetTest, ATypeAddedToTheCatalogueShowsInTheTree)
+{
+    const QString oneil = QStringLiteral("O'Neil Land");
+    Exec(QStringLiteral(
+        "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [TypeWeight], "
+        "[DenomWeight], [SortColumn]) VALUES (400, 'O''Neil Land', '10 Shillings', 'Later Note', "
+        "1, 10, -1)"));
+    Exec(
+        QStringLiteral("INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series], [KLNum]) VALUES (401, 400, "
+                       "'1960', 'K40')"));
+    Exec(QStringLiteral(
+        "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [TypeWeight], "
+        "[DenomWeight], [SortColumn]) VALUES (500, 'Elsewhere', '1 Crown', 'Second Crown', "
+        "2, 1, -1)"));
+    CCollection& catalog = theApp().GetCollectionMgr()->GetCatalog();
+
+    // Between two openings: the next sheet finds it.
+    Settings::WriteProfileInt(QString(), QStringLiteral("LastDlgTypeID"), kType);
+    CCoinFormSheet* pSheet = OpenAdd();
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_FALSE(General(pSheet)->SelectType(400)) << "not in the catalogue yet";
+    pSheet->reject();
+    Flush();
+    catalog.AddType(400, oneil, QStringLiteral("10 Shillings"), false);
+    pSheet = OpenAdd();
+    ASSERT_NE(pSheet, nullptr);
+    CCoin1Page* page = General(pSheet);
+    ASSERT_TRUE(page->SelectType(400));
+    EXPECT_EQ(page->GetVarietyList()->GetItemCount(), 1);
+    const CAddDlgTypesTree::Handle country = CountryItem(*page->GetTypeTree(), oneil);
+    ASSERT_NE(country, 0u);
+    EXPECT_EQ(CAddDlgTypesTree::ItemOf(country)->childCount(), 2) << "both denominations, once each";
+
+    // While the sheet is open, to a country it has not filled: shown when it is opened.
+    CAddDlgTypesTree* tree = page->GetTypeTree();
+    const CAddDlgTypesTree::Handle elsewhere = CountryItem(*tree, QStringLiteral("Elsewhere"));
+    ASSERT_TRUE(tree->IsCountryPending(elsewhere));
+    catalog.AddType(500, QStringLiteral("Elsewhere"), QStringLiteral("1 Crown"), false);
+    tree->Expand(elsewhere);
+    ASSERT_EQ(CAddDlgTypesTree::ItemOf(elsewhere)->childCount(), 1);
+    EXPECT_EQ(CAddDlgTypesTree::ItemOf(elsewhere)->child(0)->childCount(), 2);
+    EXPECT_TRUE(page->SelectType(500));
+    EXPECT_EQ(page->GetSelectedTypeId(), 500);
+}
+
 TEST_F(NoteSheetTest, AKLNumberOfAnotherTypeSwitchesTheTree)
 {
     CCoinFormSheet* pSheet = OpenAdd();
@@ -518,4 +666,57 @@ TEST_F(NoteSheetTest, ABarCodeOpenerCarriesTheCodeIntoTheNote)
     Flush();
     EXPECT_EQ(Text(QStringLiteral("SELECT [BarCode] FROM [My Collection] WHERE [TypeID] = %1").arg(kType)),
               code);
+}
+
+TEST_F(NoteSheetTest, TheAdditionalInfoPageShowsItsControlsWhenFirstOpened)
+{
+    const QString code = QStringLiteral("B-1234");
+    // A sheet whose page is built (the first of the program builds it).
+    QSize builtMinimum;
+    {
+        ASSERT_TRUE(opener.OpenForBarCode(code, nullptr));
+        CCoinFormSheet* pSheet = opener.GetOpenSheet();
+        ASSERT_NE(pSheet, nullptr);
+        auto* pInfo = dynamic_cast<CCoin2Page*>(pSheet->GetPage(1));
+        ASSERT_NE(pInfo, nullptr);
+        ASSERT_NE(pInfo->GetBarCodeEdit(), nullptr);
+        builtMinimum = pSheet->minimumSizeHint();
+        EXPECT_GE(builtMinimum.height(), pInfo->minimumSizeHint().height());
+        pSheet->reject();
+        Flush();
+    }
+    for (const bool bShown : {true, false}) {
+        SCOPED_TRACE(bShown ? "opened by its tab" : "saved without being opened");
+        ASSERT_TRUE(opener.OpenForBarCode(code, nullptr));
+        CCoinFormSheet* pSheet = opener.GetOpenSheet();
+        ASSERT_NE(pSheet, nullptr);
+        auto* pInfo = dynamic_cast<CCoin2Page*>(pSheet->GetPage(1));
+        ASSERT_NE(pInfo, nullptr);
+        EXPECT_TRUE(pInfo->findChildren<QWidget*>().isEmpty()) << "nothing is built before it is needed";
+        // The sheet needs the same room as with the page built.
+        const QSize minimum = pSheet->minimumSizeHint();
+        EXPECT_EQ(minimum, builtMinimum);
+        if (bShown) {
+            // No event is processed in between: the controls show at once.
+            ASSERT_TRUE(pSheet->SetActivePage(1));
+            ASSERT_TRUE(pInfo->isVisible());
+            EXPECT_EQ(pSheet->minimumSizeHint(), minimum) << "the sheet keeps its room";
+            EXPECT_TRUE(pInfo->GetBarCodeEdit()->isVisible());
+            EXPECT_TRUE(pInfo->GetDealerCombo()->isVisible());
+            EXPECT_TRUE(pInfo->GetSellCheck()->isVisible());
+            EXPECT_FALSE(pInfo->GetWantCheck()->isVisible()) << "the want box stays hidden";
+            EXPECT_EQ(pInfo->GetBarCodeEdit()->text(), code);
+            pInfo->GetSerialEdit(0)->setText(QStringLiteral("A 123"));
+            ASSERT_TRUE(pSheet->SetActivePage(0));
+        }
+        ASSERT_NO_FATAL_FAILURE(Choose(pSheet, kType, {0}));
+        pSheet->DoOK();
+        Flush();
+        EXPECT_EQ(Text(QStringLiteral("SELECT [BarCode] FROM [My Collection] WHERE [ID] = "
+                                      "(SELECT MAX([ID]) FROM [My Collection])")),
+                  code);
+        EXPECT_EQ(Text(QStringLiteral("SELECT [Serial Number] FROM [My Collection] WHERE [ID] = "
+                                      "(SELECT MAX([ID]) FROM [My Collection])")),
+                  bShown ? QStringLiteral("A 123") : QString());
+    }
 }

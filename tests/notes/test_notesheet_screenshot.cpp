@@ -41,6 +41,7 @@ TEST_F(NoteSheetScreenshot, GeneralPage)
     CCoin1Page* page = General(pSheet);
     page->GetConditionCombo()->setCurrentText(QStringLiteral("F"));
     page->GetCostEdit()->setText(QStringLiteral("$5.00"));
+    page->GetTypeTree()->FillAllCountries();
     page->GetTypeTree()->expandAll();
     QApplication::processEvents();
 
