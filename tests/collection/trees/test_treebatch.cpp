@@ -1,6 +1,7 @@
 // Inserting a batch of items: the same items, order, nodes, images and check
 // marks as inserting them one by one, reported by the model as one insertion.
 #include "collection/trees/qtreecontrol.h"
+#include "solidicon.h"
 
 #include <QAbstractItemModelTester>
 #include <QImage>
@@ -11,13 +12,6 @@
 namespace {
 
 using Handle = CTreeCtrlEx::Handle;
-
-QIcon Solid(Qt::GlobalColor color)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(color);
-    return QIcon(pixmap);
-}
 
 // Items only carry their node; these stand for nodes and are never followed.
 CCoinCollObject* Tag(int n)
