@@ -613,8 +613,17 @@ void CCollectDoc::ReselectTreeItem()
 
 void CCollectDoc::ShowStatusText(const QString& text)
 {
-    if (m_pMainFrame)
-        m_pMainFrame->statusBar()->showMessage(text);
+    if (!m_pMainFrame)
+        return;
+    // showMessage repaints at once; a fill that reports every row would paint
+    // the bar per row. With updates held the text is drawn on the next paint.
+    QStatusBar* pBar = m_pMainFrame->statusBar();
+    const bool bHold = pBar->updatesEnabled();
+    if (bHold)
+        pBar->setUpdatesEnabled(false);
+    pBar->showMessage(text);
+    if (bHold)
+        pBar->setUpdatesEnabled(true);
 }
 
 // ---------------------------------------------------------- the details pane

@@ -41,6 +41,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -196,18 +197,41 @@ int main(int argc, char** argv)
                     t + QLatin1Char(')');
                 // Both sides read the same pages: read them once untimed.
                 bench::KeysetOpen(typesSql);
-                CTreeCtrlEx tree;
-                pPriced->AddTableToTree(&tree);
-                const double expand = Time([&] { pPriced->BuildTypeNodes(); });
-                QTreeWidget bare;
-                const double expandBare = Time([&] {
-                    CDaoRecordset set(&db);
-                    set.Open(dbOpenSnapshot, typesSql, dbReadOnly | dbForwardOnly);
-                    for (; !set.IsEOF(); set.MoveNext())
-                        new QTreeWidgetItem(&bare, QStringList{services::VarText(set.GetFieldValue(0))});
-                    set.Close();
-                });
-                PrintRow("first expansion of the table", expand, expandBare, 2, 0);
+                // Three rounds, each into a fresh tree, the side that goes
+                // first alternating (a side's heap left-overs slowed the
+                // other by up to half); the medians count. The last round's
+                // nodes stay for the lists below.
+                std::array<CTreeCtrlEx, 3> trees;
+                std::array<QTreeWidget, 3> bares;
+                QList<double> expands;
+                QList<double> expandsBare;
+                for (int round = 0; round < 3; ++round) {
+                    const auto program = [&] {
+                        pPriced->ClearChildren();
+                        pPriced->AddTableToTree(&trees[round]);
+                        expands << Time([&] { pPriced->BuildTypeNodes(); });
+                    };
+                    const auto bareSide = [&] {
+                        expandsBare << Time([&] {
+                            CDaoRecordset set(&db);
+                            set.Open(dbOpenSnapshot, typesSql, dbReadOnly | dbForwardOnly);
+                            for (; !set.IsEOF(); set.MoveNext())
+                                new QTreeWidgetItem(&bares[round],
+                                                    QStringList{services::VarText(set.GetFieldValue(0))});
+                            set.Close();
+                        });
+                    };
+                    if (round % 2 == 0) {
+                        program();
+                        bareSide();
+                    } else {
+                        bareSide();
+                        program();
+                    }
+                }
+                std::sort(expands.begin(), expands.end());
+                std::sort(expandsBare.begin(), expandsBare.end());
+                PrintRow("first expansion of the table", expands.at(1), expandsBare.at(1), 2, 0);
 
                 // Listing a country and a type, sorting, scrolling.
                 CValueListView list;

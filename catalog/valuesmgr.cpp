@@ -7,6 +7,7 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/valuetableset.h"
 #include "collection/model/catalognodes.h"
+#include "collection/trees/foldertree.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
@@ -18,6 +19,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMap>
 #include <QVariant>
 #include <memory>
 
@@ -139,8 +141,9 @@ void CValueTable::AddTableToTree(ITreeControl* pTree)
 }
 
 void CValueTable::AddTypeNode(CType* pType, const QString& country, const QString& denomination,
-                              qint32 denomWeight)
+                              qint32 denomWeight, bool bInsertItems)
 {
+    bInsertItems = bInsertItems && m_TreeItem.HasTree() && !m_TreeItem.IsNull();
     CCountry* pCountry = nullptr;
     for (CCountry* p : std::as_const(m_Countries)) {
         if (p->GetCountryName() == country) {
@@ -150,7 +153,7 @@ void CValueTable::AddTypeNode(CType* pType, const QString& country, const QStrin
     }
     if (!pCountry) {
         pCountry = new CCountry(country, static_cast<CCoinCollObject*>(this));
-        if (m_TreeItem.HasTree() && !m_TreeItem.IsNull()) {
+        if (bInsertItems) {
             const CTreeItemRef item = m_TreeItem.InsertChildLast(country);
             item.SetImage(2, 3);
             item.SetData(pCountry);
@@ -159,8 +162,58 @@ void CValueTable::AddTypeNode(CType* pType, const QString& country, const QStrin
         pCountry->SetParent(this);
         m_Countries.prepend(pCountry);
     }
-    pCountry->AddTypeNode(pType, denomination, denomWeight, false,
-                          m_TreeItem.HasTree() && !m_TreeItem.IsNull(), false);
+    pCountry->AddTypeNode(pType, denomination, denomWeight, false, bInsertItems, false);
+}
+
+void CValueTable::AddBuiltNodesToTree()
+{
+    ITreeControl* pTree = m_TreeItem.GetTreeCtrl();
+    if (!pTree || m_TreeItem.IsNull())
+        return;
+    const int stateImage = pTree->HasStateImages() ? int(COVFolderTree::kUnchecked) : 0;
+    // One batch per item that already exists; a node without an item goes
+    // into the batch of its parent's item, after its parent. The node lists
+    // hold the newest first, the items show them in the order they came.
+    // Countries carry no check mark; denominations and types do.
+    struct Batch
+    {
+        QList<TreeItemSpec> specs;
+        QList<CCoinCollObject*> nodes;
+    };
+    QMap<ITreeControl::Handle, Batch> batches;
+    struct Place
+    {
+        ITreeControl::Handle item;
+        int index;
+    };
+    const auto place = [&](CCoinCollObject* pNode, const Place& parent, int image, int state) -> Place {
+        if (!pNode->GetTreeItem().IsNull())
+            return {pNode->GetTreeItem().GetHandle(), -1};
+        Batch& batch = batches[parent.item];
+        batch.specs.append({pNode->GetCaption(), pNode, image, image + 1, state, parent.index});
+        batch.nodes.append(pNode);
+        return {parent.item, int(batch.specs.size() - 1)};
+    };
+    const Place table{m_TreeItem.GetHandle(), -1};
+    for (auto c = m_Countries.crbegin(); c != m_Countries.crend(); ++c) {
+        const Place country = place(*c, table, 2, 0);
+        const QList<CDenomination*>& denominations = (*c)->GetDenominations();
+        for (auto d = denominations.crbegin(); d != denominations.crend(); ++d) {
+            const Place denomination = place(*d, country, 4, stateImage);
+            const QList<CType*>& types = (*d)->GetTypes();
+            for (auto t = types.crbegin(); t != types.crend(); ++t)
+                place(*t, denomination, 6, stateImage);
+        }
+    }
+    for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
+        const QList<ITreeControl::Handle> handles = pTree->InsertItems(it.key(), it->specs);
+        for (qsizetype i = 0; i < handles.size(); ++i) {
+            CCoinCollObject* pNode = it->nodes[i];
+            pNode->SetTreeItem(CTreeItemRef(pTree, handles[i]));
+            if (handles[i] != 0 && dynamic_cast<CType*>(pNode))
+                pTree->OnTypeItemInserted(pNode->GetID(), handles[i]);
+        }
+    }
 }
 
 bool CValueTable::BuildTypeNodes()
@@ -186,12 +239,13 @@ bool CValueTable::BuildTypeNodes()
             const qint32 typeWeight = services::VarLong(set.GetFieldValue(4));
             const qint32 typeId = services::VarLong(set.GetFieldValue(5));
             auto* pType = new CType(typeId, description, typeWeight, nullptr);
-            AddTypeNode(pType, country, denomination, denomWeight);
+            AddTypeNode(pType, country, denomination, denomWeight, false);
             if (pViews)
                 pViews->ShowStatusText(country + QStringLiteral(" -> ") + denomination +
                                        QStringLiteral(" -> ") + description);
         }
         set.Close();
+        AddBuiltNodesToTree();
         return true;
     });
 }

@@ -64,8 +64,13 @@ public:
     bool BuildTypeNodes();
     bool HasChildren() const { return !m_Countries.isEmpty(); }
     const QList<CCountry*>& GetCountries() const { return m_Countries; }
-    // Places a type node under its country (made when missing) and denomination.
-    void AddTypeNode(CType* pType, const QString& country, const QString& denomination, qint32 denomWeight);
+    // Places a type node under its country (made when missing) and
+    // denomination; with bInsertItems the new nodes get their items at once.
+    void AddTypeNode(CType* pType, const QString& country, const QString& denomination, qint32 denomWeight,
+                     bool bInsertItems = true);
+    // Gives every node still without an item its item under the table's
+    // item, in the order the nodes were added, a branch in one insertion.
+    void AddBuiltNodesToTree();
     // Drops the built children (the tree removes their items itself).
     void ClearChildren();
     // The table's root item, last among the roots.

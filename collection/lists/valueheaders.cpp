@@ -55,7 +55,7 @@ bool StartValueColumns(IListHeader* list, int& start)
     start = 0;
     if (!theApp().GetShowThumbnails())
         return true;
-    if (!list->InsertColumn(0, QStringLiteral("Image"), kPictureWidth, -1, Qt::AlignLeft))
+    if (!list->InsertColumn(0, QStringLiteral("Image"), kPictureWidth, kPictureColumnCode, Qt::AlignLeft))
         return false;
     start = 1;
     return true;

@@ -3,10 +3,23 @@
 // build their items through it, so the node model runs without a window.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 class CCoinCollObject;
+
+// One item of a batch insert: what it shows and carries, and its parent.
+struct TreeItemSpec
+{
+    QString text;
+    CCoinCollObject* node = nullptr;
+    int image = -1;
+    int selectedImage = -1;
+    int stateImage = 0;
+    // An earlier entry of the same batch, or -1 for the batch's parent.
+    int parentIndex = -1;
+};
 
 class ITreeControl
 {
@@ -24,6 +37,30 @@ public:
     // both the normal and the selected image. Answers the new item.
     virtual Handle InsertItem(Handle parent, Handle insertAfter, const QString& text, int image) = 0;
     virtual void DeleteItem(Handle item) = 0;
+    // Inserts the items, in order, after the existing children of their
+    // parents, each with its text, node and images (a state image only when
+    // not 0). Answers their handles in the same order; 0 for an item whose
+    // parent was not inserted. A control may insert a batch in one step.
+    virtual QList<Handle> InsertItems(Handle parent, const QList<TreeItemSpec>& items)
+    {
+        QList<Handle> handles(items.size(), 0);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const TreeItemSpec& spec = items[i];
+            const bool bOwnParent = spec.parentIndex >= 0 && spec.parentIndex < i;
+            if (spec.parentIndex >= 0 && (!bOwnParent || handles[spec.parentIndex] == 0))
+                continue;
+            const Handle hParent = bOwnParent ? handles[spec.parentIndex] : parent;
+            const Handle item = InsertItem(hParent, kLast, spec.text, spec.image);
+            if (item == 0)
+                continue;
+            SetItemData(item, spec.node);
+            SetItemImage(item, spec.image, spec.selectedImage);
+            if (spec.stateImage != 0)
+                SetItemStateImage(item, spec.stateImage);
+            handles[i] = item;
+        }
+        return handles;
+    }
 
     virtual void SetItemData(Handle item, CCoinCollObject* node) = 0;
     virtual CCoinCollObject* GetItemData(Handle item) const = 0;

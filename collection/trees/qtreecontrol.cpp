@@ -78,18 +78,60 @@ ITreeControl::Handle CTreeCtrlEx::InsertItem(Handle parent, Handle insertAfter, 
         if (at >= 0)
             index = at + 1;
     }
-    auto* item = new CTreeItem(QStringList{text});
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled);
-    item->setData(0, kImageRole, image);
-    item->setData(0, kSelImageRole, image);
-    item->setData(0, kStateImageRole, 0);
-    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    // Iconned before it joins the tree: no change is reported for an item not yet shown.
-    ApplyImage(item);
+    QTreeWidgetItem* item = NewItem(text, image, image);
     parentItem->insertChild(index, item);
     const Handle handle = HandleOf(item);
     m_LiveItems.insert(handle);
     return handle;
+}
+
+QTreeWidgetItem* CTreeCtrlEx::NewItem(const QString& text, int image, int selectedImage) const
+{
+    auto* item = new CTreeItem(QStringList{text});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled);
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelImageRole, selectedImage);
+    item->setData(0, kStateImageRole, 0);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    // Iconned before it joins the tree: no change is reported for an item not yet shown.
+    ApplyImage(item);
+    return item;
+}
+
+QList<ITreeControl::Handle> CTreeCtrlEx::InsertItems(Handle parent, const QList<TreeItemSpec>& items)
+{
+    QList<Handle> handles(items.size(), 0);
+    QTreeWidgetItem* parentItem = ParentOrRoot(parent);
+    if (!parentItem)
+        return handles;
+    QList<QTreeWidgetItem*> made(items.size(), nullptr);
+    QList<QTreeWidgetItem*> topItems;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const TreeItemSpec& spec = items[i];
+        QTreeWidgetItem* owner = nullptr;
+        if (spec.parentIndex >= 0) {
+            owner = spec.parentIndex < i ? made[spec.parentIndex] : nullptr;
+            if (!owner)
+                continue;
+        }
+        QTreeWidgetItem* item = NewItem(spec.text, spec.image, spec.selectedImage);
+        item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(spec.node)));
+        if (spec.stateImage != 0)
+            ApplyStateImage(item, spec.stateImage);
+        // Off the tree an item's children join it without any report.
+        if (owner)
+            owner->addChild(item);
+        else
+            topItems.append(item);
+        made[i] = item;
+        handles[i] = HandleOf(item);
+    }
+    parentItem->insertChildren(parentItem->childCount(), topItems);
+    for (Handle handle : std::as_const(handles)) {
+        if (handle != 0)
+            m_LiveItems.insert(handle);
+    }
+    return handles;
 }
 
 void CTreeCtrlEx::ForgetItem(QTreeWidgetItem* item)
@@ -208,16 +250,20 @@ void CTreeCtrlEx::SetItemStateImage(Handle item, int stateImage)
 {
     if (!IsLiveItem(item))
         return;
-    QTreeWidgetItem* p = ItemOf(item);
-    p->setData(0, kStateImageRole, stateImage);
+    ApplyStateImage(ItemOf(item), stateImage);
+}
+
+void CTreeCtrlEx::ApplyStateImage(QTreeWidgetItem* item, int stateImage) const
+{
+    item->setData(0, kStateImageRole, stateImage);
     // Drawn as the item's check box; index 0 shows none.
     if (stateImage <= 0 || m_StateImages.isEmpty())
-        p->setData(0, Qt::CheckStateRole, QVariant());
+        item->setData(0, Qt::CheckStateRole, QVariant());
     else
-        p->setData(0, Qt::CheckStateRole,
-                   stateImage == 2 || stateImage == 4 ? Qt::Checked
-                   : stateImage == 3                  ? Qt::PartiallyChecked
-                                                      : Qt::Unchecked);
+        item->setData(0, Qt::CheckStateRole,
+                      stateImage == 2 || stateImage == 4 ? Qt::Checked
+                      : stateImage == 3                  ? Qt::PartiallyChecked
+                                                         : Qt::Unchecked);
 }
 
 int CTreeCtrlEx::GetItemStateImage(Handle item) const

@@ -32,6 +32,9 @@ public:
 
     // ---- ITreeControl
     Handle InsertItem(Handle parent, Handle insertAfter, const QString& text, int image) override;
+    // Builds the whole batch off the tree, then adds it under parent in one
+    // insertion: the model reports one row insert, and no item changes.
+    QList<Handle> InsertItems(Handle parent, const QList<TreeItemSpec>& items) override;
     void DeleteItem(Handle item) override;
     void SetItemData(Handle item, CCoinCollObject* node) override;
     CCoinCollObject* GetItemData(Handle item) const override;
@@ -94,6 +97,9 @@ protected:
 
 private:
     QTreeWidgetItem* ParentOrRoot(Handle parent) const;
+    // An item not yet in the tree with its text and images set.
+    QTreeWidgetItem* NewItem(const QString& text, int image, int selectedImage) const;
+    void ApplyStateImage(QTreeWidgetItem* item, int stateImage) const;
     void ApplyImage(QTreeWidgetItem* item) const;
     void ForgetItem(QTreeWidgetItem* item);
 

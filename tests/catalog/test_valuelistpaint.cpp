@@ -234,3 +234,23 @@ TEST_F(ValueListPaint, MarksAreReadWithTheRowAndAgainWhenTheRowsAreRead)
     EXPECT_EQ(LayoutOf(plain).mark, QStringLiteral("Own: 3"));
     EXPECT_GT(CountPixels(image, LayoutOf(plain).markRect, IsOwnedFill), 0);
 }
+
+TEST_F(ValueListPaint, ThePictureColumnShowsAPictureAndNoText)
+{
+    for (const bool thumbnails : {true, false}) {
+        SCOPED_TRACE(thumbnails ? "thumbnails" : "text only");
+        ASSERT_NO_FATAL_FAILURE(ShowWholeTable(thumbnails));
+        const CMDListModel* pModel = list->GetListModel();
+        EXPECT_EQ(ColumnOfCode(kPictureColumnCode), thumbnails ? 0 : -1);
+        // The key column is no list column: its text (the variety) is never shown.
+        EXPECT_EQ(ColumnOfCode(-1), -1);
+        if (!thumbnails)
+            continue;
+        EXPECT_EQ(pModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Image"));
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            const QModelIndex cell = pModel->index(row, 0);
+            EXPECT_TRUE(cell.data(Qt::DisplayRole).toString().isEmpty()) << row;
+            EXPECT_FALSE(cell.data(Qt::DecorationRole).value<QPixmap>().isNull()) << row;
+        }
+    }
+}

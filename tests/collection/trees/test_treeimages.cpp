@@ -1,6 +1,7 @@
 // The images of a tree's items: each item shows the image list's entries its
 // image numbers name, after a change of the numbers or of the list itself.
 #include "collection/trees/qtreecontrol.h"
+#include "solidicon.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,13 +11,6 @@
 namespace {
 
 using Handle = CTreeCtrlEx::Handle;
-
-QIcon Solid(Qt::GlobalColor color)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(color);
-    return QIcon(pixmap);
-}
 
 QColor Shown(Handle item, QIcon::Mode mode)
 {
