@@ -24,7 +24,7 @@ std::optional<CValueRowMarks> CValueRowMarksCache::Find(int row) const
 
 CValueListDelegate::CValueListDelegate(std::function<std::optional<CValueRowMarks>(int row)> marks,
                                        std::function<bool()> active, QObject* parent)
-    : QStyledItemDelegate(parent), m_marks(std::move(marks)), m_active(std::move(active))
+    : QObject(parent), m_marks(std::move(marks)), m_active(std::move(active))
 {
 }
 
@@ -63,24 +63,23 @@ std::optional<CValueCellLayout> CValueListDelegate::CellLayout(const QStyleOptio
                       option.palette.color(group, QPalette::Base));
 }
 
-void CValueListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+bool CValueListDelegate::PaintCell(QPainter& painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
 {
     const std::optional<CValueCellLayout> layout = CellLayout(option, index);
-    if (!layout) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
-    painter->save();
-    painter->fillRect(option.rect, layout->background);
-    painter->setFont(option.font);
-    painter->setPen(layout->textColor);
-    painter->drawText(layout->textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, layout->text);
+    if (!layout)
+        return false;
+    painter.save();
+    painter.fillRect(option.rect, layout->background);
+    painter.setFont(option.font);
+    painter.setPen(layout->textColor);
+    painter.drawText(layout->textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, layout->text);
     if (!layout->mark.isEmpty()) {
         if (layout->fillMark)
-            painter->fillRect(layout->markRect, kOwnedFill);
-        painter->setPen(QColor(Qt::black));
-        painter->drawText(layout->markRect, Qt::AlignCenter, layout->mark);
+            painter.fillRect(layout->markRect, kOwnedFill);
+        painter.setPen(QColor(Qt::black));
+        painter.drawText(layout->markRect, Qt::AlignCenter, layout->mark);
     }
-    painter->restore();
+    painter.restore();
+    return true;
 }

@@ -5,10 +5,13 @@
 
 #include <QColor>
 #include <QHash>
+#include <QObject>
 #include <QRect>
 #include <QString>
-#include <QStyledItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QtGlobal>
+
+class QPainter;
 #include <functional>
 #include <optional>
 
@@ -46,7 +49,9 @@ struct CValueCellLayout
     bool fillMark = false; // light yellow under the mark
 };
 
-class CValueListDelegate : public QStyledItemDelegate
+// The value list's answer to the list's own-cell drawing: the catalogue
+// number cells; every other cell is left to the list's common drawing.
+class CValueListDelegate : public QObject
 {
 public:
     // The column code drawn here: the catalogue number.
@@ -66,8 +71,9 @@ public:
     std::optional<CValueCellLayout> CellLayout(const QStyleOptionViewItem& option,
                                                const QModelIndex& index) const;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    // Draws the cell of an index when it is one of the catalogue number's;
+    // false leaves it to the caller.
+    bool PaintCell(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
     std::function<std::optional<CValueRowMarks>(int row)> m_marks;

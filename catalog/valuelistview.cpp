@@ -28,7 +28,6 @@ CValueListView::CValueListView(QWidget* parent) : CMDListView(parent)
     m_nListKind = kKindValues;
     m_pDelegate = new CValueListDelegate([this](int row) { return m_rowMarks.Find(row); },
                                          [this] { return HasThumbnails(); }, this);
-    setItemDelegate(m_pDelegate);
 }
 
 CValueListView::~CValueListView() = default;
@@ -70,6 +69,12 @@ QString CValueListView::GetCellText(int row, int code)
         }
     }
     return text;
+}
+
+bool CValueListView::PaintOwnCell(QPainter& painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index)
+{
+    return m_pDelegate->PaintCell(painter, option, index);
 }
 
 void CValueListView::OnRowsForgotten()

@@ -42,6 +42,9 @@ public:
     // row's variety.
     QString GetCellText(int row, int code) override;
     void OnRowsForgotten() override;
+    // The catalogue number's cells with their owned/wanted marks.
+    bool PaintOwnCell(QPainter& painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index) override;
     // The marks read with a row; none when the row was not read.
     std::optional<CValueRowMarks> GetRowMarks(int row) const { return m_rowMarks.Find(row); }
     CValueListDelegate* GetValueDelegate() const { return m_pDelegate; }

@@ -1,6 +1,7 @@
 #include "collection/lists/mdlistview.h"
 
 #include "collection/columns/headermgr.h"
+#include "collection/lists/listpaint.h"
 #include "collection/lists/sortheaderview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
@@ -61,6 +62,8 @@ CMDListView::CMDListView(QWidget* parent) : QTableView(parent)
     m_pModel->SetSource(this);
     setModel(m_pModel);
     m_pModel->SetHeaderView(horizontalHeader());
+    m_pPlainDelegate = itemDelegate();
+    m_pPaintDelegate = new CListPaintDelegate(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -473,6 +476,7 @@ void CMDListView::CreateThumbnailImageLists()
     m_nThumbnailKind = m_nListKind;
     m_rowIds.Clear();
     m_bThumbnails = true;
+    setItemDelegate(m_pPaintDelegate);
     // The pictures are drawn at their own size, not shrunk to an icon.
     setIconSize(QSize(kThumbnailWidth, kThumbnailHeight));
     verticalHeader()->setDefaultSectionSize(std::max(TextRowHeight(), kThumbnailHeight + 4));
@@ -485,6 +489,7 @@ void CMDListView::RemoveThumbnails()
     m_pictureThumbs.Clear();
     m_rowIds.Clear();
     m_bThumbnails = false;
+    setItemDelegate(m_pPlainDelegate);
     setIconSize(QSize());
     verticalHeader()->setDefaultSectionSize(TextRowHeight());
     m_pModel->InvalidateRows();
@@ -745,11 +750,16 @@ void CMDListView::mouseReleaseEvent(QMouseEvent* event)
 void CMDListView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
+    // The selection's colour follows the focus.
+    if (m_bThumbnails)
+        viewport()->update();
 }
 
 void CMDListView::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
+    if (m_bThumbnails)
+        viewport()->update();
 }
 
 void CMDListView::dragEnterEvent(QDragEnterEvent* event)

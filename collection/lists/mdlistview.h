@@ -30,6 +30,10 @@ class CCoinCollObject;
 class CColumnInfo;
 class CDaoException;
 class CDocument;
+class CListPaintDelegate;
+class QAbstractItemDelegate;
+class QPainter;
+class QStyleOptionViewItem;
 class QMenu;
 
 // The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
@@ -254,6 +258,16 @@ public:
     void CreateThumbnailImageLists();
     void RemoveThumbnails();
     bool HasThumbnails() const { return m_bThumbnails; }
+    // The delegate drawing the cells while thumbnails are shown (installed
+    // with them, removed when they go off).
+    CListPaintDelegate* GetPaintDelegate() const { return m_pPaintDelegate; }
+    // A list's own drawing of a cell while thumbnails are shown; false leaves
+    // the cell to the common drawing. The option's active state says whether
+    // the list has the focus.
+    virtual bool PaintOwnCell(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        return false;
+    }
 
     // ---- drag source (mdlistview_drag.cpp)
     // Notes drag out of a list that hands its selected notes to a drop; no
@@ -369,6 +383,9 @@ private:
     QHash<qint32, QImage> m_thumbnails;
     int m_nThumbnailKind = -1;
     bool m_bThumbnails = false;
+    CListPaintDelegate* m_pPaintDelegate = nullptr;
+    // The view's own delegate, back in place when thumbnails go off.
+    QAbstractItemDelegate* m_pPlainDelegate = nullptr;
     // The height of a row of text only.
     int TextRowHeight() const;
     // The records of rows whose texts were read, while thumbnails are shown.

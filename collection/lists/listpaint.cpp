@@ -1,0 +1,61 @@
+#include "collection/lists/listpaint.h"
+
+#include "collection/lists/listmodel.h"
+#include "collection/lists/mdlistview.h"
+#include "data/collectapp.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+CListPaintDelegate::CListPaintDelegate(CMDListView* pList) : QStyledItemDelegate(pList), m_pList(pList) {}
+
+CListCellLook CListPaintDelegate::LayoutCell(const QRect& cell, const QString& text, bool money,
+                                             bool selected, const QColor& highlight, const QColor& window)
+{
+    CListCellLook look;
+    look.textRect = cell.adjusted(1, 1, -1, -1);
+    look.text = text;
+    if (money) {
+        look.align = Qt::AlignRight | Qt::AlignTop;
+        look.flags = Qt::TextSingleLine;
+    }
+    look.textColor = selected ? QColor(Qt::white) : QColor(Qt::black);
+    look.background = selected ? highlight : window;
+    return look;
+}
+
+void CListPaintDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    // The caption colours follow the list's focus, not the window's.
+    QStyleOptionViewItem cell(option);
+    const bool focused = m_pList && m_pList->hasFocus();
+    cell.state.setFlag(QStyle::State_Active, focused);
+    if (m_pList && m_pList->PaintOwnCell(*painter, cell, index))
+        return;
+
+    const bool selected = cell.state.testFlag(QStyle::State_Selected);
+    const QPalette::ColorGroup group = SelectionGroup(focused);
+    const int code = index.data(CMDListModel::kCodeRole).toInt();
+    const CListCellLook look = LayoutCell(
+        cell.rect, index.data(Qt::DisplayRole).toString(), CCollectApp::IsMoneyColumn(code), selected,
+        cell.palette.color(group, QPalette::Highlight), cell.palette.color(group, QPalette::Base));
+    painter->save();
+    painter->fillRect(cell.rect, look.background);
+    // The picture after the background, so a selected row shows it too.
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.canConvert<QPixmap>()) {
+        const QPixmap pixmap = decoration.value<QPixmap>();
+        if (!pixmap.isNull()) {
+            painter->setClipRect(cell.rect);
+            painter->drawPixmap(cell.rect.topLeft(), pixmap);
+            painter->setClipping(false);
+        }
+    }
+    if (!look.text.isEmpty()) {
+        painter->setFont(cell.font);
+        painter->setPen(look.textColor);
+        painter->drawText(look.textRect, int(look.align) | look.flags, look.text);
+    }
+    painter->restore();
+}

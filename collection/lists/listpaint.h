@@ -1,0 +1,47 @@
+// The lists' own drawing of their cells while thumbnails are shown: the row's
+// picture at the top-left of the cell, the text wrapped in the cell (money
+// right-aligned), white on the highlight colour in a selected row and black
+// on the window colour otherwise. A list may draw a cell of its own first.
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QStyledItemDelegate>
+
+class CMDListView;
+
+// How one cell's text is drawn.
+struct CListCellLook
+{
+    QRect textRect; // the cell less 1 pixel each side
+    QString text;   // drawn as it stands ("&" is no mnemonic here)
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    int flags = Qt::TextWordWrap;
+    QColor textColor;
+    QColor background;
+};
+
+class CListPaintDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit CListPaintDelegate(CMDListView* pList);
+
+    // The look of a cell of the given text: money right-aligned on one line,
+    // other text word-wrapped from the top-left.
+    static CListCellLook LayoutCell(const QRect& cell, const QString& text, bool money, bool selected,
+                                    const QColor& highlight, const QColor& window);
+    // The colours of a row: the highlight of the active group while the list
+    // has the focus, of the inactive one otherwise.
+    static QPalette::ColorGroup SelectionGroup(bool listFocused)
+    {
+        return listFocused ? QPalette::Active : QPalette::Inactive;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    CMDListView* m_pList;
+};
