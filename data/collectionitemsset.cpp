@@ -4,6 +4,7 @@
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/picturepathcache.h"
 
 #include <QDir>
 #include <stdexcept>
@@ -254,12 +255,14 @@ QString CCollectionItemsSet::GetSeriesText()
 
 QString CCollectionItemsSet::GetNoImageName(bool& bFound, const QString& text, bool bReverse)
 {
+    // Lists ask this for every painted note without a picture of its own.
     CCollectApp& app = theApp();
     if (m_UseGraphic.isEmpty())
-        return app.GetCatalogImagePath(bFound, m_TypeID, bReverse, m_Country);
-    const QString path = app.GetCatalogImagePathByName(bFound, m_Country, m_UseGraphic, bReverse);
+        return picturepathcache::CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
+    const QString path =
+        picturepathcache::CatalogImagePathByName(app, bFound, m_Country, m_UseGraphic, bReverse);
     if (path.contains(QLatin1String("ImageNotAvailable"), Qt::CaseSensitive))
-        return app.GetCatalogImagePath(bFound, m_TypeID, bReverse, m_Country);
+        return picturepathcache::CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
     return path;
 }
 
