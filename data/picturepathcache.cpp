@@ -1,11 +1,13 @@
 #include "data/picturepathcache.h"
 
 #include "data/collectapp.h"
+#include "data/picturefolders.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <functional>
 
 namespace picturepathcache {
 
@@ -35,12 +37,24 @@ struct Answer
     bool found = false;
 };
 
+// The entries of one folder as the disk listed them: in listing order (the
+// first that matches in letter case only wins) and whether each is a file.
+struct Listing
+{
+    QStringList names;
+    QHash<QString, bool> isFile;
+};
+
+// Folders listed at most; past this the listings start empty again.
+constexpr int kMaxListings = 1024;
+
 // Reports may look pictures up off the window thread.
 struct Store
 {
     QMutex mutex;
     QHash<Key, Answer> answers;
-    // Counts the Forget calls: an answer read from disk across one is not kept.
+    QHash<QString, Listing> listings;
+    // Counts the Forget calls: what was read from disk across one is not kept.
     quint64 generation = 0;
 };
 
@@ -50,7 +64,64 @@ Store& TheStore()
     return store;
 }
 
-QString Remembered(const Key& key, bool& bFound, const std::function<QString(bool&)>& lookUp)
+// The look-up's rules on folder listings, each folder read once: a type
+// never painted before costs no directory read when its country was seen.
+class ListingReader : public picturefolders::Reader
+{
+public:
+    explicit ListingReader(quint64 generation) : m_generation(generation) {}
+
+    QString ResolveEntry(const QString& dir, const QString& name) override
+    {
+        const Listing listing = ListingOf(dir);
+        if (listing.isFile.contains(name))
+            return QDir(dir).filePath(name);
+        for (const QString& entry : listing.names) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                return QDir(dir).filePath(entry);
+        }
+        return QDir(dir).filePath(name);
+    }
+
+    bool IsFile(const QString& path) override
+    {
+        const QFileInfo info(path);
+        return ListingOf(info.path()).isFile.value(info.fileName(), false);
+    }
+
+private:
+    Listing ListingOf(const QString& path)
+    {
+        const QString dir = QDir::cleanPath(path);
+        Store& store = TheStore();
+        {
+            QMutexLocker lock(&store.mutex);
+            const auto it = store.listings.constFind(dir);
+            if (it != store.listings.constEnd())
+                return *it;
+        }
+        Listing listing;
+        const QFileInfoList entries =
+            QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        listing.names.reserve(entries.size());
+        for (const QFileInfo& entry : entries) {
+            listing.names << entry.fileName();
+            listing.isFile.insert(entry.fileName(), entry.isFile());
+        }
+        QMutexLocker lock(&store.mutex);
+        if (store.generation == m_generation) {
+            if (store.listings.size() >= kMaxListings)
+                store.listings.clear();
+            store.listings.insert(dir, listing);
+        }
+        return listing;
+    }
+
+    quint64 m_generation;
+};
+
+QString Remembered(const Key& key, bool& bFound, const QString& folderName, const QStringList& candidates,
+                   CCollectApp& app)
 {
     Store& store = TheStore();
     quint64 generation = 0;
@@ -64,8 +135,11 @@ QString Remembered(const Key& key, bool& bFound, const std::function<QString(boo
         generation = store.generation;
     }
     // The disk is read unlocked.
+    ListingReader reader(generation);
     bool found = false;
-    const QString path = lookUp(found);
+    QString path = picturefolders::Find(reader, found, key.root, folderName, candidates);
+    if (!found)
+        path = app.GetImageNotAvailablePath();
     {
         QMutexLocker lock(&store.mutex);
         if (store.generation == generation) {
@@ -84,18 +158,14 @@ QString CatalogImagePath(CCollectApp& app, bool& bFound, qint32 number, bool bRe
                          const QString& folderName)
 {
     const Key key{app.GetCatalogImagesFolder(), folderName, QString::number(number), Road::Number, bReverse};
-    return Remembered(key, bFound, [&](bool& found) {
-        return app.GetCatalogImagePath(found, number, bReverse, folderName);
-    });
+    return Remembered(key, bFound, folderName, picturefolders::NumberCandidates(number, bReverse), app);
 }
 
 QString CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& folderName, const QString& stem,
                                bool bReverse)
 {
     const Key key{app.GetCatalogImagesFolder(), folderName, stem, Road::Name, bReverse};
-    return Remembered(key, bFound, [&](bool& found) {
-        return app.GetCatalogImagePathByName(found, folderName, stem, bReverse);
-    });
+    return Remembered(key, bFound, folderName, picturefolders::NameCandidates(stem, bReverse), app);
 }
 
 void Forget()
@@ -103,6 +173,7 @@ void Forget()
     Store& store = TheStore();
     QMutexLocker lock(&store.mutex);
     store.answers.clear();
+    store.listings.clear();
     ++store.generation;
 }
 

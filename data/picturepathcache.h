@@ -1,8 +1,10 @@
 // Catalogue picture paths remembered by what the look-up takes. A list shows
 // the catalogue picture of every painted note that has none of its own, and
-// finding it on disk costs several directory reads; many notes share one
-// type, so the answer is kept. Every picture the program writes or deletes
-// drops all answers (picturechanges::Tell), as does opening or closing a
+// finding it on disk costs several file checks and directory reads. The
+// answers are kept, and so are the listings of the folders they were found
+// in, so a type never asked for before is answered without reading the disk
+// when its folder was read for another. Every picture the program writes or
+// deletes drops all (picturechanges::Tell), as does opening or closing a
 // database; files changed by hand are seen after that.
 #pragma once
 

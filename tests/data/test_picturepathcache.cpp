@@ -68,9 +68,9 @@ private:
 // Every answer the cache gives, first and remembered, is the disk's own.
 TEST_F(PicturePathCache, AnswersEqualTheLookUpOnDisk)
 {
-    const QStringList files{"Mexico/12.jpg",   "Mexico/12(2).jpg",    "Mexico/13.bmp",
-                            "Mexico/.jpg",     "Peru/Eagle.jpg",      "Peru/Eagle(2).jpg",
-                            "Peru/Condor.bmp", "Côte d'Ivoire/7.JPG", "Chile/(2).jpg"};
+    const QStringList files{"Mexico/12.jpg",  "Mexico/12(2).jpg",  "Mexico/13.bmp",   "Mexico/.jpg",
+                            "Peru/Eagle.jpg", "Peru/Eagle(2).jpg", "Peru/Condor.bmp", "Côte d'Ivoire/7.JPG",
+                            "Chile/(2).jpg",  "Mexico/15.jpg/keep"};
     for (const QString& f : files)
         Touch(f);
     const struct
@@ -80,11 +80,11 @@ TEST_F(PicturePathCache, AnswersEqualTheLookUpOnDisk)
         const char* stem;
         qint32 number;
     } cases[] = {
-        {false, "Mexico", "", 12},         {false, "Mexico", "", 13},       {false, "Mexico", "", 99},
-        {false, "MEXICO", "", 12},         {false, "Côte d'Ivoire", "", 7}, {false, "Chile", "", 5},
-        {false, "Nowhere", "", 12},        {false, "..", "", 12},           {true, "Peru", "Eagle", 0},
-        {true, "Peru", "Condor", 0},       {true, "Peru", "Missing", 0},    {true, "Mexico", "Anything", 0},
-        {true, "Peru", "../Mexico/12", 0}, {true, "", "Eagle", 0},
+        {false, "Mexico", "", 12},       {false, "Mexico", "", 13},         {false, "Mexico", "", 99},
+        {false, "MEXICO", "", 12},       {false, "Côte d'Ivoire", "", 7},   {false, "Chile", "", 5},
+        {false, "Nowhere", "", 12},      {false, "Mexico", "", 15},         {false, "..", "", 12},
+        {true, "Peru", "Eagle", 0},      {true, "Peru", "Condor", 0},       {true, "Peru", "Missing", 0},
+        {true, "Mexico", "Anything", 0}, {true, "Peru", "../Mexico/12", 0}, {true, "", "Eagle", 0},
     };
     for (const auto& c : cases) {
         for (const bool reverse : {false, true}) {
@@ -126,6 +126,23 @@ TEST_F(PicturePathCache, AnswerIsKeptUntilAPictureChangeIsTold)
     EXPECT_EQ(picturepathcache::Size(), 0);
     EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/12.jpg"));
+    EXPECT_TRUE(found);
+}
+
+// Folders are listed once: a type asked for the first time is answered from
+// its folder's listing, so a file added by hand is seen once a change is told.
+TEST_F(PicturePathCache, FolderListingsAreKeptUntilAPictureChangeIsTold)
+{
+    Touch(QStringLiteral("Mexico/12.jpg"));
+    bool found = false;
+    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
+              Root() + QStringLiteral("Mexico/12.jpg"));
+    Touch(QStringLiteral("Mexico/13.jpg"));
+    picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
+    EXPECT_FALSE(found);
+    picturechanges::Tell();
+    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
+              Root() + QStringLiteral("Mexico/13.jpg"));
     EXPECT_TRUE(found);
 }
 
