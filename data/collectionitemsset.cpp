@@ -255,6 +255,7 @@ QString CCollectionItemsSet::GetSeriesText()
 
 QString CCollectionItemsSet::GetNoImageName(bool& bFound, const QString& text, bool bReverse)
 {
+    FillFields({&m_UseGraphic, &m_TypeID, &m_Country});
     // Lists ask this for every painted note without a picture of its own.
     CCollectApp& app = theApp();
     if (m_UseGraphic.isEmpty())
@@ -273,6 +274,7 @@ QString CCollectionItemsSet::GetReportOrderBy(const QString& sortText)
 
 qint32 CCollectionItemsSet::GetID()
 {
+    FillFields({&m_ID});
     return m_ID;
 }
 
@@ -292,6 +294,7 @@ QString CCollectionItemsSet::DateText(const COleDateTime& value)
 
 QString CCollectionItemsSet::GetFieldText(quint16 columnCode)
 {
+    FillFields();
     switch (columnCode) {
     case 0:
         return m_Country;
@@ -455,6 +458,7 @@ QString CCollectionItemsSet::GetImagePath(int slot)
 {
     if (slot < 1 || slot > kImageSlots)
         return {};
+    FillFields({&m_ID});
     CCollectApp& app = theApp();
     QString folder = app.GetImagesDirectory();
     // Before the folder setting is read (tools, tests), the setting's own
