@@ -6,6 +6,7 @@
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/document.h"
+#include "data/picturechanges.h"
 #include "data/view.h"
 #include "data/weblinks.h"
 #include "platform/dao/dao.h"
@@ -187,7 +188,10 @@ bool CValueItemsSet::PasteImageFromClipboard()
     const QString name = QStringLiteral("V") + QString::number(m_VarietyID);
     const QString path = GetVarietyPicturePath(m_Country, QStringLiteral(".jpg"));
     SetUseGraphic(name, m_VarietyID);
-    if (!image.save(path))
+    const bool saved = image.save(path);
+    // Notes without pictures of their own show this one in the lists.
+    picturechanges::Tell();
+    if (!saved)
         return false;
     if (CDocument* pDoc = theApp().GetDocument())
         pDoc->UpdateAllViews(nullptr, kHintRedrawDetails);

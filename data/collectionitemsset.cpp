@@ -4,6 +4,7 @@
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/picturepathcache.h"
 
 #include <QDir>
 #include <stdexcept>
@@ -254,12 +255,15 @@ QString CCollectionItemsSet::GetSeriesText()
 
 QString CCollectionItemsSet::GetNoImageName(bool& bFound, const QString& text, bool bReverse)
 {
+    FillFields({&m_UseGraphic, &m_TypeID, &m_Country});
+    // Lists ask this for every painted note without a picture of its own.
     CCollectApp& app = theApp();
     if (m_UseGraphic.isEmpty())
-        return app.GetCatalogImagePath(bFound, m_TypeID, bReverse, m_Country);
-    const QString path = app.GetCatalogImagePathByName(bFound, m_Country, m_UseGraphic, bReverse);
+        return picturepathcache::CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
+    const QString path =
+        picturepathcache::CatalogImagePathByName(app, bFound, m_Country, m_UseGraphic, bReverse);
     if (path.contains(QLatin1String("ImageNotAvailable"), Qt::CaseSensitive))
-        return app.GetCatalogImagePath(bFound, m_TypeID, bReverse, m_Country);
+        return picturepathcache::CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
     return path;
 }
 
@@ -270,6 +274,7 @@ QString CCollectionItemsSet::GetReportOrderBy(const QString& sortText)
 
 qint32 CCollectionItemsSet::GetID()
 {
+    FillFields({&m_ID});
     return m_ID;
 }
 
@@ -289,6 +294,7 @@ QString CCollectionItemsSet::DateText(const COleDateTime& value)
 
 QString CCollectionItemsSet::GetFieldText(quint16 columnCode)
 {
+    FillFields();
     switch (columnCode) {
     case 0:
         return m_Country;
@@ -452,6 +458,7 @@ QString CCollectionItemsSet::GetImagePath(int slot)
 {
     if (slot < 1 || slot > kImageSlots)
         return {};
+    FillFields({&m_ID});
     CCollectApp& app = theApp();
     QString folder = app.GetImagesDirectory();
     // Before the folder setting is read (tools, tests), the setting's own

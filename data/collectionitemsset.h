@@ -45,6 +45,7 @@ public:
     QString GetNoImageName(bool& bFound, const QString& text, bool bReverse) override;
     QString GetReportOrderBy(const QString& sortText) override;
     qint32 GetID() override;
+    bool FillsOnDemand() const override { return true; }
     QString GetFieldText(quint16 columnCode) override;
     QString GetDisplayName() override;
     QString GetFieldName(int columnCode) override;

@@ -4,6 +4,7 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/passworddlg.h"
+#include "data/picturepathcache.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -174,6 +175,8 @@ bool CCollectApp::OpenDatabase(bool bCreate)
     // The identifier counters follow the file now open, so that new ids
     // never collide with its rows.
     LoadIDSeeds();
+    // Pictures may have been changed by hand while no file was open.
+    picturepathcache::Forget();
     return true;
 }
 
@@ -181,6 +184,7 @@ void CCollectApp::CloseDatabase(bool bDelete)
 {
     if (!m_pDatabase)
         return;
+    picturepathcache::Forget();
     RunReported(DaoReport::Own, [&]() { m_pDatabase->Close(); });
     if (bDelete) {
         delete m_pDatabase;

@@ -104,6 +104,10 @@ public:
     // Drops this picture object from its slot and deletes the slot's file.
     virtual void RemoveImage(CImage* pImage);
     virtual qint32 GetID() = 0;
+    // Whether GetID, GetFieldText, GetImagePath and GetNoImageName fill what
+    // they read themselves, so a list may move the set with its members
+    // filled on demand (SetFillOnDemand).
+    virtual bool FillsOnDemand() const { return false; }
     virtual QString GetFieldText(quint16 columnCode) = 0;
     virtual QString GetDisplayName() = 0;
     // The SQL column behind a column code (-1 and -2: the key column).

@@ -2,6 +2,7 @@
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/paths.h"
+#include "data/picturefolders.h"
 #include "platform/ui/prompt.h"
 
 #include <QCoreApplication>
@@ -24,28 +25,6 @@ void EnsureFolder(const QString& folder)
         return;
     if (!QDir().mkpath(folder))
         AfxMessageBox(QStringLiteral("mkdir failed"), MB_OK);
-}
-
-// The entry of dir named name: the exact name first, else one that differs
-// only in letter case (picture sets made on case-blind systems).
-QString ResolveEntry(const QString& dir, const QString& name)
-{
-    const QString exact = QDir(dir).filePath(name);
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QStringList entries =
-        QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return QDir(dir).filePath(entry);
-    }
-    return exact;
-}
-
-bool IsInside(const QString& path, const QString& folder)
-{
-    const QString root = WithSeparator(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
 }
 
 } // namespace
@@ -183,47 +162,20 @@ QString CCollectApp::SafePathComponent(const QString& name)
     return out;
 }
 
-namespace {
-
-// Tries each file name in the side's folder below root; the first that is a
-// file wins.
-QString FindPicture(bool& bFound, const QString& root, const QString& folderName,
-                    const QStringList& fileNames)
-{
-    const QString folderPart = CCollectApp::SafePathComponent(folderName);
-    const QString folder = folderPart.isEmpty() ? root : ResolveEntry(root, folderPart);
-    for (const QString& fileName : fileNames) {
-        const QString candidate = ResolveEntry(folder, fileName);
-        if (IsInside(candidate, root) && QFileInfo(candidate).isFile()) {
-            bFound = true;
-            return candidate;
-        }
-    }
-    bFound = false;
-    return {};
-}
-
-} // namespace
-
 QString CCollectApp::GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem,
                                                bool bReverse)
 {
-    const QString root = GetCatalogImagesFolder();
-    const QString name = SafePathComponent(stem);
-    const QStringList candidates{name + (bReverse ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg")),
-                                 name + QStringLiteral(".bmp"), QStringLiteral(".jpg")};
-    const QString found = FindPicture(bFound, root, folderName, candidates);
+    const QString found = picturefolders::Find(picturefolders::Disk(), bFound, GetCatalogImagesFolder(),
+                                               folderName, picturefolders::NameCandidates(stem, bReverse));
     return bFound ? found : GetImageNotAvailablePath();
 }
 
 QString CCollectApp::GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse,
                                          const QString& folderName)
 {
-    const QString root = GetCatalogImagesFolder();
-    const QString name = QString::number(number);
-    const QString side = bReverse ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg");
-    const QStringList candidates{name + side, name + QStringLiteral(".bmp"), side};
-    const QString found = FindPicture(bFound, root, folderName, candidates);
+    const QString found =
+        picturefolders::Find(picturefolders::Disk(), bFound, GetCatalogImagesFolder(), folderName,
+                             picturefolders::NumberCandidates(number, bReverse));
     return bFound ? found : GetImageNotAvailablePath();
 }
 
@@ -236,7 +188,7 @@ QString CCollectApp::GetVarietyImagePath(bool& bFound, const QString& country, i
         stem += QStringLiteral("(2)");
     const QStringList candidates{stem + QStringLiteral(".jpg"), stem + QStringLiteral(".bmp"),
                                  QStringLiteral(".jpg")};
-    const QString found = FindPicture(bFound, root, country, candidates);
+    const QString found = picturefolders::Find(picturefolders::Disk(), bFound, root, country, candidates);
     return bFound ? found : GetImageNotAvailablePath();
 }
 

@@ -1,5 +1,7 @@
 #include "data/picturechanges.h"
 
+#include "data/picturepathcache.h"
+
 namespace picturechanges {
 
 namespace {
@@ -19,6 +21,7 @@ void SetListener(std::function<void()> listener)
 
 void Tell()
 {
+    picturepathcache::Forget();
     // Pictures are written on the window thread only.
     if (const std::function<void()>& listener = Listener())
         listener();

@@ -10,7 +10,8 @@ namespace picturechanges {
 
 // Installed by the shell (an empty function stops listening).
 void SetListener(std::function<void()> listener);
-// Called wherever the program writes or deletes a picture file.
+// Called wherever the program writes or deletes a picture file: drops the
+// remembered catalogue picture paths, then tells the listener.
 void Tell();
 
 } // namespace picturechanges

@@ -278,6 +278,35 @@ void CMDListView::RefreshAfterEdit(CDisplayRecord* pEditedSet)
 
 // ------------------------------------------------------------------ painting
 
+namespace {
+
+// A painted row shows a few values of the row: the set is moved without
+// filling all its members, where the set fills what it reads itself.
+class FillOnDemand
+{
+public:
+    explicit FillOnDemand(CDisplayRecord* pSet) : m_pSet(pSet), m_bBefore(pSet->IsFillOnDemand())
+    {
+        m_pSet->SetFillOnDemand(pSet->FillsOnDemand());
+    }
+    ~FillOnDemand() { m_pSet->SetFillOnDemand(m_bBefore); }
+    FillOnDemand(const FillOnDemand&) = delete;
+    FillOnDemand& operator=(const FillOnDemand&) = delete;
+
+private:
+    CDisplayRecord* m_pSet;
+    bool m_bBefore;
+};
+
+} // namespace
+
+CDisplayRecord* CMDListView::GetRecordSet() const
+{
+    if (m_pRecordSet && m_pRecordSet->IsOpen())
+        m_pRecordSet->FillFields();
+    return m_pRecordSet;
+}
+
 bool CMDListView::PositionDisplaySet(int row, bool bAbsolute)
 {
     if (m_lCrntRecord == -1) {
@@ -315,6 +344,7 @@ QString CMDListView::GetCellText(int row, int code)
     return ReportFailures(
         DaoReport::Quiet, QString(),
         [&]() -> QString {
+            FillOnDemand onDemand(m_pRecordSet);
             PositionDisplaySet(row, false);
             // The picture of this row is then found without moving the set.
             if (m_bThumbnails && !m_rowIds.Contains(row))
@@ -324,30 +354,65 @@ QString CMDListView::GetCellText(int row, int code)
         [&](const QString& description) { OnPaintError(description, name); });
 }
 
+const CMDListView::CellColumn& CMDListView::CellColumnOf(int code)
+{
+    // The columns follow the statement the set is open on.
+    const QString sql = m_pRecordSet->GetSQL();
+    if (m_cellColumnsSet != m_pRecordSet || m_cellColumnsSql != sql) {
+        m_cellColumns.clear();
+        m_cellColumnsSet = m_pRecordSet;
+        m_cellColumnsSql = sql;
+    }
+    auto it = m_cellColumns.find(code);
+    if (it != m_cellColumns.end())
+        return *it;
+    CellColumn column;
+    column.name = m_pRecordSet->GetFieldName(code);
+    if (column.name.isEmpty()) {
+        if (CHeaderMgr* mgr = theApp().GetHeaderMgr())
+            column.name = mgr->FindSqlExpression(code);
+    }
+    if (!column.name.isEmpty()) {
+        column.index = m_pRecordSet->GetFieldIndex(column.name);
+        if (column.index >= 0) {
+            CDaoFieldInfo info;
+            m_pRecordSet->GetFieldInfo(column.index, info, AFX_DAO_PRIMARY_INFO);
+            column.currency = info.m_nType == dbCurrency;
+        }
+    }
+    return *m_cellColumns.insert(code, column);
+}
+
 QString CMDListView::CurrentCellText(int code, int size, QString* pFieldName)
 {
-    CCollectApp& app = theApp();
-    QString name = m_pRecordSet->GetFieldName(code);
-    if (name.isEmpty()) {
-        if (CHeaderMgr* mgr = app.GetHeaderMgr())
-            name = mgr->FindSqlExpression(code);
-    }
-    if (pFieldName)
-        *pFieldName = name;
-    if (!m_pRecordSet->IsOpen())
+    if (!m_pRecordSet->IsOpen()) {
+        if (pFieldName) {
+            *pFieldName = m_pRecordSet->GetFieldName(code);
+            if (pFieldName->isEmpty()) {
+                if (CHeaderMgr* mgr = theApp().GetHeaderMgr())
+                    *pFieldName = mgr->FindSqlExpression(code);
+            }
+        }
         return {};
-    if (name.isEmpty()) {
+    }
+    const CellColumn& column = CellColumnOf(code);
+    if (pFieldName)
+        *pFieldName = column.name;
+    if (column.name.isEmpty()) {
         if (code != 71 && code != 72 && code != 73)
             return {};
         return m_pRecordSet->GetFieldText(quint16(code)).left(size - 1);
     }
-    CDaoFieldInfo info;
-    m_pRecordSet->GetFieldInfo(name, info, AFX_DAO_PRIMARY_INFO);
     COleVariant value;
-    m_pRecordSet->GetFieldValue(name, value);
-    if (code != 22 && info.m_nType == dbCurrency && !value.IsNull() && !value.IsEmpty()) {
+    if (column.index >= 0) {
+        m_pRecordSet->GetFieldValue(column.index, value);
+    } else {
+        // A name the set does not have: the set reports it.
+        m_pRecordSet->GetFieldValue(column.name, value);
+    }
+    if (code != 22 && column.currency && !value.IsNull() && !value.IsEmpty()) {
         QString text;
-        app.FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
+        theApp().FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
         return text.left(size - 1);
     }
     return VariantToText(value, size);
@@ -404,6 +469,7 @@ QImage CMDListView::GetCellImage(int row)
     if (m_nThumbnailKind != m_nListKind) {
         m_thumbnails.clear();
         m_pictureThumbs.Clear();
+        m_pictureFiles.Clear();
         m_nThumbnailKind = m_nListKind;
     }
     // A row whose texts were read names its record: a repaint reads nothing.
@@ -415,6 +481,7 @@ QImage CMDListView::GetCellImage(int row)
     return ReportFailures(
         DaoReport::Quiet, QImage(),
         [&] {
+            FillOnDemand onDemand(m_pRecordSet);
             PositionDisplaySet(row, true);
             const qint32 id = m_pRecordSet->GetID();
             m_rowIds.Remember(row, id);
@@ -422,7 +489,7 @@ QImage CMDListView::GetCellImage(int row)
             if (it != m_thumbnails.constEnd())
                 return *it;
             QString path = m_pRecordSet->GetImagePath(1);
-            if (path.isEmpty() || !QFileInfo::exists(path)) {
+            if (path.isEmpty() || !m_pictureFiles.Exists(path)) {
                 bool found = false;
                 path = m_pRecordSet->GetNoImageName(found, QString(), false);
                 if (!found)
@@ -473,6 +540,7 @@ void CMDListView::CreateThumbnailImageLists()
 {
     m_thumbnails.clear();
     m_pictureThumbs.Clear();
+    m_pictureFiles.Clear();
     m_nThumbnailKind = m_nListKind;
     m_rowIds.Clear();
     m_bThumbnails = true;
@@ -487,6 +555,7 @@ void CMDListView::RemoveThumbnails()
 {
     m_thumbnails.clear();
     m_pictureThumbs.Clear();
+    m_pictureFiles.Clear();
     m_rowIds.Clear();
     m_bThumbnails = false;
     setItemDelegate(m_pPlainDelegate);

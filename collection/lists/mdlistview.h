@@ -60,7 +60,8 @@ public:
     // (a sort reopens them on it with another ORDER BY; none: no sorting)
     void SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query = {});
     const NotesQuery& GetQuery() const { return m_query; }
-    CDisplayRecord* GetRecordSet() const { return m_pRecordSet; }
+    // The shown set with every member of its current row filled.
+    CDisplayRecord* GetRecordSet() const;
     CDisplayRecord* GetSelRecordSet() const { return m_pSelRecordSet; }
     void SetItemCount(int count);
     int GetItemCount() const;
@@ -293,7 +294,12 @@ public:
     QImage GetCellImage(int row) override;
     // How many thumbnails were made from picture files (or the placeholder).
     int GetThumbnailsMade() const { return m_pictureThumbs.Made(); }
-    void OnRowsForgotten() override { m_rowIds.Clear(); }
+    void OnRowsForgotten() override
+    {
+        m_rowIds.Clear();
+        m_cellColumns.clear();
+        m_pictureFiles.Clear();
+    }
 
     // The last text put into the status bar by a painting error.
     QString GetLastStatusText() const { return m_strLastStatus; }
@@ -390,8 +396,21 @@ private:
     int TextRowHeight() const;
     // The records of rows whose texts were read, while thumbnails are shown.
     CListRowIds m_rowIds;
+    // What a cell of a column code reads: the field's name, its index in the
+    // set (-1: not there) and whether it holds money. Kept for one statement.
+    struct CellColumn
+    {
+        QString name;
+        int index = -1;
+        bool currency = false;
+    };
+    const CellColumn& CellColumnOf(int code);
+    QHash<int, CellColumn> m_cellColumns;
+    const CDisplayRecord* m_cellColumnsSet = nullptr;
+    QString m_cellColumnsSql;
     // Thumbnails by source picture, emptied with m_thumbnails.
     CListPictureThumbnails m_pictureThumbs;
+    CListPictureFiles m_pictureFiles;
 
     // ---- in-place editing
     void OnEndLabelEdit(int row, int column, const QString& text);

@@ -1,6 +1,8 @@
 #include "collection/lists/rowcache.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 void CListRowIds::Remember(int row, qint32 id)
@@ -50,4 +52,41 @@ void CListPictureThumbnails::Remember(const QString& path, const QImage& thumb)
         m_thumbs.clear();
     m_thumbs.insert(key, thumb);
     ++m_nMade;
+}
+
+void CListPictureFiles::Clear()
+{
+    m_bListed = false;
+    m_bTooMany = false;
+    m_folder.clear();
+    m_names.clear();
+}
+
+bool CListPictureFiles::Exists(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return QFileInfo::exists(path);
+    const QString folder = path.left(slash);
+    if (!m_bListed || folder != m_folder) {
+        Clear();
+        m_bListed = true;
+        m_folder = folder;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            if (m_names.size() >= kMaxEntries) {
+                m_bTooMany = true;
+                m_names.clear();
+                break;
+            }
+            // A link whose target is gone is listed but does not exist.
+            const QFileInfo entry = it.fileInfo();
+            if (!entry.isSymLink() || entry.exists())
+                m_names.insert(entry.fileName());
+        }
+    }
+    if (m_bTooMany)
+        return QFileInfo::exists(path);
+    return m_names.contains(path.mid(slash + 1));
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -44,4 +45,26 @@ public:
 private:
     QHash<QString, QImage> m_thumbs;
     int m_nMade = 0;
+};
+
+// The files of a notes' pictures folder, listed once: a list asks for the
+// first picture of every painted note, and most notes have none, so asking
+// the disk note by note costs more than the rest of the row. The list
+// forgets the listing whenever it forgets its thumbnails (a picture written
+// through the program, a refill of the list).
+class CListPictureFiles
+{
+public:
+    // A folder with more entries than this is asked file by file.
+    static constexpr int kMaxEntries = 20000;
+
+    void Clear();
+    // Whether path names an existing entry, as QFileInfo::exists answers.
+    bool Exists(const QString& path);
+
+private:
+    bool m_bListed = false;
+    bool m_bTooMany = false;
+    QString m_folder;
+    QSet<QString> m_names;
 };

@@ -5,14 +5,24 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordsetimpl.h"
 
+#include <algorithm>
+
 using dao::NullVariant;
 
 void CDaoRecordset::RunExchange(unsigned operation, void* pv, bool flag, bool* result)
 {
-    if (operation == CDaoFieldExchange::BindField)
+    if (operation == CDaoFieldExchange::BindField) {
         d->bindings.clear();
-    else if (d->bindings.empty())
+        d->fieldsPending = false;
+    } else if (d->bindings.empty()) {
         return;
+    } else if (d->fieldsPending && !d->fillingPart) {
+        // Members a move left unfilled are filled before any other use.
+        if (operation == CDaoFieldExchange::Fixup || operation == CDaoFieldExchange::SetNull)
+            d->fieldsPending = false;
+        else
+            FillFields();
+    }
     CDaoFieldExchange fx(operation, this, pv, flag);
     DoFieldExchange(&fx);
     if (result)
@@ -190,6 +200,9 @@ void CDaoFieldExchange::Exchange(const QString& name, void* value, Kind kind, un
     if (b.pv != value)
         b.pv = value; // the member moved (a copied set object): follow it
     const bool mine = m_pvField == nullptr || m_pvField == value;
+    if ((m_nOperation == Fixup || m_nOperation == SetNull) && s.fillingPart &&
+        std::find(s.fillOnly.begin(), s.fillOnly.end(), value) == s.fillOnly.end())
+        return;
     switch (m_nOperation) {
     case Fixup: {
         const COleVariant& v = s.Value(b.column);

@@ -67,6 +67,10 @@ void CDaoRecordset::AfterMove()
     d->editMode = dbEditNone;
     if (d->bindings.empty())
         return;
+    if (d->fillOnDemand) {
+        d->fieldsPending = true;
+        return;
+    }
     bool loaded = false;
     if (d->ValidPos() && !d->deleted.contains(d->pos)) {
         try {
@@ -77,6 +81,50 @@ void CDaoRecordset::AfterMove()
         }
     }
     RunExchange(loaded ? CDaoFieldExchange::Fixup : CDaoFieldExchange::SetNull);
+}
+
+void CDaoRecordset::SetFillOnDemand(bool bOnDemand)
+{
+    // A closed set moves nothing; the next Open starts filling at every move.
+    if (d)
+        d->fillOnDemand = bOnDemand;
+}
+
+bool CDaoRecordset::IsFillOnDemand() const
+{
+    return d && d->fillOnDemand;
+}
+
+void CDaoRecordset::FillFields(std::initializer_list<const void*> members)
+{
+    if (!d || !d->fieldsPending || d->bindings.empty())
+        return;
+    bool loaded = false;
+    if (d->ValidPos() && !d->deleted.contains(d->pos)) {
+        try {
+            d->LoadCurrent();
+            loaded = true;
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
+    }
+    const unsigned operation = loaded ? CDaoFieldExchange::Fixup : CDaoFieldExchange::SetNull;
+    if (members.size() == 0) {
+        RunExchange(operation);
+        return;
+    }
+    d->fillOnly.assign(members.begin(), members.end());
+    d->fillingPart = true;
+    struct Done
+    {
+        CDaoRecordset::Impl& s;
+        ~Done()
+        {
+            s.fillingPart = false;
+            s.fillOnly.clear();
+        }
+    } done{*d};
+    RunExchange(operation);
 }
 
 void CDaoRecordset::MoveFirst()
@@ -474,6 +522,12 @@ void CDaoRecordset::Delete()
     st.Run();
     s.deleted.insert(s.pos);
     s.currentPos = -2;
+}
+
+int CDaoRecordset::GetFieldIndex(const QString& lpszName) const
+{
+    CheckOpen();
+    return d->FindColumn(lpszName);
 }
 
 void CDaoRecordset::GetFieldValue(const QString& lpszName, COleVariant& varValue)

@@ -16,6 +16,7 @@
 #include "platform/dao/olevariant.h"
 
 #include <QString>
+#include <initializer_list>
 #include <memory>
 
 class CDaoDatabase;
@@ -105,6 +106,8 @@ public:
     void SetFieldValueNull(int nIndex);
 
     short GetFieldCount() const;
+    // The index of the field named lpszName, or -1.
+    int GetFieldIndex(const QString& lpszName) const;
     void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo,
                       unsigned dwInfoOptions = AFX_DAO_PRIMARY_INFO) const;
     void GetFieldInfo(const QString& lpszName, CDaoFieldInfo& fieldinfo,
@@ -114,6 +117,15 @@ public:
     void SetFieldNull(void* pv, bool bNull = true);
     bool IsFieldNull(void* pv);
     void SetFieldDirty(void* pv, bool bDirty = true);
+
+    // While set, a move leaves the bound members as they were and marks them
+    // pending: FillFields fills those a caller names, and any other use of
+    // the members through the set (an edit, a null or dirty mark) fills them
+    // all first. For a list that shows a few values of many rows.
+    void SetFillOnDemand(bool bOnDemand);
+    bool IsFillOnDemand() const;
+    // Fills the bound members a move left pending: those named, or all.
+    void FillFields(std::initializer_list<const void*> members = {});
     bool IsFieldDirty(void* pv);
     bool IsFieldNullable(void* pv) { return true; }
 

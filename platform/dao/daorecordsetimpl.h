@@ -146,6 +146,12 @@ struct CDaoRecordset::Impl
     bool slotIndexValid = false;
 
     std::vector<dao::FieldBinding> bindings;
+    // Members filled on demand (SetFillOnDemand): the flag, whether a move
+    // left them unfilled, and the members a partial fill is limited to.
+    bool fillOnDemand = false;
+    bool fieldsPending = false;
+    bool fillingPart = false;
+    std::vector<const void*> fillOnly;
 
     // --- columns (daokeyset.cpp)
     int FindColumn(const QString& name) const { return names.value(dao::NormalName(name), -1); }

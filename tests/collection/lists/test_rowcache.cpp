@@ -3,7 +3,9 @@
 #include "collection/lists/rowcache.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <functional>
@@ -89,6 +91,77 @@ TEST(ListPictureThumbnails, ThePlaceholderIsKeptUnderTheEmptyPath)
     EXPECT_FALSE(thumbs.Find(QStringLiteral("/no/such/picture.jpg")).has_value());
     thumbs.Clear();
     EXPECT_FALSE(thumbs.Find(QString()).has_value());
+}
+
+// The listing of a pictures folder answers as the disk does, for names
+// there and not there, in other letter case, a folder, a dangling link and
+// a path in another folder.
+TEST(ListPictureFiles, AnswersAsTheDiskDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    WriteBytes(dir.filePath(QStringLiteral("BankNote5(1).jpg")), "x");
+    WriteBytes(dir.filePath(QStringLiteral(".hidden.jpg")), "x");
+    WriteBytes(other.filePath(QStringLiteral("BankNote7(1).jpg")), "x");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("BankNote6(1).jpg")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.jpg")),
+                            dir.filePath(QStringLiteral("BankNote8(1).jpg"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("BankNote5(1).jpg")),
+                            dir.filePath(QStringLiteral("BankNote9(1).jpg"))));
+    const QStringList paths{dir.filePath(QStringLiteral("BankNote5(1).jpg")),
+                            dir.filePath(QStringLiteral("banknote5(1).jpg")),
+                            dir.filePath(QStringLiteral("BankNote5(2).jpg")),
+                            dir.filePath(QStringLiteral(".hidden.jpg")),
+                            dir.filePath(QStringLiteral("BankNote6(1).jpg")),
+                            dir.filePath(QStringLiteral("BankNote8(1).jpg")),
+                            dir.filePath(QStringLiteral("BankNote9(1).jpg")),
+                            other.filePath(QStringLiteral("BankNote7(1).jpg")),
+                            other.filePath(QStringLiteral("BankNote5(1).jpg")),
+                            dir.filePath(QStringLiteral("missing/BankNote5(1).jpg"))};
+    CListPictureFiles files;
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& path : paths)
+            EXPECT_EQ(files.Exists(path), QFileInfo::exists(path)) << qPrintable(path) << " round " << round;
+    }
+}
+
+// Files written after the folder was listed are seen once the listing is
+// cleared, as the list clears it with its thumbnails.
+TEST(ListPictureFiles, ClearReadsTheFolderAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("BankNote1(1).jpg"));
+    const QString second = dir.filePath(QStringLiteral("BankNote2(1).jpg"));
+    WriteBytes(first, "x");
+    CListPictureFiles files;
+    EXPECT_TRUE(files.Exists(first));
+    EXPECT_FALSE(files.Exists(second));
+    WriteBytes(second, "x");
+    ASSERT_TRUE(QFile::remove(first));
+    EXPECT_FALSE(files.Exists(second));
+    files.Clear();
+    EXPECT_FALSE(files.Exists(first));
+    EXPECT_TRUE(files.Exists(second));
+}
+
+// A folder too large to list is asked file by file.
+TEST(ListPictureFiles, ALargeFolderIsAskedFileByFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int i = 0; i <= CListPictureFiles::kMaxEntries; ++i) {
+        QFile file(dir.filePath(QStringLiteral("BankNote%1(1).jpg").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CListPictureFiles files;
+    const QString late = dir.filePath(QStringLiteral("BankNote-1(1).jpg"));
+    EXPECT_TRUE(files.Exists(dir.filePath(QStringLiteral("BankNote0(1).jpg"))));
+    EXPECT_FALSE(files.Exists(late));
+    WriteBytes(late, "x");
+    EXPECT_TRUE(files.Exists(late));
 }
 
 } // namespace

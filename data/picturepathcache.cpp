@@ -1,0 +1,187 @@
+#include "data/picturepathcache.h"
+
+#include "data/collectapp.h"
+#include "data/picturefolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace picturepathcache {
+
+namespace {
+
+enum class Road : quint8 { Number, Name };
+
+struct Key
+{
+    QString root;
+    QString folder;
+    QString stem; // the number as text for Road::Number
+    Road road = Road::Number;
+    bool reverse = false;
+
+    bool operator==(const Key&) const = default;
+};
+
+size_t qHash(const Key& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.root, key.folder, key.stem, quint8(key.road), key.reverse);
+}
+
+struct Answer
+{
+    QString path;
+    bool found = false;
+};
+
+// The entries of one folder as the disk listed them: in listing order (the
+// first that matches in letter case only wins) and whether each is a file.
+struct Listing
+{
+    QStringList names;
+    QHash<QString, bool> isFile;
+};
+
+// Folders listed at most; past this the listings start empty again.
+constexpr int kMaxListings = 1024;
+
+// Reports may look pictures up off the window thread.
+struct Store
+{
+    QMutex mutex;
+    QHash<Key, Answer> answers;
+    QHash<QString, Listing> listings;
+    // Counts the Forget calls: what was read from disk across one is not kept.
+    quint64 generation = 0;
+};
+
+Store& TheStore()
+{
+    static Store store;
+    return store;
+}
+
+// The look-up's rules on folder listings, each folder read once: a type
+// never painted before costs no directory read when its country was seen.
+class ListingReader : public picturefolders::Reader
+{
+public:
+    explicit ListingReader(quint64 generation) : m_generation(generation) {}
+
+    QString ResolveEntry(const QString& dir, const QString& name) override
+    {
+        const Listing listing = ListingOf(dir);
+        if (listing.isFile.contains(name))
+            return QDir(dir).filePath(name);
+        for (const QString& entry : listing.names) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                return QDir(dir).filePath(entry);
+        }
+        return QDir(dir).filePath(name);
+    }
+
+    bool IsFile(const QString& path) override
+    {
+        const QFileInfo info(path);
+        return ListingOf(info.path()).isFile.value(info.fileName(), false);
+    }
+
+private:
+    Listing ListingOf(const QString& path)
+    {
+        const QString dir = QDir::cleanPath(path);
+        Store& store = TheStore();
+        {
+            QMutexLocker lock(&store.mutex);
+            const auto it = store.listings.constFind(dir);
+            if (it != store.listings.constEnd())
+                return *it;
+        }
+        Listing listing;
+        const QFileInfoList entries =
+            QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        listing.names.reserve(entries.size());
+        for (const QFileInfo& entry : entries) {
+            listing.names << entry.fileName();
+            listing.isFile.insert(entry.fileName(), entry.isFile());
+        }
+        QMutexLocker lock(&store.mutex);
+        if (store.generation == m_generation) {
+            if (store.listings.size() >= kMaxListings)
+                store.listings.clear();
+            store.listings.insert(dir, listing);
+        }
+        return listing;
+    }
+
+    quint64 m_generation;
+};
+
+QString Remembered(const Key& key, bool& bFound, const QString& folderName, const QStringList& candidates,
+                   CCollectApp& app)
+{
+    Store& store = TheStore();
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&store.mutex);
+        const auto it = store.answers.constFind(key);
+        if (it != store.answers.constEnd()) {
+            bFound = it->found;
+            return it->path;
+        }
+        generation = store.generation;
+    }
+    // The disk is read unlocked.
+    ListingReader reader(generation);
+    bool found = false;
+    QString path = picturefolders::Find(reader, found, key.root, folderName, candidates);
+    if (!found)
+        path = app.GetImageNotAvailablePath();
+    {
+        QMutexLocker lock(&store.mutex);
+        if (store.generation == generation) {
+            if (store.answers.size() >= kMaxEntries)
+                store.answers.clear();
+            store.answers.insert(key, Answer{path, found});
+        }
+    }
+    bFound = found;
+    return path;
+}
+
+} // namespace
+
+QString CatalogImagePath(CCollectApp& app, bool& bFound, qint32 number, bool bReverse,
+                         const QString& folderName)
+{
+    const Key key{app.GetCatalogImagesFolder(), folderName, QString::number(number), Road::Number, bReverse};
+    return Remembered(key, bFound, folderName, picturefolders::NumberCandidates(number, bReverse), app);
+}
+
+QString CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& folderName, const QString& stem,
+                               bool bReverse)
+{
+    const Key key{app.GetCatalogImagesFolder(), folderName, stem, Road::Name, bReverse};
+    return Remembered(key, bFound, folderName, picturefolders::NameCandidates(stem, bReverse), app);
+}
+
+void Forget()
+{
+    Store& store = TheStore();
+    QMutexLocker lock(&store.mutex);
+    store.answers.clear();
+    store.listings.clear();
+    ++store.generation;
+}
+
+int Size()
+{
+    Store& store = TheStore();
+    QMutexLocker lock(&store.mutex);
+    return int(store.answers.size());
+}
+
+} // namespace picturepathcache

@@ -1,0 +1,33 @@
+// Catalogue picture paths remembered by what the look-up takes. A list shows
+// the catalogue picture of every painted note that has none of its own, and
+// finding it on disk costs several file checks and directory reads. The
+// answers are kept, and so are the listings of the folders they were found
+// in, so a type never asked for before is answered without reading the disk
+// when its folder was read for another. Every picture the program writes or
+// deletes drops all (picturechanges::Tell), as does opening or closing a
+// database; files changed by hand are seen after that.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class CCollectApp;
+
+namespace picturepathcache {
+
+// Answers kept; past this the cache starts empty again.
+inline constexpr int kMaxEntries = 16384;
+
+// CCollectApp::GetCatalogImagePath, remembered.
+QString CatalogImagePath(CCollectApp& app, bool& bFound, qint32 number, bool bReverse,
+                         const QString& folderName);
+// CCollectApp::GetCatalogImagePathByName, remembered.
+QString CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& folderName, const QString& stem,
+                               bool bReverse);
+
+// Drops every answer.
+void Forget();
+// Answers kept now.
+int Size();
+
+} // namespace picturepathcache
