@@ -104,8 +104,8 @@ void CDisplayRecord::RemoveImage(CImage* pImage)
             continue;
         m_Images[index].reset();
         const QString path = GetImagePath(index + 1);
-        if (!path.isEmpty() && QFile::exists(path))
-            QFile::remove(path);
+        if (!path.isEmpty() && QFile::exists(path) && QFile::remove(path))
+            picturechanges::Tell();
         return;
     }
 }

@@ -4,6 +4,7 @@
 #include "data/picturefolders.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -47,6 +48,10 @@ struct Listing
 
 // Folders listed at most; past this the listings start empty again.
 constexpr int kMaxListings = 1024;
+// How long what was read from disk is trusted. A page of a list is painted
+// well inside it; a picture copied into a folder by hand shows at the next
+// paint after it.
+constexpr qint64 kTrustedMs = 2000;
 
 // Reports may look pictures up off the window thread.
 struct Store
@@ -56,7 +61,20 @@ struct Store
     QHash<QString, Listing> listings;
     // Counts the Forget calls: what was read from disk across one is not kept.
     quint64 generation = 0;
+    // Since the first read after the last Forget.
+    QElapsedTimer age;
 };
+
+// Drops what was read from disk longer ago than it is trusted (lock held).
+void ExpireOld(Store& store)
+{
+    if (store.age.isValid() && store.age.elapsed() <= kTrustedMs)
+        return;
+    store.answers.clear();
+    store.listings.clear();
+    ++store.generation;
+    store.age.start();
+}
 
 Store& TheStore()
 {
@@ -127,6 +145,7 @@ QString Remembered(const Key& key, bool& bFound, const QString& folderName, cons
     quint64 generation = 0;
     {
         QMutexLocker lock(&store.mutex);
+        ExpireOld(store);
         const auto it = store.answers.constFind(key);
         if (it != store.answers.constEnd()) {
             bFound = it->found;
@@ -175,6 +194,7 @@ void Forget()
     store.answers.clear();
     store.listings.clear();
     ++store.generation;
+    store.age.invalidate();
 }
 
 int Size()

@@ -5,7 +5,8 @@
 // in, so a type never asked for before is answered without reading the disk
 // when its folder was read for another. Every picture the program writes or
 // deletes drops all (picturechanges::Tell), as does opening or closing a
-// database; files changed by hand are seen after that.
+// database; what was read from disk is trusted a few seconds, so files
+// copied in by hand are seen at the next paint after that.
 #pragma once
 
 #include <QString>

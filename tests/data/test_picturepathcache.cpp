@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +145,28 @@ TEST_F(PicturePathCache, FolderListingsAreKeptUntilAPictureChangeIsTold)
     EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/13.jpg"));
     EXPECT_TRUE(found);
+}
+
+// Nothing told: a picture copied into its folder by hand, and one removed by
+// hand, are seen once what was read from disk is no longer trusted (a few
+// seconds), not only after the next change the program makes.
+TEST_F(PicturePathCache, FilesChangedByHandAreSeenAfterAWhile)
+{
+    Touch(QStringLiteral("Mexico/12.jpg"));
+    bool found = false;
+    picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    ASSERT_TRUE(found);
+    picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
+    ASSERT_FALSE(found);
+    Touch(QStringLiteral("Mexico/13.jpg"));
+    ASSERT_TRUE(QFile::remove(Root() + QStringLiteral("Mexico/12.jpg")));
+
+    QThread::msleep(2100);
+    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
+              Root() + QStringLiteral("Mexico/13.jpg"));
+    EXPECT_TRUE(found);
+    picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    EXPECT_FALSE(found);
 }
 
 // Pictures written and deleted, each told as the program tells them: the
