@@ -51,6 +51,11 @@ LikeMatcher::LikeMatcher(const QString& pattern)
 
 void LikeMatcher::FindAsciiNeedle()
 {
+    // Folding keeps ASCII in ASCII, so such a literal needs a non-ASCII letter.
+    for (const Element& e : m_elements) {
+        if (e.kind == Element::Literal && e.c.unicode() >= 0x80)
+            m_bNeedsNonAscii = true;
+    }
     const int m = m_elements.size();
     if (m < 2 || m_elements.first().kind != Element::Any || m_elements.last().kind != Element::Any)
         return;
@@ -67,12 +72,14 @@ void LikeMatcher::FindAsciiNeedle()
 
 bool LikeMatcher::matchesUtf8(const char* data, int size) const
 {
-    if (!m_bContainsAscii || !m_valid)
+    if ((!m_bContainsAscii && !m_bNeedsNonAscii) || !m_valid)
         return matches(QString::fromUtf8(data, size));
     for (int i = 0; i < size; ++i) {
         if (static_cast<unsigned char>(data[i]) >= 0x80)
             return matches(QString::fromUtf8(data, size));
     }
+    if (m_bNeedsNonAscii)
+        return false;
     // ASCII letters fold to lower case; nothing else folds.
     const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     const int n = int(m_asciiNeedle.size());

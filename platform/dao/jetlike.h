@@ -19,7 +19,8 @@ public:
     bool matches(const QString& value) const;
     // The same for a UTF-8 text. A pattern that only looks for an ASCII
     // run anywhere ("*fine*") is matched on the bytes of an ASCII text,
-    // without converting it; anything else goes through matches().
+    // without converting it; a pattern with a literal outside ASCII never
+    // matches an ASCII text; anything else goes through matches().
     bool matchesUtf8(const char* data, int size) const;
 
 private:
@@ -37,6 +38,8 @@ private:
     bool m_valid = true;
     // "*<ASCII literals>*": the literals case-folded, for matchesUtf8.
     bool m_bContainsAscii = false;
+    // A literal outside ASCII after folding: an ASCII text never matches.
+    bool m_bNeedsNonAscii = false;
     QByteArray m_asciiNeedle;
 };
 

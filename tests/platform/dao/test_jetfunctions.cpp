@@ -162,9 +162,11 @@ TEST(JetFunctions, LikeMatchReportsAMalformedPattern)
 
 TEST(JetFunctions, LikeOnUtf8BytesAgreesWithTheTextMatch)
 {
-    const char* patterns[] = {"*fine*", "*FINE*", "*f1-x*", "*é*", "*[#]*", "*fi?e*", "fine*", "*e", "*"};
-    const char* values[] = {"very fine", "Very FINE copy", "FIN",   "",     "f1-X", "Fine é",
-                            "écu fine",  "no #1",          "fi ne", "fine", "ÉCU",  "K\u212A"};
+    const char* patterns[] = {"*fine*", "*FINE*", "*f1-x*", "*é*",   "*[#]*",    "*fi?e*", "fine*",
+                              "*e",     "*",      "É*",     "*c?té", "*\u212A*", "*ſ*",    "[é]*"};
+    const char* values[] = {
+        "very fine", "Very FINE copy", "FIN", "",        "f1-X", "Fine é", "écu fine", "no #1",
+        "fi ne",     "fine",           "ÉCU", "K\u212A", "kk",   "s",      "Côté",     "cote"};
     for (const char* pattern : patterns) {
         const jet::LikeMatcher matcher(QString::fromUtf8(pattern));
         for (const char* value : values) {
