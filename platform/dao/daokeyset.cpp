@@ -268,6 +268,19 @@ void CDaoRecordset::Impl::BindKeys(dao::Statement& st, qsizetype slot) const
     }
 }
 
+bool CDaoRecordset::Impl::LoadCurrentRow()
+{
+    if (!ValidPos() || deleted.contains(pos))
+        return false;
+    try {
+        LoadCurrent();
+        return true;
+    } catch (CDaoException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
 void CDaoRecordset::Impl::LoadCurrent()
 {
     if (!ValidPos())

@@ -71,15 +71,7 @@ void CDaoRecordset::AfterMove()
         d->fieldsPending = true;
         return;
     }
-    bool loaded = false;
-    if (d->ValidPos() && !d->deleted.contains(d->pos)) {
-        try {
-            d->LoadCurrent();
-            loaded = true;
-        } catch (CDaoException* e) {
-            e->Delete();
-        }
-    }
+    const bool loaded = d->LoadCurrentRow();
     RunExchange(loaded ? CDaoFieldExchange::Fixup : CDaoFieldExchange::SetNull);
 }
 
@@ -99,15 +91,7 @@ void CDaoRecordset::FillFields(std::initializer_list<const void*> members)
 {
     if (!d || !d->fieldsPending || d->bindings.empty())
         return;
-    bool loaded = false;
-    if (d->ValidPos() && !d->deleted.contains(d->pos)) {
-        try {
-            d->LoadCurrent();
-            loaded = true;
-        } catch (CDaoException* e) {
-            e->Delete();
-        }
-    }
+    const bool loaded = d->LoadCurrentRow();
     const unsigned operation = loaded ? CDaoFieldExchange::Fixup : CDaoFieldExchange::SetNull;
     if (members.size() == 0) {
         RunExchange(operation);

@@ -182,6 +182,9 @@ struct CDaoRecordset::Impl
     void BindKeys(dao::Statement& st, qsizetype slot) const;
     qint64 FirstKey(qsizetype slot) const { return keys[size_t(slot * nKeys)]; }
     void LoadCurrent();
+    // LoadCurrent on a live row; false (the error dropped) where there is
+    // none to read, so the fields are set to null instead.
+    bool LoadCurrentRow();
     // Reads the rows of the block that holds slot with one statement.
     void ReadBlock(qsizetype slot);
     const COleVariant& Value(int i);
