@@ -159,6 +159,33 @@ QString CCollectApp::HtmlColor(const QColor& color)
                              unsigned(color.blue()));
 }
 
+namespace {
+
+// A face name, or a list of them ("Arial, Helvetica, sans-serif"), as a CSS
+// font-family value: each name quoted (quotes and backslashes escaped the
+// CSS way) except the generic families, which only work unquoted.
+QString CssFontFamily(const QString& faceName)
+{
+    static const QStringList generic = {QStringLiteral("serif"),     QStringLiteral("sans-serif"),
+                                        QStringLiteral("monospace"), QStringLiteral("cursive"),
+                                        QStringLiteral("fantasy"),   QStringLiteral("system-ui")};
+    QStringList families;
+    for (const QString& part : faceName.split(u',')) {
+        QString name = part.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (generic.contains(name, Qt::CaseInsensitive)) {
+            families << name.toLower();
+            continue;
+        }
+        name.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        families << u'"' + name + u'"';
+    }
+    return families.isEmpty() ? QStringLiteral("\"\"") : families.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 // html is markup already (the callers escape plain text); the tags close in
 // the reverse order of their opening.
 void CCollectApp::AppendHtmlFontText(QString& target, const QString& html, const LogFont& font,
@@ -171,10 +198,10 @@ void CCollectApp::AppendHtmlFontText(QString& target, const QString& html, const
         target += QLatin1String("<em>");
     if (font.lfUnderline)
         target += QLatin1String("<u>");
-    // The face name goes into an attribute: escaped, it cannot close the tag.
-    target +=
-        QStringLiteral("<font style=\"font-family: &quot;%1&quot;\" size=\"%2\" color=\"%3\">")
-            .arg(font.lfFaceName.toHtmlEscaped(), QString::number(HtmlFontSize(font)), HtmlColor(color));
+    // The face names go into an attribute: escaped, they cannot close the tag.
+    target += QStringLiteral("<font style=\"font-family: %1\" size=\"%2\" color=\"%3\">")
+                  .arg(CssFontFamily(font.lfFaceName).toHtmlEscaped(), QString::number(HtmlFontSize(font)),
+                       HtmlColor(color));
     target += html;
     target += QLatin1String("</font>");
     if (font.lfUnderline)

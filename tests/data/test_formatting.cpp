@@ -295,7 +295,35 @@ TEST(AppendHtmlFontText, FaceNameCannotBreakOutOfTheAttribute)
                                     HtmlFont(100, 400, false, false, "X\" onload=\"evil()"), QColor());
     EXPECT_FALSE(html.contains(QStringLiteral("\" onload=\"")));
     EXPECT_TRUE(html.startsWith(
-        QStringLiteral("<font style=\"font-family: &quot;X&quot; onload=&quot;evil()&quot;\" ")));
+        QStringLiteral("<font style=\"font-family: &quot;X\\&quot; onload=\\&quot;evil()&quot;\" ")))
+        << qPrintable(html);
+}
+
+// A list of faces is a list of families, each quoted but the generic ones,
+// which a browser only takes unquoted.
+TEST(AppendHtmlFontText, FaceListsBecomeFamilyLists)
+{
+    const struct
+    {
+        const char* face;
+        const char* family;
+    } cases[] = {
+        {"Arial", "&quot;Arial&quot;"},
+        {"Times New Roman", "&quot;Times New Roman&quot;"},
+        {"Arial, Verdana, Helvetica, sans-serif",
+         "&quot;Arial&quot;, &quot;Verdana&quot;, &quot;Helvetica&quot;, sans-serif"},
+        {" Georgia ,SERIF,", "&quot;Georgia&quot;, serif"},
+        {"Back\\slash", "&quot;Back\\\\slash&quot;"},
+        {"", "&quot;&quot;"},
+    };
+    for (const auto& c : cases) {
+        QString html;
+        CCollectApp::AppendHtmlFontText(html, QStringLiteral("t"), HtmlFont(100, 400, false, false, c.face),
+                                        QColor());
+        EXPECT_TRUE(html.startsWith(QStringLiteral("<font style=\"font-family: ") +
+                                    QString::fromUtf8(c.family) + QStringLiteral("\" ")))
+            << c.face << ": " << qPrintable(html);
+    }
 }
 
 TEST(GetAlignmentName, FromTheJustificationBits)

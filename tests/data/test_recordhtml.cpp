@@ -195,7 +195,8 @@ TEST(RecordBuilders, RunsFollowTheRecordsFontsAndColours)
     record.m_ValueFont.lfHeight = 160;
     record.m_crValueText = QColor(255, 128, 0);
     EXPECT_EQ(S(recordhtml::ValueRun(record, QStringLiteral("x"))),
-              "<strong><em><font style=\"font-family: &quot;Arial, Verdana, Helvetica, sans-serif&quot;\" "
+              "<strong><em><font style=\"font-family: &quot;Arial&quot;, &quot;Verdana&quot;, "
+              "&quot;Helvetica&quot;, sans-serif\" "
               "size=\"5\" "
               "color=\"#FF8000\">x</font></em></strong>");
 }

@@ -97,9 +97,9 @@ namespace pagehtml {
 
 QString V(const QString& html)
 {
-    return QStringLiteral(
-               "<font style=\"font-family: &quot;Arial, Verdana, Helvetica, sans-serif&quot;\" size=\"2\" "
-               "color=\"#000000\">") +
+    return QStringLiteral("<font style=\"font-family: &quot;Arial&quot;, &quot;Verdana&quot;, "
+                          "&quot;Helvetica&quot;, sans-serif\" size=\"2\" "
+                          "color=\"#000000\">") +
            html + QStringLiteral("</font>");
 }
 
