@@ -31,15 +31,6 @@ void Run(CDaoDatabase& db, const QString& sql)
     services::Execute(db, sql);
 }
 
-qint64 CountOf(CDaoDatabase& db, const QString& sql)
-{
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
-    const qint64 count = set.IsEOF() ? 0 : services::VarLong(set.GetFieldValue(0));
-    set.Close();
-    return count;
-}
-
 void InsertVarietyRows(CDaoDatabase& db, const QString& tableName)
 {
     const QString t = jet::quoteName(tableName);
@@ -159,11 +150,11 @@ bool CValuesMgr::UpdateTable(const QString& tableName)
         // Every variety now has a row, and variety ids are unique: more rows
         // with an id than varieties means rows of varieties that are gone.
         // Counting costs far less than looking every row up.
-        const qint64 keyed =
-            CountOf(*pDb, QStringLiteral("SELECT Count(*) FROM ") + t + QStringLiteral(" WHERE ") + t +
-                              QStringLiteral(".[VarietyID] IS NOT NULL"));
-        const qint64 varieties =
-            CountOf(*pDb, QStringLiteral("SELECT Count(*) FROM Varieties WHERE [VarietyID] IS NOT NULL"));
+        const qint64 keyed = services::FirstLong(*pDb, QStringLiteral("SELECT Count(*) FROM ") + t +
+                                                           QStringLiteral(" WHERE ") + t +
+                                                           QStringLiteral(".[VarietyID] IS NOT NULL"));
+        const qint64 varieties = services::FirstLong(
+            *pDb, QStringLiteral("SELECT Count(*) FROM Varieties WHERE [VarietyID] IS NOT NULL"));
         // Each row looks its variety up by key rather than against a list of
         // every variety; a row without a variety id stays, as with NOT IN.
         if (keyed > varieties)

@@ -48,14 +48,10 @@ qint32 CountNotes(const QList<qint32>& varietyIds)
     if (varietyIds.isEmpty())
         return 0;
     return ReportFailures(DaoReport::Own, qint32(0), [&] {
-        CDaoRecordset set(&services::OpenDb(theApp()));
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [VarietyID] IN (%1)")
-                     .arg(IdList(varietyIds)),
-                 dbReadOnly | dbForwardOnly);
-        const qint32 count = set.IsEOF() ? 0 : services::VarLong(set.GetFieldValue(0));
-        set.Close();
-        return count;
+        return services::FirstLong(
+            services::OpenDb(theApp()),
+            QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [VarietyID] IN (%1)")
+                .arg(IdList(varietyIds)));
     });
 }
 

@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <array>
 
+using services::FirstLong;
 using services::InTransaction;
 using services::OpenDb;
 using services::VarLong;
@@ -49,15 +50,10 @@ void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
 // The number of notes of the types the condition on [Types] picks.
 qint64 CountNotesOfTypes(CDaoDatabase& db, const QString& typesWhere)
 {
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [TypeID] IN (SELECT [TypeID] FROM "
-                            "[Types]") +
-                 typesWhere + QLatin1Char(')'),
-             dbReadOnly | dbForwardOnly);
-    const qint64 count = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
-    set.Close();
-    return count;
+    return FirstLong(db,
+                     QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [TypeID] IN (SELECT [TypeID] "
+                                    "FROM [Types]") +
+                         typesWhere + QLatin1Char(')'));
 }
 
 // The delete question with the number of notes that go with the types; true

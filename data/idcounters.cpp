@@ -43,14 +43,8 @@ qint32 ReadMark(CDaoDatabase& db, const QString& name)
 {
     if (!CCollectApp::HasTable(&db, QString::fromLatin1(kCounterTable)))
         return 0;
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("SELECT [LastId] FROM [%1] WHERE [Name] = %2")
-                 .arg(QLatin1String(kCounterTable), jet::quoteText(name)),
-             dbReadOnly | dbForwardOnly);
-    const qint32 mark = set.IsEOF() ? 0 : services::VarLong(set.GetFieldValue(0));
-    set.Close();
-    return mark;
+    return services::FirstLong(db, QStringLiteral("SELECT [LastId] FROM [%1] WHERE [Name] = %2")
+                                       .arg(QLatin1String(kCounterTable), jet::quoteText(name)));
 }
 
 // Raises the stored mark to value (never lowers it).
@@ -80,11 +74,7 @@ void StoreMark(CDaoDatabase& db, const QString& name, qint32 value)
 // The highest id of a "SELECT TOP 1 ... DESC" query; 1 for an empty table.
 qint32 ReadHighestId(CDaoDatabase& db, const QString& sql)
 {
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
-    const qint32 highest = set.IsEOF() ? 1 : services::VarLong(set.GetFieldValue(0));
-    set.Close();
-    return highest;
+    return services::FirstLong(db, sql, 1);
 }
 
 } // namespace

@@ -47,17 +47,21 @@ CDaoDatabase& OpenDb(CCollectApp& app)
     return *db;
 }
 
-qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType)
+qint32 FirstLong(CDaoDatabase& db, const QString& sql, qint32 ifNone)
 {
     CDaoRecordset set(&db);
-    set.Open(
-        dbOpenSnapshot,
-        QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Type] = %1 ORDER BY [CollectionID]")
-            .arg(collectionType),
-        dbReadOnly | dbForwardOnly);
-    const qint32 id = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
+    set.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
+    const qint32 value = set.IsEOF() ? ifNone : VarLong(set.GetFieldValue(0));
     set.Close();
-    return id;
+    return value;
+}
+
+qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType)
+{
+    return FirstLong(
+        db,
+        QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Type] = %1 ORDER BY [CollectionID]")
+            .arg(collectionType));
 }
 
 qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db)

@@ -28,6 +28,10 @@ QString VarText(const COleVariant& value);
 // The 32-bit value of a numeric field (0 for null, empty or unconvertible).
 qint32 VarLong(const COleVariant& value);
 
+// The first field of the first row of a read-only SELECT as VarLong reads it;
+// ifNone when the statement gives no row. Throws CDaoException* on failure.
+qint32 FirstLong(CDaoDatabase& db, const QString& sql, qint32 ifNone = 0);
+
 // The database the services work on; throws a DAO "not open" error when the
 // application has none, so that the caller's guard reports it.
 CDaoDatabase& OpenDb(CCollectApp& app);
