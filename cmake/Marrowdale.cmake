@@ -30,11 +30,15 @@ function(md_folder_library name)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder, every test registered with CTest.
-# RECURSE takes the subfolders' tests too (a folder whose subfolders mirror
-# those of its library); otherwise a subfolder has an executable of its own.
+# One GoogleTest executable per test folder. CTest runs the executable whole
+# (SHARDS > 1 splits its cases over that many entries through GoogleTest's
+# sharding) rather than one process per case: starting Qt and opening fresh
+# files per case cost more than most cases. A failing case is named in the
+# output CTest shows on failure. RECURSE takes the subfolders' tests too (a
+# folder whose subfolders mirror those of its library); otherwise a subfolder
+# has an executable of its own.
 function(md_test_directory name dir)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "SHARDS" "DEPS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   else()
@@ -43,12 +47,23 @@ function(md_test_directory name dir)
   if(NOT _srcs)
     return()
   endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   add_executable(${name} ${_srcs})
   target_compile_options(${name} PRIVATE ${MARROWDALE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} md_testsupport GTest::gtest GTest::gmock)
-  # Parameterised cases are named by index: their values print as raw bytes.
-  gtest_discover_tests(${name} NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MARROWDALE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MARROWDALE_BINARY_DIR=${PROJECT_BINARY_DIR}"
-               TIMEOUT 300)
+  set(_env "QT_QPA_PLATFORM=offscreen;MARROWDALE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MARROWDALE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  math(EXPR _last "${ARG_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    if(ARG_SHARDS EQUAL 1)
+      set(_test ${name})
+      set(_shard_env "")
+    else()
+      set(_test ${name}_${_i})
+      set(_shard_env ";GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_i}")
+    endif()
+    add_test(NAME ${_test} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${_test} PROPERTIES ENVIRONMENT "${_env}${_shard_env}" TIMEOUT 900)
+  endforeach()
 endfunction()
