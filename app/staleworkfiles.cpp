@@ -42,6 +42,41 @@ const Pattern kBackupPatterns[] = {
 // The files an import's folder holds: the copy and SQLite's companions.
 const char* const kImportFiles = "IMPORT\\.MDB(-journal|-wal|-shm)?";
 
+// Every file some process of this user has open (what /proc shows of
+// them): an instance that never took the lock, or a killed one's child,
+// may still be writing one.
+QStringList OpenFiles()
+{
+    QStringList files;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool number = false;
+        pid.toLongLong(&number);
+        if (!number)
+            continue;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+            if (target.startsWith(u'/'))
+                files << target;
+        }
+    }
+    return files;
+}
+
+// Whether a process has the file, or a file below the folder, open.
+bool InUse(const QFileInfo& info, const QStringList& open)
+{
+    const QString path = info.canonicalFilePath();
+    if (path.isEmpty())
+        return false;
+    for (const QString& file : open) {
+        if (file == path || (info.isDir() && file.startsWith(path + u'/')))
+            return true;
+    }
+    return false;
+}
+
 bool Remove(const QFileInfo& info)
 {
     if (info.isDir())
@@ -49,7 +84,8 @@ bool Remove(const QFileInfo& info)
     return QFile::remove(info.absoluteFilePath());
 }
 
-void RemoveMatching(const QString& folder, const Pattern* begin, const Pattern* end, QStringList& removed)
+void RemoveMatching(const QString& folder, const Pattern* begin, const Pattern* end, const QStringList& open,
+                    QStringList& removed)
 {
     if (folder.isEmpty())
         return;
@@ -61,7 +97,7 @@ void RemoveMatching(const QString& folder, const Pattern* begin, const Pattern* 
             continue;
         for (const Pattern* p = begin; p != end; ++p) {
             if ((p->kind == Kind::Folder) == info.isDir() && Matches(p->name, info.fileName())) {
-                if (Remove(info))
+                if (!InUse(info, open) && Remove(info))
                     removed << info.absoluteFilePath();
                 break;
             }
@@ -70,7 +106,7 @@ void RemoveMatching(const QString& folder, const Pattern* begin, const Pattern* 
 }
 
 // QTemporaryDir's default folders that hold an import's copy and nothing else.
-void RemoveImportCopies(const QString& tempFolder, QStringList& removed)
+void RemoveImportCopies(const QString& tempFolder, const QStringList& open, QStringList& removed)
 {
     if (tempFolder.isEmpty())
         return;
@@ -92,7 +128,7 @@ void RemoveImportCopies(const QString& tempFolder, QStringList& removed)
             copy = copy && file.isFile() && !file.isSymLink() && Matches(kImportFiles, file.fileName());
             database = database || file.fileName() == QLatin1String("IMPORT.MDB");
         }
-        if (copy && database && Remove(info))
+        if (copy && database && !InUse(info, open) && Remove(info))
             removed << info.absoluteFilePath();
     }
 }
@@ -140,11 +176,12 @@ QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& fol
 {
     QStringList removed;
     if (lock.TryAlone()) {
+        const QStringList open = OpenFiles();
         for (const QString& folder : folders.dataFolders + folders.pictureFolders)
-            RemoveMatching(folder, std::begin(kStagePatterns), std::end(kStagePatterns), removed);
+            RemoveMatching(folder, std::begin(kStagePatterns), std::end(kStagePatterns), open, removed);
         for (const QString& folder : folders.backupFolders)
-            RemoveMatching(folder, std::begin(kBackupPatterns), std::end(kBackupPatterns), removed);
-        RemoveImportCopies(folders.tempFolder, removed);
+            RemoveMatching(folder, std::begin(kBackupPatterns), std::end(kBackupPatterns), open, removed);
+        RemoveImportCopies(folders.tempFolder, open, removed);
     }
     lock.HoldShared();
     return removed;

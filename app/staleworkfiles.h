@@ -40,7 +40,8 @@ struct WorkFileFolders
 };
 
 // Removes the stale work files from the folders when lock can be taken
-// alone, then holds it shared. Returns the paths removed.
+// alone, then holds it shared; a file some process has open stays. Returns
+// the paths removed.
 QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& folders);
 
 // The start-up's call: the program's own lock, held until it ends.

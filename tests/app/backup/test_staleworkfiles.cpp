@@ -10,8 +10,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -177,18 +178,20 @@ TEST_F(StaleWorkFilesTest, AKilledInstanceHoldsNothing)
     // Another process holds the lock as a running instance does, and is killed.
     QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
     QProcess other;
-    // The shell gives way to sleep, which keeps the locked descriptor.
-    other.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$1\" && flock --shared 9 && exec sleep 600"),
-                 QStringLiteral("sh"), m_lockPath});
+    // It says so once it holds the lock.
+    other.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                                     QStringLiteral("import fcntl, sys, time\n"
+                                                                    "f = open(sys.argv[1], 'a')\n"
+                                                                    "fcntl.flock(f, fcntl.LOCK_SH)\n"
+                                                                    "print('held', flush=True)\n"
+                                                                    "time.sleep(600)\n"),
+                                                     m_lockPath});
     ASSERT_TRUE(other.waitForStarted(10000));
-    CInstanceLock probe(m_lockPath);
-    while (probe.TryAlone()) { // until the other process has the lock
-        probe.Release();
-        ASSERT_EQ(other.state(), QProcess::Running);
-        QThread::msleep(10);
+    QByteArray said;
+    while (!said.contains("held")) {
+        ASSERT_TRUE(other.waitForReadyRead(20000));
+        said += other.readAllStandardOutput();
     }
-    probe.Release();
 
     CInstanceLock start(m_lockPath);
     EXPECT_TRUE(RemoveStaleWorkFiles(start, m_folders).isEmpty());
@@ -199,6 +202,32 @@ TEST_F(StaleWorkFilesTest, AKilledInstanceHoldsNothing)
     ASSERT_TRUE(other.waitForFinished(10000));
     CInstanceLock next(m_lockPath);
     EXPECT_FALSE(RemoveStaleWorkFiles(next, m_folders).isEmpty());
+    EXPECT_EQ(Files(), Expected(true));
+}
+
+// A work file that some process has open is still being used.
+TEST_F(StaleWorkFilesTest, WorkFilesSomeProcessHasOpenStay)
+{
+    const QStringList held = {At("tmp/<app>-0pen12/IMPORT.MDB"), At("backup/.compact-0pen12/QUILLDB.MDB"),
+                              At("backup/Backup_1.zip.0pen12")};
+    std::vector<std::unique_ptr<QFile>> open;
+    for (const QString& path : held) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        open.push_back(std::make_unique<QFile>(path));
+        ASSERT_TRUE(open.back()->open(QIODevice::WriteOnly));
+    }
+    CInstanceLock lock(m_lockPath);
+    RemoveStaleWorkFiles(lock, m_folders);
+    QStringList expected = Expected(true) + held;
+    expected.sort();
+    EXPECT_EQ(Files(), expected);
+    for (const QString& path : held)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+
+    open.clear();
+    lock.Release();
+    CInstanceLock next(m_lockPath);
+    RemoveStaleWorkFiles(next, m_folders);
     EXPECT_EQ(Files(), Expected(true));
 }
 
