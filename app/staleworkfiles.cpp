@@ -29,10 +29,12 @@ struct Pattern
 // A restore's stage beside the data or pictures folder.
 const Pattern kStagePatterns[] = {{Kind::Folder, "\\.restore-" MD_RANDOM6}};
 
-// A backup's compacted copy, an archive being written (libzip writes to
-// name + ".XXXXXX") and the Internet backup's download before its check.
+// A backup's compacted copy, the compaction command's copy, an archive
+// being written (libzip writes to name + ".XXXXXX") and the Internet
+// backup's download before its check.
 const Pattern kBackupPatterns[] = {
     {Kind::Folder, "\\.compact-" MD_RANDOM6},
+    {Kind::File, "QUILLDB\\.MDB\\.compacting(-journal|-wal|-shm)?"},
     {Kind::File, "Backup_.+\\.zip\\." MD_RANDOM6},
     {Kind::File, "\\.zip\\." MD_RANDOM6},
     {Kind::File, "\\.zip\\.download"},

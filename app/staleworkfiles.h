@@ -1,5 +1,5 @@
 // The program's own work files that a killed run leaves behind: the
-// compacted copy and the half-written archives of a backup, the unpacked
+// compacted copies and the half-written archives of a backup, the unpacked
 // stages of a restore, a downloaded Internet backup not yet checked, and
 // the copy of a file being imported. They are removed at start, by their
 // exact names, while no other running instance of the program could be
