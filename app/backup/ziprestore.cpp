@@ -1,6 +1,8 @@
 // The restore of a backup archive: check it whole, unpack it beside the
-// data and pictures folders, make sure its database opens, then swap the
-// files in by renaming and keep the old ones until the new database opened.
+// data and pictures folders (stopping at a database entry that is no
+// SQLite file, or when the disk fills), make sure its database opens, has
+// sound pages and is a collection, then swap the files in by renaming and
+// keep the old ones until the new database opened.
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
 #include "app/backup/collectionshape.h"
