@@ -8,6 +8,7 @@
 #include "app/mainframe_notesheet.h"
 #include "app/navigationbar.h"
 #include "app/splash.h"
+#include "app/staleworkfiles.h"
 #include "catalog/typesheet.h"
 #include "catalog/valuesmgr.h"
 #include "collection/columns/headermgr.h"
@@ -81,6 +82,11 @@ bool CCollectApp::InitInstance()
         LoadReportsDirectory();
         InstallReportProjects(m_strReportsDir);
         LoadBackupDirectory();
+        RemoveStaleWorkFilesAtStart(
+            {{m_strDataDir},
+             {m_strImagesDir},
+             {m_strBackupDir, GetDocumentsFolder() + QStringLiteral("/Marrowdale/Backup")},
+             QDir::tempPath()});
         LoadViewSettings();
         InitExportsFolder();
         LoadCurrencyConversion();

@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -127,10 +129,20 @@ void CPreferencePage::BuildControls()
     account->addRow(QStringLiteral("Pass&word:"), m_pPassword);
     account->addRow(QStringLiteral("Remote &folder:"), m_pRemoteFolder);
     account->addRow(QString(), m_pRequireTls);
-    auto* note =
-        new QLabel(QStringLiteral("Your own FTP account. The password is kept in the desktop keyring, "
-                                  "never in the settings."),
-                   m_pAccount);
+    m_pCertificateFile = new QLineEdit(m_pAccount);
+    m_pCertificateFile->setPlaceholderText(QStringLiteral("none: the system's certificate authorities"));
+    m_pBrowseCertificate = BrowseButton(m_pAccount);
+    auto* certificateRow = new QHBoxLayout;
+    certificateRow->addWidget(m_pCertificateFile, 1);
+    certificateRow->addWidget(m_pBrowseCertificate);
+    auto* certificateLabel = new QLabel(QStringLiteral("&Certificate file:"), m_pAccount);
+    certificateLabel->setBuddy(m_pCertificateFile);
+    account->addRow(certificateLabel, certificateRow);
+    auto* note = new QLabel(
+        QStringLiteral("Your own FTP account. The password is kept in the desktop keyring, never in the "
+                       "settings. A server with a certificate of its own (self-signed) is trusted through "
+                       "the certificate file: its certificate in PEM form."),
+        m_pAccount);
     note->setWordWrap(true);
     account->addRow(note);
 
@@ -177,6 +189,7 @@ void CPreferencePage::BuildControls()
     connect(m_pBrowseBackup, &QPushButton::clicked, this,
             [this] { OnBrowse(m_pBackupFolder, QStringLiteral("Marrowdale Backup Directory")); });
     connect(m_pResetWindows, &QPushButton::clicked, this, [this] { OnResetWindows(); });
+    connect(m_pBrowseCertificate, &QPushButton::clicked, this, [this] { OnBrowseCertificate(); });
 }
 
 bool CPreferencePage::OnInitDialog()
@@ -216,6 +229,7 @@ bool CPreferencePage::OnInitDialog()
     m_pUser->setText(account.user);
     m_pRemoteFolder->setText(account.folder);
     m_pRequireTls->setChecked(account.requireTls);
+    m_pCertificateFile->setText(QDir::toNativeSeparators(account.certificateFile));
     m_bInitializing = false;
     return true;
 }
@@ -261,6 +275,17 @@ bool CPreferencePage::OnKillActive()
             return false;
         }
     }
+    const QString certificate = m_pCertificateFile->text().trimmed();
+    if (!certificate.isEmpty()) {
+        if (const QString problem = InternetBackupAccount::CertificateFileProblem(certificate);
+            !problem.isEmpty()) {
+            AfxMessageBox(QStringLiteral("The certificate file %1 can't be used: %2.")
+                              .arg(QDir::toNativeSeparators(certificate), problem),
+                          MB_OK | MB_ICONEXCLAMATION);
+            m_pCertificateFile->setFocus();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -300,6 +325,7 @@ void CPreferencePage::OnOK()
     account.user = m_pUser->text().trimmed();
     account.folder = m_pRemoteFolder->text().trimmed();
     account.requireTls = m_pRequireTls->isChecked();
+    account.certificateFile = QDir::fromNativeSeparators(m_pCertificateFile->text().trimmed());
     account.Save();
     const QString password = m_pPassword->text();
     if (!password.isEmpty() && account.IsComplete()) {
@@ -356,6 +382,20 @@ void CPreferencePage::OnBrowse(QLineEdit* pEdit, const QString& title)
         app.SetImagesDirectory(folder);
     else if (pEdit == m_pReportsFolder)
         app.SetReportsDirectory(folder);
+}
+
+void CPreferencePage::OnBrowseCertificate()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Certificate of the Internet Backup Server");
+    const QString current = m_pCertificateFile->text().trimmed();
+    if (!current.isEmpty())
+        request.initialDir = QFileInfo(current).absolutePath();
+    request.filter =
+        QStringLiteral("Certificates (*.pem;*.crt;*.cer)|*.pem;*.crt;*.cer|All files (*.*)|*.*||");
+    const FileDialogResult chosen = Prompts().GetOpenFileName(request);
+    if (chosen.accepted && !chosen.path.isEmpty())
+        m_pCertificateFile->setText(QDir::toNativeSeparators(chosen.path));
 }
 
 void CPreferencePage::OnResetWindows()

@@ -61,11 +61,14 @@ public:
     QLineEdit* GetPassword() const { return m_pPassword; }
     QLineEdit* GetRemoteFolder() const { return m_pRemoteFolder; }
     QCheckBox* GetRequireTls() const { return m_pRequireTls; }
+    QLineEdit* GetCertificateFile() const { return m_pCertificateFile; }
+    QPushButton* GetBrowseCertificate() const { return m_pBrowseCertificate; }
 
 private:
     void BuildControls();
     void OnBrowse(QLineEdit* pEdit, const QString& title);
     void OnResetWindows();
+    void OnBrowseCertificate();
     // The rate typed, read as the user's locale or as plain digits.
     bool ReadRate(double& rate) const;
 
@@ -93,6 +96,8 @@ private:
     QLineEdit* m_pPassword = nullptr;
     QLineEdit* m_pRemoteFolder = nullptr;
     QCheckBox* m_pRequireTls = nullptr;
+    QLineEdit* m_pCertificateFile = nullptr;
+    QPushButton* m_pBrowseCertificate = nullptr;
 };
 
 class CTarnelSetupSheet : public COVPropertySheet

@@ -2,6 +2,7 @@
 
 #include "platform/core/settings.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -10,6 +11,10 @@ const QString kServer = QStringLiteral("Server");
 const QString kUser = QStringLiteral("User");
 const QString kFolder = QStringLiteral("Folder");
 const QString kRequireTls = QStringLiteral("RequireTLS");
+const QString kCertificateFile = QStringLiteral("CertificateFile");
+
+// Larger files are no certificate list anyone keeps for one server.
+constexpr qint64 kMaxCertificateFile = qint64(4) << 20;
 
 QString Section()
 {
@@ -25,6 +30,7 @@ InternetBackupAccount InternetBackupAccount::Load()
     account.user = Settings::GetProfileString(Section(), kUser);
     account.folder = Settings::GetProfileString(Section(), kFolder);
     account.requireTls = Settings::GetBool(Section(), kRequireTls, true);
+    account.certificateFile = Settings::GetProfileString(Section(), kCertificateFile).trimmed();
     return account;
 }
 
@@ -33,7 +39,8 @@ bool InternetBackupAccount::Save() const
     return Settings::WriteProfileString(Section(), kServer, server.trimmed()) &&
            Settings::WriteProfileString(Section(), kUser, user) &&
            Settings::WriteProfileString(Section(), kFolder, folder) &&
-           Settings::WriteBool(Section(), kRequireTls, requireTls);
+           Settings::WriteBool(Section(), kRequireTls, requireTls) &&
+           Settings::WriteProfileString(Section(), kCertificateFile, certificateFile.trimmed());
 }
 
 bool InternetBackupAccount::SplitServer(QString& host, int& port) const
@@ -59,4 +66,16 @@ bool InternetBackupAccount::IsComplete() const
 QString InternetBackupAccount::KeyringKey() const
 {
     return QStringLiteral("ftp://%1@%2").arg(user, server.trimmed());
+}
+
+QString InternetBackupAccount::CertificateFileProblem(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("it can't be read (%1)").arg(file.errorString());
+    if (file.size() > kMaxCertificateFile)
+        return QStringLiteral("it is too large for a certificate file");
+    if (!file.readAll().contains("-----BEGIN CERTIFICATE-----"))
+        return QStringLiteral("it holds no certificate in PEM form");
+    return {};
 }

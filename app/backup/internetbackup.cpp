@@ -50,6 +50,20 @@ CInternetBackup::Result CInternetBackup::PrepareAccount(InternetBackupAccount& a
             MB_OK | MB_ICONINFORMATION);
         return Result::NoAccount;
     }
+    // Checked before any connection: a file that can't be used would fail
+    // every one with a less telling error.
+    if (!account.certificateFile.isEmpty()) {
+        if (const QString problem = InternetBackupAccount::CertificateFileProblem(account.certificateFile);
+            !problem.isEmpty()) {
+            AfxMessageBox(
+                QStringLiteral("The certificate file %1 of the Internet backup account can't be used: "
+                               "%2.\r\n\r\nChoose another one in Preferences, or none to trust "
+                               "the system's certificate authorities.")
+                    .arg(QDir::toNativeSeparators(account.certificateFile), problem),
+                MB_OK | MB_ICONEXCLAMATION);
+            return Result::NoAccount;
+        }
+    }
     if (CPasswordStore::ReadPassword(account.KeyringKey(), password) == CPasswordStore::Result::Ok)
         return Result::Done;
     // No keyring, or no password kept in it: asked for this transfer only.
@@ -73,7 +87,7 @@ bool CInternetBackup::Configure(CkFtp2& ftp, const InternetBackupAccount& accoun
     ftp.put_Username(account.user);
     ftp.put_Password(password);
     ftp.put_RequireTls(account.requireTls);
-    ftp.put_CaCertFile(m_caFile);
+    ftp.put_CaCertFile(account.certificateFile);
     ftp.put_ConnectTimeout(m_connectTimeout);
     ftp.put_IdleTimeoutMs(m_idleTimeoutMs);
     ftp.put_Passive(true);

@@ -48,9 +48,6 @@ public:
     // caption's string id (14 upload, 105 download); none by default.
     using ProgressFactory = std::function<std::unique_ptr<CkFtp2Progress>(int captionId)>;
     void SetProgressFactory(ProgressFactory factory) { m_progressFactory = std::move(factory); }
-    // Authorities the server's certificate is checked against (a PEM
-    // file); empty: the system's.
-    void SetCaCertFile(const QString& path) { m_caFile = path; }
     void SetTimeouts(int connectSeconds, int idleMs)
     {
         m_connectTimeout = connectSeconds;
@@ -69,7 +66,6 @@ private:
 
     CZipBackup& m_backup;
     ProgressFactory m_progressFactory;
-    QString m_caFile;
     int m_connectTimeout = 30;
     int m_idleTimeoutMs = 60000;
 };

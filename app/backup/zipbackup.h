@@ -4,7 +4,8 @@
 // "QUILLDB.MDB" at its root and every file of the pictures folder (with
 // its sub-folders) under its path there. A restore checks the whole
 // archive first, unpacks it beside the data and pictures folders, makes
-// sure the database opens there, and only then swaps both into place; the
+// sure the database opens there, has sound pages and holds the tables and
+// columns of a collection, and only then swaps both into place; the
 // old files stay until the new database has opened and come back on any
 // failure. Only the program's own pictures are replaced or removed.
 //

@@ -1,8 +1,11 @@
 // The restore of a backup archive: check it whole, unpack it beside the
-// data and pictures folders, make sure its database opens, then swap the
-// files in by renaming and keep the old ones until the new database opened.
+// data and pictures folders (stopping at a database entry that is no
+// SQLite file, or when the disk fills), make sure its database opens, has
+// sound pages and is a collection, then swap the files in by renaming and
+// keep the old ones until the new database opened.
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
+#include "app/backup/collectionshape.h"
 #include "app/backup/restoreplan.h"
 #include "app/backup/zipbackup.h"
 #include "platform/dao/daodatabase.h"
@@ -20,6 +23,7 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -94,27 +98,41 @@ private:
     QString m_error;
 };
 
-// The outcome of opening the unpacked database once.
+// The first bytes of every SQLite database file.
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+
+// Free space is asked for again after this many bytes were unpacked.
+constexpr qint64 kSpaceCheckBytes = qint64(1) << 20;
+
+// The outcome of checking the unpacked database once.
 struct OpenCheck
 {
-    int code = 0; // DAO error number; 0 when it opened
+    enum class Problem { None, Open, Damaged, Foreign };
+    Problem problem = Problem::None;
+    int code = 0; // DAO error number when it did not open
     QString text;
 };
 
-// Opens the unpacked database read-only (the layer checks every page and
-// the password) and looks for the notes table: a file without it is no
-// collection the program can use. Touches nothing but its own connection,
-// so it can run beside the unpacking of the pictures.
+// Opens the unpacked database read-only (the layer checks the password),
+// reads every page of it and compares its tables and columns with those
+// of a collection. Touches nothing but its own connection, so it can run
+// beside the unpacking of the pictures.
 OpenCheck TryOpen(const QString& path, const QString& password)
 {
     OpenCheck result;
     try {
         CDaoDatabase db;
         db.Open(path, false, true, QStringLiteral(";PWD=") + password);
-        CDaoTableDefInfo info;
-        db.GetTableDefInfo(QStringLiteral("My Collection"), info);
+        if (db.IsFileDamaged()) {
+            result.problem = OpenCheck::Problem::Damaged;
+        } else {
+            result.text = MissingCollectionPart(db);
+            if (!result.text.isEmpty())
+                result.problem = OpenCheck::Problem::Foreign;
+        }
         db.Close();
     } catch (CDaoException* e) {
+        result.problem = OpenCheck::Problem::Open;
         result.code = e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1;
         if (!e->GetErrorMessage(result.text))
             result.text = QStringLiteral("unknown error");
@@ -130,9 +148,9 @@ std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, con
                                      QString password, OpenCheck check)
 {
     for (int prompts = 0;; check = TryOpen(path, password)) {
-        if (check.code == 0)
+        if (check.problem == OpenCheck::Problem::None)
             return password;
-        if (check.code == 3031 && prompts < kPasswordPrompts) {
+        if (check.problem == OpenCheck::Problem::Open && check.code == 3031 && prompts < kPasswordPrompts) {
             ++prompts;
             const std::optional<QString> typed = host.AskDatabasePassword();
             if (!typed)
@@ -140,10 +158,26 @@ std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, con
             password = *typed;
             continue;
         }
-        AfxMessageBox(
-            QStringLiteral("The database in %1 could not be opened, so nothing was restored.\r\n\r\n%2")
-                .arg(QDir::toNativeSeparators(archivePath), check.text),
-            MB_OK | MB_ICONEXCLAMATION);
+        QString text;
+        switch (check.problem) {
+        case OpenCheck::Problem::Damaged:
+            text =
+                QStringLiteral("The database in %1 is damaged, so nothing was restored.\r\n\r\nSome of its "
+                               "pages failed the integrity check.")
+                    .arg(QDir::toNativeSeparators(archivePath));
+            break;
+        case OpenCheck::Problem::Foreign:
+            text = QStringLiteral("The database in %1 is not a Marrowdale collection, so nothing was "
+                                  "restored.\r\n\r\n%2")
+                       .arg(QDir::toNativeSeparators(archivePath), check.text);
+            break;
+        default:
+            text =
+                QStringLiteral("The database in %1 could not be opened, so nothing was restored.\r\n\r\n%2")
+                    .arg(QDir::toNativeSeparators(archivePath), check.text);
+            break;
+        }
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return std::nullopt;
     }
 }
@@ -217,9 +251,46 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // Unpacking stops at a database entry that starts like no database, and
+    // once the disk could not hold what is still to come.
+    QString stopped;
+    qint64 dataLeft = plan.databaseSize;
+    qint64 picturesLeft = plan.picturesSize;
+    qint64 sinceSpaceCheck = 0;
+    auto roomFor = [&](const QString& folder, qint64& left, qint64 n, qint64 offset) {
+        if (offset == 0 || sinceSpaceCheck >= kSpaceCheckBytes) {
+            sinceSpaceCheck = 0;
+            const qint64 need = shared ? dataLeft + picturesLeft : left;
+            if (need > m_freeSpace(folder)) {
+                stopped = QStringLiteral("There is not enough free disk space left in %1 to restore %2, so "
+                                         "nothing was restored.")
+                              .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(path));
+                return false;
+            }
+        }
+        sinceSpaceCheck += n;
+        left -= n;
+        return true;
+    };
+    QByteArray head;
     const std::unique_ptr<CkZipEntry> databaseEntry = zip.GetEntryByIndex(plan.databaseIndex);
-    if (!databaseEntry->ExtractInto(newData)) {
-        AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+    const bool databaseUnpacked =
+        databaseEntry->ExtractInto(newData, [&](const char* data, qint64 n, qint64 offset) {
+            if (head.size() < kSqliteMagic.size()) {
+                head.append(data, std::min<qint64>(n, kSqliteMagic.size() - head.size()));
+                if (!kSqliteMagic.startsWith(head)) {
+                    stopped = QStringLiteral("The file %1 can't be restored: its \"%2\" is not a database.")
+                                  .arg(QDir::toNativeSeparators(path), databaseEntry->FileName());
+                    return false;
+                }
+            }
+            return roomFor(dataFolder, dataLeft, n, offset);
+        });
+    if (!databaseUnpacked) {
+        if (stopped.isEmpty())
+            AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+        else
+            AfxMessageBox(stopped, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     // The entry is unpacked under its stored name, whatever its case.
@@ -231,14 +302,20 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         std::async(std::launch::async, TryOpen, stagedDatabase, firstPassword);
     bool unpacked = true;
     for (const RestorePlan::Picture& picture : std::as_const(plan.pictures)) {
-        if (!zip.GetEntryByIndex(picture.index)->ExtractInto(newPictures)) {
+        if (!zip.GetEntryByIndex(picture.index)
+                 ->ExtractInto(newPictures, [&](const char*, qint64 n, qint64 offset) {
+                     return roomFor(pictureFolder, picturesLeft, n, offset);
+                 })) {
             unpacked = false;
             break;
         }
     }
     const OpenCheck check = firstCheck.get();
     if (!unpacked) {
-        AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+        if (stopped.isEmpty())
+            AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+        else
+            AfxMessageBox(stopped, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     zip.CloseZip();

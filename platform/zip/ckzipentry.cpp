@@ -68,6 +68,11 @@ bool CkZipEntry::IsSymlink() const
 
 bool CkZipEntry::ExtractInto(const QString& folder)
 {
+    return ExtractInto(folder, Look());
+}
+
+bool CkZipEntry::ExtractInto(const QString& folder, const Look& look)
+{
     const QString stored = FileName();
     const QString name = BaseName(stored);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
@@ -112,11 +117,15 @@ bool CkZipEntry::ExtractInto(const QString& folder)
             }
             if (n == 0)
                 break;
-            total += n;
-            if (total > declared) {
+            if (total + n > declared) {
                 error = QStringLiteral("the data is longer than the archive says");
                 break;
             }
+            if (look && !look(buffer.constData(), n, total)) {
+                error = QStringLiteral("stopped");
+                break;
+            }
+            total += n;
             if (out.write(buffer.constData(), n) != n) {
                 error = out.errorString();
                 break;

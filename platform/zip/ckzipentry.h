@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 namespace ckzip {
@@ -26,6 +27,11 @@ public:
     // (folder parts dropped). The file appears only when the whole entry was
     // read and checked; it never grows past the declared size.
     bool ExtractInto(const QString& folder);
+    // The same, showing each piece of data before it is written: the piece
+    // and how many bytes came before it. False from look stops the
+    // extraction as a failure.
+    using Look = std::function<bool(const char* data, qint64 size, qint64 offset)>;
+    bool ExtractInto(const QString& folder, const Look& look);
 
     QString LastErrorText() const;
 

@@ -270,6 +270,55 @@ TEST_F(PreferencesTest, AnAccountTheTransferCouldNotUseIsRefused)
     }
 }
 
+TEST_F(PreferencesTest, TheCertificateFileIsChosenWithItsButtonCheckedAndStored)
+{
+    const QString good = home().home() + QStringLiteral("/server.pem");
+    const QString notes = home().home() + QStringLiteral("/notes.pem");
+    for (const auto& [path, text] : {std::pair{good, QByteArray("-----BEGIN CERTIFICATE-----\nMIIB\n-----END "
+                                                                "CERTIFICATE-----\n")},
+                                     std::pair{notes, QByteArray("no certificate here\n")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const struct
+    {
+        QString file;
+        const char* message; // the refusal; empty: stored
+    } cases[] = {
+        {good, ""},
+        {notes, "holds no certificate"},
+        {home().home() + QStringLiteral("/missing.pem"), "can't be read"},
+        {QString(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString before = InternetBackupAccount::Load().certificateFile;
+        CPreferencePage& page = Open();
+        page.GetServer()->setText(QStringLiteral("ftp.example.com"));
+        page.GetUser()->setText(QStringLiteral("me"));
+        if (c.file.isEmpty()) {
+            page.GetCertificateFile()->clear();
+        } else {
+            m_prompts.AnswerOpenFile(c.file);
+            page.GetBrowseCertificate()->click();
+            EXPECT_EQ(page.GetCertificateFile()->text(), c.file);
+        }
+        if (*c.message)
+            m_prompts.AnswerMessage(IDOK, QString::fromLatin1(c.message));
+        sheet->DoOK();
+        if (*c.message) {
+            EXPECT_TRUE(sheet->isVisible());
+        }
+        EXPECT_EQ(InternetBackupAccount::Load().certificateFile, *c.message ? before : c.file);
+    }
+    // Shown again when the sheet opens.
+    InternetBackupAccount account = InternetBackupAccount::Load();
+    account.certificateFile = good;
+    ASSERT_TRUE(account.Save());
+    EXPECT_EQ(Open().GetCertificateFile()->text(), good);
+}
+
 TEST_F(PreferencesTest, WithoutAKeyringThePasswordIsNotKeptAndTheUserIsTold)
 {
     keyring.available = false;

@@ -71,7 +71,8 @@ protected:
         options.cutAfter = cutAfter;
         ASSERT_TRUE(m_server.Start(options)) << m_server.error().toStdString();
         ASSERT_TRUE(QDir().mkpath(Remote(QString())));
-        m_internet->SetCaCertFile(m_server.caFile());
+        // The server's certificate is its own, trusted through the account.
+        m_account.certificateFile = tls ? m_server.caFile() : QString();
         m_account.server = m_server.address();
         m_account.user = options.user;
         m_account.folder = QStringLiteral("Backups/Marrowdale");
@@ -171,6 +172,59 @@ TEST_F(InternetBackupTest, TlsIsUsedWhenOfferedAndRequiredOnlyWhenChecked)
     EXPECT_EQ(m_internet->BackupToInternet(), CInternetBackup::Result::Failed);
     EXPECT_EQ(plain.Events().count(QStringLiteral("CMD PASS")), passes);
     EXPECT_TRUE(Messages().last().endsWith(QStringLiteral("\r\n")));
+}
+
+struct CertificateCase
+{
+    const char* what;
+    const char* file; // "<server>": the server's own certificate; below the home otherwise
+    const char* content;
+    CInternetBackup::Result result;
+    const char* message; // part of the message shown; empty: the upload's
+};
+
+const CertificateCase kCertificateCases[] = {
+    {"the server's own certificate", "<server>", nullptr, CInternetBackup::Result::Done, ""},
+    {"none: the system's authorities", "", nullptr, CInternetBackup::Result::Failed,
+     "certificate could not be verified"},
+    {"a missing file", "missing.pem", nullptr, CInternetBackup::Result::NoAccount,
+     "missing.pem of the Internet backup account can't be used: it can't be read"},
+    {"a file of no certificate", "notes.pem", "just some notes\n", CInternetBackup::Result::NoAccount,
+     "it holds no certificate in PEM form"},
+};
+
+// A server with a self-signed certificate, TLS required: trusted only
+// through the account's certificate file, and the password never goes to
+// a server that was not trusted.
+TEST_F(InternetBackupTest, ASelfSignedServerIsTrustedThroughTheAccountsCertificateFile)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer(true, true));
+    for (const CertificateCase& c : kCertificateCases) {
+        SCOPED_TRACE(c.what);
+        const QString file = QString::fromLatin1(c.file);
+        m_account.certificateFile = file == QLatin1String("<server>") ? m_server.caFile()
+                                    : file.isEmpty()                  ? QString()
+                                                                      : home().home() + u'/' + file;
+        if (c.content) {
+            ASSERT_TRUE(WriteFile(m_account.certificateFile, c.content));
+        }
+        ASSERT_TRUE(m_account.Save());
+        EXPECT_EQ(InternetBackupAccount::Load().certificateFile, m_account.certificateFile);
+        const qsizetype passes = m_server.Events().count(QStringLiteral("CMD PASS"));
+        const qsizetype messages = Messages().size();
+        m_prompts.AnswerMessage(IDOK);
+        EXPECT_EQ(m_internet->BackupToInternet(), c.result) << Messages().join(u'|').toStdString();
+        ASSERT_EQ(Messages().size(), messages + 1);
+        if (c.result == CInternetBackup::Result::Done) {
+            EXPECT_TRUE(Messages().last().contains(QStringLiteral("uploaded")));
+            EXPECT_EQ(m_server.Events().count(QStringLiteral("CMD PASS")), passes + 1);
+            EXPECT_TRUE(m_server.Saw(QStringLiteral("CMD PROT")));
+        } else {
+            EXPECT_TRUE(Messages().last().contains(QString::fromLatin1(c.message)))
+                << Messages().last().toStdString();
+            EXPECT_EQ(m_server.Events().count(QStringLiteral("CMD PASS")), passes);
+        }
+    }
 }
 
 struct DownloadFailure

@@ -1,7 +1,10 @@
 // Restores: the round trip, and every way a restore can fail leaving the
 // database, the pictures and the open file as they were.
+#include "platform/zip/ckzip.h"
 #include "tests/app/backup/backup_fixture.h"
 #include "tests/platform/zip/zipcraft.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -10,8 +13,9 @@ using namespace backuptest;
 class ZipRestoreTest : public BackupTest
 {
 protected:
-    // The bytes of a fresh collection file with its own marker.
-    QByteArray DatabaseBytes(const QString& marker, const QString& password)
+    // The bytes of a fresh collection file with its own marker, after the
+    // statements given.
+    QByteArray DatabaseBytes(const QString& marker, const QString& password, const QStringList& changes = {})
     {
         const QString dir = home().home() + QStringLiteral("/made-") + marker;
         const QString path = testsupport::MakeTestDatabase(dir, false, password);
@@ -19,6 +23,8 @@ protected:
         db.Open(path, false, false, QStringLiteral(";PWD=") + password);
         testsupport::ExecOrAddFailure(
             db, QStringLiteral("INSERT INTO Locations (LocationName) VALUES ('%1')").arg(marker));
+        for (const QString& sql : changes)
+            testsupport::ExecOrAddFailure(db, sql);
         db.Close();
         return ReadFile(path);
     }
@@ -104,6 +110,25 @@ TEST_F(ZipRestoreTest, DatabaseEntryIsFoundWhateverItsCaseAndPicturesByBaseName)
     EXPECT_FALSE(QFileInfo::exists(m_host.imagesDir + QStringLiteral("/BankNote1(1).jpg")));
 }
 
+// Files of older versions lack what the start-up upgrade adds; they are
+// restored as they are.
+TEST_F(ZipRestoreTest, CollectionOfAnOlderVersionIsRestored)
+{
+    const QString archive = Crafted(
+        QStringLiteral("older.zip"),
+        {zipcraft::File("QUILLDB.MDB",
+                        DatabaseBytes(QStringLiteral("older"), m_host.password,
+                                      {QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN Status"),
+                                       QStringLiteral("ALTER TABLE Varieties DROP COLUMN Design"),
+                                       QStringLiteral("ALTER TABLE Customers DROP COLUMN CustomerName"),
+                                       QStringLiteral("ALTER TABLE Customers ADD COLUMN Name TEXT(50)"),
+                                       QStringLiteral("DROP TABLE NotebookItems"),
+                                       QStringLiteral("DROP TABLE CollectionTemplate")}))});
+    ScriptRestoreOf(archive);
+    ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(Marker(), QStringLiteral("older"));
+}
+
 class ZipRestoreFailureTest;
 
 struct FailCase
@@ -130,6 +155,55 @@ public:
 QByteArray GoodDb(ZipRestoreFailureTest& t)
 {
     return t.DatabaseBytes(QStringLiteral("crafted"), t.Host().password);
+}
+
+// A collection with the first page of its types table overwritten: the
+// file still opens, as opening reads the schema only.
+QByteArray DamagedDb(ZipRestoreFailureTest& t)
+{
+    QByteArray bytes = GoodDb(t);
+    const QString path = t.Home() + QStringLiteral("/pages.MDB");
+    EXPECT_TRUE(WriteFile(path, bytes));
+    sqlite3* db = nullptr;
+    qint64 pageSize = 0;
+    qint64 page = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT (SELECT page_size FROM pragma_page_size), rootpage FROM sqlite_master "
+                               "WHERE name = 'Types'",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            pageSize = sqlite3_column_int64(st, 0);
+            page = sqlite3_column_int64(st, 1);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    EXPECT_GT(page, 1);
+    EXPECT_GT(pageSize, 0);
+    EXPECT_LE(page * pageSize, bytes.size());
+    for (qint64 i = (page - 1) * pageSize; page > 1 && i < page * pageSize; ++i)
+        bytes[i] = char(0x5a ^ (i * 7));
+    return bytes;
+}
+
+// A ZIP archive (deflated as the program writes them) of one
+// "QUILLDB.MDB" with the given size of zero bytes.
+QString DeflatedZeros(ZipRestoreFailureTest& t, qint64 size)
+{
+    const QString source = t.Home() + QStringLiteral("/zeros/QUILLDB.MDB");
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    QFile file(source);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+    file.close();
+    const QString archive = t.Home() + QStringLiteral("/bomb.zip");
+    CkZip zip;
+    EXPECT_TRUE(zip.NewZip(archive) && zip.AppendOneFileOrDir(source, false) && zip.WriteZipAndClose())
+        << zip.LastErrorText().toStdString();
+    QFile::remove(source);
+    return archive;
 }
 
 QString Standard(ZipRestoreFailureTest& t, const QString& archive)
@@ -245,7 +319,60 @@ const FailCase kFailCases[] = {
          t.Script().AnswerMessage(IDOK);
          return QString();
      },
-     "could not be opened, so nothing was restored", true},
+     "\"QUILLDB.MDB\" is not a database", true},
+    {"a small archive that unpacks to a large file of zeros",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t, DeflatedZeros(t, qint64(64) << 20));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "\"QUILLDB.MDB\" is not a database", true},
+    {"the disk fills up while the backup is unpacked",
+     [](ZipRestoreFailureTest& t) {
+         // Another program takes the space after the first look.
+         t.Backup().SetFreeSpaceFunction(
+             [calls = 0](const QString&) mutable { return ++calls == 1 ? qint64(1) << 40 : qint64(100000); });
+         Standard(t, t.Crafted(QStringLiteral("fills.zip"),
+                               {zipcraft::File("QUILLDB.MDB", GoodDb(t)),
+                                zipcraft::File("BankNote1(1).jpg", QByteArray(300000, 'p'))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "not enough free disk space left in", true},
+    {"a database with damaged pages",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t, t.Crafted(QStringLiteral("damaged.zip"), {zipcraft::File("QUILLDB.MDB", DamagedDb(t)),
+                                                               zipcraft::File("BankNote1(1).jpg", "new")}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "is damaged, so nothing was restored", true},
+    {"a database of a one-column notes table",
+     [](ZipRestoreFailureTest& t) {
+         CDaoDatabase db;
+         const QString path = t.Home() + QStringLiteral("/onecolumn.MDB");
+         db.Create(path, QStringLiteral(";PWD=") + t.Host().password);
+         db.Execute(QStringLiteral("CREATE TABLE [My Collection] (Name TEXT(50))"));
+         db.Close();
+         Standard(
+             t, t.Crafted(QStringLiteral("onecolumn.zip"), {zipcraft::File("QUILLDB.MDB", ReadFile(path))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "is not a Marrowdale collection", true},
+    {"a collection without the catalogue number column",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t,
+                  t.Crafted(QStringLiteral("nofrnum.zip"),
+                            {zipcraft::File("QUILLDB.MDB",
+                                            t.DatabaseBytes(QStringLiteral("nofrnum"), t.Host().password,
+                                                            {QStringLiteral("DROP INDEX FRNum ON Varieties"),
+                                                             QStringLiteral("ALTER TABLE Varieties DROP "
+                                                                            "COLUMN FrNum")}))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "Its table \"Varieties\" has no column \"FRNum\".", true},
     {"a database without the collection's tables",
      [](ZipRestoreFailureTest& t) {
          CDaoDatabase db;
@@ -256,7 +383,7 @@ const FailCase kFailCases[] = {
          t.Script().AnswerMessage(IDOK);
          return QString();
      },
-     "could not be opened", true},
+     "is not a Marrowdale collection", true},
     {"password prompt cancelled",
      [](ZipRestoreFailureTest& t) {
          Standard(t, t.Crafted(QStringLiteral("pw.zip"),
