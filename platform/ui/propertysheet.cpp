@@ -98,6 +98,8 @@ void COVPropertySheet::ShowHelpButton()
     if (m_pButtons->button(QDialogButtonBox::Help))
         return;
     QPushButton* help = m_pButtons->addButton(QDialogButtonBox::Help);
+    // Enter keeps pressing OK.
+    help->setAutoDefault(false);
     connect(help, &QPushButton::clicked, this, [this] { OnCommand(cmd::ID_HELP); });
 }
 

@@ -107,6 +107,7 @@ TEST_F(DialogHelpTest, SheetHelpButtonIsShownOnRequestAndRunsTheHelpCommand)
     sheet.ShowHelpButton();
     QPushButton* help = sheet.GetButtonBox()->button(QDialogButtonBox::Help);
     ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->autoDefault()) << "Enter keeps pressing OK";
     ASSERT_NO_FATAL_FAILURE(ShowActive(sheet));
     help->click();
     QTest::keyClick(&sheet, Qt::Key_F1);
