@@ -4,6 +4,7 @@
 // model).
 #include "app/appcommands.h"
 #include "app/collectdoc.h"
+#include "app/helpguide.h"
 #include "app/mainframe.h"
 #include "app/mainframe_notesheet.h"
 #include "app/navigationbar.h"
@@ -92,6 +93,8 @@ bool CCollectApp::InitInstance()
         LoadCurrencyConversion();
         // Picture files are chosen in the open dialog with a preview.
         InstallPreviewFileDialog();
+        // The dialogs' Help buttons and F1 open their pages of the guide.
+        helpguide::InstallDialogHelp();
         splash.Pump();
 
         // The page engine the lists and records print on, and the printer

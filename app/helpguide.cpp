@@ -30,6 +30,22 @@ constexpr PageEntry kPages[] = {
     {Topic::About, "index.html#about"},
 };
 
+struct ContextEntry
+{
+    HelpContext context;
+    const char* page;
+};
+
+constexpr ContextEntry kContextPages[] = {
+    {HelpContext::NoteSheetAdd, "note-sheet.html#adding"},
+    {HelpContext::NoteSheetEdit, "note-sheet.html#editing"},
+    {HelpContext::QueryBuilder, "queries.html#query-builder"},
+    {HelpContext::ListPrint, "printing.html#print-dialog"},
+    {HelpContext::TypesManager, "catalog.html#types-manager"},
+    {HelpContext::ApplyValues, "values.html#apply-values"},
+    {HelpContext::MoveCopyNotes, "collections.html#move-copy"},
+};
+
 QStringList Candidates()
 {
     return {
@@ -57,19 +73,20 @@ QString GuideFolder()
     return {};
 }
 
-QString PagePath(Topic topic)
+namespace {
+
+QString PathOfPage(const QString& page)
 {
     const QString folder = GuideFolder();
     if (folder.isEmpty())
         return {};
     // An anchor names a section of the page; the file is the part before it.
-    const QString page = PageName(topic).section(u'#', 0, 0);
-    return QDir(folder).filePath(page);
+    return QDir(folder).filePath(page.section(u'#', 0, 0));
 }
 
-bool OpenTopic(Topic topic)
+bool OpenPage(const QString& page)
 {
-    const QString path = PagePath(topic);
+    const QString path = PathOfPage(page);
     if (path.isEmpty()) {
         AfxMessageBox(
             QStringLiteral("The Marrowdale user guide is not installed. It was looked for in:\n\n%1")
@@ -77,7 +94,38 @@ bool OpenTopic(Topic topic)
             MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    return weblinks::OpenLocalPath(path, PageName(topic).section(u'#', 1));
+    return weblinks::OpenLocalPath(path, page.section(u'#', 1));
+}
+
+} // namespace
+
+QString PagePath(Topic topic)
+{
+    return PathOfPage(PageName(topic));
+}
+
+bool OpenTopic(Topic topic)
+{
+    return OpenPage(PageName(topic));
+}
+
+QString ContextPage(HelpContext context)
+{
+    for (const ContextEntry& entry : kContextPages) {
+        if (entry.context == context)
+            return QString::fromLatin1(entry.page);
+    }
+    return PageName(Topic::Contents);
+}
+
+bool OpenContext(HelpContext context)
+{
+    return OpenPage(ContextPage(context));
+}
+
+void InstallDialogHelp()
+{
+    SetHelpOpener(&OpenContext);
 }
 
 } // namespace helpguide

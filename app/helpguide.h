@@ -4,6 +4,8 @@
 // topic in the desktop's browser.
 #pragma once
 
+#include "platform/ui/dialoghelp.h"
+
 #include <QString>
 
 namespace helpguide {
@@ -32,5 +34,13 @@ QString PagePath(Topic topic);
 // Opens the page; without the guide the user is told where it was looked
 // for. False when nothing was opened.
 bool OpenTopic(Topic topic);
+
+// The guide's page of a dialog's help context, with the section's anchor
+// when the dialog has one ("note-sheet.html#adding").
+QString ContextPage(HelpContext context);
+// Opens the context's page as OpenTopic opens a topic's.
+bool OpenContext(HelpContext context);
+// The dialogs' Help buttons and F1 open their pages from now on.
+void InstallDialogHelp();
 
 } // namespace helpguide

@@ -10,6 +10,7 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/propertysheet.h"
 #include "platform/ui/waitcursor.h"
 #include "res/strings.h"
@@ -52,6 +53,7 @@ CAddTypeDlg::CAddTypeDlg(QWidget* parent) : QDialog(parent)
     m_pRemove =
         new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Remo&ve"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    AddHelp(this, buttons, HelpContext::TypesManager);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(m_pTree);

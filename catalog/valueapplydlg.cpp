@@ -4,6 +4,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
+#include "platform/ui/dialoghelp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@ CApplyValuesDlg::CApplyValuesDlg(CCoinCollObject* pTable, QWidget* parent) : QDi
     layout->addWidget(m_pOverwrite);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pOk = buttons->button(QDialogButtonBox::Ok);
+    AddHelp(this, buttons, HelpContext::ApplyValues);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CApplyValuesDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CApplyValuesDlg::reject);

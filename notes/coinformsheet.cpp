@@ -9,6 +9,7 @@
 #include "platform/core/settings.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
 
@@ -68,6 +69,7 @@ CCoinFormSheet::CCoinFormSheet(const CCoinCollObject* pNode, bool bEdit, const Q
     setModal(false);
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    ShowHelpButton();
     m_pGeneral = new CCoin1Page(this);
     AddPage(m_pGeneral);
     m_laterPages = CreateNoteSheetPages(*this);
@@ -299,6 +301,11 @@ bool CCoinFormSheet::DoApply()
 bool CCoinFormSheet::CommitOK()
 {
     return m_pGeneral->SaveNotes();
+}
+
+void CCoinFormSheet::DoHelp()
+{
+    OpenHelp(m_bEdit ? HelpContext::NoteSheetEdit : HelpContext::NoteSheetAdd);
 }
 
 void CCoinFormSheet::reject()

@@ -135,6 +135,8 @@ public:
     bool CommitOK() override;
     void reject() override;
     void done(int result) override;
+    // The guide's page of adding or of editing a note.
+    void DoHelp() override;
 
 private:
     void SavePlacement();

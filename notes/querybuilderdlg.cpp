@@ -7,6 +7,7 @@
 #include "data/guarded.h"
 #include "data/savedqueries.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/dialoghelp.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -86,6 +87,7 @@ CQueryDlg::CQueryDlg(QWidget* parent) : QDialog(parent)
     buttons->addWidget(m_pCreate);
     buttons->addWidget(m_pCreateExecute);
     buttons->addWidget(cancel);
+    AddHelp(this, buttons, HelpContext::QueryBuilder);
 
     auto* layout = new QVBoxLayout(this);
     auto* nameRow = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
+#include "platform/ui/dialoghelp.h"
 #include "reports/modal.h"
 #include "reports/printsetupdlg.h"
 
@@ -141,6 +142,7 @@ COVPrintDlg::COVPrintDlg(bool bPreview, bool bSetupOnly, int availableKind, int 
     lower->addWidget(format);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    AddHelp(this, buttons, HelpContext::ListPrint);
     connect(buttons, &QDialogButtonBox::accepted, this, &COVPrintDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &COVPrintDlg::reject);
 

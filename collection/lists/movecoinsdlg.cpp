@@ -3,6 +3,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/icons.h"
 
 #include <QCheckBox>
@@ -28,6 +29,7 @@ CMoveCoinsDlg::CMoveCoinsDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_pCopy);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pOk = buttons->button(QDialogButtonBox::Ok);
+    AddHelp(this, buttons, HelpContext::MoveCopyNotes);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -42,9 +42,9 @@ COVPropertySheet::COVPropertySheet(const QString& caption, QWidget* parent, int 
     connect(m_pButtons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &QDialog::reject);
     if (QPushButton* apply = m_pButtons->button(QDialogButtonBox::Apply))
         connect(apply, &QPushButton::clicked, this, [this] { DoApply(); });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this, [this] { OnCommand(cmd::ID_HELP); });
+    m_pHelpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    m_pHelpKey->setContext(Qt::WindowShortcut);
+    connect(m_pHelpKey, &QShortcut::activated, this, [this] { OnCommand(cmd::ID_HELP); });
     connect(m_pTabs, &QTabWidget::currentChanged, this, &COVPropertySheet::OnTabChanged);
 }
 
@@ -89,6 +89,18 @@ void COVPropertySheet::EmbedAsChild()
     setWindowFlags(Qt::Widget);
     m_pButtons->hide();
     layout()->setContentsMargins(0, 0, 0, 0);
+    // Two F1 keys in one window would cancel each other out.
+    m_pHelpKey->setEnabled(false);
+}
+
+void COVPropertySheet::ShowHelpButton()
+{
+    if (m_pButtons->button(QDialogButtonBox::Help))
+        return;
+    QPushButton* help = m_pButtons->addButton(QDialogButtonBox::Help);
+    // Enter keeps pressing OK.
+    help->setAutoDefault(false);
+    connect(help, &QPushButton::clicked, this, [this] { OnCommand(cmd::ID_HELP); });
 }
 
 int COVPropertySheet::GetPageCount() const

@@ -10,6 +10,7 @@
 
 class QDialogButtonBox;
 class QPushButton;
+class QShortcut;
 class QTabWidget;
 
 // A page of a sheet. A page counts as created from the first time it is
@@ -58,8 +59,11 @@ public:
     // it was the active page the page now shown becomes active.
     void RemovePage(COVPropertyPage* page);
     int GetPageIndex(const COVPropertyPage* page) const;
-    // A sheet placed inside another window: no buttons, no window frame.
+    // A sheet placed inside another window: no buttons, no window frame, and
+    // F1 left to the window that holds it.
     void EmbedAsChild();
+    // A Help button beside OK and Cancel that runs the Help command.
+    void ShowHelpButton();
     int GetPageCount() const;
     COVPropertyPage* GetPage(int index) const;
     COVPropertyPage* GetActivePage() const;
@@ -101,6 +105,7 @@ private:
 
     QTabWidget* m_pTabs = nullptr;
     QDialogButtonBox* m_pButtons = nullptr;
+    QShortcut* m_pHelpKey = nullptr;
     bool m_bShowApply = false;
     int m_nSelectPage = 0;
     int m_nCurrent = -1;
