@@ -77,6 +77,14 @@ QString Translator::attach(const QString& pathText, const QString& connectText)
     return a.alias;
 }
 
+void Translator::markWritten(const QString& schema)
+{
+    for (AttachedFile& a : m_out.attached) {
+        if (a.alias == schema)
+            a.written = true;
+    }
+}
+
 namespace {
 
 // The WHERE, GROUP BY and HAVING clauses of parts, each with a blank before.
@@ -291,6 +299,7 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
         m_out.kind = StatementKind::SelectInto;
         m_out.intoTable = target.name;
         m_out.intoSchema = target.schema;
+        markWritten(target.schema);
     }
 
     Scope sources;

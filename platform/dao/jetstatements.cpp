@@ -57,6 +57,7 @@ void Translator::insertStatement()
 {
     expectWord("INTO");
     TableName target = tableName();
+    markWritten(target.schema);
     m_out.kind = StatementKind::Insert;
     m_out.table = target.name;
     QString sql = QLatin1String("INSERT INTO ") + target.sql;
@@ -101,6 +102,7 @@ void Translator::updateStatement()
     // SQLite's UPDATE ... FROM, which changes rows of A only, as Jet does
     // for a join whose SET names columns of A).
     TableName target = tableName();
+    markWritten(target.schema);
     QString targetAlias = target.name;
     if (acceptWord("AS") || (isNameToken(peek()) && !peek().isWord("SET")))
         targetAlias = takeName("an alias");
@@ -180,6 +182,7 @@ void Translator::deleteStatement()
     }
     expectWord("FROM");
     TableName target = tableName();
+    markWritten(target.schema);
     if (peek().isWord("INNER") || peek().isWord("LEFT") || peek().isWord("RIGHT") || peek().isSymbol(",")) {
         // TODO: DELETE over a join; the program deletes by key or condition.
         fail(QStringLiteral("DELETE over a join is not supported"));

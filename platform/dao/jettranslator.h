@@ -210,6 +210,8 @@ private:
     TableName tableName();
     void inClause(TableName* table);
     QString attach(const QString& pathText, const QString& connectText);
+    // Marks the file attached under schema as one the statement writes into.
+    void markWritten(const QString& schema);
 
     // --- the tables names refer to: one list per SELECT level, innermost
     // last; a derived table (a subquery in FROM) brings its own columns.
