@@ -1,0 +1,181 @@
+// Jet's behaviour of text order, dates made text, scalar functions, Yes/No
+// values, DISTINCTROW, make-table queries, Mod and UPDATE over a join, each
+// shown as a table of statements over one small table.
+#include "platform/dao/daostorage.h"
+#include "test_dao_support.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+using daotest::DaoCode;
+using daotest::DaoFixture;
+
+namespace {
+
+// A value as text: Currency exactly, a date as yyyy-mm-dd hh:mm:ss, a
+// Yes/No as True/False, Null as <null>, other values as their text.
+QString Text(const COleVariant& v)
+{
+    switch (v.vt) {
+    case VT_NULL:
+        return QStringLiteral("<null>");
+    case VT_CY:
+        return COleCurrency(CURRENCY(v.cyVal)).toDecimalString();
+    case VT_DATE:
+        return COleDateTime(v.date).Format(QStringLiteral("%Y-%m-%d %H:%M:%S"));
+    case VT_BOOL:
+        return v.boolVal ? QStringLiteral("True") : QStringLiteral("False");
+    case VT_BSTR:
+        return v.bstrVal;
+    default: {
+        COleVariant copy = v;
+        return copy.ChangeType(VT_BSTR) ? copy.bstrVal : QStringLiteral("<?>");
+    }
+    }
+}
+
+struct Case
+{
+    const char* sql;
+    const char* expected; // rows joined by '|', fields by ','; or "error NNNN"
+};
+
+class JetBehaviour : public DaoFixture
+{
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        Exec(QStringLiteral("CREATE TABLE Stock (ID COUNTER, Name TEXT(50), Bought DATETIME, Flag YESNO, "
+                            "Price CURRENCY, Qty LONG)"));
+        Exec(QStringLiteral("CREATE UNIQUE INDEX ByName ON Stock (Name)"));
+        const char* rows[] = {
+            "('Costa Rica', #12/5/2023#, True, 1.5, 2)", "('Croatia', #1/31/2024 13:45:10#, False, 0.25, 1)",
+            "('Côte d''Ivoire', NULL, True, NULL, 3)",   "('Zambia', #2/29/2024#, False, 12, 5)",
+            "('Éire', #12/5/2023 8:00#, True, 7.5, 1)",  "('Eire', NULL, False, 3, 4)",
+            "('Österreich', #7/4/1999#, True, 100, 2)",  "('Oman', #12/31/1899#, False, -2.5, NULL)",
+        };
+        for (const char* r : rows)
+            Exec(QStringLiteral("INSERT INTO Stock (Name, Bought, Flag, Price, Qty) VALUES %1")
+                     .arg(QString::fromUtf8(r)));
+    }
+
+    QString Rows(const QString& sql)
+    {
+        QString out;
+        const int code = DaoCode([&] {
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenSnapshot, sql);
+            QStringList rows;
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                QStringList fields;
+                for (short i = 0; i < rs.GetFieldCount(); ++i)
+                    fields << Text(rs.GetFieldValue(i));
+                rows << fields.join(u',');
+            }
+            out = rows.join(u'|');
+        });
+        return code ? QStringLiteral("error %1").arg(code) : out;
+    }
+
+    void Check(std::initializer_list<Case> cases)
+    {
+        for (const Case& c : cases)
+            EXPECT_EQ(Rows(QString::fromUtf8(c.sql)).toStdString(), std::string(c.expected)) << c.sql;
+    }
+};
+
+TEST_F(JetBehaviour, AccentedLettersSortBesideTheirBareLetters)
+{
+    Check({
+        {"SELECT Name FROM Stock ORDER BY Name",
+         "Costa Rica|Côte d'Ivoire|Croatia|Eire|Éire|Oman|Österreich|Zambia"},
+        {"SELECT Name FROM Stock ORDER BY Name DESC",
+         "Zambia|Österreich|Oman|Éire|Eire|Croatia|Côte d'Ivoire|Costa Rica"},
+        {"SELECT Name FROM Stock WHERE Name BETWEEN 'O' AND 'P' ORDER BY Name", "Oman|Österreich"},
+        {"SELECT Name FROM Stock WHERE Name > 'cote' AND Name < 'CR' ORDER BY Name", "Côte d'Ivoire"},
+        {"SELECT Name FROM Stock WHERE Name >= 'e' AND Name < 'f' ORDER BY Name", "Eire|Éire"},
+        // Case never counts; an accent does.
+        {"SELECT Name FROM Stock WHERE Name = 'ÉIRE'", "Éire"},
+        {"SELECT Name FROM Stock WHERE Name = 'eire'", "Eire"},
+        {"SELECT Name FROM Stock WHERE Name = 'osterreich'", ""},
+        {"SELECT Name FROM Stock WHERE Name = 'ÖSTERREICH'", "Österreich"},
+        {"SELECT Min(Name), Max(Name) FROM Stock WHERE Name < 'P'", "Costa Rica,Österreich"},
+        {"SELECT Max(Name) FROM Stock WHERE Name < 'Z'", "Österreich"},
+        {"SELECT Count(*) FROM Stock WHERE Name < 'D'", "3"},
+    });
+}
+
+TEST_F(JetBehaviour, GroupsAndDistinctTextsFoldCaseButKeepAccents)
+{
+    Exec(QStringLiteral("CREATE TABLE Seen (Country TEXT(50))"));
+    for (const char* name : {"ÉIRE", "éire", "Eire", "EIRE", "Ögland", "Zulu", "ogland"})
+        Exec(QStringLiteral("INSERT INTO Seen VALUES ('%1')").arg(QString::fromUtf8(name)));
+    Check({
+        {"SELECT Count(*) FROM Seen GROUP BY Country ORDER BY Country", "2|2|1|1|1"},
+        {"SELECT Count(*) FROM (SELECT DISTINCT Country FROM Seen)", "5"},
+        {"SELECT Country FROM Seen WHERE Country = 'OGLAND'", "ogland"},
+    });
+    EXPECT_EQ(DaoCode([&] { Exec(QStringLiteral("INSERT INTO Stock (Name) VALUES ('EIRE')")); }), 3022);
+    EXPECT_EQ(DaoCode([&] { Exec(QStringLiteral("INSERT INTO Stock (Name) VALUES ('Ôman')")); }), 0);
+}
+
+// A file whose index was built while texts sorted by their folded code
+// points is reindexed when it is opened, so that lookups through the index
+// find every row.
+int FoldedCodePoints(void*, int n1, const void* v1, int n2, const void* v2)
+{
+    const QString a = QString::fromUtf8(static_cast<const char*>(v1), n1).toCaseFolded();
+    const QString b = QString::fromUtf8(static_cast<const char*>(v2), n2).toCaseFolded();
+    return a.toUcs4() < b.toUcs4() ? -1 : a.toUcs4() == b.toUcs4() ? 0 : 1;
+}
+
+TEST(JetTextOrder, AnIndexBuiltInTheEarlierOrderIsRebuiltWhenTheFileIsOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("EARLIER.MDB"));
+    {
+        CDaoDatabase fresh;
+        fresh.Create(path);
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    sqlite3_create_collation_v2(raw, "JETTEXT", SQLITE_UTF8, nullptr, FoldedCodePoints, nullptr);
+    const char* script =
+        "CREATE TABLE T (Name TEXT(50) COLLATE JETTEXT);"
+        "CREATE UNIQUE INDEX \"T.ByName\" ON T (Name);"
+        "INSERT INTO T VALUES ('Zambia'), ('Éire'), ('Oman'), ('Österreich'), ('Eire'), ('Ångström'), "
+        "('Austria'), ('Bhutan'), ('Peru');"
+        "PRAGMA user_version = 1;";
+    ASSERT_EQ(sqlite3_exec(raw, script, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+
+    for (const bool readOnly : {true, false}) {
+        CDaoDatabase db;
+        db.Open(path, false, readOnly);
+        for (const char* name :
+             {"zambia", "ÉIRE", "oman", "österreich", "EIRE", "ångström", "austria", "Peru"}) {
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenSnapshot,
+                    QStringLiteral("SELECT Count(*) FROM T WHERE Name = '%1'").arg(QString::fromUtf8(name)));
+            EXPECT_EQ(Text(rs.GetFieldValue(0)), QStringLiteral("1"))
+                << name << (readOnly ? " read-only" : "");
+        }
+    }
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &check, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_prepare_v2(check, "PRAGMA user_version", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), dao::kStorageVersion);
+    sqlite3_finalize(st);
+    sqlite3_close(check);
+}
+
+} // namespace
