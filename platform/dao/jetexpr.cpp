@@ -549,6 +549,8 @@ Expr Translator::function(const Token& nameToken)
         type = Currency;
         for (int k = 1; k < args.size(); ++k)
             args[k] = asNumber(args[k]);
+    } else if (upper == u"FORMAT" && args.first().type == Date) {
+        sqlite = QStringLiteral("jet_formatdate");
     } else {
         for (Expr& a : args) {
             if (info->currency == CurrencyArgs::Units)

@@ -487,6 +487,13 @@ QString formatValue(double value, const QString& format)
     return format.contains(u'>') ? text.toUpper() : format.contains(u'<') ? text.toLower() : text;
 }
 
+QString formatDateValue(double serial, const QString& format)
+{
+    if (!format.isEmpty() && isNumberFormat(format))
+        return formatNumber(serial, format);
+    return formatDate(serial, format);
+}
+
 bool formatNull(const QString& format, QString* text)
 {
     // The fourth section of a number format is the text for Null.

@@ -283,6 +283,30 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
+// jet_formatdate(serial [, format]): Format of a value of type Date.
+void fnFormatDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const QString format = argc > 1 ? textOf(argv[1]) : QString();
+    double serial = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        QString text;
+        if (formatNull(format, &text))
+            resultText(ctx, text);
+        else
+            sqlite3_result_null(ctx);
+    } else if (dateArg(ctx, argv[0], &serial)) {
+        resultText(ctx, formatDateValue(serial, format));
+    }
+}
+
+// jet_datetext(serial): a date made text.
+void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double serial = 0;
+    if (dateArg(ctx, argv[0], &serial))
+        resultText(ctx, formatDateValue(serial, QString()));
+}
+
 enum DatePart { kYear, kMonth, kDay, kHour, kMinute, kSecond, kWeekday };
 
 template <DatePart part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -688,6 +712,9 @@ const Registration kRegistrations[] = {
     {"jet_val", 1, kNullGivesNull, fnVal},
     {"jet_format", 1, kSeesNull, fnFormat},
     {"jet_format", 2, kSeesNull, fnFormat},
+    {"jet_formatdate", 1, kSeesNull, fnFormatDate},
+    {"jet_formatdate", 2, kSeesNull, fnFormatDate},
+    {"jet_datetext", 1, kNullGivesNull, fnDateText},
     {"jet_year", 1, kNullGivesNull, fnDatePart<kYear>},
     {"jet_month", 1, kNullGivesNull, fnDatePart<kMonth>},
     {"jet_day", 1, kNullGivesNull, fnDatePart<kDay>},

@@ -102,7 +102,11 @@ Expr Translator::asNumber(const Expr& e) const
 
 Expr Translator::asText(const Expr& e) const
 {
-    return e.type == Currency ? call("jet_cytext", e.sql, Text) : e;
+    if (e.type == Currency)
+        return call("jet_cytext", e.sql, Text);
+    if (e.type == Date)
+        return call("jet_datetext", e.sql, Text);
+    return e;
 }
 
 Expr Translator::asStored(const Expr& e, ValueType target) const

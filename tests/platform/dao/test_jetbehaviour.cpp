@@ -120,6 +120,26 @@ TEST_F(JetBehaviour, GroupsAndDistinctTextsFoldCaseButKeepAccents)
     EXPECT_EQ(DaoCode([&] { Exec(QStringLiteral("INSERT INTO Stock (Name) VALUES ('Ôman')")); }), 0);
 }
 
+TEST_F(JetBehaviour, ADateMadeTextIsItsGeneralDateText)
+{
+    Check({
+        {"SELECT Format(Bought) FROM Stock WHERE Name = 'Costa Rica'", "12/5/2023"},
+        {"SELECT CStr(Bought) FROM Stock WHERE Name = 'Croatia'", "1/31/2024 1:45:10 PM"},
+        {"SELECT Bought & '' FROM Stock WHERE Name = 'Éire'", "12/5/2023 8:00:00 AM"},
+        {"SELECT 'On ' & Bought FROM Stock WHERE Name = 'Oman'", "On 12/31/1899"},
+        {"SELECT Max(Bought) & '' FROM Stock", "2/29/2024"},
+        {"SELECT Name FROM Stock WHERE Bought LIKE '12/5/*' ORDER BY Name", "Costa Rica|Éire"},
+        {"SELECT Name FROM Stock WHERE Bought & '' = '7/4/1999'", "Österreich"},
+        {"SELECT Format(Bought, 'yyyy-mm-dd') FROM Stock WHERE Name = 'Zambia'", "2024-02-29"},
+        {"SELECT Format(Bought, 'Long Date') FROM Stock WHERE Name = 'Zambia'",
+         "Thursday, February 29, 2024"},
+        {"SELECT Format(Bought, '0.0') FROM Stock WHERE Name = 'Zambia'", "45351.0"},
+        {"SELECT Format(Bought + 1) FROM Stock WHERE Name = 'Zambia'", "3/1/2024"},
+        {"SELECT Format(Bought) FROM Stock WHERE Name = 'Eire'", "<null>"},
+        {"SELECT Bought & '' FROM Stock WHERE Name = 'Eire'", ""},
+    });
+}
+
 // A file whose index was built while texts sorted by their folded code
 // points is reindexed when it is opened, so that lookups through the index
 // find every row.
