@@ -276,4 +276,11 @@ void registerTextCollation(sqlite3* db)
     registerCollation(db);
 }
 
+int compareJetText(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    return compareText(nullptr, int(x.size()), x.constData(), int(y.size()), y.constData());
+}
+
 } // namespace jet::detail

@@ -182,12 +182,6 @@ bool numberOf(sqlite3_value* v, double* out)
     }
 }
 
-} // namespace detail
-
-using namespace detail;
-
-namespace {
-
 // A date argument: serials as they are, date texts read as Jet reads them.
 bool dateOf(sqlite3_value* v, double* out)
 {
@@ -202,6 +196,12 @@ bool dateOf(sqlite3_value* v, double* out)
         return false;
     }
 }
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
 
 // Argument readers that put Jet's error on ctx when the argument cannot be
 // read: a number, a date, a length (a whole number, not negative).
@@ -769,12 +769,14 @@ const Registration kRegistrations[] = {
 void registerFunctions(sqlite3* db)
 {
     for (const std::span<const Registration> table :
-         {std::span<const Registration>(kRegistrations), currencyFunctions()}) {
+         {std::span<const Registration>(kRegistrations), currencyFunctions(), dateFunctions(),
+          scalarFunctions()}) {
         for (const Registration& r : table) {
             const bool wrapped = r.nulls == kNullGivesNull;
-            const int rc = sqlite3_create_function_v2(
-                db, r.name, r.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                const_cast<Registration*>(&r), wrapped ? nullGivesNull : r.fn, nullptr, nullptr, nullptr);
+            const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (r.clock ? 0 : SQLITE_DETERMINISTIC);
+            const int rc =
+                sqlite3_create_function_v2(db, r.name, r.args, flags, const_cast<Registration*>(&r),
+                                           wrapped ? nullGivesNull : r.fn, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK)
                 throw SqlError(3000,
                                QStringLiteral("Cannot register the function %1.").arg(QLatin1String(r.name)));

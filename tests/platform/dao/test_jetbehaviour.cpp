@@ -4,6 +4,7 @@
 #include "platform/dao/daostorage.h"
 #include "test_dao_support.h"
 
+#include <QDate>
 #include <QFile>
 #include <sqlite3.h>
 
@@ -137,6 +138,122 @@ TEST_F(JetBehaviour, ADateMadeTextIsItsGeneralDateText)
         {"SELECT Format(Bought + 1) FROM Stock WHERE Name = 'Zambia'", "3/1/2024"},
         {"SELECT Format(Bought) FROM Stock WHERE Name = 'Eire'", "<null>"},
         {"SELECT Bought & '' FROM Stock WHERE Name = 'Eire'", ""},
+    });
+}
+
+TEST_F(JetBehaviour, DateAndTimeFunctions)
+{
+    Check({
+        {"SELECT DateAdd('m', 1, Bought) FROM Stock WHERE Name = 'Croatia'", "2024-02-29 13:45:10"},
+        {"SELECT DateAdd('yyyy', 1, Bought) FROM Stock WHERE Name = 'Zambia'", "2025-02-28 00:00:00"},
+        {"SELECT DateAdd('d', -1, Bought) FROM Stock WHERE Name = 'Zambia'", "2024-02-28 00:00:00"},
+        {"SELECT DateAdd('h', 12, Bought) FROM Stock WHERE Name = 'Croatia'", "2024-02-01 01:45:10"},
+        {"SELECT DateAdd('n', 15, Bought) FROM Stock WHERE Name = 'Croatia'", "2024-01-31 14:00:10"},
+        {"SELECT DateAdd('s', -10, Bought) FROM Stock WHERE Name = 'Croatia'", "2024-01-31 13:45:00"},
+        {"SELECT DateAdd('q', 1, Bought) FROM Stock WHERE Name = 'Costa Rica'", "2024-03-05 00:00:00"},
+        {"SELECT DateAdd('ww', 2, Bought) FROM Stock WHERE Name = 'Costa Rica'", "2023-12-19 00:00:00"},
+        {"SELECT DateAdd('d', 1, Bought) FROM Stock WHERE Name = 'Eire'", "<null>"},
+        {"SELECT DateDiff('d', #12/5/2023#, Bought) FROM Stock WHERE Name = 'Zambia'", "86"},
+        {"SELECT DateDiff('w', #12/5/2023#, Bought) FROM Stock WHERE Name = 'Zambia'", "12"},
+        {"SELECT DateDiff('ww', #12/5/2023#, Bought) FROM Stock WHERE Name = 'Zambia'", "12"},
+        {"SELECT DateDiff('m', #12/31/2023#, #1/1/2024#), DateDiff('yyyy', #12/31/2023#, #1/1/2024#)", "1,1"},
+        {"SELECT DateDiff('h', #1/31/2024 13:59#, #1/31/2024 14:01#), DateDiff('n', #1/31/2024 13:59:59#, "
+         "#1/31/2024 14:00:00#)",
+         "1,1"},
+        {"SELECT DateDiff('d', Bought, #12/1/2023#) FROM Stock WHERE Name = 'Costa Rica'", "-4"},
+        {"SELECT DateDiff('d', Null, #12/1/2023#)", "<null>"},
+        {"SELECT DatePart('q', Bought), DatePart('y', Bought), DatePart('w', Bought), DatePart('ww', Bought) "
+         "FROM Stock WHERE Name = 'Zambia'",
+         "1,60,5,9"},
+        {"SELECT DatePart('h', Bought), DatePart('n', Bought), DatePart('s', Bought), DatePart('yyyy', "
+         "Bought) "
+         "FROM Stock WHERE Name = 'Croatia'",
+         "13,45,10,2024"},
+        {"SELECT Hour(Bought), Minute(Bought), Second(Bought), Weekday(Bought) FROM Stock WHERE Name = "
+         "'Croatia'",
+         "13,45,10,4"},
+        {"SELECT Weekday(Bought, 2) FROM Stock WHERE Name = 'Croatia'", "3"},
+        {"SELECT Format(TimeSerial(13, 45, 10)), Format(TimeSerial(25, 0, 0))",
+         "1:45:10 PM,12/31/1899 1:00:00 AM"},
+        {"SELECT TimeValue('1:45:10 PM') = TimeSerial(13, 45, 10), DateValue('2/29/2024') = #2/29/2024#",
+         "True,True"},
+        {"SELECT WeekdayName(1), WeekdayName(7, True), WeekdayName(Weekday(Bought)) FROM Stock WHERE Name = "
+         "'Zambia'",
+         "Sunday,Sat,Thursday"},
+        {"SELECT MonthName(2), MonthName(12, True), MonthName(Month(Bought)) FROM Stock WHERE Name = 'Oman'",
+         "February,Dec,December"},
+        {"SELECT DateDiff('d', Date(), Now()), Int(Now()) = Date(), Time() < 1", "0,True,True"},
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Year(Date()), Month(Now())")).toStdString(),
+              QStringLiteral("%1,%2")
+                  .arg(QDate::currentDate().year())
+                  .arg(QDate::currentDate().month())
+                  .toStdString());
+}
+
+TEST_F(JetBehaviour, TextAndNumberFunctions)
+{
+    Check({
+        {"SELECT Str(Qty), Str(-2.5), Str(Price) FROM Stock WHERE Name = 'Oman'", "<null>,-2.5,-2.5"},
+        {"SELECT Str(Qty) & '|' FROM Stock WHERE Name = 'Costa Rica'", " 2|"},
+        {"SELECT Space(3) & 'x', String(3, '*'), String(2, 65), String(2, 'xyz')", "   x,***,AA,xx"},
+        {"SELECT StrComp('abc', 'ABC'), StrComp('abc', 'ABD'), StrComp('b', 'A', 0), StrComp('a', 'A', 0)",
+         "0,-1,1,1"},
+        {"SELECT StrComp(Null, 'a'), StrReverse('abc'), StrReverse(Name) FROM Stock WHERE Name = 'Oman'",
+         "<null>,cba,namO"},
+        {"SELECT InStrRev('a-b-c', '-'), InStrRev('a-b-c', '-', 3), InStrRev('abc', 'z'), InStr('a-b-c', "
+         "'-')",
+         "4,2,0,2"},
+        {"SELECT Replace(Name, 'a', 'o'), LTrim('  x '), RTrim(' x  ') & '|' FROM Stock WHERE Name = "
+         "'Zambia'",
+         "Zombio,x , x|"},
+        {"SELECT Asc('A'), Chr(66), Asc(Name) FROM Stock WHERE Name = 'Éire'", "65,B,201"},
+        {"SELECT Hex(255), Hex(-1), Hex(65536), Oct(8), Hex(Null)", "FF,FFFF,10000,10,<null>"},
+        {"SELECT Format(1234.5, 'Currency'), Format(0.256, 'Percent'), Format('abc', '>'), Format(5, "
+         "'Yes/No')",
+         "$1,234.50,25.60%,ABC,Yes"},
+        {"SELECT Format(1234.5, 'Standard'), Format(2, 'Fixed'), Format(1234.5, '#,##0.0'), Format(Price, "
+         "'0.00') FROM Stock WHERE Name = 'Croatia'",
+         "1,234.50,2.00,1,234.5,0.25"},
+        {"SELECT Abs(-2.5), Int(-2.5), Fix(-2.5), Sgn(-2.5), Sqr(16), Exp(0), Log(1)", "2.5,-3,-2,-1,4,1,0"},
+        {"SELECT Round(2.5), Round(3.5), Round(-2.5), Round(1.235, 2), Round(Price) FROM Stock WHERE Name = "
+         "'Éire'",
+         "2,4,-2,1.24,8.0000"},
+        {"SELECT Abs(Price), Int(Price), Fix(Price) FROM Stock WHERE Name = 'Oman'",
+         "2.5000,-3.0000,-2.0000"},
+        {"SELECT Exp(Null), Log(Null), Abs(Null), Str(Null)", "<null>,<null>,<null>,<null>"},
+        {"SELECT Log(0)", "error 3000"},
+    });
+}
+
+TEST_F(JetBehaviour, TestAndConversionFunctions)
+{
+    Check({
+        {"SELECT IsNull(Price), IsNull(Name), IsEmpty(Price), IsEmpty(Name) FROM Stock WHERE Name = 'Côte "
+         "d''Ivoire'",
+         "True,False,False,False"},
+        {"SELECT IsDate('2/29/2024'), IsDate('2/30/2024'), IsDate(Bought), IsDate(Null) FROM Stock WHERE "
+         "Name "
+         "= 'Zambia'",
+         "True,False,True,False"},
+        {"SELECT IsNumeric('12'), IsNumeric('x'), IsNumeric(Bought), IsNumeric(Price), IsNumeric(Null) FROM "
+         "Stock WHERE Name = 'Zambia'",
+         "True,False,False,True,False"},
+        {"SELECT Name, Switch(Qty > 3, 'many', Qty > 1, 'some', Qty = 1, 'one') FROM Stock WHERE Qty IS NULL "
+         "OR "
+         "Qty <> 2 ORDER BY Name",
+         "Côte d'Ivoire,some|Croatia,one|Eire,many|Éire,one|Oman,<null>|Zambia,many"},
+        {"SELECT Name, Choose(Qty, 'a', 'b', 'c') FROM Stock WHERE Name < 'E' OR Name = 'Zambia' ORDER BY "
+         "Name",
+         "Costa Rica,b|Côte d'Ivoire,c|Croatia,a|Zambia,<null>"},
+        {"SELECT Choose(1.7, 'a', 'b'), Choose(Null, 'a')", "a,<null>"},
+        {"SELECT CBool(Qty), CBool(0), CByte(2.5), CByte(3.5), CInt(2.5), CInt(-3.5), CLng(-2.5) FROM Stock "
+         "WHERE Name = 'Zambia'",
+         "True,False,2,4,2,-4,-2"},
+        {"SELECT CByte(256)", "error 3000"},
+        {"SELECT CSng(0.5), CDbl('1.5'), CVar(Qty), CDate('2/29/2024') FROM Stock WHERE Name = 'Zambia'",
+         "0.5,1.5,5,2024-02-29 00:00:00"},
+        {"SELECT CSng(1/3) = 1/3, CDbl(CSng(0.1)) = 0.1", "False,False"},
     });
 }
 
