@@ -141,7 +141,7 @@ Expr Translator::orExpr()
     for (;;) {
         if (acceptWord("OR")) {
             Expr right = andExpr();
-            left = Expr(wrap(left, kOr) + QLatin1String(" OR ") + wrap(right, kOr + 1), kOr, Boolean);
+            left = truth(condition(left, kOr) + QLatin1String(" OR ") + condition(right, kOr + 1), kOr);
         } else if (peek().isWord("XOR") || peek().isWord("EQV") || peek().isWord("IMP")) {
             // TODO: XOR, EQV and IMP; no statement of the program uses them.
             fail(QStringLiteral("the operator %1 is not supported").arg(peek().text.toUpper()));
@@ -156,7 +156,7 @@ Expr Translator::andExpr()
     Expr left = notExpr();
     while (acceptWord("AND")) {
         Expr right = notExpr();
-        left = Expr(wrap(left, kAnd) + QLatin1String(" AND ") + wrap(right, kAnd + 1), kAnd, Boolean);
+        left = truth(condition(left, kAnd) + QLatin1String(" AND ") + condition(right, kAnd + 1), kAnd);
     }
     return left;
 }
@@ -165,7 +165,7 @@ Expr Translator::notExpr()
 {
     if (acceptWord("NOT")) {
         Expr inner = notExpr();
-        return Expr(QLatin1String("NOT ") + wrap(inner, kNot), kNot, Boolean);
+        return truth(QLatin1String("NOT ") + condition(inner, kNot), kNot);
     }
     return comparison();
 }
@@ -186,16 +186,16 @@ Expr Translator::comparison()
             // it said.
             if ((left.isText() || right.isText()) && !left.column && !right.column)
                 sql += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
-            left = Expr(sql, prec, Boolean);
+            left = truth(sql, prec);
             continue;
         }
         if (t.isWord("IS")) {
             take();
             const bool negated = acceptWord("NOT");
             expectWord("NULL");
-            left = Expr(wrap(left, kEquality) +
-                            (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL")),
-                        kEquality, Boolean);
+            left = truth(wrap(left, kEquality) +
+                             (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL")),
+                         kEquality);
             continue;
         }
         bool negated = false;
@@ -208,8 +208,7 @@ Expr Translator::comparison()
             const Expr pattern = asText(concat());
             const QString call =
                 QLatin1String("jet_like(") + pattern.sql + QLatin1String(", ") + asText(left).sql + u')';
-            left =
-                negated ? Expr(QLatin1String("NOT ") + call, kNot, Boolean) : Expr(call, kPrimary, Boolean);
+            left = negated ? truth(QLatin1String("NOT ") + call, kNot) : Expr(call, kPrimary, Boolean);
             continue;
         }
         if (acceptWord("BETWEEN")) {
@@ -226,10 +225,10 @@ Expr Translator::comparison()
                 low = asNumber(low);
                 high = asNumber(high);
             }
-            left = Expr(wrap(value, kEquality + 1) +
-                            (negated ? QLatin1String(" NOT BETWEEN ") : QLatin1String(" BETWEEN ")) +
-                            wrap(low, kEquality + 1) + QLatin1String(" AND ") + wrap(high, kEquality + 1),
-                        kEquality, Boolean);
+            left = truth(wrap(value, kEquality + 1) +
+                             (negated ? QLatin1String(" NOT BETWEEN ") : QLatin1String(" BETWEEN ")) +
+                             wrap(low, kEquality + 1) + QLatin1String(" AND ") + wrap(high, kEquality + 1),
+                         kEquality);
             continue;
         }
         if (acceptWord("IN")) {
@@ -242,9 +241,9 @@ Expr Translator::comparison()
                 list = u'(' + inList(&value) + u')';
                 expectSymbol(")");
             }
-            left = Expr(wrap(value, kEquality + 1) +
-                            (negated ? QLatin1String(" NOT IN ") : QLatin1String(" IN ")) + list,
-                        kEquality, Boolean);
+            left = truth(wrap(value, kEquality + 1) +
+                             (negated ? QLatin1String(" NOT IN ") : QLatin1String(" IN ")) + list,
+                         kEquality);
             continue;
         }
         if (negated)
@@ -282,8 +281,13 @@ Expr Translator::modulo()
 {
     Expr left = intDivision();
     while (acceptWord("MOD")) {
-        Expr right = asNumber(intDivision());
-        left = Expr(wrap(asNumber(left), kMul) + QLatin1String(" % ") + wrap(right, kMul + 1), kMul, Long);
+        // Jet rounds both operands to whole numbers (half to even) first.
+        const Expr right = intDivision();
+        auto whole = [this](const Expr& e) {
+            return isWhole(e.type) ? wrap(e, kMul + 1) : QLatin1String("jet_clng(") + asNumber(e).sql + u')';
+        };
+        left = Expr(whole(left) + QLatin1String(" % ") + whole(right), kMul,
+                    left.type == Null || right.type == Null ? Null : Long);
     }
     return left;
 }
@@ -425,6 +429,10 @@ Expr Translator::primary()
             inner.sql = u'(' + inner.sql + u')';
             inner.prec = kPrimary;
             inner.column = false;
+            if (!inner.cond.isEmpty()) {
+                inner.cond = u'(' + inner.cond + u')';
+                inner.condPrec = kPrimary;
+            }
             return inner;
         }
         fail(QStringLiteral("expected an expression"));
@@ -449,7 +457,7 @@ Expr Translator::primary()
             expectSymbol("(");
             if (!peek().isWord("SELECT"))
                 fail(QStringLiteral("expected SELECT after EXISTS ("));
-            return Expr(QLatin1String("EXISTS ") + subquery().sql, kPrimary, Boolean);
+            return truth(QLatin1String("EXISTS ") + subquery().sql, kPrimary);
         }
         // Left( Right( Asc( are functions although LEFT, RIGHT and ASC are keywords.
         if (peek(1).isSymbol("(") && (!isReserved(t.text) || findFunction(t.text))) {
@@ -532,8 +540,8 @@ Expr Translator::function(const Token& nameToken)
         QList<Expr> branches = {args[1], args[2]};
         const ValueType type = unify(&branches);
         // CASE evaluates only the branch it takes, as Jet's IIf in a query does.
-        return Expr(QLatin1String("(CASE WHEN ") + args[0].sql + QLatin1String(" THEN ") + branches[0].sql +
-                        QLatin1String(" ELSE ") + branches[1].sql + QLatin1String(" END)"),
+        return Expr(QLatin1String("(CASE WHEN ") + condition(args[0]) + QLatin1String(" THEN ") +
+                        branches[0].sql + QLatin1String(" ELSE ") + branches[1].sql + QLatin1String(" END)"),
                     kPrimary, type);
     }
     if (upper == u"ISNULL") {
@@ -554,7 +562,7 @@ Expr Translator::function(const Token& nameToken)
         const ValueType type = unify(&values);
         QString sql = QStringLiteral("(CASE");
         for (int k = 0; k < args.size(); k += 2)
-            sql += QLatin1String(" WHEN ") + args[k].sql + QLatin1String(" THEN ") + values[k / 2].sql;
+            sql += QLatin1String(" WHEN ") + condition(args[k]) + QLatin1String(" THEN ") + values[k / 2].sql;
         return Expr(sql + QLatin1String(" END)"), kPrimary, type);
     }
     if (upper == u"CHOOSE") {

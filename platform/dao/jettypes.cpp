@@ -129,6 +129,15 @@ Expr Translator::asStored(const Expr& e, ValueType target) const
     }
     case Text:
         return asText(e);
+    case Boolean: {
+        // A Yes/No holds True (-1) or False (0), whatever number was given.
+        if (e.type == Boolean || e.type == Null)
+            return e;
+        double value = 0;
+        if (e.numberLiteral && parseNumber(e.literal, &value))
+            return Expr(value != 0 ? QStringLiteral("-1") : QStringLiteral("0"), kPrimary, Boolean);
+        return call("jet_cbool", asNumber(e).sql, Boolean);
+    }
     default:
         return asNumber(e);
     }

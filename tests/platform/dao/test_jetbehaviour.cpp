@@ -257,6 +257,129 @@ TEST_F(JetBehaviour, TestAndConversionFunctions)
     });
 }
 
+TEST_F(JetBehaviour, YesNoValuesAreTrueOrFalse)
+{
+    // Written by SQL as any number, a Yes/No holds True (-1) or False.
+    Exec(QStringLiteral("INSERT INTO Stock (Name, Flag, Qty) VALUES ('Peru', 5, 1)"));
+    Exec(QStringLiteral("UPDATE Stock SET Flag = 1 WHERE Name = 'Oman'"));
+    Exec(QStringLiteral("UPDATE Stock SET Flag = Qty WHERE Name = 'Eire'"));
+    Exec(QStringLiteral("UPDATE Stock SET Flag = (Qty > 2) WHERE Name = 'Zambia'"));
+    Exec(QStringLiteral("UPDATE Stock SET Flag = 0 WHERE Name = 'Costa Rica'"));
+    Check({
+        {"SELECT Name FROM Stock WHERE Flag = True ORDER BY Name",
+         "Côte d'Ivoire|Eire|Éire|Oman|Österreich|Peru|Zambia"},
+        {"SELECT Count(*), Sum(Flag), Min(Flag) FROM Stock", "9,-7,True"},
+        {"SELECT Count(*) FROM Stock WHERE Flag <> 0 AND Flag <> -1", "0"},
+        // A comparison used as a value is -1 or 0.
+        {"SELECT Qty > 1, Qty = 1, NOT (Qty > 1), (Qty > 1) AND (Qty < 9) FROM Stock WHERE Name = 'Zambia'",
+         "True,False,False,True"},
+        {"SELECT (Qty > 1) + 0, (Qty > 1) * 2, Qty = 1 FROM Stock WHERE Name = 'Zambia'", "-1,-2,False"},
+        {"SELECT Count(*) FROM Stock WHERE (Qty > 1) = True", "5"},
+        {"SELECT Count(*) FROM Stock WHERE (Qty > 1) = -1 AND (Name LIKE 'C*') = True", "2"},
+        {"SELECT Sum(Qty > 1), Sum(IIf(Qty > 1, 1, 0)) FROM Stock", "-5,5"},
+        {"SELECT Name FROM Stock WHERE (Flag = True) = (Qty > 3) ORDER BY Name",
+         "Costa Rica|Croatia|Eire|Zambia"},
+    });
+}
+
+TEST_F(JetBehaviour, DistinctRowGivesEachRowOfTheSelectedTablesOnce)
+{
+    Exec(QStringLiteral("CREATE TABLE Sales (StockID LONG, Amount CURRENCY)"));
+    for (const char* r : {"(1, 10)", "(1, 12.5)", "(2, 3)", "(7, 4)"})
+        Exec(QStringLiteral("INSERT INTO Sales VALUES %1").arg(QLatin1String(r)));
+    const QString join = QStringLiteral(" FROM Stock INNER JOIN Sales ON Stock.ID = Sales.StockID");
+    const QString sold[] = {
+        "SELECT DISTINCTROW Stock.Name" + join + " ORDER BY Stock.Name",
+        "SELECT Stock.Name" + join + " ORDER BY Stock.Name",
+        "SELECT DISTINCTROW Qty" + join + " ORDER BY Qty",
+        "SELECT DISTINCT Qty" + join + " ORDER BY Qty",
+        "SELECT DISTINCTROW Stock.*" + join + " ORDER BY Stock.ID",
+        "SELECT DISTINCTROW Stock.Name, Sales.Amount" + join + " ORDER BY Sales.Amount",
+        "SELECT DISTINCTROW UCase(Stock.Name) AS Shouted" + join + " ORDER BY Shouted",
+        "SELECT Count(*) FROM (SELECT DISTINCTROW Stock.ID" + join + ")",
+        "SELECT DISTINCTROW Qty FROM Stock WHERE Qty = 2",
+    };
+    const char* expected[] = {
+        "Costa Rica|Croatia|Österreich",
+        "Costa Rica|Costa Rica|Croatia|Österreich",
+        "1|2|2",
+        "1|2",
+        "1,Costa Rica,2023-12-05 00:00:00,True,1.5000,2|2,Croatia,2024-01-31 13:45:10,False,0.2500,1|7,"
+        "Österreich,1999-07-04 00:00:00,True,100.0000,2",
+        "Croatia,3.0000|Österreich,4.0000|Costa Rica,10.0000|Costa Rica,12.5000",
+        "COSTA RICA|CROATIA|ÖSTERREICH",
+        "3",
+        "2|2",
+    };
+    for (size_t k = 0; k < std::size(sold); ++k)
+        EXPECT_EQ(Rows(sold[k]).toStdString(), std::string(expected[k])) << sold[k].toStdString();
+}
+
+TEST_F(JetBehaviour, ModRoundsItsOperandsFirst)
+{
+    Check({
+        {"SELECT 7.5 Mod 2, 8.5 Mod 3, 9.5 Mod 3, -7 Mod 3, 10 Mod 2.5, 7 Mod -3", "0,2,1,-1,0,1"},
+        {"SELECT Price Mod 2, Qty Mod 2, (Price * 3) Mod 4 FROM Stock WHERE Name = 'Éire'", "0,1,2"},
+        {"SELECT 5 Mod Null, Qty Mod 2 FROM Stock WHERE Name = 'Oman'", "<null>,<null>"},
+        {"SELECT Name FROM Stock WHERE Price Mod 2 = 1 OR Price Mod 3 = -2 ORDER BY Name", "Eire|Oman"},
+    });
+}
+
+TEST_F(JetBehaviour, MakeTableCopiesFieldsAndTypesOnly)
+{
+    Exec(QStringLiteral("CREATE TABLE Req (A TEXT(10) NOT NULL, B LONG)"));
+    Exec(QStringLiteral("INSERT INTO Req VALUES ('x', 1)"));
+    const struct
+    {
+        const char* sql;
+        int code;
+    } steps[] = {
+        {"SELECT * INTO Copy FROM Stock", 0},
+        {"SELECT * INTO ReqCopy FROM Req", 0},
+        // No unique index, no primary key and no required field came along.
+        {"INSERT INTO Copy (ID, Name) VALUES (99, 'COSTA RICA')", 0},
+        {"INSERT INTO ReqCopy (B) VALUES (2)", 0},
+        {"CREATE INDEX PrimaryKey ON Copy (ID) WITH PRIMARY", 0},
+        {"INSERT INTO Copy (ID, Name) VALUES (1, 'Chile')", 3022},
+        {"CREATE UNIQUE INDEX ByName ON Copy (Name)", 3022},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(DaoCode([&] { Exec(QString::fromUtf8(s.sql)); }), s.code) << s.sql;
+    Check({
+        {"SELECT ID, Price, Bought, Flag FROM Copy WHERE Name = 'éire'", "5,7.5000,2023-12-05 08:00:00,True"},
+        {"SELECT Count(*) FROM Copy WHERE Name = 'costa rica'", "2"},
+        {"SELECT Count(*) FROM ReqCopy WHERE A IS NULL", "1"},
+    });
+}
+
+TEST_F(JetBehaviour, UpdateOverAJoinSetsColumnsOfEitherTable)
+{
+    Exec(QStringLiteral("CREATE TABLE Sales (StockID LONG, Amount CURRENCY, Note TEXT(20))"));
+    for (const char* r : {"(1, 10)", "(1, 12.5)", "(2, 3)", "(7, 4)"})
+        Exec(QStringLiteral("INSERT INTO Sales (StockID, Amount) VALUES %1").arg(QLatin1String(r)));
+    const char* updates[] = {
+        "UPDATE Stock INNER JOIN Sales ON Stock.ID = Sales.StockID SET Sales.Note = Stock.Name WHERE "
+        "Stock.Qty "
+        "= 2",
+        "UPDATE Stock INNER JOIN Sales ON Stock.ID = Sales.StockID SET Note = 'third' WHERE Amount = 3",
+        "UPDATE Stock AS S INNER JOIN Sales AS T ON S.ID = T.StockID SET T.Amount = T.Amount * 2 WHERE "
+        "S.Name "
+        "= 'österreich'",
+        "UPDATE Sales INNER JOIN Stock ON Stock.ID = Sales.StockID SET Stock.Qty = Stock.Qty + 10 WHERE "
+        "Sales.Amount = 10",
+        "UPDATE Stock INNER JOIN Sales ON Stock.ID = Sales.StockID SET Stock.Flag = True WHERE Sales.Amount "
+        "= 3",
+    };
+    for (const char* sql : updates)
+        EXPECT_EQ(DaoCode([&] { Exec(QString::fromUtf8(sql)); }), 0) << sql;
+    Check({
+        {"SELECT StockID, Amount, Note FROM Sales ORDER BY StockID, Amount",
+         "1,10.0000,Costa Rica|1,12.5000,Costa Rica|2,3.0000,third|7,8.0000,Österreich"},
+        {"SELECT Name, Qty, Flag FROM Stock WHERE ID IN (1, 2, 7) ORDER BY ID",
+         "Costa Rica,12,True|Croatia,1,True|Österreich,2,True"},
+    });
+}
+
 // A file whose index was built while texts sorted by their folded code
 // points is reindexed when it is opened, so that lookups through the index
 // find every row.
