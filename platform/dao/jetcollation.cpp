@@ -12,6 +12,7 @@
 #include "platform/dao/jetsqlite.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <array>
 #include <sqlite3.h>

@@ -215,6 +215,11 @@ TEST_F(JetBehaviour, TextAndNumberFunctions)
         {"SELECT Format(1234.5, 'Standard'), Format(2, 'Fixed'), Format(1234.5, '#,##0.0'), Format(Price, "
          "'0.00') FROM Stock WHERE Name = 'Croatia'",
          "1,234.50,2.00,1,234.5,0.25"},
+        {"SELECT Format(1234.5, 'Euro'), Format(-3, 'Euro'), Format(0.5, 'Scientific')",
+         "€1,234.50,(€3.00),5.00E-01"},
+        {"SELECT Format('abc', '@@@@@') & '|', Format('abc', '!@@@@@') & '|', Format('abc', '&&&&&') & '|', "
+         "Format('5551234', '@@@-@@@@'), Format(Name, '>@') FROM Stock WHERE Name = 'Oman'",
+         "  abc|,abc  |,abc|,555-1234,OMAN"},
         {"SELECT Abs(-2.5), Int(-2.5), Fix(-2.5), Sgn(-2.5), Sqr(16), Exp(0), Log(1)", "2.5,-3,-2,-1,4,1,0"},
         {"SELECT Round(2.5), Round(3.5), Round(-2.5), Round(1.235, 2), Round(Price) FROM Stock WHERE Name = "
          "'Éire'",
