@@ -86,6 +86,27 @@ QDate weekStart(const QDate& d, int firstDay)
     return d.addDays(-((jetWeekday(d) - firstDay + 7) % 7));
 }
 
+// The first day of week 1 of year: the week holding January 1 (firstWeek
+// 0 or 1), the first week with four days of the year (2), or the first
+// full week (3).
+QDate firstWeekStart(int year, int firstDay, int firstWeek)
+{
+    const QDate jan1(year, 1, 1);
+    const QDate start = weekStart(jan1, firstDay);
+    const qint64 before = start.daysTo(jan1); // days of the week still in the old year
+    if ((firstWeek == 2 && before > 3) || (firstWeek == 3 && before > 0))
+        return start.addDays(7);
+    return start;
+}
+
+int weekOfYear(const QDate& d, int firstDay, int firstWeek)
+{
+    QDate first = firstWeekStart(d.year(), firstDay, firstWeek);
+    if (d < first) // the last week of the year before
+        first = firstWeekStart(d.year() - 1, firstDay, firstWeek);
+    return int(first.daysTo(weekStart(d, firstDay)) / 7) + 1;
+}
+
 qint64 secondsOf(const QDate& d, const QTime& t)
 {
     return d.toJulianDay() * 86400 + t.msecsSinceStartOfDay() / 1000;
@@ -226,9 +247,15 @@ void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     if (!dateParts(ctx, argv[1], &d, &t) || !firstDayArg(ctx, argc, argv, 2, &firstDay))
         return;
-    // TODO: the first week of the year as the week with four days or the
-    // first full week (DatePart's fourth argument); the week holding
-    // January 1 is week 1 here, which is Jet's default.
+    qint64 firstWeek = 1;
+    if (argc > 3 && sqlite3_value_type(argv[3]) != SQLITE_NULL) {
+        if (!wholeArg(ctx, argv[3], &firstWeek))
+            return;
+        if (firstWeek < 0 || firstWeek > 3) {
+            resultError(ctx, "Invalid procedure call");
+            return;
+        }
+    }
     int v = 0;
     switch (interval) {
     case Interval::Year:
@@ -250,10 +277,7 @@ void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         v = (jetWeekday(d) - firstDay + 7) % 7 + 1;
         break;
     case Interval::Week:
-        v = int((weekStart(d, firstDay).toJulianDay() -
-                 weekStart(QDate(d.year(), 1, 1), firstDay).toJulianDay()) /
-                7) +
-            1;
+        v = weekOfYear(d, firstDay, int(firstWeek));
         break;
     case Interval::Hour:
         v = t.hour();

@@ -165,6 +165,11 @@ TEST_F(JetBehaviour, DateAndTimeFunctions)
         {"SELECT DatePart('q', Bought), DatePart('y', Bought), DatePart('w', Bought), DatePart('ww', Bought) "
          "FROM Stock WHERE Name = 'Zambia'",
          "1,60,5,9"},
+        {"SELECT DatePart('ww', #1/1/2021#, 2, 2), DatePart('ww', #1/4/2021#, 2, 2), DatePart('ww', "
+         "#1/1/2024#, "
+         "1, 3), DatePart('ww', #1/7/2024#, 1, 3), DatePart('ww', #12/31/2024#, 2, 2), DatePart('w', "
+         "#1/1/2024#, 2)",
+         "53,1,53,1,53,1"},
         {"SELECT DatePart('h', Bought), DatePart('n', Bought), DatePart('s', Bought), DatePart('yyyy', "
          "Bought) "
          "FROM Stock WHERE Name = 'Croatia'",
