@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -134,6 +135,13 @@ void CheckDatabaseFile(const QString& path)
     static const QByteArray kMagic("SQLite format 3\0", 16);
     if (header.size() < 100 || !header.startsWith(kMagic))
         ThrowDaoError(3049, QStringList{path});
+}
+
+// The name SQLite opens path by on a connection that understands URI names:
+// a plain path that looks like one stays a path.
+QString PlainName(const QString& path)
+{
+    return path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QStringLiteral("./") + path : path;
 }
 
 } // namespace
@@ -344,7 +352,9 @@ std::shared_ptr<Connection> Connection::OpenHandle(const QString& path, int flag
     if (checkFile)
         CheckDatabaseFile(path);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    // URI names are understood so that a file can be attached read-only.
+    const int rc = sqlite3_open_v2(QFile::encodeName(PlainName(path)).constData(), &db,
+                                   flags | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
@@ -414,7 +424,7 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
 void Connection::ReadFromMemoryCopy()
 {
     sqlite3* memory = nullptr;
-    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(memory);
         ThrowDaoError(3051, QStringList{m_path});
     }
@@ -566,23 +576,86 @@ bool Connection::HasSchema(const QString& schema)
     return st.Step();
 }
 
-void Connection::Attach(const QString& path, const QString& alias, bool mayCreate)
+namespace {
+
+void CheckAlias(const QString& alias)
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(alias).hasMatch())
         ThrowDaoError(3000, QStringLiteral("Invalid database alias."));
-    const bool exists = QFileInfo::exists(path);
-    if (!mayCreate || exists)
-        CheckDatabaseFile(path);
+}
+
+// The storage version of the file at path, read through a read-only handle
+// of its own.
+int StorageVersionOfFile(const QString& path)
+{
+    sqlite3* db = nullptr;
+    int version = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    if (version < 0)
+        ThrowDaoError(3049, QStringList{path});
+    return version;
+}
+
+} // namespace
+
+void Connection::AttachFile(const QString& name, const QString& alias, const QString& path)
+{
     Statement st = Prepare(QStringLiteral("ATTACH DATABASE ?1 AS \"%1\"").arg(alias), Access::Maintenance,
                            jet::StatementKind::Other);
-    st.BindText(1, path);
+    st.BindText(1, name);
     if (!st.TryStep()) {
         const int rc = sqlite3_extended_errcode(m_db);
         if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
             ThrowDaoError(3049, QStringList{path});
         ThrowSqliteError(m_db, rc, jet::StatementKind::Other);
     }
+}
+
+void Connection::AttachForReading(const QString& path, const QString& alias)
+{
+    CheckAlias(alias);
+    CheckDatabaseFile(path);
+    if (StorageVersionOfFile(path) >= kStorageVersion) {
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        AttachFile(QString::fromLatin1(url.toEncoded()) + QLatin1String("?mode=ro"), alias, path);
+        return;
+    }
+    AttachFile(QStringLiteral(":memory:"), alias, path);
+    try {
+        sqlite3* source = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK) {
+            const QByteArray target = alias.toUtf8();
+            sqlite3_backup* copy = sqlite3_backup_init(m_db, target.constData(), source, "main");
+            rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
+            sqlite3_backup_finish(copy);
+        }
+        sqlite3_close_v2(source);
+        if (rc != SQLITE_DONE)
+            ThrowDaoError(3051, QStringList{path});
+        UpgradeStorage(*this, alias);
+    } catch (...) {
+        Detach(alias);
+        throw;
+    }
+}
+
+void Connection::Attach(const QString& path, const QString& alias, bool mayCreate)
+{
+    CheckAlias(alias);
+    const bool exists = QFileInfo::exists(path);
+    if (!mayCreate || exists)
+        CheckDatabaseFile(path);
+    AttachFile(PlainName(path), alias, path);
     try {
         if (exists)
             UpgradeStorage(*this, alias);
@@ -605,7 +678,10 @@ AttachGuard::AttachGuard(Connection& c, const QList<jet::AttachedFile>& files) :
 {
     try {
         for (const jet::AttachedFile& f : files) {
-            m_c.Attach(f.path, f.alias, false);
+            if (f.written)
+                m_c.Attach(f.path, f.alias, false);
+            else
+                m_c.AttachForReading(f.path, f.alias);
             m_aliases << f.alias;
         }
     } catch (...) {

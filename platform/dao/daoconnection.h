@@ -148,8 +148,13 @@ public:
     // True when schema ("main" or an alias) is a file of the connection.
     bool HasSchema(const QString& schema);
 
-    // Attaches a file for one statement under alias (Maintenance only).
+    // Attaches a file for one statement under alias (Maintenance only), to
+    // be written: a file of an earlier storage is upgraded first.
     void Attach(const QString& path, const QString& alias, bool mayCreate);
+    // Attaches a file that is only read: it is opened read-only and never
+    // changed; one of an earlier storage (another program's file) is read
+    // from an upgraded copy in memory.
+    void AttachForReading(const QString& path, const QString& alias);
     void Detach(const QString& alias);
 
     // Transactions, nested through savepoints.
@@ -170,6 +175,8 @@ private:
     void Configure();
     // Goes on with a copy of the file in memory, which may be changed.
     void ReadFromMemoryCopy();
+    // ATTACH name AS alias; errors name path.
+    void AttachFile(const QString& name, const QString& alias, const QString& path);
 
     sqlite3* m_db = nullptr;
     QString m_path;

@@ -38,13 +38,6 @@ QString ExpressionDecl(jet::ValueType t)
     return t == jet::ValueType::Text ? QStringLiteral("LONGTEXT") : DeclFromFieldType(DaoTypeOf(t), 0, 0);
 }
 
-bool IsWholeTableCopy(const jet::Translation& tr)
-{
-    const jet::SelectParts& s = tr.select;
-    return s.tables.size() == 1 && s.columns.trimmed() == QLatin1String("*") && s.where.isEmpty() &&
-           s.groupBy.isEmpty() && !s.distinct && s.limit.isEmpty();
-}
-
 void SelectInto(Connection& c, const jet::Translation& tr)
 {
     const QString targetSchema = tr.intoSchema.isEmpty() ? QStringLiteral("main") : tr.intoSchema;
@@ -52,48 +45,10 @@ void SelectInto(Connection& c, const jet::Translation& tr)
         ThrowDaoError(3010, QStringList{tr.intoTable});
     const QString target = QuoteIdent(targetSchema) + u'.' + QuoteIdent(tr.intoTable);
 
+    // As Jet's make-table query: the fields and their types, no index,
+    // required field or default.
     QString createSql;
-    QStringList indexSql;
-    if (IsWholeTableCopy(tr)) {
-        const jet::TableRef& src = tr.select.tables.first();
-        const QString srcSchema = src.schema.isEmpty() ? QStringLiteral("main") : src.schema;
-        const QString srcName = FindTable(c, src.name, srcSchema);
-        if (srcName.isEmpty())
-            ThrowDaoError(3078, QStringList{src.name});
-        const bool autoInc = IsAutoIncrementTable(c, srcName, srcSchema);
-        QStringList cols;
-        for (const FieldDef& f : TableFields(c, srcName, srcSchema)) {
-            QString def = QuoteIdent(f.name) + u' ';
-            if (f.integerKey) {
-                def += autoInc ? QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT")
-                               : QLatin1String("INTEGER PRIMARY KEY");
-            } else {
-                def += f.declared;
-                if (f.type.type == dbText || f.type.type == dbMemo)
-                    def += QLatin1String(" COLLATE ") + QLatin1String(jet::kTextCollation);
-                if (f.required)
-                    def += QLatin1String(" NOT NULL");
-                if (!f.defaultValue.isEmpty() && f.type.type != 0) {
-                    CDaoFieldInfo probe;
-                    probe.m_nType = dbLong;
-                    probe.m_strDefaultValue = f.defaultValue;
-                    const QString withDefault = ColumnDefinition(probe);
-                    const qsizetype at = withDefault.indexOf(QLatin1String(" DEFAULT "));
-                    if (at >= 0)
-                        def += withDefault.mid(at);
-                }
-            }
-            cols << def;
-        }
-        createSql = QStringLiteral("CREATE TABLE %1 (%2)").arg(target, cols.join(QLatin1String(", ")));
-        for (const IndexDef& x : TableIndexes(c, srcName, srcSchema)) {
-            if (x.sqlName.isEmpty())
-                continue;
-            CDaoIndexInfo info;
-            FillIndexInfo(x, info);
-            indexSql << CreateIndexSql(tr.intoTable, info, targetSchema);
-        }
-    } else {
+    {
         Statement probe = c.Prepare(tr.sql, Access::ReadOnly, jet::StatementKind::Select);
         QStringList cols;
         QSet<QString> seen;
@@ -121,8 +76,6 @@ void SelectInto(Connection& c, const jet::Translation& tr)
         c.Prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql), Access::Program,
                   jet::StatementKind::Insert)
             .Run();
-        for (const QString& sql : indexSql)
-            c.Exec(sql, Access::Program);
         c.Exec(QStringLiteral("RELEASE dao_select_into"));
     } catch (...) {
         c.Exec(QStringLiteral("ROLLBACK TO dao_select_into"));

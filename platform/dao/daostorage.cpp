@@ -5,8 +5,6 @@
 #include "platform/dao/daoschema.h"
 #include "platform/dao/jetsql.h"
 
-#include <QSet>
-
 namespace dao {
 namespace {
 
@@ -20,31 +18,28 @@ bool IsWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
-// The tables whose definitions or indexes name NOCASE, after their
-// definitions were rewritten with JETTEXT.
-QSet<QString> RewriteCollations(Connection& c, const QString& schema)
+// Definitions of tables and indexes that name NOCASE rewritten with JETTEXT.
+void RewriteCollations(Connection& c, const QString& schema)
 {
     struct Definition
     {
-        QString type, name, table, sql;
+        QString type, name, sql;
     };
     QList<Definition> changed;
     {
-        Statement st =
-            c.Prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master WHERE "
-                                     "sql IS NOT NULL AND type IN ('table', 'index')")
-                          .arg(QuoteIdent(schema)),
-                      Access::Maintenance, jet::StatementKind::Select);
+        Statement st = c.Prepare(QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master WHERE "
+                                                "sql IS NOT NULL AND type IN ('table', 'index')")
+                                     .arg(QuoteIdent(schema)),
+                                 Access::Maintenance, jet::StatementKind::Select);
         while (st.Step()) {
-            const QString sql = st.Text(3);
+            const QString sql = st.Text(2);
             const QString rewritten = WithTextCollation(sql);
             if (rewritten != sql)
-                changed << Definition{st.Text(0), st.Text(1), st.Text(2), rewritten};
+                changed << Definition{st.Text(0), st.Text(1), rewritten};
         }
     }
-    QSet<QString> tables;
     if (changed.isEmpty())
-        return tables;
+        return;
     // The definitions are changed in place (the table's rows stay as they
     // are); the indexes of those columns now sort differently and are
     // rebuilt by the caller in the same transaction.
@@ -54,11 +49,9 @@ QSet<QString> RewriteCollations(Connection& c, const QString& schema)
         c.Exec(QStringLiteral("UPDATE %1.sqlite_master SET sql = ?1 WHERE type = ?2 AND name = ?3")
                    .arg(QuoteIdent(schema)),
                {d.sql, d.type, d.name});
-        tables.insert(d.table);
     }
     c.Exec(Pragma(schema, "schema_version") + QStringLiteral(" = %1").arg(version + 1));
     c.Exec(QStringLiteral("PRAGMA writable_schema = OFF"));
-    return tables;
 }
 
 // Amounts written as units become counts of ten-thousandths.
@@ -82,6 +75,27 @@ void ConvertAmounts(Connection& c, const QString& schema)
                        .arg(QuoteIdent(schema), QuoteIdent(table), QuoteIdent(f.name)));
         }
     }
+}
+
+// Indexes with a key under JETTEXT, rebuilt after its order changed: a
+// lookup through an index in another order misses rows.
+void RebuildTextIndexes(Connection& c, const QString& schema)
+{
+    QStringList indexes;
+    {
+        Statement st =
+            c.Prepare(QStringLiteral(
+                          "SELECT DISTINCT m.name FROM %1.sqlite_master AS m, pragma_index_xinfo(m.name, ?1) "
+                          "AS x WHERE m.type = 'index' AND x.key = 1 AND x.coll = ?2 COLLATE NOCASE")
+                          .arg(QuoteIdent(schema)),
+                      Access::Maintenance, jet::StatementKind::Select);
+        st.BindText(1, schema);
+        st.BindText(2, QLatin1String(jet::kTextCollation));
+        while (st.Step())
+            indexes << st.Text(0);
+    }
+    for (const QString& index : std::as_const(indexes))
+        c.Exec(QStringLiteral("REINDEX %1.%2").arg(QuoteIdent(schema), QuoteIdent(index)));
 }
 
 } // namespace
@@ -130,13 +144,16 @@ int StorageVersion(Connection& c, const QString& schema)
 
 void UpgradeStorage(Connection& c, const QString& schema)
 {
-    if (StorageVersion(c, schema) >= kStorageVersion)
+    const int version = StorageVersion(c, schema);
+    if (version >= kStorageVersion)
         return;
     c.Exec(QStringLiteral("SAVEPOINT dao_storage"));
     try {
-        ConvertAmounts(c, schema);
-        for (const QString& table : RewriteCollations(c, schema))
-            c.Exec(QStringLiteral("REINDEX %1.%2").arg(QuoteIdent(schema), QuoteIdent(table)));
+        if (version < 1) {
+            ConvertAmounts(c, schema);
+            RewriteCollations(c, schema);
+        }
+        RebuildTextIndexes(c, schema);
         MarkStorageCurrent(c, schema);
         c.Exec(QStringLiteral("RELEASE dao_storage"));
     } catch (...) {

@@ -5,7 +5,9 @@
 //      integers, others as doubles); text columns under SQLite's NOCASE;
 //   1  amounts as exact counts of ten-thousandths (64-bit integers); text
 //      columns under the JETTEXT collation, which folds the case of every
-//      letter.
+//      letter;
+//   2  indexes over JETTEXT built in its order with accented letters beside
+//      their bare letters (those of 1 follow the code points).
 #pragma once
 
 #include <QString>
@@ -14,14 +16,14 @@ namespace dao {
 
 class Connection;
 
-inline constexpr int kStorageVersion = 1;
+inline constexpr int kStorageVersion = 2;
 
 // The storage version of a file of the connection ("main" or an alias).
 int StorageVersion(Connection& c, const QString& schema = QStringLiteral("main"));
 
 // Brings a file of the connection to the current storage, in one
 // transaction: amounts become counts, text columns and their indexes take
-// JETTEXT, the version is written. A file already there costs one read of
+// JETTEXT, indexes over JETTEXT are rebuilt, the version is written. A file already there costs one read of
 // its header.
 void UpgradeStorage(Connection& c, const QString& schema = QStringLiteral("main"));
 

@@ -16,7 +16,10 @@ constexpr CurrencyArgs kAsIs = CurrencyArgs::AsIs;
 
 // Jet's functions: the SQLite function that stands for each, and the type
 // of its result. CCur, Int, Fix, Round, Nz, Sum and Avg keep a Currency
-// argument exact (see function()).
+// argument exact (see function()). A function gives Null for a Null
+// argument unless its SQLite function sees Null itself (Format, InStr, Nz,
+// IsNumeric, IsDate, IsEmpty); IIf, IsNull, Switch, Choose and CVar are
+// written as SQL (see function()).
 const FunctionInfo kFunctions[] = {
     {"Val", "jet_val", 1, 1, false, Double, kText},
     {"Format", "jet_format", 1, 2, false, Text, kUnits},
@@ -26,7 +29,16 @@ const FunctionInfo kFunctions[] = {
     {"Hour", "jet_hour", 1, 1, false, Integer, kUnits},
     {"Minute", "jet_minute", 1, 1, false, Integer, kUnits},
     {"Second", "jet_second", 1, 1, false, Integer, kUnits},
-    {"Weekday", "jet_weekday", 1, 1, false, Integer, kUnits},
+    {"Weekday", "jet_weekday", 1, 2, false, Integer, kUnits},
+    {"Date", "jet_date", 0, 0, false, Date, kAsIs},
+    {"Time", "jet_time", 0, 0, false, Date, kAsIs},
+    {"Now", "jet_now", 0, 0, false, Date, kAsIs},
+    {"DateAdd", "jet_dateadd", 3, 3, false, Date, kUnits},
+    {"DateDiff", "jet_datediff", 3, 5, false, Long, kUnits},
+    {"DatePart", "jet_datepart", 2, 4, false, Integer, kUnits},
+    {"TimeSerial", "jet_timeserial", 3, 3, false, Date, kUnits},
+    {"WeekdayName", "jet_weekdayname", 1, 3, false, Text, kUnits},
+    {"MonthName", "jet_monthname", 1, 2, false, Text, kUnits},
     {"DateValue", "jet_datevalue", 1, 1, false, Date, kText},
     {"TimeValue", "jet_timevalue", 1, 1, false, Date, kText},
     {"DateSerial", "jet_dateserial", 3, 3, false, Date, kUnits},
@@ -35,7 +47,8 @@ const FunctionInfo kFunctions[] = {
     {"CLng", "jet_clng", 1, 1, false, Long, kUnits},
     {"CInt", "jet_cint", 1, 1, false, Integer, kUnits},
     {"CDbl", "jet_cdbl", 1, 1, false, Double, kUnits},
-    {"CSng", "jet_cdbl", 1, 1, false, Single, kUnits},
+    {"CSng", "jet_csng", 1, 1, false, Single, kUnits},
+    {"CByte", "jet_cbyte", 1, 1, false, Byte, kUnits},
     {"CCur", "jet_cy", 1, 1, false, Currency, kAsIs},
     {"CBool", "jet_cbool", 1, 1, false, Boolean, kUnits},
     {"CStr", "jet_cstr", 1, 1, false, Text, kText},
@@ -51,16 +64,26 @@ const FunctionInfo kFunctions[] = {
     {"RTrim", "jet_rtrim", 1, 1, false, Text, kText},
     {"Space", "jet_space", 1, 1, false, Text, kUnits},
     {"Replace", "jet_replace", 3, 3, false, Text, kText},
+    {"Str", "jet_str", 1, 1, false, Text, kUnits},
+    {"String", "jet_string", 2, 2, false, Text, kUnits},
+    {"StrComp", "jet_strcomp", 2, 3, false, Integer, kText},
+    {"StrReverse", "jet_strreverse", 1, 1, false, Text, kText},
+    {"InStrRev", "jet_instrrev", 2, 4, false, Long, kText},
+    {"Hex", "jet_hex", 1, 1, false, Text, kUnits},
+    {"Oct", "jet_oct", 1, 1, false, Text, kUnits},
     {"Abs", "abs", 1, 1, false, Unknown, kAsIs},
     {"Int", "jet_int", 1, 1, false, Unknown, kAsIs},
     {"Fix", "jet_fix", 1, 1, false, Unknown, kAsIs},
     {"Sgn", "jet_sgn", 1, 1, false, Integer, kAsIs},
     {"Round", "jet_round", 1, 2, false, Unknown, kAsIs},
     {"Sqr", "jet_sqr", 1, 1, false, Double, kUnits},
+    {"Exp", "jet_exp", 1, 1, false, Double, kUnits},
+    {"Log", "jet_log", 1, 1, false, Double, kUnits},
     {"Asc", "jet_asc", 1, 1, false, Integer, kText},
     {"Chr", "jet_chr", 1, 1, false, Text, kUnits},
     {"Nz", "jet_nz", 1, 2, false, Unknown, kAsIs},
-    {"IsNumeric", "jet_isnumeric", 1, 1, false, Boolean, kAsIs},
+    {"IsNumeric", "jet_isnumeric", 1, 1, false, Boolean, kText},
+    {"IsEmpty", "jet_isempty", 1, 1, false, Boolean, kAsIs},
     {"IsDate", "jet_isdate", 1, 1, false, Boolean, kText},
     {"Count", "count", 1, 1, true, Long, kAsIs},
     {"Sum", "sum", 1, 1, true, Unknown, kAsIs},
@@ -118,7 +141,7 @@ Expr Translator::orExpr()
     for (;;) {
         if (acceptWord("OR")) {
             Expr right = andExpr();
-            left = Expr(wrap(left, kOr) + QLatin1String(" OR ") + wrap(right, kOr + 1), kOr, Boolean);
+            left = truth(condition(left, kOr) + QLatin1String(" OR ") + condition(right, kOr + 1), kOr);
         } else if (peek().isWord("XOR") || peek().isWord("EQV") || peek().isWord("IMP")) {
             // TODO: XOR, EQV and IMP; no statement of the program uses them.
             fail(QStringLiteral("the operator %1 is not supported").arg(peek().text.toUpper()));
@@ -133,7 +156,7 @@ Expr Translator::andExpr()
     Expr left = notExpr();
     while (acceptWord("AND")) {
         Expr right = notExpr();
-        left = Expr(wrap(left, kAnd) + QLatin1String(" AND ") + wrap(right, kAnd + 1), kAnd, Boolean);
+        left = truth(condition(left, kAnd) + QLatin1String(" AND ") + condition(right, kAnd + 1), kAnd);
     }
     return left;
 }
@@ -142,7 +165,7 @@ Expr Translator::notExpr()
 {
     if (acceptWord("NOT")) {
         Expr inner = notExpr();
-        return Expr(QLatin1String("NOT ") + wrap(inner, kNot), kNot, Boolean);
+        return truth(QLatin1String("NOT ") + condition(inner, kNot), kNot);
     }
     return comparison();
 }
@@ -163,16 +186,16 @@ Expr Translator::comparison()
             // it said.
             if ((left.isText() || right.isText()) && !left.column && !right.column)
                 sql += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
-            left = Expr(sql, prec, Boolean);
+            left = truth(sql, prec);
             continue;
         }
         if (t.isWord("IS")) {
             take();
             const bool negated = acceptWord("NOT");
             expectWord("NULL");
-            left = Expr(wrap(left, kEquality) +
-                            (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL")),
-                        kEquality, Boolean);
+            left = truth(wrap(left, kEquality) +
+                             (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL")),
+                         kEquality);
             continue;
         }
         bool negated = false;
@@ -185,8 +208,7 @@ Expr Translator::comparison()
             const Expr pattern = asText(concat());
             const QString call =
                 QLatin1String("jet_like(") + pattern.sql + QLatin1String(", ") + asText(left).sql + u')';
-            left =
-                negated ? Expr(QLatin1String("NOT ") + call, kNot, Boolean) : Expr(call, kPrimary, Boolean);
+            left = negated ? truth(QLatin1String("NOT ") + call, kNot) : Expr(call, kPrimary, Boolean);
             continue;
         }
         if (acceptWord("BETWEEN")) {
@@ -203,10 +225,10 @@ Expr Translator::comparison()
                 low = asNumber(low);
                 high = asNumber(high);
             }
-            left = Expr(wrap(value, kEquality + 1) +
-                            (negated ? QLatin1String(" NOT BETWEEN ") : QLatin1String(" BETWEEN ")) +
-                            wrap(low, kEquality + 1) + QLatin1String(" AND ") + wrap(high, kEquality + 1),
-                        kEquality, Boolean);
+            left = truth(wrap(value, kEquality + 1) +
+                             (negated ? QLatin1String(" NOT BETWEEN ") : QLatin1String(" BETWEEN ")) +
+                             wrap(low, kEquality + 1) + QLatin1String(" AND ") + wrap(high, kEquality + 1),
+                         kEquality);
             continue;
         }
         if (acceptWord("IN")) {
@@ -219,9 +241,9 @@ Expr Translator::comparison()
                 list = u'(' + inList(&value) + u')';
                 expectSymbol(")");
             }
-            left = Expr(wrap(value, kEquality + 1) +
-                            (negated ? QLatin1String(" NOT IN ") : QLatin1String(" IN ")) + list,
-                        kEquality, Boolean);
+            left = truth(wrap(value, kEquality + 1) +
+                             (negated ? QLatin1String(" NOT IN ") : QLatin1String(" IN ")) + list,
+                         kEquality);
             continue;
         }
         if (negated)
@@ -259,8 +281,13 @@ Expr Translator::modulo()
 {
     Expr left = intDivision();
     while (acceptWord("MOD")) {
-        Expr right = asNumber(intDivision());
-        left = Expr(wrap(asNumber(left), kMul) + QLatin1String(" % ") + wrap(right, kMul + 1), kMul, Long);
+        // Jet rounds both operands to whole numbers (half to even) first.
+        const Expr right = intDivision();
+        auto whole = [this](const Expr& e) {
+            return isWhole(e.type) ? wrap(e, kMul + 1) : QLatin1String("jet_clng(") + asNumber(e).sql + u')';
+        };
+        left = Expr(whole(left) + QLatin1String(" % ") + whole(right), kMul,
+                    left.type == Null || right.type == Null ? Null : Long);
     }
     return left;
 }
@@ -402,6 +429,10 @@ Expr Translator::primary()
             inner.sql = u'(' + inner.sql + u')';
             inner.prec = kPrimary;
             inner.column = false;
+            if (!inner.cond.isEmpty()) {
+                inner.cond = u'(' + inner.cond + u')';
+                inner.condPrec = kPrimary;
+            }
             return inner;
         }
         fail(QStringLiteral("expected an expression"));
@@ -426,7 +457,7 @@ Expr Translator::primary()
             expectSymbol("(");
             if (!peek().isWord("SELECT"))
                 fail(QStringLiteral("expected SELECT after EXISTS ("));
-            return Expr(QLatin1String("EXISTS ") + subquery().sql, kPrimary, Boolean);
+            return truth(QLatin1String("EXISTS ") + subquery().sql, kPrimary);
         }
         // Left( Right( Asc( are functions although LEFT, RIGHT and ASC are keywords.
         if (peek(1).isSymbol("(") && (!isReserved(t.text) || findFunction(t.text))) {
@@ -509,8 +540,8 @@ Expr Translator::function(const Token& nameToken)
         QList<Expr> branches = {args[1], args[2]};
         const ValueType type = unify(&branches);
         // CASE evaluates only the branch it takes, as Jet's IIf in a query does.
-        return Expr(QLatin1String("(CASE WHEN ") + args[0].sql + QLatin1String(" THEN ") + branches[0].sql +
-                        QLatin1String(" ELSE ") + branches[1].sql + QLatin1String(" END)"),
+        return Expr(QLatin1String("(CASE WHEN ") + condition(args[0]) + QLatin1String(" THEN ") +
+                        branches[0].sql + QLatin1String(" ELSE ") + branches[1].sql + QLatin1String(" END)"),
                     kPrimary, type);
     }
     if (upper == u"ISNULL") {
@@ -519,6 +550,40 @@ Expr Translator::function(const Token& nameToken)
         return Expr(QLatin1String("(CASE WHEN ") + wrap(args[0], kEquality + 1) +
                         QLatin1String(" IS NULL THEN -1 ELSE 0 END)"),
                     kPrimary, Boolean);
+    }
+
+    if (upper == u"SWITCH") {
+        // The value of the first condition that holds; Null when none does.
+        if (args.isEmpty() || args.size() % 2 != 0)
+            fail(QStringLiteral("Switch takes pairs of a condition and a value"));
+        QList<Expr> values;
+        for (int k = 1; k < args.size(); k += 2)
+            values << args[k];
+        const ValueType type = unify(&values);
+        QString sql = QStringLiteral("(CASE");
+        for (int k = 0; k < args.size(); k += 2)
+            sql += QLatin1String(" WHEN ") + condition(args[k]) + QLatin1String(" THEN ") + values[k / 2].sql;
+        return Expr(sql + QLatin1String(" END)"), kPrimary, type);
+    }
+    if (upper == u"CHOOSE") {
+        // The value the whole part of the index names; Null outside them.
+        if (args.size() < 2)
+            fail(QStringLiteral("Choose takes an index and at least one value"));
+        QList<Expr> values = args.mid(1);
+        const ValueType type = unify(&values);
+        QString sql = QLatin1String("(CASE jet_fix(") + asNumber(args[0]).sql + u')';
+        for (int k = 0; k < values.size(); ++k)
+            sql += QStringLiteral(" WHEN %1 THEN ").arg(k + 1) + values[k].sql;
+        return Expr(sql + QLatin1String(" END)"), kPrimary, type);
+    }
+    if (upper == u"CVAR") {
+        if (args.size() != 1)
+            fail(QStringLiteral("CVar takes 1 argument"));
+        Expr value = args[0];
+        value.sql = u'(' + value.sql + u')';
+        value.prec = kPrimary;
+        value.column = false;
+        return value;
     }
 
     const FunctionInfo* info = findFunction(name);
@@ -533,7 +598,7 @@ Expr Translator::function(const Token& nameToken)
 
     QString sqlite = QLatin1String(info->sqlite);
     ValueType type = info->result;
-    const bool currency = args.first().type == Currency;
+    const bool currency = !args.isEmpty() && args.first().type == Currency;
     if (upper == u"NZ") {
         if (args.size() == 1) {
             // Nz(Null) in a query is "": the result has no one type.
@@ -549,6 +614,8 @@ Expr Translator::function(const Token& nameToken)
         type = Currency;
         for (int k = 1; k < args.size(); ++k)
             args[k] = asNumber(args[k]);
+    } else if (upper == u"FORMAT" && args.first().type == Date) {
+        sqlite = QStringLiteral("jet_formatdate");
     } else {
         for (Expr& a : args) {
             if (info->currency == CurrencyArgs::Units)

@@ -33,6 +33,7 @@ const Named kNamedNumbers[] = {
     {"fixed", "0.00"},
     {"standard", "#,##0.00"},
     {"percent", "0.00%"},
+    {"euro", "€#,##0.00;(€#,##0.00)"},
     {"scientific", "0.00E+00"},
 };
 
@@ -254,6 +255,62 @@ QString renderPattern(double value, const NumberPattern& p)
     return s + p.suffix;
 }
 
+// A text put into the @ and & places of a text format: @ shows a blank
+// where the text has no character, & nothing. The text fills the places
+// from the right, or from the left after !; what does not fit goes before
+// the first place (after the last with !).
+QString fillTextPlaces(const QString& text, const QString& format)
+{
+    struct Piece
+    {
+        QString literal;
+        QChar place; // '@' or '&'; null for a literal
+    };
+    QList<Piece> pieces;
+    bool fromLeft = false;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"') {
+            const int end = format.indexOf(u'"', i + 1);
+            pieces.append({format.mid(i + 1, (end < 0 ? format.size() : end) - i - 1), QChar()});
+            i = end < 0 ? format.size() : end;
+        } else if (c == u'\\' && i + 1 < format.size()) {
+            pieces.append({QString(format.at(++i)), QChar()});
+        } else if (c == u'@' || c == u'&') {
+            pieces.append({QString(), c});
+        } else if (c == u'!') {
+            fromLeft = true;
+        } else if (c != u'<' && c != u'>') {
+            pieces.append({QString(c), QChar()});
+        }
+    }
+    qsizetype places = 0;
+    for (const Piece& p : std::as_const(pieces))
+        places += p.place.isNull() ? 0 : 1;
+    const qsizetype extra = std::max<qsizetype>(0, text.size() - places);
+    QString out;
+    qsizetype k = 0; // the place
+    for (const Piece& p : std::as_const(pieces)) {
+        if (p.place.isNull()) {
+            out += p.literal;
+            continue;
+        }
+        if (k == 0 && !fromLeft)
+            out += text.left(extra);
+        // From the left the k-th character; else the text's last
+        // characters in the last places.
+        const qsizetype at = fromLeft ? k : text.size() - places + k;
+        if (at >= 0 && at < text.size())
+            out += text.at(at);
+        else if (p.place == u'@')
+            out += u' ';
+        ++k;
+    }
+    if (fromLeft)
+        out += text.mid(places);
+    return out;
+}
+
 QStringList splitSections(const QString& format)
 {
     QStringList sections;
@@ -327,7 +384,7 @@ QString formatNumber(double value, const QString& format)
     QString pattern = format;
     for (const Named& n : kNamedNumbers) {
         if (lower == QLatin1String(n.name))
-            pattern = QLatin1String(n.pattern);
+            pattern = QString::fromUtf8(n.pattern);
     }
     const QStringList sections = splitSections(pattern);
     QString section = sections.at(0);
@@ -354,7 +411,7 @@ QString formatDate(double serial, const QString& format)
     QString pattern = format;
     for (const Named& n : kNamedDates) {
         if (lower == QLatin1String(n.name))
-            pattern = QLatin1String(n.pattern);
+            pattern = QString::fromUtf8(n.pattern);
     }
     QDate d;
     QTime t;
@@ -470,11 +527,12 @@ QString formatText(const QString& text, const QString& format)
     if (isNumberFormat(format) && parseNumber(text, &v))
         return formatNumber(v, format);
     const QString skeleton = formatSkeleton(format);
-    if (skeleton.contains(u'>'))
-        return text.toUpper();
-    if (skeleton.contains(u'<'))
-        return text.toLower();
-    return text;
+    const QString cased = skeleton.contains(u'>')   ? text.toUpper()
+                          : skeleton.contains(u'<') ? text.toLower()
+                                                    : text;
+    if (!skeleton.contains(u'@') && !skeleton.contains(u'&'))
+        return cased;
+    return fillTextPlaces(cased, splitSections(format).at(0));
 }
 
 QString formatValue(double value, const QString& format)
@@ -485,6 +543,13 @@ QString formatValue(double value, const QString& format)
         return formatNumber(value, format);
     const QString text = numberText(value);
     return format.contains(u'>') ? text.toUpper() : format.contains(u'<') ? text.toLower() : text;
+}
+
+QString formatDateValue(double serial, const QString& format)
+{
+    if (!format.isEmpty() && isNumberFormat(format))
+        return formatNumber(serial, format);
+    return formatDate(serial, format);
 }
 
 bool formatNull(const QString& format, QString* text)

@@ -182,12 +182,6 @@ bool numberOf(sqlite3_value* v, double* out)
     }
 }
 
-} // namespace detail
-
-using namespace detail;
-
-namespace {
-
 // A date argument: serials as they are, date texts read as Jet reads them.
 bool dateOf(sqlite3_value* v, double* out)
 {
@@ -202,6 +196,12 @@ bool dateOf(sqlite3_value* v, double* out)
         return false;
     }
 }
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
 
 // Argument readers that put Jet's error on ctx when the argument cannot be
 // read: a number, a date, a length (a whole number, not negative).
@@ -281,6 +281,30 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     default:
         resultText(ctx, formatText(textOf(argv[0]), format));
     }
+}
+
+// jet_formatdate(serial [, format]): Format of a value of type Date.
+void fnFormatDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const QString format = argc > 1 ? textOf(argv[1]) : QString();
+    double serial = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        QString text;
+        if (formatNull(format, &text))
+            resultText(ctx, text);
+        else
+            sqlite3_result_null(ctx);
+    } else if (dateArg(ctx, argv[0], &serial)) {
+        resultText(ctx, formatDateValue(serial, format));
+    }
+}
+
+// jet_datetext(serial): a date made text.
+void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double serial = 0;
+    if (dateArg(ctx, argv[0], &serial))
+        resultText(ctx, formatDateValue(serial, QString()));
 }
 
 enum DatePart { kYear, kMonth, kDay, kHour, kMinute, kSecond, kWeekday };
@@ -688,6 +712,9 @@ const Registration kRegistrations[] = {
     {"jet_val", 1, kNullGivesNull, fnVal},
     {"jet_format", 1, kSeesNull, fnFormat},
     {"jet_format", 2, kSeesNull, fnFormat},
+    {"jet_formatdate", 1, kSeesNull, fnFormatDate},
+    {"jet_formatdate", 2, kSeesNull, fnFormatDate},
+    {"jet_datetext", 1, kNullGivesNull, fnDateText},
     {"jet_year", 1, kNullGivesNull, fnDatePart<kYear>},
     {"jet_month", 1, kNullGivesNull, fnDatePart<kMonth>},
     {"jet_day", 1, kNullGivesNull, fnDatePart<kDay>},
@@ -742,12 +769,14 @@ const Registration kRegistrations[] = {
 void registerFunctions(sqlite3* db)
 {
     for (const std::span<const Registration> table :
-         {std::span<const Registration>(kRegistrations), currencyFunctions()}) {
+         {std::span<const Registration>(kRegistrations), currencyFunctions(), dateFunctions(),
+          scalarFunctions()}) {
         for (const Registration& r : table) {
             const bool wrapped = r.nulls == kNullGivesNull;
-            const int rc = sqlite3_create_function_v2(
-                db, r.name, r.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                const_cast<Registration*>(&r), wrapped ? nullGivesNull : r.fn, nullptr, nullptr, nullptr);
+            const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (r.clock ? 0 : SQLITE_DETERMINISTIC);
+            const int rc =
+                sqlite3_create_function_v2(db, r.name, r.args, flags, const_cast<Registration*>(&r),
+                                           wrapped ? nullGivesNull : r.fn, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK)
                 throw SqlError(3000,
                                QStringLiteral("Cannot register the function %1.").arg(QLatin1String(r.name)));

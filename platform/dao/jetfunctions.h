@@ -33,6 +33,10 @@ bool isNumberFormat(const QString& format);
 // Null: true with the text of a number format's fourth section, false when
 // Null stays Null.
 QString formatValue(double value, const QString& format);
+// Format of a date serial: the General Date text without a format ("12/5/2023",
+// "1/31/2024 1:45:10 PM", "8:00:00 AM"), the serial itself under a number
+// format.
+QString formatDateValue(double serial, const QString& format);
 QString formatText(const QString& text, const QString& format);
 bool formatNull(const QString& format, QString* text);
 

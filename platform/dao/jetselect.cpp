@@ -77,6 +77,14 @@ QString Translator::attach(const QString& pathText, const QString& connectText)
     return a.alias;
 }
 
+void Translator::markWritten(const QString& schema)
+{
+    for (AttachedFile& a : m_out.attached) {
+        if (a.alias == schema)
+            a.written = true;
+    }
+}
+
 namespace {
 
 // The WHERE, GROUP BY and HAVING clauses of parts, each with a blank before.
@@ -149,6 +157,49 @@ ValueType Translator::columnType(const QString& qualifier, const QString& column
         }
     }
     return ValueType::Unknown;
+}
+
+QString Translator::selectedRowKeys(const Core& core)
+{
+    // DISTINCTROW: one row for each combination of rows of the tables whose
+    // columns are selected; it changes nothing when every table is.
+    if (m_scopes.isEmpty())
+        return {};
+    Scope& tables = m_scopes.last();
+    if (tables.size() < 2)
+        return {};
+    QList<bool> selected(tables.size(), false);
+    for (const Expr& item : core.items) {
+        for (qsizetype k = 0; k < tables.size(); ++k) {
+            ScopeTable& t = tables[k];
+            if (t.derived)
+                return {}; // a subquery has no rows of its own to tell apart
+            const QString alias = t.alias.isEmpty() ? t.name : t.alias;
+            if (item.star) {
+                selected[k] = selected[k] || item.literal.isEmpty() ||
+                              item.literal.compare(alias, Qt::CaseInsensitive) == 0;
+            } else if (item.sql == u"*") {
+                selected[k] = true;
+            } else if (item.sql.contains(sqliteName(alias) + u'.', Qt::CaseInsensitive)) {
+                selected[k] = true;
+            } else if (item.column && !item.sql.contains(u'.')) {
+                for (const ColumnInfo& c : columnsOf(t)) {
+                    if (c.name.compare(item.name, Qt::CaseInsensitive) == 0)
+                        selected[k] = true;
+                }
+            }
+        }
+    }
+    if (!selected.contains(false))
+        return {};
+    QStringList keys;
+    for (qsizetype k = 0; k < tables.size(); ++k) {
+        if (selected.at(k)) {
+            const ScopeTable& t = tables.at(k);
+            keys << sqliteName(t.alias.isEmpty() ? t.name : t.alias) + QLatin1String(".rowid");
+        }
+    }
+    return keys.join(QLatin1String(", "));
 }
 
 bool Translator::starColumns(const QString& table, QList<ResultColumn>* columns)
@@ -266,10 +317,13 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
                                const QList<ValueType>* targets, Core* core)
 {
     expectWord("SELECT");
+    bool distinctRow = false;
     if (acceptWord("DISTINCT"))
         parts->distinct = true;
-    else if (!acceptWord("DISTINCTROW"))
-        acceptWord("ALL"); // DISTINCTROW: rows are whole table rows already
+    else if (acceptWord("DISTINCTROW"))
+        distinctRow = true;
+    else
+        acceptWord("ALL");
 
     if (acceptWord("TOP")) {
         const Token& n = take();
@@ -291,6 +345,7 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
         m_out.kind = StatementKind::SelectInto;
         m_out.intoTable = target.name;
         m_out.intoSchema = target.schema;
+        markWritten(target.schema);
     }
 
     Scope sources;
@@ -300,7 +355,7 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
         *plainFrom = false;
     pushScope(sources);
     if (acceptWord("WHERE"))
-        parts->where = expr().sql;
+        parts->where = condition(expr());
     if (peek().isWord("GROUP")) {
         take();
         expectWord("BY");
@@ -316,7 +371,7 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
         parts->groupBy = list;
     }
     if (acceptWord("HAVING"))
-        parts->having = expr().sql;
+        parts->having = condition(expr());
 
     // The SELECT list, now that its names can be typed.
     const int after = m_i;
@@ -325,6 +380,8 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
     if (m_i != listEnd)
         fail(QStringLiteral("expected ',' or FROM"));
     m_i = after;
+    if (distinctRow && parts->groupBy.isEmpty() && !m_aggregate)
+        parts->groupBy = selectedRowKeys(*core);
 
     QString sql = QLatin1String("SELECT ");
     if (parts->distinct)
@@ -551,7 +608,7 @@ QString Translator::tableItem(QList<TableRef>* refs, bool* plain, Scope* sources
         pushScope(*sources);
         const Expr on = expr();
         popScope();
-        sql += join + right + QLatin1String(" ON ") + on.sql;
+        sql += join + right + QLatin1String(" ON ") + condition(on);
     }
 }
 

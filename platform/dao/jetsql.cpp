@@ -25,6 +25,21 @@ QString wrap(const Expr& e, int needed)
     return e.prec < needed ? u'(' + e.sql + u')' : e.sql;
 }
 
+Expr truth(const QString& condition, int prec)
+{
+    Expr e(QLatin1String("-(") + condition + u')', kUnary, ValueType::Boolean);
+    e.cond = condition;
+    e.condPrec = prec;
+    return e;
+}
+
+QString condition(const Expr& e, int needed)
+{
+    if (e.cond.isEmpty())
+        return wrap(e, needed);
+    return e.condPrec < needed ? u'(' + e.cond + u')' : e.cond;
+}
+
 bool looksLikeFile(const QString& qualifier)
 {
     if (qualifier.contains(u'/') || qualifier.contains(u'\\') || qualifier.contains(u';'))
@@ -69,7 +84,7 @@ QString Translator::expressionOnly()
     if (peek().kind != TokenKind::End)
         fail(QStringLiteral("unexpected text after the expression"));
     popScope();
-    return e.sql;
+    return condition(e);
 }
 
 } // namespace detail

@@ -97,6 +97,9 @@ struct AttachedFile
     // or IN 'path' 'Excel 8.0;' ("Excel 8.0", "Paradox 5" ...); empty for a
     // collection file.
     QString connect;
+    // The statement writes into the file (the target of INTO, INSERT,
+    // UPDATE or DELETE); a file that is only read is never changed.
+    bool written = false;
 };
 
 // One table (or view) of a SELECT's FROM clause, in FROM order.

@@ -15,6 +15,8 @@ namespace jet::detail {
 QString textOf(sqlite3_value* v);
 // A number argument: numbers as they are, texts that read as numbers.
 bool numberOf(sqlite3_value* v, double* out);
+// A date argument: serials as they are, date texts read as Jet reads them.
+bool dateOf(sqlite3_value* v, double* out);
 void resultText(sqlite3_context* ctx, const QString& s);
 void resultError(sqlite3_context* ctx, const char* message);
 
@@ -28,12 +30,19 @@ struct Registration
     int args; // -1: any number
     NullArguments nulls;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool clock = false; // reads the clock: not the same result for the same arguments
 };
 
 // The Currency functions (jetcurrency.cpp), registered with the others.
 std::span<const Registration> currencyFunctions();
+// The date and time functions (jetdatefunctions.cpp) and the further text
+// and number functions (jetscalarfunctions.cpp).
+std::span<const Registration> dateFunctions();
+std::span<const Registration> scalarFunctions();
 // Aggregates and the text collation, registered on a connection.
 void registerCurrencyAggregates(sqlite3* db);
 void registerTextCollation(sqlite3* db);
+// Two texts in JETTEXT's order: negative, 0 or positive.
+int compareJetText(const QString& a, const QString& b);
 
 } // namespace jet::detail

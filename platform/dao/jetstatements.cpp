@@ -57,6 +57,7 @@ void Translator::insertStatement()
 {
     expectWord("INTO");
     TableName target = tableName();
+    markWritten(target.schema);
     m_out.kind = StatementKind::Insert;
     m_out.table = target.name;
     QString sql = QLatin1String("INSERT INTO ") + target.sql;
@@ -95,32 +96,40 @@ void Translator::insertStatement()
     m_out.sql = sql;
 }
 
+bool Translator::hasColumn(const TableName& table, const QString& column)
+{
+    return storedType(table.name, table.schema, column) != ValueType::Unknown;
+}
+
 void Translator::updateStatement()
 {
-    // UPDATE T SET ... or UPDATE A INNER JOIN B ON c SET ... (the second as
-    // SQLite's UPDATE ... FROM, which changes rows of A only, as Jet does
-    // for a join whose SET names columns of A).
-    TableName target = tableName();
-    QString targetAlias = target.name;
+    // UPDATE T SET ... or UPDATE A INNER JOIN B ON c SET ... The SET may
+    // name the columns of any one table of the join: that table becomes
+    // SQLite's UPDATE target and the others its FROM, the join conditions
+    // part of its WHERE.
+    struct Source
+    {
+        TableName table;
+        QString alias;
+    };
+    QList<Source> sources;
+    sources << Source{tableName(), QString()};
+    sources[0].alias = sources[0].table.name;
     if (acceptWord("AS") || (isNameToken(peek()) && !peek().isWord("SET")))
-        targetAlias = takeName("an alias");
-    QList<TableRef> scope = {TableRef{target.name, targetAlias, target.schema}};
-    QStringList joined;
+        sources[0].alias = takeName("an alias");
+    QList<TableRef> scope = {TableRef{sources[0].table.name, sources[0].alias, sources[0].table.schema}};
     QStringList joinConditions;
     while (acceptWord("INNER")) {
         expectWord("JOIN");
-        TableName other = tableName();
-        QString otherSql = other.sql;
-        TableRef ref{other.name, other.name, other.schema};
-        if (acceptWord("AS") || (isNameToken(peek()) && !peek().isWord("ON"))) {
-            ref.alias = takeName("an alias");
-            otherSql += QLatin1String(" AS ") + sqliteName(ref.alias);
-        }
-        scope << ref;
+        Source other{tableName(), QString()};
+        other.alias = other.table.name;
+        if (acceptWord("AS") || (isNameToken(peek()) && !peek().isWord("ON")))
+            other.alias = takeName("an alias");
+        scope << TableRef{other.table.name, other.alias, other.table.schema};
+        sources << other;
         expectWord("ON");
-        joined.append(otherSql);
         pushScope(scope);
-        joinConditions.append(wrap(expr(), kAnd));
+        joinConditions.append(condition(expr(), kAnd));
         popScope();
     }
     if (peek().isWord("LEFT") || peek().isWord("RIGHT")) {
@@ -130,38 +139,66 @@ void Translator::updateStatement()
     }
     expectWord("SET");
     m_out.kind = StatementKind::Update;
-    m_out.table = target.name;
     pushScope(scope);
-    QString sql = QLatin1String("UPDATE ") + target.sql;
-    if (targetAlias != target.name)
-        sql += QLatin1String(" AS ") + sqliteName(targetAlias);
-    sql += QLatin1String(" SET ");
-    bool first = true;
+    int target = -1;
+    QStringList assignments;
     do {
         QString column = takeName("a column name");
+        int owner = -1;
         if (peek().isSymbol(".") || peek().isSymbol("!")) {
-            if (column.compare(target.name, Qt::CaseInsensitive) != 0 &&
-                column.compare(targetAlias, Qt::CaseInsensitive) != 0)
-                fail(QStringLiteral("only columns of %1 can be set").arg(target.name));
+            for (int k = 0; k < sources.size() && owner < 0; ++k) {
+                if (column.compare(sources[k].table.name, Qt::CaseInsensitive) == 0 ||
+                    column.compare(sources[k].alias, Qt::CaseInsensitive) == 0)
+                    owner = k;
+            }
+            if (owner < 0)
+                fail(QStringLiteral("%1 is not a table of the statement").arg(column));
             take();
             const Token& part = take();
             if (part.kind != TokenKind::Name && part.kind != TokenKind::Word)
                 fail(QStringLiteral("expected a column name"));
             column = part.text;
+        } else {
+            for (int k = 0; k < sources.size() && owner < 0; ++k) {
+                if (hasColumn(sources[k].table, column))
+                    owner = k;
+            }
+            if (owner < 0)
+                owner = 0;
         }
+        // TODO: columns of two tables in one SET; SQLite changes one table
+        // per statement, and no statement of the program needs it.
+        if (target >= 0 && owner != target)
+            fail(QStringLiteral("only columns of one table can be set"));
+        target = owner;
         expectSymbol("=");
         const Expr value = expr();
-        if (!first)
-            sql += QLatin1String(", ");
-        first = false;
-        sql += sqliteName(column) + QLatin1String(" = ") +
-               asStored(value, storedType(target.name, target.schema, column)).sql;
+        assignments << sqliteName(column) + QLatin1String(" = ") +
+                           asStored(value, storedType(sources[owner].table.name, sources[owner].table.schema,
+                                                      column))
+                               .sql;
     } while (acceptSymbol(","));
-    if (!joined.isEmpty())
-        sql += QLatin1String(" FROM ") + joined.join(QLatin1String(", "));
+
+    const Source& updated = sources.at(target);
+    markWritten(updated.table.schema);
+    m_out.table = updated.table.name;
+    QString sql = QLatin1String("UPDATE ") + updated.table.sql;
+    if (updated.alias != updated.table.name)
+        sql += QLatin1String(" AS ") + sqliteName(updated.alias);
+    sql += QLatin1String(" SET ") + assignments.join(QLatin1String(", "));
+    QStringList others;
+    for (int k = 0; k < sources.size(); ++k) {
+        if (k == target)
+            continue;
+        others << sources[k].table.sql;
+        if (sources[k].alias != sources[k].table.name)
+            others.last() += QLatin1String(" AS ") + sqliteName(sources[k].alias);
+    }
+    if (!others.isEmpty())
+        sql += QLatin1String(" FROM ") + others.join(QLatin1String(", "));
     QStringList conditions = joinConditions;
     if (acceptWord("WHERE"))
-        conditions.append(joined.isEmpty() ? expr().sql : wrap(expr(), kAnd));
+        conditions.append(others.isEmpty() ? condition(expr()) : condition(expr(), kAnd));
     if (!conditions.isEmpty())
         sql += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
     popScope();
@@ -180,6 +217,7 @@ void Translator::deleteStatement()
     }
     expectWord("FROM");
     TableName target = tableName();
+    markWritten(target.schema);
     if (peek().isWord("INNER") || peek().isWord("LEFT") || peek().isWord("RIGHT") || peek().isSymbol(",")) {
         // TODO: DELETE over a join; the program deletes by key or condition.
         fail(QStringLiteral("DELETE over a join is not supported"));
@@ -189,7 +227,7 @@ void Translator::deleteStatement()
     QString sql = QLatin1String("DELETE FROM ") + target.sql;
     pushScope({TableRef{target.name, target.name, target.schema}});
     if (acceptWord("WHERE"))
-        sql += QLatin1String(" WHERE ") + expr().sql;
+        sql += QLatin1String(" WHERE ") + condition(expr());
     popScope();
     m_out.sql = sql;
 }

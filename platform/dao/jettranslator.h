@@ -49,9 +49,20 @@ struct Expr
     bool stringLiteral = false; // 'text' as written
     bool numberLiteral = false; // 12, 1.5, -3 as written
     QString literal;            // the literal's text, unquoted
+    // A comparison, or a logical operator, written as an SQLite condition
+    // (1 or 0); sql holds its value as Jet has it (-1 or 0). Conditions keep
+    // their plain form where a condition is wanted, so that indexes serve.
+    QString cond;
+    int condPrec = kPrimary;
 
     bool isText() const { return type == ValueType::Text; }
 };
+
+// A Boolean made from an SQLite condition of precedence prec.
+Expr truth(const QString& condition, int prec);
+// e where a condition is wanted (WHERE, ON, HAVING, AND, OR, NOT, IIf),
+// with parentheses where its precedence is below needed.
+QString condition(const Expr& e, int needed = kOr);
 
 // How a function takes a Currency argument: as a number of units, as its
 // exact text, or as it is (the function keeps Currency exact itself).
@@ -210,6 +221,10 @@ private:
     TableName tableName();
     void inClause(TableName* table);
     QString attach(const QString& pathText, const QString& connectText);
+    // Marks the file attached under schema as one the statement writes into.
+    void markWritten(const QString& schema);
+    // True when the table has a column of that name.
+    bool hasColumn(const TableName& table, const QString& column);
 
     // --- the tables names refer to: one list per SELECT level, innermost
     // last; a derived table (a subquery in FROM) brings its own columns.
@@ -233,6 +248,10 @@ private:
     // The columns a star (of table, or of all when table is empty) stands
     // for; false when a table's columns are not known.
     bool starColumns(const QString& table, QList<ResultColumn>* columns);
+    struct Core;
+    // The row keys (T.rowid, ...) of the tables whose columns the SELECT
+    // list names, for DISTINCTROW; empty when that changes nothing.
+    QString selectedRowKeys(const Core& core);
     // An alias that an expression alone, or an ORDER BY term, may name.
     const ResultColumn* aliasNamed(const QString& name) const;
 

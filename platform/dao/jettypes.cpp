@@ -102,7 +102,11 @@ Expr Translator::asNumber(const Expr& e) const
 
 Expr Translator::asText(const Expr& e) const
 {
-    return e.type == Currency ? call("jet_cytext", e.sql, Text) : e;
+    if (e.type == Currency)
+        return call("jet_cytext", e.sql, Text);
+    if (e.type == Date)
+        return call("jet_datetext", e.sql, Text);
+    return e;
 }
 
 Expr Translator::asStored(const Expr& e, ValueType target) const
@@ -125,6 +129,15 @@ Expr Translator::asStored(const Expr& e, ValueType target) const
     }
     case Text:
         return asText(e);
+    case Boolean: {
+        // A Yes/No holds True (-1) or False (0), whatever number was given.
+        if (e.type == Boolean || e.type == Null)
+            return e;
+        double value = 0;
+        if (e.numberLiteral && parseNumber(e.literal, &value))
+            return Expr(value != 0 ? QStringLiteral("-1") : QStringLiteral("0"), kPrimary, Boolean);
+        return call("jet_cbool", asNumber(e).sql, Boolean);
+    }
     default:
         return asNumber(e);
     }

@@ -113,8 +113,8 @@ TEST_F(DaoFiles, TranslatorErrorsNameWhatTheyFound)
         int code;
         const char* message;
     } cases[] = {
-        {"UPDATE Notes SET Name = DateAdd('d', 1, Name)", 3085,
-         "Undefined function 'DateAdd' in expression."},
+        {"UPDATE Notes SET Name = DLookup('Name', 'Notes')", 3085,
+         "Undefined function 'DLookup' in expression."},
         {"DELETE FROM Notes WHERE ID = 1 ID", 3142, "Characters found after end of SQL statement."},
     };
     for (const auto& c : cases) {
@@ -132,12 +132,12 @@ TEST_F(DaoFiles, TranslatorErrorsNameWhatTheyFound)
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Notes"));
     try {
-        rs.FindFirst(QStringLiteral("Qty = 1 AND DateAdd('d', 1, Name) > 1"));
+        rs.FindFirst(QStringLiteral("Qty = 1 AND DLookup('Qty', 'Notes') > 1"));
         ADD_FAILURE() << "no exception";
     } catch (CDaoException* e) {
         EXPECT_EQ(e->m_pErrorInfo->m_lErrorCode, 3085);
         EXPECT_EQ(e->m_pErrorInfo->m_strDescription,
-                  QStringLiteral("Undefined function 'DateAdd' in expression."));
+                  QStringLiteral("Undefined function 'DLookup' in expression."));
         e->Delete();
     }
 }

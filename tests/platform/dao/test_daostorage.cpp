@@ -1,7 +1,7 @@
 // The storage of collection files: a file written before amounts were kept
 // as exact counts and before text columns named JETTEXT is upgraded when it
-// is opened (once), read from an upgraded copy when it may not be written,
-// and upgraded when a statement attaches it.
+// is opened (once), and read from an upgraded copy when it may not be
+// written or a statement only reads it.
 #include "platform/dao/daostorage.h"
 #include "test_dao_support.h"
 
@@ -140,7 +140,7 @@ TEST_F(Storage, AFileThatMayNotBeWrittenIsReadFromAnUpgradedCopy)
     EXPECT_EQ(RawText(legacy, QStringLiteral("SELECT Price FROM Notes WHERE ID = 2")), QStringLiteral("0.3"));
 }
 
-TEST_F(Storage, AnAttachedOlderFileIsUpgradedBeforeUse)
+TEST_F(Storage, AnAttachedOlderFileIsReadAsUpgradedAndLeftAsItWas)
 {
     const QString current = dir.filePath(QStringLiteral("NEW.MDB"));
     CDaoDatabase db;
@@ -152,7 +152,9 @@ TEST_F(Storage, AnAttachedOlderFileIsUpgradedBeforeUse)
     EXPECT_EQ(
         Values(db, QStringLiteral("SELECT Price FROM Notes IN '%1' WHERE Country = 'curaçao'").arg(legacy)),
         QStringList{"0.3000"});
-    EXPECT_EQ(RawText(legacy, QStringLiteral("PRAGMA user_version")), QString::number(dao::kStorageVersion));
+    // Only read, the file keeps its own storage.
+    EXPECT_EQ(RawText(legacy, QStringLiteral("PRAGMA user_version")), QStringLiteral("0"));
+    EXPECT_EQ(RawText(legacy, QStringLiteral("SELECT Price FROM Notes WHERE ID = 2")), QStringLiteral("0.3"));
     // An export into a new file keeps the amounts exact.
     const QString exported = dir.filePath(QStringLiteral("EXPORT.MDB"));
     CDaoDatabase out;

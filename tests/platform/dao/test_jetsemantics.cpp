@@ -421,7 +421,7 @@ TEST_F(JetSemantics, TextComparesWithoutRegardToCaseForEveryLetter)
     } cases[] = {
         {"X = 'CURAÇAO'", "1,2"},    {"X = 'curaçao'", "1,2"},
         {"X = 'Österreich'", "3,4"}, {"X <> 'ÖSTERREICH'", "1,2"},
-        {"X < 'D'", "1,2"},          {"X > 'Z'", "3,4"},
+        {"X < 'D'", "1,2"},          {"X > 'N'", "3,4"},
         {"X LIKE 'ö*'", "3,4"},      {"UCase(X) = 'österreich'", "3,4"},
         {"X IN ('curaÇao')", "1,2"},
     };
@@ -444,7 +444,8 @@ TEST_F(JetSemantics, TextComparesWithoutRegardToCaseForEveryLetter)
               (QStringList{"3", "4"}));
     EXPECT_EQ(Column(QStringLiteral("SELECT Count(*) FROM AllTypes WHERE X IS NOT NULL GROUP BY X")),
               (QStringList{"2", "2"}));
-    // Case variants sort together, by their letters.
+    // Case variants sort together, by their letters, and an accented
+    // letter beside its bare letter.
     Exec(QStringLiteral("INSERT INTO AllTypes (X) VALUES ('zebra')"));
     Exec(QStringLiteral("INSERT INTO AllTypes (X) VALUES ('Éclair')"));
     Exec(QStringLiteral("INSERT INTO AllTypes (X) VALUES ('abc')"));
@@ -454,11 +455,12 @@ TEST_F(JetSemantics, TextComparesWithoutRegardToCaseForEveryLetter)
         Column(QStringLiteral("SELECT Trim(X) AS Name FROM AllTypes WHERE X IS NOT NULL ORDER BY Name"));
     ASSERT_EQ(byAlias.size(), 7);
     EXPECT_EQ(byAlias.first(), QStringLiteral("abc"));
-    EXPECT_EQ(byAlias.at(3), QStringLiteral("zebra"));
+    EXPECT_EQ(byAlias.at(3), QStringLiteral("Éclair"));
+    EXPECT_EQ(byAlias.last(), QStringLiteral("zebra"));
     const QStringList sorted =
         Column(QStringLiteral("SELECT UCase(X) FROM AllTypes WHERE X IS NOT NULL ORDER BY X"));
     EXPECT_EQ(sorted,
-              (QStringList{"ABC", "CURAÇAO", "CURAÇAO", "ZEBRA", "ÉCLAIR", "ÖSTERREICH", "ÖSTERREICH"}));
+              (QStringList{"ABC", "CURAÇAO", "CURAÇAO", "ÉCLAIR", "ÖSTERREICH", "ÖSTERREICH", "ZEBRA"}));
 }
 
 // ---- FindFirst on a result column defined with AS

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{
             "SELECT * FROM T WHERE NOT [A] Is Not Null AND [B] Mod 2 <> 0 AND [C] BETWEEN 1 AND 5 "
             "AND [D] NOT IN ('x', 'y')",
-            R"(SELECT * FROM "T" WHERE NOT "A" IS NOT NULL AND "B" % 2 <> 0 AND "C" BETWEEN 1 AND 5 )"
+            R"(SELECT * FROM "T" WHERE NOT "A" IS NOT NULL AND jet_clng("B") % 2 <> 0 AND "C" BETWEEN 1 AND 5 )"
             R"(AND "D" NOT IN ('x', 'y'))"},
         TranslationCase{"SELECT IIf([Want], 'Yes', Nz([Grade], '-')) FROM T",
                         R"(SELECT (CASE WHEN "Want" THEN 'Yes' ELSE jet_nz("Grade", '-') END) FROM "T")"},
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"SELECT [A] FROM T WHERE ([A] = 1 OR [B] = 2) AND [C] = 3",
                         R"(SELECT "A" FROM "T" WHERE ("A" = 1 OR "B" = 2) AND "C" = 3)"},
         TranslationCase{"SELECT 'abc' = 'ABC', [A] = 'x'",
-                        R"(SELECT 'abc' = 'ABC' COLLATE JETTEXT, "A" = 'x')"},
+                        R"(SELECT -('abc' = 'ABC' COLLATE JETTEXT), -("A" = 'x'))"},
         TranslationCase{"INSERT INTO [MDVal~1100] ([TypeID], [VarietyID]) SELECT [Varieties].[TypeID], "
                         "[Varieties].[VarietyID] FROM Varieties;",
                         R"(INSERT INTO "MDVal~1100" ("TypeID", "VarietyID") SELECT "Varieties"."TypeID", )"

@@ -450,7 +450,7 @@ TEST_F(JetDb, ExpressionsFollowJetRules)
         const char* expr;
         const char* result;
     } cases[] = {
-        {"'abc' = 'ABC'", "1"},       // text compares ignore case
+        {"'abc' = 'ABC'", "-1"},      // text compares ignore case; True is -1
         {"Null & Null", "<null>"},    // & of two Nulls stays Null
         {"'a' & Null & 1.5", "a1.5"}, // Null counts as ""
         {"7 / 2", "3.5"},             // / never truncates
@@ -462,7 +462,7 @@ TEST_F(JetDb, ExpressionsFollowJetRules)
         {"IIf(Null, 1, 2)", "2"},
         {"IsNull(Null)", "-1"},
         {"TRUE", "-1"},
-        {"3 BETWEEN 1 AND 5", "1"},
+        {"3 BETWEEN 1 AND 5", "-1"},
         {"#3/1/2024# + 1", "45353"},
         {"Year(#3/1/2024# + 31)", "2024"},
     };

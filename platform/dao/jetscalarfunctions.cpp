@@ -1,0 +1,206 @@
+// Text and number functions beside the first set of jetfunctions.cpp: Str,
+// String, StrComp, StrReverse, InStrRev, Hex, Oct, Exp, Log, IsEmpty, CByte
+// and CSng.
+#include "platform/dao/jetfunctions.h"
+#include "platform/dao/jetsqlite.h"
+
+#include <QList>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+namespace jet::detail {
+namespace {
+
+bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double* out)
+{
+    if (numberOf(v, out))
+        return true;
+    resultError(ctx, "Type mismatch");
+    return false;
+}
+
+// Str: a number's text with a blank where a positive number's sign goes.
+void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    if (!numberArg(ctx, argv[0], &v))
+        return;
+    const QString text = numberText(v);
+    resultText(ctx, v < 0 ? text : u' ' + text);
+}
+
+// String(n, character): n times the character (a text's first, or the
+// character of a code).
+void fnString(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double n = 0;
+    if (!numberArg(ctx, argv[0], &n))
+        return;
+    const double count = roundHalfEven(n);
+    QChar c;
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        const QString s = textOf(argv[1]);
+        if (!s.isEmpty())
+            c = s.at(0);
+    } else {
+        double code = 0;
+        // A code past 255 is taken modulo 256.
+        if (numberOf(argv[1], &code) && code >= 0 && code < 65536)
+            c = QChar(static_cast<ushort>(static_cast<int>(roundHalfEven(code)) % 256));
+    }
+    if (count < 0 || count > std::numeric_limits<int>::max() / 2 || c.isNull()) {
+        resultError(ctx, "Invalid procedure call");
+        return;
+    }
+    resultText(ctx, QString(qsizetype(count), c));
+}
+
+// StrComp(a, b[, compare]): -1, 0 or 1; compared as the column's text
+// (case ignored) unless told binary (0).
+void fnStrComp(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const QString a = textOf(argv[0]);
+    const QString b = textOf(argv[1]);
+    const bool binary = argc > 2 && sqlite3_value_double(argv[2]) == 0;
+    const int order = binary ? QString::compare(a, b, Qt::CaseSensitive) : compareJetText(a, b);
+    sqlite3_result_int(ctx, order < 0 ? -1 : order > 0 ? 1 : 0);
+}
+
+void fnStrReverse(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QList<uint> chars = textOf(argv[0]).toUcs4();
+    QList<uint> reversed(chars.crbegin(), chars.crend());
+    resultText(ctx,
+               QString::fromUcs4(reinterpret_cast<const char32_t*>(reversed.constData()), reversed.size()));
+}
+
+// InStrRev(text, find[, start[, compare]]): the last place of find that
+// ends at or before start (the end when start is -1 or missing).
+void fnInStrRev(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const QString s = textOf(argv[0]);
+    const QString find = textOf(argv[1]);
+    qint64 start = -1;
+    if (argc > 2) {
+        double v = 0;
+        if (!numberArg(ctx, argv[2], &v))
+            return;
+        start = static_cast<qint64>(roundHalfEven(v));
+        if (start == 0 || start < -1) {
+            resultError(ctx, "Invalid procedure call");
+            return;
+        }
+    }
+    if (start == -1)
+        start = s.size();
+    if (start > s.size()) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    if (find.isEmpty()) {
+        sqlite3_result_int64(ctx, start);
+        return;
+    }
+    const Qt::CaseSensitivity cs =
+        argc > 3 && sqlite3_value_double(argv[3]) == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qsizetype from = start - find.size();
+    sqlite3_result_int64(ctx, from < 0 ? 0 : s.lastIndexOf(find, from, cs) + 1);
+}
+
+// Hex and Oct of a whole number; a negative one as its two's complement in
+// 16 bits when it fits an Integer, else in 32.
+template <int base> void fnRadix(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    if (!numberArg(ctx, argv[0], &v))
+        return;
+    const double r = roundHalfEven(v);
+    if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<quint32>::max())) {
+        resultError(ctx, "Overflow");
+        return;
+    }
+    auto n = static_cast<qint64>(r);
+    if (n < 0)
+        n &= n >= -32768 ? 0xFFFF : 0xFFFFFFFF;
+    resultText(ctx, QString::number(n, base).toUpper());
+}
+
+void fnExp(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    if (!numberArg(ctx, argv[0], &v))
+        return;
+    const double r = std::exp(v);
+    if (!std::isfinite(r))
+        resultError(ctx, "Overflow");
+    else
+        sqlite3_result_double(ctx, r);
+}
+
+void fnLog(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    if (!numberArg(ctx, argv[0], &v))
+        return;
+    if (v <= 0)
+        resultError(ctx, "Invalid procedure call");
+    else
+        sqlite3_result_double(ctx, std::log(v));
+}
+
+// IsEmpty: a value of a query is never Empty (Null is not).
+void fnIsEmpty(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_int(ctx, 0);
+}
+
+void fnCByte(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    if (!numberArg(ctx, argv[0], &v))
+        return;
+    const double r = roundHalfEven(v);
+    if (r < 0 || r > 255)
+        resultError(ctx, "Overflow");
+    else
+        sqlite3_result_int(ctx, int(r));
+}
+
+void fnCSng(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    if (!numberArg(ctx, argv[0], &v))
+        return;
+    if (std::fabs(v) > double(std::numeric_limits<float>::max()))
+        resultError(ctx, "Overflow");
+    else
+        sqlite3_result_double(ctx, double(static_cast<float>(v)));
+}
+
+const Registration kScalars[] = {
+    {"jet_str", 1, kNullGivesNull, fnStr},
+    {"jet_string", 2, kNullGivesNull, fnString},
+    {"jet_strcomp", 2, kNullGivesNull, fnStrComp},
+    {"jet_strcomp", 3, kNullGivesNull, fnStrComp},
+    {"jet_strreverse", 1, kNullGivesNull, fnStrReverse},
+    {"jet_instrrev", 2, kNullGivesNull, fnInStrRev},
+    {"jet_instrrev", 3, kNullGivesNull, fnInStrRev},
+    {"jet_instrrev", 4, kNullGivesNull, fnInStrRev},
+    {"jet_hex", 1, kNullGivesNull, fnRadix<16>},
+    {"jet_oct", 1, kNullGivesNull, fnRadix<8>},
+    {"jet_exp", 1, kNullGivesNull, fnExp},
+    {"jet_log", 1, kNullGivesNull, fnLog},
+    {"jet_isempty", 1, kSeesNull, fnIsEmpty},
+    {"jet_cbyte", 1, kNullGivesNull, fnCByte},
+    {"jet_csng", 1, kNullGivesNull, fnCSng},
+};
+
+} // namespace
+
+std::span<const Registration> scalarFunctions()
+{
+    return kScalars;
+}
+
+} // namespace jet::detail
