@@ -3,8 +3,10 @@
 #include "data/idmarks.h"
 #include "import_fixture.h"
 
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 using namespace importtest;
 
@@ -150,57 +152,65 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
         {"a key below the mark", Offer::BelowTheMark},
         {"an id handed out whose mark was not stored", Offer::MarkNotStored},
     };
-    for (const Counter& counter : counters) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(counter.table) + ": " + c.what);
-            const QString table = QLatin1String(counter.table);
-            const QString key = QLatin1String(counter.key);
-            // Two ids handed out, their rows gone again.
-            (theApp().*counter.next)();
-            const qint32 handedOut = (theApp().*counter.next)();
-            qint32 offered = handedOut;
-            if (c.offer == Offer::BelowTheMark)
-                offered = handedOut - 1;
-            if (c.offer == Offer::MarkNotStored) {
-                Exec(QStringLiteral("UPDATE [%1] SET [LastId] = %2 WHERE [Name] = '%3'")
-                         .arg(CCollectApp::GetIdCounterTableName())
-                         .arg(handedOut - 2)
-                         .arg(table));
+    // The merge of a collection file, and the catalogue update from one.
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"merge", [&] { Import(); }},
+        {"update", [&] { ASSERT_TRUE(theApp().ImportUpdateDatabase(m_otherPath)); }},
+    };
+    for (const auto& [route, runImport] : routes)
+        for (const Counter& counter : counters) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(route) + ", " + counter.table + ": " + c.what);
+                const QString table = QLatin1String(counter.table);
+                const QString key = QLatin1String(counter.key);
+                // Two ids handed out, their rows gone again.
+                (theApp().*counter.next)();
+                const qint32 handedOut = (theApp().*counter.next)();
+                qint32 offered = handedOut;
+                if (c.offer == Offer::BelowTheMark)
+                    offered = handedOut - 1;
+                if (c.offer == Offer::MarkNotStored) {
+                    Exec(QStringLiteral("UPDATE [%1] SET [LastId] = %2 WHERE [Name] = '%3'")
+                             .arg(CCollectApp::GetIdCounterTableName())
+                             .arg(handedOut - 2)
+                             .arg(table));
+                }
+                const qint32 markBefore = idmarks::Read(*Db(), table);
+                ASSERT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2] = %3")
+                                   .arg(table, key)
+                                   .arg(offered)),
+                          0);
+                QStringList rows;
+                for (const QString& row : counter.offer)
+                    rows << row.arg(offered);
+                ASSERT_NO_FATAL_FAILURE(AddToOther(rows));
+
+                ASSERT_NO_THROW(runImport());
+                ASSERT_FALSE(HasFatalFailure());
+                const qint32 arrived =
+                    Long(QStringLiteral("SELECT MAX([%1]) FROM [%2] WHERE [%3] = 'Arriving'")
+                             .arg(key, table, QLatin1String(counter.nameColumn)));
+                EXPECT_GT(arrived, handedOut);
+                // The mark never goes down, and counts the new id as handed out.
+                const qint32 markAfter = idmarks::Read(*Db(), table);
+                EXPECT_GE(markAfter, markBefore);
+                EXPECT_GE(markAfter, arrived);
+                // The counter goes on above it.
+                ASSERT_TRUE(theApp().LoadIDSeeds());
+                const qint32 next = (theApp().*counter.next)();
+                EXPECT_GT(next, arrived);
+                EXPECT_GT(next, handedOut);
+
+                // The next case starts from a file without the arrived rows.
+                const QString undo = QStringLiteral("DELETE * FROM [%1] WHERE [%2] = 'Arriving'")
+                                         .arg(table, QLatin1String(counter.nameColumn));
+                QStringList undoOther{undo};
+                if (counter.offer.size() > 1)
+                    undoOther << QStringLiteral("DROP TABLE [MDVal~%1]").arg(offered);
+                ASSERT_NO_FATAL_FAILURE(AddToOther(undoOther));
+                Exec(undo);
             }
-            const qint32 markBefore = idmarks::Read(*Db(), table);
-            ASSERT_EQ(
-                Long(
-                    QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2] = %3").arg(table, key).arg(offered)),
-                0);
-            QStringList rows;
-            for (const QString& row : counter.offer)
-                rows << row.arg(offered);
-            ASSERT_NO_FATAL_FAILURE(AddToOther(rows));
-
-            ASSERT_NO_THROW(Import());
-            const qint32 arrived = Long(QStringLiteral("SELECT MAX([%1]) FROM [%2] WHERE [%3] = 'Arriving'")
-                                            .arg(key, table, QLatin1String(counter.nameColumn)));
-            EXPECT_GT(arrived, handedOut);
-            // The mark never goes down, and counts the new id as handed out.
-            const qint32 markAfter = idmarks::Read(*Db(), table);
-            EXPECT_GE(markAfter, markBefore);
-            EXPECT_GE(markAfter, arrived);
-            // The counter goes on above it.
-            ASSERT_TRUE(theApp().LoadIDSeeds());
-            const qint32 next = (theApp().*counter.next)();
-            EXPECT_GT(next, arrived);
-            EXPECT_GT(next, handedOut);
-
-            // The next case starts from a file without the arrived rows.
-            const QString undo = QStringLiteral("DELETE * FROM [%1] WHERE [%2] = 'Arriving'")
-                                     .arg(table, QLatin1String(counter.nameColumn));
-            QStringList undoOther{undo};
-            if (counter.offer.size() > 1)
-                undoOther << QStringLiteral("DROP TABLE [MDVal~%1]").arg(offered);
-            ASSERT_NO_FATAL_FAILURE(AddToOther(undoOther));
-            Exec(undo);
         }
-    }
 }
 
 } // namespace
