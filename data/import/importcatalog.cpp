@@ -183,7 +183,7 @@ qint32 NextFreeTableId(CDaoDatabase& db, qint32 atLeast)
     const QString list = QStringLiteral("ValueTables");
     qint32 last =
         std::max<qint32>({qint32(QueryNumber(db, QStringLiteral("SELECT MAX([TableID]) FROM [ValueTables]"))),
-                          atLeast - 1, CCollectApp::kTableIdFloor - 1, idmarks::Read(db, list)});
+                          std::max(atLeast, CCollectApp::kTableIdFloor) - 1, idmarks::Read(db, list)});
     qint32 id = NextId(last, list);
     while (CCollectApp::HasTable(&db, QStringLiteral("MDVal~%1").arg(id)))
         id = NextId(last, list);
@@ -295,7 +295,10 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
             rs.Open(dbOpenSnapshot, QStringLiteral("SELECT [Name], [TableName] FROM [ValueTables]"),
                     dbReadOnly | dbForwardOnly);
             for (; !rs.IsEOF(); rs.MoveNext()) {
-                names.insert(VarText(rs.GetFieldValue(0)).toCaseFolded());
+                // A null name matches no name.
+                const COleVariant localName = rs.GetFieldValue(0);
+                if (!localName.IsNull())
+                    names.insert(VarText(localName).toCaseFolded());
                 tableNames.insert(VarText(rs.GetFieldValue(1)).toCaseFolded());
             }
             rs.Close();
