@@ -15,6 +15,7 @@
 #include "platform/dao/jetsql.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -149,4 +150,18 @@ qint32 idmarks::Read(CDaoDatabase& db, const QString& table)
 void idmarks::Raise(CDaoDatabase& db, const QString& table, qint32 value)
 {
     StoreMark(db, table, value);
+}
+
+void idmarks::RaiseToCounters(CDaoDatabase& db, const CCollectApp& app)
+{
+    // Below its threshold a counter has handed nothing out yet.
+    const std::pair<const char*, std::pair<qint32, qint32>> counters[] = {
+        {kTypeCounter, {app.GetLastTypeId(), CCollectApp::kTypeIdThreshold}},
+        {kVarietyCounter, {app.GetLastVarietyId(), CCollectApp::kVarietyIdThreshold}},
+        {kTableCounter, {app.GetLastTableId(), CCollectApp::kTableIdThreshold}},
+    };
+    for (const auto& [counter, last] : counters) {
+        if (last.first >= last.second)
+            StoreMark(db, QString::fromLatin1(counter), last.first);
+    }
 }

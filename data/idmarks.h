@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class CCollectApp;
 class CDaoDatabase;
 
 namespace idmarks {
@@ -15,5 +16,8 @@ qint32 Read(CDaoDatabase& db, const QString& table);
 // Raises that mark to value (never lowers it); for ids that arrive without
 // passing the counters (an import).
 void Raise(CDaoDatabase& db, const QString& table, qint32 value);
+// Raises the marks to the ids the application's counters have handed out
+// (a mark whose write failed stays behind its counter otherwise).
+void RaiseToCounters(CDaoDatabase& db, const CCollectApp& app);
 
 } // namespace idmarks

@@ -12,7 +12,9 @@
 #include "platform/dao/olevariant.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QUrl>
+#include <cmath>
 #include <cstring>
 
 namespace recordhtml {
@@ -27,6 +29,8 @@ namespace {
 
 constexpr const char* kValueCellColor = "#E3F0FF";
 constexpr const char* kStripeColor = "#D3DFED";
+// (1.05 / (L + 0.05)) == ((L + 0.05) / 0.05): white and black contrast alike.
+constexpr double kEqualContrastLuminance = 0.179129;
 
 bool IsUrlCharacter(char c)
 {
@@ -71,6 +75,21 @@ QString LinkTarget(const QString& address)
         }
     }
     return QString::fromLatin1(out);
+}
+
+QString HeaderTextColor(const QString& background)
+{
+    const QColor colour(background);
+    if (!colour.isValid())
+        return QStringLiteral("#000000");
+    // WCAG relative luminance: white is taken where it contrasts more than
+    // black, i.e. below the luminance where both contrast alike.
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+                             0.0722 * channel(colour.blueF());
+    return luminance < kEqualContrastLuminance ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000");
 }
 
 QString CaptionRun(const CDisplayRecord& record, const QString& html)
@@ -270,8 +289,9 @@ void CDisplayRecord::AddSectionHeader(const QString& bgColor, QString& page, con
         "bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"");
     header += Escape(bgColor);
     header +=
-        QLatin1String("\" width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
-                      "color=\"#000000\">");
+        QStringLiteral("\" width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+                       "color=\"%1\">")
+            .arg(HeaderTextColor(bgColor));
     if (bLink)
         header += QStringLiteral("<a href=\"builddetails:\">") + Escape(title) + QStringLiteral("</a>");
     else
@@ -331,10 +351,11 @@ QString CDisplayRecord::GetAttachmentsTable(const QString& title, const QString&
     QString table = GetTableStartHtml();
     table += QLatin1String("<tr valign=\"middle\"><td bgcolor=\"");
     table += Escape(headerColor);
+    // One colour for the title: a second one would win in the rich-text view.
     table +=
-        QLatin1String("\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\">"
-                      "<font color=\"#FFFFFF\" face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" "
-                      "color=\"#000000\"><b>");
+        QStringLiteral("\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\">"
+                       "<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"%1\"><b>")
+            .arg(HeaderTextColor(headerColor));
     table += Escape(title);
     table += QLatin1String("</b></font></td></tr>");
 

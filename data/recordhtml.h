@@ -30,6 +30,11 @@ QString Escape(const QString& text);
 // escape becomes %25, and '&' is written as &amp;.
 QString LinkTarget(const QString& address);
 
+// The colour ("#FFFFFF" or "#000000") of a header's title on a header of
+// that colour: the one that contrasts more with it (black for a colour that
+// is not one).
+QString HeaderTextColor(const QString& background);
+
 // The text wrapped in the record's caption (value) font and colour.
 QString CaptionRun(const CDisplayRecord& record, const QString& html);
 QString ValueRun(const CDisplayRecord& record, const QString& html);

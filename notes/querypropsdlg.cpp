@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CQueryPropsDlg::CQueryPropsDlg(const QString& name, const QString& sql, QWidget* parent) : QDialog(parent)
+CQueryPropsDlg::CQueryPropsDlg(const QString& name, const QString& sql, QWidget* parent)
+    : QDialog(parent), m_originalName(name), m_originalSql(sql)
 {
     setWindowTitle(QStringLiteral("Query Properties"));
     m_pName = new QLineEdit(name, this);
@@ -61,6 +62,34 @@ void CQueryPropsDlg::accept()
         m_pSql->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (GetName() == m_originalName && GetSQL() == m_originalSql) {
+        QDialog::accept();
+        return;
+    }
+    // Saved before the dialog closes, so that a name taken by another query
+    // or a failed save leaves the user with what was typed.
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pDb)
+        return;
+    bool bTaken = false;
+    const bool bSaved = RunReported(DaoReport::Own, [&] {
+        savedqueries::SavedQuery own;
+        savedqueries::SavedQuery other;
+        const bool bOwn = savedqueries::Find(*pDb, m_originalName, own);
+        bTaken = savedqueries::Find(*pDb, GetName(), other) && !(bOwn && other.id == own.id);
+        if (!bTaken)
+            savedqueries::Update(*pDb, m_originalName, GetName(), GetSQL());
+    });
+    if (bTaken)
+        AfxMessageBox(QStringLiteral("A saved query named \"%1\" already exists. Please choose another name.")
+                          .arg(GetName()),
+                      MB_OK | MB_ICONEXCLAMATION);
+    if (bTaken || !bSaved) {
+        m_pName->setFocus(Qt::OtherFocusReason);
+        m_pName->selectAll();
+        return;
+    }
+    m_bSaved = true;
     QDialog::accept();
 }
 
@@ -73,12 +102,7 @@ bool CQueryPropsDlg::EditQuery(QString& name, QWidget* parent, QString* pSql)
     if (!ReportFailures(DaoReport::Own, false, [&] { return savedqueries::Find(*pDb, name, query); }))
         return false;
     CQueryPropsDlg dlg(query.name, query.sql, parent);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    if (dlg.GetName() == query.name && dlg.GetSQL() == query.sql)
-        return false;
-    if (!RunReported(DaoReport::Own,
-                     [&] { savedqueries::Update(*pDb, query.name, dlg.GetName(), dlg.GetSQL()); }))
+    if (dlg.exec() != QDialog::Accepted || !dlg.IsSaved())
         return false;
     name = dlg.GetName();
     if (pSql)

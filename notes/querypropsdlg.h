@@ -1,6 +1,7 @@
 // "Query Properties": the name and statement of a saved query. OK is taken
-// only for a name and one read-only SELECT the layer translates; both are
-// then saved together.
+// only for a name no other query has and one read-only SELECT the layer
+// translates; both are then saved together before the dialog closes (a
+// refusal or a failed save keeps it open with what was typed).
 #pragma once
 
 #include <QDialog>
@@ -22,6 +23,8 @@ public:
     QLineEdit* GetNameEdit() const { return m_pName; }
     QPlainTextEdit* GetSqlEdit() const { return m_pSql; }
     QPushButton* GetOkButton() const { return m_pOk; }
+    // Whether OK saved a change (the dialog's query now has the new texts).
+    bool IsSaved() const { return m_bSaved; }
 
     // Edits the saved query named name; true when a change was saved (name
     // and pSql then hold the new texts). Errors are reported; the query
@@ -34,4 +37,8 @@ private:
     QLineEdit* m_pName = nullptr;
     QPlainTextEdit* m_pSql = nullptr;
     QPushButton* m_pOk = nullptr;
+    // The query as it was opened: the one saved to.
+    QString m_originalName;
+    QString m_originalSql;
+    bool m_bSaved = false;
 };

@@ -1,6 +1,7 @@
 #include "data/import/collectionimport.h"
 
 #include "data/collectapp.h"
+#include "data/idmarks.h"
 #include "data/import/importsource.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
@@ -36,7 +37,8 @@ struct ReferenceList
     // Name columns of the other file, tried in this order.
     QStringList sourceNames;
     QStringList noteColumns;
-    // Apostrophes and asterisks are taken out of the name.
+    // Asterisks are taken out of the name (apostrophes stay: names are
+    // bound, never cut into a statement).
     bool clean;
 };
 
@@ -94,12 +96,17 @@ QString Folded(const QString& name)
     return name.toCaseFolded();
 }
 
-// Finds a collection by name (or adds it) inside the running transaction.
+// Finds a collection by name, compared without case (or adds it), inside
+// the running transaction. The name only travels as a value.
 qint32 FindOrAddCollection(CDaoDatabase& db, const QString& name, qint32 type)
 {
+    const QString folded = Folded(name);
     CDaoRecordset set(&db);
-    set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections] WHERE [Name] = ") +
-                                jet::quoteText(name) + QStringLiteral(" ORDER BY [CollectionID]"));
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections] ORDER BY [CollectionID]"));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        if (Folded(VarText(set.GetFieldValue(QStringLiteral("Name")))) == folded)
+            break;
+    }
     if (set.IsEOF()) {
         set.AddNew();
         set.SetFieldValue(QStringLiteral("Name"), COleVariant(name));
@@ -107,6 +114,10 @@ qint32 FindOrAddCollection(CDaoDatabase& db, const QString& name, qint32 type)
             set.SetFieldValue(QStringLiteral("Type"), COleVariant(type));
         set.Update();
         set.SetBookmark(set.GetLastModifiedBookmark());
+        const qint32 id = VarLong(set.GetFieldValue(QStringLiteral("CollectionID")));
+        set.Close();
+        RefuseAddedId(db, QStringLiteral("Collections"), QStringLiteral("CollectionID"), id);
+        return id;
     }
     const qint32 id = VarLong(set.GetFieldValue(QStringLiteral("CollectionID")));
     set.Close();
@@ -189,7 +200,6 @@ void ImportRun::Run()
         Step(QStringLiteral("Importing Table '%1'").arg(table));
         QString name = table;
         name.remove(QLatin1Char('*'));
-        name.remove(QLatin1Char('\''));
         const qint32 first = LastNoteId();
         CopyNotes(table, FindOrAddCollection(m_db, name, 0));
         m_summary.legacyNotes += LastNoteId() - first;
@@ -248,6 +258,7 @@ void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
     const qint32 first = LastNoteId();
     Exec(m_db, QStringLiteral("INSERT INTO [My Collection] (%1) SELECT %2 FROM %3 AS s ORDER BY s.[ID]")
                    .arg(columns, values, m_source.Qualified(table)));
+    RefuseIdsPastLargest(m_db, QStringLiteral("My Collection"), QStringLiteral("ID"));
     ReadLegacyPictures(table, first, LastNoteId());
 }
 
@@ -329,10 +340,8 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
                 if (!name.isEmpty())
                     break;
             }
-            if (list.clean) {
-                name.remove(QLatin1Char('\''));
+            if (list.clean)
                 name.remove(QLatin1Char('*'));
-            }
             qint32 newKey = 0;
             const qint32 type = collections && ContainsColumn(other, QStringLiteral("Type"))
                                     ? VarLong(src.GetFieldValue(QStringLiteral("Type")))
@@ -353,6 +362,7 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
                     target.Update();
                     target.SetBookmark(target.GetLastModifiedBookmark());
                     newKey = VarLong(target.GetFieldValue(key));
+                    RefuseAddedId(m_db, table, key, newKey);
                     byName.insert(Folded(name), newKey);
                     ++m_summary.referenceRowsAdded;
                 }
@@ -443,6 +453,7 @@ void ImportRun::CopyNotebookItems()
                   values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
                   m_source.Qualified(table))
              .arg(qint32(KeyKind::Note)));
+    RefuseIdsPastLargest(m_db, table, QStringLiteral("ItemID"));
     const qint32 added =
         qint32(QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM [NotebookItems]"))) - before;
     m_summary.notebookItems += added;
@@ -520,6 +531,7 @@ void CopyAttachments(CDaoDatabase& db, ImportSource& source, ImportSummary& summ
                       values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
                       source.Qualified(table), where));
     }
+    RefuseIdsPastLargest(db, table, QStringLiteral("ItemID"));
     const qint32 added =
         qint32(QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [Attachments]"))) - before;
     summary.attachments += added;
@@ -583,7 +595,10 @@ ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, c
 
     ImportSummary summary;
     ImportRun run(app, db, source, progress, summary);
-    InImportTransaction(db, source, [&] { run.Run(); });
+    InImportTransaction(db, source, [&] {
+        idmarks::RaiseToCounters(db, app);
+        run.Run();
+    });
     // New user types, varieties and value tables raised the file's marks.
     app.LoadIDSeeds();
     CopyImportedPictures(db, run.m_range, options, otherPath, run.m_legacyPictures, summary);

@@ -14,6 +14,7 @@
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/jetsql.h"
 
+#include <QSet>
 #include <algorithm>
 
 using services::VarLong;
@@ -138,9 +139,10 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
     }
     // A fresh key lies above every key of either file and above the open
     // file's mark, so an id handed out here once and deleted stays unused.
+    const qint32 mark = idmarks::Read(db, table);
     qint32 next = std::max<qint32>(
         {qint32(QueryNumber(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(qKey, jet::quoteName(table)))),
-         userKeys.isEmpty() ? 0 : userKeys.last(), t.userFloor - 1, idmarks::Read(db, table)});
+         userKeys.isEmpty() ? 0 : userKeys.last(), t.userFloor - 1, mark});
     qint32 highestAdded = 0;
     const QStringList compared = CommonColumns(local, other, QStringList(kNeverWritten) << key);
     for (qint32 id : userKeys) {
@@ -154,7 +156,9 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
         const bool taken = QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
                                                .arg(jet::quoteName(table), qKey)
                                                .arg(id)) > 0;
-        const qint32 newId = taken ? ++next : id;
+        // A key at or below the mark may have been handed out here before
+        // (and deleted): it is never handed out twice.
+        const qint32 newId = taken || id <= mark ? NextId(next, table) : id;
         AddKey(db, t.kind, id, newId, true);
         highestAdded = std::max(highestAdded, newId);
     }
@@ -177,11 +181,12 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
 qint32 NextFreeTableId(CDaoDatabase& db, qint32 atLeast)
 {
     const QString list = QStringLiteral("ValueTables");
-    qint32 id = std::max<qint32>(
-        {qint32(QueryNumber(db, QStringLiteral("SELECT MAX([TableID]) FROM [ValueTables]"))) + 1, atLeast,
-         CCollectApp::kTableIdFloor, idmarks::Read(db, list) + 1});
+    qint32 last =
+        std::max<qint32>({qint32(QueryNumber(db, QStringLiteral("SELECT MAX([TableID]) FROM [ValueTables]"))),
+                          std::max(atLeast, CCollectApp::kTableIdFloor) - 1, idmarks::Read(db, list)});
+    qint32 id = NextId(last, list);
     while (CCollectApp::HasTable(&db, QStringLiteral("MDVal~%1").arg(id)))
-        ++id;
+        id = NextId(last, list);
     return id;
 }
 
@@ -282,6 +287,23 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
         const QStringList local = ColumnsOf(db, list);
         const QStringList copied = CommonColumns(local, source.Columns(list),
                                                  {QStringLiteral("TableID"), QStringLiteral("TableName")});
+        // The local names and table names (compared without case).
+        QSet<QString> names;
+        QSet<QString> tableNames;
+        {
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenSnapshot, QStringLiteral("SELECT [Name], [TableName] FROM [ValueTables]"),
+                    dbReadOnly | dbForwardOnly);
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                // A null name matches no name.
+                const COleVariant localName = rs.GetFieldValue(0);
+                if (!localName.IsNull())
+                    names.insert(VarText(localName).toCaseFolded());
+                tableNames.insert(VarText(rs.GetFieldValue(1)).toCaseFolded());
+            }
+            rs.Close();
+        }
+        const qint32 mark = idmarks::Read(db, list);
         CDaoRecordset src(&source.Db());
         src.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [ValueTables] ORDER BY [TableID]"),
                  dbReadOnly);
@@ -294,10 +316,10 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
                 continue;
             }
             if (copiedAlready.contains(tableName)) {
-                if (QueryNumber(db,
-                                QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [TableName] = ") +
-                                    jet::quoteText(tableName)) == 0)
+                if (!tableNames.contains(tableName.toCaseFolded())) {
                     AddListRow(db, src, copied, id, tableName);
+                    tableNames.insert(tableName.toCaseFolded());
+                }
                 continue;
             }
             handled << tableName;
@@ -307,19 +329,22 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
                 QueryNumber(
                     db, QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [TableID] = %1").arg(id)) >
                 0;
-            const bool sameName =
-                QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [Name] = ") +
-                                    jet::quoteText(name)) > 0;
+            const bool sameName = names.contains(name.toCaseFolded());
             // A table both files have (by number for the program's own
             // tables, by name for the user's) stays as it is.
             if ((listed && id < CCollectApp::kTableIdFloor) || sameName)
                 continue;
-            if (listed || CCollectApp::HasTable(&db, tableName)) {
+            // A user number at or below the mark may have been handed out
+            // here before (and its table deleted): it gets a fresh one.
+            const bool handedOut = id >= CCollectApp::kTableIdFloor && id <= mark;
+            if (listed || handedOut || CCollectApp::HasTable(&db, tableName)) {
                 newId = NextFreeTableId(db, id);
                 newTable = QStringLiteral("MDVal~%1").arg(newId);
             }
             CreatePriceTable(db, source, tableName, newTable, newId, true);
             AddListRow(db, src, copied, newId, newTable);
+            names.insert(name.toCaseFolded());
+            tableNames.insert(newTable.toCaseFolded());
             if (newId >= CCollectApp::kTableIdFloor)
                 idmarks::Raise(db, list, newId);
             ++summary.valueTablesAdded;

@@ -4,6 +4,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/idmarks.h"
 #include "data/import/collectionimport.h"
 #include "data/import/importsource.h"
 #include "data/services_db.h"
@@ -91,7 +92,8 @@ bool CCollectApp::ImportUpdateDatabase(const QString& path)
         }
         import::ImportSummary summary;
         import::InImportTransaction(db, source, [&] {
-            import::CreateKeyMap(db);
+            idmarks::RaiseToCounters(db, *this);
+        import::CreateKeyMap(db);
         import::ImportTypesAndVarieties(db, source, summary, true);
         import::CopyAttachments(db, source, summary, false);
         QStringList replaced;

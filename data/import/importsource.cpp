@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <limits>
 
 namespace import {
 
@@ -214,6 +215,42 @@ void InImportTransaction(CDaoDatabase& db, ImportSource& source, const std::func
     }
     // The other file can only be detached once the transaction is over.
     source.Detach();
+}
+
+namespace {
+
+[[noreturn]] void ThrowPastLargest(const QString& table)
+{
+    throw ImportRefused(QStringLiteral("The import would need new ids in %1 past the largest id there can be "
+                                       "(%2); nothing was imported.")
+                            .arg(table)
+                            .arg(std::numeric_limits<qint32>::max())
+                            .toStdString());
+}
+
+} // namespace
+
+qint32 NextId(qint32& last, const QString& table)
+{
+    if (last == std::numeric_limits<qint32>::max())
+        ThrowPastLargest(table);
+    return ++last;
+}
+
+void RefuseIdsPastLargest(CDaoDatabase& db, const QString& table, const QString& key)
+{
+    if (QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3")
+                            .arg(jet::quoteName(table), jet::quoteName(key))
+                            .arg(std::numeric_limits<qint32>::max())) > 0)
+        ThrowPastLargest(table);
+}
+
+void RefuseAddedId(CDaoDatabase& db, const QString& table, const QString& key, qint32 id)
+{
+    if (id <= 0 || QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3")
+                                       .arg(jet::quoteName(table), jet::quoteName(key))
+                                       .arg(id)) > 0)
+        ThrowPastLargest(table);
 }
 
 void AddKey(CDaoDatabase& db, KeyKind kind, qint32 oldId, qint32 newId, bool added)

@@ -91,6 +91,15 @@ QStringList CommonColumns(const QStringList& local, const QStringList& other,
                           const QStringList& except = QStringList());
 bool ContainsColumn(const QStringList& columns, const QString& name);
 void AddKey(CDaoDatabase& db, KeyKind kind, qint32 oldId, qint32 newId, bool added = false);
+// Ids are 32-bit: an import that would need one past the largest is refused
+// (ImportRefused, the transaction then rolls back). NextId answers last + 1
+// and moves last on; RefuseIdsPastLargest checks the ids the file's own
+// counter gave the rows a statement just added to table; RefuseAddedId the
+// id a record set's AddNew gave (written as a 32-bit value, a counter past
+// the largest id comes back below zero or below other ids).
+qint32 NextId(qint32& last, const QString& table);
+void RefuseIdsPastLargest(CDaoDatabase& db, const QString& table, const QString& key);
+void RefuseAddedId(CDaoDatabase& db, const QString& table, const QString& key, qint32 id);
 
 // Attachments of the imported notes (withNotes) and of the imported types
 // and varieties, each moved to its parent's new key (collectionimport.cpp).

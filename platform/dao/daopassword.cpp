@@ -1,5 +1,7 @@
 #include "platform/dao/daopassword.h"
 
+#include "platform/dao/daoexception.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -10,6 +12,11 @@ namespace dao {
 namespace {
 
 constexpr int kIterations = 20000;
+// The counts a verifier may carry: what is written, with room for a later
+// change of it. A count from the file is trusted no further, since every
+// open (and every retry) pays for it.
+constexpr qint64 kFewestIterations = kIterations / 2;
+constexpr qint64 kMostIterations = kIterations * 5;
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 
@@ -60,6 +67,9 @@ struct Verifier
     QByteArray salt;
     QByteArray key;
     int iterations = 0;
+    // Every column of the types and sizes the program writes, and a count
+    // within the range above.
+    bool wellFormed = false;
 };
 
 bool ReadVerifier(sqlite3* db, Verifier& v)
@@ -75,7 +85,13 @@ bool ReadVerifier(sqlite3* db, Verifier& v)
         v.salt =
             QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
         v.key = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
-        v.iterations = sqlite3_column_int(st, 2);
+        const bool blobs =
+            sqlite3_column_type(st, 0) == SQLITE_BLOB && sqlite3_column_type(st, 1) == SQLITE_BLOB;
+        const bool counted = sqlite3_column_type(st, 2) == SQLITE_INTEGER;
+        const qint64 iterations = counted ? sqlite3_column_int64(st, 2) : 0;
+        v.wellFormed = blobs && counted && v.salt.size() == kSaltBytes && v.key.size() == kKeyBytes &&
+                       iterations >= kFewestIterations && iterations <= kMostIterations;
+        v.iterations = v.wellFormed ? int(iterations) : 0;
         found = true;
     }
     sqlite3_finalize(st);
@@ -120,8 +136,10 @@ bool CheckPassword(sqlite3* db, const QString& password)
     Verifier v;
     if (!ReadVerifier(db, v))
         return true;
-    if (v.iterations <= 0 || v.iterations > 10'000'000 || v.salt.isEmpty())
-        return false;
+    if (!v.wellFormed) {
+        const char* file = sqlite3_db_filename(db, "main");
+        ThrowDaoError(3049, QStringList{file ? QString::fromUtf8(file) : QString()});
+    }
     return ConstantTimeEquals(Pbkdf2Sha256(password.toUtf8(), v.salt, v.iterations), v.key);
 }
 

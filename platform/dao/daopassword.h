@@ -17,7 +17,9 @@ bool HasPasswordVerifier(sqlite3* db);
 // Returns false on an SQLite error.
 bool SetPasswordVerifier(sqlite3* db, const QString& password);
 
-// True when the file has no verifier or password matches it.
+// True when the file has no verifier or password matches it. A verifier the
+// program cannot have written (a count, salt or key of another size or type)
+// is a damaged file: CDaoException* 3049, whatever the password.
 bool CheckPassword(sqlite3* db, const QString& password);
 
 } // namespace dao

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
@@ -119,7 +121,7 @@ TEST(RecordBuilders, WriteTheirMarkupWithEscapedText)
              "before|<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
              "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#000099\" "
              "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
-             "color=\"#000000\"><b>Title</b></font></td></tr></table></p>")},
+             "color=\"#FFFFFF\"><b>Title</b></font></td></tr></table></p>")},
         {"section header with an empty title writes nothing", append([](PageRecord& r, QString& p) {
              r.AddSectionHeader(QStringLiteral("#CCCCFF"), p, QString(), true);
          }),
@@ -281,12 +283,12 @@ protected:
 const QString kTableStart =
     QStringLiteral("<TABLE cellpadding=2 cellspacing=0 border=1 bordercolor=\"#999999\" width=\"100%\">\r\n");
 
+// The header of a navy ("#000099") listing: white on the colour.
 QString TableHeader(const QString& colour, const QString& titleHtml)
 {
     return QStringLiteral("<tr valign=\"middle\"><td bgcolor=\"") + colour +
-           QStringLiteral(
-               "\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\"><font color=\"#FFFFFF\" "
-               "face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#000000\"><b>") +
+           QStringLiteral("\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\"><font "
+                          "face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"#FFFFFF\"><b>") +
            titleHtml + QStringLiteral("</b></font></td></tr>");
 }
 
@@ -369,6 +371,63 @@ TEST_F(AttachmentListings, PageListsLinksAndNotesWithoutTheScheme)
     EXPECT_TRUE(found);
     EXPECT_TRUE(cells.contains(QStringLiteral("href=\"/r/receipt%201.pdf\"")));
     EXPECT_TRUE(cells.contains(QStringLiteral("paid &lt;cash&gt;")));
+}
+
+// The title as a rich-text view shows it: the colour of its first letter
+// (black when the title is not there).
+QColor ShownTitleColour(const QString& html, const QString& title)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    const QTextCursor found = document.find(title);
+    EXPECT_FALSE(found.isNull()) << S(html);
+    QTextCursor first(&document);
+    first.setPosition(found.selectionStart() + 1);
+    return first.charFormat().foreground().color();
+}
+
+TEST_F(AttachmentListings, HeaderTitlesAreShownInOneColourReadableOnTheHeader)
+{
+    AddAttachment(7, 0, QStringLiteral("Receipt"), QStringLiteral("/r.pdf"), QString());
+    const QString title = QStringLiteral("Related links and Attachments");
+    const auto attachments = [&](const QString& colour) {
+        PageRecord record(m_db.get());
+        bool found = false;
+        return record.GetAttachmentsTable(title, colour, found, 0, 7, true);
+    };
+    const auto section = [&](const QString& colour) {
+        PageRecord record(m_db.get());
+        QString page;
+        record.AddSectionHeader(colour, page, title, false);
+        return page;
+    };
+    struct Case
+    {
+        const char* header;
+        std::function<QString(const QString&)> build;
+        QString colour;
+        QColor text;
+    };
+    const Case cases[] = {
+        {"attachments", attachments, QStringLiteral("#000099"), Qt::white},
+        {"attachments", attachments, QStringLiteral("#0099FF"), Qt::black},
+        {"attachments", attachments, QStringLiteral("#CCCCCC"), Qt::black},
+        {"section", section, QStringLiteral("#000099"), Qt::white},
+        {"section", section, QStringLiteral("#CCCCFF"), Qt::black},
+        {"section", section, QStringLiteral("#B2AD7F"), Qt::black},
+        {"section", section, QStringLiteral("#FFFFCC"), Qt::black},
+    };
+    static const QRegularExpression fontTag(QStringLiteral("<font [^>]*>"));
+    static const QRegularExpression colourAttribute(QStringLiteral("\\bcolor="),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.header) + " on " + S(c.colour));
+        const QString html = c.build(c.colour);
+        const QRegularExpressionMatch tag = fontTag.match(html);
+        ASSERT_TRUE(tag.hasMatch()) << S(html);
+        EXPECT_EQ(tag.captured().count(colourAttribute), 1) << S(tag.captured());
+        EXPECT_EQ(S(ShownTitleColour(html, title).name()), S(c.text.name()));
+    }
 }
 
 TEST_F(AttachmentListings, DatabaseErrorIsReportedAndGivesEmptyText)

@@ -223,6 +223,17 @@ protected:
         QDir().mkpath(m_options.imagesFolder);
     }
 
+    // Rows added to the other file before it is imported.
+    void AddToOther(const QStringList& rows)
+    {
+        CDaoDatabase other;
+        other.Open(m_otherPath, false, false,
+                   QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        for (const QString& sql : rows)
+            testsupport::ExecOrFail(other, sql);
+        other.Close();
+    }
+
     import::ImportSummary Import(import::IImportProgress* progress = nullptr) {
         return import::ImportCollectionFile(theApp(), m_otherPath, m_options, progress);
 } static qint32 Long(const QString& sql)
