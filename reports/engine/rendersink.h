@@ -47,7 +47,8 @@ public:
     }
     virtual void Picture(const QRect& r, const QString& path, bool keepAspect) {}
     virtual void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) {}
-    virtual void Html(const QRect& r, const QString& htmlOrPath) {}
+    // The markup to draw (htmlcontent.h chooses it).
+    virtual void Html(const QRect& r, const QString& html) {}
 
     // Structured outputs: one printed table line, and the free texts.
     // Only sinks that answer true get the table lines.
