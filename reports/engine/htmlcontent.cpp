@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextDocument>
+#include <QImage>
+#include <QUrl>
+#include <QVariant>
 
 namespace rpt {
 
@@ -26,39 +28,91 @@ QString ReadSmallFile(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-// The HTML file a project names inside the folder, after links are
-// followed; empty when the name leads anywhere else.
-QString FileInsideFolder(const QString& name, const QString& folder)
+// The file a path leads to when it lies inside the folder, after links are
+// followed; empty when it leads anywhere else.
+QString InsideFolder(const QString& path, const QString& folder)
 {
-    if (folder.isEmpty() || name.contains(QChar(0)) || !QFileInfo(name).isRelative())
+    if (folder.isEmpty() || path.contains(QChar(0)))
         return QString();
     const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString target = QFileInfo(QDir(folder).filePath(name)).canonicalFilePath();
-    if (root.isEmpty() || target.isEmpty() || !target.startsWith(root + QLatin1Char('/')))
-        return QString();
-    if (!IsHtmlName(target) || !QFileInfo(target).isFile())
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (root.isEmpty() || target.isEmpty() || !target.startsWith(root + QLatin1Char('/')) ||
+        !QFileInfo(target).isFile())
         return QString();
     return target;
 }
 
+// The HTML file a project names inside the folder, relative to it.
+QString HtmlFileInsideFolder(const QString& name, const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(name).isRelative())
+        return QString();
+    const QString target = InsideFolder(QDir(folder).filePath(name), folder);
+    return IsHtmlName(target) ? target : QString();
+}
+
+QImage Blank()
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::transparent);
+    return pixel;
+}
+
 } // namespace
 
-QString HtmlToShow(const Value& value, const QString& reportsFolder)
+ReportHtml HtmlToShow(const Value& value, const QString& reportsFolder)
 {
+    ReportHtml out;
+    out.reportsFolder = reportsFolder;
+    out.programPage = value.type == ValueType::Html && !value.null;
     const QString text = value.ToDisplayText();
-    if (text.trimmed().isEmpty() || text.trimmed().startsWith(QLatin1Char('<')))
-        return text;
+    if (text.trimmed().isEmpty() || text.trimmed().startsWith(QLatin1Char('<'))) {
+        out.html = text;
+        return out;
+    }
     QString file;
-    if (value.type == ValueType::Html && !value.null)
+    if (out.programPage)
         file = QFileInfo(text).isFile() ? text : QString();
     else
-        file = FileInsideFolder(text.trimmed(), reportsFolder);
+        file = HtmlFileInsideFolder(text.trimmed(), reportsFolder);
     if (!file.isEmpty()) {
-        const QString html = ReadSmallFile(file);
-        if (!html.isNull())
-            return html;
+        out.html = ReadSmallFile(file);
+        if (!out.html.isNull()) {
+            // The page's own links are relative to it.
+            if (out.programPage)
+                out.reportsFolder = QFileInfo(file).absolutePath();
+            return out;
+        }
     }
-    return Qt::convertFromPlainText(text);
+    out.html = Qt::convertFromPlainText(text);
+    return out;
+}
+
+CReportHtmlDocument::CReportHtmlDocument(const ReportHtml& html)
+    : m_folder(html.reportsFolder), m_anywhere(html.programPage)
+{
+    if (!m_folder.isEmpty())
+        setBaseUrl(QUrl::fromLocalFile(QDir(m_folder).absolutePath() + QLatin1Char('/')));
+}
+
+QVariant CReportHtmlDocument::loadResource(int type, const QUrl& name)
+{
+    if (m_anywhere)
+        return QTextDocument::loadResource(type, name);
+    // A project's markup: files inside the reports folder, nothing else (no
+    // other file, no network). A refused picture is a blank pixel: given
+    // nothing, the layout would load the named file itself.
+    const QVariant refused = type == ImageResource ? QVariant(Blank()) : QVariant();
+    const QUrl url = name.isRelative() ? baseUrl().resolved(name) : name;
+    if (!url.isLocalFile())
+        return refused;
+    const QString file = InsideFolder(url.toLocalFile(), m_folder);
+    if (file.isEmpty())
+        return refused;
+    QFile f(file);
+    if (f.size() > kMaxHtmlFile || !f.open(QIODevice::ReadOnly))
+        return refused;
+    return f.readAll();
 }
 
 } // namespace rpt

@@ -269,15 +269,15 @@ void CPainterSink::ErrorMark(const QRect& r)
     m_painter.restore();
 }
 
-void CPainterSink::Html(const QRect& r, const QString& html)
+void CPainterSink::Html(const QRect& r, const ReportHtml& html)
 {
-    if (html.isEmpty() || !m_painter.isActive())
+    if (html.html.isEmpty() || !m_painter.isActive())
         return;
     const QRectF rect = Px(r);
-    QTextDocument doc;
+    CReportHtmlDocument doc(html);
     doc.documentLayout()->setPaintDevice(m_device);
     doc.setDefaultFont(FontFor(FontSpec()));
-    doc.setHtml(html);
+    doc.setHtml(html.html);
     doc.setTextWidth(rect.width());
     m_painter.save();
     m_painter.translate(rect.topLeft());

@@ -42,7 +42,7 @@ public:
                    qint32 radius) override;
     void Picture(const QRect& r, const QString& path, bool keepAspect) override;
     void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) override;
-    void Html(const QRect& r, const QString& html) override;
+    void Html(const QRect& r, const ReportHtml& html) override;
 
 protected:
     CPainterSink() = default;

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cmath>
 
 using namespace rpt;
@@ -543,5 +544,85 @@ TEST_F(Outputs, AnHtmlObjectReadsOnlyHtmlFilesOfTheReportsFolder)
         const QString text = PdfText(pdf);
         EXPECT_TRUE(text.contains(c.shown)) << text.toStdString();
         EXPECT_FALSE(text.contains(c.neverShown)) << text.toStdString();
+    }
+}
+
+// The pictures a project's markup names load only from inside the reports
+// folder; the program's own pages show the pictures they link to.
+TEST_F(Outputs, HtmlPicturesLoadOnlyFromTheReportsFolder)
+{
+    const QString reports = m_dir.filePath(QStringLiteral("Reports"));
+    auto solid = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        return img.save(path);
+    };
+    const QString outside = m_dir.filePath(QStringLiteral("private/photo.png"));
+    const QString inside = reports + QStringLiteral("/pictures/logo.png");
+    ASSERT_TRUE(solid(outside));
+    ASSERT_TRUE(solid(inside));
+    const QString page = m_dir.filePath(QStringLiteral("private/detail.htm"));
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("<img src=\"%1\" width=\"300\" height=\"300\">")
+                    .arg(QUrl::fromLocalFile(outside).toString())
+                    .toUtf8());
+    }
+    auto img = [](const QString& src) {
+        return QStringLiteral("<img src=\"%1\" width=\"300\" height=\"300\">").arg(src);
+    };
+    const struct
+    {
+        const char* name;
+        QString contents; // the object's formula
+        QString field;    // the program's HTML field, when the formula names it
+        bool drawn;
+    } cases[] = {
+        {"absolute path outside", QLatin1Char('\'') + img(outside) + QLatin1Char('\''), {}, false},
+        {"file URL outside",
+         QLatin1Char('\'') + img(QUrl::fromLocalFile(outside).toString()) + QLatin1Char('\''),
+         {},
+         false},
+        {"escape from the folder",
+         QLatin1Char('\'') + img(QStringLiteral("../private/photo.png")) + QLatin1Char('\''),
+         {},
+         false},
+        {"relative inside",
+         QLatin1Char('\'') + img(QStringLiteral("pictures/logo.png")) + QLatin1Char('\''),
+         {},
+         true},
+        {"absolute inside", QLatin1Char('\'') + img(inside) + QLatin1Char('\''), {}, true},
+        {"the program's page", QStringLiteral("BankNote.ItemDetail"), page, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReportProject card;
+        card.kind = ProjectKind::Card;
+        card.page.paperWidth = 100000;
+        card.page.paperHeight = 60000;
+        ReportObject html;
+        html.type = ReportObject::Type::Html;
+        html.frame = QRect(0, 0, 100000, 60000);
+        html.contents = c.contents;
+        card.objects = {html};
+        const QString path = QDir(reports).filePath(QStringLiteral("pictures%1.crd").arg(index));
+        QString error;
+        ASSERT_TRUE(card.Save(path, &error)) << error.toStdString();
+        const QString png = m_dir.filePath(QStringLiteral("pictures%1.png").arg(index++));
+        CReportJob job;
+        StartJob(job, path, kTypeCard, QLatin1String(kTargetPng), png);
+        ASSERT_FALSE(HasFatalFailure());
+        job.SetExportOption(QString(), QStringLiteral("Picture.Resolution"), QStringLiteral("254"));
+        Row row;
+        if (!c.field.isEmpty())
+            row.append({QStringLiteral("BankNote.ItemDetail"), c.field, kTypeHtml});
+        PushCards(job, {row});
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        const QImage out(png);
+        ASSERT_EQ(out.width(), 1000);
+        EXPECT_EQ(QColor(out.pixel(60, 60)) == QColor(Qt::red), c.drawn);
     }
 }
