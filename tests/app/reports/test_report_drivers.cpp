@@ -285,6 +285,17 @@ const DriverCase kCases[] = {
      {"DC-25", "1650", "Dominion Note", "Silver Certificate"},
      nullptr,
      nullptr},
+    {"PrintSelectionReportUsing with a value-table project over the notes list refuses",
+     [](CReportDrivers& d, IReportRows& rows, TestHost& host) {
+         static CType type(1, QStringLiteral("Dominion Note"), 0, nullptr);
+         host.node = &type;
+         d.PrintSelectionReportUsing(rows);
+     },
+     "ValuesCheckList.lst",
+     false,
+     {},
+     "This report is not compatible with the selected Marrowdale object.",
+     "Marrowdale"},
     {"PrintListCtrlReport prints the note of each item under the caption bar's text",
      [](CReportDrivers& d, IReportRows&, TestHost&) {
          NoteItems items(theApp().GetDatabase());
@@ -347,6 +358,15 @@ protected:
         damaged.write(
             "{\"format\": \"Marrowdale report project\", \"version\": 1, \"kind\": \"list\", \"page\": 7");
         damaged.close();
+        // A value-table checklist: the catalogue checklist on the value rows.
+        QFile checklist(QDir(m_folder).filePath(QStringLiteral("DatabaseCheckList.lst")));
+        ASSERT_TRUE(checklist.open(QIODevice::ReadOnly));
+        QByteArray values = checklist.readAll();
+        values.replace("Database.QuantityOwnedInt", "1").replace("Database", "Values");
+        QFile valuesList(QDir(m_folder).filePath(QStringLiteral("ValuesCheckList.lst")));
+        ASSERT_TRUE(valuesList.open(QIODevice::WriteOnly));
+        valuesList.write(values);
+        valuesList.close();
         m_host.folder = m_folder;
         m_host.output = QDir(home().home()).filePath(QStringLiteral("out.pdf"));
         m_prompts.SetFailureHandler([](const QString&) {});
