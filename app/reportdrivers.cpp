@@ -12,6 +12,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/ui/prompt.h"
+#include "reports/engine/declarations.h"
 #include "reports/engine/reportdata.h"
 #include "reports/engine/reportjob.h"
 #include "res/strings.h"
@@ -118,6 +119,29 @@ bool IsCatalogNode(const CCoinCollObject* pNode)
 {
     return !pNode || pNode->IsKindOfClassName("CType") || pNode->IsKindOfClassName("CDenomination") ||
            pNode->IsKindOfClassName("CCountry");
+}
+
+// Whether the project prints any field of the table.
+bool UsesTable(const rpt::CReportJob& job, const QString& table)
+{
+    const QString prefix = table + QLatin1Char('.');
+    for (const rpt::DeclaredName& n : job.Declarations().Names()) {
+        if (!n.variable && n.name.startsWith(prefix) && job.IsFieldUsed(n.name))
+            return true;
+    }
+    return false;
+}
+
+// The rows of a notes list: the note's fields, and its variety's catalogue
+// fields when the project prints them (the checklists).
+CReportDrivers::RowDefiner NoteRowDefiner(const rpt::CReportJob& job)
+{
+    if (!UsesTable(job, QStringLiteral("Database")))
+        return DefineNoteRow;
+    return [](IReportDefiner& out, CDisplayRecord& set) {
+        DefineNoteRow(out, set);
+        DefineVarietyRow(out, set);
+    };
 }
 
 } // namespace
@@ -353,6 +377,13 @@ void CReportDrivers::Run(const DriverEntry& entry, const QString& projectName, C
     SetOptions(job, entry.options, path);
     m_host.OnJobReady(job);
 
+    // The data is declared before the project is chosen: the chooser draws
+    // its preview from the declared sample values.
+    if (entry.Has(DriverEntry::kCards))
+        DeclareCardData(job);
+    else
+        DeclareReportData(job);
+
     if (entry.Has(DriverEntry::kChoose)) {
         const int chosen = job.SelectProjectDialog(m_host.ReportParent(), QString(), type, path);
         if (chosen < 0) {
@@ -362,11 +393,6 @@ void CReportDrivers::Run(const DriverEntry& entry, const QString& projectName, C
             return;
         }
     }
-
-    if (entry.Has(DriverEntry::kCards))
-        DeclareCardData(job);
-    else
-        DeclareReportData(job);
 
     QString title;
     const QString caption = m_host.CaptionBarText();
@@ -442,23 +468,25 @@ LoopEnd CReportDrivers::RunData(const DriverEntry& entry, rpt::CReportJob& job, 
         return PrintNodeNotes(job, pNode);
     }
     case DataKind::SelectedRows:
-        return PrintSelectedRows(job, *pRows, true, DefineNoteRow);
+        return PrintSelectedRows(job, *pRows, true, NoteRowDefiner(job));
     case DataKind::SelectionByUse: {
         int noteCount = 0;
         int varietyCount = 0;
         int valueCount = 0;
         rpt::CountUsedFields(job, &noteCount, &varietyCount, &valueCount);
         if (noteCount > 0)
-            return PrintSelectedRows(job, *pRows, true, DefineNoteRow);
+            return PrintSelectedRows(job, *pRows, true, NoteRowDefiner(job));
         if (varietyCount <= 0 && valueCount <= 0)
             return LoopEnd::Done;
-        if (!IsCatalogNode(m_host.SelectedNode())) {
+        // Every row gives catalogue fields through its variety; only a value
+        // list gives the rows of a value table.
+        const bool valuesWanted = varietyCount <= 0;
+        if (!IsCatalogNode(m_host.SelectedNode()) || (valuesWanted && !pRows->IsValuesList())) {
             AfxMessageBox(kNotCompatible);
             handled = false;
             return LoopEnd::Done;
         }
-        // A variety list's rows are varieties sets, a value list's value rows.
-        return PrintSelectedRows(job, *pRows, true, varietyCount > 0 ? DefineVarietyRow : DefineValueRow);
+        return PrintSelectedRows(job, *pRows, true, valuesWanted ? DefineValueRow : DefineVarietyRow);
     }
     case DataKind::SelectedCards:
         return PrintSelectedCards(job, *pRows);

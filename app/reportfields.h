@@ -77,8 +77,10 @@ void DefineValueFields(IReportDefiner& out, CValueItemsSet& set);
 // The fields of a list's row when its set is of the routine's class (the
 // notes, a catalogue or a value table); nothing for any other set.
 void DefineNoteRow(IReportDefiner& out, CDisplayRecord& set);
-void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set);
 void DefineValueRow(IReportDefiner& out, CDisplayRecord& set);
+// The catalogue fields of a list's row: a catalogue row's own, a note's or a
+// value row's from its variety.
+void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set);
 
 // The fields of a report table's row, by the class of its record set; false
 // for a set of no report table.

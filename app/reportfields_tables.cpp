@@ -328,8 +328,26 @@ void DefineNoteRow(IReportDefiner& out, CDisplayRecord& set)
 
 void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set)
 {
-    if (auto* p = dynamic_cast<CVarietiesSet*>(&set))
+    if (auto* p = dynamic_cast<CVarietiesSet*>(&set)) {
         DefineVarietyFields(out, *p);
+        return;
+    }
+    // A note or a value row stands for its variety: the catalogue fields are
+    // that variety's. A row without one defines them empty, so that nothing
+    // of the row before stays.
+    const auto* pNote = dynamic_cast<CCollectionItemsSet*>(&set);
+    const qint32 varietyId = pNote ? pNote->m_VarietyID : set.GetVarietyID();
+    CVarietiesSet variety(theApp().GetDatabase());
+    if (varietyId > 0)
+        variety.Open(dbOpenSnapshot, variety.GetSelectSQL() +
+                                         QStringLiteral(" WHERE [Varieties].[VarietyID] = ") +
+                                         QString::number(varietyId));
+    if (variety.IsOpen() && !variety.IsEOF()) {
+        DefineVarietyFields(out, variety);
+        return;
+    }
+    CVarietiesSet none(nullptr);
+    DefineVarietyFields(out, none);
 }
 
 void DefineValueRow(IReportDefiner& out, CDisplayRecord& set)

@@ -34,6 +34,20 @@ const char* const kTotalsFormula =
     "\"TOTALS:    Quantity:\" + CStr$(Sum(BankNote.Quantity),\"%.0f\")+ \"   Cost: \" +  "
     "LocCurrL$(Sum(BankNote.Cost))  + \"   Value: \" +  LocCurrL$(Sum(BankNote.Value))";
 
+// The list's "Type" column shows the name of the note's type; the field of
+// that name is BankNote.Type (the column's stored report name is the note's
+// whole description).
+constexpr int kTypeColumnCode = 2;
+
+QString PrintedField(const CColumnInfo* column)
+{
+    if (!column)
+        return QString();
+    if (column->GetCode() == kTypeColumnCode)
+        return QStringLiteral("BankNote.Type");
+    return column->GetReportName();
+}
+
 // The leading decimal digits of a text, 0 when there are none.
 int LeadingInt(const QString& text)
 {
@@ -471,6 +485,7 @@ int CNewPrintDlg::BuildProject()
     const CDomItem dataCells = data.GetSubObject(QStringLiteral("Fields"));
     qint64 total = 0;
     int offset = 0;
+    m_leftOut.clear();
     if (m_showPicture) {
         const CDomItem head = headerCells.CreateItem(0, QStringLiteral("Text"));
         head.SetProperty(QStringLiteral("Contents"), QStringLiteral("'Image'"));
@@ -490,11 +505,15 @@ int CNewPrintDlg::BuildProject()
             m_fields->item(i, 0)
                 ? CColumnInfo::FromItemData(m_fields->item(i, 0)->data(CColumnInfo::kItemDataRole))
                 : nullptr;
-        const QString reportName = column ? column->GetReportName() : QString();
+        const QString reportName = PrintedField(column);
         total += w;
-        // The first column past the container's width ends the table.
-        if (total > limit)
+        // The first column past the container's width ends the table; the
+        // user is told which are left out.
+        if (total > limit) {
+            for (int j = i; j < m_fields->rowCount(); ++j)
+                m_leftOut.append(m_fields->item(j, 1) ? m_fields->item(j, 1)->text() : QString());
             break;
+        }
         QString quotedHeading = heading;
         quotedHeading.replace(QLatin1Char('\''), QLatin1String("''"));
         const CDomItem head = headerCells.CreateItem(i + offset, QStringLiteral("Text"));
@@ -516,6 +535,17 @@ int CNewPrintDlg::BuildProject()
     return r;
 }
 
+bool CNewPrintDlg::AcceptLeftOutColumns()
+{
+    if (m_leftOut.isEmpty())
+        return true;
+    const QString text =
+        QStringLiteral("These columns do not fit across the page and are left out of the report:\r\n\r\n"
+                       "%1\r\n\r\nChoose Landscape or narrower widths to print them. Go on without them?")
+            .arg(m_leftOut.join(QStringLiteral(", ")));
+    return Prompts().MessageBox(text, QStringLiteral("Marrowdale"), MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+}
+
 void CNewPrintDlg::OnPrint()
 {
     const int r = OpenJobAndBuild();
@@ -524,13 +554,15 @@ void CNewPrintDlg::OnPrint()
                              MB_OK | MB_ICONWARNING);
         return;
     }
+    if (!AcceptLeftOutColumns())
+        return;
     if (m_ctx.printDynamicReport)
         m_ctx.printDynamicReport(*m_job, m_selectedOnlyValue, m_sortText);
 }
 
 void CNewPrintDlg::OnDesign()
 {
-    if (OpenJobAndBuild() < 0)
+    if (OpenJobAndBuild() < 0 || !AcceptLeftOutColumns())
         return;
     if (DefineLayout(*m_job, this, QStringLiteral("Designer"), kTypeList, m_projectPath) < 0)
         Prompts().MessageBox(QStringLiteral("Error by calling LlDefineLayout"), QStringLiteral("Marrowdale"),

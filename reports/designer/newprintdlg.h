@@ -101,6 +101,9 @@ public:
     QPushButton* CloseButton() const { return m_close; }
     // Whether the dialog holds an open job.
     bool HoldsJob() const;
+    // The chosen columns the last build left out, as they do not fit across
+    // the page.
+    const QStringList& LeftOutColumns() const { return m_leftOut; }
 
     void AddSelectedFields();
     void OnUnselect();
@@ -110,6 +113,9 @@ public:
 
 private:
     void MoveRow(int from, int to);
+    // Tells which chosen columns do not fit; false when the user goes back
+    // to change them.
+    bool AcceptLeftOutColumns();
     void CloseJob();
     void WidthChanged(int width);
 
@@ -122,6 +128,9 @@ private:
     bool m_selectedOnlyValue = false;
     bool m_showPicture = false;
     bool m_updatingWidth = false;
+    // The headings of the chosen columns the last build left out: past the
+    // page's width.
+    QStringList m_leftOut;
 
     QListWidget* m_available = nullptr;
     CPrintFieldsTable* m_fields = nullptr;

@@ -38,6 +38,8 @@ void AppendCode39(QList<int>& out, int pattern)
 
 QList<int> Code39(const QString& text)
 {
+    if (text.size() > kMaxCode39Length)
+        return {};
     QList<int> out;
     AppendCode39(out, kCode39Star);
     for (const QChar c : text.toUpper()) {
@@ -53,6 +55,8 @@ QList<int> Code39(const QString& text)
 
 QList<int> Code128(const QString& text)
 {
+    if (text.size() > kMaxCode128Length)
+        return {};
     QList<int> values;
     bool digits = text.size() >= 4 && text.size() % 2 == 0;
     for (const QChar c : text) {
@@ -69,10 +73,11 @@ QList<int> Code128(const QString& text)
         for (const QChar c : text)
             values.append(c.unicode() - 32);
     }
-    int check = values[0];
+    // Reduced as it goes: the weighted sum stays small whatever the length.
+    int check = values[0] % 103;
     for (qsizetype i = 1; i < values.size(); ++i)
-        check += static_cast<int>(i) * values[i];
-    values.append(check % 103);
+        check = static_cast<int>((check + (i % 103) * values[i]) % 103);
+    values.append(check);
     values.append(kStop);
     QList<int> out;
     for (int v : values) {

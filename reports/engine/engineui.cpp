@@ -182,6 +182,8 @@ CPrintOptionsDialog::CPrintOptionsDialog(QWidget* parent, const PrintOptions& op
         UpdateState();
     });
     connect(m_all, &QRadioButton::toggled, this, [this] { UpdateState(); });
+    // A file name typed or chosen with Browse makes a file output possible.
+    connect(m_file, &QLineEdit::textChanged, this, [this] { UpdateState(); });
     connect(m_browse, &QPushButton::clicked, this, [this] { Browse(); });
     connect(m_properties, &QPushButton::clicked, this, [this] { PrinterProperties(); });
     UpdateState();
@@ -320,7 +322,7 @@ void CProjectSelectDialog::ShowPreview()
         m_description->setText(error);
         return;
     }
-    const QImage img = RenderProjectSample(project, m_decl, m_preview->width() * 2, &error);
+    const QImage img = RenderProjectSample(project, m_decl, m_preview->width() * 2, &error, m_folder);
     if (img.isNull()) {
         m_preview->setText(QStringLiteral("No preview"));
         m_description->setText(error);
@@ -332,7 +334,7 @@ void CProjectSelectDialog::ShowPreview()
 }
 
 QImage RenderProjectSample(const CReportProject& project, const CReportDeclarations& decl, int widthPx,
-                           QString* error)
+                           QString* error, const QString& reportsFolder)
 {
     bool formulaFault = false;
     const auto compiled = CCompiledProject::Compile(project, decl, error, &formulaFault);
@@ -349,6 +351,7 @@ QImage RenderProjectSample(const CReportProject& project, const CReportDeclarati
     CReportRenderer::Params params;
     params.lastPage = 1;
     params.totalPages = 1;
+    params.reportsFolder = reportsFolder;
     CReportRenderer renderer(*compiled, &values.Values(), &sink, params);
     if (project.kind == ProjectKind::List) {
         renderer.Print();

@@ -85,7 +85,8 @@ private:
 
 // The first page of a project drawn with the declared sample values, widthPx
 // pixels wide; a null image and *error when the project cannot be drawn.
+// reportsFolder: where the project's HTML objects may name files.
 QImage RenderProjectSample(const CReportProject& project, const CReportDeclarations& decl, int widthPx,
-                           QString* error);
+                           QString* error, const QString& reportsFolder = QString());
 
 } // namespace rpt

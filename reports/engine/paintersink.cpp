@@ -5,7 +5,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -17,7 +16,6 @@ namespace rpt {
 
 namespace {
 
-constexpr qint64 kMaxHtmlFile = 1024 * 1024;
 constexpr int kPictureCache = 32;
 
 } // namespace
@@ -223,7 +221,7 @@ void CPainterSink::Barcode(const QRect& r, const QString& text, Symbology symbol
         return;
     const QList<int> widths = EncodeBarcode(text, symbology);
     if (widths.isEmpty()) {
-        Text(r, text, FontSpec(), HAlign::Left, false, true);
+        ErrorMark(r);
         return;
     }
     const QRectF rect = Px(r);
@@ -259,21 +257,27 @@ void CPainterSink::Barcode(const QRect& r, const QString& text, Symbology symbol
     }
 }
 
-void CPainterSink::Html(const QRect& r, const QString& htmlOrPath)
+void CPainterSink::ErrorMark(const QRect& r)
 {
-    if (htmlOrPath.isEmpty() || !m_painter.isActive())
-        return;
-    QString html = htmlOrPath;
-    if (!html.trimmed().startsWith(QLatin1Char('<'))) {
-        QFile f(html);
-        if (QFileInfo(html).isFile() && f.size() <= kMaxHtmlFile && f.open(QIODevice::ReadOnly))
-            html = QString::fromUtf8(f.readAll());
-    }
     const QRectF rect = Px(r);
-    QTextDocument doc;
+    m_painter.save();
+    m_painter.setPen(QPen(QColor(220, 0, 0), qMax(1.0, PxLen(500))));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(rect);
+    m_painter.drawLine(rect.topLeft(), rect.bottomRight());
+    m_painter.drawLine(rect.topRight(), rect.bottomLeft());
+    m_painter.restore();
+}
+
+void CPainterSink::Html(const QRect& r, const ReportHtml& html)
+{
+    if (html.html.isEmpty() || !m_painter.isActive())
+        return;
+    const QRectF rect = Px(r);
+    CReportHtmlDocument doc(html);
     doc.documentLayout()->setPaintDevice(m_device);
     doc.setDefaultFont(FontFor(FontSpec()));
-    doc.setHtml(html);
+    doc.setHtml(html.html);
     doc.setTextWidth(rect.width());
     m_painter.save();
     m_painter.translate(rect.topLeft());

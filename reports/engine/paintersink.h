@@ -42,7 +42,7 @@ public:
                    qint32 radius) override;
     void Picture(const QRect& r, const QString& path, bool keepAspect) override;
     void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) override;
-    void Html(const QRect& r, const QString& htmlOrPath) override;
+    void Html(const QRect& r, const ReportHtml& html) override;
 
 protected:
     CPainterSink() = default;
@@ -58,6 +58,9 @@ private:
     QPointF Px(const QPoint& p) const;
     double PxLen(qint32 units) const { return units * m_scale; }
     const QFont& FontFor(const FontSpec& spec);
+    // What stands in an object's place when its value cannot be drawn: a
+    // red frame crossed corner to corner.
+    void ErrorMark(const QRect& r);
 
     QPagedPaintDevice* m_paged = nullptr;
     bool m_setLayout = true;

@@ -4,6 +4,7 @@
 // the tables and the texts. All device code lives behind this interface.
 #pragma once
 
+#include "reports/engine/htmlcontent.h"
 #include "reports/engine/reportproject.h"
 #include "reports/engine/reportvalue.h"
 
@@ -47,7 +48,8 @@ public:
     }
     virtual void Picture(const QRect& r, const QString& path, bool keepAspect) {}
     virtual void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) {}
-    virtual void Html(const QRect& r, const QString& htmlOrPath) {}
+    // The markup to draw (htmlcontent.h chooses it and what it may load).
+    virtual void Html(const QRect& r, const ReportHtml& html) {}
 
     // Structured outputs: one printed table line, and the free texts.
     // Only sinks that answer true get the table lines.

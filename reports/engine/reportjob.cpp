@@ -82,6 +82,7 @@ void CReportJob::Cleanup()
     m_renderer.reset();
     m_spool.reset();
     m_progress.reset();
+    m_progressParent = nullptr;
     m_printing = false;
 }
 
@@ -314,15 +315,24 @@ int CReportJob::StartPrinting(int type, const QString& path, int flags, int boxS
     }
     CReportRenderer::Params params;
     m_renderer = std::make_unique<CReportRenderer>(*m_compiled, &m_values->Values(), nullptr, params);
-    if (parent && !Quiet()) {
-        auto* box = new QProgressDialog(title, QStringLiteral("Cancel"), 0, 100, parent);
-        box->setWindowTitle(GetTextOption(kTextDocumentTitle).isEmpty() ? QStringLiteral("Marrowdale")
-                                                                        : GetTextOption(kTextDocumentTitle));
-        box->setWindowModality(Qt::WindowModal);
-        box->setMinimumDuration(boxStyle == 1 ? 0 : 500);
-        m_progress.reset(box);
-    }
+    // The progress box belongs to the printing, once the options are chosen:
+    // made before the options dialog, it would show over that dialog and
+    // take its clicks.
+    m_progressParent = parent;
+    m_boxStyle = boxStyle;
     return kJobOk;
+}
+
+void CReportJob::EnsureProgressBox()
+{
+    if (m_progress || !m_progressParent || Quiet())
+        return;
+    auto* box = new QProgressDialog(m_title, QStringLiteral("Cancel"), 0, 100, m_progressParent);
+    box->setWindowTitle(GetTextOption(kTextDocumentTitle).isEmpty() ? QStringLiteral("Marrowdale")
+                                                                    : GetTextOption(kTextDocumentTitle));
+    box->setWindowModality(Qt::WindowModal);
+    box->setMinimumDuration(m_boxStyle == 1 ? 0 : 500);
+    m_progress.reset(box);
 }
 
 int CReportJob::SetPrintOption(int index, int value)
@@ -384,6 +394,7 @@ int CReportJob::PrintOptionsDialog(QWidget* parent, const QString& title)
     }
     if (target == QLatin1String(kTargetPrinter) && QPrinterInfo::availablePrinterNames().isEmpty())
         return Fail(kJobNoPrinter, QStringLiteral("No printer is available"));
+    EnsureProgressBox();
     return kJobOk;
 }
 
@@ -456,6 +467,8 @@ int CReportJob::Progress(const QString& text, int percent)
 {
     if (m_aborted)
         return kJobUserAbort;
+    if (m_printing)
+        EnsureProgressBox();
     if (auto* box = qobject_cast<QProgressDialog*>(m_progress.get())) {
         box->setLabelText(text);
         box->setValue(qBound(0, percent, 100));
@@ -522,6 +535,7 @@ int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage)
     CValueTable values;
     values.Reset(*m_compiled);
     CReportRenderer::Params params;
+    params.reportsFolder = QFileInfo(m_projectPath).absolutePath();
     params.firstPage = firstPage;
     params.lastPage = lastPage > 0 ? lastPage : INT_MAX;
     params.totalPages = m_pageCount;

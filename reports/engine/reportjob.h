@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -205,6 +206,9 @@ private:
     int RenderTo(IRenderSink& sink, int firstPage, int lastPage);
     int Output();
     void Cleanup();
+    // The progress box of the printing, made once the options are chosen (or
+    // at the first progress report).
+    void EnsureProgressBox();
 
     bool m_open = false;
     int m_jobNumber = 0;
@@ -219,6 +223,8 @@ private:
     std::unique_ptr<CReportRenderer> m_renderer;
     std::unique_ptr<CReportSpool> m_spool;
     std::unique_ptr<QObject> m_progress;
+    QPointer<QWidget> m_progressParent;
+    int m_boxStyle = 0;
     bool m_printing = false;
     bool m_aborted = false;
     int m_type = 0;

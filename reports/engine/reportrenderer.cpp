@@ -1,5 +1,7 @@
 #include "reports/engine/reportrenderer.h"
 
+#include "reports/engine/htmlcontent.h"
+
 namespace rpt {
 
 CReportRenderer::CReportRenderer(const CCompiledProject& project, const QVector<Value>* values,
@@ -177,7 +179,7 @@ void CReportRenderer::DrawObjects(bool pageEnd, const QPoint& offset, const QRec
             break;
         }
         case ReportObject::Type::Html:
-            m_sink->Html(r, co.contents.EvaluateText(ctx));
+            m_sink->Html(r, HtmlToShow(co.contents.Evaluate(ctx), m_params.reportsFolder));
             break;
         }
     }
@@ -261,7 +263,7 @@ void CReportRenderer::DrawLine(const CompiledLine& line, const EvalContext& ctx,
                             v.type == ValueType::Barcode ? v.symbology : cell.symbology, true);
             break;
         case TableCell::Type::Html:
-            m_sink->Html(inner, v.ToDisplayText());
+            m_sink->Html(inner, HtmlToShow(v, m_params.reportsFolder));
             break;
         }
         if (rows)

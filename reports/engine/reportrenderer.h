@@ -33,6 +33,7 @@ public:
         int totalPages = 0;          // 0 while not known
         int labelStart = -1;         // 0-based label position on the first sheet; -1: the project's
         QVector<QString> sortOrders; // per table index: the chosen sort order
+        QString reportsFolder;       // where a project's HTML objects may name files; empty: nowhere
     };
 
     CReportRenderer(const CCompiledProject& project, const QVector<Value>* values, IRenderSink* sink,

@@ -4,6 +4,7 @@
 #include "app/reportdrivers.h"
 #include "app/reportfields.h"
 #include "catalog/yearslistctrl.h"
+#include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
@@ -15,6 +16,7 @@
 #include "reports/engine/shippedprojects.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -254,6 +256,46 @@ const DriverCase kCases[] = {
      {},
      "This report is not compatible with the selected Marrowdale object.",
      "Marrowdale"},
+    {"PrintListReport of the checklist prints each selected note's variety",
+     [](CReportDrivers& d, IReportRows& rows, TestHost&) {
+         d.PrintListReport(QStringLiteral("DatabaseCheckList.lst"), rows);
+     },
+     nullptr,
+     true,
+     {"Checklist Report", "DC-25", "1650", "Dominion Note", "Silver Certificate", "Julian-Morgenthau"},
+     nullptr,
+     nullptr},
+    {"PrintListReport of the checklist with conditions prints the grades owned",
+     [](CReportDrivers& d, IReportRows& rows, TestHost&) {
+         d.PrintListReport(QStringLiteral("DatabaseCheckListWithConditions.lst"), rows);
+     },
+     nullptr,
+     true,
+     {"DC-25", "1650", "Dominion Note", "VF", "UNC"},
+     nullptr,
+     nullptr},
+    {"PrintSelectionReportUsing with a catalogue project under a type folder prints the notes' varieties",
+     [](CReportDrivers& d, IReportRows& rows, TestHost& host) {
+         static CType type(1, QStringLiteral("Dominion Note"), 0, nullptr);
+         host.node = &type;
+         d.PrintSelectionReportUsing(rows);
+     },
+     "DatabaseCheckList.lst",
+     true,
+     {"DC-25", "1650", "Dominion Note", "Silver Certificate"},
+     nullptr,
+     nullptr},
+    {"PrintSelectionReportUsing with a value-table project over the notes list refuses",
+     [](CReportDrivers& d, IReportRows& rows, TestHost& host) {
+         static CType type(1, QStringLiteral("Dominion Note"), 0, nullptr);
+         host.node = &type;
+         d.PrintSelectionReportUsing(rows);
+     },
+     "ValuesCheckList.lst",
+     false,
+     {},
+     "This report is not compatible with the selected Marrowdale object.",
+     "Marrowdale"},
     {"PrintListCtrlReport prints the note of each item under the caption bar's text",
      [](CReportDrivers& d, IReportRows&, TestHost&) {
          NoteItems items(theApp().GetDatabase());
@@ -316,6 +358,15 @@ protected:
         damaged.write(
             "{\"format\": \"Marrowdale report project\", \"version\": 1, \"kind\": \"list\", \"page\": 7");
         damaged.close();
+        // A value-table checklist: the catalogue checklist on the value rows.
+        QFile checklist(QDir(m_folder).filePath(QStringLiteral("DatabaseCheckList.lst")));
+        ASSERT_TRUE(checklist.open(QIODevice::ReadOnly));
+        QByteArray values = checklist.readAll();
+        values.replace("Database.QuantityOwnedInt", "1").replace("Database", "Values");
+        QFile valuesList(QDir(m_folder).filePath(QStringLiteral("ValuesCheckList.lst")));
+        ASSERT_TRUE(valuesList.open(QIODevice::WriteOnly));
+        valuesList.write(values);
+        valuesList.close();
         m_host.folder = m_folder;
         m_host.output = QDir(home().home()).filePath(QStringLiteral("out.pdf"));
         m_prompts.SetFailureHandler([](const QString&) {});
@@ -415,6 +466,54 @@ TEST_F(ReportDrivers, TheDateRangeReachesThePurchasesReport)
     const QString text = rtest::PdfText(m_host.output);
     EXPECT_TRUE(text.contains(QStringLiteral("Dominion Note"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Star note")));
+}
+
+// Every driver with a chooser shows a preview of each shipped project of its
+// kind, drawn from the data it declares.
+TEST_F(ReportDrivers, TheChooserPreviewsEveryShippedProject)
+{
+    static PlainNode node;
+    const struct
+    {
+        const char* name;
+        std::function<void(CReportDrivers&, IReportRows&)> run;
+    } kCases[] = {
+        {"PrintReportUsing", [](CReportDrivers& d, IReportRows&) { d.PrintReportUsing(nullptr); }},
+        {"PrintSelectionReportUsing",
+         [](CReportDrivers& d, IReportRows& rows) { d.PrintSelectionReportUsing(rows); }},
+        {"PrintCardsOrLabelsUsing",
+         [](CReportDrivers& d, IReportRows&) { d.PrintCardsOrLabelsUsing(&node, 1); }},
+        {"PrintSelectionLabelsUsing",
+         [](CReportDrivers& d, IReportRows& rows) { d.PrintSelectionLabelsUsing(rows); }},
+        {"PrintSelectionCardsUsing",
+         [](CReportDrivers& d, IReportRows& rows) { d.PrintSelectionCardsUsing(rows); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        int shown = 0;
+        QStringList withoutPreview;
+        const rpt::DialogRunner previous = rpt::SetDialogRunner([&](QDialog& dialog) {
+            auto* select = qobject_cast<rpt::CProjectSelectDialog*>(&dialog);
+            if (!select)
+                return int(QDialog::Rejected);
+            for (int i = 0; i < select->List()->count(); ++i) {
+                const QString project = select->List()->item(i)->text();
+                if (project == QLatin1String("Damaged.lst"))
+                    continue;
+                select->List()->setCurrentRow(i);
+                ++shown;
+                if (select->PreviewLabel()->pixmap().isNull())
+                    withoutPreview << project + QStringLiteral(": ") + select->PreviewLabel()->text();
+            }
+            return int(QDialog::Rejected);
+        });
+        NoteRowsOfList rows(Db());
+        CReportDrivers drivers(m_host);
+        c.run(drivers, rows);
+        rpt::SetDialogRunner(previous);
+        EXPECT_GT(shown, 0);
+        EXPECT_TRUE(withoutPreview.isEmpty()) << withoutPreview.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // Each driver gives the engine its own option set before the project is

@@ -35,8 +35,9 @@ struct Choice
     bool totals;
     bool picture;
     bool landscape;
-    QStringList printed;    // texts the PDF shows
-    QStringList notPrinted; // texts it must not show
+    QStringList printed;           // texts the PDF shows
+    QStringList notPrinted;        // texts it must not show
+    const char* leftOut = nullptr; // the headings the user is told do not fit
 };
 
 class OutputOptions : public ::testing::Test
@@ -130,7 +131,8 @@ TEST_F(OutputOptions, ChoicesBecomeTheProjectAndThePrintedReport)
          false,
          false,
          {QStringLiteral("Country"), QStringLiteral("Canada")},
-         {QStringLiteral("Comments"), QStringLiteral("A10000000B")}},
+         {QStringLiteral("Comments"), QStringLiteral("A10000000B")},
+         "Comments, Serial Number 1"},
     };
     int index = 0;
     for (const Choice& c : choices) {
@@ -147,7 +149,11 @@ TEST_F(OutputOptions, ChoicesBecomeTheProjectAndThePrintedReport)
         dlg.PictureCheck()->setChecked(c.picture);
         (c.landscape ? dlg.LandscapeButton() : dlg.PortraitButton())->setChecked(true);
         dlg.SelectedOnlyCheck()->setChecked(index == 2);
+        if (c.leftOut)
+            m_prompts.AnswerMessage(IDOK, QLatin1String(c.leftOut));
         dlg.PrintButton()->click();
+        EXPECT_EQ(dlg.LeftOutColumns().join(QStringLiteral(", ")),
+                  c.leftOut ? QLatin1String(c.leftOut) : QLatin1String(""));
         ASSERT_EQ(m_prints, index);
         EXPECT_EQ(m_selectedOnly, index == 2);
         EXPECT_TRUE(dlg.HoldsJob()) << "the job stays open after printing";
@@ -206,6 +212,82 @@ TEST_F(OutputOptions, ChoicesBecomeTheProjectAndThePrintedReport)
             // 40 notes of quantity 1, 2, 3 ...
             EXPECT_TRUE(text.contains(QStringLiteral("Quantity:79"))) << text.right(400).toStdString();
         }
+    }
+}
+
+// Twelve columns of 100 pixels on a portrait page: the six past its width
+// are named before anything prints; Cancel goes back to the dialog, OK
+// prints the six that fit.
+TEST_F(OutputOptions, ColumnsPastThePageWidthAreNamed)
+{
+    const QList<Field> twelve = {{"Country", 100},     {"Denomination", 100},    {"Series", 100},
+                                 {"Grade", 100},       {"Quantity", 100},        {"Dealer", 100},
+                                 {"Comments", 100},    {"Location", 100},        {"Current Value", 100},
+                                 {"Amount Paid", 100}, {"Serial Number 1", 100}, {"Pick Num.", 100}};
+    m_pdf = m_dir.filePath(QStringLiteral("twelve.pdf"));
+    CNewPrintDlg dlg(m_context);
+    ChooseFields(dlg, twelve);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString leftOut =
+        QStringLiteral("Comments, Location, Current Value, Amount Paid, Serial Number 1, Pick Num.");
+    m_prompts.AnswerMessage(IDCANCEL, leftOut);
+    dlg.PrintButton()->click();
+    EXPECT_EQ(m_prints, 0) << "Cancel prints nothing";
+    ASSERT_EQ(m_prompts.Questions().size(), 1);
+    EXPECT_TRUE(m_prompts.Questions()[0].text.contains(QStringLiteral("Landscape")));
+    EXPECT_FALSE(m_prompts.Questions()[0].text.contains(QStringLiteral("Dealer")))
+        << "a column that fits is not named";
+
+    m_prompts.AnswerMessage(IDOK, leftOut);
+    dlg.PrintButton()->click();
+    ASSERT_EQ(m_prints, 1);
+    const QString text = rtest::PdfText(m_pdf, true);
+    EXPECT_TRUE(text.contains(QStringLiteral("Dealer 1"))) << text.left(600).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Small tear")));
+
+    // A landscape page takes three more; the rest are named again.
+    dlg.LandscapeButton()->setChecked(true);
+    m_prompts.AnswerMessage(IDOK, QStringLiteral(":\r\n\r\nAmount Paid, Serial Number 1, Pick Num.\r\n"));
+    dlg.PrintButton()->click();
+    ASSERT_EQ(m_prints, 2);
+    EXPECT_TRUE(rtest::PdfText(m_pdf, true).contains(QStringLiteral("Small tear")));
+}
+
+// Each column prints the field that the list shows in it.
+TEST_F(OutputOptions, EachColumnPrintsItsField)
+{
+    const struct
+    {
+        int code; // of the list's column
+        const char* title;
+        const char* shown; // a value of the fixture's first notes
+    } cases[] = {
+        {2, "Type", "Silver Certificate"},
+        {0, "Country", "Canada"},
+        {1, "Denomination", "$1"},
+        {79, "Serial Number 1", "A10000000B"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        m_pdf = m_dir.filePath(QStringLiteral("field%1.pdf").arg(index++));
+        CNewPrintDlg dlg(m_context);
+        dlg.FieldsTable()->selectAll();
+        dlg.OnUnselect();
+        dlg.AvailableList()->clearSelection();
+        for (int i = 0; i < dlg.AvailableList()->count(); ++i) {
+            QListWidgetItem* item = dlg.AvailableList()->item(i);
+            const CColumnInfo* column = CColumnInfo::FromItemData(item->data(CColumnInfo::kItemDataRole));
+            if (column && column->GetCode() == c.code)
+                item->setSelected(true);
+        }
+        dlg.SelectButton()->click();
+        ASSERT_EQ(dlg.FieldsTable()->rowCount(), 1);
+        EXPECT_EQ(dlg.FieldsTable()->item(0, 1)->text(), QLatin1String(c.title));
+        dlg.PrintButton()->click();
+        ASSERT_EQ(m_prints, index);
+        const QString text = rtest::PdfText(m_pdf, true);
+        EXPECT_TRUE(text.contains(QLatin1String(c.shown))) << text.left(600).toStdString();
     }
 }
 

@@ -2,13 +2,16 @@
 // selection lists the projects of the kind with a preview. With
 // MARROWDALE_SCREENSHOT_DIR set, the dialogs and three shipped reports are
 // saved there as pictures for the documentation.
+#include "platform/ui/scriptedprompts.h"
 #include "report_fixture.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/shippedprojects.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -19,9 +22,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using namespace rpt;
 using namespace rtest;
@@ -58,6 +65,20 @@ protected:
     QTemporaryDir m_dir;
     DialogRunner m_previous = SetDialogRunner(nullptr);
 };
+
+QPushButton* OkButton(QDialog& dlg)
+{
+    auto* box = dlg.findChild<QDialogButtonBox*>();
+    return box ? box->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+// A click as the window system brings it: a window blocked by another modal
+// one does not get it.
+void ClickAsAPerson(QDialog& dlg, QWidget* button)
+{
+    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(&dlg, button->rect().center()));
+}
 
 } // namespace
 
@@ -220,5 +241,105 @@ TEST_F(Dialogs, FirstPagesOfShippedReports)
                 QDir(ScreenshotDir())
                     .filePath(QStringLiteral("report-%1.png")
                                   .arg(QFileInfo(png).completeBaseName().section(QLatin1Char('.'), 0, 0))));
+    }
+}
+
+// A person takes a few seconds over the options. The dialog stays the active
+// modal window all the while, with no progress box over it, and its OK is
+// taken; the run then prints to the chosen file.
+TEST_F(Dialogs, OptionsAnsweredAfterAPauseAreTaken)
+{
+    QWidget mainWindow;
+    mainWindow.resize(600, 400);
+    mainWindow.show();
+    const QString pdf = m_dir.filePath(QStringLiteral("after a pause.pdf"));
+    bool optionsActiveAfterPause = false;
+    QString activeAfterPause = QStringLiteral("no modal window");
+    bool progressShownDuringPause = true;
+    SetDialogRunner([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CPrintOptionsDialog*>(&d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        QTimer::singleShot(0, dlg, [&, dlg] {
+            dlg->TargetCombo()->setCurrentIndex(dlg->TargetCombo()->findData(QStringLiteral("PDF")));
+            dlg->FileEdit()->setText(pdf);
+            QTest::qWait(5000);
+            if (QWidget* active = QApplication::activeModalWidget()) {
+                optionsActiveAfterPause = active == dlg;
+                activeAfterPause = QLatin1String(active->metaObject()->className());
+            }
+            progressShownDuringPause = false;
+            for (auto* box : mainWindow.findChildren<QProgressDialog*>())
+                progressShownDuringPause = progressShownDuringPause || box->isVisible();
+            // A dialog that does not take the click is closed, so that the
+            // test fails instead of waiting for ever.
+            QTimer::singleShot(3000, dlg, [dlg] {
+                if (dlg->isVisible())
+                    dlg->reject();
+            });
+            ClickAsAPerson(*dlg, OkButton(*dlg));
+        });
+        return d.exec();
+    });
+    CReportJob job;
+    ASSERT_GT(job.OpenJob(-1), 0);
+    DeclareReportData(job, ReportDataContext());
+    ASSERT_EQ(job.StartPrinting(kTypeList, QDir(Reports()).filePath(QStringLiteral("BankNoteList.lst")),
+                                0x800, 0, &mainWindow, QStringLiteral("All Notes ")),
+              kJobOk);
+    ASSERT_EQ(job.PrintOptionsDialog(&mainWindow, QStringLiteral("Select printing options")), kJobOk)
+        << "OK was clicked";
+    EXPECT_TRUE(optionsActiveAfterPause) << activeAfterPause.toStdString();
+    EXPECT_FALSE(progressShownDuringPause);
+    EXPECT_EQ(job.GetTextOption(kTextExportTarget), QStringLiteral("PDF"));
+    PushTables(job, [](const QString&, const Row*) { return NoteRows(20); });
+    ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("All Notes")));
+}
+
+// A file output needs a file name: OK follows the name as it is typed,
+// chosen with Browse or cleared.
+TEST_F(Dialogs, OkFollowsTheFileName)
+{
+    const QString chosen = m_dir.filePath(QStringLiteral("chosen.htm"));
+    const struct
+    {
+        const char* how;
+        std::function<void(CPrintOptionsDialog&, ScriptedPrompts&)> act;
+        bool okAfter;
+    } cases[] = {
+        {"typed",
+         [](CPrintOptionsDialog& d, ScriptedPrompts&) { QTest::keyClicks(d.FileEdit(), "notes.pdf"); }, true},
+        {"chosen with Browse",
+         [&](CPrintOptionsDialog& d, ScriptedPrompts& prompts) {
+             prompts.AnswerSaveFile(chosen);
+             QPushButton* browse = nullptr;
+             for (auto* b : d.findChildren<QPushButton*>())
+                 if (b->text() == QStringLiteral("&Browse..."))
+                     browse = b;
+             ASSERT_NE(browse, nullptr);
+             browse->click();
+             EXPECT_EQ(d.FileEdit()->text(), chosen);
+         },
+         true},
+        {"blanks typed",
+         [](CPrintOptionsDialog& d, ScriptedPrompts&) { QTest::keyClicks(d.FileEdit(), "   "); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ScopedScriptedPrompts prompts;
+        PrintOptions start;
+        start.target = QStringLiteral("PDF");
+        CPrintOptionsDialog dlg(nullptr, start);
+        dlg.show();
+        ASSERT_TRUE(dlg.FileEdit()->text().isEmpty());
+        ASSERT_NE(OkButton(dlg), nullptr);
+        EXPECT_FALSE(OkButton(dlg)->isEnabled()) << "no file yet";
+        c.act(dlg, prompts);
+        EXPECT_EQ(OkButton(dlg)->isEnabled(), c.okAfter);
+        EXPECT_EQ(prompts.PendingAnswers(), 0);
+        // Clearing the name takes OK away again.
+        dlg.FileEdit()->clear();
+        EXPECT_FALSE(OkButton(dlg)->isEnabled());
     }
 }

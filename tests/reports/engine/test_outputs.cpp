@@ -5,12 +5,15 @@
 #include "reports/engine/reportproject.h"
 #include "reports/engine/shippedprojects.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cmath>
 
 using namespace rpt;
@@ -174,6 +177,104 @@ TEST(Barcode, EncodersProduceWellFormedSymbols)
     EXPECT_TRUE(EncodeBarcode(QStringLiteral("\u00e9"), Symbology::Code128).isEmpty());
     EXPECT_TRUE(EncodeBarcode(QString(), Symbology::Code128).isEmpty());
     EXPECT_EQ(EncodeBarcode(QStringLiteral("A"), Symbology::Code39).size(), 3 * 10 - 1);
+}
+
+// Each symbology carries a bounded run of its own characters; anything else
+// gives no symbol, however long the text.
+TEST(Barcode, ValuesASymbologyCannotCarryGiveNoSymbol)
+{
+    const struct
+    {
+        Symbology symbology;
+        QString text;
+        bool encodes;
+    } cases[] = {
+        {Symbology::Code128, QString(kMaxCode128Length, QLatin1Char('x')), true},
+        {Symbology::Code128, QString(kMaxCode128Length, QLatin1Char('7')), true},
+        {Symbology::Code128, QString(kMaxCode128Length + 1, QLatin1Char('x')), false},
+        {Symbology::Code128, QString(kMaxCode128Length + 2, QLatin1Char('7')), false},
+        {Symbology::Code128, QString(12000, QLatin1Char('~')), false},
+        {Symbology::Code128, QString(1000000, QLatin1Char('9')), false},
+        {Symbology::Code128, QStringLiteral("tab\there"), false},
+        {Symbology::Code128, QStringLiteral("caf\u00e9"), false},
+        {Symbology::Code39, QString(kMaxCode39Length, QLatin1Char('Z')), true},
+        {Symbology::Code39, QString(kMaxCode39Length + 1, QLatin1Char('Z')), false},
+        {Symbology::Code39, QString(12000, QLatin1Char('A')), false},
+        {Symbology::Code39, QString(1000000, QLatin1Char('1')), false},
+        {Symbology::Code39, QStringLiteral("A*B"), false},
+        {Symbology::Code39, QStringLiteral("note#1"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 characters: %2").arg(c.text.size()).arg(c.text.left(12)).toStdString());
+        EXPECT_EQ(!EncodeBarcode(c.text, c.symbology).isEmpty(), c.encodes);
+    }
+}
+
+// A value a symbology cannot carry draws the error mark (a red cross) in the
+// bar code's place, from a project's literal and from the bar-code fields.
+TEST_F(Outputs, ABarCodeThatCannotBeDrawnShowsTheErrorMark)
+{
+    const struct
+    {
+        const char* name;
+        Symbology symbology;
+        QString literal; // the object's contents; empty: the field
+        QString field;
+        quint32 fieldType;
+    } cases[] = {
+        {"long Code 128 literal", Symbology::Code128, QString(12000, QLatin1Char('x')), {}, 0},
+        {"long Code 39 literal", Symbology::Code39, QString(12000, QLatin1Char('X')), {}, 0},
+        {"million digits in the Code 128 field",
+         Symbology::Code128,
+         {},
+         QString(1000000, QLatin1Char('4')),
+         kTypeCode128},
+        {"million digits in the Code 39 field",
+         Symbology::Code39,
+         {},
+         QString(1000000, QLatin1Char('4')),
+         kTypeCode39},
+        {"Code 39 without its characters", Symbology::Code39, QStringLiteral("note#1"), {}, 0},
+        {"Code 128 with a tab", Symbology::Code128, QStringLiteral("a\tb"), {}, 0},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReportProject card;
+        card.kind = ProjectKind::Card;
+        card.page.paperWidth = 100000;
+        card.page.paperHeight = 40000;
+        ReportObject bar;
+        bar.type = ReportObject::Type::Barcode;
+        bar.frame = QRect(10000, 5000, 80000, 30000);
+        const QString fieldName = c.fieldType == kTypeCode39 ? QStringLiteral("BankNote.BarCode39")
+                                                             : QStringLiteral("BankNote.BarCode128");
+        bar.contents = c.literal.isEmpty() ? fieldName : QLatin1Char('\'') + c.literal + QLatin1Char('\'');
+        bar.symbology = c.symbology;
+        card.objects = {bar};
+        const QString path = m_dir.filePath(QStringLiteral("Reports/long%1.crd").arg(index));
+        QString error;
+        ASSERT_TRUE(card.Save(path, &error)) << error.toStdString();
+        const QString png = m_dir.filePath(QStringLiteral("long%1.png").arg(index++));
+        CReportJob job;
+        StartJob(job, path, kTypeCard, QLatin1String(kTargetPng), png);
+        ASSERT_FALSE(HasFatalFailure());
+        job.SetExportOption(QString(), QStringLiteral("Picture.Resolution"), QStringLiteral("254"));
+        Row row;
+        if (c.literal.isEmpty())
+            row.append({fieldName, c.field, c.fieldType});
+        PushCards(job, {row});
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        const QImage img(png); // 10 pixels per mm
+        ASSERT_EQ(img.width(), 1000);
+        // The cross's diagonals meet in the middle of the object.
+        const QColor middle(img.pixel(500, 200));
+        EXPECT_GT(middle.red(), 180) << middle.name().toStdString();
+        EXPECT_LT(middle.green(), 90) << middle.name().toStdString();
+        EXPECT_LT(middle.blue(), 90) << middle.name().toStdString();
+        EXPECT_EQ(QColor(img.pixel(50, 200)), QColor(Qt::white)) << "nothing outside the object";
+    }
 }
 
 TEST_F(Outputs, BarCodesScanBack)
@@ -379,5 +480,149 @@ TEST_F(Outputs, PicturesFitTheirFramesAndHtmlPrints)
             EXPECT_TRUE(text.contains(QStringLiteral("From the file detail")));
             EXPECT_TRUE(text.contains(QStringLiteral("Inline markup & text")));
         }
+    }
+}
+
+// A project's HTML object shows its own text. It reads a file only when the
+// text names an HTML file inside the reports folder, relative to it.
+TEST_F(Outputs, AnHtmlObjectReadsOnlyHtmlFilesOfTheReportsFolder)
+{
+    const QString reports = m_dir.filePath(QStringLiteral("Reports"));
+    auto write = [](const QString& path, const QByteArray& data) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(data);
+    };
+    const QString secret = m_dir.filePath(QStringLiteral("secret.htm"));
+    write(secret, "<p>Secret from outside</p>");
+    write(reports + QStringLiteral("/inside.htm"), "<p>Page of the folder</p>");
+    write(reports + QStringLiteral("/sub/deeper.html"), "<p>Deeper page</p>");
+    write(reports + QStringLiteral("/notes.txt"), "Plain notes of the folder");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QFile::link(secret, reports + QStringLiteral("/link.htm")));
+    const struct
+    {
+        QString contents;
+        QString shown;
+        QString neverShown;
+    } cases[] = {
+        {QStringLiteral("/etc/passwd"), QStringLiteral("/etc/passwd"), QStringLiteral("root:")},
+        {secret, QStringLiteral("secret.htm"), QStringLiteral("Secret from outside")},
+        {QStringLiteral("../secret.htm"), QStringLiteral("../secret.htm"),
+         QStringLiteral("Secret from outside")},
+        {QStringLiteral("sub/../../secret.htm"), QStringLiteral("sub/../../secret.htm"),
+         QStringLiteral("Secret from outside")},
+        {QStringLiteral("link.htm"), QStringLiteral("link.htm"), QStringLiteral("Secret from outside")},
+        {QStringLiteral("notes.txt"), QStringLiteral("notes.txt"), QStringLiteral("Plain notes")},
+        {QStringLiteral("inside.htm"), QStringLiteral("Page of the folder"), QStringLiteral("inside.htm")},
+        {QStringLiteral("sub/deeper.html"), QStringLiteral("Deeper page"), QStringLiteral("deeper.html")},
+        {QStringLiteral("<p>Inline <b>markup</b></p>"), QStringLiteral("Inline markup"),
+         QStringLiteral("<b>")},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contents.toStdString());
+        CReportProject card;
+        card.kind = ProjectKind::Card;
+        card.page.paperWidth = 150000;
+        card.page.paperHeight = 60000;
+        ReportObject html;
+        html.type = ReportObject::Type::Html;
+        html.frame = QRect(5000, 5000, 140000, 50000);
+        html.contents = QLatin1Char('\'') + c.contents + QLatin1Char('\'');
+        card.objects = {html};
+        const QString path = QDir(reports).filePath(QStringLiteral("html%1.crd").arg(index));
+        QString error;
+        ASSERT_TRUE(card.Save(path, &error)) << error.toStdString();
+        const QString pdf = m_dir.filePath(QStringLiteral("html%1.pdf").arg(index++));
+        CReportJob job;
+        StartJob(job, path, kTypeCard, QLatin1String(kTargetPdf), pdf);
+        ASSERT_FALSE(HasFatalFailure());
+        PushCards(job, {Row{}});
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(c.shown)) << text.toStdString();
+        EXPECT_FALSE(text.contains(c.neverShown)) << text.toStdString();
+    }
+}
+
+// The pictures a project's markup names load only from inside the reports
+// folder; the program's own pages show the pictures they link to.
+TEST_F(Outputs, HtmlPicturesLoadOnlyFromTheReportsFolder)
+{
+    const QString reports = m_dir.filePath(QStringLiteral("Reports"));
+    auto solid = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        return img.save(path);
+    };
+    const QString outside = m_dir.filePath(QStringLiteral("private/photo.png"));
+    const QString inside = reports + QStringLiteral("/pictures/logo.png");
+    ASSERT_TRUE(solid(outside));
+    ASSERT_TRUE(solid(inside));
+    const QString page = m_dir.filePath(QStringLiteral("private/detail.htm"));
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("<img src=\"%1\" width=\"300\" height=\"300\">")
+                    .arg(QUrl::fromLocalFile(outside).toString())
+                    .toUtf8());
+    }
+    auto img = [](const QString& src) {
+        return QStringLiteral("<img src=\"%1\" width=\"300\" height=\"300\">").arg(src);
+    };
+    const struct
+    {
+        const char* name;
+        QString contents; // the object's formula
+        QString field;    // the program's HTML field, when the formula names it
+        bool drawn;
+    } cases[] = {
+        {"absolute path outside", QLatin1Char('\'') + img(outside) + QLatin1Char('\''), {}, false},
+        {"file URL outside",
+         QLatin1Char('\'') + img(QUrl::fromLocalFile(outside).toString()) + QLatin1Char('\''),
+         {},
+         false},
+        {"escape from the folder",
+         QLatin1Char('\'') + img(QStringLiteral("../private/photo.png")) + QLatin1Char('\''),
+         {},
+         false},
+        {"relative inside",
+         QLatin1Char('\'') + img(QStringLiteral("pictures/logo.png")) + QLatin1Char('\''),
+         {},
+         true},
+        {"absolute inside", QLatin1Char('\'') + img(inside) + QLatin1Char('\''), {}, true},
+        {"the program's page", QStringLiteral("BankNote.ItemDetail"), page, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReportProject card;
+        card.kind = ProjectKind::Card;
+        card.page.paperWidth = 100000;
+        card.page.paperHeight = 60000;
+        ReportObject html;
+        html.type = ReportObject::Type::Html;
+        html.frame = QRect(0, 0, 100000, 60000);
+        html.contents = c.contents;
+        card.objects = {html};
+        const QString path = QDir(reports).filePath(QStringLiteral("pictures%1.crd").arg(index));
+        QString error;
+        ASSERT_TRUE(card.Save(path, &error)) << error.toStdString();
+        const QString png = m_dir.filePath(QStringLiteral("pictures%1.png").arg(index++));
+        CReportJob job;
+        StartJob(job, path, kTypeCard, QLatin1String(kTargetPng), png);
+        ASSERT_FALSE(HasFatalFailure());
+        job.SetExportOption(QString(), QStringLiteral("Picture.Resolution"), QStringLiteral("254"));
+        Row row;
+        if (!c.field.isEmpty())
+            row.append({QStringLiteral("BankNote.ItemDetail"), c.field, kTypeHtml});
+        PushCards(job, {row});
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        const QImage out(png);
+        ASSERT_EQ(out.width(), 1000);
+        EXPECT_EQ(QColor(out.pixel(60, 60)) == QColor(Qt::red), c.drawn);
     }
 }
