@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <optional>
 
-// Message-box type flags and results, with the values the program was
-// written against.
+// Message-box type flags and results. Callers combine them as bit fields
+// and compare the answers, so each keeps a fixed value.
 enum : unsigned {
     MB_OK = 0x00000000u,
     MB_OKCANCEL = 0x00000001u,
