@@ -18,8 +18,8 @@
 #include <array>
 #include <memory>
 
-// A picture held in memory: a small stand-in for the framework's image class
-// over QImage. Files are read and written by extension (JPEG, PNG, BMP).
+// A picture held in memory: a record's picture slot over QImage. Files are
+// read and written by extension (JPEG, PNG, BMP).
 class CImage
 {
 public:
