@@ -7,6 +7,7 @@
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/picturechanges.h"
+#include "data/picturewrite.h"
 #include "data/view.h"
 #include "data/weblinks.h"
 #include "platform/dao/dao.h"
@@ -188,7 +189,7 @@ bool CValueItemsSet::PasteImageFromClipboard()
     const QString name = QStringLiteral("V") + QString::number(m_VarietyID);
     const QString path = GetVarietyPicturePath(m_Country, QStringLiteral(".jpg"));
     SetUseGraphic(name, m_VarietyID);
-    const bool saved = image.save(path);
+    const bool saved = picturewrite::WriteEncoded(image, path);
     // Notes without pictures of their own show this one in the lists.
     picturechanges::Tell();
     if (!saved)
