@@ -138,8 +138,14 @@ void CMDListView::ShowStatusText(const QString& text)
 
 void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query)
 {
+    // The views showing a record of the sets let go of it before the sets
+    // go: none may draw from a freed record afterwards.
+    const auto freed = [&](const CDisplayRecord* old) { return old && old != pDisplaySet && old != pSelSet; };
+    if (freed(m_pRecordSet) || freed(m_pSelRecordSet))
+        SendHint(kHintClear, CHintObject(static_cast<CDaoRecordset*>(freed(m_pSelRecordSet) ? m_pSelRecordSet
+                                                                                            : m_pRecordSet)));
     for (CDisplayRecord* old : {m_pRecordSet, m_pSelRecordSet}) {
-        if (!old || old == pDisplaySet || old == pSelSet)
+        if (!freed(old))
             continue;
         // A set that will not close is let go all the same.
         RunReported(DaoReport::Quiet, [old] {
@@ -152,6 +158,8 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_pSelRecordSet = pSelSet;
     m_query = std::move(query);
     m_rowIds.Clear();
+    m_cellColumns.clear();
+    m_cellColumnsSet = nullptr;
 }
 
 void CMDListView::SetItemCount(int count)
