@@ -544,6 +544,19 @@ int CMDListView::TextRowHeight() const
     return fontMetrics().height() + 6;
 }
 
+int CMDListView::ThumbnailRowHeight() const
+{
+    // The cell's text is drawn one pixel in from each edge.
+    return std::max({TextRowHeight(), kThumbnailHeight + 4, 3 * fontMetrics().lineSpacing() + 2});
+}
+
+void CMDListView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(m_bThumbnails ? ThumbnailRowHeight() : TextRowHeight());
+}
+
 void CMDListView::CreateThumbnailImageLists()
 {
     m_thumbnails.clear();
@@ -555,7 +568,7 @@ void CMDListView::CreateThumbnailImageLists()
     setItemDelegate(m_pPaintDelegate);
     // The pictures are drawn at their own size, not shrunk to an icon.
     setIconSize(QSize(kThumbnailWidth, kThumbnailHeight));
-    verticalHeader()->setDefaultSectionSize(std::max(TextRowHeight(), kThumbnailHeight + 4));
+    verticalHeader()->setDefaultSectionSize(ThumbnailRowHeight());
     m_pModel->InvalidateRows();
 }
 
@@ -777,6 +790,8 @@ void CMDListView::OnInitialUpdate()
 
 void CMDListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 {
+    if (OnSelectionCommand(lHint, hint.GetCmdUI()))
+        return;
     if (lHint == cmd::ID_FILE_PRINT || lHint == cmd::ID_FILE_PRINT_PREVIEW) {
         // The active list prints; only when it has rows.
         if (!Doc() || Doc()->GetActiveListView() != this)
