@@ -4,11 +4,11 @@
 #include "data/picturefolders.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <chrono>
 
 namespace picturepathcache {
 
@@ -61,19 +61,27 @@ struct Store
     QHash<QString, Listing> listings;
     // Counts the Forget calls: what was read from disk across one is not kept.
     quint64 generation = 0;
-    // Since the first read after the last Forget.
-    QElapsedTimer age;
+    // When the first read after the last Forget was, on clock.
+    qint64 readAt = -1;
+    picturepathcache::Clock clock;
 };
+
+qint64 SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 // Drops what was read from disk longer ago than it is trusted (lock held).
 void ExpireOld(Store& store)
 {
-    if (store.age.isValid() && store.age.elapsed() <= kTrustedMs)
+    const qint64 now = store.clock ? store.clock() : SteadyMs();
+    if (store.readAt >= 0 && now - store.readAt <= kTrustedMs)
         return;
     store.answers.clear();
     store.listings.clear();
     ++store.generation;
-    store.age.start();
+    store.readAt = now;
 }
 
 Store& TheStore()
@@ -194,7 +202,7 @@ void Forget()
     store.answers.clear();
     store.listings.clear();
     ++store.generation;
-    store.age.invalidate();
+    store.readAt = -1;
 }
 
 int Size()
@@ -202,6 +210,14 @@ int Size()
     Store& store = TheStore();
     QMutexLocker lock(&store.mutex);
     return int(store.answers.size());
+}
+
+void SetClock(Clock clock)
+{
+    Store& store = TheStore();
+    QMutexLocker lock(&store.mutex);
+    store.clock = std::move(clock);
+    store.readAt = -1;
 }
 
 } // namespace picturepathcache

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class CCollectApp;
 
@@ -30,5 +31,12 @@ QString CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& fo
 void Forget();
 // Answers kept now.
 int Size();
+
+// Milliseconds of a clock that never goes back; the age of what was read
+// from disk is measured on it.
+using Clock = std::function<qint64()>;
+// Puts in another clock (a test's, to step past the trusted time); an empty
+// one puts back the steady clock.
+void SetClock(Clock clock);
 
 } // namespace picturepathcache

@@ -37,7 +37,22 @@ const NoteCase kNotes[] = {
     {108, 1000, "Fine", false, kMine, -1},     // no grade name
     {109, 1003, "UNC", false, kMine, -1},      // a row without prices
     {110, 1000, "VF", false, kWantList, 1250}, // a collection not chosen
+    // Every grade, each with its own price in one row.
+    {120, 1004, "POOR", false, kMine, 101},
+    {121, 1004, "FAIR", false, kMine, 202},
+    {122, 1004, "G", false, kMine, 303},
+    {123, 1004, "VG", false, kMine, 404},
+    {124, 1004, "F", false, kMine, 505},
+    {125, 1004, "VF", false, kMine, 606},
+    {126, 1004, "EF", false, kMine, 707},
+    {127, 1004, "AU", false, kMine, 808},
+    {128, 1004, "UNC", false, kMine, 909},
+    {129, 1004, "CH CU", false, kMine, 1010},
+    {130, 1004, "GEM CU", false, kMine, 1111},
 };
+
+// The variety whose row prices every grade.
+constexpr qint32 kEveryGrade = 1004;
 
 constexpr qint64 kStart = 100; // every note's value before: 1.00
 
@@ -59,6 +74,12 @@ protected:
                      .arg(QString::fromLatin1(n.grade))
                      .arg(n.userValue ? -1 : 0));
         }
+        Exec(QStringLiteral("INSERT INTO [MDVal~2] ([TypeID], [VarietyID]) VALUES (%1, %2)")
+                 .arg(kIvoryType)
+                 .arg(kEveryGrade));
+        for (const NoteCase& n : kNotes)
+            if (n.variety == kEveryGrade)
+                SetPrice(kEveryGrade, n.grade, QByteArray::number(double(n.price) / 100, 'f', 2).constData());
     }
 
     static void ResetValues() { Exec(QStringLiteral("UPDATE [My Collection] SET [Current Value] = 1")); }

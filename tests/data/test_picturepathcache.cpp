@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +19,7 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
+        picturepathcache::SetClock([this] { return m_now; });
         picturepathcache::Forget();
         m_root = home().home() + QStringLiteral("/catalogue/");
         CCollectAppTestAccess::SetCatalogImagesDir(m_app, m_root);
@@ -28,6 +28,7 @@ protected:
     void TearDown() override
     {
         picturepathcache::Forget();
+        picturepathcache::SetClock({});
         TempHome::TearDown();
     }
     void Touch(const QString& relative)
@@ -61,6 +62,8 @@ protected:
     }
 
     CCollectApp m_app;
+    // The cache's clock, in milliseconds; tests step it.
+    qint64 m_now = 0;
 
 private:
     QString m_root;
@@ -161,7 +164,11 @@ TEST_F(PicturePathCache, FilesChangedByHandAreSeenAfterAWhile)
     Touch(QStringLiteral("Mexico/13.jpg"));
     ASSERT_TRUE(QFile::remove(Root() + QStringLiteral("Mexico/12.jpg")));
 
-    QThread::msleep(2100);
+    // Two seconds on the cache's clock: still what was read.
+    m_now += 2000;
+    picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
+    EXPECT_FALSE(found);
+    m_now += 1;
     EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/13.jpg"));
     EXPECT_TRUE(found);

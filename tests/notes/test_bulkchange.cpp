@@ -8,7 +8,6 @@
 #include "notes/noteselection.h"
 #include "notes/notetotals.h"
 #include "notes/propertiesdlg.h"
-#include "platform/dao/daoworkspace.h"
 #include "platform/dao/oledatetime.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "tests/notes/notesfixture.h"
@@ -137,7 +136,14 @@ TEST_F(BulkChange, OnlyTheSelectedNotesChangeAllOrNone)
         {QStringLiteral("Sell"), COleVariant(true)},
         {QStringLiteral("Date Sold"), COleVariant(COleDateTime(QDate(2024, 12, 31)))},
     };
+    // A note added after the list was read is not shown, so not chosen.
+    Exec(QStringLiteral(
+        "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], "
+        "[DealerId]) SELECT 900, [TypeID], [VarietyID], [CollectionId], 1, 1 FROM [My Collection] "
+        "WHERE [ID] = 3"));
     EXPECT_EQ(ApplyBulkChange(*Db(), assignments, Selected({0, 2})), 2);
+    EXPECT_EQ(Column("DealerId", 900), QStringLiteral("1"));
+    EXPECT_TRUE(Column("Comments", 900).isEmpty());
     for (qint32 id : {1, 3}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Column("DealerId", id), QStringLiteral("2"));
@@ -207,15 +213,16 @@ TEST_F(BulkChange, ManySelectedNotesReachTheStatement)
 {
     constexpr int kMany = 40000;
     Exec(QStringLiteral("INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (5, 'Many', 0)"));
-    {
-        CDaoWorkspace* ws = Db()->m_pWorkspace ? Db()->m_pWorkspace : CDaoWorkspace::Default();
-        ws->BeginTrans();
-        for (int id = 1000; id < 1000 + kMany; ++id)
-            Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
-                                "[Quantity]) VALUES (%1, 1, 10, 5, 1)")
-                     .arg(id));
-        ws->CommitTrans();
-    }
+    // Notes 1000 .. 1000 + kMany - 1, the rows doubled by each statement.
+    Exec(QStringLiteral(
+        "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity]) "
+        "VALUES (1000, 1, 10, 5, 1)"));
+    for (int have = 1; have < kMany; have += qMin(have, kMany - have))
+        Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                            "[Quantity]) SELECT [ID] + %1, 1, 10, 5, 1 FROM [My Collection] WHERE "
+                            "[CollectionId] = 5 AND [ID] < %2")
+                 .arg(have)
+                 .arg(1000 + qMin(have, kMany - have)));
     ShowCollection(5);
     ASSERT_EQ(view->GetItemCount(), kMany);
     view->selectAll();

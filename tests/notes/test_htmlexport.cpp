@@ -141,6 +141,18 @@ TEST_F(HtmlExport, PageHoldsTheChosenColumnsEscaped)
     EXPECT_FALSE(page.contains(QStringLiteral("Images")));
     // The list's position is put back.
     EXPECT_EQ(view->GetCrntRecord(), -1);
+
+    // The folder's name is text as well.
+    CCountry marked(QStringLiteral("<i>Ivory</i> & \"Co\""), mine.get());
+    doc->SetCurrentObject(&marked);
+    const QString markedPath = QDir(out.path()).filePath(QStringLiteral("marked.htm"));
+    ASSERT_TRUE(htmlexport::WriteList(*view, markedPath, Options(false), &written));
+    doc->SetCurrentObject(country.get());
+    const QString markedPage = ReadUtf8(markedPath);
+    EXPECT_TRUE(
+        markedPage.contains(QStringLiteral("<title>&lt;i&gt;Ivory&lt;/i&gt; &amp; &quot;Co&quot;</title>")))
+        << markedPage.toStdString();
+    EXPECT_FALSE(markedPage.contains(QStringLiteral("<i>")));
 }
 
 TEST_F(HtmlExport, ZipHoldsThePageAndEachPictureOnce)

@@ -49,6 +49,9 @@ TEST_F(ZipRestoreTest, RoundTripRestoresDatabaseAndProgramPicturesOnly)
     ASSERT_TRUE(WriteFile(pics + QStringLiteral("BankNote9(1).jpg"), "added later"));
     ASSERT_TRUE(WriteFile(pics + QStringLiteral("holiday.jpg"), "the user's newer own"));
     ASSERT_TRUE(WriteFile(pics + QStringLiteral("scan.png"), "kept"));
+    // An empty journal SQLite left beside the file being replaced.
+    const QString journal = m_host.GetDatabasePath() + QStringLiteral("-journal");
+    ASSERT_TRUE(WriteFile(journal, QByteArray()));
 
     ScriptRestoreOf(archive);
     ASSERT_TRUE(m_backup->RestoreBackup(true)) << Messages().join(u'|').toStdString();
@@ -57,6 +60,7 @@ TEST_F(ZipRestoreTest, RoundTripRestoresDatabaseAndProgramPicturesOnly)
     ASSERT_TRUE(m_host.db.IsOpen());
     EXPECT_EQ(Marker(), QStringLiteral("current"));
     EXPECT_EQ(m_host.reloads, 1);
+    EXPECT_FALSE(QFileInfo::exists(journal)) << "the journal went with the file it belonged to";
     QMap<QString, QByteArray> expected = kPictures();
     expected.insert(QStringLiteral("holiday.jpg"), "the user's newer own");
     expected.insert(QStringLiteral("scan.png"), "kept");

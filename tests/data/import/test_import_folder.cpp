@@ -231,6 +231,74 @@ TEST_F(DuplicateRemovalTest, LaterCopiesMoveToTheTrashCan)
     EXPECT_EQ(InCollection(2), (QList<qint32>{15}));
 }
 
+// Every compared column with a value that differs from the plain note's.
+struct ComparedColumn
+{
+    const char* column;
+    const char* value;
+};
+
+const ComparedColumn kComparedColumns[] = {
+    {"Defects", "'torn'"},
+    {"Quantity", "2"},
+    {"Comments", "'kept'"},
+    {"[Date Purchased]", "#2/3/2001#"},
+    {"[Current Value]", "5"},
+    {"[Amount Paid]", "5"},
+    {"Location", "'box'"},
+    {"[Serial Number]", "'A123'"},
+    {"[Grading Service]", "'PMG'"},
+    {"Dealer", "'Smith'"},
+    {"[Date Sold]", "#2/3/2001#"},
+    {"[Sold To]", "'Jones'"},
+    {"[Sold For]", "5"},
+    {"Want", "-1"},
+    {"Profit", "5"},
+    {"NationalCity", "'Ames'"},
+    {"NationalBank", "'First'"},
+    {"Grade", "'VF'"},
+    {"Sell", "-1"},
+    {"VarietyID", "5"},
+    {"TypeID", "5"},
+    {"DealerId", "5"},
+    {"CustomerId", "5"},
+    {"GradingServiceId", "5"},
+    {"SetId", "5"},
+    {"LocationId", "5"},
+    {"CollectionId", "2"},
+    {"CharterNumber", "'123'"},
+    {"CatalogNumber", "'P-1'"},
+    {"UDF1", "'one'"},
+    {"UDF2", "'two'"},
+    {"SetId2", "5"},
+    {"SetId3", "5"},
+    {"NationalState", "'IA'"},
+    {"Signature1", "'Smith'"},
+    {"Signature2", "'Jones'"},
+    {"SerialNumber1", "'A1'"},
+    {"SerialNumber2", "'B2'"},
+    {"UserValue", "-1"},
+    {"BarCode", "'0123'"},
+    {"AskingPrice", "5"},
+};
+
+TEST_F(DuplicateRemovalTest, NotesThatDifferInOneComparedColumnBothStay)
+{
+    for (const ComparedColumn& c : kComparedColumns) {
+        SCOPED_TRACE(c.column);
+        // Note 1 and its copy 3 are plain; note 2 differs in the one column.
+        ExecRows(*Db(), {"DELETE * FROM [My Collection]",
+                         "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (1, 1, 1)",
+                         "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (2, 1, 1)",
+                         "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (3, 1, 1)"});
+        testsupport::ExecOrFail(*Db(), QStringLiteral("UPDATE [My Collection] SET %1 = %2 WHERE ID = 2")
+                                           .arg(QLatin1String(c.column), QLatin1String(c.value)));
+        m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
+        EXPECT_TRUE(theApp().RemoveDuplicateRecords());
+        EXPECT_EQ(InCollection(3), (QList<qint32>{3}));
+    }
+}
+
 TEST_F(DuplicateRemovalTest, AnsweringNoChangesNothing)
 {
     m_prompts.AnswerMessage(IDNO);

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <sqlite3.h>
 #include <thread>
 
 using daotest::DaoCode;
@@ -15,6 +18,21 @@ namespace {
 
 class DaoReaders : public DaoFixture
 {
+};
+
+// A progress handler that tells once that its statement runs.
+struct Running
+{
+    std::promise<void> told;
+    std::atomic<bool> once{false};
+
+    static int Tell(void* self)
+    {
+        auto* running = static_cast<Running*>(self);
+        if (!running->once.exchange(true))
+            running->told.set_value();
+        return 0;
+    }
 };
 
 TEST_F(DaoReaders, ABackgroundReaderIsInterruptedByACommitAndTheCommitGoesThrough)
@@ -29,19 +47,18 @@ TEST_F(DaoReaders, ABackgroundReaderIsInterruptedByACommitAndTheCommitGoesThroug
     reader.Open(path, false, true, QString());
     reader.connection()->YieldToWriters();
     std::atomic<int> readerCode{-1};
-    std::atomic<bool> started{false};
+    // Told from inside the reader's statement: it holds the file from then on.
+    Running running;
+    sqlite3_progress_handler(reader.connection()->handle(), 1000, &Running::Tell, &running);
     // A billion rows: far longer than the test waits, unless interrupted.
     std::thread background([&] {
         readerCode = DaoCode([&] {
             CDaoRecordset rs(&reader);
-            started = true;
             rs.Open(dbOpenSnapshot, QStringLiteral("SELECT Count(*) FROM Notes AS a, Notes AS b, Notes AS c"),
                     dbReadOnly);
         });
     });
-    while (!started)
-        QThread::msleep(5);
-    QThread::msleep(500);
+    EXPECT_EQ(running.told.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(readerCode, -1) << "the reader ended before the commit";
 
     CDaoWorkspace::Default()->BeginTrans();

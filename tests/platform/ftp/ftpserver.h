@@ -89,14 +89,17 @@ public:
     // The folder the user logs in to.
     QString root() const { return m_dir.filePath(QStringLiteral("root")); }
     // The server's certificate, for the client to trust.
-    QString caFile() const { return m_dir.filePath(QStringLiteral("cert/server.crt")); }
+    QString caFile() const { return certDir() + QStringLiteral("/server.crt"); }
     QString error() const { return m_error; }
 
     // Every event line the server printed so far ("CMD STOR", "LOGIN x" ...).
+    // The server prints a command's line before it answers the command, so
+    // once the client's call has returned its lines wait in the pipe: what
+    // is there now is all there is.
     QStringList Events()
     {
         if (m_process) {
-            while (m_process->waitForReadyRead(100))
+            while (m_process->waitForReadyRead(0))
                 m_buffer += m_process->readAllStandardOutput();
             m_buffer += m_process->readAllStandardOutput();
         }
@@ -105,9 +108,21 @@ public:
         return m_events;
     }
     bool Saw(const QString& event) { return Events().contains(event); }
+    // Forgets the events so far: one server serves several cases.
+    void ForgetEvents()
+    {
+        Events();
+        m_events.clear();
+    }
 
 private:
-    QString certDir() const { return m_dir.filePath(QStringLiteral("cert")); }
+    // One certificate for every server of the test program: making an RSA
+    // key is the slowest part of a start.
+    static QString certDir()
+    {
+        static QTemporaryDir shared;
+        return shared.filePath(QStringLiteral("cert"));
+    }
     bool Fail(const QString& text)
     {
         m_error = text;

@@ -24,6 +24,11 @@ def say(line):
 
 
 def make_certificate(directory):
+    cert_path = os.path.join(directory, "server.crt")
+    key_path = os.path.join(directory, "server.key")
+    # A certificate made for an earlier server of the same test run serves.
+    if os.path.exists(cert_path) and os.path.exists(key_path):
+        return cert_path, key_path
     from cryptography import x509
     from cryptography.hazmat.primitives import hashes, serialization
     from cryptography.hazmat.primitives.asymmetric import rsa
@@ -45,13 +50,12 @@ def make_certificate(directory):
         .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
         .sign(key, hashes.SHA256())
     )
-    cert_path = os.path.join(directory, "server.crt")
-    key_path = os.path.join(directory, "server.key")
-    with open(cert_path, "wb") as f:
-        f.write(cert.public_bytes(serialization.Encoding.PEM))
+    # The key first, the certificate last: a certificate on disk has its key.
     with open(key_path, "wb") as f:
         f.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.TraditionalOpenSSL,
                                   serialization.NoEncryption()))
+    with open(cert_path, "wb") as f:
+        f.write(cert.public_bytes(serialization.Encoding.PEM))
     return cert_path, key_path
 
 
@@ -104,6 +108,8 @@ def main():
             say("FAIL-LOGIN " + username)
 
     Handler.authorizer = authorizer
+    # A wrong password is answered at once rather than after pyftpdlib's pause.
+    Handler.auth_failed_timeout = 0
     Handler.passive_ports = None
     if args.tls:
         cert, key = make_certificate(args.cert_dir)

@@ -144,12 +144,17 @@ TEST_F(CkFtp2Test, ConnectionCases)
         {"certificate of an unknown authority", true, false, false, false, false, false, "certificate"},
         {"wrong password", true, true, true, true, false, true, "password"},
     };
+    // One server with TLS and one without serve every case.
+    testftp::Server servers[2];
     for (const ConnectCase& c : cases) {
         SCOPED_TRACE(c.what);
         testftp::ServerOptions options;
         options.tls = c.serverTls;
-        testftp::Server server;
-        ASSERT_TRUE(server.Start(options)) << server.error().toStdString();
+        testftp::Server& server = servers[c.serverTls ? 1 : 0];
+        if (server.port() == 0) {
+            ASSERT_TRUE(server.Start(options)) << server.error().toStdString();
+        }
+        server.ForgetEvents();
         CkFtp2 ftp;
         ftp.put_Hostname(server.host());
         ftp.put_Port(server.port());

@@ -90,7 +90,12 @@ protected:
 
 TEST_F(JobProtocol, PageFullAndChildTablesPrintEveryRowOnce)
 {
-    const QString path = Save(NotesWithNotebook(), QStringLiteral("notebook.lst"));
+    CReportProject project = NotesWithNotebook();
+    // Count of a field passes over the rows where it is empty.
+    project.container.tables[0].footerLines[0].cells.append(Cell(
+        QStringLiteral("'Priced ' + CStr$(Count(BankNote.Cost)) + ' cost ' + LocCurr$(Sum(BankNote.Cost))"),
+        80000));
+    const QString path = Save(project, QStringLiteral("notebook.lst"));
     const QString pdf = m_dir.filePath(QStringLiteral("notebook.pdf"));
     CReportJob job;
     StartJob(job, path, kTypeList, QLatin1String(kTargetPdf), pdf);
@@ -126,6 +131,9 @@ TEST_F(JobProtocol, PageFullAndChildTablesPrintEveryRowOnce)
     }
     EXPECT_EQ(text.count(QStringLiteral("Spent 15.00")), 70);
     EXPECT_TRUE(text.contains(QStringLiteral("Notes 70")));
+    // Every tenth note has no cost.
+    // 10 + i for every i below 70 but 9, 19, ... 69.
+    EXPECT_TRUE(text.contains(QStringLiteral("Priced 63 cost 2,772.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
 }
 

@@ -340,7 +340,9 @@ TEST_F(Outputs, HtmlKeepsTheTableAndEscapesText)
 {
     const QString html = m_dir.filePath(QStringLiteral("list.htm"));
     CReportJob job;
-    StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(kTargetHtml), html);
+    // Markup in the job's title as well as in a value.
+    StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(kTargetHtml), html,
+             QStringLiteral("<b>Notes</b> & \"co\""));
     ASSERT_FALSE(HasFatalFailure());
     QList<Row> rows = NoteRows(80);
     rows[0][1].text = QStringLiteral("<script>alert(1)</script>");
@@ -353,6 +355,9 @@ TEST_F(Outputs, HtmlKeepsTheTableAndEscapesText)
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_FALSE(text.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(text.contains(QStringLiteral("&lt;script&gt;")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<title>&lt;b&gt;Notes&lt;/b&gt; &amp; &quot;co&quot;</title>")))
+        << text.left(300).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("<b>")));
     EXPECT_EQ(text.count(QStringLiteral("<th")), 8) << "the header once, though the report has two pages";
     EXPECT_EQ(text.count(QStringLiteral("<tr>")), 80 + 1) << "the rows and the header";
     EXPECT_TRUE(text.contains(QStringLiteral("<h1>All Notes </h1>")));
