@@ -121,10 +121,9 @@ bool CCollectApp::InitInstance()
             return false;
         splash.Pump();
 
-        // The open reports its own errors.
+        // The open reports its own errors and loads the identifier seeds.
         if (!OpenStartupDatabase())
             return false;
-        LoadIDSeeds();
         CleanFrNumbers();
         splash.Pump();
 

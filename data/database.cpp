@@ -285,10 +285,14 @@ void CCollectApp::UpgradeSchema()
 bool CCollectApp::CleanFrNumbers()
 {
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
-        services::Execute(
-            *m_pDatabase,
-            QStringLiteral("UPDATE [Varieties] SET FrNum = ' ' WHERE FrNum IS NULL OR FrNum = '---';"),
-            dbFailOnError);
+        // Looked for first: an UPDATE that changes nothing still takes the
+        // file's write lock and commits, at every start.
+        const QString needed = QStringLiteral("FrNum IS NULL OR FrNum = '---'");
+        if (services::FirstLong(*m_pDatabase,
+                                QStringLiteral("SELECT TOP 1 1 FROM [Varieties] WHERE ") + needed, 0) == 0)
+            return true;
+        services::Execute(*m_pDatabase, QStringLiteral("UPDATE [Varieties] SET FrNum = ' ' WHERE ") + needed,
+                          dbFailOnError);
         return true;
     });
 }

@@ -15,6 +15,7 @@
 #include "platform/dao/jetsql.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -23,6 +24,8 @@ constexpr const char* kCounterTable = "MSysIdCounters";
 constexpr const char* kTypeCounter = "Types";
 constexpr const char* kVarietyCounter = "Varieties";
 constexpr const char* kTableCounter = "ValueTables";
+
+std::atomic<int> g_seedLoads{0};
 
 bool IsOpen(CDaoDatabase* pDatabase)
 {
@@ -72,10 +75,22 @@ void StoreMark(CDaoDatabase& db, const QString& name, qint32 value)
                                   .arg(value));
 }
 
-// The highest id of a "SELECT TOP 1 ... DESC" query; 1 for an empty table.
-qint32 ReadHighestId(CDaoDatabase& db, const QString& sql)
+// The highest id of a table's key column; 1 for an empty table. Max over
+// the key is read from the end of its index, where an ORDER BY ... DESC
+// would sort the whole table.
+qint32 ReadHighestId(CDaoDatabase& db, const QString& table, const QString& column)
 {
-    return services::FirstLong(db, sql, 1);
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT Max([%1]) FROM [%2]").arg(column, table),
+             dbReadOnly | dbForwardOnly);
+    qint32 highest = 1;
+    if (!set.IsEOF()) {
+        const COleVariant value = set.GetFieldValue(0);
+        if (!value.IsNull())
+            highest = services::VarLong(value);
+    }
+    set.Close();
+    return highest;
 }
 
 } // namespace
@@ -89,20 +104,16 @@ bool CCollectApp::LoadIDSeeds()
         if (!IsOpen(m_pDatabase))
             services::OpenDb(*this);
         CDaoDatabase& db = *m_pDatabase;
+        ++g_seedLoads;
         EnsureCounterTable(db);
-        variety = std::max(
-            ReadHighestId(
-                db, QStringLiteral("SELECT TOP 1 [VarietyID] FROM [Varieties] ORDER BY [VarietyID] DESC;")),
-            ReadMark(db, QString::fromLatin1(kVarietyCounter)));
+        variety = std::max(ReadHighestId(db, QStringLiteral("Varieties"), QStringLiteral("VarietyID")),
+                           ReadMark(db, QString::fromLatin1(kVarietyCounter)));
         SetIDSeeds(variety, type, table);
-        type = std::max(
-            ReadHighestId(db, QStringLiteral("SELECT TOP 1 [TypeID] FROM [Types] ORDER BY [TypeID] DESC;")),
-            ReadMark(db, QString::fromLatin1(kTypeCounter)));
+        type = std::max(ReadHighestId(db, QStringLiteral("Types"), QStringLiteral("TypeID")),
+                        ReadMark(db, QString::fromLatin1(kTypeCounter)));
         SetIDSeeds(variety, type, table);
-        table = std::max(
-            ReadHighestId(
-                db, QStringLiteral("SELECT TOP 1 [TableID] FROM [ValueTables] ORDER BY [TableID] DESC;")),
-            ReadMark(db, QString::fromLatin1(kTableCounter)));
+        table = std::max(ReadHighestId(db, QStringLiteral("ValueTables"), QStringLiteral("TableID")),
+                         ReadMark(db, QString::fromLatin1(kTableCounter)));
         SetIDSeeds(variety, type, table);
     });
 }
@@ -150,6 +161,11 @@ qint32 idmarks::Read(CDaoDatabase& db, const QString& table)
 void idmarks::Raise(CDaoDatabase& db, const QString& table, qint32 value)
 {
     StoreMark(db, table, value);
+}
+
+int idmarks::SeedLoads()
+{
+    return g_seedLoads.load();
 }
 
 void idmarks::RaiseToCounters(CDaoDatabase& db, const CCollectApp& app)

@@ -5,7 +5,9 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace dao {
@@ -20,8 +22,11 @@ constexpr qint64 kMostIterations = kIterations * 5;
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 
+std::atomic<int> g_derivations{0};
+
 QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations)
 {
+    ++g_derivations;
     QByteArray out;
     for (quint32 block = 1; out.size() < kKeyBytes; ++block) {
         QByteArray counter(4, '\0');
@@ -98,7 +103,52 @@ bool ReadVerifier(sqlite3* db, Verifier& v)
     return found;
 }
 
+// The key last derived for a password that matched its file, so that the
+// next connection of the same file (the background sums, a reopen) does not
+// pay for the derivation again. Kept in memory only; a file of another salt
+// or count, or another password, derives afresh. A password that did not
+// match is never kept: every wrong try costs the full derivation.
+class MatchedKeyCache
+{
+public:
+    bool Find(const QByteArray& password, const QByteArray& salt, int iterations, QByteArray& key)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_key.isEmpty() || m_iterations != iterations || m_salt != salt ||
+            !ConstantTimeEquals(m_password, password))
+            return false;
+        key = m_key;
+        return true;
+    }
+    void Keep(const QByteArray& password, const QByteArray& salt, int iterations, const QByteArray& key)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_password = password;
+        m_salt = salt;
+        m_iterations = iterations;
+        m_key = key;
+    }
+
+private:
+    std::mutex m_mutex;
+    QByteArray m_password;
+    QByteArray m_salt;
+    int m_iterations = 0;
+    QByteArray m_key;
+};
+
+MatchedKeyCache& KeyCache()
+{
+    static MatchedKeyCache cache;
+    return cache;
+}
+
 } // namespace
+
+int PasswordDerivations()
+{
+    return g_derivations.load();
+}
 
 bool HasPasswordVerifier(sqlite3* db)
 {
@@ -140,7 +190,15 @@ bool CheckPassword(sqlite3* db, const QString& password)
         const char* file = sqlite3_db_filename(db, "main");
         ThrowDaoError(3049, QStringList{file ? QString::fromUtf8(file) : QString()});
     }
-    return ConstantTimeEquals(Pbkdf2Sha256(password.toUtf8(), v.salt, v.iterations), v.key);
+    const QByteArray typed = password.toUtf8();
+    QByteArray key;
+    if (KeyCache().Find(typed, v.salt, v.iterations, key))
+        return ConstantTimeEquals(key, v.key);
+    key = Pbkdf2Sha256(typed, v.salt, v.iterations);
+    const bool matches = ConstantTimeEquals(key, v.key);
+    if (matches)
+        KeyCache().Keep(typed, v.salt, v.iterations, key);
+    return matches;
 }
 
 } // namespace dao

@@ -22,4 +22,8 @@ bool SetPasswordVerifier(sqlite3* db, const QString& password);
 // is a damaged file: CDaoException* 3049, whatever the password.
 bool CheckPassword(sqlite3* db, const QString& password);
 
+// How many keys were derived from a password in this process (each costs
+// the verifier's full iteration count).
+int PasswordDerivations();
+
 } // namespace dao

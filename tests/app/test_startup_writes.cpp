@@ -1,0 +1,282 @@
+// What a start costs the collection file: the identifier counters are read
+// once, and a file that needs no change is not written (no commit, no sync).
+#include "data/collectapp.h"
+#include "data/idmarks.h"
+#include "platform/core/settings.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/testdb.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using testsupport::TempHome;
+
+// A connection of its own that watches the file: its data version changes
+// when any other connection commits a change to the file.
+class FileWatch
+{
+public:
+    explicit FileWatch(const QString& path) : m_path(path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        m_version = DataVersion();
+        const QFileInfo info(path);
+        m_size = info.size();
+        m_modified = info.lastModified();
+    }
+    ~FileWatch() { sqlite3_close_v2(m_db); }
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    qint64 DataVersion() const
+    {
+        sqlite3_stmt* st = nullptr;
+        qint64 version = -1;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return version;
+    }
+    bool Changed() const
+    {
+        const QFileInfo info(m_path);
+        return DataVersion() != m_version || info.size() != m_size || info.lastModified() != m_modified;
+    }
+    qint64 StartVersion() const { return m_version; }
+
+private:
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    qint64 m_version = -1;
+    qint64 m_size = -1;
+    QDateTime m_modified;
+};
+
+// Counts the write transactions committed by every connection opened while
+// it lives, also those that changed no row (they still lock the file).
+class CommitCounter
+{
+public:
+    CommitCounter()
+    {
+        s_commits = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Hook));
+    }
+    ~CommitCounter() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Hook)); }
+    CommitCounter(const CommitCounter&) = delete;
+    CommitCounter& operator=(const CommitCounter&) = delete;
+    int Commits() const { return s_commits.load(); }
+
+private:
+    static int Count(void*)
+    {
+        ++s_commits;
+        return 0;
+    }
+    static int Hook(sqlite3* db, char**, const struct sqlite3_api_routines*)
+    {
+        sqlite3_commit_hook(db, &Count, nullptr);
+        return SQLITE_OK;
+    }
+    static inline std::atomic<int> s_commits{0};
+};
+
+// Runs statements on the file with SQLite itself.
+void RawExec(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+    ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << qPrintable(message);
+}
+
+class StartupWrites : public TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        ResetTheApp();
+        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        theApp().SetAutoBackup(&m_noBackup);
+        m_path = testsupport::MakeTestDatabase(home().dataDir(), true,
+                                               QString::fromLatin1(kDefaultDatabasePassword));
+        ASSERT_FALSE(m_path.isEmpty());
+    }
+    void TearDown() override
+    {
+        theApp().SetAutoBackup(nullptr);
+        ResetTheApp();
+        TempHome::TearDown();
+    }
+    // One start and exit of the program on the file.
+    void StartAndExit()
+    {
+        ResetTheApp();
+        theApp().SetAutoBackup(&m_noBackup);
+        ASSERT_TRUE(theApp().InitInstance());
+        theApp().ExitInstance();
+    }
+
+    class NoBackup : public CCollectApp::IAutoBackup
+    {
+    public:
+        void BackupToZip(bool, bool) override {}
+    };
+
+    ScopedScriptedPrompts m_prompts;
+    NoBackup m_noBackup;
+    QString m_path;
+};
+
+TEST_F(StartupWrites, StartReadsTheIdCountersOnce)
+{
+    RawExec(m_path, "INSERT INTO Types (TypeID) VALUES (9300000); INSERT INTO Varieties (VarietyID) "
+                    "VALUES (10400000)");
+    ResetTheApp();
+    theApp().SetAutoBackup(&m_noBackup);
+    const int before = idmarks::SeedLoads();
+    ASSERT_TRUE(theApp().InitInstance());
+    EXPECT_EQ(idmarks::SeedLoads() - before, 1);
+    // The counters follow the file's highest ids.
+    EXPECT_EQ(theApp().NextTypeID(), 9300001);
+    EXPECT_EQ(theApp().NextVarietyID(), 10400001);
+    theApp().ExitInstance();
+}
+
+// The statements a connection prepares while it is traced.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(sqlite3* db) : m_db(db)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &Record, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    StatementTrace(const StatementTrace&) = delete;
+    StatementTrace& operator=(const StatementTrace&) = delete;
+    const QStringList& Statements() const { return m_statements; }
+
+    // The query plan of sql on the traced connection, one line per step.
+    QStringList Plan(const QString& sql) const
+    {
+        QStringList steps;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        }
+        sqlite3_finalize(st);
+        return steps;
+    }
+
+private:
+    static int Record(unsigned, void* context, void* statement, void*)
+    {
+        auto* self = static_cast<StatementTrace*>(context);
+        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+            self->m_statements << QString::fromUtf8(sql);
+        return 0;
+    }
+    sqlite3* m_db;
+    QStringList m_statements;
+};
+
+TEST_F(StartupWrites, IdCountersAreReadFromTheKeyIndexes)
+{
+    ResetTheApp();
+    theApp().SetAutoBackup(&m_noBackup);
+    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_NE(theApp().GetDatabase(), nullptr);
+    const auto connection = theApp().GetDatabase()->connection();
+    ASSERT_NE(connection, nullptr);
+    QStringList reads;
+    {
+        StatementTrace trace(connection->handle());
+        ASSERT_TRUE(theApp().LoadIDSeeds());
+        for (const QString& sql : trace.Statements()) {
+            for (const char* table : {"Varieties", "Types", "ValueTables"}) {
+                if (!sql.contains(QStringLiteral("\"%1\"").arg(QLatin1String(table))) &&
+                    !sql.contains(QStringLiteral("[%1]").arg(QLatin1String(table))))
+                    continue;
+                reads << sql;
+                const QStringList plan = trace.Plan(sql);
+                SCOPED_TRACE(sql.toStdString());
+                ASSERT_FALSE(plan.isEmpty());
+                for (const QString& step : plan) {
+                    EXPECT_FALSE(step.contains(QLatin1String("TEMP B-TREE"))) << step.toStdString();
+                    EXPECT_FALSE(step.startsWith(QLatin1String("SCAN"))) << step.toStdString();
+                }
+            }
+        }
+    }
+    // One read of each of the three tables.
+    EXPECT_EQ(reads.size(), 3) << reads.join(u'\n').toStdString();
+    theApp().ExitInstance();
+}
+
+TEST_F(StartupWrites, StartOnAFileThatNeedsNoChangeWritesNothing)
+{
+    // The first start may bring the file up to date; the second finds
+    // nothing to do.
+    StartAndExit();
+    FileWatch watch(m_path);
+    ASSERT_GE(watch.StartVersion(), 0);
+    ResetTheApp();
+    theApp().SetAutoBackup(&m_noBackup);
+    CommitCounter counter;
+    ASSERT_TRUE(theApp().InitInstance());
+    EXPECT_EQ(counter.Commits(), 0);
+    EXPECT_FALSE(watch.Changed());
+    EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-wal")));
+    theApp().ExitInstance();
+}
+
+TEST_F(StartupWrites, StartStillMendsWhatNeedsIt)
+{
+    // The clean-up of catalogue numbers runs when a row needs it; the
+    // watcher then sees the commit.
+    StartAndExit();
+    RawExec(m_path, "INSERT INTO Varieties (VarietyID, FrNum) VALUES (10400100, '---'), (10400101, NULL)");
+    FileWatch watch(m_path);
+    ResetTheApp();
+    theApp().SetAutoBackup(&m_noBackup);
+    {
+        CommitCounter counter;
+        ASSERT_TRUE(theApp().InitInstance());
+        EXPECT_GE(counter.Commits(), 1);
+    }
+    theApp().ExitInstance();
+    EXPECT_TRUE(watch.Changed());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT count(*) FROM Varieties WHERE VarietyID >= 10400100 AND FrNum = ' '",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+
+} // namespace
