@@ -119,4 +119,28 @@ double BareDb::Keyset(const QString& jetSql, int* rows) const
     return Run(sql, rows, nullptr, Read::Integer);
 }
 
+BareDb::Cursor::Cursor(const BareDb& db, const QString& sql)
+{
+    if (db.m_db && sqlite3_prepare_v2(db.m_db, sql.toUtf8().constData(), -1, &m_st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db.m_db));
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+    }
+}
+
+BareDb::Cursor::~Cursor()
+{
+    sqlite3_finalize(m_st);
+}
+
+bool BareDb::Cursor::Next()
+{
+    if (!m_st)
+        return false;
+    const int rc = sqlite3_step(m_st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(sqlite3_db_handle(m_st)));
+    return rc == SQLITE_ROW;
+}
+
 } // namespace bench

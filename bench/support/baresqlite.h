@@ -48,6 +48,23 @@ public:
     // A column of a row as a text (empty for NULL).
     static QString Text(sqlite3_stmt* st, int column);
 
+    // A statement its reader steps a row at a time.
+    class Cursor
+    {
+    public:
+        Cursor(const BareDb& db, const QString& sql);
+        ~Cursor();
+        Cursor(const Cursor&) = delete;
+        Cursor& operator=(const Cursor&) = delete;
+        bool IsOpen() const { return m_st != nullptr; }
+        // To the next row; false at the end (or on an error, printed).
+        bool Next();
+        QString Text(int column) const { return BareDb::Text(m_st, column); }
+
+    private:
+        sqlite3_stmt* m_st = nullptr;
+    };
+
 private:
     sqlite3* m_db = nullptr;
 };
