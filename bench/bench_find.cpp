@@ -136,9 +136,9 @@ int main(int argc, char** argv)
                 const double bare = BareScan(db, text, bareRows);
                 const bool firstKnown = find.first >= 0;
                 const QByteArray first = firstKnown ? QByteArray::number(find.first, 'f', 1) : "-";
-                std::printf("%-8s %8d %10s %10.1f %8d %10.1f %7.2f  last %s (<= 1.5x)", qPrintable(text),
-                            find.rows, first.constData(), find.last, bareRows, bare,
-                            bare > 0 ? find.last / bare : 0.0,
+                std::printf("%s %8d %10s %10.1f %8d %10.1f %7.2f  last %s (<= 1.5x)",
+                            qPrintable(text.leftJustified(8)), find.rows, first.constData(), find.last,
+                            bareRows, bare, bare > 0 ? find.last / bare : 0.0,
                             bare > 0 && find.last >= 0 && find.last <= 1.5 * bare ? "met" : "NOT MET");
                 if (text == common)
                     std::printf(", first %.2fx of 300 ms %s", firstKnown ? find.first / 300 : 0.0,
