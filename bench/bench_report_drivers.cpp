@@ -9,8 +9,12 @@
 // into a PDF, a page when the page is full), and the resident size before
 // the report and its peak while the report runs, for a tenth of the notes
 // and for all of them, with what the peak grows by per note (the file is
-// generated in the same process first: its peak is set back before the
-// report). Figures only; nothing is asserted.
+// generated in the same process first: its freed heap is given back and
+// its peak set back before the report). The pages are spooled and drawn one
+// at a time, but the peak is not flat: the notes loop reads the rows through
+// a dynaset, whose keyset holds a key of each joined table for every note
+// (some 35 to 50 bytes a note, with the vector's growth). Figures only;
+// nothing is asserted.
 #include "app/reportdrivers.h"
 #include "bench/support/baresqlite.h"
 #include "collection/model/notesquery.h"
@@ -34,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
@@ -206,6 +211,9 @@ int main(int argc, char** argv)
             return 1;
         }
         host.output = dir.filePath(QStringLiteral("report%1.pdf").arg(run));
+        // Heap freed by the generation goes back to the system, so that
+        // what the report holds shows in its resident size.
+        malloc_trim(0);
         reset = ResetPeak() && reset;
         before[run] = StatusKb("VmRSS");
         {
