@@ -322,6 +322,10 @@ void CAppCommands::OnShowThumbnails()
         if (CCoinCollObject* pNode = pDoc->GetViewByObject())
             pDoc->ShowViewByObject(pNode);
         break;
+    case CMainFrame::kDatabasePage:
+        if (CCoinCollObject* pNode = pDoc->GetDatabaseSelection())
+            pDoc->ShowValueObject(pNode, true);
+        break;
     default:
         break;
     }

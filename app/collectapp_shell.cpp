@@ -167,7 +167,10 @@ bool CCollectApp::InitInstance()
                     size));
             }
         }
-        m_pMainWnd->showNormal();
+        if (m_pMainWnd->StartsMaximized())
+            m_pMainWnd->showMaximized();
+        else
+            m_pMainWnd->showNormal();
         m_pMainWnd->repaint();
 
         m_cfDragFormat = DragFormatNumber();

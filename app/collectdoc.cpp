@@ -245,6 +245,8 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
         m_pMainFrame->PrepareNoteTotals(query);
     if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
+    // Letting go of sets clears the views; a list that had none clears them below.
+    const bool bHadSets = pList->GetRecordSet() || pList->GetSelRecordSet();
     pList->ClearList();
 
     if (CHeaderMgr* pMgr = theApp().GetHeaderMgr()) {
@@ -279,7 +281,7 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
             caption += QStringLiteral(" -> ") + pNode->GetName();
         ShowCaption(caption);
     }
-    if (pList->GetItemCount() == 0)
+    if (pList->GetItemCount() == 0 && !bHadSets)
         UpdateAllViews(nullptr, kHintClear);
     return true;
 }
@@ -448,8 +450,7 @@ void CCollectDoc::ReleaseRecordsets()
     CMDListView* pList = m_pListView;
     if (pList)
         pList->setUpdatesEnabled(false);
-    // The views forget the record before its set goes.
-    UpdateAllViews(nullptr, kHintClear);
+    // The list's reset makes the views forget the record before its set goes.
     if (pList) {
         pList->ResetRecordPositions();
         pList->SetItemCount(0);
@@ -468,8 +469,7 @@ void CCollectDoc::ReloadAll()
         CDisplayRecord* pSel = pList->GetSelRecordSet();
         if (pDisplay && pSel && pDisplay->m_pDatabase != theApp().GetDatabase()) {
             // Sets left on a database object that was replaced cannot be
-            // reopened: let them go.
-            UpdateAllViews(nullptr, kHintClear);
+            // reopened: let them go (the list's reset clears the views).
             pList->SetItemCount(0);
             pList->SetRecordSets(nullptr, nullptr);
         } else if (pDisplay && pSel) {
@@ -491,7 +491,6 @@ void CCollectDoc::ReloadAll()
                 pList->verticalScrollBar()->setValue(scroll);
             });
             if (!reopened) {
-                UpdateAllViews(nullptr, kHintClear);
                 pList->SetItemCount(0);
                 pList->SetRecordSets(nullptr, nullptr);
             }

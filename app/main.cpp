@@ -1,5 +1,6 @@
 // The program's entry: the Qt application, the application object's start-up,
 // the event loop and the exit steps.
+#include "app/runtimeneeds.h"
 #include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoexception.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
     // Database errors that the code reports itself reach the user through
     // the same message boxes as every other question.
     SetDaoErrorReporter([](const QString& message, unsigned nType) { return AfxMessageBox(message, nType); });
+
+    // A plugin, font or helper missing on this machine is named once here.
+    CheckRuntimeNeeds();
 
     CCollectApp& collectApp = theApp();
     collectApp.SetCommandLine(QCoreApplication::arguments().mid(1));

@@ -20,6 +20,10 @@
 #include "platform/ui/prompt.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -36,6 +40,9 @@ constexpr unsigned kRestoreToMaximized = 2;
 constexpr unsigned kShowNormal = 1;
 constexpr unsigned kShowMinimized = 2;
 constexpr unsigned kShowMaximized = 3;
+// The smallest saved window that is brought back.
+constexpr int kMinimumRestoredWidth = 200;
+constexpr int kMinimumRestoredHeight = 150;
 
 } // namespace
 
@@ -114,6 +121,7 @@ bool CMainFrame::Create(CCollectDoc* pDoc)
         RefreshStatusPanesIfChanged();
     });
     idle->start();
+    RestoreWindowPlacement();
     UpdateCommandUI();
     return true;
 }
@@ -366,11 +374,42 @@ void CMainFrame::SaveWindowPlacement()
     Settings::WriteProfileString(kSettingsSection, QStringLiteral("WindowPos"), text);
 }
 
+void CMainFrame::RestoreWindowPlacement()
+{
+    m_bStartMaximized = false;
+    // "flags, show, min x, min y, max x, max y, left, top right bottom"
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(\\d+),\\s*(\\d+),\\s*-?\\d+,\\s*-?\\d+,\\s*-?\\d+,\\s*-?\\d+,"
+                       "\\s*(-?\\d+),\\s*(-?\\d+)\\s+(-?\\d+)\\s+(-?\\d+)\\s*$"));
+    const QRegularExpressionMatch m =
+        form.match(Settings::GetProfileString(kSettingsSection, QStringLiteral("WindowPos"), QString()));
+    if (m.hasMatch()) {
+        const unsigned flags = m.captured(1).toUInt();
+        const unsigned show = m.captured(2).toUInt();
+        const QRect normal(QPoint(m.captured(3).toInt(), m.captured(4).toInt()),
+                           QPoint(m.captured(5).toInt() - 1, m.captured(6).toInt() - 1));
+        bool onScreen = false;
+        for (const QScreen* screen : QGuiApplication::screens())
+            onScreen = onScreen || screen->availableGeometry().intersects(normal);
+        // A window too small to show its panes is not brought back.
+        if (onScreen && normal.width() >= kMinimumRestoredWidth &&
+            normal.height() >= kMinimumRestoredHeight) {
+            setGeometry(normal);
+            m_bStartMaximized = (flags & kRestoreToMaximized) != 0 || show == kShowMaximized;
+        }
+    }
+    const int folderWidth = Settings::GetProfileInt(kAppKey, QStringLiteral("FolderWidth"), 0);
+    if (auto* dock = m_pNavigation ? qobject_cast<QDockWidget*>(m_pNavigation->parentWidget()) : nullptr;
+        dock && folderWidth > 0)
+        resizeDocks({dock}, {folderWidth}, Qt::Horizontal);
+}
+
 void CMainFrame::SaveSettings()
 {
     CCollectApp& app = theApp();
-    // The navigation pane's width: the program never reads it back.
-    const int folderWidth = m_pNavigation ? m_pNavigation->width() : 0;
+    // The navigation pane's width, as RestoreWindowPlacement sets it.
+    const QWidget* dock = m_pNavigation ? m_pNavigation->parentWidget() : nullptr;
+    const int folderWidth = dock ? dock->width() : 0;
     Settings::WriteProfileInt(kAppKey, QStringLiteral("FolderWidth"), folderWidth);
     CMDListView* pList = GetActiveListView();
     Settings::WriteProfileInt(kAppKey, QStringLiteral("ListWidth"), pList ? pList->width() : 0);

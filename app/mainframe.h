@@ -231,9 +231,14 @@ public:
     int PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, const QString& sortText);
     void OnFilePrintDynamic();
 
-    // ---- closing
+    // ---- closing, and the placement the next window starts with
     void SaveSettings();
     void SaveWindowPlacement();
+    // Puts the window where it was saved and the navigation pane at its
+    // saved width; a placement off every screen or too small is not used.
+    void RestoreWindowPlacement();
+    // The saved window was maximized: the window is shown maximized.
+    bool StartsMaximized() const { return m_bStartMaximized; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -298,6 +303,7 @@ private:
     CSplitter* m_pOuterSplitter = nullptr;
     CSplitter* m_pInnerSplitter = nullptr;
     QToolBar* m_pToolBar = nullptr;
+    bool m_bStartMaximized = false;
     CNavigationBar* m_pNavigation = nullptr;
     CCaptionBar* m_pCaptionBar = nullptr;
     CCollectionBar* m_pCollectionBar = nullptr;

@@ -111,6 +111,8 @@ void CMainFrame::ConnectReportCommands()
     SetCommandHandler(cmd::ID_OUTPUT_REPORT_ALL, [this] { GetReportDrivers().PrintReportUsing(nullptr); });
     SetCommandHandler(cmd::ID_PRINT_LABELS_USING,
                       [this] { theApp().PrintLabelsUsing(m_pReportHost->SelectedNode()); });
+    SetCommandHandler(cmd::ID_PRINT_FILE_CARDS,
+                      [this] { theApp().OutputFileCardsUsing(m_pReportHost->SelectedNode()); });
     SetCommandHandler(cmd::ID_PURCHASES_REPORT, [this] { OnPurchasesReport(); });
     SetCommandHandler(
         cmd::ID_FILE_PRINT, [this] { OnFilePrintDynamic(); },

@@ -3,6 +3,7 @@
 #include "app/reportfields.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/nullnumbers.h"
 #include "data/services_db.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/engine/reportjob.h"
@@ -181,7 +182,7 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
             out.DefineTyped(QStringLiteral("BankNote.Cost"), kNull, rpt::kTypeNumber);
     }
     if (out.IsUsed(QStringLiteral("BankNote.Value"))) {
-        if (IsZeroAmount(s.m_Current_Value))
+        if (IsZeroAmount(s.m_Current_Value) || nullnumbers::IsNull(s.m_Quantity))
             out.Define(QStringLiteral("BankNote.Value"), kNull);
         else
             out.DefineTyped(QStringLiteral("BankNote.Value"), CurrencyText(s.m_Current_Value * s.m_Quantity),
@@ -192,9 +193,13 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
     Amount(out, "BankNote.Profit", s.m_Profit);
     if (out.IsUsed(QStringLiteral("BankNote.ID")))
         out.DefineTyped(QStringLiteral("BankNote.ID"), QString::number(s.m_ID), rpt::kTypeInteger);
-    if (out.IsUsed(QStringLiteral("BankNote.Quantity")))
-        out.DefineTyped(QStringLiteral("BankNote.Quantity"), QString::number(s.m_Quantity),
-                        rpt::kTypeInteger);
+    if (out.IsUsed(QStringLiteral("BankNote.Quantity"))) {
+        if (nullnumbers::IsNull(s.m_Quantity))
+            out.Define(QStringLiteral("BankNote.Quantity"), kNull);
+        else
+            out.DefineTyped(QStringLiteral("BankNote.Quantity"), QString::number(s.m_Quantity),
+                            rpt::kTypeInteger);
+    }
     if (out.IsUsed(QStringLiteral("BankNote.DenomWeight")))
         out.DefineTyped(QStringLiteral("BankNote.DenomWeight"), QString::number(DenomWeightOf(s)),
                         rpt::kTypeNumber);

@@ -13,6 +13,7 @@
 #include "data/displayrecord.h"
 #include "data/nationaldataset.h"
 #include "data/notebookitemset.h"
+#include "data/nullnumbers.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
@@ -312,9 +313,13 @@ void DefineNationalNoteFields(IReportDefiner& out, CNationalDataSet& set)
         {"NationalNote.State", &CNationalDataSet::m_State},
     };
     TextMembers(out, set, kText);
-    if (out.IsUsed(QStringLiteral("NationalNote.CharterNumber")))
-        out.DefineTyped(QStringLiteral("NationalNote.CharterNumber"), QString::number(set.m_CharterNumber),
-                        rpt::kTypeNumber);
+    if (out.IsUsed(QStringLiteral("NationalNote.CharterNumber"))) {
+        if (nullnumbers::IsNull(set.m_CharterNumber))
+            out.Define(QStringLiteral("NationalNote.CharterNumber"), QStringLiteral("(NULL)"));
+        else
+            out.DefineTyped(QStringLiteral("NationalNote.CharterNumber"),
+                            QString::number(set.m_CharterNumber), rpt::kTypeNumber);
+    }
     if (out.IsUsed(QStringLiteral("NationalNote.Checkbox")))
         out.DefineTyped(QStringLiteral("NationalNote.Checkbox"), CCollectApp::GetCheckBitmapPath(false),
                         rpt::kTypePicture);

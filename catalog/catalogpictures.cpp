@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 
 namespace catalogpictures {
 
@@ -58,22 +57,21 @@ bool IsInsidePicturesFolder(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
 }
 
-bool WritePicture(const QImage& picture, const QString& path)
+bool WritePicture(const CImage& picture, const QString& path)
 {
-    if (picture.isNull() || !IsInsidePicturesFolder(path))
+    if (picture.IsNull() || !IsInsidePicturesFolder(path))
         return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QImageWriter writer(path);
-    if (writer.format().isEmpty())
-        writer.setFormat("jpg");
-    QImage rgb = picture;
-    if (rgb.hasAlphaChannel())
-        rgb = rgb.convertToFormat(QImage::Format_RGB32);
-    const bool written = writer.write(rgb);
+    const bool written = picture.Save(path);
     // Notes without pictures of their own show this one in the lists.
     picturechanges::Tell();
     return written;
+}
+
+bool WritePicture(const QImage& picture, const QString& path)
+{
+    return WritePicture(CImage(picture), path);
 }
 
 namespace {

@@ -29,9 +29,12 @@ QString VarietyPictureFile(const QString& country, const QString& stem, int side
 // Whether path lies inside the catalogue pictures folder.
 bool IsInsidePicturesFolder(const QString& path);
 
-// Writes the picture in the format of the path's extension (JPEG), creating
-// the folder; false for an empty picture, a path outside the pictures
-// folder or a failed write.
+// Writes the picture, creating the folder: a picture read from a file and
+// not edited keeps that file's bytes, anything else is encoded in the
+// format of the path's extension (JPEG at high quality). False for an empty
+// picture, a path outside the pictures folder or a failed write.
+bool WritePicture(const CImage& picture, const QString& path);
+// A picture made in the program (pasted, scanned): encoded as above.
 bool WritePicture(const QImage& picture, const QString& path);
 
 // Deletes a type's own file of a side (never a picture shown in its place:

@@ -119,7 +119,7 @@ bool CPicturePageBase::WriteShownPicture()
     if (path.isEmpty())
         return false;
     // A picture that cannot be written stays shown only.
-    if (!catalogpictures::WritePicture(image->GetImage(), path))
+    if (!catalogpictures::WritePicture(*image, path))
         return false;
     PictureWritten(path);
     return true;
@@ -133,7 +133,7 @@ void CPicturePageBase::OnBrowse()
     if (!image || image->IsNull())
         return;
     const QString path = TargetPath(GetSide());
-    if (!path.isEmpty() && catalogpictures::WritePicture(image->GetImage(), path)) {
+    if (!path.isEmpty() && catalogpictures::WritePicture(*image, path)) {
         m_pPicture->LoadPicture(path);
         PictureWritten(path);
     }

@@ -7,6 +7,7 @@
 #include "catalog/typesset.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
+#include "data/nullnumbers.h"
 #include "platform/ui/prompt.h"
 
 #include <QComboBox>
@@ -156,8 +157,9 @@ void CAddTypePage::LoadControls()
     m_pDenomination->setEditText(m_pSet->m_Denomination);
     m_pName->setText(m_pSet->m_Description);
     m_pYears->setText(m_pSet->m_YearsPrinted);
-    m_pDenomWeight->setText(QString::number(m_pSet->m_DenomWeight));
-    m_pTypeOrder->setText(QString::number(m_pSet->m_TypeWeight));
+    // A new type's weights are null until given.
+    m_pDenomWeight->setText(nullnumbers::Text(m_pSet->m_DenomWeight));
+    m_pTypeOrder->setText(nullnumbers::Text(m_pSet->m_TypeWeight));
     m_pKeywords->setText(m_pSet->m_Keywords);
     m_pCategory->setText(m_pSet->m_eBayID);
     m_bLoading = false;

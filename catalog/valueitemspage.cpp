@@ -7,6 +7,8 @@
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/picturechanges.h"
+#include "data/picturewrite.h"
+#include "data/recordhtml.h"
 #include "data/view.h"
 #include "data/weblinks.h"
 #include "platform/dao/dao.h"
@@ -33,14 +35,14 @@ QString CValueItemsSet::GetGradeValuesHtml()
     QString html = QString::asprintf(
         "<TABLE cellpadding=%d cellspacing=%d border=%d bordercolor=\"#999999\" width=\"100%%\">\r\n",
         ScaleTableMetric(m_nCellPadding), ScaleTableMetric(m_nCellSpacing), ScaleTableMetric(m_nBorder));
-    html +=
-        QStringLiteral("<tr valign=\"middle\">") +
-        QStringLiteral(
-            "<td bgcolor=\"#000099\" height=\"20\" colspan=\"8\" align=\"center\" width=\"100%\">") +
-        QStringLiteral("<font color=\"#FFFFFF\" face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" "
-                       "color=\"#000000\"><b>") +
-        QStringLiteral("Values") + QStringLiteral("</b></font>") + QStringLiteral("</td>") +
-        QStringLiteral("</tr>") + QStringLiteral("<tr>");
+    const QString header = QStringLiteral("#000099");
+    html += QStringLiteral("<tr valign=\"middle\">") +
+            QStringLiteral("<td bgcolor=\"%1\" height=\"20\" colspan=\"8\" align=\"center\" width=\"100%\">")
+                .arg(header) +
+            QStringLiteral("<font color=\"%1\" face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\"><b>")
+                .arg(recordhtml::HeaderTextColor(header)) +
+            QStringLiteral("Values") + QStringLiteral("</b></font>") + QStringLiteral("</td>") +
+            QStringLiteral("</tr>") + QStringLiteral("<tr>");
     html += cells;
     html += QStringLiteral("</tr>") + QStringLiteral("</TABLE>\r\n");
     return html + QStringLiteral("</br>");
@@ -188,7 +190,7 @@ bool CValueItemsSet::PasteImageFromClipboard()
     const QString name = QStringLiteral("V") + QString::number(m_VarietyID);
     const QString path = GetVarietyPicturePath(m_Country, QStringLiteral(".jpg"));
     SetUseGraphic(name, m_VarietyID);
-    const bool saved = image.save(path);
+    const bool saved = picturewrite::WriteEncoded(image, path);
     // Notes without pictures of their own show this one in the lists.
     picturechanges::Tell();
     if (!saved)

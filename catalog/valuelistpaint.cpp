@@ -5,7 +5,7 @@
 #include <QPainter>
 
 const QColor CValueListDelegate::kOwnedFill(255, 255, 215);
-const QColor CValueListDelegate::kUnselectedText(0, 0, 255);
+const QColor CValueListDelegate::kUnselectedText = catalogcellpaint::kCatalogNumberColor;
 
 void CValueRowMarksCache::Remember(int row, const CValueRowMarks& marks)
 {
@@ -33,10 +33,8 @@ CValueCellLayout CValueListDelegate::LayoutCell(const QRect& cell, const QString
                                                 const QColor& selectedBackground, const QColor& base)
 {
     CValueCellLayout layout;
-    layout.textRect = cell.adjusted(1, 1, -1, -1);
-    layout.text = text;
-    layout.textColor = selected ? QColor(Qt::white) : kUnselectedText;
-    layout.background = selected ? selectedBackground : base;
+    static_cast<CListCellLook&>(layout) =
+        catalogcellpaint::LayoutCell(cell, text, kMarkedColumnCode, selected, selectedBackground, base);
     const int upper = cell.height() / 2;
     layout.markRect = QRect(cell.left(), cell.top() + upper, cell.width(), cell.height() - upper);
     if (marks.owned > 0) {
@@ -69,11 +67,8 @@ bool CValueListDelegate::PaintCell(QPainter& painter, const QStyleOptionViewItem
     const std::optional<CValueCellLayout> layout = CellLayout(option, index);
     if (!layout)
         return false;
+    catalogcellpaint::DrawCell(painter, option.rect, *layout, option.font);
     painter.save();
-    painter.fillRect(option.rect, layout->background);
-    painter.setFont(option.font);
-    painter.setPen(layout->textColor);
-    painter.drawText(layout->textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, layout->text);
     if (!layout->mark.isEmpty()) {
         if (layout->fillMark)
             painter.fillRect(layout->markRect, kOwnedFill);

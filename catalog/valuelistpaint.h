@@ -3,6 +3,8 @@
 // yellow in an unselected row) or "Want" tells what the collection holds.
 #pragma once
 
+#include "catalog/catalogcellpaint.h"
+
 #include <QColor>
 #include <QHash>
 #include <QObject>
@@ -37,13 +39,10 @@ private:
     QHash<int, CValueRowMarks> m_marks;
 };
 
-// How one catalogue-number cell is drawn.
-struct CValueCellLayout
+// How one catalogue-number cell is drawn: the catalogue lists' look of the
+// cell (white selected, blue otherwise) and the mark below the number.
+struct CValueCellLayout : CListCellLook
 {
-    QRect textRect;   // the cell less 1 pixel each side: the text wraps in it
-    QString text;     // drawn as it stands ("&" is no mnemonic here)
-    QColor textColor; // white selected, blue otherwise
-    QColor background;
     QRect markRect;        // the lower half of the cell
     QString mark;          // "Own: n", "Want" or nothing
     bool fillMark = false; // light yellow under the mark
@@ -55,7 +54,7 @@ class CValueListDelegate : public QObject
 {
 public:
     // The column code drawn here: the catalogue number.
-    static constexpr int kMarkedColumnCode = 23;
+    static constexpr int kMarkedColumnCode = catalogcellpaint::kCatalogNumberCode;
     static const QColor kOwnedFill;
     static const QColor kUnselectedText;
 

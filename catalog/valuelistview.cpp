@@ -44,9 +44,9 @@ int CValueListView::ColumnCode(int column) const
 
 int CValueListView::UpdateTotals()
 {
-    if (!m_pRecordSet)
-        return 0;
-    m_nTotalQuantity = GetItemCount();
+    // Rows of a value table have no cost or value: the panes show the
+    // list's own count (none before a folder is listed) and no amounts.
+    m_nTotalQuantity = m_pRecordSet ? GetItemCount() : 0;
     m_curTotalCost.SetStatus(COleCurrency::null);
     m_curTotalValue.SetStatus(COleCurrency::null);
     return 1;
@@ -113,8 +113,25 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
                 m_lCrntRecord = -1;
             }
         });
+        // The list keeps the texts it painted: the row is read again.
+        if (GetListModel())
+            GetListModel()->InvalidateRows();
         viewport()->update(visualRect(model()->index(row, column)));
     }
+}
+
+void CValueListView::ReadRowsAgain()
+{
+    if (!m_pRecordSet)
+        return;
+    const QList<int> selected = GetSelectedRows();
+    if (!RunReported(DaoReport::Own, [&] { Requery(); }))
+        return;
+    for (const int row : selected) {
+        if (row < GetItemCount())
+            SelectRow(row);
+    }
+    viewport()->update();
 }
 
 void CValueListView::OnInitialUpdate()
@@ -175,6 +192,10 @@ void CValueListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
     }
     case kHintClear:
         viewport()->update();
+        break;
+    case kHintValuesApplied:
+        if (!pCmdUI)
+            ReadRowsAgain();
         break;
     case cmd::ID_FILE_PRINT:
     case cmd::ID_FILE_PRINT_PREVIEW:

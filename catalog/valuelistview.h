@@ -50,6 +50,9 @@ public:
     CValueListDelegate* GetValueDelegate() const { return m_pDelegate; }
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
+    // Reads the listed rows again from the database, the selected rows
+    // staying selected.
+    void ReadRowsAgain();
 
     // ---- cell editing (the editor is the base's)
     // One move of the editor: the next cell it opens on.

@@ -87,7 +87,7 @@ CValueTable* CValuesMgr::CreateTableFrom(qint32 number, const QString& name, con
     if (!pDb)
         return nullptr;
     CWaitCursor wait;
-    // A storage name in use (a table left by another program) takes the next number.
+    // A storage name already taken by a table in the file takes the next number.
     QString tableName = StorageName(number);
     while (app.TableExists(tableName)) {
         number = app.NextValueTableNumber();

@@ -9,6 +9,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/nullnumbers.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 
@@ -341,9 +342,9 @@ QString CVarietiesSet::GetListText(quint16 columnCode, const QString& sqlExpress
     if (column == QLatin1String("TypeID"))
         return QString::number(m_TypeID);
     if (column == QLatin1String("DenomWeight"))
-        return QString::number(m_DenomWeight);
+        return nullnumbers::Text(m_DenomWeight);
     if (column == QLatin1String("TypeWeight"))
-        return QString::number(m_TypeWeight);
+        return nullnumbers::Text(m_TypeWeight);
     if (column == QLatin1String("AddedByUser"))
         return BoolText(m_AddedByUser);
     if (column == QLatin1String("SearchDescriptions"))

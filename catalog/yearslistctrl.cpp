@@ -2,6 +2,7 @@
 
 #include "catalog/varietiesset.h"
 #include "catalog/varietystatements.h"
+#include "catalog/yearslistpaint.h"
 #include "collection/columns/columnsets.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
@@ -85,6 +86,7 @@ CYearsListCtrl::CYearsListCtrl(QWidget* parent)
     m_pModel = new CMDListModel(this);
     m_pModel->SetSource(this);
     setModel(m_pModel);
+    setItemDelegate(new CYearsListDelegate(this));
     m_pModel->SetHeaderView(horizontalHeader());
     m_pHeader = std::make_unique<HeaderAdapter>(*m_pModel);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -40,6 +40,9 @@ public:
     ~CYearsListCtrl() override;
 
     CMDListModel* GetListModel() const { return m_pModel; }
+    // Whether the list shows thumbnails (the setting when it was made): its
+    // cells are then drawn by the list's own drawing.
+    bool ShowsThumbnails() const { return m_bThumbnails; }
     // The header as the column model's builders fill it.
     IListHeader* GetHeader() const;
 

@@ -4,6 +4,7 @@
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/nullnumbers.h"
 #include "data/picturepathcache.h"
 
 #include <QDir>
@@ -333,7 +334,7 @@ QString CCollectionItemsSet::GetFieldText(quint16 columnCode)
     case 17:
         return m_Location;
     case 18:
-        return QString::number(m_Quantity);
+        return nullnumbers::Text(m_Quantity);
     case 19:
         return m_Variety;
     case 20:

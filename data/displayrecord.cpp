@@ -2,8 +2,10 @@
 
 #include "data/collectapp.h"
 #include "data/picturechanges.h"
+#include "data/picturewrite.h"
 #include "platform/dao/daodatabase.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -14,10 +16,26 @@
 
 bool CImage::Load(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Destroy();
+        return false;
+    }
+    return LoadData(file.readAll());
+}
+
+bool CImage::LoadData(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     // Pictures saved by cameras carry their orientation in the file.
     reader.setAutoTransform(true);
+    const QByteArray format = reader.format();
     m_image = reader.read();
+    m_fileBytes = m_image.isNull() ? QByteArray() : bytes;
+    m_fileFormat = m_image.isNull() ? QByteArray() : format;
     return !m_image.isNull();
 }
 
@@ -25,7 +43,7 @@ bool CImage::Save(const QString& path) const
 {
     if (m_image.isNull())
         return false;
-    return m_image.save(path);
+    return picturewrite::WritePicture(m_image, m_fileBytes, m_fileFormat, path);
 }
 
 // ---- CDisplayRecord
@@ -154,7 +172,8 @@ bool CDisplayRecord::AddImageFromFile()
     const int index = FirstEmptySlot();
     if (index < 0)
         return false;
-    auto picture = std::make_shared<CImage>(chosen->GetImage());
+    // The file's picture as it was read: written with the file's own bytes.
+    auto picture = std::make_shared<CImage>(*chosen);
     m_Images[index] = picture;
     const bool saved = picture->Save(GetImagePath(index + 1));
     picturechanges::Tell();

@@ -9,6 +9,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/nullnumbers.h"
 #include "data/pagefile.h"
 #include "data/recordhtml.h"
 #include "data/weblinks.h"
@@ -356,7 +357,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     pair("Rarity", m_Rarity);
     pair("Years Printed", m_YearsPrinted);
     pair("Date", m_Date);
-    pair("Quantity", QString::number(m_Quantity));
+    pair("Quantity", nullnumbers::Text(m_Quantity));
     pair("Charter Num.", m_CharterNumber);
     pair("My Cat#", m_CatalogNumber);
     pair("State", m_State);
@@ -458,7 +459,7 @@ QString CCollectionItemsSet::WriteHtmlFile(QString& html)
             {"Grading Service", m_Grading_Service, "Back Design", m_BackDesign},
             {"Qty Printed", m_QtyPrinted, "Rarity", m_Rarity},
             {"Years Printed", m_YearsPrinted, "Date", m_Date},
-            {"Quantity", QString::number(m_Quantity), "Charter Num.", m_CharterNumber},
+            {"Quantity", nullnumbers::Text(m_Quantity), "Charter Num.", m_CharterNumber},
             {"Catalog #", m_CatalogNumber, "State", m_State},
             {"National City", m_NationalCity, "National State", m_NationalState},
             {"National Bank", m_NationalBank, "Series", m_Series},

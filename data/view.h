@@ -32,7 +32,8 @@ public:
 
     int m_nID = 0;
     bool m_bEnabled = false;
-    int m_nCheck = 0;
+    // -1: the command has no check state (only SetCheck gives it one).
+    int m_nCheck = -1;
     // Whether any view answered.
     bool m_bHandled = false;
 };

@@ -1,4 +1,4 @@
-// The Windows bitmap (BMP/DIB) format, read with one checked parser.
+// The BMP/DIB bitmap format, read with one checked parser.
 //
 // Every reader of DIB bytes in the image library (files, packed DIBs in
 // memory, streams, scanner transfers, pasted data) asks CheckDib first: all

@@ -1,5 +1,6 @@
 #include "images/sanesource.h"
 
+#include "data/picturewrite.h"
 #include "images/dibapi.h"
 #include "images/dibformat.h"
 #include "images/scannerdialogs.h"
@@ -702,7 +703,7 @@ TW_UINT16 CSaneSourceManager::SourceImage(TW_UINT16 dat, TW_UINT16 msg, void* pD
         const QByteArray dib = PackedDib();
         bool written = false;
         if (m_FileSetup.Format == TWFF_JFIF) {
-            written = DecodeDib(dib).save(m_FileSetup.FileName, "JPEG");
+            written = DecodeDib(dib).save(m_FileSetup.FileName, "JPEG", picturewrite::kJpegQuality);
         } else {
             QByteArray file(kFileHeaderSize, '\0');
             DibLayout layout;

@@ -160,7 +160,7 @@ bool CScanStatic::LoadPicture(const QString& path)
     CImage loaded;
     if (!loaded.Load(path))
         return false;
-    TargetImage().Attach(loaded.GetImage());
+    TargetImage() = loaded;
     return true;
 }
 
@@ -183,7 +183,7 @@ bool CScanStatic::BrowseForPicture()
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    TargetImage().Attach(loaded.GetImage());
+    TargetImage() = loaded;
     update();
     return true;
 }
@@ -283,12 +283,13 @@ bool CScanStatic::SetOleObjectBytes(const QByteArray& bytes)
         update();
         return true;
     }
-    const QImage picture = QImage::fromData(bytes);
-    if (picture.isNull()) {
+    // A picture file's bytes: kept, so the picture is written as it came.
+    CImage picture;
+    if (!picture.LoadData(bytes)) {
         AfxMessageBox(QStringLiteral("No Pal"));
         return false;
     }
-    TargetImage().Attach(picture);
+    TargetImage() = picture;
     update();
     return true;
 }
@@ -417,7 +418,7 @@ void CScanStatic::DropFiles(const QStringList& paths)
         // Only the first file is shown here; the page gets them all.
         CImage loaded;
         if (!paths.first().isEmpty() && loaded.Load(paths.first()))
-            TargetImage().Attach(loaded.GetImage());
+            TargetImage() = loaded;
     }
     update();
     emit filesDropped(paths);

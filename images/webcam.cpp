@@ -1,5 +1,7 @@
 #include "images/webcam.h"
 
+#include "data/picturewrite.h"
+
 #include <QImage>
 #include <QImageWriter>
 #include <QWidget>
@@ -164,6 +166,7 @@ bool CWebcamCapture::TakeSnapshot(const QString& path)
         }
     }
     QImageWriter writer(path, "jpeg");
+    writer.setQuality(picturewrite::kJpegQuality);
     if (!writer.write(picture)) {
         SetError(E_FAIL, QStringLiteral("GdiPlus error: unable to save bitmap!"));
         return false;

@@ -13,6 +13,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/nullnumbers.h"
 #include "images/scanstatic.h"
 #include "notes/coinformsheet.h"
 #include "notes/notebookitemdlgs.h"
@@ -295,10 +296,10 @@ void CCoin1Page::LoadFromRecord()
     }
     // A new note shows one piece until its quantity was given.
     const bool bNew = m_pSheet && !m_pSheet->IsEditMode();
-    if (bNew && m_pSet->m_Quantity == AFX_RFX_LONG_PSEUDO_NULL)
+    if (bNew && nullnumbers::IsNull(m_pSet->m_Quantity))
         m_pQuantity->setValue(1);
     else
-        m_pQuantity->setValue(m_pSet->m_Quantity);
+        m_pQuantity->setValue(nullnumbers::ValueOr(m_pSet->m_Quantity, 0));
     m_pOther->setText(m_pSet->m_CatalogNumber);
     m_bLoading = false;
 }

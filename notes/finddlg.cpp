@@ -111,6 +111,8 @@ FindForm BuildFindForm(QDialog* pDialog, const QString& searchCaption, const QSt
 
     form.count = new QLabel(QStringLiteral("&Items Found:"), pDialog);
     QWidget* results = makeResults();
+    // Its "&" marks the key that takes the focus to the results, not a character to show.
+    form.count->setBuddy(results);
     form.go = new QPushButton(QStringLiteral("&Go to record"), pDialog);
     form.print = new QPushButton(QStringLiteral("&Print..."), pDialog);
     form.close = new QPushButton(QStringLiteral("Close"), pDialog);

@@ -212,9 +212,14 @@ void CMyPicturePage::UpdateCaptureControls()
 
 void CMyPicturePage::TakePicture(const QImage& image)
 {
-    if (!m_pSet || image.isNull())
+    if (!image.isNull())
+        TakePicture(std::make_shared<CImage>(image));
+}
+
+void CMyPicturePage::TakePicture(std::shared_ptr<CImage> picture)
+{
+    if (!m_pSet || !picture || picture->IsNull())
         return;
-    auto picture = std::make_shared<CImage>(image);
     m_pSet->SetImage(GetSlot(), picture, true);
     m_pPicture->SetImage(picture);
     m_pPicture->repaint();
@@ -259,7 +264,8 @@ void CMyPicturePage::OnFilesDropped(const QStringList& paths)
         return;
     CImage dropped;
     if (m_pSet && dropped.Load(paths.first())) {
-        TakePicture(dropped.GetImage());
+        // The file's picture as read: it keeps the file's bytes.
+        TakePicture(std::make_shared<CImage>(dropped));
         return;
     }
     // The slot keeps its picture; the control shows it again.

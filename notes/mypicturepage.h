@@ -93,6 +93,7 @@ private:
     void ShowSlot();
     // A picture becomes the shown slot's (marked changed) and is shown.
     void TakePicture(const QImage& image);
+    void TakePicture(std::shared_ptr<CImage> picture);
     void UpdateScannerButtons();
     void UpdateCaptureControls();
 

@@ -1,6 +1,6 @@
 // A device context over QPainter: the printer, PDF or preview device a page
 // draws on, with the mapping modes, saved states, text attributes and the
-// drawing calls the page engine and the list printer are written against.
+// drawing calls the page engine and the list printer use.
 // Logical coordinates map to device pixels through the mapping mode; text is
 // laid out in device pixels (the page switches to MM_TEXT before drawing
 // text, as every caller here does).

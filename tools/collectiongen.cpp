@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -192,6 +193,9 @@ bool Fail(sqlite3* db, QString* error, const char* what)
     return false;
 }
 
+// The collections the starter rows make: the first of kGenCollections.
+constexpr std::size_t kStarterCollections = 3;
+
 bool Generate(sqlite3* db, const GenOptions& o, QString* error)
 {
     Rng rng(o.seed);
@@ -202,7 +206,9 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
                     "VALUES (?, ?, ?, '', ?)");
         if (!st.ok())
             return Fail(db, error, "collections");
-        for (const auto& c : kGenCollections) {
+        // The starter rows made the first ones.
+        for (std::size_t i = kStarterCollections; i < std::size(kGenCollections); ++i) {
+            const auto& c = kGenCollections[i];
             st.Text(1, c[0]);
             st.Int(2, std::atoi(c[1]));
             st.Real(3, double(rng.Between(kDay1990, kDay2024)));
@@ -384,7 +390,8 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
         }
     }
 
-    // Value table 1 with a price per grade for every variety.
+    // The generated value table with a price per grade for every generated
+    // variety.
     if (o.withValueTable && !varieties.empty()) {
         QByteArray ddl;
         {
@@ -397,19 +404,22 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
         }
         if (ddl.isEmpty())
             return Fail(db, error, "value template");
-        ddl.replace("[ValueTemplate]", "[MDVal~1]");
-        ddl += "; CREATE UNIQUE INDEX [MDVal~1.PrimaryKey] ON [MDVal~1] ([VarietyID]);"
+        const QByteArray table = QByteArray("[") + kGenValueTable + "]";
+        ddl.replace("[ValueTemplate]", table);
+        ddl += "; CREATE UNIQUE INDEX [" + QByteArray(kGenValueTable) + ".PrimaryKey] ON " + table +
+               " ([VarietyID]);"
                "INSERT INTO [ValueTables] ([TableID], [Name], [Description], [Author], [GradeMask], "
-               "[TableName]) "
-               "VALUES (1, 'Generated values', 'Generated test prices, not market data', '', '00111110100', "
-               "'MDVal~1');";
+               "[TableName]) VALUES (" +
+               QByteArray::number(kGenValueTableId) +
+               ", 'Generated values', 'Generated test prices, not market data', '', '00111110100', '" +
+               kGenValueTable + "');";
         if (!ExecScript(db, ddl, error))
             return false;
-        Stmt st(
-            db,
-            "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [ValueID], [ValueTableID], [POOR], [FAIR], [G], "
-            "[VG], [F], [VF], [EF], [AU], [UNC], [CH CU], [GEM CU]) "
-            "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QByteArray insert = "INSERT INTO " + table +
+                                  " ([TypeID], [VarietyID], [ValueID], [ValueTableID], [POOR], [FAIR], [G], "
+                                  "[VG], [F], [VF], [EF], [AU], [UNC], [CH CU], [GEM CU]) VALUES (?, ?, ?, " +
+                                  QByteArray::number(kGenValueTableId) + ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        Stmt st(db, insert.constData());
         constexpr std::array<int, 11> factor = {40, 60, 100, 130, 170, 240, 350, 480, 700, 900, 1400};
         for (const VarietyRow& v : varieties) {
             const qint64 base = rng.Between(100, 20000); // cents
@@ -554,7 +564,7 @@ bool GenerateCollectionFile(const QString& path, const GenOptions& options, QStr
     // A generated file is thrown away when the run fails, so durability
     // during the build does not matter; speed does.
     ExecScript(db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;", nullptr);
-    bool ok = WriteCollectionSchema(db, false, options.password, error) && ExecScript(db, "BEGIN", error);
+    bool ok = WriteCollectionSchema(db, true, options.password, error) && ExecScript(db, "BEGIN", error);
     if (ok) {
         ok = Generate(db, options, error);
         ExecScript(db, ok ? "COMMIT" : "ROLLBACK", ok ? error : nullptr);

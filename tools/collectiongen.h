@@ -16,18 +16,24 @@ struct GenOptions
     int types = 5000;
     int varieties = 20000;
     quint64 seed = 1;
-    // A value table ("MDVal~1") pricing every variety.
+    // A value table (kGenValueTable) pricing every generated variety.
     bool withValueTable = true;
     QString password = QString::fromLatin1(kDefaultDatabasePassword);
 };
 
-// Ids the generator gives its rows; the catalogue stays below the floors of
+// A generated file starts as the starter file does (its collections, its
+// catalogue, its sample value table) and adds its own rows: catalogue ids
+// above the starter's, so that importing a generated file leaves the
+// starter's types and varieties as they are, and below the floors of
 // user-made ids.
-inline constexpr qint32 kGenFirstTypeId = 100001;
-inline constexpr qint32 kGenFirstVarietyId = 5000001;
+inline constexpr qint32 kGenFirstTypeId = 200001;
+inline constexpr qint32 kGenFirstVarietyId = 6000001;
+// The generated value table, after the starter's.
+inline constexpr qint32 kGenValueTableId = 2;
+inline constexpr const char* kGenValueTable = "MDVal~2";
 
-// The collections every generated file has, in id order (1, 2, 3, ...).
-// Notes are spread over all of them.
+// The collections every generated file has, in id order (1, 2, 3, ...): the
+// starter's three first. Notes are spread over all of them.
 inline constexpr const char* kGenCollections[][2] = {
     {"Deleted Items", "666"}, {"Want List", "7777"}, {"My Collection", "0"},
     {"World Notes", "0"},     {"Duplicates", "0"},   {"Consignment", "0"},

@@ -8,12 +8,19 @@ src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MARROWDALE_BUILD_DIR:-$src/build}"
 
 packages=(
+  # Building.
   build-essential cmake ninja-build ccache pkg-config git clang-format-14
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
-  libsqlite3-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libsane-dev libsane1 sane-utils qtkeychain-qt6-dev
+  libsqlite3-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libsane-dev qtkeychain-qt6-dev
+  # What the program loads when it runs (the build checks each one): the SVG
+  # icon engine and picture plugins, the fonts its pages name, the scanner
+  # library, the desktop's opener and a keyring for the backup password.
+  libqt6svg6 qt6-svg-dev qt6-image-formats-plugins fonts-liberation2 fontconfig
+  libsane1 sane-utils xdg-utils dbus-bin gnome-keyring
+  # The tests.
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib python3-openssl python3-openpyxl poppler-utils unzip fonts-liberation2
-  qt6-image-formats-plugins zxing-cpp-tools dbus-bin gnome-keyring fonts-opensymbol chromium
+  python3 python3-pyftpdlib python3-openssl python3-openpyxl poppler-utils unzip
+  zxing-cpp-tools fonts-opensymbol chromium
 )
 
 sudo_cmd=()

@@ -4,6 +4,7 @@
 #include "collection/columns/typerows.h"
 #include "collection/lists/exporttabledlg.h"
 #include "collection/lists/movecoinsdlg.h"
+#include "collection/lists/reportmenu.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionexport.h"
 #include "collection/model/collectionmgr.h"
@@ -372,6 +373,7 @@ QMenu* CCoinListView::CreateContextMenu()
     pMenu->addSeparator();
     add(pMenu, cmd::ID_ADD_IMAGE, "Add an Image", "insert-image");
     add(pMenu, cmd::ID_ADD_ATTACHMENT, "Add an Attachment...", "mail-attachment");
+    add(pMenu, cmd::ID_CLONE, "Clone Selected Record(s)", "edit-copy");
     pMenu->addSeparator();
     add(pMenu, cmd::ID_VIEW_IN_BROWSER, "&View in Browser...");
     add(pMenu, cmd::ID_EBAY_CURRENT, "Show Cu&rrent eBay (tm) Auctions...", "internet-web-browser");
@@ -383,25 +385,7 @@ QMenu* CCoinListView::CreateContextMenu()
     add(pMenu, cmd::ID_PRINT_LABELS_USING, "Print Labels Using...");
     add(pMenu, cmd::ID_PRINT_FILE_CARDS, "Output File Cards Using...");
     QMenu* pReports = pMenu->addMenu(QStringLiteral("Output Report Using"));
-    static const struct
-    {
-        int id;
-        const char* text;
-    } kReports[] = {
-        {cmd::ID_REPORT_BY_DENOMINATION, "Notes Owned Grouped by Denomination"},
-        {cmd::ID_REPORT_BY_SERIES, "Notes Owned Grouped by Series"},
-        {cmd::ID_REPORT_BY_SIGNATURE, "Notes Owned Grouped by Signature"},
-        {cmd::ID_REPORT_NOTE_LIST, "List of Notes Owned"},
-        {cmd::ID_REPORT_BY_TYPE, "Notes Owned Grouped by Type"},
-        {cmd::ID_REPORT_WITH_BARCODES, "Notes Owned with Barcodes"},
-        {cmd::ID_NOTE_DETAILS_REPORT, "Note Details (1 Note per Page)..."},
-        {cmd::ID_REPORT_CHECKLIST, "Checklist Report"},
-        {cmd::ID_REPORT_CHECKLIST_WITH_CONDITIONS, "Checklist With Conditions Owned"},
-        {cmd::ID_REPORT_BY_TYPE_WITH_IMAGE, "Notes by Type with Image"},
-        {cmd::ID_REPORT_BY_STATUS, "Notes Owned Grouped by Status"},
-        {cmd::ID_REPORT_DETAILED, "Notes Owned - Detailed"},
-    };
-    for (const auto& report : kReports)
+    for (const ReportMenuEntry& report : ReportMenuEntries())
         add(pReports, report.id, report.text);
     UpdateContextMenu(pMenu);
     return pMenu;

@@ -3,11 +3,11 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
+#include "platform/ui/prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +25,9 @@ CExportHTMLDlg::CExportHTMLDlg(int kind, const QString& path, QWidget* parent) :
     qint32 first = 1;
     theApp().GetHtmlExportOptions(pictures, browser, first, m_nSelectedOnly);
 
-    m_pPath = new QLineEdit(path, this);
+    // A pattern names no file: the edit starts with the pattern's folder,
+    // the pattern is what the save dialog of Browse lists.
+    m_pPath = new QLineEdit(IsFilePattern(path) ? FolderOf(path) : path, this);
     auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
     auto* pathRow = new QHBoxLayout;
     auto* pathLabel = new QLabel(QStringLiteral("File &name:"), this);
@@ -82,7 +84,7 @@ CExportHTMLDlg::CExportHTMLDlg(int kind, const QString& path, QWidget* parent) :
     layout->addWidget(buttons);
     resize(480, 520);
 
-    connect(browse, &QPushButton::clicked, this, &CExportHTMLDlg::Browse);
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
     connect(m_pZipName, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_pZip->setChecked(!text.isEmpty()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &CExportHTMLDlg::accept);
@@ -100,19 +102,44 @@ QString CExportHTMLDlg::GetPathName() const
     return path;
 }
 
-void CExportHTMLDlg::Browse()
+bool CExportHTMLDlg::IsFilePattern(const QString& path)
 {
-    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), m_pPath->text(),
-                                                      QStringLiteral("HTML files (*.htm *.html)"), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
-    if (!path.isEmpty())
-        m_pPath->setText(path);
+    const QString name = QFileInfo(path).fileName();
+    return name.contains(u'*') || name.contains(u'?');
+}
+
+QString CExportHTMLDlg::FolderOf(const QString& path)
+{
+    const QString folder = QFileInfo(path).path();
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool CExportHTMLDlg::Browse()
+{
+    const QString typed = m_pPath->text().trimmed();
+    FileDialogRequest request;
+    request.title = windowTitle();
+    const bool bFolderOnly = typed.isEmpty() || typed.endsWith(u'/') || QFileInfo(typed).isDir();
+    request.initialDir = bFolderOnly ? typed : QFileInfo(typed).path();
+    if (!bFolderOnly && !IsFilePattern(typed))
+        request.fileName = QFileInfo(typed).fileName();
+    request.filter = QStringLiteral("HTML files (.htm,.html)|*.htm;*.html||");
+    request.defaultExt = QStringLiteral("htm");
+    request.overwritePrompt = true;
+    const FileDialogResult chosen = Prompts().GetSaveFileName(request);
+    if (!chosen.accepted || chosen.path.isEmpty())
+        return false;
+    m_pPath->setText(chosen.path);
+    return true;
 }
 
 void CExportHTMLDlg::accept()
 {
-    const QString path = GetPathName();
-    if (path.isEmpty() || QFileInfo(path).fileName().contains(u'*')) {
+    // A folder or a pattern names no file: Export asks for one in the save
+    // dialog. Nothing typed at all keeps the dialog open.
+    const QString typed = m_pPath->text().trimmed();
+    const bool bNoFile = typed.endsWith(u'/') || QFileInfo(typed).isDir() || IsFilePattern(typed);
+    if (typed.isEmpty() || (bNoFile && !Browse())) {
         m_pPath->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -34,8 +34,13 @@ public:
 
     void accept() override;
 
+    // The save dialog for the file; false when it was cancelled.
+    bool Browse();
+
 private:
-    void Browse();
+    // A name with "*" or "?" is a pattern, not a file.
+    static bool IsFilePattern(const QString& path);
+    static QString FolderOf(const QString& path);
 
     QLineEdit* m_pPath = nullptr;
     QListWidget* m_pFields = nullptr;

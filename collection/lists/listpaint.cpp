@@ -4,6 +4,7 @@
 #include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 
@@ -53,9 +54,16 @@ void CListPaintDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         }
     }
     if (!look.text.isEmpty()) {
+        // Wrapped text shows whole lines only: none is cut through its letters.
+        QRect textRect = look.textRect;
+        const int line = QFontMetrics(cell.font).lineSpacing();
+        if ((look.flags & Qt::TextWordWrap) && line > 0 && textRect.height() >= line)
+            textRect.setHeight(textRect.height() / line * line);
         painter->setFont(cell.font);
         painter->setPen(look.textColor);
-        painter->drawText(look.textRect, int(look.align) | look.flags, look.text);
+        painter->setClipRect(textRect);
+        painter->drawText(textRect, int(look.align) | look.flags, look.text);
+        painter->setClipping(false);
     }
     painter->restore();
 }

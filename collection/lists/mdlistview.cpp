@@ -138,8 +138,14 @@ void CMDListView::ShowStatusText(const QString& text)
 
 void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query)
 {
+    // The views showing a record of the sets let go of it before the sets
+    // go: none may draw from a freed record afterwards.
+    const auto freed = [&](const CDisplayRecord* old) { return old && old != pDisplaySet && old != pSelSet; };
+    if (freed(m_pRecordSet) || freed(m_pSelRecordSet))
+        SendHint(kHintClear, CHintObject(static_cast<CDaoRecordset*>(freed(m_pSelRecordSet) ? m_pSelRecordSet
+                                                                                            : m_pRecordSet)));
     for (CDisplayRecord* old : {m_pRecordSet, m_pSelRecordSet}) {
-        if (!old || old == pDisplaySet || old == pSelSet)
+        if (!freed(old))
             continue;
         // A set that will not close is let go all the same.
         RunReported(DaoReport::Quiet, [old] {
@@ -152,6 +158,8 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_pSelRecordSet = pSelSet;
     m_query = std::move(query);
     m_rowIds.Clear();
+    m_cellColumns.clear();
+    m_cellColumnsSet = nullptr;
 }
 
 void CMDListView::SetItemCount(int count)
@@ -536,6 +544,19 @@ int CMDListView::TextRowHeight() const
     return fontMetrics().height() + 6;
 }
 
+int CMDListView::ThumbnailRowHeight() const
+{
+    // The cell's text is drawn one pixel in from each edge.
+    return std::max({TextRowHeight(), kThumbnailHeight + 4, 3 * fontMetrics().lineSpacing() + 2});
+}
+
+void CMDListView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(m_bThumbnails ? ThumbnailRowHeight() : TextRowHeight());
+}
+
 void CMDListView::CreateThumbnailImageLists()
 {
     m_thumbnails.clear();
@@ -547,7 +568,7 @@ void CMDListView::CreateThumbnailImageLists()
     setItemDelegate(m_pPaintDelegate);
     // The pictures are drawn at their own size, not shrunk to an icon.
     setIconSize(QSize(kThumbnailWidth, kThumbnailHeight));
-    verticalHeader()->setDefaultSectionSize(std::max(TextRowHeight(), kThumbnailHeight + 4));
+    verticalHeader()->setDefaultSectionSize(ThumbnailRowHeight());
     m_pModel->InvalidateRows();
 }
 
@@ -769,6 +790,8 @@ void CMDListView::OnInitialUpdate()
 
 void CMDListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 {
+    if (OnSelectionCommand(lHint, hint.GetCmdUI()))
+        return;
     if (lHint == cmd::ID_FILE_PRINT || lHint == cmd::ID_FILE_PRINT_PREVIEW) {
         // The active list prints; only when it has rows.
         if (!Doc() || Doc()->GetActiveListView() != this)

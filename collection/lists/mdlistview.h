@@ -25,6 +25,7 @@
 #include <memory>
 
 class CAttachmentsSet;
+class CCmdUI;
 class CDisplayRecord;
 class CCoinCollObject;
 class CColumnInfo;
@@ -175,6 +176,10 @@ public:
     // attachments per selected note.
     bool CanCloneRecords() const;
     void OnCloneRecords();
+    // Clone (379), Add an Image (377) and Add an Attachment (32885) as the
+    // document routes them: the active list enables (with pCmdUI) or runs
+    // them on its selection. False for any other command.
+    bool OnSelectionCommand(int id, CCmdUI* pCmdUI);
     // One note of quantity 1 of each selected value row's variety in the
     // current collection.
     bool QuickAddToCurrentCollection();
@@ -337,6 +342,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    // A new font sizes the rows again.
+    void changeEvent(QEvent* event) override;
 
     // Column-width changes from the header (user drags).
     virtual void OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize);
@@ -394,6 +401,9 @@ private:
     QAbstractItemDelegate* m_pPlainDelegate = nullptr;
     // The height of a row of text only.
     int TextRowHeight() const;
+    // The height of a row with a thumbnail: the picture, or three whole
+    // lines of wrapped text, whichever is taller.
+    int ThumbnailRowHeight() const;
     // The records of rows whose texts were read, while thumbnails are shown.
     CListRowIds m_rowIds;
     // What a cell of a column code reads: the field's name, its index in the

@@ -3,6 +3,7 @@
 // and the sums over all or the selected rows. Every walk puts the display
 // set back where it stood, on every path.
 #include "collection/lists/mdlistview.h"
+#include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -12,6 +13,7 @@
 #include "data/services_db.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/waitcursor.h"
+#include "res/commands.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -299,6 +301,42 @@ bool CMDListView::QuickAddToCurrentCollection()
     m_lCrntRecord = -1;
     viewport()->update();
     return added;
+}
+
+// ------------------------------------------- the selection commands, routed
+
+bool CMDListView::OnSelectionCommand(int id, CCmdUI* pCmdUI)
+{
+    if (id != cmd::ID_CLONE && id != cmd::ID_ADD_IMAGE && id != cmd::ID_ADD_ATTACHMENT)
+        return false;
+    // Only the list the main window shows takes them.
+    if (CDocument* pDoc = Doc(); pDoc && pDoc->GetActiveListView() != static_cast<const CView*>(this))
+        return true;
+    const bool selected = GetSelectedCount() > 0;
+    switch (id) {
+    case cmd::ID_CLONE:
+        if (pCmdUI)
+            pCmdUI->Enable(CanCloneRecords());
+        else
+            OnCloneRecords();
+        break;
+    case cmd::ID_ADD_IMAGE:
+        if (pCmdUI) {
+            const IAppViews* pViews = theApp().GetViews();
+            pCmdUI->Enable(selected && dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr &&
+                           !(pViews && pViews->IsDatabasePaneActive()));
+        } else {
+            AddImageToSelected();
+        }
+        break;
+    default:
+        if (pCmdUI)
+            pCmdUI->Enable(selected && Hooks().chooseAttachment != nullptr);
+        else
+            AddAttachmentToSelected();
+        break;
+    }
+    return true;
 }
 
 // ------------------------------------------------------------ bulk change

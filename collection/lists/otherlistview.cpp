@@ -586,6 +586,10 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
         else
             AddAttachmentToSelected();
         return;
+    case cmd::ID_CLONE:
+        // The notes of a View By folder clone as those of the notes list.
+        OnSelectionCommand(lHint, pCmdUI);
+        return;
     case cmd::ID_DELETE:
         if (!IsActiveView())
             return;

@@ -18,7 +18,7 @@ QString NotesOfCollection(qint32 collectionId)
 
 QString CollectionExportFilter()
 {
-    return QStringLiteral("Microsoft Access (*.mdb)|*.mdb|Microsoft Excel (*.xlsx)|*.xlsx||");
+    return QStringLiteral("Marrowdale collection (*.mdb)|*.mdb|Microsoft Excel (*.xlsx)|*.xlsx||");
 }
 
 bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const TableNameDialog& askTableName)

@@ -1,6 +1,7 @@
 #include "collection/trees/collfoldertree.h"
 
 #include "collection/lists/coinlistview.h"
+#include "collection/lists/reportmenu.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -231,7 +233,35 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         }
         AddNotes();
         return;
+    case cmd::ID_OUTPUT_REPORT_USING:
+    case cmd::ID_PRINT_LABELS_USING:
+    case cmd::ID_PRINT_FILE_CARDS: {
+        const bool bEnabled = IsContextReportable();
+        if (pCmdUI) {
+            pCmdUI->Enable(bEnabled);
+            return;
+        }
+        if (!bEnabled)
+            ResetContextItem();
+        else if (id == cmd::ID_OUTPUT_REPORT_USING)
+            OutputReport(pNode);
+        else if (id == cmd::ID_PRINT_LABELS_USING)
+            PrintLabels(pNode);
+        else
+            OutputFileCards(pNode);
+        return;
+    }
     default:
+        if (CMDListView::IsListReportCommand(int(id))) {
+            if (pCmdUI) {
+                pCmdUI->Enable(pNode != nullptr);
+                return;
+            }
+            if (pNode)
+                theApp().RunTreeReportCommand(qint32(id), pNode);
+            ResetContextItem();
+            return;
+        }
         if (pCmdUI)
             pCmdUI->Enable(false);
         return;
@@ -322,6 +352,18 @@ QMenu* CCollFolderTree::CreateContextMenu(QWidget* parent, bool bHitItem) const
     menu->addSeparator();
     QAction* remove = add(cmd::ID_DELETE, QStringLiteral("&Delete"));
     QAction* properties = add(cmd::ID_PROPERTIES, QStringLiteral("&Properties..."));
+    menu->addSeparator();
+    // The reports of the folder's notes; none for the trash can.
+    const bool bReportable = IsContextReportable();
+    for (const auto& [id, text] :
+         {std::pair{unsigned(cmd::ID_OUTPUT_REPORT_USING), "Output Report &Using..."},
+          std::pair{unsigned(cmd::ID_PRINT_LABELS_USING), "Print Labels Using..."},
+          std::pair{unsigned(cmd::ID_PRINT_FILE_CARDS), "Output File Cards Using..."}})
+        add(id, QString::fromUtf8(text))->setEnabled(bReportable);
+    QMenu* reports = menu->addMenu(QStringLiteral("Output Report Using"));
+    reports->setEnabled(bReportable);
+    for (const ReportMenuEntry& report : ReportMenuEntries())
+        reports->addAction(QString::fromUtf8(report.text))->setData(unsigned(report.id));
 
     addNotes->setEnabled(bHitItem && HasNoteSheet());
     CCoinCollObject* pNode = m_pContextNode;

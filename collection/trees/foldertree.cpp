@@ -89,6 +89,24 @@ void COVFolderTree::ResetContextItem()
     m_hContextItem = 0;
 }
 
+void COVFolderTree::OutputReport(CCoinCollObject* pNode)
+{
+    theApp().OutputReportUsing(pNode);
+    ResetContextItem();
+}
+
+void COVFolderTree::PrintLabels(CCoinCollObject* pNode)
+{
+    theApp().PrintLabelsUsing(pNode);
+    ResetContextItem();
+}
+
+void COVFolderTree::OutputFileCards(CCoinCollObject* pNode)
+{
+    theApp().OutputFileCardsUsing(pNode);
+    ResetContextItem();
+}
+
 bool COVFolderTree::IsContextType() const
 {
     return dynamic_cast<CType*>(GetContextObject()) != nullptr;

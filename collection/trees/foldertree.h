@@ -66,6 +66,11 @@ public:
     // Deletes the node's record and its item; emptied parents of types and
     // denominations go as well.
     void RemoveNodeItem(Handle item);
+    // "Output Report Using", "Print Labels Using" and "Output File Cards
+    // Using" for the node; the context item is forgotten afterwards.
+    void OutputReport(CCoinCollObject* pNode);
+    void PrintLabels(CCoinCollObject* pNode);
+    void OutputFileCards(CCoinCollObject* pNode);
 
     // ---- selected node
     CCoinCollObject* GetSelectedType() const;

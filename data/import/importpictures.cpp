@@ -5,6 +5,7 @@
 // this import has read first.
 #include "data/collectapp.h"
 #include "data/import/importsource.h"
+#include "data/picturewrite.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -108,7 +109,7 @@ void CopyImportedPictures(CDaoDatabase& db, const ImportedRange& range, const Im
     for (const LegacyPicture& picture : legacy) {
         const QString target = NotePicturePath(options.imagesFolder, picture.noteId, picture.number);
         const QImage image = CCollectApp::CreateBitmapFromDIB(picture.packedDib);
-        if (image.isNull() || QFileInfo::exists(target) || !image.save(target, "JPG"))
+        if (image.isNull() || QFileInfo::exists(target) || !picturewrite::WriteEncoded(image, target))
             ++summary.picturesSkipped;
         else
             ++summary.picturesCopied;

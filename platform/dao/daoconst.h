@@ -1,5 +1,6 @@
-// Constants of the DAO object model, with the values the program's code was
-// written against.
+// Constants of the database layer's DAO-shaped object model. Callers pass
+// them as plain integers and combine the option bits, so each keeps a fixed
+// value.
 #pragma once
 
 #include <QtGlobal>

@@ -1,5 +1,5 @@
-// The database exception of the DAO layer. As in the class library the
-// program was written against, exceptions are thrown as pointers:
+// The database exception of the DAO layer. Exceptions are thrown as
+// pointers; the handler reports the error and deletes the object:
 //
 //     try { ... } catch (CDaoException* e) { e->ReportError(); e->Delete(); }
 //

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <optional>
 
-// Message-box type flags and results, with the values the program was
-// written against.
+// Message-box type flags and results. Callers combine them as bit fields
+// and compare the answers, so each keeps a fixed value.
 enum : unsigned {
     MB_OK = 0x00000000u,
     MB_OKCANCEL = 0x00000001u,
@@ -118,8 +118,8 @@ private:
     IPromptService* m_previous;
 };
 
-// The framework's message box: the text, or the string-table text of an id,
-// with the program's caption.
+// A message box with the program's caption: the text, or the string-table
+// text of an id.
 int AfxMessageBox(const QString& text, unsigned flags = MB_OK);
 int AfxMessageBox(int stringId, unsigned flags = MB_OK);
 // A message box with a caption of its own ("Error!" ...); empty caption gives

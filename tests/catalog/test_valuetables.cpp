@@ -8,7 +8,10 @@
 #include "values_fixture.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace catalogtest;
 
@@ -267,9 +270,24 @@ TEST_F(ValuesDb, ValuesBlockOfAVariety)
         "before<TABLE cellpadding=2 cellspacing=0 border=1 bordercolor=\"#999999\" width=\"100%\">\r\n")));
     EXPECT_TRUE(html.contains(QStringLiteral(
         "<td bgcolor=\"#000099\" height=\"20\" colspan=\"8\" align=\"center\" width=\"100%\"><font "
-        "color=\"#FFFFFF\" face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" "
-        "color=\"#000000\"><b>Values</"
+        "color=\"#FFFFFF\" face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\"><b>Values</"
         "b></font></td></tr><tr>")));
+    // The title has one colour, and a view shows it white on the navy header.
+    static const QRegularExpression fontTag(QStringLiteral("<font [^>]*>"));
+    static const QRegularExpression colourAttribute(QStringLiteral("\\bcolor="),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch tag = fontTag.match(html);
+    ASSERT_TRUE(tag.hasMatch());
+    EXPECT_EQ(tag.captured().count(colourAttribute), 1) << tag.captured().toStdString();
+    {
+        QTextDocument document;
+        document.setHtml(html);
+        const QTextCursor title = document.find(QStringLiteral("Values"));
+        ASSERT_FALSE(title.isNull());
+        QTextCursor first(&document);
+        first.setPosition(title.selectionStart() + 1);
+        EXPECT_EQ(first.charFormat().foreground().color().name(), QColor(Qt::white).name());
+    }
     EXPECT_TRUE(html.endsWith(QStringLiteral("</tr></TABLE>\r\n</br>")));
     // Three prices in grade order; no row break before the fourth.
     const qsizetype vf = html.indexOf(QStringLiteral("VF"));

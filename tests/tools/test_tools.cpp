@@ -7,6 +7,7 @@
 #include "sqlitequery.h"
 #include "support/buildpaths.h"
 #include "support/testdb.h"
+#include "tools/collectiongen.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -174,9 +175,17 @@ bool MkCollection::s_ok = false;
 TEST_F(MkCollection, CountsAreAsAsked)
 {
     EXPECT_EQ(Count(db(), "SELECT COUNT(*) FROM [My Collection]"), kNotes);
-    EXPECT_EQ(Count(db(), "SELECT COUNT(*) FROM [Types]"), kTypes);
-    EXPECT_EQ(Count(db(), "SELECT COUNT(*) FROM [Varieties]"), kVarieties);
-    EXPECT_EQ(Count(db(), "SELECT COUNT(*) FROM [MDVal~1]"), kVarieties);
+    // Beside the starter catalogue, from the generator's first ids on.
+    EXPECT_EQ(Count(db(), QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [TypeID] >= %1")
+                              .arg(tools::kGenFirstTypeId)),
+              kTypes);
+    EXPECT_EQ(Count(db(), QStringLiteral("SELECT COUNT(*) FROM [Varieties] WHERE [VarietyID] >= %1")
+                              .arg(tools::kGenFirstVarietyId)),
+              kVarieties);
+    EXPECT_EQ(
+        Count(db(),
+              QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(QString::fromLatin1(tools::kGenValueTable))),
+        kVarieties);
     EXPECT_EQ(ColumnNames(db(), "My Collection").size(), 49);
     EXPECT_TRUE(dao::CheckPassword(db(), QString::fromLatin1(kDefaultDatabasePassword)));
     EXPECT_EQ(Scalar(db(), "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
@@ -343,9 +352,16 @@ TEST(MkCollectionArgs, BadArgumentsAreRefused)
         0);
     Db db = OpenReadOnly(out);
     EXPECT_EQ(Count(db.get(), "SELECT COUNT(*) FROM [My Collection]"), 0);
-    EXPECT_EQ(Count(db.get(), "SELECT COUNT(*) FROM [Types]"), 3);
-    EXPECT_EQ(Count(db.get(), "SELECT COUNT(*) FROM [ValueTables]"), 0);
-    EXPECT_EQ(Count(db.get(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'MDVal~1'"), 0);
+    EXPECT_EQ(Count(db.get(), QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [TypeID] >= %1")
+                                  .arg(tools::kGenFirstTypeId)),
+              3);
+    // No value table of its own: only the starter's.
+    EXPECT_EQ(Count(db.get(), QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [TableID] = %1")
+                                  .arg(tools::kGenValueTableId)),
+              0);
+    EXPECT_EQ(Count(db.get(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'")
+                                  .arg(QString::fromLatin1(tools::kGenValueTable))),
+              0);
 }
 
 class TempHomeTest : public testsupport::TempHome

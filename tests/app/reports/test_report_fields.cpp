@@ -115,9 +115,14 @@ void ExpectCases(const QMap<qint32, Recorder>& rows, const std::vector<Case>& ca
 
 TEST_F(ReportFields, NoteFieldsCarryTheirValuesAndTypeCodes)
 {
+    // A note whose quantity was never entered.
+    constexpr qint32 kNoQuantity = 4;
+    Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                        "[Current Value], [SetId]) VALUES (4, 1, 11, 1, 8, 0)"));
     QMap<qint32, Recorder> rows;
     rows.insert(kNoteA, NoteValues(kNoteA, false));
     rows.insert(kNoteB, NoteValues(kNoteB, false));
+    rows.insert(kNoQuantity, NoteValues(kNoQuantity, false));
     const QString displayA = rows[kNoteA].values.value(QStringLiteral("BankNote.Description")).text;
     EXPECT_TRUE(displayA.startsWith(QStringLiteral("1923   $1   VF   "))) << displayA.toStdString();
     const std::vector<Case> cases = {
@@ -147,6 +152,8 @@ TEST_F(ReportFields, NoteFieldsCarryTheirValuesAndTypeCodes)
         {kNoteB, "BankNote.BarCode128", "A10000000B", rpt::kTypeCode128},
         {kNoteB, "BankNote.Sell", "No", rpt::kTypeBool},
         {kNoteB, "BankNote.Signatures", "Julian-Morgenthau", kPlain},
+        {kNoQuantity, "BankNote.Quantity", "(NULL)", kPlain},
+        {kNoQuantity, "BankNote.Value", "(NULL)", kPlain},
         // The type's denomination weight.
         {kNoteA, "BankNote.DenomWeight", "10", rpt::kTypeNumber},
         {kNoteB, "BankNote.DenomWeight", "50", rpt::kTypeNumber},

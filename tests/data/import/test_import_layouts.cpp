@@ -2,7 +2,9 @@
 // dates under their old name, and pictures kept as bitmaps in the notes.
 #include "import_fixture.h"
 #include "platform/dao/daorecordset.h"
+#include "support/picturequality.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 using namespace importtest;
@@ -26,6 +28,20 @@ QByteArray PackedDib()
     dib.append(QByteArray(16, char(0x80)));
     return dib;
 }
+
+// A packed DIB of a picture with the detail of a scanned note: a BMP file
+// without its 14-byte file header.
+QByteArray DetailedDib()
+{
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(testsupport::DetailedPicture().save(&buffer, "BMP"));
+    return bmp.mid(14);
+}
+
+// Between what a JPEG at 75 and one at 95 keep of the detailed picture.
+constexpr double kHighQualityPsnr = 37.0;
 
 class ImportLayoutTest : public ImportTest
 {
@@ -57,7 +73,7 @@ protected:
         rs.AddNew();
         rs.SetFieldValue(QStringLiteral("ID"), COleVariant(qint32(20)));
         rs.SetFieldValue(QStringLiteral("NationalCity"), COleVariant(QStringLiteral("Pictured")));
-        rs.SetFieldValue(QStringLiteral("Bitmap"), COleVariant(PackedDib()));
+        rs.SetFieldValue(QStringLiteral("Bitmap"), COleVariant(DetailedDib()));
         QByteArray broken = PackedDib();
         broken[32] = char(0xff); // colours used
         broken[33] = char(0xff);
@@ -96,7 +112,8 @@ TEST_F(ImportLayoutTest, LegacyBitmapsBecomePictureFilesAndBadOnesAreSkipped)
         Long(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [NationalCity] = 'Pictured'"));
     ASSERT_GT(pictured, 0);
     const QImage first(import::NotePicturePath(m_options.imagesFolder, pictured, 1));
-    EXPECT_EQ(first.size(), QSize(2, 2));
+    EXPECT_EQ(first.size(), testsupport::DetailedPicture().size());
+    EXPECT_GE(testsupport::Psnr(first, testsupport::DetailedPicture()), kHighQualityPsnr);
     EXPECT_FALSE(QFileInfo::exists(import::NotePicturePath(m_options.imagesFolder, pictured, 2)));
     EXPECT_EQ(summary.picturesSkipped, 1);
     // The bitmap bytes are not copied into the note.

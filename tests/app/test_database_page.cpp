@@ -1,0 +1,148 @@
+// The Database page's value list in the window: Show Thumbnails lists the
+// selected value folder again with (or without) its picture column, applied
+// values list it again, and the status bar shows the value list's own count.
+#include "app/appcommands.h"
+#include "app/mainframe_find.h"
+#include "app/navigationbar.h"
+#include "catalog/valuesmgr.h"
+#include "collection/columns/columnsets.h"
+#include "collection/columns/headermgr.h"
+#include "collection/lists/listmodel.h"
+#include "collection/lists/mdlistview.h"
+#include "res/commands.h"
+#include "test_mainframe_fixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+using namespace frametest;
+
+namespace {
+
+class DatabasePageTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        theApp().SetShowThumbnails(false);
+        ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~5")));
+        const char* rows[] = {
+            "INSERT INTO [ValueTables] ([TableID], [Name], [Description], [TableName]) "
+            "VALUES (5, 'Spring', '', 'MDVal~5')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (13, 2, '1935')",
+            "INSERT INTO [MDVal~5] ([TypeID], [VarietyID], [VF]) VALUES (2, 12, 4)",
+            "INSERT INTO [MDVal~5] ([TypeID], [VarietyID], [VF]) VALUES (2, 13, 6)",
+        };
+        ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+        theApp().SetColumnModelFactory(&columns);
+        theApp().GetHeaderMgr()->ResetToDefaults();
+        CValuesMgr::CreateFor(theApp());
+        ASSERT_NE(CValuesMgr::Get(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeFrame());
+        commands = std::make_unique<CAppCommands>(theApp());
+        commands->Attach(*frame);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        commands.reset();
+        doc.reset();
+        CValuesMgr::Destroy(theApp());
+        theApp().SetShowThumbnails(false);
+        FrameTest::TearDown();
+        theApp().SetColumnModelFactory(nullptr);
+    }
+
+    // The Database page listing type 2's two value rows.
+    void ShowValueRows()
+    {
+        frame->GetNavigationBar()->SetActivePage(CMainFrame::kDatabasePage);
+        ASSERT_TRUE(frame->IsValueListViewActive());
+        ASSERT_TRUE(GoToVariety(*frame, 2, 13));
+        ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 2);
+    }
+    void Trigger(int id)
+    {
+        QAction* action = frame->FindAction(id);
+        ASSERT_NE(action, nullptr) << id;
+        frame->UpdateCommandUI();
+        action->trigger();
+    }
+    void SumPanes()
+    {
+        frame->UpdateStatusPanes();
+        QElapsedTimer waited;
+        waited.start();
+        while (frame->GetTotalsTicket() != 0 && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // The texts a column of the list shows, row by row.
+    QStringList ShownColumn(int code) const
+    {
+        QStringList texts;
+        CMDListView* pList = frame->GetActiveListView();
+        CMDListModel* pModel = pList->GetListModel();
+        int column = -1;
+        for (int c = 0; c < pModel->GetColumnCount(); ++c)
+            column = pModel->GetColumnCode(c) == code ? c : column;
+        for (int row = 0; column >= 0 && row < pList->GetItemCount(); ++row)
+            texts << pModel->index(row, column).data().toString();
+        return texts;
+    }
+
+    CHeaderMgrFactory columns;
+    std::unique_ptr<CAppCommands> commands;
+};
+
+TEST_F(DatabasePageTest, ShowThumbnailsListsTheValueFolderAgainWithItsPictureColumn)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowValueRows());
+    for (const bool thumbnails : {true, false}) {
+        SCOPED_TRACE(thumbnails);
+        Trigger(cmd::ID_VIEW_THUMBNAILS);
+        ASSERT_EQ(theApp().GetShowThumbnails(), thumbnails);
+        ASSERT_TRUE(frame->IsValueListViewActive());
+        CMDListView* pList = frame->GetActiveListView();
+        EXPECT_EQ(pList->HasThumbnails(), thumbnails);
+        EXPECT_EQ(pList->GetListModel()->GetColumnCode(0) == kPictureColumnCode, thumbnails);
+        EXPECT_EQ(pList->GetItemCount(), 2);
+    }
+}
+
+TEST_F(DatabasePageTest, AppliedValuesListTheValueRowsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowValueRows());
+    constexpr int kVF = 47;
+    const QStringList before = ShownColumn(kVF);
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(before.at(0).contains(QStringLiteral("4.00"))) << before.at(0).toStdString();
+    Exec(QStringLiteral("UPDATE [MDVal~5] SET [VF] = 9 WHERE [VarietyID] = 12"));
+    doc->UpdateAllViews(nullptr, kHintValuesApplied);
+    const QStringList after = ShownColumn(kVF);
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_TRUE(after.at(0).contains(QStringLiteral("9.00"))) << after.at(0).toStdString();
+    EXPECT_EQ(after.at(1), before.at(1));
+}
+
+TEST_F(DatabasePageTest, TheStatusBarShowsTheValueListsCountAndNoAmounts)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    SumPanes();
+    ASSERT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
+    // The page before a folder is chosen: no rows.
+    frame->GetNavigationBar()->SetActivePage(CMainFrame::kDatabasePage);
+    ASSERT_TRUE(frame->IsValueListViewActive());
+    SumPanes();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("0 Items"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("---"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("---"));
+    ASSERT_TRUE(GoToVariety(*frame, 2, 13));
+    SumPanes();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("2 Items"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("---"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("---"));
+}
+
+} // namespace

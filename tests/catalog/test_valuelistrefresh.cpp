@@ -1,0 +1,73 @@
+// The value list shows what it stores: a price typed into a cell shows in
+// the cell at once, and applied values make the list read its rows again.
+#include "data/view.h"
+#include "valuelist_fixture.h"
+
+using namespace catalogtest;
+
+namespace {
+
+constexpr int kVF = 47;
+constexpr int kUNC = 50;
+
+class ValueListRefresh : public ValueList
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ValueList::SetUp());
+        theApp().SetShowThumbnails(false);
+        Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
+        ASSERT_GE(list->GetItemCount(), 3);
+    }
+    // The text the list shows in a cell (as it paints it).
+    QString Shown(int row, int code) const
+    {
+        return list->GetListModel()->index(row, ColumnOfCode(code)).data().toString();
+    }
+    qint32 VarietyOf(int row)
+    {
+        list->GetCellText(row, 23);
+        return list->GetRecordSet()->GetVarietyID();
+    }
+};
+
+} // namespace
+
+TEST_F(ValueListRefresh, ATypedPriceShowsInItsCellAtOnce)
+{
+    const int last = list->GetItemCount() - 1;
+    struct Case
+    {
+        int row;
+        int code;
+        const char* typed;
+        const char* shown; // a part of the shown text
+    };
+    const Case cases[] = {
+        {0, kVF, "12.5", "12.50"}, {last, kVF, "3", "3.00"}, {1, kUNC, "8.25", "8.25"},
+        {1, kUNC, "", "----"},     {0, kVF, "abc", "12.50"}, {0, kVF, "0.75", ".75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.code << " '" << c.typed << "'");
+        // The row was painted before the edit.
+        Shown(c.row, c.code);
+        list->SetCellEditText(c.row, ColumnOfCode(c.code), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(Shown(c.row, c.code).contains(QString::fromLatin1(c.shown)))
+            << Shown(c.row, c.code).toStdString();
+        EXPECT_EQ(Shown(c.row, c.code), list->GetCellEditText(c.row, ColumnOfCode(c.code)));
+    }
+}
+
+TEST_F(ValueListRefresh, AppliedValuesReadTheRowsAgainAndKeepTheSelection)
+{
+    const qint32 variety = VarietyOf(1);
+    const QString before = Shown(1, kVF);
+    list->SelectRow(1);
+    Exec(QStringLiteral("UPDATE [%1] SET [VF] = 77 WHERE [VarietyID] = %2").arg(kDealerStorage).arg(variety));
+    EXPECT_EQ(Shown(1, kVF), before) << "nothing told the list yet";
+    list->OnUpdate(nullptr, kHintValuesApplied, CHintObject());
+    EXPECT_TRUE(Shown(1, kVF).contains(QStringLiteral("77.00"))) << Shown(1, kVF).toStdString();
+    EXPECT_EQ(list->GetSelectedRows(), QList<int>{1});
+    EXPECT_EQ(VarietyOf(1), variety);
+}
