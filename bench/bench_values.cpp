@@ -152,8 +152,8 @@ int main(int argc, char** argv)
             }
 
             // Apply Values over every collection.
-            CValueTable* pPriced = pMgr->FindTableByLabel(
-                pMgr->GetTables().isEmpty() ? QString() : pMgr->GetTables().last()->GetLabel());
+            // The generated table, pricing every variety.
+            CValueTable* pPriced = pMgr->FindTable(tools::kGenValueTableId);
             QList<CCoinCollObject*> collections;
             for (CCollection* pCollection : pCollections->GetCollections())
                 collections.append(pCollection);
