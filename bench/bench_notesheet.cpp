@@ -4,15 +4,19 @@
 // (100,000 notes by default), the notes list showing "My Collection":
 //   - Add Note(s) to the first painted sheet, its catalogue tree filled and
 //     the varieties of the type it preselects (the type with the most
-//     varieties) listed, against the bare SELECTs of the types and of those
-//     varieties put into a plain QTreeWidget and QTableView (target <= 2x);
+//     varieties) listed, against the bare SELECTs of the countries, of the
+//     preselected type's country branch and of those varieties put into a
+//     plain QTreeWidget and QTableView (target <= 2x);
 //   - OK of a one-note add until the notes list shows the new note selected
 //     and painted, against a bare INSERT of one note plus the bare keyset
-//     open of the list's statement (target <= 2x + 50 ms).
+//     of the list's statement read to its end (target <= 2x + 50 ms).
+// The bare sides are plain SQLite through its C API on a connection of
+// their own.
 // Each figure is the median of five runs. Figures only.
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/mainframe_notesheet.h"
+#include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "catalog/valuesmgr.h"
 #include "catalog/yearslistctrl.h"
@@ -65,54 +69,11 @@ void PrintRow(const char* what, double ms, double bare, double slack)
                 bare > 0 ? ms / bare : 0.0, target, ms <= target ? "met" : "missed");
 }
 
-// A plain SQLite connection to the same file, for the bare side.
-class Bare
-{
-public:
-    explicit Bare(const QString& path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            m_db = nullptr;
-    }
-    ~Bare()
-    {
-        if (m_db)
-            sqlite3_close(m_db);
-    }
-    Bare(const Bare&) = delete;
-    Bare& operator=(const Bare&) = delete;
-    bool IsOpen() const { return m_db != nullptr; }
-
-    // Steps the statement, handing every row to the callback; false on error.
-    template <class Row> bool Run(const char* sql, Row&& row)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
-            return false;
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            row(st);
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE;
-    }
-    bool Run(const char* sql)
-    {
-        return Run(sql, [](sqlite3_stmt*) {});
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-QString Column(sqlite3_stmt* st, int i)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return text ? QString::fromUtf8(text) : QString();
-}
-
-// The bare side of the first paint: the types into a country / denomination
-// / type tree, the type's varieties into a table, both painted once.
-double BareSheet(Bare& bare, qint32 typeId)
+// The bare side of the first paint, as the sheet builds it: the countries
+// as the tree's first level (each shown with children to come), the branch
+// of the preselected type's country filled and the type selected, the
+// type's varieties into a table, both painted once.
+double BareSheet(const bench::BareDb& bare, qint32 typeId)
 {
     const auto t0 = Clock::now();
     QWidget window;
@@ -123,40 +84,57 @@ double BareSheet(Bare& bare, qint32 typeId)
     auto* model = new QStandardItemModel(table);
     table->setModel(model);
 
+    QString typeCountry;
+    bare.Each(QStringLiteral("SELECT [Country] FROM [Types] WHERE [TypeID] = %1").arg(typeId),
+              [&](sqlite3_stmt* st) { typeCountry = bench::BareDb::Text(st, 0); });
     QTreeWidgetItem* country = nullptr;
+    bare.Each(QStringLiteral("SELECT DISTINCT [Country] FROM [Types] ORDER BY [Country]"),
+              [&](sqlite3_stmt* st) {
+                  auto* item = new QTreeWidgetItem(tree, {bench::BareDb::Text(st, 0)});
+                  item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+                  if (item->text(0) == typeCountry)
+                      country = item;
+              });
     QTreeWidgetItem* denomination = nullptr;
-    bare.Run("SELECT [Country], [Denomination], [Description], [TypeID] FROM [Types] ORDER BY [Country], "
-             "[DenomWeight], [Denomination], [TypeWeight]",
-             [&](sqlite3_stmt* st) {
-                 const QString c = Column(st, 0);
-                 const QString d = Column(st, 1);
-                 if (!country || country->text(0) != c) {
-                     country = new QTreeWidgetItem(tree, {c});
-                     denomination = nullptr;
-                 }
-                 if (!denomination || denomination->text(0) != d)
-                     denomination = new QTreeWidgetItem(country, {d});
-                 new QTreeWidgetItem(denomination, {Column(st, 2)});
-             });
-    const QByteArray varieties =
+    QTreeWidgetItem* type = nullptr;
+    if (country) {
+        bare.Each(
+            QStringLiteral("SELECT [Denomination], [Description], [TypeID] FROM [Types] WHERE [Country] = "
+                           "(SELECT [Country] FROM [Types] WHERE [TypeID] = %1) ORDER BY [DenomWeight], "
+                           "[Denomination], [TypeWeight]")
+                .arg(typeId),
+            [&](sqlite3_stmt* st) {
+                const QString d = bench::BareDb::Text(st, 0);
+                if (!denomination || denomination->text(0) != d)
+                    denomination = new QTreeWidgetItem(country, {d});
+                auto* item = new QTreeWidgetItem(denomination, {bench::BareDb::Text(st, 1)});
+                if (sqlite3_column_int(st, 2) == typeId)
+                    type = item;
+            });
+        country->setExpanded(true);
+    }
+    if (type) {
+        tree->setCurrentItem(type);
+        tree->scrollToItem(type);
+    }
+    bare.Each(
         QStringLiteral("SELECT * FROM [Varieties] WHERE [TypeID] = %1 ORDER BY CAST([FRNum] AS INTEGER)")
-            .arg(typeId)
-            .toUtf8();
-    bare.Run(varieties.constData(), [&](sqlite3_stmt* st) {
-        const int columns = sqlite3_column_count(st);
-        if (model->columnCount() < columns)
-            model->setColumnCount(columns);
-        QList<QStandardItem*> row;
-        for (int i = 0; i < columns; ++i)
-            row.append(new QStandardItem(Column(st, i)));
-        model->appendRow(row);
-    });
+            .arg(typeId),
+        [&](sqlite3_stmt* st) {
+            const int columns = sqlite3_column_count(st);
+            if (model->columnCount() < columns)
+                model->setColumnCount(columns);
+            QList<QStandardItem*> row;
+            for (int i = 0; i < columns; ++i)
+                row.append(new QStandardItem(bench::BareDb::Text(st, i)));
+            model->appendRow(row);
+        });
     window.resize(960, 620);
     splitter->resize(window.size());
     window.show();
     const QPixmap painted = window.grab();
     const double ms = Millis(Clock::now() - t0);
-    return painted.isNull() ? -1 : ms;
+    return painted.isNull() || !type ? -1 : ms;
 }
 
 // The two measures on the opened file at path.
@@ -171,7 +149,7 @@ int Run(const QString& path, const tools::GenOptions& o)
     CValuesMgr::CreateFor(theApp());
     theApp().SetNoteSheet(&MainFrameNoteSheets());
 
-    Bare bare(path);
+    const bench::BareDb bare(path, bench::BareDb::Access::ReadWrite);
     if (!bare.IsOpen()) {
         std::fprintf(stderr, "cannot open %s with SQLite\n", qPrintable(path));
         return 1;
@@ -179,11 +157,12 @@ int Run(const QString& path, const tools::GenOptions& o)
     // The type the sheet preselects: the one with the most varieties.
     qint32 typeId = -1;
     int varietyCount = 0;
-    bare.Run("SELECT [TypeID], COUNT(*) FROM [Varieties] GROUP BY [TypeID] ORDER BY 2 DESC LIMIT 1",
-             [&](sqlite3_stmt* st) {
-                 typeId = sqlite3_column_int(st, 0);
-                 varietyCount = sqlite3_column_int(st, 1);
-             });
+    bare.Each(QStringLiteral(
+                  "SELECT [TypeID], COUNT(*) FROM [Varieties] GROUP BY [TypeID] ORDER BY 2 DESC LIMIT 1"),
+              [&](sqlite3_stmt* st) {
+                  typeId = sqlite3_column_int(st, 0);
+                  varietyCount = sqlite3_column_int(st, 1);
+              });
     Settings::WriteProfileInt(QString(), QString::fromLatin1(CCoin1Page::kLastTypeSetting), typeId);
 
     CCollectDoc doc;
@@ -216,6 +195,7 @@ int Run(const QString& path, const tools::GenOptions& o)
 
     std::vector<double> open, openBare, add, addBare;
     int shownAdds = 0;
+    int listedAfter = 0;
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = Clock::now();
         frame.AddNotes(QString());
@@ -250,24 +230,22 @@ int Run(const QString& path, const tools::GenOptions& o)
         CDisplayRecord* pShown = pList->GetSelRecordSet();
         const qint32 newest = [&] {
             qint32 id = -1;
-            bare.Run("SELECT MAX([ID]) FROM [My Collection]",
-                     [&](sqlite3_stmt* st) { id = sqlite3_column_int(st, 0); });
+            bare.Each(QStringLiteral("SELECT MAX([ID]) FROM [My Collection]"),
+                      [&](sqlite3_stmt* st) { id = sqlite3_column_int(st, 0); });
             return id;
         }();
         if (pList->GetSelectedCount() == 1 && pShown && pShown->GetID() == newest)
             ++shownAdds;
 
-        const QByteArray insert =
+        const QString insert =
             QStringLiteral("INSERT INTO [My Collection] ([TypeID], [VarietyID], [CollectionId], "
                            "[Quantity], [Grade], [Want], [Sell]) VALUES (%1, (SELECT MIN([VarietyID]) "
                            "FROM [Varieties] WHERE [TypeID] = %1), %2, 1, 'VF', 0, 0)")
                 .arg(typeId)
-                .arg(pMine->GetID())
-                .toUtf8();
-        t0 = Clock::now();
-        const bool inserted = bare.Run(insert.constData());
-        const double insertMs = Millis(Clock::now() - t0);
-        const double keyset = bench::KeysetOpen(pList->GetQuery().ToSql());
+                .arg(pMine->GetID());
+        const double insertMs = bare.Each(insert, {});
+        const double keyset = bare.Keyset(pList->GetQuery().ToSql(), &listedAfter);
+        const bool inserted = insertMs >= 0;
         addBare.push_back(inserted && keyset >= 0 ? insertMs + keyset : -1);
         QApplication::processEvents();
     }
@@ -278,7 +256,8 @@ int Run(const QString& path, const tools::GenOptions& o)
     std::printf("%-50s %13s %13s %9s\n", "measure", "program", "bare", "ratio");
     PrintRow("Add Note(s) to the painted sheet (tree, varieties)", Median(open), Median(openBare), 0);
     PrintRow("OK of one note until the list shows it", Median(add), Median(addBare), 50);
-    std::printf("the new note was the one selected row after %d of %d adds\n", shownAdds, kRuns);
+    std::printf("the new note was the one selected row after %d of %d adds; the list then held %d notes\n",
+                shownAdds, kRuns, listedAfter);
     return 0;
 }
 

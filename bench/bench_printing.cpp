@@ -4,19 +4,24 @@
 // printed to PDF in the table layout: one print table per page with the
 // default print columns, every cell from the notes record set, the footer
 // rule and page text. Prints
-//   - pages per second through the page engine (PrintTableDef, CPage) and
-//     through a bare QPainter loop over the same rows drawing the same texts,
-//     boxes and rules, with their ratio; the two print page by page in turn,
-//     so that a busy machine slows both alike;
+//   - pages per second through the page engine (PrintTableDef, CPage), its
+//     cells from the program's notes set, and through a bare QPainter loop
+//     drawing the same boxes and rules and the columns' values read through
+//     SQLite's C API (one statement of the columns' expressions, stepped
+//     page by page; its texts are the stored values, not formatted), with
+//     their ratio; the two print page by page in turn, so that a busy
+//     machine slows both alike;
 //   - the peak memory of a process that prints 10,000 rows and of one that
 //     prints all the rows, with their ratio, and the heap the engine's job
 //     holds at its end.
 // Figures only; nothing is asserted.
+#include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "platform/dao/jetsql.h"
 #include "reports/page.h"
 
 #include <QApplication>
@@ -47,7 +52,8 @@ struct Column
 {
     quint16 code;
     QString caption;
-    double inches; // pixel width at 96 per inch
+    double inches;      // pixel width at 96 per inch
+    QString expression; // its Jet expression; empty for none
 };
 
 // The pages of the table layout: the first page starts lower (under the
@@ -106,6 +112,50 @@ QList<QStringList> ReadRows(CCollectionItemsSet& set, const std::vector<Column>&
     }
     return rows;
 }
+
+// The bare reads: the columns' values of the same rows in the same order,
+// a page's rows at a time.
+class BareRows
+{
+public:
+    BareRows(const bench::BareDb& db, CCollectionItemsSet& set, const std::vector<Column>& columns)
+        : m_columns(int(columns.size())), m_cursor(db, Statement(set, columns))
+    {
+    }
+    bool IsOpen() const { return m_cursor.IsOpen(); }
+    QList<QStringList> Read(int count)
+    {
+        QList<QStringList> rows;
+        for (int r = 0; r < count && m_cursor.Next(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m_columns; ++c)
+                cells.append(m_cursor.Text(c));
+            rows.append(cells);
+        }
+        return rows;
+    }
+
+private:
+    static QString Statement(CCollectionItemsSet& set, const std::vector<Column>& columns)
+    {
+        const jet::SelectParts parts =
+            jet::translate(set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]")).select;
+        jet::TranslateOptions options;
+        options.tables = parts.tables;
+        QStringList values;
+        for (const Column& c : columns)
+            values << (c.expression.isEmpty() ? QStringLiteral("NULL")
+                                              : jet::translateExpression(c.expression, options));
+        QString sql = QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM ") + parts.from;
+        if (!parts.where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + parts.where;
+        return sql + QStringLiteral(" ORDER BY ") + parts.orderBy;
+    }
+
+    int m_columns;
+    bench::BareDb::Cursor m_cursor;
+};
 
 const QString kFooterDate = QStringLiteral("Tuesday, March 03, 2026");
 
@@ -198,10 +248,13 @@ struct Timing
     qint64 engineHeapAtEnd = 0;
 };
 
-Timing PrintBoth(CCollectionItemsSet& set, const std::vector<Column>& columns, int rows, int dpi,
-                 const QString& enginePath, const QString& barePath)
+Timing PrintBoth(CCollectionItemsSet& set, const bench::BareDb& bare, const std::vector<Column>& columns,
+                 int rows, int dpi, const QString& enginePath, const QString& barePath)
 {
     Timing t;
+    BareRows bareRows(bare, set, columns);
+    if (!bareRows.IsOpen())
+        return t;
     Job engineJob(enginePath, dpi);
     Job bareJob(barePath, dpi);
     CDC dc(&engineJob.Painter(), true);
@@ -218,8 +271,7 @@ Timing PrintBoth(CCollectionItemsSet& set, const std::vector<Column>& columns, i
         t0 = Clock::now();
         if (page > 1)
             bareJob.Writer().newPage();
-        BarePage(bareJob.Painter(), dpi, columns, ReadRows(set, columns, first, count), page, layout.pages,
-                 pageHeight);
+        BarePage(bareJob.Painter(), dpi, columns, bareRows.Read(count), page, layout.pages, pageHeight);
         t.bareSeconds += Seconds(Clock::now() - t0);
     }
     t.pages = layout.pages;
@@ -274,7 +326,7 @@ std::vector<Column> PrintColumns()
     std::vector<Column> columns;
     for (const CColumnInfo* c : *headers.GetColumnArray(11))
         if (c && columns.size() < size_t(PrintTableDef::kMaxColumns))
-            columns.push_back({c->GetCode(), c->GetTitle(), c->GetWidth() / 96.0});
+            columns.push_back({c->GetCode(), c->GetTitle(), c->GetWidth() / 96.0, c->GetSqlExpression()});
     return columns;
 }
 
@@ -339,12 +391,15 @@ int main(int argc, char** argv)
         rows = rows > 0 ? std::min(rows, count) : count;
         const int small = std::min(10000, rows);
 
+        const bench::BareDb bare(fixture.DatabasePath());
         // Warm the fonts once.
-        PrintBoth(set, columns, std::min(rows, 200), dpi, fixture.FilePath(QStringLiteral("warm-engine.pdf")),
+        PrintBoth(set, bare, columns, std::min(rows, 200), dpi,
+                  fixture.FilePath(QStringLiteral("warm-engine.pdf")),
                   fixture.FilePath(QStringLiteral("warm-bare.pdf")));
         const qint64 heapBefore = HeapBytesInUse();
-        const Timing t = PrintBoth(set, columns, rows, dpi, fixture.FilePath(QStringLiteral("engine.pdf")),
-                                   fixture.FilePath(QStringLiteral("bare.pdf")));
+        const Timing t =
+            PrintBoth(set, bare, columns, rows, dpi, fixture.FilePath(QStringLiteral("engine.pdf")),
+                      fixture.FilePath(QStringLiteral("bare.pdf")));
         const qint64 heapAfter = HeapBytesInUse();
         set.Close();
         theApp().CloseDatabase(false);

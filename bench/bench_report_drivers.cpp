@@ -4,21 +4,32 @@
 // driver over a generated collection of N notes (100,000 by default): the
 // notes read from the database, their fields defined, the lines pushed, the
 // pages drawn. Prints pages per second, the ratio to a plain list printed
-// from the same rows (the notes set read in the same order and six texts
-// per row drawn with QPainter into a PDF, a page when the page is full), and
-// the peak resident size after a tenth of the rows and after all of them
-// (flat when nothing holds the rows). Figures only; nothing is asserted.
+// from the same rows (the notes read in the same order through SQLite's C
+// API on a connection of its own and six texts per row drawn with QPainter
+// into a PDF, a page when the page is full), and the resident size before
+// the report and its peak while the report runs, for a tenth of the notes
+// and for all of them, with what the peak grows by per note (the file is
+// generated in the same process first: its freed heap is given back and
+// its peak set back before the report). The pages are spooled and drawn one
+// at a time, but the peak is not flat: the notes loop reads the rows through
+// a dynaset, whose keyset holds a key of each joined table for every note
+// (some 35 to 50 bytes a note, with the vector's growth). Figures only;
+// nothing is asserted.
 #include "app/reportdrivers.h"
+#include "bench/support/baresqlite.h"
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "platform/dao/jetsql.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/shippedprojects.h"
 #include "tools/collectiongen.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -27,7 +38,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
+#include <malloc.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -38,11 +50,25 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-long PeakKb()
+// A figure of /proc/self/status ("VmHWM", "VmRSS") in kB, -1 when unknown.
+long StatusKb(const char* key)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key) && line.size() > qsizetype(qstrlen(key)) && line[qstrlen(key)] == ':')
+            return line.mid(qsizetype(qstrlen(key)) + 1).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Sets the peak resident size back to the resident size now, so that the
+// next reading of the peak is that of what runs after it.
+bool ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 class BenchHost : public reports::IReportHost
@@ -72,8 +98,9 @@ int PdfPages(const QString& pdf)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// The same rows as a plain list: read in the report's order, six texts a row.
-int PlainList(const QString& pdf, int limit)
+// The same rows as a plain list: read in the report's order through the
+// C API, six texts a row.
+int PlainList(const bench::BareDb& bare, const QString& pdf, int limit)
 {
     QPdfWriter writer(pdf);
     writer.setResolution(600);
@@ -84,25 +111,48 @@ int PlainList(const QString& pdf, int limit)
     const int lineHeight = painter.fontMetrics().height() + 20;
     const int pageHeight = writer.height();
     const int widths[] = {660, 1180, 520, 470, 470, 470};
+    // The report's rows and order, its columns named as the translation
+    // names its tables.
     CCollectionItemsSet set(theApp().GetDatabase());
-    set.Open(dbOpenDynaset,
-             NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[Types].[Country]")).ToSql(),
-             0);
+    const jet::SelectParts parts =
+        jet::translate(
+            NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[Types].[Country]")).ToSql())
+            .select;
+    QString sql =
+        QStringLiteral(
+            "SELECT \"Types\".Country, Series, \"Types\".Denomination, Grade, Bank, BankSignatures, "
+            "GovtSignatures, Signatures, NationalCity, NationalState, NationalBank, VarietyDenomination, "
+            "CatNum, Quantity, \"Amount Paid\", \"Current Value\" FROM ") +
+        parts.from;
+    if (!parts.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + parts.where;
+    if (!parts.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + parts.orderBy;
+    sql += QStringLiteral(" LIMIT %1").arg(limit);
+    const QLocale locale;
+    // Currency is kept in ten-thousandths.
+    const auto money = [&](qint64 tenThousandths) {
+        return locale.toCurrencyString(double(tenThousandths) / 10000.0);
+    };
     int pages = 1;
     int y = 0;
-    int rows = 0;
-    for (; !set.IsEOF() && rows < limit; set.MoveNext(), ++rows) {
+    const double ms = bare.Each(sql, [&](sqlite3_stmt* st) {
         if (y + lineHeight > pageHeight) {
             writer.newPage();
             ++pages;
             y = 0;
         }
-        const QString texts[] = {set.m_Country,
-                                 set.GetDisplayName(),
-                                 set.m_CatNum,
-                                 QString::number(set.m_Quantity),
-                                 set.m_Amount_Paid.Format(),
-                                 (set.m_Current_Value * set.m_Quantity).Format()};
+        QString name;
+        for (int c = 1; c <= 11; ++c) {
+            const QString part = bench::BareDb::Text(st, c);
+            if (!part.isEmpty())
+                name += part + QStringLiteral("   ");
+        }
+        const qint64 quantity = sqlite3_column_int64(st, 13);
+        const QString texts[] = {
+            bench::BareDb::Text(st, 0),          name,
+            bench::BareDb::Text(st, 12),         QString::number(quantity),
+            money(sqlite3_column_int64(st, 14)), money(sqlite3_column_int64(st, 15) * quantity)};
         int x = 0;
         for (int i = 0; i < 6; ++i) {
             painter.drawText(QRect(x, y, widths[i] * 6, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -110,8 +160,8 @@ int PlainList(const QString& pdf, int limit)
             x += widths[i] * 6;
         }
         y += lineHeight;
-    }
-    return pages;
+    });
+    return ms >= 0 ? pages : -1;
 }
 
 } // namespace
@@ -140,10 +190,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot install the projects: %s\n", qPrintable(error));
         return 1;
     }
-    // A tenth of the notes first (the resident peak only grows), then all.
+    // A tenth of the notes first, then all.
     tools::GenOptions tenth = o;
     tenth.notes = o.notes / 10;
+    long before[2] = {0, 0};
     long peaks[2] = {0, 0};
+    bool reset = true;
     double reportSeconds = 0;
     double plainSeconds = 0;
     int pages = 0;
@@ -159,29 +211,43 @@ int main(int argc, char** argv)
             return 1;
         }
         host.output = dir.filePath(QStringLiteral("report%1.pdf").arg(run));
+        // Heap freed by the generation goes back to the system, so that
+        // what the report holds shows in its resident size.
+        malloc_trim(0);
+        reset = ResetPeak() && reset;
+        before[run] = StatusKb("VmRSS");
         {
             reports::CReportDrivers drivers(host);
             const auto t0 = Clock::now();
             drivers.RunReport(QStringLiteral("BankNoteList.lst"), nullptr);
             reportSeconds = Seconds(Clock::now() - t0);
         }
-        peaks[run] = PeakKb();
+        peaks[run] = StatusKb("VmHWM");
         pages = PdfPages(host.output);
-        const auto p0 = Clock::now();
-        plainPages =
-            PlainList(dir.filePath(QStringLiteral("plain%1.pdf").arg(run)), run == 0 ? tenth.notes : o.notes);
-        plainSeconds = Seconds(Clock::now() - p0);
+        {
+            const bench::BareDb bare(path);
+            const auto p0 = Clock::now();
+            plainPages = PlainList(bare, dir.filePath(QStringLiteral("plain%1.pdf").arg(run)),
+                                   run == 0 ? tenth.notes : o.notes);
+            plainSeconds = Seconds(Clock::now() - p0);
+        }
         theApp().CloseDatabase(false);
     }
 
     std::printf("notes: %d\n", o.notes);
     std::printf("report: %d pages in %.2f s, %.1f pages/s\n", pages, reportSeconds,
                 reportSeconds > 0 ? pages / reportSeconds : 0.0);
-    std::printf("plain list: %d pages in %.2f s, %.1f pages/s\n", plainPages, plainSeconds,
+    std::printf("plain list (bare SQLite): %d pages in %.2f s, %.1f pages/s\n", plainPages, plainSeconds,
                 plainSeconds > 0 ? plainPages / plainSeconds : 0.0);
     std::printf("ratio report/plain (time per row): %.2f\n",
                 plainSeconds > 0 ? reportSeconds / plainSeconds : 0.0);
-    std::printf("peak resident: %ld kB after %d notes, %ld kB after %d notes\n", peaks[0], tenth.notes,
-                peaks[1], o.notes);
+    if (!reset)
+        std::printf("(the peak could not be set back: the peaks below include the file's generation)\n");
+    std::printf("resident before the report / its peak: %ld / %ld kB at %d notes, %ld / %ld kB at %d notes\n",
+                before[0], peaks[0], tenth.notes, before[1], peaks[1], o.notes);
+    const long growth = (peaks[1] - before[1]) - (peaks[0] - before[0]);
+    std::printf("the report's peak grows by %ld kB from %d to %d notes (%.1f bytes a note; flat is 0)\n",
+                growth, tenth.notes, o.notes,
+                o.notes > tenth.notes ? growth * 1024.0 / (o.notes - tenth.notes) : 0.0);
     return 0;
 }

@@ -17,7 +17,9 @@
 //     <= 2x + 50 ms);
 //   - the heap the list holds per row: listing the whole table against
 //     listing one type, per extra row (target <= 64 bytes).
-// Figures only; nothing is asserted.
+// Every bare side is plain SQLite through its C API on connections of its
+// own (the Jet texts only translated). Figures only; nothing is asserted.
+#include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
 #include "catalog/valuegrades.h"
@@ -44,6 +46,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -57,29 +60,6 @@ void PrintRow(const char* what, double ms, double bare, double factor, double ex
     const double target = factor * bare + extra;
     std::printf("%-46s %10.1f ms %10.1f ms %8.2fx  (target %.1f ms: %s)\n", what, ms, bare,
                 bare > 0 ? ms / bare : 0.0, target, ms <= target ? "met" : "missed");
-}
-
-// The bare side of a listing: unlike bench::KeysetOpen it moves to the last
-// row, as listing a node does.
-double KeysetOpen(const QString& sql)
-{
-    return Time([&] {
-        CDaoRecordset rs(theApp().GetDatabase());
-        rs.Open(dbOpenDynaset, sql);
-        if (!rs.IsEOF())
-            rs.MoveLast();
-        rs.Close();
-    });
-}
-
-// Reads every row of a statement, to bring its pages into the cache.
-void ReadAll(const QString& sql)
-{
-    CDaoRecordset rs(theApp().GetDatabase());
-    rs.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
-    for (; !rs.IsEOF(); rs.MoveNext())
-        rs.GetFieldValue(0);
-    rs.Close();
 }
 
 // Lists a node in the value list as the document does, to the first paint.
@@ -120,14 +100,18 @@ int main(int argc, char** argv)
             theApp().LoadIDSeeds();
             CCollectionMgr* pCollections = CCollectionMgr::CreateFor(theApp());
             CValuesMgr* pMgr = CValuesMgr::CreateFor(theApp());
-            CDaoDatabase& db = *theApp().GetDatabase();
+            // The bare sides: plain SQLite connections to the same file.
+            const bench::BareDb bare(fixture.DatabasePath());
+            const bench::BareDb bareWrite(fixture.DatabasePath(), bench::BareDb::Access::ReadWrite);
+            if (!bare.IsOpen() || !bareWrite.IsOpen())
+                return 1;
             std::printf("%d notes, %d varieties, %d types, %lld value tables\n", o.notes, o.varieties,
                         o.types, qlonglong(pMgr->GetTables().size()));
             std::printf("%-46s %13s %13s %9s\n", "measure", "program", "bare", "ratio");
 
             // Creating a table from the template, and updating it. Both sides
             // read every variety: read them once untimed.
-            ReadAll(QStringLiteral("SELECT [TypeID], [VarietyID] FROM Varieties"));
+            bare.RunJet(QStringLiteral("SELECT [TypeID], [VarietyID] FROM Varieties"));
             // Three rounds, each side in turn; the medians count (a commit on
             // the shared disk varies by more than the difference measured).
             CValueTable* pNew = nullptr;
@@ -144,11 +128,9 @@ int main(int argc, char** argv)
                 const QString bareTable =
                     round == 0 ? QStringLiteral("BareCopy") : QStringLiteral("BareCopy%1").arg(round);
                 theApp().CopyTable(QStringLiteral("ValueTemplate"), bareTable);
-                createsBare << Time([&] {
-                    services::Execute(db, QStringLiteral("INSERT INTO ") + jet::quoteName(bareTable) +
-                                              QStringLiteral(" ([TypeID], [VarietyID]) SELECT [TypeID], "
-                                                             "[VarietyID] FROM Varieties"));
-                });
+                createsBare << bareWrite.EachJet(QStringLiteral("INSERT INTO ") + jet::quoteName(bareTable) +
+                                                 QStringLiteral(" ([TypeID], [VarietyID]) SELECT [TypeID], "
+                                                                "[VarietyID] FROM Varieties"));
             }
             std::sort(creates.begin(), creates.end());
             std::sort(createsBare.begin(), createsBare.end());
@@ -157,37 +139,32 @@ int main(int argc, char** argv)
             PrintRow("create a table (rows of every variety)", create, createBare, 1.5, 0);
             if (pNew) {
                 const QString t = jet::quoteName(pNew->GetTableName());
-                services::Execute(db, QStringLiteral("DELETE * FROM ") + t +
-                                          QStringLiteral(" WHERE [VarietyID] MOD 10 = 0"));
-                services::Execute(db,
-                                  QStringLiteral("DELETE * FROM [BareCopy] WHERE [VarietyID] MOD 10 = 0"));
+                services::Execute(*theApp().GetDatabase(),
+                                  QStringLiteral("DELETE * FROM ") + t +
+                                      QStringLiteral(" WHERE [VarietyID] MOD 10 = 0"));
+                bareWrite.EachJet(QStringLiteral("DELETE * FROM [BareCopy] WHERE [VarietyID] MOD 10 = 0"));
                 const double update = Time([&] { pMgr->UpdateTable(pNew->GetTableName()); });
-                const double updateBare = Time([&] {
-                    services::Execute(
-                        db, QStringLiteral("INSERT INTO [BareCopy] ([TypeID], [VarietyID]) SELECT [TypeID], "
-                                           "[VarietyID] FROM Varieties WHERE NOT EXISTS (SELECT * FROM "
-                                           "[BareCopy] WHERE [BareCopy].[VarietyID] = "
-                                           "Varieties.[VarietyID])"));
-                });
+                const double updateBare = bareWrite.EachJet(
+                    QStringLiteral("INSERT INTO [BareCopy] ([TypeID], [VarietyID]) SELECT [TypeID], "
+                                   "[VarietyID] FROM Varieties WHERE NOT EXISTS (SELECT * FROM "
+                                   "[BareCopy] WHERE [BareCopy].[VarietyID] = Varieties.[VarietyID])"));
                 PrintRow("update a table missing every tenth row", update, updateBare, 1.5, 0);
             }
 
             // Apply Values over every collection.
-            CValueTable* pPriced = pMgr->FindTableByLabel(
-                pMgr->GetTables().isEmpty() ? QString() : pMgr->GetTables().last()->GetLabel());
+            // The generated table, pricing every variety.
+            CValueTable* pPriced = pMgr->FindTable(tools::kGenValueTableId);
             QList<CCoinCollObject*> collections;
             for (CCollection* pCollection : pCollections->GetCollections())
                 collections.append(pCollection);
             if (pPriced) {
                 const double apply = Time([&] { pMgr->ApplyValues(pPriced, collections, true, true); });
                 const QString t = jet::quoteName(pPriced->GetTableName());
-                const double applyBare = Time([&] {
-                    services::Execute(
-                        db, QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
-                                QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
-                                QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") + t +
-                                QStringLiteral(".[VF]"));
-                });
+                const double applyBare =
+                    bareWrite.EachJet(QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
+                                      QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
+                                      QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") +
+                                      t + QStringLiteral(".[VF]"));
                 PrintRow("Apply Values to every collection", apply, applyBare, 2, 0);
 
                 // The first expansion of the table.
@@ -196,7 +173,7 @@ int main(int argc, char** argv)
                                    "[TypeID] FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM ") +
                     t + QLatin1Char(')');
                 // Both sides read the same pages: read them once untimed.
-                bench::KeysetOpen(typesSql);
+                bare.RunJet(typesSql);
                 // Three rounds, each into a fresh tree, the side that goes
                 // first alternating (a side's heap left-overs slowed the
                 // other by up to half); the medians count. The last round's
@@ -212,13 +189,8 @@ int main(int argc, char** argv)
                         expands << Time([&] { pPriced->BuildTypeNodes(); });
                     };
                     const auto bareSide = [&] {
-                        expandsBare << Time([&] {
-                            CDaoRecordset set(&db);
-                            set.Open(dbOpenSnapshot, typesSql, dbReadOnly | dbForwardOnly);
-                            for (; !set.IsEOF(); set.MoveNext())
-                                new QTreeWidgetItem(&bares[round],
-                                                    QStringList{services::VarText(set.GetFieldValue(0))});
-                            set.Close();
+                        expandsBare << bare.EachJet(typesSql, [&](sqlite3_stmt* st) {
+                            new QTreeWidgetItem(&bares[round], QStringList{bench::BareDb::Text(st, 0)});
                         });
                     };
                     if (round % 2 == 0) {
@@ -249,7 +221,7 @@ int main(int argc, char** argv)
                     theApp().SetCurrentNode(pCountry);
                     const double country = ListNode(list, pCountry, kKindValueCountry, 0, sql, rows);
                     PrintRow(qPrintable(QStringLiteral("list a country (%1 rows)").arg(rows)), country,
-                             KeysetOpen(sql), 2, 50);
+                             bare.Keyset(sql), 2, 50);
 
                     // Header clicks on a text and a price column.
                     const CMDListModel* pModel = list.GetListModel();
@@ -273,14 +245,14 @@ int main(int argc, char** argv)
                             list.OnColumnClick(column);
                             list.viewport()->grab();
                         });
-                        PrintRow(what, sort, KeysetOpen(list.GetRecordSet()->GetSQL()), 2, 50);
+                        PrintRow(what, sort, bare.Keyset(list.GetRecordSet()->GetSQL()), 2, 50);
                     }
 
                     CType* pType = pCountry->GetDenominations().first()->GetTypes().first();
                     theApp().SetCurrentNode(pType);
                     const double type = ListNode(list, pType, kKindValueType, pType->GetID(), sql, rows);
                     PrintRow(qPrintable(QStringLiteral("list a type (%1 rows)").arg(rows)), type,
-                             KeysetOpen(sql), 2, 50);
+                             bare.Keyset(sql), 2, 50);
 
                     // What the list holds per row: the heap held by listing the
                     // whole table (with a country's columns) less that of

@@ -2,11 +2,16 @@
 //
 // The View By page on a generated collection file (100,000 notes by
 // default):
-//   - each branch's expansion (the tree's read, its items and sort) against
-//     the bare read of the branch's statement in SQLite (<= 2x + 20 ms);
-//   - listing the status folder with the most notes in the View By list
-//     against the bare keyset of the same statement (<= 2x + 50 ms).
-// Figures only; nothing is asserted.
+//   - each branch's expansion in the shown tree, as a click opens it, to its
+//     items painted (the read, the items, their sort), against the bare
+//     read of the branch's statement in SQLite (its C API) put into a plain
+//     QTreeWidget of the same size and painted (<= 2x + 20 ms);
+//   - listing the status folder with the most notes in the shown View By
+//     list, to its first rows painted, against the bare keyset of the same
+//     statement (<= 2x + 50 ms).
+// Trees and lists are painted into images of their viewports (they paint so
+// even where the offscreen window is never exposed). Figures only; nothing
+// is asserted.
 #include "app/collectdoc.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -19,7 +24,9 @@
 #include "platform/dao/dao.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -52,8 +59,18 @@ int main(int argc, char** argv)
             COtherListView list;
             doc.AddView(&list);
             list.OnInitialUpdate();
+            list.resize(1000, 600);
+            list.show();
             COtherFolderTree tree;
             tree.FillTree(1, true);
+            tree.resize(300, 600);
+            tree.show();
+            QTreeWidget plainTree;
+            plainTree.setHeaderHidden(true);
+            plainTree.setFont(tree.font());
+            plainTree.resize(tree.size());
+            plainTree.show();
+            QApplication::processEvents();
 
             std::printf("%d notes\n%-44s %13s %13s %9s\n", o.notes, "what", "program", "bare", "ratio");
             for (int branch = COtherFolderTree::kSets; branch < COtherFolderTree::kBranchCount; ++branch) {
@@ -61,19 +78,40 @@ int main(int argc, char** argv)
                 const QString sql = viewby::BranchStatement(branch, trashId, wantId);
                 if (sql.isEmpty())
                     continue;
-                // Once to warm the file's pages, then measured.
-                tree.ReadBranch(which);
-                const auto t0 = Clock::now();
-                tree.ReadBranch(which);
-                const double ms = Millis(Clock::now() - t0);
+                const auto root = tree.GetBranchItem(which);
+                // A click on the branch's closed node: it is read as it opens.
+                const auto expand = [&] {
+                    tree.Collapse(root);
+                    const auto t0 = Clock::now();
+                    tree.Expand(root);
+                    tree.viewport()->grab();
+                    return Millis(Clock::now() - t0);
+                };
+                // The bare side: the branch's rows as items of a plain tree.
+                const auto bareExpand = [&] {
+                    plainTree.clear();
+                    const auto t0 = Clock::now();
+                    auto* top = new QTreeWidgetItem(&plainTree, {tree.GetItemText(root)});
+                    if (bare.EachJet(sql, [&](sqlite3_stmt* st) {
+                            new QTreeWidgetItem(top, {bench::BareDb::Text(st, 0)});
+                        }) < 0)
+                        return -1.0;
+                    top->sortChildren(0, Qt::AscendingOrder);
+                    top->setExpanded(true);
+                    plainTree.viewport()->grab();
+                    return Millis(Clock::now() - t0);
+                };
+                // Once each to warm the file's pages, then measured.
+                expand();
+                bareExpand();
+                const double ms = expand();
+                const double bareMs = bareExpand();
                 int children = 0;
-                for (auto h = tree.GetChildItem(tree.GetBranchItem(which)); h; h = tree.GetNextSiblingItem(h))
+                for (auto h = tree.GetChildItem(root); h; h = tree.GetNextSiblingItem(h))
                     ++children;
-                bare.RunJet(sql); // warmed alike
-                PrintRow(QStringLiteral("expand %1 (%2 items)")
-                             .arg(tree.GetItemText(tree.GetBranchItem(which)))
-                             .arg(children),
-                         ms, bare.RunJet(sql), 20);
+                PrintRow(QStringLiteral("expand %1 (%2 items)").arg(tree.GetItemText(root)).arg(children), ms,
+                         bareMs, 20);
+                tree.Collapse(root);
             }
 
             // The status most notes carry.
@@ -89,8 +127,12 @@ int main(int argc, char** argv)
             if (!status.isEmpty()) {
                 CViewStatus node(status);
                 doc.ShowViewByObject(&node);
+                list.viewport()->grab();
+                doc.SetViewByObject(nullptr);
+                list.ClearList();
                 const auto t0 = Clock::now();
                 doc.ShowViewByObject(&node);
+                list.viewport()->grab();
                 const double ms = Millis(Clock::now() - t0);
                 const QString sql = list.GetQuery().ToSql();
                 bare.Keyset(sql);

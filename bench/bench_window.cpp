@@ -4,12 +4,16 @@
 // files of N notes spread over the collections (10,000 and 100,000 by
 // default). Each run is a child process started on its own home, with an
 // offscreen screen of 1920 x 1080 (the window takes its default placement):
-//   - process start to the first painted rows of the list, against the start
-//     on the starter file (and the largest file against the one before it);
-//   - a click on another collection folder and a header click that sorts,
-//     each until the rows are painted and the status bar shows the totals,
-//     against the keyset query of the same statement in bare SQLite (its C
-//     API, one connection opened beforehand) as 2 x bare + 50 ms;
+//   - process start to the first painted rows of the list, against a warm
+//     start on the starter file as 1.2 x (and the largest file against the
+//     one before it); each copied file is synced before its start;
+//   - a click on the largest collection folder and one on "World Notes"
+//     (about a ninth of the notes): the first painted rows against 100 ms,
+//     and the totals on the status bar against the keyset query of the same
+//     statement in bare SQLite (its C API, one connection opened beforehand)
+//     as 1.5 x bare + 50 ms;
+//   - a header click that sorts, until the rows are painted and the totals
+//     shown, against its bare keyset as 2 x bare + 50 ms;
 //   - the time per painted row, scrolling a page at a time, against a plain
 //     QTableView whose model holds the same texts and pictures;
 //   - a repaint of rows already read, per row;
@@ -113,9 +117,9 @@ bool TotalsShown(CMainFrame* frame)
     return frame->GetTotalsTicket() == 0 && items && items->isEnabled() && !items->text().isEmpty();
 }
 
-void Print(const char* key, double value)
+void Print(const QByteArray& key, double value)
 {
-    std::printf("%s %.3f\n", key, value);
+    std::printf("%s %.3f\n", key.constData(), value);
 }
 
 // The child: a real start on the prepared home, then the measurements.
@@ -162,29 +166,37 @@ int RunWindow(int pages)
     }
     const bench::BareDb bare(theApp().GetDatabase()->GetName());
 
-    // A folder click, from "My Collection" to "World Notes".
-    mine->GetTreeItem().Select();
-    RunUntil([&] { return TotalsShown(frame); });
-    int before = paints.paints;
-    // Other rows: the panes must be given their new sums.
-    const int summed = frame->GetTotalsShownCount();
-    auto t = Clock::now();
-    world->GetTreeItem().Select();
-    RunUntil([&] { return paints.paints > before; });
-    const double clickRows = Millis(Clock::now() - t);
-    RunUntil([&] { return frame->GetTotalsShownCount() > summed && TotalsShown(frame); });
-    const double click = Millis(Clock::now() - t);
-    Print("click_rows_ms", clickRows);
-    int keys = 0;
-    const double clickBare = bare.Keyset(list->GetQuery().ToSql(), &keys);
-    Print("click_ms", click);
-    Print("click_bare_ms", clickBare);
-    Print("click_rows", list->GetItemCount());
-    Print("click_bare_rows", keys);
-    Print("click_bare_totals_ms",
-          bare.RunJet(QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * "
-                                     "[Quantity]) FROM (%1)")
-                          .arg(list->GetQuery().ToUnorderedSql())));
+    // Folder clicks: the largest folder (from the one shown at start-up),
+    // then "World Notes" from it. Each is timed to its first painted rows and
+    // to its totals on the status bar, then its keyset and totals are read
+    // bare.
+    auto click = [&](CCollection* folder, const char* key) {
+        RunUntil([&] { return TotalsShown(frame); });
+        const int before = paints.paints;
+        // Other rows: the panes must be given their new sums.
+        const int summed = frame->GetTotalsShownCount();
+        const auto t = Clock::now();
+        folder->GetTreeItem().Select();
+        RunUntil([&] { return paints.paints > before; });
+        const double rows = Millis(Clock::now() - t);
+        RunUntil([&] { return frame->GetTotalsShownCount() > summed && TotalsShown(frame); });
+        const double totals = Millis(Clock::now() - t);
+        int keys = 0;
+        const double bareKeys = bare.Keyset(list->GetQuery().ToSql(), &keys);
+        const double bareTotals =
+            bare.RunJet(QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * "
+                                       "[Quantity]) FROM (%1)")
+                            .arg(list->GetQuery().ToUnorderedSql()));
+        const QByteArray k(key);
+        Print(k + "_rows_ms", rows);
+        Print(k + "_ms", totals);
+        Print(k + "_bare_ms", bareKeys);
+        Print(k + "_rows", list->GetItemCount());
+        Print(k + "_bare_rows", keys);
+        Print(k + "_bare_totals_ms", bareTotals);
+    };
+    click(mine, "click_large");
+    click(world, "click");
 
     // A header click on the Country column.
     int country = -1;
@@ -193,8 +205,8 @@ int RunWindow(int pages)
             country = c;
     }
     if (country >= 0) {
-        before = paints.paints;
-        t = Clock::now();
+        const int before = paints.paints;
+        const auto t = Clock::now();
         list->OnColumnClick(country);
         RunUntil([&] { return paints.paints > before; });
         Print("sort_rows_ms", Millis(Clock::now() - t));
@@ -289,12 +301,17 @@ QMap<QString, double> RunChild(const QString& file, int pages)
     env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), QDir(home.path()).filePath(QStringLiteral("Documents")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"),
                QStringLiteral("offscreen:configfile=") + ScreenConfig(home.path()));
-    // The page cache holds the file as it would after a first start.
+    // The copy is written out before the start, so that its dirty pages are
+    // not flushed during it; the page cache then holds the file as it would
+    // after a first start.
     {
         QFile warm(target);
-        if (warm.open(QIODevice::ReadOnly))
-            while (!warm.read(1 << 20).isEmpty()) {
-            }
+        if (!warm.open(QIODevice::ReadOnly) || ::fsync(warm.handle()) != 0) {
+            std::fprintf(stderr, "cannot sync %s\n", qPrintable(target));
+            return figures;
+        }
+        while (!warm.read(1 << 20).isEmpty()) {
+        }
     }
     QProcess child;
     child.setProcessEnvironment(env);
@@ -316,6 +333,21 @@ void Row(const char* what, double measured, const char* unit, double reference, 
     const bool known = measured >= 0 && reference > 0 && limit > 0;
     std::printf("  %-52s %10.1f %-2s %10.1f %-2s %7.2fx  %s\n", what, measured, unit, reference, unit,
                 known ? measured / reference : 0.0, !known ? "-" : (measured <= limit ? "met" : "NOT met"));
+}
+
+// The figures of a folder click: first rows against 100 ms, totals against
+// the bare keyset.
+template <class Figure> void ClickRows(const Figure& v, const char* key, const char* folder)
+{
+    const QByteArray k(key);
+    const double rows = v(k + "_rows_ms");
+    const QByteArray first = QByteArray("click ") + folder + ": first rows / 100 ms";
+    Row(first.constData(), rows, "ms", 100, 100);
+    const double bareKeys = v(k + "_bare_ms");
+    const QByteArray totals = QByteArray("click ") + folder + " + totals / keyset (<= 1.5x+50)";
+    Row(totals.constData(), v(k + "_ms"), "ms", bareKeys, 1.5 * bareKeys + 50);
+    std::printf("  %-52s %10.1f ms (bare totals statement), %0.f rows (bare keyset %0.f)\n", "",
+                v(k + "_bare_totals_ms"), v(k + "_rows"), v(k + "_bare_rows"));
 }
 
 } // namespace
@@ -359,9 +391,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the starter file: %s\n", qPrintable(error));
         return 1;
     }
+    // The reference start is a warm one: the program's own files (its
+    // libraries, fonts) are read once, untimed, as they are for the starts
+    // measured after it.
+    const QMap<QString, double> cold = RunChild(starter, pages);
     const QMap<QString, double> base = RunChild(starter, pages);
-    std::printf("starter file: start-up to the first rows %.0f ms\n\n",
-                base.value(QStringLiteral("startup_ms")));
+    std::printf("starter file: start-up to the first rows %.0f ms, warm (the first start before it, not "
+                "used: %.0f ms)\n\n",
+                base.value(QStringLiteral("startup_ms")), cold.value(QStringLiteral("startup_ms")));
 
     QMap<QString, double> previous;
     int previousSize = 0;
@@ -378,13 +415,13 @@ int main(int argc, char** argv)
             std::printf("generated %d notes in %.1f s\n", n, Millis(Clock::now() - g0) / 1000.0);
         }
         const QMap<QString, double> f = RunChild(file, pages);
-        auto v = [&f](const char* key) { return f.value(QString::fromLatin1(key), -1); };
+        auto v = [&f](const QByteArray& key) { return f.value(QString::fromLatin1(key), -1); };
         std::printf("%d notes (%.0f MB file); list %0.f x %0.f px, %0.f columns, %0.f rows at start\n", n,
                     double(QFileInfo(file).size()) / 1e6, v("list_width"), v("list_height"),
                     v("list_columns"), v("first_rows"));
         std::printf("  %-52s %13s %13s %8s  %s\n", "target", "measured", "reference", "ratio", "");
         const double starterMs = base.value(QStringLiteral("startup_ms"), -1);
-        Row("start-up to first rows / starter (<= 2x)", v("startup_ms"), "ms", starterMs, 2 * starterMs);
+        Row("start-up to first rows / starter (<= 1.2x)", v("startup_ms"), "ms", starterMs, 1.2 * starterMs);
         if (previousSize > 0) {
             const double prev = previous.value(QStringLiteral("startup_ms"), -1);
             const QByteArray what =
@@ -392,12 +429,8 @@ int main(int argc, char** argv)
             Row(what.constData(), v("startup_ms"), "ms", prev, 12 * prev);
         }
         std::printf("  %-52s %10.1f ms (start-up to totals shown)\n", "", v("startup_totals_ms"));
-        const double clickBare = v("click_bare_ms");
-        Row("folder click + totals / bare keyset (<= 2x + 50 ms)", v("click_ms"), "ms", clickBare,
-            2 * clickBare + 50);
-        std::printf("  %-52s %10.1f ms (bare totals statement), %0.f rows\n", "", v("click_bare_totals_ms"),
-                    v("click_rows"));
-        std::printf("  %-52s %10.1f ms (click to the rows painted)\n", "", v("click_rows_ms"));
+        ClickRows(v, "click_large", "largest folder");
+        ClickRows(v, "click", "World Notes");
         const double sortBare = v("sort_bare_ms");
         Row("header sort + totals / bare keyset (<= 2x + 50 ms)", v("sort_ms"), "ms", sortBare,
             2 * sortBare + 50);

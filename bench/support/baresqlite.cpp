@@ -9,10 +9,10 @@
 
 namespace bench {
 
-BareDb::BareDb(const QString& path)
+BareDb::BareDb(const QString& path, Access access)
 {
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "bare: cannot open %s\n", qPrintable(path));
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -20,6 +20,9 @@ BareDb::BareDb(const QString& path)
     }
     // The collation and functions the translated statements name.
     jet::registerFunctions(m_db);
+    // A writer waits for the program's readers to let go of the file.
+    if (access == Access::ReadWrite)
+        sqlite3_busy_timeout(m_db, 5000);
 }
 
 BareDb::~BareDb()
@@ -43,7 +46,8 @@ double BareDb::Run(const QString& sql, int* rows, const QString* text, Read read
     int n = 0;
     // Summed so that no read is left out; never negative for texts' sizes.
     qint64 sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (read == Read::Integer) {
             sum += sqlite3_column_int64(st, 0) != 0 ? 1 : 0;
         } else {
@@ -55,7 +59,45 @@ double BareDb::Run(const QString& sql, int* rows, const QString* text, Read read
     sqlite3_finalize(st);
     if (rows)
         *rows = n;
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(m_db));
+        return -1;
+    }
     return sum >= 0 ? Millis(Clock::now() - t0) : -1;
+}
+
+double BareDb::Each(const QString& sql, const std::function<void(sqlite3_stmt*)>& row) const
+{
+    if (!m_db)
+        return -1;
+    const auto t0 = Clock::now();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(m_db));
+        return -1;
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (row)
+            row(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(m_db));
+        return -1;
+    }
+    return Millis(Clock::now() - t0);
+}
+
+double BareDb::EachJet(const QString& jetSql, const std::function<void(sqlite3_stmt*)>& row) const
+{
+    return Each(jet::translate(jetSql).sql, row);
+}
+
+QString BareDb::Text(sqlite3_stmt* st, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, column)) : QString();
 }
 
 double BareDb::RunJet(const QString& jetSql, int* rows) const
@@ -75,6 +117,30 @@ double BareDb::Keyset(const QString& jetSql, int* rows) const
     if (!s.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + s.orderBy;
     return Run(sql, rows, nullptr, Read::Integer);
+}
+
+BareDb::Cursor::Cursor(const BareDb& db, const QString& sql)
+{
+    if (db.m_db && sqlite3_prepare_v2(db.m_db, sql.toUtf8().constData(), -1, &m_st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db.m_db));
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+    }
+}
+
+BareDb::Cursor::~Cursor()
+{
+    sqlite3_finalize(m_st);
+}
+
+bool BareDb::Cursor::Next()
+{
+    if (!m_st)
+        return false;
+    const int rc = sqlite3_step(m_st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(sqlite3_db_handle(m_st)));
+    return rc == SQLITE_ROW;
 }
 
 } // namespace bench

@@ -4,15 +4,18 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace bench {
 
 class BareDb
 {
 public:
-    explicit BareDb(const QString& path);
+    enum class Access { ReadOnly, ReadWrite };
+    explicit BareDb(const QString& path, Access access = Access::ReadOnly);
     ~BareDb();
     BareDb(const BareDb&) = delete;
     BareDb& operator=(const BareDb&) = delete;
@@ -26,7 +29,8 @@ public:
     };
 
     // Runs an SQLite statement to its end, reading the first column of each
-    // row; ?1, when given, is bound to text. Milliseconds, or -1.
+    // row; ?1, when given, is bound to text. Milliseconds, or -1 (the error
+    // printed).
     double Run(const QString& sql, int* rows = nullptr, const QString* text = nullptr,
                Read read = Read::Text) const;
     // A Jet SELECT, translated, run as above.
@@ -34,6 +38,32 @@ public:
     // The keys of a Jet SELECT in its order, read as integers as a list's
     // keyset reads them.
     double Keyset(const QString& jetSql, int* rows = nullptr) const;
+
+    // Runs an SQLite statement to its end, handing each row to row (its
+    // columns read with the C API). Milliseconds, or -1.
+    double Each(const QString& sql, const std::function<void(sqlite3_stmt*)>& row) const;
+    // A Jet statement (a SELECT or an action query), translated, run as Each.
+    double EachJet(const QString& jetSql, const std::function<void(sqlite3_stmt*)>& row = {}) const;
+
+    // A column of a row as a text (empty for NULL).
+    static QString Text(sqlite3_stmt* st, int column);
+
+    // A statement its reader steps a row at a time.
+    class Cursor
+    {
+    public:
+        Cursor(const BareDb& db, const QString& sql);
+        ~Cursor();
+        Cursor(const Cursor&) = delete;
+        Cursor& operator=(const Cursor&) = delete;
+        bool IsOpen() const { return m_st != nullptr; }
+        // To the next row; false at the end (or on an error, printed).
+        bool Next();
+        QString Text(int column) const { return BareDb::Text(m_st, column); }
+
+    private:
+        sqlite3_stmt* m_st = nullptr;
+    };
 
 private:
     sqlite3* m_db = nullptr;
