@@ -197,14 +197,6 @@ bool dateOf(sqlite3_value* v, double* out)
     }
 }
 
-} // namespace detail
-
-using namespace detail;
-
-namespace {
-
-// Argument readers that put Jet's error on ctx when the argument cannot be
-// read: a number, a date, a length (a whole number, not negative).
 bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double* out)
 {
     if (numberOf(v, out))
@@ -212,6 +204,15 @@ bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double* out)
     resultError(ctx, "Type mismatch");
     return false;
 }
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
+
+// Argument readers that put Jet's error on ctx when the argument cannot be
+// read: a date, a length (a whole number, not negative); numberArg above.
 
 bool dateArg(sqlite3_context* ctx, sqlite3_value* v, double* out)
 {

@@ -12,14 +12,6 @@
 namespace jet::detail {
 namespace {
 
-bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double* out)
-{
-    if (numberOf(v, out))
-        return true;
-    resultError(ctx, "Type mismatch");
-    return false;
-}
-
 // Str: a number's text with a blank where a positive number's sign goes.
 void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv)
 {

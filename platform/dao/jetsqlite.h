@@ -19,6 +19,8 @@ bool numberOf(sqlite3_value* v, double* out);
 bool dateOf(sqlite3_value* v, double* out);
 void resultText(sqlite3_context* ctx, const QString& s);
 void resultError(sqlite3_context* ctx, const char* message);
+// A number argument, or Jet's "Type mismatch" on ctx when it reads as none.
+bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double* out);
 
 // How a function meets a Null argument: most give Null without looking at
 // the others (the registration sees to that); a few decide themselves.
