@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace frametest {
 namespace {
@@ -41,6 +42,10 @@ TEST_F(FrameTest, ScreenshotOfTheMainWindow)
     ASSERT_TRUE(frame->SelectCollectionTreeItem(kMine, 2));
     if (CMDListView* list = frame->GetActiveListView())
         list->SelectRecord(2, true, false);
+    // The window as a user sees it: the totals summed in the background and
+    // the command states of the idle pass shown.
+    QTest::qWait(500);
+    frame->UpdateCommandUI();
     SaveShot(*frame, ShotPath(fallback, "screenshot.png"));
     frame.reset();
     theApp().SetColumnModelFactory(nullptr);
