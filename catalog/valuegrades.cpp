@@ -1,13 +1,14 @@
 #include "catalog/valuegrades.h"
 
 #include "platform/dao/jetsql.h"
+#include "res/grades.h"
 
 namespace valuegrades {
 
 namespace {
 
-const char* const kNames[kGradeCount] = {"POOR", "FAIR", "G",   "VG",    "F",     "VF",
-                                         "EF",   "AU",   "UNC", "CH CU", "GEM CU"};
+using grades::kNames;
+static_assert(grades::kCount == kGradeCount);
 const int kCodes[kGradeCount] = {42, 43, 44, 45, 46, 47, 48, 49, 50, 82, 83};
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/guarded.h"
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
+#include "res/grades.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -14,9 +15,7 @@ namespace {
 // The eleven grade names, which are also the price columns of a value table.
 bool IsGradeName(const QString& text)
 {
-    static const char* const kGrades[] = {"POOR", "FAIR", "G",   "VG",    "F",     "VF",
-                                          "EF",   "AU",   "UNC", "CH CU", "GEM CU"};
-    for (const char* grade : kGrades)
+    for (const char* grade : grades::kNames)
         if (text == QLatin1String(grade))
             return true;
     return false;

@@ -1,5 +1,6 @@
 #include "tools/collectiongen.h"
 
+#include "res/grades.h"
 #include "tools/collectionfile.h"
 
 #include <QByteArray>
@@ -104,8 +105,7 @@ constexpr std::array<const char*, 24> kSurnames = {
     "Kabis",   "Neff",   "Morton", "Ortega", "Mellon",  "Mills", "Woodin",   "Vinson",
     "O'Neill", "Dillon", "Fowler", "Barr",   "Kennedy", "Simon", "Baker",    "Brady"};
 constexpr std::array<const char*, 6> kSeals = {"Blue", "Red", "Green", "Brown", "Yellow", "Gold"};
-constexpr std::array<const char*, 11> kGrades = {"POOR", "FAIR", "G",   "VG",    "F",     "VF",
-                                                 "EF",   "AU",   "UNC", "CH CU", "GEM CU"};
+constexpr const auto& kGrades = grades::kNames;
 // Statuses of notes neither sold nor wanted.
 constexpr std::array<const char*, 5> kStatuses = {"In Collection", "On Approval", "Consigned", "At Grading",
                                                   "Lost"};
