@@ -1,0 +1,45 @@
+// The longest time the event loop of this thread went without turning while
+// some work ran: what a user feels as a frozen window. A timer asks to run
+// every few milliseconds; each late turn is a stall, and the longest is kept.
+// Nested loops (a progress box that processes events) count as turning.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+namespace bench {
+
+class StallMeter : public QObject
+{
+public:
+    explicit StallMeter(int tickMs = 5);
+
+    // Starts measuring afresh.
+    void Start();
+    // Stops and answers the longest stall in milliseconds (the tick's own
+    // interval taken off).
+    double Stop();
+    double Longest() const { return m_longestMs; }
+
+private:
+    void Tick();
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastNs = 0;
+    double m_longestMs = 0;
+    int m_tickMs;
+};
+
+// Runs work with a meter going; answers the longest stall of the event loop
+// while it ran, the last gap (from the last turn to the end) included.
+template <class Work> double LongestStall(Work&& work)
+{
+    StallMeter meter;
+    meter.Start();
+    work();
+    return meter.Stop();
+}
+
+} // namespace bench
