@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Fails on an #include that goes up the stack of the program's folders:
 #
-#   res -> platform -> data -> collection -> (catalog, notes, images, reports) -> app
+#   res -> platform -> data -> collection -> images -> reports -> catalog
+#       -> notes -> app -> bench
 #
 # A file may include headers of its own folder and of the folders below it.
 # - The subfolders of platform may include platform and res only.
-# - The four middle folders (catalog, notes, images, reports) stack in the
-#   order MIDDLE_ORDER below gives (lowest first; docs/architecture.md too).
+# - The picture library sits under printing and reports, which sit under the
+#   catalogue, which sits under note editing (it uses all three). STACK below
+#   holds the order (lowest first; docs/architecture.md draws it too).
 # - Inside collection the subfolders are a stack of their own:
 #   columns -> model -> lists -> trees.
 # - tests/<folder> follows the folder it tests. tests/support, which every
@@ -18,15 +20,14 @@ set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$src"
 
-# The middle folders in the order they may build on each other (lowest first):
-# the picture library, then printing and reports, then the catalogue, then
-# note editing, which uses all three.
-MIDDLE_ORDER="images reports catalog notes"
+# The program's folders, lowest first. tools/ is not in it: it sits on
+# platform, beside the rest, and only tools, bench and the tests include it.
+STACK="res platform data collection images reports catalog notes app bench"
 
-if ! git ls-files -z '*.cpp' '*.h' | xargs -0 awk -v middleOrder="$MIDDLE_ORDER" '
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 awk -v stack="$STACK" '
 function place(path,    n, parts, top, subdir) {
-    # Sets R (rank), G (peer group), S (rank inside collection), T (1 for a
-    # test path); answers 0 for a path outside the checked folders.
+    # Sets R (rank), G (folder), S (rank inside collection), T (1 for a test
+    # path); answers 0 for a path outside the checked folders.
     T = 0
     n = split(path, parts, "/")
     if (parts[1] == "tests") {
@@ -39,21 +40,14 @@ function place(path,    n, parts, top, subdir) {
     top = parts[1]
     subdir = n > 2 ? parts[2] : ""
     G = top; S = 0
-    if (top == "res") R = 0
-    else if (top == "platform") R = 1
-    else if (top == "tools") R = 1.5
-    else if (top == "data") R = 2
-    else if (top == "collection") {
-        R = 3
+    if (top == "tools") { R = 1.5; return 1 }
+    R = rankOf[top]
+    if (R == "") return 0
+    if (top == "collection")
         S = subdir == "columns" ? 0 : subdir == "model" ? 1 : subdir == "lists" ? 2 : 3
-    } else if (top == "catalog" || top == "notes" || top == "images" || top == "reports") {
-        R = 4
-        S = index(" " middleOrder " ", " " top " ")
-    } else if (top == "app") R = 5
-    else if (top == "bench") R = 6
-    else return 0
     return 1
 }
+BEGIN { n = split(stack, names, " "); for (i = 1; i <= n; i++) rankOf[names[i]] = i - 1 }
 FNR == 1 { checked = place(FILENAME); fr = R; fg = G; fs = S; ft = T }
 checked && /^[ \t]*#[ \t]*include[ \t]*"/ {
     line = $0
@@ -69,9 +63,7 @@ checked && /^[ \t]*#[ \t]*include[ \t]*"/ {
     else if (G == "tools" && !T) {
         if (fg != "tools" && fg != "bench" && !ft) why = "only tools, bench and the tests include tools"
     } else if (R > fr) why = G " is above " fg
-    else if (R == 4 && fr == 4 && G != fg && (S == 0 || fs == 0 || S > fs))
-        why = G " and " fg " are peers"
-    else if (R == 3 && fr == 3 && S > fs) why = "collection/" (S == 1 ? "model" : S == 2 ? "lists" : "trees") " is above this collection subfolder"
+    else if (G == "collection" && fg == "collection" && S > fs) why = "collection/" (S == 1 ? "model" : S == 2 ? "lists" : "trees") " is above this collection subfolder"
     if (why != "") {
         printf "%s:%d: includes \"%s\": %s\n", FILENAME, FNR, line, why
         bad = 1
