@@ -29,17 +29,42 @@ constexpr qint32 kTrash = 99;
 inline const QString kIvoire = QStringLiteral("Côte d'Ivoire");
 inline const QString kFrancs = QStringLiteral("1000 Francs d'Afrique");
 
-class FolderDb : public testsupport::AppDatabaseTest
+// The collection file the folder, document and window tests start from:
+// "My Collection", "Bob's Box", the Want List and the trash can, then the
+// rows of the test's own (types, varieties, notes, more collections), with
+// the trash can and Want List known to the application object and the
+// collection manager built over it.
+class CollectionFileTest : public testsupport::AppDatabaseTest
 {
 protected:
+    // The rows the test adds after the collections, run in order.
+    virtual QList<const char*> FileRows() const = 0;
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
-        const char* rows[] = {
+        const char* collections[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Bob''s Box', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (98, 'Want List', 7777)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (99, 'Deleted Items', 666)",
+        };
+        ASSERT_NO_FATAL_FAILURE(ExecAll(collections));
+        for (const char* sql : FileRows())
+            ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
+        theApp().SetTrashCanID(kTrash);
+        theApp().SetWantListId(kWant);
+        ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
+        ASSERT_NE(theApp().GetCollectionMgr(), nullptr);
+    }
+};
+
+class FolderDb : public CollectionFileTest
+{
+protected:
+    QList<const char*> FileRows() const override
+    {
+        return {
             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
             "VALUES (1, 'Côte d''Ivoire', '1000 Francs d''Afrique', 'Bank Note')",
             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
@@ -69,13 +94,12 @@ protected:
             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (9, 5, 15, 1)",
             "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) VALUES (10, 4, 14, 2)",
         };
-        ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        theApp().SetTrashCanID(kTrash);
-        theApp().SetWantListId(kWant);
+    }
 
-        ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CollectionFileTest::SetUp());
         CCollectionMgr* pMgr = theApp().GetCollectionMgr();
-        ASSERT_NE(pMgr, nullptr);
         ASSERT_TRUE(pMgr->AddCollectionsToTree(nullptr, 0, true));
         mine = pMgr->FindCollection(kMine);
         other = pMgr->FindCollection(kOther);
@@ -87,7 +111,7 @@ protected:
     void TearDown() override
     {
         mine = other = nullptr;
-        AppDatabaseTest::TearDown();
+        CollectionFileTest::TearDown();
     }
 
     // The [ID] column of every row the statement selects, sorted. Fails the
