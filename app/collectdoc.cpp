@@ -5,6 +5,7 @@
 #include "catalog/valuelistview.h"
 #include "catalog/valuesmgr.h"
 #include "collection/columns/headermgr.h"
+#include "collection/columns/typerows.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/listheader.h"
 #include "collection/lists/otherlistview.h"
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <memory>
 #include <new>
+#include <optional>
 
 // The statements the lists run, for tracing (off unless enabled through
 // QT_LOGGING_RULES="marrowdale.listsql.debug=true").
@@ -235,11 +237,20 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
     auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
     NotesQuery query = CollectionFolderQuery(pNode, *pDisplay, collectionId);
+    // A type folder's own columns and sort are read once, for both the order
+    // of its notes and its header.
+    std::optional<TypeColumnRow> typeRow;
+    if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CType))) {
+        TypeColumnRow row;
+        if (ReadTypeColumnRowFromDatabase(pNode->GetID(), row))
+            typeRow = row;
+    }
     // In the order the header's arrow shows: the column model's sort of the
     // folder's kind (a type folder: the type's own).
     if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
-        query.SetOrderBy(pNode ? NotesOrderBy(*pNode, *pColumns)
-                               : pColumns->GetOrderByColumns(kKindCollection));
+        query.SetOrderBy(typeRow ? pColumns->GetTypeOrderByColumns(*typeRow)
+                         : pNode ? NotesOrderBy(*pNode, *pColumns)
+                                 : pColumns->GetOrderByColumns(kKindCollection));
     // The list's totals are summed while its keys are read.
     if (m_pMainFrame && m_pMainFrame->GetActiveListView() == pList)
         m_pMainFrame->PrepareNoteTotals(query);
@@ -254,8 +265,11 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
         if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CType))) {
             int columnCount = 0;
             int typeSortPosition = -1;
-            headers.ShowTypeHeader(pNode->GetID(), pList->GetListModel(), columnCount, typeSortPosition,
-                                   true);
+            if (typeRow)
+                headers.ShowTypeHeader(*typeRow, pList->GetListModel(), columnCount, typeSortPosition, true);
+            else
+                headers.ShowTypeHeader(pNode->GetID(), pList->GetListModel(), columnCount, typeSortPosition,
+                                       true);
         } else {
             qint32 kind = kKindCollection;
             if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CCountry)))

@@ -166,6 +166,11 @@ const CColumnInfo* CHeaderMgr::TypeMasterColumn(qint32 typeId, qint32 index, Typ
 {
     if (typeId == 0 || !ReadTypeRow(typeId, row))
         return nullptr;
+    return TypeMasterColumnOf(row, index);
+}
+
+const CColumnInfo* CHeaderMgr::TypeMasterColumnOf(const TypeColumnRow& row, qint32 index) const
+{
     if (index == kTypeSortColumn)
         index = row.sortColumn;
     const QList<int> codes = TypeColumnCodes(row.columnsToShow);
@@ -251,7 +256,14 @@ QString CHeaderMgr::GetOrderByColumns(qint32 kind, bool varietiesSet) const
 QString CHeaderMgr::GetTypeOrderByColumns(qint32 typeId) const
 {
     TypeColumnRow row;
-    const CColumnInfo* master = TypeMasterColumn(typeId, kTypeSortColumn, row);
+    if (typeId == 0 || !ReadTypeRow(typeId, row))
+        return {};
+    return GetTypeOrderByColumns(row);
+}
+
+QString CHeaderMgr::GetTypeOrderByColumns(const TypeColumnRow& row) const
+{
+    const CColumnInfo* master = TypeMasterColumnOf(row, kTypeSortColumn);
     if (!master)
         return {};
     // The direction comes from the type's own row: the master column is

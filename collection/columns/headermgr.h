@@ -81,8 +81,10 @@ public:
     // it sorts on nothing; varietiesSet tells that the list reads a varieties
     // record set, which has no national-bank location fields.
     QString GetOrderByColumns(qint32 kind, bool varietiesSet = false) const;
-    // The same for a type folder's list, from the type's own row.
+    // The same for a type folder's list, from the type's own row (read from
+    // the file, or as the caller read it once for the whole selection).
     QString GetTypeOrderByColumns(qint32 typeId) const;
+    QString GetTypeOrderByColumns(const TypeColumnRow& row) const;
     // The same as whole clauses (" ORDER BY Country DESC"), for statements
     // written in one piece.
     QString GetOrderBy(qint32 kind, bool varietiesSet = false) const;
@@ -138,6 +140,7 @@ private:
     // null when there is none or it is a national-bank location column.
     static constexpr qint32 kTypeSortColumn = -2;
     const CColumnInfo* TypeMasterColumn(qint32 typeId, qint32 index, TypeColumnRow& row) const;
+    const CColumnInfo* TypeMasterColumnOf(const TypeColumnRow& row, qint32 index) const;
 
     bool m_loaded = false;
     std::map<quint16, CColumnInfo*> m_master;

@@ -177,6 +177,13 @@ bool CListHeaders::BuildTypeColumns(qint32 typeId, IListHeader* list, int& ownCo
         AfxMessageBox(QStringLiteral("Show Header failed"), MB_OK);
         return false;
     }
+    return BuildTypeColumns(row, list, ownColumns, bShowArrow);
+}
+
+bool CListHeaders::BuildTypeColumns(const TypeColumnRow& row, IListHeader* list, int& ownColumns,
+                                    bool bShowArrow)
+{
+    ownColumns = 0;
     RedrawOff redrawOff(list);
     const bool picture = theApp().GetShowThumbnails();
     int start = 0;
@@ -208,8 +215,18 @@ void CListHeaders::ShowTypeHeader(qint32 typeId, IListHeader* list, int& columnC
         AfxMessageBox(QStringLiteral("Show Header failed"), MB_OK);
         return;
     }
+    ShowTypeHeader(row, list, columnCount, typeSortPosition, bRedraw);
+}
+
+void CListHeaders::ShowTypeHeader(const TypeColumnRow& row, IListHeader* list, int& columnCount,
+                                  int& typeSortPosition, bool bRedraw)
+{
+    columnCount = 0;
+    typeSortPosition = -1;
+    if (!list)
+        return;
     int own = 0;
-    if (!BuildTypeColumns(typeId, list, own, true))
+    if (!BuildTypeColumns(row, list, own, true))
         return;
     columnCount = own;
     if (row.sortColumn >= own)

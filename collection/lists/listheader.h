@@ -78,10 +78,14 @@ public:
     // The notes list's header for the selected folder's kind.
     void BuildNotesHeader(IListHeader* list, qint32 kind, bool bRedraw, bool bPicture);
     // A type folder's notes list: the type's own columns, then the kind-3 ones.
+    // The type's row is read from the file, or given as the caller read it.
     void ShowTypeHeader(qint32 typeId, IListHeader* list, int& columnCount, int& typeSortPosition,
+                        bool bRedraw);
+    void ShowTypeHeader(const TypeColumnRow& row, IListHeader* list, int& columnCount, int& typeSortPosition,
                         bool bRedraw);
     // The picture column and a type's own columns; false when building stopped.
     bool BuildTypeColumns(qint32 typeId, IListHeader* list, int& ownColumns, bool bShowArrow);
+    bool BuildTypeColumns(const TypeColumnRow& row, IListHeader* list, int& ownColumns, bool bShowArrow);
 
     // The value list (valueheaders.cpp): kind 6 (one type: its own columns
     // and the grades of its mask, the kind-6 set rebuilt from them), 8 (a

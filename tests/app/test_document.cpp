@@ -7,7 +7,9 @@
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
 #include "data/collectionitemsset.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/statementtrace.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
 #include <functional>
@@ -335,4 +337,23 @@ TEST_F(DocumentTest, CaptionAndPaneTestsWithoutAFrame)
     EXPECT_FALSE(doc.IsViewByPaneActive());
     doc.SetCurrentObject(mine);
     EXPECT_EQ(doc.GetActivePaneObject(), nullptr);
+}
+
+// A type folder keeps its own columns and sort in its [Types] row: one click
+// reads that row once, for both the order of the notes and the header.
+TEST_F(DocumentTest, ATypeFolderReadsItsColumnRowOnce)
+{
+    CCollectDoc doc;
+    CCoinListView list;
+    doc.AddView(&list);
+    list.OnInitialUpdate();
+    CType* pType = Type(mine, QStringLiteral("United States"), QStringLiteral("$1"), 5);
+    ASSERT_NE(pType, nullptr);
+
+    testsupport::StatementTrace trace(Db()->connection()->handle());
+    ASSERT_TRUE(doc.ShowCollectionObject(pType, false));
+    const QStringList reads = trace.Statements().filter(QStringLiteral("ColumnsToShow"));
+    EXPECT_EQ(reads.size(), 1) << qPrintable(reads.join(QLatin1Char('\n')));
+    EXPECT_EQ(ListedIds(list), (QList<qint32>{7, 9}));
+    EXPECT_GT(list.GetListModel()->columnCount(), 0);
 }
