@@ -67,6 +67,8 @@ bool CHtmlSink::Finish()
     if (m_file.error() != QFileDevice::NoError)
         m_error =
             QStringLiteral("The file %1 cannot be written: %2").arg(m_file.fileName(), m_file.errorString());
+    if (m_error.isEmpty())
+        m_written = QStringList{m_file.fileName()};
     return m_error.isEmpty();
 }
 
@@ -202,6 +204,8 @@ bool CXlsxSink::Finish()
     if (err != LXW_NO_ERROR)
         m_error = QStringLiteral("The workbook %1 cannot be written: %2")
                       .arg(m_path, QString::fromUtf8(lxw_strerror(err)));
+    if (m_error.isEmpty())
+        m_written = QStringList{m_path};
     return m_error.isEmpty();
 }
 

@@ -23,6 +23,7 @@ public:
     void EndPage() override;
     bool Finish() override;
     QString ErrorText() const override { return m_error; }
+    QStringList WrittenFiles() const override { return m_written; }
     void Picture(const QRect& r, const QString& path, bool keepAspect) override;
     void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) override;
     bool WantsRows() const override { return true; }
@@ -37,6 +38,7 @@ private:
     QString m_title;
     ProjectKind m_kind;
     QString m_error;
+    QStringList m_written;
     bool m_open = false;
     bool m_inTable = false;
     int m_page = 0;
@@ -51,6 +53,7 @@ public:
     bool BeginPage(int page, const PageSetup& setup) override;
     bool Finish() override;
     QString ErrorText() const override { return m_error; }
+    QStringList WrittenFiles() const override { return m_written; }
     bool WantsRows() const override { return true; }
     void TableRow(RowKind kind, const QList<RowCell>& cells) override;
     void FreeText(const QString& text, const FontSpec& font) override;
@@ -58,6 +61,7 @@ public:
 private:
     QString m_path;
     QString m_error;
+    QStringList m_written;
     lxw_workbook* m_book = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     lxw_format* m_bold = nullptr;
