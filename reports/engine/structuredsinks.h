@@ -3,14 +3,9 @@
 // repeated on a later page is left out) and the free texts of the first page.
 #pragma once
 
+#include "platform/output/htmlpage.h"
+#include "platform/output/workbookwriter.h"
 #include "reports/engine/rendersink.h"
-
-#include <QFile>
-#include <QTextStream>
-
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
 
 namespace rpt {
 
@@ -31,15 +26,11 @@ public:
     void FreeText(const QString& text, const FontSpec& font) override;
 
 private:
-    void Open();
-
-    QFile m_file;
-    QTextStream m_out;
-    QString m_title;
+    QString m_path;
+    output::CHtmlPage m_html;
     ProjectKind m_kind;
     QString m_error;
     QStringList m_written;
-    bool m_open = false;
     bool m_inTable = false;
     int m_page = 0;
 };
@@ -48,7 +39,6 @@ class CXlsxSink : public IRenderSink
 {
 public:
     CXlsxSink(const QString& path, const QString& title);
-    ~CXlsxSink() override;
 
     bool BeginPage(int page, const PageSetup& setup) override;
     bool Finish() override;
@@ -59,13 +49,9 @@ public:
     void FreeText(const QString& text, const FontSpec& font) override;
 
 private:
-    QString m_path;
+    output::CWorkbookWriter m_book;
     QString m_error;
     QStringList m_written;
-    lxw_workbook* m_book = nullptr;
-    lxw_worksheet* m_sheet = nullptr;
-    lxw_format* m_bold = nullptr;
-    lxw_format* m_date = nullptr;
     int m_row = 0;
     int m_page = 0;
     bool m_widthsSet = false;

@@ -229,31 +229,33 @@ TEST_F(OutputTargetsTest, HtmlSinkWritesTheSmallTable)
     ASSERT_NO_FATAL_FAILURE(WriteSmallTable(*sink));
     ASSERT_TRUE(sink->Finish()) << sink->ErrorText().toStdString();
     EXPECT_EQ(sink->WrittenFiles(), QStringList{path});
-    // The header once, texts escaped, each kind of row marked.
+    // The header once, texts escaped, each kind of row marked; the page's
+    // head and line ends are the lists' pages' (the page writer is theirs).
     EXPECT_EQ(
         ReadAll(path).toStdString(),
         std::string(
-            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>A &amp; &quot;B&quot;</title>\n"
+            "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+            "<title>A &amp; &quot;B&quot;</title>\r\n"
             "<style>body{font-family:sans-serif}table{border-collapse:collapse}td,th{padding:2px 6px;"
-            "vertical-align:top}th{text-align:left;background:#ccf}.group "
-            "td{font-weight:bold;padding-top:8px}"
-            ".footer td{font-weight:bold;border-top:1px solid #000}.record{border:1px solid #999;margin:8px;"
-            "padding:8px}</style></head><body>\n"
-            "<h1>Notes &amp; &lt;co&gt;</h1>\n"
-            "<h3>Second line</h3>\n"
-            "<table>\n"
-            "<tr><th style=\"width:40mm;text-align:left\">Country</th><th "
-            "style=\"width:23mm;text-align:right\">"
-            "Value</th><th style=\"width:30mm;text-align:center\">Issued</th></tr>\n"
-            "<tr class=\"group\"><td style=\"width:40mm;text-align:left\">C\xC3\xB4te d'Ivoire</td></tr>\n"
+            "vertical-align:top}th{text-align:left;background:#ccf}.group td{font-weight:bold;"
+            "padding-top:8px}.footer td{font-weight:bold;border-top:1px solid #000}.record{border:1px "
+            "solid #999;margin:8px;padding:8px}</style>\r\n</head>\r\n<body>\r\n"
+            "<h1>Notes &amp; &lt;co&gt;</h1>\r\n"
+            "<h3>Second line</h3>\r\n"
+            "<table>\r\n"
+            "<tr><th style=\"width:40mm;text-align:left\">Country</th><th style=\"width:23mm;"
+            "text-align:right\">Value</th><th style=\"width:30mm;text-align:center\">Issued</th></tr>\r\n"
+            "<tr class=\"group\"><td style=\"width:40mm;text-align:left\">C\xC3\xB4te d'Ivoire</td>"
+            "</tr>\r\n"
             "<tr><td style=\"width:40mm;text-align:left\">&lt;b&gt;x&lt;/b&gt;</td><td style=\"width:23mm;"
-            "text-align:right\">12.50</td><td style=\"width:30mm;text-align:center\">2/3/01</td></tr>\n"
-            "<tr><td style=\"width:40mm;text-align:left\">Canada</td><td style=\"width:23mm;text-align:right;"
-            "font-weight:bold\">3</td><td style=\"width:30mm;text-align:center\"></td></tr>\n"
-            "<tr class=\"footer\"><td style=\"width:40mm;text-align:left\">Total</td><td style=\"width:23mm;"
-            "text-align:right\">15.50</td></tr>\n"
-            "</table>\n"
-            "</body></html>\n"));
+            "text-align:right\">12.50</td><td style=\"width:30mm;text-align:center\">2/3/01</td></tr>\r\n"
+            "<tr><td style=\"width:40mm;text-align:left\">Canada</td><td style=\"width:23mm;"
+            "text-align:right;font-weight:bold\">3</td><td style=\"width:30mm;text-align:center\"></td>"
+            "</tr>\r\n"
+            "<tr class=\"footer\"><td style=\"width:40mm;text-align:left\">Total</td><td style=\""
+            "width:23mm;text-align:right\">15.50</td></tr>\r\n"
+            "</table>\r\n"
+            "</body>\r\n</html>\r\n"));
 }
 
 TEST_F(OutputTargetsTest, WorkbookSinkWritesTheSmallTable)
@@ -269,7 +271,8 @@ TEST_F(OutputTargetsTest, WorkbookSinkWritesTheSmallTable)
     ASSERT_TRUE(sink->Finish()) << sink->ErrorText().toStdString();
     EXPECT_EQ(sink->WrittenFiles(), QStringList{path});
     // Each cell as kind:value, bold marked "!", with the date's number
-    // format, the column widths and the sheet's name.
+    // format, the column widths and the sheet's name. The sheet is named and
+    // the date shown as the lists' workbooks have them (the writer is theirs).
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
@@ -286,14 +289,14 @@ TEST_F(OutputTargetsTest, WorkbookSinkWritesTheSmallTable)
     const QString out = QString::fromUtf8(py.readAllStandardOutput());
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     EXPECT_EQ(out.toStdString(),
-              std::string("Notes  a b\n"
+              std::string("Notes_ a_b\n"
                           "A=18.14,B=10.71,C=13.71\n"
                           "str:Notes & <co>||\n"
                           "str:Second line!||\n"
                           "||\n"
                           "str:Country!|str:Value!|str:Issued!\n"
                           "str:C\xC3\xB4te d'Ivoire!||\n"
-                          "str:<b>x</b>|float:12.5|datetime:2001-02-03 00:00:00@yyyy-mm-dd\n"
+                          "str:<b>x</b>|float:12.5|datetime:2001-02-03 00:00:00@mmm dd yyyy\n"
                           "str:Canada|int:3!|\n"
                           "str:Total!|float:15.5!|\n"));
 }

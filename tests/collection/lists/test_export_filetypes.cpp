@@ -1,0 +1,87 @@
+// The lists' exports offer the file types the report engine's outputs
+// name (platform/output/filetypes.h): the HTML export's chooser asks with
+// the HTML type's filter and extension, the collections export with the
+// workbook's, and a file named without the type's extension gets it.
+#include "collection/lists/exporthtmldlg.h"
+#include "collection/model/coincollobject.h"
+#include "collection/model/collectionexport.h"
+#include "platform/output/filetypes.h"
+#include "platform/output/workbookwriter.h"
+#include "platform/ui/scriptedprompts.h"
+#include "test_listview_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+using namespace listtest;
+
+namespace {
+
+QString Text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+TEST_F(ListFixture, HtmlExportAsksWithTheSharedHtmlFileType)
+{
+    const QString folder = QDir(home().home()).filePath(QStringLiteral("Exports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerSaveFile(QDir(folder).filePath(QStringLiteral("chosen.html")));
+    CExportHTMLDlg dlg(CCoinCollObject::kKindCollection, QString());
+    dlg.GetPathEdit()->setText(folder + u'/');
+    dlg.accept();
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_EQ(prompts.Questions()[0].file.filter, Text(output::kHtmlFile.filter));
+    EXPECT_EQ(prompts.Questions()[0].file.defaultExt, Text(output::kHtmlFile.ext));
+
+    // A name typed without the extension gets the type's.
+    CExportHTMLDlg typed(CCoinCollObject::kKindCollection, QString());
+    typed.GetPathEdit()->setText(QDir(folder).filePath(QStringLiteral("list")));
+    EXPECT_EQ(typed.GetPathName(),
+              QDir(folder).filePath(QStringLiteral("list.")) + Text(output::kHtmlFile.ext));
+}
+
+TEST_F(ListFixture, CollectionsExportOffersTheSharedWorkbookFileType)
+{
+    EXPECT_TRUE(CollectionExportFilter().endsWith(Text(output::kWorkbookFile.filter)))
+        << CollectionExportFilter().toStdString();
+    // A workbook asked for as .xls is written under the type's extension.
+    const QString asked = QDir(home().dataDir()).filePath(QStringLiteral("notes.xls"));
+    CollectionExport choice;
+    choice.path = asked;
+    choice.collections = {{1, QStringLiteral("My Collection")}};
+    ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+    EXPECT_FALSE(QFileInfo::exists(asked));
+    EXPECT_TRUE(QFileInfo::exists(QDir(home().dataDir()).filePath(QStringLiteral("notes.")) +
+                                  Text(output::kWorkbookFile.ext)));
+}
+
+TEST(WorkbookSheetNames, AreNamesExcelAccepts)
+{
+    const struct
+    {
+        const char* label;
+        const char* name;
+    } cases[] = {
+        {"My Collection", "My Collection"},
+        {"a/b:c[d]*?\\", "a_b_c_d____"},
+        {"   ", "Sheet"},
+        {"  padded  ", "padded"},
+        {"A name much longer than thirty-one characters", "A name much longer than thirty-"},
+        {"my collection", "my collection (2)"},
+        {"MY COLLECTION", "MY COLLECTION (3)"},
+        {"A name much longer than thirty-one characters again", "A name much longer than thi (2)"},
+    };
+    QStringList used;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString name = output::CWorkbookWriter::SheetName(Text(c.label), used);
+        EXPECT_EQ(name.toStdString(), std::string(c.name));
+        EXPECT_LE(name.size(), 31);
+    }
+    EXPECT_EQ(used.size(), qsizetype(std::size(cases)));
+}
+
+} // namespace
