@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 
 using namespace listtest;
 
@@ -56,6 +57,42 @@ TEST_F(ListFixture, CollectionsExportOffersTheSharedWorkbookFileType)
     EXPECT_FALSE(QFileInfo::exists(asked));
     EXPECT_TRUE(QFileInfo::exists(QDir(home().dataDir()).filePath(QStringLiteral("notes.")) +
                                   Text(output::kWorkbookFile.ext)));
+}
+
+// The list's workbook cells keep their kinds and looks: a plain header, money
+// as "#,##0.00", a date as "mmm dd yyyy", a count as a number, text as text.
+TEST_F(ListFixture, CollectionsWorkbookKeepsKindsAndLooks)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 4, [Amount Paid] = 12.5, "
+                            "[Date Purchased] = #2001-02-03# WHERE [ID] = 5")));
+    const QString path = QDir(home().dataDir()).filePath(QStringLiteral("kinds.xlsx"));
+    CollectionExport choice;
+    choice.path = path;
+    choice.collections = {{1, QStringLiteral("My Collection")}};
+    ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import openpyxl,sys\n"
+                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "rows=list(ws.iter_rows())\n"
+                             "head=[c.value for c in rows[0]]\n"
+                             "print(ws.title, any(c.font.b for c in rows[0]))\n"
+                             "for r in rows[1:]:\n"
+                             "  if r[head.index('ID')].value != 5: continue\n"
+                             "  for name in ('Quantity','Amount Paid','Date Purchased','Country'):\n"
+                             "    c=r[head.index(name)]\n"
+                             "    print(name, type(c.value).__name__, c.value, c.number_format, sep='|')\n"),
+              path});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).toStdString(),
+              std::string("My Collection False\n"
+                          "Quantity|int|4|General\n"
+                          "Amount Paid|float|12.5|#,##0.00\n"
+                          "Date Purchased|datetime|2001-02-03 00:00:00|mmm dd yyyy\n"
+                          "Country|str|C\xC3\xB4te d'Ivoire|General\n"));
 }
 
 TEST(WorkbookSheetNames, AreNamesExcelAccepts)
