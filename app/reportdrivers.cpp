@@ -13,6 +13,7 @@
 #include "data/collectionitemsset.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/declarations.h"
+#include "reports/engine/outputtargets.h"
 #include "reports/engine/reportdata.h"
 #include "reports/engine/reportjob.h"
 #include "res/strings.h"
@@ -93,10 +94,11 @@ void SetOptions(rpt::CReportJob& job, const std::vector<OptionStep>& steps, cons
             job.SetExportOption(QString(), QStringLiteral("Export.SendAsMailAvailable"), QStringLiteral("0"));
             break;
         case Kind::PictureExports:
-            for (const char* format : {"HTML", "XLS", "PICTURE_JPEG", "PICTURE_BMP", "PICTURE_EMF",
-                                       "PICTURE_TIFF", "PICTURE_MULTITIFF", "PDF"})
-                job.SetExportOption(QLatin1String(format), QStringLiteral("Picture.BitsPerPixel"),
-                                    QStringLiteral("24"));
+            for (const rpt::OutputTarget& target : rpt::OutputTargets()) {
+                if (target.flags & rpt::kTargetTrueColour)
+                    job.SetExportOption(target.Id(), QStringLiteral("Picture.BitsPerPixel"),
+                                        QStringLiteral("24"));
+            }
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
+#include "platform/output/filetypes.h"
 #include "platform/ui/prompt.h"
 
 #include <QCheckBox>
@@ -98,7 +99,7 @@ QString CExportHTMLDlg::GetPathName() const
     QString path = m_pPath->text().trimmed();
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (!path.isEmpty() && suffix != QLatin1String("htm") && suffix != QLatin1String("html"))
-        path += QStringLiteral(".htm");
+        path += QLatin1Char('.') + QString::fromUtf8(output::kHtmlFile.ext);
     return path;
 }
 
@@ -123,8 +124,8 @@ bool CExportHTMLDlg::Browse()
     request.initialDir = bFolderOnly ? typed : QFileInfo(typed).path();
     if (!bFolderOnly && !IsFilePattern(typed))
         request.fileName = QFileInfo(typed).fileName();
-    request.filter = QStringLiteral("HTML files (.htm,.html)|*.htm;*.html||");
-    request.defaultExt = QStringLiteral("htm");
+    request.filter = QString::fromUtf8(output::kHtmlFile.filter);
+    request.defaultExt = QString::fromUtf8(output::kHtmlFile.ext);
     request.overwritePrompt = true;
     const FileDialogResult chosen = Prompts().GetSaveFileName(request);
     if (!chosen.accepted || chosen.path.isEmpty())

@@ -5,13 +5,13 @@
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
+#include "platform/output/htmlpage.h"
 #include "platform/ui/prompt.h"
 #include "platform/zip/ckzip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace htmlexport {
 
@@ -72,46 +72,45 @@ QString FontText(const QString& text, const LogFont& font, const QColor& color)
 QString BuildPage(IRowSource& rows, const QString& title, const Options& options, const Look& look,
                   QStringList* pPictures)
 {
-    QString page = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n");
-    if (!title.isEmpty())
-        page += QStringLiteral("<title>") + recordhtml::Escape(title) + QStringLiteral("</title>\r\n");
-    page += QStringLiteral("</head>\r\n<body>\r\n");
-    page += QStringLiteral("<table cellpadding=\"%1\" cellspacing=\"0\" border=\"2\" bordercolor=\"#FFFFFF\" "
-                           "width=\"100%\">\r\n")
-                .arg(look.cellPadding);
+    output::CHtmlPage page(title);
+    page.Line(
+        QStringLiteral("<table cellpadding=\"%1\" cellspacing=\"0\" border=\"2\" bordercolor=\"#FFFFFF\" "
+                       "width=\"100%\">")
+            .arg(look.cellPadding));
     const QString headerColor = ColorToHtml(look.headerBack);
-    page += QStringLiteral("<tr>\r\n");
+    page.Line(QStringLiteral("<tr>"));
     const int pictures = qBound(1, options.pictures, 4);
     if (options.picturesFirst)
-        page += QStringLiteral("<th width=\"%1\" align=\"center\" bgcolor=\"%2\">")
-                    .arg(50 * pictures)
-                    .arg(headerColor) +
-                FontText(QStringLiteral("Images"), look.titleFont, look.titleText) +
-                QStringLiteral("</th>\r\n");
+        page.Line(QStringLiteral("<th width=\"%1\" align=\"center\" bgcolor=\"%2\">")
+                      .arg(50 * pictures)
+                      .arg(headerColor) +
+                  FontText(QStringLiteral("Images"), look.titleFont, look.titleText) +
+                  QStringLiteral("</th>"));
     for (const CColumnInfo* column : options.columns)
-        page += QStringLiteral("<th align=\"center\" bgcolor=\"%1\">").arg(headerColor) +
-                FontText(column->GetTitle(), look.titleFont, look.titleText) + QStringLiteral("</th>\r\n");
-    page += QStringLiteral("</tr>\r\n\r\n");
+        page.Line(QStringLiteral("<th align=\"center\" bgcolor=\"%1\">").arg(headerColor) +
+                  FontText(column->GetTitle(), look.titleFont, look.titleText) + QStringLiteral("</th>"));
+    page.Line(QStringLiteral("</tr>"));
+    page.Line(QString());
 
     const int count = rows.RowCount();
     for (int row = 0; row < count; ++row) {
         CDisplayRecord* pRecord = rows.MoveTo(row);
-        page += QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack));
+        page.Append(QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack)));
         if (options.picturesFirst && pRecord) {
             pRecord->ReloadImages();
-            page += QStringLiteral("<td>") + pRecord->GetImagesHtml(50, 0, pictures, options.zip) +
-                    QStringLiteral("</td>");
+            page.Append(QStringLiteral("<td>") + pRecord->GetImagesHtml(50, 0, pictures, options.zip) +
+                        QStringLiteral("</td>"));
             if (options.zip && pPictures)
                 CollectPictures(*pRecord, pictures, *pPictures);
         }
         for (const CColumnInfo* column : options.columns)
-            page += QStringLiteral("<td bgcolor=\"#E3F0FF\">") +
-                    FontText(rows.CellText(column->GetCode()), look.bodyFont, look.bodyText) +
-                    QStringLiteral("</td>\r\n");
-        page += QStringLiteral("</tr>\r\n");
+            page.Line(QStringLiteral("<td bgcolor=\"#E3F0FF\">") +
+                      FontText(rows.CellText(column->GetCode()), look.bodyFont, look.bodyText) +
+                      QStringLiteral("</td>"));
+        page.Line(QStringLiteral("</tr>"));
     }
-    page += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
-    return page;
+    page.Line(QStringLiteral("</table>"));
+    return page.Finished();
 }
 
 QString ZipPathFor(const QString& htmlPath, const QString& zipName)
@@ -127,13 +126,7 @@ QString ZipPathFor(const QString& htmlPath, const QString& zipName)
 
 bool WritePage(const QString& path, const QString& page, QString* pError)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit()) {
-        if (pError)
-            *pError = file.errorString();
-        return false;
-    }
-    return true;
+    return output::CHtmlPage::SaveText(path, page, pError);
 }
 
 bool PackZip(const QString& htmlPath, const QString& zipPath, const QStringList& pictures, QString* pError)

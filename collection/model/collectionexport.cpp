@@ -6,6 +6,7 @@
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
+#include "platform/output/filetypes.h"
 #include "platform/ui/prompt.h"
 
 #include <QFileInfo>
@@ -18,7 +19,8 @@ QString NotesOfCollection(qint32 collectionId)
 
 QString CollectionExportFilter()
 {
-    return QStringLiteral("Marrowdale collection (*.mdb)|*.mdb|Microsoft Excel (*.xlsx)|*.xlsx||");
+    return QStringLiteral("Marrowdale collection (*.mdb)|*.mdb|") +
+           QString::fromUtf8(output::kWorkbookFile.filter);
 }
 
 bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const TableNameDialog& askTableName)

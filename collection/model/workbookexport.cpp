@@ -4,37 +4,12 @@
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
+#include "platform/output/filetypes.h"
+#include "platform/output/workbookwriter.h"
 #include "platform/ui/prompt.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <functional>
-#include <xlsxwriter.h>
-
-namespace {
-
-// A worksheet name Excel accepts: at most 31 characters, none of []:*?/\.
-QString SheetName(const QString& label, QStringList& used)
-{
-    QString name = label;
-    for (QChar& c : name) {
-        if (QStringLiteral("[]:*?/\\").contains(c))
-            c = QLatin1Char('_');
-    }
-    name = name.trimmed().left(31);
-    if (name.isEmpty())
-        name = QStringLiteral("Sheet");
-    QString unique = name;
-    for (int n = 2; used.contains(unique, Qt::CaseInsensitive); ++n) {
-        const QString suffix = QStringLiteral(" (%1)").arg(n);
-        unique = name.left(31 - suffix.size()) + suffix;
-    }
-    used.append(unique);
-    return unique;
-}
-
-} // namespace
 
 QString WorkbookColumnList()
 {
@@ -53,26 +28,19 @@ QString WorkbookColumnList()
 
 namespace {
 
-struct SheetFormats
-{
-    lxw_format* date;
-    lxw_format* money;
-};
-
 // One row per record of the open set under a row of field names.
-void WriteSheet(lxw_worksheet* sheet, CDaoRecordset& rs, const SheetFormats& formats)
+void WriteSheet(output::CWorkbookWriter& book, CDaoRecordset& rs)
 {
     const short fields = rs.GetFieldCount();
     for (short f = 0; f < fields; ++f) {
         CDaoFieldInfo info;
         rs.GetFieldInfo(f, info);
-        worksheet_write_string(sheet, 0, lxw_col_t(f), info.m_strName.toUtf8().constData(), nullptr);
+        book.Text(0, f, info.m_strName);
     }
-    lxw_row_t row = 1;
+    int row = 1;
     while (!rs.IsEOF()) {
         for (short f = 0; f < fields; ++f) {
             const COleVariant v = rs.GetFieldValue(int(f));
-            const lxw_col_t col = lxw_col_t(f);
             switch (v.vt) {
             case VT_I2:
             case VT_I4:
@@ -80,20 +48,20 @@ void WriteSheet(lxw_worksheet* sheet, CDaoRecordset& rs, const SheetFormats& for
             case VT_I8:
             case VT_R4:
             case VT_R8:
-                worksheet_write_number(sheet, row, col, v.toQVariant().toDouble(), nullptr);
+                book.Number(row, f, v.toQVariant().toDouble());
                 break;
             case VT_BOOL:
-                worksheet_write_boolean(sheet, row, col, v.boolVal ? 1 : 0, nullptr);
+                book.Bool(row, f, v.boolVal);
                 break;
             case VT_CY:
-                worksheet_write_number(sheet, row, col, double(v.cyVal) / 10000.0, formats.money);
+                book.Money(row, f, double(v.cyVal) / 10000.0);
                 break;
             case VT_DATE:
                 // Excel's serial dates share the OLE epoch.
-                worksheet_write_number(sheet, row, col, v.date, formats.date);
+                book.Date(row, f, v.date);
                 break;
             case VT_BSTR:
-                worksheet_write_string(sheet, row, col, v.bstrVal.toUtf8().constData(), nullptr);
+                book.Text(row, f, v.bstrVal);
                 break;
             default:
                 break;
@@ -106,28 +74,21 @@ void WriteSheet(lxw_worksheet* sheet, CDaoRecordset& rs, const SheetFormats& for
 
 // Writes the sheets that fill adds to a new workbook at path (its suffix
 // becomes .xlsx); fill answers false when a sheet could not be added.
-bool WriteWorkbook(const QString& requestedPath,
-                   const std::function<bool(lxw_workbook*, const SheetFormats&)>& fill)
+bool WriteWorkbook(const QString& requestedPath, const std::function<bool(output::CWorkbookWriter&)>& fill)
 {
     QString path = requestedPath;
     // The workbook is written in the .xlsx format; its name says so.
-    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-        path = path.left(path.size() - QFileInfo(path).suffix().size()) + QStringLiteral("xlsx");
-    const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* workbook = workbook_new(file.constData());
-    if (!workbook) {
-        AfxMessageBox(QStringLiteral("%1 could not be created.").arg(path), MB_OK | MB_ICONEXCLAMATION);
+    const QString ext = QString::fromUtf8(output::kWorkbookFile.ext);
+    if (QFileInfo(path).suffix().compare(ext, Qt::CaseInsensitive) != 0)
+        path = path.left(path.size() - QFileInfo(path).suffix().size()) + ext;
+    output::CWorkbookWriter book(path);
+    if (!book.IsOpen()) {
+        AfxMessageBox(book.ErrorText(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    SheetFormats formats{workbook_add_format(workbook), workbook_add_format(workbook)};
-    format_set_num_format(formats.date, "mmm dd yyyy");
-    format_set_num_format(formats.money, "#,##0.00");
-    const bool ok = ReportFailures(DaoReport::Own, false, [&] { return fill(workbook, formats); });
-    const lxw_error error = workbook_close(workbook);
-    if (ok && error != LXW_NO_ERROR) {
-        AfxMessageBox(
-            QStringLiteral("%1 could not be written: %2").arg(path, QString::fromUtf8(lxw_strerror(error))),
-            MB_OK | MB_ICONEXCLAMATION);
+    const bool ok = ReportFailures(DaoReport::Own, false, [&] { return fill(book); });
+    if (!book.Close() && ok) {
+        AfxMessageBox(book.ErrorText(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return ok;
@@ -137,18 +98,15 @@ bool WriteWorkbook(const QString& requestedPath,
 
 bool ExportToWorkbook(CDaoDatabase& db, const CollectionExport& choice)
 {
-    return WriteWorkbook(choice.path, [&](lxw_workbook* workbook, const SheetFormats& formats) {
-        QStringList used;
+    return WriteWorkbook(choice.path, [&](output::CWorkbookWriter& book) {
         for (const auto& [id, label] : choice.collections) {
-            const QByteArray sheetName = SheetName(label, used).toUtf8();
-            lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.constData());
-            if (!sheet)
+            if (!book.AddSheet(label))
                 return false;
             CDaoRecordset rs(&db);
             rs.Open(dbOpenSnapshot, NotesQuery(WorkbookColumnList(), CCollectionItemsSet::NotesJoin())
                                         .AddCondition(NotesOfCollection(id))
                                         .ToSql());
-            WriteSheet(sheet, rs, formats);
+            WriteSheet(book, rs);
             rs.Close();
         }
         return true;
@@ -158,15 +116,12 @@ bool ExportToWorkbook(CDaoDatabase& db, const CollectionExport& choice)
 bool ExportStatementToWorkbook(CDaoDatabase& db, const QString& path, const QString& sheetLabel,
                                const QString& sql)
 {
-    return WriteWorkbook(path, [&](lxw_workbook* workbook, const SheetFormats& formats) {
-        QStringList used;
-        const QByteArray sheetName = SheetName(sheetLabel, used).toUtf8();
-        lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.constData());
-        if (!sheet)
+    return WriteWorkbook(path, [&](output::CWorkbookWriter& book) {
+        if (!book.AddSheet(sheetLabel))
             return false;
         CDaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, sql);
-        WriteSheet(sheet, rs, formats);
+        WriteSheet(book, rs);
         rs.Close();
         return true;
     });

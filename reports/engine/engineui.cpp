@@ -2,6 +2,7 @@
 
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
+#include "reports/engine/outputtargets.h"
 #include "reports/engine/paintersink.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportrenderer.h"
@@ -30,35 +31,6 @@
 namespace rpt {
 
 namespace {
-
-struct TargetEntry
-{
-    const char* id;
-    const char* text;
-    const char* filter;
-    const char* ext;
-};
-
-const TargetEntry kTargets[] = {
-    {"PRN", "Printer", nullptr, nullptr},
-    {"PRV", "Preview", nullptr, nullptr},
-    {"PDF", "PDF document", "PDF Files (*.pdf)|*.pdf||", "pdf"},
-    {"HTML", "Web page (HTML)", "HTML Files (*.htm;*.html)|*.htm;*.html||", "htm"},
-    {"XLS", "Excel workbook (.xlsx)", "Excel Workbooks (*.xlsx)|*.xlsx||", "xlsx"},
-    {"PICTURE_JPEG", "JPEG pictures", "JPEG Pictures (*.jpg)|*.jpg||", "jpg"},
-    {"PICTURE_BMP", "BMP pictures", "Bitmaps (*.bmp)|*.bmp||", "bmp"},
-    {"PICTURE_PNG", "PNG pictures", "PNG Pictures (*.png)|*.png||", "png"},
-    {"PICTURE_TIFF", "TIFF pictures", "TIFF Pictures (*.tif)|*.tif||", "tif"},
-};
-
-const TargetEntry* FindTarget(const QString& id)
-{
-    for (const TargetEntry& t : kTargets) {
-        if (id == QLatin1String(t.id))
-            return &t;
-    }
-    return nullptr;
-}
 
 // Draws the first page into an image; later pages are laid out and dropped.
 class CFirstPageSink : public CPainterSink
@@ -101,8 +73,10 @@ CPrintOptionsDialog::CPrintOptionsDialog(QWidget* parent, const PrintOptions& op
     auto* form = new QFormLayout(outputBox);
     m_target = new QComboBox(outputBox);
     m_target->setAccessibleName(QStringLiteral("Output"));
-    for (const TargetEntry& t : kTargets)
-        m_target->addItem(QString::fromLatin1(t.text), QString::fromLatin1(t.id));
+    for (const OutputTarget& t : OutputTargets()) {
+        if (t.flags & kTargetInDialog)
+            m_target->addItem(t.Label(), t.Id());
+    }
     const int current = m_target->findData(options.target);
     m_target->setCurrentIndex(current >= 0 ? current : m_target->findData(QStringLiteral("PRV")));
     form->addRow(QStringLiteral("&Output to:"), m_target);
@@ -173,11 +147,10 @@ CPrintOptionsDialog::CPrintOptionsDialog(QWidget* parent, const PrintOptions& op
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_target, &QComboBox::currentIndexChanged, this, [this] {
         // A new output type proposes the project's file name with its extension.
-        const TargetEntry* t = FindTarget(m_target->currentData().toString());
-        if (t && t->filter && !m_file->text().isEmpty()) {
-            const QString ext = QString::fromLatin1(t->ext);
+        const OutputTarget* t = FindOutputTarget(m_target->currentData().toString());
+        if (t && t->WritesFile() && !m_file->text().isEmpty()) {
             const QFileInfo fi(m_file->text());
-            m_file->setText(fi.dir().filePath(fi.completeBaseName() + QLatin1Char('.') + ext));
+            m_file->setText(fi.dir().filePath(fi.completeBaseName() + QLatin1Char('.') + t->Extension()));
         }
         UpdateState();
     });
@@ -192,9 +165,9 @@ CPrintOptionsDialog::CPrintOptionsDialog(QWidget* parent, const PrintOptions& op
 void CPrintOptionsDialog::UpdateState()
 {
     const QString target = m_target->currentData().toString();
-    const TargetEntry* t = FindTarget(target);
+    const OutputTarget* t = FindOutputTarget(target);
     const bool printer = target == QLatin1String(kTargetPrinter);
-    const bool file = t && t->filter;
+    const bool file = t && t->WritesFile();
     m_printer->setEnabled(printer && !QPrinterInfo::availablePrinterNames().isEmpty());
     m_properties->setEnabled(m_printer->isEnabled());
     m_file->setEnabled(file);
@@ -210,13 +183,14 @@ void CPrintOptionsDialog::UpdateState()
 
 void CPrintOptionsDialog::Browse()
 {
-    const TargetEntry* t = FindTarget(m_target->currentData().toString());
-    if (!t || !t->filter)
+    const OutputTarget* t = FindOutputTarget(m_target->currentData().toString());
+    if (!t || !t->WritesFile())
         return;
     FileDialogRequest req;
     req.title = QStringLiteral("Output File");
     req.fileName = m_file->text();
-    req.filter = QString::fromLatin1(t->filter);
+    req.filter = t->Filter();
+    req.defaultExt = t->Extension();
     const FileDialogResult res = Prompts().GetSaveFileName(req);
     if (res.accepted)
         m_file->setText(res.path);

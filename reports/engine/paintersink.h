@@ -87,7 +87,7 @@ public:
     bool BeginPage(int page, const PageSetup& setup) override;
     void EndPage() override;
     bool Finish() override;
-    QStringList Files() const { return m_files; }
+    QStringList WrittenFiles() const override { return m_files; }
 
     static QString PagePath(const QString& path, int page);
 

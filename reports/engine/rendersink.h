@@ -11,6 +11,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace rpt {
 
@@ -36,6 +37,8 @@ public:
     // After the last page; false when the output could not be completed.
     virtual bool Finish() { return true; }
     virtual QString ErrorText() const { return QString(); }
+    // The files written, once finished (none for the printer and preview).
+    virtual QStringList WrittenFiles() const { return QStringList(); }
 
     virtual void Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
                       bool vcenter)

@@ -3,17 +3,16 @@
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
 #include "reports/engine/engineui.h"
+#include "reports/engine/outputtargets.h"
 #include "reports/engine/paintersink.h"
 #include "reports/engine/reportrenderer.h"
 #include "reports/engine/reportspool.h"
-#include "reports/engine/structuredsinks.h"
 #include "reports/engine/valuetable.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -21,17 +20,6 @@
 #include <climits>
 
 namespace rpt {
-
-const char* const kTargetPrinter = "PRN";
-const char* const kTargetPreview = "PRV";
-const char* const kTargetPdf = "PDF";
-const char* const kTargetHtml = "HTML";
-const char* const kTargetXlsx = "XLS";
-const char* const kTargetJpeg = "PICTURE_JPEG";
-const char* const kTargetBmp = "PICTURE_BMP";
-const char* const kTargetPng = "PICTURE_PNG";
-const char* const kTargetTiff = "PICTURE_TIFF";
-const char* const kTargetMultiTiff = "PICTURE_MULTITIFF";
 
 namespace {
 
@@ -513,17 +501,10 @@ QString CReportJob::OutputPath(const QString& target) const
     QString file = GetExportOption(target, QStringLiteral("Export.File"));
     const QString folder = GetExportOption(target, QStringLiteral("Export.Path"));
     if (file.isEmpty()) {
-        const QString ext = target == QLatin1String(kTargetPdf)            ? QStringLiteral("pdf")
-                            : target == QLatin1String(kTargetHtml)         ? QStringLiteral("htm")
-                            : target == QLatin1String(kTargetXlsx)         ? QStringLiteral("xlsx")
-                            : target == QLatin1String(kTargetJpeg)         ? QStringLiteral("jpg")
-                            : target == QLatin1String(kTargetBmp)          ? QStringLiteral("bmp")
-                            : target == QLatin1String(kTargetPng)          ? QStringLiteral("png")
-                            : target.startsWith(QLatin1String("PICTURE_")) ? QStringLiteral("tif")
-                                                                           : QString();
-        if (ext.isEmpty())
+        const OutputTarget* t = FindOutputTarget(target);
+        if (!t || !t->WritesFile())
             return QString();
-        file = QFileInfo(m_projectPath).completeBaseName() + QLatin1Char('.') + ext;
+        file = QFileInfo(m_projectPath).completeBaseName() + QLatin1Char('.') + t->Extension();
     }
     if (QFileInfo(file).isRelative())
         file = QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(file);
@@ -583,59 +564,33 @@ int CReportJob::Output()
     const int bits = bitsText.isEmpty() ? static_cast<int>(GetOption(kOptPictureBits)) : bitsText.toInt();
     const int dpiOption = GetExportOption(target, QStringLiteral("Picture.Resolution")).toInt();
     const int dpi = dpiOption >= 50 && dpiOption <= 1200 ? dpiOption : 150;
+    // The preview replays the run when it is shown.
     if (target == QLatin1String(kTargetPreview))
         return kJobOk;
-    if (target == QLatin1String(kTargetPrinter)) {
-        QPrinter printer(QPrinter::HighResolution);
-        if (!m_printerName.isEmpty())
-            printer.setPrinterName(m_printerName);
-        if (!printer.isValid())
-            return Fail(kJobNoPrinter, QStringLiteral("No printer is available"));
-        printer.setFullPage(true);
-        printer.setDocName(title);
-        const int copies = m_printOptions.value(kPrnCopies, 0);
-        if (copies > 0)
-            printer.setCopyCount(copies);
-        CPainterSink sink(&printer);
-        return RenderTo(sink, m_firstPage, m_lastPage);
+    const OutputTarget* t = FindOutputTarget(target);
+    if (!t || !t->makeSink)
+        return Fail(kJobOutputFailed, TargetRefusedText(target));
+    SinkRequest request;
+    request.file = file;
+    request.title = title;
+    request.kind = m_compiled->Kind();
+    request.printerName = m_printerName;
+    request.copies = m_printOptions.value(kPrnCopies, 0);
+    request.dpi = dpi;
+    request.bitsPerPixel = bits;
+    if (t->WritesFile()) {
+        const QFileInfo out(file);
+        if (!out.absoluteDir().exists())
+            return Fail(kJobOutputFailed,
+                        QStringLiteral("The folder %1 does not exist").arg(Native(out.absolutePath())));
     }
-    if (file.isEmpty())
-        return Fail(kJobOutputFailed, QStringLiteral("The output \"%1\" is not offered").arg(target));
-    const QFileInfo out(file);
-    if (!out.absoluteDir().exists())
-        return Fail(kJobOutputFailed,
-                    QStringLiteral("The folder %1 does not exist").arg(Native(out.absolutePath())));
-    int r = kJobOk;
-    if (target == QLatin1String(kTargetPdf)) {
-        QPdfWriter writer(file);
-        writer.setResolution(600);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Marrowdale"));
-        CPainterSink sink(&writer);
-        r = RenderTo(sink, m_firstPage, m_lastPage);
-        if (r == kJobOk)
-            m_outputFiles.append(file);
-    } else if (target == QLatin1String(kTargetHtml)) {
-        CHtmlSink sink(file, title, m_compiled->Kind());
-        r = RenderTo(sink, m_firstPage, m_lastPage);
-        if (r == kJobOk)
-            m_outputFiles.append(file);
-    } else if (target == QLatin1String(kTargetXlsx)) {
-        CXlsxSink sink(file, title);
-        r = RenderTo(sink, m_firstPage, m_lastPage);
-        if (r == kJobOk)
-            m_outputFiles.append(file);
-    } else if (target.startsWith(QLatin1String("PICTURE_")) && target != QLatin1String("PICTURE_EMF")) {
-        const QByteArray format = target == QLatin1String(kTargetJpeg)  ? QByteArray("JPEG")
-                                  : target == QLatin1String(kTargetBmp) ? QByteArray("BMP")
-                                  : target == QLatin1String(kTargetPng) ? QByteArray("PNG")
-                                                                        : QByteArray("TIFF");
-        CImageSink sink(file, format, dpi, bits);
-        r = RenderTo(sink, m_firstPage, m_lastPage);
-        m_outputFiles.append(sink.Files());
-    } else {
-        r = Fail(kJobOutputFailed, QStringLiteral("The output \"%1\" is not offered").arg(target));
-    }
+    QString error;
+    const std::unique_ptr<IRenderSink> sink = t->makeSink(request, &error);
+    // Only the printer can be missing; a file fails as it is written.
+    if (!sink)
+        return Fail(t->WritesFile() ? kJobOutputFailed : kJobNoPrinter, error);
+    const int r = RenderTo(*sink, m_firstPage, m_lastPage);
+    m_outputFiles.append(sink->WrittenFiles());
     return r;
 }
 

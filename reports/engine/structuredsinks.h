@@ -3,14 +3,9 @@
 // repeated on a later page is left out) and the free texts of the first page.
 #pragma once
 
+#include "platform/output/htmlpage.h"
+#include "platform/output/workbookwriter.h"
 #include "reports/engine/rendersink.h"
-
-#include <QFile>
-#include <QTextStream>
-
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
 
 namespace rpt {
 
@@ -23,6 +18,7 @@ public:
     void EndPage() override;
     bool Finish() override;
     QString ErrorText() const override { return m_error; }
+    QStringList WrittenFiles() const override { return m_written; }
     void Picture(const QRect& r, const QString& path, bool keepAspect) override;
     void Barcode(const QRect& r, const QString& text, Symbology symbology, bool showText) override;
     bool WantsRows() const override { return true; }
@@ -30,14 +26,11 @@ public:
     void FreeText(const QString& text, const FontSpec& font) override;
 
 private:
-    void Open();
-
-    QFile m_file;
-    QTextStream m_out;
-    QString m_title;
+    QString m_path;
+    output::CHtmlPage m_html;
     ProjectKind m_kind;
     QString m_error;
-    bool m_open = false;
+    QStringList m_written;
     bool m_inTable = false;
     int m_page = 0;
 };
@@ -46,22 +39,19 @@ class CXlsxSink : public IRenderSink
 {
 public:
     CXlsxSink(const QString& path, const QString& title);
-    ~CXlsxSink() override;
 
     bool BeginPage(int page, const PageSetup& setup) override;
     bool Finish() override;
     QString ErrorText() const override { return m_error; }
+    QStringList WrittenFiles() const override { return m_written; }
     bool WantsRows() const override { return true; }
     void TableRow(RowKind kind, const QList<RowCell>& cells) override;
     void FreeText(const QString& text, const FontSpec& font) override;
 
 private:
-    QString m_path;
+    output::CWorkbookWriter m_book;
     QString m_error;
-    lxw_workbook* m_book = nullptr;
-    lxw_worksheet* m_sheet = nullptr;
-    lxw_format* m_bold = nullptr;
-    lxw_format* m_date = nullptr;
+    QStringList m_written;
     int m_row = 0;
     int m_page = 0;
     bool m_widthsSet = false;

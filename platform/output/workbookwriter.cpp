@@ -1,0 +1,127 @@
+#include "platform/output/workbookwriter.h"
+
+#include <QDate>
+#include <QFile>
+#include <xlsxwriter.h>
+
+namespace output {
+
+CWorkbookWriter::CWorkbookWriter(const QString& path) : m_path(path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    m_book = workbook_new(file.constData());
+    if (!m_book)
+        m_error = QStringLiteral("%1 could not be created.").arg(path);
+}
+
+CWorkbookWriter::~CWorkbookWriter()
+{
+    if (m_book)
+        workbook_close(m_book);
+}
+
+QString CWorkbookWriter::SheetName(const QString& label, QStringList& used)
+{
+    QString name = label;
+    for (QChar& c : name) {
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = QLatin1Char('_');
+    }
+    name = name.trimmed().left(31);
+    if (name.isEmpty())
+        name = QStringLiteral("Sheet");
+    QString unique = name;
+    for (int n = 2; used.contains(unique, Qt::CaseInsensitive); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        unique = name.left(31 - suffix.size()) + suffix;
+    }
+    used.append(unique);
+    return unique;
+}
+
+bool CWorkbookWriter::AddSheet(const QString& label)
+{
+    if (!m_book)
+        return false;
+    const QByteArray name = SheetName(label, m_sheetNames).toUtf8();
+    m_sheet = workbook_add_worksheet(m_book, name.constData());
+    return m_sheet != nullptr;
+}
+
+lxw_format* CWorkbookWriter::Format(Look look)
+{
+    if (look == Look::Plain)
+        return nullptr;
+    if (!m_bold) {
+        m_bold = workbook_add_format(m_book);
+        format_set_bold(m_bold);
+    }
+    return m_bold;
+}
+
+void CWorkbookWriter::SetColumnWidth(int col, double width)
+{
+    if (m_sheet)
+        worksheet_set_column(m_sheet, lxw_col_t(col), lxw_col_t(col), width, nullptr);
+}
+
+void CWorkbookWriter::Text(int row, int col, const QString& text, Look look)
+{
+    if (m_sheet)
+        worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(),
+                               Format(look));
+}
+
+void CWorkbookWriter::Number(int row, int col, double value, Look look)
+{
+    if (m_sheet)
+        worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, Format(look));
+}
+
+void CWorkbookWriter::Money(int row, int col, double value)
+{
+    if (!m_sheet)
+        return;
+    if (!m_money) {
+        m_money = workbook_add_format(m_book);
+        format_set_num_format(m_money, "#,##0.00");
+    }
+    worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, m_money);
+}
+
+void CWorkbookWriter::Bool(int row, int col, bool value)
+{
+    if (m_sheet)
+        worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(col), value ? 1 : 0, nullptr);
+}
+
+void CWorkbookWriter::Date(int row, int col, double serial)
+{
+    if (!m_sheet)
+        return;
+    if (!m_date) {
+        m_date = workbook_add_format(m_book);
+        format_set_num_format(m_date, "mmm dd yyyy");
+    }
+    worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), serial, m_date);
+}
+
+double CWorkbookWriter::DateSerial(int year, int month, int day)
+{
+    return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day)));
+}
+
+bool CWorkbookWriter::Close()
+{
+    if (!m_book)
+        return false;
+    const lxw_error error = workbook_close(m_book);
+    m_book = nullptr;
+    m_sheet = nullptr;
+    if (error != LXW_NO_ERROR)
+        m_error =
+            QStringLiteral("%1 could not be written: %2").arg(m_path, QString::fromUtf8(lxw_strerror(error)));
+    return m_error.isEmpty();
+}
+
+} // namespace output

@@ -1,0 +1,68 @@
+// An .xlsx workbook written through libxlsxwriter, for the report engine's
+// workbook output and the lists' exports alike: sheets named as Excel accepts
+// them, cells that keep their kinds (numbers, money, dates, truth values,
+// text), plain or bold.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace output {
+
+class CWorkbookWriter
+{
+public:
+    enum class Look { Plain, Bold };
+
+    // Creates the workbook at path; IsOpen() tells whether that worked.
+    explicit CWorkbookWriter(const QString& path);
+    // A workbook not closed yet is closed here, its failure unreported.
+    ~CWorkbookWriter();
+    CWorkbookWriter(const CWorkbookWriter&) = delete;
+    CWorkbookWriter& operator=(const CWorkbookWriter&) = delete;
+
+    bool IsOpen() const { return m_book != nullptr; }
+    const QString& Path() const { return m_path; }
+    // Why the workbook could not be created or written; empty otherwise.
+    const QString& ErrorText() const { return m_error; }
+
+    // Starts a sheet named after label (SheetName); the cells go to it.
+    // False when it cannot be added.
+    bool AddSheet(const QString& label);
+    // Width in characters of a column of the current sheet.
+    void SetColumnWidth(int col, double width);
+
+    void Text(int row, int col, const QString& text, Look look = Look::Plain);
+    void Number(int row, int col, double value, Look look = Look::Plain);
+    void Money(int row, int col, double value);
+    void Bool(int row, int col, bool value);
+    // A date as a day count from 30 December 1899 (the fraction is the time
+    // of day), which Excel's serial dates share.
+    void Date(int row, int col, double serial);
+    static double DateSerial(int year, int month, int day);
+
+    // Writes the file; false with ErrorText when it cannot be written.
+    bool Close();
+
+    // A worksheet name Excel accepts: at most 31 characters, none of
+    // []:*?/\, not empty, and none of used (which it joins).
+    static QString SheetName(const QString& label, QStringList& used);
+
+private:
+    lxw_format* Format(Look look);
+
+    QString m_path;
+    QString m_error;
+    QStringList m_sheetNames;
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_bold = nullptr;
+    lxw_format* m_date = nullptr;
+    lxw_format* m_money = nullptr;
+};
+
+} // namespace output
