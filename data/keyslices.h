@@ -1,0 +1,70 @@
+// Work over a table's rows that would hold the window's thread for long,
+// done a slice of keys at a time: each slice is sized to take about
+// SlicePacing::sliceMs, and between slices the caller shows progress (its
+// window turns the event loop) and may stop. Values reach the statements
+// bound to their '?' parameters, in order.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class CDaoDatabase;
+
+namespace dao {
+class Statement;
+}
+
+struct SlicePacing
+{
+    // Keys in the first slice.
+    qint64 firstSlice = 1024;
+    // What a slice aims at; 0 keeps every slice as large as the first.
+    int sliceMs = 40;
+    // How long a read may take before its progress window comes up.
+    int showAfterMs = 80;
+};
+
+// The pacing of every sliced work from now on; tests make slices small and
+// the window show at once.
+SlicePacing& DefaultSlicePacing();
+
+// Sets DefaultSlicePacing for its lifetime.
+class ScopedSlicePacing
+{
+public:
+    explicit ScopedSlicePacing(const SlicePacing& pacing) : m_saved(DefaultSlicePacing())
+    {
+        DefaultSlicePacing() = pacing;
+    }
+    ~ScopedSlicePacing() { DefaultSlicePacing() = m_saved; }
+    ScopedSlicePacing(const ScopedSlicePacing&) = delete;
+    ScopedSlicePacing& operator=(const ScopedSlicePacing&) = delete;
+
+private:
+    SlicePacing m_saved;
+};
+
+namespace slices {
+
+// The smallest and largest value of an integer key column; false when the
+// table has no row with one.
+bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint64& first, qint64& last);
+
+// Calls work(lo, hi) for the slices of first..last in order (hi included),
+// then step with the thousandths of the span done; false as soon as step
+// answers false.
+bool ForEach(qint64 first, qint64 last, const SlicePacing& pacing,
+             const std::function<void(qint64 lo, qint64 hi)>& work,
+             const std::function<bool(int permille)>& step);
+
+// Runs a SELECT of the program's own, in Jet SQL, with its parameters bound
+// to values in order, handing each row to row. Throws CDaoException*.
+void EachRow(CDaoDatabase& db, const QString& jetSql, const QVariantList& values,
+             const std::function<void(const dao::Statement& row)>& row);
+// Runs an action statement of the program's own the same way; answers the
+// rows it changed.
+int Run(CDaoDatabase& db, const QString& jetSql, const QVariantList& values);
+
+} // namespace slices
