@@ -17,48 +17,18 @@ SlicePacing& DefaultSlicePacing()
 
 namespace slices {
 
-namespace {
-
-dao::Statement Prepared(dao::Connection& c, const QString& jetSql, const QVariantList& values, bool select,
-                        QString* table = nullptr)
-{
-    const jet::Translation tr = dao::Translate(c, jetSql);
-    if ((tr.kind == jet::StatementKind::Select) != select)
-        dao::ThrowDaoError(3065);
-    if (tr.parameterCount != values.size())
-        dao::ThrowDaoError(3061, QStringList{QString::number(tr.parameterCount)});
-    dao::Statement st = c.Prepare(tr.sql, select ? dao::Access::ReadOnly : dao::Access::Program, tr.kind);
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& value = values.at(i);
-        if (value.isNull())
-            st.BindNull(i + 1);
-        else if (value.typeId() == QMetaType::QString)
-            st.BindText(i + 1, value.toString());
-        else if (value.typeId() == QMetaType::Double)
-            st.BindDouble(i + 1, value.toDouble());
-        else
-            st.BindInt64(i + 1, value.toLongLong());
-    }
-    if (table)
-        *table = tr.table;
-    return st;
-}
-
-} // namespace
-
 bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint64& first, qint64& last)
 {
     bool found = false;
-    EachRow(db,
-            QStringLiteral("SELECT Min(") + column + QStringLiteral("), Max(") + column +
-                QStringLiteral(") FROM ") + table,
-            {}, [&](const dao::Statement& row) {
-                if (row.IsNull(0) || row.IsNull(1))
-                    return;
-                first = row.Int64(0);
-                last = row.Int64(1);
-                found = true;
-            });
+    Query span(db, QStringLiteral("SELECT Min(") + column + QStringLiteral("), Max(") + column +
+                       QStringLiteral(") FROM ") + table);
+    span.Each({}, [&](const dao::Statement& row) {
+        if (row.IsNull(0) || row.IsNull(1))
+            return;
+        first = row.Int64(0);
+        last = row.Int64(1);
+        found = true;
+    });
     return found;
 }
 
@@ -89,23 +59,55 @@ bool ForEach(qint64 first, qint64 last, const SlicePacing& pacing,
     return true;
 }
 
-void EachRow(CDaoDatabase& db, const QString& jetSql, const QVariantList& values,
-             const std::function<void(const dao::Statement& row)>& row)
-{
-    dao::Statement st = Prepared(db.checkedConnection(), jetSql, values, true);
-    while (st.Step())
-        row(st);
-}
-
-int Run(CDaoDatabase& db, const QString& jetSql, const QVariantList& values)
+Query::Query(CDaoDatabase& db, const QString& jetSql)
 {
     dao::Connection& c = db.checkedConnection();
-    if (c.readOnly())
+    const jet::Translation tr = dao::Translate(c, jetSql);
+    m_bSelect = tr.kind == jet::StatementKind::Select;
+    if (!m_bSelect && c.readOnly())
         dao::ThrowDaoError(3027);
-    QString table;
-    dao::Statement st = Prepared(c, jetSql, values, false, &table);
-    st.Run(table);
-    return st.Changes();
+    m_table = tr.table;
+    m_nParameters = tr.parameterCount;
+    m_pStatement = std::make_unique<dao::Statement>(
+        c.Prepare(tr.sql, m_bSelect ? dao::Access::ReadOnly : dao::Access::Program, tr.kind));
+}
+
+Query::~Query() = default;
+
+void Query::Bind(const QVariantList& values)
+{
+    if (values.size() != m_nParameters)
+        dao::ThrowDaoError(3061, QStringList{QString::number(m_nParameters)});
+    m_pStatement->Reset();
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values.at(i);
+        if (value.isNull())
+            m_pStatement->BindNull(i + 1);
+        else if (value.typeId() == QMetaType::QString)
+            m_pStatement->BindText(i + 1, value.toString());
+        else if (value.typeId() == QMetaType::Double)
+            m_pStatement->BindDouble(i + 1, value.toDouble());
+        else
+            m_pStatement->BindInt64(i + 1, value.toLongLong());
+    }
+}
+
+void Query::Each(const QVariantList& values, const std::function<void(const dao::Statement& row)>& row)
+{
+    if (!m_bSelect)
+        dao::ThrowDaoError(3065);
+    Bind(values);
+    while (m_pStatement->Step())
+        row(*m_pStatement);
+}
+
+int Query::Run(const QVariantList& values)
+{
+    if (m_bSelect)
+        dao::ThrowDaoError(3065);
+    Bind(values);
+    m_pStatement->Run(m_table);
+    return m_pStatement->Changes();
 }
 
 } // namespace slices

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class CDaoDatabase;
 
@@ -59,12 +60,29 @@ bool ForEach(qint64 first, qint64 last, const SlicePacing& pacing,
              const std::function<void(qint64 lo, qint64 hi)>& work,
              const std::function<bool(int permille)>& step);
 
-// Runs a SELECT of the program's own, in Jet SQL, with its parameters bound
-// to values in order, handing each row to row. Throws CDaoException*.
-void EachRow(CDaoDatabase& db, const QString& jetSql, const QVariantList& values,
-             const std::function<void(const dao::Statement& row)>& row);
-// Runs an action statement of the program's own the same way; answers the
-// rows it changed.
-int Run(CDaoDatabase& db, const QString& jetSql, const QVariantList& values);
+// A statement of the program's own, in Jet SQL, prepared once and run for
+// each slice with values bound to its parameters in order. Throws
+// CDaoException*.
+class Query
+{
+public:
+    Query(CDaoDatabase& db, const QString& jetSql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // A SELECT: hands each row to row.
+    void Each(const QVariantList& values, const std::function<void(const dao::Statement& row)>& row);
+    // An action statement: answers the rows it changed.
+    int Run(const QVariantList& values);
+
+private:
+    void Bind(const QVariantList& values);
+
+    std::unique_ptr<dao::Statement> m_pStatement;
+    QString m_table;
+    int m_nParameters = 0;
+    bool m_bSelect = false;
+};
 
 } // namespace slices

@@ -199,21 +199,35 @@ bool ReadValues(CDaoDatabase& db, const BranchQuery& query, const QString& what,
     if (query.wantList)
         ids << services::WantListId(theApp(), db);
     QSet<QString> seen;
+    QSet<qint64> days;
+    slices::Query values(db, query.sql);
     const SlicePacing pacing = DefaultSlicePacing();
     ReadProgress progress(what, pacing);
+    const auto take = [&](const QString& value) {
+        if (value.isEmpty())
+            return;
+        const QString key = value.toCaseFolded();
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
+        rows.append({0, value, {}});
+    };
     return slices::ForEach(
         first, last, pacing,
         [&](qint64 lo, qint64 hi) {
-            slices::EachRow(db, query.sql, ids + QVariantList{lo, hi}, [&](const dao::Statement& row) {
-                const QString value =
-                    query.months ? (row.IsNull(0) ? QString() : MonthText(row.Double(0))) : row.Text(0);
-                if (value.isEmpty())
+            values.Each(ids + QVariantList{lo, hi}, [&](const dao::Statement& row) {
+                if (!query.months) {
+                    take(row.Text(0));
                     return;
-                const QString key = value.toCaseFolded();
-                if (seen.contains(key))
+                }
+                // Each day is named once, however many slices hold it.
+                if (row.IsNull(0))
                     return;
-                seen.insert(key);
-                rows.append({0, value, {}});
+                const double day = row.Double(0);
+                if (!days.contains(qint64(day))) {
+                    days.insert(qint64(day));
+                    take(MonthText(day));
+                }
             });
         },
         [&](int permille) { return progress.Step(permille); });
