@@ -26,11 +26,9 @@
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
-#include "platform/ui/progressdlg.h"
 
 #include <QApplication>
 #include <QSet>
-#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 #include <sqlite3.h>
@@ -48,38 +46,6 @@ void PrintRow(const QString& what, double ms, double bare, double slackMs)
     std::printf("%-44s %10.2f ms %10.2f ms %8.2fx  %s (<= 2x + %.0f ms)\n", qPrintable(what), ms, bare,
                 bare > 0 ? ms / bare : 0.0, met ? "met" : "NOT MET", slackMs);
 }
-
-constexpr double kStallTargetMs = 200;
-
-// The longest stall of a step: the event loop turns inside the progress
-// window, so a step behind it meets the target as long as the window turns
-// it often enough.
-void PrintStall(const QString& what, double stallMs, bool boxUp)
-{
-    std::printf("  %-42s stall %8.2f ms  progress window %-3s  %s (<= %.0f ms)\n", qPrintable(what), stallMs,
-                boxUp ? "up" : "no", stallMs <= kStallTargetMs ? "met" : "not met", kStallTargetMs);
-}
-
-// Notes whether a progress window showed while the event loop turned.
-class ProgressWatch
-{
-public:
-    ProgressWatch()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget* pWidget : QApplication::topLevelWidgets())
-                if (qobject_cast<CProgressDlg*>(pWidget) && pWidget->isVisible())
-                    m_bSeen = true;
-        });
-        m_timer.start();
-    }
-    bool Seen() const { return m_bSeen; }
-
-private:
-    QTimer m_timer;
-    bool m_bSeen = false;
-};
 
 // The branch's statement with its parameters written in: the trash can,
 // the want list, and the whole span of keys.
@@ -148,7 +114,7 @@ int main(int argc, char** argv)
                 bool boxUp = false;
                 const auto expand = [&] {
                     tree.Collapse(root);
-                    ProgressWatch watch;
+                    bench::ProgressWatch watch;
                     double ms = 0;
                     stall = bench::LongestStall([&] {
                         const auto t0 = Clock::now();
@@ -195,7 +161,7 @@ int main(int argc, char** argv)
                 const QString what =
                     QStringLiteral("expand %1 (%2 items)").arg(tree.GetItemText(root)).arg(children);
                 PrintRow(what, ms, bareMs, 20);
-                PrintStall(what, stall, boxUp);
+                bench::PrintStall(what, stall, boxUp);
                 tree.Collapse(root);
             }
 

@@ -260,15 +260,10 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
             result = ApplyResult::Cancelled;
             return false;
         }
-        qint64 first = 0;
-        qint64 last = 0;
-        const bool any =
-            slices::KeySpan(*pDb, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), first, last);
         slices::Query apply(*pDb, sql);
         // A Cancel after any slice, the last included, rolls them all back.
-        if (any &&
-            !slices::ForEach(
-                first, last, DefaultSlicePacing(),
+        if (!slices::ForEach(
+                *pDb, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), DefaultSlicePacing(),
                 [&](qint64 lo, qint64 hi) {
                     apply.Run(QVariantList{lo, hi} + ids);
                 },

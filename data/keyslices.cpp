@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <utility>
 
 SlicePacing& DefaultSlicePacing()
 {
@@ -19,35 +20,47 @@ namespace slices {
 
 bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint64& first, qint64& last)
 {
-    bool found = false;
-    Query span(db, QStringLiteral("SELECT Min(") + column + QStringLiteral("), Max(") + column +
-                       QStringLiteral(") FROM ") + table);
-    span.Each({}, [&](const dao::Statement& row) {
-        if (row.IsNull(0) || row.IsNull(1))
-            return;
-        first = row.Int64(0);
-        last = row.Int64(1);
-        found = true;
-    });
+    // One extreme a statement: SQLite reads either from the key's index,
+    // both together from every row.
+    bool found = true;
+    for (const auto& [function, key] : {std::pair{"Min", &first}, std::pair{"Max", &last}}) {
+        Query extreme(db,
+                      QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(function), column, table));
+        extreme.Start({});
+        found = found && extreme.Next() && !extreme.Row().IsNull(0);
+        if (found)
+            *key = extreme.Row().Int64(0);
+    }
     return found;
 }
 
-bool ForEach(qint64 first, qint64 last, const SlicePacing& pacing,
+bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, const SlicePacing& pacing,
              const std::function<void(qint64 lo, qint64 hi)>& work,
              const std::function<bool(int permille)>& step)
 {
+    qint64 first = 0;
+    qint64 last = 0;
+    if (!KeySpan(db, table, column, first, last))
+        return true;
+    // The keys in order: a slice ends at the key of its last row, so that
+    // keys spread thinly or in clusters still give slices of like size.
+    Query keys(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(column, table));
     const double span = double(last) - double(first) + 1;
     qint64 size = std::max<qint64>(1, pacing.firstSlice);
-    for (qint64 lo = first; lo <= last;) {
-        const qint64 hi = last - lo < size ? last : lo + size - 1;
+    for (qint64 lo = first;;) {
         QElapsedTimer clock;
         clock.start();
+        qint64 hi = last;
+        keys.Start({lo});
+        for (qint64 rows = 0; rows < size && keys.Next(); ++rows)
+            hi = keys.Row().Int64(0);
+        keys.Stop();
         work(lo, hi);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         if (!step(int((double(hi) - double(first) + 1) * 1000 / span)))
             return false;
-        if (hi == last)
-            break;
+        if (hi >= last)
+            return true;
         lo = hi + 1;
         // The next slice aims at the pace from what this one took, growing
         // or shrinking by at most a factor of two or four.
@@ -56,7 +69,6 @@ bool ForEach(qint64 first, qint64 last, const SlicePacing& pacing,
             size = std::max<qint64>(1, qint64(double(size) * factor));
         }
     }
-    return true;
 }
 
 Query::Query(CDaoDatabase& db, const QString& jetSql)
@@ -92,12 +104,27 @@ void Query::Bind(const QVariantList& values)
     }
 }
 
-void Query::Each(const QVariantList& values, const std::function<void(const dao::Statement& row)>& row)
+void Query::Start(const QVariantList& values)
 {
     if (!m_bSelect)
         dao::ThrowDaoError(3065);
     Bind(values);
-    while (m_pStatement->Step())
+}
+
+bool Query::Next()
+{
+    return m_pStatement->Step();
+}
+
+void Query::Stop()
+{
+    m_pStatement->Reset();
+}
+
+void Query::Each(const QVariantList& values, const std::function<void(const dao::Statement& row)>& row)
+{
+    Start(values);
+    while (Next())
         row(*m_pStatement);
 }
 

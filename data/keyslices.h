@@ -53,10 +53,12 @@ namespace slices {
 // table has no row with one.
 bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint64& first, qint64& last);
 
-// Calls work(lo, hi) for the slices of first..last in order (hi included),
-// then step with the thousandths of the span done; false as soon as step
-// answers false.
-bool ForEach(qint64 first, qint64 last, const SlicePacing& pacing,
+// Calls work(lo, hi) for slices of the table's rows in the order of an
+// integer key column with unique values (hi included; rows without a key
+// are in none), then step with the thousandths of the key span done; false
+// as soon as step answers false. The first slice holds the pacing's
+// firstSlice rows, the next ones as many as should take its sliceMs.
+bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, const SlicePacing& pacing,
              const std::function<void(qint64 lo, qint64 hi)>& work,
              const std::function<bool(int permille)>& step);
 
@@ -73,6 +75,12 @@ public:
 
     // A SELECT: hands each row to row.
     void Each(const QVariantList& values, const std::function<void(const dao::Statement& row)>& row);
+    // A SELECT a row at a time: Start, Next while it answers true (Row is
+    // the current row), and Stop to let go of the rows before the end.
+    void Start(const QVariantList& values);
+    bool Next();
+    const dao::Statement& Row() const { return *m_pStatement; }
+    void Stop();
     // An action statement: answers the rows it changed.
     int Run(const QVariantList& values);
 

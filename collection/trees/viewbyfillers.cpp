@@ -191,10 +191,6 @@ private:
 // ignoring case as the text columns compare, first spelling kept.
 bool ReadValues(CDaoDatabase& db, const BranchQuery& query, const QString& what, QList<BranchRow>& rows)
 {
-    qint64 first = 0;
-    qint64 last = 0;
-    if (!slices::KeySpan(db, query.table, query.key, first, last))
-        return true;
     QVariantList ids{services::TrashCanId(theApp(), db)};
     if (query.wantList)
         ids << services::WantListId(theApp(), db);
@@ -213,7 +209,7 @@ bool ReadValues(CDaoDatabase& db, const BranchQuery& query, const QString& what,
         rows.append({0, value, {}});
     };
     return slices::ForEach(
-        first, last, pacing,
+        db, query.table, query.key, pacing,
         [&](qint64 lo, qint64 hi) {
             values.Each(ids + QVariantList{lo, hi}, [&](const dao::Statement& row) {
                 if (!query.months) {

@@ -224,9 +224,8 @@ TEST_F(ApplyValues, SlicesOfTheNoteIdsPriceAsOneStatementDoes)
 {
     // One slice of every id, slices of one id, and of seven (the last one
     // shorter).
-    const qint64 span =
-        qint64(Scalar(QStringLiteral("SELECT Max([ID]) - Min([ID]) + 1 FROM [My Collection]")));
-    ASSERT_LT(span, 1024);
+    const qint64 notes = qint64(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection]")));
+    ASSERT_LT(notes, 1024);
     for (const qint64 slice : {qint64(1024), qint64(1), qint64(7)}) {
         const ScopedSlicePacing pacing(SlicePacing{slice, 0, 0});
         for (const bool setZero : {false, true}) {
@@ -241,8 +240,8 @@ TEST_F(ApplyValues, SlicesOfTheNoteIdsPriceAsOneStatementDoes)
                           CValuesMgr::ApplyResult::Done);
                 EXPECT_EQ(Values(), Expected(setZero, overwrite))
                     << "slice " << slice << " setZero " << setZero << " overwrite " << overwrite;
-                // From 0 to 100, a step for each slice of the ids.
-                EXPECT_EQ(steps.size(), 1 + (span + slice - 1) / slice) << "slice " << slice;
+                // From 0 to 100, a step for each slice of the notes.
+                EXPECT_EQ(steps.size(), 1 + (notes + slice - 1) / slice) << "slice " << slice;
                 EXPECT_EQ(steps.first(), 0);
                 EXPECT_EQ(steps.last(), 100);
                 EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
@@ -253,13 +252,16 @@ TEST_F(ApplyValues, SlicesOfTheNoteIdsPriceAsOneStatementDoes)
 
 TEST_F(ApplyValues, ACancelAfterAnySliceLeavesEveryNoteAsItWas)
 {
-    // The ids in eight slices; a cancel after each, the last one included.
-    const qint64 first = qint64(Scalar(QStringLiteral("SELECT Min([ID]) FROM [My Collection]")));
-    const qint64 last = qint64(Scalar(QStringLiteral("SELECT Max([ID]) FROM [My Collection]")));
-    const ScopedSlicePacing pacing(SlicePacing{(last - first + 8) / 8, 0, 0});
+    // The notes in about eight slices; a cancel after each, the last one
+    // included.
+    const qint64 notes = qint64(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection]")));
+    const qint64 size = (notes + 7) / 8;
+    const int count = int((notes + size - 1) / size);
+    ASSERT_GE(count, 4);
+    const ScopedSlicePacing pacing(SlicePacing{size, 0, 0});
     const QMap<qint32, qint64> before = Values();
     ASSERT_NE(before, Expected(true, true));
-    for (int slices = 1; slices <= 8; ++slices) {
+    for (int slices = 1; slices <= count; ++slices) {
         int calls = 0;
         EXPECT_EQ(Mgr().ApplyValues(Dealer(), Mine(), true, true,
                                     [&](const QString&, int) { return ++calls <= slices; }),
