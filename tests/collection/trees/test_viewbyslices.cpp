@@ -4,6 +4,7 @@
 // window and its Cancel, which leaves the branch closed and as it was.
 #include "data/keyslices.h"
 #include "platform/ui/progressdlg.h"
+#include "support/fixtures.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
 
 #include <QApplication>
@@ -187,4 +188,53 @@ TEST_F(ViewByTreeTest, CancelLeavesTheBranchClosedWithItsChildrenAsTheyWere)
         EXPECT_NE(Texts(root), texts);
         Tree().Collapse(root);
     }
+}
+
+TEST_F(ViewByTreeTest, SlicesHoldLikeNumbersOfRowsHoweverThinlyTheKeysAreSpread)
+{
+    // Notes far apart in id, and clustered: a slice ends at its last row's
+    // key, not after a fixed span of keys.
+    for (const qint32 id : {1000, 1001, 50000, 900000, 900001, 900002})
+        Exec(QStringLiteral(
+                 "INSERT INTO [My Collection] ([ID], [CollectionId], [Quantity]) VALUES (%1, %2, 1)")
+                 .arg(id)
+                 .arg(kMineId));
+    const qint64 notes =
+        testsupport::QueryLong(*Db(), QStringLiteral("SELECT Count(*) FROM [My Collection]")).value_or(0);
+    QList<std::pair<qint64, qint64>> slices;
+    QList<int> steps;
+    ASSERT_TRUE(slices::ForEach(
+        *Db(), QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), SlicePacing{2, 0, 0},
+        [&](qint64 lo, qint64 hi) {
+            slices.append({lo, hi});
+        },
+        [&](int permille) {
+            steps << permille;
+            return true;
+        }));
+    ASSERT_EQ(slices.size(), (notes + 1) / 2);
+    qint64 next = slices.first().first;
+    for (int i = 0; i < slices.size(); ++i) {
+        const auto [lo, hi] = slices.at(i);
+        EXPECT_EQ(lo, next);
+        const qint64 rows =
+            testsupport::QueryLong(*Db(), QStringLiteral("SELECT Count(*) FROM [My Collection] "
+                                                         "WHERE [ID] BETWEEN %1 AND %2")
+                                              .arg(lo)
+                                              .arg(hi))
+                .value_or(0);
+        // Two rows a slice; the last holds what is left.
+        EXPECT_EQ(rows, i + 1 < slices.size() ? 2 : notes - 2 * i) << lo << ".." << hi;
+        next = hi + 1;
+    }
+    EXPECT_EQ(slices.last().second, 900002);
+    EXPECT_EQ(steps.last(), 1000);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+
+    // A cancel at the first step ends the slices.
+    int works = 0;
+    EXPECT_FALSE(slices::ForEach(
+        *Db(), QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), SlicePacing{2, 0, 0},
+        [&](qint64, qint64) { ++works; }, [](int) { return false; }));
+    EXPECT_EQ(works, 1);
 }
