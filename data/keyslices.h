@@ -1,7 +1,7 @@
 // Work over a table's rows that would hold the window's thread for long,
-// done a slice of keys at a time: each slice is sized to take about
-// SlicePacing::sliceMs, and between slices the caller shows progress (its
-// window turns the event loop) and may stop. Values reach the statements
+// done a slice of rows at a time in the order of a key: each slice is sized
+// to take about SlicePacing::sliceMs, and between slices the caller shows
+// progress (its window turns the event loop) and may stop. Values reach the statements
 // bound to their '?' parameters, in order.
 #pragma once
 
@@ -19,7 +19,7 @@ class Statement;
 
 struct SlicePacing
 {
-    // Keys in the first slice.
+    // Rows in the first slice.
     qint64 firstSlice = 1024;
     // What a slice aims at; 0 keeps every slice as large as the first.
     int sliceMs = 40;
