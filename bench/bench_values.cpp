@@ -5,8 +5,9 @@
 //   - creating a table from the template (one row per variety; the median
 //     of three) and updating it, against a bare INSERT ... SELECT of the
 //     same rows (target <= 1.5x);
-//   - Apply Values over every collection, against one bare UPDATE ... FROM
-//     of the same rows (target <= 2x);
+//   - Apply Values over every collection behind its progress window, against
+//     one bare UPDATE ... FROM of the same rows (target <= 2x), and the
+//     longest stall of the event loop meanwhile (<= 200 ms);
 //   - the first expansion of the table in the value tree, against the bare
 //     SELECT plus the same items put into a bare QTreeWidget (target <= 2x);
 //   - listing a country and a type in the value list up to the first
@@ -22,6 +23,7 @@
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
+#include "bench/support/stallmeter.h"
 #include "catalog/valuegrades.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
@@ -158,7 +160,13 @@ int main(int argc, char** argv)
             for (CCollection* pCollection : pCollections->GetCollections())
                 collections.append(pCollection);
             if (pPriced) {
-                const double apply = Time([&] { pMgr->ApplyValues(pPriced, collections, true, true); });
+                // Behind its progress window, as the command runs it.
+                bench::ProgressWatch watch;
+                double apply = 0;
+                const double stall = bench::LongestStall([&] {
+                    apply = Time([&] { pMgr->ApplyValuesToCollections(pPriced, collections, true, true); });
+                });
+                const bool windowUp = watch.Seen();
                 const QString t = jet::quoteName(pPriced->GetTableName());
                 const double applyBare =
                     bareWrite.EachJet(QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
@@ -166,6 +174,7 @@ int main(int argc, char** argv)
                                       QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") +
                                       t + QStringLiteral(".[VF]"));
                 PrintRow("Apply Values to every collection", apply, applyBare, 2, 0);
+                bench::PrintStall(QStringLiteral("Apply Values to every collection"), stall, windowUp);
 
                 // The first expansion of the table.
                 const QString typesSql =

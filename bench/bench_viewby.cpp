@@ -4,8 +4,10 @@
 // default):
 //   - each branch's expansion in the shown tree, as a click opens it, to its
 //     items painted (the read, the items, their sort), against the bare
-//     read of the branch's statement in SQLite (its C API) put into a plain
-//     QTreeWidget of the same size and painted (<= 2x + 20 ms);
+//     read of the branch's statement over all keys in SQLite (its C API)
+//     put into a plain QTreeWidget of the same size and painted (<= 2x +
+//     20 ms); and the longest stall of the event loop meanwhile (<= 200 ms),
+//     with whether the progress window was up;
 //   - listing the status folder with the most notes in the shown View By
 //     list, to its first rows painted, against the bare keyset of the same
 //     statement (<= 2x + 50 ms).
@@ -15,6 +17,7 @@
 #include "app/collectdoc.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/stallmeter.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
@@ -22,8 +25,10 @@
 #include "data/collectapp.h"
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTreeWidget>
 #include <cstdio>
 #include <sqlite3.h>
@@ -40,6 +45,31 @@ void PrintRow(const QString& what, double ms, double bare, double slackMs)
     const bool met = bare >= 0 && ms <= 2 * bare + slackMs;
     std::printf("%-44s %10.2f ms %10.2f ms %8.2fx  %s (<= 2x + %.0f ms)\n", qPrintable(what), ms, bare,
                 bare > 0 ? ms / bare : 0.0, met ? "met" : "NOT MET", slackMs);
+}
+
+// The branch's statement with its parameters written in: the trash can,
+// the want list, and the whole span of keys.
+QString WholeSpan(const bench::BareDb& bare, const viewby::BranchQuery& query, qint32 trashId, qint32 wantId)
+{
+    QList<qint64> values{trashId};
+    if (query.wantList)
+        values << wantId;
+    if (!query.table.isEmpty()) {
+        bench::BareDb::Cursor span(
+            bare,
+            jet::translate(QStringLiteral("SELECT Min(%1), Max(%1) FROM %2").arg(query.key, query.table))
+                .sql);
+        if (span.Next())
+            values << span.Text(0).toLongLong() << span.Text(1).toLongLong();
+    }
+    QString sql = query.sql;
+    for (const qint64 value : values) {
+        const auto at = sql.indexOf(QLatin1Char('?'));
+        if (at < 0)
+            break;
+        sql.replace(at, 1, QString::number(value));
+    }
+    return sql;
 }
 
 } // namespace
@@ -75,25 +105,44 @@ int main(int argc, char** argv)
             std::printf("%d notes\n%-44s %13s %13s %9s\n", o.notes, "what", "program", "bare", "ratio");
             for (int branch = COtherFolderTree::kSets; branch < COtherFolderTree::kBranchCount; ++branch) {
                 const auto which = static_cast<COtherFolderTree::Branch>(branch);
-                const QString sql = viewby::BranchStatement(branch, trashId, wantId);
-                if (sql.isEmpty())
+                const viewby::BranchQuery query = viewby::BranchStatement(branch);
+                if (query.sql.isEmpty())
                     continue;
                 const auto root = tree.GetBranchItem(which);
                 // A click on the branch's closed node: it is read as it opens.
+                double stall = 0;
+                bool boxUp = false;
                 const auto expand = [&] {
                     tree.Collapse(root);
-                    const auto t0 = Clock::now();
-                    tree.Expand(root);
-                    tree.viewport()->grab();
-                    return Millis(Clock::now() - t0);
+                    bench::ProgressWatch watch;
+                    double ms = 0;
+                    stall = bench::LongestStall([&] {
+                        const auto t0 = Clock::now();
+                        tree.Expand(root);
+                        tree.viewport()->grab();
+                        ms = Millis(Clock::now() - t0);
+                    });
+                    boxUp = watch.Seen();
+                    return ms;
                 };
-                // The bare side: the branch's rows as items of a plain tree.
+                // The bare side: the branch's rows as items of a plain tree,
+                // the days of a month branch as their months.
                 const auto bareExpand = [&] {
                     plainTree.clear();
                     const auto t0 = Clock::now();
+                    const QString sql = WholeSpan(bare, query, trashId, wantId);
                     auto* top = new QTreeWidgetItem(&plainTree, {tree.GetItemText(root)});
+                    QSet<QString> months;
                     if (bare.EachJet(sql, [&](sqlite3_stmt* st) {
-                            new QTreeWidgetItem(top, {bench::BareDb::Text(st, 0)});
+                            if (!query.months) {
+                                new QTreeWidgetItem(top, {bench::BareDb::Text(st, 0)});
+                                return;
+                            }
+                            const QString month = viewby::MonthText(sqlite3_column_double(st, 0));
+                            if (!months.contains(month)) {
+                                months.insert(month);
+                                new QTreeWidgetItem(top, {month});
+                            }
                         }) < 0)
                         return -1.0;
                     top->sortChildren(0, Qt::AscendingOrder);
@@ -109,8 +158,10 @@ int main(int argc, char** argv)
                 int children = 0;
                 for (auto h = tree.GetChildItem(root); h; h = tree.GetNextSiblingItem(h))
                     ++children;
-                PrintRow(QStringLiteral("expand %1 (%2 items)").arg(tree.GetItemText(root)).arg(children), ms,
-                         bareMs, 20);
+                const QString what =
+                    QStringLiteral("expand %1 (%2 items)").arg(tree.GetItemText(root)).arg(children);
+                PrintRow(what, ms, bareMs, 20);
+                bench::PrintStall(what, stall, boxUp);
                 tree.Collapse(root);
             }
 

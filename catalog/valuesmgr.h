@@ -171,9 +171,9 @@ public:
 
     // ---- apply values
     enum class ApplyResult { Done, Cancelled, Failed };
-    // Step callback: the labels of the collections and the number of steps
-    // done so far (0 to 8, each a slice of the note ids); false cancels
-    // (everything is rolled back).
+    // Step callback: the labels of the collections and the hundredths of
+    // the note ids done (0 before the first slice, 100 after the last);
+    // false cancels (everything is rolled back).
     using ApplyProgress = std::function<bool(const QString& label, int step)>;
     // Sets [Current Value] of the notes of the collections from the table,
     // in one transaction of set-based statements. A note changes only when

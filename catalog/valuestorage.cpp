@@ -2,6 +2,9 @@
 // [ValueTables] row, its storage copied from the template or another table,
 // its rows), bringing it up to date, dropping it, and applying a table to
 // collections. Each change runs in one transaction: a failure leaves nothing.
+// Applying goes a slice of note ids at a time under its progress window, in
+// one transaction still: a Cancel rolls every slice back, so no note is left
+// priced by half a run, and no other reader of the file ever sees one.
 #include "catalog/valuegrades.h"
 #include "catalog/valuesmgr.h"
 #include "catalog/valuetableset.h"
@@ -9,6 +12,7 @@
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "data/keyslices.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
 #include "data/view.h"
@@ -22,9 +26,8 @@ namespace {
 
 const QString kTemplate = QStringLiteral("ValueTemplate");
 
-// Apply shows its start and its end: one statement prices every note, as
-// more statements in the transaction made the same writes markedly slower.
-constexpr int kApplySteps = 1;
+// Apply reports the hundredths of the note ids done.
+constexpr int kApplySteps = 100;
 
 void Run(CDaoDatabase& db, const QString& sql)
 {
@@ -58,17 +61,23 @@ QString GradePriceExpr(const QString& quotedTable)
     return expr;
 }
 
-// The statement that prices the notes of the listed collections. The
-// collection ids are compared as values so that their index does not lead
-// the scan: the notes are walked in id order, each variety looked up by key.
-QString ApplySql(const QString& quotedTable, const QString& price, const QString& collectionIds,
-                 bool bSetZero, bool bOverwrite)
+// The statement that prices the notes of the listed collections whose ids
+// lie in a slice: the slice's first and last note id, then each collection
+// id, are its parameters. The id range leads the scan; the collection ids
+// are compared as values so that their index does not scatter it, and each
+// variety is looked up by key.
+QString ApplySliceSql(const QString& quotedTable, const QString& price, int collections, bool bSetZero,
+                      bool bOverwrite)
 {
+    QStringList marks;
+    for (int i = 0; i < collections; ++i)
+        marks << QStringLiteral("?");
     QString sql = QStringLiteral("UPDATE [My Collection] INNER JOIN ") + quotedTable +
                   QStringLiteral(" ON [My Collection].[VarietyID] = ") + quotedTable +
                   QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") + price +
-                  QStringLiteral(" WHERE [My Collection].[CollectionId] + 0 IN (") + collectionIds +
-                  QLatin1Char(')');
+                  QStringLiteral(" WHERE [My Collection].[ID] >= ? AND [My Collection].[ID] <= ?") +
+                  QStringLiteral(" AND [My Collection].[CollectionId] + 0 IN (") +
+                  marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (!bOverwrite)
         sql += QStringLiteral(" AND [My Collection].[UserValue] = 0");
     sql += QStringLiteral(" AND ") + price + QStringLiteral(" IS NOT NULL");
@@ -236,14 +245,14 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
     if (collections.isEmpty())
         return result;
     const QString t = jet::quoteName(pTable->GetTableName());
-    QStringList ids;
+    QVariantList ids;
     QStringList labels;
     for (CCoinCollObject* pCollection : collections) {
-        ids << QString::number(pCollection->GetID());
+        ids << pCollection->GetID();
         labels << pCollection->GetLabel();
     }
     const QString label = labels.join(QStringLiteral(", "));
-    const QString price = GradePriceExpr(t);
+    const QString sql = ApplySliceSql(t, GradePriceExpr(t), int(ids.size()), bSetZero, bOverwrite);
     result = ApplyResult::Failed;
     ReportFailures(DaoReport::Own, false, [&] {
         services::ScopedTransaction transaction(*pDb);
@@ -251,9 +260,14 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
             result = ApplyResult::Cancelled;
             return false;
         }
-        Run(*pDb, ApplySql(t, price, ids.join(QStringLiteral(", ")), bSetZero, bOverwrite));
-        // Cancel at the end still leaves every note as it was.
-        if (progress && !progress(label, kApplySteps)) {
+        slices::Query apply(*pDb, sql);
+        // A Cancel after any slice, the last included, rolls them all back.
+        if (!slices::ForEach(
+                *pDb, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), DefaultSlicePacing(),
+                [&](qint64 lo, qint64 hi) {
+                    apply.Run(QVariantList{lo, hi} + ids);
+                },
+                [&](int permille) { return !progress || progress(label, permille * kApplySteps / 1000); })) {
             result = ApplyResult::Cancelled;
             return false;
         }

@@ -1,6 +1,9 @@
 #include "bench/support/stallmeter.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
@@ -32,6 +35,23 @@ double StallMeter::Stop()
     Tick();
     m_timer.stop();
     return std::max(0.0, m_longestMs);
+}
+
+ProgressWatch::ProgressWatch()
+{
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (pWidget->objectName() == QLatin1String("ProgressDlg") && pWidget->isVisible())
+                m_bSeen = true;
+    });
+    m_timer.start();
+}
+
+void PrintStall(const QString& what, double stallMs, bool windowUp)
+{
+    std::printf("  %-44s stall %8.2f ms  progress window %-3s  %s (<= %.0f ms)\n", qPrintable(what), stallMs,
+                windowUp ? "up" : "no", stallMs <= kStallTargetMs ? "met" : "not met", kStallTargetMs);
 }
 
 } // namespace bench

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 namespace bench {
@@ -41,5 +42,25 @@ template <class Work> double LongestStall(Work&& work)
     work();
     return meter.Stop();
 }
+
+// Notes whether the program's progress window was up while the event loop
+// turned: a step behind it turns the loop inside the window.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch();
+    bool Seen() const { return m_bSeen; }
+
+private:
+    QTimer m_timer;
+    bool m_bSeen = false;
+};
+
+// The longest stall a step may hold the window for.
+inline constexpr double kStallTargetMs = 200;
+
+// Prints a step's longest stall, whether the progress window was up, and
+// whether it meets the target.
+void PrintStall(const QString& what, double stallMs, bool windowUp);
 
 } // namespace bench

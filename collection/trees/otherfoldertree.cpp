@@ -307,13 +307,21 @@ bool COtherFolderTree::ReadBranch(Branch branch)
     const QString heldName = pHeld ? pHeld->GetName() : QString();
 
     m_bReading = true;
+    // The old children stay until the read is complete: a cancelled read
+    // leaves the branch as it was, closed.
+    const viewby::Gathered gathered = viewby::GatherBranch(branch, GetItemText(root));
+    if (gathered.outcome == viewby::Gathered::Outcome::Cancelled) {
+        Collapse(root);
+        m_bReading = false;
+        return false;
+    }
     bool read = false;
     {
         const QSignalBlocker block(this);
         QWidget* pRedraw = parentWidget() ? parentWidget() : this;
         pRedraw->setUpdatesEnabled(false);
         DeleteChildren(root);
-        read = viewby::FillBranch(branch, CTreeItemRef(this, root));
+        read = viewby::FillBranch(branch, CTreeItemRef(this, root), gathered);
         pRedraw->setUpdatesEnabled(true);
         if (read)
             SortFolderChildren(root);

@@ -5,11 +5,16 @@
 #include "collection/trees/otherfoldertree.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/keyslices.h"
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/jetfunctions.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/waitcursor.h"
 
-#include <functional>
+#include <QElapsedTimer>
+#include <QSet>
 #include <memory>
 
 namespace viewby {
@@ -26,160 +31,208 @@ struct BranchImages
     int placeholderSelected;
 };
 
-// A reference list: the key and the name come with one statement.
-struct ReferenceBranch
+// How a branch reads and shows its rows.
+struct BranchKind
 {
-    Branch which;
+    enum Source { Reference, Values, Queries };
+    Source source;
     BranchImages images;
-    std::function<CCoinCollObject*(qint32 id, const QString& name)> makeNode;
-};
-
-// A list of distinct values of the notes.
-struct ValueBranch
-{
-    BranchImages images;
-    std::function<CCoinCollObject*(const QString& value)> makeNode;
+    CCoinCollObject* (*makeNode)(const BranchRow& row);
     // Database failures go through the numbered report (the status branch).
-    bool numberedReport;
+    bool numberedReport = false;
 };
 
-void AppendChild(const CTreeItemRef& root, const QString& text, const BranchImages& images,
-                 CCoinCollObject* pNode)
+template <class Node> CCoinCollObject* MakeEntry(const BranchRow& row)
 {
-    const CTreeItemRef item = root.InsertChildLast(text, images.image);
-    item.SetImage(images.image, images.selectedImage);
-    item.SetData(pNode);
-    pNode->SetTreeItem(item);
+    return new Node(row.id, row.text);
 }
 
-void AppendPlaceholder(const CTreeItemRef& root, const char* text, const BranchImages& images)
+template <class Node> CCoinCollObject* MakeValue(const BranchRow& row)
 {
-    const CTreeItemRef item = root.InsertChildLast(QString::fromLatin1(text), images.placeholder);
-    item.SetImage(images.placeholder, images.placeholderSelected);
+    return new Node(row.text);
 }
 
-// Runs the reading body under the wait cursor; the text sort follows only a
-// complete read.
-bool ReadGuarded(const CTreeItemRef& root, DaoReport how, const std::function<void()>& body, bool bSort)
+CCoinCollObject* MakeQuery(const BranchRow& row)
 {
-    CWaitCursor wait;
-    const bool read = RunReported(how, body);
-    if (read && bSort && root.GetTreeCtrl())
-        root.GetTreeCtrl()->SortChildren(root.GetHandle());
-    return read;
+    return new CQuery(row.text, row.statement);
 }
 
-bool FillReference(const CTreeItemRef& root, const ReferenceBranch& branch)
+const BranchKind* KindOf(int branch)
 {
-    return ReadGuarded(
-        root, DaoReport::Own,
-        [&] {
-            CDaoDatabase& db = services::OpenDb(theApp());
-            CDaoRecordset set(&db);
-            set.Open(dbOpenSnapshot, BranchStatement(branch.which, 0, 0), dbReadOnly | dbForwardOnly);
-            int count = 0;
-            for (; !set.IsEOF(); set.MoveNext()) {
-                const qint32 id = services::VarLong(set.GetFieldValue(0));
-                const QString name = services::VarText(set.GetFieldValue(1));
-                std::unique_ptr<CCoinCollObject> pNode(branch.makeNode(id, name));
-                AppendChild(root, name, branch.images, pNode.release());
-                ++count;
-            }
-            set.Close();
-            if (count == 0)
-                AppendPlaceholder(root, kNoItems, branch.images);
-        },
-        true);
-}
-
-bool FillValues(const CTreeItemRef& root, Branch which, const ValueBranch& branch)
-{
-    return ReadGuarded(
-        root, branch.numberedReport ? DaoReport::Numbered : DaoReport::Own,
-        [&] {
-            CDaoDatabase& db = services::OpenDb(theApp());
-            const QString sql = BranchStatement(which, services::TrashCanId(theApp(), db),
-                                                services::WantListId(theApp(), db));
-            CDaoRecordset set(&db);
-            set.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
-            int count = 0;
-            for (; !set.IsEOF(); set.MoveNext()) {
-                const QString value = services::VarText(set.GetFieldValue(0));
-                if (value.isEmpty())
-                    continue;
-                std::unique_ptr<CCoinCollObject> pNode(branch.makeNode(value));
-                AppendChild(root, value, branch.images, pNode.release());
-                ++count;
-            }
-            set.Close();
-            if (count == 0)
-                AppendPlaceholder(root, kNoItems, branch.images);
-        },
-        true);
+    static const BranchKind sets{BranchKind::Reference, {0, 1, 20, 21}, MakeEntry<CSet>};
+    static const BranchKind customers{BranchKind::Reference, {6, 7, 20, 21}, MakeEntry<CCustomer>};
+    static const BranchKind dealers{BranchKind::Reference, {2, 3, 10, 11}, MakeEntry<CDealer>};
+    static const BranchKind services{BranchKind::Reference, {18, 19, 20, 21}, MakeEntry<CGradingService>};
+    static const BranchKind locations{BranchKind::Reference, {8, 9, 20, 21}, MakeEntry<CLocation>};
+    static const BranchKind banks{BranchKind::Values, {53, 53, 20, 20}, MakeValue<CViewBank>};
+    static const BranchKind seals{BranchKind::Values, {55, 55, 20, 20}, MakeValue<CViewSeal>};
+    static const BranchKind series{BranchKind::Values, {57, 57, 20, 20}, MakeValue<CSeries>};
+    static const BranchKind status{BranchKind::Values, {59, 59, 20, 20}, MakeValue<CViewStatus>, true};
+    static const BranchKind purchases{BranchKind::Values, {24, 25, 20, 20}, MakeValue<CViewPurchases>};
+    static const BranchKind sales{BranchKind::Values, {26, 27, 20, 20}, MakeValue<CViewSales>};
+    static const BranchKind states{BranchKind::Values, {16, 17, 20, 21}, MakeValue<CNationalState>};
+    static const BranchKind nationalBanks{BranchKind::Values, {12, 13, 20, 21}, MakeValue<CNationalBank>};
+    static const BranchKind cities{BranchKind::Values, {10, 11, 20, 21}, MakeValue<CNationalCity>};
+    static const BranchKind queries{BranchKind::Queries, {22, 23, 20, 20}, MakeQuery};
+    switch (branch) {
+    case Branch::kSets:
+        return &sets;
+    case Branch::kCustomers:
+        return &customers;
+    case Branch::kDealers:
+        return &dealers;
+    case Branch::kGradingServices:
+        return &services;
+    case Branch::kLocations:
+        return &locations;
+    case Branch::kBanks:
+        return &banks;
+    case Branch::kSeals:
+        return &seals;
+    case Branch::kSeries:
+        return &series;
+    case Branch::kStatus:
+        return &status;
+    case Branch::kPurchases:
+        return &purchases;
+    case Branch::kSales:
+        return &sales;
+    case Branch::kNationalStates:
+        return &states;
+    case Branch::kNationalBanks:
+        return &nationalBanks;
+    case Branch::kNationalCities:
+        return &cities;
+    case Branch::kQueries:
+        return &queries;
+    default:
+        return nullptr;
+    }
 }
 
 // Banks, seals and series of the varieties owned outside the trash can and
-// the want list.
-QString VarietyValues(const char* column, qint32 trashId, qint32 wantListId)
+// the want list, a slice of variety ids at a time.
+BranchQuery VarietyValues(const char* column)
 {
-    return QStringLiteral(
-               "SELECT DISTINCT [%1] FROM [Varieties] WHERE EXISTS "
-               " (SELECT VarietyID FROM [My Collection] WHERE VarietyID = Varieties.VarietyID "
-               "  AND [My Collection].[CollectionId] <> %2 AND [My Collection].[CollectionId] <> %3);")
-        .arg(QString::fromLatin1(column))
-        .arg(trashId)
-        .arg(wantListId);
+    return {
+        QStringLiteral("SELECT DISTINCT [%1] FROM [Varieties] WHERE EXISTS "
+                       " (SELECT VarietyID FROM [My Collection] WHERE VarietyID = Varieties.VarietyID "
+                       "  AND [My Collection].[CollectionId] <> ? AND [My Collection].[CollectionId] <> ?) "
+                       "AND [Varieties].[VarietyID] >= ? AND [Varieties].[VarietyID] <= ?")
+            .arg(QString::fromLatin1(column)),
+        true, QStringLiteral("[Varieties]"), QStringLiteral("[VarietyID]")};
 }
 
-// Distinct values of the notes outside the trash can.
-QString NoteValues(const char* column, qint32 trashId)
+// Distinct values of the notes outside the trash can, a slice of note ids
+// at a time.
+BranchQuery NoteValues(const char* column)
 {
-    return QStringLiteral("SELECT DISTINCT [%1] FROM [My Collection] WHERE [CollectionId] <> %2")
-        .arg(QString::fromLatin1(column))
-        .arg(trashId);
+    return {QStringLiteral("SELECT DISTINCT [%1] FROM [My Collection] WHERE [CollectionId] <> ? "
+                           "AND [ID] >= ? AND [ID] <= ?")
+                .arg(QString::fromLatin1(column)),
+            false, QStringLiteral("[My Collection]"), QStringLiteral("[ID]")};
 }
 
-QString MonthValues(const char* column, qint32 trashId)
+// The days of a date column: a whole serial is cheap to make distinct, and
+// the few days become month texts here rather than every note's date in
+// the statement. Fix keeps a day's time of day with its day on either side
+// of the zero date.
+BranchQuery MonthValues(const char* column)
 {
-    return QStringLiteral("SELECT DISTINCT FORMAT([%1], 'mmmm, yyyy') AS FormattedDate FROM [My Collection] "
-                          "WHERE [%1] IS NOT NULL AND [My Collection].[CollectionId] <> %2;")
-        .arg(QString::fromLatin1(column))
-        .arg(trashId);
+    BranchQuery query{QStringLiteral("SELECT DISTINCT Fix([%1]) FROM [My Collection] WHERE [%1] IS NOT NULL "
+                                     "AND [CollectionId] <> ? AND [ID] >= ? AND [ID] <= ?")
+                          .arg(QString::fromLatin1(column)),
+                      false, QStringLiteral("[My Collection]"), QStringLiteral("[ID]")};
+    query.months = true;
+    return query;
 }
 
-template <class Node> ReferenceBranch Reference(Branch which, BranchImages images)
+// The progress window of a read that takes a while: it comes up once the
+// read has taken the pacing's showAfterMs, and its Cancel stops the read.
+class ReadProgress
 {
-    return {which, images, [](qint32 id, const QString& name) { return new Node(id, name); }};
+public:
+    ReadProgress(const QString& what, const SlicePacing& pacing) : m_what(what), m_pacing(pacing)
+    {
+        m_clock.start();
+    }
+    ~ReadProgress()
+    {
+        if (m_pDlg)
+            m_pDlg->DestroyWindow();
+    }
+    ReadProgress(const ReadProgress&) = delete;
+    ReadProgress& operator=(const ReadProgress&) = delete;
+
+    // False once the user cancelled.
+    bool Step(int permille)
+    {
+        if (!m_pDlg && m_clock.elapsed() >= m_pacing.showAfterMs) {
+            m_pDlg = std::make_unique<CProgressDlg>();
+            m_pDlg->setWindowTitle(QStringLiteral("View By"));
+            m_pDlg->SetRange(0, 1000);
+            m_pDlg->SetStatus(m_what);
+            m_pDlg->Create(nullptr);
+        }
+        if (!m_pDlg)
+            return true;
+        m_pDlg->SetPos(permille);
+        return !m_pDlg->m_bCancelled;
+    }
+
+private:
+    QString m_what;
+    SlicePacing m_pacing;
+    QElapsedTimer m_clock;
+    std::unique_ptr<CProgressDlg> m_pDlg;
+};
+
+// The distinct values of a value branch in key order; each value once,
+// ignoring case as the text columns compare, first spelling kept.
+bool ReadValues(CDaoDatabase& db, const BranchQuery& query, const QString& what, QList<BranchRow>& rows)
+{
+    QVariantList ids{services::TrashCanId(theApp(), db)};
+    if (query.wantList)
+        ids << services::WantListId(theApp(), db);
+    QSet<QString> seen;
+    QSet<qint64> days;
+    slices::Query values(db, query.sql);
+    const SlicePacing pacing = DefaultSlicePacing();
+    ReadProgress progress(what, pacing);
+    const auto take = [&](const QString& value) {
+        if (value.isEmpty())
+            return;
+        const QString key = value.toCaseFolded();
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
+        rows.append({0, value, {}});
+    };
+    return slices::ForEach(
+        db, query.table, query.key, pacing,
+        [&](qint64 lo, qint64 hi) {
+            values.Each(ids + QVariantList{lo, hi}, [&](const dao::Statement& row) {
+                if (!query.months) {
+                    take(row.Text(0));
+                    return;
+                }
+                // Each day is named once, however many slices hold it.
+                if (row.IsNull(0))
+                    return;
+                const double day = row.Double(0);
+                if (!days.contains(qint64(day))) {
+                    days.insert(qint64(day));
+                    take(MonthText(day));
+                }
+            });
+        },
+        [&](int permille) { return progress.Step(permille); });
 }
 
-template <class Node> ValueBranch Values(BranchImages images, bool numbered = false)
-{
-    return {images, [](const QString& value) { return new Node(value); }, numbered};
-}
-
-} // namespace
-
-QString BranchStatement(int branch, qint32 trashId, qint32 wantListId)
+// The statement of a reference list: the key and the name.
+QString ReferenceSql(int branch)
 {
     switch (branch) {
-    case Branch::kBanks:
-        return VarietyValues("Bank", trashId, wantListId);
-    case Branch::kSeals:
-        return VarietyValues("Seal", trashId, wantListId);
-    case Branch::kSeries:
-        return VarietyValues("Series", trashId, wantListId);
-    case Branch::kStatus:
-        return NoteValues("Status", trashId);
-    case Branch::kPurchases:
-        return MonthValues("Date Purchased", trashId);
-    case Branch::kSales:
-        return MonthValues("Date Sold", trashId);
-    case Branch::kNationalStates:
-        return NoteValues("NationalState", trashId);
-    case Branch::kNationalBanks:
-        return NoteValues("NationalBank", trashId);
-    case Branch::kNationalCities:
-        return NoteValues("NationalCity", trashId);
     case Branch::kSets:
         return QStringLiteral("SELECT [NameId], [Name] FROM [Sets]");
     case Branch::kCustomers:
@@ -195,143 +248,116 @@ QString BranchStatement(int branch, qint32 trashId, qint32 wantListId)
     }
 }
 
-bool FillSetsBranch(const CTreeItemRef& root)
+void ReadReference(CDaoDatabase& db, int branch, QList<BranchRow>& rows)
 {
-    static const ReferenceBranch branch = Reference<CSet>(Branch::kSets, {0, 1, 20, 21});
-    return FillReference(root, branch);
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot, ReferenceSql(branch), dbReadOnly | dbForwardOnly);
+    for (; !set.IsEOF(); set.MoveNext())
+        rows.append({services::VarLong(set.GetFieldValue(0)), services::VarText(set.GetFieldValue(1)), {}});
+    set.Close();
 }
 
-bool FillCustomersBranch(const CTreeItemRef& root)
+void ReadQueries(CDaoDatabase& db, QList<BranchRow>& rows)
 {
-    static const ReferenceBranch branch = Reference<CCustomer>(Branch::kCustomers, {6, 7, 20, 21});
-    return FillReference(root, branch);
+    const int count = db.GetQueryDefCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoQueryDefInfo info;
+        db.GetQueryDefInfo(i, info, AFX_DAO_ALL_INFO);
+        // Hidden queries that forms and reports keep; the test is
+        // case-sensitive on purpose.
+        if (info.m_strName.startsWith(QLatin1String("~sq_r"), Qt::CaseSensitive))
+            continue;
+        rows.append({0, info.m_strName, info.m_strSQL});
+    }
 }
 
-bool FillDealersBranch(const CTreeItemRef& root)
+} // namespace
+
+QString MonthText(double serial)
 {
-    static const ReferenceBranch branch = Reference<CDealer>(Branch::kDealers, {2, 3, 10, 11});
-    return FillReference(root, branch);
+    return jet::formatDateValue(serial, QStringLiteral("mmmm, yyyy"));
 }
 
-bool FillGradingServicesBranch(const CTreeItemRef& root)
-{
-    static const ReferenceBranch branch =
-        Reference<CGradingService>(Branch::kGradingServices, {18, 19, 20, 21});
-    return FillReference(root, branch);
-}
-
-bool FillLocationsBranch(const CTreeItemRef& root)
-{
-    static const ReferenceBranch branch = Reference<CLocation>(Branch::kLocations, {8, 9, 20, 21});
-    return FillReference(root, branch);
-}
-
-bool FillBanksBranch(const CTreeItemRef& root)
-{
-    return FillValues(root, Branch::kBanks, Values<CViewBank>({53, 53, 20, 20}));
-}
-
-bool FillSealsBranch(const CTreeItemRef& root)
-{
-    return FillValues(root, Branch::kSeals, Values<CViewSeal>({55, 55, 20, 20}));
-}
-
-bool FillSeriesBranch(const CTreeItemRef& root)
-{
-    return FillValues(root, Branch::kSeries, Values<CSeries>({57, 57, 20, 20}));
-}
-
-bool FillStatusBranch(const CTreeItemRef& root)
-{
-    return FillValues(root, Branch::kStatus, Values<CViewStatus>({59, 59, 20, 20}, true));
-}
-
-bool FillPurchasesBranch(const CTreeItemRef& root)
-{
-    return FillValues(root, Branch::kPurchases, Values<CViewPurchases>({24, 25, 20, 20}));
-}
-
-bool FillSalesBranch(const CTreeItemRef& root)
-{
-    return FillValues(root, Branch::kSales, Values<CViewSales>({26, 27, 20, 20}));
-}
-
-bool FillNationalStatesBranch(const CTreeItemRef& root)
-{
-    return FillValues(root, Branch::kNationalStates, Values<CNationalState>({16, 17, 20, 21}));
-}
-
-bool FillNationalBanksBranch(const CTreeItemRef& root)
-{
-    return FillValues(root, Branch::kNationalBanks, Values<CNationalBank>({12, 13, 20, 21}));
-}
-
-bool FillNationalCitiesBranch(const CTreeItemRef& root)
-{
-    return FillValues(root, Branch::kNationalCities, Values<CNationalCity>({10, 11, 20, 21}));
-}
-
-bool FillQueriesBranch(const CTreeItemRef& root)
-{
-    static const BranchImages images{22, 23, 20, 20};
-    return ReadGuarded(
-        root, DaoReport::Own,
-        [&] {
-            CDaoDatabase& db = services::OpenDb(theApp());
-            const int count = db.GetQueryDefCount();
-            int shown = 0;
-            for (int i = 0; i < count; ++i) {
-                CDaoQueryDefInfo info;
-                db.GetQueryDefInfo(i, info, AFX_DAO_ALL_INFO);
-                // Hidden queries that forms and reports keep; the test is
-                // case-sensitive on purpose.
-                if (info.m_strName.startsWith(QLatin1String("~sq_r"), Qt::CaseSensitive))
-                    continue;
-                AppendChild(root, info.m_strName, images, new CQuery(info.m_strName, info.m_strSQL));
-                ++shown;
-            }
-            if (shown == 0)
-                AppendPlaceholder(root, kNoQueries, images);
-        },
-        false);
-}
-
-bool FillBranch(int branch, const CTreeItemRef& root)
+BranchQuery BranchStatement(int branch)
 {
     switch (branch) {
-    case Branch::kSets:
-        return FillSetsBranch(root);
-    case Branch::kLocations:
-        return FillLocationsBranch(root);
     case Branch::kBanks:
-        return FillBanksBranch(root);
+        return VarietyValues("Bank");
     case Branch::kSeals:
-        return FillSealsBranch(root);
+        return VarietyValues("Seal");
     case Branch::kSeries:
-        return FillSeriesBranch(root);
+        return VarietyValues("Series");
     case Branch::kStatus:
-        return FillStatusBranch(root);
-    case Branch::kDealers:
-        return FillDealersBranch(root);
-    case Branch::kCustomers:
-        return FillCustomersBranch(root);
-    case Branch::kGradingServices:
-        return FillGradingServicesBranch(root);
-    case Branch::kQueries:
-        return FillQueriesBranch(root);
+        return NoteValues("Status");
     case Branch::kPurchases:
-        return FillPurchasesBranch(root);
+        return MonthValues("Date Purchased");
     case Branch::kSales:
-        return FillSalesBranch(root);
+        return MonthValues("Date Sold");
     case Branch::kNationalStates:
-        return FillNationalStatesBranch(root);
+        return NoteValues("NationalState");
     case Branch::kNationalBanks:
-        return FillNationalBanksBranch(root);
+        return NoteValues("NationalBank");
     case Branch::kNationalCities:
-        return FillNationalCitiesBranch(root);
-    default:
-        return true;
+        return NoteValues("NationalCity");
+    default: {
+        BranchQuery query;
+        query.sql = ReferenceSql(branch);
+        return query;
     }
+    }
+}
+
+Gathered GatherBranch(int branch, const QString& what)
+{
+    Gathered gathered;
+    const BranchKind* pKind = KindOf(branch);
+    if (!pKind)
+        return gathered;
+    CWaitCursor wait;
+    bool cancelled = false;
+    const bool read = RunReported(pKind->numberedReport ? DaoReport::Numbered : DaoReport::Own, [&] {
+        CDaoDatabase& db = services::OpenDb(theApp());
+        switch (pKind->source) {
+        case BranchKind::Reference:
+            ReadReference(db, branch, gathered.rows);
+            break;
+        case BranchKind::Values:
+            cancelled = !ReadValues(db, BranchStatement(branch), what, gathered.rows);
+            break;
+        case BranchKind::Queries:
+            ReadQueries(db, gathered.rows);
+            break;
+        }
+    });
+    gathered.outcome = !read       ? Gathered::Outcome::Failed
+                       : cancelled ? Gathered::Outcome::Cancelled
+                                   : Gathered::Outcome::Read;
+    return gathered;
+}
+
+bool FillBranch(int branch, const CTreeItemRef& root, const Gathered& gathered)
+{
+    const BranchKind* pKind = KindOf(branch);
+    if (!pKind || gathered.outcome == Gathered::Outcome::Cancelled)
+        return gathered.outcome != Gathered::Outcome::Cancelled;
+    const BranchImages& images = pKind->images;
+    for (const BranchRow& row : gathered.rows) {
+        const CTreeItemRef item = root.InsertChildLast(row.text, images.image);
+        item.SetImage(images.image, images.selectedImage);
+        CCoinCollObject* pNode = pKind->makeNode(row);
+        item.SetData(pNode);
+        pNode->SetTreeItem(item);
+    }
+    const bool read = gathered.outcome == Gathered::Outcome::Read;
+    if (read && gathered.rows.isEmpty()) {
+        const char* text = pKind->source == BranchKind::Queries ? kNoQueries : kNoItems;
+        const CTreeItemRef item = root.InsertChildLast(QString::fromLatin1(text), images.placeholder);
+        item.SetImage(images.placeholder, images.placeholderSelected);
+    }
+    // The saved queries keep the file's order.
+    if (read && pKind->source != BranchKind::Queries && root.GetTreeCtrl())
+        root.GetTreeCtrl()->SortChildren(root.GetHandle());
+    return read;
 }
 
 } // namespace viewby

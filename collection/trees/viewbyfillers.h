@@ -1,13 +1,16 @@
-// The readers of the "View By" branches. Each appends one child per record
-// or distinct value under the branch's root item (the caller removed the old
-// children), or one placeholder without a node when there is none, and sorts
-// the children by their text; the saved queries keep the file's order. One
-// statement per branch reads what the items show; redrawing is off meanwhile.
-// False after a reported database failure; the children read so far stay.
+// The readers of the "View By" branches, in two steps. GatherBranch reads a
+// branch's records or distinct values; the notes' values are read a slice of
+// keys at a time, and a read that takes a while shows the progress window,
+// whose Cancel stops it. FillBranch then appends one child per row under the
+// branch's root (the caller removed the old children), or one placeholder
+// without a node when there is none, and sorts the children by their text;
+// the saved queries keep the file's order. Nothing in the tree changes while
+// a branch is gathered, so a cancelled read leaves it as it was.
 #pragma once
 
 #include "collection/model/treeitem.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -16,27 +19,51 @@ namespace viewby {
 inline const char* const kNoItems = "*** No Items ***";
 inline const char* const kNoQueries = "*** No Queries Defined ***";
 
-// The branches, numbered as COtherFolderTree::Branch.
-bool FillBranch(int branch, const CTreeItemRef& root);
+// One child a branch's read found: a record's key and name, a value, or a
+// saved query's name and statement.
+struct BranchRow
+{
+    qint32 id = 0;
+    QString text;
+    QString statement;
+};
 
-bool FillSetsBranch(const CTreeItemRef& root);
-bool FillCustomersBranch(const CTreeItemRef& root);
-bool FillDealersBranch(const CTreeItemRef& root);
-bool FillGradingServicesBranch(const CTreeItemRef& root);
-bool FillLocationsBranch(const CTreeItemRef& root);
-bool FillBanksBranch(const CTreeItemRef& root);
-bool FillSealsBranch(const CTreeItemRef& root);
-bool FillSeriesBranch(const CTreeItemRef& root);
-bool FillStatusBranch(const CTreeItemRef& root);
-bool FillPurchasesBranch(const CTreeItemRef& root);
-bool FillSalesBranch(const CTreeItemRef& root);
-bool FillNationalStatesBranch(const CTreeItemRef& root);
-bool FillNationalBanksBranch(const CTreeItemRef& root);
-bool FillNationalCitiesBranch(const CTreeItemRef& root);
-bool FillQueriesBranch(const CTreeItemRef& root);
+struct Gathered
+{
+    enum class Outcome {
+        Read,
+        // A database failure, reported; the rows read before it stay.
+        Failed,
+        Cancelled,
+    };
+    Outcome outcome = Outcome::Read;
+    QList<BranchRow> rows;
+};
 
-// The statement a branch reads (empty for the sell list and the queries);
-// the ids are those of the trash can and the want list.
-QString BranchStatement(int branch, qint32 trashId, qint32 wantListId);
+// The branches, numbered as COtherFolderTree::Branch; what names the branch
+// in the progress window.
+Gathered GatherBranch(int branch, const QString& what);
+// False after a failed read (its rows are appended, unsorted, without the
+// placeholder).
+bool FillBranch(int branch, const CTreeItemRef& root, const Gathered& gathered);
+
+// The statement a branch reads, in Jet SQL with '?' parameters: the trash
+// can's id, the want list's id when wantList, then a slice's first and last
+// key when the read is sliced over table.key. Empty for the sell list and
+// the queries.
+struct BranchQuery
+{
+    QString sql;
+    bool wantList = false;
+    QString table;
+    QString key;
+    // The rows are the days (whole date serials) of a date column, shown as
+    // their months.
+    bool months = false;
+};
+BranchQuery BranchStatement(int branch);
+
+// The month text of a date serial, as the month branches show it.
+QString MonthText(double serial);
 
 } // namespace viewby

@@ -1,13 +1,20 @@
 // Applying a value table to collections: the rules per note, the set-based
-// statements against the per-note rule, Cancel and a failure midway.
+// statements against the per-note rule, slices of the note ids, Cancel after
+// any slice and a failure midway, and the progress window.
 #include "catalog/valuesmgr.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/keyslices.h"
+#include "platform/ui/progressdlg.h"
 #include "values_fixture.h"
 
+#include <QApplication>
 #include <QMap>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 using namespace catalogtest;
@@ -211,4 +218,92 @@ TEST_F(ApplyValues, NotesAcrossTheWholeIdRangeOfSeveralCollectionsArePriced)
                               .arg(e.id))),
             e.cents)
             << "note " << e.id;
+}
+
+TEST_F(ApplyValues, SlicesOfTheNoteIdsPriceAsOneStatementDoes)
+{
+    // One slice of every id, slices of one id, and of seven (the last one
+    // shorter).
+    const qint64 notes = qint64(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection]")));
+    ASSERT_LT(notes, 1024);
+    for (const qint64 slice : {qint64(1024), qint64(1), qint64(7)}) {
+        const ScopedSlicePacing pacing(SlicePacing{slice, 0, 0});
+        for (const bool setZero : {false, true}) {
+            for (const bool overwrite : {false, true}) {
+                ResetValues();
+                QList<int> steps;
+                ASSERT_EQ(Mgr().ApplyValues(Dealer(), Mine(), setZero, overwrite,
+                                            [&](const QString&, int step) {
+                                                steps << step;
+                                                return true;
+                                            }),
+                          CValuesMgr::ApplyResult::Done);
+                EXPECT_EQ(Values(), Expected(setZero, overwrite))
+                    << "slice " << slice << " setZero " << setZero << " overwrite " << overwrite;
+                // From 0 to 100, a step for each slice of the notes.
+                EXPECT_EQ(steps.size(), 1 + (notes + slice - 1) / slice) << "slice " << slice;
+                EXPECT_EQ(steps.first(), 0);
+                EXPECT_EQ(steps.last(), 100);
+                EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+            }
+        }
+    }
+}
+
+TEST_F(ApplyValues, ACancelAfterAnySliceLeavesEveryNoteAsItWas)
+{
+    // The notes in about eight slices; a cancel after each, the last one
+    // included.
+    const qint64 notes = qint64(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection]")));
+    const qint64 size = (notes + 7) / 8;
+    const int count = int((notes + size - 1) / size);
+    ASSERT_GE(count, 4);
+    const ScopedSlicePacing pacing(SlicePacing{size, 0, 0});
+    const QMap<qint32, qint64> before = Values();
+    ASSERT_NE(before, Expected(true, true));
+    for (int slices = 1; slices <= count; ++slices) {
+        int calls = 0;
+        EXPECT_EQ(Mgr().ApplyValues(Dealer(), Mine(), true, true,
+                                    [&](const QString&, int) { return ++calls <= slices; }),
+                  CValuesMgr::ApplyResult::Cancelled)
+            << "after slice " << slices;
+        EXPECT_EQ(calls, slices + 1);
+        EXPECT_EQ(Values(), before) << "after slice " << slices;
+    }
+}
+
+TEST_F(ApplyValues, TheProgressWindowShowsTheCollectionsAndItsCancelRollsBack)
+{
+    const ScopedSlicePacing pacing(SlicePacing{2, 0, 0});
+    const QMap<qint32, qint64> before = Values();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "run through");
+        QStringList statuses;
+        QList<int> positions;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                auto* pDlg = qobject_cast<CProgressDlg*>(pWidget);
+                if (!pDlg || !pDlg->isVisible())
+                    continue;
+                statuses << pDlg->GetStatus();
+                positions << pDlg->GetPos();
+                if (cancel && positions.size() == 3)
+                    pDlg->GetCancelButton()->click();
+            }
+        });
+        watch.start();
+        EXPECT_EQ(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true), !cancel);
+        watch.stop();
+        EXPECT_EQ(Values(), cancel ? before : Expected(true, true));
+        ASSERT_GE(positions.size(), 3);
+        EXPECT_EQ(statuses.count(Mine().first()->GetLabel()), statuses.size());
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+        if (!cancel) {
+            EXPECT_GT(positions.last(), 90);
+        }
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<CProgressDlg*>(pWidget) && pWidget->isVisible());
+    }
 }
