@@ -416,12 +416,11 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
 
 namespace {
 
-// How the opening of a folder's rows ended.
-enum class Opened { Rows, NoRows, Cancelled };
+// How the opening of a folder's rows ended: Failed after the error's message.
+enum class Opened { Rows, NoRows, Failed, Cancelled };
 
 // Opens set over sql off the window's thread, forward only, and counts its
-// rows for the progress; NoRows when the statement is empty, fails (after
-// its message) or has no rows.
+// rows for the progress; NoRows for an empty statement or no rows.
 Opened OpenNodeRows(CReportReader& reader, QWidget* parent, CDisplayRecord& set, const QString& sql,
                     qint32& rowCount)
 {
@@ -436,20 +435,17 @@ Opened OpenNodeRows(CReportReader& reader, QWidget* parent, CDisplayRecord& set,
                 rowCount = CountRows(reader.Database(), sql);
         });
     });
-    if (!gathered) {
-        if (set.IsOpen())
-            set.Close();
-        return Opened::Cancelled;
-    }
-    if (opened && !set.IsEOF())
+    if (gathered && opened && !set.IsEOF())
         return Opened::Rows;
     if (set.IsOpen())
         set.Close();
-    return Opened::NoRows;
+    if (!gathered)
+        return Opened::Cancelled;
+    return opened ? Opened::NoRows : Opened::Failed;
 }
 
-// Opens a notes set over the node's notes; NoRows (after the message) when
-// the statement fails or has no rows.
+// Opens a notes set over the node's notes; NoRows after the message when it
+// has no rows.
 Opened OpenNodeNotes(CReportReader& reader, QWidget* parent, CCollectionItemsSet& set, CCoinCollObject* pNode,
                      qint32& rowCount)
 {
@@ -461,17 +457,17 @@ Opened OpenNodeNotes(CReportReader& reader, QWidget* parent, CCollectionItemsSet
     return opened;
 }
 
-// Opens a catalogue or value table over a folder's rows; NoRows (after the
-// message) when there is no such table, the statement fails or it has no
-// rows.
+// Opens a catalogue or value table over a folder's rows; the message when
+// there is no such table, the statement fails or it has no rows.
 Opened OpenNodeTable(CReportReader& reader, QWidget* parent, CDisplayRecord& set, const QString& table,
                      CCoinCollObject* pNode, qint32& rowCount)
 {
     const QString sql = ReportFailures(DaoReport::Own, QString(), [&] {
         return ReportTableSql(set, table, pNode, QString(), 0, QString());
     });
+    // A table that failed to open has nothing to print either.
     const Opened opened = OpenNodeRows(reader, parent, set, sql, rowCount);
-    if (opened == Opened::NoRows)
+    if (opened == Opened::NoRows || opened == Opened::Failed)
         AfxMessageBox(QStringLiteral("There is no Data to print"));
     return opened;
 }

@@ -124,7 +124,9 @@ bool CReportReader::Gather(QWidget* parent, const std::function<void()>& work)
             dlg->SetRange(0, 0);
             m_showedProgress = true;
         }
-        if (dlg && dlg->m_bCancelled && !cancelled) {
+        // Again at every turn: a statement that had not started yet when
+        // Cancel came is stopped too (the connection only reads).
+        if (dlg && dlg->m_bCancelled) {
             cancelled = true;
             m_own->connection()->Interrupt();
         }
