@@ -464,8 +464,9 @@ LoopEnd CReportDrivers::RunData(const DriverEntry& entry, rpt::CReportJob& job, 
         for (int i = 0; answer == rpt::kJobPageFull && i < kMaxPageRetries; ++i)
             answer = job.Print();
         if (job.RootTableCount() > 0) {
-            PrintTables(job, pNode);
-            return LoopEnd::Done;
+            // Cancelled while its rows were gathered, the job is closed.
+            const int answer = PrintTables(job, pNode);
+            return answer == rpt::kJobUserAbort && !job.IsOpen() ? LoopEnd::Aborted : LoopEnd::Done;
         }
         return PrintNodeNotes(job, pNode);
     }

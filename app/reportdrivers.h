@@ -138,8 +138,10 @@ public:
     // The table loop of projects with tables; the last engine answer. Each
     // table's set turns the project's sort order into its own columns.
     int PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode);
+    // rowCount: the rows of a forward-only set, counted apart (-1 unknown);
+    // a scrollable set counts its own.
     int PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, const QString& table,
-                       CCoinCollObject* pNode, int tableIndex, int rootCount);
+                       CCoinCollObject* pNode, int tableIndex, int rootCount, qint32 rowCount);
     CDisplayRecord* OpenReportTable(const QString& table, CCoinCollObject* pNode, const QString& sortText,
                                     qint32 parentKey, const QString& parentTable);
     static void CloseReportTable(CDisplayRecord* pSet);
@@ -175,13 +177,15 @@ private:
     void Footer(rpt::CReportJob& job);
     // The rows of a set open on its first row, one data line each, with the
     // title at the start of every page pass; then the footer.
-    LoopEnd PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set, const std::function<QString()>& title,
-                          const RowDefiner& define);
+    LoopEnd PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set, qint32 rowCount,
+                          const std::function<QString()>& title, const RowDefiner& define);
     QString SelectionTitle(IReportRows& rows);
     CReportTables& Tables();
 
     IReportHost& m_host;
     std::unique_ptr<CReportTables> m_tables;
+    // The sets of the report's own connection while the table loop runs.
+    CReportTables* m_pReadTables = nullptr;
     CDaoDatabase* m_pTablesDatabase = nullptr;
     // The date range of the Purchases Report; the valid zero date until set.
     COleDateTime m_ReportStartDate;

@@ -5,6 +5,7 @@
 
 #include "app/reportdrivers.h"
 #include "app/reportfields.h"
+#include "app/reportreader.h"
 #include "app/reporttables.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
@@ -14,6 +15,8 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/reportjob.h"
 #include "res/strings.h"
@@ -38,6 +41,34 @@ LoopEnd Abort(rpt::CReportJob& job)
     job.EndPrinting(0);
     job.CloseJob();
     return LoopEnd::Aborted;
+}
+
+// Cancelled while the rows were gathered: the job closes without output.
+LoopEnd Cancelled(rpt::CReportJob& job)
+{
+    job.CloseJob();
+    return LoopEnd::Aborted;
+}
+
+// The rows sql gives, for the progress; -1 when they cannot be counted.
+qint32 CountRows(CDaoDatabase* pDb, const QString& sql)
+{
+    try {
+        CDaoRecordset count(pDb);
+        count.Open(dbOpenSnapshot, QStringLiteral("SELECT Count(*) FROM (") + sql + u')', dbReadOnly);
+        const qint32 n = count.IsEOF() ? -1 : count.GetFieldValue(0).lVal;
+        count.Close();
+        return n;
+    } catch (CDaoException* e) {
+        e->Delete();
+        return -1;
+    }
+}
+
+// The percent of a progress share for row counter of number (unknown: 0).
+int Percent(qint64 counter, qint64 number)
+{
+    return number > 0 ? int(counter * 100 / number) : 0;
 }
 
 // Restores the list's position and painting on every way out of a loop.
@@ -110,6 +141,17 @@ void CReportDrivers::Footer(rpt::CReportJob& job)
 
 int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
+    // The report's sets read through a connection of its own; the root
+    // tables are opened off the window's thread.
+    CReportReader reader(theApp().GetDatabase());
+    CReportTables tables(reader.Database());
+    m_pReadTables = &tables;
+    struct Restore
+    {
+        CReportTables*& pTables;
+        ~Restore() { pTables = nullptr; }
+    } restore{m_pReadTables};
+
     int result = 0;
     int tableIndex = 0;
     QString table;
@@ -122,10 +164,31 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
         const QString sort = job.CurrentSortOrder();
         if (!sort.isEmpty())
             sortText = sort;
-        CDisplayRecord* pSet = OpenReportTable(table, pNode, sortText, 0, QString());
+        CDisplayRecord* pSet = tables.Find(table);
         if (!pSet)
             break;
-        result = PrintTableRows(job, pSet, table, pNode, tableIndex, rootCount);
+        const QString sql = ReportTableSql(*pSet, table, pNode, sortText, 0, QString());
+        if (sql.isEmpty())
+            break;
+        qint32 rowCount = -1;
+        bool opened = false;
+        const bool gathered = ReportFailures(DaoReport::Own, true, [&] {
+            return reader.Gather(m_host.ReportParent(), [&] {
+                if (!pSet->IsOpen())
+                    pSet->Open(dbOpenForwardOnly, sql, dbReadOnly);
+                opened = true;
+                if (!pSet->IsEOF())
+                    rowCount = CountRows(reader.Database(), sql);
+            });
+        });
+        if (!gathered) {
+            CloseReportTable(pSet);
+            Cancelled(job);
+            return rpt::kJobUserAbort;
+        }
+        if (!opened)
+            break;
+        result = PrintTableRows(job, pSet, table, pNode, tableIndex, rootCount, rowCount);
         CloseReportTable(pSet);
         ++tableIndex;
     } while (result == rpt::kJobTableWanted && tableIndex <= rootCount);
@@ -136,7 +199,7 @@ CDisplayRecord* CReportDrivers::OpenReportTable(const QString& table, CCoinCollO
                                                 const QString& sortText, qint32 parentKey,
                                                 const QString& parentTable)
 {
-    CDisplayRecord* pSet = Tables().Find(table);
+    CDisplayRecord* pSet = (m_pReadTables ? *m_pReadTables : Tables()).Find(table);
     if (!pSet)
         return nullptr;
     if (pSet->IsOpen())
@@ -165,19 +228,24 @@ void CReportDrivers::DefineRecordFields(rpt::CReportJob& job, CDisplayRecord& se
 }
 
 int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, const QString& table,
-                                   CCoinCollObject* pNode, int tableIndex, int rootCount)
+                                   CCoinCollObject* pNode, int tableIndex, int rootCount, qint32 rowCount)
 {
     int aborted = 0;
     RunReported(DaoReport::Own, [&] {
         if (!pSet || pSet->IsEOF())
             return;
-        pSet->MoveLast();
-        const qint32 rowCount = pSet->GetRecordCount();
-        pSet->MoveFirst();
+        // A child table's few rows are counted here; a root table's come
+        // counted, read forward only.
+        if (pSet->GetType() != dbOpenForwardOnly) {
+            pSet->MoveLast();
+            rowCount = pSet->GetRecordCount();
+            pSet->MoveFirst();
+        }
         const int share = 100 / (rootCount > 0 ? rootCount : 1);
-        for (; rowCount > 0 && !pSet->IsEOF(); pSet->MoveNext()) {
+        qint32 position = 0;
+        for (; rowCount != 0 && !pSet->IsEOF(); pSet->MoveNext(), ++position) {
             const float fraction =
-                static_cast<float>(pSet->GetAbsolutePosition()) / static_cast<float>(rowCount);
+                rowCount > 0 ? static_cast<float>(position) / static_cast<float>(rowCount) : 0.0f;
             job.Progress(QStringLiteral("Printing report..."),
                          static_cast<int>(static_cast<float>(share * tableIndex) +
                                           static_cast<float>(share) * fraction));
@@ -189,7 +257,7 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
                 CDisplayRecord* pChild = OpenReportTable(child, pNode, job.CurrentSortOrder(), key, table);
                 // The child's rows, then its footer; a child without a set
                 // prints its footer alone.
-                answer = PrintTableRows(job, pChild, child, pNode, tableIndex, rootCount);
+                answer = PrintTableRows(job, pChild, child, pNode, tableIndex, rootCount, -1);
                 CloseReportTable(pChild);
             }
             if (answer == rpt::kJobUserAbort) {
@@ -348,52 +416,65 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
 
 namespace {
 
-// Opens a notes set over the node's notes; null (after the message) when the
-// statement fails or has no rows.
-std::unique_ptr<CCollectionItemsSet> OpenNodeNotes(CCoinCollObject* pNode, bool emptyMessage)
-{
-    auto pSet = std::make_unique<CCollectionItemsSet>(theApp().GetDatabase());
-    const bool opened = ReportFailures(DaoReport::Own, false, [&] {
-        const QString sql = NodeNotesQuery(pNode, *pSet, nullptr).ToSql();
-        if (sql.isEmpty())
-            return false;
-        pSet->Open(dbOpenDynaset, sql, 0);
-        return true;
-    });
-    if (!opened)
-        return nullptr;
-    if (pSet->IsEOF()) {
-        if (emptyMessage)
-            AfxMessageBox(QStringLiteral("There is no Data to print"));
-        pSet->Close();
-        return nullptr;
-    }
-    return pSet;
-}
+// How the opening of a folder's rows ended: Failed after the error's message.
+enum class Opened { Rows, NoRows, Failed, Cancelled };
 
-// Opens a catalogue or value table over a folder's rows; false (after the
-// message) when there is no such table, the statement fails or it has no
-// rows.
-bool OpenNodeTable(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode)
+// Opens set over sql off the window's thread, forward only, and counts its
+// rows for the progress; NoRows for an empty statement or no rows.
+Opened OpenNodeRows(CReportReader& reader, QWidget* parent, CDisplayRecord& set, const QString& sql,
+                    qint32& rowCount)
 {
-    const bool opened = ReportFailures(DaoReport::Own, false, [&] {
-        const QString sql = ReportTableSql(set, table, pNode, QString(), 0, QString());
-        if (sql.isEmpty())
-            return false;
-        set.Open(dbOpenDynaset, sql, 0);
-        return true;
+    if (sql.isEmpty())
+        return Opened::NoRows;
+    bool opened = false;
+    const bool gathered = ReportFailures(DaoReport::Own, true, [&] {
+        return reader.Gather(parent, [&] {
+            set.Open(dbOpenForwardOnly, sql, dbReadOnly);
+            opened = true;
+            if (!set.IsEOF())
+                rowCount = CountRows(reader.Database(), sql);
+        });
     });
-    if (opened && !set.IsEOF())
-        return true;
-    AfxMessageBox(QStringLiteral("There is no Data to print"));
+    if (gathered && opened && !set.IsEOF())
+        return Opened::Rows;
     if (set.IsOpen())
         set.Close();
-    return false;
+    if (!gathered)
+        return Opened::Cancelled;
+    return opened ? Opened::NoRows : Opened::Failed;
+}
+
+// Opens a notes set over the node's notes; NoRows after the message when it
+// has no rows.
+Opened OpenNodeNotes(CReportReader& reader, QWidget* parent, CCollectionItemsSet& set, CCoinCollObject* pNode,
+                     qint32& rowCount)
+{
+    const QString sql = ReportFailures(DaoReport::Own, QString(),
+                                       [&] { return NodeNotesQuery(pNode, set, nullptr).ToSql(); });
+    const Opened opened = OpenNodeRows(reader, parent, set, sql, rowCount);
+    if (opened == Opened::NoRows && !sql.isEmpty())
+        AfxMessageBox(QStringLiteral("There is no Data to print"));
+    return opened;
+}
+
+// Opens a catalogue or value table over a folder's rows; the message when
+// there is no such table, the statement fails or it has no rows.
+Opened OpenNodeTable(CReportReader& reader, QWidget* parent, CDisplayRecord& set, const QString& table,
+                     CCoinCollObject* pNode, qint32& rowCount)
+{
+    const QString sql = ReportFailures(DaoReport::Own, QString(), [&] {
+        return ReportTableSql(set, table, pNode, QString(), 0, QString());
+    });
+    // A table that failed to open has nothing to print either.
+    const Opened opened = OpenNodeRows(reader, parent, set, sql, rowCount);
+    if (opened == Opened::NoRows || opened == Opened::Failed)
+        AfxMessageBox(QStringLiteral("There is no Data to print"));
+    return opened;
 }
 
 } // namespace
 
-LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
+LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set, qint32 rowCount,
                                       const std::function<QString()>& title, const RowDefiner& define)
 {
     const QString printer = PrinterText(job);
@@ -401,20 +482,18 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
     CJobDefiner out(job, false);
     bool aborted = false;
     const bool read = ReportFailures(DaoReport::Own, false, [&] {
-        set.MoveLast();
-        const int number = set.GetRecordCount() + 1;
-        set.MoveFirst();
+        const qint64 number = rowCount + 1;
         int counter = 1;
         int answer = 0;
         int emptyPasses = 0;
-        while (counter < number && job.CurrentPage() <= lastPage &&
+        while (!set.IsEOF() && job.CurrentPage() <= lastPage &&
                (answer == 0 || answer == rpt::kJobPageFull)) {
             const int before = counter;
             job.DefineVariable(kTitleVariable, title());
             answer = job.Print();
-            while (counter < number && answer == 0 && job.CurrentPage() <= lastPage) {
+            while (!set.IsEOF() && answer == 0 && job.CurrentPage() <= lastPage) {
                 define(out, set);
-                if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
+                if (job.Progress(printer, Percent(counter, number)) == rpt::kJobUserAbort) {
                     aborted = true;
                     return true;
                 }
@@ -441,12 +520,15 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
 
 LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    std::unique_ptr<CCollectionItemsSet> pSet = OpenNodeNotes(pNode, true);
-    if (!pSet)
-        return LoopEnd::Done;
+    CReportReader reader(theApp().GetDatabase());
+    CCollectionItemsSet set(reader.Database());
+    qint32 rowCount = -1;
+    const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);
+    if (opened != Opened::Rows)
+        return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     const QString title = pNode ? pNode->GetCaption() : QStringLiteral("All Collections");
     return PrintNodeRows(
-        job, *pSet, [&] { return title; },
+        job, set, rowCount, [&] { return title; },
         [](IReportDefiner& out, CDisplayRecord& set) {
             DefineNoteValues(out, static_cast<CCollectionItemsSet&>(set));
         });
@@ -454,48 +536,58 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
 
 LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CVarietiesSet set(theApp().GetDatabase());
-    if (!OpenNodeTable(set, QStringLiteral("Database"), pNode))
-        return LoopEnd::Done;
+    CReportReader reader(theApp().GetDatabase());
+    CVarietiesSet set(reader.Database());
+    qint32 rowCount = -1;
+    const Opened opened =
+        OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Database"), pNode, rowCount);
+    if (opened != Opened::Rows)
+        return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     // The title is the variety that starts each page.
     return PrintNodeRows(
-        job, set, [&] { return set.GetDisplayName(); },
+        job, set, rowCount, [&] { return set.GetDisplayName(); },
         [&set](IReportDefiner& out, CDisplayRecord&) { DefineVarietyFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CValueItemsSet set(theApp().GetDatabase());
-    if (!OpenNodeTable(set, QStringLiteral("Values"), pNode))
-        return LoopEnd::Done;
+    CReportReader reader(theApp().GetDatabase());
+    CValueItemsSet set(reader.Database());
+    qint32 rowCount = -1;
+    const Opened opened =
+        OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Values"), pNode, rowCount);
+    if (opened != Opened::Rows)
+        return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     const IValueTables* pTables = theApp().GetValueTables();
     const QString title = pTables ? pTables->GetTableCaption(pTables->GetTableNameForNode(pNode)) : QString();
     return PrintNodeRows(
-        job, set, [&] { return title; },
+        job, set, rowCount, [&] { return title; },
         [&set](IReportDefiner& out, CDisplayRecord&) { DefineValueFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     const QString printer = PrinterText(job);
-    std::unique_ptr<CCollectionItemsSet> pSet = OpenNodeNotes(pNode, true);
-    if (!pSet)
-        return LoopEnd::Done;
+    CReportReader reader(theApp().GetDatabase());
+    CCollectionItemsSet set(reader.Database());
+    qint32 rowCount = -1;
+    const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);
+    if (opened != Opened::Rows)
+        return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
+    CCollectionItemsSet* pSet = &set;
     const QString title = m_host.CaptionBarText();
     CJobDefiner out(job, true);
     bool aborted = false;
     RunReported(DaoReport::Own, [&] {
-        pSet->MoveLast();
-        const int number = pSet->GetRecordCount() + 1;
-        pSet->MoveFirst();
+        const qint64 number = rowCount + 1;
         int counter = 1;
         int answer = 0;
-        while (counter < number && answer == 0) {
+        while (!pSet->IsEOF() && answer == 0) {
             job.DefineVariable(kTitleVariable, title);
-            while (counter < number && answer == 0) {
+            while (!pSet->IsEOF() && answer == 0) {
                 pSet->ReloadImages();
                 DefineNoteValues(out, *pSet);
-                if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
+                if (job.Progress(printer, Percent(counter, number)) == rpt::kJobUserAbort) {
                     aborted = true;
                     return;
                 }

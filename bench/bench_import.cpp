@@ -4,17 +4,28 @@
 // of 100,000 notes (the defaults) and prints the time with its ratio to the
 // bare copy of the same notes: one INSERT ... SELECT through the SQLite C API
 // between the two files, on a copy of the open file.
+//
+// Then the longest stall of the window's event loop, target 200 ms: for the
+// import run on the window's thread (the steps only pump between them), and
+// for the import command's road, its transaction on a connection of its own
+// on a worker thread, run again on a fresh copy of the open file; with
+// whether the progress box with Cancel was up.
+#include "bench/support/stallmeter.h"
 #include "data/collectapp.h"
 #include "data/import/collectionimport.h"
+#include "data/import/importworker.h"
 #include "platform/dao/daoexception.h"
+#include "platform/ui/progressdlg.h"
 #include "tools/collectiongen.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +80,10 @@ public:
                     Millis(now - m_at));
         m_started = true;
         m_last = status;
-        m_at = now;
+        // The window's events between two steps, as the progress box lets
+        // them through on the window's thread.
+        QCoreApplication::processEvents();
+        m_at = Clock::now();
         return true;
     }
 
@@ -79,11 +93,55 @@ private:
     Clock::time_point m_at = Clock::now();
 };
 
+// Whether the progress box was up with its Cancel button while the event
+// loop turned.
+class BoxWatch : public QObject
+{
+public:
+    BoxWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<CProgressDlg*>(w);
+                m_up = m_up || (dlg && dlg->isVisible() && dlg->GetCancelButton() &&
+                                dlg->GetCancelButton()->isVisible());
+            }
+        });
+        m_timer.start();
+    }
+    bool m_up = false;
+
+private:
+    QTimer m_timer;
+};
+
+const char* Met(double ms)
+{
+    return ms <= 200.0 ? "met" : "not met";
+}
+
+// The import as the command runs it, its longest stall and whether the box
+// was up.
+double CommandStall(const QString& otherPath, const import::ImportOptions& options, bool* boxUp)
+{
+    CProgressDlg dlg(171);
+    BoxWatch watch;
+    dlg.Create();
+    dlg.SetRange(0, 16);
+    const double stall =
+        bench::LongestStall([&] { import::ImportWithProgress(theApp(), otherPath, options, dlg); });
+    dlg.DestroyWindow();
+    *boxUp = watch.m_up;
+    return stall;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     tools::GenOptions local;
     tools::GenOptions other;
     other.notes = 10000;
@@ -108,9 +166,11 @@ int main(int argc, char** argv)
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString otherPath = dir.filePath(QStringLiteral("OTHER.MDB"));
     const QString barePath = dir.filePath(QStringLiteral("BARE.MDB"));
+    const QString freshPath = dir.filePath(QStringLiteral("FRESH.MDB"));
     QString error;
     if (!tools::GenerateCollectionFile(path, local, &error) ||
-        !tools::GenerateCollectionFile(otherPath, other, &error) || !QFile::copy(path, barePath)) {
+        !tools::GenerateCollectionFile(otherPath, other, &error) || !QFile::copy(path, barePath) ||
+        !QFile::copy(path, freshPath)) {
         std::fprintf(stderr, "cannot generate the files: %s\n", qPrintable(error));
         return 1;
     }
@@ -124,15 +184,33 @@ int main(int argc, char** argv)
         import::ImportOptions options;
         options.imagesFolder = dir.filePath(QStringLiteral("images"));
         StepTimer steps;
+        import::ImportSummary summary;
         const auto t0 = Clock::now();
-        const import::ImportSummary summary =
-            import::ImportCollectionFile(theApp(), otherPath, options, &steps);
+        const double windowStall = bench::LongestStall(
+            [&] { summary = import::ImportCollectionFile(theApp(), otherPath, options, &steps); });
         const double ms = Millis(Clock::now() - t0);
         steps.Step(QStringLiteral("(end)"));
         std::printf("%d notes imported into %d\n", summary.notes + summary.legacyNotes, local.notes);
         std::printf("%-40s %12s %14s %8s\n", "measure", "import", "bare copy", "ratio");
         std::printf("%-40s %9.1f ms %11.1f ms %7.2fx\n", "whole import vs INSERT ... SELECT", ms, bare,
                     ms / bare);
+
+        // The command's road on a fresh copy of the open file.
+        theApp().CloseDatabase(false);
+        if (!QFile::remove(path) || !QFile::copy(freshPath, path) || !theApp().OpenDatabase(false)) {
+            std::fprintf(stderr, "cannot open a fresh copy of %s\n", qPrintable(path));
+            return 1;
+        }
+        bool boxUp = false;
+        const auto c0 = Clock::now();
+        const double commandStall = CommandStall(otherPath, options, &boxUp);
+        const double commandMs = Millis(Clock::now() - c0);
+        std::printf("longest stall of the event loop, target <= 200 ms:\n");
+        std::printf("  import on the window's thread, events between the steps: %.0f ms (%s)\n", windowStall,
+                    Met(windowStall));
+        std::printf("  the import command (worker thread): %.0f ms (%s) in %.1f ms; progress box with "
+                    "Cancel up: %s\n",
+                    commandStall, Met(commandStall), commandMs, boxUp ? "yes" : "no");
     } catch (CDaoException* e) {
         std::fprintf(stderr, "database error %d\n",
                      e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);

@@ -11,30 +11,43 @@
 // and for all of them, with what the peak grows by per note (the file is
 // generated in the same process first: its freed heap is given back and
 // its peak set back before the report). The pages are spooled and drawn one
-// at a time, but the peak is not flat: the notes loop reads the rows through
-// a dynaset, whose keyset holds a key of each joined table for every note
-// (some 35 to 50 bytes a note, with the vector's growth). Figures only;
-// nothing is asserted.
+// at a time and the notes are read forward only, a row at a time: the peak
+// should not grow with the notes.
+//
+// The report runs as the program runs it, with a window and its progress
+// boxes (the options dialog is accepted as it comes): the longest stall of
+// the event loop is printed for the whole report and split at the moment
+// the output file appears, into the gathering and printing of the rows and
+// the engine's writing of the file, each with the 200 ms target, and
+// whether a progress box with Cancel was up. Figures only; nothing is
+// asserted.
 #include "app/reportdrivers.h"
 #include "bench/support/baresqlite.h"
+#include "bench/support/stallmeter.h"
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/jetsql.h"
+#include "platform/ui/progressdlg.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/shippedprojects.h"
 #include "tools/collectiongen.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,19 +87,72 @@ bool ResetPeak()
 class BenchHost : public reports::IReportHost
 {
 public:
-    QWidget* ReportParent() override { return nullptr; }
+    QWidget* ReportParent() override { return parent; }
     QString ReportsFolder() override { return folder; }
     QString CaptionBarText() override { return {}; }
     CCoinCollObject* SelectedNode() override { return nullptr; }
     void OnJobReady(rpt::CReportJob& job) override
     {
         job.SetTextOption(rpt::kTextExportTarget, QLatin1String(rpt::kTargetPdf));
-        job.SetExportOption(QString(), QStringLiteral("Export.Quiet"), QStringLiteral("1"));
         job.SetExportOption(QString(), QStringLiteral("Export.File"), output);
     }
+    QWidget* parent = nullptr;
     QString folder;
     QString output;
 };
+
+// Watches the report from the event loop: whether a progress box with a
+// Cancel button is up, and the last turn before the output file appeared,
+// which splits the longest stall into the rows' part and the file's.
+class ReportWatch : public QObject
+{
+public:
+    explicit ReportWatch(const QString& output) : m_output(output)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    void Look()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        if (!m_fileSeen && QFileInfo::exists(m_output)) {
+            m_fileSeen = true;
+            // The gap that ends here wrote the file.
+            m_fileGapMs = std::max(m_fileGapMs, double(now - m_lastNs) / 1e6);
+        } else if (!m_fileSeen) {
+            m_rowsGapMs = std::max(m_rowsGapMs, double(now - m_lastNs) / 1e6);
+        }
+        m_lastNs = now;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto* box = qobject_cast<QProgressDialog*>(w))
+                m_boxWithCancel = m_boxWithCancel || box->findChild<QPushButton*>() != nullptr;
+            if (auto* dlg = qobject_cast<CProgressDlg*>(w))
+                m_boxWithCancel = m_boxWithCancel || dlg->GetCancelButton() != nullptr;
+        }
+    }
+    // After the report: the last gap is the file's when the file came in it.
+    void Finish() { Look(); }
+
+    double m_rowsGapMs = 0;
+    double m_fileGapMs = 0;
+    bool m_boxWithCancel = false;
+
+private:
+    QString m_output;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastNs = 0;
+    bool m_fileSeen = false;
+};
+
+const char* Met(double ms)
+{
+    return ms <= 200.0 ? "met" : "not met";
+}
 
 int PdfPages(const QString& pdf)
 {
@@ -183,7 +249,13 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")).toUtf8());
     QApplication app(argc, argv);
+    // The options dialog is accepted as it comes.
+    rpt::SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
     BenchHost host;
+    host.parent = &window;
     host.folder = dir.filePath(QStringLiteral("Reports"));
     QString error;
     if (!rpt::InstallShippedProjects(host.folder, nullptr, &error)) {
@@ -200,6 +272,10 @@ int main(int argc, char** argv)
     double plainSeconds = 0;
     int pages = 0;
     int plainPages = 0;
+    double stallMs[2] = {0, 0};
+    double rowsStallMs[2] = {0, 0};
+    double fileStallMs[2] = {0, 0};
+    bool boxUp[2] = {false, false};
     for (int run = 0; run < 2; ++run) {
         const QString data = dir.filePath(run == 0 ? QStringLiteral("tenth") : QStringLiteral("all"));
         theApp().SetDataDirectory(data);
@@ -218,9 +294,15 @@ int main(int argc, char** argv)
         before[run] = StatusKb("VmRSS");
         {
             reports::CReportDrivers drivers(host);
+            ReportWatch watch(host.output);
             const auto t0 = Clock::now();
-            drivers.RunReport(QStringLiteral("BankNoteList.lst"), nullptr);
+            stallMs[run] =
+                bench::LongestStall([&] { drivers.RunReport(QStringLiteral("BankNoteList.lst"), nullptr); });
             reportSeconds = Seconds(Clock::now() - t0);
+            watch.Finish();
+            rowsStallMs[run] = watch.m_rowsGapMs;
+            fileStallMs[run] = watch.m_fileGapMs;
+            boxUp[run] = watch.m_boxWithCancel;
         }
         peaks[run] = StatusKb("VmHWM");
         pages = PdfPages(host.output);
@@ -246,8 +328,18 @@ int main(int argc, char** argv)
     std::printf("resident before the report / its peak: %ld / %ld kB at %d notes, %ld / %ld kB at %d notes\n",
                 before[0], peaks[0], tenth.notes, before[1], peaks[1], o.notes);
     const long growth = (peaks[1] - before[1]) - (peaks[0] - before[0]);
-    std::printf("the report's peak grows by %ld kB from %d to %d notes (%.1f bytes a note; flat is 0)\n",
-                growth, tenth.notes, o.notes,
-                o.notes > tenth.notes ? growth * 1024.0 / (o.notes - tenth.notes) : 0.0);
+    const double perNote = o.notes > tenth.notes ? growth * 1024.0 / (o.notes - tenth.notes) : 0.0;
+    // Under a byte a note is the allocator's noise, not rows kept.
+    std::printf("the report's peak grows by %ld kB from %d to %d notes (%.1f bytes a note; flat is 0): %s\n",
+                growth, tenth.notes, o.notes, perNote, perNote < 1.0 ? "flat" : "not flat");
+    for (int run = 0; run < 2; ++run) {
+        const int notes = run == 0 ? tenth.notes : o.notes;
+        std::printf("longest stall of the event loop at %d notes: %.0f ms (target <= 200 ms: %s); "
+                    "progress box with Cancel up: %s\n",
+                    notes, stallMs[run], Met(stallMs[run]), boxUp[run] ? "yes" : "no");
+        std::printf("  gathering and printing the rows: %.0f ms (%s); the engine writing the file: %.0f ms "
+                    "(%s)\n",
+                    rowsStallMs[run], Met(rowsStallMs[run]), fileStallMs[run], Met(fileStallMs[run]));
+    }
     return 0;
 }

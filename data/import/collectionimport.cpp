@@ -577,10 +577,9 @@ QString ImportSummary::Text() const
     return lines.join(u'\n');
 }
 
-ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
-                                   IImportProgress* progress)
+ImportResult ImportIntoDatabase(CCollectApp& app, CDaoDatabase& db, const QString& otherPath,
+                                IImportProgress* progress)
 {
-    CDaoDatabase& db = services::OpenDb(app);
     if (QFileInfo(otherPath).canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath())
         throw ImportRefused("The open collection file cannot be imported into itself.");
     const QString password = app.GetPasswordInEffect().isEmpty() ? CCollectApp::GetStoredDatabasePassword()
@@ -593,16 +592,32 @@ ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, c
                                     .toStdString());
     }
 
-    ImportSummary summary;
-    ImportRun run(app, db, source, progress, summary);
+    ImportResult result;
+    ImportRun run(app, db, source, progress, result.summary);
     InImportTransaction(db, source, [&] {
         idmarks::RaiseToCounters(db, app);
         run.Run();
     });
+    result.range = run.m_range;
+    result.legacyPictures = std::move(run.m_legacyPictures);
+    return result;
+}
+
+ImportSummary FinishImport(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
+                           ImportResult& result)
+{
     // New user types, varieties and value tables raised the file's marks.
     app.LoadIDSeeds();
-    CopyImportedPictures(db, run.m_range, options, otherPath, run.m_legacyPictures, summary);
-    return summary;
+    CopyImportedPictures(services::OpenDb(app), result.range, options, otherPath, result.legacyPictures,
+                         result.summary);
+    return result.summary;
+}
+
+ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
+                                   IImportProgress* progress)
+{
+    ImportResult result = ImportIntoDatabase(app, services::OpenDb(app), otherPath, progress);
+    return FinishImport(app, otherPath, options, result);
 }
 
 } // namespace import

@@ -114,4 +114,20 @@ QString NotePicturePath(const QString& folder, qint32 noteId, int number);
 ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
                                    IImportProgress* progress);
 
+// The import in two parts, so that the long one can run on a connection of
+// its own off the window's thread: the transaction, on db (a connection to
+// the open file of app), which throws as ImportCollectionFile does with
+// nothing changed; then, after the commit and on the window's thread, the
+// counters and the pictures.
+struct ImportResult
+{
+    ImportSummary summary;
+    ImportedRange range;
+    QList<LegacyPicture> legacyPictures;
+};
+ImportResult ImportIntoDatabase(CCollectApp& app, CDaoDatabase& db, const QString& otherPath,
+                                IImportProgress* progress);
+ImportSummary FinishImport(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
+                           ImportResult& result);
+
 } // namespace import

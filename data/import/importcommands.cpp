@@ -7,6 +7,7 @@
 #include "data/idmarks.h"
 #include "data/import/collectionimport.h"
 #include "data/import/importsource.h"
+#include "data/import/importworker.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -23,24 +24,6 @@ namespace {
 const QString kImportFileName = QStringLiteral("QUILLDB.MDB");
 const QString kKeptImportFileName = QStringLiteral("QUILLDB2024.MDB");
 const QString kReplacedValueTable = QStringLiteral("MDVal~2024");
-
-// The import's steps on the progress window; Cancel stops the import
-// between two steps.
-class DialogProgress : public import::IImportProgress
-{
-public:
-    explicit DialogProgress(CProgressDlg& dlg) : m_dlg(dlg) {}
-    bool Step(const QString& status) override
-    {
-        if (!status.isEmpty())
-            m_dlg.SetStatus(status);
-        m_dlg.StepIt();
-        return !m_dlg.m_bCancelled;
-    }
-
-private:
-    CProgressDlg& m_dlg;
-};
 
 constexpr int kImportSteps = 16;
 
@@ -62,11 +45,10 @@ bool CCollectApp::ImportFromFile(const QString& path, const QString& pictureFold
     dlg.Create();
     dlg.setWindowTitle(QDir::toNativeSeparators(path));
     dlg.SetRange(0, kImportSteps);
-    DialogProgress progress(dlg);
     import::ImportSummary summary;
     const import::ImportOptions options{pictureFolder, GetImagesDirectory()};
-    const bool imported = RunReported(
-        DaoReport::Own, [&] { summary = import::ImportCollectionFile(*this, path, options, &progress); });
+    const bool imported =
+        RunReported(DaoReport::Own, [&] { summary = import::ImportWithProgress(*this, path, options, dlg); });
     dlg.DestroyWindow();
     if (!imported)
         return false;

@@ -384,6 +384,30 @@ void CDaoRecordset::Impl::ReadSnapshot(dao::Statement& st)
     lastModified = -1;
 }
 
+void CDaoRecordset::Impl::StepStream()
+{
+    currentPos = -2;
+    if (stream && stream.Step()) {
+        current.clear();
+        current.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            current << dao::ReadColumn(stream, i, columns.at(i).type.type);
+        ++pos;
+        slotCount = pos + 1;
+        currentPos = pos;
+        return;
+    }
+    stream = dao::Statement();
+    current.clear();
+    pos = slotCount;
+}
+
+void CDaoRecordset::Impl::CheckScrollable() const
+{
+    if (forwardOnly)
+        dao::ThrowDaoError(3219);
+}
+
 void CDaoRecordset::Impl::EnsureSlotIndex()
 {
     if (slotIndexValid)

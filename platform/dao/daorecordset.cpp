@@ -116,6 +116,9 @@ void CDaoRecordset::MoveFirst()
     CheckOpen();
     if (d->slotCount == 0)
         dao::ThrowDaoError(3021);
+    // A forward-only set is on its first row until it moves on.
+    if (d->forwardOnly && d->pos != 0)
+        d->CheckScrollable();
     d->pos = 0;
     AfterMove();
 }
@@ -123,6 +126,7 @@ void CDaoRecordset::MoveFirst()
 void CDaoRecordset::MoveLast()
 {
     CheckOpen();
+    d->CheckScrollable();
     if (d->slotCount == 0)
         dao::ThrowDaoError(3021);
     d->pos = d->slotCount - 1;
@@ -134,13 +138,17 @@ void CDaoRecordset::MoveNext()
     CheckOpen();
     if (IsEOF())
         dao::ThrowDaoError(3021);
-    ++d->pos;
+    if (d->forwardOnly)
+        d->StepStream();
+    else
+        ++d->pos;
     AfterMove();
 }
 
 void CDaoRecordset::MovePrev()
 {
     CheckOpen();
+    d->CheckScrollable();
     if (IsBOF())
         dao::ThrowDaoError(3021);
     --d->pos;
@@ -150,6 +158,7 @@ void CDaoRecordset::MovePrev()
 void CDaoRecordset::Move(qint32 lRows)
 {
     CheckOpen();
+    d->CheckScrollable();
     if (d->slotCount == 0 || (lRows != 0 && !d->ValidPos()))
         dao::ThrowDaoError(3021);
     const qsizetype target = d->pos + lRows;
@@ -166,6 +175,7 @@ qint32 CDaoRecordset::GetAbsolutePosition() const
 void CDaoRecordset::SetAbsolutePosition(qint32 lPosition)
 {
     CheckOpen();
+    d->CheckScrollable();
     if (lPosition < 0 || lPosition >= d->slotCount)
         dao::ThrowDaoError(3001);
     d->pos = lPosition;
@@ -198,6 +208,7 @@ COleVariant CDaoRecordset::GetBookmark() const
 void CDaoRecordset::SetBookmark(const COleVariant& varBookmark)
 {
     CheckOpen();
+    d->CheckScrollable();
     qint64 slot = -1;
     if (varBookmark.vt != (VT_ARRAY | VT_UI1) || varBookmark.parray.size() != sizeof slot)
         dao::ThrowDaoError(3159);
@@ -220,6 +231,7 @@ COleVariant CDaoRecordset::GetLastModifiedBookmark() const
 bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
 {
     CheckOpen();
+    d->CheckScrollable();
     const QString criteria = dao::TranslateExpr(lpszFilter, d->exprOptions);
     qsizetype start = 0;
     int step = 1;

@@ -123,6 +123,10 @@ struct CDaoRecordset::Impl
 
     // Snapshot rows.
     QList<QList<COleVariant>> rows;
+    // A forward-only set keeps its statement and only the current row: its
+    // memory does not grow with the rows read.
+    bool forwardOnly = false;
+    dao::Statement stream;
 
     QList<dao::RecordColumn> columns;
     QHash<QString, int> names;
@@ -190,6 +194,11 @@ struct CDaoRecordset::Impl
     const COleVariant& Value(int i);
     // Reads every row of a snapshot's statement.
     void ReadSnapshot(dao::Statement& st);
+    // The next row of a forward-only set's statement as the current row;
+    // past the last, the set stands at its end and the statement is let go.
+    void StepStream();
+    // 3219 for a move or an edit a forward-only set cannot make.
+    void CheckScrollable() const;
     void EnsureSlotIndex();
     // The AutoNumber of a new row, handed out at AddNew as Jet does.
     qint64 ReserveId();

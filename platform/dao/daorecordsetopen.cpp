@@ -1,5 +1,9 @@
 // Opening a record set: a statement, a saved query or a table becomes a
-// keyset-driven dynaset, a snapshot read once, or a table-type set.
+// keyset-driven dynaset, a snapshot read once, a table-type set, or a
+// forward-only set (dbOpenForwardOnly) that reads its statement a row at a
+// time as it moves on and holds only the current row: MoveNext only (3219
+// for the other moves, bookmarks and Find), not updatable, its record
+// count the rows read so far.
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoerrors.h"
@@ -205,7 +209,17 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             dao::Statement st =
                 s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
             s.ReadColumns(st, items);
-            s.ReadSnapshot(st);
+            // Attached files are let go when the open ends: their rows are
+            // read now.
+            if (nOpenType == dbOpenForwardOnly && tr.attached.isEmpty()) {
+                s.type = dbOpenForwardOnly;
+                s.forwardOnly = true;
+                s.updatable = false;
+                s.stream = std::move(st);
+                s.StepStream();
+            } else {
+                s.ReadSnapshot(st);
+            }
             // Criteria are read against the columns as they came.
             s.exprOptions.rowColumns.clear();
             for (const dao::RecordColumn& c : std::as_const(s.columns))
@@ -265,6 +279,15 @@ void CDaoRecordset::Requery()
     CheckOpen();
     Impl& s = *d;
     s.editMode = dbEditNone;
+    if (s.forwardOnly) {
+        // From the first row again.
+        s.stream = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
+        s.pos = -1;
+        s.slotCount = 0;
+        s.StepStream();
+        AfterMove();
+        return;
+    }
     if (s.keyed) {
         if (s.type != dbOpenTable)
             s.ApplyFilter(m_strFilter.trimmed().isEmpty() ? QString()

@@ -1,9 +1,19 @@
 // The import folder merged at start-up, the repairs around it, the import
 // command's run with its summary, and duplicate removal.
+#include "data/import/importworker.h"
 #include "import_fixture.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using namespace importtest;
 
@@ -189,6 +199,81 @@ TEST_F(ImportFolderTest, AFailedImportCommandReportsAndChangesNothing)
     EXPECT_FALSE(theApp().ImportFromFile(notDb));
     EXPECT_FALSE(m_daoErrors.isEmpty());
     EXPECT_EQ(FileContent(m_path), before);
+}
+
+// Presses Cancel on the import's progress window once it shows.
+std::unique_ptr<QTimer> CancelWhenShown(std::atomic<bool>& pressed)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(10);
+    QObject::connect(timer.get(), &QTimer::timeout, [&pressed] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CProgressDlg*>(w);
+            if (!pressed && dlg && dlg->isVisible() && dlg->GetCancelButton()) {
+                dlg->GetCancelButton()->click();
+                pressed = true;
+            }
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+TEST_F(ImportFolderTest, TheImportCommandLeavesTheRowsTheImportOnTheWindowsConnectionLeaves)
+{
+    // Today's rows: the import on the window's own connection, from a copy
+    // of the file as it is now.
+    const QString copy = m_path + QStringLiteral(".before");
+    theApp().CloseDatabase(false);
+    ASSERT_TRUE(QFile::copy(m_path, copy));
+    ASSERT_TRUE(theApp().OpenDatabase(false));
+    ASSERT_NO_THROW(Import());
+    const QStringList direct = FileContent(m_path);
+    theApp().CloseDatabase(false);
+    ASSERT_TRUE(QFile::remove(m_path) && QFile::copy(copy, m_path));
+    ASSERT_TRUE(theApp().OpenDatabase(false));
+    ASSERT_NE(FileContent(m_path), direct);
+
+    // The command's import runs off the window's thread, on a connection
+    // of its own.
+    std::atomic<bool> offThread{false};
+    const Qt::HANDLE window = QThread::currentThreadId();
+    import::SetImportStepHookForTests([&](const QString&) { offThread = QThread::currentThreadId() != window;
+});
+m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5"));
+EXPECT_TRUE(theApp().ImportFromFile(m_otherPath, m_options.pictureSourceFolder));
+import::SetImportStepHookForTests({});
+EXPECT_TRUE(offThread);
+EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'|').toStdString();
+EXPECT_EQ(FileContent(m_path), direct);
+} // namespace
+
+TEST_F(ImportFolderTest, ACancelledImportCommandLeavesTheFileAsItWas)
+{
+    const QStringList before = FileContent(m_path);
+    ASSERT_FALSE(before.isEmpty());
+    for (const char* stopAt : {"Importing Table 'Types'", "Importing Table 'Attachments'"}) {
+        SCOPED_TRACE(stopAt);
+        // The worker waits at that step until the user has pressed Cancel.
+        std::atomic<bool> pressed{false};
+        import::SetImportStepHookForTests([&, stopAt](const QString& status) {
+            for (int i = 0;
+        i < 2000 && !pressed && status == QLatin1String(stopAt); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    const std::unique_ptr<QTimer> canceller = CancelWhenShown(pressed);
+    // The user is told, as for a cancel between two steps.
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("The import was cancelled; nothing was changed."));
+    EXPECT_FALSE(theApp().ImportFromFile(m_otherPath));
+    import::SetImportStepHookForTests({});
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'|').toStdString();
+    EXPECT_EQ(FileContent(m_path), before);
+}
+// The file still takes a whole import afterwards.
+m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5"));
+EXPECT_TRUE(theApp().ImportFromFile(m_otherPath));
+EXPECT_EQ(Count(QStringLiteral("My Collection")), 6);
 }
 
 class DuplicateRemovalTest : public ImportFolderTest

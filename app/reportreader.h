@@ -1,0 +1,58 @@
+// The connection a report reads its rows through. Opening a folder's rows
+// (the sort of a million notes, their count) takes seconds: that part runs
+// on a worker thread over a read-only connection of the report's own, while
+// the window's events go on; past a moment the progress window shows, and
+// its Cancel interrupts the statement. The rows are then read a row at a
+// time on the window's thread through the same connection.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CDaoDatabase;
+class CDaoWorkspace;
+class QWidget;
+
+namespace reports {
+
+class CReportReader
+{
+public:
+    // pMain: the window's database; its file is opened again read-only, with
+    // the password in effect, by the first Gather.
+    explicit CReportReader(CDaoDatabase* pMain);
+    ~CReportReader();
+    CReportReader(const CReportReader&) = delete;
+    CReportReader& operator=(const CReportReader&) = delete;
+
+    // The database the report's sets are made on: the reader's own once it
+    // is open, else the window's.
+    CDaoDatabase* Database() const;
+
+    // Runs work (which reads through Database() only) off the window's
+    // thread. False when the user cancelled; work's failure is thrown again
+    // here. Without a connection of its own (a file read from a copy in
+    // memory, a file that will not open twice) work runs here instead.
+    bool Gather(QWidget* parent, const std::function<void()>& work);
+
+    // Set the first time the progress window showed (for the benches).
+    bool ShowedProgress() const { return m_showedProgress; }
+
+    // How long the window waits before the progress window shows.
+    static constexpr int kQuietMs = 150;
+
+    // Called on the worker before each work (tests make the rows come late).
+    static void SetWorkStartsForTests(std::function<void()> hook);
+
+private:
+    bool OpenOwn();
+
+    CDaoDatabase* m_pMain;
+    std::unique_ptr<CDaoWorkspace> m_workspace;
+    std::unique_ptr<CDaoDatabase> m_own;
+    bool m_tried = false;
+    bool m_showedProgress = false;
+};
+
+} // namespace reports

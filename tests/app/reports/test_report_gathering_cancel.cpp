@@ -1,0 +1,109 @@
+// A Cancel while a report's rows are gathered off the window's thread closes
+// the job without output, silently, as a cancel while printing does.
+#include "app/reportreader.h"
+#include "gathering_fixture.h"
+#include "platform/ui/progressdlg.h"
+#include "report_fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace reports;
+using namespace reporttest;
+
+namespace {
+
+// Presses Cancel on the progress window once it shows.
+std::unique_ptr<QTimer> CancelWhenShown(std::atomic<bool>& pressed)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(10);
+    QObject::connect(timer.get(), &QTimer::timeout, [&pressed] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CProgressDlg*>(w);
+            if (!pressed && dlg && dlg->isVisible() && dlg->GetCancelButton()) {
+                dlg->GetCancelButton()->click();
+                pressed = true;
+            }
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+// The rows take long to come: the work waits until the user has pressed
+// Cancel (ten seconds at most).
+void WaitForCancel(std::atomic<bool>& pressed)
+{
+    CReportReader::SetWorkStartsForTests([&pressed] {
+        for (int i = 0; i < 2000 && !pressed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+}
+
+TEST_F(ReportGathering, ACancelWhileTheRowsAreGatheredClosesTheJobWithoutOutput)
+{
+    const QString path =
+        Save(Project(QStringLiteral("BankNote"), {QStringLiteral("BankNote.SerialNumber1")}));
+    const struct
+    {
+        const char* name;
+        std::function<bool(CReportDrivers&, rpt::CReportJob&)> print; // true: ended as aborted
+    } kCases[] = {
+        {"tables", [](CReportDrivers& d,
+                      rpt::CReportJob& job) { return d.PrintTables(job, nullptr) == rpt::kJobUserAbort; }},
+        {"node notes",
+         [](CReportDrivers& d, rpt::CReportJob& job) {
+             return d.PrintNodeNotes(job, nullptr) == LoopEnd::Aborted;
+         }},
+        {"node cards",
+         [](CReportDrivers& d, rpt::CReportJob& job) {
+             return d.PrintNodeCards(job, nullptr) == LoopEnd::Aborted;
+         }},
+    };
+    CReportDrivers drivers(m_host);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_host.output);
+        rpt::CReportJob job;
+        rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        std::atomic<bool> pressed{false};
+        WaitForCancel(pressed);
+        const std::unique_ptr<QTimer> canceller = CancelWhenShown(pressed);
+        EXPECT_TRUE(c.print(drivers, job));
+        CReportReader::SetWorkStartsForTests({});
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
+        // Ending the job as the skeleton does writes nothing either.
+        job.EndPrinting(0);
+        job.CloseJob();
+        EXPECT_FALSE(QFile::exists(m_host.output));
+    }
+    // A cancel is the user's own: nothing is said.
+    EXPECT_TRUE(testsupport::MessageTexts(m_prompts).isEmpty())
+        << testsupport::MessageTexts(m_prompts).join(u'|').toStdString();
+}
+
+TEST_F(ReportGathering, ARunReportCancelledWhileGatheringWritesNoFile)
+{
+    Save(Project(QStringLiteral("BankNote"), {QStringLiteral("BankNote.SerialNumber1")}));
+    std::atomic<bool> pressed{false};
+    WaitForCancel(pressed);
+    const std::unique_ptr<QTimer> canceller = CancelWhenShown(pressed);
+    CReportDrivers drivers(m_host);
+    drivers.RunReport(QStringLiteral("rows.lst"), nullptr);
+    CReportReader::SetWorkStartsForTests({});
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(QFile::exists(m_host.output));
+    EXPECT_TRUE(testsupport::MessageTexts(m_prompts).isEmpty())
+        << testsupport::MessageTexts(m_prompts).join(u'|').toStdString();
+}
+
+} // namespace
