@@ -1,4 +1,4 @@
-// bench_window [--notes N[,N...]] [--keep DIR] [--pages P]
+// bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]
 //
 // The main window as a user meets it, on the starter file and on generated
 // files of N notes spread over the collections (10,000 and 100,000 by
@@ -122,8 +122,9 @@ void Print(const QByteArray& key, double value)
     std::printf("%s %.3f\n", key.constData(), value);
 }
 
-// The child: a real start on the prepared home, then the measurements.
-int RunWindow(int pages)
+// The child: a real start on the prepared home, then the measurements (only
+// those of the start when startupOnly).
+int RunWindow(int pages, bool startupOnly)
 {
     const auto t0 = Clock::now();
     if (!theApp().InitInstance()) {
@@ -154,6 +155,11 @@ int RunWindow(int pages)
     Print("list_height", list->viewport()->height());
     Print("list_columns", list->model()->columnCount());
     Print("first_rows", list->GetItemCount());
+    if (startupOnly) {
+        Print("peak_mb", PeakResidentMb());
+        theApp().ExitInstance();
+        return 0;
+    }
 
     CCollectionMgr* mgr = theApp().GetCollectionMgr();
     CCollection* world = mgr ? mgr->FindCollectionByName(QStringLiteral("World Notes")) : nullptr;
@@ -284,7 +290,7 @@ QString ScreenConfig(const QString& folder)
 }
 
 // Runs one child on a home holding file; its figures by key.
-QMap<QString, double> RunChild(const QString& file, int pages)
+QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly)
 {
     QMap<QString, double> figures;
     QTemporaryDir home;
@@ -316,8 +322,10 @@ QMap<QString, double> RunChild(const QString& file, int pages)
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--window"), QStringLiteral("--pages"), QString::number(pages)});
+    QStringList arguments = {QStringLiteral("--window"), QStringLiteral("--pages"), QString::number(pages)};
+    if (startupOnly)
+        arguments << QStringLiteral("--startup-only");
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         std::fprintf(stderr, "the window run failed: %s\n", child.readAllStandardError().constData());
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
@@ -358,6 +366,7 @@ int main(int argc, char** argv)
     QString keep;
     int pages = 40;
     bool child = false;
+    bool startupOnly = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
         if (a == "--window") {
@@ -370,14 +379,17 @@ int main(int argc, char** argv)
             keep = QString::fromLocal8Bit(argv[++i]);
         } else if (a == "--pages" && i + 1 < argc) {
             pages = std::atoi(argv[++i]);
+        } else if (a == "--startup-only") {
+            startupOnly = true;
         } else {
-            std::fprintf(stderr, "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P]\n");
+            std::fprintf(
+                stderr, "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]\n");
             return 2;
         }
     }
     if (child) {
         QApplication app(argc, argv);
-        return RunWindow(pages);
+        return RunWindow(pages, startupOnly);
     }
     QCoreApplication app(argc, argv);
     QTemporaryDir scratch;
@@ -394,8 +406,8 @@ int main(int argc, char** argv)
     // The reference start is a warm one: the program's own files (its
     // libraries, fonts) are read once, untimed, as they are for the starts
     // measured after it.
-    const QMap<QString, double> cold = RunChild(starter, pages);
-    const QMap<QString, double> base = RunChild(starter, pages);
+    const QMap<QString, double> cold = RunChild(starter, pages, startupOnly);
+    const QMap<QString, double> base = RunChild(starter, pages, startupOnly);
     std::printf("starter file: start-up to the first rows %.0f ms, warm (the first start before it, not "
                 "used: %.0f ms)\n\n",
                 base.value(QStringLiteral("startup_ms")), cold.value(QStringLiteral("startup_ms")));
@@ -414,7 +426,7 @@ int main(int argc, char** argv)
             }
             std::printf("generated %d notes in %.1f s\n", n, Millis(Clock::now() - g0) / 1000.0);
         }
-        const QMap<QString, double> f = RunChild(file, pages);
+        const QMap<QString, double> f = RunChild(file, pages, startupOnly);
         auto v = [&f](const QByteArray& key) { return f.value(QString::fromLatin1(key), -1); };
         std::printf("%d notes (%.0f MB file); list %0.f x %0.f px, %0.f columns, %0.f rows at start\n", n,
                     double(QFileInfo(file).size()) / 1e6, v("list_width"), v("list_height"),
@@ -429,6 +441,13 @@ int main(int argc, char** argv)
             Row(what.constData(), v("startup_ms"), "ms", prev, 12 * prev);
         }
         std::printf("  %-52s %10.1f ms (start-up to totals shown)\n", "", v("startup_totals_ms"));
+        previous = f;
+        previousSize = n;
+        if (startupOnly) {
+            std::printf("\n");
+            std::fflush(stdout);
+            continue;
+        }
         ClickRows(v, "click_large", "largest folder");
         ClickRows(v, "click", "World Notes");
         const double sortBare = v("sort_bare_ms");
@@ -446,8 +465,6 @@ int main(int argc, char** argv)
         Row("peak memory / 300 MB", v("peak_mb"), "MB", 300, 300);
         std::printf("\n");
         std::fflush(stdout);
-        previous = f;
-        previousSize = n;
     }
     return 0;
 }
