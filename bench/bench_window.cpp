@@ -5,8 +5,9 @@
 // default). Each run is a child process started on its own home, with an
 // offscreen screen of 1920 x 1080 (the window takes its default placement):
 //   - process start to the first painted rows of the list, against a warm
-//     start on the starter file as 1.2 x (and the largest file against the
-//     one before it); each copied file is synced before its start;
+//     start on the starter file (the file a first start left) as 1.2 x (and
+//     the largest file against the one before it); each copied file is
+//     synced before its start;
 //   - a click on the largest collection folder and one on "World Notes"
 //     (about a ninth of the notes): the first painted rows against 100 ms,
 //     and the totals on the status bar against the keyset query of the same
@@ -289,8 +290,9 @@ QString ScreenConfig(const QString& folder)
     return path;
 }
 
-// Runs one child on a home holding file; its figures by key.
-QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly)
+// Runs one child on a home holding a copy of file; its figures by key. The
+// copy, as the child left it, is kept as keep when one is named.
+QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly, const QString& keep = {})
 {
     QMap<QString, double> figures;
     QTemporaryDir home;
@@ -328,6 +330,10 @@ QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly)
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         std::fprintf(stderr, "the window run failed: %s\n", child.readAllStandardError().constData());
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(target, keep);
+    }
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
         if (parts.size() == 2)
@@ -405,9 +411,13 @@ int main(int argc, char** argv)
     }
     // The reference start is a warm one: the program's own files (its
     // libraries, fonts) are read once, untimed, as they are for the starts
-    // measured after it.
-    const QMap<QString, double> cold = RunChild(starter, pages, startupOnly);
-    const QMap<QString, double> base = RunChild(starter, pages, startupOnly);
+    // measured after it. It starts on the file that first start left, as a
+    // user's second start does: the starter as shipped is brought up to date
+    // (its id-mark table, its catalogue numbers) at its first open, which a
+    // generated file already is.
+    const QString opened = QDir(folder).filePath(QStringLiteral("starter-opened.mdb"));
+    const QMap<QString, double> cold = RunChild(starter, pages, startupOnly, opened);
+    const QMap<QString, double> base = RunChild(opened, pages, startupOnly);
     std::printf("starter file: start-up to the first rows %.0f ms, warm (the first start before it, not "
                 "used: %.0f ms)\n\n",
                 base.value(QStringLiteral("startup_ms")), cold.value(QStringLiteral("startup_ms")));
