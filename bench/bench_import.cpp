@@ -4,6 +4,7 @@
 // of 100,000 notes (the defaults) and prints the time with its ratio to the
 // bare copy of the same notes: one INSERT ... SELECT through the SQLite C API
 // between the two files, on a copy of the open file.
+#include "bench/support/benchfixture.h"
 #include "data/collectapp.h"
 #include "data/import/collectionimport.h"
 #include "platform/dao/daoexception.h"
@@ -109,8 +110,9 @@ int main(int argc, char** argv)
     const QString otherPath = dir.filePath(QStringLiteral("OTHER.MDB"));
     const QString barePath = dir.filePath(QStringLiteral("BARE.MDB"));
     QString error;
-    if (!tools::GenerateCollectionFile(path, local, &error) ||
-        !tools::GenerateCollectionFile(otherPath, other, &error) || !QFile::copy(path, barePath)) {
+    if (!bench::MakeCollectionFile(path, local))
+        return 1;
+    if (!tools::GenerateCollectionFile(otherPath, other, &error) || !QFile::copy(path, barePath)) {
         std::fprintf(stderr, "cannot generate the files: %s\n", qPrintable(error));
         return 1;
     }
