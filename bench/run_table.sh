@@ -17,12 +17,17 @@
 #
 # Environment: BUILD (the build folder, default build/ beside bench/), RUNS
 # (3), TABLE_ONLY=1 (print the tables from the outputs already in FOLDER/out,
-# running nothing), SLOW_RUNS (runs of bench_report_drivers at 1,000,000 notes or more, 1:
-# a run there prints the list twice over, a tenth and all the notes, some
-# seven minutes).
+# running nothing), SLOW_RUNS (runs of the two slow benches at 1,000,000 notes
+# or more, 1: bench_report_drivers prints the list twice over, for a tenth
+# and for all the notes, some seven minutes; bench_find scans all the notes
+# some eight times, one to two minutes on a quiet machine, nine under a load
+# of 30).
 #
-# Run time on 8 cores, loaded by other builds: about 1.5 minutes at 10,000
-# notes, 3 at 100,000 and 15 at 1,000,000 (generation of the file included).
+# Run time, 8 cores: about 1.5 minutes at 10,000 notes and 3 at 100,000 on a
+# machine loaded by other builds; at 1,000,000 some 14 minutes on a quiet one
+# (bench_window 3 x 25 s, bench_find 1 x 2 min, bench_viewby 3 x 30 s,
+# bench_values 3 x 25 s, bench_import 3 x 20 s, bench_report_drivers 1 x 7
+# min), twice that under a load of 30.
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -63,7 +68,7 @@ for n in "${sizes[@]}"; do
     fi
     for bench in "${benches[@]}"; do
         count=$runs
-        if [ "$bench" = bench_report_drivers ] && [ "$n" -ge 1000000 ]; then
+        if { [ "$bench" = bench_report_drivers ] || [ "$bench" = bench_find ]; } && [ "$n" -ge 1000000 ]; then
             count=$slowRuns
         fi
         rm -f "$folder/out/$bench-$n-"*.txt "$folder/out/$bench-$n-"*.txt.err

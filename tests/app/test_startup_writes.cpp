@@ -342,25 +342,25 @@ protected:
     }
 };
 
-TEST_F(GeneratedFileStart, FirstStartWritesNothing)
+TEST_F(GeneratedFileStart, NeitherTheFirstStartNorTheSecondWrites)
 {
     const QStringList before = SchemaOf(m_path);
     ASSERT_FALSE(before.isEmpty());
-    {
+    for (const char* start : {"first", "second"}) {
+        SCOPED_TRACE(start);
         FileWatch watch(m_path);
         ASSERT_GE(watch.StartVersion(), 0);
         ResetTheApp();
         theApp().SetAutoBackup(&m_noBackup);
-        CommitCounter counter;
-        ASSERT_TRUE(theApp().InitInstance());
-        EXPECT_EQ(counter.Commits(), 0);
+        {
+            CommitCounter counter;
+            ASSERT_TRUE(theApp().InitInstance());
+            EXPECT_EQ(counter.Commits(), 0);
+        }
         EXPECT_FALSE(watch.Changed());
         theApp().ExitInstance();
+        EXPECT_EQ(SchemaOf(m_path), before);
     }
-    // Nothing is added at the first start or the second.
-    EXPECT_EQ(SchemaOf(m_path), before);
-    StartAndExit();
-    EXPECT_EQ(SchemaOf(m_path), before);
 }
 
 TEST_F(GeneratedFileStart, HoldsTheTablesOfAFileTheProgramOpened)
