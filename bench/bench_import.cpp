@@ -10,6 +10,7 @@
 // for the import command's road, its transaction on a connection of its own
 // on a worker thread, run again on a fresh copy of the open file; with
 // whether the progress box with Cancel was up.
+#include "bench/support/benchfixture.h"
 #include "bench/support/stallmeter.h"
 #include "data/collectapp.h"
 #include "data/import/collectionimport.h"
@@ -168,8 +169,9 @@ int main(int argc, char** argv)
     const QString barePath = dir.filePath(QStringLiteral("BARE.MDB"));
     const QString freshPath = dir.filePath(QStringLiteral("FRESH.MDB"));
     QString error;
-    if (!tools::GenerateCollectionFile(path, local, &error) ||
-        !tools::GenerateCollectionFile(otherPath, other, &error) || !QFile::copy(path, barePath) ||
+    if (!bench::MakeCollectionFile(path, local))
+        return 1;
+    if (!tools::GenerateCollectionFile(otherPath, other, &error) || !QFile::copy(path, barePath) ||
         !QFile::copy(path, freshPath)) {
         std::fprintf(stderr, "cannot generate the files: %s\n", qPrintable(error));
         return 1;

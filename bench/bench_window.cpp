@@ -1,12 +1,13 @@
-// bench_window [--notes N[,N...]] [--keep DIR] [--pages P]
+// bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]
 //
 // The main window as a user meets it, on the starter file and on generated
 // files of N notes spread over the collections (10,000 and 100,000 by
 // default). Each run is a child process started on its own home, with an
 // offscreen screen of 1920 x 1080 (the window takes its default placement):
 //   - process start to the first painted rows of the list, against a warm
-//     start on the starter file as 1.2 x (and the largest file against the
-//     one before it); each copied file is synced before its start;
+//     start on the starter file (the file a first start left) as 1.2 x (and
+//     the largest file against the one before it); each copied file is
+//     synced before its start;
 //   - a click on the largest collection folder and one on "World Notes"
 //     (about a ninth of the notes): the first painted rows against 100 ms,
 //     and the totals on the status bar against the keyset query of the same
@@ -122,8 +123,9 @@ void Print(const QByteArray& key, double value)
     std::printf("%s %.3f\n", key.constData(), value);
 }
 
-// The child: a real start on the prepared home, then the measurements.
-int RunWindow(int pages)
+// The child: a real start on the prepared home, then the measurements (only
+// those of the start when startupOnly).
+int RunWindow(int pages, bool startupOnly)
 {
     const auto t0 = Clock::now();
     if (!theApp().InitInstance()) {
@@ -154,6 +156,11 @@ int RunWindow(int pages)
     Print("list_height", list->viewport()->height());
     Print("list_columns", list->model()->columnCount());
     Print("first_rows", list->GetItemCount());
+    if (startupOnly) {
+        Print("peak_mb", PeakResidentMb());
+        theApp().ExitInstance();
+        return 0;
+    }
 
     CCollectionMgr* mgr = theApp().GetCollectionMgr();
     CCollection* world = mgr ? mgr->FindCollectionByName(QStringLiteral("World Notes")) : nullptr;
@@ -283,8 +290,9 @@ QString ScreenConfig(const QString& folder)
     return path;
 }
 
-// Runs one child on a home holding file; its figures by key.
-QMap<QString, double> RunChild(const QString& file, int pages)
+// Runs one child on a home holding a copy of file; its figures by key. The
+// copy, as the child left it, is kept as keep when one is named.
+QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly, const QString& keep = {})
 {
     QMap<QString, double> figures;
     QTemporaryDir home;
@@ -316,10 +324,16 @@ QMap<QString, double> RunChild(const QString& file, int pages)
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--window"), QStringLiteral("--pages"), QString::number(pages)});
+    QStringList arguments = {QStringLiteral("--window"), QStringLiteral("--pages"), QString::number(pages)};
+    if (startupOnly)
+        arguments << QStringLiteral("--startup-only");
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         std::fprintf(stderr, "the window run failed: %s\n", child.readAllStandardError().constData());
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(target, keep);
+    }
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
         if (parts.size() == 2)
@@ -358,6 +372,7 @@ int main(int argc, char** argv)
     QString keep;
     int pages = 40;
     bool child = false;
+    bool startupOnly = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
         if (a == "--window") {
@@ -370,14 +385,17 @@ int main(int argc, char** argv)
             keep = QString::fromLocal8Bit(argv[++i]);
         } else if (a == "--pages" && i + 1 < argc) {
             pages = std::atoi(argv[++i]);
+        } else if (a == "--startup-only") {
+            startupOnly = true;
         } else {
-            std::fprintf(stderr, "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P]\n");
+            std::fprintf(
+                stderr, "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]\n");
             return 2;
         }
     }
     if (child) {
         QApplication app(argc, argv);
-        return RunWindow(pages);
+        return RunWindow(pages, startupOnly);
     }
     QCoreApplication app(argc, argv);
     QTemporaryDir scratch;
@@ -393,9 +411,13 @@ int main(int argc, char** argv)
     }
     // The reference start is a warm one: the program's own files (its
     // libraries, fonts) are read once, untimed, as they are for the starts
-    // measured after it.
-    const QMap<QString, double> cold = RunChild(starter, pages);
-    const QMap<QString, double> base = RunChild(starter, pages);
+    // measured after it. It starts on the file that first start left, as a
+    // user's second start does: the starter as shipped is brought up to date
+    // (its id-mark table, its catalogue numbers) at its first open, which a
+    // generated file already is.
+    const QString opened = QDir(folder).filePath(QStringLiteral("starter-opened.mdb"));
+    const QMap<QString, double> cold = RunChild(starter, pages, startupOnly, opened);
+    const QMap<QString, double> base = RunChild(opened, pages, startupOnly);
     std::printf("starter file: start-up to the first rows %.0f ms, warm (the first start before it, not "
                 "used: %.0f ms)\n\n",
                 base.value(QStringLiteral("startup_ms")), cold.value(QStringLiteral("startup_ms")));
@@ -414,7 +436,7 @@ int main(int argc, char** argv)
             }
             std::printf("generated %d notes in %.1f s\n", n, Millis(Clock::now() - g0) / 1000.0);
         }
-        const QMap<QString, double> f = RunChild(file, pages);
+        const QMap<QString, double> f = RunChild(file, pages, startupOnly);
         auto v = [&f](const QByteArray& key) { return f.value(QString::fromLatin1(key), -1); };
         std::printf("%d notes (%.0f MB file); list %0.f x %0.f px, %0.f columns, %0.f rows at start\n", n,
                     double(QFileInfo(file).size()) / 1e6, v("list_width"), v("list_height"),
@@ -429,6 +451,13 @@ int main(int argc, char** argv)
             Row(what.constData(), v("startup_ms"), "ms", prev, 12 * prev);
         }
         std::printf("  %-52s %10.1f ms (start-up to totals shown)\n", "", v("startup_totals_ms"));
+        previous = f;
+        previousSize = n;
+        if (startupOnly) {
+            std::printf("\n");
+            std::fflush(stdout);
+            continue;
+        }
         ClickRows(v, "click_large", "largest folder");
         ClickRows(v, "click", "World Notes");
         const double sortBare = v("sort_bare_ms");
@@ -446,8 +475,6 @@ int main(int argc, char** argv)
         Row("peak memory / 300 MB", v("peak_mb"), "MB", 300, 300);
         std::printf("\n");
         std::fflush(stdout);
-        previous = f;
-        previousSize = n;
     }
     return 0;
 }

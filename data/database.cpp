@@ -16,6 +16,7 @@
 #include "platform/dao/daoworkspace.h"
 #include "platform/dao/olevariant.h"
 #include "platform/ui/prompt.h"
+#include "res/openupkeep.h"
 #include "res/strings.h"
 
 #include <QDateTime>
@@ -287,11 +288,11 @@ bool CCollectApp::CleanFrNumbers()
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         // Looked for first: an UPDATE that changes nothing still takes the
         // file's write lock and commits, at every start.
-        const QString needed = QStringLiteral("FrNum IS NULL OR FrNum = '---'");
+        const QString needed = QString::fromLatin1(openupkeep::kFrNumbersToBlank);
         if (services::FirstLong(*m_pDatabase,
                                 QStringLiteral("SELECT TOP 1 1 FROM [Varieties] WHERE ") + needed, 0) == 0)
             return true;
-        services::Execute(*m_pDatabase, QStringLiteral("UPDATE [Varieties] SET FrNum = ' ' WHERE ") + needed,
+        services::Execute(*m_pDatabase, QString::fromLatin1(openupkeep::kBlankFrNumbersWhere) + needed,
                           dbFailOnError);
         return true;
     });

@@ -13,6 +13,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/jetsql.h"
+#include "res/openupkeep.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kCounterTable = "MSysIdCounters";
+constexpr const char* kCounterTable = openupkeep::kIdCounterTable;
 constexpr const char* kTypeCounter = "Types";
 constexpr const char* kVarietyCounter = "Varieties";
 constexpr const char* kTableCounter = "ValueTables";
@@ -36,10 +37,8 @@ void EnsureCounterTable(CDaoDatabase& db)
 {
     if (CCollectApp::HasTable(&db, QString::fromLatin1(kCounterTable)))
         return;
-    services::Execute(db, QStringLiteral("CREATE TABLE [%1] ([Name] TEXT(50) NOT NULL, [LastId] INTEGER4)")
-                              .arg(QLatin1String(kCounterTable)));
-    services::Execute(db, QStringLiteral("CREATE INDEX PrimaryKey ON [%1] ([Name]) WITH PRIMARY")
-                              .arg(QLatin1String(kCounterTable)));
+    for (const char* sql : openupkeep::kCreateIdCounters)
+        services::Execute(db, QString::fromLatin1(sql));
 }
 
 // The stored mark of a counter; 0 when it has none.

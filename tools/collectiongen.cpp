@@ -1,6 +1,7 @@
 #include "tools/collectiongen.h"
 
 #include "res/grades.h"
+#include "res/openupkeep.h"
 #include "tools/collectionfile.h"
 
 #include <QByteArray>
@@ -196,9 +197,39 @@ bool Fail(sqlite3* db, QString* error, const char* what)
 // The collections the starter rows make: the first of kGenCollections.
 constexpr std::size_t kStarterCollections = 3;
 
+// Runs a Jet statement of the program's.
+bool ExecJet(sqlite3* db, const QString& statement, QString* error)
+{
+    QString sql;
+    try {
+        sql = jet::translate(statement).sql;
+    } catch (const jet::SqlError& e) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(statement, e.message());
+        return false;
+    }
+    return ExecScript(db, sql.toUtf8(), error);
+}
+
+// What the program makes of a file at its first open (its table of id marks,
+// the starter rows' catalogue numbers blanked), made by the same statements.
+bool AsOpenedByTheProgram(sqlite3* db, QString* error)
+{
+    for (const char* statement : openupkeep::kCreateIdCounters) {
+        if (!ExecJet(db, QString::fromLatin1(statement), error))
+            return false;
+    }
+    return ExecJet(db,
+                   QString::fromLatin1(openupkeep::kBlankFrNumbersWhere) +
+                       QString::fromLatin1(openupkeep::kFrNumbersToBlank),
+                   error);
+}
+
 bool Generate(sqlite3* db, const GenOptions& o, QString* error)
 {
     Rng rng(o.seed);
+    if (!AsOpenedByTheProgram(db, error))
+        return false;
 
     // Collections.
     {
@@ -366,9 +397,10 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
             st.Text(11, Fmt("%s-%s", s1, s2));
             st.Text(12, series);
             st.Text(13, rng.Chance(40) ? Fmt("%d", rng.Between(1, 3000)) : std::string());
-            // Every tenth variety has no FR number yet (NULL), as in old files.
+            // Every tenth variety has no FR number: a blank, as the program's
+            // clean-up at the open leaves one that had none.
             if (v % 10 == 9)
-                st.Null(14);
+                st.Text(14, " ");
             else
                 st.Text(14,
                         us ? Fmt("%d%s", 1000 + (v % 2000), rng.Chance(10) ? "*" : "") : std::string(" "));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
@@ -64,16 +65,35 @@ Fixture::Fixture()
     qputenv("XDG_DOCUMENTS_DIR", m_dir.filePath(QStringLiteral("Documents")).toUtf8());
 }
 
-bool Fixture::Generate(const tools::GenOptions& o)
+bool MakeCollectionFile(const QString& path, const tools::GenOptions& o)
 {
-    m_path = theApp().GetDatabasePath();
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const QString folder = qEnvironmentVariable("MARROWDALE_BENCH_FILES");
+    tools::GenOptions shared;
+    shared.notes = o.notes;
+    const bool isShared = o.types == shared.types && o.varieties == shared.varieties &&
+                          o.seed == shared.seed && o.withValueTable == shared.withValueTable &&
+                          o.password == shared.password;
+    const QString made = QDir(folder).filePath(QStringLiteral("notes-%1.mdb").arg(o.notes));
+    if (!folder.isEmpty() && isShared && QFileInfo::exists(made)) {
+        QFile::remove(path);
+        if (QFile::copy(made, path))
+            return true;
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(made));
+        return false;
+    }
     QString error;
-    if (!tools::GenerateCollectionFile(m_path, o, &error)) {
+    if (!tools::GenerateCollectionFile(path, o, &error)) {
         std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
         return false;
     }
     return true;
+}
+
+bool Fixture::Generate(const tools::GenOptions& o)
+{
+    m_path = theApp().GetDatabasePath();
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    return MakeCollectionFile(m_path, o);
 }
 
 bool Fixture::Open()

@@ -48,6 +48,13 @@ inline constexpr SizeOption kTypes{"--types", &tools::GenOptions::types};
 bool ParseSizes(int argc, char** argv, const char* program, std::initializer_list<SizeOption> options,
                 tools::GenOptions& o);
 
+// Writes the generated collection file of o at path (replacing it). When the
+// environment names a folder in MARROWDALE_BENCH_FILES and o differs from the
+// generator's defaults only in its notes, the folder's notes-N.mdb (made by
+// "mkcollection --notes N") is copied when it is there, so that repeated runs
+// share one generation. Prints what failed and answers false.
+bool MakeCollectionFile(const QString& path, const tools::GenOptions& o);
+
 // A temporary home (settings and documents inside it) with the collection
 // file generated where theApp() opens it. Make it after the application
 // object, before anything reads the settings.

@@ -90,7 +90,12 @@ bool CCollectionMgr::LoadCatalog()
         return true;
     return ReportFailures(true, [&]() -> bool {
         CDaoRecordset types(pDatabase);
-        types.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [Types]"), dbForwardOnly | dbReadOnly);
+        // Only the columns read below: a snapshot holds every row's cells.
+        types.Open(
+            dbOpenSnapshot,
+            QStringLiteral("SELECT [TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
+                           "[TypeWeight], [DenomWeight] FROM [Types]"),
+            dbForwardOnly | dbReadOnly);
         for (; !types.IsEOF(); types.MoveNext()) {
             const QString description = services::VarText(types.GetFieldValue(QStringLiteral("Description")));
             const QString years = services::VarText(types.GetFieldValue(QStringLiteral("YearsPrinted")));

@@ -1,5 +1,7 @@
 // What a start costs the collection file: the identifier counters are read
-// once, and a file that needs no change is not written (no commit, no sync).
+// once, and a file that needs no change is not written (no commit, no sync):
+// a generated test file holds what the program makes, so that not even its
+// first start writes.
 #include "data/collectapp.h"
 #include "data/idmarks.h"
 #include "platform/core/settings.h"
@@ -8,8 +10,10 @@
 #include "platform/ui/scriptedprompts.h"
 #include "support/statementtrace.h"
 #include "support/testdb.h"
+#include "tools/collectiongen.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -239,6 +243,109 @@ TEST_F(StartupWrites, StartStillMendsWhatNeedsIt)
     EXPECT_EQ(sqlite3_column_int(st, 0), 2);
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
+}
+
+// The tables and indexes of a file, each with its SQLite text, and the
+// columns of every table with their declared types.
+QStringList SchemaOf(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        return {};
+    }
+    // The rows of sql, their cells joined by '|'; bound is its one
+    // parameter, when it has one.
+    auto rows = [db](const char* sql, int columns, const QString& bound = QString()) {
+        QStringList lines;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(db);
+            return lines;
+        }
+        const QByteArray text = bound.toUtf8();
+        if (!bound.isNull())
+            sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < columns; ++c)
+                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            lines << cells.join(u'|');
+        }
+        sqlite3_finalize(st);
+        return lines;
+    };
+    QStringList out = rows(
+        "SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name", 3);
+    for (const QString& table : rows(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+             1))
+        out << QStringLiteral("columns of %1: ").arg(table) +
+                   rows("SELECT name, type, \"notnull\" FROM pragma_table_info(?)", 3, table).join(u',');
+    sqlite3_close_v2(db);
+    return out;
+}
+
+class GeneratedFileStart : public StartupWrites
+{
+protected:
+    void SetUp() override
+    {
+        StartupWrites::SetUp();
+        tools::GenOptions o;
+        o.notes = 300;
+        o.types = 20;
+        o.varieties = 60;
+        QString error;
+        ASSERT_TRUE(QFile::remove(m_path));
+        ASSERT_TRUE(tools::GenerateCollectionFile(m_path, o, &error)) << error.toStdString();
+    }
+};
+
+TEST_F(GeneratedFileStart, NeitherTheFirstStartNorTheSecondWrites)
+{
+    const QStringList before = SchemaOf(m_path);
+    ASSERT_FALSE(before.isEmpty());
+    for (const char* start : {"first", "second"}) {
+        SCOPED_TRACE(start);
+        FileWatch watch(m_path);
+        ASSERT_GE(watch.StartVersion(), 0);
+        ResetTheApp();
+        theApp().SetAutoBackup(&m_noBackup);
+        {
+            CommitCounter counter;
+            ASSERT_TRUE(theApp().InitInstance());
+            EXPECT_EQ(counter.Commits(), 0);
+        }
+        EXPECT_FALSE(watch.Changed());
+        theApp().ExitInstance();
+        EXPECT_EQ(SchemaOf(m_path), before);
+    }
+}
+
+TEST_F(GeneratedFileStart, HoldsTheTablesOfAFileTheProgramOpened)
+{
+    // A file from the schema alone, as the program leaves it after its
+    // first start.
+    const QString made = testsupport::MakeTestDatabase(home().dataDir() + QStringLiteral("/../Made"), true,
+                                                       QString::fromLatin1(kDefaultDatabasePassword));
+    ASSERT_FALSE(made.isEmpty());
+    const QString generated = m_path + QStringLiteral(".generated");
+    ASSERT_TRUE(QFile::rename(m_path, generated));
+    ASSERT_TRUE(QFile::copy(made, m_path));
+    StartAndExit();
+    const QStringList programMade = SchemaOf(m_path);
+    ASSERT_FALSE(programMade.isEmpty());
+    // The generated file has those tables, indexes and columns, and only
+    // its own value table beyond them.
+    QStringList extra = SchemaOf(generated);
+    for (const QString& line : programMade) {
+        EXPECT_TRUE(extra.removeOne(line)) << "the generated file lacks: " << line.toStdString();
+    }
+    for (const QString& line : std::as_const(extra))
+        EXPECT_TRUE(line.contains(QString::fromLatin1(tools::kGenValueTable))) << line.toStdString();
 }
 
 } // namespace

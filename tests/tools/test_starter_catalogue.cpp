@@ -1,6 +1,9 @@
 // The starter catalogue: every type shows columns that tell its varieties
-// apart, and a generated file keeps the starter's catalogue as it is and
-// adds its own types, varieties and value table above it.
+// apart, and a generated file keeps the starter's catalogue as the program
+// leaves it at its first open and adds its own types, varieties and value
+// table above it.
+#include "platform/dao/jetsql.h"
+#include "res/openupkeep.h"
 #include "sqlitequery.h"
 #include "support/buildpaths.h"
 #include "tools/collectiongen.h"
@@ -114,7 +117,20 @@ TEST_F(StarterCatalogue, AGeneratedFileKeepsTheStarterCatalogueAndAddsItsOwnAbov
     const qint64 lastStarterType = Count(m_db.get(), "SELECT MAX([TypeID]) FROM [Types]");
     const qint64 lastStarterVariety = Count(m_db.get(), "SELECT MAX([VarietyID]) FROM [Varieties]");
     ASSERT_GT(starterTypes, 0);
-    // The starter's rows, unchanged.
+    // The starter's rows, as the program leaves them at its first open: the
+    // catalogue numbers it blanks are blank.
+    {
+        Db opened = OpenReadWrite(m_starter);
+        ASSERT_TRUE(opened);
+        jet::registerFunctions(opened.get());
+        QString error;
+        ASSERT_TRUE(Exec(opened.get(),
+                         jet::translate(QString::fromLatin1(openupkeep::kBlankFrNumbersWhere) +
+                                        QString::fromLatin1(openupkeep::kFrNumbersToBlank))
+                             .sql,
+                         &error))
+            << error.toStdString();
+    }
     for (const char* sql :
          {"SELECT * FROM [Types] WHERE [TypeID] <= %1 ORDER BY [TypeID]",
           "SELECT * FROM [Varieties] WHERE [TypeID] <= %1 ORDER BY [VarietyID]",

@@ -302,7 +302,10 @@ TEST_F(MkCollection, ValuesFollowTheStorageRules)
               Count(db(), "SELECT COUNT(*) FROM [Collections]"));
     EXPECT_EQ(Count(db(), "SELECT COUNT(DISTINCT [Grade]) FROM [My Collection]"), 11);
     EXPECT_GT(Count(db(), "SELECT COUNT(*) FROM [My Collection] WHERE [Date Sold] IS NOT NULL"), 0);
-    EXPECT_GT(Count(db(), "SELECT COUNT(*) FROM [Varieties] WHERE [FRNum] IS NULL"), 0);
+    // Varieties without a number carry the blank the program's clean-up
+    // gives them; none is left for it to change.
+    EXPECT_GT(Count(db(), "SELECT COUNT(*) FROM [Varieties] WHERE [FRNum] = ' '"), 0);
+    EXPECT_EQ(Count(db(), "SELECT COUNT(*) FROM [Varieties] WHERE [FRNum] IS NULL OR [FRNum] = '---'"), 0);
 }
 
 TEST_F(MkCollection, SameSeedSameFileOtherSeedOtherFile)

@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# run_table.sh FOLDER [N ...]
+#
+# Runs the benchmarks of the speed targets three times each on generated
+# collection files of N notes (10,000, 100,000 and 1,000,000 by default) and
+# prints a markdown table per size: each target's figure as the median of the
+# runs with their spread (min - max), the reference, the ratio and whether the
+# target is met. The files are made once, by mkcollection, as FOLDER/notes-N.mdb
+# and kept there for later runs; each bench's output is kept beside them
+# (FOLDER/out/<bench>-<N>-<run>.txt).
+#
+# The figures are read from the lines the benches print: a line that names a
+# figure, then "<figure> <unit> <reference> <unit> <ratio>x" and perhaps
+# "met" / "NOT met" / "(target ...: met)", is a row, keyed by its name; Find's
+# and the report drivers' own lines are read by their words. A bench that
+# fails or lacks a row leaves the row out.
+#
+# Environment: BUILD (the build folder, default build/ beside bench/), RUNS
+# (3), TABLE_ONLY=1 (print the tables from the outputs already in FOLDER/out,
+# running nothing), SLOW_RUNS (runs of the two slow benches at 1,000,000 notes
+# or more, 1: bench_report_drivers prints the list twice over, for a tenth
+# and for all the notes, some seven minutes; bench_find scans all the notes
+# some eight times, one to two minutes on a quiet machine, nine under a load
+# of 30).
+#
+# Run time, 8 cores: about 1.5 minutes at 10,000 notes and 3 at 100,000 on a
+# machine loaded by other builds; at 1,000,000 some 14 minutes on a quiet one
+# (bench_window 3 x 25 s, bench_find 1 x 2 min, bench_viewby 3 x 30 s,
+# bench_values 3 x 25 s, bench_import 3 x 20 s, bench_report_drivers 1 x 7
+# min), twice that under a load of 30.
+set -uo pipefail
+
+if [ $# -lt 1 ]; then
+    echo "usage: $0 FOLDER [N ...]" >&2
+    exit 2
+fi
+folder=$1
+shift
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=${BUILD:-$here/../build}
+runs=${RUNS:-3}
+slowRuns=${SLOW_RUNS:-1}
+benches=(bench_window bench_find bench_viewby bench_values bench_report_drivers bench_import)
+
+mkdir -p "$folder/out" || exit 1
+folder=$(cd "$folder" && pwd)
+for tool in tools/mkcollection $(printf 'bench/%s ' "${benches[@]}"); do
+    if [ ! -x "$build/$tool" ]; then
+        echo "missing $build/$tool: build it first" >&2
+        exit 1
+    fi
+done
+
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# The benches on a generated file copy FOLDER/notes-N.mdb instead of
+# generating it again.
+export MARROWDALE_BENCH_FILES=$folder
+started=$(date +%s)
+echo "load before: $(uptime)" >&2
+
+for n in "${sizes[@]}"; do
+    [ "${TABLE_ONLY:-0}" = 1 ] && break
+    file=$folder/notes-$n.mdb
+    if [ ! -f "$file" ]; then
+        "$build/tools/mkcollection" --notes "$n" "$file" >&2 || exit 1
+    fi
+    for bench in "${benches[@]}"; do
+        count=$runs
+        if { [ "$bench" = bench_report_drivers ] || [ "$bench" = bench_find ]; } && [ "$n" -ge 1000000 ]; then
+            count=$slowRuns
+        fi
+        rm -f "$folder/out/$bench-$n-"*.txt "$folder/out/$bench-$n-"*.txt.err
+        for ((run = 1; run <= count; run++)); do
+            out=$folder/out/$bench-$n-$run.txt
+            echo "$bench, $n notes, run $run of $count" >&2
+            case $bench in
+            bench_window) args=(--notes "$n" --keep "$folder") ;;
+            *) args=(--notes "$n") ;;
+            esac
+            if ! "$build/bench/$bench" "${args[@]}" >"$out" 2>"$out.err"; then
+                echo "  $bench failed (exit $?): see $out.err" >&2
+            fi
+        done
+    done
+done
+
+echo "load after: $(uptime); $(($(date +%s) - started)) s" >&2
+
+python3 - "$folder/out" "${sizes[@]}" <<'PYTHON'
+import os
+import re
+import statistics
+import sys
+
+outdir = sys.argv[1]
+sizes = sys.argv[2:]
+benches = ["bench_window", "bench_find", "bench_viewby", "bench_values", "bench_report_drivers", "bench_import"]
+
+NUM = r"(-?[0-9]+(?:\.[0-9]+)?)"
+# "<name>  <figure> <unit>  <reference> <unit>  <ratio>x  <rest>"
+GENERIC = re.compile(r"^\s*(?P<key>\S.*?)\s+" + NUM + r"\s+(?P<unit>[a-zA-Z/%]+)\s+" + NUM +
+                     r"\s+[a-zA-Z/%]+\s+" + NUM + r"x\b(?P<rest>.*)$")
+FIND = re.compile(r"^(?P<text>\S+)\s+(?P<rows>\d+)\s+(?P<first>[0-9.]+|-)\s+(?P<last>[0-9.]+)\s+\d+\s+"
+                  r"(?P<bare>[0-9.]+)\s+(?P<ratio>[0-9.]+)\s+last (?P<laststatus>met|not met|missed)"
+                  r"(?:.*first (?P<firstratio>[0-9.]+)x of (?P<firstlimit>[0-9.]+) ms (?P<firststatus>met|not met|missed))?",
+                  re.IGNORECASE)
+REPORT = re.compile(r"^report: \d+ pages in [0-9.]+ s, (?P<rate>[0-9.]+) pages/s")
+PLAIN = re.compile(r"^plain list.*?, (?P<rate>[0-9.]+) pages/s")
+REPORT_RATIO = re.compile(r"^ratio report/plain[^:]*: (?P<ratio>[0-9.]+)")
+# "<name>  <figure> bytes (target <limit>: met ...)"
+BYTES = re.compile(r"^\s*(?P<key>\S.*?)\s+" + NUM + r" bytes \(target " + NUM + r": (?P<status>[a-zA-Z ]+)")
+GROWTH = re.compile(r"^the report's peak grows by .*\((?P<bytes>-?[0-9.]+) bytes a note")
+
+
+def status_of(rest):
+    rest = rest.lower()
+    if "not met" in rest or "missed" in rest:
+        return "not met"
+    if re.search(r"\bmet\b", rest):
+        return "met"
+    return ""
+
+
+def rows_of(text, bench):
+    """(key, figure, unit, reference, ratio, status) of each row the output holds."""
+    rows = []
+    report = {}
+    for line in text.splitlines():
+        m = FIND.match(line.strip()) if bench == "bench_find" else None
+        if m:
+            t = m.group("text")
+            if m.group("first") != "-" and m.group("firstratio"):
+                rows.append((f'Find "{t}": first results / {m.group("firstlimit")} ms', float(m.group("first")),
+                             "ms", float(m.group("firstlimit")), float(m.group("firstratio")),
+                             status_of(m.group("firststatus"))))
+            rows.append((f'Find "{t}": whole search / bare LIKE scan', float(m.group("last")), "ms",
+                         float(m.group("bare")), float(m.group("ratio")), status_of(m.group("laststatus"))))
+            continue
+        m = BYTES.match(line)
+        if m:
+            figure, limit = float(m.group(2)), float(m.group(3))
+            rows.append((m.group("key").strip(), figure, "B", limit, figure / limit if limit else 0,
+                         status_of(m.group("status"))))
+            continue
+        m = GENERIC.match(line)
+        if m:
+            key = re.sub(r"\s+", " ", m.group("key")).strip()
+            rows.append((key, float(m.group(2)), m.group("unit"), float(m.group(4)), float(m.group(5)),
+                         status_of(m.group("rest"))))
+            continue
+        for name, pattern in (("report", REPORT), ("plain", PLAIN), ("ratio", REPORT_RATIO), ("growth", GROWTH)):
+            m = pattern.match(line.strip())
+            if m:
+                report[name] = float(m.group(1))
+    if "report" in report and "plain" in report:
+        ratio = report.get("ratio", report["plain"] / report["report"] if report["report"] else 0)
+        rows.append(("BankNoteList report: pages per second / plain list (time per row)", report["report"], "p/s",
+                     report["plain"], ratio, ""))
+    if "growth" in report:
+        rows.append(("BankNoteList report: peak growth per note (flat is 0)", report["growth"], "B", 0, 0, ""))
+    return rows
+
+
+def fmt(v):
+    if v == 0:
+        return "0"
+    if abs(v) >= 100:
+        return f"{v:.0f}"
+    if abs(v) >= 10:
+        return f"{v:.1f}"
+    return f"{v:.2f}"
+
+
+for n in sizes:
+    print(f"\n### {int(n):,} notes\n")
+    print("| bench | target | figure (median) | spread (min - max) | reference | ratio | target |")
+    print("| --- | --- | --- | --- | --- | --- | --- |")
+    for bench in benches:
+        runs = sorted(f for f in os.listdir(outdir) if re.fullmatch(rf"{bench}-{n}-\d+\.txt", f))
+        table = {}
+        order = []
+        for f in runs:
+            with open(os.path.join(outdir, f), encoding="utf-8", errors="replace") as fh:
+                for key, figure, unit, ref, ratio, status in rows_of(fh.read(), bench):
+                    if key not in table:
+                        table[key] = []
+                        order.append(key)
+                    table[key].append((figure, unit, ref, ratio, status))
+        if not order:
+            print(f"| {bench} | (no rows: the bench failed or printed none) | | | | | |")
+            continue
+        for key in order:
+            got = table[key]
+            figures = [g[0] for g in got]
+            unit = got[0][1]
+            ref = statistics.median(g[2] for g in got)
+            ratio = statistics.median(g[3] for g in got)
+            statuses = [g[4] for g in got if g[4]]
+            met = statuses.count("met")
+            if not statuses:
+                verdict = "-"
+            elif met == len(statuses):
+                verdict = "met"
+            elif met == 0:
+                verdict = "not met"
+            else:
+                verdict = f"met in {met} of {len(statuses)}"
+            spread = f"{fmt(min(figures))} - {fmt(max(figures))}" if len(figures) > 1 else "(1 run)"
+            shownRef = f"{fmt(ref)} {unit}" if ref else "-"
+            shownRatio = f"{fmt(ratio)}x" if ratio else "-"
+            print(f"| {bench} | {key.replace('|', '/')} | {fmt(statistics.median(figures))} {unit} | {spread} | "
+                  f"{shownRef} | {shownRatio} | {verdict} |")
+PYTHON
