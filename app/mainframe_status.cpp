@@ -10,6 +10,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/readerconnect.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "res/commands.h"
@@ -29,14 +30,6 @@ FileVersion VersionOf(const CDaoDatabase& db)
     if (!c)
         return {};
     return {c->TotalChanges(), c->QueryInt(QStringLiteral("PRAGMA data_version"), -1)};
-}
-
-// The worker opens the file as the window did, with the password in effect:
-// the database hands no password back out.
-QString ConnectOf(const CDaoDatabase& db)
-{
-    const QString password = theApp().GetPasswordInEffect();
-    return password.isEmpty() ? db.GetConnect() : QStringLiteral(";PWD=") + password;
 }
 
 } // namespace
@@ -196,7 +189,7 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
     m_pTotalsSet = pList->GetRecordSet();
     m_nTotalsCount = pList->GetItemCount();
     m_nTotalsTicket =
-        TotalsWorker()->Request(pDatabase->GetName(), ConnectOf(*pDatabase), sql, VersionOf(*pDatabase));
+        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(theApp()), sql, VersionOf(*pDatabase));
     // Greyed until the answer comes.
     for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
         if (QLabel* pane = m_panes.value(id))
@@ -225,7 +218,7 @@ void CMainFrame::PrepareNoteTotals(const NotesQuery& query)
         return;
     // No ticket is kept: the panes wait for the list's own request.
     RunReported(DaoReport::Quiet, [&] {
-        TotalsWorker()->Request(pDatabase->GetName(), ConnectOf(*pDatabase), sql, VersionOf(*pDatabase));
+        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(theApp()), sql, VersionOf(*pDatabase));
     });
 }
 

@@ -3,69 +3,11 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/daoreaderfile.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/daoworkspace.h"
 #include "platform/dao/olevariant.h"
 
-#include <QFile>
 #include <exception>
-#include <memory>
-#include <sys/stat.h>
-
-namespace {
-
-// The file a path names now: another file put in its place (a compacted or
-// restored one) is another file.
-struct FileIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool valid = false;
-    bool operator==(const FileIdentity& other) const
-    {
-        return valid && other.valid && device == other.device && inode == other.inode;
-    }
-};
-
-FileIdentity IdentityOf(const QString& path)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {info.st_dev, info.st_ino, true};
-}
-
-} // namespace
-
-struct CTotalsWorker::OpenFile
-{
-    QString path;
-    QString connect;
-    FileIdentity identity;
-    // Its own workspace: the default one belongs to the window's thread.
-    std::unique_ptr<CDaoWorkspace> workspace;
-    std::unique_ptr<CDaoDatabase> db;
-
-    bool Serves(const Job& job) const
-    {
-        return db && db->IsOpen() && path == job.path && connect == job.connect &&
-               identity == IdentityOf(job.path);
-    }
-    void Close()
-    {
-        if (db && db->IsOpen()) {
-            try {
-                db->Close();
-            } catch (CDaoException* e) {
-                e->Delete();
-            }
-        }
-        db.reset();
-        workspace.reset();
-    }
-};
 
 CTotalsWorker::CTotalsWorker(QObject* parent) : QObject(parent)
 {
@@ -118,7 +60,7 @@ void CTotalsWorker::Cancel()
 
 void CTotalsWorker::Run()
 {
-    OpenFile file;
+    CDaoReaderFile file;
     for (;;) {
         Job job;
         {
@@ -135,26 +77,20 @@ void CTotalsWorker::Run()
     file.Close();
 }
 
-void CTotalsWorker::Sum(const Job& job, OpenFile& file)
+void CTotalsWorker::Sum(const Job& job, CDaoReaderFile& file)
 {
     Outcome outcome = Failed;
     NoteTotals totals;
     try {
-        if (!file.Serves(job)) {
-            file.Close();
-            file.workspace = std::make_unique<CDaoWorkspace>();
-            file.db = std::make_unique<CDaoDatabase>(file.workspace.get());
-            file.db->Open(job.path, false, true, job.connect);
-            file.path = job.path;
-            file.connect = job.connect;
-            file.identity = IdentityOf(job.path);
-            file.db->connection()->YieldToWriters();
+        bool opened = false;
+        CDaoDatabase& db = file.Open(job.path, job.connect, &opened);
+        if (opened) {
+            db.connection()->YieldToWriters();
             ++m_nOpens;
             // Data versions are counted per connection.
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_lastSummed.reset();
         }
-        CDaoDatabase& db = *file.db;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_pRunning = db.connection();

@@ -18,6 +18,7 @@
 namespace dao {
 class Connection;
 }
+class CDaoReaderFile;
 
 struct NoteTotals
 {
@@ -88,11 +89,9 @@ private:
         }
     };
 
-    // The file of the last sum, open for the next (worker thread only).
-    struct OpenFile;
-
     void Run();
-    void Sum(const Job& job, OpenFile& file);
+    // file: the file of the last sum, open for the next (worker thread only).
+    void Sum(const Job& job, CDaoReaderFile& file);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -7,9 +7,11 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/readerconnect.h"
 #include "notes/findquery.h"
 #include "notes/itemlst.h"
 #include "platform/core/settings.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/listctrlprint.h"
 #include "res/strings.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -33,6 +36,9 @@ namespace {
 
 constexpr const char* kPlacementSection = "SearchDlg";
 constexpr int kNotesListKind = 1;
+// Found rows are listed at most this often while a search runs: each
+// listing moves the rows and repaints them.
+constexpr int kTakeEveryMs = 50;
 
 CSearchDlg::NoteShower& Shower()
 {
@@ -171,6 +177,28 @@ CSearchDlg::CSearchDlg(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent
     FillSearchFieldList(m_form.fields, false, remembered);
     SetCount(0);
     m_form.count->setText(QStringLiteral("&Items Found:"));
+
+    // The count shares its line with the progress of a running search.
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setRange(0, 0);
+    m_pProgress->setTextVisible(false);
+    m_pProgress->setMaximumHeight(m_form.count->sizeHint().height());
+    m_pProgress->hide();
+    m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pCancel->setAutoDefault(false);
+    m_pCancel->hide();
+    if (auto* layout = qobject_cast<QVBoxLayout*>(this->layout())) {
+        const int at = layout->indexOf(m_form.count);
+        layout->removeWidget(m_form.count);
+        auto* countLine = new QHBoxLayout;
+        countLine->addWidget(m_form.count, 1);
+        countLine->addWidget(m_pProgress, 1);
+        countLine->addWidget(m_pCancel);
+        layout->insertLayout(at, countLine);
+    }
+    m_takeTimer.setSingleShot(true);
+    connect(&m_takeTimer, &QTimer::timeout, this, [this] { TakeFound(); });
+
     UpdateButtons();
     RestorePlacement();
 
@@ -178,6 +206,7 @@ CSearchDlg::CSearchDlg(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent
     connect(m_form.go, &QPushButton::clicked, this, &CSearchDlg::OnGotoRecord);
     connect(m_form.print, &QPushButton::clicked, this, &CSearchDlg::OnPrint);
     connect(m_form.close, &QPushButton::clicked, this, &CSearchDlg::OnCloseButton);
+    connect(m_pCancel, &QPushButton::clicked, this, &CSearchDlg::OnCancelSearch);
     connect(m_pResults, &QAbstractItemView::doubleClicked, this, [this] { OnGotoRecord(); });
     connect(m_form.fields, &QListWidget::currentRowChanged, this,
             [this] { m_form.chosen->setChecked(true); });
@@ -210,9 +239,37 @@ void CSearchDlg::UpdateButtons()
     m_form.print->setEnabled(bRows);
 }
 
+CFindWorker& CSearchDlg::GetSearchWorker()
+{
+    if (!m_pWorker) {
+        m_pWorker = std::make_unique<CFindWorker>();
+        connect(m_pWorker.get(), &CFindWorker::Changed, this,
+                [this](quint64 serial) { OnWorkerChanged(serial); });
+    }
+    return *m_pWorker;
+}
+
+bool CSearchDlg::OpenResultSet(QString* pKeySql, int* pKeyCount)
+{
+    // The set reads the rows on this thread, by the keys the worker finds.
+    auto pSet = std::make_unique<CCollectionItemsSet>(theApp().GetDatabase());
+    const bool bOpened = ReportFailures(DaoReport::Own, false, [&] {
+        pSet->Open(dbOpenDynaset, m_strLastSql, dbKeysFromCaller);
+        if (pKeySql)
+            *pKeySql = pSet->GetKeySql();
+        if (pKeyCount)
+            *pKeyCount = pSet->GetKeyCount();
+        return !pSet->GetKeySql().isEmpty();
+    });
+    if (!bOpened)
+        return false;
+    m_pResults->SetResult(std::move(pSet), 0);
+    return true;
+}
+
 void CSearchDlg::OnSearch()
 {
-    CWaitCursor wait;
+    DropSearch();
     m_pResults->Clear();
     m_strLastSql.clear();
     const QString text = m_form.edit->text();
@@ -237,33 +294,130 @@ void CSearchDlg::OnSearch()
         columns = remembered;
     }
 
-    int count = 0;
-    if (!text.isEmpty() && theApp().GetDatabase()) {
-        auto pSet = std::make_unique<CCollectionItemsSet>(theApp().GetDatabase());
-        const NotesQuery query = findquery::NotesSearchQuery(*pSet, m_pNode, columns, bNotebook, text);
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!text.isEmpty() && pDatabase) {
+        CCollectionItemsSet statement(pDatabase);
+        const NotesQuery query = findquery::NotesSearchQuery(statement, m_pNode, columns, bNotebook, text);
         if (!query.IsEmpty()) {
             m_strLastSql = query.ToSql();
-            count = ReportFailures(DaoReport::Own, 0, [&] {
-                pSet->Open(dbOpenDynaset, m_strLastSql);
-                if (pSet->IsEOF())
-                    return 0;
-                pSet->MoveLast();
-                const int rows = pSet->GetRecordCount();
-                pSet->MoveFirst();
-                return rows;
-            });
-            if (count > 0)
-                m_pResults->SetResult(std::move(pSet), count);
+            QString keySql;
+            int keyCount = 0;
+            if (OpenResultSet(&keySql, &keyCount)) {
+                m_pSearch =
+                    GetSearchWorker().Start(pDatabase->GetName(), ReaderConnect(theApp()), keySql, keyCount);
+                m_bFirstRows = true;
+                m_sinceTake.start();
+                m_pProgress->show();
+                m_pCancel->show();
+                SetCount(0);
+                UpdateButtons();
+                return;
+            }
         }
     }
-    if (count == 0)
-        m_pResults->SetNoResult();
-    else {
+    EndSearch();
+}
+
+void CSearchDlg::OnWorkerChanged(quint64 serial)
+{
+    // Late news of a search given up.
+    if (!m_pSearch || m_pSearch->Serial() != serial)
+        return;
+    if (m_pSearch->GetOutcome() != CFindWorker::Running) {
+        m_takeTimer.stop();
+        TakeFound();
+        return;
+    }
+    // The first rows at once; the rest at most every kTakeEveryMs.
+    if (!m_takeTimer.isActive())
+        m_takeTimer.start(m_bFirstRows ? 0 : int(qMax<qint64>(0, kTakeEveryMs - m_sinceTake.elapsed())));
+}
+
+void CSearchDlg::TakeFound()
+{
+    if (!m_pSearch)
+        return;
+    // The outcome first: keys that come after it are taken next time.
+    const CFindWorker::Outcome outcome = m_pSearch->GetOutcome();
+    bool bRestarted = false;
+    const std::vector<qint64> keys = m_pSearch->TakeKeys(&bRestarted);
+    m_sinceTake.restart();
+    if (bRestarted) {
+        // The search began again: the rows listed before are void.
+        if (!OpenResultSet()) {
+            DropSearch();
+            EndSearch();
+            return;
+        }
+        m_bFirstRows = true;
+    }
+    RunReported(DaoReport::Own, [&] { m_pResults->AppendResultKeys(keys); });
+    const int count = m_pResults->GetResultCount();
+    if (m_bFirstRows && count > 0) {
+        m_bFirstRows = false;
         m_pResults->selectRow(0);
         m_pResults->setFocus(Qt::OtherFocusReason);
     }
+    if (outcome == CFindWorker::Running) {
+        SetCount(count);
+        UpdateButtons();
+        return;
+    }
+    std::shared_ptr<CFindWorker::Search> pSearch = std::exchange(m_pSearch, nullptr);
+    if (outcome == CFindWorker::Failed)
+        RunReported(DaoReport::Own, [&] { pSearch->RethrowFailure(); });
+    EndSearch();
+}
+
+void CSearchDlg::EndSearch()
+{
+    m_takeTimer.stop();
+    m_pProgress->hide();
+    m_pCancel->hide();
+    const int count = m_pResults->GetResultCount();
+    // Nothing found: the list says so, after a cancel too (nothing was).
+    if (count == 0)
+        m_pResults->SetNoResult();
+    else if (m_bFirstRows) {
+        m_pResults->selectRow(0);
+        m_pResults->setFocus(Qt::OtherFocusReason);
+    }
+    m_bFirstRows = false;
     SetCount(count);
     UpdateButtons();
+}
+
+void CSearchDlg::DropSearch()
+{
+    m_takeTimer.stop();
+    if (!m_pSearch)
+        return;
+    m_pSearch.reset();
+    if (m_pWorker)
+        m_pWorker->Cancel();
+}
+
+void CSearchDlg::OnCancelSearch()
+{
+    if (!m_pSearch)
+        return;
+    if (m_pWorker)
+        m_pWorker->Cancel();
+    // What has come is listed; what comes after the click is not.
+    std::shared_ptr<CFindWorker::Search> pSearch = m_pSearch;
+    bool bRestarted = false;
+    const std::vector<qint64> keys = pSearch->TakeKeys(&bRestarted);
+    if (!bRestarted)
+        RunReported(DaoReport::Own, [&] { m_pResults->AppendResultKeys(keys); });
+    m_pSearch.reset();
+    EndSearch();
+}
+
+void CSearchDlg::done(int result)
+{
+    // A search running stops with the dialog.
+    DropSearch();
+    QDialog::done(result);
 }
 
 void CSearchDlg::OnGotoRecord()

@@ -4,10 +4,15 @@
 // shows the chosen note in the main window's notes list.
 #pragma once
 
+#include "notes/findworker.h"
+
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
+#include <memory>
 
 class CCoinCollObject;
 class CItemLst;
@@ -16,6 +21,7 @@ class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -76,12 +82,26 @@ public:
     QString GetCountText() const;
     // The statement of the last search (empty when nothing was searched).
     QString GetLastStatement() const { return m_strLastSql; }
+    // The bar and the button shown while a search runs.
+    QProgressBar* GetProgressBar() const { return m_pProgress; }
+    QPushButton* GetCancelButton() const { return m_pCancel; }
+    // The thread that reads the matches (made on the first search).
+    CFindWorker& GetSearchWorker();
 
+    // Starts a search (one running stops): the matches are listed as the
+    // search finds them, and the count follows.
     void OnSearch();
+    // True from a search's start until its last rows are listed.
+    bool IsSearching() const { return m_pSearch != nullptr; }
+    // Stops the search: the rows found so far stay, and the count says how
+    // many they are.
+    void OnCancelSearch();
     void OnGotoRecord();
     void OnPrint();
     void OnCloseButton();
     void UpdateButtons();
+
+    void done(int result) override;
 
 protected:
     void reject() override;
@@ -89,11 +109,29 @@ protected:
 private:
     void SetCount(int count);
     void RestorePlacement();
+    // Lists what the search found since last time; ends it when it is over.
+    void TakeFound();
+    void OnWorkerChanged(quint64 serial);
+    // The search is over: the count, the buttons, a failure reported.
+    void EndSearch();
+    // Drops the running search without touching the list.
+    void DropSearch();
+    // Opens the result set of m_strLastSql for keys read elsewhere and
+    // answers its key query; false (reported) when it cannot be opened.
+    bool OpenResultSet(QString* pKeySql = nullptr, int* pKeyCount = nullptr);
 
     CCoinCollObject* m_pNode = nullptr;
     FindForm m_form;
     CItemLst* m_pResults = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QPushButton* m_pCancel = nullptr;
     QString m_strLastSql;
+    std::unique_ptr<CFindWorker> m_pWorker;
+    std::shared_ptr<CFindWorker::Search> m_pSearch;
+    // Found rows are listed at most this often while a search runs.
+    QTimer m_takeTimer;
+    QElapsedTimer m_sinceTake;
+    bool m_bFirstRows = false;
 };
 
 // Stores and restores a dialog's size and place in a settings section.

@@ -40,6 +40,17 @@ void CItemLst::SetResult(std::unique_ptr<CDisplayRecord> pSet, int count)
     m_pModel->SetItemCount(m_nCount);
 }
 
+void CItemLst::AppendResultKeys(const std::vector<qint64>& keys)
+{
+    if (!m_pSet || m_bPlaceholder || keys.empty())
+        return;
+    m_pSet->AppendKeys(keys);
+    const int count = m_pSet->GetRecordCount();
+    const int added = count - m_nCount;
+    m_nCount = count;
+    m_pModel->AppendItems(added);
+}
+
 void CItemLst::SetNoResult()
 {
     Clear();

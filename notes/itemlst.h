@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 class CDisplayRecord;
 class QMenu;
@@ -29,6 +30,9 @@ public:
 
     // Shows the rows of an open set (the list owns it); count rows.
     void SetResult(std::unique_ptr<CDisplayRecord> pSet, int count);
+    // Adds rows at the end of the result set by their key tuples (a set
+    // opened with dbKeysFromCaller), as a search finds them.
+    void AppendResultKeys(const std::vector<qint64>& keys);
     // Shows the "No Items Found" row (a search found nothing).
     void SetNoResult();
     // Drops the rows and the set.

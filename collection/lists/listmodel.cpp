@@ -39,6 +39,15 @@ void CMDListModel::SetItemCount(int count)
     ApplySortIndicator();
 }
 
+void CMDListModel::AppendItems(int count)
+{
+    if (count <= 0)
+        return;
+    beginInsertRows(QModelIndex(), m_nItemCount, m_nItemCount + count - 1);
+    m_nItemCount += count;
+    endInsertRows();
+}
+
 void CMDListModel::InvalidateRows()
 {
     m_rowCache.clear();

@@ -17,7 +17,15 @@
 
 #include <QString>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <vector>
+
+// An option of CDaoRecordset::Open: a dynaset opened with it runs no key
+// query and starts without rows; its rows are the key tuples handed to
+// AppendKeys, read by GetKeySql's statement elsewhere (a worker's own
+// connection), so the first rows show before the last are found.
+inline constexpr int dbKeysFromCaller = 0x8000;
 
 class CDaoDatabase;
 class CDaoQueryDef;
@@ -26,6 +34,9 @@ class CDaoTableDef;
 class CDaoRecordset
 {
 public:
+    // The key of a row whose table has no row on an outer join.
+    static constexpr qint64 kNullKey = std::numeric_limits<qint64>::min();
+
     explicit CDaoRecordset(CDaoDatabase* pDatabase = nullptr);
     virtual ~CDaoRecordset();
     CDaoRecordset(const CDaoRecordset&) = delete;
@@ -41,6 +52,13 @@ public:
     // The next Open takes its row keys from pSource when pSource is open on
     // the same statement and unchanged since, instead of querying them again.
     void ShareKeysetOnNextOpen(const CDaoRecordset* pSource) { m_pKeysetSource = pSource; }
+    // A dynaset's key query in SQLite's terms (its rows in the set's order,
+    // GetKeyCount() integer keys each, a null as kNullKey); empty for other
+    // sets.
+    QString GetKeySql() const;
+    int GetKeyCount() const;
+    // Adds rows at the end by their key tuples, GetKeyCount() keys a row.
+    void AppendKeys(const std::vector<qint64>& tuples);
 
     bool IsOpen() const;
     bool IsBOF() const;

@@ -22,7 +22,7 @@
 namespace dao {
 
 // The key of a row whose table has no row on an outer join.
-constexpr qint64 kNullKey = std::numeric_limits<qint64>::min();
+constexpr qint64 kNullKey = CDaoRecordset::kNullKey;
 
 // One result column of a record set.
 struct RecordColumn

@@ -241,10 +241,14 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         s.AddAliases(tables);
         if (nOptions & dbReadRowsInBlocks)
             s.block.SetSize(dao::RowBlock::kRows);
-        if (source && source != this && source->d && s.CanShareKeysOf(*source->d))
+        if (source && source != this && source->d && s.CanShareKeysOf(*source->d)) {
             s.ShareKeysOf(*source->d);
-        else
+        } else if ((nOptions & dbKeysFromCaller) && s.type == dbOpenDynaset) {
+            s.keys.clear();
+            s.ResetPositions();
+        } else {
             s.BuildKeyset();
+        }
     }
 
     d = std::move(impl);
@@ -298,4 +302,39 @@ void CDaoRecordset::Requery()
         s.ReadSnapshot(st);
     }
     AfterMove();
+}
+
+QString CDaoRecordset::GetKeySql() const
+{
+    return IsOpen() && d->keyed && d->type == dbOpenDynaset ? d->KeySql({}) : QString();
+}
+
+int CDaoRecordset::GetKeyCount() const
+{
+    return IsOpen() && d->keyed ? d->nKeys : 0;
+}
+
+void CDaoRecordset::AppendKeys(const std::vector<qint64>& tuples)
+{
+    CheckOpen();
+    Impl& s = *d;
+    if (!s.keyed || s.nKeys == 0 || tuples.size() % size_t(s.nKeys) != 0)
+        dao::ThrowDaoError(3251);
+    if (tuples.empty())
+        return;
+    const qsizetype first = s.slotCount;
+    for (const qint64 key : tuples)
+        s.keys.push_back(key);
+    s.slotCount += qsizetype(tuples.size()) / s.nKeys;
+    if (s.slotIndexValid) {
+        for (qsizetype slot = first; slot < s.slotCount; ++slot)
+            s.slotOfKey.insert(s.FirstKey(slot), slot);
+    }
+    // A block read before ends where the rows ended then.
+    s.block.Clear();
+    if (s.pos < 0) {
+        // The first rows: the set stands on the first, as an open that found them.
+        s.pos = 0;
+        AfterMove();
+    }
 }

@@ -18,6 +18,12 @@ public:
     static void SetCatalogImagesDir(CCollectApp& app, const QString& dir) { app.m_strCatalogImagesDir = dir; }
     static QString CatalogImagesDir(const CCollectApp& app) { return app.m_strCatalogImagesDir; }
     static void SetImagesDir(CCollectApp& app, const QString& dir) { app.m_strImagesDir = dir; }
+    // The password the program's own open keeps, for the readers that open
+    // the file again on their threads.
+    static void SetPasswordInEffect(CCollectApp& app, const QString& password)
+    {
+        app.m_strPasswordInEffect = password;
+    }
 
     // Opens the file with the default password and hands it to the
     // application, which owns it from then on. False (and a test failure)

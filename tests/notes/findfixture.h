@@ -7,12 +7,32 @@
 #include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
+#include "notes/finddlg.h"
 #include "notes/findquery.h"
+#include "tests/data/collectapp_access.h"
 #include "tests/data/referencefixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <memory>
 
 namespace findtest {
+
+// Runs the event loop until the dialog's search has listed its last rows.
+inline void WaitForSearch(CSearchDlg& dlg)
+{
+    QDeadlineTimer deadline(60000);
+    while (dlg.IsSearching() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_FALSE(dlg.IsSearching());
+}
+
+// A click on Search, and the wait for its last rows.
+inline void SearchToEnd(CSearchDlg& dlg)
+{
+    dlg.OnSearch();
+    ASSERT_NO_FATAL_FAILURE(WaitForSearch(dlg));
+}
 
 class FindDb : public reftest::ReferenceDb
 {
@@ -20,6 +40,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ReferenceDb::SetUp());
+        // The search reads the file on a thread of its own, as the program opened it.
+        CCollectAppTestAccess::SetPasswordInEffect(theApp(), QString::fromLatin1(kDefaultDatabasePassword));
         theApp().SetColumnModelFactory(&columns);
         theApp().SetShowThumbnails(false);
         theApp().GetHeaderMgr()->ResetToDefaults();

@@ -141,7 +141,7 @@ TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
         CSearchDlg dlg(Node(c.scope));
         Choose(dlg, c.mode);
         dlg.GetSearchEdit()->setText(QString::fromUtf8(c.text));
-        dlg.OnSearch();
+        ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
         EXPECT_EQ(FoundIds(dlg), c.ids);
         EXPECT_EQ(dlg.GetCountText(), QStringLiteral("Items Found: %1").arg(c.ids.size()));
         EXPECT_EQ(dlg.GetGotoButton()->isEnabled(), !c.ids.isEmpty());
@@ -163,7 +163,7 @@ TEST_F(FindNotes, EmptyResultShowsThePlaceholderRow)
 {
     CSearchDlg dlg(nullptr);
     dlg.GetSearchEdit()->setText(QStringLiteral("no such text"));
-    dlg.OnSearch();
+    ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     CItemLst* list = dlg.GetResultList();
     EXPECT_EQ(list->GetResultCount(), 0);
     ASSERT_EQ(list->model()->rowCount(), 1);
@@ -178,7 +178,7 @@ TEST_F(FindNotes, CellsAreReadFromTheResultSet)
 {
     CSearchDlg dlg(mine.get());
     dlg.GetSearchEdit()->setText(QStringLiteral("Farmers"));
-    dlg.OnSearch();
+    ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     ASSERT_EQ(dlg.GetResultList()->GetResultCount(), 1);
     CMDListModel* model = dlg.GetResultList()->GetListModel();
     QStringList texts;
@@ -198,7 +198,7 @@ TEST_F(FindNotes, CurrentAndCompletedAuctionsOpenOneAfterThePause)
     }};
     CSearchDlg dlg(mine.get());
     dlg.GetSearchEdit()->setText(QStringLiteral("Farmers"));
-    dlg.OnSearch();
+    ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     CItemLst* list = dlg.GetResultList();
     ASSERT_EQ(list->GetResultCount(), 1);
     AuctionSearch search;
@@ -225,7 +225,7 @@ TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)
                                    QString::fromLatin1(findquery::kNotebookColumn)});
         dlg.GetChosenFieldsRadio()->setChecked(true);
         dlg.GetSearchEdit()->setText(QStringLiteral("VF"));
-        dlg.OnSearch();
+        ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
         EXPECT_EQ(FoundIds(dlg), (QList<qint32>{10, 12}));
     }
     EXPECT_EQ(findquery::NoteSearchFields(),
@@ -241,7 +241,7 @@ TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)
         EXPECT_EQ(checked, (QStringList{QStringLiteral("Comments"), QStringLiteral("Grade")}));
         dlg.GetAllFieldsRadio()->setChecked(true);
         dlg.GetSearchEdit()->setText(QStringLiteral("VF"));
-        dlg.OnSearch();
+        ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     }
     EXPECT_TRUE(findquery::NoteSearchFields().isEmpty());
     CSearchDlg dlg(nullptr);
@@ -260,7 +260,7 @@ TEST_F(FindNotes, GoToRecordShowsTheNoteAndClosesOnlyWhenShown)
         CSearchDlg dlg(nullptr);
         dlg.show();
         dlg.GetSearchEdit()->setText(QStringLiteral("overprint"));
-        dlg.OnSearch();
+        ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
         dlg.OnGotoRecord();
         EXPECT_EQ(asked, QList<qint32>{12});
         EXPECT_EQ(dlg.isVisible(), !bShown);

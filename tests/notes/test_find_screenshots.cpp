@@ -46,7 +46,7 @@ TEST_F(FindScreenshots, FindWithResults)
     CSearchDlg dlg(nullptr);
     dlg.resize(760, 560);
     dlg.GetSearchEdit()->setText(QStringLiteral("'"));
-    dlg.OnSearch();
+    ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     ASSERT_GT(dlg.GetResultList()->GetResultCount(), 0);
     Keep(dlg, "find.png");
 }
