@@ -5,6 +5,7 @@
 #include "data/collectionitemsset.h"
 #include "data/nullnumbers.h"
 #include "data/services_db.h"
+#include "data/typestatements.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportvalue.h"
@@ -63,14 +64,7 @@ qint32 DenomWeightOf(CCollectionItemsSet& note)
     CDaoDatabase* pDatabase = note.m_pDatabase ? note.m_pDatabase : theApp().GetDatabase();
     if (!pDatabase)
         return 0;
-    CDaoRecordset types(pDatabase);
-    types.Open(dbOpenSnapshot,
-               QStringLiteral("SELECT [DenomWeight] FROM [Types] WHERE [TypeID] = ") +
-                   QString::number(note.m_TypeID),
-               dbReadOnly | dbForwardOnly);
-    const qint32 weight = types.IsEOF() ? 0 : services::VarLong(types.GetFieldValue(0));
-    types.Close();
-    return weight;
+    return typestatements::DenomWeight(*pDatabase, note.m_TypeID);
 }
 
 void Text(IReportDefiner& out, const char* name, const QString& value)

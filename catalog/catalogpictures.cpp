@@ -1,5 +1,6 @@
 #include "catalog/catalogpictures.h"
 
+#include "catalog/picturestatements.h"
 #include "catalog/typesset.h"
 #include "catalog/varietiesset.h"
 #include "data/collectapp.h"
@@ -7,6 +8,7 @@
 #include "data/guarded.h"
 #include "data/picturechanges.h"
 #include "data/services_db.h"
+#include "data/typestatements.h"
 #include "images/scanstatic.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
@@ -98,16 +100,8 @@ bool IsStemShared(qint32 varietyId, const QString& country, const QString& stem)
         return false;
     // Unknown: keep the file rather than take another variety's picture.
     return ReportFailures(DaoReport::Own, true, [&] {
-        CDaoRecordset set(&services::OpenDb(theApp()));
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT Varieties.[VarietyID] FROM Varieties INNER JOIN [Types] ON "
-                                "[Varieties].[TypeID] = [Types].[TypeID] WHERE [Types].[Country] = %1 AND "
-                                "Varieties.[UseGraphic] = %2 AND Varieties.[VarietyID] <> %3")
-                     .arg(jet::quoteText(country), jet::quoteText(stem))
-                     .arg(varietyId),
-                 dbReadOnly | dbForwardOnly);
-        const bool shared = !set.IsEOF();
-        set.Close();
+        const bool shared = picturestatements::StemSharedByAnotherVariety(services::OpenDb(theApp()),
+                                                                          varietyId, country, stem);
         return shared;
     });
 }
@@ -129,17 +123,15 @@ bool ShowTypePicture(qint32 typeId, bool bReverse, CScanStatic& control)
 {
     CWaitCursor wait;
     return ReportFailures(DaoReport::Own, false, [&] {
-        CTypesSet set(theApp().GetDatabase());
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = %1").arg(typeId));
+        const std::optional<QString> country = typestatements::Country(services::OpenDb(theApp()), typeId);
         control.ClearPicture();
-        if (!set.IsEOF()) {
+        if (country) {
             bool found = false;
-            const QString path = theApp().GetCatalogImagePath(found, set.m_TypeID, bReverse, set.m_Country);
+            const QString path = theApp().GetCatalogImagePath(found, typeId, bReverse, *country);
             control.LoadPicture(path);
             control.SetFileName(QString());
             control.repaint();
         }
-        set.Close();
         return true;
     });
 }

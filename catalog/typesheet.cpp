@@ -44,8 +44,7 @@ bool CTypeSheet::LoadTypeById(qint32 typeId)
 {
     m_pSet = std::make_unique<CTypesSet>(theApp().GetDatabase());
     const bool opened = ReportFailures(DaoReport::Own, false, [&] {
-        m_pSet->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [TYPES] WHERE ") +
-                                        QStringLiteral("[TypeID] = ") + QString::number(typeId));
+        m_pSet->OpenOnType(typeId);
         if (m_pSet->GetRecordCount() > 0) {
             m_pSet->MoveFirst();
             m_pSet->Edit();

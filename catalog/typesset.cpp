@@ -98,6 +98,11 @@ bool CTypesSet::OpenType(qint32 typeId, bool bEdit)
     });
 }
 
+void CTypesSet::OpenOnType(qint32 typeId)
+{
+    Open(dbOpenDynaset, TypeRowSql(typeId));
+}
+
 bool CTypesSet::GetTypeNames(qint32 typeId, QString& country, QString& denomination, QString& description)
 {
     return ReportFailures(DaoReport::Own, false, [&] {

@@ -36,6 +36,9 @@ public:
     // Opens the set on the type's row; false when there is none (the set
     // stays open). With bEdit the row is put in Edit.
     bool OpenType(qint32 typeId, bool bEdit);
+    // Opens the set on the type's row, at its end when there is none; throws
+    // CDaoException* on failure (the caller's guard reports it).
+    void OpenOnType(qint32 typeId);
     // The set must be closed; it is closed again afterwards.
     bool GetTypeNames(qint32 typeId, QString& country, QString& denomination, QString& description);
     // The type's name, with " (" years ")" when asked and known; empty for

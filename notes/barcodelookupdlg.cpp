@@ -4,8 +4,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
-#include "platform/dao/daorecordset.h"
-#include "platform/dao/jetsql.h"
+#include "data/notestatements.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -44,26 +43,11 @@ bool IsDigitsAlone(const QString& text)
     return true;
 }
 
-std::optional<BarCodeMatch> FirstNote(CDaoDatabase& db, const QString& condition)
+std::optional<BarCodeMatch> MatchOf(const std::optional<notestatements::NotePlace>& place)
 {
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot,
-             QStringLiteral(
-                 "SELECT [My Collection].[ID], [My Collection].[CollectionId], [My Collection].[TypeID] "
-                 "FROM ") +
-                 CCollectionItemsSet::NotesJoin() + QStringLiteral(" WHERE ") + condition +
-                 QStringLiteral(" ORDER BY [My Collection].[ID]"),
-             dbReadOnly | dbForwardOnly);
-    std::optional<BarCodeMatch> match;
-    if (!set.IsEOF()) {
-        const auto number = [&set](int index) {
-            COleVariant v = set.GetFieldValue(index);
-            return v.IsNull() || !v.ChangeType(VT_I4) ? qint32(0) : v.lVal;
-        };
-        match = BarCodeMatch{number(0), number(1), number(2)};
-    }
-    set.Close();
-    return match;
+    if (!place)
+        return std::nullopt;
+    return BarCodeMatch{place->noteId, place->collectionId, place->typeId};
 }
 
 // Without a main window to show it in, the note opens in the sheet.
@@ -86,7 +70,7 @@ std::optional<BarCodeMatch> FindNote(CDaoDatabase& db, const QString& code)
 {
     if (code.trimmed().isEmpty())
         return std::nullopt;
-    if (auto match = FirstNote(db, QStringLiteral("[My Collection].[BarCode] = ") + jet::quoteText(code)))
+    if (auto match = MatchOf(notestatements::FirstWithBarCode(db, code)))
         return match;
     if (!IsDigitsAlone(code))
         return std::nullopt;
@@ -94,7 +78,7 @@ std::optional<BarCodeMatch> FindNote(CDaoDatabase& db, const QString& code)
     const qint32 id = code.toInt(&ok);
     if (!ok)
         return std::nullopt;
-    return FirstNote(db, QStringLiteral("[My Collection].[ID] = ") + QString::number(id));
+    return MatchOf(notestatements::WithId(db, id));
 }
 
 void SetNoteOpener(NoteOpener opener)

@@ -3,11 +3,11 @@
 #include "collection/lists/mdlistview.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/notestatements.h"
 #include "data/scopedtransaction.h"
 #include "notes/noteselection.h"
 #include "notes/propertiesdlg.h"
 #include "platform/dao/daodatabase.h"
-#include "platform/dao/jetsql.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QItemSelection>
@@ -16,21 +16,22 @@
 
 namespace {
 
-QString Literal(const COleVariant& value)
+// The value as the statement binds it; Null for a kind the dialog never gives.
+QVariant BoundValue(const COleVariant& value)
 {
     switch (value.vt) {
     case VT_BSTR:
-        return jet::quoteText(value.bstrVal);
+        return value.bstrVal;
     case VT_DATE:
-        return jet::dateLiteral(value.date);
+        return value.date;
     case VT_BOOL:
-        return value.boolVal != VARIANT_FALSE ? QStringLiteral("True") : QStringLiteral("False");
+        return qint32(value.boolVal != VARIANT_FALSE ? -1 : 0);
     case VT_I4:
-        return QString::number(value.lVal);
+        return value.lVal;
     default:
         break;
     }
-    return QStringLiteral("Null");
+    return {};
 }
 
 // Selects the rows again after the list was read anew (a requery clears the
@@ -55,16 +56,18 @@ void SelectRows(CMDListView& list, const QList<int>& rows)
 
 } // namespace
 
-QString BulkUpdateStatement(const BulkAssignments& assignments)
+namespace {
+
+QList<notestatements::Assignment> BoundAssignments(const BulkAssignments& assignments)
 {
-    QStringList sets;
-    sets.reserve(assignments.size());
+    QList<notestatements::Assignment> bound;
+    bound.reserve(assignments.size());
     for (const BulkAssignment& a : assignments)
-        sets << jet::quoteName(a.column) + QStringLiteral(" = ") + Literal(a.value);
-    return QStringLiteral("UPDATE [My Collection] SET ") + sets.join(QStringLiteral(", ")) +
-           QStringLiteral(" WHERE [ID] IN (SELECT [ID] FROM ") +
-           jet::quoteName(QLatin1String(noteselection::kTableName)) + QLatin1Char(')');
+        bound.append({a.column, BoundValue(a.value)});
+    return bound;
 }
+
+} // namespace
 
 qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, const NoteSelection& selection)
 {
@@ -75,8 +78,8 @@ qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, con
         qint32 changed = 0;
         services::InTransaction(db, [&] {
             noteselection::FillTable(db, selection);
-            db.Execute(BulkUpdateStatement(assignments), dbFailOnError);
-            changed = db.GetRecordsAffected();
+            changed = notestatements::AssignToNotesListedIn(db, BoundAssignments(assignments),
+                                                            QLatin1String(noteselection::kTableName));
             noteselection::DropTable(db);
         });
         return changed;

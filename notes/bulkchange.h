@@ -29,10 +29,6 @@ struct BulkAssignment
 };
 using BulkAssignments = QList<BulkAssignment>;
 
-// The statement of the assignments over the notes of the scratch table;
-// texts are quoted by the database layer, dates written as date literals.
-QString BulkUpdateStatement(const BulkAssignments& assignments);
-
 // Sets the assignments on the selected notes, all or none. Answers the
 // number of notes changed (0 when there is nothing to assign or nothing
 // selected), -1 after a reported database error.

@@ -1,9 +1,11 @@
 #include "notes/coinformsheet.h"
 
 #include "collection/model/catalognodes.h"
+#include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/notestatements.h"
 #include "notes/coin1page.h"
 #include "notes/coin2page.h"
 #include "platform/core/settings.h"
@@ -15,29 +17,8 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QStringList>
 
-namespace {
-
-QString IdList(const QList<qint32>& ids)
-{
-    QStringList parts;
-    parts.reserve(ids.size());
-    for (qint32 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1String(", "));
-}
-
-void RunOnRows(const QString& table, const QString& head, const QList<qint32>& ids)
-{
-    CDaoDatabase* pDb = theApp().GetDatabase();
-    if (ids.isEmpty() || !pDb)
-        return;
-    pDb->Execute(head + QStringLiteral(" WHERE [%1].[ItemID] In (%2);").arg(table, IdList(ids)),
-                 dbFailOnError);
-}
-
-} // namespace
+using childrowstatements::ChildTable;
 
 NoteSheetFolder NoteSheetFolder::From(const CCoinCollObject* pNode)
 {
@@ -108,11 +89,7 @@ CCollectionItemsSet* CCoinFormSheet::CreateItemSet(const QString& barCode, bool 
         if (!m_pSet->IsOpen()) {
             // The set lists only the notes it adds: those come after every
             // note there is now.
-            CDaoRecordset last(m_pSet->m_pDatabase);
-            last.Open(dbOpenSnapshot, QStringLiteral("SELECT MAX([ID]) FROM [My Collection]"), dbReadOnly);
-            const COleVariant top = last.IsEOF() ? COleVariant() : last.GetFieldValue(0);
-            last.Close();
-            const qint64 after = top.IsNull() || top.IsEmpty() ? 0 : top.toQVariant().toLongLong();
+            const qint64 after = notestatements::LastNoteId(*m_pSet->m_pDatabase);
             m_pSet->Open(dbOpenDynaset, m_pSet->GetSelectSQL() +
                                             QStringLiteral(" WHERE [My Collection].[ID] > %1").arg(after));
         }
@@ -202,15 +179,14 @@ bool CCoinFormSheet::Create()
 
 void CCoinFormSheet::ReparentNotebookItems(qint32 noteId)
 {
-    RunOnRows(QStringLiteral("NotebookItems"),
-              QStringLiteral("UPDATE [NotebookItems] SET [ParentItemID] = %1").arg(noteId),
-              m_newNotebookItems);
+    if (CDaoDatabase* pDb = theApp().GetDatabase())
+        childrowstatements::Reparent(*pDb, ChildTable::NotebookItems, noteId, m_newNotebookItems);
 }
 
 void CCoinFormSheet::ReparentAttachments(qint32 noteId)
 {
-    RunOnRows(QStringLiteral("Attachments"),
-              QStringLiteral("UPDATE [Attachments] SET [ParentItemID] = %1").arg(noteId), m_newAttachments);
+    if (CDaoDatabase* pDb = theApp().GetDatabase())
+        childrowstatements::Reparent(*pDb, ChildTable::Attachments, noteId, m_newAttachments);
 }
 
 void CCoinFormSheet::DeleteUnsavedChildren()
@@ -218,13 +194,13 @@ void CCoinFormSheet::DeleteUnsavedChildren()
     if (m_bEdit)
         return;
     if (RunReported(DaoReport::Own, [&] {
-            RunOnRows(QStringLiteral("NotebookItems"), QStringLiteral("DELETE FROM [NotebookItems]"),
-                      m_newNotebookItems);
+            if (CDaoDatabase* pDb = theApp().GetDatabase())
+                childrowstatements::Delete(*pDb, ChildTable::NotebookItems, m_newNotebookItems);
         }))
         m_newNotebookItems.clear();
     if (RunReported(DaoReport::Own, [&] {
-            RunOnRows(QStringLiteral("Attachments"), QStringLiteral("DELETE FROM [Attachments]"),
-                      m_newAttachments);
+            if (CDaoDatabase* pDb = theApp().GetDatabase())
+                childrowstatements::Delete(*pDb, ChildTable::Attachments, m_newAttachments);
         }))
         m_newAttachments.clear();
 }

@@ -1,6 +1,7 @@
 #include "notes/noteselection.h"
 
 #include "collection/lists/mdlistview.h"
+#include "data/boundsql.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daodatabase.h"
@@ -20,24 +21,15 @@ QString TableName()
     return jet::quoteName(QLatin1String(noteselection::kTableName));
 }
 
-QString IdList(const QList<qint32>& ids, qsizetype from, qsizetype count)
-{
-    QStringList parts;
-    parts.reserve(count);
-    for (qsizetype i = from; i < from + count; ++i)
-        parts << QString::number(ids.at(i));
-    return parts.join(QStringLiteral(", "));
-}
-
-// Runs the statement once per chunk of ids ("%1" stands for the list);
+// Runs head followed by "(?, ?, ...)" once per chunk of ids, the ids bound;
 // answers the rows changed in all.
-qint32 RunChunked(CDaoDatabase& db, const QString& statement, const QList<qint32>& ids)
+qint32 RunChunked(CDaoDatabase& db, const QString& head, const QList<qint32>& ids)
 {
     qint32 changed = 0;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
         const qsizetype count = std::min<qsizetype>(kIdsPerStatement, ids.size() - from);
-        db.Execute(statement.arg(IdList(ids, from, count)), dbFailOnError);
-        changed += db.GetRecordsAffected();
+        changed += boundsql::Execute(db, head + u'(' + boundsql::Placeholders(count) + u')',
+                                     boundsql::IdValues(ids.mid(from, count)));
     }
     return changed;
 }
@@ -133,8 +125,7 @@ qint32 FillTable(CDaoDatabase& db, const NoteSelection& selection)
         if (listed == selection.itemCount) {
             const QList<qint32> left = ReadIds(*selection.pRows, selection.UnselectedRows());
             const qint32 removed = RunChunked(
-                db, QStringLiteral("DELETE * FROM ") + TableName() + QStringLiteral(" WHERE [ID] In (%1)"),
-                left);
+                db, QStringLiteral("DELETE * FROM ") + TableName() + QStringLiteral(" WHERE [ID] In "), left);
             return listed - removed;
         }
         db.Execute(QStringLiteral("DELETE * FROM ") + TableName(), dbFailOnError);
@@ -142,7 +133,7 @@ qint32 FillTable(CDaoDatabase& db, const NoteSelection& selection)
     const QList<qint32> chosen = ReadIds(*selection.pRows, selection.rows);
     return RunChunked(db,
                       QStringLiteral("INSERT INTO ") + TableName() +
-                          QStringLiteral(" ([ID]) SELECT [ID] FROM [My Collection] WHERE [ID] In (%1)"),
+                          QStringLiteral(" ([ID]) SELECT [ID] FROM [My Collection] WHERE [ID] In "),
                       chosen);
 }
 

@@ -7,6 +7,7 @@
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "data/notestatements.h"
 #include "data/services_db.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
@@ -62,11 +63,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
                     if (trashId <= 0)
                         throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes "
                                                  "cannot be kept there. Nothing was deleted.");
-                    services::Execute(db,
-                                      QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE "
-                                                     "[My Collection].[ID] In (%2);")
-                                          .arg(trashId)
-                                          .arg(in));
+                    notestatements::MoveToCollection(db, trashId, ids);
                 }
             } else {
                 m_pRecordSet->DeleteRecords(ids);

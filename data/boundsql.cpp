@@ -1,0 +1,112 @@
+#include "data/boundsql.h"
+
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoexecute.h"
+#include "platform/dao/jetsql.h"
+
+#include <QStringList>
+
+namespace boundsql {
+
+namespace {
+
+void Bind(dao::Statement& st, const QList<QVariant>& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        const int index = int(i) + 1;
+        if (v.isNull()) {
+            st.BindNull(index);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            st.BindInt64(index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            st.BindDouble(index, v.toDouble());
+            break;
+        default:
+            st.BindText(index, v.toString());
+            break;
+        }
+    }
+}
+
+// The translated statement, with as many placeholders as values (3061 when
+// they differ, as Jet reports too few parameters).
+jet::Translation Translated(dao::Connection& c, const QString& jetSql, const QList<QVariant>& values)
+{
+    jet::Translation tr = dao::Translate(c, jetSql);
+    if (tr.parameterCount != values.size())
+        dao::ThrowDaoError(3061, QStringList{QString::number(tr.parameterCount)});
+    return tr;
+}
+
+} // namespace
+
+int Execute(CDaoDatabase& db, const QString& jetSql, const QList<QVariant>& values)
+{
+    dao::Connection& c = db.checkedConnection();
+    const jet::Translation tr = Translated(c, jetSql, values);
+    if (tr.kind == jet::StatementKind::Select || tr.kind == jet::StatementKind::SelectInto)
+        dao::ThrowDaoError(3065);
+    if (c.readOnly())
+        dao::ThrowDaoError(3027);
+    dao::Statement st = c.Prepare(tr.sql, dao::Access::Program, tr.kind);
+    Bind(st, values);
+    st.Run(tr.table);
+    return st.Changes();
+}
+
+void ForEachRow(CDaoDatabase& db, const QString& jetSql, const QList<QVariant>& values,
+                const std::function<void(const dao::Statement&)>& row)
+{
+    dao::Connection& c = db.checkedConnection();
+    const jet::Translation tr = Translated(c, jetSql, values);
+    dao::Statement st = c.Prepare(tr.sql, dao::Access::ReadOnly, tr.kind);
+    Bind(st, values);
+    while (st.Step())
+        row(st);
+}
+
+qint64 FirstInt(CDaoDatabase& db, const QString& jetSql, const QList<QVariant>& values, qint64 ifNone)
+{
+    qint64 result = ifNone;
+    bool first = true;
+    ForEachRow(db, jetSql, values, [&](const dao::Statement& st) {
+        if (first && !st.IsNull(0))
+            result = st.Int64(0);
+        first = false;
+    });
+    return result;
+}
+
+QString Placeholders(qsizetype n)
+{
+    QStringList marks;
+    marks.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+QList<QVariant> IdValues(const QList<qint32>& ids)
+{
+    QList<QVariant> values;
+    values.reserve(ids.size());
+    for (qint32 id : ids)
+        values.append(QVariant(id));
+    return values;
+}
+
+} // namespace boundsql

@@ -1,0 +1,52 @@
+// Statements on rows of [My Collection] that sheets and list commands run:
+// the newest note id, moving notes to another collection, setting values
+// on chosen notes, finding a note by its bar code or id. Values are
+// bound (data/boundsql.h).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+#include <optional>
+
+class CDaoDatabase;
+
+namespace notestatements {
+
+// The highest note id in the file; 0 when there is no note. Throws
+// CDaoException* on failure.
+qint64 LastNoteId(CDaoDatabase& db);
+
+// Gives the notes the collection id; the number of notes changed. Throws
+// CDaoException* on failure.
+int MoveToCollection(CDaoDatabase& db, qint32 collectionId, const QList<qint32>& noteIds);
+
+// A column of [My Collection] and the value it is given (a null QVariant
+// gives Null; a date goes as its OLE serial, a yes/no as -1 or 0).
+struct Assignment
+{
+    QString column;
+    QVariant value;
+};
+
+// Gives the values to every note whose id the id table (a table with an
+// [ID] column) lists; the number of notes changed. Throws CDaoException* on
+// failure.
+int AssignToNotesListedIn(CDaoDatabase& db, const QList<Assignment>& assignments, const QString& idTable);
+
+// Where a note is kept.
+struct NotePlace
+{
+    qint32 noteId = 0;
+    qint32 collectionId = 0;
+    qint32 typeId = 0;
+};
+
+// The first note (lowest id) with that bar code, or with that id; none when
+// there is no such note with its type and variety. Throw CDaoException* on
+// failure.
+std::optional<NotePlace> FirstWithBarCode(CDaoDatabase& db, const QString& barCode);
+std::optional<NotePlace> WithId(CDaoDatabase& db, qint32 noteId);
+
+} // namespace notestatements
