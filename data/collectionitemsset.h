@@ -204,7 +204,5 @@ public:
     QString m_IssueDate;
 
 private:
-    QString MoneyText(const COleCurrency& value);
-    static QString DateText(const COleDateTime& value);
     bool CloneRows(const QString& query, qint32 newParentId, bool bAttachments);
 };

@@ -1,6 +1,7 @@
 // Money, date and display formatting shared by every list, page and print-out.
 #include "data/collectapp.h"
 #include "data/money.h"
+#include "data/notecolumns.h"
 #include "data/printfont.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
@@ -67,17 +68,7 @@ void CCollectApp::ComputeProfit(COleCurrency& profit, const COleCurrency& cost, 
 
 bool CCollectApp::IsMoneyColumn(qint32 columnCode)
 {
-    switch (columnCode) {
-    case 7:
-    case 9:
-    case 10:
-    case 14:
-    case 82:
-    case 83:
-        return true;
-    default:
-        return columnCode >= 42 && columnCode <= 50;
-    }
+    return IsMoneyColumnCode(columnCode);
 }
 
 qint32 CCollectApp::GetDaysInMonth(const COleDateTime& date)
