@@ -3,14 +3,13 @@
 #include "app/reportfields.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/money.h"
 #include "data/nullnumbers.h"
 #include "data/services_db.h"
 #include "data/typestatements.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportvalue.h"
-
-#include <QLocale>
 
 namespace reports {
 
@@ -37,7 +36,7 @@ void CJobDefiner::DefineTyped(const QString& name, const QString& text, quint32 
 
 QString CurrencyText(const COleCurrency& value)
 {
-    return value.Format(0, QLocale());
+    return Money(value).PlainText();
 }
 
 QString ReportDateText(const COleDateTime& date)

@@ -4,43 +4,11 @@
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
-#include "data/nullnumbers.h"
+#include "data/notecolumns.h"
 #include "data/picturepathcache.h"
 
 #include <QDir>
 #include <stdexcept>
-
-namespace {
-
-// Compares the leading decimal digits of two catalogue numbers as whole
-// numbers of any length (no text, or no leading digit, reads as 0).
-int CompareLeadingNumbers(const QString& first, const QString& second)
-{
-    auto digits = [](const QString& text) {
-        qsizetype end = 0;
-        while (end < text.size() && text.at(end) >= u'0' && text.at(end) <= u'9')
-            ++end;
-        QString number = text.left(end);
-        while (number.size() > 1 && number.startsWith(u'0'))
-            number.remove(0, 1);
-        if (number.isEmpty())
-            number = QStringLiteral("0");
-        return number;
-    };
-    const QString a = digits(first);
-    const QString b = digits(second);
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    const int order = a.compare(b);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-int Sign(qint64 value)
-{
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
-
-} // namespace
 
 CCollectionItemsSet::CCollectionItemsSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
 {
@@ -279,151 +247,11 @@ qint32 CCollectionItemsSet::GetID()
     return m_ID;
 }
 
-QString CCollectionItemsSet::MoneyText(const COleCurrency& value)
-{
-    QString text;
-    theApp().FormatCurrency(value, text, true, CCollectApp::NullAsDashes);
-    return text;
-}
-
-QString CCollectionItemsSet::DateText(const COleDateTime& value)
-{
-    if (value.GetStatus() == COleDateTime::null)
-        return {};
-    return value.Format(QStringLiteral("%m/%d/%y"));
-}
-
 QString CCollectionItemsSet::GetFieldText(quint16 columnCode)
 {
     FillFields();
-    switch (columnCode) {
-    case 0:
-        return m_Country;
-    case 1:
-        return m_Denomination;
-    case 2:
-        return m_Description;
-    case 3:
-        return m_Series;
-    case 4:
-        return m_GovtSignatures;
-    case 5:
-        return m_Grade;
-    case 6:
-        return m_QtyPrinted;
-    case 7:
-        return MoneyText(m_Current_Value);
-    case 8:
-        return DateText(m_Date_Purchased);
-    case 9:
-        return MoneyText(m_Amount_Paid);
-    case 10:
-        return m_Profit.GetStatus() == COleCurrency::valid ? MoneyText(m_Profit) : QString();
-    case 11:
-        return m_Want ? QStringLiteral("Yes") : QString();
-    case 12:
-        return DateText(m_Date_Sold);
-    case 13:
-        return m_Sold_To;
-    case 14:
-        return MoneyText(m_Sold_For);
-    case 15:
-        return m_Dealer;
-    case 16:
-        return m_Grading_Service;
-    case 17:
-        return m_Location;
-    case 18:
-        return nullnumbers::Text(m_Quantity);
-    case 19:
-        return m_Variety;
-    case 20:
-        return m_PickNum;
-    case 21:
-        return m_Serial_Number;
-    case 22:
-        return m_Comments;
-    case 23:
-        return m_FRNum;
-    case 24:
-        return m_KLNum;
-    case 25:
-        return m_CharterNumber;
-    case 26:
-        return m_Seal;
-    case 27:
-        return m_Color;
-    case 28:
-        return m_Imprint;
-    case 29:
-        return m_FaceDesign;
-    case 30:
-        return m_BackDesign;
-    case 31:
-        return m_Defects;
-    case 32:
-        return m_YearsPrinted;
-    case 33:
-        return m_BankSignatures;
-    case 34:
-        return m_Bank;
-    case 35:
-        return m_City;
-    case 36:
-        return m_Rarity;
-    case 37:
-        return m_Printer;
-    case 38:
-        return m_State;
-    case 39:
-        return {};
-    case 40:
-        return m_Signatures;
-    case 41:
-        return m_VarietyDenomination;
-    case 54:
-        return m_CatNum;
-    case 55:
-        return m_Type;
-    case 67:
-        return m_Country;
-    case 69:
-        return m_NationalCity;
-    case 70:
-        return m_NationalBank;
-    case 71:
-        return theApp().GetSetName(m_SetId);
-    case 72:
-        return theApp().GetSetName(m_SetId2);
-    case 73:
-        return theApp().GetSetName(m_SetId3);
-    case 74:
-        return m_UDF1;
-    case 75:
-        return m_UDF2;
-    case 76:
-        return m_NationalState;
-    case 77:
-        return m_Signature1;
-    case 78:
-        return m_Signature2;
-    case 79:
-        return m_Serial_Number;
-    case 80:
-        return m_SerialNumber2;
-    case 81:
-        return m_UseGraphic;
-    case 84:
-        return m_CatalogNumber;
-    case 91:
-        return m_BarCode;
-    case 96:
-        return QString::number(m_ID);
-    case 98:
-        return m_Status;
-    default:
-        return QStringLiteral("NYI");
-    }
+    const NoteColumnDef* column = FindNoteColumn(columnCode);
+    return column && column->text ? column->text(*this) : QStringLiteral("NYI");
 }
 
 QString CCollectionItemsSet::GetDisplayName()
@@ -493,106 +321,8 @@ int CCollectionItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnC
         ICollectionModel* pModel = theApp().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
-    const int s = ascending ? 1 : -1;
-
-    switch (columnCode) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 13:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 21:
-    case 22:
-    case 25:
-    case 26:
-    case 27:
-    case 30:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 38:
-    case 40:
-    case 67:
-    case 74:
-    case 75:
-    case 77:
-    case 78:
-    case 80:
-    case 81:
-    case 98:
-        return Sign(GetFieldText(columnCode).compare(other->GetFieldText(columnCode), Qt::CaseInsensitive)) *
-               s;
-
-    case 7:
-    case 9:
-    case 10:
-    case 14: {
-        auto amount = [columnCode](const CCollectionItemsSet& set) -> const COleCurrency& {
-            switch (columnCode) {
-            case 7:
-                return set.m_Current_Value;
-            case 9:
-                return set.m_Amount_Paid;
-            case 10:
-                return set.m_Profit;
-            default:
-                return set.m_Sold_For;
-            }
-        };
-        const COleCurrency& mine = amount(*this);
-        const COleCurrency& theirs = amount(*other);
-        if (mine.GetStatus() != COleCurrency::valid || theirs.GetStatus() != COleCurrency::valid)
-            return 0;
-        return Sign(mine.m_cur < theirs.m_cur ? -1 : (mine.m_cur > theirs.m_cur ? 1 : 0)) * s;
-    }
-
-    case 8:
-    case 12: {
-        const COleDateTime& mine = columnCode == 8 ? m_Date_Purchased : m_Date_Sold;
-        const COleDateTime& theirs = columnCode == 8 ? other->m_Date_Purchased : other->m_Date_Sold;
-        if (mine.GetStatus() != COleDateTime::valid)
-            return -s;
-        if (theirs.GetStatus() != COleDateTime::valid)
-            return s;
-        if (mine < theirs)
-            return -s;
-        if (mine > theirs)
-            return s;
-        return 0;
-    }
-
-    case 11:
-        return Sign(int(m_Want) - int(other->m_Want)) * s;
-    case 18:
-        // In 64 bits: a null quantity reads as a huge pseudo-null value.
-        return Sign(qint64(m_Quantity) - qint64(other->m_Quantity)) * s;
-
-    case 23:
-        return CompareLeadingNumbers(m_FRNum, other->m_FRNum) * s;
-    case 24:
-        return CompareLeadingNumbers(m_KLNum, other->m_KLNum) * s;
-
-    case 54:
-        return theApp().CompareCatalogNumbers(m_CatNum, other->m_CatNum, ascending);
-    case 84:
-        return theApp().CompareCatalogNumbers(m_CatalogNumber, other->m_CatalogNumber, ascending);
-
-    case 71:
-    case 72:
-    case 73:
-        return Sign(GetFieldText(columnCode).compare(other->GetFieldText(columnCode), Qt::CaseInsensitive)) *
-               s;
-
-    default:
+    const NoteColumnDef* column = FindNoteColumn(columnCode);
+    if (!column || !column->order)
         return 1;
-    }
+    return column->order(column->code, *this, *other, ascending);
 }

@@ -62,10 +62,6 @@ public:
     // Opens the set on the one note with that [ID]; false after a reported
     // database error. A note without its type or variety row opens empty.
     bool OpenByID(qint32 id);
-    // Sets [Current Value] from the column of the note's grade in a value
-    // table opened as a table-type set. False when the grade is not one of
-    // the eleven grade names, the variety has no row or on a database error.
-    bool ApplyValueFromTable(CDaoRecordset& valueTable, bool bAllowZero);
     // Copies the note's own values (not the type and variety columns).
     void CopyValues(const CCollectionItemsSet& source);
     // Copies the source's picture files to this note's picture paths; stops
@@ -208,7 +204,5 @@ public:
     QString m_IssueDate;
 
 private:
-    QString MoneyText(const COleCurrency& value);
-    static QString DateText(const COleDateTime& value);
     bool CloneRows(const QString& query, qint32 newParentId, bool bAttachments);
 };

@@ -1,33 +1,15 @@
-// The notes set's copying operations: price from a value table, values from
-// another note, pictures, notebook items and attachments.
+// The notes set's copying operations: values from another note, pictures,
+// notebook items and attachments.
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
-#include "res/grades.h"
 
 #include <QFile>
 #include <stdexcept>
 
 namespace {
-
-// The eleven grade names, which are also the price columns of a value table.
-bool IsGradeName(const QString& text)
-{
-    for (const char* grade : grades::kNames)
-        if (text == QLatin1String(grade))
-            return true;
-    return false;
-}
-
-// Positions a value table opened as a table-type set on the variety's row.
-bool SeekVariety(qint32 varietyId, CDaoRecordset& valueTable)
-{
-    valueTable.SetCurrentIndex(QStringLiteral("PrimaryKey"));
-    COleVariant key(varietyId);
-    return valueTable.Seek(QStringLiteral("="), &key);
-}
 
 // A value of a copied row as a Jet literal for a VALUES list.
 QString TextLiteral(const COleVariant& value)
@@ -71,23 +53,6 @@ QString MoneyLiteral(const COleVariant& value)
 }
 
 } // namespace
-
-bool CCollectionItemsSet::ApplyValueFromTable(CDaoRecordset& valueTable, bool bAllowZero)
-{
-    if (!IsGradeName(m_Grade))
-        return false;
-    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
-        if (!SeekVariety(m_VarietyID, valueTable))
-            return false;
-        const COleVariant price = valueTable.GetFieldValue(jet::quoteName(m_Grade));
-        if (price.vt == VT_CY && (bAllowZero || price.cyVal != 0)) {
-            Edit();
-            m_Current_Value = COleCurrency(price.cyVal);
-            Update();
-        }
-        return true;
-    });
-}
 
 void CCollectionItemsSet::CopyValues(const CCollectionItemsSet& source)
 {

@@ -1,6 +1,7 @@
 #include "data/displayrecord.h"
 
 #include "data/collectapp.h"
+#include "data/money.h"
 #include "data/picturechanges.h"
 #include "data/picturewrite.h"
 #include "platform/dao/daodatabase.h"
@@ -391,11 +392,9 @@ QString VariantToText(const COleVariant& value)
     case VT_R8:
         text = QString::asprintf("%e", value.dblVal);
         break;
-    case VT_CY: {
-        COleCurrency amount(value.cyVal);
-        text = amount.Format(0, QLocale());
+    case VT_CY:
+        text = Money(COleCurrency(value.cyVal)).PlainText();
         break;
-    }
     case VT_DATE: {
         const COleDateTime date(value.date);
         text = date.Format(QStringLiteral("%m %d %y"));

@@ -1,5 +1,7 @@
 // Money, date and display formatting shared by every list, page and print-out.
 #include "data/collectapp.h"
+#include "data/money.h"
+#include "data/notecolumns.h"
 #include "data/printfont.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
@@ -16,7 +18,6 @@
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
-#include <cmath>
 
 namespace {
 
@@ -36,113 +37,38 @@ int HtmlFontSize(const LogFont& font)
     return size;
 }
 
-// The system currency format the program has always asked for: two
-// decimals, no zero before the decimal separator, groups of three, the
-// minus sign before the symbol and the symbol before the number. number is
-// the "%3.02f" text of the amount.
-QString CurrencyText(const QString& number, const QString& symbol)
-{
-    const QLocale locale;
-    QString digits = number.trimmed();
-    bool negative = false;
-    if (digits.startsWith(u'-')) {
-        negative = true;
-        digits.remove(0, 1);
-    }
-    const qsizetype point = digits.indexOf(u'.');
-    QString whole = point < 0 ? digits : digits.left(point);
-    const QString fraction = point < 0 ? QStringLiteral("00") : digits.mid(point + 1);
-
-    while (whole.size() > 1 && whole.startsWith(u'0'))
-        whole.remove(0, 1);
-    if (whole == QLatin1String("0"))
-        whole.clear();
-    // A value that rounds to nothing is no loss: no "-$.00".
-    if (whole.isEmpty() && fraction.count(u'0') == fraction.size())
-        negative = false;
-
-    QString grouped;
-    const QString group = locale.groupSeparator();
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += group;
-        grouped += whole.at(i);
-    }
-    return (negative ? QStringLiteral("-") : QString()) + symbol + grouped + locale.decimalPoint() + fraction;
-}
-
-void FormatMoney(const COleCurrency& value, QString& text, double factor, qint32 zeroStyle,
-                 const QString& symbol)
-{
-    if (value.GetStatus() == COleCurrency::invalid)
-        return;
-    const bool isNull = value.GetStatus() == COleCurrency::null;
-    const CY amount = isNull ? 0 : value.m_cur;
-    if (isNull && zeroStyle == CCollectApp::NullAsZero) {
-        text = QStringLiteral("0.00");
-        return;
-    }
-    if (isNull && zeroStyle == CCollectApp::NullAsDashes) {
-        text = QStringLiteral("----");
-        return;
-    }
-    if (zeroStyle == CCollectApp::ZeroAsEmpty && amount == 0) {
-        text.clear();
-        return;
-    }
-    const double units = static_cast<double>(amount) / 10000.0 * factor;
-    if (!std::isfinite(units))
-        return;
-    text = CurrencyText(QString::asprintf("%3.02f", units), symbol);
-}
-
-QString LocaleCurrencySymbol()
-{
-    return QLocale().currencySymbol(QLocale::CurrencySymbol);
-}
-
 } // namespace
+
+static_assert(qint32(CCollectApp::ZeroAsEmpty) == qint32(Money::ZeroAsEmpty) &&
+              qint32(CCollectApp::NullAsDashes) == qint32(Money::NullAsDashes) &&
+              qint32(CCollectApp::NullAsZero) == qint32(Money::NullAsZero));
 
 QString& CCollectApp::FormatCurrency(const COleCurrency& value, QString& text, bool bConvert,
                                      qint32 zeroStyle)
 {
-    FormatMoney(value, text, bConvert ? m_dCurrencyConversion : 1.0, zeroStyle, LocaleCurrencySymbol());
+    // An amount that cannot be shown leaves the text as it was.
+    if (const auto shown = Money(value).Converted(bConvert ? m_dCurrencyConversion : 1.0, zeroStyle))
+        text = *shown;
     return text;
 }
 
 void CCollectApp::FormatCurrencyOptSymbol(const COleCurrency& value, bool bWithSymbol, QString& text,
                                           bool bConvert, qint32 zeroStyle)
 {
-    FormatMoney(value, text, bConvert ? m_dCurrencyConversion : 1.0, zeroStyle,
-                bWithSymbol ? LocaleCurrencySymbol() : QString());
+    if (const auto shown =
+            Money(value).Converted(bConvert ? m_dCurrencyConversion : 1.0, zeroStyle, bWithSymbol))
+        text = *shown;
 }
 
 void CCollectApp::ComputeProfit(COleCurrency& profit, const COleCurrency& cost, const COleCurrency& soldFor,
                                 QString& percentage)
 {
-    // A missing amount is no amount: nothing to compute.
-    if (cost.GetStatus() != COleCurrency::valid || soldFor.GetStatus() != COleCurrency::valid)
-        return;
-    if (cost.m_cur == 0 || soldFor.m_cur == 0)
-        return;
-    profit = soldFor - cost;
-    const double gain = static_cast<double>(soldFor.m_cur) - static_cast<double>(cost.m_cur);
-    percentage = QString::asprintf("%.02f", gain / static_cast<double>(cost.m_cur) * 100.0);
+    Money::Profit(Money(cost), Money(soldFor), profit, percentage);
 }
 
 bool CCollectApp::IsMoneyColumn(qint32 columnCode)
 {
-    switch (columnCode) {
-    case 7:
-    case 9:
-    case 10:
-    case 14:
-    case 82:
-    case 83:
-        return true;
-    default:
-        return columnCode >= 42 && columnCode <= 50;
-    }
+    return IsMoneyColumnCode(columnCode);
 }
 
 qint32 CCollectApp::GetDaysInMonth(const COleDateTime& date)

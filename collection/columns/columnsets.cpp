@@ -1,82 +1,28 @@
 #include "collection/columns/columnsets.h"
 
 #include "data/grades.h"
+#include "data/notecolumns.h"
 
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace {
 
-constexpr std::array<ColumnDef, 68> kMaster{{
-    {0, 700, 85, "Country", "BankNote.Country", false},
-    {1, 701, 90, "Denomination", "BankNote.Denomination", false},
-    {2, 702, 145, "Description", "BankNote.Description", false},
-    {3, 703, 60, "Series", "BankNote.Series", false},
-    {4, 704, 140, "GovtSignatures", "BankNote.GovtSignatures", false},
-    {5, 705, 95, "Grade", "BankNote.Grade", false},
-    {6, 706, 70, "QtyPrinted", "BankNote.QtyPrinted", false},
-    {7, 707, 85, "[Current Value]", "BankNote.Value", true},
-    {8, 708, 85, "[Date Purchased]", "BankNote.DatePurchased", false},
-    {9, 709, 85, "[Amount Paid]", "BankNote.Cost", true},
-    {10, 710, 85, "Profit", "BankNote.Profit", true},
-    {11, 711, 30, "Want", "BankNote.Want", false},
-    {12, 712, 75, "[Date Sold]", "BankNote.DateSold", false},
-    {13, 713, 75, "[Sold To]", "BankNote.SoldTo", false},
-    {14, 714, 75, "[Sold For]", "BankNote.SellingPrice", false},
-    {15, 715, 105, "Dealer", "BankNote.Dealer", false},
-    {16, 716, 105, "[Grading Service]", "BankNote.GradingService", false},
-    {17, 717, 105, "Location", "BankNote.Location", false},
-    {18, 718, 55, "Quantity", "BankNote.Quantity", false},
-    {19, 719, 155, "Variety", "BankNote.Variety", false},
-    {20, 720, 105, "PickNum", "BankNote.PickNumber", false},
-    {21, 721, 125, "SerialNumbers", "", false},
-    {22, 722, 155, "Comments", "BankNote.Comments", false},
-    {23, 723, 50, "FRNum", "BankNote.FriedbergNumber", false},
-    {24, 724, 50, "KLNum", "BankNote.KLNumber", false},
-    {25, 725, 125, "CharterNumber", "BankNote.CharterNumber", false},
-    {26, 726, 65, "Seal", "BankNote.Seal", false},
-    {27, 727, 125, "Color", "", false},
-    {28, 728, 125, "Imprint", "", false},
-    {29, 729, 125, "FaceDesign", "", false},
-    {30, 730, 125, "BackDesign", "", false},
-    {31, 731, 100, "Defects", "BankNote.Defects", false},
-    {32, 732, 45, "", "", false},
-    {33, 733, 145, "BankSignatures", "BankNote.BankSignatures", false},
-    {34, 734, 85, "Bank", "", false},
-    {35, 735, 85, "City", "", false},
-    {36, 736, 45, "Rarity", "", false},
-    {37, 737, 75, "Printer", "", false},
-    {38, 738, 105, "State", "", false},
-    {39, 739, 45, "", "", false},
-    {40, 740, 105, "Signatures", "", false},
-    {41, 741, 105, "VarietyDenomination", "", false},
-    {54, 755, 45, "CatNum", "BankNote.CatalogNumber", false},
-    {55, 756, 105, "Type", "BankNote.Type", false},
-    {69, 757, 105, "NationalCity", "", false},
-    {70, 758, 105, "NationalBank", "", false},
-    {71, 759, 85, "", "", false},
-    {72, 760, 85, "", "", false},
-    {73, 761, 85, "", "", false},
-    {74, 762, 105, "UDF1", "", false},
-    {75, 763, 105, "UDF2", "", false},
-    {76, 764, 95, "NationalState", "", false},
-    {77, 9, 125, "Signature1", "BankNote.Signature1", false},
-    {78, 10, 125, "Signature2", "BankNote.Signature2", false},
-    {79, 7, 125, "[Serial Number]", "BankNote.SerialNumber1", false},
-    {80, 8, 125, "SerialNumber2", "BankNote.SerialNumber2", false},
-    {81, 765, 105, "", "", false},
-    {84, 768, 65, "CatalogNumber", "", false},
-    {85, 778, 275, "", "", false},
-    {86, 774, 65, "", "", false},
-    {87, 775, 275, "", "", false},
-    {88, 777, 75, "", "", false},
-    {89, 776, 65, "", "", false},
-    {91, 3, 90, "BarCode", "", false},
-    {92, 57608, 90, "Notes", "", false},
-    {96, 13, 36, "[ID]", "BankNote.ID", false},
-    {97, 15, 35, "", "", false},
-    {98, 18, 65, "Status", "BankNote.Status", false},
-}};
+// The notes' columns as the column model holds them. The column-model file
+// stores a format with each column and has always stored [Sold For] with
+// none: its files stay as they were. Money is the notes table's flag.
+std::vector<ColumnDef> MasterFromNoteColumns()
+{
+    std::vector<ColumnDef> defs;
+    for (const NoteColumnDef& row : NoteColumnDefs()) {
+        if (!row.listed)
+            continue;
+        defs.push_back({quint16(row.code), row.titleId, row.width, row.sqlExpression, row.reportName,
+                        row.money && row.code != NoteColumn::SoldFor});
+    }
+    return defs;
+}
 
 constexpr std::array<ColumnDef, 13> kContact{{
     {56, 742, 105, "", "", false},
@@ -101,7 +47,8 @@ const QList<int> kNameAndComments{68, 22};
 
 std::span<const ColumnDef> MasterColumnDefs()
 {
-    return kMaster;
+    static const std::vector<ColumnDef> master = MasterFromNoteColumns();
+    return master;
 }
 
 std::span<const ColumnDef> ContactColumnDefs()

@@ -14,10 +14,11 @@ struct ColumnDef
     quint16 width;
     const char* sqlExpression; // "" for none
     const char* reportName;    // "" for none
-    bool money;
+    bool moneyFormat;          // the format the column-model file stores
 };
 
-// The note and catalogue columns, ascending by code.
+// The note and catalogue columns, ascending by code: the rows of the notes
+// column table (data/notecolumns.h).
 std::span<const ColumnDef> MasterColumnDefs();
 // The dealer, customer and grading-service columns (codes 56 to 68).
 std::span<const ColumnDef> ContactColumnDefs();

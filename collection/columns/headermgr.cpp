@@ -15,7 +15,7 @@ std::unique_ptr<CColumnInfo> MakeColumn(const ColumnDef& def)
 {
     return std::make_unique<CColumnInfo>(def.titleId, def.width, def.code,
                                          QString::fromLatin1(def.sqlExpression),
-                                         QString::fromLatin1(def.reportName), def.money);
+                                         QString::fromLatin1(def.reportName), def.moneyFormat);
 }
 
 } // namespace

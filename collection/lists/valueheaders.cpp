@@ -149,7 +149,7 @@ void CListHeaders::ShowValueListHeader(qint32 kind, IListHeader* list, qint32 ty
             title.clear();
         }
         const Qt::Alignment align =
-            column->GetFormat() == CColumnInfo::kMoneyFormat ? Qt::AlignHCenter : Qt::AlignLeft;
+            CCollectApp::IsMoneyColumn(column->GetCode()) ? Qt::AlignHCenter : Qt::AlignLeft;
         if (!list->InsertColumn(position, title, column->GetWidth(), column->GetCode(), align)) {
             AfxMessageBox(QString(), MB_OK);
             return;

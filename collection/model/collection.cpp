@@ -461,32 +461,3 @@ bool CCollection::DeleteType(qint32 typeId)
     }
     return false;
 }
-
-bool CCollection::ApplyValues(CDaoRecordset& valueTable, IProgressDialog* pProgress, bool bZeroWhenMissing,
-                              bool bOverwriteUserValues)
-{
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
-    if (!pDatabase)
-        return false;
-    return ReportFailures(false, [&]() -> bool {
-        CCollectionItemsSet notes(pDatabase);
-        notes.Open(dbOpenDynaset,
-                   notes.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1").arg(GetID()));
-        if (!notes.IsEOF()) {
-            notes.MoveLast();
-            const qint32 count = notes.GetRecordCount();
-            notes.MoveFirst();
-            if (pProgress)
-                pProgress->SetRange(0, count);
-        }
-        while (!notes.IsEOF()) {
-            if (bOverwriteUserValues || !notes.m_UserValue)
-                notes.ApplyValueFromTable(valueTable, bZeroWhenMissing);
-            if (pProgress)
-                pProgress->StepIt();
-            notes.MoveNext();
-        }
-        notes.Close();
-        return true;
-    });
-}

@@ -129,11 +129,6 @@ public:
     // unread branch stays unread. The type's rows are the application's to
     // delete; no table is touched here.
     bool DeleteType(qint32 typeId);
-    // Sets [Current Value] of every note of the collection from the value
-    // table (opened as a table-type set on its primary key); notes whose value
-    // the user set are skipped unless bOverwriteUserValues.
-    bool ApplyValues(CDaoRecordset& valueTable, IProgressDialog* pProgress, bool bZeroWhenMissing,
-                     bool bOverwriteUserValues);
     // Moves (copy false) or copies the notes selected in the source list into
     // this collection. False when a copy failed; the display set is put back
     // on its row in every case.

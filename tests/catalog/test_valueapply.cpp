@@ -7,6 +7,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/keyslices.h"
+#include "pernote_price_rule.h"
 #include "platform/ui/progressdlg.h"
 #include "values_fixture.h"
 
@@ -42,6 +43,7 @@ const NoteCase kNotes[] = {
     {106, 1000, "VF", true, kMine, 1250},      // the user's own value
     {107, 1100, "CH CU", false, kMine, 15000}, // a two-word grade
     {108, 1000, "Fine", false, kMine, -1},     // no grade name
+    {111, 1000, "", false, kMine, -1},         // no grade at all
     {109, 1003, "UNC", false, kMine, -1},      // a row without prices
     {110, 1000, "VF", false, kWantList, 1250}, // a collection not chosen
     // Every grade, each with its own price in one row.
@@ -145,7 +147,7 @@ TEST_F(ApplyValues, SetBasedResultEqualsThePerNoteRule)
                            notes.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1").arg(kMine));
                 for (; !notes.IsEOF(); notes.MoveNext()) {
                     if (overwrite || !notes.m_UserValue)
-                        notes.ApplyValueFromTable(table, setZero);
+                        ApplyPerNotePrice(notes, table, setZero);
                 }
                 notes.Close();
                 table.Close();

@@ -160,21 +160,6 @@ private:
     Handle m_selected = 0;
 };
 
-class RecordingProgress : public IProgressDialog
-{
-public:
-    bool IsWindow() const override { return true; }
-    void SetRange(int lower, int upper) override { range = {lower, upper}; }
-    void SetStatus(const QString& text) override { statuses << text; }
-    int StepIt() override { return steps++; }
-    bool IsCancelled() const override { return false; }
-    void DestroyWindow() override {}
-
-    std::pair<int, int> range{-1, -1};
-    QStringList statuses;
-    int steps = 0;
-};
-
 class CollectionMgrTest : public testsupport::AppDatabaseTest
 {
 protected:
@@ -823,56 +808,6 @@ TEST_F(CollectionMgrTest, WithoutATrashCanNothingIsDeleted)
         *QueryLong(QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(note)),
         alpha);
     EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [Collections]")), 4);
-}
-
-// ---- applying a value table
-
-TEST_F(CollectionMgrTest, ApplyValuesSkipsUserValuesUnlessTold)
-{
-    // Amounts compared in ten-thousandths.
-    const qint32 vf =
-        QueryLong(
-            QStringLiteral("SELECT [VF] * 10000 FROM [MDVal~1] WHERE [VarietyID] = %1").arg(kVariety1928))
-            .value_or(0);
-    ASSERT_GT(vf, 10000) << "the starter table prices the variety in VF above 1.00";
-
-    struct Case
-    {
-        const char* what;
-        bool overwrite;
-        bool userNoteChanges;
-    };
-    const Case cases[] = {{"keep user values", false, false}, {"overwrite user values", true, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Exec(QStringLiteral("DELETE * FROM [My Collection]"));
-        const qint32 plain =
-            AddNote(kMyCollectionId, kType1928, kVariety1928, QStringLiteral("VF"), false, 1.0);
-        const qint32 user =
-            AddNote(kMyCollectionId, kType1928, kVariety1928, QStringLiteral("VF"), true, 1.0);
-        const qint32 ungraded =
-            AddNote(kMyCollectionId, kType1928, kVariety1928, QStringLiteral("Fine"), false, 1.0);
-        const qint32 elsewhere = AddNote(kWantId, kType1928, kVariety1928, QStringLiteral("VF"), false, 1.0);
-
-        CCollection mine(QStringLiteral("My Collection"), QString(), 0, kMyCollectionId);
-        CDaoRecordset valueTable(Db());
-        valueTable.Open(dbOpenTable, QStringLiteral("MDVal~1"));
-        RecordingProgress progress;
-        ASSERT_TRUE(mine.ApplyValues(valueTable, &progress, false, c.overwrite));
-        valueTable.Close();
-
-        auto valueOf = [this](qint32 id) {
-            return *QueryLong(
-                QStringLiteral("SELECT [Current Value] * 10000 FROM [My Collection] WHERE [ID] = %1")
-                    .arg(id));
-        };
-        EXPECT_EQ(valueOf(plain), vf);
-        EXPECT_EQ(valueOf(user), c.userNoteChanges ? vf : 10000);
-        EXPECT_EQ(valueOf(ungraded), 10000);
-        EXPECT_EQ(valueOf(elsewhere), 10000);
-        EXPECT_EQ(progress.range, std::make_pair(0, 3));
-        EXPECT_EQ(progress.steps, 3);
-    }
 }
 
 // ---- the catalogue tree of other dialogs, the name look-up, the archive

@@ -1,0 +1,95 @@
+#include "data/money.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+// Groups of three, the minus sign before the symbol and the symbol before
+// the number, no zero before the decimal separator. number is the rounded
+// text of the amount.
+QString CurrencyText(const QString& number, const QString& symbol)
+{
+    const QLocale locale;
+    QString digits = number.trimmed();
+    bool negative = false;
+    if (digits.startsWith(u'-')) {
+        negative = true;
+        digits.remove(0, 1);
+    }
+    const qsizetype point = digits.indexOf(u'.');
+    QString whole = point < 0 ? digits : digits.left(point);
+    const QString fraction = point < 0 ? QStringLiteral("00") : digits.mid(point + 1);
+
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole == QLatin1String("0"))
+        whole.clear();
+    // A value that rounds to nothing is no loss: no "-$.00".
+    if (whole.isEmpty() && fraction.count(u'0') == fraction.size())
+        negative = false;
+
+    QString grouped;
+    const QString group = locale.groupSeparator();
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += group;
+        grouped += whole.at(i);
+    }
+    return (negative ? QStringLiteral("-") : QString()) + symbol + grouped + locale.decimalPoint() + fraction;
+}
+
+} // namespace
+
+QString Money::RoundedToCents(double units)
+{
+    return QString::asprintf("%3.02f", units);
+}
+
+std::optional<QString> Money::Shown(double factor, qint32 zeroStyle, bool withSymbol) const
+{
+    if (m_value.GetStatus() == COleCurrency::invalid)
+        return std::nullopt;
+    const bool isNull = m_value.GetStatus() == COleCurrency::null;
+    const CY amount = isNull ? 0 : m_value.m_cur;
+    if (isNull && zeroStyle == NullAsZero)
+        return QStringLiteral("0.00");
+    if (isNull && zeroStyle == NullAsDashes)
+        return QStringLiteral("----");
+    if (zeroStyle == ZeroAsEmpty && amount == 0)
+        return QString();
+    const double units = static_cast<double>(amount) / 10000.0 * factor;
+    if (!std::isfinite(units))
+        return std::nullopt;
+    const QString symbol = withSymbol ? QLocale().currencySymbol(QLocale::CurrencySymbol) : QString();
+    return CurrencyText(RoundedToCents(units), symbol);
+}
+
+std::optional<QString> Money::Text(qint32 zeroStyle, bool withSymbol) const
+{
+    return Shown(1.0, zeroStyle, withSymbol);
+}
+
+std::optional<QString> Money::Converted(double factor, qint32 zeroStyle, bool withSymbol) const
+{
+    return Shown(factor, zeroStyle, withSymbol);
+}
+
+QString Money::PlainText() const
+{
+    return m_value.Format(0, QLocale());
+}
+
+bool Money::Profit(const Money& cost, const Money& soldFor, COleCurrency& profit, QString& percentage)
+{
+    if (!cost.IsValid() || !soldFor.IsValid())
+        return false;
+    const CY paid = cost.m_value.m_cur;
+    const CY sold = soldFor.m_value.m_cur;
+    if (paid == 0 || sold == 0)
+        return false;
+    profit = soldFor.m_value - cost.m_value;
+    const double gain = static_cast<double>(sold) - static_cast<double>(paid);
+    percentage = QString::asprintf("%.02f", gain / static_cast<double>(paid) * 100.0);
+    return true;
+}

@@ -1,0 +1,51 @@
+// An amount of money as the database keeps it (an exact four-decimal
+// currency value) and the one way the program rounds and shows one: lists,
+// pages, print-outs and reports go through it.
+#pragma once
+
+#include "platform/dao/olecurrency.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+class Money
+{
+public:
+    // What an amount without a value (null), or a zero, shows.
+    enum ZeroStyle : qint32 {
+        ZeroAsEmpty = 0,  // null and zero show nothing
+        NullAsDashes = 1, // null shows "----", zero "$.00"
+        NullAsZero = 2,   // null shows "0.00", zero "$.00"
+    };
+
+    explicit Money(const COleCurrency& value) : m_value(value) {}
+
+    const COleCurrency& Currency() const { return m_value; }
+    bool IsValid() const { return m_value.GetStatus() == COleCurrency::valid; }
+
+    // The amount rounded to cents, grouped, with the locale's separators and
+    // (withSymbol) its currency symbol before the number: "-$1,234.50",
+    // "$.25". Nothing for an invalid amount.
+    std::optional<QString> Text(qint32 zeroStyle, bool withSymbol = true) const;
+    // The same, the amount first multiplied by the conversion factor the
+    // pages show amounts in.
+    std::optional<QString> Converted(double factor, qint32 zeroStyle, bool withSymbol = true) const;
+    // The exact amount without symbol or grouping ("1234.5"), the text the
+    // report fields carry; empty for null.
+    QString PlainText() const;
+
+    // The profit of a sale and its percentage of the cost ("25.00"). False,
+    // and nothing set, when an amount is missing or zero.
+    static bool Profit(const Money& cost, const Money& soldFor, COleCurrency& profit, QString& percentage);
+
+    // The rounding every shown amount takes: "%3.02f" of the amount as a
+    // double. A half the double holds exactly (0.125) goes away from zero;
+    // any other lands on the side its binary value lies (1.005 is 1.00).
+    static QString RoundedToCents(double units);
+
+private:
+    std::optional<QString> Shown(double factor, qint32 zeroStyle, bool withSymbol) const;
+
+    COleCurrency m_value;
+};

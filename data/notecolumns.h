@@ -1,0 +1,115 @@
+// The columns a notes list can show, named, and the one table that gives each
+// its title, width, SQL expression, report field, money flag, cell text and
+// order. The column sets, the list cells, the notes set's field texts and
+// sorting, and the report fields read it: a new column is one row here.
+#pragma once
+
+#include <QtGlobal>
+#include <span>
+
+class CCollectionItemsSet;
+class QString;
+
+// The column codes the column-model file and the list headers carry.
+enum class NoteColumn : quint16 {
+    Country = 0,
+    Denomination = 1,
+    Description = 2,
+    Series = 3,
+    GovtSignatures = 4,
+    Grade = 5,
+    QtyPrinted = 6,
+    CurrentValue = 7,
+    DatePurchased = 8,
+    AmountPaid = 9,
+    Profit = 10,
+    Want = 11,
+    DateSold = 12,
+    SoldTo = 13,
+    SoldFor = 14,
+    Dealer = 15,
+    GradingService = 16,
+    Location = 17,
+    Quantity = 18,
+    Variety = 19,
+    PickNumber = 20,
+    SerialNumbers = 21,
+    Comments = 22,
+    FriedbergNumber = 23,
+    KLNumber = 24,
+    CharterNumber = 25,
+    Seal = 26,
+    Color = 27,
+    Imprint = 28,
+    FaceDesign = 29,
+    BackDesign = 30,
+    Defects = 31,
+    DateIssued = 32,
+    BankSignatures = 33,
+    Bank = 34,
+    City = 35,
+    Rarity = 36,
+    Printer = 37,
+    State = 38,
+    CollectibleType = 39,
+    Signatures = 40,
+    VarietyDenomination = 41,
+    OtherCatalogNumber = 54,
+    VarietyType = 55,
+    // The contacts' Country column; a note answers with its own country.
+    ContactCountry = 67,
+    NationalCity = 69,
+    NationalBank = 70,
+    Set1 = 71,
+    Set2 = 72,
+    Set3 = 73,
+    UserField1 = 74,
+    UserField2 = 75,
+    NationalState = 76,
+    Signature1 = 77,
+    Signature2 = 78,
+    SerialNumber1 = 79,
+    SerialNumber2 = 80,
+    GraphicFile = 81,
+    MyCatalogNumber = 84,
+    Path = 85,
+    ItemDate = 86,
+    ItemDescription = 87,
+    ItemType = 88,
+    ItemCost = 89,
+    BarCode = 91,
+    Notes = 92,
+    ID = 96,
+    Owned = 97,
+    Status = 98,
+};
+
+struct NoteColumnDef
+{
+    // The note's text in the column (the list cell, GetFieldText).
+    using Text = QString (*)(CCollectionItemsSet& note);
+    // The order of two notes in the column: negative, zero or positive.
+    using Order = int (*)(NoteColumn code, CCollectionItemsSet& mine, CCollectionItemsSet& theirs,
+                          bool ascending);
+
+    NoteColumn code;
+    quint16 titleId; // string id of the header title
+    quint16 width;
+    const char* sqlExpression; // "" for none
+    const char* reportName;    // the report field the column names; "" for none
+    bool money;                // an amount: shown as money, right-aligned, centred header
+    Text text;                 // nullptr: the column has no note text
+    Order order;               // nullptr: the column does not order notes
+    // False for a code whose column another table lists (the contacts').
+    bool listed = true;
+};
+
+// Every row, ascending by code.
+std::span<const NoteColumnDef> NoteColumnDefs();
+// The row of a code; nullptr for a code no row has.
+const NoteColumnDef* FindNoteColumn(int code);
+
+// The grade columns of the value lists: codes 42..50, 82 and 83.
+bool IsGradeColumnCode(int code);
+// Money columns: the rows flagged money and the grade columns.
+bool IsMoneyColumnCode(int code);

@@ -1,0 +1,126 @@
+// Money: rounding to cents, the zero styles, the conversion factor and the
+// report's plain text.
+#include "data/money.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+COleCurrency Units(qint64 tenThousandths)
+{
+    return COleCurrency(CURRENCY(tenThousandths));
+}
+
+COleCurrency Null()
+{
+    COleCurrency value;
+    value.SetStatus(COleCurrency::null);
+    return value;
+}
+
+class MoneyText : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+} // namespace
+
+TEST_F(MoneyText, RoundsToCentsAsTheDoubleLies)
+{
+    const struct
+    {
+        qint64 units;
+        const char* shown;
+    } cases[] = {
+        // Halves the double holds exactly go away from zero, both signs.
+        {1250, "$.13"},
+        {-1250, "-$.13"},
+        {3750, "$.38"},
+        {-3750, "-$.38"},
+        {12345, "$1.23"},
+        {-12345, "-$1.23"},
+        // Halves the double cannot hold land where their binary value lies.
+        {50, "$.01"},
+        {-50, "-$.01"},
+        {10050, "$1.00"},
+        {-10050, "-$1.00"},
+        {26750, "$2.67"},
+        {-26750, "-$2.67"},
+        {1234567891, "$123,456.79"},
+        // A loss that rounds to nothing shows no sign.
+        {-49, "$.00"},
+        {0, "$.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money(Units(c.units)).Text(Money::NullAsDashes), QString::fromUtf8(c.shown)) << c.units;
+}
+
+TEST_F(MoneyText, ZeroStylesAndTheSymbol)
+{
+    const struct
+    {
+        const char* what;
+        COleCurrency value;
+        qint32 style;
+        bool symbol;
+        const char* shown;
+    } cases[] = {
+        {"null, empty", Null(), Money::ZeroAsEmpty, true, ""},
+        {"null, dashes", Null(), Money::NullAsDashes, true, "----"},
+        {"null, zero", Null(), Money::NullAsZero, true, "0.00"},
+        {"zero, empty", Units(0), Money::ZeroAsEmpty, true, ""},
+        {"zero, dashes", Units(0), Money::NullAsDashes, true, "$.00"},
+        {"zero, zero", Units(0), Money::NullAsZero, true, "$.00"},
+        {"no symbol", Units(-12345000), Money::ZeroAsEmpty, false, "-1,234.50"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money(c.value).Text(c.style, c.symbol), QString::fromUtf8(c.shown)) << c.what;
+    COleCurrency invalid = Units(5);
+    invalid.SetStatus(COleCurrency::invalid);
+    EXPECT_EQ(Money(invalid).Text(Money::NullAsZero), std::nullopt);
+}
+
+TEST_F(MoneyText, ConversionMultipliesBeforeRounding)
+{
+    const struct
+    {
+        qint64 units;
+        double factor;
+        const char* shown;
+    } cases[] = {
+        {100000, 0.75, "$7.50"},      {2500, 0.5, "$.13"},   // 0.125: away from zero
+        {-2500, 0.5, "-$.13"},                               // both signs
+        {7500, 0.5, "$.38"},                                 // 0.375
+        {12345000, 2.0, "$2,469.00"}, {100000, 0.0, "$.00"}, // converted to nothing, still shown
+        {100000, 1.0, "$10.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money(Units(c.units)).Converted(c.factor, Money::ZeroAsEmpty), QString::fromUtf8(c.shown))
+            << c.units << " x " << c.factor;
+    // The factor of an unshowable result leaves nothing to show.
+    EXPECT_EQ(Money(Units(10000)).Converted(std::numeric_limits<double>::infinity(), Money::ZeroAsEmpty),
+              std::nullopt);
+    // Null and zero keep their style whatever the factor.
+    EXPECT_EQ(Money(Null()).Converted(3.0, Money::NullAsDashes), QStringLiteral("----"));
+    EXPECT_EQ(Money(Units(0)).Converted(3.0, Money::ZeroAsEmpty), QString());
+}
+
+TEST_F(MoneyText, PlainTextIsExact)
+{
+    EXPECT_EQ(Money(Units(12345000)).PlainText(), QStringLiteral("1234.5"));
+    EXPECT_EQ(Money(Units(-1)).PlainText(), QStringLiteral("-0.0001"));
+    EXPECT_EQ(Money(Units(10050)).PlainText(), QStringLiteral("1.005"));
+    EXPECT_EQ(Money(Units(0)).PlainText(), QStringLiteral("0"));
+    EXPECT_EQ(Money(Null()).PlainText(), QString());
+}
