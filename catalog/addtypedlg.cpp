@@ -7,6 +7,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
@@ -361,11 +362,12 @@ void CAddTypeDlg::OnRemove()
     const bool bDenomination = dynamic_cast<CDenomination*>(pNode) != nullptr;
     const bool bCountry = dynamic_cast<CCountry*>(pNode) != nullptr;
     if (bType)
-        bDeleted = theApp().DeleteType(pNode->GetID(), true);
+        bDeleted = CCatalogStatements(theApp()).DeleteType(pNode->GetID(), true);
     else if (bDenomination)
-        bDeleted = theApp().DeleteDenomination(pNode->GetCountry(), pNode->GetDenomination(), true);
+        bDeleted = CCatalogStatements(theApp()).DeleteDenomination(pNode->GetCountry(),
+                                                                   pNode->GetDenomination(), true);
     else if (bCountry)
-        bDeleted = theApp().DeleteCountry(pNode->GetCountry(), true);
+        bDeleted = CCatalogStatements(theApp()).DeleteCountry(pNode->GetCountry(), true);
     if (bDeleted) {
         // A type that goes is no longer edited: its pending changes are dropped.
         if (m_pCurrentType && (m_pCurrentType == pNode || m_pCurrentType->IsDescendantOf(pNode))) {

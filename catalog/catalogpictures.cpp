@@ -143,7 +143,8 @@ bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& cont
     QString country;
     theApp().GetTypeCountry(country, variety.m_TypeID);
     bool found = false;
-    const QString path = theApp().GetVarietyImagePath(found, country, bReverse ? 1 : 0, variety);
+    const QString path = theApp().GetVarietyImagePath(found, country, bReverse ? 1 : 0, variety.m_UseGraphic,
+                                                      variety.m_TypeID);
     if (path.isEmpty()) {
         control.SetDib(QByteArray());
         control.EraseImage();

@@ -4,6 +4,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
@@ -346,12 +347,12 @@ bool CTypesSet::DeleteCountry(const QString& country)
 {
     if (IsOpen())
         RunReported(DaoReport::Own, [this] { Close(); });
-    return theApp().DeleteCountry(country, false);
+    return CCatalogStatements(theApp()).DeleteCountry(country, false);
 }
 
 bool CTypesSet::DeleteDenomination(const QString& country, const QString& denomination)
 {
     if (IsOpen())
         RunReported(DaoReport::Own, [this] { Close(); });
-    return theApp().DeleteDenomination(country, denomination, false);
+    return CCatalogStatements(theApp()).DeleteDenomination(country, denomination, false);
 }

@@ -10,6 +10,7 @@
 #include "collection/model/seriesnodes.h"
 #include "data/appinterfaces.h"
 #include "data/catalognumber.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -380,7 +381,7 @@ int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCod
     if (!pMine || !pTheirs)
         return 1;
     if (IsCatalogNumberCode(columnCode))
-        return theApp().CompareCatalogNumbers(*pMine, *pTheirs, bAscending);
+        return CompareCatalogNumbers(*pMine, *pTheirs, bAscending);
     const int order = pMine->compare(*pTheirs, Qt::CaseInsensitive);
     const int sign = order < 0 ? -1 : (order > 0 ? 1 : 0);
     return bAscending ? sign : -sign;
@@ -465,7 +466,7 @@ bool CValueItemsSet::SetGradeCell(const QString& tableName, quint16 columnCode, 
 
 qint32 CValueItemsSet::GetQuantityOwned()
 {
-    return theApp().GetQuantityOwned(m_VarietyID);
+    return CCatalogStatements(theApp()).GetQuantityOwned(m_VarietyID);
 }
 
 bool CValueItemsSet::IsWanted()

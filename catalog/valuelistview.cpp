@@ -7,11 +7,11 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "data/collectapp.h"
+#include "data/dc.h"
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/printing.h"
 #include "platform/ui/inplaceedit.h"
-#include "reports/dc.h"
 #include "res/commands.h"
 #include "res/strings.h"
 

@@ -8,6 +8,7 @@
 #include "catalog/valuetableset.h"
 #include "collection/model/catalognodes.h"
 #include "collection/trees/foldertree.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
@@ -252,7 +253,7 @@ bool CValueTable::BuildTypeNodes()
 
 bool CValueTable::DeleteTypeRows(qint32 typeId)
 {
-    return theApp().DeleteTypeFromTable(typeId, m_strTableName);
+    return CCatalogStatements(theApp()).DeleteTypeFromTable(typeId, m_strTableName);
 }
 
 // ---------------------------------------------------------------- the manager

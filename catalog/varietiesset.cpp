@@ -459,7 +459,7 @@ int CVarietiesSet::CompareRows(const CVarietiesSet& other, quint16 columnCode, i
     case 54: {
         const QString* mine = TextOfCode(columnCode);
         const QString* theirs = other.TextOfCode(columnCode);
-        return theApp().CompareCatalogNumbers(*mine, *theirs, ascending);
+        return CompareCatalogNumbers(*mine, *theirs, ascending);
     }
     default:
         break;
@@ -533,5 +533,5 @@ bool CVarietiesSet::SetUseGraphic(const QString& name, qint32 varietyId)
 
 QString CVarietiesSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
 {
-    return theApp().GetVarietyImagePath(bFound, m_Country, bReverse ? 1 : 0, *this);
+    return theApp().GetVarietyImagePath(bFound, m_Country, bReverse ? 1 : 0, m_UseGraphic, m_TypeID);
 }

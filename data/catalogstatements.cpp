@@ -1,11 +1,12 @@
-// Statements and look-ups on the catalogue and the collections: moving notes
-// to the trash can, deleting types with what hangs off them, collections,
-// expanded types, owned quantities and grades, catalogue-number look-ups.
+// The catalogue statements (data/catalogstatements.h).
 //
 // Values from the user or the file enter SQL through jet::quoteText /
 // jet::quoteName; numbers are written in decimal.
 
+#include "data/catalogstatements.h"
+
 #include "data/appinterfaces.h"
+#include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/savedqueries.h"
 #include "data/scopedtransaction.h"
@@ -22,7 +23,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <array>
 
 using services::FirstLong;
 using services::InTransaction;
@@ -198,56 +198,56 @@ bool SeekVariety(CCollectApp& app, const QString& index, const COleVariant& key,
 
 } // namespace
 
-bool CCollectApp::MoveCountryToTrashCan(const QString& country, qint32 collectionId)
+bool CCatalogStatements::MoveCountryToTrashCan(const QString& country, qint32 collectionId)
 {
-    return ReportFailures(*this, false, [&] {
-        CDaoDatabase& db = OpenDb(*this);
+    return ReportFailures(m_session, false, [&] {
+        CDaoDatabase& db = OpenDb(m_session);
         services::Execute(
             db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
                                "(SELECT [TypeID] FROM Types WHERE [Country] = %2) AND [CollectionId] = %3")
-                    .arg(QString::number(services::TrashCanId(*this, db)), jet::quoteText(country),
+                    .arg(QString::number(services::TrashCanId(m_session, db)), jet::quoteText(country),
                          QString::number(collectionId)));
         return true;
     });
 }
 
-bool CCollectApp::MoveDenominationToTrashCan(const QString& country, const QString& denomination,
-                                             qint32 collectionId)
+bool CCatalogStatements::MoveDenominationToTrashCan(const QString& country, const QString& denomination,
+                                                    qint32 collectionId)
 {
-    return ReportFailures(*this, false, [&] {
-        CDaoDatabase& db = OpenDb(*this);
+    return ReportFailures(m_session, false, [&] {
+        CDaoDatabase& db = OpenDb(m_session);
         services::Execute(
             db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
                                "(SELECT [TypeID] FROM Types WHERE [Country] = %2 AND Denomination = %3) "
                                "AND [CollectionId] = %4")
-                    .arg(QString::number(services::TrashCanId(*this, db)), jet::quoteText(country),
+                    .arg(QString::number(services::TrashCanId(m_session, db)), jet::quoteText(country),
                          jet::quoteText(denomination), QString::number(collectionId)));
         return true;
     });
 }
 
-bool CCollectApp::MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName)
+bool CCatalogStatements::MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName)
 {
-    return ReportFailures(*this, false, [&] {
+    return ReportFailures(m_session, false, [&] {
         // The name only gates the move: the variety's notes of every collection go.
-        if (!TableNameInUse(tableName, false))
+        if (!m_session.TableNameInUse(tableName, false))
             return true;
-        CDaoDatabase& db = OpenDb(*this);
+        CDaoDatabase& db = OpenDb(m_session);
         services::Execute(
             db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [VarietyID] = %2;")
-                    .arg(services::TrashCanId(*this, db))
+                    .arg(services::TrashCanId(m_session, db))
                     .arg(varietyId));
         return true;
     });
 }
 
-bool CCollectApp::DeleteTypeFromTable(qint32 typeId, const QString& tableName)
+bool CCatalogStatements::DeleteTypeFromTable(qint32 typeId, const QString& tableName)
 {
-    return ReportFailures(*this, false, [&] {
-        CDaoDatabase& db = OpenDb(*this);
+    return ReportFailures(m_session, false, [&] {
+        CDaoDatabase& db = OpenDb(m_session);
         // A table merely named like a collection may hold notes: only price
         // rows are ever deleted here.
-        if (!TableExists(tableName) || !IsValueTable(db, tableName))
+        if (!m_session.TableExists(tableName) || !IsValueTable(db, tableName))
             return true;
         services::Execute(db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = %2;")
                                   .arg(jet::quoteName(tableName), QString::number(typeId)));
@@ -255,12 +255,12 @@ bool CCollectApp::DeleteTypeFromTable(qint32 typeId, const QString& tableName)
     });
 }
 
-bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
+bool CCatalogStatements::RenameTable(const QString& oldName, const QString& newName)
 {
-    if (TableExists(newName))
+    if (m_session.TableExists(newName))
         return false;
-    return ReportFailures(*this, false, [&] {
-        CDaoTableDef def(&OpenDb(*this));
+    return ReportFailures(m_session, false, [&] {
+        CDaoTableDef def(&OpenDb(m_session));
         def.Open(oldName);
         def.SetName(newName);
         def.Close();
@@ -268,53 +268,54 @@ bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
     });
 }
 
-bool CCollectApp::DeleteType(qint32 typeId, bool bConfirm)
+bool CCatalogStatements::DeleteType(qint32 typeId, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(*this, 153, TypeIdWhere(typeId)))
+    if (bConfirm && !AskBeforeDelete(m_session, 153, TypeIdWhere(typeId)))
         return false;
-    return ReportFailures(*this, false, [&] {
-        CDaoDatabase& db = OpenDb(*this);
-        InTransaction(db, [&] { DeleteTypeRows(*this, db, typeId); });
-        TellTypesDeleted(*this, {typeId});
+    return ReportFailures(m_session, false, [&] {
+        CDaoDatabase& db = OpenDb(m_session);
+        InTransaction(db, [&] { DeleteTypeRows(m_session, db, typeId); });
+        TellTypesDeleted(m_session, {typeId});
         return true;
     });
 }
 
-bool CCollectApp::DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm)
+bool CCatalogStatements::DeleteDenomination(const QString& country, const QString& denomination,
+                                            bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(*this, 152, CountryWhere(country, &denomination)))
+    if (bConfirm && !AskBeforeDelete(m_session, 152, CountryWhere(country, &denomination)))
         return false;
-    return DeleteTypesWhere(*this, country, &denomination);
+    return DeleteTypesWhere(m_session, country, &denomination);
 }
 
-bool CCollectApp::DeleteCountry(const QString& country, bool bConfirm)
+bool CCatalogStatements::DeleteCountry(const QString& country, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(*this, 114, CountryWhere(country, nullptr)))
+    if (bConfirm && !AskBeforeDelete(m_session, 114, CountryWhere(country, nullptr)))
         return false;
-    return DeleteTypesWhere(*this, country, nullptr);
+    return DeleteTypesWhere(m_session, country, nullptr);
 }
 
-bool CCollectApp::DeleteQueryDef(const QString& queryName)
+bool CCatalogStatements::DeleteQueryDef(const QString& queryName)
 {
     CWaitCursor wait;
-    return ReportFailures(*this, false, [&] {
-        savedqueries::Delete(OpenDb(*this), {queryName});
+    return ReportFailures(m_session, false, [&] {
+        savedqueries::Delete(OpenDb(m_session), {queryName});
         return true;
     });
 }
 
-bool CCollectApp::QuickAddNote(qint32 typeId, qint32 varietyId)
+bool CCatalogStatements::QuickAddNote(qint32 typeId, qint32 varietyId)
 {
     CWaitCursor wait;
-    const qint32 collectionId = GetCollectionForNewNotes();
+    const qint32 collectionId = m_session.GetCollectionForNewNotes();
     if (collectionId <= 0)
         return false;
     // The collection's branch of the tree shows the type before the note is in.
-    if (m_pCollectionModel)
-        m_pCollectionModel->AddTypeToCollection(collectionId, typeId);
-    return ReportFailures(*this, false, [&] {
+    if (ICollectionModel* pModel = m_session.GetCollectionModel())
+        pModel->AddTypeToCollection(collectionId, typeId);
+    return ReportFailures(m_session, false, [&] {
         services::Execute(
-            OpenDb(*this),
+            OpenDb(m_session),
             QStringLiteral("INSERT INTO [My Collection] (Quantity, CollectionID, [TypeID], [VarietyID]) "
                            "VALUES (1, %1,%2,%3)")
                 .arg(collectionId)
@@ -324,14 +325,14 @@ bool CCollectApp::QuickAddNote(qint32 typeId, qint32 varietyId)
     });
 }
 
-bool CCollectApp::AddCollection(QString& name, qint32& collectionId)
+bool CCatalogStatements::AddCollection(QString& name, qint32& collectionId)
 {
     name.remove(QLatin1Char('*'));
     name.remove(QLatin1Char('\''));
     if (name.isEmpty())
         return false;
-    return ReportFailures(*this, false, [&] {
-        CDaoRecordset set(&OpenDb(*this));
+    return ReportFailures(m_session, false, [&] {
+        CDaoRecordset set(&OpenDb(m_session));
         set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections]"));
         if (!set.FindFirst(QStringLiteral("[Name] = ") + jet::quoteText(name))) {
             set.AddNew();
@@ -345,10 +346,10 @@ bool CCollectApp::AddCollection(QString& name, qint32& collectionId)
     });
 }
 
-bool CCollectApp::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds)
+bool CCatalogStatements::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds)
 {
-    return ReportFailures(*this, false, [&] {
-        CDaoDatabase& db = OpenDb(*this);
+    return ReportFailures(m_session, false, [&] {
+        CDaoDatabase& db = OpenDb(m_session);
         services::Execute(db, QStringLiteral("DELETE * FROM TypesToExpand"));
         const qsizetype count = std::min(typeIds.size(), collectionIds.size());
         for (qsizetype i = 0; i < count; ++i) {
@@ -361,15 +362,15 @@ bool CCollectApp::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<q
     });
 }
 
-qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
+qint32 CCatalogStatements::GetQuantityOwned(qint32 varietyId)
 {
     CWaitCursor wait;
-    return ReportFailures(*this, qint32(0), [&] {
-        CDaoDatabase& db = OpenDb(*this);
+    return ReportFailures(m_session, qint32(0), [&] {
+        CDaoDatabase& db = OpenDb(m_session);
         CDaoRecordset set(&db);
         set.Open(dbOpenSnapshot,
                  QStringLiteral("SELECT Sum([Quantity]) AS [Owned] FROM [My Collection]") +
-                     OwnedRowsWhere(*this, db, varietyId),
+                     OwnedRowsWhere(m_session, db, varietyId),
                  dbReadOnly | dbForwardOnly);
         const qint32 owned = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
         set.Close();
@@ -377,14 +378,14 @@ qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
     });
 }
 
-void CCollectApp::GetGradesOwned(qint32 varietyId, QString& grades)
+void CCatalogStatements::GetGradesOwned(qint32 varietyId, QString& grades)
 {
     CWaitCursor wait;
-    const QString found = ReportFailures(*this, QString(), [&] {
-        CDaoDatabase& db = OpenDb(*this);
+    const QString found = ReportFailures(m_session, QString(), [&] {
+        CDaoDatabase& db = OpenDb(m_session);
         CDaoRecordset set(&db);
         set.Open(dbOpenDynaset, QStringLiteral("SELECT [Grade] FROM [My Collection]") +
-                                    OwnedRowsWhere(*this, db, varietyId));
+                                    OwnedRowsWhere(m_session, db, varietyId));
         QStringList list;
         for (; !set.IsEOF(); set.MoveNext()) {
             const QString grade = VarText(set.GetFieldValue(0));
@@ -397,77 +398,71 @@ void CCollectApp::GetGradesOwned(qint32 varietyId, QString& grades)
     grades += found;
 }
 
-bool CCollectApp::GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum, QString& pickNum,
-                                           QString& catNum)
+bool CCatalogStatements::GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum,
+                                                  QString& pickNum, QString& catNum)
 {
-    return SeekVariety(*this, QStringLiteral("PrimaryKey"), COleVariant(varietyId), [&](CDaoRecordset& set) {
-        frNum = VarText(set.GetFieldValue(QStringLiteral("FRNum")));
-        klNum = VarText(set.GetFieldValue(QStringLiteral("KLNum")));
-        pickNum = VarText(set.GetFieldValue(QStringLiteral("PickNum")));
-        catNum = VarText(set.GetFieldValue(QStringLiteral("CatNum")));
-    });
+    return SeekVariety(m_session, QStringLiteral("PrimaryKey"), COleVariant(varietyId),
+                       [&](CDaoRecordset& set) {
+                           frNum = VarText(set.GetFieldValue(QStringLiteral("FRNum")));
+                           klNum = VarText(set.GetFieldValue(QStringLiteral("KLNum")));
+                           pickNum = VarText(set.GetFieldValue(QStringLiteral("PickNum")));
+                           catNum = VarText(set.GetFieldValue(QStringLiteral("CatNum")));
+                       });
 }
 
-bool CCollectApp::FindVarietyByFRNum(const QString& frNum, qint32& varietyId, qint32& typeId, QString& klNum)
+bool CCatalogStatements::FindVarietyByFRNum(const QString& frNum, qint32& varietyId, qint32& typeId,
+                                            QString& klNum)
 {
     // An empty number names no variety (it would match any unnumbered one).
     if (frNum.isEmpty())
         return false;
-    return SeekVariety(*this, QStringLiteral("FRNum"), COleVariant(frNum), [&](CDaoRecordset& set) {
+    return SeekVariety(m_session, QStringLiteral("FRNum"), COleVariant(frNum), [&](CDaoRecordset& set) {
         varietyId = VarLong(set.GetFieldValue(QStringLiteral("VarietyID")));
         typeId = VarLong(set.GetFieldValue(QStringLiteral("TypeID")));
         klNum = VarText(set.GetFieldValue(QStringLiteral("KLNum")));
     });
 }
 
-bool CCollectApp::FindVarietyByKLNum(const QString& klNum, qint32& varietyId, qint32& typeId, QString& frNum)
+bool CCatalogStatements::FindVarietyByKLNum(const QString& klNum, qint32& varietyId, qint32& typeId,
+                                            QString& frNum)
 {
     if (klNum.isEmpty())
         return false;
-    return SeekVariety(*this, QStringLiteral("KLNum"), COleVariant(klNum), [&](CDaoRecordset& set) {
+    return SeekVariety(m_session, QStringLiteral("KLNum"), COleVariant(klNum), [&](CDaoRecordset& set) {
         varietyId = VarLong(set.GetFieldValue(QStringLiteral("VarietyID")));
         typeId = VarLong(set.GetFieldValue(QStringLiteral("TypeID")));
         frNum = VarText(set.GetFieldValue(QStringLiteral("FRNum")));
     });
 }
 
-int CCollectApp::CompareCatalogNumbers(const QString& first, const QString& second, bool bAscending)
+// ---- the application object's forwarders, until their callers move here
+
+bool CCollectApp::AddCollection(QString& name, qint32& collectionId)
 {
-    QString prefix1, suffix1, prefix2, suffix2;
-    qint32 number1 = 0, number2 = 0;
-    SplitCatalogNumber(first, prefix1, number1, suffix1);
-    SplitCatalogNumber(second, prefix2, number2, suffix2);
-    const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
-    int result = 0;
-    if (prefix1.isEmpty() && !prefix2.isEmpty())
-        result = -1;
-    else if (prefix2.isEmpty() && !prefix1.isEmpty())
-        result = 1;
-    else if (const int byPrefix = sign(QString::compare(prefix1, prefix2, Qt::CaseInsensitive));
-             byPrefix != 0)
-        result = byPrefix;
-    else if (number1 != number2)
-        result = number1 < number2 ? -1 : 1;
-    else
-        result = sign(QString::compare(suffix1, suffix2, Qt::CaseInsensitive));
-    return bAscending ? result : -result;
+    return CCatalogStatements(*this).AddCollection(name, collectionId);
 }
 
-QString CCollectApp::CharterNumberToYear(qint32 charterNumber)
+bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
 {
-    // Last charter number of each year from 1863 on; the ranges are contiguous from 1.
-    static constexpr std::array<qint32, 73> kLastCharterOfYear = {
-        179,   682,   1626,  1665,  1675,  1688,  1696,  1759,  1912,  2073,  2131,  2214,  2315,
-        2344,  2375,  2405,  2445,  2498,  2606,  2849,  3101,  3281,  3427,  3612,  3832,  3954,
-        4190,  4494,  4673,  4832,  4934,  4983,  5029,  5054,  5108,  5165,  5240,  5662,  6074,
-        6566,  7081,  7541,  8027,  8489,  8979,  9302,  9622,  9913,  10119, 10305, 10472, 10672,
-        10810, 10932, 11126, 11282, 11570, 11903, 12082, 12287, 12481, 12615, 12866, 13022, 13159,
-        13269, 13412, 13516, 13586, 13654, 13920, 14317, 14348};
-    if (charterNumber < 1)
-        return {};
-    for (std::size_t i = 0; i < kLastCharterOfYear.size(); ++i) {
-        if (charterNumber <= kLastCharterOfYear[i])
-            return QString::number(1863 + int(i));
-    }
-    return {};
+    return CCatalogStatements(*this).RenameTable(oldName, newName);
+}
+
+bool CCollectApp::DeleteQueryDef(const QString& queryName)
+{
+    return CCatalogStatements(*this).DeleteQueryDef(queryName);
+}
+
+qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
+{
+    return CCatalogStatements(*this).GetQuantityOwned(varietyId);
+}
+
+void CCollectApp::GetGradesOwned(qint32 varietyId, QString& grades)
+{
+    CCatalogStatements(*this).GetGradesOwned(varietyId, grades);
+}
+
+int CCollectApp::CompareCatalogNumbers(const QString& first, const QString& second, bool bAscending)
+{
+    return ::CompareCatalogNumbers(first, second, bAscending);
 }

@@ -9,8 +9,9 @@
 //                            the installed interfaces and owned models
 //   data/database.cpp, compaction.cpp   opening, upgrading, compacting and
 //                            repairing the collection file
-//   data/dataservices.cpp, catalogstatements.cpp, tabledefs.cpp,
-//   reportsort.cpp, weblinks.cpp        the data services
+//   data/dataservices.cpp, tabledefs.cpp, reportsort.cpp, weblinks.cpp
+//                            the data services (the catalogue statements are
+//                            CCatalogStatements, data/catalogstatements.h)
 //   data/import/             importing another collection file, the
 //                            import folder, start-up repairs, duplicates
 //   data/formatting.cpp, folders.cpp, printfont.cpp   money and date texts,
@@ -19,7 +20,6 @@
 //                            folder's kind and the reload of the collections
 //                            (where the nodes are known; nothing in data/
 //                            calls them)
-//   catalog/varietypicturepath.cpp      a variety's catalogue picture
 //   app/collectapp_shell.cpp, settingsfolders.cpp, notelinks.cpp   start-up,
 //                            shutdown, settings, folders, the main window and
 //                            the note links of the pages (the shell's
@@ -60,7 +60,6 @@ class INoteSheet;
 class INotebookItemsList;
 class IReferenceEditor;
 class IReportRoutines;
-class CVarietiesSet;
 class CView;
 class ITypeSheet;
 class IValueTables;
@@ -343,6 +342,9 @@ public:
     // ---- data services used across the program
     // Database errors are reported inside each member; none escapes.
     qint32 GetCollectionForNewNotes();
+    // The same where the Want List may take them: the current collection
+    // unless it is the trash can, else the first one that is not.
+    qint32 GetTargetCollectionID();
     // The first collection, in id order, that is neither "Deleted Items" nor
     // the Want List; the "Deleted Items" id when there is none or the table
     // cannot be read (reported).
@@ -351,7 +353,6 @@ public:
     void AddStatusText(const QString& text);
     bool DeleteSet(qint32 setKey, const QString& displayName);
     void GetTypeCountry(QString& country, qint32 typeId);
-    void SplitCatalogNumber(const QString& text, QString& prefix, qint32& number, QString& suffix);
 
     // ---- services of the shell's commands (data/appservices.cpp)
     // Asks, naming the count, then deletes the notes of "Deleted Items" with
@@ -446,35 +447,18 @@ public:
     // The same with the note's notebook items, in the table's order.
     bool FillNotebookItemsList(qint32 noteId, INotebookItemsList& list);
 
-    // ---- catalogue statements
-    bool MoveCountryToTrashCan(const QString& country, qint32 collectionId);
-    bool MoveDenominationToTrashCan(const QString& country, const QString& denomination, qint32 collectionId);
-    bool MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName);
-    // Only value tables (named in [ValueTables]) lose rows here.
-    bool DeleteTypeFromTable(qint32 typeId, const QString& tableName);
-    bool RenameTable(const QString& oldName, const QString& newName);
-    // One transaction: the type's notes (with their notebook items and
-    // attachments), varieties, value rows and attachments go. The question
-    // names the number of notes. The node model hears of each deleted type
-    // once the change is committed.
-    bool DeleteType(qint32 typeId, bool bConfirm);
-    bool DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm);
-    bool DeleteCountry(const QString& country, bool bConfirm);
-    bool DeleteQueryDef(const QString& queryName);
-    bool QuickAddNote(qint32 typeId, qint32 varietyId);
-    // Strips "*" and "'" from name (in place); finds or adds the collection.
+    // ---- forwarders to the catalogue statements (data/catalogstatements.h)
+    // TODO: forward to CCatalogStatements for the callers that still name
+    // them here (value storage, view-by nodes, report fields, notes items
+    // set, the import); those callers move to CCatalogStatements next.
     bool AddCollection(QString& name, qint32& collectionId);
-    qint32 GetTargetCollectionID();
-    bool SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds);
-    // Sum of the quantities outside the trash can and the want list.
+    bool RenameTable(const QString& oldName, const QString& newName);
+    bool DeleteQueryDef(const QString& queryName);
     qint32 GetQuantityOwned(qint32 varietyId);
     void GetGradesOwned(qint32 varietyId, QString& grades);
-    bool GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum, QString& pickNum,
-                                  QString& catNum);
-    bool FindVarietyByFRNum(const QString& frNum, qint32& varietyId, qint32& typeId, QString& klNum);
-    bool FindVarietyByKLNum(const QString& klNum, qint32& varietyId, qint32& typeId, QString& frNum);
+    // TODO: forwards to CompareCatalogNumbers (data/catalognumber.h) for the
+    // notes items set; it calls that next.
     int CompareCatalogNumbers(const QString& first, const QString& second, bool bAscending);
-    static QString CharterNumberToYear(qint32 charterNumber);
 
     // ---- report sorts and projects
     // Tab-separated report sort names to an ORDER BY column list.
@@ -553,9 +537,6 @@ public:
     // [UseGraphic], or its type id when that is empty.
     QString GetVarietyImagePath(bool& bFound, const QString& country, int side, const QString& useGraphic,
                                 qint32 typeId);
-    // The same for the variety a record set stands on (its [UseGraphic] and
-    // [TypeID]). Defined in catalog/, where the varieties set is known.
-    QString GetVarietyImagePath(bool& bFound, const QString& country, int side, const CVarietiesSet& variety);
     // Turns text from the database into one harmless path component.
     static QString SafePathComponent(const QString& name);
     CImage* LoadImageFromFile();

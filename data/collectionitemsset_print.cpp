@@ -65,7 +65,7 @@ double FieldTable(IPrintPage* pPage, double top, std::initializer_list<Cell> cel
     for (const Cell& cell : cells)
         def.m_Columns[column++].Set(cell.width, cell.caption, kFillNone);
     pPage->PrintTable(&def);
-    if (!def.m_pTable)
+    if (!def.m_bPrinted)
         return top;
     column = 0;
     if (rows > 0)

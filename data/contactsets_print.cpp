@@ -44,7 +44,7 @@ double PrintTable(IPrintPage* pPage, double top, double right, const QStringList
     for (int column = 0; column < captions.size(); ++column)
         def.m_Columns[column].Set(widths[column], captions[column], kFillNone);
     pPage->PrintTable(&def);
-    if (!def.m_pTable)
+    if (!def.m_bPrinted)
         return top;
     if (rows > 0) {
         // The values are arguments, never formats: a "%" prints as stored.

@@ -471,26 +471,6 @@ void CCollectApp::GetTypeCountry(QString& country, qint32 typeId)
     country = NameOfKey(*this, "SELECT Country FROM Types WHERE [TypeID] = ", typeId);
 }
 
-void CCollectApp::SplitCatalogNumber(const QString& text, QString& prefix, qint32& number, QString& suffix)
-{
-    prefix.clear();
-    suffix.clear();
-    number = 0;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text.at(i).isLetter() || text.at(i) == QLatin1Char('-')))
-        prefix.append(text.at(i++));
-    qint64 value = 0;
-    while (i < n && text.at(i).isDigit() && text.at(i).digitValue() >= 0) {
-        // Saturates instead of wrapping: an over-long number still sorts last.
-        value = std::min<qint64>(value * 10 + text.at(i).digitValue(), std::numeric_limits<qint32>::max());
-        ++i;
-    }
-    number = qint32(value);
-    while (i < n && text.at(i).isLetter())
-        suffix.append(text.at(i++));
-}
-
 qint32 CCollectApp::FindFirstOrdinaryCollection()
 {
     qint32 trashId = GetTrashCanID();

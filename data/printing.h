@@ -16,7 +16,6 @@
 
 class CDC;
 class CPrintInfo;
-class CPrintTable;
 class QImage;
 class QPrinter;
 
@@ -223,9 +222,9 @@ struct PrintTableDef
     double m_dRight = 0.0;
     double m_dBottom = 0.0; // set by PrintTable
     PrintColumnDef m_Columns[kMaxColumns];
-    // The layout of the page that printed the definition; that page owns it,
-    // and a definition is printed once.
-    CPrintTable* m_pTable = nullptr;
+    // Set by the page that printed the definition (which keeps its layout);
+    // a definition is printed once.
+    bool m_bPrinted = false;
 };
 
 // A rectangle of a page with its own fill and caption band; made and owned

@@ -1,6 +1,7 @@
 #include "data/querydisplayset.h"
 
 #include "data/appinterfaces.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -48,7 +49,7 @@ void CQueryDisplaySet::EditRecord()
 
 bool CQueryDisplaySet::CanDeleteSelection()
 {
-    return theApp().DeleteQueryDef(m_strName);
+    return CCatalogStatements(theApp()).DeleteQueryDef(m_strName);
 }
 
 int CQueryDisplaySet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction)

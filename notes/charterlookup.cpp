@@ -1,5 +1,6 @@
 #include "notes/charterlookup.h"
 
+#include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/nationaldataset.h"
@@ -16,7 +17,7 @@ CharterLookup LookupCharter(qint32 charterNumber)
         result.city = directory.m_City;
         result.state = directory.m_State;
         result.bank = directory.m_Bank;
-        const QString year = CCollectApp::CharterNumberToYear(charterNumber);
+        const QString year = CharterNumberToYear(charterNumber);
         if (!year.isEmpty())
             result.organized = QStringLiteral("Organized in ") + year;
     } else {

@@ -10,6 +10,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -457,7 +458,7 @@ void CCoin1Page::UpdateFromVariety(bool bFill)
     m_bLoading = false;
     if (bFill) {
         QString fr, kl, pick, cat;
-        if (theApp().GetVarietyCatalogNumbers(varietyId, fr, kl, pick, cat)) {
+        if (CCatalogStatements(theApp()).GetVarietyCatalogNumbers(varietyId, fr, kl, pick, cat)) {
             m_pFR->setText(fr);
             m_pKL->setText(kl);
             m_pPick->setText(pick);
@@ -508,7 +509,7 @@ void CCoin1Page::OnKLLeft()
         return;
     qint32 varietyId = 0, typeId = 0;
     QString fr;
-    if (!theApp().FindVarietyByKLNum(kl, varietyId, typeId, fr))
+    if (!CCatalogStatements(theApp()).FindVarietyByKLNum(kl, varietyId, typeId, fr))
         return;
     m_pFR->setText(fr);
     ShowFoundVariety(typeId, varietyId);
@@ -521,7 +522,7 @@ void CCoin1Page::OnFRLeft()
         return;
     qint32 varietyId = 0, typeId = 0;
     QString kl;
-    if (!theApp().FindVarietyByFRNum(fr, varietyId, typeId, kl))
+    if (!CCatalogStatements(theApp()).FindVarietyByFRNum(fr, varietyId, typeId, kl))
         return;
     m_pKL->setText(kl);
     ShowFoundVariety(typeId, varietyId);

@@ -275,9 +275,14 @@ int CPage::LineGap() const
     return int(ToDeviceUnits(m_context.m_nPointSize / 72.0, VERTRES) * (m_dLineSpacing - 1.0));
 }
 
-bool CPage::OwnsTable(const CPrintTable* pTable) const
+CPrintTable* CPage::TableOf(const PrintTableDef* pDef) const
 {
-    return pTable &&
-           std::any_of(m_tables.begin(), m_tables.end(),
-                       [pTable](const std::unique_ptr<CPrintTable>& t) { return t.get() == pTable; });
+    if (!pDef || !pDef->m_bPrinted)
+        return nullptr;
+    // The latest layout made for that address: a definition on the stack of
+    // a caller that prints several tables reuses the address of the last.
+    const auto it =
+        std::find_if(m_tables.rbegin(), m_tables.rend(),
+                     [pDef](const std::unique_ptr<CPrintTable>& t) { return t->GetDefinition() == pDef; });
+    return it != m_tables.rend() ? it->get() : nullptr;
 }

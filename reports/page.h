@@ -178,6 +178,8 @@ public:
 
     // ---- tables
     void PrintTable(PrintTableDef* pDef) override;
+    // The layout this page made for a definition it printed; null for any other.
+    CPrintTable* TableOf(const PrintTableDef* pDef) const;
 
     // ---- regions (owned by the page; null outside the page)
     CPrintRegion* CreateRegion(int top, int left, int bottom, int right, int fill);
@@ -223,7 +225,6 @@ private:
     PageRect RegionRect(const CPrintRegion* pRegion, int top, int left, int bottom, int right) const;
     void CheckBox(const QString& label, bool checked, int top, int left, int size, bool labelFirst, int width,
                   int fill, int labelFlags);
-    bool OwnsTable(const CPrintTable* pTable) const;
     // The DIB printer's view of the current context: painter, rectangle in
     // device pixels and text.
     DibPrintContext PictureContext() const;

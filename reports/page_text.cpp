@@ -313,14 +313,15 @@ void CPage::PrintRegionTextByKey(IPrintRegion* pRegion, double top, double left,
 void CPage::PrintTableCell(PrintTableDef* pDef, int row, int column, int size, int flags, const char* format,
                            const PrintArgs& args)
 {
-    if (!pDef || !OwnsTable(pDef->m_pTable))
+    CPrintTable* pTable = TableOf(pDef);
+    if (!pTable)
         return;
     const QString text = Formatted(format, args);
     SaveContext();
     if (pDef->m_bPlain)
-        pDef->m_pTable->PrintPlainCell(text, row, column, size, flags);
+        pTable->PrintPlainCell(text, row, column, size, flags);
     else
-        pDef->m_pTable->PrintCell(text, row, column, size, flags);
+        pTable->PrintCell(text, row, column, size, flags);
     m_nLastRight = m_context.m_nLastRight;
     RestoreContext();
 }
@@ -328,7 +329,7 @@ void CPage::PrintTableCell(PrintTableDef* pDef, int row, int column, int size, i
 void CPage::PrintTable(PrintTableDef* pDef)
 {
     // A definition is printed once: after printing its values are units.
-    if (!pDef || pDef->m_pTable)
+    if (!pDef || pDef->m_bPrinted)
         return;
     if (pDef->m_bNoHeader)
         pDef->m_nHeaderLines = 0;
@@ -345,9 +346,9 @@ void CPage::PrintTable(PrintTableDef* pDef)
         return;
 
     m_tables.push_back(std::make_unique<CPrintTable>(this, pDef));
-    pDef->m_pTable = m_tables.back().get();
+    pDef->m_bPrinted = true;
     const PrintContext kept = m_context;
-    pDef->m_pTable->PrintAll();
+    m_tables.back()->PrintAll();
     if (pDef->m_bInches)
         pDef->m_dBottom = ToInches(int(pDef->m_dBottom), VERTRES);
     m_context = kept;

@@ -5,8 +5,8 @@
 // loop).
 #pragma once
 
+#include "data/dc.h"
 #include "data/printing.h"
-#include "reports/dc.h"
 
 #include <QString>
 #include <memory>

@@ -18,6 +18,7 @@ public:
     CPrintTable(const CPrintTable&) = delete;
     CPrintTable& operator=(const CPrintTable&) = delete;
 
+    const PrintTableDef* GetDefinition() const { return m_pDef; }
     // Draws the grid and sets the definition's bottom.
     virtual void PrintAll();
     // Text into a cell of a ruled table: inset 2 units, the size cut to the

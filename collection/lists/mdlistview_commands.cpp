@@ -5,6 +5,7 @@
 #include "collection/lists/mdlistview.h"
 #include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
@@ -292,7 +293,7 @@ bool CMDListView::QuickAddToCurrentCollection()
                 const qint32 varietyId = m_pRecordSet->GetVarietyID();
                 const qint32 typeId =
                     services::VarLong(m_pRecordSet->GetFieldValue(QStringLiteral("TypeID")));
-                if (!theApp().QuickAddNote(typeId, varietyId))
+                if (!CCatalogStatements(theApp()).QuickAddNote(typeId, varietyId))
                     return false;
             }
             return true;

@@ -2,6 +2,7 @@
 
 #include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -145,7 +146,7 @@ bool CCountry::DeleteNode()
     CCoinCollObject* pParent = m_pParent;
     if (!pParent)
         return false;
-    theApp().MoveCountryToTrashCan(m_strCountry, pParent->GetID());
+    CCatalogStatements(theApp()).MoveCountryToTrashCan(m_strCountry, pParent->GetID());
     m_TreeItem.Delete();
     // The parent deletes this node; nothing of it may be touched afterwards.
     const QString name = m_strCountry;
@@ -414,8 +415,8 @@ bool CDenomination::DeleteNode()
     if (!pCountry)
         return false;
     CCoinCollObject* pCollection = GetCollection();
-    theApp().MoveDenominationToTrashCan(pCountry->GetCaption(), m_strDenomination,
-                                        pCollection ? pCollection->GetID() : -1);
+    CCatalogStatements(theApp()).MoveDenominationToTrashCan(pCountry->GetCaption(), m_strDenomination,
+                                                            pCollection ? pCollection->GetID() : -1);
     m_TreeItem.Delete();
     // The country deletes this node; nothing of it may be touched afterwards.
     const QString text = m_strDenomination;

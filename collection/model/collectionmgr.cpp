@@ -3,6 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionsset.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
@@ -257,7 +258,7 @@ CCollection* CCollectionMgr::NewCollection(const QString& name, const QString& d
         return nullptr;
     QString storedName = name;
     qint32 id = 0;
-    if (!theApp().AddCollection(storedName, id) || id <= 0)
+    if (!CCatalogStatements(theApp()).AddCollection(storedName, id) || id <= 0)
         return nullptr;
 
     // A name that already names a collection answers that collection's row:

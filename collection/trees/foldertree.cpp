@@ -6,6 +6,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/trees/treewalks.h"
 #include "data/appinterfaces.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -402,7 +403,7 @@ void COVFolderTree::SaveExpandedTypes()
     QList<quint32> collectionIds;
     GetExpandedTypes(typeIds, collectionIds);
     if (theApp().GetDatabase())
-        theApp().SaveTypesToExpand(typeIds, collectionIds);
+        CCatalogStatements(theApp()).SaveTypesToExpand(typeIds, collectionIds);
 }
 
 void COVFolderTree::RestoreExpandedTypes(const QList<quint32>& typeIds, const QList<quint32>& collectionIds)

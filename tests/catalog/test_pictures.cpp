@@ -138,11 +138,12 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
     };
     CVarietiesSet variety(nullptr);
     variety.m_TypeID = kIvoryType;
+    variety.m_Country = country;
     for (const auto& c : kSets) {
         SCOPED_TRACE(std::string(c.useGraphic) + " side " + std::to_string(c.side));
         variety.m_UseGraphic = QString::fromUtf8(c.useGraphic);
         found = !c.found;
-        path = theApp().GetVarietyImagePath(found, country, c.side, variety);
+        path = variety.GetNoImageName(found, QString(), c.side == 1);
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(c.file));
         EXPECT_EQ(path,

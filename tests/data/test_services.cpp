@@ -1,6 +1,8 @@
 // Reference-list services, status list, delete confirmation, collection for
 // new notes and the small look-ups of the application object.
 
+#include "data/catalognumber.h"
+#include "data/catalogstatements.h"
 #include "data/services_combo.h"
 #include "data/services_qtcombo.h"
 #include "platform/ui/scriptedprompts.h"
@@ -410,13 +412,12 @@ TEST(SplitCatalogNumber, PrefixNumberSuffix)
         {"B1*x", "B", 1, ""},
         {"99999999999", "", std::numeric_limits<qint32>::max(), ""},
     };
-    CCollectApp app;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         QString prefix = QStringLiteral("old");
         QString suffix = QStringLiteral("old");
         qint32 number = -7;
-        app.SplitCatalogNumber(QString::fromUtf8(c.text), prefix, number, suffix);
+        SplitCatalogNumber(QString::fromUtf8(c.text), prefix, number, suffix);
         EXPECT_EQ(prefix, QString::fromUtf8(c.prefix));
         EXPECT_EQ(number, c.number);
         EXPECT_EQ(suffix, QString::fromUtf8(c.suffix));
@@ -477,7 +478,7 @@ TEST(DataServicesWithoutDatabase, ReportTheErrorAndAnswerEmpty)
     EXPECT_FALSE(app.FillDealersCombo(combo));
     EXPECT_EQ(app.GetLocationName(1), QString());
     EXPECT_EQ(app.GetQuantityOwned(1), 0);
-    EXPECT_FALSE(app.DeleteType(1, false));
+    EXPECT_FALSE(CCatalogStatements(app).DeleteType(1, false));
     // Each operation told the user once; nothing escaped.
     EXPECT_EQ(prompts.Questions().size(), 4);
 }

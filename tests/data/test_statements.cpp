@@ -1,6 +1,8 @@
-// Catalogue and collection statements of the application object on a small
-// fixture file.
+// The catalogue statements (CCatalogStatements) over the session of a small
+// fixture file, and the catalogue-number texts.
 
+#include "data/catalognumber.h"
+#include "data/catalogstatements.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fakemodels.h"
@@ -72,6 +74,8 @@ protected:
                  .arg(jet::quoteText(QString::fromUtf8(description))));
     }
 
+    CCatalogStatements m_catalog{m_app};
+
     QString CollectionOf(qint32 noteId)
     {
         return Scalar(
@@ -86,7 +90,7 @@ TEST_F(Statements, MovingACountryToTheTrashTouchesOnlyThatCountryInThatCollectio
     const qint32 ivoryOther = AddNote(kOther, kIvoryType, kIvoryVariety);
     const qint32 usMine = AddNote(kMine, kUsType, kUsVariety);
     ScopedScriptedPrompts prompts;
-    ASSERT_TRUE(m_app.MoveCountryToTrashCan(kIvory, kMine));
+    ASSERT_TRUE(m_catalog.MoveCountryToTrashCan(kIvory, kMine));
     EXPECT_EQ(CollectionOf(ivoryMine), QString::number(kTrash));
     EXPECT_EQ(CollectionOf(ivory2Mine), QString::number(kTrash));
     EXPECT_EQ(CollectionOf(ivoryOther), QString::number(kOther));
@@ -99,7 +103,7 @@ TEST_F(Statements, MovingADenominationToTheTrashTouchesOnlyThatDenomination)
     const qint32 thousand = AddNote(kMine, kIvoryType2, kIvory2Variety);
     const qint32 elsewhere = AddNote(kOther, kIvoryType, kIvoryVariety);
     ScopedScriptedPrompts prompts;
-    ASSERT_TRUE(m_app.MoveDenominationToTrashCan(kIvory, kIvory500, kMine));
+    ASSERT_TRUE(m_catalog.MoveDenominationToTrashCan(kIvory, kIvory500, kMine));
     EXPECT_EQ(CollectionOf(fiveHundred), QString::number(kTrash));
     EXPECT_EQ(CollectionOf(thousand), QString::number(kMine));
     EXPECT_EQ(CollectionOf(elsewhere), QString::number(kOther));
@@ -111,9 +115,9 @@ TEST_F(Statements, MovingAVarietyNeedsAnExistingTableAndThenMovesItFromEveryColl
     const qint32 b = AddNote(kOther, kIvoryType, kIvoryVariety);
     const qint32 c = AddNote(kMine, kIvoryType, kIvoryVariety2);
     ScopedScriptedPrompts prompts;
-    EXPECT_TRUE(m_app.MoveVarietyToTrashCan(kIvoryVariety, QStringLiteral("No Such Table")));
+    EXPECT_TRUE(m_catalog.MoveVarietyToTrashCan(kIvoryVariety, QStringLiteral("No Such Table")));
     EXPECT_EQ(CollectionOf(a), QString::number(kMine));
-    EXPECT_TRUE(m_app.MoveVarietyToTrashCan(kIvoryVariety, QStringLiteral("MDVal~1")));
+    EXPECT_TRUE(m_catalog.MoveVarietyToTrashCan(kIvoryVariety, QStringLiteral("MDVal~1")));
     EXPECT_EQ(CollectionOf(a), QString::number(kTrash));
     EXPECT_EQ(CollectionOf(b), QString::number(kTrash));
     EXPECT_EQ(CollectionOf(c), QString::number(kMine));
@@ -126,22 +130,22 @@ TEST_F(Statements, DeleteTypeFromTableDeletesPriceRowsOnly)
     Exec(
         QStringLiteral("INSERT INTO [Farmers' Notes] ([TypeID], [Grade]) VALUES (%1, 'VF')").arg(kIvoryType));
     ScopedScriptedPrompts prompts;
-    EXPECT_TRUE(m_app.DeleteTypeFromTable(kIvoryType, QStringLiteral("MDVal~1")));
+    EXPECT_TRUE(m_catalog.DeleteTypeFromTable(kIvoryType, QStringLiteral("MDVal~1")));
     EXPECT_EQ(Count(QStringLiteral("[MDVal~1] WHERE [TypeID] = %1").arg(kIvoryType)), 0);
     EXPECT_EQ(Count("[MDVal~1]"), 2);
     EXPECT_EQ(Count("[MDVal~2]"), 4);
-    EXPECT_TRUE(m_app.DeleteTypeFromTable(kIvoryType, QStringLiteral("Farmers' Notes")));
+    EXPECT_TRUE(m_catalog.DeleteTypeFromTable(kIvoryType, QStringLiteral("Farmers' Notes")));
     EXPECT_EQ(Count("[Farmers' Notes]"), 1);
-    EXPECT_TRUE(m_app.DeleteTypeFromTable(kIvoryType, QStringLiteral("Not a table")));
+    EXPECT_TRUE(m_catalog.DeleteTypeFromTable(kIvoryType, QStringLiteral("Not a table")));
     EXPECT_TRUE(prompts.Questions().isEmpty());
 }
 
 TEST_F(Statements, RenameTableRefusesATakenNameSilently)
 {
     ScopedScriptedPrompts prompts;
-    EXPECT_FALSE(m_app.RenameTable(QStringLiteral("MDVal~1"), QStringLiteral("MDVal~2")));
+    EXPECT_FALSE(m_catalog.RenameTable(QStringLiteral("MDVal~1"), QStringLiteral("MDVal~2")));
     EXPECT_EQ(Count("[MDVal~1]"), 4);
-    EXPECT_TRUE(m_app.RenameTable(QStringLiteral("MDVal~1"), QStringLiteral("Farmers' Values")));
+    EXPECT_TRUE(m_catalog.RenameTable(QStringLiteral("MDVal~1"), QStringLiteral("Farmers' Values")));
     EXPECT_TRUE(m_app.TableExists(QStringLiteral("Farmers' Values")));
     EXPECT_FALSE(m_app.TableExists(QStringLiteral("MDVal~1")));
     EXPECT_TRUE(prompts.Questions().isEmpty());
@@ -152,7 +156,7 @@ TEST_F(Statements, DeleteTypeAnsweredNoChangesNothing)
     AddNote(kMine, kIvoryType, kIvoryVariety);
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDNO, QStringLiteral("\n1 note will be deleted with its notebook items"));
-    EXPECT_FALSE(m_app.DeleteType(kIvoryType, true));
+    EXPECT_FALSE(m_catalog.DeleteType(kIvoryType, true));
     EXPECT_TRUE(prompts.Satisfied());
     ASSERT_EQ(prompts.Questions().size(), 1);
     EXPECT_TRUE(
@@ -188,7 +192,7 @@ TEST_F(Statements, DeleteTypeDeletesItsNotesWithTheirNotebooksAndEverythingOfThe
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDYES, QStringLiteral("\n3 notes will be deleted with their notebook items"));
     testsupport::ScopedCollectionModel deleted(m_app);
-    ASSERT_TRUE(m_app.DeleteType(kIvoryType, true));
+    ASSERT_TRUE(m_catalog.DeleteType(kIvoryType, true));
     EXPECT_TRUE(prompts.Satisfied());
     ASSERT_EQ(prompts.Questions().size(), 1);
     EXPECT_TRUE(
@@ -228,7 +232,7 @@ TEST_F(Statements, DeleteTypeRollsEverythingBackWhenAStepFails)
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK); // the error report
     testsupport::ScopedCollectionModel deleted(m_app);
-    EXPECT_FALSE(m_app.DeleteType(kIvoryType, false));
+    EXPECT_FALSE(m_catalog.DeleteType(kIvoryType, false));
     EXPECT_TRUE(prompts.Satisfied());
     EXPECT_TRUE(deleted.deletedTypes.isEmpty());
     ASSERT_EQ(prompts.Questions().size(), 1);
@@ -243,7 +247,7 @@ TEST_F(Statements, DeleteTypeRollsEverythingBackWhenAStepFails)
     EXPECT_EQ(Count("[Attachments]"), 1);
     // The file is usable afterwards: the same delete goes through once the table is mended.
     Exec("DELETE * FROM [ValueTables] WHERE [TableID] = 3");
-    EXPECT_TRUE(m_app.DeleteType(kIvoryType, false));
+    EXPECT_TRUE(m_catalog.DeleteType(kIvoryType, false));
     EXPECT_EQ(Count("[My Collection]"), 0);
 }
 
@@ -257,7 +261,7 @@ TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesWithTheirNotes)
     {
         ScopedScriptedPrompts prompts;
         prompts.AnswerMessage(IDNO, QStringLiteral("Denomination.If you click Yes"));
-        EXPECT_FALSE(m_app.DeleteDenomination(kIvory, kIvory1000, true));
+        EXPECT_FALSE(m_catalog.DeleteDenomination(kIvory, kIvory1000, true));
         EXPECT_TRUE(prompts.Satisfied());
         EXPECT_EQ(Count("[Types]"), 3);
         EXPECT_EQ(Count("[My Collection]"), 4);
@@ -265,7 +269,7 @@ TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesWithTheirNotes)
     {
         ScopedScriptedPrompts prompts;
         prompts.AnswerMessage(IDYES, QStringLiteral("\n2 notes will be deleted"));
-        EXPECT_TRUE(m_app.DeleteDenomination(kIvory, kIvory1000, true));
+        EXPECT_TRUE(m_catalog.DeleteDenomination(kIvory, kIvory1000, true));
         EXPECT_TRUE(prompts.Satisfied());
     }
     EXPECT_EQ(Count(QStringLiteral("[Types] WHERE [TypeID] = %1").arg(kIvoryType2)), 0);
@@ -277,7 +281,7 @@ TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesWithTheirNotes)
         ScopedScriptedPrompts prompts;
         prompts.AnswerMessage(IDYES, QStringLiteral("Country.If you click Yes"));
         testsupport::ScopedCollectionModel deleted(m_app);
-        EXPECT_TRUE(m_app.DeleteCountry(kIvory, true));
+        EXPECT_TRUE(m_catalog.DeleteCountry(kIvory, true));
         EXPECT_TRUE(prompts.Satisfied());
         ASSERT_EQ(prompts.Questions().size(), 1);
         EXPECT_TRUE(prompts.Questions().at(0).text.endsWith(
@@ -301,17 +305,17 @@ TEST_F(Statements, DeleteQueryDefRemovesTheSavedQueryAndReportsAnUnknownOne)
     }
     ASSERT_EQ(Db().GetQueryDefCount(), 1);
     ScopedScriptedPrompts prompts;
-    EXPECT_TRUE(m_app.DeleteQueryDef(QStringLiteral("Farmers' notes")));
+    EXPECT_TRUE(m_catalog.DeleteQueryDef(QStringLiteral("Farmers' notes")));
     EXPECT_EQ(Db().GetQueryDefCount(), 0);
     prompts.AnswerMessage(IDOK, QStringLiteral("(3265)"));
-    EXPECT_FALSE(m_app.DeleteQueryDef(QStringLiteral("Farmers' notes")));
+    EXPECT_FALSE(m_catalog.DeleteQueryDef(QStringLiteral("Farmers' notes")));
     EXPECT_TRUE(prompts.Satisfied());
 }
 
 TEST_F(Statements, QuickAddPutsOneNoteIntoTheCollectionForNewNotes)
 {
     ScopedScriptedPrompts prompts;
-    ASSERT_TRUE(m_app.QuickAddNote(kUsType, kUsVariety));
+    ASSERT_TRUE(m_catalog.QuickAddNote(kUsType, kUsVariety));
     EXPECT_EQ(Column("SELECT [Quantity] & '/' & [CollectionId] & '/' & [TypeID] & '/' & [VarietyID] FROM [My "
                      "Collection]"),
               QStringList{QStringLiteral("1/%1/%2/%3").arg(kMine).arg(kUsType).arg(kUsVariety)});
@@ -322,7 +326,7 @@ TEST_F(Statements, AddCollectionStripsTheNameAndFindsAnExistingOne)
     ScopedScriptedPrompts prompts;
     QString name = QStringLiteral("John's *Best*");
     qint32 id = 0;
-    ASSERT_TRUE(m_app.AddCollection(name, id));
+    ASSERT_TRUE(m_catalog.AddCollection(name, id));
     EXPECT_EQ(name, QStringLiteral("Johns Best"));
     EXPECT_EQ(QString::number(id),
               Scalar("SELECT [CollectionID] FROM [Collections] WHERE [Name] = 'Johns Best'"));
@@ -330,13 +334,13 @@ TEST_F(Statements, AddCollectionStripsTheNameAndFindsAnExistingOne)
 
     QString again = QStringLiteral("johns best");
     qint32 sameId = 0;
-    ASSERT_TRUE(m_app.AddCollection(again, sameId));
+    ASSERT_TRUE(m_catalog.AddCollection(again, sameId));
     EXPECT_EQ(sameId, id);
     EXPECT_EQ(Count("[Collections]"), rows);
 
     QString nothingLeft = QStringLiteral("'**'");
     qint32 untouched = 77;
-    EXPECT_FALSE(m_app.AddCollection(nothingLeft, untouched));
+    EXPECT_FALSE(m_catalog.AddCollection(nothingLeft, untouched));
     EXPECT_EQ(untouched, 77);
     EXPECT_EQ(Count("[Collections]"), rows);
 }
@@ -345,12 +349,12 @@ TEST_F(Statements, SaveTypesToExpandReplacesTheRows)
 {
     Exec("INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) VALUES (1, 1)");
     ScopedScriptedPrompts prompts;
-    ASSERT_TRUE(
-        m_app.SaveTypesToExpand({quint32(kIvoryType), quint32(kUsType)}, {quint32(kMine), quint32(kOther)}));
+    ASSERT_TRUE(m_catalog.SaveTypesToExpand({quint32(kIvoryType), quint32(kUsType)},
+                                            {quint32(kMine), quint32(kOther)}));
     EXPECT_EQ(Column("SELECT [TypeId] & ':' & [CollectionId] FROM [TypesToExpand] ORDER BY [TypeId]"),
               (QStringList{QStringLiteral("%1:%2").arg(kIvoryType).arg(kMine),
                            QStringLiteral("%1:%2").arg(kUsType).arg(kOther)}));
-    ASSERT_TRUE(m_app.SaveTypesToExpand({}, {}));
+    ASSERT_TRUE(m_catalog.SaveTypesToExpand({}, {}));
     EXPECT_EQ(Count("[TypesToExpand]"), 0);
 }
 
@@ -362,8 +366,8 @@ TEST_F(Statements, QuantityOwnedSumsTheRowsOutsideTrashAndWantList)
     AddNote(kWant, kIvoryType, kIvoryVariety, 300);
     AddNote(kMine, kIvoryType, kIvoryVariety2, 1000);
     ScopedScriptedPrompts prompts;
-    EXPECT_EQ(m_app.GetQuantityOwned(kIvoryVariety), 7);
-    EXPECT_EQ(m_app.GetQuantityOwned(kUsVariety), 0);
+    EXPECT_EQ(m_catalog.GetQuantityOwned(kIvoryVariety), 7);
+    EXPECT_EQ(m_catalog.GetQuantityOwned(kUsVariety), 0);
 }
 
 TEST_F(Statements, GradesOwnedAreAppendedWithoutEmptyOnes)
@@ -375,10 +379,10 @@ TEST_F(Statements, GradesOwnedAreAppendedWithoutEmptyOnes)
     AddNote(kMine, kIvoryType, kIvoryVariety, 1, QString());
     ScopedScriptedPrompts prompts;
     QString text = QStringLiteral("Owned: ");
-    m_app.GetGradesOwned(kIvoryVariety, text);
+    m_catalog.GetGradesOwned(kIvoryVariety, text);
     EXPECT_EQ(text, QStringLiteral("Owned: VF, EF"));
     QString none;
-    m_app.GetGradesOwned(kUsVariety, none);
+    m_catalog.GetGradesOwned(kUsVariety, none);
     EXPECT_EQ(none, QString());
 }
 
@@ -386,46 +390,45 @@ TEST_F(Statements, VarietyLookUpsByIdFrAndKlNumber)
 {
     ScopedScriptedPrompts prompts;
     QString fr, kl, pick, cat;
-    ASSERT_TRUE(m_app.GetVarietyCatalogNumbers(kUsVariety, fr, kl, pick, cat));
+    ASSERT_TRUE(m_catalog.GetVarietyCatalogNumbers(kUsVariety, fr, kl, pick, cat));
     EXPECT_EQ((QStringList{fr, kl, pick, cat}),
               (QStringList{QStringLiteral("1600"), QStringLiteral("KL 9"),
                            QStringLiteral("P%1").arg(kUsVariety), QStringLiteral("C%1").arg(kUsVariety)}));
     QString keep = QStringLiteral("unchanged");
-    EXPECT_FALSE(m_app.GetVarietyCatalogNumbers(42, keep, kl, pick, cat));
+    EXPECT_FALSE(m_catalog.GetVarietyCatalogNumbers(42, keep, kl, pick, cat));
     EXPECT_EQ(keep, QStringLiteral("unchanged"));
 
     qint32 variety = 0, type = 0;
     QString other;
-    ASSERT_TRUE(m_app.FindVarietyByFRNum(QStringLiteral("FR-10a"), variety, type, other));
+    ASSERT_TRUE(m_catalog.FindVarietyByFRNum(QStringLiteral("FR-10a"), variety, type, other));
     EXPECT_EQ(variety, kIvoryVariety);
     EXPECT_EQ(type, kIvoryType);
     EXPECT_EQ(other, QStringLiteral("KL 7"));
-    ASSERT_TRUE(m_app.FindVarietyByKLNum(QStringLiteral("KL 9"), variety, type, other));
+    ASSERT_TRUE(m_catalog.FindVarietyByKLNum(QStringLiteral("KL 9"), variety, type, other));
     EXPECT_EQ(variety, kUsVariety);
     EXPECT_EQ(type, kUsType);
     EXPECT_EQ(other, QStringLiteral("1600"));
-    EXPECT_FALSE(m_app.FindVarietyByFRNum(QStringLiteral("9999"), variety, type, other));
+    EXPECT_FALSE(m_catalog.FindVarietyByFRNum(QStringLiteral("9999"), variety, type, other));
     // Two varieties have no numbers at all: an empty text finds neither.
-    EXPECT_FALSE(m_app.FindVarietyByFRNum(QString(), variety, type, other));
-    EXPECT_FALSE(m_app.FindVarietyByKLNum(QString(), variety, type, other));
+    EXPECT_FALSE(m_catalog.FindVarietyByFRNum(QString(), variety, type, other));
+    EXPECT_FALSE(m_catalog.FindVarietyByKLNum(QString(), variety, type, other));
     EXPECT_TRUE(prompts.Questions().isEmpty());
 }
 
 TEST(CatalogNumbers, CompareOrdersPrefixNumberSuffix)
 {
-    CCollectApp app;
     const QStringList ordered{QStringLiteral("100"), QStringLiteral("A5"), QStringLiteral("a10"),
                               QStringLiteral("A10b"), QStringLiteral("B1")};
     for (qsizetype i = 0; i < ordered.size(); ++i) {
         for (qsizetype j = 0; j < ordered.size(); ++j) {
             const int expected = i < j ? -1 : (i > j ? 1 : 0);
             SCOPED_TRACE(qPrintable(ordered[i] + QStringLiteral(" vs ") + ordered[j]));
-            EXPECT_EQ(app.CompareCatalogNumbers(ordered[i], ordered[j], true), expected);
-            EXPECT_EQ(app.CompareCatalogNumbers(ordered[i], ordered[j], false), -expected);
+            EXPECT_EQ(CompareCatalogNumbers(ordered[i], ordered[j], true), expected);
+            EXPECT_EQ(CompareCatalogNumbers(ordered[i], ordered[j], false), -expected);
         }
     }
-    EXPECT_EQ(app.CompareCatalogNumbers(QStringLiteral("a10"), QStringLiteral("A10"), true), 0);
-    EXPECT_EQ(app.CompareCatalogNumbers(QStringLiteral("FR-9"), QStringLiteral("FR-10"), true), -1);
+    EXPECT_EQ(CompareCatalogNumbers(QStringLiteral("a10"), QStringLiteral("A10"), true), 0);
+    EXPECT_EQ(CompareCatalogNumbers(QStringLiteral("FR-9"), QStringLiteral("FR-10"), true), -1);
 }
 
 TEST(CatalogNumbers, CharterNumberToYearAtTheRangeEdges)
@@ -436,7 +439,7 @@ TEST(CatalogNumbers, CharterNumberToYearAtTheRangeEdges)
         {14348, "1935"}, {0, ""},        {-5, ""},        {14349, ""},
     };
     for (const auto& [charter, year] : cases)
-        EXPECT_EQ(CCollectApp::CharterNumberToYear(charter), QString::fromLatin1(year)) << charter;
+        EXPECT_EQ(CharterNumberToYear(charter), QString::fromLatin1(year)) << charter;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // and margins that is read back with poppler's pdftotext and pdfinfo.
 #pragma once
 
-#include "reports/dc.h"
+#include "data/dc.h"
 
 #include <QImage>
 #include <QList>

@@ -59,9 +59,11 @@ TEST_F(TablePage, DefaultTableInInches)
 {
     PrintTableDef def = InchTable(1.0, 0.5, 8.0);
     m_page.PrintTable(&def);
-    ASSERT_NE(def.m_pTable, nullptr);
-    EXPECT_EQ(def.m_pTable->GetHeaderHeight(), 62);
-    EXPECT_EQ(def.m_pTable->GetRowHeight(), 62);
+    const CPrintTable* pTable = m_page.TableOf(&def);
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_TRUE(def.m_bPrinted);
+    EXPECT_EQ(pTable->GetHeaderHeight(), 62);
+    EXPECT_EQ(pTable->GetRowHeight(), 62);
     const auto captions = Captions();
     ASSERT_EQ(captions.size(), 2);
     EXPECT_EQ(captions[0].rect, (PageRect{150, 300, 1275, 362}));
@@ -211,12 +213,29 @@ TEST_F(TablePage, MoreThanTwentyFiveColumnsPrintTheFirstTwentyFive)
     EXPECT_EQ(Captions().size(), 25);
 }
 
+// A caller printing several tables reuses one definition: each print finds
+// the layout of its own table, and a fresh definition at that address none.
+TEST_F(TablePage, ADefinitionReusedForAnotherTableFindsTheLatestLayout)
+{
+    PrintTableDef def = InchTable(1.0, 0.5, 8.0);
+    m_page.PrintTable(&def);
+    const CPrintTable* first = m_page.TableOf(&def);
+    ASSERT_NE(first, nullptr);
+    def = InchTable(4.0, 0.5, 8.0);
+    EXPECT_EQ(m_page.TableOf(&def), nullptr);
+    m_page.PrintTable(&def);
+    const CPrintTable* second = m_page.TableOf(&def);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+}
+
 TEST_F(TablePage, TablePastTheRightMarginIsNotDrawn)
 {
     m_page.SetRightMargin(7.0);
     PrintTableDef def = InchTable(1.0, 0.0, 8.0);
     m_page.PrintTable(&def);
-    EXPECT_EQ(def.m_pTable, nullptr);
+    EXPECT_FALSE(def.m_bPrinted);
+    EXPECT_EQ(m_page.TableOf(&def), nullptr);
     m_page.PrintTableCell(&def, 0, 0, 0, 0, "ignored");
     EXPECT_TRUE(m_rec->Calls().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionsset.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/archive/archive.h"
@@ -930,7 +931,7 @@ TEST_F(CollectionMgrTest, TheApplicationsManagerAnswersForTheDataServices)
                              ->FindCountry(QStringLiteral("United States"))
                              ->FindDenomination(QStringLiteral("$1"));
     ASSERT_NE(one->FindType(kType1934), nullptr);
-    ASSERT_TRUE(theApp().DeleteType(kType1934, false));
+    ASSERT_TRUE(CCatalogStatements(theApp()).DeleteType(kType1934, false));
     EXPECT_EQ(one->FindType(kType1934), nullptr);
     EXPECT_NE(one->FindType(kType1928), nullptr);
 }

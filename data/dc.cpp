@@ -1,6 +1,6 @@
 // The device context over QPainter.
 
-#include "reports/dc.h"
+#include "data/dc.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,0 +1,61 @@
+// The statements on the catalogue (types, varieties, value tables) and on
+// the notes that hang off it: moving a country's, a denomination's or a
+// variety's notes to the trash can, deleting types with their notes,
+// varieties, value rows and attachments, renaming a value table, a note added
+// straight from a variety, the collections and the expanded types, owned
+// quantities and grades, catalogue-number look-ups.
+//
+// Made over the session (the application object: the open database, the
+// special collections, and the node model told of each deleted type).
+// Database errors are reported inside each member; none escapes.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class CCollectApp;
+
+class CCatalogStatements
+{
+public:
+    explicit CCatalogStatements(CCollectApp& session) : m_session(session) {}
+
+    // ---- notes to the trash can
+    bool MoveCountryToTrashCan(const QString& country, qint32 collectionId);
+    bool MoveDenominationToTrashCan(const QString& country, const QString& denomination, qint32 collectionId);
+    bool MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName);
+
+    // ---- types and value tables
+    // Only value tables (named in [ValueTables]) lose rows here.
+    bool DeleteTypeFromTable(qint32 typeId, const QString& tableName);
+    bool RenameTable(const QString& oldName, const QString& newName);
+    // One transaction: the type's notes (with their notebook items and
+    // attachments), varieties, value rows and attachments go. The question
+    // names the number of notes. The node model hears of each deleted type
+    // once the change is committed.
+    bool DeleteType(qint32 typeId, bool bConfirm);
+    bool DeleteDenomination(const QString& country, const QString& denomination, bool bConfirm);
+    bool DeleteCountry(const QString& country, bool bConfirm);
+    bool DeleteQueryDef(const QString& queryName);
+
+    // ---- notes, collections and the expanded types
+    bool QuickAddNote(qint32 typeId, qint32 varietyId);
+    // Strips "*" and "'" from name (in place); finds or adds the collection.
+    bool AddCollection(QString& name, qint32& collectionId);
+    bool SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds);
+
+    // ---- what the collection holds of a variety
+    // Sum of the quantities outside the trash can and the want list.
+    qint32 GetQuantityOwned(qint32 varietyId);
+    void GetGradesOwned(qint32 varietyId, QString& grades);
+
+    // ---- varieties by catalogue number
+    bool GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum, QString& pickNum,
+                                  QString& catNum);
+    bool FindVarietyByFRNum(const QString& frNum, qint32& varietyId, qint32& typeId, QString& klNum);
+    bool FindVarietyByKLNum(const QString& klNum, qint32& varietyId, qint32& typeId, QString& frNum);
+
+private:
+    CCollectApp& m_session;
+};
