@@ -74,8 +74,8 @@ void CMainFrame::ConnectReferenceCommands()
         cmd::ID_SHOW_TOTALS, [this] { ShowTotals(GetActiveListView(), this); },
         [this] { return CollectionOpen() && GetActiveListView() != nullptr; });
     SetCommandHandler(
-        cmd::ID_BARCODE_LOOKUP, [this] { CBarCodeLookupDlg::OnBarCodeLookup(this); }, CollectionOpen);
-    barcode::SetNoteOpener(OpenFoundNote);
+        cmd::ID_BARCODE_LOOKUP, [this] { CBarCodeLookupDlg::OnBarCodeLookup(this, OpenFoundNote); },
+        CollectionOpen);
     // One selected note opens through the list itself (the document answers
     // Properties then); several go to the dialog that changes them together.
     SetCommandHandler(

@@ -20,12 +20,6 @@
 
 namespace {
 
-barcode::NoteOpener& Opener()
-{
-    static barcode::NoteOpener opener;
-    return opener;
-}
-
 QPointer<CBarCodeLookupDlg>& OpenDialog()
 {
     static QPointer<CBarCodeLookupDlg> dialog;
@@ -81,12 +75,7 @@ std::optional<BarCodeMatch> FindNote(CDaoDatabase& db, const QString& code)
     return MatchOf(notestatements::WithId(db, id));
 }
 
-void SetNoteOpener(NoteOpener opener)
-{
-    Opener() = std::move(opener);
-}
-
-void LookupBarCode(const QString& code, QWidget* pOwner)
+void LookupBarCode(const QString& code, QWidget* pOwner, const NoteOpener& opener)
 {
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase || code.trimmed().isEmpty())
@@ -95,7 +84,7 @@ void LookupBarCode(const QString& code, QWidget* pOwner)
     if (!RunReported(DaoReport::Own, [&] { match = FindNote(*pDatabase, code); }))
         return;
     if (match) {
-        if (const NoteOpener& opener = Opener())
+        if (opener)
             RunReported(DaoReport::Own, [&] { opener(*match); });
         else
             RunReported(DaoReport::Own, [&] { OpenInSheet(*match); });
@@ -107,7 +96,8 @@ void LookupBarCode(const QString& code, QWidget* pOwner)
 
 } // namespace barcode
 
-CBarCodeLookupDlg::CBarCodeLookupDlg(QWidget* parent) : QDialog(parent)
+CBarCodeLookupDlg::CBarCodeLookupDlg(barcode::NoteOpener opener, QWidget* parent)
+    : QDialog(parent), m_opener(std::move(opener))
 {
     setWindowTitle(QStringLiteral("Bar Code Lookup"));
     setWindowIcon(QApplication::windowIcon());
@@ -151,7 +141,7 @@ CBarCodeLookupDlg::~CBarCodeLookupDlg()
 void CBarCodeLookupDlg::OnLookup()
 {
     const QString code = m_pEdit->text();
-    barcode::LookupBarCode(code, this);
+    barcode::LookupBarCode(code, this, m_opener);
     // The next scan replaces this code.
     m_pEdit->selectAll();
 }
@@ -163,7 +153,7 @@ bool CBarCodeLookupDlg::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(QWidget* pMainWindow)
+CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(QWidget* pMainWindow, barcode::NoteOpener opener)
 {
     if (CBarCodeLookupDlg* pOpen = OpenDialog()) {
         pOpen->show();
@@ -172,7 +162,7 @@ CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(QWidget* pMainWindow)
         return pOpen;
     }
     CBarCodeLookupDlg* pDialog = nullptr;
-    RunReported(DaoReport::Own, [&] { pDialog = new CBarCodeLookupDlg(pMainWindow); });
+    RunReported(DaoReport::Own, [&] { pDialog = new CBarCodeLookupDlg(std::move(opener), pMainWindow); });
     if (!pDialog)
         return nullptr;
     pDialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -30,16 +30,15 @@ namespace barcode {
 // Throws what the database throws.
 std::optional<BarCodeMatch> FindNote(CDaoDatabase& db, const QString& code);
 
-// Shows a found note: the main window selects its collection and type folder
-// and its row and opens its properties. Without an opener installed the note
-// sheet opens on the note directly.
+// Shows a found note: the main window's opener selects its collection and
+// type folder and its row and opens its properties. Without one (empty) the
+// note sheet opens on the note directly.
 using NoteOpener = std::function<void(const BarCodeMatch&)>;
-void SetNoteOpener(NoteOpener opener);
 
-// The look-up of one scanned code: a found note is shown (above); a code no
-// note has opens the note sheet for a new note with it (INoteSheet). A blank
-// code does nothing. Database errors are reported.
-void LookupBarCode(const QString& code, QWidget* pOwner);
+// The look-up of one scanned code: a found note is shown through opener; a
+// code no note has opens the note sheet for a new note with it (INoteSheet).
+// A blank code does nothing. Database errors are reported.
+void LookupBarCode(const QString& code, QWidget* pOwner, const NoteOpener& opener);
 
 } // namespace barcode
 
@@ -47,7 +46,8 @@ class CBarCodeLookupDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CBarCodeLookupDlg(QWidget* parent = nullptr);
+    // Found notes are shown through opener (barcode::NoteOpener).
+    explicit CBarCodeLookupDlg(barcode::NoteOpener opener, QWidget* parent = nullptr);
     ~CBarCodeLookupDlg() override;
 
     // Lookup (also the Enter a scanner sends): looks the code up and selects
@@ -60,7 +60,8 @@ public:
     // The Bar Code Lookup command (32843): brings the open window to the
     // front, or opens one owned by the main window. Answers the window; null
     // (and nothing kept) when a new one could not be made or shown.
-    static CBarCodeLookupDlg* OnBarCodeLookup(QWidget* pMainWindow);
+    // A new window shows found notes through opener.
+    static CBarCodeLookupDlg* OnBarCodeLookup(QWidget* pMainWindow, barcode::NoteOpener opener);
     // The open window, null when none.
     static CBarCodeLookupDlg* GetOpenDialog();
 
@@ -68,6 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    barcode::NoteOpener m_opener;
     QLineEdit* m_pEdit = nullptr;
     QPushButton* m_pLookup = nullptr;
 };

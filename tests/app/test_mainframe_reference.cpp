@@ -82,7 +82,6 @@ protected:
     {
         if (CBarCodeLookupDlg* dlg = CBarCodeLookupDlg::GetOpenDialog())
             delete dlg;
-        barcode::SetNoteOpener({});
         theApp().SetNoteSheet(nullptr);
         FrameTest::TearDown();
     }

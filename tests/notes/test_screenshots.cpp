@@ -91,7 +91,7 @@ TEST_F(Screenshots, BulkTotalsAndBarCode)
     CTotalsDlg totals(view.get());
     Keep(totals, "totals-dialog.png");
 
-    CBarCodeLookupDlg lookup;
+    CBarCodeLookupDlg lookup({});
     lookup.GetEdit()->setText(QStringLiteral("0042"));
     Keep(lookup, "barcode-lookup-dialog.png");
 }

@@ -122,16 +122,16 @@ protected:
         Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = '0042' WHERE [ID] = 2"));
         Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = '12abc' WHERE [ID] = 1"));
         theApp().SetNoteSheet(&sheet);
-        barcode::SetNoteOpener([this](const BarCodeMatch& match) { opened.append(match.noteId); });
     }
     void TearDown() override
     {
-        barcode::SetNoteOpener({});
         theApp().SetNoteSheet(nullptr);
         NotesListDb::TearDown();
     }
     RecordingSheet sheet;
     QList<qint32> opened;
+    // What the main window passes in: records the notes it was asked to show.
+    const barcode::NoteOpener opener = [this](const BarCodeMatch& match) { opened.append(match.noteId); };
 };
 
 TEST_F(BarCode, FindNoteByBarCodeThenByDigitsAlone)
@@ -159,27 +159,26 @@ TEST_F(BarCode, FindNoteByBarCodeThenByDigitsAlone)
 
 TEST_F(BarCode, LookupOpensTheFoundNoteOrAddsOneWithTheCode)
 {
-    barcode::LookupBarCode(QStringLiteral("0042"), nullptr);
-    barcode::LookupBarCode(QStringLiteral("NEW-1"), nullptr);
-    barcode::LookupBarCode(QStringLiteral("  "), nullptr);
-    barcode::LookupBarCode(QString(), nullptr);
+    barcode::LookupBarCode(QStringLiteral("0042"), nullptr, opener);
+    barcode::LookupBarCode(QStringLiteral("NEW-1"), nullptr, opener);
+    barcode::LookupBarCode(QStringLiteral("  "), nullptr, opener);
+    barcode::LookupBarCode(QString(), nullptr, opener);
     EXPECT_EQ(opened, QList<qint32>{2});
     EXPECT_EQ(sheet.codes, QStringList{QStringLiteral("NEW-1")});
 
     // Without the main window's opener, the found note opens in the sheet.
-    barcode::SetNoteOpener({});
-    barcode::LookupBarCode(QStringLiteral("3"), nullptr);
+    barcode::LookupBarCode(QStringLiteral("3"), nullptr, {});
     EXPECT_EQ(sheet.records, QList<qint32>{3});
 }
 
 TEST_F(BarCode, TwoScansTypedWithEnterAndOneWindowAtATime)
 {
     QWidget main;
-    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(&main);
+    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(&main, opener);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bar Code Lookup"));
     EXPECT_FALSE(dialog->isModal());
-    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(&main), dialog);
+    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(&main, opener), dialog);
     EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dialog);
 
     QTest::keyClicks(dialog->GetEdit(), QStringLiteral("0042"));
@@ -220,13 +219,13 @@ TEST_F(BarCode, AWindowThatDidNotComeUpIsForgotten)
     QWidget main;
     RefuseBarCodeWindow refuse;
     qApp->installEventFilter(&refuse);
-    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(&main), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(&main, opener), nullptr);
     EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
     EXPECT_EQ(main.findChildren<CBarCodeLookupDlg*>().size(), 0);
     // The next command tries again and keeps the window that comes up.
     qApp->removeEventFilter(&refuse);
     EXPECT_EQ(refuse.refused, 1);
-    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(&main);
+    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(&main, opener);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dialog);
