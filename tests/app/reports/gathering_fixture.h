@@ -31,11 +31,11 @@ public:
     QString output;
 };
 
-inline rpt::TableCell Cell(const QString& contents)
+inline rpt::TableCell Cell(const QString& contents, qint32 width = 60000)
 {
     rpt::TableCell c;
     c.contents = contents;
-    c.width = 60000;
+    c.width = width;
     return c;
 }
 

@@ -10,6 +10,7 @@
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesnodes.h"
 #include "data/collectionitemsset.h"
+#include "gathering_fixture.h"
 #include "report_db_fixture.h"
 #include "report_fixture.h"
 #include "reports/engine/reportjob.h"
@@ -25,40 +26,7 @@ using namespace reporttest;
 
 namespace {
 
-class Host : public IReportHost
-{
-public:
-    QWidget* ReportParent() override { return nullptr; }
-    QString ReportsFolder() override { return folder; }
-    QString CaptionBarText() override { return QStringLiteral("Caption"); }
-    CCoinCollObject* SelectedNode() override { return nullptr; }
-    void OnJobReady(rpt::CReportJob& job) override
-    {
-        job.SetTextOption(rpt::kTextExportTarget, QLatin1String(rpt::kTargetPdf));
-        job.SetExportOption(QString(), QStringLiteral("Export.Quiet"), QStringLiteral("1"));
-        job.SetExportOption(QString(), QStringLiteral("Export.File"), output);
-    }
-    QString folder;
-    QString output;
-};
-
 using Rows = NoteRows;
-
-rpt::TableCell Cell(const QString& contents, qint32 width)
-{
-    rpt::TableCell c;
-    c.contents = contents;
-    c.width = width;
-    return c;
-}
-
-rpt::TableLine Line(const QString& name, const QList<rpt::TableCell>& cells)
-{
-    rpt::TableLine l;
-    l.name = name;
-    l.cells = cells;
-    return l;
-}
 
 // Notes by serial number, each followed by its notebook entries and their sum.
 rpt::CReportProject NotesWithNotebook(bool withNotebook = true)
