@@ -2,6 +2,7 @@
 
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/daokeyreader.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daoschema.h"
 #include "platform/dao/daostorage.h"
@@ -438,6 +439,7 @@ void Connection::ReadFromMemoryCopy()
     sqlite3_close_v2(m_db);
     m_db = memory;
     m_readOnly = true;
+    m_bMemoryCopy = true;
     Configure();
 }
 
@@ -470,6 +472,8 @@ void Connection::SetPassword(const QString& password)
 
 Connection::~Connection()
 {
+    // The reader stops before the file goes.
+    m_pKeyReader.reset();
     if (m_bYields) {
         const std::lock_guard<std::mutex> lock(g_yieldingMutex);
         g_yielding.removeAll(m_db);
@@ -485,6 +489,29 @@ void Connection::YieldToWriters()
     const std::lock_guard<std::mutex> lock(g_yieldingMutex);
     g_yielding.append(m_db);
     m_bYields = true;
+}
+
+KeyReader* Connection::Keys()
+{
+    if (m_pKeyReader)
+        return m_pKeyReader.get();
+    if (m_bMemoryCopy || !m_db || m_path.isEmpty() || !QFileInfo::exists(PlainName(m_path)))
+        return nullptr;
+    const QString path = m_path;
+    // The file's password was checked by this connection.
+    m_pKeyReader =
+        std::make_unique<KeyReader>([path] { return OpenHandle(path, SQLITE_OPEN_READONLY, true); });
+    return m_pKeyReader.get();
+}
+
+bool Connection::InTransaction() const
+{
+    return m_transDepth > 0 || (m_db && sqlite3_get_autocommit(m_db) == 0);
+}
+
+qint64 Connection::DataVersion()
+{
+    return QueryInt(QStringLiteral("PRAGMA data_version"), -1);
 }
 
 void Connection::Interrupt()

@@ -123,6 +123,7 @@ void CDaoRecordset::MoveFirst()
 void CDaoRecordset::MoveLast()
 {
     CheckOpen();
+    CompleteKeyset();
     if (d->slotCount == 0)
         dao::ThrowDaoError(3021);
     d->pos = d->slotCount - 1;
@@ -132,6 +133,9 @@ void CDaoRecordset::MoveLast()
 void CDaoRecordset::MoveNext()
 {
     CheckOpen();
+    // Past the keys known, the rest are needed.
+    if (d->pending && d->pos + 1 >= d->slotCount)
+        CompleteKeyset();
     if (IsEOF())
         dao::ThrowDaoError(3021);
     ++d->pos;
@@ -150,6 +154,8 @@ void CDaoRecordset::MovePrev()
 void CDaoRecordset::Move(qint32 lRows)
 {
     CheckOpen();
+    if (d->pending && d->pos + lRows >= d->slotCount)
+        CompleteKeyset();
     if (d->slotCount == 0 || (lRows != 0 && !d->ValidPos()))
         dao::ThrowDaoError(3021);
     const qsizetype target = d->pos + lRows;
@@ -166,6 +172,8 @@ qint32 CDaoRecordset::GetAbsolutePosition() const
 void CDaoRecordset::SetAbsolutePosition(qint32 lPosition)
 {
     CheckOpen();
+    if (d->pending && lPosition >= d->slotCount)
+        CompleteKeyset();
     if (lPosition < 0 || lPosition >= d->slotCount)
         dao::ThrowDaoError(3001);
     d->pos = lPosition;
@@ -202,6 +210,8 @@ void CDaoRecordset::SetBookmark(const COleVariant& varBookmark)
     if (varBookmark.vt != (VT_ARRAY | VT_UI1) || varBookmark.parray.size() != sizeof slot)
         dao::ThrowDaoError(3159);
     std::memcpy(&slot, varBookmark.parray.constData(), sizeof slot);
+    if (d->pending && slot >= d->slotCount)
+        CompleteKeyset();
     if (slot < 0 || slot >= d->slotCount)
         dao::ThrowDaoError(3159);
     d->pos = slot;
@@ -220,6 +230,7 @@ COleVariant CDaoRecordset::GetLastModifiedBookmark() const
 bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
 {
     CheckOpen();
+    CompleteKeyset();
     const QString criteria = dao::TranslateExpr(lpszFilter, d->exprOptions);
     qsizetype start = 0;
     int step = 1;
@@ -383,6 +394,8 @@ bool CDaoRecordset::Seek(const QString& lpszComparison, COleVariant* pKeyArray, 
 void CDaoRecordset::AddNew()
 {
     CheckOpen();
+    // The new row goes after every other.
+    CompleteKeyset();
     if (!CanUpdate())
         dao::ThrowDaoError(3027);
     Impl& s = *d;

@@ -16,8 +16,15 @@
 #include "platform/dao/olevariant.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+
+// An option of Open: a dynaset opened with it reads the keys of its first
+// rows at once and the rest on the connection's key reader (daokeyreader.h).
+// Until they are in, GetRecordCount counts the rows known; MoveLast, Find,
+// AddNew and moves past the known rows wait for the rest.
+inline constexpr int dbReadKeysInBackground = 0x8000;
 
 class CDaoDatabase;
 class CDaoQueryDef;
@@ -41,6 +48,19 @@ public:
     // The next Open takes its row keys from pSource when pSource is open on
     // the same statement and unchanged since, instead of querying them again.
     void ShareKeysetOnNextOpen(const CDaoRecordset* pSource) { m_pKeysetSource = pSource; }
+
+    // Whether every key of the set is in (always, but for a dynaset opened
+    // with dbReadKeysInBackground whose keys are still being read).
+    bool IsKeysetComplete() const;
+    // Waits for the rest of the keys and takes them. False when the rows
+    // known before came back in another order (rows that sort equal): the
+    // set stays on its current record either way.
+    bool CompleteKeyset();
+    // Called from the event loop of the opening thread once the rest of the
+    // keys can be taken without waiting (CompleteKeyset takes them).
+    void SetKeysetCompleteHandler(std::function<void()> handler);
+    // Keys read at once by a set opened with dbReadKeysInBackground.
+    static constexpr int kFirstKeys = 256;
 
     bool IsOpen() const;
     bool IsBOF() const;

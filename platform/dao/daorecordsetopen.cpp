@@ -227,6 +227,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         s.AddAliases(tables);
         if (nOptions & dbReadRowsInBlocks)
             s.block.SetSize(dao::RowBlock::kRows);
+        s.keysInBackground = (nOptions & dbReadKeysInBackground) != 0;
         if (source && source != this && source->d && s.CanShareKeysOf(*source->d))
             s.ShareKeysOf(*source->d);
         else
@@ -258,6 +259,29 @@ void CDaoRecordset::Close()
         m_pDatabase = nullptr;
         m_bOwnDatabase = false;
     }
+}
+
+bool CDaoRecordset::IsKeysetComplete() const
+{
+    return !d || !d->pending;
+}
+
+bool CDaoRecordset::CompleteKeyset()
+{
+    CheckOpen();
+    if (!d->pending)
+        return true;
+    const bool kept = d->CompleteKeys();
+    if (!kept)
+        AfterMove();
+    return kept;
+}
+
+void CDaoRecordset::SetKeysetCompleteHandler(std::function<void()> handler)
+{
+    CheckOpen();
+    if (d->pending)
+        d->pending->SetOnComplete(std::move(handler));
 }
 
 void CDaoRecordset::Requery()
