@@ -39,6 +39,15 @@ void CMDListModel::SetItemCount(int count)
     ApplySortIndicator();
 }
 
+void CMDListModel::AppendRows(int count)
+{
+    if (count <= m_nItemCount)
+        return;
+    beginInsertRows(QModelIndex(), m_nItemCount, count - 1);
+    m_nItemCount = count;
+    endInsertRows();
+}
+
 void CMDListModel::InvalidateRows()
 {
     m_rowCache.clear();

@@ -220,6 +220,7 @@ void CDaoRecordset::Impl::ReadKeyTuple(const dao::Statement& st, qint64* tuple) 
 void CDaoRecordset::Impl::BuildKeyset()
 {
     pending.reset();
+    knownRowsMoved = false;
     // Only what a second connection sees can be read there.
     const bool elsewhere =
         keysInBackground && type == dbOpenDynaset && !conn->InTransaction() && conn->Keys();
@@ -269,6 +270,7 @@ bool CDaoRecordset::Impl::CompleteKeys()
     bool kept = keys.size() >= known.size();
     for (qsizetype i = 0; kept && i < known.size(); ++i)
         kept = keys[size_t(i)] == known[size_t(i)];
+    knownRowsMoved = !kept;
     if (kept)
         return true;
     // The known rows moved (or went): the positions follow their keys.

@@ -231,6 +231,12 @@ bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
 {
     CheckOpen();
     CompleteKeyset();
+    return FindAmongKnown(lFindType, lpszFilter);
+}
+
+bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter)
+{
+    CheckOpen();
     const QString criteria = dao::TranslateExpr(lpszFilter, d->exprOptions);
     qsizetype start = 0;
     int step = 1;

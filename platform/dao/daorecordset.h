@@ -97,6 +97,8 @@ public:
     bool FindNext(const QString& lpszFilter) { return Find(AFX_DAO_NEXT, lpszFilter); }
     bool FindLast(const QString& lpszFilter) { return Find(AFX_DAO_LAST, lpszFilter); }
     bool FindPrev(const QString& lpszFilter) { return Find(AFX_DAO_PREV, lpszFilter); }
+    // Find over the rows whose keys are in, without waiting for the rest.
+    bool FindAmongKnown(int lFindType, const QString& lpszFilter);
 
     // Table-type record sets.
     QString GetCurrentIndex() const;

@@ -122,6 +122,8 @@ struct CDaoRecordset::Impl
     // (Open with dbReadKeysInBackground).
     std::shared_ptr<dao::PendingKeys> pending;
     bool keysInBackground = false;
+    // The rest of the keys came with the known rows in another order.
+    bool knownRowsMoved = false;
     qsizetype slotCount = 0;
     QSet<qsizetype> deleted;
     dao::Statement rowStmt;

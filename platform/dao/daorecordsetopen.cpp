@@ -269,12 +269,10 @@ bool CDaoRecordset::IsKeysetComplete() const
 bool CDaoRecordset::CompleteKeyset()
 {
     CheckOpen();
-    if (!d->pending)
-        return true;
-    const bool kept = d->CompleteKeys();
-    if (!kept)
+    if (d->pending && !d->CompleteKeys())
         AfterMove();
-    return kept;
+    // Also when a move took them before.
+    return !std::exchange(d->knownRowsMoved, false);
 }
 
 void CDaoRecordset::SetKeysetCompleteHandler(std::function<void()> handler)
