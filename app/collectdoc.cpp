@@ -49,8 +49,9 @@ bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const Note
     const QString sql = query.ToSql();
     return RunReported(DaoReport::Own, [&] {
         qCDebug(lcListSql).noquote() << sql;
-        // The list paints the display set's rows a block at a time.
-        display.Open(dbOpenDynaset, sql, dbReadRowsInBlocks);
+        // The list paints the display set's rows a block at a time; the keys
+        // past its first rows are read off the window's thread.
+        display.Open(dbOpenDynaset, sql, dbReadRowsInBlocks | dbReadKeysInBackground);
         selection.ShareKeysetOnNextOpen(&display);
         selection.Open(dbOpenDynaset, sql);
     });
@@ -204,11 +205,8 @@ bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDispla
     std::unique_ptr<CDisplayRecord> display(pDisplay);
     std::unique_ptr<CDisplayRecord> selection(pSel);
     return RunReported(DaoReport::Own, [&] {
-        int count = 0;
-        if (!display->IsEOF()) {
-            display->MoveLast();
-            count = display->GetRecordCount();
-        }
+        // The rows known now; a list whose keys are still read grows later.
+        const int count = display->IsEOF() ? 0 : display->GetRecordCount();
         pList->ResetRecordPositions();
         if (count >= 1)
             selection->MoveFirst();

@@ -10,11 +10,12 @@
 //     synced before its start;
 //   - a click on the largest collection folder and one on "World Notes"
 //     (about a ninth of the notes): the first painted rows against 100 ms,
-//     and the totals on the status bar against the keyset query of the same
-//     statement in bare SQLite (its C API, one connection opened beforehand)
-//     as 1.5 x bare + 50 ms;
-//   - a header click that sorts, until the rows are painted and the totals
-//     shown, against its bare keyset as 2 x bare + 50 ms;
+//     and the totals on the status bar with every row of the list in (the
+//     keys past the first rows are read off the window's thread) against the
+//     keyset query of the same statement in bare SQLite (its C API, one
+//     connection opened beforehand) as 1.5 x bare + 50 ms;
+//   - a header click that sorts, until the rows are painted, the totals
+//     shown and every row in, against its bare keyset as 2 x bare + 50 ms;
 //   - the time per painted row, scrolling a page at a time, against a plain
 //     QTableView whose model holds the same texts and pictures;
 //   - a repaint of rows already read, per row;
@@ -186,7 +187,10 @@ int RunWindow(int pages, bool startupOnly)
         folder->GetTreeItem().Select();
         RunUntil([&] { return paints.paints > before; });
         const double rows = Millis(Clock::now() - t);
+        // The totals and every row: the list's keys are all in.
         RunUntil([&] { return frame->GetTotalsShownCount() > summed && TotalsShown(frame); });
+        const double sums = Millis(Clock::now() - t);
+        RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
         const double totals = Millis(Clock::now() - t);
         int keys = 0;
         const double bareKeys = bare.Keyset(list->GetQuery().ToSql(), &keys);
@@ -197,6 +201,7 @@ int RunWindow(int pages, bool startupOnly)
         const QByteArray k(key);
         Print(k + "_rows_ms", rows);
         Print(k + "_ms", totals);
+        Print(k + "_sums_ms", sums);
         Print(k + "_bare_ms", bareKeys);
         Print(k + "_rows", list->GetItemCount());
         Print(k + "_bare_rows", keys);
@@ -220,7 +225,7 @@ int RunWindow(int pages, bool startupOnly)
         // The same rows: a sum runs only when the sort told of a change.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        RunUntil([&] { return TotalsShown(frame); });
+        RunUntil([&] { return TotalsShown(frame) && list->HasAllRows(); });
         Print("sort_ms", Millis(Clock::now() - t));
         Print("sort_bare_ms", bare.Keyset(list->GetQuery().ToSql()));
     }
@@ -362,6 +367,7 @@ template <class Figure> void ClickRows(const Figure& v, const char* key, const c
     Row(totals.constData(), v(k + "_ms"), "ms", bareKeys, 1.5 * bareKeys + 50);
     std::printf("  %-52s %10.1f ms (bare totals statement), %0.f rows (bare keyset %0.f)\n", "",
                 v(k + "_bare_totals_ms"), v(k + "_rows"), v(k + "_bare_rows"));
+    std::printf("  %-52s %10.1f ms (to the totals shown, before the last keys)\n", "", v(k + "_sums_ms"));
 }
 
 } // namespace

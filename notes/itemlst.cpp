@@ -46,9 +46,8 @@ void CItemLst::AppendResultKeys(const std::vector<qint64>& keys)
         return;
     m_pSet->AppendKeys(keys);
     const int count = m_pSet->GetRecordCount();
-    const int added = count - m_nCount;
     m_nCount = count;
-    m_pModel->AppendItems(added);
+    m_pModel->AppendRows(count);
 }
 
 void CItemLst::SetNoResult()

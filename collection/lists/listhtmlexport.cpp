@@ -70,6 +70,8 @@ bool CanExportList(const CMDListView& list)
 bool WriteList(CMDListView& list, const QString& path, const Options& options, QString* pWritten)
 {
     const CCoinCollObject* pNode = ListedNode(list);
+    // Every row is written, also those whose keys were still coming.
+    list.EnsureAllRows();
     ListRows rows(list);
     list.setUpdatesEnabled(false);
     const bool bOk = Export(rows, pNode ? pNode->GetCaption() : QString(), path, options, pWritten);

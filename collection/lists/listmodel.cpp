@@ -39,12 +39,12 @@ void CMDListModel::SetItemCount(int count)
     ApplySortIndicator();
 }
 
-void CMDListModel::AppendItems(int count)
+void CMDListModel::AppendRows(int count)
 {
-    if (count <= 0)
+    if (count <= m_nItemCount)
         return;
-    beginInsertRows(QModelIndex(), m_nItemCount, m_nItemCount + count - 1);
-    m_nItemCount += count;
+    beginInsertRows(QModelIndex(), m_nItemCount, count - 1);
+    m_nItemCount = count;
     endInsertRows();
 }
 

@@ -62,9 +62,9 @@ public:
     int GetItemCount() const { return m_nItemCount; }
     // Sets the row count; the rows' texts are read again when painted.
     void SetItemCount(int count);
-    // Adds count rows at the end; the rows there keep their texts, the
-    // selection and the scroll position stay.
-    void AppendItems(int count);
+    // More rows after the last (keys that came later): the rows there keep
+    // their texts, the selection and the scroll position stay.
+    void AppendRows(int count);
     // Forgets the cached texts and repaints the rows in view.
     void InvalidateRows();
     // Texts read from the source since the last reset (row reads, not cache hits).

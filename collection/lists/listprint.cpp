@@ -144,6 +144,8 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     probe.reset();
     const double rowHeight = int(kTableFontSize / 72.0 * dpi * 1.5) / double(dpi);
 
+    // Every row prints, also those whose keys were still coming.
+    EnsureAllRows();
     m_PrintRows.clear();
     if (m_bPrintSelection) {
         m_PrintRows = GetSelectedRows();

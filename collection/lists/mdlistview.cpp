@@ -32,6 +32,9 @@
 
 namespace {
 
+// Rows a list that holds them all reads again at once (a sort, a requery).
+constexpr int kRowsReadAtOnce = 2000;
+
 // Marks a stretch during which selection changes are the view's own doing
 // and must not move the selection set.
 class SilentSelection
@@ -160,6 +163,68 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_rowIds.Clear();
     m_cellColumns.clear();
     m_cellColumnsSet = nullptr;
+    WatchKeyset();
+}
+
+void CMDListView::WatchKeyset()
+{
+    CDisplayRecord* set = m_pRecordSet;
+    if (!set || !set->IsOpen() || set->IsKeysetComplete())
+        return;
+    // Called from the event loop while the set is still open; the list may
+    // have other sets by then.
+    set->SetKeysetCompleteHandler([this, set] {
+        if (set == m_pRecordSet)
+            EnsureAllRows();
+    });
+}
+
+bool CMDListView::HasAllRows() const
+{
+    const auto complete = [](const CDisplayRecord* set) {
+        return !set || !set->IsOpen() || set->IsKeysetComplete();
+    };
+    return complete(m_pRecordSet) && complete(m_pSelRecordSet);
+}
+
+void CMDListView::EnsureAllRows()
+{
+    if (HasAllRows())
+        return;
+    bool kept = true;
+    const bool taken = RunReported(DaoReport::Own, [&] {
+        kept = m_pRecordSet->CompleteKeyset();
+        if (m_pSelRecordSet && m_pSelRecordSet->IsOpen())
+            kept = m_pSelRecordSet->CompleteKeyset() && kept;
+    });
+    if (!taken || !m_pRecordSet || !m_pRecordSet->IsOpen())
+        return;
+    const int count = m_pRecordSet->GetRecordCount();
+    if (kept && count >= GetItemCount()) {
+        SilentSelection silent(m_bInSync);
+        m_pModel->AppendRows(count);
+        return;
+    }
+    // The rows shown came back in another order (rows that sort equal):
+    // the list is read again, on the note it had selected.
+    qint32 id = 0;
+    if (m_lCrntSelRecord >= 0)
+        id = ReportFailures(DaoReport::Quiet, qint32(0), [&] { return m_pSelRecordSet->GetID(); });
+    m_lCrntRecord = -1;
+    m_lCrntSelRecord = -1;
+    SetItemCount(count);
+    if (id != 0)
+        SelectRecord(id, true, false);
+}
+
+int CMDListView::RowsInUse() const
+{
+    int rows = std::max(currentIndex().row(), int(m_lCrntSelRecord));
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows = std::max(rows, index.row());
+    const int lastShown = rowAt(viewport()->height() - 1);
+    rows = std::max(rows, lastShown >= 0 ? lastShown : GetItemCount() - 1);
+    return std::min(rows + 1, GetItemCount());
 }
 
 void CMDListView::SetItemCount(int count)
@@ -212,6 +277,10 @@ void CMDListView::ClearTotals()
 
 int CMDListView::ReopenSets(const QString& sql)
 {
+    const int rowsInUse = RowsInUse();
+    // A list that holds all of its few rows reads them again at once: their
+    // keys come in a few milliseconds.
+    const bool inBackground = !HasAllRows() || GetItemCount() > kRowsReadAtOnce;
     for (CDisplayRecord* set : {m_pRecordSet, m_pSelRecordSet}) {
         if (!set)
             continue;
@@ -220,12 +289,20 @@ int CMDListView::ReopenSets(const QString& sql)
         // The selection set takes the list's fresh keys rather than query them again.
         if (set == m_pSelRecordSet && m_pRecordSet && m_pRecordSet->IsOpen())
             set->ShareKeysetOnNextOpen(m_pRecordSet);
-        // The painted rows come a block at a time.
-        set->Open(dbOpenDynaset, sql, set == m_pRecordSet ? dbReadRowsInBlocks : 0);
+        // The painted rows come a block at a time, the keys past the first
+        // rows on the connection's reader.
+        set->Open(dbOpenDynaset, sql,
+                  set == m_pRecordSet ? dbReadRowsInBlocks | (inBackground ? dbReadKeysInBackground : 0) : 0);
     }
-    if (!m_pRecordSet || m_pRecordSet->IsEOF())
+    if (!m_pRecordSet)
         return 0;
-    m_pRecordSet->MoveLast();
+    // Rows the user stands on or sees past the first ones are needed now.
+    if (m_pRecordSet->GetRecordCount() < rowsInUse) {
+        m_pRecordSet->CompleteKeyset();
+        if (m_pSelRecordSet)
+            m_pSelRecordSet->CompleteKeyset();
+    }
+    WatchKeyset();
     return m_pRecordSet->GetRecordCount();
 }
 
@@ -248,10 +325,15 @@ void CMDListView::RequeryAdjustCount(int change)
     const int oldCount = GetItemCount();
     if (!m_pRecordSet)
         return;
-    if (!RunReported(DaoReport::Own, [&] { ReopenSets(m_pRecordSet->GetSQL()); }))
+    bool complete = true;
+    if (!RunReported(DaoReport::Own, [&] {
+            ReopenSets(m_pRecordSet->GetSQL());
+            complete = m_pRecordSet->IsKeysetComplete();
+        }))
         return;
     m_lCrntRecord = -1;
-    const int count = std::max(0, oldCount + change);
+    // Keys still coming: the rows known now, the rest when they are in.
+    const int count = complete ? std::max(0, oldCount + change) : m_pRecordSet->GetRecordCount();
     SetItemCount(count);
     if (count == 0)
         SendHint(kHintClear, CHintObject());
@@ -672,8 +754,14 @@ void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
     }
     RunReported(DaoReport::Own, [&]() {
         const QString filter = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
-        if (!m_pSelRecordSet->FindFirst(filter))
-            return;
+        // Among the rows shown first, or else among them all.
+        if (!m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, filter)) {
+            if (HasAllRows())
+                return;
+            EnsureAllRows();
+            if (!m_pSelRecordSet || !m_pSelRecordSet->FindFirst(filter))
+                return;
+        }
         const int row = m_pSelRecordSet->GetAbsolutePosition();
         if (bClear)
             DeselectAll();
@@ -690,6 +778,8 @@ int CMDListView::FindItemByFrNum(const QString& text)
 {
     if (!m_pRecordSet || !m_pSelRecordSet || GetItemCount() == 0)
         return -1;
+    // A row found past the first ones must be there to be selected.
+    EnsureAllRows();
     int found = -1;
     qint32 saved = -1;
     RunReported(DaoReport::Own, [&] {

@@ -67,6 +67,13 @@ public:
     void SetItemCount(int count);
     int GetItemCount() const;
     void ResetRecordPositions();
+    // Whether every row of the shown sets is in the list: a large list shows
+    // its first rows while the rest of its keys are read, and grows when
+    // they are in.
+    bool HasAllRows() const;
+    // Waits for the rest of the keys and shows every row: for what only the
+    // whole list can answer (a search in it, printing, exporting).
+    void EnsureAllRows();
     int GetListKind() const { return m_nListKind; }
     qint32 GetCrntRecord() const { return m_lCrntRecord; }
     qint32 GetCrntSelRecord() const { return m_lCrntSelRecord; }
@@ -358,6 +365,11 @@ protected:
 
 private:
     bool PositionDisplaySet(int row, bool bAbsolute);
+    // Has the rows shown once the display set's keys are all in.
+    void WatchKeyset();
+    // The rows the list shows or works on now: a reopened set reads at
+    // least as many at once.
+    int RowsInUse() const;
 
     // ---- printing
     struct PrintTotals

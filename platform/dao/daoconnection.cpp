@@ -2,6 +2,7 @@
 
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/daokeyreader.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daoschema.h"
 #include "platform/dao/daostorage.h"
@@ -351,6 +352,10 @@ std::shared_ptr<Connection> Connection::OpenHandle(const QString& path, int flag
 {
     if (checkFile)
         CheckDatabaseFile(path);
+    // The allocation counters take a lock that every connection shares:
+    // readers on other threads would wait on each other for it.
+    static const bool kNoMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(kNoMemStatus);
     sqlite3* db = nullptr;
     // URI names are understood so that a file can be attached read-only.
     const int rc = sqlite3_open_v2(QFile::encodeName(PlainName(path)).constData(), &db,
@@ -438,6 +443,7 @@ void Connection::ReadFromMemoryCopy()
     sqlite3_close_v2(m_db);
     m_db = memory;
     m_readOnly = true;
+    m_bMemoryCopy = true;
     Configure();
 }
 
@@ -470,6 +476,8 @@ void Connection::SetPassword(const QString& password)
 
 Connection::~Connection()
 {
+    // The reader stops before the file goes.
+    m_pKeyReader.reset();
     if (m_bYields) {
         const std::lock_guard<std::mutex> lock(g_yieldingMutex);
         g_yielding.removeAll(m_db);
@@ -485,6 +493,29 @@ void Connection::YieldToWriters()
     const std::lock_guard<std::mutex> lock(g_yieldingMutex);
     g_yielding.append(m_db);
     m_bYields = true;
+}
+
+KeyReader* Connection::Keys()
+{
+    if (m_pKeyReader)
+        return m_pKeyReader.get();
+    if (m_bMemoryCopy || !m_db || m_path.isEmpty() || !QFileInfo::exists(PlainName(m_path)))
+        return nullptr;
+    const QString path = m_path;
+    // The file's password was checked by this connection.
+    m_pKeyReader =
+        std::make_unique<KeyReader>([path] { return OpenHandle(path, SQLITE_OPEN_READONLY, true); });
+    return m_pKeyReader.get();
+}
+
+bool Connection::InTransaction() const
+{
+    return m_transDepth > 0 || (m_db && sqlite3_get_autocommit(m_db) == 0);
+}
+
+qint64 Connection::DataVersion()
+{
+    return QueryInt(QStringLiteral("PRAGMA data_version"), -1);
 }
 
 void Connection::Interrupt()

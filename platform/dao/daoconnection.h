@@ -21,6 +21,8 @@ struct AttachedFile;
 
 namespace dao {
 
+class KeyReader;
+
 enum class Access {
     ReadOnly,    // one SELECT; no writes, no ATTACH, no PRAGMA writes
     Program,     // the program's own statements: may write, no ATTACH/DETACH/PRAGMA writes
@@ -137,6 +139,16 @@ public:
     // interrupts it, and the statement fails with 3218. For reads in the
     // background that the user does not wait for.
     void YieldToWriters();
+    // The thread that reads large keysets of this connection's dynasets on
+    // a read-only connection of its own, started at the first use; null
+    // where no second connection can see what this one sees (a copy in
+    // memory, a file not yet on disk).
+    KeyReader* Keys();
+    // True while a transaction is open: no other connection sees its writes.
+    bool InTransaction() const;
+    // Changes whenever another connection commits to the file.
+    qint64 DataVersion();
+
     // Stops the statement running on this connection (from any thread);
     // it fails with 3218.
     void Interrupt();
@@ -180,6 +192,9 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    // Set where the connection reads its file from a copy in memory.
+    bool m_bMemoryCopy = false;
+    std::unique_ptr<KeyReader> m_pKeyReader;
     bool m_readOnly = false;
     Access m_access = Access::Maintenance;
     int m_transDepth = 0;

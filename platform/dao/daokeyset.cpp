@@ -219,17 +219,80 @@ void CDaoRecordset::Impl::ReadKeyTuple(const dao::Statement& st, qint64* tuple) 
 
 void CDaoRecordset::Impl::BuildKeyset()
 {
-    dao::Statement st = conn->Prepare(KeySql({}), dao::Access::ReadOnly, jet::StatementKind::Select);
+    pending.reset();
+    knownRowsMoved = false;
+    // Only what a second connection sees can be read there.
+    const bool elsewhere =
+        keysInBackground && type == dbOpenDynaset && !conn->InTransaction() && conn->Keys();
+    const QString sql = KeySql({});
+    dao::Statement st = conn->Prepare(elsewhere ? sql + QStringLiteral(" LIMIT %1").arg(kFirstKeys) : sql,
+                                      dao::Access::ReadOnly, jet::StatementKind::Select);
     keys.clear();
     std::vector<qint64> tuple(static_cast<size_t>(nKeys));
+    qsizetype rows = 0;
     while (st.Step()) {
         ReadKeyTuple(st, tuple.data());
         for (const qint64 key : tuple)
             keys.push_back(key);
+        ++rows;
     }
     // The keyset lives as long as the set is open: give back the growth slack.
     keys.shrink_to_fit();
     ResetPositions();
+    if (elsewhere && rows >= kFirstKeys) {
+        pending = std::make_shared<dao::PendingKeys>(conn, sql, nKeys);
+        pending->Start();
+    }
+}
+
+qsizetype CDaoRecordset::Impl::SlotOfTuple(const qint64* tuple) const
+{
+    for (qsizetype s = 0; s < slotCount; ++s) {
+        if (std::equal(tuple, tuple + nKeys, &keys[size_t(s * nKeys)]))
+            return s;
+    }
+    return -1;
+}
+
+bool CDaoRecordset::Impl::CompleteKeys()
+{
+    if (!pending)
+        return true;
+    pending->Wait();
+    const dao::KeyStore known = keys;
+    const qsizetype knownSlots = slotCount;
+    keys.Assign(pending->Keys());
+    pending.reset();
+    slotCount = keys.size() / nKeys;
+    block.Clear();
+    slotOfKey.clear();
+    slotIndexValid = false;
+    bool kept = keys.size() >= known.size();
+    for (qsizetype i = 0; kept && i < known.size(); ++i)
+        kept = keys[size_t(i)] == known[size_t(i)];
+    knownRowsMoved = !kept;
+    if (kept)
+        return true;
+    // The known rows moved (or went): the positions follow their keys.
+    auto follow = [&](qsizetype slot) {
+        if (slot < 0 || slot >= knownSlots)
+            return slot < 0 ? slot : slotCount;
+        return SlotOfTuple(&known[size_t(slot * nKeys)]);
+    };
+    QSet<qsizetype> moved;
+    for (const qsizetype s : std::as_const(deleted)) {
+        if (const qsizetype to = follow(s); to >= 0)
+            moved.insert(to);
+    }
+    deleted = moved;
+    lastModified = follow(lastModified);
+    if (pos >= 0) {
+        // A current row that went leaves the set on the first.
+        const qsizetype at = follow(pos);
+        pos = at >= 0 ? at : (slotCount > 0 ? 0 : -1);
+    }
+    currentPos = -2;
+    return false;
 }
 
 bool CDaoRecordset::Impl::CanShareKeysOf(const Impl& other) const
@@ -243,6 +306,8 @@ void CDaoRecordset::Impl::ShareKeysOf(const Impl& other)
 {
     keys = other.keys;
     ResetPositions();
+    // Keys still being read come to both.
+    pending = other.pending;
 }
 
 void CDaoRecordset::Impl::ResetPositions()

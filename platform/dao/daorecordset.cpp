@@ -127,6 +127,7 @@ void CDaoRecordset::MoveLast()
 {
     CheckOpen();
     d->CheckScrollable();
+    CompleteKeyset();
     if (d->slotCount == 0)
         dao::ThrowDaoError(3021);
     d->pos = d->slotCount - 1;
@@ -136,6 +137,9 @@ void CDaoRecordset::MoveLast()
 void CDaoRecordset::MoveNext()
 {
     CheckOpen();
+    // Past the keys known, the rest are needed.
+    if (d->pending && d->pos + 1 >= d->slotCount)
+        CompleteKeyset();
     if (IsEOF())
         dao::ThrowDaoError(3021);
     if (d->forwardOnly)
@@ -159,6 +163,8 @@ void CDaoRecordset::Move(qint32 lRows)
 {
     CheckOpen();
     d->CheckScrollable();
+    if (d->pending && d->pos + lRows >= d->slotCount)
+        CompleteKeyset();
     if (d->slotCount == 0 || (lRows != 0 && !d->ValidPos()))
         dao::ThrowDaoError(3021);
     const qsizetype target = d->pos + lRows;
@@ -176,6 +182,8 @@ void CDaoRecordset::SetAbsolutePosition(qint32 lPosition)
 {
     CheckOpen();
     d->CheckScrollable();
+    if (d->pending && lPosition >= d->slotCount)
+        CompleteKeyset();
     if (lPosition < 0 || lPosition >= d->slotCount)
         dao::ThrowDaoError(3001);
     d->pos = lPosition;
@@ -213,6 +221,8 @@ void CDaoRecordset::SetBookmark(const COleVariant& varBookmark)
     if (varBookmark.vt != (VT_ARRAY | VT_UI1) || varBookmark.parray.size() != sizeof slot)
         dao::ThrowDaoError(3159);
     std::memcpy(&slot, varBookmark.parray.constData(), sizeof slot);
+    if (d->pending && slot >= d->slotCount)
+        CompleteKeyset();
     if (slot < 0 || slot >= d->slotCount)
         dao::ThrowDaoError(3159);
     d->pos = slot;
@@ -229,6 +239,14 @@ COleVariant CDaoRecordset::GetLastModifiedBookmark() const
 }
 
 bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
+{
+    CheckOpen();
+    d->CheckScrollable();
+    CompleteKeyset();
+    return FindAmongKnown(lFindType, lpszFilter);
+}
+
+bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter)
 {
     CheckOpen();
     d->CheckScrollable();
@@ -395,6 +413,8 @@ bool CDaoRecordset::Seek(const QString& lpszComparison, COleVariant* pKeyArray, 
 void CDaoRecordset::AddNew()
 {
     CheckOpen();
+    // The new row goes after every other.
+    CompleteKeyset();
     if (!CanUpdate())
         dao::ThrowDaoError(3027);
     Impl& s = *d;

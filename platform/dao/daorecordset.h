@@ -16,6 +16,7 @@
 #include "platform/dao/olevariant.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -26,6 +27,12 @@
 // AppendKeys, read by GetKeySql's statement elsewhere (a worker's own
 // connection), so the first rows show before the last are found.
 inline constexpr int dbKeysFromCaller = 0x8000;
+
+// An option of Open: a dynaset opened with it reads the keys of its first
+// rows at once and the rest on the connection's key reader (daokeyreader.h).
+// Until they are in, GetRecordCount counts the rows known; MoveLast, Find,
+// AddNew and moves past the known rows wait for the rest.
+inline constexpr int dbReadKeysInBackground = 0x10000;
 
 class CDaoDatabase;
 class CDaoQueryDef;
@@ -59,6 +66,19 @@ public:
     int GetKeyCount() const;
     // Adds rows at the end by their key tuples, GetKeyCount() keys a row.
     void AppendKeys(const std::vector<qint64>& tuples);
+
+    // Whether every key of the set is in (always, but for a dynaset opened
+    // with dbReadKeysInBackground whose keys are still being read).
+    bool IsKeysetComplete() const;
+    // Waits for the rest of the keys and takes them. False when the rows
+    // known before came back in another order (rows that sort equal): the
+    // set stays on its current record either way.
+    bool CompleteKeyset();
+    // Called from the event loop of the opening thread once the rest of the
+    // keys can be taken without waiting (CompleteKeyset takes them).
+    void SetKeysetCompleteHandler(std::function<void()> handler);
+    // Keys read at once by a set opened with dbReadKeysInBackground.
+    static constexpr int kFirstKeys = 256;
 
     bool IsOpen() const;
     bool IsBOF() const;
@@ -95,6 +115,8 @@ public:
     bool FindNext(const QString& lpszFilter) { return Find(AFX_DAO_NEXT, lpszFilter); }
     bool FindLast(const QString& lpszFilter) { return Find(AFX_DAO_LAST, lpszFilter); }
     bool FindPrev(const QString& lpszFilter) { return Find(AFX_DAO_PREV, lpszFilter); }
+    // Find over the rows whose keys are in, without waiting for the rest.
+    bool FindAmongKnown(int lFindType, const QString& lpszFilter);
 
     // Table-type record sets.
     QString GetCurrentIndex() const;

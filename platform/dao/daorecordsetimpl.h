@@ -5,6 +5,7 @@
 
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daofieldexchange.h"
+#include "platform/dao/daokeyreader.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/dao/daovalue.h"
@@ -71,6 +72,8 @@ public:
     qsizetype size() const { return m_keys ? qsizetype(m_keys->size()) : 0; }
     const qint64& operator[](size_t i) const { return (*m_keys)[i]; }
     void clear() { m_keys = std::make_shared<std::vector<qint64>>(); }
+    // Takes keys read elsewhere, shared with whoever holds them.
+    void Assign(std::shared_ptr<std::vector<qint64>> keys) { m_keys = std::move(keys); }
     void push_back(qint64 key)
     {
         Detach();
@@ -115,6 +118,12 @@ struct CDaoRecordset::Impl
     QString columnsSql;
     int nKeys = 0;
     dao::KeyStore keys;
+    // While set, keys holds the first rows only and the rest are being read
+    // (Open with dbReadKeysInBackground).
+    std::shared_ptr<dao::PendingKeys> pending;
+    bool keysInBackground = false;
+    // The rest of the keys came with the known rows in another order.
+    bool knownRowsMoved = false;
     qsizetype slotCount = 0;
     QSet<qsizetype> deleted;
     dao::Statement rowStmt;
@@ -176,6 +185,11 @@ struct CDaoRecordset::Impl
     void ApplyFilter(const QString& filter);
     QString KeySql(const QString& extraCondition) const;
     void BuildKeyset();
+    // Waits for the keys still being read and takes them: false when the
+    // rows known before changed their order (rows that sort equal).
+    bool CompleteKeys();
+    // The slot holding the key tuple at tuple, or -1.
+    qsizetype SlotOfTuple(const qint64* tuple) const;
     // The key tuple of st's current row.
     void ReadKeyTuple(const dao::Statement& st, qint64* tuple) const;
     // True when other, open on the same statement and still as its key query

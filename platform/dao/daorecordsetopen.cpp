@@ -17,6 +17,13 @@
 #include <QRegularExpression>
 #include <utility>
 
+// The program's own options of Open are bits of their own, apart from DAO's.
+static_assert((dbKeysFromCaller & dbReadKeysInBackground) == 0 &&
+              (dbKeysFromCaller & dbReadRowsInBlocks) == 0 &&
+              (dbReadKeysInBackground & dbReadRowsInBlocks) == 0);
+static_assert(dbKeysFromCaller > dbSeeChanges && dbReadKeysInBackground > dbSeeChanges &&
+              dbReadRowsInBlocks > dbSeeChanges);
+
 namespace {
 
 // True when name is a plain table (not a view) of the attached or main schema.
@@ -241,6 +248,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         s.AddAliases(tables);
         if (nOptions & dbReadRowsInBlocks)
             s.block.SetSize(dao::RowBlock::kRows);
+        s.keysInBackground = (nOptions & dbReadKeysInBackground) != 0;
         if (source && source != this && source->d && s.CanShareKeysOf(*source->d)) {
             s.ShareKeysOf(*source->d);
         } else if ((nOptions & dbKeysFromCaller) && s.type == dbOpenDynaset) {
@@ -276,6 +284,27 @@ void CDaoRecordset::Close()
         m_pDatabase = nullptr;
         m_bOwnDatabase = false;
     }
+}
+
+bool CDaoRecordset::IsKeysetComplete() const
+{
+    return !d || !d->pending;
+}
+
+bool CDaoRecordset::CompleteKeyset()
+{
+    CheckOpen();
+    if (d->pending && !d->CompleteKeys())
+        AfterMove();
+    // Also when a move took them before.
+    return !std::exchange(d->knownRowsMoved, false);
+}
+
+void CDaoRecordset::SetKeysetCompleteHandler(std::function<void()> handler)
+{
+    CheckOpen();
+    if (d->pending)
+        d->pending->SetOnComplete(std::move(handler));
 }
 
 void CDaoRecordset::Requery()

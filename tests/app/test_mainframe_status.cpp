@@ -96,6 +96,11 @@ TEST_F(FrameTest, ListsOverFifteenThousandRowsStillShowTheirTotals)
     }
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kEmpty));
+    // The first rows show at once, the rest once their keys are read.
+    QElapsedTimer waited;
+    waited.start();
+    while (!frame->GetActiveListView()->HasAllRows() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 16384);
     SumPanes(*frame);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("16384 Items"));

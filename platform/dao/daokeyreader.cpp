@@ -1,0 +1,318 @@
+#include "platform/dao/daokeyreader.h"
+
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/jetsql.h"
+
+#include <QObject>
+#include <exception>
+
+namespace dao {
+
+namespace {
+
+// Rows read between two looks at the cancel flag.
+constexpr int kRowsPerCheck = 4096;
+
+// Reads every key of a statement.
+std::shared_ptr<std::vector<qint64>> ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled)
+{
+    auto keys = std::make_shared<std::vector<qint64>>();
+    int rows = 0;
+    while (st.Step()) {
+        for (int k = 0; k < nKeys; ++k)
+            keys->push_back(st.IsNull(k) ? std::numeric_limits<qint64>::min() : st.Int64(k));
+        if (cancelled && ++rows % kRowsPerCheck == 0 && cancelled->load())
+            return nullptr;
+    }
+    keys->shrink_to_fit();
+    return keys;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ reader
+
+KeyReader::KeyReader(std::function<std::shared_ptr<Connection>()> open) : m_open(std::move(open))
+{
+    m_thread = std::thread([this] { Run(); });
+}
+
+KeyReader::~KeyReader()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+        for (const auto& read : m_queue)
+            read->cancelled = true;
+        if (m_running) {
+            m_running->cancelled = true;
+            if (m_conn)
+                m_conn->Interrupt();
+        }
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void KeyReader::Submit(const std::shared_ptr<KeyRead>& read)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        read->state = KeyRead::State::Queued;
+        m_queue.push_back(read);
+    }
+    m_wake.notify_all();
+}
+
+void KeyReader::Cancel(const std::shared_ptr<KeyRead>& read)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    read->cancelled = true;
+    if (m_running == read && m_conn)
+        m_conn->Interrupt();
+}
+
+KeyRead::State KeyReader::StateOf(const KeyRead& read)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return read.state;
+}
+
+void KeyReader::Wait(const KeyRead& read)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ended.wait(
+        lock, [&] { return read.state != KeyRead::State::Queued && read.state != KeyRead::State::Running; });
+}
+
+std::shared_ptr<std::vector<qint64>> KeyReader::TakeKeys(KeyRead& read)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return read.state == KeyRead::State::Done ? std::move(read.keys) : nullptr;
+}
+
+void KeyReader::Run()
+{
+    for (;;) {
+        std::shared_ptr<KeyRead> read;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
+            if (m_bStop)
+                break;
+            read = m_queue.front();
+            m_queue.pop_front();
+            if (read->cancelled) {
+                read->state = KeyRead::State::Interrupted;
+                m_ended.notify_all();
+                continue;
+            }
+            read->state = KeyRead::State::Running;
+            m_running = read;
+        }
+        std::shared_ptr<std::vector<qint64>> keys;
+        KeyRead::State state = Read(*read, keys);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_running.reset();
+            if (read->cancelled)
+                state = KeyRead::State::Interrupted;
+            read->keys = state == KeyRead::State::Done ? std::move(keys) : nullptr;
+            read->state = state;
+        }
+        m_ended.notify_all();
+        if (!read->cancelled && read->onEnd)
+            read->onEnd();
+    }
+    std::shared_ptr<Connection> conn;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& read : m_queue)
+            read->state = KeyRead::State::Interrupted;
+        m_queue.clear();
+        conn = std::move(m_conn);
+    }
+    m_ended.notify_all();
+}
+
+KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64>>& keys)
+{
+    try {
+        if (!m_conn) {
+            std::shared_ptr<Connection> conn = m_open ? m_open() : nullptr;
+            if (!conn)
+                return KeyRead::State::Failed;
+            // A commit of the window's connection stops the read, which is
+            // then started again and sees it.
+            conn->YieldToWriters();
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_conn = std::move(conn);
+        }
+        ++m_nReads;
+        Statement st = m_conn->Prepare(read.sql, Access::ReadOnly, jet::StatementKind::Select);
+        keys = ReadAllKeys(st, read.nKeys, &read.cancelled);
+        return keys ? KeyRead::State::Done : KeyRead::State::Interrupted;
+    } catch (CDaoException* e) {
+        // 3218: interrupted, or the file was locked by a writer.
+        const bool interrupted = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3218;
+        e->Delete();
+        if (interrupted)
+            return KeyRead::State::Interrupted;
+    } catch (const std::exception&) {
+    }
+    // A connection that failed is opened afresh for the next read.
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_conn.reset();
+    return KeyRead::State::Failed;
+}
+
+// ------------------------------------------------------------ pending keys
+
+// The object the reader's thread posts to. It goes with its keyset, under the
+// lock, so a read that ends meanwhile posts to nothing.
+struct PendingKeys::Notifier
+{
+    // Calls posted to it run on the opening thread; owner is cleared when
+    // the keyset goes, and the target itself goes later, after them.
+    struct Target : QObject
+    {
+        PendingKeys* owner = nullptr;
+    };
+    std::mutex mutex;
+    Target* target = nullptr;
+};
+
+PendingKeys::PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys)
+    : m_conn(std::move(conn)), m_sql(std::move(sql)), m_nKeys(nKeys), m_notifier(std::make_shared<Notifier>())
+{
+    m_notifier->target = new Notifier::Target;
+    m_notifier->target->owner = this;
+}
+
+PendingKeys::~PendingKeys()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_notifier->mutex);
+        m_notifier->target->owner = nullptr;
+        m_notifier->target->deleteLater();
+        m_notifier->target = nullptr;
+    }
+    if (m_read)
+        if (KeyReader* reader = m_conn->Keys())
+            reader->Cancel(m_read);
+}
+
+void PendingKeys::Start()
+{
+    KeyReader* reader = m_conn->Keys();
+    if (m_read && reader)
+        reader->Cancel(m_read);
+    m_read.reset();
+    m_bComplete = false;
+    if (!reader) {
+        ReadHere();
+        return;
+    }
+    m_nChanges = m_conn->TotalChanges();
+    m_nDataVersion = m_conn->DataVersion();
+    auto read = std::make_shared<KeyRead>();
+    read->sql = m_sql;
+    read->nKeys = m_nKeys;
+    std::weak_ptr<Notifier> notifier = m_notifier;
+    read->onEnd = [notifier] {
+        const std::shared_ptr<Notifier> n = notifier.lock();
+        if (!n)
+            return;
+        const std::lock_guard<std::mutex> lock(n->mutex);
+        if (Notifier::Target* target = n->target) {
+            QMetaObject::invokeMethod(
+                target,
+                [target] {
+                    if (target->owner)
+                        target->owner->OnReadEnded();
+                },
+                Qt::QueuedConnection);
+        }
+    };
+    m_read = read;
+    reader->Submit(read);
+}
+
+bool PendingKeys::IsFresh()
+{
+    // Nothing written through this connection, nor committed by another.
+    return !m_conn->InTransaction() && m_conn->TotalChanges() == m_nChanges &&
+           m_conn->DataVersion() == m_nDataVersion;
+}
+
+bool PendingKeys::Poll()
+{
+    if (m_bComplete)
+        return true;
+    KeyReader* reader = m_conn->Keys();
+    if (!m_read || !reader) {
+        Start();
+        return m_bComplete;
+    }
+    const KeyRead::State state = reader->StateOf(*m_read);
+    if (state == KeyRead::State::Queued || state == KeyRead::State::Running)
+        return false;
+    if (state == KeyRead::State::Done && IsFresh()) {
+        Accept(reader->TakeKeys(*m_read));
+        return true;
+    }
+    // A read that cannot see the connection's open transaction, or that
+    // failed there, is done here.
+    if (state == KeyRead::State::Failed || m_conn->InTransaction()) {
+        ReadHere();
+        return true;
+    }
+    Start();
+    return false;
+}
+
+void PendingKeys::Wait()
+{
+    while (!Poll()) {
+        if (KeyReader* reader = m_conn->Keys(); reader && m_read)
+            reader->Wait(*m_read);
+    }
+}
+
+void PendingKeys::ReadHere()
+{
+    Statement st = m_conn->Prepare(m_sql, Access::ReadOnly, jet::StatementKind::Select);
+    Accept(ReadAllKeys(st, m_nKeys, nullptr));
+}
+
+void PendingKeys::Accept(std::shared_ptr<std::vector<qint64>> keys)
+{
+    m_keys = keys ? std::move(keys) : std::make_shared<std::vector<qint64>>();
+    m_bComplete = true;
+    m_read.reset();
+    // Told from the event loop, never from inside the call that waited.
+    Notifier::Target* target = m_notifier->target;
+    QMetaObject::invokeMethod(
+        target,
+        [target] {
+            // The handler may let go of this keyset.
+            if (const std::function<void()> handler = target->owner ? target->owner->m_onComplete : nullptr)
+                handler();
+        },
+        Qt::QueuedConnection);
+}
+
+void PendingKeys::OnReadEnded()
+{
+    if (m_bComplete)
+        return;
+    try {
+        Poll();
+    } catch (CDaoException* e) {
+        // Read again when the keys are asked for.
+        e->Delete();
+    }
+}
+
+} // namespace dao

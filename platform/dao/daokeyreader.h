@@ -1,0 +1,123 @@
+// The row keys of large dynasets read on a thread of their own, with a
+// read-only connection of their own on the same file, so that the thread
+// that opened the set is never held by a long key query.
+//
+// KeyReader is the thread; each Connection that needs one owns one, and
+// stops it when it closes. PendingKeys is one keyset being read, shared by
+// the sets opened on it: a read that a write made stale (through the
+// opening connection or any other) or that gave way to a writer is started
+// again, so the keys taken are those a fresh query gives.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace dao {
+
+class Connection;
+
+// One key query as the reader runs it.
+struct KeyRead
+{
+    enum class State { Queued, Running, Done, Interrupted, Failed };
+
+    QString sql;
+    int nKeys = 1;
+    // Set by the owner to stop the read; checked between rows.
+    std::atomic<bool> cancelled{false};
+    // Called on the reader's thread when a read ends that was not cancelled.
+    std::function<void()> onEnd;
+
+    // Guarded by the reader's mutex.
+    State state = State::Queued;
+    std::shared_ptr<std::vector<qint64>> keys;
+};
+
+class KeyReader
+{
+public:
+    // open makes the reading connection, on the reader's thread.
+    explicit KeyReader(std::function<std::shared_ptr<Connection>()> open);
+    ~KeyReader();
+    KeyReader(const KeyReader&) = delete;
+    KeyReader& operator=(const KeyReader&) = delete;
+
+    void Submit(const std::shared_ptr<KeyRead>& read);
+    // Stops the read, queued or running; it ends as Interrupted.
+    void Cancel(const std::shared_ptr<KeyRead>& read);
+    KeyRead::State StateOf(const KeyRead& read);
+    // Blocks until the read has ended.
+    void Wait(const KeyRead& read);
+    // The keys of a read that ended Done (null otherwise).
+    std::shared_ptr<std::vector<qint64>> TakeKeys(KeyRead& read);
+    // Statements run since the reader started (for tests).
+    int ReadsRun() const { return m_nReads.load(); }
+
+private:
+    void Run();
+    KeyRead::State Read(KeyRead& read, std::shared_ptr<std::vector<qint64>>& keys);
+
+    std::function<std::shared_ptr<Connection>()> m_open;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_ended;
+    std::deque<std::shared_ptr<KeyRead>> m_queue;
+    std::shared_ptr<KeyRead> m_running;
+    std::shared_ptr<Connection> m_conn;
+    bool m_bStop = false;
+    std::atomic<int> m_nReads{0};
+    std::thread m_thread;
+};
+
+// A keyset being read by the connection's reader. Lives on the thread that
+// opened the set; the rest of the keys are taken there, by Poll from its
+// event loop or by Wait.
+class PendingKeys
+{
+public:
+    PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys);
+    ~PendingKeys();
+    PendingKeys(const PendingKeys&) = delete;
+    PendingKeys& operator=(const PendingKeys&) = delete;
+
+    // Starts the read (again).
+    void Start();
+    bool IsComplete() const { return m_bComplete; }
+    // Takes a read that ended: true once every key is in. A stale or
+    // stopped read is started again; one that failed is run here.
+    bool Poll();
+    // Blocks until every key is in.
+    void Wait();
+    // The whole keyset, once complete.
+    const std::shared_ptr<std::vector<qint64>>& Keys() const { return m_keys; }
+    // Called from the event loop of the opening thread once every key is in.
+    void SetOnComplete(std::function<void()> handler) { m_onComplete = std::move(handler); }
+
+private:
+    struct Notifier;
+    bool IsFresh();
+    void ReadHere();
+    void Accept(std::shared_ptr<std::vector<qint64>> keys);
+    void OnReadEnded();
+
+    std::shared_ptr<Connection> m_conn;
+    QString m_sql;
+    int m_nKeys = 1;
+    std::shared_ptr<KeyRead> m_read;
+    qint64 m_nChanges = -1;
+    qint64 m_nDataVersion = -1;
+    std::shared_ptr<std::vector<qint64>> m_keys;
+    bool m_bComplete = false;
+    std::function<void()> m_onComplete;
+    std::shared_ptr<Notifier> m_notifier;
+};
+
+} // namespace dao

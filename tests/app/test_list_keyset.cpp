@@ -1,0 +1,195 @@
+// A large folder shows its first rows at once while the rest of its keys are
+// read off the window's thread; the list then holds exactly the rows, order
+// and count a plain dynaset of its statement gives, whatever the user did
+// meanwhile (another folder, a sort, a write, closing the file).
+#include "collection/columns/headermgr.h"
+#include "collection/lists/listmodel.h"
+#include "collection/lists/mdlistview.h"
+#include "data/displayrecord.h"
+#include "platform/dao/daoconnection.h"
+#include "test_mainframe_fixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+namespace frametest {
+namespace {
+
+// More than a list that holds all its rows reads again at once.
+constexpr int kLarge = 3000;
+static_assert(kLarge > 4 * CDaoRecordset::kFirstKeys, "the folder is read in the background");
+
+class ListKeyset : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        theApp().SetColumnModelFactory(&columns);
+        theApp().GetHeaderMgr()->ResetToDefaults();
+        // Many notes in collection 1 over the two types, with few distinct
+        // quantities and values: sorts have long runs of equal rows.
+        Db()->connection()->Exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO [My Collection] (ID, TypeID, VarietyID, CollectionId, Quantity, "
+                           "[Current Value]) SELECT i, i % 2 + 1, i % 2 + 11, 1, i * 7 % 5 + 1, i % 3 FROM n")
+                .arg(100 + kLarge - 1));
+        ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    }
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        theApp().SetColumnModelFactory(nullptr);
+    }
+
+    CMDListView* List() const { return frame->GetActiveListView(); }
+
+    template <class Done> static bool RunUntil(Done done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+    // Lets whatever reads are still running end and post their answers.
+    static void Settle()
+    {
+        for (int i = 0; i < 40; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // The note ids of the list's rows in its order.
+    QList<qint32> ListIds() const
+    {
+        QList<qint32> ids;
+        CDisplayRecord* set = List()->GetRecordSet();
+        for (int row = 0; row < List()->GetItemCount(); ++row) {
+            set->SetAbsolutePosition(row);
+            ids << set->GetFieldValue(QStringLiteral("ID")).lVal;
+        }
+        List()->ResetRecordPositions();
+        return ids;
+    }
+
+    // The ids a plain dynaset of the list's statement reads.
+    QList<qint32> PlainIds() const
+    {
+        CDaoRecordset plain(Db());
+        plain.Open(dbOpenDynaset, List()->GetQuery().ToSql());
+        QList<qint32> ids;
+        for (; !plain.IsEOF(); plain.MoveNext())
+            ids << plain.GetFieldValue(QStringLiteral("ID")).lVal;
+        return ids;
+    }
+
+    // The first row's texts, as the list paints them.
+    QString FirstRowText() const
+    {
+        const QAbstractItemModel* model = List()->model();
+        QString text;
+        for (int c = 0; c < model->columnCount(); ++c)
+            text += model->data(model->index(0, c)).toString();
+        return text;
+    }
+
+    CHeaderMgrFactory columns;
+};
+
+TEST_F(ListKeyset, FirstRowsAtOnceThenEveryRowInTheOrderOfAFullKeyset)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    const int total = kLarge + 3;
+    // Sorted as the folder opens, then by three columns in turn.
+    for (int sort = -1; sort < 3; ++sort) {
+        SCOPED_TRACE(sort);
+        if (sort >= 0) {
+            ASSERT_TRUE(List()->SortByColumn(sort, true, false));
+        }
+        EXPECT_FALSE(List()->HasAllRows());
+        EXPECT_EQ(List()->GetItemCount(), CDaoRecordset::kFirstKeys);
+        EXPECT_FALSE(FirstRowText().isEmpty());
+        ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+        EXPECT_EQ(List()->GetItemCount(), total);
+        EXPECT_EQ(ListIds(), PlainIds());
+    }
+}
+
+TEST_F(ListKeyset, AnotherFolderOrSortDuringTheReadNeverShowsItsRows)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_FALSE(List()->HasAllRows());
+    QSignalSpy grown(List()->GetListModel(), &QAbstractItemModel::rowsInserted);
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    Settle();
+    EXPECT_EQ(grown.count(), 0);
+    EXPECT_EQ(List()->GetItemCount(), 1);
+    EXPECT_EQ(ListIds(), QList<qint32>{4});
+
+    // A sort while the first read runs: only the sorted keyset arrives.
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_FALSE(List()->HasAllRows());
+    ASSERT_TRUE(List()->SortByColumn(1, true, false));
+    ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    Settle();
+    EXPECT_EQ(ListIds(), PlainIds());
+    EXPECT_EQ(List()->GetItemCount(), kLarge + 3);
+}
+
+TEST_F(ListKeyset, ANoteWrittenThroughTheProgramDuringTheReadIsListed)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_FALSE(List()->HasAllRows());
+    Exec(QStringLiteral(
+        "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity]) "
+        "VALUES (90000, 1, 11, 1, 1)"));
+    ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    const QList<qint32> ids = ListIds();
+    EXPECT_EQ(ids.size(), kLarge + 4);
+    EXPECT_TRUE(ids.contains(90000));
+    EXPECT_EQ(ids, PlainIds());
+}
+
+TEST_F(ListKeyset, SelectingAndDeletingWhileTheKeysArrive)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_FALSE(List()->HasAllRows());
+    // A note past the first rows: the list waits for the rest to select it.
+    const QList<qint32> plain = PlainIds();
+    const qint32 far = plain.at(2500);
+    List()->SelectRecord(far, true, false);
+    EXPECT_TRUE(List()->HasAllRows());
+    EXPECT_EQ(List()->GetItemCount(), kLarge + 3);
+    EXPECT_EQ(List()->GetSelectedRows(), QList<int>{2500});
+    EXPECT_EQ(List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal, far);
+
+    // A note among the first rows is selected and deleted before the rest come.
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_FALSE(List()->HasAllRows());
+    const qint32 near = plain.at(5);
+    List()->SelectRecord(near, true, false);
+    EXPECT_FALSE(List()->HasAllRows());
+    EXPECT_EQ(List()->GetSelectedRows(), QList<int>{5});
+    ASSERT_TRUE(List()->DeleteSelected(false));
+    ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    const QList<qint32> ids = ListIds();
+    EXPECT_FALSE(ids.contains(near));
+    EXPECT_EQ(ids.size(), kLarge + 2);
+    EXPECT_EQ(ids, PlainIds());
+    EXPECT_EQ(List()->GetSelectedRows(), QList<int>{5});
+}
+
+TEST_F(ListKeyset, ClosingTheFileDuringTheReadNeitherCrashesNorHangs)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_FALSE(List()->HasAllRows());
+    doc->ReleaseRecordsets();
+    Db()->Close();
+    Settle();
+    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_EQ(List()->GetRecordSet(), nullptr);
+}
+
+} // namespace
+} // namespace frametest

@@ -1,0 +1,260 @@
+// Dynasets opened with dbReadKeysInBackground: the first rows are there at
+// once, the rest of the keys come from the connection's key reader, and the
+// keyset taken in the end is the one a plain dynaset of the statement reads,
+// whatever was written or closed meanwhile.
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daokeyreader.h"
+#include "test_dao_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QThread>
+
+using daotest::DaoFixture;
+
+namespace {
+
+constexpr int kNotes = 3000;
+static_assert(kNotes > 4 * CDaoRecordset::kFirstKeys, "the reader has rows to read");
+
+class DaoKeyReader : public DaoFixture
+{
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        Exec(QStringLiteral("CREATE TABLE Types (TypeID LONG, Country TEXT(50))"));
+        Exec(QStringLiteral(
+            "CREATE TABLE Notes (ID AUTOINCREMENT, TypeID LONG, Grade TEXT(20), Folder LONG)"));
+        Exec(QStringLiteral("INSERT INTO Types (TypeID, Country) VALUES (1, 'Ireland')"));
+        Exec(QStringLiteral("INSERT INTO Types (TypeID, Country) VALUES (2, 'Malta')"));
+        Exec(QStringLiteral("INSERT INTO Types (TypeID, Country) VALUES (3, 'Chile')"));
+        // Seven grades over thousands of notes: a sort by grade has long runs
+        // of rows that sort equal.
+        db.connection()->Exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO Notes (TypeID, Grade, Folder) "
+                           "SELECT i % 3 + 1, 'G' || (i * 7919 % 7), i % 4 FROM n")
+                .arg(kNotes));
+    }
+
+    // The ids of a set's rows in its order, walked with MoveNext.
+    static QList<qint32> Ids(CDaoRecordset& rs)
+    {
+        QList<qint32> ids;
+        if (rs.IsBOF() && rs.IsEOF())
+            return ids;
+        rs.MoveFirst();
+        while (!rs.IsEOF()) {
+            ids << rs.GetFieldValue(QStringLiteral("ID")).lVal;
+            rs.MoveNext();
+        }
+        return ids;
+    }
+
+    // The ids of the first count rows, by position.
+    static QList<qint32> FirstIds(CDaoRecordset& rs, int count)
+    {
+        QList<qint32> ids;
+        for (int i = 0; i < count; ++i) {
+            rs.SetAbsolutePosition(i);
+            ids << rs.GetFieldValue(QStringLiteral("ID")).lVal;
+        }
+        return ids;
+    }
+
+    QList<qint32> PlainIds(const QString& sql)
+    {
+        CDaoRecordset plain(&db);
+        plain.Open(dbOpenDynaset, sql);
+        return Ids(plain);
+    }
+
+    // Runs the event loop until done() holds or a minute has gone.
+    template <class Done> static bool RunUntil(Done done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+};
+
+const char* const kSorts[] = {
+    "SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON Notes.TypeID = Types.TypeID ORDER BY "
+    "Notes.ID",
+    "SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON Notes.TypeID = Types.TypeID ORDER BY Grade",
+    "SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON Notes.TypeID = Types.TypeID "
+    "ORDER BY Country DESC, Grade",
+    "SELECT * FROM Notes WHERE Folder = 2 ORDER BY Grade DESC",
+    "SELECT * FROM Notes WHERE Folder <> 1",
+};
+
+TEST_F(DaoKeyReader, FirstRowsAtOnceThenTheKeysetAPlainDynasetReads)
+{
+    for (const char* text : kSorts) {
+        SCOPED_TRACE(text);
+        const QString sql = QString::fromLatin1(text);
+        const QList<qint32> expected = PlainIds(sql);
+        ASSERT_GT(expected.size(), CDaoRecordset::kFirstKeys);
+
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+        int told = 0;
+        rs.SetKeysetCompleteHandler([&] { ++told; });
+        // Before any event: the first rows only, and they read.
+        EXPECT_FALSE(rs.IsKeysetComplete());
+        EXPECT_EQ(rs.GetRecordCount(), CDaoRecordset::kFirstKeys);
+        const QList<qint32> first = FirstIds(rs, 20);
+        ASSERT_TRUE(RunUntil([&] { return told > 0; }));
+        EXPECT_EQ(told, 1);
+        rs.CompleteKeyset();
+        EXPECT_TRUE(rs.IsKeysetComplete());
+        EXPECT_EQ(rs.GetRecordCount(), expected.size());
+        EXPECT_EQ(Ids(rs), expected);
+        // Rows that sort equal may come back otherwise; others may not.
+        if (QString::fromLatin1(text).endsWith(QLatin1String("Notes.ID"))) {
+            EXPECT_EQ(first, expected.mid(0, 20));
+        }
+    }
+}
+
+TEST_F(DaoKeyReader, WalkingPastTheFirstRowsWaitsForTheRest)
+{
+    const QString sql = QString::fromLatin1(kSorts[2]);
+    const QList<qint32> expected = PlainIds(sql);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+    ASSERT_FALSE(rs.IsKeysetComplete());
+    // No event loop: MoveNext past the known rows, MoveLast and Find wait.
+    EXPECT_EQ(Ids(rs), expected);
+
+    CDaoRecordset last(&db);
+    last.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+    last.MoveLast();
+    EXPECT_EQ(last.GetRecordCount(), expected.size());
+    EXPECT_EQ(last.GetFieldValue(QStringLiteral("ID")).lVal, expected.last());
+
+    CDaoRecordset found(&db);
+    found.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+    ASSERT_TRUE(found.FindFirst(QStringLiteral("ID = %1").arg(expected.at(2500))));
+    EXPECT_EQ(found.GetAbsolutePosition(), 2500);
+}
+
+TEST_F(DaoKeyReader, ASmallResultIsCompleteAtOnce)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Notes WHERE ID <= 100 ORDER BY Grade"),
+            dbReadKeysInBackground);
+    EXPECT_TRUE(rs.IsKeysetComplete());
+    EXPECT_EQ(rs.GetRecordCount(), 100);
+}
+
+TEST_F(DaoKeyReader, ANoteWrittenDuringTheReadIsInTheKeyset)
+{
+    const QString sql = QStringLiteral("SELECT * FROM Notes WHERE Folder = 3 ORDER BY ID");
+    // Written at once (the reader reading, or not started), and once the
+    // reader is done but before its keys are taken.
+    for (const bool afterTheRead : {false, true}) {
+        SCOPED_TRACE(afterTheRead);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+        ASSERT_FALSE(rs.IsKeysetComplete());
+        int told = 0;
+        rs.SetKeysetCompleteHandler([&] { ++told; });
+        if (afterTheRead)
+            QThread::msleep(500);
+        Exec(QStringLiteral("INSERT INTO Notes (TypeID, Grade, Folder) VALUES (1, 'New', 3)"));
+        const qint32 added = qint32(db.connection()->LastInsertRowId());
+        const qint32 gone = FirstIds(rs, 1).constFirst();
+        Exec(QStringLiteral("DELETE FROM Notes WHERE ID = %1").arg(gone));
+        ASSERT_TRUE(RunUntil([&] { return told > 0; }));
+        rs.CompleteKeyset();
+        const QList<qint32> ids = Ids(rs);
+        EXPECT_EQ(ids, PlainIds(sql));
+        EXPECT_TRUE(ids.contains(added));
+        EXPECT_FALSE(ids.contains(gone));
+    }
+}
+
+TEST_F(DaoKeyReader, AReadInsideATransactionSeesItsWrites)
+{
+    const QString sql = QStringLiteral("SELECT * FROM Notes ORDER BY Grade");
+    db.connection()->BeginTrans();
+    Exec(QStringLiteral("INSERT INTO Notes (TypeID, Grade, Folder) VALUES (1, 'A0', 3)"));
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetRecordCount(), kNotes + 1);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("A0"));
+    rs.Close();
+    db.connection()->Rollback();
+}
+
+TEST_F(DaoKeyReader, AReopenedSetNeverTakesTheKeysOfTheReadItLeft)
+{
+    const QString byGrade = QString::fromLatin1(kSorts[1]);
+    const QString byCountry = QString::fromLatin1(kSorts[2]);
+    CDaoRecordset rs(&db);
+    int oldTold = 0;
+    rs.Open(dbOpenDynaset, byGrade, dbReadKeysInBackground);
+    rs.SetKeysetCompleteHandler([&] { ++oldTold; });
+    rs.Close();
+    rs.Open(dbOpenDynaset, byCountry, dbReadKeysInBackground);
+    int told = 0;
+    rs.SetKeysetCompleteHandler([&] { ++told; });
+    ASSERT_TRUE(RunUntil([&] { return told > 0; }));
+    // Give a late answer of the first read its chance to arrive.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(oldTold, 0);
+    rs.CompleteKeyset();
+    EXPECT_EQ(Ids(rs), PlainIds(byCountry));
+
+    // A requery reads again, on its own.
+    rs.Requery();
+    EXPECT_FALSE(rs.IsKeysetComplete());
+    EXPECT_EQ(Ids(rs), PlainIds(byCountry));
+}
+
+TEST_F(DaoKeyReader, TheSelectionSetSharesTheKeysStillComing)
+{
+    const QString sql = QString::fromLatin1(kSorts[1]);
+    CDaoRecordset display(&db);
+    display.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+    CDaoRecordset selection(&db);
+    selection.ShareKeysetOnNextOpen(&display);
+    selection.Open(dbOpenDynaset, sql);
+    EXPECT_FALSE(selection.IsKeysetComplete());
+    EXPECT_EQ(selection.GetRecordCount(), CDaoRecordset::kFirstKeys);
+    int told = 0;
+    display.SetKeysetCompleteHandler([&] { ++told; });
+    ASSERT_TRUE(RunUntil([&] { return told > 0; }));
+    display.CompleteKeyset();
+    selection.CompleteKeyset();
+    EXPECT_EQ(Ids(selection), Ids(display));
+    EXPECT_EQ(selection.GetRecordCount(), display.GetRecordCount());
+}
+
+TEST_F(DaoKeyReader, ClosingTheFileDuringTheReadReturns)
+{
+    for (int round = 0; round < 5; ++round) {
+        CDaoDatabase other;
+        other.Open(path);
+        {
+            CDaoRecordset rs(&other);
+            rs.Open(dbOpenDynaset, QString::fromLatin1(kSorts[2]), dbReadKeysInBackground);
+            ASSERT_FALSE(rs.IsKeysetComplete());
+            // The set still open when its file closes.
+            other.Close();
+            EXPECT_FALSE(rs.IsOpen());
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+} // namespace
