@@ -203,7 +203,11 @@ private:
     int Define(const QString& name, const QString& text, quint32 typeCode, bool typed, bool variable);
     bool Quiet() const;
     QString OutputPath(const QString& target) const;
-    int RenderTo(IRenderSink& sink, int firstPage, int lastPage);
+    // pagesDone hears the pages laid out so far as each next page begins,
+    // and the last once all are; false from it stops the run, unfinished,
+    // with kJobUserAbort.
+    int RenderTo(IRenderSink& sink, int firstPage, int lastPage,
+                 const std::function<bool(int)>& pagesDone = {});
     int Output();
     void Cleanup();
     // The progress box of the printing, made once the options are chosen (or
