@@ -160,6 +160,9 @@ public:
     // kJobBadFormula with LastErrorText() naming the fault.
     int StartPrinting(int type, const QString& path, int flags, int boxStyle, QWidget* parent,
                       const QString& title);
+    // Draws the pages onto the chosen output, with the progress window over
+    // the job's window; kJobUserAbort, with no file left and nothing shown,
+    // when the user cancels it.
     int EndPrinting(int flags);
 
     int SetPrintOption(int index, int value);
