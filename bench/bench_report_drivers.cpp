@@ -18,9 +18,10 @@
 // boxes (the options dialog is accepted as it comes): the longest stall of
 // the event loop is printed for the whole report and split at the moment
 // the output file appears, into the gathering and printing of the rows and
-// the engine's writing of the file, each with the 200 ms target, and
-// whether a progress box with Cancel was up. Figures only; nothing is
-// asserted.
+// the engine's writing of the file (every stall from the gap in which the
+// file appears to the report's end), each with the 200 ms target, and
+// whether a progress box with Cancel was up, over the whole report and
+// while the file was written. Figures only; nothing is asserted.
 #include "app/reportdrivers.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/stallmeter.h"
@@ -117,22 +118,23 @@ public:
     void Look()
     {
         const qint64 now = m_clock.nsecsElapsed();
-        if (!m_fileSeen && QFileInfo::exists(m_output)) {
+        if (!m_fileSeen && QFileInfo::exists(m_output))
             m_fileSeen = true;
-            // The gap that ends here wrote the file.
-            m_fileGapMs = std::max(m_fileGapMs, double(now - m_lastNs) / 1e6);
-        } else if (!m_fileSeen) {
-            m_rowsGapMs = std::max(m_rowsGapMs, double(now - m_lastNs) / 1e6);
-        }
+        // From the gap in which the file appears on, the engine writes it.
+        double& gap = m_fileSeen ? m_fileGapMs : m_rowsGapMs;
+        gap = std::max(gap, double(now - m_lastNs) / 1e6);
         m_lastNs = now;
+        bool boxUp = false;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible())
                 continue;
             if (auto* box = qobject_cast<QProgressDialog*>(w))
-                m_boxWithCancel = m_boxWithCancel || box->findChild<QPushButton*>() != nullptr;
+                boxUp = boxUp || box->findChild<QPushButton*>() != nullptr;
             if (auto* dlg = qobject_cast<CProgressDlg*>(w))
-                m_boxWithCancel = m_boxWithCancel || dlg->GetCancelButton() != nullptr;
+                boxUp = boxUp || dlg->GetCancelButton() != nullptr;
         }
+        m_boxWithCancel = m_boxWithCancel || boxUp;
+        m_fileBoxWithCancel = m_fileBoxWithCancel || (m_fileSeen && boxUp);
     }
     // After the report: the last gap is the file's when the file came in it.
     void Finish() { Look(); }
@@ -140,6 +142,7 @@ public:
     double m_rowsGapMs = 0;
     double m_fileGapMs = 0;
     bool m_boxWithCancel = false;
+    bool m_fileBoxWithCancel = false; // while the file was written
 
 private:
     QString m_output;
@@ -276,6 +279,7 @@ int main(int argc, char** argv)
     double rowsStallMs[2] = {0, 0};
     double fileStallMs[2] = {0, 0};
     bool boxUp[2] = {false, false};
+    bool fileBoxUp[2] = {false, false};
     for (int run = 0; run < 2; ++run) {
         const QString data = dir.filePath(run == 0 ? QStringLiteral("tenth") : QStringLiteral("all"));
         theApp().SetDataDirectory(data);
@@ -303,6 +307,7 @@ int main(int argc, char** argv)
             rowsStallMs[run] = watch.m_rowsGapMs;
             fileStallMs[run] = watch.m_fileGapMs;
             boxUp[run] = watch.m_boxWithCancel;
+            fileBoxUp[run] = watch.m_fileBoxWithCancel;
         }
         peaks[run] = StatusKb("VmHWM");
         pages = PdfPages(host.output);
@@ -338,8 +343,9 @@ int main(int argc, char** argv)
                     "progress box with Cancel up: %s\n",
                     notes, stallMs[run], Met(stallMs[run]), boxUp[run] ? "yes" : "no");
         std::printf("  gathering and printing the rows: %.0f ms (%s); the engine writing the file: %.0f ms "
-                    "(%s)\n",
-                    rowsStallMs[run], Met(rowsStallMs[run]), fileStallMs[run], Met(fileStallMs[run]));
+                    "(%s), progress box with Cancel up meanwhile: %s\n",
+                    rowsStallMs[run], Met(rowsStallMs[run]), fileStallMs[run], Met(fileStallMs[run]),
+                    fileBoxUp[run] ? "yes" : "no");
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "reports/engine/reportjob.h"
 #include "reports/engine/structuredsinks.h"
 
+#include <QFile>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -43,6 +44,11 @@ public:
             printer.setCopyCount(r.copies);
     }
     bool IsValid() const { return printer.isValid(); }
+    void Abandon() override
+    {
+        printer.abort();
+        CPainterSink::Abandon();
+    }
 };
 
 struct PdfHolder
@@ -68,6 +74,11 @@ public:
         return ok;
     }
     QStringList WrittenFiles() const override { return m_written; }
+    void Abandon() override
+    {
+        CPainterSink::Abandon();
+        QFile::remove(m_file);
+    }
 
 private:
     QString m_file;

@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -334,6 +335,16 @@ void CImageSink::EndPage()
 bool CImageSink::Finish()
 {
     return m_error.isEmpty();
+}
+
+void CImageSink::Abandon()
+{
+    // The page being drawn was never saved.
+    Detach();
+    m_image = QImage();
+    for (const QString& file : std::as_const(m_files))
+        QFile::remove(file);
+    m_files.clear();
 }
 
 } // namespace rpt

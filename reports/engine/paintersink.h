@@ -32,6 +32,7 @@ public:
 
     bool BeginPage(int page, const PageSetup& setup) override;
     bool Finish() override;
+    void Abandon() override { Detach(); }
     QString ErrorText() const override { return m_error; }
 
     void Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
@@ -87,6 +88,7 @@ public:
     bool BeginPage(int page, const PageSetup& setup) override;
     void EndPage() override;
     bool Finish() override;
+    void Abandon() override;
     QStringList WrittenFiles() const override { return m_files; }
 
     static QString PagePath(const QString& path, int page);

@@ -39,6 +39,9 @@ public:
     virtual QString ErrorText() const { return QString(); }
     // The files written, once finished (none for the printer and preview).
     virtual QStringList WrittenFiles() const { return QStringList(); }
+    // Instead of Finish when the user cancelled: ends the output unfinished
+    // and removes the files it has begun. The sink is not used afterwards.
+    virtual void Abandon() {}
 
     virtual void Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
                       bool vcenter)

@@ -3,6 +3,7 @@
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
 #include "reports/engine/engineui.h"
+#include "reports/engine/outputprogress.h"
 #include "reports/engine/outputtargets.h"
 #include "reports/engine/paintersink.h"
 #include "reports/engine/reportrenderer.h"
@@ -30,6 +31,9 @@ DialogRunner& Runner()
 }
 
 int g_nextJob = 1;
+
+// An output shorter than this shows no progress box (as the rows' box).
+constexpr int kOutputQuietMs = 150;
 
 QString Native(const QString& path)
 {
@@ -511,7 +515,8 @@ QString CReportJob::OutputPath(const QString& target) const
     return file;
 }
 
-int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage)
+int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage,
+                         const std::function<bool(int)>& pagesDone)
 {
     CValueTable values;
     values.Reset(*m_compiled);
@@ -523,6 +528,8 @@ int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage)
     params.labelStart = m_printOptions.value(kPrnLabelStart, 0) - 1;
     CReportRenderer renderer(*m_compiled, &values.Values(), &sink, params);
     const bool list = m_compiled->Kind() == ProjectKind::List;
+    int page = 0;
+    bool stopped = false;
     const bool ok = m_spool->Replay([&](int slot, const Value& v) { values.Define(slot, v); },
                                     [&](CReportSpool::Event e) {
                                         switch (e) {
@@ -544,8 +551,18 @@ int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage)
                                         default:
                                             break;
                                         }
+                                        // A page has begun: the one before it is done.
+                                        if (pagesDone && renderer.CurrentPage() != page) {
+                                            page = renderer.CurrentPage();
+                                            stopped = !pagesDone(page - 1);
+                                        }
+                                        return !stopped;
                                     });
+    if (stopped)
+        return kJobUserAbort;
     renderer.Finish();
+    if (pagesDone && !pagesDone(m_pageCount))
+        return kJobUserAbort;
     const bool finished = sink.Finish();
     if (!ok)
         return Fail(kJobTempFile, QStringLiteral("The report's temporary file cannot be read back"));
@@ -589,7 +606,16 @@ int CReportJob::Output()
     // Only the printer can be missing; a file fails as it is written.
     if (!sink)
         return Fail(t->WritesFile() ? kJobOutputFailed : kJobNoPrinter, error);
-    const int r = RenderTo(*sink, m_firstPage, m_lastPage);
+    // Between pages the window's events run and its Cancel is read.
+    COutputProgress progress(Quiet() ? nullptr : m_progressParent.data(), m_pageCount,
+                             m_boxStyle == 1 ? 0 : kOutputQuietMs);
+    const int r = RenderTo(*sink, m_firstPage, m_lastPage,
+                           [&progress](int pages) { return progress.PagesDone(pages); });
+    if (r == kJobUserAbort) {
+        sink->Abandon();
+        m_aborted = true;
+        return r;
+    }
     m_outputFiles.append(sink->WrittenFiles());
     return r;
 }
@@ -610,7 +636,8 @@ int CReportJob::EndPrinting(int flags)
     int r = kJobOk;
     if (!m_aborted)
         r = Output();
-    if (r != kJobOk && !Quiet())
+    // A cancel is the user's own: nothing to tell.
+    if (r != kJobOk && r != kJobUserAbort && !Quiet())
         Prompts().MessageBox(m_lastError, QStringLiteral("Marrowdale"), MB_OK | MB_ICONWARNING);
     // The preview replays the run; every other output is complete.
     if (GetTextOption(kTextExportTarget) != QLatin1String(kTargetPreview) || m_aborted)

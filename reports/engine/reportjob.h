@@ -160,6 +160,9 @@ public:
     // kJobBadFormula with LastErrorText() naming the fault.
     int StartPrinting(int type, const QString& path, int flags, int boxStyle, QWidget* parent,
                       const QString& title);
+    // Draws the pages onto the chosen output, with the progress window over
+    // the job's window; kJobUserAbort, with no file left and nothing shown,
+    // when the user cancels it.
     int EndPrinting(int flags);
 
     int SetPrintOption(int index, int value);
@@ -203,7 +206,11 @@ private:
     int Define(const QString& name, const QString& text, quint32 typeCode, bool typed, bool variable);
     bool Quiet() const;
     QString OutputPath(const QString& target) const;
-    int RenderTo(IRenderSink& sink, int firstPage, int lastPage);
+    // pagesDone hears the pages laid out so far as each next page begins,
+    // and the last once all are; false from it stops the run, unfinished,
+    // with kJobUserAbort.
+    int RenderTo(IRenderSink& sink, int firstPage, int lastPage,
+                 const std::function<bool(int)>& pagesDone = {});
     int Output();
     void Cleanup();
     // The progress box of the printing, made once the options are chosen (or

@@ -46,7 +46,7 @@ bool CReportSpool::Close()
 }
 
 bool CReportSpool::Replay(const std::function<void(int, const Value&)>& define,
-                          const std::function<void(Event)>& call)
+                          const std::function<bool(Event)>& call)
 {
     if (!m_file.seek(0))
         return false;
@@ -57,7 +57,8 @@ bool CReportSpool::Replay(const std::function<void(int, const Value&)>& define,
         quint8 tag = 0;
         in >> tag;
         if (tag != quint8(Event::Define)) {
-            call(static_cast<Event>(tag));
+            if (!call(static_cast<Event>(tag)))
+                break;
             continue;
         }
         qint32 slot = 0;

@@ -27,8 +27,9 @@ public:
     // Flushes what was written; false when the disk refused it.
     bool Close();
 
-    // Calls define for each value and call for each print event, in order.
-    bool Replay(const std::function<void(int, const Value&)>& define, const std::function<void(Event)>& call);
+    // Calls define for each value and call for each print event, in order;
+    // a call that answers false ends the replay there.
+    bool Replay(const std::function<void(int, const Value&)>& define, const std::function<bool(Event)>& call);
 
 private:
     QTemporaryFile m_file;

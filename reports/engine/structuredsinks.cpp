@@ -1,5 +1,6 @@
 #include "reports/engine/structuredsinks.h"
 
+#include <QFile>
 #include <QUrl>
 
 namespace rpt {
@@ -176,6 +177,16 @@ bool CXlsxSink::Finish()
     else
         m_written = QStringList{m_book.Path()};
     return m_error.isEmpty();
+}
+
+void CXlsxSink::Abandon()
+{
+    // The writer can only close its workbook (the rows so far): close it
+    // and remove the file.
+    if (!m_book.IsOpen())
+        return;
+    m_book.Close();
+    QFile::remove(m_book.Path());
 }
 
 } // namespace rpt

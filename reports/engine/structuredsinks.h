@@ -42,6 +42,7 @@ public:
 
     bool BeginPage(int page, const PageSetup& setup) override;
     bool Finish() override;
+    void Abandon() override;
     QString ErrorText() const override { return m_error; }
     QStringList WrittenFiles() const override { return m_written; }
     bool WantsRows() const override { return true; }

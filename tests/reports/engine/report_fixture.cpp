@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLocale>
@@ -232,8 +233,9 @@ PushStats PushCards(CReportJob& job, const QList<Row>& rows)
     return stats;
 }
 
-void StartJob(CReportJob& job, const QString& path, int type, const QString& target, const QString& outFile,
-              const QString& title)
+namespace {
+
+void DeclareJob(CReportJob& job, int type, const QString& target, const QString& outFile)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_GT(job.OpenJob(-1), 0);
@@ -247,11 +249,34 @@ void StartJob(CReportJob& job, const QString& path, int type, const QString& tar
         DeclareCardData(job);
     }
     job.SetTextOption(kTextExportTarget, target);
-    job.SetExportOption(QString(), QStringLiteral("Export.Quiet"), QStringLiteral("1"));
     job.SetExportOption(QString(), QStringLiteral("Export.File"), outFile);
+}
+
+} // namespace
+
+void StartJob(CReportJob& job, const QString& path, int type, const QString& target, const QString& outFile,
+              const QString& title)
+{
+    DeclareJob(job, type, target, outFile);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    job.SetExportOption(QString(), QStringLiteral("Export.Quiet"), QStringLiteral("1"));
     const int r = job.StartPrinting(type, path, 0x800, 0, nullptr, title);
     ASSERT_EQ(r, kJobOk) << job.LastErrorText().toStdString();
     ASSERT_EQ(job.PrintOptionsDialog(nullptr, QStringLiteral("Select printing options")), kJobOk);
+}
+
+void StartShownJob(CReportJob& job, const QString& path, int type, const QString& target,
+                   const QString& outFile, QWidget* window)
+{
+    DeclareJob(job, type, target, outFile);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const int r = job.StartPrinting(type, path, 0x800, 1, window, QStringLiteral("All Notes "));
+    ASSERT_EQ(r, kJobOk) << job.LastErrorText().toStdString();
+    const DialogRunner old = SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+    const int chosen = job.PrintOptionsDialog(window, QStringLiteral("Select printing options"));
+    SetDialogRunner(old);
+    ASSERT_EQ(chosen, kJobOk) << job.LastErrorText().toStdString();
+    ASSERT_EQ(job.GetTextOption(kTextExportTarget), target);
 }
 
 QString PdfText(const QString& pdf, bool layout)

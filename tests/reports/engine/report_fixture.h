@@ -52,6 +52,10 @@ PushStats PushCards(rpt::CReportJob& job, const QList<Row>& rows);
 // target into outFile quietly; a failure fails the test.
 void StartJob(rpt::CReportJob& job, const QString& path, int type, const QString& target,
               const QString& outFile, const QString& title = QStringLiteral("All Notes "));
+// The same as the program starts it: over window, not quiet, its printing
+// options dialog accepted as it comes and its progress boxes shown at once.
+void StartShownJob(rpt::CReportJob& job, const QString& path, int type, const QString& target,
+                   const QString& outFile, QWidget* window);
 
 // pdftotext of a PDF (with -layout when asked); pdfinfo's page count.
 QString PdfText(const QString& pdf, bool layout = false);

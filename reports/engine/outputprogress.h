@@ -1,0 +1,39 @@
+// The progress of a job's output: the program's progress window over the
+// report's window, moved a page at a time, with the window's events let
+// through between pages and Cancel read there. Without a window the output
+// runs as a plain loop (the designer's quiet runs, the tests).
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class CProgressDlg;
+class QWidget;
+
+namespace rpt {
+
+class COutputProgress
+{
+public:
+    // The window shows over parent once the output has run quietMs.
+    COutputProgress(QWidget* parent, int pages, int quietMs);
+    ~COutputProgress();
+    COutputProgress(const COutputProgress&) = delete;
+    COutputProgress& operator=(const COutputProgress&) = delete;
+
+    // The output is done up to page; false once the user has cancelled.
+    bool PagesDone(int page);
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    QPointer<QWidget> m_parent;
+    int m_pages;
+    int m_quietMs;
+    QElapsedTimer m_clock;
+    std::unique_ptr<CProgressDlg> m_dlg;
+    bool m_cancelled = false;
+};
+
+} // namespace rpt

@@ -1,0 +1,212 @@
+// Writing the output with the program's progress window: the file is the one
+// a quiet run writes, the bar moves a page at a time, and Cancel stops the
+// output, leaves no file behind and reports nothing.
+#include "platform/ui/progressdlg.h"
+#include "platform/ui/scriptedprompts.h"
+#include "report_fixture.h"
+#include "reports/engine/shippedprojects.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+using namespace rpt;
+using namespace rtest;
+
+namespace {
+
+struct Target
+{
+    const char* id;
+    const char* ext;
+};
+
+const Target kTargets[] = {
+    {"PDF", "pdf"},
+    {"HTML", "htm"},
+    {"XLS", "xlsx"},
+    {"PICTURE_PNG", "png"},
+};
+
+// What the event loop saw of the progress box while the output ran.
+struct BoxWatch
+{
+    QList<int> positions; // each position once, in the order seen
+    int upper = -1;
+    int cancelAt = -1;         // presses Cancel once the bar shows this
+    QStringList filesAtCancel; // the output's files on disk at that moment
+};
+
+class OutputProgress : public ::testing::TestWithParam<Target>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(InstallShippedProjects(m_dir.filePath(QStringLiteral("Reports")), &written, &error));
+        m_window.resize(400, 300);
+        m_window.show();
+    }
+
+    QString Out(const QString& name) const
+    {
+        return m_dir.filePath(name + QLatin1Char('.') + QLatin1String(GetParam().ext));
+    }
+
+    // The output's files in the folder of out.
+    QStringList FilesOf(const QString& out) const
+    {
+        const QFileInfo fi(out);
+        return fi.dir().entryList({fi.completeBaseName() + QStringLiteral("*.") + fi.suffix()}, QDir::Files);
+    }
+
+    // Prints notes notes through the notes list to out: quietly without a
+    // window, else over the window with the box watched. Answers EndPrinting's.
+    int Print(const QString& out, int notes, BoxWatch* watch, QStringList* files)
+    {
+        const QString project = m_dir.filePath(QStringLiteral("Reports/BankNoteList.lst"));
+        const QString target = QLatin1String(GetParam().id);
+        CReportJob job;
+        if (watch)
+            StartShownJob(job, project, kTypeList, target, out, &m_window);
+        else
+            StartJob(job, project, kTypeList, target, out);
+        if (HasFatalFailure())
+            return kJobBadArgument;
+        const QList<Row> rows = NoteRows(notes);
+        PushTables(job, [&](const QString& t, const Row*) {
+            return t == QLatin1String("BankNote") ? rows : QList<Row>();
+        });
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<CProgressDlg*>(w);
+                if (!dlg || !dlg->isVisible() || !watch)
+                    continue;
+                int lower = 0;
+                dlg->GetRange(lower, watch->upper);
+                if (watch->positions.isEmpty() || watch->positions.last() != dlg->GetPos())
+                    watch->positions.append(dlg->GetPos());
+                if (watch->cancelAt >= 0 && dlg->GetPos() >= watch->cancelAt && !dlg->m_bCancelled) {
+                    watch->filesAtCancel = FilesOf(out);
+                    dlg->GetCancelButton()->click();
+                }
+            }
+        });
+        look.start();
+        const int r = job.EndPrinting(0);
+        look.stop();
+        m_pages = job.PageCount();
+        m_error = job.LastErrorText();
+        if (files)
+            *files = job.OutputFiles();
+        job.CloseJob();
+        return r;
+    }
+
+    QTemporaryDir m_dir;
+    QWidget m_window;
+    int m_pages = 0;
+    QString m_error;
+};
+
+// A file's content without what its format stamps at writing: the time
+// and the document's identity.
+QByteArray Stable(const QString& path)
+{
+    QByteArray bytes;
+    if (path.endsWith(QLatin1String(".xlsx"))) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
+        if (!unzip.waitForFinished(60000))
+            return QByteArray("unzip did not finish");
+        bytes = unzip.readAllStandardOutput();
+    } else {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray("cannot read ") + path.toUtf8();
+        bytes = f.readAll();
+    }
+    if (!path.endsWith(QLatin1String(".pdf")) && !path.endsWith(QLatin1String(".xlsx")))
+        return bytes;
+    QString text = QString::fromLatin1(bytes);
+    text.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[^<\"]*")),
+                 QStringLiteral("TIME"));
+    text.replace(QRegularExpression(QStringLiteral("D:\\d{14}[^)]*")), QStringLiteral("TIME"));
+    text.replace(QRegularExpression(QStringLiteral("uuid:[0-9a-fA-F-]+")), QStringLiteral("UUID"));
+    text.replace(QRegularExpression(QStringLiteral("/ID \\[<[0-9a-fA-F]+> <[0-9a-fA-F]+>\\]")),
+                 QStringLiteral("ID"));
+    return text.toLatin1();
+}
+
+} // namespace
+
+TEST_P(OutputProgress, WritesWhatTheQuietRunWrites)
+{
+    QStringList quiet;
+    ASSERT_EQ(Print(Out(QStringLiteral("quiet")), 200, nullptr, &quiet), kJobOk) << m_error.toStdString();
+    BoxWatch watch;
+    QStringList shown;
+    ASSERT_EQ(Print(Out(QStringLiteral("shown")), 200, &watch, &shown), kJobOk) << m_error.toStdString();
+    ASSERT_GE(m_pages, 3);
+    EXPECT_FALSE(watch.positions.isEmpty()) << "no progress box while the file was written";
+    ASSERT_EQ(shown.size(), quiet.size());
+    ASSERT_FALSE(quiet.isEmpty());
+    for (int i = 0; i < quiet.size(); ++i) {
+        EXPECT_EQ(QFileInfo(shown[i]).fileName().mid(5), QFileInfo(quiet[i]).fileName().mid(5));
+        const QByteArray a = Stable(quiet[i]);
+        const QByteArray b = Stable(shown[i]);
+        EXPECT_GT(a.size(), 100);
+        EXPECT_TRUE(a == b) << quiet[i].toStdString() << " and " << shown[i].toStdString() << " differ";
+    }
+    EXPECT_TRUE(m_window.isEnabled());
+}
+
+TEST_P(OutputProgress, BarMovesAPageAtATime)
+{
+    BoxWatch watch;
+    ASSERT_EQ(Print(Out(QStringLiteral("paged")), 200, &watch, nullptr), kJobOk) << m_error.toStdString();
+    ASSERT_GE(m_pages, 3);
+    EXPECT_EQ(watch.upper, m_pages);
+    // The events run as each page begins: the bar shows the pages before it.
+    QList<int> expected;
+    for (int page = 0; page < m_pages; ++page)
+        expected.append(page);
+    EXPECT_EQ(watch.positions, expected);
+}
+
+TEST_P(OutputProgress, CancelLeavesNoFileAndReportsNothing)
+{
+    ScopedScriptedPrompts prompts; // any message box fails the test
+    BoxWatch watch;
+    watch.cancelAt = 2;
+    QStringList files;
+    const QString out = Out(QStringLiteral("cancelled"));
+    EXPECT_EQ(Print(out, 200, &watch, &files), kJobUserAbort);
+    ASSERT_GE(m_pages, 4);
+    ASSERT_EQ(watch.positions.last(), 2) << "Cancel did not stop the output";
+    // Files a painting output had begun are gone again.
+    if (QLatin1String(GetParam().ext) == QLatin1String("pdf") ||
+        QLatin1String(GetParam().ext) == QLatin1String("png")) {
+        EXPECT_FALSE(watch.filesAtCancel.isEmpty());
+    }
+    EXPECT_EQ(FilesOf(out), QStringList());
+    EXPECT_EQ(files, QStringList());
+    EXPECT_EQ(m_error, QString());
+    EXPECT_TRUE(prompts.Failures().isEmpty()) << prompts.Failures().join(u'\n').toStdString();
+    EXPECT_TRUE(m_window.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, OutputProgress, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<Target>& info) {
+                             return std::string(info.param.ext);
+                         });
