@@ -21,6 +21,7 @@ class CCollectApp;
 class CCountry;
 class CDaoDatabase;
 class CDaoRecordset;
+class CProgressDlg;
 class CType;
 class CValueTableSet;
 class CValuesMgr;
@@ -182,9 +183,12 @@ public:
     // [UserValue] is off unless bOverwrite.
     ApplyResult ApplyValues(CValueTable* pTable, const QList<CCoinCollObject*>& collections, bool bSetZero,
                             bool bOverwrite, const ApplyProgress& progress = {});
-    // The same behind the progress dialog; hint 3 after a commit.
+    // The same behind the progress dialog, run on a connection of its own
+    // off the window's thread; hint 3 after a commit.
     bool ApplyValuesToCollections(CValueTable* pTable, const QList<CCoinCollObject*>& collections,
                                   bool bSetZero, bool bOverwrite);
+    // Called before each slice on the thread that prices it (tests stop there).
+    static void SetApplySliceHookForTests(std::function<void()> hook);
 
     // Called once Load replaced the nodes, before the old ones are freed
     // (the value tree fills itself again).
@@ -197,6 +201,10 @@ public:
 
 private:
     void DeleteTables();
+    // The apply on writer on a worker thread, dlg following it.
+    ApplyResult ApplyOnWorker(CDaoDatabase& writer, CValueTable* pTable,
+                              const QList<CCoinCollObject*>& collections, bool bSetZero, bool bOverwrite,
+                              CProgressDlg& dlg);
 
     QList<CValueTable*> m_Tables;
     CValueTable* m_pCurrentTable = nullptr;

@@ -16,11 +16,17 @@
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
 #include "data/view.h"
+#include "data/writeworker.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -229,6 +235,78 @@ bool CValuesMgr::RenameTable(CValueTable* pTable, const QString& name, const QSt
 
 // ---------------------------------------------------------------- apply values
 
+namespace {
+
+std::function<void()>& ApplySliceHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// What an apply runs: its statement, the collection ids bound after the
+// slice's bounds, the collections' labels and the pacing of its slices.
+struct ApplyRun
+{
+    QString sql;
+    QVariantList ids;
+    QString label;
+    SlicePacing pacing;
+};
+
+// The apply of the table to the collections; nothing when the table cannot
+// be read (the user is told).
+std::optional<ApplyRun> PrepareApply(CDaoDatabase& db, CValueTable& table,
+                                     const QList<CCoinCollObject*>& collections, bool bSetZero,
+                                     bool bOverwrite)
+{
+    if (!CValuesMgr::HasStorageLayout(db, table.GetTableName())) {
+        AfxMessageBox(QStringLiteral("The value table \"%1\" cannot be read.").arg(table.GetLabel()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
+    ApplyRun run;
+    const QString t = jet::quoteName(table.GetTableName());
+    QStringList labels;
+    for (CCoinCollObject* pCollection : collections) {
+        run.ids << pCollection->GetID();
+        labels << pCollection->GetLabel();
+    }
+    run.label = labels.join(QStringLiteral(", "));
+    run.sql = ApplySliceSql(t, GradePriceExpr(t), int(run.ids.size()), bSetZero, bOverwrite);
+    run.pacing = DefaultSlicePacing();
+    return run;
+}
+
+// Prices the notes on db in one transaction, a slice of note ids at a time,
+// step told the hundredths done; false once step answers false, every slice
+// rolled back (the last one included). Throws on a failure, rolled back.
+// Runs on whichever thread owns db: nothing here talks to the user.
+bool ApplyInTransaction(CDaoDatabase& db, const ApplyRun& run, const std::function<bool(int step)>& step)
+{
+    services::ScopedTransaction transaction(db);
+    if (!step(0))
+        return false;
+    slices::Query apply(db, run.sql);
+    if (!slices::ForEach(
+            db, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), run.pacing,
+            [&](qint64 lo, qint64 hi) {
+                if (ApplySliceHook())
+                    ApplySliceHook()();
+                apply.Run(QVariantList{lo, hi} + run.ids);
+            },
+            [&](int permille) { return step(permille * kApplySteps / 1000); }))
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+} // namespace
+
+void CValuesMgr::SetApplySliceHookForTests(std::function<void()> hook)
+{
+    ApplySliceHook() = std::move(hook);
+}
+
 CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
                                                 const QList<CCoinCollObject*>& collections, bool bSetZero,
                                                 bool bOverwrite, const ApplyProgress& progress)
@@ -236,46 +314,67 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
     CDaoDatabase* pDb = theApp().GetDatabase();
     if (!pTable || !pDb)
         return ApplyResult::Failed;
-    if (!HasStorageLayout(*pDb, pTable->GetTableName())) {
-        AfxMessageBox(QStringLiteral("The value table \"%1\" cannot be read.").arg(pTable->GetLabel()),
-                      MB_OK | MB_ICONEXCLAMATION);
+    const std::optional<ApplyRun> run = PrepareApply(*pDb, *pTable, collections, bSetZero, bOverwrite);
+    if (!run)
         return ApplyResult::Failed;
-    }
-    ApplyResult result = ApplyResult::Done;
-    if (collections.isEmpty())
-        return result;
-    const QString t = jet::quoteName(pTable->GetTableName());
-    QVariantList ids;
-    QStringList labels;
-    for (CCoinCollObject* pCollection : collections) {
-        ids << pCollection->GetID();
-        labels << pCollection->GetLabel();
-    }
-    const QString label = labels.join(QStringLiteral(", "));
-    const QString sql = ApplySliceSql(t, GradePriceExpr(t), int(ids.size()), bSetZero, bOverwrite);
-    result = ApplyResult::Failed;
+    if (run->ids.isEmpty())
+        return ApplyResult::Done;
+    ApplyResult result = ApplyResult::Failed;
     ReportFailures(DaoReport::Own, false, [&] {
-        services::ScopedTransaction transaction(*pDb);
-        if (progress && !progress(label, 0)) {
-            result = ApplyResult::Cancelled;
-            return false;
-        }
-        slices::Query apply(*pDb, sql);
-        // A Cancel after any slice, the last included, rolls them all back.
-        if (!slices::ForEach(
-                *pDb, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), DefaultSlicePacing(),
-                [&](qint64 lo, qint64 hi) {
-                    apply.Run(QVariantList{lo, hi} + ids);
-                },
-                [&](int permille) { return !progress || progress(label, permille * kApplySteps / 1000); })) {
-            result = ApplyResult::Cancelled;
-            return false;
-        }
-        transaction.Commit();
-        result = ApplyResult::Done;
-        return true;
+        const bool applied =
+            ApplyInTransaction(*pDb, *run, [&](int step) { return !progress || progress(run->label, step); });
+        result = applied ? ApplyResult::Done : ApplyResult::Cancelled;
+        return applied;
     });
     return result;
+}
+
+CValuesMgr::ApplyResult CValuesMgr::ApplyOnWorker(CDaoDatabase& writer, CValueTable* pTable,
+                                                  const QList<CCoinCollObject*>& collections, bool bSetZero,
+                                                  bool bOverwrite, CProgressDlg& dlg)
+{
+    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!pTable || !pDb)
+        return ApplyResult::Failed;
+    const std::optional<ApplyRun> run = PrepareApply(*pDb, *pTable, collections, bSetZero, bOverwrite);
+    if (!run)
+        return ApplyResult::Failed;
+    if (run->ids.isEmpty())
+        return ApplyResult::Done;
+    dlg.SetStatus(run->label);
+    std::atomic<int> position{0};
+    std::atomic<bool> stop{false};
+    bool applied = false;
+    const writeworker::Outcome outcome = writeworker::Run(
+        writer,
+        [&] {
+            applied = ApplyInTransaction(writer, *run, [&](int step) {
+                position = step;
+                return !stop;
+            });
+        },
+        [&] {
+            // SetPos lets the dialog and the windows handle their events.
+            dlg.SetPos(position);
+            if (!dlg.m_bCancelled)
+                return true;
+            stop = true;
+            return false;
+        });
+    writer.Close();
+    if (outcome.failure) {
+        // The interrupted statement's error is the user's cancel.
+        if (outcome.cancelled) {
+            RunReported(DaoReport::Quiet, [&] { std::rethrow_exception(outcome.failure); });
+            return ApplyResult::Cancelled;
+        }
+        RunReported(DaoReport::Own, [&] { std::rethrow_exception(outcome.failure); });
+        return ApplyResult::Failed;
+    }
+    if (!applied)
+        return ApplyResult::Cancelled;
+    dlg.SetPos(position);
+    return ApplyResult::Done;
 }
 
 bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoinCollObject*>& collections,
@@ -285,12 +384,17 @@ bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoin
     progress.Create(nullptr);
     progress.SetRange(0, kApplySteps);
     progress.SetStep(1);
+    // The transaction and its commit go on a connection of their own off the
+    // window's thread; where none can be opened, on the window's.
+    CDaoWorkspace workspace;
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(theApp(), workspace);
     const ApplyResult result =
-        ApplyValues(pTable, collections, bSetZero, bOverwrite, [&](const QString& label, int step) {
-            progress.SetStatus(label);
-            progress.SetPos(step);
-            return !progress.m_bCancelled;
-        });
+        writer ? ApplyOnWorker(*writer, pTable, collections, bSetZero, bOverwrite, progress)
+               : ApplyValues(pTable, collections, bSetZero, bOverwrite, [&](const QString& label, int step) {
+                     progress.SetStatus(label);
+                     progress.SetPos(step);
+                     return !progress.m_bCancelled;
+                 });
     progress.DestroyWindow();
     if (result != ApplyResult::Done)
         return false;

@@ -2,7 +2,7 @@
 
 #include "data/collectapp.h"
 #include "data/services_db.h"
-#include "platform/dao/daoconnection.h"
+#include "data/writeworker.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
@@ -10,19 +10,13 @@
 
 #include <QCoreApplication>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace import {
 
 namespace {
-
-// The window's events between two looks at the worker.
-constexpr int kTurnMs = 20;
 
 std::function<void(const QString&)>& StepHook()
 {
@@ -81,26 +75,6 @@ private:
     CProgressDlg& m_dlg;
 };
 
-// A read-write connection to the open file of app with its own workspace
-// (its transaction is its own); null when it cannot be opened.
-std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& workspace)
-{
-    CDaoDatabase* pMain = app.GetDatabase();
-    if (!pMain || !pMain->IsOpen() || !pMain->connection() || pMain->connection()->readOnly())
-        return nullptr;
-    const QString password = app.GetPasswordInEffect().isEmpty() ? CCollectApp::GetStoredDatabasePassword()
-                                                                 : app.GetPasswordInEffect();
-    auto db = std::make_unique<CDaoDatabase>(&workspace);
-    try {
-        db->Open(pMain->GetName(), false, false,
-                 password.isEmpty() ? pMain->GetConnect() : QStringLiteral(";PWD=") + password);
-    } catch (CDaoException* e) {
-        e->Delete();
-        return nullptr;
-    }
-    return db;
-}
-
 } // namespace
 
 void SetImportStepHookForTests(std::function<void(const QString&)> hook)
@@ -112,55 +86,36 @@ ImportSummary ImportWithProgress(CCollectApp& app, const QString& otherPath, con
                                  CProgressDlg& dlg)
 {
     CDaoWorkspace workspace;
-    std::unique_ptr<CDaoDatabase> writer = OpenWriter(app, workspace);
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(app, workspace);
     if (!writer) {
         DialogProgress progress(dlg);
         return ImportCollectionFile(app, otherPath, options, &progress);
     }
     SharedProgress progress;
     progress.m_hook = StepHook();
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
     ImportResult result;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            result = ImportIntoDatabase(app, *writer, otherPath, &progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        finished.notify_all();
-    });
     int shown = 0;
-    bool cancelled = false;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (finished.wait_for(lock, std::chrono::milliseconds(kTurnMs), [&] { return done; }))
-                break;
-        }
-        QString status;
-        const int steps = progress.Steps(status);
-        if (!status.isEmpty() && status != dlg.GetStatus())
-            dlg.SetStatus(status);
-        // StepIt and SetPos let the dialog handle its events.
-        if (steps > shown) {
-            for (; shown < steps; ++shown)
-                dlg.StepIt();
-        } else {
-            QCoreApplication::processEvents();
-        }
-        if (dlg.m_bCancelled && !cancelled) {
-            // Once: a second interrupt could reach the rollback.
-            cancelled = true;
+    const writeworker::Outcome outcome = writeworker::Run(
+        *writer, [&] { result = ImportIntoDatabase(app, *writer, otherPath, &progress); },
+        [&] {
+            QString status;
+            const int steps = progress.Steps(status);
+            if (!status.isEmpty() && status != dlg.GetStatus())
+                dlg.SetStatus(status);
+            // StepIt and SetPos let the dialog handle its events.
+            if (steps > shown) {
+                for (; shown < steps; ++shown)
+                    dlg.StepIt();
+            } else {
+                QCoreApplication::processEvents();
+            }
+            if (!dlg.m_bCancelled)
+                return true;
             progress.Cancel();
-            writer->connection()->Interrupt();
-        }
-    }
-    worker.join();
+            return false;
+        });
+    const bool cancelled = outcome.cancelled;
+    const std::exception_ptr failure = outcome.failure;
     writer->Close();
     if (failure) {
         if (cancelled) {

@@ -9,6 +9,8 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmgr.h"
+#include "collection/trees/collfoldertree.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
@@ -78,6 +80,12 @@ protected:
         while (frame->GetTotalsTicket() != 0 && waited.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    static QString Money(qint64 units, qint32 tenThousandths)
+    {
+        QString text;
+        theApp().FormatCurrency(COleCurrency(units, tenThousandths), text, true, CCollectApp::NullAsZero);
+        return text;
+    }
     // The texts a column of the list shows, row by row.
     QStringList ShownColumn(int code) const
     {
@@ -124,6 +132,37 @@ TEST_F(DatabasePageTest, AppliedValuesListTheValueRowsAgain)
     ASSERT_EQ(after.size(), 2);
     EXPECT_TRUE(after.at(0).contains(QStringLiteral("9.00"))) << after.at(0).toStdString();
     EXPECT_EQ(after.at(1), before.at(1));
+}
+
+TEST_F(DatabasePageTest, AppliedValuesShowInTheNotesListAndItsTotals)
+{
+    // Notes 2 (three of them) and 3 take the table's VF price of variety 12.
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Grade] = 'VF', [UserValue] = 0 WHERE [ID] IN (2, 3)"));
+    CCoinCollObject* pMine = theApp().GetCollectionMgr()->FindCollection(kMine);
+    ASSERT_NE(pMine, nullptr);
+    frame->GetCollectionTree()->SelectItem(pMine->GetTreeItem().GetHandle());
+    ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 3);
+    SumPanes();
+    ASSERT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("Total Value: ") + Money(14, 5000));
+    CValueTable* pTable = nullptr;
+    for (CValueTable* pEach : CValuesMgr::Get()->GetTables())
+        pTable = pEach->GetNumber() == 5 ? pEach : pTable;
+    ASSERT_NE(pTable, nullptr);
+    ASSERT_TRUE(CValuesMgr::Get()->ApplyValuesToCollections(pTable, {pMine}, false, false));
+    // The list was read again: its rows and the window's totals.
+    CMDListModel* pModel = frame->GetActiveListView()->GetListModel();
+    int column = -1;
+    for (int c = 0; c < pModel->columnCount(); ++c)
+        column =
+            pModel->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Current Value") ? c : column;
+    ASSERT_GE(column, 0);
+    QStringList values;
+    for (int row = 0; row < frame->GetActiveListView()->GetItemCount(); ++row)
+        values << pModel->index(row, column).data().toString();
+    EXPECT_EQ(values.filter(QStringLiteral("4.00")).size(), 2) << values.join(u'|').toStdString();
+    SumPanes();
+    // 5.00 x 2 + 4.00 x 3 + 4.00.
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("Total Value: ") + Money(26, 0));
 }
 
 TEST_F(DatabasePageTest, TheStatusBarShowsTheValueListsCountAndNoAmounts)

@@ -14,9 +14,14 @@
 #include <QApplication>
 #include <QMap>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace catalogtest;
 
@@ -282,6 +287,7 @@ TEST_F(ApplyValues, TheProgressWindowShowsTheCollectionsAndItsCancelRollsBack)
         SCOPED_TRACE(cancel ? "cancelled" : "run through");
         QStringList statuses;
         QList<int> positions;
+        std::atomic<int> seen{0};
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -291,13 +297,28 @@ TEST_F(ApplyValues, TheProgressWindowShowsTheCollectionsAndItsCancelRollsBack)
                     continue;
                 statuses << pDlg->GetStatus();
                 positions << pDlg->GetPos();
+                seen = int(positions.size());
                 if (cancel && positions.size() == 3)
                     pDlg->GetCancelButton()->click();
             }
         });
+        // Each slice waits until the window has looked at the dialog once
+        // more, so that it sees the run go by; the hook records the thread
+        // that prices the slice.
+        const Qt::HANDLE window = QThread::currentThreadId();
+        std::vector<Qt::HANDLE> threads;
+        CValuesMgr::SetApplySliceHookForTests([&] {
+            threads.push_back(QThread::currentThreadId());
+            for (int i = 0; i < 2000 && seen < int(threads.size()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
         watch.start();
         EXPECT_EQ(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true), !cancel);
         watch.stop();
+        CValuesMgr::SetApplySliceHookForTests({});
+        ASSERT_FALSE(threads.empty());
+        for (const Qt::HANDLE thread : threads)
+            EXPECT_NE(thread, window);
         EXPECT_EQ(Values(), cancel ? before : Expected(true, true));
         ASSERT_GE(positions.size(), 3);
         EXPECT_EQ(statuses.count(Mine().first()->GetLabel()), statuses.size());

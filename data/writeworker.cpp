@@ -1,0 +1,73 @@
+#include "data/writeworker.h"
+
+#include "data/collectapp.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoworkspace.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace writeworker {
+
+namespace {
+
+// The window's events between two looks at the worker.
+constexpr int kTurnMs = 20;
+
+} // namespace
+
+std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& workspace)
+{
+    CDaoDatabase* pMain = app.GetDatabase();
+    if (!pMain || !pMain->IsOpen() || !pMain->connection() || pMain->connection()->readOnly())
+        return nullptr;
+    const QString password = app.GetPasswordInEffect().isEmpty() ? CCollectApp::GetStoredDatabasePassword()
+                                                                 : app.GetPasswordInEffect();
+    auto db = std::make_unique<CDaoDatabase>(&workspace);
+    try {
+        db->Open(pMain->GetName(), false, false,
+                 password.isEmpty() ? pMain->GetConnect() : QStringLiteral(";PWD=") + password);
+    } catch (CDaoException* e) {
+        e->Delete();
+        return nullptr;
+    }
+    return db;
+}
+
+Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::function<bool()>& turn)
+{
+    Outcome outcome;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (finished.wait_for(lock, std::chrono::milliseconds(kTurnMs), [&] { return done; }))
+                break;
+        }
+        if (!turn() && !outcome.cancelled) {
+            // Once: a second interrupt could reach the rollback.
+            outcome.cancelled = true;
+            writer.connection()->Interrupt();
+        }
+    }
+    worker.join();
+    return outcome;
+}
+
+} // namespace writeworker
