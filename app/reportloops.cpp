@@ -515,6 +515,8 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
     const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
     CJobDefiner out(job, false);
     bool aborted = false;
+    // Cancelled while the statement ended, as while it was gathered.
+    bool cancelled = false;
     const bool read = ReportFailures(DaoReport::Own, false, [&] {
         const qint64 number = rowCount + 1;
         int counter = 1;
@@ -535,7 +537,7 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
                 if (answer == 0) {
                     job.DataLineDone();
                     if (!MoveNextOff(m_pRowsReader, m_host.ReportParent(), set, counter, rowCount)) {
-                        aborted = true;
+                        cancelled = true;
                         return true;
                     }
                     ++counter;
@@ -548,6 +550,8 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
         return true;
     });
     set.Close();
+    if (cancelled)
+        return Cancelled(job);
     if (aborted)
         return Abort(job);
     if (read)
