@@ -27,6 +27,7 @@ class CReportJob;
 
 namespace reports {
 
+class CReportReader;
 class CReportTables;
 class IReportDefiner;
 struct DriverEntry;
@@ -186,6 +187,8 @@ private:
     std::unique_ptr<CReportTables> m_tables;
     // The sets of the report's own connection while the table loop runs.
     CReportTables* m_pReadTables = nullptr;
+    // The reader of the rows being printed, while a loop reads them.
+    CReportReader* m_pRowsReader = nullptr;
     CDaoDatabase* m_pTablesDatabase = nullptr;
     // The date range of the Purchases Report; the valid zero date until set.
     COleDateTime m_ReportStartDate;

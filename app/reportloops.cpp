@@ -71,6 +71,32 @@ int Percent(qint64 counter, qint64 number)
     return number > 0 ? int(counter * 100 / number) : 0;
 }
 
+// Steps set past the current row, read the read-th of rowCount. The step
+// that ends a sorted statement frees its sort (a third of a second at a
+// million rows): it runs on the reader's worker. False when it was
+// cancelled there.
+bool MoveNextOff(CReportReader* pReader, QWidget* parent, CDaoRecordset& set, qint64 read, qint64 rowCount)
+{
+    if (!pReader || set.GetType() != dbOpenForwardOnly || rowCount < 0 || read < rowCount) {
+        set.MoveNext();
+        return true;
+    }
+    return pReader->Gather(parent, [&] { set.MoveNext(); });
+}
+
+// Points drivers' rows reader at a reader while a loop reads its rows.
+class RowsReader
+{
+public:
+    RowsReader(CReportReader*& slot, CReportReader& reader) : m_slot(slot) { m_slot = &reader; }
+    ~RowsReader() { m_slot = nullptr; }
+    RowsReader(const RowsReader&) = delete;
+    RowsReader& operator=(const RowsReader&) = delete;
+
+private:
+    CReportReader*& m_slot;
+};
+
 // Restores the list's position and painting on every way out of a loop.
 class RowsGuard
 {
@@ -146,6 +172,7 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
     CReportReader reader(theApp().GetDatabase());
     CReportTables tables(reader.Database());
     m_pReadTables = &tables;
+    const RowsReader rowsReader(m_pRowsReader, reader);
     struct Restore
     {
         CReportTables*& pTables;
@@ -243,7 +270,9 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
         }
         const int share = 100 / (rootCount > 0 ? rootCount : 1);
         qint32 position = 0;
-        for (; rowCount != 0 && !pSet->IsEOF(); pSet->MoveNext(), ++position) {
+        // A child table's rows are read on the window's thread.
+        CReportReader* pReader = pSet->GetType() == dbOpenForwardOnly ? m_pRowsReader : nullptr;
+        for (; rowCount != 0 && !pSet->IsEOF(); ++position) {
             const float fraction =
                 rowCount > 0 ? static_cast<float>(position) / static_cast<float>(rowCount) : 0.0f;
             job.Progress(QStringLiteral("Printing report..."),
@@ -262,6 +291,11 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
             }
             if (answer == rpt::kJobUserAbort) {
                 aborted = answer;
+                return;
+            }
+            if (!MoveNextOff(pReader, m_host.ReportParent(), *pSet, position + 1, rowCount)) {
+                Cancelled(job);
+                aborted = rpt::kJobUserAbort;
                 return;
             }
         }
@@ -481,6 +515,8 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
     const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
     CJobDefiner out(job, false);
     bool aborted = false;
+    // Cancelled while the statement ended, as while it was gathered.
+    bool cancelled = false;
     const bool read = ReportFailures(DaoReport::Own, false, [&] {
         const qint64 number = rowCount + 1;
         int counter = 1;
@@ -500,7 +536,10 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
                 answer = job.PrintDataLine();
                 if (answer == 0) {
                     job.DataLineDone();
-                    set.MoveNext();
+                    if (!MoveNextOff(m_pRowsReader, m_host.ReportParent(), set, counter, rowCount)) {
+                        cancelled = true;
+                        return true;
+                    }
                     ++counter;
                 }
             }
@@ -511,6 +550,8 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
         return true;
     });
     set.Close();
+    if (cancelled)
+        return Cancelled(job);
     if (aborted)
         return Abort(job);
     if (read)
@@ -527,6 +568,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     const QString title = pNode ? pNode->GetCaption() : QStringLiteral("All Collections");
+    const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
         job, set, rowCount, [&] { return title; },
         [](IReportDefiner& out, CDisplayRecord& set) {
@@ -544,6 +586,7 @@ LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     // The title is the variety that starts each page.
+    const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
         job, set, rowCount, [&] { return set.GetDisplayName(); },
         [&set](IReportDefiner& out, CDisplayRecord&) { DefineVarietyFields(out, set); });
@@ -560,6 +603,7 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     const IValueTables* pTables = theApp().GetValueTables();
     const QString title = pTables ? pTables->GetTableCaption(pTables->GetTableNameForNode(pNode)) : QString();
+    const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
         job, set, rowCount, [&] { return title; },
         [&set](IReportDefiner& out, CDisplayRecord&) { DefineValueFields(out, set); });

@@ -91,6 +91,59 @@ TEST_F(ReportGathering, ACancelWhileTheRowsAreGatheredClosesTheJobWithoutOutput)
         << testsupport::MessageTexts(m_prompts).join(u'|').toStdString();
 }
 
+// The step past a folder's last row ends its sorted statement, which frees
+// the sort: it runs off the window's thread too, and a Cancel there ends the
+// job without output.
+TEST_F(ReportGathering, TheStepPastTheLastRowRunsOnTheWorkerAndCancels)
+{
+    const QString path =
+        Save(Project(QStringLiteral("BankNote"), {QStringLiteral("BankNote.SerialNumber1")}));
+    const struct
+    {
+        const char* name;
+        std::function<bool(CReportDrivers&, rpt::CReportJob&)> print; // true: ended as aborted
+    } kCases[] = {
+        {"tables", [](CReportDrivers& d,
+                      rpt::CReportJob& job) { return d.PrintTables(job, nullptr) == rpt::kJobUserAbort; }},
+        {"node notes",
+         [](CReportDrivers& d, rpt::CReportJob& job) {
+             return d.PrintNodeNotes(job, nullptr) == LoopEnd::Aborted;
+         }},
+    };
+    CReportDrivers drivers(m_host);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_host.output);
+        rpt::CReportJob job;
+        rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        std::atomic<bool> pressed{false};
+        std::atomic<int> works{0};
+        std::atomic<bool> onWindowThread{false};
+        const std::thread::id windowThread = std::this_thread::get_id();
+        // The rows come at once; the last step waits for the Cancel.
+        CReportReader::SetWorkStartsForTests([&] {
+            onWindowThread = onWindowThread || std::this_thread::get_id() == windowThread;
+            if (++works < 2)
+                return;
+            for (int i = 0; i < 2000 && !pressed; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        const std::unique_ptr<QTimer> canceller = CancelWhenShown(pressed);
+        EXPECT_TRUE(c.print(drivers, job));
+        CReportReader::SetWorkStartsForTests({});
+        EXPECT_EQ(works, 2);
+        EXPECT_FALSE(onWindowThread);
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
+        job.EndPrinting(0);
+        job.CloseJob();
+        EXPECT_FALSE(QFile::exists(m_host.output));
+    }
+    EXPECT_TRUE(testsupport::MessageTexts(m_prompts).isEmpty())
+        << testsupport::MessageTexts(m_prompts).join(u'|').toStdString();
+}
+
 TEST_F(ReportGathering, ARunReportCancelledWhileGatheringWritesNoFile)
 {
     Save(Project(QStringLiteral("BankNote"), {QStringLiteral("BankNote.SerialNumber1")}));
