@@ -334,6 +334,9 @@ private:
     bool m_bTotalsDirty = true;
     const void* m_pLastTotalsSet = nullptr;
     int m_nLastTotalsCount = -1;
+    // The list's keys were still arriving when it was last summed: a longer
+    // list of the same set is the same rows, and its sums stand.
+    bool m_bLastTotalsKeysPending = false;
     const void* m_pLastTotalsList = nullptr;
     CTotalsWorker* m_pTotalsWorker = nullptr;
     quint64 m_nTotalsTicket = 0;
@@ -341,5 +344,6 @@ private:
     const void* m_pTotalsList = nullptr;
     const void* m_pTotalsSet = nullptr;
     int m_nTotalsCount = -1;
+    bool m_bTotalsKeysPending = false;
     int m_nTotalsShown = 0;
 };

@@ -188,6 +188,7 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
     m_pTotalsList = pList;
     m_pTotalsSet = pList->GetRecordSet();
     m_nTotalsCount = pList->GetItemCount();
+    m_bTotalsKeysPending = !pList->HasAllRows();
     m_nTotalsTicket =
         TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(theApp()), sql, VersionOf(*pDatabase));
     // Greyed until the answer comes.
@@ -229,8 +230,12 @@ void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals&
         return;
     m_nTotalsTicket = 0;
     CMDListView* pList = GetActiveListView();
-    const bool sameRows = pList && pList == m_pTotalsList && pList->GetRecordSet() == m_pTotalsSet &&
-                          pList->GetItemCount() == m_nTotalsCount;
+    // Keys that arrived since (and no change told) leave the rows the same:
+    // the sum is of the list's whole statement, not of the keys known.
+    const int count = pList ? pList->GetItemCount() : -1;
+    const bool sameRows =
+        pList && pList == m_pTotalsList && pList->GetRecordSet() == m_pTotalsSet &&
+        (count == m_nTotalsCount || (m_bTotalsKeysPending && !m_bTotalsDirty && count > m_nTotalsCount));
     // Other rows by now, or stopped for a writer: summed again when idle.
     if (!sameRows || outcome == CTotalsWorker::Interrupted) {
         m_bTotalsDirty = true;
@@ -315,8 +320,14 @@ void CMainFrame::RefreshStatusPanesIfChanged()
     CMDListView* pList = GetActiveListView();
     const void* pSet = pList ? static_cast<const void*>(pList->GetRecordSet()) : nullptr;
     const int count = pList ? pList->GetItemCount() : -1;
-    const bool changed =
-        pList != m_pLastTotalsList || pSet != m_pLastTotalsSet || count != m_nLastTotalsCount;
+    const bool sameSet = pList == m_pLastTotalsList && pSet == m_pLastTotalsSet;
+    if (sameSet && !m_bTotalsDirty && m_bLastTotalsKeysPending && count > m_nLastTotalsCount) {
+        // The same rows, more of their keys known: the sums stand.
+        m_nLastTotalsCount = count;
+        m_bLastTotalsKeysPending = !pList->HasAllRows();
+        return;
+    }
+    const bool changed = !sameSet || count != m_nLastTotalsCount;
     if (!changed && !m_bTotalsDirty)
         return;
     // An open popup holds the panes; they are summed once it closes.
@@ -325,6 +336,7 @@ void CMainFrame::RefreshStatusPanesIfChanged()
     m_pLastTotalsList = pList;
     m_pLastTotalsSet = pSet;
     m_nLastTotalsCount = count;
+    m_bLastTotalsKeysPending = pList && !pList->HasAllRows();
     m_bTotalsDirty = false;
     UpdateStatusPanes();
 }
