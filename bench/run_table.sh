@@ -102,10 +102,20 @@ NUM = r"(-?[0-9]+(?:\.[0-9]+)?)"
 # "<name>  <figure> <unit>  <reference> <unit>  <ratio>x  <rest>"
 GENERIC = re.compile(r"^\s*(?P<key>\S.*?)\s+" + NUM + r"\s+(?P<unit>[a-zA-Z/%]+)\s+" + NUM +
                      r"\s+[a-zA-Z/%]+\s+" + NUM + r"x\b(?P<rest>.*)$")
-FIND = re.compile(r"^(?P<text>\S+)\s+(?P<rows>\d+)\s+(?P<first>[0-9.]+|-)\s+(?P<last>[0-9.]+)\s+\d+\s+"
-                  r"(?P<bare>[0-9.]+)\s+(?P<ratio>[0-9.]+)\s+last (?P<laststatus>met|not met|missed)"
-                  r"(?:.*first (?P<firstratio>[0-9.]+)x of (?P<firstlimit>[0-9.]+) ms (?P<firststatus>met|not met|missed))?",
-                  re.IGNORECASE)
+# "<text> <rows> <first ms>|- <last ms> <stall ms> <bare rows> <bare ms> <ratio>", then
+# "whole search <r>x ... met|not met; longest stall <r>x of 200 ms met; first rows <r>x of 300 ms met"
+FIND = re.compile(r"^(?P<text>\S+)\s+(?P<rows>\d+)\s+(?P<first>[0-9.]+|-)\s+(?P<last>[0-9.]+)\s+(?P<stall>[0-9.]+)\s+"
+                  r"\d+\s+(?P<bare>[0-9.]+)\s+(?P<ratio>[0-9.]+)$")
+FIND_STATUS = re.compile(r"^whole search [0-9.]+x the bare scan \(<= [0-9.]+x\) (?P<last>met|not met)"
+                         r"(?:; longest stall [0-9.]+x of (?P<stalllimit>[0-9.]+) ms (?P<stall>met|not met))?"
+                         r"(?:; first rows [0-9.]+x of (?P<firstlimit>[0-9.]+) ms (?P<first>met|not met))?")
+# "<step>  stall <ms> ms  progress window up|no  met|not met (<= <limit> ms)"
+STALL = re.compile(r"^\s*(?P<key>\S.*?)\s+stall\s+" + NUM + r" ms\s+progress window (?P<box>up|no)\s+"
+                   r"(?P<status>met|not met) \(<= " + NUM + r" ms\)")
+# "<step>: <ms> ms (met|not met)", the import's and the report's stall lines
+STALL_STEP = re.compile(r"^(?P<key>import on the window's thread, events between the steps|"
+                        r"the import command \(worker thread\)|gathering and printing the rows|"
+                        r"the engine writing the file): (?P<ms>[0-9.]+) ms \((?P<status>met|not met)\)")
 REPORT = re.compile(r"^report: \d+ pages in [0-9.]+ s, (?P<rate>[0-9.]+) pages/s")
 PLAIN = re.compile(r"^plain list.*?, (?P<rate>[0-9.]+) pages/s")
 REPORT_RATIO = re.compile(r"^ratio report/plain[^:]*: (?P<ratio>[0-9.]+)")
@@ -127,16 +137,42 @@ def rows_of(text, bench):
     """(key, figure, unit, reference, ratio, status) of each row the output holds."""
     rows = []
     report = {}
+    find = None
     for line in text.splitlines():
         m = FIND.match(line.strip()) if bench == "bench_find" else None
         if m:
-            t = m.group("text")
-            if m.group("first") != "-" and m.group("firstratio"):
-                rows.append((f'Find "{t}": first results / {m.group("firstlimit")} ms', float(m.group("first")),
-                             "ms", float(m.group("firstlimit")), float(m.group("firstratio")),
-                             status_of(m.group("firststatus"))))
-            rows.append((f'Find "{t}": whole search / bare LIKE scan', float(m.group("last")), "ms",
-                         float(m.group("bare")), float(m.group("ratio")), status_of(m.group("laststatus"))))
+            find = m
+            continue
+        m = FIND_STATUS.match(line.strip()) if bench == "bench_find" and find else None
+        if m:
+            t = find.group("text")
+            if find.group("first") != "-" and m.group("firstlimit"):
+                limit = float(m.group("firstlimit"))
+                rows.append((f'Find "{t}": first results / {m.group("firstlimit")} ms', float(find.group("first")),
+                             "ms", limit, float(find.group("first")) / limit, m.group("first")))
+            rows.append((f'Find "{t}": whole search / bare LIKE scan', float(find.group("last")), "ms",
+                         float(find.group("bare")), float(find.group("ratio")), m.group("last")))
+            if m.group("stalllimit"):
+                limit = float(m.group("stalllimit"))
+                rows.append((f'Find "{t}": longest stall / {m.group("stalllimit")} ms', float(find.group("stall")),
+                             "ms", limit, float(find.group("stall")) / limit, m.group("stall")))
+            find = None
+            continue
+        m = STALL.match(line)
+        if m:
+            key = re.sub(r"\s+", " ", m.group("key")).strip()
+            limit = float(m.group(5))
+            rows.append((f"{key}: longest stall / {m.group(5)} ms (progress window {m.group('box')})",
+                         float(m.group(2)), "ms", limit, float(m.group(2)) / limit, m.group("status")))
+            continue
+        found = False
+        for part in line.strip().split("; "):
+            m = STALL_STEP.match(part.strip())
+            if m:
+                found = True
+                rows.append((f"{m.group('key')}: longest stall / 200 ms", float(m.group("ms")), "ms", 200.0,
+                             float(m.group("ms")) / 200.0, m.group("status")))
+        if found:
             continue
         m = BYTES.match(line)
         if m:
