@@ -7,10 +7,12 @@
 #include "collection/lists/mdlistview.h"
 #include "data/displayrecord.h"
 #include "platform/dao/daoconnection.h"
+#include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QSignalSpy>
 
 namespace frametest {
@@ -135,6 +137,30 @@ TEST_F(ListKeyset, AnotherFolderOrSortDuringTheReadNeverShowsItsRows)
     Settle();
     EXPECT_EQ(ListIds(), PlainIds());
     EXPECT_EQ(List()->GetItemCount(), kLarge + 3);
+}
+
+// The totals are summed over the list's whole statement: keys that come in
+// after the sum was asked leave its answer standing (it was thrown away and
+// summed again at the window's next idle tick).
+TEST_F(ListKeyset, TheTotalsAskedBeforeTheLastKeysStand)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_FALSE(List()->HasAllRows());
+    frame->RefreshStatusPanesIfChanged();
+    ASSERT_NE(frame->GetTotalsTicket(), 0u);
+    // The keys are all in before the sum's answer is handled.
+    List()->EnsureAllRows();
+    ASSERT_TRUE(List()->HasAllRows());
+    const int shown = frame->GetTotalsShownCount();
+    ASSERT_TRUE(RunUntil([&] { return frame->GetTotalsTicket() == 0; }));
+    const QLabel* items = frame->GetPane(cmd::ID_INDICATOR_ITEMS);
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(items->isEnabled());
+    EXPECT_EQ(frame->GetTotalsShownCount(), shown + 1);
+    const std::optional<qint32> quantity = testsupport::QueryLong(
+        *Db(), QStringLiteral("SELECT Sum([Quantity]) FROM [My Collection] WHERE [CollectionId] = 1"));
+    ASSERT_TRUE(quantity.has_value());
+    EXPECT_EQ(items->text(), QStringLiteral("%1 Items").arg(*quantity));
 }
 
 TEST_F(ListKeyset, ANoteWrittenThroughTheProgramDuringTheReadIsListed)
