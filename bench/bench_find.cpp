@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QString>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -69,13 +70,18 @@ double BareScan(const bench::BareDb& db, const QString& text, int& rows)
     return db.Run(sql, &rows, &pattern, bench::BareDb::Read::Integer);
 }
 
-// Runs the event loop until done() holds (or the time is up).
+// Runs the event loop until done() holds (or the time is up). The loop
+// sleeps between events as the program's own does: a loop that spins takes
+// a core from the search it waits for.
 template <class Done> bool RunUntil(Done&& done, int limitMs = 300000)
 {
     QElapsedTimer guard;
     guard.start();
+    // Every state done() reads changes in an event; the timer only bounds a wait.
+    QTimer wake;
+    wake.start(2);
     while (!done() && guard.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 

@@ -4,6 +4,9 @@
 #include "data/displayrecord.h"
 #include "platform/dao/jetsql.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace findquery {
 
 namespace {
@@ -200,10 +203,50 @@ QString SearchGroup(const QStringList& columns, bool bNotebook, const QString& t
     return conditions.isEmpty() ? QString() : Join(conditions);
 }
 
+namespace {
+
+// The notes search's OR group. A catalogue column holds the same text for
+// every note of a type or variety: its conditions are tested once per row of
+// their table (one IN over its keys) rather than once per note.
+QString NotesSearchGroup(const QStringList& columns, bool bNotebook, const QString& text)
+{
+    struct Catalog
+    {
+        QLatin1String prefix;
+        QLatin1String table;
+        QLatin1String key;
+        QStringList conditions;
+    } catalog[] = {
+        {QLatin1String("[Types]."), QLatin1String("[Types]"), QLatin1String("[TypeID]"), {}},
+        {QLatin1String("[Varieties]."), QLatin1String("[Varieties]"), QLatin1String("[VarietyID]"), {}}};
+    QStringList notes;
+    for (const QString& column : columns) {
+        auto owner = std::find_if(std::begin(catalog), std::end(catalog),
+                                  [&](const Catalog& c) { return column.startsWith(c.prefix); });
+        if (owner != std::end(catalog))
+            owner->conditions << LikeCondition(column.mid(owner->prefix.size()), text);
+        else
+            notes << LikeCondition(column, text);
+    }
+    QStringList conditions;
+    for (const Catalog& c : catalog) {
+        if (!c.conditions.isEmpty())
+            conditions << c.table + u'.' + c.key + QStringLiteral(" IN (SELECT ") + c.key +
+                              QStringLiteral(" FROM ") + c.table + QStringLiteral(" WHERE ") +
+                              c.conditions.join(QStringLiteral(" OR ")) + u')';
+    }
+    conditions << notes;
+    if (bNotebook)
+        conditions << NotebookCondition(text);
+    return conditions.isEmpty() ? QString() : Join(conditions);
+}
+
+} // namespace
+
 NotesQuery NotesSearchQuery(CDisplayRecord& set, const CCoinCollObject* pNode, const QStringList& columns,
                             bool bNotebook, const QString& text)
 {
-    const QString group = SearchGroup(columns, bNotebook, text);
+    const QString group = NotesSearchGroup(columns, bNotebook, text);
     if (group.isEmpty())
         return {};
     NotesQuery query(set);

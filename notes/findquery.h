@@ -61,7 +61,9 @@ QStringList CatalogScope(const CCoinCollObject* pNode);
 QString SearchGroup(const QStringList& columns, bool bNotebook, const QString& text);
 
 // The notes search over a record set's statement: the scope, then the OR
-// group. An empty group gives an empty query (nothing is searched).
+// group, whose type and variety columns are tested once per type and variety
+// (an IN over their keys). An empty group gives an empty query (nothing is
+// searched).
 NotesQuery NotesSearchQuery(CDisplayRecord& set, const CCoinCollObject* pNode, const QStringList& columns,
                             bool bNotebook, const QString& text);
 

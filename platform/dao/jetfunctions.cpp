@@ -665,22 +665,21 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
-void deleteLikeMatcher(void* p)
-{
-    delete static_cast<LikeMatcher*>(p);
-}
-
 // jet_like(pattern, value): -1 (Jet's True) or 0.
 void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    // A literal pattern is compiled once per statement.
-    auto* cached = static_cast<LikeMatcher*>(sqlite3_get_auxdata(ctx, 0));
+    // A text pattern is compiled once and kept for the thread: a statement
+    // calls LIKE with it on every column of every row.
     std::unique_ptr<LikeMatcher> fresh;
-    if (!cached) {
+    const LikeMatcher* matcher = nullptr;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        matcher = &cachedLikeMatcher(pattern, sqlite3_value_bytes(argv[0]));
+    } else {
         fresh = std::make_unique<LikeMatcher>(textOf(argv[0]));
-        cached = fresh.get();
+        matcher = fresh.get();
     }
-    if (!cached->valid()) {
+    if (!matcher->valid()) {
         resultError(ctx, "Invalid pattern string");
         return;
     }
@@ -688,13 +687,11 @@ void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
     bool hit = false;
     if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
         const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-        hit = cached->matchesUtf8(data, sqlite3_value_bytes(argv[1]));
+        hit = matcher->matchesUtf8(data, sqlite3_value_bytes(argv[1]));
     } else {
-        hit = cached->matches(textOf(argv[1]));
+        hit = matcher->matches(textOf(argv[1]));
     }
     sqlite3_result_int(ctx, hit ? -1 : 0);
-    if (fresh)
-        sqlite3_set_auxdata(ctx, 0, fresh.release(), deleteLikeMatcher);
 }
 
 void nullGivesNull(sqlite3_context* ctx, int argc, sqlite3_value** argv)

@@ -119,6 +119,13 @@ TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
         {Scope::None, Mode::Notebook, "ÉCU", {10}},
         {Scope::None, Mode::All, "écu", {10, 12}},
         {Scope::Collection, Mode::All, "é", {10}},
+        // A text only a type or only a variety holds finds every note of it.
+        {Scope::None, Mode::All, "élan SERIES", {10, 13}},
+        {Scope::None, Mode::All, "bceao", {10, 13}},
+        {Scope::Collection, Mode::All, "national bank", {11}},
+        {Scope::Type, Mode::All, "BCEAO", {}},
+        {Scope::Country, Mode::All, "ba?k", {}},
+        {Scope::None, Mode::All, "Farmers", {11, 12, 14}},
         {Scope::Collection, Mode::Comments, "wanted", {}},
         // Chosen fields and the notebook stay inside every kind of folder.
         {Scope::Collection, Mode::Comments, "_", {10}},

@@ -162,11 +162,53 @@ TEST(JetFunctions, LikeMatchReportsAMalformedPattern)
 
 TEST(JetFunctions, LikeOnUtf8BytesAgreesWithTheTextMatch)
 {
-    const char* patterns[] = {"*fine*", "*FINE*", "*f1-x*", "*é*",   "*[#]*",    "*fi?e*", "fine*",
-                              "*e",     "*",      "É*",     "*c?té", "*\u212A*", "*ſ*",    "[é]*"};
-    const char* values[] = {
-        "very fine", "Very FINE copy", "FIN", "",        "f1-X", "Fine é", "écu fine", "no #1",
-        "fi ne",     "fine",           "ÉCU", "K\u212A", "kk",   "s",      "Côté",     "cote"};
+    const char* patterns[] = {
+        "*fine*", "*FINE*",  "*f1-x*",       "*é*",        "*[#]*", "*fi?e*", "fine*",    "*e",     "*",
+        "É*",     "*c?té",   "*\u212A*",     "*ſ*",        "[é]*",  "*104*",  "*[#]1*",   "*[[]a*", "*CÔTE*",
+        "*s*",    "*K*",     "*[*]*",        "*[!a]*",     "*#*",   "*x?y*",  "",         "*ÿ*",    "*Σ*",
+        "*ς*",    "*[é-ë]*", "*\U00010400*", "*s\u017Fs*", "*ǅ*",   "*ǆ*",    "*a\u0301*"};
+    const char* values[] = {"very fine",
+                            "Very FINE copy",
+                            "FIN",
+                            "",
+                            "f1-X",
+                            "Fine é",
+                            "écu fine",
+                            "no #1",
+                            "fi ne",
+                            "fine",
+                            "ÉCU",
+                            "K\u212A",
+                            "kk",
+                            "s",
+                            "Côté",
+                            "cote",
+                            "A1040",
+                            "x104",
+                            "10 4",
+                            "[a]",
+                            "[A",
+                            "a*b",
+                            "CÔTE D'IVOIRE",
+                            "Ÿ",
+                            "ΣΊΣΥΦΟΣ",
+                            "σς",
+                            "\U00010428",
+                            "\U00010400x",
+                            "\u017F\u017FS",
+                            "ǄǅǆDž",
+                            "\xEF\xBB\xBF"
+                            "fine",
+                            "fi\xC3ne",
+                            "\xC3\xA9\xC3",
+                            "\xE0\x80\xAF"
+                            "fine",
+                            "\xED\xA0\x80s",
+                            "a\u0301",
+                            "\u00E1",
+                            "x\xFFy",
+                            "1\u212A04",
+                            "\u212A"};
     for (const char* pattern : patterns) {
         const jet::LikeMatcher matcher(QString::fromUtf8(pattern));
         for (const char* value : values) {
@@ -181,6 +223,71 @@ TEST(JetFunctions, LikeOnUtf8BytesAgreesWithTheTextMatch)
     EXPECT_TRUE(fine.matchesUtf8("XFINEX", 6));
     EXPECT_FALSE(fine.matchesUtf8("XFINEX", 4));
     EXPECT_TRUE(fine.matchesUtf8("Côte fine", int(qstrlen("Côte fine"))));
+    const jet::LikeMatcher code(QStringLiteral("*104*"));
+    EXPECT_TRUE(code.matchesUtf8("A104", 4));
+    EXPECT_FALSE(code.matchesUtf8("A104", 3));
+    EXPECT_TRUE(code.matchesUtf8("é104", int(qstrlen("é104"))));
+}
+
+// Every character of the BMP, folded as it is decoded, against the text
+// match: before, inside and after a run the pattern looks for.
+TEST(JetFunctions, LikeOnUtf8BytesAgreesForEveryCharacter)
+{
+    const jet::LikeMatcher matchers[] = {
+        jet::LikeMatcher(QStringLiteral("*ks*")), jet::LikeMatcher(QStringLiteral("*1-2*")),
+        jet::LikeMatcher(QString::fromUtf8("*é*")), jet::LikeMatcher(QString::fromUtf8("*aσ*"))};
+    int disagreements = 0;
+    int hits = 0;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const QString one = QString(QChar(char16_t(c)));
+        for (const QString& value : {one + QStringLiteral("s"), QStringLiteral("k") + one,
+                                     QStringLiteral("a") + one + QStringLiteral("1-2")}) {
+            const QByteArray utf8 = value.toUtf8();
+            for (const jet::LikeMatcher& matcher : matchers) {
+                const bool text = matcher.matches(value);
+                hits += text ? 1 : 0;
+                if (matcher.matchesUtf8(utf8.constData(), int(utf8.size())) != text && ++disagreements < 10)
+                    ADD_FAILURE() << "U+" << std::hex << unsigned(c) << " in " << value.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+    // The runs are found where they are: "1-2" in every third value, the
+    // folds of K, S, É and Σ and their kin besides.
+    EXPECT_GT(hits, 63000);
+}
+
+// The compiled patterns kept for a statement stay those of their texts: a
+// pattern per row, and several patterns in one statement.
+TEST(JetFunctions, LikeKeepsEachPatternApart)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    jet::registerFunctions(db);
+    const char* setup = "CREATE TABLE t(k INTEGER PRIMARY KEY, p TEXT, v TEXT);"
+                        "INSERT INTO t(p, v) VALUES ('*a*', 'cat'), ('*b*', 'cat'), ('c*', 'cat'),"
+                        "('*A*', 'CAT'), ('?at', 'cat'), ('#*', '9x'), ('*e*', 'ÉTÉ'), ('*a*', 'dog'),"
+                        "('[!c]*', 'cat'), ('*t', 'cat'), (NULL, 'cat'), ('*', NULL)";
+    ASSERT_EQ(sqlite3_exec(db, setup, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT jet_like(p, v), jet_like('*a*', v), jet_like('*t*', v), "
+                                 "jet_like('c*', v), jet_like('*o*', v), jet_like('*g', v) FROM t ORDER BY k",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    std::string rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int k = 0; k < 6; ++k) {
+            const int type = sqlite3_column_type(st, k);
+            rows += type == SQLITE_NULL ? "n" : sqlite3_column_int(st, k) ? "1" : "0";
+        }
+        rows += ' ';
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, "111100 011100 111100 111100 111100 100000 001000 000011 011100 111100 n11100 nnnnnn ");
 }
 
 TEST(JetFunctions, DateTextsJetReads)
