@@ -194,9 +194,11 @@ TEST_P(OutputProgress, CancelLeavesNoFileAndReportsNothing)
     EXPECT_EQ(Print(out, 200, &watch, &files), kJobUserAbort);
     ASSERT_GE(m_pages, 4);
     ASSERT_EQ(watch.positions.last(), 2) << "Cancel did not stop the output";
-    // Files a painting output had begun are gone again.
+    // Files an output had begun (the web page is written as it grows) are
+    // gone again.
     if (QLatin1String(GetParam().ext) == QLatin1String("pdf") ||
-        QLatin1String(GetParam().ext) == QLatin1String("png")) {
+        QLatin1String(GetParam().ext) == QLatin1String("png") ||
+        QLatin1String(GetParam().ext) == QLatin1String("htm")) {
         EXPECT_FALSE(watch.filesAtCancel.isEmpty());
     }
     EXPECT_EQ(FilesOf(out), QStringList());
