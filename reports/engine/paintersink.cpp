@@ -304,12 +304,28 @@ bool CImageSink::BeginPage(int page, const PageSetup& setup)
 {
     m_page = page;
     const double pxPerUnit = m_dpi / 25400.0;
-    m_image = QImage(qMax(1, qRound(setup.Width() * pxPerUnit)), qMax(1, qRound(setup.Height() * pxPerUnit)),
-                     QImage::Format_RGB32);
+    const QSize size(qMax(1, qRound(setup.Width() * pxPerUnit)), qMax(1, qRound(setup.Height() * pxPerUnit)));
+    // A page saved already lends its memory. A new page faults in tens of
+    // megabytes at 300 dpi: a worker makes it while the window turns.
+    if (m_spare.size() == size && m_spare.isDetached()) {
+        m_image = std::move(m_spare);
+        m_image.fill(Qt::white);
+    } else {
+        QImage blank;
+        output::CWorkerStep make;
+        make.Start([&blank, size] {
+            blank = QImage(size, QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            return true;
+        });
+        bool cancelled = false;
+        make.Wait(TurnFunction(), &cancelled);
+        m_image = std::move(blank);
+    }
+    m_spare = QImage();
     const int dpm = qRound(m_dpi / 0.0254);
     m_image.setDotsPerMeterX(dpm);
     m_image.setDotsPerMeterY(dpm);
-    m_image.fill(Qt::white);
     Attach(&m_image);
     return true;
 }
@@ -338,7 +354,8 @@ void CImageSink::EndPage()
     m_save.Start([page = m_image, file = m_saving, format = m_format, bits = m_bits] {
         return SavePage(page, file, format, bits);
     });
-    // The worker holds the only copy of the page now.
+    // The worker only reads the page; it comes back as the spare once saved.
+    m_savingImage = std::move(m_image);
     m_image = QImage();
 }
 
@@ -352,6 +369,8 @@ void CImageSink::Collect()
     else if (m_error.isEmpty())
         m_error = QStringLiteral("The picture %1 cannot be written").arg(m_saving);
     m_saving.clear();
+    m_spare = std::move(m_savingImage);
+    m_savingImage = QImage();
 }
 
 bool CImageSink::Finish()
@@ -366,11 +385,13 @@ void CImageSink::Abandon()
     // for, so that its file can go with the others.
     Detach();
     m_image = QImage();
+    m_spare = QImage();
     if (m_save.Busy()) {
         m_save.Wait(nullptr, nullptr);
         m_files.append(m_saving);
         m_saving.clear();
     }
+    m_savingImage = QImage();
     for (const QString& file : std::as_const(m_files))
         QFile::remove(file);
     m_files.clear();

@@ -104,7 +104,9 @@ private:
     QByteArray m_format;
     int m_dpi;
     int m_bits;
-    QImage m_image;
+    QImage m_image;       // the page being drawn
+    QImage m_savingImage; // the page m_save writes (the worker reads it)
+    QImage m_spare;       // a page saved, whose memory the next page takes
     int m_page = 0;
     QStringList m_files;
     output::CWorkerStep m_save;
