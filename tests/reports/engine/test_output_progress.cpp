@@ -208,6 +208,29 @@ TEST_P(OutputProgress, CancelLeavesNoFileAndReportsNothing)
     EXPECT_TRUE(m_window.isEnabled());
 }
 
+TEST_P(OutputProgress, CancelAfterTheLastPageLeavesNoFile)
+{
+    // Once the last page is drawn the file is still being finished (the
+    // page written out, the workbook packed, the last picture saved): a
+    // Cancel there ends the same way as one between pages.
+    ASSERT_EQ(Print(Out(QStringLiteral("counted")), 200, nullptr, nullptr), kJobOk) << m_error.toStdString();
+    const int pages = m_pages;
+    ASSERT_GE(pages, 3);
+    ScopedScriptedPrompts prompts;
+    BoxWatch watch;
+    watch.cancelAt = pages - 1;
+    QStringList files;
+    const QString out = Out(QStringLiteral("late"));
+    EXPECT_EQ(Print(out, 200, &watch, &files), kJobUserAbort);
+    ASSERT_FALSE(watch.positions.isEmpty());
+    EXPECT_EQ(watch.positions.last(), pages - 1);
+    EXPECT_EQ(FilesOf(out), QStringList());
+    EXPECT_EQ(files, QStringList());
+    EXPECT_EQ(m_error, QString());
+    EXPECT_TRUE(prompts.Failures().isEmpty()) << prompts.Failures().join(u'\n').toStdString();
+    EXPECT_TRUE(m_window.isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, OutputProgress, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<Target>& info) {
                              return std::string(info.param.ext);
