@@ -21,7 +21,15 @@
 // the engine's writing of the file (every stall from the gap in which the
 // file appears to the report's end), each with the 200 ms target, and
 // whether a progress box with Cancel was up, over the whole report and
-// while the file was written. Figures only; nothing is asserted.
+// while the file was written.
+//
+// The same report then goes to the other file outputs at both sizes: the
+// web page, the .xlsx workbook and PNG pictures at 300 dpi (its first ten
+// pages, chosen in the options dialog as a user chooses a range; every row
+// is still laid out). For each: its time, the longest stall of the event
+// loop with the 200 ms target, that of the engine writing the file from the
+// moment the file appears, and whether the progress window with Cancel was
+// up. Figures only; nothing is asserted.
 #include "app/reportdrivers.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/stallmeter.h"
@@ -30,6 +38,7 @@
 #include "data/collectionitemsset.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/progressdlg.h"
+#include "reports/engine/engineui.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/shippedprojects.h"
 #include "tools/collectiongen.h"
@@ -45,13 +54,16 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -85,6 +97,9 @@ bool ResetPeak()
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
+// The pages a picture output is asked for in the options dialog; 0: all.
+int g_lastPage = 0;
+
 class BenchHost : public reports::IReportHost
 {
 public:
@@ -94,12 +109,41 @@ public:
     CCoinCollObject* SelectedNode() override { return nullptr; }
     void OnJobReady(rpt::CReportJob& job) override
     {
-        job.SetTextOption(rpt::kTextExportTarget, QLatin1String(rpt::kTargetPdf));
+        job.SetTextOption(rpt::kTextExportTarget, QLatin1String(target));
         job.SetExportOption(QString(), QStringLiteral("Export.File"), output);
+        if (dpi > 0)
+            job.SetExportOption(QString(), QStringLiteral("Picture.Resolution"), QString::number(dpi));
     }
     QWidget* parent = nullptr;
     QString folder;
     QString output;
+    const char* target = rpt::kTargetPdf;
+    int dpi = 0;
+};
+
+// A file output timed besides the PDF.
+struct FileOutput
+{
+    const char* label;
+    const char* target;
+    const char* ext;
+    int dpi;
+    int lastPage; // 0: all
+};
+
+const FileOutput kFileOutputs[] = {
+    {"web page (HTML)", "HTML", "htm", 0, 0},
+    {"workbook (.xlsx)", "XLS", "xlsx", 0, 0},
+    {"PNG pictures at 300 dpi, pages 1-10", "PICTURE_PNG", "png", 300, 10},
+};
+
+struct FileOutputRun
+{
+    double seconds = 0;
+    double stallMs = 0;
+    double fileStallMs = 0;
+    bool boxUp = false;
+    bool fileBoxUp = false;
 };
 
 // Watches the report from the event loop: whether a progress box with a
@@ -252,8 +296,16 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")).toUtf8());
     QApplication app(argc, argv);
-    // The options dialog is accepted as it comes.
-    rpt::SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+    // The options dialog is accepted as it comes, with a page range where
+    // one is asked for.
+    rpt::SetDialogRunner([](QDialog& dialog) {
+        if (auto* options = qobject_cast<rpt::CPrintOptionsDialog*>(&dialog); options && g_lastPage > 0) {
+            options->RangeButton()->setChecked(true);
+            options->FromSpin()->setValue(1);
+            options->ToSpin()->setValue(g_lastPage);
+        }
+        return int(QDialog::Accepted);
+    });
     QWidget window;
     window.resize(800, 600);
     window.show();
@@ -280,6 +332,7 @@ int main(int argc, char** argv)
     double fileStallMs[2] = {0, 0};
     bool boxUp[2] = {false, false};
     bool fileBoxUp[2] = {false, false};
+    FileOutputRun fileRuns[2][std::size(kFileOutputs)];
     for (int run = 0; run < 2; ++run) {
         const QString data = dir.filePath(run == 0 ? QStringLiteral("tenth") : QStringLiteral("all"));
         theApp().SetDataDirectory(data);
@@ -318,6 +371,29 @@ int main(int argc, char** argv)
                                    run == 0 ? tenth.notes : o.notes);
             plainSeconds = Seconds(Clock::now() - p0);
         }
+        for (size_t f = 0; f < std::size(kFileOutputs); ++f) {
+            const FileOutput& out = kFileOutputs[f];
+            host.target = out.target;
+            host.dpi = out.dpi;
+            g_lastPage = out.lastPage;
+            host.output = dir.filePath(QStringLiteral("report%1.%2").arg(run).arg(QLatin1String(out.ext)));
+            reports::CReportDrivers drivers(host);
+            ReportWatch watch(host.output);
+            FileOutputRun& r = fileRuns[run][f];
+            const auto t0 = Clock::now();
+            r.stallMs =
+                bench::LongestStall([&] { drivers.RunReport(QStringLiteral("BankNoteList.lst"), nullptr); });
+            r.seconds = Seconds(Clock::now() - t0);
+            watch.Finish();
+            r.fileStallMs = watch.m_fileGapMs;
+            r.boxUp = watch.m_boxWithCancel;
+            r.fileBoxUp = watch.m_fileBoxWithCancel;
+            if (!QFileInfo::exists(host.output))
+                std::fprintf(stderr, "no %s was written\n", qPrintable(host.output));
+        }
+        host.target = rpt::kTargetPdf;
+        host.dpi = 0;
+        g_lastPage = 0;
         theApp().CloseDatabase(false);
     }
 
@@ -346,6 +422,19 @@ int main(int argc, char** argv)
                     "(%s), progress box with Cancel up meanwhile: %s\n",
                     rowsStallMs[run], Met(rowsStallMs[run]), fileStallMs[run], Met(fileStallMs[run]),
                     fileBoxUp[run] ? "yes" : "no");
+    }
+    std::printf("the other file outputs of the same report:\n");
+    for (int run = 0; run < 2; ++run) {
+        const int notes = run == 0 ? tenth.notes : o.notes;
+        for (size_t f = 0; f < std::size(kFileOutputs); ++f) {
+            const FileOutputRun& r = fileRuns[run][f];
+            bench::PrintStall(
+                QStringLiteral("%1 at %2 notes").arg(QLatin1String(kFileOutputs[f].label)).arg(notes),
+                r.stallMs, r.boxUp);
+            std::printf("    %.2f s; the engine writing the file: %.0f ms (%s), progress box with Cancel up "
+                        "meanwhile: %s\n",
+                        r.seconds, r.fileStallMs, Met(r.fileStallMs), r.fileBoxUp ? "yes" : "no");
+        }
     }
     return 0;
 }

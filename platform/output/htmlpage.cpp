@@ -4,6 +4,16 @@
 
 namespace output {
 
+namespace {
+
+QString PageEnd()
+{
+    return QStringLiteral("</body>") + QLatin1String(CHtmlPage::kLineEnd) + QStringLiteral("</html>") +
+           QLatin1String(CHtmlPage::kLineEnd);
+}
+
+} // namespace
+
 CHtmlPage::CHtmlPage(const QString& title, const QString& style)
 {
     Line(QStringLiteral("<!DOCTYPE html>"));
@@ -18,14 +28,72 @@ CHtmlPage::CHtmlPage(const QString& title, const QString& style)
     Line(QStringLiteral("<body>"));
 }
 
+CHtmlPage::~CHtmlPage()
+{
+    Discard();
+}
+
 QString CHtmlPage::Finished() const
 {
-    return m_text + QStringLiteral("</body>") + kLineEnd + QStringLiteral("</html>") + kLineEnd;
+    return m_text + PageEnd();
 }
 
 bool CHtmlPage::Save(const QString& path, QString* error) const
 {
     return SaveText(path, Finished(), error);
+}
+
+bool CHtmlPage::Open(const QString& path, QString* error)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = file->errorString();
+        return false;
+    }
+    m_file = std::move(file);
+    m_writeError.clear();
+    WriteOut();
+    return true;
+}
+
+void CHtmlPage::WriteOut()
+{
+    if (!m_file)
+        return;
+    // Whole pieces of markup only: a character never splits between slices.
+    if (m_writeError.isEmpty() && m_file->write(m_text.toUtf8()) < 0)
+        m_writeError = m_file->errorString();
+    // The buffer keeps its room for the next slice.
+    m_text.resize(0);
+}
+
+bool CHtmlPage::Commit(QString* error)
+{
+    if (!m_file)
+        return false;
+    m_text += PageEnd();
+    WriteOut();
+    if (m_writeError.isEmpty() && !m_file->flush())
+        m_writeError = m_file->errorString();
+    m_file->close();
+    if (m_writeError.isEmpty()) {
+        m_file.reset();
+        return true;
+    }
+    if (error)
+        *error = m_writeError;
+    Discard();
+    return false;
+}
+
+void CHtmlPage::Discard()
+{
+    if (!m_file)
+        return;
+    m_file->close();
+    m_file->remove();
+    m_file.reset();
 }
 
 bool CHtmlPage::SaveText(const QString& path, const QString& text, QString* error)

@@ -1,10 +1,14 @@
 // An HTML page for the report engine's web page output and the lists' HTML
-// export alike: built in memory, UTF-8, lines ending in CR LF, texts escaped
-// by the caller through Escape, and saved whole (a failed save leaves no
-// half-written page).
+// export alike: UTF-8, lines ending in CR LF, texts escaped by the caller
+// through Escape. Either built in memory and saved whole (a failed save
+// leaves no half-written page), or opened on its file and written out a
+// slice at a time as it grows, so that a long page never waits for one
+// large write; Discard removes such a file unfinished.
 #pragma once
 
+#include <QFile>
 #include <QString>
+#include <memory>
 
 namespace output {
 
@@ -14,25 +18,58 @@ public:
     // The page's head: its title (escaped here; none when empty) and a style
     // sheet (none when empty).
     explicit CHtmlPage(const QString& title, const QString& style = QString());
+    ~CHtmlPage();
+    CHtmlPage(const CHtmlPage&) = delete;
+    CHtmlPage& operator=(const CHtmlPage&) = delete;
 
     // Markup as it is.
-    void Append(const QString& markup) { m_text += markup; }
+    void Append(const QString& markup)
+    {
+        m_text += markup;
+        WriteSlice();
+    }
     // Markup and a line end.
-    void Line(const QString& markup) { m_text += markup + kLineEnd; }
+    void Line(const QString& markup)
+    {
+        m_text += markup;
+        m_text += QLatin1String(kLineEnd);
+        WriteSlice();
+    }
 
-    // The whole page, body and html closed.
+    // The whole page, body and html closed (a page held in memory).
     QString Finished() const;
     // Writes the finished page to path; false with the reason in *error.
     bool Save(const QString& path, QString* error) const;
+
+    // Writes the page to path from here on: what it holds now at once, the
+    // rest a slice at a time. False with the reason in *error.
+    bool Open(const QString& path, QString* error);
+    // Writes the end of an opened page and closes its file; false with the
+    // reason in *error (the file is removed then).
+    bool Commit(QString* error);
+    // Closes an opened page unfinished and removes its file.
+    void Discard();
 
     static QString Escape(const QString& text) { return text.toHtmlEscaped(); }
     // Writes text to path whole, as UTF-8; false with the reason in *error.
     static bool SaveText(const QString& path, const QString& text, QString* error);
 
     static constexpr const char* kLineEnd = "\r\n";
+    // Characters held before an opened page writes them out.
+    static constexpr qsizetype kSliceChars = 256 * 1024;
 
 private:
+    void WriteSlice()
+    {
+        if (m_file && m_text.size() >= kSliceChars)
+            WriteOut();
+    }
+    // Writes what the page holds to its file and empties it.
+    void WriteOut();
+
     QString m_text;
+    std::unique_ptr<QFile> m_file;
+    QString m_writeError; // the first failed write of an opened page
 };
 
 } // namespace output

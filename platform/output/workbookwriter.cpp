@@ -6,10 +6,12 @@
 
 namespace output {
 
-CWorkbookWriter::CWorkbookWriter(const QString& path) : m_path(path)
+CWorkbookWriter::CWorkbookWriter(const QString& path, Rows rows) : m_path(path)
 {
     const QByteArray file = QFile::encodeName(path);
-    m_book = workbook_new(file.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = rows == Rows::InOrder ? LXW_TRUE : LXW_FALSE;
+    m_book = workbook_new_opt(file.constData(), &options);
     if (!m_book)
         m_error = QStringLiteral("%1 could not be created.").arg(path);
 }
@@ -113,15 +115,38 @@ double CWorkbookWriter::DateSerial(int year, int month, int day)
 
 bool CWorkbookWriter::Close()
 {
+    return Close(TurnFn()) == Closed::Written;
+}
+
+CWorkbookWriter::Closed CWorkbookWriter::Close(const TurnFn& turn)
+{
     if (!m_book)
-        return false;
-    const lxw_error error = workbook_close(m_book);
+        return Closed::Failed;
+    lxw_workbook* book = m_book;
     m_book = nullptr;
     m_sheet = nullptr;
-    if (error != LXW_NO_ERROR)
+    lxw_error error = LXW_NO_ERROR;
+    bool cancelled = false;
+    if (turn) {
+        CWorkerStep close;
+        close.Start([book, &error] {
+            error = workbook_close(book);
+            return error == LXW_NO_ERROR;
+        });
+        close.Wait(turn, &cancelled);
+    } else {
+        error = workbook_close(book);
+    }
+    if (cancelled) {
+        QFile::remove(m_path);
+        return Closed::Cancelled;
+    }
+    if (error != LXW_NO_ERROR) {
         m_error =
             QStringLiteral("%1 could not be written: %2").arg(m_path, QString::fromUtf8(lxw_strerror(error)));
-    return m_error.isEmpty();
+        return Closed::Failed;
+    }
+    return Closed::Written;
 }
 
 } // namespace output

@@ -1,8 +1,12 @@
 // An .xlsx workbook written through libxlsxwriter, for the report engine's
 // workbook output and the lists' exports alike: sheets named as Excel accepts
 // them, cells that keep their kinds (numbers, money, dates, truth values,
-// text), plain or bold.
+// text), plain or bold. Rows are written in order by default: each row goes
+// to a temporary file once the next begins, so the workbook's memory stays
+// flat and its close has only to pack the sheets.
 #pragma once
+
+#include "platform/output/workerstep.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,9 +21,15 @@ class CWorkbookWriter
 {
 public:
     enum class Look { Plain, Bold };
+    // InOrder: the cells of a sheet come row after row (a cell of a row
+    // already passed is dropped). AnyOrder keeps every cell in memory
+    // until the close.
+    enum class Rows { InOrder, AnyOrder };
+    // How a close ended.
+    enum class Closed { Written, Failed, Cancelled };
 
     // Creates the workbook at path; IsOpen() tells whether that worked.
-    explicit CWorkbookWriter(const QString& path);
+    explicit CWorkbookWriter(const QString& path, Rows rows = Rows::InOrder);
     // A workbook not closed yet is closed here, its failure unreported.
     ~CWorkbookWriter();
     CWorkbookWriter(const CWorkbookWriter&) = delete;
@@ -47,6 +57,10 @@ public:
 
     // Writes the file; false with ErrorText when it cannot be written.
     bool Close();
+    // The same on a worker thread while turn runs on this one. Once turn
+    // answers false the close is still waited for and its file removed:
+    // Cancelled, with no ErrorText.
+    Closed Close(const TurnFn& turn);
 
     // A worksheet name Excel accepts: at most 31 characters, none of
     // []:*?/\, not empty, and none of used (which it joins).

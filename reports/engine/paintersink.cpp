@@ -304,44 +304,94 @@ bool CImageSink::BeginPage(int page, const PageSetup& setup)
 {
     m_page = page;
     const double pxPerUnit = m_dpi / 25400.0;
-    m_image = QImage(qMax(1, qRound(setup.Width() * pxPerUnit)), qMax(1, qRound(setup.Height() * pxPerUnit)),
-                     QImage::Format_RGB32);
+    const QSize size(qMax(1, qRound(setup.Width() * pxPerUnit)), qMax(1, qRound(setup.Height() * pxPerUnit)));
+    // A page saved already lends its memory. A new page faults in tens of
+    // megabytes at 300 dpi: a worker makes it while the window turns.
+    if (m_spare.size() == size && m_spare.isDetached()) {
+        m_image = std::move(m_spare);
+        m_image.fill(Qt::white);
+    } else {
+        QImage blank;
+        output::CWorkerStep make;
+        make.Start([&blank, size] {
+            blank = QImage(size, QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            return true;
+        });
+        bool cancelled = false;
+        make.Wait(TurnFunction(), &cancelled);
+        m_image = std::move(blank);
+    }
+    m_spare = QImage();
     const int dpm = qRound(m_dpi / 0.0254);
     m_image.setDotsPerMeterX(dpm);
     m_image.setDotsPerMeterY(dpm);
-    m_image.fill(Qt::white);
     Attach(&m_image);
     return true;
 }
 
+namespace {
+
+// Off the window's thread: the page in its depth and format, to its file.
+bool SavePage(QImage page, const QString& file, const QByteArray& format, int bits)
+{
+    if (bits == 1)
+        page = page.convertToFormat(QImage::Format_Mono);
+    else if (bits == 8)
+        page = page.convertToFormat(QImage::Format_Grayscale8);
+    else if (bits == 24)
+        page = page.convertToFormat(QImage::Format_RGB888);
+    return page.save(file, format.constData());
+}
+
+} // namespace
+
 void CImageSink::EndPage()
 {
     Detach();
-    QImage out = m_image;
-    if (m_bits == 1)
-        out = out.convertToFormat(QImage::Format_Mono);
-    else if (m_bits == 8)
-        out = out.convertToFormat(QImage::Format_Grayscale8);
-    else if (m_bits == 24)
-        out = out.convertToFormat(QImage::Format_RGB888);
-    const QString file = PagePath(m_path, m_page);
-    if (!out.save(file, m_format.constData()))
-        m_error = QStringLiteral("The picture %1 cannot be written").arg(file);
-    else
-        m_files.append(file);
+    Collect();
+    m_saving = PagePath(m_path, m_page);
+    m_save.Start([page = m_image, file = m_saving, format = m_format, bits = m_bits] {
+        return SavePage(page, file, format, bits);
+    });
+    // The worker only reads the page; it comes back as the spare once saved.
+    m_savingImage = std::move(m_image);
     m_image = QImage();
+}
+
+void CImageSink::Collect()
+{
+    if (!m_save.Busy())
+        return;
+    bool cancelled = false;
+    if (m_save.Wait(TurnFunction(), &cancelled))
+        m_files.append(m_saving);
+    else if (m_error.isEmpty())
+        m_error = QStringLiteral("The picture %1 cannot be written").arg(m_saving);
+    m_saving.clear();
+    m_spare = std::move(m_savingImage);
+    m_savingImage = QImage();
 }
 
 bool CImageSink::Finish()
 {
+    Collect();
     return m_error.isEmpty();
 }
 
 void CImageSink::Abandon()
 {
-    // The page being drawn was never saved.
+    // The page being drawn was never saved; the one being saved is waited
+    // for, so that its file can go with the others.
     Detach();
     m_image = QImage();
+    m_spare = QImage();
+    if (m_save.Busy()) {
+        m_save.Wait(nullptr, nullptr);
+        m_files.append(m_saving);
+        m_saving.clear();
+    }
+    m_savingImage = QImage();
     for (const QString& file : std::as_const(m_files))
         QFile::remove(file);
     m_files.clear();

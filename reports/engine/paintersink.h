@@ -3,6 +3,7 @@
 // device.
 #pragma once
 
+#include "platform/output/workerstep.h"
 #include "reports/engine/rendersink.h"
 
 #include <QFont>
@@ -80,6 +81,8 @@ private:
 
 // Pages drawn into images and written as picture files: JPEG, BMP, PNG, TIFF.
 // The first page goes to the file name, later pages to "name_2.ext" ...
+// A page is encoded and saved on a worker while the next is drawn (a page at
+// 300 dpi takes longer to encode than the window may wait).
 class CImageSink : public CPainterSink
 {
 public:
@@ -94,13 +97,20 @@ public:
     static QString PagePath(const QString& path, int page);
 
 private:
+    // Waits for the page being saved, turning, and takes its outcome.
+    void Collect();
+
     QString m_path;
     QByteArray m_format;
     int m_dpi;
     int m_bits;
-    QImage m_image;
+    QImage m_image;       // the page being drawn
+    QImage m_savingImage; // the page m_save writes (the worker reads it)
+    QImage m_spare;       // a page saved, whose memory the next page takes
     int m_page = 0;
     QStringList m_files;
+    output::CWorkerStep m_save;
+    QString m_saving; // the file m_save writes
 };
 
 } // namespace rpt

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace rpt {
 
@@ -43,6 +44,12 @@ public:
     // and removes the files it has begun. The sink is not used afterwards.
     virtual void Abandon() {}
 
+    // What a sink calls while a long step of its own runs (a file packed or
+    // encoded on a worker): it lets the window's events through and answers
+    // false once the user has cancelled. The job then abandons the output.
+    void SetTurn(std::function<bool()> turn) { m_turn = std::move(turn); }
+    const std::function<bool()>& TurnFunction() const { return m_turn; }
+
     virtual void Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
                       bool vcenter)
     {
@@ -62,6 +69,9 @@ public:
     virtual bool WantsRows() const { return false; }
     virtual void TableRow(RowKind kind, const QList<RowCell>& cells) {}
     virtual void FreeText(const QString& text, const FontSpec& font) {}
+
+private:
+    std::function<bool()> m_turn;
 };
 
 } // namespace rpt

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -34,6 +35,9 @@ int g_nextJob = 1;
 
 // An output shorter than this shows no progress box (as the rows' box).
 constexpr int kOutputQuietMs = 150;
+// The longest the output runs before the window's events run again, where
+// no page begins sooner.
+constexpr int kTurnSliceMs = 50;
 
 QString Native(const QString& path)
 {
@@ -530,6 +534,25 @@ int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage,
     const bool list = m_compiled->Kind() == ProjectKind::List;
     int page = 0;
     bool stopped = false;
+    // The window turns as each page begins, and within a page or a long
+    // step of the sink (a file packed, a page encoded) once a slice has
+    // run; the bar stays on the pages done.
+    QElapsedTimer slice;
+    slice.start();
+    const auto turn = [&] {
+        if (!stopped && pagesDone)
+            stopped = !pagesDone(qMax(0, page - 1));
+        slice.restart();
+        return !stopped;
+    };
+    if (pagesDone)
+        sink.SetTurn(turn);
+    // The turn reads this run's locals: the sink forgets it when the run ends.
+    struct TurnReset
+    {
+        IRenderSink& sink;
+        ~TurnReset() { sink.SetTurn({}); }
+    } turnReset{sink};
     const bool ok = m_spool->Replay([&](int slot, const Value& v) { values.Define(slot, v); },
                                     [&](CReportSpool::Event e) {
                                         switch (e) {
@@ -554,16 +577,23 @@ int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage,
                                         // A page has begun: the one before it is done.
                                         if (pagesDone && renderer.CurrentPage() != page) {
                                             page = renderer.CurrentPage();
-                                            stopped = !pagesDone(page - 1);
+                                            stopped = stopped || !pagesDone(page - 1);
+                                            slice.restart();
+                                        } else if (pagesDone && slice.elapsed() >= kTurnSliceMs) {
+                                            turn();
                                         }
                                         return !stopped;
                                     });
     if (stopped)
         return kJobUserAbort;
+    // The last page ends here (a picture sink saves it).
     renderer.Finish();
-    if (pagesDone && !pagesDone(m_pageCount))
+    if (pagesDone && !turn())
         return kJobUserAbort;
     const bool finished = sink.Finish();
+    // Cancelled while the sink's last step ran: the job abandons the output.
+    if (stopped)
+        return kJobUserAbort;
     if (!ok)
         return Fail(kJobTempFile, QStringLiteral("The report's temporary file cannot be read back"));
     if (!finished || renderer.SinkFailed())

@@ -30,10 +30,16 @@ CHtmlSink::CHtmlSink(const QString& path, const QString& title, ProjectKind kind
                             ".record{border:1px solid #999;margin:8px;padding:8px}")),
       m_kind(kind)
 {
+    // The page goes to its file as the rows come: no long write at the end.
+    QString reason;
+    if (!m_html.Open(m_path, &reason))
+        m_error = QStringLiteral("The file %1 cannot be written: %2").arg(m_path, reason);
 }
 
 bool CHtmlSink::BeginPage(int page, const PageSetup&)
 {
+    if (!m_error.isEmpty())
+        return false;
     m_page = page;
     if (m_kind != ProjectKind::List)
         m_html.Line(QStringLiteral("<div class=\"record\">"));
@@ -51,8 +57,10 @@ bool CHtmlSink::Finish()
     if (m_inTable)
         m_html.Line(QStringLiteral("</table>"));
     m_inTable = false;
+    if (!m_error.isEmpty())
+        return false;
     QString reason;
-    if (!m_html.Save(m_path, &reason)) {
+    if (!m_html.Commit(&reason)) {
         m_error = QStringLiteral("The file %1 cannot be written: %2").arg(m_path, reason);
         return false;
     }
@@ -108,6 +116,11 @@ void CHtmlSink::TableRow(RowKind kind, const QList<RowCell>& cells)
         row += QLatin1String(header ? "</th>" : "</td>");
     }
     m_html.Line(row + QStringLiteral("</tr>"));
+}
+
+void CHtmlSink::Abandon()
+{
+    m_html.Discard();
 }
 
 CXlsxSink::CXlsxSink(const QString& path, const QString& title) : m_book(path)
@@ -172,20 +185,25 @@ bool CXlsxSink::Finish()
 {
     if (!m_error.isEmpty())
         return false;
-    if (!m_book.Close())
-        m_error = m_book.ErrorText();
-    else
+    // Packing a large workbook takes seconds: a worker packs it while the
+    // window turns.
+    const auto closed = m_book.Close(TurnFunction());
+    if (closed == output::CWorkbookWriter::Closed::Written)
         m_written = QStringList{m_book.Path()};
-    return m_error.isEmpty();
+    else if (closed == output::CWorkbookWriter::Closed::Failed)
+        m_error = m_book.ErrorText();
+    // A cancelled close has removed its file; the job abandons the output.
+    return closed != output::CWorkbookWriter::Closed::Failed;
 }
 
 void CXlsxSink::Abandon()
 {
     // The writer can only close its workbook (the rows so far): close it
-    // and remove the file.
-    if (!m_book.IsOpen())
-        return;
-    m_book.Close();
+    // and remove the file. A close cancelled under way was waited for and
+    // its file removed already.
+    if (m_book.IsOpen())
+        m_book.Close();
+    m_written.clear();
     QFile::remove(m_book.Path());
 }
 

@@ -1,6 +1,8 @@
 // Outputs that keep the structure of a report rather than its pages: an HTML
 // page and an .xlsx workbook. Both take the table lines as rows (a header
 // repeated on a later page is left out) and the free texts of the first page.
+// The page is written to its file as it grows; the workbook's rows go to
+// temporary files as they come and the close packs them on a worker.
 #pragma once
 
 #include "platform/output/htmlpage.h"
@@ -17,6 +19,7 @@ public:
     bool BeginPage(int page, const PageSetup& setup) override;
     void EndPage() override;
     bool Finish() override;
+    void Abandon() override;
     QString ErrorText() const override { return m_error; }
     QStringList WrittenFiles() const override { return m_written; }
     void Picture(const QRect& r, const QString& path, bool keepAspect) override;

@@ -194,11 +194,36 @@ TEST_P(OutputProgress, CancelLeavesNoFileAndReportsNothing)
     EXPECT_EQ(Print(out, 200, &watch, &files), kJobUserAbort);
     ASSERT_GE(m_pages, 4);
     ASSERT_EQ(watch.positions.last(), 2) << "Cancel did not stop the output";
-    // Files a painting output had begun are gone again.
+    // Files an output had begun (the web page is written as it grows) are
+    // gone again.
     if (QLatin1String(GetParam().ext) == QLatin1String("pdf") ||
-        QLatin1String(GetParam().ext) == QLatin1String("png")) {
+        QLatin1String(GetParam().ext) == QLatin1String("png") ||
+        QLatin1String(GetParam().ext) == QLatin1String("htm")) {
         EXPECT_FALSE(watch.filesAtCancel.isEmpty());
     }
+    EXPECT_EQ(FilesOf(out), QStringList());
+    EXPECT_EQ(files, QStringList());
+    EXPECT_EQ(m_error, QString());
+    EXPECT_TRUE(prompts.Failures().isEmpty()) << prompts.Failures().join(u'\n').toStdString();
+    EXPECT_TRUE(m_window.isEnabled());
+}
+
+TEST_P(OutputProgress, CancelAfterTheLastPageLeavesNoFile)
+{
+    // Once the last page is drawn the file is still being finished (the
+    // page written out, the workbook packed, the last picture saved): a
+    // Cancel there ends the same way as one between pages.
+    ASSERT_EQ(Print(Out(QStringLiteral("counted")), 200, nullptr, nullptr), kJobOk) << m_error.toStdString();
+    const int pages = m_pages;
+    ASSERT_GE(pages, 3);
+    ScopedScriptedPrompts prompts;
+    BoxWatch watch;
+    watch.cancelAt = pages - 1;
+    QStringList files;
+    const QString out = Out(QStringLiteral("late"));
+    EXPECT_EQ(Print(out, 200, &watch, &files), kJobUserAbort);
+    ASSERT_FALSE(watch.positions.isEmpty());
+    EXPECT_EQ(watch.positions.last(), pages - 1);
     EXPECT_EQ(FilesOf(out), QStringList());
     EXPECT_EQ(files, QStringList());
     EXPECT_EQ(m_error, QString());

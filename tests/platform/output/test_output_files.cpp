@@ -1,0 +1,187 @@
+// The shared file writers: an HTML page written out a slice at a time is the
+// page built whole; a workbook written row by row reads back as one kept in
+// memory; a close on a worker is awaited, and a cancelled one leaves no file.
+#include "platform/output/htmlpage.h"
+#include "platform/output/workbookwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using output::CHtmlPage;
+using output::CWorkbookWriter;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Rows of markup for a page: plain, escaped, accented, and characters
+// outside the basic plane (two UTF-16 units each), long enough for rows
+// lines to cross several slices.
+void FillPage(CHtmlPage& page, int rows)
+{
+    for (int i = 0; i < rows; ++i) {
+        page.Append(QStringLiteral("<tr>"));
+        page.Line(QStringLiteral("<td>") + CHtmlPage::Escape(QStringLiteral("Banque <de> France & Cie")) +
+                  QStringLiteral("</td><td>%1 Złoty \U0001F4B5 \u00E9</td></tr>").arg(i));
+    }
+}
+
+// The cells of every sheet, as openpyxl reads them: "sheet!A1=type:value".
+QStringList Cells(const QString& xlsx)
+{
+    QProcess py;
+    py.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import openpyxl,sys\n"
+                        "wb=openpyxl.load_workbook(sys.argv[1])\n"
+                        "for ws in wb.worksheets:\n"
+                        "  for row in ws.iter_rows():\n"
+                        "    for c in row:\n"
+                        "      if c.value is not None:\n"
+                        "        print('%s!%s=%s:%s:%s:%s'%(ws.title,c.coordinate,type(c.value).__name__,"
+                        "c.value,c.font.b,c.number_format))\n"),
+         xlsx});
+    if (!py.waitForFinished(120000))
+        return {QStringLiteral("python did not finish")};
+    QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    if (py.exitCode() != 0)
+        lines << QString::fromUtf8(py.readAllStandardError());
+    return lines;
+}
+
+// Two sheets of every kind of cell, rows in order.
+void FillBook(CWorkbookWriter& book, int rows)
+{
+    using Look = CWorkbookWriter::Look;
+    for (const char* label : {"Notes: all", "Notes: all"}) {
+        ASSERT_TRUE(book.AddSheet(QLatin1String(label)));
+        book.SetColumnWidth(0, 20);
+        book.Text(0, 0, QStringLiteral("Country"), Look::Bold);
+        book.Text(0, 1, QStringLiteral("Value"), Look::Bold);
+        for (int r = 1; r <= rows; ++r) {
+            book.Text(r, 0, QStringLiteral("Côte d'Ivoire %1").arg(r % 7));
+            book.Number(r, 1, r * 1.5);
+            book.Money(r, 2, r / 4.0);
+            book.Bool(r, 3, r % 2 == 0);
+            book.Date(r, 4, CWorkbookWriter::DateSerial(1990 + r % 30, 1 + r % 12, 1 + r % 28));
+            book.Number(r, 5, r, Look::Bold);
+        }
+    }
+}
+
+class OutputFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString Path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(OutputFiles, APageWrittenAsItGrowsIsThePageBuiltWhole)
+{
+    // No row, fewer rows than a slice, and many slices.
+    for (const int rows : {0, 3, 20000}) {
+        SCOPED_TRACE(rows);
+        CHtmlPage whole(QStringLiteral("Notes & <more>"), QStringLiteral("td{padding:2px}"));
+        FillPage(whole, rows);
+        CHtmlPage streamed(QStringLiteral("Notes & <more>"), QStringLiteral("td{padding:2px}"));
+        QString error;
+        ASSERT_TRUE(streamed.Open(Path("streamed.htm"), &error)) << error.toStdString();
+        FillPage(streamed, rows);
+        if (rows > 10000) {
+            EXPECT_GT(QFileInfo(Path("streamed.htm")).size(), 0) << "nothing written before the end";
+        }
+        ASSERT_TRUE(streamed.Commit(&error)) << error.toStdString();
+        const QByteArray expected = whole.Finished().toUtf8();
+        const QByteArray written = ReadAll(Path("streamed.htm"));
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+        EXPECT_TRUE(written.endsWith("</body>\r\n</html>\r\n"));
+    }
+}
+
+TEST_F(OutputFiles, ADiscardedPageLeavesNoFileAndAnUnwritablePathIsRefused)
+{
+    {
+        CHtmlPage page(QStringLiteral("t"));
+        ASSERT_TRUE(page.Open(Path("gone.htm"), nullptr));
+        FillPage(page, 20000);
+        ASSERT_TRUE(QFile::exists(Path("gone.htm")));
+        page.Discard();
+        EXPECT_FALSE(QFile::exists(Path("gone.htm")));
+    }
+    {
+        // Dropped unfinished: the same.
+        CHtmlPage page(QStringLiteral("t"));
+        ASSERT_TRUE(page.Open(Path("dropped.htm"), nullptr));
+        FillPage(page, 10);
+    }
+    EXPECT_FALSE(QFile::exists(Path("dropped.htm")));
+    CHtmlPage page(QStringLiteral("t"));
+    QString error;
+    EXPECT_FALSE(page.Open(Path("no/such/folder/page.htm"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(page.Commit(&error));
+}
+
+TEST_F(OutputFiles, AWorkbookWrittenRowByRowReadsBackAsOneKeptInMemory)
+{
+    CWorkbookWriter memory(Path("memory.xlsx"), CWorkbookWriter::Rows::AnyOrder);
+    FillBook(memory, 300);
+    ASSERT_TRUE(memory.Close()) << memory.ErrorText().toStdString();
+    CWorkbookWriter rows(Path("rows.xlsx"));
+    FillBook(rows, 300);
+    int turns = 0;
+    // On a worker, the window turning.
+    ASSERT_EQ(rows.Close([&] { return ++turns > 0; }), CWorkbookWriter::Closed::Written);
+    EXPECT_GE(turns, 1);
+    const QStringList expected = Cells(Path("memory.xlsx"));
+    ASSERT_EQ(expected.size(), 2 * (2 + 300 * 6)) << expected.join(u'\n').left(2000).toStdString();
+    EXPECT_TRUE(expected.contains(QStringLiteral("Notes_ all (2)!A1=str:Country:True:General")));
+    EXPECT_TRUE(
+        expected.contains(QStringLiteral("Notes_ all!E3=datetime:1992-03-03 00:00:00:None:mmm dd yyyy")) ||
+        expected.contains(QStringLiteral("Notes_ all!E3=datetime:1992-03-03 00:00:00:False:mmm dd yyyy")))
+        << expected.mid(0, 20).join(u'\n').toStdString();
+    EXPECT_EQ(Cells(Path("rows.xlsx")), expected);
+}
+
+TEST_F(OutputFiles, ACancelledCloseIsAwaitedAndLeavesNoFile)
+{
+    // Large enough that the pack is still running when the cancel comes.
+    const QString path = Path("cancelled.xlsx");
+    CWorkbookWriter book(path);
+    FillBook(book, 20000);
+    int turns = 0;
+    EXPECT_EQ(book.Close([&] {
+        ++turns;
+        return false;
+    }),
+              CWorkbookWriter::Closed::Cancelled);
+    EXPECT_EQ(turns, 1) << "turned again after the cancel";
+    EXPECT_TRUE(book.ErrorText().isEmpty());
+    // The worker had finished before the file went: nothing comes back.
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(book.IsOpen());
+}
+
+TEST_F(OutputFiles, ACloseThatCannotWriteSaysWhy)
+{
+    CWorkbookWriter book(Path("no/such/folder/book.xlsx"));
+    if (book.IsOpen()) {
+        FillBook(book, 2);
+        EXPECT_EQ(book.Close([] { return true; }), CWorkbookWriter::Closed::Failed);
+    }
+    EXPECT_FALSE(book.ErrorText().isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("no/such/folder/book.xlsx")));
+}
