@@ -252,7 +252,7 @@ void CAppCommands::OnOpenRecentFile(int index)
             MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (m_app.OpenCollectionFile(path))
+    if (OpenCollectionFile(path))
         AddRecentFile(path);
 }
 
@@ -404,5 +404,5 @@ void CAppCommands::OnWebPage(int id)
 
 void CAppCommands::OnCheckForUpdates()
 {
-    m_app.RunUpdateChecker();
+    RunUpdateChecker();
 }

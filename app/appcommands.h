@@ -73,6 +73,14 @@ public:
     void OnWebPage(int id);
     void OnCheckForUpdates();
 
+    // Opens a collection file named QUILLDB.MDB in place of the open one
+    // (app/openfile.cpp): DataDirectory is written only once it opened;
+    // otherwise the previous file opens again. False when it did not open.
+    bool OpenCollectionFile(const QString& path);
+    // Help/Check For Updates: the version, and where updates come from
+    // (app/updatecheck.cpp).
+    static void RunUpdateChecker();
+
     // The pending completed-auctions search of 32851, and its pause.
     const QTimer& GetCompletedSearchTimer() const { return m_bothSearches.GetTimer(); }
     void SetCompletedSearchDelay(int ms) { m_bothSearches.SetDelay(ms); }

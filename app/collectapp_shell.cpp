@@ -1,13 +1,13 @@
-// Start-up and shutdown of the application object: the fixed start-up order
-// behind the splash window, the managers, the main window and document, and
-// the exit steps (settings, database, automatic backup, print font, column
-// model).
+// Start-up and shutdown of the shell: the fixed start-up order behind the
+// splash window, the managers, the main window and document, and the exit
+// steps (settings, database, automatic backup, print font, column model).
 #include "app/appcommands.h"
 #include "app/collectdoc.h"
 #include "app/helpguide.h"
 #include "app/mainframe.h"
 #include "app/mainframe_notesheet.h"
 #include "app/navigationbar.h"
+#include "app/shell.h"
 #include "app/splash.h"
 #include "app/staleworkfiles.h"
 #include "catalog/typesheet.h"
@@ -67,29 +67,40 @@ void InstallReportProjects(const QString& folder)
 
 } // namespace
 
-bool CCollectApp::InitInstance()
+CShell::CShell(CCollectApp& app) : m_app(app) {}
+
+CShell::~CShell()
+{
+    // Nothing is saved here (ExitInstance does that); the order still holds.
+    m_pMainWnd.reset();
+    m_pDocument.reset();
+    if (m_pAppCommands && m_app.GetAutoBackup() == &m_pAppCommands->GetAutoBackup())
+        m_app.SetAutoBackup(nullptr);
+}
+
+bool CShell::InitInstance()
 {
     CWaitCursor wait;
-    m_bInitialized = false;
+    m_app.SetInitialized(false);
 
     // Closed by its destructor whether start-up ends or fails.
     CSplashThread splash;
-    splash.SetBitmapFile(CSplashWnd::BitmapFileFor(GetProgramFolder()));
+    splash.SetBitmapFile(CSplashWnd::BitmapFileFor(CCollectApp::GetProgramFolder()));
     splash.InitInstance();
 
-    const bool started = ReportFailures(*this, false, [&] {
+    const bool started = ReportFailures(m_app, false, [&] {
         LoadDataDirectory();
         LoadImagesDirectory();
         LoadReportsDirectory();
-        InstallReportProjects(m_strReportsDir);
+        InstallReportProjects(m_app.GetReportsDirectory());
         LoadBackupDirectory();
-        RemoveStaleWorkFilesAtStart(
-            {{m_strDataDir},
-             {m_strImagesDir},
-             {m_strBackupDir, GetDocumentsFolder() + QStringLiteral("/Marrowdale/Backup")},
-             QDir::tempPath()});
+        RemoveStaleWorkFilesAtStart({{m_app.GetDataDirectory()},
+                                     {m_app.GetImagesDirectory()},
+                                     {m_app.GetBackupDirectory(), CCollectApp::GetDocumentsFolder() +
+                                                                      QStringLiteral("/Marrowdale/Backup")},
+                                     QDir::tempPath()});
         LoadViewSettings();
-        InitExportsFolder();
+        m_app.InitExportsFolder();
         LoadCurrencyConversion();
         // Picture files are chosen in the open dialog with a preview.
         InstallPreviewFileDialog();
@@ -104,35 +115,35 @@ bool CCollectApp::InitInstance()
         SetAppPrinter(MakeDefaultAppPrinter());
 
         static CHeaderMgrFactory columnModels;
-        if (!GetHeaderMgr())
-            SetColumnModelFactory(&columnModels);
+        if (!m_app.GetHeaderMgr())
+            m_app.SetColumnModelFactory(&columnModels);
         // Properties on a type opens the type sheet.
         static CTypeSheetOpener typeSheets;
-        SetTypeSheet(&typeSheets);
+        m_app.SetTypeSheet(&typeSheets);
         // Notes are added and edited in the note sheet.
-        if (!GetNoteSheet())
-            SetNoteSheet(&MainFrameNoteSheets());
+        if (!m_app.GetNoteSheet())
+            m_app.SetNoteSheet(&MainFrameNoteSheets());
         // The reference lists' records open their dialogs through it.
-        if (!GetReferenceEditor())
-            SetReferenceEditor(&CReferenceEditor::Instance());
+        if (!m_app.GetReferenceEditor())
+            m_app.SetReferenceEditor(&CReferenceEditor::Instance());
         // The type and variety sheets list attachments with the notes' list.
         InstallAttachmentsPaneFactory();
-        if (!GetHeaderMgr()->Load())
+        if (!m_app.GetHeaderMgr()->Load())
             return false;
         splash.Pump();
 
         // The open reports its own errors and loads the identifier seeds.
         if (!OpenStartupDatabase())
             return false;
-        CleanFrNumbers();
+        m_app.CleanFrNumbers();
         splash.Pump();
 
         // A file waiting in the import folder is merged when the user agrees.
-        m_nImportResult = ScanImportFolder(false) ? 1 : 0;
+        m_app.SetImportResult(m_app.ScanImportFolder(false) ? 1 : 0);
 
         if (!CreateManagers())
             return false;
-        if (!m_pCollectionMgr->LoadCatalog())
+        if (!m_app.GetCollectionMgr()->LoadCatalog())
             return false;
         LoadTypesToExpand();
         splash.Pump();
@@ -144,12 +155,12 @@ bool CCollectApp::InitInstance()
 
         // The shell's commands; the exit backup is theirs unless one was
         // installed before.
-        m_pAppCommands = std::make_shared<CAppCommands>(*this);
+        m_pAppCommands = std::make_shared<CAppCommands>(m_app);
         m_pAppCommands->Attach(*m_pMainWnd);
-        if (!m_pAutoBackup)
-            SetAutoBackup(&m_pAppCommands->GetAutoBackup());
-        if (m_pDatabase && m_pDatabase->IsOpen())
-            m_pAppCommands->AddRecentFile(m_pDatabase->GetName());
+        if (!m_app.GetAutoBackup())
+            m_app.SetAutoBackup(&m_pAppCommands->GetAutoBackup());
+        if (CDaoDatabase* pDatabase = m_app.GetDatabase(); pDatabase && pDatabase->IsOpen())
+            m_pAppCommands->AddRecentFile(pDatabase->GetName());
 
         CNavigationBar* pNavigation = m_pMainWnd->GetNavigationBar();
         if (!pNavigation || !pNavigation->SetActivePage(CMainFrame::kCollectionsPage))
@@ -172,8 +183,8 @@ bool CCollectApp::InitInstance()
             m_pMainWnd->showNormal();
         m_pMainWnd->repaint();
 
-        m_cfDragFormat = DragFormatNumber();
-        m_bInitialized = true;
+        m_app.SetClipboardFormat(DragFormatNumber());
+        m_app.SetInitialized(true);
         IncrementStartCounter();
         LoadBackupInterval();
         return true;
@@ -184,39 +195,41 @@ bool CCollectApp::InitInstance()
     return true;
 }
 
-int CCollectApp::ExitInstance()
+int CShell::ExitInstance()
 {
-    m_bExiting = true;
-    ReportFailures(*this, false, [&] {
+    m_app.SetExiting(true);
+    ReportFailures(m_app, false, [&] {
         DestroyShell();
-        if (m_bInitialized) {
+        if (m_app.IsInitialized()) {
             SaveViewSettings();
-            CValuesMgr::Destroy(*this);
-            const quint32 starts = GetStartCounter();
-            const quint32 interval = GetBackupInterval();
-            CloseDatabase(true);
+            CValuesMgr::Destroy(m_app);
+            const quint32 starts = m_app.GetStartCounter();
+            const quint32 interval = m_app.GetBackupInterval();
+            m_app.CloseDatabase(true);
             // The counter is not reset here: until the interval is stored
             // again, every exit makes a backup.
-            if (interval != 0 && starts >= interval && m_pAutoBackup)
-                m_pAutoBackup->BackupToZip(false, false);
-            if (m_pAppCommands && m_pAutoBackup == &m_pAppCommands->GetAutoBackup())
-                m_pAutoBackup = nullptr;
+            CCollectApp::IAutoBackup* pBackup = m_app.GetAutoBackup();
+            if (interval != 0 && starts >= interval && pBackup)
+                pBackup->BackupToZip(false, false);
+            if (m_pAppCommands && pBackup == &m_pAppCommands->GetAutoBackup())
+                m_app.SetAutoBackup(nullptr);
             m_pAppCommands.reset();
-            SavePrintFont();
-            if (CHeaderMgr* pHeaders = GetHeaderMgr())
+            m_app.SavePrintFont();
+            if (CHeaderMgr* pHeaders = m_app.GetHeaderMgr())
                 pHeaders->Save();
-            // The current node belongs to the collection manager.
-            m_pCurrentNode = nullptr;
-            m_pCollectionModel = nullptr;
-            m_pCollectionMgr.reset();
+            // The current node belongs to the collection manager (the
+            // document that would be told of it is gone).
+            m_app.SetCurrentNode(nullptr);
+            m_app.SetCollectionModel(nullptr);
+            m_app.SetCollectionMgr(nullptr);
         }
         return true;
     });
-    m_bExiting = false;
+    m_app.SetExiting(false);
     return 0;
 }
 
-bool CCollectApp::OpenStartupDatabase()
+bool CShell::OpenStartupDatabase()
 {
     QString named;
     for (const QString& argument : std::as_const(m_commandLine)) {
@@ -240,49 +253,50 @@ bool CCollectApp::OpenStartupDatabase()
                     .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
                 MB_OK | MB_ICONEXCLAMATION);
         } else {
-            const QString previousFolder = m_strDataDir;
-            const QString previousPassword = m_strTypedPassword;
-            m_strDataDir = info.absolutePath();
-            if (OpenDatabase(true)) {
-                SetDataDirectory(info.absolutePath());
+            const QString previousFolder = m_app.GetDataDirectory();
+            const QString previousPassword = m_app.GetDatabasePassword();
+            m_app.UseDataDirectory(info.absolutePath());
+            if (m_app.OpenDatabase(true)) {
+                m_app.SetDataDirectory(info.absolutePath());
                 return true;
             }
             // The data folder's file opens instead.
-            m_strDataDir = previousFolder;
-            m_strTypedPassword = previousPassword;
+            m_app.UseDataDirectory(previousFolder);
+            m_app.SetDatabasePassword(previousPassword);
         }
     }
-    return OpenDatabase(true);
+    return m_app.OpenDatabase(true);
 }
 
-void CCollectApp::DestroyShell()
+void CShell::DestroyShell()
 {
     // Only a run that started saves what the document keeps.
-    if (m_pShellDocument && m_bInitialized)
-        m_pShellDocument->OnCloseDocument();
+    if (m_pDocument && m_app.IsInitialized())
+        m_pDocument->OnCloseDocument();
     m_pMainWnd.reset();
-    m_pShellDocument.reset();
+    m_pDocument.reset();
 }
 
-bool CCollectApp::CreateManagers()
+bool CShell::CreateManagers()
 {
-    CCollectionMgr::CreateFor(*this);
-    CValuesMgr::CreateFor(*this);
-    LoadPrintFont();
+    CCollectionMgr::CreateFor(m_app);
+    CValuesMgr::CreateFor(m_app);
+    m_app.LoadPrintFont();
     return true;
 }
 
-bool CCollectApp::LoadTypesToExpand()
+bool CShell::LoadTypesToExpand()
 {
     return RunReported(DaoReport::Own, [&] {
-        CDaoRecordset rs(m_pDatabase);
+        CDaoRecordset rs(m_app.GetDatabase());
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [TypesToExpand]"));
-        m_ExpandTypeIds.clear();
-        m_ExpandCollectionIds.clear();
+        QList<quint32>& typeIds = m_app.GetExpandTypeIds();
+        QList<quint32>& collectionIds = m_app.GetExpandCollectionIds();
+        typeIds.clear();
+        collectionIds.clear();
         while (!rs.IsEOF()) {
-            m_ExpandTypeIds.append(
-                VariantToText(rs.GetFieldValue(QStringLiteral("TypeId"))).trimmed().toUInt());
-            m_ExpandCollectionIds.append(
+            typeIds.append(VariantToText(rs.GetFieldValue(QStringLiteral("TypeId"))).trimmed().toUInt());
+            collectionIds.append(
                 VariantToText(rs.GetFieldValue(QStringLiteral("CollectionId"))).trimmed().toUInt());
             rs.MoveNext();
         }
@@ -290,9 +304,9 @@ bool CCollectApp::LoadTypesToExpand()
     });
 }
 
-bool CCollectApp::OnFileNew()
+bool CShell::OnFileNew()
 {
-    if (!m_pShellDocument) {
+    if (!m_pDocument) {
         auto pDoc = std::make_shared<CCollectDoc>();
         if (!pDoc->OnNewDocument())
             return false;
@@ -300,17 +314,17 @@ bool CCollectApp::OnFileNew()
         // A frame that failed has shown why; nothing of the run is saved.
         if (!pFrame->Create(pDoc.get()))
             return false;
-        m_pShellDocument = pDoc;
+        m_pDocument = pDoc;
         m_pMainWnd = pFrame;
-    } else if (!m_pShellDocument->OnNewDocument()) {
+    } else if (!m_pDocument->OnNewDocument()) {
         return false;
     }
 
     CCoinCollObject* pNode = nullptr;
-    if (m_pCollectionMgr) {
-        pNode = m_pCollectionMgr->GetCurrentNode();
+    if (CCollectionMgr* pMgr = m_app.GetCollectionMgr()) {
+        pNode = pMgr->GetCurrentNode();
         if (!pNode)
-            pNode = m_pCollectionMgr->GetCurrentCollection();
+            pNode = pMgr->GetCurrentCollection();
     }
     if (pNode) {
         const CTreeItemRef& item = pNode->GetTreeItem();
@@ -326,11 +340,11 @@ bool CCollectApp::OnFileNew()
         if (pTree && !item.IsNull())
             pTree->scrollToItem(CTreeCtrlEx::ItemOf(item.GetHandle()), QAbstractItemView::PositionAtTop);
         const QString caption = pNode->GetCaption();
-        m_pShellDocument->ShowCaption(caption);
+        m_pDocument->ShowCaption(caption);
         if (m_pMainWnd)
             m_pMainWnd->SetCaptionText(caption);
     }
     if (m_pMainWnd)
-        m_pMainWnd->SetActiveListView(m_pShellDocument->GetListView());
+        m_pMainWnd->SetActiveListView(m_pDocument->GetListView());
     return true;
 }

@@ -1,6 +1,7 @@
-// The program's entry: the Qt application, the application object's start-up,
-// the event loop and the exit steps.
+// The program's entry: the Qt application, the shell's start-up, the event
+// loop and the exit steps.
 #include "app/runtimeneeds.h"
+#include "app/shell.h"
 #include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoexception.h"
@@ -21,12 +22,12 @@ int main(int argc, char** argv)
     // A plugin, font or helper missing on this machine is named once here.
     CheckRuntimeNeeds();
 
-    CCollectApp& collectApp = theApp();
-    collectApp.SetCommandLine(QCoreApplication::arguments().mid(1));
+    CShell shell(theApp());
+    shell.SetCommandLine(QCoreApplication::arguments().mid(1));
     int rc = 1;
-    if (collectApp.InitInstance())
+    if (shell.InitInstance())
         rc = app.exec();
     // A failed start runs the exit too; it then saves nothing.
-    collectApp.ExitInstance();
+    shell.ExitInstance();
     return rc;
 }

@@ -154,6 +154,10 @@ public:
     bool SelectCustomerItem(qint32 id);
     bool SelectGradingServiceItem(qint32 id);
     bool SelectViewByTreeItem(const QString& status);
+    // Shows the note's folder and selects its row in the list (a note link
+    // of a page, a found note); nothing for a note that is not there.
+    // Defined in app/notelinks.cpp.
+    void GoToNote(qint32 noteId);
     // Lists the selected item of the collections tree again.
     void ReselectTreeItem();
 

@@ -230,7 +230,7 @@ bool CMainFrame::OnCreateClient()
     connect(m_pDetailsView, &CDetailsView::statusTextChanged, this,
             [this](const QString& text) { statusBar()->showMessage(text); });
     connect(m_pDetailsView, &CDetailsView::noteLinkActivated, this,
-            [](qint32 noteId) { theApp().GoToNote(noteId); });
+            [this](qint32 noteId) { GoToNote(noteId); });
     auto* picture = new CDibView();
     picture->setFrameShape(QFrame::StyledPanel);
     picture->SetHoverHandler([this](CImage*) { OnPictureHover(); });

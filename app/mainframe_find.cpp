@@ -106,7 +106,8 @@ void ConnectFindCommands(CMainFrame* pFrame)
 {
     new FrameQueryRoads(pFrame);
     CSearchDlg::SetNoteShower([](qint32 noteId) {
-        theApp().GoToNote(noteId);
+        if (CMainFrame* pShown = CMainFrame::GetMainFrame())
+            pShown->GoToNote(noteId);
         return true;
     });
     pFrame->SetCommandHandler(

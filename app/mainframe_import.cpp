@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-void CCollectApp::OnImportFile()
+namespace {
+
+// File > Import: the other file, then the folder of its pictures.
+void OnImportFile(CCollectApp& app)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Import Marrowdale File");
@@ -22,8 +25,8 @@ void CCollectApp::OnImportFile()
     const QFileInfo file(chosen.path);
     if (file.fileName().compare(QLatin1String("HISTORY.TND"), Qt::CaseInsensitive) == 0) {
         // Its dealers, locations and grading services join the open file.
-        ImportHistoryFile(file.absoluteFilePath());
-        if (IAppViews* pViews = GetViews())
+        app.ImportHistoryFile(file.absoluteFilePath());
+        if (IAppViews* pViews = app.GetViews())
             pViews->ReloadAll();
         return;
     }
@@ -39,16 +42,13 @@ void CCollectApp::OnImportFile()
                                QFileInfo(pictures).isDir() ? pictures : file.absolutePath());
     if (!folder)
         return;
-    ImportFromFile(file.absoluteFilePath(), *folder);
+    app.ImportFromFile(file.absoluteFilePath(), *folder);
 }
 
-void CCollectApp::OnRemoveDuplicateRecords()
-{
-    RemoveDuplicateRecords();
-}
+} // namespace
 
 void ConnectImportCommands(CMainFrame& frame)
 {
-    frame.SetCommandHandler(cmd::ID_FILE_IMPORT, [] { theApp().OnImportFile(); });
-    frame.SetCommandHandler(cmd::ID_REMOVE_DUPLICATES, [] { theApp().OnRemoveDuplicateRecords(); });
+    frame.SetCommandHandler(cmd::ID_FILE_IMPORT, [] { OnImportFile(theApp()); });
+    frame.SetCommandHandler(cmd::ID_REMOVE_DUPLICATES, [] { theApp().RemoveDuplicateRecords(); });
 }

@@ -29,10 +29,11 @@ bool CollectionOpen()
 // is not in a listed folder) the sheet opens on the note alone.
 void OpenFoundNote(const BarCodeMatch& match)
 {
-    theApp().GoToNote(match.noteId);
+    CMainFrame* pFrame = CMainFrame::GetMainFrame();
+    if (pFrame)
+        pFrame->GoToNote(match.noteId);
     if (!theApp().GetNoteSheet())
         return;
-    CMainFrame* pFrame = CMainFrame::GetMainFrame();
     CMDListView* pList = pFrame ? pFrame->GetActiveListView() : nullptr;
     if (pList && pList->GetSelectedCount() == 1 && pList->CanEditSelectedRecords()) {
         pList->SyncSelRecordSet();

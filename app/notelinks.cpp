@@ -8,16 +8,17 @@
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
 
-void CCollectApp::GoToNote(qint32 noteId)
+void CMainFrame::GoToNote(qint32 noteId)
 {
-    CMainFrame* pFrame = CMainFrame::GetMainFrame();
-    if (!pFrame || noteId == 0 || !m_pDatabase)
+    CCollectApp& app = theApp();
+    CDaoDatabase* pDatabase = app.GetDatabase();
+    if (noteId == 0 || !pDatabase)
         return;
     qint32 collectionId = 0;
     qint32 typeId = 0;
     QString status;
-    const bool found = ReportFailures(*this, false, [&] {
-        CCollectionItemsSet note(m_pDatabase);
+    const bool found = ReportFailures(app, false, [&] {
+        CCollectionItemsSet note(pDatabase);
         note.Open(dbOpenDynaset,
                   note.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
         const bool there = !note.IsEOF();
@@ -32,10 +33,10 @@ void CCollectApp::GoToNote(qint32 noteId)
     if (!found)
         return;
     // An empty status, or one of a note in the trash can, has no folder.
-    const bool shown = (!status.isEmpty() && pFrame->SelectViewByTreeItem(status)) ||
-                       pFrame->SelectCollectionTreeItem(collectionId, typeId);
+    const bool shown =
+        (!status.isEmpty() && SelectViewByTreeItem(status)) || SelectCollectionTreeItem(collectionId, typeId);
     if (!shown)
         return;
-    if (CMDListView* pList = pFrame->GetActiveListView())
+    if (CMDListView* pList = GetActiveListView())
         pList->SelectRecord(noteId, true, true);
 }

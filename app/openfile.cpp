@@ -24,33 +24,33 @@ const QString kImportNotice =
 
 } // namespace
 
-bool CCollectApp::OpenCollectionFile(const QString& path)
+bool CAppCommands::OpenCollectionFile(const QString& path)
 {
     CWaitCursor wait;
     const QString folder = QFileInfo(path).absolutePath();
-    const QString previousFolder = m_strDataDir;
-    const QString previousPassword = m_strTypedPassword;
-    if (m_pViews)
-        m_pViews->ReleaseRecordsets();
-    CloseDatabase(false);
+    const QString previousFolder = m_app.GetDataDirectory();
+    const QString previousPassword = m_app.GetDatabasePassword();
+    if (IAppViews* pViews = m_app.GetViews())
+        pViews->ReleaseRecordsets();
+    m_app.CloseDatabase(false);
 
     // The folder is the program's only while the file opens: the setting is
     // written once it did.
-    m_strDataDir = folder;
-    const bool opened = OpenDatabase(false);
+    m_app.UseDataDirectory(folder);
+    const bool opened = m_app.OpenDatabase(false);
     if (opened) {
-        SetDataDirectory(folder);
+        m_app.SetDataDirectory(folder);
         // A file waiting in the new folder's import folder joins it.
-        ScanImportFolder(true);
+        m_app.ScanImportFolder(true);
     } else {
-        m_strDataDir = previousFolder;
-        m_strTypedPassword = previousPassword;
+        m_app.UseDataDirectory(previousFolder);
+        m_app.SetDatabasePassword(previousPassword);
         // Neither opens: the views stay empty and the file's commands off.
-        if (!OpenDatabase(false))
-            CloseDatabase(true);
+        if (!m_app.OpenDatabase(false))
+            m_app.CloseDatabase(true);
     }
-    if (m_pViews)
-        m_pViews->ReloadAll();
+    if (IAppViews* pViews = m_app.GetViews())
+        pViews->ReloadAll();
     return opened;
 }
 
@@ -91,6 +91,6 @@ void CAppCommands::OnOpenFile()
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (m_app.OpenCollectionFile(info.absoluteFilePath()))
+    if (OpenCollectionFile(info.absoluteFilePath()))
         AddRecentFile(info.absoluteFilePath());
 }

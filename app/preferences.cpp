@@ -3,6 +3,7 @@
 #include "app/backup/internetaccount.h"
 #include "app/columnspage.h"
 #include "app/helpguide.h"
+#include "app/shell.h"
 #include "catalog/valuesmgr.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
@@ -371,7 +372,7 @@ void CPreferencePage::OnBrowse(QLineEdit* pEdit, const QString& title)
             pEdit->setText(app.GetBackupDirectory());
         folder = pEdit->text();
     }
-    if (!app.BrowseForFolder(folder, title) || folder.isEmpty())
+    if (!CShell::BrowseForFolder(folder, title) || folder.isEmpty())
         return;
     pEdit->setText(folder);
     // The three data folders take effect at once, whatever becomes of the

@@ -1,10 +1,13 @@
-// The application object's own settings (folders, view switches, currency
-// factor, backup interval and start counter) and the folder chooser.
+// The program's own settings (folders, view switches, currency factor,
+// backup interval and start counter): the shell reads them at start-up, the
+// preferences and the backups write them through the application object.
+// Also the folder chooser.
 //
 // The values live in the program's key (the empty section). On a first run
 // the key does not exist yet: the loaders then keep what the members hold,
 // except that every folder still gets its default, so that no file is ever
 // written relative to whatever the current folder happens to be.
+#include "app/shell.h"
 #include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
@@ -86,59 +89,59 @@ double LeadingDecimal(const QString& text)
 
 } // namespace
 
-bool CCollectApp::LoadDataDirectory()
+bool CShell::LoadDataDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kDataDirectory) : QString();
-    m_strDataDir = stored.isEmpty() ? GetProductFolder(QStringLiteral("Data")) : stored;
+    m_app.UseDataDirectory(stored.isEmpty() ? m_app.GetProductFolder(QStringLiteral("Data")) : stored);
     return keyOpen;
 }
 
-bool CCollectApp::LoadImagesDirectory()
+bool CShell::LoadImagesDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kImagesDirectory) : QString();
-    m_strImagesDir = stored.isEmpty() ? DefaultFolder(QStringLiteral("NoteImages")) : stored;
+    m_app.UseImagesDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("NoteImages")) : stored);
     return keyOpen;
 }
 
-bool CCollectApp::LoadReportsDirectory()
+bool CShell::LoadReportsDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kReportsDirectory) : QString();
-    m_strReportsDir = stored.isEmpty() ? DefaultFolder(QStringLiteral("Reports")) : stored;
+    m_app.UseReportsDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("Reports")) : stored);
     return keyOpen;
 }
 
-bool CCollectApp::LoadBackupDirectory()
+bool CShell::LoadBackupDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kBackupDirectory) : QString();
-    m_strBackupDir = stored.isEmpty() ? DefaultFolder(QStringLiteral("Backup")) : stored;
+    m_app.UseBackupDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("Backup")) : stored);
     return keyOpen;
 }
 
-void CCollectApp::LoadViewSettings()
+void CShell::LoadViewSettings()
 {
     if (!KeyCanBeOpened()) {
         // UseWebcam keeps its value on a first run.
-        m_bShowThumbnails = true;
+        m_app.SetShowThumbnails(true);
         return;
     }
     const std::optional<quint32> thumbnails = ReadDword(kShowThumbnails);
-    m_bShowThumbnails = !thumbnails || *thumbnails != 0;
+    m_app.SetShowThumbnails(!thumbnails || *thumbnails != 0);
     // Kept as stored (5 stays 5 and is written back as 5).
     const std::optional<quint32> webcam = ReadDword(kUseWebcam);
-    m_bUseWebcam = webcam ? *webcam : 1u;
+    m_app.SetUseWebcam(webcam ? *webcam : 1u);
 }
 
-void CCollectApp::SaveViewSettings()
+void CShell::SaveViewSettings()
 {
-    WriteDword(kShowThumbnails, m_bShowThumbnails ? 1u : 0u);
-    WriteDword(kUseWebcam, m_bUseWebcam);
+    WriteDword(kShowThumbnails, m_app.GetShowThumbnails() ? 1u : 0u);
+    WriteDword(kUseWebcam, m_app.GetUseWebcam());
 }
 
-void CCollectApp::LoadCurrencyConversion()
+void CShell::LoadCurrencyConversion()
 {
     if (!KeyCanBeOpened())
         return;
@@ -146,7 +149,7 @@ void CCollectApp::LoadCurrencyConversion()
     if (!text)
         return;
     const double factor = LeadingDecimal(*text);
-    m_dCurrencyConversion = factor == 0.0 ? 1.0 : factor;
+    m_app.SetCurrencyConversion(factor == 0.0 ? 1.0 : factor);
 }
 
 void CCollectApp::SaveCurrencyConversion()
@@ -155,9 +158,9 @@ void CCollectApp::SaveCurrencyConversion()
                                  QString::asprintf("%12.03f", m_dCurrencyConversion));
 }
 
-void CCollectApp::LoadBackupInterval()
+void CShell::LoadBackupInterval()
 {
-    m_nBackupInterval = KeyCanBeOpened() ? ReadDword(kBackupInterval).value_or(0u) : 0u;
+    m_app.UseBackupInterval(KeyCanBeOpened() ? ReadDword(kBackupInterval).value_or(0u) : 0u);
 }
 
 void CCollectApp::SetBackupInterval(quint32 starts)
@@ -168,11 +171,11 @@ void CCollectApp::SetBackupInterval(quint32 starts)
     ResetStartCounter();
 }
 
-void CCollectApp::IncrementStartCounter()
+void CShell::IncrementStartCounter()
 {
     const quint32 counted = KeyCanBeOpened() ? ReadDword(kStartCounter).value_or(0u) : 0u;
-    m_nStartCount = counted + 1;
-    WriteDword(kStartCounter, m_nStartCount);
+    m_app.SetStartCounter(counted + 1);
+    WriteDword(kStartCounter, counted + 1);
 }
 
 void CCollectApp::ResetStartCounter()
@@ -204,7 +207,7 @@ bool CCollectApp::SetBackupDirectory(const QString& folder)
     return Settings::WriteProfileString(kProgramKey, kBackupDirectory, folder);
 }
 
-bool CCollectApp::BrowseForFolder(QString& folder, const QString& title)
+bool CShell::BrowseForFolder(QString& folder, const QString& title)
 {
     // The picker keeps its own title; the caller's text is not shown.
     Q_UNUSED(title);

@@ -1,10 +1,10 @@
 // Help/Check For Updates: the program is installed and updated by the
 // system's package manager, so the command only says which version runs
 // and where its updates come from. Nothing is downloaded or started.
-#include "data/collectapp.h"
+#include "app/appcommands.h"
 #include "platform/ui/prompt.h"
 
-void CCollectApp::RunUpdateChecker()
+void CAppCommands::RunUpdateChecker()
 {
     AfxMessageBox(QStringLiteral("This is Marrowdale %1.\n\n"
                                  "Updates of Marrowdale come with the updates of your system: install them "

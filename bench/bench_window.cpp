@@ -25,6 +25,7 @@
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "app/mainframe.h"
+#include "app/shell.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
@@ -129,16 +130,17 @@ void Print(const QByteArray& key, double value)
 int RunWindow(int pages, bool startupOnly)
 {
     const auto t0 = Clock::now();
-    if (!theApp().InitInstance()) {
+    CShell shell(theApp());
+    if (!shell.InitInstance()) {
         std::fprintf(stderr, "start-up failed\n");
-        theApp().ExitInstance();
+        shell.ExitInstance();
         return 1;
     }
-    CMainFrame* frame = theApp().GetMainWnd();
+    CMainFrame* frame = shell.GetMainWnd();
     CMDListView* list = frame ? frame->GetActiveListView() : nullptr;
     if (!list) {
         std::fprintf(stderr, "no notes list\n");
-        theApp().ExitInstance();
+        shell.ExitInstance();
         return 1;
     }
     PaintCounter paints(list->viewport());
@@ -159,7 +161,7 @@ int RunWindow(int pages, bool startupOnly)
     Print("first_rows", list->GetItemCount());
     if (startupOnly) {
         Print("peak_mb", PeakResidentMb());
-        theApp().ExitInstance();
+        shell.ExitInstance();
         return 0;
     }
 
@@ -169,7 +171,7 @@ int RunWindow(int pages, bool startupOnly)
     if (!world || !mine || world->GetTreeItem().IsNull() || mine->GetTreeItem().IsNull()) {
         // The starter file has no such folders: start-up only.
         Print("peak_mb", PeakResidentMb());
-        theApp().ExitInstance();
+        shell.ExitInstance();
         return 0;
     }
     const bench::BareDb bare(theApp().GetDatabase()->GetName());
@@ -280,7 +282,7 @@ int RunWindow(int pages, bool startupOnly)
         Print("details_ms", done > 0 ? total / done : -1);
     }
     Print("peak_mb", PeakResidentMb());
-    theApp().ExitInstance();
+    shell.ExitInstance();
     return 0;
 }
 

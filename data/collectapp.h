@@ -20,10 +20,9 @@
 //                            folder's kind and the reload of the collections
 //                            (where the nodes are known; nothing in data/
 //                            calls them)
-//   app/collectapp_shell.cpp, settingsfolders.cpp, notelinks.cpp   start-up,
-//                            shutdown, settings, folders, the main window and
-//                            the note links of the pages (the shell's
-//                            members; nothing below app/ calls them)
+//   app/settingsfolders.cpp  the settings the preferences and the backups
+//                            write (nothing below app/ calls them); the
+//                            shell (app/shell.h) reads them at start-up
 //
 // This header stays free of GUI includes because every folder includes it;
 // the classes of higher folders it holds are named, never included.
@@ -37,16 +36,13 @@
 #include <exception>
 #include <memory>
 
-class CAppCommands;
 class CCoinCollObject;
-class CCollectDoc;
 class CCollectionMgr;
 class CDaoDatabase;
 class CDaoException;
 class CDocument;
 class CHeaderMgr;
 class CImage;
-class CMainFrame;
 class CProgressDlg;
 class COleCurrency;
 class COleDateTime;
@@ -221,50 +217,29 @@ public:
     // Any other failure caught at an operation's entry (memory, layer errors).
     void ReportException(const std::exception& e);
 
-    // ---- the shell: start-up, shutdown, settings and the main window
-    bool InitInstance();
-    int ExitInstance();
-    bool LoadTypesToExpand();
-    bool LoadDataDirectory();
-    bool LoadImagesDirectory();
-    bool LoadReportsDirectory();
-    bool LoadBackupDirectory();
-    void LoadViewSettings();
-    void SaveViewSettings();
-    void LoadCurrencyConversion();
+    // ---- settings the preferences and the backups write (app/settingsfolders.cpp)
     void SaveCurrencyConversion();
-    void LoadBackupInterval();
+    // Stores the interval and resets the stored start counter.
     void SetBackupInterval(quint32 starts);
-    void IncrementStartCounter();
     void ResetStartCounter();
+    // Each stores the folder and uses it from now on.
     bool SetDataDirectory(const QString& folder);
     bool SetImagesDirectory(const QString& folder);
     bool SetReportsDirectory(const QString& folder);
     bool SetBackupDirectory(const QString& folder);
-    // Makes the node model and reads the print font.
-    bool CreateManagers();
-    // The main window, from start-up until ExitInstance; null before.
-    CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
-    // Creates the document and the main window on the first call and
-    // shows the current collection manager node.
-    bool OnFileNew();
-    // File > Import: the other file, then the folder of its pictures.
-    void OnImportFile();
-    void OnRemoveDuplicateRecords();
-    // Lets the user pick a folder; false (folder unchanged) when cancelled.
-    bool BrowseForFolder(QString& folder, const QString& title = QString());
-    // The shell's commands and services (app/appcommands.h), from the main
-    // window's creation until the exit backup ran; null before.
-    CAppCommands* GetAppCommands() const { return m_pAppCommands.get(); }
-    // Opens a collection file named QUILLDB.MDB in place of the open one
-    // (app/openfile.cpp): DataDirectory is written only once it opened;
-    // otherwise the previous file opens again. False when it did not open.
-    bool OpenCollectionFile(const QString& path);
-    // Help/Check For Updates: the version, and where updates come from.
-    void RunUpdateChecker();
-    // The program's arguments (without its own name): a collection file
-    // named there opens at start-up in place of the data folder's.
-    void SetCommandLine(const QStringList& arguments) { m_commandLine = arguments; }
+
+    // ---- what the shell's start-up and exit set: for this run only,
+    // nothing is stored
+    void UseDataDirectory(const QString& folder) { m_strDataDir = folder; }
+    void UseImagesDirectory(const QString& folder) { m_strImagesDir = folder; }
+    void UseReportsDirectory(const QString& folder) { m_strReportsDir = folder; }
+    void UseBackupDirectory(const QString& folder) { m_strBackupDir = folder; }
+    void UseBackupInterval(quint32 starts) { m_nBackupInterval = starts; }
+    void SetStartCounter(quint32 starts) { m_nStartCount = starts; }
+    void SetImportResult(int result) { m_nImportResult = result; }
+    void SetClipboardFormat(unsigned format) { m_cfDragFormat = format; }
+    void SetInitialized(bool initialized) { m_bInitialized = initialized; }
+    void SetExiting(bool exiting) { m_bExiting = exiting; }
 
     // ---- folders (the stored values)
     QString GetDataDirectory() const { return m_strDataDir; }
@@ -387,9 +362,6 @@ public:
     // path: the full path) for the record of that id and attachment type;
     // true when at least one was added. A failure is reported and ends the loop.
     bool AddDroppedAttachments(const QStringList& paths, qint32 parentId, qint32 attachmentType);
-    // Shows the note's folder and selects its row in the list (a note link
-    // of a page); nothing for a note that is not there. Defined in the shell.
-    void GoToNote(qint32 noteId);
 
     // ---- web searches (addresses built in data/weblinks.cpp)
     // query is in the records' search-word form ('+' blank, "%2B" plus).
@@ -564,13 +536,6 @@ private:
     // CDaoException* when nothing usable can be recovered.
     static void RepairFileKeepingDamaged(const QString& path);
     void AskToRepairDamagedFile();
-    // The window goes before the document (its views unregister from it),
-    // both before the database closes (they hold record sets on it).
-    void DestroyShell();
-    // Start-up's open: the file named on the command line (its name must be
-    // QUILLDB.MDB; DataDirectory is written once it opened), else the data
-    // folder's.
-    bool OpenStartupDatabase();
 
     // ---- owned models and the installed interfaces
     CDaoDatabase* m_pDatabase = nullptr;
@@ -586,12 +551,6 @@ private:
     ITypeSheet* m_pTypeSheet = nullptr;
     IValueTables* m_pValueTables = nullptr;
     IAutoBackup* m_pAutoBackup = nullptr;
-
-    // ---- the shell's window, document and commands
-    std::shared_ptr<CMainFrame> m_pMainWnd;
-    std::shared_ptr<CCollectDoc> m_pShellDocument;
-    std::shared_ptr<CAppCommands> m_pAppCommands;
-    QStringList m_commandLine;
 
     // ---- state of the run
     bool m_bInitialized = false;

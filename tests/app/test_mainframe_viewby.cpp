@@ -240,7 +240,7 @@ TEST_F(ViewByFrameTest, ANoteLinkUsesItsStatusFolderElseItsTypeFolder)
     // Note 1 has a status; note 3 has none.
     for (const Case& c : {Case{1, true}, Case{3, false}}) {
         SCOPED_TRACE(c.note);
-        theApp().GoToNote(c.note);
+        frame->GoToNote(c.note);
         EXPECT_EQ(frame->IsOtherListViewActive(), c.viewBy);
         CMDListView* pList = frame->GetActiveListView();
         ASSERT_NE(pList, nullptr);

@@ -2,6 +2,7 @@
 // the settings come before the file, the window appears only after a good
 // start, a failed start saves nothing at exit, and the automatic backup
 // follows the start counter.
+#include "app/appcommands.h"
 #include "app/captionbar.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
@@ -13,9 +14,11 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
+#include "data/displayrecord.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
+#include "shell_fixture.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -70,13 +73,13 @@ std::optional<QString> Stored(const char* entry)
     return Settings::ReadString(QString(), QString::fromLatin1(entry));
 }
 
-class Startup : public TempHome
+class Startup : public TempHome, public ShellOfTheTest
 {
 protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        ResetTheApp();
+        ResetAppAndShell();
         m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
         m_previousReporter = SetDaoErrorReporter([this](const QString& message, unsigned) {
             m_daoErrors.append(message);
@@ -87,7 +90,7 @@ protected:
     void TearDown() override
     {
         theApp().SetAutoBackup(nullptr);
-        ResetTheApp();
+        ResetAppAndShell();
         SetDaoErrorReporter(m_previousReporter);
         TempHome::TearDown();
     }
@@ -106,11 +109,11 @@ protected:
     void ExpectFailedStartSavesNothing()
     {
         EXPECT_FALSE(theApp().IsInitialized());
-        EXPECT_EQ(theApp().GetMainWnd(), nullptr);
+        EXPECT_EQ(Shell().GetMainWnd(), nullptr);
         EXPECT_TRUE(MainWindows().isEmpty());
         EXPECT_FALSE(AnySplashShown());
 
-        EXPECT_EQ(theApp().ExitInstance(), 0);
+        EXPECT_EQ(Shell().ExitInstance(), 0);
         EXPECT_FALSE(theApp().IsExiting());
         EXPECT_FALSE(Stored("ShowThumbnails").has_value());
         EXPECT_FALSE(Stored("UseWebcam").has_value());
@@ -132,11 +135,11 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     Store("ShowThumbnails", QStringLiteral("0"));
     Store("CurrencyConversion", QStringLiteral("0.5"));
 
-    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_TRUE(Shell().InitInstance());
     EXPECT_TRUE(theApp().IsInitialized());
     EXPECT_FALSE(AnySplashShown());
 
-    CMainFrame* frame = theApp().GetMainWnd();
+    CMainFrame* frame = Shell().GetMainWnd();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(MainWindows(), QList<CMainFrame*>{frame});
     EXPECT_TRUE(frame->isVisible());
@@ -173,7 +176,7 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'\n').toStdString();
     EXPECT_TRUE(m_prompts.Satisfied());
 
-    EXPECT_EQ(theApp().ExitInstance(), 0);
+    EXPECT_EQ(Shell().ExitInstance(), 0);
     EXPECT_TRUE(MainWindows().isEmpty());
     EXPECT_EQ(theApp().GetDatabase(), nullptr);
     EXPECT_EQ(theApp().GetCollectionMgr(), nullptr);
@@ -183,6 +186,62 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_EQ(m_backup.calls, 0);
 }
 
+TEST_F(Startup, ExitTakesTheWindowDownBeforeTheDocumentAndBothBeforeTheDatabase)
+{
+    ASSERT_FALSE(MakeStarterFile().isEmpty());
+    // The exit backup is due: it runs once the file is closed.
+    Store("BackupInterval", QStringLiteral("1"));
+    ASSERT_TRUE(Shell().InitInstance());
+    ASSERT_NE(Shell().GetMainWnd(), nullptr);
+    CMDListView* list = Shell().GetMainWnd()->GetActiveListView();
+    ASSERT_NE(list, nullptr);
+    // The list holds a record set open on the file.
+    ASSERT_NE(list->GetRecordSet(), nullptr);
+    ASSERT_TRUE(list->GetRecordSet()->IsOpen());
+
+    // What the list saw as it went (its record set went with it).
+    struct
+    {
+        bool gone = false;
+        bool databaseOpen = false;
+        bool documentThere = false;
+    } atListEnd;
+    QObject::connect(list, &QObject::destroyed, [&] {
+        atListEnd.gone = true;
+        const CDaoDatabase* pDatabase = theApp().GetDatabase();
+        atListEnd.databaseOpen = pDatabase && pDatabase->IsOpen();
+        atListEnd.documentThere = theApp().GetViews() != nullptr;
+    });
+    EXPECT_EQ(Shell().ExitInstance(), 0);
+    EXPECT_TRUE(atListEnd.gone);
+    EXPECT_TRUE(atListEnd.databaseOpen);
+    EXPECT_TRUE(atListEnd.documentThere);
+    EXPECT_EQ(Shell().GetMainWnd(), nullptr);
+    EXPECT_EQ(Shell().GetDocument(), nullptr);
+    EXPECT_EQ(theApp().GetViews(), nullptr);
+    ASSERT_EQ(m_backup.calls, 1);
+    EXPECT_FALSE(m_backup.databaseOpen);
+}
+
+TEST_F(Startup, AShellDroppedWithoutExitTakesItsWindowAndCommandsAlong)
+{
+    ASSERT_FALSE(MakeStarterFile().isEmpty());
+    // The commands' own exit backup is installed.
+    theApp().SetAutoBackup(nullptr);
+    ASSERT_TRUE(Shell().InitInstance());
+    ASSERT_NE(Shell().GetAppCommands(), nullptr);
+    ASSERT_EQ(theApp().GetAutoBackup(), &Shell().GetAppCommands()->GetAutoBackup());
+
+    DropShell();
+    EXPECT_TRUE(MainWindows().isEmpty());
+    EXPECT_EQ(theApp().GetViews(), nullptr);
+    // Nothing points into the commands that went with the shell.
+    EXPECT_EQ(theApp().GetAutoBackup(), nullptr);
+    // The data side is untouched: the file stays open for its own close.
+    ASSERT_NE(theApp().GetDatabase(), nullptr);
+    EXPECT_TRUE(theApp().GetDatabase()->IsOpen());
+}
+
 TEST_F(Startup, StoredDataFolderIsReadBeforeTheFileIsOpened)
 {
     // The file lives only in the stored folder; the default one stays empty.
@@ -190,10 +249,10 @@ TEST_F(Startup, StoredDataFolderIsReadBeforeTheFileIsOpened)
     ASSERT_FALSE(testsupport::MakeTestDatabase(elsewhere).isEmpty());
     Store("DataDirectory", elsewhere);
 
-    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_TRUE(Shell().InitInstance());
     EXPECT_EQ(theApp().GetDatabasePath(), elsewhere + QStringLiteral("QUILLDB.MDB"));
     EXPECT_FALSE(QFileInfo::exists(home().dataDir() + QStringLiteral("/QUILLDB.MDB")));
-    theApp().ExitInstance();
+    Shell().ExitInstance();
 }
 
 TEST_F(Startup, ExpandedTypesListIsLoadedFromTheFile)
@@ -208,10 +267,10 @@ TEST_F(Startup, ExpandedTypesListIsLoadedFromTheFile)
         db.Close();
     }
     theApp().GetExpandTypeIds() = {999};
-    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_TRUE(Shell().InitInstance());
     EXPECT_EQ(theApp().GetExpandTypeIds(), (QList<quint32>{101, 202}));
     EXPECT_EQ(theApp().GetExpandCollectionIds(), (QList<quint32>{3, 4}));
-    theApp().ExitInstance();
+    Shell().ExitInstance();
 }
 
 TEST_F(Startup, StartListsTheNotesOfTheCollectionShown)
@@ -232,8 +291,8 @@ TEST_F(Startup, StartListsTheNotesOfTheCollectionShown)
     ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"),
                                              QStringLiteral("My Collection")));
 
-    ASSERT_TRUE(theApp().InitInstance());
-    CMainFrame* frame = theApp().GetMainWnd();
+    ASSERT_TRUE(Shell().InitInstance());
+    CMainFrame* frame = Shell().GetMainWnd();
     ASSERT_NE(frame, nullptr);
     CMDListView* list = frame->GetActiveListView();
     ASSERT_NE(list, nullptr);
@@ -242,7 +301,7 @@ TEST_F(Startup, StartListsTheNotesOfTheCollectionShown)
     EXPECT_NE(list->GetRecordSet(), nullptr);
     EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(frame->GetCaptionBar()->GetText(), QStringLiteral("My Collection"));
-    theApp().ExitInstance();
+    Shell().ExitInstance();
 }
 
 TEST_F(Startup, MissingFileRefusedMeansNoWindowAndNoExitSaving)
@@ -252,7 +311,7 @@ TEST_F(Startup, MissingFileRefusedMeansNoWindowAndNoExitSaving)
     Store("CompactDatabase", *m_storedCounter);
     m_prompts.AnswerMessage(IDNO, QStringLiteral("Cannot find the the Marrowdale database file"));
 
-    EXPECT_FALSE(theApp().InitInstance());
+    EXPECT_FALSE(Shell().InitInstance());
     EXPECT_EQ(theApp().GetCollectionMgr(), nullptr);
     EXPECT_TRUE(m_prompts.Satisfied());
     ExpectFailedStartSavesNothing();
@@ -263,7 +322,7 @@ TEST_F(Startup, CancelledPasswordMeansNoWindowAndNoExitSaving)
     ASSERT_FALSE(MakeStarterFile(QStringLiteral("another secret")).isEmpty());
     m_prompts.Cancel(PromptKind::Text);
 
-    EXPECT_FALSE(theApp().InitInstance());
+    EXPECT_FALSE(Shell().InitInstance());
     EXPECT_EQ(theApp().GetDatabasePassword(), QString());
     ASSERT_EQ(m_prompts.Questions().size(), 1);
     EXPECT_TRUE(m_prompts.Questions()[0].masked);
@@ -276,11 +335,11 @@ TEST_F(Startup, TypedPasswordOpensTheFile)
     ASSERT_FALSE(MakeStarterFile(QStringLiteral("another secret")).isEmpty());
     m_prompts.AnswerText(QStringLiteral("another secret"));
 
-    ASSERT_TRUE(theApp().InitInstance());
-    EXPECT_NE(theApp().GetMainWnd(), nullptr);
+    ASSERT_TRUE(Shell().InitInstance());
+    EXPECT_NE(Shell().GetMainWnd(), nullptr);
     EXPECT_EQ(theApp().GetPasswordInEffect(), QStringLiteral("another secret"));
     EXPECT_TRUE(m_prompts.Satisfied());
-    theApp().ExitInstance();
+    Shell().ExitInstance();
 }
 
 TEST_F(Startup, AutomaticBackupFollowsTheStartCounter)
@@ -302,14 +361,14 @@ TEST_F(Startup, AutomaticBackupFollowsTheStartCounter)
         SCOPED_TRACE(testing::Message() << c.interval << "/" << c.counter);
         Store("BackupInterval", QString::fromLatin1(c.interval));
         Store("CompactDatabase", QString::fromLatin1(c.counter));
-        ResetTheApp();
+        ResetAppAndShell();
         m_backup = RecordingBackup();
         theApp().SetAutoBackup(&m_backup);
 
-        ASSERT_TRUE(theApp().InitInstance());
+        ASSERT_TRUE(Shell().InitInstance());
         EXPECT_EQ(theApp().GetStartCounter(), c.counted);
         EXPECT_EQ(theApp().GetBackupInterval(), QString::fromLatin1(c.interval).toUInt());
-        theApp().ExitInstance();
+        Shell().ExitInstance();
 
         EXPECT_EQ(m_backup.calls, c.backups);
         if (c.backups) {
@@ -330,12 +389,12 @@ TEST_F(Startup, StartingTwiceCountsBothStarts)
     Store("BackupInterval", QStringLiteral("2"));
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        ResetTheApp();
+        ResetAppAndShell();
         m_backup = RecordingBackup();
         theApp().SetAutoBackup(&m_backup);
-        ASSERT_TRUE(theApp().InitInstance());
+        ASSERT_TRUE(Shell().InitInstance());
         EXPECT_EQ(theApp().GetStartCounter(), quint32(run));
-        theApp().ExitInstance();
+        Shell().ExitInstance();
         EXPECT_EQ(m_backup.calls, run == 2 ? 1 : 0);
     }
 }

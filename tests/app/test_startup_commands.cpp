@@ -8,6 +8,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/scriptedprompts.h"
 #include "reports/engine/shippedprojects.h"
+#include "shell_fixture.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -22,19 +23,19 @@ std::optional<QString> Stored(const char* entry)
     return Settings::ReadString(QString(), QString::fromLatin1(entry));
 }
 
-class StartupCommands : public testsupport::TempHome
+class StartupCommands : public testsupport::TempHome, public ShellOfTheTest
 {
 protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        ResetTheApp();
+        ResetAppAndShell();
         m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
         ASSERT_FALSE(testsupport::MakeTestDatabase(home().dataDir(), true).isEmpty());
     }
     void TearDown() override
     {
-        ResetTheApp();
+        ResetAppAndShell();
         EXPECT_EQ(m_prompts.PendingAnswers(), 0);
         TempHome::TearDown();
     }
@@ -50,14 +51,14 @@ protected:
 TEST_F(StartupCommands, ACollectionFileOnTheCommandLineOpensInPlaceOfTheDataFolders)
 {
     const QString named = testsupport::MakeTestDatabase(home().home() + QStringLiteral("/Travel"), true);
-    theApp().SetCommandLine({named});
-    ASSERT_TRUE(theApp().InitInstance());
+    Shell().SetCommandLine({named});
+    ASSERT_TRUE(Shell().InitInstance());
     EXPECT_EQ(QFileInfo(OpenFile()).canonicalFilePath(), QFileInfo(named).canonicalFilePath());
     EXPECT_EQ(Stored("DataDirectory"), QFileInfo(named).absolutePath());
-    ASSERT_NE(theApp().GetAppCommands(), nullptr);
-    EXPECT_EQ(theApp().GetAppCommands()->GetRecentFiles().Files().value(0),
+    ASSERT_NE(Shell().GetAppCommands(), nullptr);
+    EXPECT_EQ(Shell().GetAppCommands()->GetRecentFiles().Files().value(0),
               QFileInfo(named).absoluteFilePath());
-    theApp().ExitInstance();
+    Shell().ExitInstance();
 }
 
 TEST_F(StartupCommands, AnythingElseOnTheCommandLineIsReportedAndTheDataFoldersFileOpens)
@@ -78,16 +79,16 @@ TEST_F(StartupCommands, AnythingElseOnTheCommandLineIsReportedAndTheDataFoldersF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
-        ResetTheApp();
-        theApp().SetCommandLine({QStringLiteral("--verbose"), c.argument});
+        ResetAppAndShell();
+        Shell().SetCommandLine({QStringLiteral("--verbose"), c.argument});
         if (*c.message)
             m_prompts.AnswerMessage(IDOK, QString::fromLatin1(c.message));
         else
             m_prompts.Cancel(PromptKind::Text);
-        ASSERT_TRUE(theApp().InitInstance());
+        ASSERT_TRUE(Shell().InitInstance());
         EXPECT_EQ(QFileInfo(OpenFile()).canonicalFilePath(), QFileInfo(DataFolderFile()).canonicalFilePath());
         EXPECT_FALSE(Stored("DataDirectory").has_value());
-        theApp().ExitInstance();
+        Shell().ExitInstance();
     }
 }
 
@@ -99,20 +100,20 @@ TEST_F(StartupCommands, TheExitBackupIsMadeOnceTheCountReachesTheIntervalAndStar
     const auto archives = [&] { return backups.entryList({QStringLiteral("Backup_*.zip")}, QDir::Files); };
 
     // First start: count 1 of 2, no backup at exit.
-    ASSERT_TRUE(theApp().InitInstance());
-    theApp().ExitInstance();
+    ASSERT_TRUE(Shell().InitInstance());
+    Shell().ExitInstance();
     EXPECT_TRUE(archives().isEmpty());
     EXPECT_EQ(Settings::ReadInt(QString(), QStringLiteral("CompactDatabase")), 1);
 
     // Second start reaches the interval: the exit makes the backup, after
     // the window and the file were closed, and the count starts anew.
-    ResetTheApp();
-    ASSERT_TRUE(theApp().InitInstance());
-    theApp().ExitInstance();
+    ResetAppAndShell();
+    ASSERT_TRUE(Shell().InitInstance());
+    Shell().ExitInstance();
     EXPECT_EQ(archives().size(), 1);
     EXPECT_EQ(Settings::ReadInt(QString(), QStringLiteral("CompactDatabase")), 0);
-    EXPECT_EQ(theApp().GetMainWnd(), nullptr);
-    EXPECT_EQ(theApp().GetAppCommands(), nullptr);
+    EXPECT_EQ(Shell().GetMainWnd(), nullptr);
+    EXPECT_EQ(Shell().GetAppCommands(), nullptr);
 }
 
 TEST_F(StartupCommands, StartUpPutsTheShippedReportsIntoTheReportsFolderAndKeepsTheUsersOwn)
@@ -128,14 +129,14 @@ TEST_F(StartupCommands, StartUpPutsTheShippedReportsIntoTheReportsFolderAndKeeps
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("edited by the user");
     }
-    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_TRUE(Shell().InitInstance());
     EXPECT_EQ(QDir::cleanPath(theApp().GetReportsDirectory()), QDir::cleanPath(reports.path()));
     for (const QString& name : shipped)
         EXPECT_TRUE(QFileInfo(reports.filePath(name)).isFile()) << name.toStdString();
     QFile file(edited);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("edited by the user"));
-    theApp().ExitInstance();
+    Shell().ExitInstance();
 }
 
 TEST_F(StartupCommands, AReportsFolderThatCannotBeMadeIsToldAndStartUpGoesOn)
@@ -148,9 +149,9 @@ TEST_F(StartupCommands, AReportsFolderThatCannotBeMadeIsToldAndStartUpGoesOn)
     }
     ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("ReportsDirectory"), blocked));
     m_prompts.AnswerMessage(IDOK, QStringLiteral("cannot be created"));
-    ASSERT_TRUE(theApp().InitInstance());
-    EXPECT_NE(theApp().GetMainWnd(), nullptr);
-    theApp().ExitInstance();
+    ASSERT_TRUE(Shell().InitInstance());
+    EXPECT_NE(Shell().GetMainWnd(), nullptr);
+    Shell().ExitInstance();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The application object's settings: folder loaders and setters with their
+// The program's settings: the shell's folder loaders and the setters with their
 // defaults, the view switches, the currency factor, the backup interval and
 // the start counter.
+#include "app/shell.h"
 #include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/ui/scriptedprompts.h"
@@ -45,14 +46,14 @@ struct FolderCase
 const QList<FolderCase>& FolderCases()
 {
     static const QList<FolderCase> cases{
-        {"DataDirectory", "Data", &CCollectApp::LoadDataDirectory, &CCollectApp::SetDataDirectory,
-         &CCollectApp::GetDataDirectory},
-        {"ImagesDirectory", "NoteImages", &CCollectApp::LoadImagesDirectory, &CCollectApp::SetImagesDirectory,
-         &CCollectApp::GetImagesDirectory},
-        {"ReportsDirectory", "Reports", &CCollectApp::LoadReportsDirectory, &CCollectApp::SetReportsDirectory,
-         &CCollectApp::GetReportsDirectory},
-        {"BackupDirectory", "Backup", &CCollectApp::LoadBackupDirectory, &CCollectApp::SetBackupDirectory,
-         &CCollectApp::GetBackupDirectory},
+        {"DataDirectory", "Data", [](CCollectApp& app) { return CShell(app).LoadDataDirectory(); },
+         &CCollectApp::SetDataDirectory, &CCollectApp::GetDataDirectory},
+        {"ImagesDirectory", "NoteImages", [](CCollectApp& app) { return CShell(app).LoadImagesDirectory(); },
+         &CCollectApp::SetImagesDirectory, &CCollectApp::GetImagesDirectory},
+        {"ReportsDirectory", "Reports", [](CCollectApp& app) { return CShell(app).LoadReportsDirectory(); },
+         &CCollectApp::SetReportsDirectory, &CCollectApp::GetReportsDirectory},
+        {"BackupDirectory", "Backup", [](CCollectApp& app) { return CShell(app).LoadBackupDirectory(); },
+         &CCollectApp::SetBackupDirectory, &CCollectApp::GetBackupDirectory},
     };
     return cases;
 }
@@ -120,7 +121,7 @@ TEST_F(StartupSettings, OverlongFolderTextIsNotTakenAsAFolder)
     MakeKeyExist();
     Store("ImagesDirectory", QStringLiteral("/x") + QString(300, u'a'));
     CCollectApp app;
-    EXPECT_TRUE(app.LoadImagesDirectory());
+    EXPECT_TRUE(CShell(app).LoadImagesDirectory());
     EXPECT_EQ(app.GetImagesDirectory(), Default("NoteImages"));
 }
 
@@ -174,11 +175,11 @@ TEST_F(StartupSettings, ViewSwitchesLoadAsStoredAndSaveBack)
         CCollectApp app;
         app.SetShowThumbnails(!c.expectThumbnails);
         app.SetUseWebcam(77u);
-        app.LoadViewSettings();
+        CShell(app).LoadViewSettings();
         EXPECT_EQ(app.GetShowThumbnails(), c.expectThumbnails);
         EXPECT_EQ(app.GetUseWebcam(), c.expectWebcam);
 
-        app.SaveViewSettings();
+        CShell(app).SaveViewSettings();
         EXPECT_EQ(Stored("ShowThumbnails"), QString::fromLatin1(c.savedThumbnails));
         EXPECT_EQ(Stored("UseWebcam"), QString::fromLatin1(c.savedWebcam));
     }
@@ -189,7 +190,7 @@ TEST_F(StartupSettings, FirstRunShowsThumbnailsAndKeepsTheWebcamSwitch)
     CCollectApp app;
     app.SetShowThumbnails(false);
     app.SetUseWebcam(0u);
-    app.LoadViewSettings();
+    CShell(app).LoadViewSettings();
     EXPECT_TRUE(app.GetShowThumbnails());
     EXPECT_EQ(app.GetUseWebcam(), 0u);
     EXPECT_FALSE(Settings::KeyExists());
@@ -212,7 +213,7 @@ TEST_F(StartupSettings, CurrencyFactorReadsTheLeadingNumberAndNeverZero)
         Store("CurrencyConversion", QString::fromLatin1(c.stored));
         CCollectApp app;
         app.SetCurrencyConversion(9.0);
-        app.LoadCurrencyConversion();
+        CShell(app).LoadCurrencyConversion();
         EXPECT_DOUBLE_EQ(app.GetCurrencyConversion(), c.expected);
     }
 }
@@ -221,12 +222,12 @@ TEST_F(StartupSettings, CurrencyFactorMissingKeepsTheFactorInMemory)
 {
     CCollectApp firstRun;
     firstRun.SetCurrencyConversion(2.0);
-    firstRun.LoadCurrencyConversion();
+    CShell(firstRun).LoadCurrencyConversion();
     EXPECT_DOUBLE_EQ(firstRun.GetCurrencyConversion(), 2.0);
 
     MakeKeyExist();
     CCollectApp noValue;
-    noValue.LoadCurrencyConversion();
+    CShell(noValue).LoadCurrencyConversion();
     EXPECT_DOUBLE_EQ(noValue.GetCurrencyConversion(), 1.0);
 }
 
@@ -251,7 +252,7 @@ TEST_F(StartupSettings, CurrencyFactorIsSavedRightAlignedWithThreeDecimals)
 
         // And the blanks survive the round trip.
         CCollectApp next;
-        next.LoadCurrencyConversion();
+        CShell(next).LoadCurrencyConversion();
         EXPECT_NEAR(next.GetCurrencyConversion(), c.factor, 0.0005);
     }
 }
@@ -273,7 +274,7 @@ TEST_F(StartupSettings, StartCounterCountsFromTheStoredValue)
         if (c.stored)
             Store("CompactDatabase", *c.stored);
         CCollectApp app;
-        app.IncrementStartCounter();
+        CShell(app).IncrementStartCounter();
         EXPECT_EQ(app.GetStartCounter(), c.expected);
         EXPECT_EQ(Stored("CompactDatabase"), QString::number(c.expected));
     }
@@ -298,7 +299,7 @@ TEST_F(StartupSettings, BackupIntervalLoadsZeroWhenUnreadable)
         if (c.stored)
             Store("BackupInterval", *c.stored);
         CCollectApp app;
-        app.LoadBackupInterval();
+        CShell(app).LoadBackupInterval();
         EXPECT_EQ(app.GetBackupInterval(), c.expected);
     }
 }
@@ -308,7 +309,7 @@ TEST_F(StartupSettings, NewBackupIntervalResetsTheStoredCounterOnly)
     MakeKeyExist();
     Store("CompactDatabase", QStringLiteral("7"));
     CCollectApp app;
-    app.IncrementStartCounter();
+    CShell(app).IncrementStartCounter();
     ASSERT_EQ(app.GetStartCounter(), 8u);
 
     app.SetBackupInterval(3u);
@@ -319,7 +320,7 @@ TEST_F(StartupSettings, NewBackupIntervalResetsTheStoredCounterOnly)
     EXPECT_EQ(app.GetStartCounter(), 8u);
 
     CCollectApp next;
-    next.IncrementStartCounter();
+    CShell(next).IncrementStartCounter();
     EXPECT_EQ(next.GetStartCounter(), 1u);
 }
 
@@ -330,13 +331,12 @@ TEST_F(StartupSettings, FolderChooserChangesTheFolderOnlyWhenConfirmed)
     const QString chosen = home().home() + QStringLiteral("/Picked");
     prompts.AnswerFolder(chosen).Cancel(PromptKind::Folder);
 
-    CCollectApp app;
     QString folder = start;
-    EXPECT_TRUE(app.BrowseForFolder(folder, QStringLiteral("Pick")));
+    EXPECT_TRUE(CShell::BrowseForFolder(folder, QStringLiteral("Pick")));
     EXPECT_EQ(folder, chosen);
 
     folder = start;
-    EXPECT_FALSE(app.BrowseForFolder(folder, QStringLiteral("Pick")));
+    EXPECT_FALSE(CShell::BrowseForFolder(folder, QStringLiteral("Pick")));
     EXPECT_EQ(folder, start);
 
     ASSERT_EQ(prompts.Questions().size(), 2);

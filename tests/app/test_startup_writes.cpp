@@ -8,6 +8,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"
+#include "shell_fixture.h"
 #include "support/statementtrace.h"
 #include "support/testdb.h"
 #include "tools/collectiongen.h"
@@ -110,13 +111,13 @@ void RawExec(const QString& path, const char* sql)
     ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << qPrintable(message);
 }
 
-class StartupWrites : public TempHome
+class StartupWrites : public TempHome, public ShellOfTheTest
 {
 protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        ResetTheApp();
+        ResetAppAndShell();
         m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
         theApp().SetAutoBackup(&m_noBackup);
         m_path = testsupport::MakeTestDatabase(home().dataDir(), true,
@@ -126,16 +127,16 @@ protected:
     void TearDown() override
     {
         theApp().SetAutoBackup(nullptr);
-        ResetTheApp();
+        ResetAppAndShell();
         TempHome::TearDown();
     }
     // One start and exit of the program on the file.
     void StartAndExit()
     {
-        ResetTheApp();
+        ResetAppAndShell();
         theApp().SetAutoBackup(&m_noBackup);
-        ASSERT_TRUE(theApp().InitInstance());
-        theApp().ExitInstance();
+        ASSERT_TRUE(Shell().InitInstance());
+        Shell().ExitInstance();
     }
 
     class NoBackup : public CCollectApp::IAutoBackup
@@ -153,22 +154,22 @@ TEST_F(StartupWrites, StartReadsTheIdCountersOnce)
 {
     RawExec(m_path, "INSERT INTO Types (TypeID) VALUES (9300000); INSERT INTO Varieties (VarietyID) "
                     "VALUES (10400000)");
-    ResetTheApp();
+    ResetAppAndShell();
     theApp().SetAutoBackup(&m_noBackup);
     const int before = idmarks::SeedLoads();
-    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_TRUE(Shell().InitInstance());
     EXPECT_EQ(idmarks::SeedLoads() - before, 1);
     // The counters follow the file's highest ids.
     EXPECT_EQ(theApp().NextTypeID(), 9300001);
     EXPECT_EQ(theApp().NextVarietyID(), 10400001);
-    theApp().ExitInstance();
+    Shell().ExitInstance();
 }
 
 TEST_F(StartupWrites, IdCountersAreReadFromTheKeyIndexes)
 {
-    ResetTheApp();
+    ResetAppAndShell();
     theApp().SetAutoBackup(&m_noBackup);
-    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_TRUE(Shell().InitInstance());
     ASSERT_NE(theApp().GetDatabase(), nullptr);
     const auto connection = theApp().GetDatabase()->connection();
     ASSERT_NE(connection, nullptr);
@@ -194,7 +195,7 @@ TEST_F(StartupWrites, IdCountersAreReadFromTheKeyIndexes)
     }
     // One read of each of the three tables.
     EXPECT_EQ(reads.size(), 3) << reads.join(u'\n').toStdString();
-    theApp().ExitInstance();
+    Shell().ExitInstance();
 }
 
 TEST_F(StartupWrites, StartOnAFileThatNeedsNoChangeWritesNothing)
@@ -204,15 +205,15 @@ TEST_F(StartupWrites, StartOnAFileThatNeedsNoChangeWritesNothing)
     StartAndExit();
     FileWatch watch(m_path);
     ASSERT_GE(watch.StartVersion(), 0);
-    ResetTheApp();
+    ResetAppAndShell();
     theApp().SetAutoBackup(&m_noBackup);
     CommitCounter counter;
-    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_TRUE(Shell().InitInstance());
     EXPECT_EQ(counter.Commits(), 0);
     EXPECT_FALSE(watch.Changed());
     EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-journal")));
     EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-wal")));
-    theApp().ExitInstance();
+    Shell().ExitInstance();
 }
 
 TEST_F(StartupWrites, StartStillMendsWhatNeedsIt)
@@ -222,14 +223,14 @@ TEST_F(StartupWrites, StartStillMendsWhatNeedsIt)
     StartAndExit();
     RawExec(m_path, "INSERT INTO Varieties (VarietyID, FrNum) VALUES (10400100, '---'), (10400101, NULL)");
     FileWatch watch(m_path);
-    ResetTheApp();
+    ResetAppAndShell();
     theApp().SetAutoBackup(&m_noBackup);
     {
         CommitCounter counter;
-        ASSERT_TRUE(theApp().InitInstance());
+        ASSERT_TRUE(Shell().InitInstance());
         EXPECT_GE(counter.Commits(), 1);
     }
-    theApp().ExitInstance();
+    Shell().ExitInstance();
     EXPECT_TRUE(watch.Changed());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
@@ -312,15 +313,15 @@ TEST_F(GeneratedFileStart, NeitherTheFirstStartNorTheSecondWrites)
         SCOPED_TRACE(start);
         FileWatch watch(m_path);
         ASSERT_GE(watch.StartVersion(), 0);
-        ResetTheApp();
+        ResetAppAndShell();
         theApp().SetAutoBackup(&m_noBackup);
         {
             CommitCounter counter;
-            ASSERT_TRUE(theApp().InitInstance());
+            ASSERT_TRUE(Shell().InitInstance());
             EXPECT_EQ(counter.Commits(), 0);
         }
         EXPECT_FALSE(watch.Changed());
-        theApp().ExitInstance();
+        Shell().ExitInstance();
         EXPECT_EQ(SchemaOf(m_path), before);
     }
 }
