@@ -10,7 +10,6 @@
 #include "app/shell.h"
 #include "app/splash.h"
 #include "app/staleworkfiles.h"
-#include "catalog/typesheet.h"
 #include "catalog/valuesmgr.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
@@ -24,7 +23,6 @@
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "images/previewfiledialog.h"
-#include "notes/attachmentspanes.h"
 #include "notes/notesheetopener.h"
 #include "notes/referenceeditor.h"
 #include "platform/dao/daoconst.h"
@@ -35,7 +33,6 @@
 #include "platform/ui/waitcursor.h"
 #include "reports/appprinter.h"
 #include "reports/engine/shippedprojects.h"
-#include "reports/printengine.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -108,26 +105,18 @@ bool CShell::InitInstance()
         helpguide::InstallDialogHelp();
         splash.Pump();
 
-        // The page engine the lists and records print on, and the printer
-        // settings every job starts from.
-        static CPrintEngine printEngine;
-        SetPrintEngine(&printEngine);
+        // The printer settings every job starts from.
         SetAppPrinter(MakeDefaultAppPrinter());
 
         static CHeaderMgrFactory columnModels;
         if (!m_app.GetHeaderMgr())
             m_app.SetColumnModelFactory(&columnModels);
-        // Properties on a type opens the type sheet.
-        static CTypeSheetOpener typeSheets;
-        m_app.SetTypeSheet(&typeSheets);
         // Notes are added and edited in the note sheet.
         if (!m_app.GetNoteSheet())
             m_app.SetNoteSheet(&MainFrameNoteSheets());
         // The reference lists' records open their dialogs through it.
         if (!m_app.GetReferenceEditor())
             m_app.SetReferenceEditor(&CReferenceEditor::Instance());
-        // The type and variety sheets list attachments with the notes' list.
-        InstallAttachmentsPaneFactory();
         if (!m_app.GetHeaderMgr()->Load())
             return false;
         splash.Pump();

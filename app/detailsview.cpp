@@ -87,7 +87,8 @@ bool IsWebAddress(const QUrl& url)
 
 } // namespace
 
-CDetailsView::CDetailsView(QWidget* parent) : QTextBrowser(parent)
+CDetailsView::CDetailsView(AttachmentChooser chooseAttachment, QWidget* parent)
+    : QTextBrowser(parent), m_chooseAttachment(std::move(chooseAttachment))
 {
     // Every click comes to OnBeforeNavigate; the browser itself never
     // follows a link or loads anything from disk.
@@ -315,8 +316,7 @@ QMenu* CDetailsView::CreateContextMenu()
         pAction->setData(id);
         pAction->setEnabled(enabled);
     };
-    add("Add an Attachment...", cmd::ID_ADD_ATTACHMENT, "mail-attachment",
-        HasRecord() && CMDListView::GetCommandHooks().chooseAttachment);
+    add("Add an Attachment...", cmd::ID_ADD_ATTACHMENT, "mail-attachment", HasRecord() && m_chooseAttachment);
     pMenu->addSeparator();
     add("Copy to Clipboard", cmd::ID_EDIT_COPY, "edit-copy", HasRecord() && textCursor().hasSelection());
     add("Select All", cmd::ID_EDIT_SELECT_ALL, "edit-select-all", HasRecord());
@@ -424,7 +424,7 @@ bool CDetailsView::OnDropFiles(const QList<QUrl>& urls)
 
 bool CDetailsView::OnAddAttachment()
 {
-    const auto& choose = CMDListView::GetCommandHooks().chooseAttachment;
+    const AttachmentChooser& choose = m_chooseAttachment;
     if (!HasRecord() || !choose)
         return false;
     // A record of a variety (a variety or value row) gives the attachment to

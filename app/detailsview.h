@@ -18,6 +18,7 @@
 #include <memory>
 #include <typeindex>
 
+class CAttachmentsSet;
 class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -33,7 +34,10 @@ public:
     // Hands an address to the desktop; false when nothing took it.
     using UrlOpener = std::function<bool(const QUrl& url)>;
 
-    explicit CDetailsView(QWidget* parent = nullptr);
+    // Add an Attachment asks chooseAttachment for the attachment (none: not
+    // offered).
+    using AttachmentChooser = std::function<std::unique_ptr<CAttachmentsSet>(QWidget* parent)>;
+    explicit CDetailsView(AttachmentChooser chooseAttachment = {}, QWidget* parent = nullptr);
     ~CDetailsView() override;
 
     // ---- IHtmlView
@@ -120,6 +124,7 @@ private:
     qint32 ShownAttachmentType() const;
     static bool OpenUrl(const QUrl& url);
 
+    AttachmentChooser m_chooseAttachment;
     // The shown record, opened for the print job that runs.
     std::unique_ptr<CDisplayRecord> m_pPrintRecord;
     qint32 m_nShownId = -1;

@@ -3,9 +3,11 @@
 #include "app/captionbar.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
+#include "app/mainframe_find.h"
 #include "app/mainframe_reporthost.h"
 #include "app/navigationbar.h"
 #include "app/splitter.h"
+#include "catalog/typesheet.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
@@ -18,6 +20,7 @@
 #include "images/scanner.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
+#include "reports/printengine.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -46,7 +49,9 @@ constexpr int kMinimumRestoredHeight = 150;
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), m_pPrintEngine(std::make_unique<CPrintEngine>()),
+      m_pQueryRoads(std::make_unique<CFrameQueryRoads>(this))
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QString::fromUtf8(kPromptCaption));
@@ -202,8 +207,8 @@ CMDListView* CMainFrame::ReplaceUpperList(bool bForce, std::type_index listClass
 
 bool CMainFrame::ShowCoinListView(bool bForce)
 {
-    auto* pList = static_cast<CCoinListView*>(
-        ReplaceUpperList(bForce, typeid(CCoinListView), [] { return new CCoinListView(); }));
+    auto* pList = static_cast<CCoinListView*>(ReplaceUpperList(
+        bForce, typeid(CCoinListView), [this] { return new CCoinListView(MakeListHooks()); }));
     if (!pList)
         return false;
     pList->OnInitialUpdate();

@@ -14,6 +14,9 @@
 #include <typeindex>
 
 class CAddTypeDlg;
+class CTypeSheetOpener;
+struct CatalogHooks;
+class CAttachmentsSet;
 class CScannerConnection;
 class IScannedImageReceiver;
 class COleDateTime;
@@ -30,6 +33,9 @@ class CDibView;
 class CDisplayRecord;
 class CMDListView;
 class CNavigationBar;
+class CFrameQueryRoads;
+class IPrintEngine;
+struct ListHooks;
 class CSplitter;
 class CValueFolderTree;
 class CView;
@@ -111,6 +117,20 @@ public:
 
     // ---- the scanner (pictures go to the receiver that asked for them)
     CScannerConnection* GetScanner() const { return m_pScanner.get(); }
+    // What the catalogue's sheets the frame opens are given: its scanner and
+    // the notes' attachments pane.
+    CatalogHooks MakeCatalogHooks() const;
+    // The View By page's Queries branch and the query editor, as the frame
+    // gives them to the query dialogs and the queries list.
+    CFrameQueryRoads* GetQueryRoads() const { return m_pQueryRoads.get(); }
+    // The attachment dialog the frame's lists and details view add
+    // attachments with: the record to copy into each row, or null after
+    // Cancel. Another chooser replaces the dialog (empty: the dialog again).
+    std::unique_ptr<CAttachmentsSet> ChooseAttachment(QWidget* parent);
+    void SetAttachmentChooser(std::function<std::unique_ptr<CAttachmentsSet>(QWidget* parent)> choose)
+    {
+        m_chooseAttachment = std::move(choose);
+    }
     bool TwainAcquire(IScannedImageReceiver* pReceiver);
     bool TwainSelectSource();
     int GetTwainState() const;
@@ -315,6 +335,14 @@ private:
     QWidget* m_pViewByBar = nullptr;
     CAddTypeDlg* m_pTypesManager = nullptr;
     std::unique_ptr<CScannerConnection> m_pScanner;
+    std::unique_ptr<CTypeSheetOpener> m_pTypeSheets;
+    // The page engine the lists and the picture view print on.
+    std::unique_ptr<IPrintEngine> m_pPrintEngine;
+    // The query dialogs' and the queries list's roads into the frame.
+    std::unique_ptr<CFrameQueryRoads> m_pQueryRoads;
+    // What the frame's lists are given of it when they are made.
+    ListHooks MakeListHooks();
+    std::function<std::unique_ptr<CAttachmentsSet>(QWidget* parent)> m_chooseAttachment;
     CCoinFormSheet* m_pNoteSheet = nullptr;
     class ReportHost;
     std::unique_ptr<ReportHost> m_pReportHost;

@@ -10,6 +10,7 @@
 #include "catalog/databasebar.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collectionbar.h"
+#include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "images/dibview.h"
 #include "platform/ui/icons.h"
@@ -215,7 +216,7 @@ bool CMainFrame::OnCreateClient()
     layout->addWidget(m_pOuterSplitter, 1);
     setCentralWidget(client);
 
-    auto* pList = new CCoinListView();
+    auto* pList = new CCoinListView(MakeListHooks());
     m_pOuterSplitter->addWidget(pList);
 
     m_pInnerSplitter = new CSplitter(Qt::Horizontal);
@@ -223,7 +224,7 @@ bool CMainFrame::OnCreateClient()
     m_pInnerSplitter->setFrameShape(QFrame::Box);
     m_pOuterSplitter->addWidget(m_pInnerSplitter);
 
-    m_pDetailsView = new CDetailsView();
+    m_pDetailsView = new CDetailsView([this](QWidget* parent) { return ChooseAttachment(parent); });
     m_pInnerSplitter->addWidget(m_pDetailsView);
     // A hovered link shows its address in the status bar; a note link goes
     // to the note.
@@ -231,7 +232,7 @@ bool CMainFrame::OnCreateClient()
             [this](const QString& text) { statusBar()->showMessage(text); });
     connect(m_pDetailsView, &CDetailsView::noteLinkActivated, this,
             [this](qint32 noteId) { GoToNote(noteId); });
-    auto* picture = new CDibView();
+    auto* picture = new CDibView(m_pPrintEngine.get());
     picture->setFrameShape(QFrame::StyledPanel);
     picture->SetHoverHandler([this](CImage*) { OnPictureHover(); });
     m_pPictureView = picture;

@@ -1,29 +1,49 @@
 // The main window's part of the catalogue: command 32798 opens the Types and
-// Varieties Manager, and the frame's scanner connection, through which the
-// picture pages acquire pictures (each picture goes to the page that asked).
+// Varieties Manager, the type sheet, and the frame's scanner connection,
+// through which the picture pages acquire pictures (each picture goes to the
+// page that asked).
 #include "app/mainframe.h"
 #include "catalog/addtypedlg.h"
-#include "catalog/scanneraccess.h"
+#include "catalog/typesheet.h"
 #include "data/collectapp.h"
 #include "images/scanner.h"
+#include "notes/attachmentspanes.h"
 #include "res/commands.h"
 
 void CMainFrame::ConnectCatalogCommands()
 {
     m_pScanner = std::make_unique<CScannerConnection>();
-    scanneraccess::SetScanner(m_pScanner.get());
     theApp().SetTwainEnabled(true);
+    // Properties on a type opens the type sheet, with the frame's scanner.
+    m_pTypeSheets = std::make_unique<CTypeSheetOpener>(MakeCatalogHooks());
+    theApp().SetTypeSheet(m_pTypeSheets.get());
     SetCommandHandler(cmd::ID_TYPES_MANAGER, [this] { OnTypesManager(); });
+}
+
+CatalogHooks CMainFrame::MakeCatalogHooks() const
+{
+    CatalogHooks hooks;
+    hooks.scanner = m_pScanner.get();
+    // The type and variety sheets list attachments with the notes' list.
+    hooks.attachmentsPane = MakeAttachmentsPane;
+    return hooks;
 }
 
 void CMainFrame::ShutdownScanner()
 {
-    if (!m_pScanner)
-        return;
-    if (scanneraccess::GetScanner() == m_pScanner.get()) {
-        scanneraccess::SetScanner(nullptr);
+    if (m_pTypeSheets && theApp().GetTypeSheet() == m_pTypeSheets.get()) {
+        theApp().SetTypeSheet(nullptr);
         theApp().SetTwainEnabled(false);
     }
+    m_pTypeSheets.reset();
+    // The manager's picture pages hold the scanner: an open one goes first.
+    if (CAddTypeDlg* pManager = m_pTypesManager) {
+        m_pTypesManager = nullptr;
+        pManager->SetClosedHandler({});
+        delete pManager;
+    }
+    if (!m_pScanner)
+        return;
     m_pScanner->Shutdown();
     m_pScanner.reset();
 }
@@ -37,7 +57,7 @@ void CMainFrame::OnTypesManager()
         pOld->SetClosedHandler({});
         pOld->OnCancel();
     }
-    auto* pManager = new CAddTypeDlg(nullptr);
+    auto* pManager = new CAddTypeDlg(MakeCatalogHooks(), nullptr);
     pManager->SetClosedHandler([this] { ClearTypesManager(); });
     m_pTypesManager = pManager;
     pManager->move(geometry().center() - pManager->rect().center());

@@ -28,45 +28,27 @@ bool CollectionOpen()
     return pDatabase && pDatabase->IsOpen();
 }
 
-// The roads of the query dialogs into the window: the View By page's
-// Queries branch and the properties dialog of a saved query. They live as
-// long as the window.
-class FrameQueryRoads : public QObject, public savedqueries::IQueriesBranch, public savedqueries::IQueryEditor
-{
-public:
-    explicit FrameQueryRoads(CMainFrame* pFrame) : QObject(pFrame), m_pFrame(pFrame)
-    {
-        savedqueries::SetQueriesBranch(this);
-        savedqueries::SetQueryEditor(this);
-    }
-    ~FrameQueryRoads() override
-    {
-        if (savedqueries::GetQueriesBranch() == this)
-            savedqueries::SetQueriesBranch(nullptr);
-        if (savedqueries::GetQueryEditor() == this)
-            savedqueries::SetQueryEditor(nullptr);
-    }
-    void ShowQuery(const QString& name) override
-    {
-        m_pFrame->ShowViewByPane(true);
-        if (COtherFolderTree* pTree = m_pFrame->GetOtherFolderTree())
-            pTree->RefreshQueries(name);
-    }
-    void QueriesChanged() override
-    {
-        if (COtherFolderTree* pTree = m_pFrame->GetOtherFolderTree())
-            pTree->ReloadOpenQueries();
-    }
-    bool EditQuery(QString& name, QString& sql) override
-    {
-        return CQueryPropsDlg::EditQuery(name, m_pFrame, &sql);
-    }
-
-private:
-    CMainFrame* m_pFrame;
-};
-
 } // namespace
+
+CFrameQueryRoads::CFrameQueryRoads(CMainFrame* pFrame) : m_pFrame(pFrame) {}
+
+void CFrameQueryRoads::ShowQuery(const QString& name)
+{
+    m_pFrame->ShowViewByPane(true);
+    if (COtherFolderTree* pTree = m_pFrame->GetOtherFolderTree())
+        pTree->RefreshQueries(name);
+}
+
+void CFrameQueryRoads::QueriesChanged()
+{
+    if (COtherFolderTree* pTree = m_pFrame->GetOtherFolderTree())
+        pTree->ReloadOpenQueries();
+}
+
+bool CFrameQueryRoads::EditQuery(QString& name, QString& sql)
+{
+    return CQueryPropsDlg::EditQuery(name, m_pFrame, &sql);
+}
 
 bool GoToVariety(CMainFrame& frame, qint32 typeId, qint32 varietyId)
 {
@@ -104,7 +86,6 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
 
 void ConnectFindCommands(CMainFrame* pFrame)
 {
-    new FrameQueryRoads(pFrame);
     CSearchDlg::SetNoteShower([](qint32 noteId) {
         if (CMainFrame* pShown = CMainFrame::GetMainFrame())
             pShown->GoToNote(noteId);
@@ -115,7 +96,7 @@ void ConnectFindCommands(CMainFrame* pFrame)
     pFrame->SetCommandHandler(
         cmd::ID_ADD_QUERY,
         [pFrame] {
-            CQueryDlg dlg(pFrame);
+            CQueryDlg dlg(pFrame->GetQueryRoads(), pFrame);
             dlg.exec();
         },
         CollectionOpen);

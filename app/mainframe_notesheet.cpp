@@ -48,6 +48,11 @@ public:
         if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
             pFrame->ClearNoteFormSheet(pSheet);
     }
+    CScannerConnection* GetScanner() override
+    {
+        CMainFrame* pFrame = CMainFrame::GetMainFrame();
+        return pFrame ? pFrame->GetScanner() : nullptr;
+    }
 
 private:
     static CCollectDoc* Document()

@@ -25,8 +25,8 @@ bool CMainFrame::IsValueListViewActive() const
 
 bool CMainFrame::ShowValueListView(bool bForce)
 {
-    auto* pList = static_cast<CValueListView*>(
-        ReplaceUpperList(bForce, typeid(CValueListView), [] { return new CValueListView(); }));
+    auto* pList = static_cast<CValueListView*>(ReplaceUpperList(
+        bForce, typeid(CValueListView), [this] { return new CValueListView(MakeListHooks()); }));
     if (!pList)
         return false;
     if (m_pDocument)

@@ -4,6 +4,7 @@
 // Grading Services.
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
+#include "app/mainframe_find.h"
 #include "app/splitter.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/trees/otherbar.h"
@@ -51,7 +52,7 @@ bool ReferenceKindOf(unsigned id, ReferenceKind& kind)
 
 // The attachment dialog for a new attachment of many rows: a detached copy of
 // what the user entered, or null after Cancel.
-std::unique_ptr<CAttachmentsSet> ChooseAttachment(QWidget* parent)
+std::unique_ptr<CAttachmentsSet> AttachmentFromDialog(QWidget* parent)
 {
     CAttachmentPropertiesDlg dialog(parent);
     dialog.SetCaptionID(kStringAddAttachment);
@@ -78,8 +79,8 @@ QWidget* CMainFrame::CreateViewByBar()
             return nullptr;
         return AddReferenceRecord(kind, parent);
     });
-    pTree->SetQueryBuilder([](QWidget* parent) {
-        CQueryDlg dialog(parent);
+    pTree->SetQueryBuilder([this](QWidget* parent) {
+        CQueryDlg dialog(GetQueryRoads(), parent);
         dialog.exec();
     });
     return pBar;
@@ -93,8 +94,8 @@ COtherFolderTree* CMainFrame::GetOtherFolderTree() const
 
 bool CMainFrame::ShowOtherListView(bool bForce)
 {
-    auto* pList = static_cast<COtherListView*>(
-        ReplaceUpperList(bForce, typeid(COtherListView), [] { return new COtherListView(); }));
+    auto* pList = static_cast<COtherListView*>(ReplaceUpperList(
+        bForce, typeid(COtherListView), [this] { return new COtherListView(MakeListHooks()); }));
     if (!pList)
         return false;
     pList->OnInitialUpdate();
@@ -183,17 +184,22 @@ void CMainFrame::ConnectViewByCommands()
     SetCommandHandler(cmd::ID_VIEW_DEALERS, [this] { SelectDealerItem(0); });
     SetCommandHandler(cmd::ID_VIEW_CUSTOMERS, [this] { SelectCustomerItem(0); });
     SetCommandHandler(cmd::ID_VIEW_GRADING_SERVICES, [this] { SelectGradingServiceItem(0); });
+}
 
-    CMDListView::CommandHooks hooks;
-    // The hooks outlive any one window: they reach the window there is.
-    hooks.changeProperties = [](CMDListView& list) {
-        if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
-            ChangeSelectedProperties(list, pFrame);
-    };
-    hooks.chooseAttachment = ChooseAttachment;
-    hooks.runFrameCommand = [](int id) {
-        CMainFrame* pFrame = CMainFrame::GetMainFrame();
-        return pFrame && pFrame->OnCommand(id);
-    };
-    CMDListView::SetCommandHooks(std::move(hooks));
+std::unique_ptr<CAttachmentsSet> CMainFrame::ChooseAttachment(QWidget* parent)
+{
+    return m_chooseAttachment ? m_chooseAttachment(parent) : AttachmentFromDialog(parent);
+}
+
+ListHooks CMainFrame::MakeListHooks()
+{
+    ListHooks hooks;
+    hooks.printEngine = m_pPrintEngine.get();
+    hooks.queriesBranch = m_pQueryRoads.get();
+    hooks.queryEditor = m_pQueryRoads.get();
+    // The lists are the frame's children: they never outlive it.
+    hooks.commands.changeProperties = [this](CMDListView& list) { ChangeSelectedProperties(list, this); };
+    hooks.commands.chooseAttachment = [this](QWidget* parent) { return ChooseAttachment(parent); };
+    hooks.commands.runFrameCommand = [this](int id) { return OnCommand(id); };
+    return hooks;
 }

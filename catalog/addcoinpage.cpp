@@ -23,7 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CAddCoinPage::CAddCoinPage(QWidget* parent) : CPicturePageBase(QStringLiteral("Notes"), parent)
+CAddCoinPage::CAddCoinPage(CatalogHooks hooks, QWidget* parent)
+    : CPicturePageBase(QStringLiteral("Notes"), hooks.scanner, parent), m_hooks(std::move(hooks))
 {
     auto* layout = new QVBoxLayout(this);
     m_pList = new CYearsListCtrl(this);
@@ -209,7 +210,7 @@ void CAddCoinPage::OnNew()
         return;
     const QString caption = QStringLiteral("New Variety: ") + m_pSet->m_Description + QStringLiteral(" -> ") +
                             m_pSet->m_Denomination;
-    CVarietySheet sheet(true, caption, nullptr, 0, this);
+    CVarietySheet sheet(m_hooks, true, caption, nullptr, 0, this);
     if (!sheet.OpenForNew(m_pSet->m_TypeID))
         return;
     if (sheet.exec() != IDOK)
@@ -235,7 +236,7 @@ void CAddCoinPage::OnEdit()
     if (!variety)
         return;
     const QString caption = variety->GetDisplayName() + QStringLiteral(" Properties");
-    CVarietySheet sheet(false, caption, nullptr, 0, this);
+    CVarietySheet sheet(m_hooks, false, caption, nullptr, 0, this);
     if (!sheet.OpenForEdit(variety->m_VarietyID))
         return;
     if (sheet.exec() != IDOK)

@@ -41,7 +41,7 @@ template <class Body> void CAddTypeDlg::WithoutSelectionHandling(Body&& body)
     m_bHandleSelection = before;
 }
 
-CAddTypeDlg::CAddTypeDlg(QWidget* parent) : QDialog(parent)
+CAddTypeDlg::CAddTypeDlg(CatalogHooks hooks, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TypesManager"));
     setWindowTitle(LoadString(149));
@@ -72,11 +72,11 @@ CAddTypeDlg::CAddTypeDlg(QWidget* parent) : QDialog(parent)
     layout->addLayout(bottom);
 
     m_pInfoPage = new CAddTypePage(this);
-    m_pVarietiesPage = new CAddCoinPage(this);
+    m_pVarietiesPage = new CAddCoinPage(hooks, this);
     m_pFieldsPage = new CTypeFieldsPage(this);
-    m_pImagesPage = new CScanTypePage(this);
+    m_pImagesPage = new CScanTypePage(hooks.scanner, this);
     m_pGradesPage = new CTypeGradesPage(this);
-    m_pAttachmentsPage = new CTypeAttachmentsPage(this);
+    m_pAttachmentsPage = new CTypeAttachmentsPage(hooks.attachmentsPane, this);
     for (QWidget* page : {static_cast<QWidget*>(m_pVarietiesPage), static_cast<QWidget*>(m_pFieldsPage),
                           static_cast<QWidget*>(m_pImagesPage), static_cast<QWidget*>(m_pGradesPage),
                           static_cast<QWidget*>(m_pAttachmentsPage)})

@@ -10,6 +10,7 @@
 // the Type Info page is left, another type is picked, on New... and on OK.
 #pragma once
 
+#include "catalog/cataloghooks.h"
 #include "images/scanner.h"
 
 #include <QDialog>
@@ -36,7 +37,8 @@ class CAddTypeDlg : public QDialog, public IScannedImageReceiver
 {
     Q_OBJECT
 public:
-    explicit CAddTypeDlg(QWidget* parent = nullptr);
+    // The pages get the scanner and the attachments pane of hooks.
+    explicit CAddTypeDlg(CatalogHooks hooks = {}, QWidget* parent = nullptr);
     ~CAddTypeDlg() override;
 
     // Called once the manager has gone (OK or Cancel); the main window

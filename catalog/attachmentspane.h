@@ -1,7 +1,8 @@
 // The attachments list of the type and variety pages, as the catalogue sees
 // it. The list and its dialog live in the note-editing folder above this
-// one; the shell installs a factory that makes them (SetAttachmentsPaneFactory).
-// Without one the pages show that attachments are not available.
+// one; the pages are given a factory that makes them by their maker
+// (CatalogHooks). Without one the pages show that attachments are not
+// available.
 #pragma once
 
 #include <QtGlobal>
@@ -47,8 +48,3 @@ public:
 
 // Makes the pane of a page (the page is its parent).
 using AttachmentsPaneFactory = std::function<std::unique_ptr<IAttachmentsPane>(QWidget* parent)>;
-
-// Installed by the shell; an empty factory removes it.
-void SetAttachmentsPaneFactory(AttachmentsPaneFactory factory);
-// A new pane, or null when no factory is installed.
-std::unique_ptr<IAttachmentsPane> CreateAttachmentsPane(QWidget* parent);

@@ -19,7 +19,8 @@
 
 // ------------------------------------------------------------ picture panel
 
-CPicturePageBase::CPicturePageBase(const QString& caption, QWidget* parent) : COVPropertyPage(caption, parent)
+CPicturePageBase::CPicturePageBase(const QString& caption, CScannerConnection* pScanner, QWidget* parent)
+    : COVPropertyPage(caption, parent), m_pScanner(pScanner)
 {
     m_pPanel = new QWidget(this);
     auto* layout = new QHBoxLayout(m_pPanel);
@@ -77,7 +78,7 @@ CPicturePageBase::CPicturePageBase(const QString& caption, QWidget* parent) : CO
 CPicturePageBase::~CPicturePageBase()
 {
     m_pPasteTimer->Stop();
-    scanneraccess::ForgetReceiver(this);
+    scanneraccess::ForgetReceiver(m_pScanner, this);
 }
 
 int CPicturePageBase::GetSide() const
@@ -107,7 +108,7 @@ void CPicturePageBase::UpdateScannerButtons()
 {
     const bool allowed = ScannerAllowed() && theApp().GetTwainEnabled();
     m_pSelectSource->setEnabled(allowed);
-    m_pAcquire->setEnabled(allowed && scanneraccess::GetTwainState() >= 3);
+    m_pAcquire->setEnabled(allowed && scanneraccess::GetTwainState(m_pScanner) >= 3);
 }
 
 bool CPicturePageBase::WriteShownPicture()
@@ -160,12 +161,12 @@ void CPicturePageBase::OnClearBitmap()
 
 void CPicturePageBase::OnAcquire()
 {
-    scanneraccess::Acquire(this, window());
+    scanneraccess::Acquire(m_pScanner, this, window());
 }
 
 void CPicturePageBase::OnSelectSource()
 {
-    scanneraccess::SelectSource();
+    scanneraccess::SelectSource(m_pScanner);
     UpdateScannerButtons();
 }
 
@@ -190,7 +191,8 @@ void CPicturePageBase::SetScannedImage(const QByteArray& packedDib)
 
 // ------------------------------------------------------------ type pictures
 
-CScanTypePage::CScanTypePage(QWidget* parent) : CPicturePageBase(QStringLiteral("&Images"), parent)
+CScanTypePage::CScanTypePage(CScannerConnection* pScanner, QWidget* parent)
+    : CPicturePageBase(QStringLiteral("&Images"), pScanner, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPanel);

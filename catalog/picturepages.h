@@ -6,6 +6,7 @@
 // pastes, drops or scans one; they are not part of OK or Cancel.
 #pragma once
 
+#include "catalog/cataloghooks.h"
 #include "images/scanner.h"
 #include "platform/ui/pastetimer.h"
 #include "platform/ui/propertysheet.h"
@@ -29,7 +30,8 @@ class CPicturePageBase : public COVPropertyPage, public IScannedImageReceiver
 {
     Q_OBJECT
 public:
-    CPicturePageBase(const QString& caption, QWidget* parent = nullptr);
+    // Acquires from pScanner (none: the scanner buttons stay grey).
+    CPicturePageBase(const QString& caption, CScannerConnection* pScanner, QWidget* parent = nullptr);
     ~CPicturePageBase() override;
 
     bool OnSetActive() override;
@@ -90,6 +92,9 @@ protected:
     QCheckBox* m_pShrink = nullptr;
     QWidget* m_pPanel = nullptr;
     std::unique_ptr<CPasteTimer> m_pPasteTimer;
+
+private:
+    CScannerConnection* m_pScanner = nullptr;
 };
 
 // "&Images" of a type (dialog 360).
@@ -97,7 +102,7 @@ class CScanTypePage : public CPicturePageBase
 {
     Q_OBJECT
 public:
-    explicit CScanTypePage(QWidget* parent = nullptr);
+    explicit CScanTypePage(CScannerConnection* pScanner = nullptr, QWidget* parent = nullptr);
 
     void SetTypeSet(CTypesSet* pSet) { m_pSet = pSet; }
     void SetManager(CAddTypeDlg* pManager) { m_pManager = pManager; }
@@ -120,7 +125,8 @@ class CAddCoinPage : public CPicturePageBase
 {
     Q_OBJECT
 public:
-    explicit CAddCoinPage(QWidget* parent = nullptr);
+    // The variety sheets the page opens get the same hooks.
+    explicit CAddCoinPage(CatalogHooks hooks = {}, QWidget* parent = nullptr);
     ~CAddCoinPage() override;
 
     void SetManager(CAddTypeDlg* pManager) { m_pManager = pManager; }
@@ -164,6 +170,7 @@ private:
     // The text of the remove question for the selected rows.
     QString RemoveQuestion(const QList<qint32>& ids);
 
+    CatalogHooks m_hooks;
     CTypesSet* m_pSet = nullptr;
     CAddTypeDlg* m_pManager = nullptr;
     CYearsListCtrl* m_pList = nullptr;

@@ -4,48 +4,28 @@
 
 namespace scanneraccess {
 
-namespace {
-
-CScannerConnection*& Scanner()
+int GetTwainState(CScannerConnection* pScanner)
 {
-    static CScannerConnection* scanner = nullptr;
-    return scanner;
+    return pScanner ? pScanner->GetTwainState() : 0;
 }
 
-} // namespace
-
-void SetScanner(CScannerConnection* pScanner)
+bool SelectSource(CScannerConnection* pScanner)
 {
-    Scanner() = pScanner;
+    return pScanner && pScanner->TwainSelectSource();
 }
 
-CScannerConnection* GetScanner()
+bool Acquire(CScannerConnection* pScanner, IScannedImageReceiver* pReceiver, QWidget* pWindow)
 {
-    return Scanner();
-}
-
-int GetTwainState()
-{
-    return Scanner() ? Scanner()->GetTwainState() : 0;
-}
-
-bool SelectSource()
-{
-    return Scanner() && Scanner()->TwainSelectSource();
-}
-
-bool Acquire(IScannedImageReceiver* pReceiver, QWidget* pWindow)
-{
-    if (!Scanner())
+    if (!pScanner)
         return false;
-    Scanner()->SetImageReceiver(pReceiver);
-    return Scanner()->TwainAcquire(pWindow);
+    pScanner->SetImageReceiver(pReceiver);
+    return pScanner->TwainAcquire(pWindow);
 }
 
-void ForgetReceiver(IScannedImageReceiver* pReceiver)
+void ForgetReceiver(CScannerConnection* pScanner, IScannedImageReceiver* pReceiver)
 {
-    if (Scanner() && Scanner()->GetImageReceiver() == pReceiver)
-        Scanner()->SetImageReceiver(nullptr);
+    if (pScanner && pScanner->GetImageReceiver() == pReceiver)
+        pScanner->SetImageReceiver(nullptr);
 }
 
 } // namespace scanneraccess

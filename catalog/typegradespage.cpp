@@ -61,12 +61,13 @@ void CTypeGradesPage::OnOK()
 
 // ------------------------------------------------------------- attachments
 
-CAttachmentsPageBase::CAttachmentsPageBase(qint32 attachmentType, QWidget* parent)
+CAttachmentsPageBase::CAttachmentsPageBase(qint32 attachmentType, const AttachmentsPaneFactory& makePane,
+                                           QWidget* parent)
     : COVPropertyPage(QStringLiteral("Attachments"), parent), m_nAttachmentType(attachmentType)
 {
     auto* layout = new QVBoxLayout(this);
-    m_pPane = CreateAttachmentsPane(this);
-    // The shell installs the list at start-up.
+    if (makePane)
+        m_pPane = makePane(this);
     if (m_pPane) {
         layout->addWidget(m_pPane->GetWidget(), 1);
         m_pPane->SetSelectionChangedHandler([this] { UpdateButtons(); });
@@ -146,8 +147,8 @@ void CAttachmentsPageBase::OnOpen()
         m_pPane->OpenSelected();
 }
 
-CTypeAttachmentsPage::CTypeAttachmentsPage(QWidget* parent)
-    : CAttachmentsPageBase(IAttachmentsPane::kTypeAttachment, parent)
+CTypeAttachmentsPage::CTypeAttachmentsPage(const AttachmentsPaneFactory& makePane, QWidget* parent)
+    : CAttachmentsPageBase(IAttachmentsPane::kTypeAttachment, makePane, parent)
 {
 }
 

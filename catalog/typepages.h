@@ -5,6 +5,7 @@
 // manager, and behaves as its states require (null inside the type sheet).
 #pragma once
 
+#include "catalog/attachmentspane.h"
 #include "platform/ui/propertysheet.h"
 
 #include <QtGlobal>
@@ -12,7 +13,6 @@
 
 class CAddTypeDlg;
 class CTypesSet;
-class IAttachmentsPane;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -152,7 +152,9 @@ class CAttachmentsPageBase : public COVPropertyPage
 {
     Q_OBJECT
 public:
-    CAttachmentsPageBase(qint32 attachmentType, QWidget* parent = nullptr);
+    // The pane comes from makePane (empty: attachments are not available).
+    CAttachmentsPageBase(qint32 attachmentType, const AttachmentsPaneFactory& makePane,
+                         QWidget* parent = nullptr);
     ~CAttachmentsPageBase() override;
 
     bool OnInitDialog() override;
@@ -187,7 +189,7 @@ class CTypeAttachmentsPage : public CAttachmentsPageBase
 {
     Q_OBJECT
 public:
-    explicit CTypeAttachmentsPage(QWidget* parent = nullptr);
+    explicit CTypeAttachmentsPage(const AttachmentsPaneFactory& makePane = {}, QWidget* parent = nullptr);
 
     void SetTypeSet(CTypesSet* pSet) { m_pSet = pSet; }
     bool OnSetActive() override;

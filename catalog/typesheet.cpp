@@ -10,15 +10,15 @@
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
 
-CTypeSheet::CTypeSheet(const QString& caption, QWidget* parent, int selectPage)
+CTypeSheet::CTypeSheet(const CatalogHooks& hooks, const QString& caption, QWidget* parent, int selectPage)
     : COVPropertySheet(caption, parent, selectPage, false)
 {
     m_pInfoPage = new CAddTypePage;
-    m_pVarietiesPage = new CAddCoinPage;
+    m_pVarietiesPage = new CAddCoinPage(hooks);
     m_pFieldsPage = new CTypeFieldsPage;
-    m_pImagesPage = new CScanTypePage;
+    m_pImagesPage = new CScanTypePage(hooks.scanner);
     m_pGradesPage = new CTypeGradesPage;
-    m_pAttachmentsPage = new CTypeAttachmentsPage;
+    m_pAttachmentsPage = new CTypeAttachmentsPage(hooks.attachmentsPane);
     AddPage(m_pInfoPage);
     AddPage(m_pVarietiesPage);
     AddPage(m_pFieldsPage);
@@ -87,7 +87,7 @@ bool CTypeSheetOpener::OpenForType(CCoinCollObject* pType, QWidget* pOwner)
 {
     if (!pType)
         return false;
-    CTypeSheet sheet(LoadString(154), pOwner ? pOwner->window() : nullptr, 0);
+    CTypeSheet sheet(m_hooks, LoadString(154), pOwner ? pOwner->window() : nullptr, 0);
     if (!sheet.LoadType(pType))
         return false;
     return sheet.exec() == IDOK;

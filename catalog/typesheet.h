@@ -4,6 +4,7 @@
 // owns its CTypesSet; OK stores the row before the sheet closes.
 #pragma once
 
+#include "catalog/cataloghooks.h"
 #include "data/appinterfaces.h"
 #include "platform/ui/propertysheet.h"
 
@@ -22,7 +23,9 @@ class CTypeSheet : public COVPropertySheet
 {
     Q_OBJECT
 public:
-    CTypeSheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0);
+    // The pages get the scanner and the attachments pane of hooks.
+    CTypeSheet(const CatalogHooks& hooks, const QString& caption, QWidget* parent = nullptr,
+               int selectPage = 0);
     ~CTypeSheet() override;
 
     // Opens the sheet's set on the node's [Types] row, in Edit, and hands
@@ -53,10 +56,14 @@ private:
     CTypeAttachmentsPage* m_pAttachmentsPage = nullptr;
 };
 
-// The type sheet as the folder trees open it (installed by the shell as the
-// application's ITypeSheet).
+// The type sheet as the folder trees open it (installed by the main window
+// as the application's ITypeSheet); its sheets get the hooks given here.
 class CTypeSheetOpener : public ITypeSheet
 {
 public:
+    explicit CTypeSheetOpener(CatalogHooks hooks = {}) : m_hooks(std::move(hooks)) {}
     bool OpenForType(CCoinCollObject* pType, QWidget* pOwner) override;
+
+private:
+    CatalogHooks m_hooks;
 };

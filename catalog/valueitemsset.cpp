@@ -31,7 +31,8 @@ bool IsCatalogNumberCode(quint16 code)
 
 } // namespace
 
-CValueItemsSet::CValueItemsSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
+CValueItemsSet::CValueItemsSet(CDaoDatabase* pDatabase, CatalogHooks hooks)
+    : CDisplayRecord(pDatabase), m_hooks(std::move(hooks))
 {
     m_nFields = kFieldCount;
     m_nDefaultType = dbOpenDynaset;
@@ -487,7 +488,7 @@ void CValueItemsSet::FillValuesList(QListWidget& list) const
 
 void CValueItemsSet::EditRecord()
 {
-    CVarietySheet sheet(false, GetDisplayName() + QStringLiteral(" Properties"), nullptr, 0);
+    CVarietySheet sheet(m_hooks, false, GetDisplayName() + QStringLiteral(" Properties"), nullptr, 0);
     if (!sheet.OpenForEdit(m_VarietyID))
         return;
     if (sheet.exec() != QDialog::Accepted)

@@ -5,6 +5,7 @@
 // prices through it. A NULL price is an empty cell (shown "----").
 #pragma once
 
+#include "catalog/cataloghooks.h"
 #include "catalog/valuegrades.h"
 #include "collection/model/notesquery.h"
 #include "data/displayrecord.h"
@@ -21,7 +22,8 @@ class CValueItemsSet : public CDisplayRecord
 public:
     static constexpr int kFieldCount = 50;
 
-    explicit CValueItemsSet(CDaoDatabase* pDatabase);
+    // Properties on a row opens the variety sheet with hooks.
+    explicit CValueItemsSet(CDaoDatabase* pDatabase, CatalogHooks hooks = {});
     ~CValueItemsSet() override;
 
     // ---- record-set framework
@@ -140,4 +142,6 @@ public:
 private:
     const QString* TextOfCode(quint16 columnCode) const;
     QString FormatPrice(const COleCurrency& value) const;
+
+    CatalogHooks m_hooks;
 };

@@ -22,7 +22,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-CValueListView::CValueListView(QWidget* parent) : CMDListView(parent)
+CValueListView::CValueListView(ListHooks hooks, QWidget* parent) : CMDListView(std::move(hooks), parent)
 {
     setObjectName(QStringLiteral("ValueList"));
     m_nListKind = kKindValues;

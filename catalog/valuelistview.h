@@ -29,7 +29,7 @@ public:
     static constexpr int kBothAuctions = 32851;
     static constexpr int kProperties = 32777;
 
-    explicit CValueListView(QWidget* parent = nullptr);
+    explicit CValueListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~CValueListView() override;
 
     // ---- CMDListView

@@ -132,7 +132,8 @@ void CVarietyInfoPage::OnOK()
 
 // ---------------------------------------------------------------- image page
 
-CVarietyImagePage::CVarietyImagePage(QWidget* parent) : CPicturePageBase(QStringLiteral("&Images"), parent)
+CVarietyImagePage::CVarietyImagePage(CScannerConnection* pScanner, QWidget* parent)
+    : CPicturePageBase(QStringLiteral("&Images"), pScanner, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPanel);
@@ -190,8 +191,9 @@ void CVarietyImagePage::ClearOwnPicture(int side)
 
 // ---------------------------------------------------------- attachments page
 
-CVarietyAttachmentsPage::CVarietyAttachmentsPage(CVarietySheet* pSheet, QWidget* parent)
-    : CAttachmentsPageBase(IAttachmentsPane::kVarietyAttachment, parent), m_pSheet(pSheet)
+CVarietyAttachmentsPage::CVarietyAttachmentsPage(CVarietySheet* pSheet,
+                                                 const AttachmentsPaneFactory& makePane, QWidget* parent)
+    : CAttachmentsPageBase(IAttachmentsPane::kVarietyAttachment, makePane, parent), m_pSheet(pSheet)
 {
 }
 
@@ -218,14 +220,14 @@ void CVarietyAttachmentsPage::OnNew()
 
 // ---------------------------------------------------------------- the sheet
 
-CVarietySheet::CVarietySheet(bool bShowApply, const QString& caption, QWidget* parent, int selectPage,
-                             CAddCoinPage* pVarietiesPage)
+CVarietySheet::CVarietySheet(const CatalogHooks& hooks, bool bShowApply, const QString& caption,
+                             QWidget* parent, int selectPage, CAddCoinPage* pVarietiesPage)
     : COVPropertySheet(caption, parent, selectPage, bShowApply), m_bShowApply(bShowApply),
       m_pVarietiesPage(pVarietiesPage)
 {
     m_pInfoPage = new CVarietyInfoPage;
-    m_pImagePage = new CVarietyImagePage;
-    m_pAttachmentsPage = new CVarietyAttachmentsPage(this);
+    m_pImagePage = new CVarietyImagePage(hooks.scanner);
+    m_pAttachmentsPage = new CVarietyAttachmentsPage(this, hooks.attachmentsPane);
     AddPage(m_pInfoPage);
     AddPage(m_pImagePage);
     AddPage(m_pAttachmentsPage);

@@ -59,7 +59,7 @@ class CVarietyImagePage : public CPicturePageBase
 {
     Q_OBJECT
 public:
-    explicit CVarietyImagePage(QWidget* parent = nullptr);
+    explicit CVarietyImagePage(CScannerConnection* pScanner = nullptr, QWidget* parent = nullptr);
 
     void SetRecordset(CVarietiesSet* pSet) { m_pSet = pSet; }
     bool OnInitDialog() override;
@@ -82,7 +82,8 @@ class CVarietyAttachmentsPage : public CAttachmentsPageBase
 {
     Q_OBJECT
 public:
-    explicit CVarietyAttachmentsPage(CVarietySheet* pSheet, QWidget* parent = nullptr);
+    CVarietyAttachmentsPage(CVarietySheet* pSheet, const AttachmentsPaneFactory& makePane,
+                            QWidget* parent = nullptr);
 
     void SetRecordset(CVarietiesSet* pSet) { m_pSet = pSet; }
     bool OnSetActive() override;
@@ -101,9 +102,10 @@ class CVarietySheet : public COVPropertySheet
     Q_OBJECT
 public:
     // pVarietiesPage: the varieties page that opened the sheet, which Apply
-    // reloads (null: none).
-    CVarietySheet(bool bShowApply, const QString& caption, QWidget* parent = nullptr, int selectPage = 0,
-                  CAddCoinPage* pVarietiesPage = nullptr);
+    // reloads (null: none). The pages get the scanner and the attachments
+    // pane of hooks.
+    CVarietySheet(const CatalogHooks& hooks, bool bShowApply, const QString& caption,
+                  QWidget* parent = nullptr, int selectPage = 0, CAddCoinPage* pVarietiesPage = nullptr);
     ~CVarietySheet() override;
 
     // The set on the variety, in Edit; false after a reported error (the

@@ -12,24 +12,6 @@ bool DoPreparePrinting(CPrintInfo* pInfo)
     return pInfo && pInfo->m_pLoop && pInfo->m_pLoop->DoPreparePrinting(pInfo);
 }
 
-namespace {
-
-IPrintEngine* g_pPrintEngine = nullptr;
-
-} // namespace
-
-IPrintEngine* GetPrintEngine()
-{
-    return g_pPrintEngine;
-}
-
-IPrintEngine* SetPrintEngine(IPrintEngine* pEngine)
-{
-    IPrintEngine* previous = g_pPrintEngine;
-    g_pPrintEngine = pEngine;
-    return previous;
-}
-
 // ----------------------------------------------------------------- arguments
 
 QString PrintArg::ToText() const

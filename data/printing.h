@@ -258,8 +258,8 @@ public:
 };
 
 // What the layers below the page engine ask of it; the page engine
-// implements it and the shell installs it at start-up (tests install it
-// themselves). Without one installed nothing prints.
+// implements it, the shell owns one and each view that prints is given it
+// by its maker. A view given none prints nothing.
 class IPrintEngine
 {
 public:
@@ -278,11 +278,6 @@ public:
     // has been told).
     virtual bool PrintPreview(IPrintView* pView) = 0;
 };
-
-// The installed page engine, or null.
-IPrintEngine* GetPrintEngine();
-// Installs it (not owned; null removes it); answers the one before.
-IPrintEngine* SetPrintEngine(IPrintEngine* pEngine);
 
 // One printed page, as the record sets and list views lay it out.
 class IPrintPage

@@ -12,7 +12,10 @@
 
 #include <QDir>
 
-CQueryDisplaySet::CQueryDisplaySet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase) {}
+CQueryDisplaySet::CQueryDisplaySet(savedqueries::IQueryEditor* pEditor, CDaoDatabase* pDatabase)
+    : CDisplayRecord(pDatabase), m_pEditor(pEditor)
+{
+}
 
 CQueryDisplaySet::~CQueryDisplaySet() = default;
 
@@ -37,7 +40,7 @@ QString CQueryDisplaySet::GetFieldText(quint16 columnCode)
 
 void CQueryDisplaySet::EditRecord()
 {
-    savedqueries::IQueryEditor* pEditor = savedqueries::GetQueryEditor();
+    savedqueries::IQueryEditor* pEditor = m_pEditor;
     QString name = m_strName;
     QString sql = m_strSQL;
     if (!pEditor || !pEditor->EditQuery(name, sql))

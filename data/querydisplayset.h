@@ -8,6 +8,10 @@
 #include <QList>
 #include <QString>
 
+namespace savedqueries {
+class IQueryEditor;
+}
+
 class CQueryDisplaySet : public CDisplayRecord
 {
 public:
@@ -15,7 +19,9 @@ public:
     static constexpr quint16 kCodeName = 68;
     static constexpr quint16 kCodeSql = 22;
 
-    explicit CQueryDisplaySet(CDaoDatabase* pDatabase = nullptr);
+    // Properties on a query opens pEditor (none: nothing is edited).
+    explicit CQueryDisplaySet(savedqueries::IQueryEditor* pEditor = nullptr,
+                              CDaoDatabase* pDatabase = nullptr);
     ~CQueryDisplaySet() override;
 
     QString GetDefaultDBName() override;
@@ -57,6 +63,7 @@ public:
     static int DeleteQueriesAt(const QList<int>& rows);
 
 private:
+    savedqueries::IQueryEditor* m_pEditor = nullptr;
     qint32 m_nId = 0;
     QString m_strName;
     QString m_strSQL;

@@ -17,29 +17,7 @@ SavedQuery FromInfo(CDaoDatabase& db, const CDaoQueryDefInfo& info)
     return {dao::QueryDefId(db, info.m_strName), info.m_strName, info.m_strSQL};
 }
 
-IQueriesBranch* g_pQueriesBranch = nullptr;
-IQueryEditor* g_pQueryEditor = nullptr;
 } // namespace
-
-IQueriesBranch* GetQueriesBranch()
-{
-    return g_pQueriesBranch;
-}
-
-void SetQueriesBranch(IQueriesBranch* pBranch)
-{
-    g_pQueriesBranch = pBranch;
-}
-
-IQueryEditor* GetQueryEditor()
-{
-    return g_pQueryEditor;
-}
-
-void SetQueryEditor(IQueryEditor* pEditor)
-{
-    g_pQueryEditor = pEditor;
-}
 
 bool IsHiddenName(const QString& name)
 {

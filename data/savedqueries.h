@@ -56,8 +56,9 @@ void Update(CDaoDatabase& db, const QString& oldName, const QString& newName, co
 // CDaoException*.
 void Delete(CDaoDatabase& db, const QStringList& names);
 
-// The Queries branch of the View By tree, as the query dialogs reach it: the
-// shell installs the tree's (null: none, nothing is shown).
+// The Queries branch of the View By tree, as the query dialogs and the
+// queries list reach it: the shell's frame gives its own to what it makes
+// (null: none, nothing is shown).
 class IQueriesBranch
 {
 public:
@@ -69,11 +70,10 @@ public:
     // again; the selection and the page stay as they are.
     virtual void QueriesChanged() = 0;
 };
-IQueriesBranch* GetQueriesBranch();
-void SetQueriesBranch(IQueriesBranch* pBranch);
 
 // The properties dialog of a saved query, as the query records open it: the
-// shell installs it (null: a query cannot be edited).
+// shell's frame gives its own to the queries list, which gives it to its
+// records (null: a query cannot be edited).
 class IQueryEditor
 {
 public:
@@ -82,7 +82,5 @@ public:
     // sql then hold the stored texts). Errors are reported by the editor.
     virtual bool EditQuery(QString& name, QString& sql) = 0;
 };
-IQueryEditor* GetQueryEditor();
-void SetQueryEditor(IQueryEditor* pEditor);
 
 } // namespace savedqueries

@@ -43,8 +43,9 @@ bool HasPicture(const CImage* image)
 
 } // namespace
 
-CDibView::CDibView(QWidget* parent)
-    : QFrame(parent), m_pFrontImage(std::make_unique<CImage>()), m_pBackImage(std::make_unique<CImage>())
+CDibView::CDibView(IPrintEngine* pPrintEngine, QWidget* parent)
+    : QFrame(parent), m_pPrintEngine(pPrintEngine), m_pFrontImage(std::make_unique<CImage>()),
+      m_pBackImage(std::make_unique<CImage>())
 {
     m_pShownImage = m_pFrontImage.get();
     setMouseTracking(true);
@@ -566,7 +567,7 @@ namespace {
 class CDibPrintView : public IPrintView
 {
 public:
-    explicit CDibPrintView(CDibView* pView) : m_pView(pView) {}
+    CDibPrintView(CDibView* pView, IPrintEngine& engine) : m_pView(pView), m_engine(engine) {}
 
     bool OnPreparePrinting(CPrintInfo* pInfo) override
     {
@@ -575,16 +576,14 @@ public:
     }
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
-        IPrintEngine* engine = GetPrintEngine();
-        if (!engine)
-            return;
-        const std::unique_ptr<IPrintPage> page = engine->CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
+        const std::unique_ptr<IPrintPage> page = m_engine.CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
         if (page)
             m_pView->PrintPage(page.get(), pInfo);
     }
 
 private:
     CDibView* m_pView;
+    IPrintEngine& m_engine;
 };
 
 } // namespace
@@ -644,10 +643,10 @@ void CDibView::PrintPage(IPrintPage* pPage, CPrintInfo* pInfo)
 
 void CDibView::PrintOrPreview(bool preview)
 {
-    IPrintEngine* engine = GetPrintEngine();
+    IPrintEngine* engine = m_pPrintEngine;
     if (!engine)
         return;
-    CDibPrintView view(this);
+    CDibPrintView view(this, *engine);
     if (preview)
         engine->PrintPreview(&view);
     else

@@ -18,6 +18,7 @@
 class CDisplayRecord;
 class CImage;
 class CPrintInfo;
+class IPrintEngine;
 class IPrintPage;
 class QImage;
 class QMenu;
@@ -42,7 +43,8 @@ public:
     };
     static constexpr int kCells = 4;
 
-    explicit CDibView(QWidget* parent = nullptr);
+    // Prints on the page engine given (none: it does not print).
+    explicit CDibView(IPrintEngine* pPrintEngine = nullptr, QWidget* parent = nullptr);
     ~CDibView() override;
 
     // The update hints: 1 show the record (ignored for a node or nothing),
@@ -106,6 +108,7 @@ private:
     void PrintCells(const QRect& page, const std::function<void(const QImage&, const QRect&)>& draw);
     void PrintOrPreview(bool preview);
 
+    IPrintEngine* m_pPrintEngine = nullptr;
     QRect m_rcHover;
     CImage* m_pShownImage = nullptr;
     std::unique_ptr<CImage> m_pFrontImage;

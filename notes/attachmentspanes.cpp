@@ -137,9 +137,7 @@ void CAttachmentsPane::SetActivatedHandler(std::function<void()> handler)
     m_activated = std::move(handler);
 }
 
-void InstallAttachmentsPaneFactory()
+std::unique_ptr<IAttachmentsPane> MakeAttachmentsPane(QWidget* parent)
 {
-    SetAttachmentsPaneFactory([](QWidget* parent) -> std::unique_ptr<IAttachmentsPane> {
-        return std::make_unique<CAttachmentsPane>(parent);
-    });
+    return std::make_unique<CAttachmentsPane>(parent);
 }

@@ -46,6 +46,6 @@ private:
     std::function<void()> m_activated;
 };
 
-// Installs the factory the catalogue's attachments pages make their panes
-// with (the shell calls it at start-up).
-void InstallAttachmentsPaneFactory();
+// The pane the catalogue's attachments pages are given to make (their
+// CatalogHooks' factory, from the main window).
+std::unique_ptr<IAttachmentsPane> MakeAttachmentsPane(QWidget* parent);

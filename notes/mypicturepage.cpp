@@ -51,7 +51,8 @@ CMyPicturePage::CMyPicturePage(ICoinSheetHost& host, QWidget* parent,
 CMyPicturePage::~CMyPicturePage()
 {
     m_pPasteTimer->Stop();
-    scanneraccess::ForgetReceiver(this);
+    // The sheet may be going: the scanner asked last is forgotten.
+    scanneraccess::ForgetReceiver(m_pAcquiredFrom, this);
     // The webcam's destructor ends a running capture.
 }
 
@@ -194,9 +195,10 @@ void CMyPicturePage::UpdateButtons()
 
 void CMyPicturePage::UpdateScannerButtons()
 {
-    const bool scanner = theApp().GetTwainEnabled() && scanneraccess::GetScanner() != nullptr;
+    CScannerConnection* pScanner = m_host.GetScanner();
+    const bool scanner = theApp().GetTwainEnabled() && pScanner != nullptr;
     m_pSelectSource->setEnabled(scanner);
-    m_pAcquire->setEnabled(scanner && scanneraccess::GetTwainState() >= 3);
+    m_pAcquire->setEnabled(scanner && scanneraccess::GetTwainState(pScanner) >= 3);
 }
 
 void CMyPicturePage::UpdateCaptureControls()
@@ -353,13 +355,14 @@ void CMyPicturePage::OnEdit()
 
 void CMyPicturePage::OnSelectSource()
 {
-    scanneraccess::SelectSource();
+    scanneraccess::SelectSource(m_host.GetScanner());
     UpdateScannerButtons();
 }
 
 void CMyPicturePage::OnAcquire()
 {
-    scanneraccess::Acquire(this, window());
+    m_pAcquiredFrom = m_host.GetScanner();
+    scanneraccess::Acquire(m_pAcquiredFrom, this, window());
 }
 
 void CMyPicturePage::SetScannedImage(const QByteArray& packedDib)

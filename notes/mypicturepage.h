@@ -98,6 +98,8 @@ private:
     void UpdateCaptureControls();
 
     ICoinSheetHost& m_host;
+    // The scanner the page asked for a picture (it forgets the page).
+    CScannerConnection* m_pAcquiredFrom = nullptr;
     CCollectionItemsSet* m_pSet = nullptr;
     bool m_bShrink = false;
     bool m_bCapturing = false;

@@ -37,6 +37,7 @@ public:
     void OnNoteEdited(CCollectionItemsSet& note) override;
     void OnSheetOpened(CCoinFormSheet* pSheet) override;
     void OnSheetClosed(CCoinFormSheet* pSheet) override;
+    CScannerConnection* GetScanner() override { return m_pShell ? m_pShell->GetScanner() : nullptr; }
 
 private:
     bool OpenAdd(CCoinCollObject* pNode, const QString& barCode, QWidget* pOwner);

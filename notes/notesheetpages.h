@@ -9,6 +9,7 @@
 class CCoinCollObject;
 class CCollectionItemsSet;
 class COVPropertyPage;
+class CScannerConnection;
 class QImage;
 
 // The sheet as its pages see it.
@@ -25,6 +26,8 @@ public:
     // Cancel deletes them.
     virtual void AddNewNotebookItemId(qint32 id) = 0;
     virtual void AddNewAttachmentId(qint32 id) = 0;
+    // The scanner the picture page acquires from (null: none).
+    virtual CScannerConnection* GetScanner() const { return nullptr; }
 };
 
 // What the sheet calls on the pages it did not write itself.

@@ -30,7 +30,8 @@ QComboBox* SortedCombo(QWidget* parent)
 
 } // namespace
 
-CQueryDlg::CQueryDlg(QWidget* parent) : QDialog(parent)
+CQueryDlg::CQueryDlg(savedqueries::IQueriesBranch* pBranch, QWidget* parent)
+    : QDialog(parent), m_pBranch(pBranch)
 {
     setWindowTitle(QStringLiteral("Create a Query"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("system-search")));
@@ -201,7 +202,7 @@ void CQueryDlg::OnCreate()
         m_pName->selectAll();
         return;
     }
-    if (savedqueries::IQueriesBranch* pBranch = savedqueries::GetQueriesBranch())
+    if (savedqueries::IQueriesBranch* pBranch = m_pBranch)
         pBranch->ShowQuery(name);
     accept();
 }

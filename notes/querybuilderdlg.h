@@ -13,6 +13,9 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+namespace savedqueries {
+class IQueriesBranch;
+}
 
 class CQueryDlg : public QDialog
 {
@@ -20,7 +23,8 @@ class CQueryDlg : public QDialog
 public:
     static constexpr int kRows = 8;
 
-    explicit CQueryDlg(QWidget* parent = nullptr);
+    // A query made is shown in pBranch (none: the dialog only closes).
+    explicit CQueryDlg(savedqueries::IQueriesBranch* pBranch = nullptr, QWidget* parent = nullptr);
     ~CQueryDlg() override;
 
     // ---- the dialog's parts (tests and screenshots reach them)
@@ -51,6 +55,7 @@ private:
     querybuilder::ConditionRow RowAt(int row) const;
     QList<qint32> CheckedCollections() const;
 
+    savedqueries::IQueriesBranch* m_pBranch = nullptr;
     QLineEdit* m_pName = nullptr;
     QListWidget* m_pCollections = nullptr;
     QComboBox* m_pWhere = nullptr;

@@ -14,18 +14,3 @@ public:
     void Print(IPrintView* pView, const QString& title) override;
     bool PrintPreview(IPrintView* pView) override;
 };
-
-// Installs a page engine for the object's lifetime (the shell at start-up,
-// tests around their work).
-class ScopedPrintEngine
-{
-public:
-    ScopedPrintEngine() : m_previous(SetPrintEngine(&m_engine)) {}
-    ~ScopedPrintEngine() { SetPrintEngine(m_previous); }
-    ScopedPrintEngine(const ScopedPrintEngine&) = delete;
-    ScopedPrintEngine& operator=(const ScopedPrintEngine&) = delete;
-
-private:
-    CPrintEngine m_engine;
-    IPrintEngine* m_previous;
-};

@@ -86,7 +86,7 @@ bool RunExportDialog(QWidget* parent, CCoinListView::ExportChoice& choice)
 
 } // namespace
 
-CCoinListView::CCoinListView(QWidget* parent) : CMDListView(parent)
+CCoinListView::CCoinListView(ListHooks hooks, QWidget* parent) : CMDListView(std::move(hooks), parent)
 {
     m_nListKind = kKindNotes;
     m_exportDialog = [this](ExportChoice& choice) { return RunExportDialog(this, choice); };

@@ -24,7 +24,7 @@ public:
     // Shows the export dialog; false when cancelled. Tests replace it.
     using ExportDialog = std::function<bool(ExportChoice& choice)>;
 
-    explicit CCoinListView(QWidget* parent = nullptr);
+    explicit CCoinListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~CCoinListView() override;
 
     // ---- list contract

@@ -54,7 +54,7 @@ void CMDListView::GetPrintKinds(int& available, int& print) const
 
 bool CMDListView::OnPreparePrinting(CPrintInfo* pInfo)
 {
-    IPrintEngine* engine = GetPrintEngine();
+    IPrintEngine* engine = m_pPrintEngine;
     if (!engine)
         return false;
     int available = 0, print = 0;
@@ -84,7 +84,7 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 
 void CMDListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
-    IPrintEngine* engine = GetPrintEngine();
+    IPrintEngine* engine = m_pPrintEngine;
     if (!engine)
         return;
     std::unique_ptr<IPrintPage> page = engine->CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
@@ -105,7 +105,7 @@ void CMDListView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 
 void CMDListView::PrintList()
 {
-    if (IPrintEngine* engine = GetPrintEngine()) {
+    if (IPrintEngine* engine = m_pPrintEngine) {
         CCoinCollObject* node = GetSelectedNode();
         engine->Print(this, node ? node->GetLabel() : QStringLiteral("Marrowdale"));
     }
@@ -113,7 +113,7 @@ void CMDListView::PrintList()
 
 bool CMDListView::PrintPreview()
 {
-    IPrintEngine* engine = GetPrintEngine();
+    IPrintEngine* engine = m_pPrintEngine;
     if (!engine) {
         AfxMessageBox(QStringLiteral("Command failed."));
         return false;
@@ -137,7 +137,7 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     m_strPrintFontFace = font ? font->family() : QString();
 
     // The page as the page engine will lay it out.
-    IPrintEngine* engine = GetPrintEngine();
+    IPrintEngine* engine = m_pPrintEngine;
     std::unique_ptr<IPrintPage> probe = engine->CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
     const double pageHeight = probe->GetPageHeight();
     const int dpi = std::max(1, engine->GetDeviceCaps(pDC, LOGPIXELSY));

@@ -52,7 +52,8 @@ private:
 
 } // namespace
 
-CMDListView::CMDListView(QWidget* parent) : QTableView(parent)
+CMDListView::CMDListView(ListHooks hooks, QWidget* parent)
+    : QTableView(parent), m_pPrintEngine(hooks.printEngine), m_commands(std::move(hooks.commands))
 {
     // The sort column's header is drawn with the direction's icon first.
     auto* header = new CSortHeaderView(this);

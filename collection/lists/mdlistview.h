@@ -36,11 +36,43 @@ class QAbstractItemDelegate;
 class QPainter;
 class QStyleOptionViewItem;
 class QMenu;
+namespace savedqueries {
+class IQueriesBranch;
+class IQueryEditor;
+} // namespace savedqueries
 
 // The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
 // payload only names the notes table: the drop side takes the notes from the
 // list that started the drag.
 inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
+
+class CMDListView;
+
+// What the list commands need of higher layers (empty: not offered).
+struct ListCommandHooks
+{
+    // The bulk change dialog on the selected notes.
+    std::function<void(CMDListView& list)> changeProperties;
+    // The attachment dialog for a new attachment: the record to copy into
+    // each row, or null after Cancel.
+    std::function<std::unique_ptr<CAttachmentsSet>(QWidget* parent)> chooseAttachment;
+    // A main-window command on the active list (browser, auctions,
+    // marketplace, report and label dialogs); false when not run.
+    std::function<bool(int id)> runFrameCommand;
+};
+
+// What a list needs of the layers above it, given by its maker (the shell's
+// frame); what is missing is not offered.
+struct ListHooks
+{
+    // The page engine the list prints on (none: nothing prints).
+    IPrintEngine* printEngine = nullptr;
+    ListCommandHooks commands;
+    // The View By tree's Queries branch and the saved query's properties
+    // dialog, for the queries list.
+    savedqueries::IQueriesBranch* queriesBranch = nullptr;
+    savedqueries::IQueryEditor* queryEditor = nullptr;
+};
 
 class CMDListView : public QTableView, public CView, public IListCellSource, public IPrintView
 {
@@ -52,10 +84,12 @@ public:
     static constexpr int kThumbnailHeight = 30;
     static constexpr int kMaxThumbnails = 2000;
 
-    explicit CMDListView(QWidget* parent = nullptr);
+    explicit CMDListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~CMDListView() override;
 
     CMDListModel* GetListModel() const { return m_pModel; }
+    // The page engine the list prints on; null: it does not print.
+    IPrintEngine* GetPrintEngine() const { return m_pPrintEngine; }
 
     // ---- record sets (the view owns both) and the query they were opened on
     // (a sort reopens them on it with another ORDER BY; none: no sorting)
@@ -212,20 +246,9 @@ public:
     // below 1024.
     static int CellToolId(int row, int column) { return ((row << 10) | (column & 0x3FF)) + 1; }
 
-    // What the list commands need of higher layers, installed by the shell.
-    struct CommandHooks
-    {
-        // The bulk change dialog on the selected notes.
-        std::function<void(CMDListView& list)> changeProperties;
-        // The attachment dialog for a new attachment: the record to copy into
-        // each row, or null after Cancel.
-        std::function<std::unique_ptr<CAttachmentsSet>(QWidget* parent)> chooseAttachment;
-        // A main-window command on the active list (browser, auctions,
-        // marketplace, report and label dialogs); false when not run.
-        std::function<bool(int id)> runFrameCommand;
-    };
-    static void SetCommandHooks(CommandHooks hooks);
-    static const CommandHooks& GetCommandHooks();
+    using CommandHooks = ListCommandHooks;
+    // What the list commands were given of higher layers.
+    const CommandHooks& GetCommandHooks() const { return m_commands; }
     // The list reports (run on the list by the application) and the main
     // window's commands on the active list, as the context menus offer them.
     static bool IsListReportCommand(int id);
@@ -390,6 +413,8 @@ private:
     void PageRows(int page, int& first, int& count) const;
 
     IListPrintDialog* m_pPrintDlg = nullptr;
+    IPrintEngine* m_pPrintEngine = nullptr;
+    CommandHooks m_commands;
     QList<int> m_PrintRows;
     int m_nPrintPages = 0;
     qint32 m_lPrintSavedPosition = -1;

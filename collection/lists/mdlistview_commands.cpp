@@ -23,12 +23,6 @@
 
 namespace {
 
-CMDListView::CommandHooks& Hooks()
-{
-    static CMDListView::CommandHooks hooks;
-    return hooks;
-}
-
 // Restores the display set's position (when it had one) and redrawing when
 // a walk ends, however it ends.
 class WalkGuard
@@ -112,16 +106,6 @@ constexpr int kStringAddingAttachments = 881;
 constexpr int kStringAttachmentRecord = 882;
 
 } // namespace
-
-void CMDListView::SetCommandHooks(CommandHooks hooks)
-{
-    Hooks() = std::move(hooks);
-}
-
-const CMDListView::CommandHooks& CMDListView::GetCommandHooks()
-{
-    return Hooks();
-}
 
 // ------------------------------------------------------------------ sums
 
@@ -332,7 +316,7 @@ bool CMDListView::OnSelectionCommand(int id, CCmdUI* pCmdUI)
         break;
     default:
         if (pCmdUI)
-            pCmdUI->Enable(selected && Hooks().chooseAttachment != nullptr);
+            pCmdUI->Enable(selected && m_commands.chooseAttachment != nullptr);
         else
             AddAttachmentToSelected();
         break;
@@ -344,8 +328,8 @@ bool CMDListView::OnSelectionCommand(int id, CCmdUI* pCmdUI)
 
 void CMDListView::ChangeSelectedProperties()
 {
-    if (GetSelectedCount() > 0 && Hooks().changeProperties)
-        Hooks().changeProperties(*this);
+    if (GetSelectedCount() > 0 && m_commands.changeProperties)
+        m_commands.changeProperties(*this);
 }
 
 // ------------------------------------------------------- pictures, attachments
@@ -397,9 +381,9 @@ qint32 CMDListView::RecordIdAtRow(int row)
 void CMDListView::AddAttachmentToSelected()
 {
     const QList<int> rows = GetSelectedRows();
-    if (!m_pRecordSet || rows.isEmpty() || !Hooks().chooseAttachment)
+    if (!m_pRecordSet || rows.isEmpty() || !m_commands.chooseAttachment)
         return;
-    std::unique_ptr<CAttachmentsSet> pChosen = Hooks().chooseAttachment(window());
+    std::unique_ptr<CAttachmentsSet> pChosen = m_commands.chooseAttachment(window());
     if (!pChosen)
         return;
     // A note's attachments are of type 0, whatever list shows the note.

@@ -98,7 +98,8 @@ QString AskSavePath()
 
 } // namespace
 
-COtherListView::COtherListView(QWidget* parent) : CMDListView(parent)
+COtherListView::COtherListView(ListHooks hooks, QWidget* parent)
+    : CMDListView(hooks, parent), m_pQueriesBranch(hooks.queriesBranch), m_pQueryEditor(hooks.queryEditor)
 {
     setObjectName(QStringLiteral("ViewByList"));
     m_tableNameDialog = [this](QString& table, const QString& file) {
@@ -307,7 +308,8 @@ bool FillQueriesList(COtherListView& list)
     return ReportFailures(DaoReport::Own, false, [&] {
         const int count = pDatabase->GetQueryDefCount();
         list.ResetRecordPositions();
-        list.SetRecordSets(new CQueryDisplaySet(), new CQueryDisplaySet());
+        list.SetRecordSets(new CQueryDisplaySet(list.GetQueryEditor()),
+                           new CQueryDisplaySet(list.GetQueryEditor()));
         list.ShowFirstRow(count);
         return true;
     });
@@ -406,7 +408,7 @@ bool COtherListView::DeleteSelected(bool bAsk)
     const int left = CQueryDisplaySet::DeleteQueriesAt(rows);
     if (left < 0)
         return false;
-    if (savedqueries::IQueriesBranch* pBranch = savedqueries::GetQueriesBranch())
+    if (savedqueries::IQueriesBranch* pBranch = m_pQueriesBranch)
         pBranch->QueriesChanged();
     m_lCrntRecord = -1;
     m_lCrntSelRecord = -1;
@@ -475,7 +477,7 @@ void COtherListView::OnProperties()
     EditSelectedRecords();
     // A renamed query moves to where its new name sorts.
     if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet); pQuery && IsQueriesList()) {
-        if (savedqueries::IQueriesBranch* pBranch = savedqueries::GetQueriesBranch())
+        if (savedqueries::IQueriesBranch* pBranch = m_pQueriesBranch)
             pBranch->QueriesChanged();
         ReselectQuery(pQuery->GetName());
     }

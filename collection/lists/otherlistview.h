@@ -40,8 +40,11 @@ public:
         kHintSetAdded = 18,
     };
 
-    explicit COtherListView(QWidget* parent = nullptr);
+    explicit COtherListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~COtherListView() override;
+
+    // What the queries list was given: its records' properties dialog.
+    savedqueries::IQueryEditor* GetQueryEditor() const { return m_pQueryEditor; }
 
     // ---- modes
     // A new mode clears the rows and rebuilds the header from the mode's
@@ -126,6 +129,8 @@ private:
     void ReselectQuery(const QString& name);
 
     TableNameDialog m_tableNameDialog;
+    savedqueries::IQueriesBranch* m_pQueriesBranch = nullptr;
+    savedqueries::IQueryEditor* m_pQueryEditor = nullptr;
 };
 
 // The reference lists of the View By page as the document shows them.

@@ -55,22 +55,6 @@ QString FirstAnchor(const QTextDocument& document)
     return {};
 }
 
-// The list command hooks (the shell's dialogs) for one test.
-class ScopedCommandHooks
-{
-public:
-    explicit ScopedCommandHooks(CMDListView::CommandHooks hooks) : m_previous(CMDListView::GetCommandHooks())
-    {
-        CMDListView::SetCommandHooks(std::move(hooks));
-    }
-    ~ScopedCommandHooks() { CMDListView::SetCommandHooks(m_previous); }
-    ScopedCommandHooks(const ScopedCommandHooks&) = delete;
-    ScopedCommandHooks& operator=(const ScopedCommandHooks&) = delete;
-
-private:
-    CMDListView::CommandHooks m_previous;
-};
-
 class DetailsViewTest : public FolderUiTest
 {
 protected:
@@ -93,11 +77,12 @@ protected:
 
     // Hint 1 with a set of its own on the note; the set is gone afterwards,
     // as when the list replaces its sets.
-    void ShowNote(qint32 noteId)
+    void ShowNote(qint32 noteId, CDetailsView* pTarget = nullptr)
     {
         auto pSet = std::make_unique<CCollectionItemsSet>(Db());
         ASSERT_TRUE(pSet->OpenByID(noteId));
-        view.OnUpdate(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(pSet.get())));
+        (pTarget ? *pTarget : view)
+            .OnUpdate(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(pSet.get())));
     }
 
     CDetailsView view;
@@ -346,8 +331,7 @@ TEST_F(DetailsViewTest, StatusTextOfHoveredAddresses)
 
 TEST_F(DetailsViewTest, ContextMenuGreysItsItemsWithoutARecord)
 {
-    // Without the shell's attachment dialog, adding one cannot run.
-    const ScopedCommandHooks hooks({});
+    // A view made without an attachment dialog cannot add one.
     auto enabledItems = [this] {
         std::unique_ptr<QMenu> menu(view.CreateContextMenu());
         QStringList enabled;
@@ -380,8 +364,7 @@ TEST_F(DetailsViewTest, AddAnAttachmentJoinsTheShownNoteAndShowsOnItsPage)
 {
     int asked = 0;
     bool answer = false;
-    CMDListView::CommandHooks hooks;
-    hooks.chooseAttachment = [&](QWidget*) -> std::unique_ptr<CAttachmentsSet> {
+    CDetailsView withDialog([&](QWidget*) -> std::unique_ptr<CAttachmentsSet> {
         ++asked;
         if (!answer)
             return nullptr;
@@ -392,32 +375,31 @@ TEST_F(DetailsViewTest, AddAnAttachmentJoinsTheShownNoteAndShowsOnItsPage)
         pChosen->m_ParentItemID = 77;
         pChosen->m_AttachmentType = 5;
         return pChosen;
-    };
-    const ScopedCommandHooks scoped(std::move(hooks));
+    });
     const QString count = QStringLiteral("SELECT COUNT(*) FROM [Attachments] WHERE [ParentItemID] = 2 AND "
                                          "[AttachmentType] = 0 AND [Description] = 'Ann''s receipt'");
 
-    EXPECT_FALSE(view.OnAddAttachment()) << "nothing is shown";
+    EXPECT_FALSE(withDialog.OnAddAttachment()) << "nothing is shown";
     EXPECT_EQ(asked, 0);
 
-    ASSERT_NO_FATAL_FAILURE(ShowNote(2));
+    ASSERT_NO_FATAL_FAILURE(ShowNote(2, &withDialog));
     {
-        std::unique_ptr<QMenu> menu(view.CreateContextMenu());
+        std::unique_ptr<QMenu> menu(withDialog.CreateContextMenu());
         ASSERT_FALSE(menu->actions().isEmpty());
         EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Add an Attachment..."));
         EXPECT_TRUE(menu->actions().first()->isEnabled());
     }
     // Cancel adds nothing.
-    EXPECT_FALSE(view.OnAddAttachment());
+    EXPECT_FALSE(withDialog.OnAddAttachment());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(testsupport::QueryLong(*Db(), count).value_or(-1), 0);
 
-    EXPECT_FALSE(view.GetPageText().contains(QStringLiteral("Ann's receipt")));
+    EXPECT_FALSE(withDialog.GetPageText().contains(QStringLiteral("Ann's receipt")));
 
     answer = true;
-    EXPECT_TRUE(view.OnAddAttachment());
+    EXPECT_TRUE(withDialog.OnAddAttachment());
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(testsupport::QueryLong(*Db(), count).value_or(-1), 1);
-    EXPECT_TRUE(view.GetPageText().contains(QStringLiteral("Ann's receipt")))
+    EXPECT_TRUE(withDialog.GetPageText().contains(QStringLiteral("Ann's receipt")))
         << "the page is written again with the new attachment";
 }

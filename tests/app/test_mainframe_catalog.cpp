@@ -2,6 +2,7 @@
 // Manager, other commands wait while it is open, and closing it reloads the
 // catalogue and lets commands run again.
 #include "catalog/addtypedlg.h"
+#include "catalog/typepages.h"
 #include "res/commands.h"
 #include "tests/app/test_mainframe_fixture.h"
 
@@ -18,6 +19,9 @@ TEST_F(FrameTest, TypesManagerCommandOpensOneManager)
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->isVisible());
     EXPECT_TRUE(manager->IsInitialised());
+    // The window gives the manager's pages the notes' attachments list.
+    ASSERT_NE(manager->GetAttachmentsPage(), nullptr);
+    EXPECT_NE(manager->GetAttachmentsPage()->GetPane(), nullptr);
     // While it is open a second one is not started.
     frame->OnCommand(cmd::ID_TYPES_MANAGER);
     EXPECT_EQ(frame->GetTypesManager(), manager);

@@ -84,14 +84,14 @@ protected:
         ASSERT_TRUE(theApp().SetImagesDirectory(pictures));
         previousReports = theApp().GetReportRoutines();
         theApp().SetReportRoutines(&reports);
-        savedHooks = CMDListView::GetCommandHooks();
         // The note sheet the shell installs: Properties opens a note in it.
         theApp().SetNoteSheet(&MainFrameNoteSheets());
     }
     void TearDown() override
     {
         theApp().SetNoteSheet(nullptr);
-        CMDListView::SetCommandHooks(savedHooks);
+        if (frame)
+            frame->SetAttachmentChooser({});
         theApp().SetReportRoutines(previousReports);
         CommandsTest::TearDown();
     }
@@ -132,7 +132,6 @@ protected:
     QString pictures;
     RecordingReports reports;
     IReportRoutines* previousReports = nullptr;
-    CMDListView::CommandHooks savedHooks;
 };
 
 TEST_F(SelectionCommands, WithANoteSelectedNoneOfItsCommandsIsGrey)
@@ -231,14 +230,12 @@ TEST_F(SelectionCommands, EachLiveCommandDoesWhatItsHandlerSays)
     EXPECT_TRUE(QFile::exists(slot)) << qPrintable(slot);
 
     // Add an Attachment: the attachment the dialog gives goes to the note.
-    CMDListView::CommandHooks hooks = savedHooks;
-    hooks.chooseAttachment = [](QWidget*) {
+    frame->SetAttachmentChooser([](QWidget*) {
         auto pChosen = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
         pChosen->m_Description = QStringLiteral("receipt");
         pChosen->m_Path = QStringLiteral("/scans/receipt.pdf");
         return pChosen;
-    };
-    CMDListView::SetCommandHooks(hooks);
+    });
     ASSERT_EQ(SelectFirstNote(), note);
     Trigger(cmd::ID_ADD_ATTACHMENT);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [Attachments] WHERE [ParentItemID] = %1 AND "

@@ -3,6 +3,7 @@
 // Services select their branch; the status selector lists a status folder; a
 // note link falls back on the collections tree when its status has no
 // folder. Also the page's picture for the documentation.
+#include "app/mainframe_find.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/viewbynodes.h"
@@ -97,7 +98,7 @@ TEST_F(ViewByFrameTest, SavedQueriesReachTheTreeAndTheirDialogs)
     ASSERT_NE(pAdd, nullptr);
     EXPECT_TRUE(pAdd->isEnabled());
     // The window edits a query's properties.
-    EXPECT_NE(savedqueries::GetQueryEditor(), nullptr);
+    ASSERT_NE(frame->GetQueryRoads(), nullptr);
 
     // A saved query is shown as the builder shows it: the View By page, the
     // Queries branch read again, the query (its name in any case) selected
@@ -107,8 +108,7 @@ TEST_F(ViewByFrameTest, SavedQueriesReachTheTreeAndTheirDialogs)
         notes, {kMine}, querybuilder::Match::All,
         {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QStringLiteral("3")}});
     savedqueries::Create(*theApp().GetDatabase(), QStringLiteral("Three of a kind"), sql);
-    savedqueries::IQueriesBranch* pBranch = savedqueries::GetQueriesBranch();
-    ASSERT_NE(pBranch, nullptr);
+    savedqueries::IQueriesBranch* pBranch = frame->GetQueryRoads();
     frame->ShowCollectionsPane(true);
     pBranch->ShowQuery(QStringLiteral("three OF a kind"));
     EXPECT_TRUE(frame->IsOtherListViewActive());
@@ -116,6 +116,9 @@ TEST_F(ViewByFrameTest, SavedQueriesReachTheTreeAndTheirDialogs)
     ASSERT_NE(item, 0u);
     EXPECT_EQ(pTree->GetItemText(item), QStringLiteral("Three of a kind"));
     ASSERT_NE(ViewByList(), nullptr);
+    // The list the frame made edits its queries in the frame's editor.
+    EXPECT_EQ(ViewByList()->GetQueryEditor(),
+              static_cast<savedqueries::IQueryEditor*>(frame->GetQueryRoads()));
     ASSERT_EQ(ViewByList()->GetItemCount(), 1);
     ViewByList()->GetRecordSet()->SetAbsolutePosition(0);
     EXPECT_EQ(ViewByList()->GetRecordSet()->GetID(), 2);
@@ -155,15 +158,13 @@ TEST_F(ViewByFrameTest, AddAnAttachmentJoinsTheSelectedQueries)
 {
     ASSERT_NO_FATAL_FAILURE(ListQueries({"Alpha", "Beta", "Gamma"}));
     COtherListView* pList = ViewByList();
-    CMDListView::CommandHooks hooks;
-    hooks.chooseAttachment = [](QWidget*) -> std::unique_ptr<CAttachmentsSet> {
+    // The frame's attachment dialog answers as the user would.
+    frame->SetAttachmentChooser([](QWidget*) -> std::unique_ptr<CAttachmentsSet> {
         auto pChosen = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
         pChosen->m_Description = QStringLiteral("Query notes");
         pChosen->m_Path = QStringLiteral("/notes/query.txt");
         return pChosen;
-    };
-    const CMDListView::CommandHooks previous = CMDListView::GetCommandHooks();
-    CMDListView::SetCommandHooks(std::move(hooks));
+    });
 
     pList->DeselectAll();
     pList->SelectRow(0);
@@ -172,7 +173,7 @@ TEST_F(ViewByFrameTest, AddAnAttachmentJoinsTheSelectedQueries)
     pList->OnUpdate(nullptr, cmd::ID_ADD_ATTACHMENT, CHintObject(&state));
     EXPECT_TRUE(state.m_bEnabled);
     pList->OnUpdate(nullptr, cmd::ID_ADD_ATTACHMENT, CHintObject());
-    CMDListView::SetCommandHooks(previous);
+    frame->SetAttachmentChooser({});
 
     QList<qint32> expected;
     for (int row : {0, 2}) {

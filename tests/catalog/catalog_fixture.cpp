@@ -160,13 +160,19 @@ void CatalogDb::SetUp()
     ASSERT_NE(pMgr, nullptr);
     pMgr->LoadCatalog();
     FakeAttachmentsPane::NextDescription().clear();
-    SetAttachmentsPaneFactory(
-        [](QWidget* parent) { return std::unique_ptr<IAttachmentsPane>(new FakeAttachmentsPane(parent)); });
+}
+
+CatalogHooks CatalogDb::Hooks()
+{
+    CatalogHooks hooks;
+    hooks.attachmentsPane = [](QWidget* parent) {
+        return std::unique_ptr<IAttachmentsPane>(new FakeAttachmentsPane(parent));
+    };
+    return hooks;
 }
 
 void CatalogDb::TearDown()
 {
-    SetAttachmentsPaneFactory({});
     AppDatabaseTest::TearDown();
     EXPECT_EQ(prompts.PendingAnswers(), 0) << "scripted answers left unused";
 }

@@ -6,7 +6,7 @@
 // the column model, a temporary pictures folder and scripted questions.
 #pragma once
 
-#include "catalog/attachmentspane.h"
+#include "catalog/cataloghooks.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectapp.h"
@@ -96,6 +96,8 @@ protected:
     static QByteArray PackedDib(const QImage& picture);
     // Reopens the collection file for a fresh application (as a restart).
     void Reopen();
+    // What the sheets and pages are made with: no scanner, the fake pane.
+    static CatalogHooks Hooks();
 
     CHeaderMgrFactory columns;
     ScopedScriptedPrompts prompts;

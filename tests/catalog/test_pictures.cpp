@@ -7,6 +7,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "data/picturechanges.h"
+#include "images/scanner.h"
 #include "images/scanstatic.h"
 #include "support/catalognumbercases.h"
 #include "tests/catalog/catalog_fixture.h"
@@ -192,7 +193,7 @@ TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
 {
     CTypesSet type(Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page;
+    CAddCoinPage page(Hooks());
     page.SetTypeSet(&type);
     page.GetList()->SelectVariety(kStar);
     page.SetSide(1);
@@ -209,7 +210,7 @@ TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
 {
     CTypesSet type(Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page;
+    CAddCoinPage page(Hooks());
     page.SetTypeSet(&type);
     CYearsListCtrl* pList = page.GetList();
     pList->CreateImageList();
@@ -268,7 +269,7 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     ASSERT_NO_FATAL_FAILURE(Exec(
         QStringLiteral("UPDATE [Varieties] SET [UseGraphic] = 'FR1234+' WHERE [VarietyID] IN (1000, 1001)")));
     const QString shared = MakePicture(country + QStringLiteral("/FR1234+.jpg"));
-    CAddCoinPage varieties;
+    CAddCoinPage varieties(Hooks());
     varieties.SetTypeSet(&type);
     varieties.GetList()->SelectVariety(kSlash);
     varieties.SetSide(0);
@@ -287,6 +288,36 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     varieties.OnClearBitmap();
     EXPECT_TRUE(QFileInfo::exists(placeholder));
     EXPECT_TRUE(QFileInfo::exists(countryPicture));
+}
+
+// A page asks the scanner it was made with for pictures, and that scanner
+// forgets the page when it goes; another page's scanner is never touched.
+TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
+{
+    const QString library = CTwain::SourceManagerLibrary();
+    CTwain::SetSourceManagerLibrary(QStringLiteral("libmarrowdale-no-such-scanner-library.so.1"));
+    CScannerConnection first;
+    CScannerConnection second;
+    {
+        CScanTypePage one(&first);
+        CAddCoinPage two(CatalogHooks{&second, {}});
+        prompts.AnswerMessage(IDOK, QStringLiteral("A TWAIN error occurred."));
+        one.OnAcquire();
+        EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
+        EXPECT_EQ(second.GetImageReceiver(), nullptr);
+        prompts.AnswerMessage(IDOK, QStringLiteral("A TWAIN error occurred."));
+        two.OnAcquire();
+        EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
+        EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
+        // A page made without a scanner asks none.
+        CScanTypePage none;
+        none.OnAcquire();
+        EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
+        EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
+    }
+    EXPECT_EQ(first.GetImageReceiver(), nullptr);
+    EXPECT_EQ(second.GetImageReceiver(), nullptr);
+    CTwain::SetSourceManagerLibrary(library);
 }
 
 // Every picture file written or deleted here is told, so that lists make

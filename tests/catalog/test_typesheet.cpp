@@ -59,7 +59,7 @@ protected:
 
 TEST_F(TypeSheetTest, FieldOrderFollowsTheCheckedFieldsAndIsWrittenWhenLeft)
 {
-    CTypeSheet sheet(QStringLiteral("Type Properties"));
+    CTypeSheet sheet(Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetFieldsPage()));
     CTypeFieldsPage* page = sheet.GetFieldsPage();
     QListWidget* fields = page->GetFieldsList();
@@ -102,7 +102,7 @@ TEST_F(TypeSheetTest, FieldOrderFollowsTheCheckedFieldsAndIsWrittenWhenLeft)
 
 TEST_F(TypeSheetTest, AnEmptyGradeMaskShowsTheDefaultGrades)
 {
-    CTypeSheet sheet(QStringLiteral("Type Properties"));
+    CTypeSheet sheet(Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetGradesPage()));
     QListWidget* grades = sheet.GetGradesPage()->GetGradesList();
     QStringList checked;
@@ -117,7 +117,7 @@ TEST_F(TypeSheetTest, AnEmptyGradeMaskShowsTheDefaultGrades)
 
 TEST_F(TypeSheetTest, OkStoresTheRowAndAMissingTypeIsNotShown)
 {
-    CTypeSheet sheet(QStringLiteral("Type Properties"));
+    CTypeSheet sheet(Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetInfoPage()));
     sheet.GetInfoPage()->GetNameEdit()->setText(QStringLiteral("Billet \"B\""));
     sheet.DoOK();
@@ -127,6 +127,32 @@ TEST_F(TypeSheetTest, OkStoresTheRowAndAMissingTypeIsNotShown)
     EXPECT_EQ(Text(QStringLiteral("SELECT [Country] FROM [Types] WHERE [TypeID] = 100")),
               QStringLiteral("Côte d'Ivoire"));
 
-    CTypeSheetOpener opener;
+    CTypeSheetOpener opener(Hooks());
     EXPECT_FALSE(opener.OpenForType(nullptr, nullptr));
+}
+
+// A page makes its attachments pane with the factory its maker gave it; a
+// sheet hands its own factory to its page, and a page given none has none.
+TEST_F(TypeSheetTest, EachPageMakesItsPaneWithTheFactoryItWasGiven)
+{
+    QList<QPair<QString, QWidget*>> made;
+    const auto factoryOf = [&made](const char* name) -> AttachmentsPaneFactory {
+        return [&made, name](QWidget* parent) {
+            made.append({QString::fromUtf8(name), parent});
+            return std::unique_ptr<IAttachmentsPane>(new FakeAttachmentsPane(parent));
+        };
+    };
+    CTypeAttachmentsPage one(factoryOf("one"));
+    CatalogHooks twoHooks;
+    twoHooks.attachmentsPane = factoryOf("two");
+    CTypeSheet two(twoHooks, QStringLiteral("Type Properties"));
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(made[0], (QPair<QString, QWidget*>{QStringLiteral("one"), &one}));
+    EXPECT_EQ(made[1], (QPair<QString, QWidget*>{QStringLiteral("two"), two.GetAttachmentsPage()}));
+    ASSERT_NE(one.GetPane(), nullptr);
+    EXPECT_EQ(one.GetPane()->GetWidget()->parentWidget(), &one);
+
+    CTypeAttachmentsPage none;
+    EXPECT_EQ(none.GetPane(), nullptr);
+    EXPECT_EQ(made.size(), 2);
 }

@@ -350,7 +350,7 @@ TEST_F(RemoveVarietiesTest, ThePageAsksNamingVarietiesAndNotesFirst)
 {
     CTypesSet type(Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page;
+    CAddCoinPage page(Hooks());
     page.SetTypeSet(&type);
     CYearsListCtrl* list = page.GetList();
     ASSERT_EQ(list->GetItemCount(), 5);

@@ -42,9 +42,9 @@ TEST_F(VarietySheetTest, ApplyStoresAndStartsTheNextVarietyWithTheSameEntries)
 {
     CTypesSet type(Db());
     ASSERT_TRUE(type.OpenType(kDollarType, false));
-    CAddCoinPage varieties;
+    CAddCoinPage varieties(Hooks());
     varieties.SetTypeSet(&type);
-    CVarietySheet sheet(true, QStringLiteral("New Variety"), nullptr, 0, &varieties);
+    CVarietySheet sheet(Hooks(), true, QStringLiteral("New Variety"), nullptr, 0, &varieties);
     ASSERT_TRUE(sheet.OpenForNew(kDollarType));
     sheet.show();
     const qint32 first = sheet.GetRecordset()->m_VarietyID;
@@ -86,7 +86,7 @@ TEST_F(VarietySheetTest, ApplyStoresAndStartsTheNextVarietyWithTheSameEntries)
 
 TEST_F(VarietySheetTest, CancelOfANewVarietyLeavesNoAttachments)
 {
-    CVarietySheet sheet(true, QStringLiteral("New Variety"));
+    CVarietySheet sheet(Hooks(), true, QStringLiteral("New Variety"));
     ASSERT_TRUE(sheet.OpenForNew(kIvoryType));
     sheet.show();
     ASSERT_NO_FATAL_FAILURE(AddAttachment(sheet, QStringLiteral("dropped-%1").arg(1)));
@@ -101,7 +101,7 @@ TEST_F(VarietySheetTest, CancelOfANewVarietyLeavesNoAttachments)
 
 TEST_F(VarietySheetTest, AFailedSaveKeepsTheSheetOpenWithTheEdits)
 {
-    CVarietySheet sheet(true, QStringLiteral("New Variety"));
+    CVarietySheet sheet(Hooks(), true, QStringLiteral("New Variety"));
     ASSERT_TRUE(sheet.OpenForNew(kIvoryType));
     sheet.setModal(true);
     sheet.show();
@@ -126,7 +126,7 @@ TEST_F(VarietySheetTest, AFailedSaveKeepsTheSheetOpenWithTheEdits)
 
 TEST_F(VarietySheetTest, EditStoresTheChangedFieldsOnOK)
 {
-    CVarietySheet sheet(false, QStringLiteral("Edit"));
+    CVarietySheet sheet(Hooks(), false, QStringLiteral("Edit"));
     ASSERT_TRUE(sheet.OpenForEdit(kSlash));
     sheet.setModal(true);
     sheet.show();
@@ -136,6 +136,6 @@ TEST_F(VarietySheetTest, EditStoresTheChangedFieldsOnOK)
     EXPECT_EQ(sheet.result(), IDOK);
     EXPECT_EQ(Text(QStringLiteral("SELECT [Seal] FROM [Varieties] WHERE [VarietyID] = 1001")),
               QStringLiteral("Red 'small'"));
-    CVarietySheet missing(false, QStringLiteral("Edit"));
+    CVarietySheet missing(Hooks(), false, QStringLiteral("Edit"));
     EXPECT_FALSE(missing.OpenForEdit(4242));
 }

@@ -248,10 +248,8 @@ TEST_F(ListPages, PaneOfTheCatalogueSheetsFillsAndDropsTheirKind)
 {
     Exec(QStringLiteral("INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType]) "
                         "VALUES ('type scan', 1, '/tmp/type.png', 10)"));
-    EXPECT_EQ(CreateAttachmentsPane(nullptr), nullptr);
-    InstallAttachmentsPaneFactory();
     QWidget page;
-    std::unique_ptr<IAttachmentsPane> pane = CreateAttachmentsPane(&page);
+    std::unique_ptr<IAttachmentsPane> pane = MakeAttachmentsPane(&page);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->GetWidget()->parentWidget(), &page);
     struct Case
@@ -278,7 +276,6 @@ TEST_F(ListPages, PaneOfTheCatalogueSheetsFillsAndDropsTheirKind)
         EXPECT_TRUE(pane->DeleteSelected());
         EXPECT_EQ(list->GetItemCount(), c.before) << c.type;
     }
-    SetAttachmentsPaneFactory({});
 }
 
 TEST_F(ListPages, TheSheetGetsItsFourPagesInTabOrder)

@@ -99,6 +99,15 @@ TEST(QueryConditions, StatementOverTheCheckedCollections)
                     .isEmpty());
 }
 
+// The View By tree's Queries branch as a dialog reaches it: the names shown.
+class RecordingBranch : public savedqueries::IQueriesBranch
+{
+public:
+    void ShowQuery(const QString& name) override { shown << name; }
+    void QueriesChanged() override {}
+    QStringList shown;
+};
+
 class SavedQueries : public FindDb
 {
 protected:
@@ -178,9 +187,15 @@ TEST_F(SavedQueries, CreatedQueriesListTheirNotes)
         {"date", "all", {"My Collection"}, {{"Date Purchased", "> (Greater than)", "01/01/2021"}}, {10}},
         {"~sq_r1", "all", {"Second"}, {{"Country", "Contains", "states"}}, {12}},
     };
+    // Each dialog shows its new query in the branch it was made with.
+    RecordingBranch branches[2];
+    QStringList expected[2];
+    int made = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CQueryDlg dlg;
+        const int which = made++ % 2;
+        expected[which] << QString::fromUtf8(c.name);
+        CQueryDlg dlg(&branches[which]);
         dlg.GetNameEdit()->setText(QString::fromUtf8(c.name));
         dlg.GetWhereCombo()->setCurrentText(QString::fromUtf8(c.match));
         CheckOnly(dlg, c.collections);
@@ -191,6 +206,8 @@ TEST_F(SavedQueries, CreatedQueriesListTheirNotes)
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(NotesOf(QString::fromUtf8(c.name)), c.ids);
     }
+    EXPECT_EQ(branches[0].shown, expected[0]);
+    EXPECT_EQ(branches[1].shown, expected[1]);
     EXPECT_TRUE(savedqueries::IsHiddenName(QStringLiteral("~sq_r1")));
     EXPECT_TRUE(savedqueries::IsHiddenName(QStringLiteral("~SQ_R2")));
     EXPECT_FALSE(savedqueries::IsHiddenName(QStringLiteral("sq_r")));

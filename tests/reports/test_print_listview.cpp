@@ -67,6 +67,7 @@ class ListPrintViewTest : public listtest::ListFixture
 protected:
     void SetUp() override
     {
+        hooks.printEngine = &m_engine;
         ListFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -147,7 +148,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_path;
     ScopedScriptedPrompts m_prompts;
-    ScopedPrintEngine m_engine;
+    CPrintEngine m_engine;
     QLocale m_locale;
 };
 

@@ -63,7 +63,9 @@ protected:
             savedqueries::Create(*Db(), QString::fromUtf8(row.name), QString::fromUtf8(row.sql));
         m_doc = std::make_unique<TestDocument>();
         m_doc->SetCurrentObject(&m_folder);
-        list = std::make_unique<COtherListView>();
+        ListHooks hooks;
+        hooks.printEngine = &m_engine;
+        list = std::make_unique<COtherListView>(hooks);
         list->resize(600, 400);
         m_doc->AddView(list.get());
         // The View By page is shown: its list is the active one.
@@ -143,7 +145,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_path;
     ScopedScriptedPrompts m_prompts;
-    ScopedPrintEngine m_engine;
+    CPrintEngine m_engine;
     CHeaderMgrFactory m_columns;
     CQuery m_folder;
     std::unique_ptr<TestDocument> m_doc;

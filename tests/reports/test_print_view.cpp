@@ -155,11 +155,9 @@ TEST(ViewPrint, RenderStopsWhenTheLastPageIsUnknown)
 
 TEST(ViewPrint, TheEngineAsTheLayersBelowSeeIt)
 {
-    EXPECT_EQ(GetPrintEngine(), nullptr);
     {
-        ScopedPrintEngine installed;
-        IPrintEngine* engine = GetPrintEngine();
-        ASSERT_NE(engine, nullptr);
+        CPrintEngine printEngine;
+        IPrintEngine* engine = &printEngine;
         printtest::ImagePage device(8.5, 1.0, 100, false);
         std::unique_ptr<IPrintPage> page = engine->CreatePage(device.Rect(), &device.DC(), MM_TEXT);
         ASSERT_NE(page, nullptr);
@@ -186,5 +184,4 @@ TEST(ViewPrint, TheEngineAsTheLayersBelowSeeIt)
         engine->Print(&view, QStringLiteral("Dealers"));
         EXPECT_EQ(printtest::PdfPageCount(dir.filePath(QStringLiteral("engine.pdf"))), 3);
     }
-    EXPECT_EQ(GetPrintEngine(), nullptr);
 }

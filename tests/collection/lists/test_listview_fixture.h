@@ -69,7 +69,7 @@ protected:
         ws->CommitTrans();
         other = std::make_unique<CCollection>(QStringLiteral("Bulk"), QString(), quint16(0), kBulkCollection);
         doc = std::make_unique<TestDocument>();
-        view = std::make_unique<CCoinListView>();
+        view = std::make_unique<CCoinListView>(hooks);
         view->resize(600, 400);
         doc->AddView(view.get());
         doc->AddView(&recorder);
@@ -139,6 +139,8 @@ protected:
 
     std::unique_ptr<CCollection> other;
     CHeaderMgrFactory columns;
+    // What the list is made with (a fixture sets it before SetUp).
+    ListHooks hooks;
     std::unique_ptr<TestDocument> doc;
     std::unique_ptr<CCoinListView> view;
     HintRecorder recorder;

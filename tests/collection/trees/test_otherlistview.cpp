@@ -25,7 +25,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ViewByTreeTest::SetUp());
         theApp().SetColumnModelFactory(&m_columns);
         theApp().GetHeaderMgr()->ResetToDefaults();
-        list = std::make_unique<COtherListView>();
+        list = std::make_unique<COtherListView>(hooks);
         m_doc->AddView(list.get());
     }
     void TearDown() override
@@ -36,6 +36,8 @@ protected:
     }
 
     CHeaderMgrFactory m_columns;
+    // What the list is made with (a fixture sets it before SetUp).
+    ListHooks hooks;
     std::unique_ptr<COtherListView> list;
 };
 
@@ -108,6 +110,7 @@ public:
 class RenamingEditor : public savedqueries::IQueryEditor
 {
 public:
+    explicit RenamingEditor(const char* name) : newName(QString::fromUtf8(name)) {}
     bool EditQuery(QString& name, QString& sql) override
     {
         edited << name;
@@ -119,11 +122,23 @@ public:
     QStringList edited;
 };
 
+// Counts what the queries list tells the View By tree.
+class CountingBranch : public savedqueries::IQueriesBranch
+{
+public:
+    void ShowQuery(const QString& name) override { shown << name; }
+    void QueriesChanged() override { ++changed; }
+    QStringList shown;
+    int changed = 0;
+};
+
 class QueriesListTest : public OtherListTest
 {
 protected:
     void SetUp() override
     {
+        hooks.queryEditor = &editor;
+        hooks.queriesBranch = &branch;
         ASSERT_NO_FATAL_FAILURE(OtherListTest::SetUp());
         for (const char* name : {"Alpha", "Beta", "Gamma"})
             savedqueries::Create(*Db(), QString::fromUtf8(name),
@@ -135,7 +150,6 @@ protected:
     }
     void TearDown() override
     {
-        savedqueries::SetQueryEditor(nullptr);
         m_doc->RemoveView(&records);
         OtherListTest::TearDown();
     }
@@ -162,6 +176,8 @@ protected:
     }
 
     ShownRecords records;
+    RenamingEditor editor{"Zulu"};
+    CountingBranch branch;
 };
 
 TEST_F(QueriesListTest, EveryQueryIsARowByPosition)
@@ -237,9 +253,6 @@ TEST_F(QueriesListTest, DeletingSelectedRowsTakesExactlyThoseQueries)
 
 TEST_F(QueriesListTest, PropertiesRenameAndSelectTheQueryWhereItNowSorts)
 {
-    RenamingEditor editor;
-    savedqueries::SetQueryEditor(&editor);
-    editor.newName = QStringLiteral("Zulu");
     SelectRows({int(QueryNames().indexOf(QStringLiteral("Alpha")))});
     list->setFocus();
     QTest::keyClick(list.get(), Qt::Key_Return);
@@ -249,11 +262,59 @@ TEST_F(QueriesListTest, PropertiesRenameAndSelectTheQueryWhereItNowSorts)
     EXPECT_EQ(Column(CQueryDisplaySet::kCodeName), names);
     EXPECT_EQ(list->GetSelectedRows(), QList<int>{int(names.indexOf(QStringLiteral("Zulu")))});
     EXPECT_EQ(SelectedName(), QStringLiteral("Zulu"));
-    // Without an editor nothing changes.
-    savedqueries::SetQueryEditor(nullptr);
-    QTest::keyClick(list.get(), Qt::Key_Return);
+    // A list made without an editor changes nothing.
+    COtherListView bare;
+    m_doc->AddView(&bare);
+    bare.SetListMode(COtherListView::kModeQueries);
+    CQuery all;
+    ASSERT_TRUE(bare.ShowRecords(&all));
+    bare.DeselectAll();
+    bare.SelectRow(int(names.indexOf(QStringLiteral("Zulu"))));
+    ASSERT_EQ(bare.GetSelectedCount(), 1);
+    bare.SyncSelRecordSet();
+    bare.setFocus();
+    QTest::keyClick(&bare, Qt::Key_Return);
+    m_doc->RemoveView(&bare);
     EXPECT_EQ(QueryNames(), names);
     EXPECT_EQ(editor.edited.size(), 1);
+}
+
+TEST_F(QueriesListTest, EachListTellsTheEditorAndBranchItWasMadeWith)
+{
+    RenamingEditor otherEditor("Yankee");
+    CountingBranch otherBranch;
+    ListHooks otherHooks;
+    otherHooks.queryEditor = &otherEditor;
+    otherHooks.queriesBranch = &otherBranch;
+    COtherListView other(otherHooks);
+    m_doc->AddView(&other);
+    other.SetListMode(COtherListView::kModeQueries);
+    CQuery all;
+    ASSERT_TRUE(other.ShowRecords(&all));
+
+    // Properties in the second list: its editor renames, its branch hears.
+    other.DeselectAll();
+    other.SelectRow(int(QueryNames().indexOf(QStringLiteral("Beta"))));
+    other.SyncSelRecordSet();
+    ASSERT_EQ(other.GetSelectedCount(), 1);
+    other.setFocus();
+    QTest::keyClick(&other, Qt::Key_Return);
+    EXPECT_EQ(otherEditor.edited, QStringList{QStringLiteral("Beta")});
+    EXPECT_EQ(otherBranch.changed, 1);
+    EXPECT_TRUE(editor.edited.isEmpty());
+    EXPECT_EQ(branch.changed, 0);
+
+    // Properties in the first list: its own editor and branch only.
+    SelectRows({int(QueryNames().indexOf(QStringLiteral("Alpha")))});
+    list->setFocus();
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    EXPECT_EQ(editor.edited, QStringList{QStringLiteral("Alpha")});
+    EXPECT_EQ(branch.changed, 1);
+    EXPECT_EQ(otherEditor.edited.size(), 1);
+    EXPECT_EQ(otherBranch.changed, 1);
+    m_doc->RemoveView(&other);
+    EXPECT_TRUE(QueryNames().contains(QStringLiteral("Yankee")));
+    EXPECT_TRUE(QueryNames().contains(QStringLiteral("Zulu")));
 }
 
 TEST_F(QueriesListTest, LastQueryDeletedClearsTheOtherViews)
