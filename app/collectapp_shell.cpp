@@ -132,8 +132,8 @@ bool CCollectApp::InitInstance()
 
         if (!CreateManagers())
             return false;
-        if (!m_pCollectionMgr->LoadCatalog())
-            return false;
+        // The catalogue is read when it is first asked for, not on the way
+        // to the first rows.
         LoadTypesToExpand();
         splash.Pump();
 

@@ -21,6 +21,7 @@
 //   - a repaint of rows already read, per row;
 //   - the details of a selected note, against 50 ms;
 //   - the peak resident memory, against 300 MB.
+// The first use of the catalogue, read after the start, is shown apart.
 // Figures and ratios only; nothing is asserted.
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
@@ -157,6 +158,13 @@ int RunWindow(int pages, bool startupOnly)
     Print("list_height", list->viewport()->height());
     Print("list_columns", list->model()->columnCount());
     Print("first_rows", list->GetItemCount());
+    // The catalogue is read at its first use, after the start: what that
+    // first use costs.
+    if (CCollectionMgr* mgr = theApp().GetCollectionMgr()) {
+        const auto c0 = Clock::now();
+        mgr->GetCatalog();
+        Print("catalogue_ms", Millis(Clock::now() - c0));
+    }
     if (startupOnly) {
         Print("peak_mb", PeakResidentMb());
         theApp().ExitInstance();
@@ -457,6 +465,8 @@ int main(int argc, char** argv)
             Row(what.constData(), v("startup_ms"), "ms", prev, 12 * prev);
         }
         std::printf("  %-52s %10.1f ms (start-up to totals shown)\n", "", v("startup_totals_ms"));
+        std::printf("  %-52s %10.1f ms (the catalogue at its first use; starter %.1f ms)\n", "",
+                    v("catalogue_ms"), base.value(QStringLiteral("catalogue_ms"), -1));
         previous = f;
         previousSize = n;
         if (startupOnly) {

@@ -1,5 +1,6 @@
 #include "platform/dao/daoconnection.h"
 
+#include "platform/dao/daocolumncache.h"
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daokeyreader.h"
