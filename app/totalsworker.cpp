@@ -1,5 +1,6 @@
 #include "app/totalsworker.h"
 
+#include "platform/dao/daobackground.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -60,6 +61,7 @@ void CTotalsWorker::Cancel()
 
 void CTotalsWorker::Run()
 {
+    dao::RunBelowTheWindow();
     CDaoReaderFile file;
     for (;;) {
         Job job;
