@@ -1,6 +1,5 @@
 #include "app/totalsworker.h"
 
-#include "platform/dao/daobackground.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -61,7 +60,6 @@ void CTotalsWorker::Cancel()
 
 void CTotalsWorker::Run()
 {
-    dao::RunBelowTheWindow();
     CDaoReaderFile file;
     for (;;) {
         Job job;

@@ -1,6 +1,5 @@
 #include "platform/dao/daokeyreader.h"
 
-#include "platform/dao/daobackground.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
@@ -95,7 +94,6 @@ std::shared_ptr<std::vector<qint64>> KeyReader::TakeKeys(KeyRead& read)
 
 void KeyReader::Run()
 {
-    RunBelowTheWindow();
     for (;;) {
         std::shared_ptr<KeyRead> read;
         {

@@ -2,7 +2,6 @@
 // once, the rest of the keys come from the connection's key reader, and the
 // keyset taken in the end is the one a plain dynaset of the statement reads,
 // whatever was written or closed meanwhile.
-#include "platform/dao/daobackground.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daokeyreader.h"
 #include "test_dao_support.h"
@@ -11,12 +10,6 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QThread>
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 using daotest::DaoFixture;
 
@@ -262,30 +255,6 @@ TEST_F(DaoKeyReader, ClosingTheFileDuringTheReadReturns)
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-}
-
-// The reader runs below the thread that opened the set: where every
-// processor is busy, the window's statements and paints go first.
-TEST_F(DaoKeyReader, TheReaderRunsBelowTheThreadThatOpened)
-{
-    dao::KeyReader* reader = db.connection()->Keys();
-    ASSERT_NE(reader, nullptr);
-    auto read = std::make_shared<dao::KeyRead>();
-    read->sql = QStringLiteral("SELECT ID FROM Notes");
-    std::atomic<int> readerNiceness{-100};
-    read->onEnd = [&readerNiceness] {
-        errno = 0;
-        const int n = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
-        readerNiceness = errno == 0 ? n : -200;
-    };
-    reader->Submit(read);
-    reader->Wait(*read);
-    ASSERT_EQ(reader->StateOf(*read), dao::KeyRead::State::Done);
-    // The end is told after the state is set.
-    ASSERT_TRUE(RunUntil([&] { return readerNiceness.load() != -100; }));
-    const int mine = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
-    EXPECT_EQ(readerNiceness.load(), std::min(dao::kLowestNiceness, mine + dao::kBackgroundNiceness));
-    EXPECT_GT(readerNiceness.load(), mine);
 }
 
 } // namespace
