@@ -132,8 +132,8 @@ bool CShell::InitInstance()
 
         if (!CreateManagers())
             return false;
-        if (!m_app.GetCollectionMgr()->LoadCatalog())
-            return false;
+        // The catalogue is read when it is first asked for, not on the way
+        // to the first rows.
         LoadTypesToExpand();
         splash.Pump();
 

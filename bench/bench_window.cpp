@@ -6,8 +6,8 @@
 // offscreen screen of 1920 x 1080 (the window takes its default placement):
 //   - process start to the first painted rows of the list, against a warm
 //     start on the starter file (the file a first start left) as 1.2 x (and
-//     the largest file against the one before it); each copied file is
-//     synced before its start;
+//     the largest file against the one before it), each the median of three
+//     starts taken in turns; each copied file is synced before its start;
 //   - a click on the largest collection folder and one on "World Notes"
 //     (about a ninth of the notes): the first painted rows against 100 ms,
 //     and the totals on the status bar with every row of the list in (the
@@ -21,6 +21,7 @@
 //   - a repaint of rows already read, per row;
 //   - the details of a selected note, against 50 ms;
 //   - the peak resident memory, against 300 MB.
+// The first use of the catalogue, read after the start, is shown apart.
 // Figures and ratios only; nothing is asserted.
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
@@ -56,6 +57,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +161,13 @@ int RunWindow(int pages, bool startupOnly)
     Print("list_height", list->viewport()->height());
     Print("list_columns", list->model()->columnCount());
     Print("first_rows", list->GetItemCount());
+    // The catalogue is read at its first use, after the start: what that
+    // first use costs.
+    if (CCollectionMgr* mgr = theApp().GetCollectionMgr()) {
+        const auto c0 = Clock::now();
+        mgr->GetCatalog();
+        Print("catalogue_ms", Millis(Clock::now() - c0));
+    }
     if (startupOnly) {
         Print("peak_mb", PeakResidentMb());
         shell.ExitInstance();
@@ -349,6 +358,33 @@ QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly,
     return figures;
 }
 
+// A start is measured this many times, each size back to back with the
+// starter; the medians are compared (one start varies more on a loaded
+// machine than the difference asked for).
+constexpr int kStarts = 3;
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
+}
+
+// Sets startup_ms in the figures of file and of the starter to the median of
+// their first runs and kStarts - 1 starts more, taken in turns.
+void TakeStartupMedians(QMap<QString, double>& figures, const QString& file, QMap<QString, double>& starter,
+                        const QString& starterFile, int pages)
+{
+    const QString key = QStringLiteral("startup_ms");
+    QList<double> mine{figures.value(key, -1)};
+    QList<double> theirs{starter.value(key, -1)};
+    for (int i = 1; i < kStarts; ++i) {
+        theirs << RunChild(starterFile, pages, true).value(key, -1);
+        mine << RunChild(file, pages, true).value(key, -1);
+    }
+    figures.insert(key, Median(mine));
+    starter.insert(key, Median(theirs));
+}
+
 void Row(const char* what, double measured, const char* unit, double reference, double limit)
 {
     const bool known = measured >= 0 && reference > 0 && limit > 0;
@@ -444,14 +480,17 @@ int main(int argc, char** argv)
             }
             std::printf("generated %d notes in %.1f s\n", n, Millis(Clock::now() - g0) / 1000.0);
         }
-        const QMap<QString, double> f = RunChild(file, pages, startupOnly);
+        QMap<QString, double> f = RunChild(file, pages, startupOnly);
+        QMap<QString, double> starterHere = base;
+        TakeStartupMedians(f, file, starterHere, opened, pages);
         auto v = [&f](const QByteArray& key) { return f.value(QString::fromLatin1(key), -1); };
         std::printf("%d notes (%.0f MB file); list %0.f x %0.f px, %0.f columns, %0.f rows at start\n", n,
                     double(QFileInfo(file).size()) / 1e6, v("list_width"), v("list_height"),
                     v("list_columns"), v("first_rows"));
         std::printf("  %-52s %13s %13s %8s  %s\n", "target", "measured", "reference", "ratio", "");
-        const double starterMs = base.value(QStringLiteral("startup_ms"), -1);
+        const double starterMs = starterHere.value(QStringLiteral("startup_ms"), -1);
         Row("start-up to first rows / starter (<= 1.2x)", v("startup_ms"), "ms", starterMs, 1.2 * starterMs);
+        std::printf("  %-52s (medians of %d starts each, in turns with the starter's)\n", "", kStarts);
         if (previousSize > 0) {
             const double prev = previous.value(QStringLiteral("startup_ms"), -1);
             const QByteArray what =
@@ -459,6 +498,8 @@ int main(int argc, char** argv)
             Row(what.constData(), v("startup_ms"), "ms", prev, 12 * prev);
         }
         std::printf("  %-52s %10.1f ms (start-up to totals shown)\n", "", v("startup_totals_ms"));
+        std::printf("  %-52s %10.1f ms (the catalogue at its first use; starter %.1f ms)\n", "",
+                    v("catalogue_ms"), base.value(QStringLiteral("catalogue_ms"), -1));
         previous = f;
         previousSize = n;
         if (startupOnly) {

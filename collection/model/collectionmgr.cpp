@@ -81,11 +81,24 @@ void CCollectionMgr::Serialize(CArchive& ar)
 
 // ---- loading
 
-bool CCollectionMgr::LoadCatalog()
+void CCollectionMgr::DeferCatalog()
 {
     m_Catalog.RemoveAllCountries();
     m_Countries.clear();
     m_Denominations.clear();
+    m_bCatalogLoaded = false;
+}
+
+bool CCollectionMgr::EnsureCatalog()
+{
+    return m_bCatalogLoaded || LoadCatalog();
+}
+
+bool CCollectionMgr::LoadCatalog()
+{
+    DeferCatalog();
+    // Marked first: a failure is reported once, not at every later ask.
+    m_bCatalogLoaded = true;
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return true;
@@ -418,16 +431,16 @@ void CCollectionMgr::FillCollectionCheckList(QListWidget* pList) const
     }
 }
 
-void CCollectionMgr::FillCountryCombo(QComboBox* pCombo) const
+void CCollectionMgr::FillCountryCombo(QComboBox* pCombo)
 {
     if (pCombo)
-        pCombo->addItems(m_Countries);
+        pCombo->addItems(GetCountries());
 }
 
-void CCollectionMgr::FillDenominationCombo(QComboBox* pCombo) const
+void CCollectionMgr::FillDenominationCombo(QComboBox* pCombo)
 {
     if (pCombo)
-        pCombo->addItems(m_Denominations);
+        pCombo->addItems(GetDenominations());
 }
 
 // ---- types
@@ -451,7 +464,7 @@ void CCollectionMgr::AddCatalogToTree(ITreeControl* pTree)
 {
     if (!pTree)
         return;
-    for (CCountry* pCountry : m_Catalog.GetCountries())
+    for (CCountry* pCountry : GetCatalog().GetCountries())
         pCountry->AddSubtreeToTree(pTree, 0, true);
 }
 
@@ -459,8 +472,9 @@ CCoinCollObject* CCollectionMgr::AddTypeToCatalogTree(qint32 typeId, const QStri
                                                       const QString& denomination, bool bWithItems,
                                                       ITreeControl* pTree)
 {
-    m_Catalog.SetTreeItem(CTreeItemRef(pTree, 0));
-    const CTreeItemRef item = m_Catalog.AddType(typeId, country, denomination, bWithItems);
+    CCollection& catalog = GetCatalog();
+    catalog.SetTreeItem(CTreeItemRef(pTree, 0));
+    const CTreeItemRef item = catalog.AddType(typeId, country, denomination, bWithItems);
     if (item.IsNull())
         return nullptr;
     item.Select();

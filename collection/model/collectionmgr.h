@@ -48,6 +48,12 @@ public:
     // Rebuilds the catalogue and the country and denomination lists; true
     // even after a reported database error.
     bool LoadCatalog();
+    // Lets the catalogue go; it is read again when it is first asked for
+    // (a start shows the first rows without it).
+    void DeferCatalog();
+    // Reads the catalogue when it is not read yet; true when it is there.
+    bool EnsureCatalog();
+    bool IsCatalogLoaded() const { return m_bCatalogLoaded; }
     // One collection per [Collections] row, each inserted at the front, so the
     // array ends up in the reverse of the row order.
     bool LoadCollections();
@@ -107,17 +113,29 @@ public:
     void FillCollectionListBox(QListWidget* pList, bool bIncludeSelected) const;
     // Every collection but the trash can, checked.
     void FillCollectionCheckList(QListWidget* pList) const;
-    void FillCountryCombo(QComboBox* pCombo) const;
-    void FillDenominationCombo(QComboBox* pCombo) const;
+    void FillCountryCombo(QComboBox* pCombo);
+    void FillDenominationCombo(QComboBox* pCombo);
 
     // ---- types
     void AddTypeToCurrentCollection(qint32 typeId);
     bool DeleteTypeFromCollections(qint32 typeId);
 
     // ---- the catalogue
-    CCollection& GetCatalog() { return m_Catalog; }
-    const QStringList& GetCountries() const { return m_Countries; }
-    const QStringList& GetDenominations() const { return m_Denominations; }
+    CCollection& GetCatalog()
+    {
+        EnsureCatalog();
+        return m_Catalog;
+    }
+    const QStringList& GetCountries()
+    {
+        EnsureCatalog();
+        return m_Countries;
+    }
+    const QStringList& GetDenominations()
+    {
+        EnsureCatalog();
+        return m_Denominations;
+    }
     // Every country of the catalogue, with its denominations and types, as
     // root items of another tree.
     void AddCatalogToTree(ITreeControl* pTree);
@@ -144,6 +162,7 @@ private:
     CCoinCollObject* m_pCurrentNode = nullptr;
     QStringList m_Countries;
     QStringList m_Denominations;
+    bool m_bCatalogLoaded = false;
     ITreeControl* m_pTree = nullptr;
     NewCollectionDialog m_newCollectionDialog;
 };

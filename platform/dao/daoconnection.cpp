@@ -1,5 +1,6 @@
 #include "platform/dao/daoconnection.h"
 
+#include "platform/dao/daocolumncache.h"
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daokeyreader.h"
@@ -352,10 +353,6 @@ std::shared_ptr<Connection> Connection::OpenHandle(const QString& path, int flag
 {
     if (checkFile)
         CheckDatabaseFile(path);
-    // The allocation counters take a lock that every connection shares:
-    // readers on other threads would wait on each other for it.
-    static const bool kNoMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    Q_UNUSED(kNoMemStatus);
     sqlite3* db = nullptr;
     // URI names are understood so that a file can be attached read-only.
     const int rc = sqlite3_open_v2(QFile::encodeName(PlainName(path)).constData(), &db,

@@ -21,6 +21,7 @@ struct AttachedFile;
 
 namespace dao {
 
+class ColumnCache;
 class KeyReader;
 
 enum class Access {
@@ -157,6 +158,9 @@ public:
     // with the file; for the road after a damage error, not for every open.
     bool PagesAreSound();
 
+    // The column lists of the main file's tables read so far.
+    ColumnCache& Columns();
+
     // True when schema ("main" or an alias) is a file of the connection.
     bool HasSchema(const QString& schema);
 
@@ -195,6 +199,7 @@ private:
     // Set where the connection reads its file from a copy in memory.
     bool m_bMemoryCopy = false;
     std::unique_ptr<KeyReader> m_pKeyReader;
+    std::unique_ptr<ColumnCache> m_pColumns;
     bool m_readOnly = false;
     Access m_access = Access::Maintenance;
     int m_transDepth = 0;

@@ -1,5 +1,6 @@
 #include "platform/dao/daoschema.h"
 
+#include "platform/dao/daocolumncache.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
@@ -93,7 +94,9 @@ bool IsAutoIncrementTable(Connection& c, const QString& table, const QString& sc
     return st.Text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
 }
 
-QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& schema)
+namespace {
+
+QList<FieldDef> ReadTableFields(Connection& c, const QString& table, const QString& schema)
 {
     Statement st = c.Prepare(
         QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)"),
@@ -121,6 +124,15 @@ QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& 
             f.required = true;
     }
     return fields;
+}
+
+} // namespace
+
+QList<FieldDef> TableFields(Connection& c, const QString& table, const QString& schema)
+{
+    if (SchemaPrefix(schema).compare(QLatin1String("main"), Qt::CaseInsensitive) != 0)
+        return ReadTableFields(c, table, schema);
+    return c.Columns().Fields(c, table, [&] { return ReadTableFields(c, table, schema); });
 }
 
 QList<IndexDef> TableIndexes(Connection& c, const QString& table, const QString& schema)
@@ -315,8 +327,10 @@ namespace {
 
 bool HasQueryDefIdColumn(Connection& c)
 {
-    return c.QueryInt(QStringLiteral(
-               "SELECT COUNT(*) FROM pragma_table_info('MSysQueryDefs') WHERE name = 'Id'")) > 0;
+    const QList<FieldDef> fields = TableFields(c, QStringLiteral("MSysQueryDefs"));
+    return std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) {
+        return f.name.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0;
+    });
 }
 
 // The id of a query of a file whose table has no id column yet (opened

@@ -259,11 +259,22 @@ int registerOnOpen(sqlite3* db, char**, const sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
+// The engine is set up here, by the first call the process makes to it
+// (registering the extension starts it): its allocation counters take a
+// lock that every connection shares, so readers on other threads would wait
+// on each other and on the window's thread for it; they are turned off
+// while that can still be done.
+bool StartEngine()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+}
+
 // Every connection the process opens knows JETTEXT, also one opened with
 // SQLite's own API (the tools, a test reshaping a file): the text columns
 // of the files name it.
 [[maybe_unused]] const bool kRegisteredOnOpen =
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(registerOnOpen)) == SQLITE_OK;
+    StartEngine() && sqlite3_auto_extension(reinterpret_cast<void (*)()>(registerOnOpen)) == SQLITE_OK;
 
 void registerCollation(sqlite3* db)
 {

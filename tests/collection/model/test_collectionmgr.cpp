@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -598,6 +599,70 @@ TEST_F(CollectionMgrTest, CatalogueHoldsEveryTypeAndTheDistinctTexts)
     MemoryTree picker;
     mgr.AddCatalogToTree(&picker);
     EXPECT_EQ(picker.ChildTexts(0), QStringList{"United States"});
+}
+
+TEST_F(CollectionMgrTest, TheCatalogueIsReadAtItsFirstUse)
+{
+    // Each use, on a manager that has not read the catalogue (or let it go
+    // after a type was added), finds the file's types and texts.
+    struct Use
+    {
+        const char* what;
+        std::function<bool(CCollectionMgr&)> holdsTheNewType;
+    };
+    const QString country = QStringLiteral("Atlantis");
+    const QString denomination = QStringLiteral("7 Shells");
+    const Use uses[] = {
+        {"the catalogue",
+         [&](CCollectionMgr& mgr) { return mgr.GetCatalog().FindCountry(country) != nullptr; }},
+        {"the countries", [&](CCollectionMgr& mgr) { return mgr.GetCountries().contains(country); }},
+        {"the denominations",
+         [&](CCollectionMgr& mgr) { return mgr.GetDenominations().contains(denomination); }},
+        {"the country combo",
+         [&](CCollectionMgr& mgr) {
+             QComboBox combo;
+             mgr.FillCountryCombo(&combo);
+             return combo.findText(country) >= 0;
+         }},
+        {"the denomination combo",
+         [&](CCollectionMgr& mgr) {
+             QComboBox combo;
+             mgr.FillDenominationCombo(&combo);
+             return combo.findText(denomination) >= 0;
+         }},
+        {"the catalogue in another tree",
+         [&](CCollectionMgr& mgr) {
+             MemoryTree picker;
+             mgr.AddCatalogToTree(&picker);
+             return picker.ChildTexts(0).contains(country);
+         }},
+    };
+    qint32 typeId = 190100;
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.what);
+        CCollectionMgr fresh;
+        CCollectionMgr deferred;
+        ASSERT_TRUE(deferred.LoadCatalog());
+        EXPECT_TRUE(deferred.IsCatalogLoaded());
+        deferred.DeferCatalog();
+        Exec(QStringLiteral("DELETE FROM [Types] WHERE [Country] = %1").arg(jet::quoteText(country)));
+        Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], "
+                            "[YearsPrinted], [TypeWeight], [DenomWeight]) VALUES (%1, %2, %3, 'Shell', "
+                            "'1901', 1, 1)")
+                 .arg(++typeId)
+                 .arg(jet::quoteText(country), jet::quoteText(denomination)));
+        for (CCollectionMgr* mgr : {&fresh, &deferred}) {
+            EXPECT_FALSE(mgr->IsCatalogLoaded());
+            EXPECT_TRUE(use.holdsTheNewType(*mgr));
+            EXPECT_TRUE(mgr->IsCatalogLoaded());
+            // Read once: the types are in it once each.
+            qint32 nodes = 0;
+            for (CCountry* c : mgr->GetCatalog().GetCountries())
+                for (CDenomination* d : c->GetDenominations())
+                    nodes += qint32(d->GetTypes().size());
+            EXPECT_EQ(nodes, *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [Types]")));
+        }
+    }
 }
 
 // ---- lists of collections
