@@ -11,10 +11,12 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/keyslices.h"
 #include "data/services_db.h"
 #include "platform/archive/archive.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/waitcursor.h"
 
@@ -223,32 +225,33 @@ bool CValueTable::BuildTypeNodes()
     if (!pDb || !CValuesMgr::HasStorageLayout(*pDb, m_strTableName))
         return false;
     CWaitCursor wait;
-    IAppViews* pViews = theApp().GetViews();
-    return ReportFailures(DaoReport::Own, false, [&] {
-        CDaoRecordset set(pDb);
-        set.Open(
-            dbOpenSnapshot,
+    const bool bHadNodes = !m_Countries.isEmpty();
+    const bool built = ReportFailures(DaoReport::Own, false, [&] {
+        // The rows are read once, in order, straight off the statement: a
+        // record set would first copy every one of them.
+        slices::Query types(
+            *pDb,
             QStringLiteral("SELECT [Description], Country, Denomination, DenomWeight, TypeWeight, [TypeID] "
                            "FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM ") +
-                jet::quoteName(m_strTableName) + QLatin1Char(')'),
-            dbReadOnly | dbForwardOnly);
-        for (; !set.IsEOF(); set.MoveNext()) {
-            const QString description = services::VarText(set.GetFieldValue(0));
-            const QString country = services::VarText(set.GetFieldValue(1));
-            const QString denomination = services::VarText(set.GetFieldValue(2));
-            const qint32 denomWeight = services::VarLong(set.GetFieldValue(3));
-            const qint32 typeWeight = services::VarLong(set.GetFieldValue(4));
-            const qint32 typeId = services::VarLong(set.GetFieldValue(5));
-            auto* pType = new CType(typeId, description, typeWeight, nullptr);
-            AddTypeNode(pType, country, denomination, denomWeight, false);
+                jet::quoteName(m_strTableName) + QLatin1Char(')'));
+        IAppViews* pViews = theApp().GetViews();
+        types.Each({}, [&](const dao::Statement& row) {
+            const QString description = row.Text(0);
+            const QString country = row.Text(1);
+            const QString denomination = row.Text(2);
+            auto* pType = new CType(row.Int(5), description, row.Int(4), nullptr);
+            AddTypeNode(pType, country, denomination, row.Int(3), false);
             if (pViews)
                 pViews->ShowStatusText(country + QStringLiteral(" -> ") + denomination +
                                        QStringLiteral(" -> ") + description);
-        }
-        set.Close();
+        });
         AddBuiltNodesToTree();
         return true;
     });
+    // A read that failed midway leaves no half a table.
+    if (!built && !bHadNodes)
+        ClearChildren();
+    return built;
 }
 
 bool CValueTable::DeleteTypeRows(qint32 typeId)

@@ -21,7 +21,6 @@ class CCollectApp;
 class CCountry;
 class CDaoDatabase;
 class CDaoRecordset;
-class CProgressDlg;
 class CType;
 class CValueTableSet;
 class CValuesMgr;
@@ -29,6 +28,7 @@ class ITreeControl;
 class QComboBox;
 class QListWidget;
 class QWidget;
+class SliceProgress;
 
 class CValueTable : public CCoinCollObject
 {
@@ -201,10 +201,10 @@ public:
 
 private:
     void DeleteTables();
-    // The apply on writer on a worker thread, dlg following it.
+    // The apply on writer on a worker thread, progress following it.
     ApplyResult ApplyOnWorker(CDaoDatabase& writer, CValueTable* pTable,
                               const QList<CCoinCollObject*>& collections, bool bSetZero, bool bOverwrite,
-                              CProgressDlg& dlg);
+                              SliceProgress& progress);
 
     QList<CValueTable*> m_Tables;
     CValueTable* m_pCurrentTable = nullptr;

@@ -2,9 +2,10 @@
 // [ValueTables] row, its storage copied from the template or another table,
 // its rows), bringing it up to date, dropping it, and applying a table to
 // collections. Each change runs in one transaction: a failure leaves nothing.
-// Applying goes a slice of note ids at a time under its progress window, in
-// one transaction still: a Cancel rolls every slice back, so no note is left
-// priced by half a run, and no other reader of the file ever sees one.
+// Applying goes a slice of note ids at a time under its progress window (up
+// once the run takes a while), in one transaction still: a Cancel rolls
+// every slice back, so no note is left priced by half a run, and no other
+// reader of the file ever sees one.
 #include "catalog/valuegrades.h"
 #include "catalog/valuesmgr.h"
 #include "catalog/valuetableset.h"
@@ -15,6 +16,7 @@
 #include "data/keyslices.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
+#include "data/sliceprogress.h"
 #include "data/view.h"
 #include "data/writeworker.h"
 #include "platform/dao/dao.h"
@@ -50,19 +52,21 @@ void InsertVarietyRows(CDaoDatabase& db, const QString& tableName)
 }
 
 // The price a note takes from the table: the cell of the grade its [Grade]
-// names exactly, else Null. [Grade] compares without case: the equality
-// narrows cheaply, the binary InStr and the length make the match exact.
-QString GradePriceExpr(const QString& quotedTable)
+// names exactly, else Null; a cell of 0 is Null too unless bSetZero. [Grade]
+// compares without case: the equality narrows cheaply, the binary StrComp
+// makes the match exact (one call, and only for the grade that matched).
+QString GradePriceExpr(const QString& quotedTable, bool bSetZero)
 {
     QString expr = QStringLiteral("Null");
     for (int grade = valuegrades::kGradeCount - 1; grade >= 0; --grade) {
         const QString name = jet::quoteText(valuegrades::GradeName(grade));
+        const QString cell = quotedTable + QLatin1Char('.') + valuegrades::GradeColumn(grade);
+        const QString price = bSetZero ? cell
+                                       : QStringLiteral("IIf(") + cell + QStringLiteral(" <> 0, ") + cell +
+                                             QStringLiteral(", Null)");
         expr = QStringLiteral("IIf([My Collection].[Grade] = ") + name +
-               QStringLiteral(" AND InStr(1, [My Collection].[Grade], ") + name +
-               QStringLiteral(", 0) = 1 AND Len([My Collection].[Grade]) = ") +
-               QString::number(valuegrades::GradeName(grade).size()) + QStringLiteral(", ") + quotedTable +
-               QLatin1Char('.') + valuegrades::GradeColumn(grade) + QStringLiteral(", ") + expr +
-               QLatin1Char(')');
+               QStringLiteral(" AND StrComp([My Collection].[Grade], ") + name +
+               QStringLiteral(", 0) = 0, ") + price + QStringLiteral(", ") + expr + QLatin1Char(')');
     }
     return expr;
 }
@@ -71,24 +75,24 @@ QString GradePriceExpr(const QString& quotedTable)
 // lie in a slice: the slice's first and last note id, then each collection
 // id, are its parameters. The id range leads the scan; the collection ids
 // are compared as values so that their index does not scatter it, and each
-// variety is looked up by key.
-QString ApplySliceSql(const QString& quotedTable, const QString& price, int collections, bool bSetZero,
-                      bool bOverwrite)
+// variety is looked up by key. A note without a price keeps its value: the
+// price, the dearest part of a row, is worked out once a note, where a
+// condition on it would work it out a second time.
+QString ApplySliceSql(const QString& quotedTable, int collections, bool bSetZero, bool bOverwrite)
 {
     QStringList marks;
     for (int i = 0; i < collections; ++i)
         marks << QStringLiteral("?");
     QString sql = QStringLiteral("UPDATE [My Collection] INNER JOIN ") + quotedTable +
                   QStringLiteral(" ON [My Collection].[VarietyID] = ") + quotedTable +
-                  QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") + price +
+                  QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = Nz(") +
+                  GradePriceExpr(quotedTable, bSetZero) +
+                  QStringLiteral(", [My Collection].[Current Value])") +
                   QStringLiteral(" WHERE [My Collection].[ID] >= ? AND [My Collection].[ID] <= ?") +
                   QStringLiteral(" AND [My Collection].[CollectionId] + 0 IN (") +
                   marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (!bOverwrite)
         sql += QStringLiteral(" AND [My Collection].[UserValue] = 0");
-    sql += QStringLiteral(" AND ") + price + QStringLiteral(" IS NOT NULL");
-    if (!bSetZero)
-        sql += QStringLiteral(" AND ") + price + QStringLiteral(" <> 0");
     return sql;
 }
 
@@ -272,7 +276,7 @@ std::optional<ApplyRun> PrepareApply(CDaoDatabase& db, CValueTable& table,
         labels << pCollection->GetLabel();
     }
     run.label = labels.join(QStringLiteral(", "));
-    run.sql = ApplySliceSql(t, GradePriceExpr(t), int(run.ids.size()), bSetZero, bOverwrite);
+    run.sql = ApplySliceSql(t, int(run.ids.size()), bSetZero, bOverwrite);
     run.pacing = DefaultSlicePacing();
     return run;
 }
@@ -331,7 +335,7 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
 
 CValuesMgr::ApplyResult CValuesMgr::ApplyOnWorker(CDaoDatabase& writer, CValueTable* pTable,
                                                   const QList<CCoinCollObject*>& collections, bool bSetZero,
-                                                  bool bOverwrite, CProgressDlg& dlg)
+                                                  bool bOverwrite, SliceProgress& progress)
 {
     CDaoDatabase* pDb = theApp().GetDatabase();
     if (!pTable || !pDb)
@@ -341,7 +345,7 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyOnWorker(CDaoDatabase& writer, CValueTa
         return ApplyResult::Failed;
     if (run->ids.isEmpty())
         return ApplyResult::Done;
-    dlg.SetStatus(run->label);
+    progress.SetStatus(run->label);
     std::atomic<int> position{0};
     std::atomic<bool> stop{false};
     bool applied = false;
@@ -354,9 +358,8 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyOnWorker(CDaoDatabase& writer, CValueTa
             });
         },
         [&] {
-            // SetPos lets the dialog and the windows handle their events.
-            dlg.SetPos(position);
-            if (!dlg.m_bCancelled)
+            // Once up, the window lets the windows handle their events.
+            if (progress.Step(position))
                 return true;
             stop = true;
             return false;
@@ -373,17 +376,17 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyOnWorker(CDaoDatabase& writer, CValueTa
     }
     if (!applied)
         return ApplyResult::Cancelled;
-    dlg.SetPos(position);
+    progress.Finish(position);
     return ApplyResult::Done;
 }
 
 bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoinCollObject*>& collections,
                                           bool bSetZero, bool bOverwrite)
 {
-    CProgressDlg progress(888);
-    progress.Create(nullptr);
-    progress.SetRange(0, kApplySteps);
-    progress.SetStep(1);
+    SliceProgress progress(888, DefaultSlicePacing().showAfterMs, [](CProgressDlg& dlg) {
+        dlg.SetRange(0, kApplySteps);
+        dlg.SetStep(1);
+    });
     // The transaction and its commit go on a connection of their own off the
     // window's thread; where none can be opened, on the window's.
     CDaoWorkspace workspace;
@@ -392,10 +395,9 @@ bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoin
         writer ? ApplyOnWorker(*writer, pTable, collections, bSetZero, bOverwrite, progress)
                : ApplyValues(pTable, collections, bSetZero, bOverwrite, [&](const QString& label, int step) {
                      progress.SetStatus(label);
-                     progress.SetPos(step);
-                     return !progress.m_bCancelled;
+                     return progress.Step(step);
                  });
-    progress.DestroyWindow();
+    progress.Close();
     if (result != ApplyResult::Done)
         return false;
     if (CDocument* pDoc = theApp().GetDocument())

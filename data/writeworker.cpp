@@ -18,6 +18,17 @@ namespace {
 // The window's events between two looks at the worker.
 constexpr int kTurnMs = 20;
 
+// A long write transaction runs its statements a slice of rows at a time.
+// In SQLite's default cache of 2 MB the pages a slice looks up were thrown
+// out by the pages dirtied before it: seven times the reads, and each row
+// cost twice what it costs in one statement over every row. Reads through
+// a memory map copy nothing; a larger cache keeps the dirty pages from
+// spilling, and each spill syncs the journal.
+constexpr const char* kWriterPragmas[] = {
+    "PRAGMA cache_size = -65536", // 64 MB at most, taken as pages are read
+    "PRAGMA mmap_size = 1073741824",
+};
+
 } // namespace
 
 std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& workspace)
@@ -34,6 +45,14 @@ std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& worksp
     } catch (CDaoException* e) {
         e->Delete();
         return nullptr;
+    }
+    // Settings that only make it faster: the connection serves without them.
+    for (const char* pragma : kWriterPragmas) {
+        try {
+            db->connection()->Exec(QString::fromLatin1(pragma));
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
     }
     return db;
 }

@@ -165,6 +165,25 @@ TEST_F(ApplyValues, SetBasedResultEqualsThePerNoteRule)
     }
 }
 
+TEST_F(ApplyValues, ANoteWithoutAPriceKeepsAnEmptyValue)
+{
+    // Empty values on notes the table gives no price (an inexact grade, an
+    // empty cell, no row, a zero price without setZero, the user's own
+    // value), and on one it prices.
+    const QString unpriced = QStringLiteral("102, 103, 104, 105, 106");
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Current Value] = Null WHERE [ID] IN (101, %1)")
+             .arg(unpriced));
+    ASSERT_EQ(Mgr().ApplyValues(Dealer(), Mine(), false, false), CValuesMgr::ApplyResult::Done);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [Current Value] IS NULL AND [ID] "
+                             "IN (%1)")
+                  .arg(unpriced)),
+        5);
+    EXPECT_EQ(
+        qint64(Scalar(QStringLiteral("SELECT [Current Value] * 100 FROM [My Collection] WHERE [ID] = 101"))),
+        1250);
+}
+
 TEST_F(ApplyValues, CancelAndFailureLeaveEveryNoteAsItWas)
 {
     const QMap<qint32, qint64> before = Values();
@@ -281,52 +300,78 @@ TEST_F(ApplyValues, ACancelAfterAnySliceLeavesEveryNoteAsItWas)
 
 TEST_F(ApplyValues, TheProgressWindowShowsTheCollectionsAndItsCancelRollsBack)
 {
-    const ScopedSlicePacing pacing(SlicePacing{2, 0, 0});
-    const QMap<qint32, qint64> before = Values();
-    for (const bool cancel : {true, false}) {
-        SCOPED_TRACE(cancel ? "cancelled" : "run through");
-        QStringList statuses;
-        QList<int> positions;
-        std::atomic<int> seen{0};
-        QTimer watch;
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-                auto* pDlg = qobject_cast<CProgressDlg*>(pWidget);
-                if (!pDlg || !pDlg->isVisible())
-                    continue;
-                statuses << pDlg->GetStatus();
-                positions << pDlg->GetPos();
-                seen = int(positions.size());
-                if (cancel && positions.size() == 3)
-                    pDlg->GetCancelButton()->click();
+    // The window up at once, and coming up once the run took a while.
+    for (const int showAfterMs : {0, 30}) {
+        const ScopedSlicePacing pacing(SlicePacing{2, 0, showAfterMs});
+        ResetValues();
+        const QMap<qint32, qint64> before = Values();
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (cancel ? "cancelled" : "run through") << ", window after "
+                                            << showAfterMs << " ms");
+            ResetValues();
+            QStringList statuses;
+            QList<int> positions;
+            std::atomic<int> seen{0};
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                    auto* pDlg = qobject_cast<CProgressDlg*>(pWidget);
+                    if (!pDlg || !pDlg->isVisible())
+                        continue;
+                    statuses << pDlg->GetStatus();
+                    positions << pDlg->GetPos();
+                    seen = int(positions.size());
+                    if (cancel && positions.size() == 3)
+                        pDlg->GetCancelButton()->click();
+                }
+            });
+            // Each slice waits until the window has looked at the dialog once
+            // more, so that it sees the run go by; the hook records the thread
+            // that prices the slice.
+            const Qt::HANDLE window = QThread::currentThreadId();
+            std::vector<Qt::HANDLE> threads;
+            CValuesMgr::SetApplySliceHookForTests([&] {
+                threads.push_back(QThread::currentThreadId());
+                for (int i = 0; i < 2000 && seen < int(threads.size()); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            });
+            watch.start();
+            EXPECT_EQ(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true), !cancel);
+            watch.stop();
+            CValuesMgr::SetApplySliceHookForTests({});
+            ASSERT_FALSE(threads.empty());
+            for (const Qt::HANDLE thread : threads)
+                EXPECT_NE(thread, window);
+            EXPECT_EQ(Values(), cancel ? before : Expected(true, true));
+            ASSERT_GE(positions.size(), 3);
+            EXPECT_EQ(statuses.count(Mine().first()->GetLabel()), statuses.size());
+            EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+            if (!cancel) {
+                EXPECT_GT(positions.last(), 90);
             }
-        });
-        // Each slice waits until the window has looked at the dialog once
-        // more, so that it sees the run go by; the hook records the thread
-        // that prices the slice.
-        const Qt::HANDLE window = QThread::currentThreadId();
-        std::vector<Qt::HANDLE> threads;
-        CValuesMgr::SetApplySliceHookForTests([&] {
-            threads.push_back(QThread::currentThreadId());
-            for (int i = 0; i < 2000 && seen < int(threads.size()); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        });
-        watch.start();
-        EXPECT_EQ(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true), !cancel);
-        watch.stop();
-        CValuesMgr::SetApplySliceHookForTests({});
-        ASSERT_FALSE(threads.empty());
-        for (const Qt::HANDLE thread : threads)
-            EXPECT_NE(thread, window);
-        EXPECT_EQ(Values(), cancel ? before : Expected(true, true));
-        ASSERT_GE(positions.size(), 3);
-        EXPECT_EQ(statuses.count(Mine().first()->GetLabel()), statuses.size());
-        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
-        if (!cancel) {
-            EXPECT_GT(positions.last(), 90);
+            for (QWidget* pWidget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<CProgressDlg*>(pWidget) && pWidget->isVisible());
         }
-        for (QWidget* pWidget : QApplication::topLevelWidgets())
-            EXPECT_FALSE(qobject_cast<CProgressDlg*>(pWidget) && pWidget->isVisible());
     }
+}
+
+TEST_F(ApplyValues, ARunShorterThanTheWindowsDelayShowsNoWindow)
+{
+    // The window would come up after a minute: the run ends long before.
+    const ScopedSlicePacing pacing(SlicePacing{2, 0, 60000});
+    int windows = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (qobject_cast<CProgressDlg*>(pWidget) && pWidget->isVisible())
+                ++windows;
+    });
+    watch.start();
+    EXPECT_TRUE(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true));
+    QApplication::processEvents();
+    watch.stop();
+    EXPECT_EQ(windows, 0);
+    EXPECT_EQ(Values(), Expected(true, true));
 }

@@ -194,6 +194,76 @@ TEST_F(ValueTree, ContextMenuStates)
     }
 }
 
+TEST_F(ValueTree, ATablesTypesComeUnderTheirCountriesAndDenominationsAsEachRowAddedInTurn)
+{
+    // More types: two under one denomination, one spelled in another case,
+    // one without a country or weights, one the table has no row of.
+    for (const char* sql : {
+             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [DenomWeight], "
+             "[TypeWeight]) VALUES (110, 'Peru', '10 Soles', 'Note A', 10, 2)",
+             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [DenomWeight], "
+             "[TypeWeight]) VALUES (111, 'Peru', '10 soles', 'Note B', 10, 1)",
+             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [DenomWeight]) "
+             "VALUES (112, 'Peru', '5 Soles', 'Note C', 5)",
+             "INSERT INTO [Types] ([TypeID], [Description]) VALUES (113, 'Loose note')",
+             "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) VALUES (114, "
+             "'Chile', '1 Peso', 'Not listed')",
+             "INSERT INTO [MDVal~2] ([TypeID], [VarietyID]) VALUES (110, 5000)",
+             "INSERT INTO [MDVal~2] ([TypeID], [VarietyID]) VALUES (111, 5001)",
+             "INSERT INTO [MDVal~2] ([TypeID], [VarietyID]) VALUES (111, 5002)",
+             "INSERT INTO [MDVal~2] ([TypeID], [VarietyID]) VALUES (112, 5003)",
+             "INSERT INTO [MDVal~2] ([TypeID], [VarietyID]) VALUES (113, 5004)",
+         })
+        Exec(QString::fromLatin1(sql));
+    const auto dealer = Child(0, QStringLiteral("Dealer's Prices"));
+    auto* pDealer = static_cast<CValueTable*>(tree->GetItemData(dealer));
+    tree->expandItem(CTreeCtrlEx::ItemOf(dealer));
+
+    // The same rows added one at a time, each given its item as it comes.
+    CValueTable table(pDealer->GetName(), QString(), pDealer->GetNumber(), pDealer->GetTableName());
+    CValueFolderTree reference;
+    table.AddTableToTree(&reference);
+    {
+        CDaoRecordset set(Db());
+        set.Open(
+            dbOpenSnapshot,
+            QStringLiteral("SELECT [Description], Country, Denomination, DenomWeight, TypeWeight, [TypeID] "
+                           "FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM [MDVal~2])"),
+            dbReadOnly | dbForwardOnly);
+        for (; !set.IsEOF(); set.MoveNext())
+            table.AddTypeNode(
+                new CType(services::VarLong(set.GetFieldValue(5)), services::VarText(set.GetFieldValue(0)),
+                          services::VarLong(set.GetFieldValue(4)), nullptr),
+                services::VarText(set.GetFieldValue(1)), services::VarText(set.GetFieldValue(2)),
+                services::VarLong(set.GetFieldValue(3)), true);
+        set.Close();
+    }
+    reference.OnItemExpanding(table.GetTreeItem().GetHandle());
+
+    const std::function<QStringList(const CTreeCtrlEx&, CTreeCtrlEx::Handle, int)> dump =
+        [&](const CTreeCtrlEx& t, CTreeCtrlEx::Handle parent, int depth) {
+            QStringList lines;
+            for (auto h = t.GetChildItem(parent); h; h = t.GetNextSiblingItem(h)) {
+                const CCoinCollObject* pNode = t.GetItemData(h);
+                const auto* pType = dynamic_cast<const CType*>(pNode);
+                lines << QStringLiteral("%1%2 node=%3/%4 weight=%5 image=%6/%7")
+                             .arg(QString(depth * 2, QLatin1Char(' ')), t.GetItemText(h))
+                             .arg(pNode ? pNode->GetCaption() : QString())
+                             .arg(pNode ? pNode->GetID() : -1)
+                             .arg(pType ? pType->GetTypeWeight() : -1)
+                             .arg(t.GetItemImage(h))
+                             .arg(t.GetItemSelectedImage(h));
+                lines << dump(t, h, depth + 1);
+            }
+            return lines;
+        };
+    const QStringList expanded = dump(*tree, dealer, 0);
+    EXPECT_EQ(expanded, dump(reference, table.GetTreeItem().GetHandle(), 0));
+    // 3 countries and the one without, 5 denominations, 6 types.
+    EXPECT_EQ(expanded.size(), 4 + 5 + 6) << expanded.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(expanded.join(QLatin1Char('\n')).contains(QStringLiteral("Not listed")));
+}
+
 TEST_F(ValueTree, UpdateOnATypeUpdatesItsTable)
 {
     const auto dealer = Child(0, QStringLiteral("Dealer's Prices"));
