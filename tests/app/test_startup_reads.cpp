@@ -6,6 +6,7 @@
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
+#include "shell_fixture.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
 
@@ -78,13 +79,13 @@ private:
     static inline QMap<QString, int> s_reads;
 };
 
-class StartupReads : public TempHome
+class StartupReads : public TempHome, public ShellOfTheTest
 {
 protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        ResetTheApp();
+        ResetAppAndShell();
         m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
         theApp().SetAutoBackup(&m_noBackup);
         m_path = testsupport::MakeTestDatabase(home().dataDir(), true,
@@ -93,9 +94,9 @@ protected:
     }
     void TearDown() override
     {
-        theApp().ExitInstance();
+        Shell().ExitInstance();
         theApp().SetAutoBackup(nullptr);
-        ResetTheApp();
+        ResetAppAndShell();
         TempHome::TearDown();
     }
     static qint32 Count(const QString& sql)
@@ -118,19 +119,19 @@ TEST_F(StartupReads, NoConnectionReadsATablesColumnsTwice)
 {
     // The first start brings the file up to date (its schema changes, and
     // the lists are read again); the second is every later one.
-    ASSERT_TRUE(theApp().InitInstance());
-    theApp().ExitInstance();
-    ResetTheApp();
+    ASSERT_TRUE(Shell().InitInstance());
+    Shell().ExitInstance();
+    ResetAppAndShell();
     theApp().SetAutoBackup(&m_noBackup);
     ColumnReadTrace trace;
-    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_TRUE(Shell().InitInstance());
     EXPECT_GT(trace.Reads(), 0);
     EXPECT_TRUE(trace.Repeated().isEmpty()) << qPrintable(trace.Repeated().join(u'\n'));
 }
 
 TEST_F(StartupReads, TheCatalogueIsReadWhenFirstAskedFor)
 {
-    ASSERT_TRUE(theApp().InitInstance());
+    ASSERT_TRUE(Shell().InitInstance());
     CCollectionMgr* mgr = theApp().GetCollectionMgr();
     ASSERT_NE(mgr, nullptr);
     EXPECT_FALSE(mgr->IsCatalogLoaded());
