@@ -7,6 +7,7 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/typestatements.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
@@ -16,11 +17,6 @@
 #include <QListWidget>
 
 namespace {
-
-QString TypeRowSql(qint32 typeId)
-{
-    return QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = %1").arg(typeId);
-}
 
 bool IsNationalLocation(quint8 code)
 {
@@ -101,13 +97,13 @@ bool CTypesSet::OpenType(qint32 typeId, bool bEdit)
 
 void CTypesSet::OpenOnType(qint32 typeId)
 {
-    Open(dbOpenDynaset, TypeRowSql(typeId));
+    OpenWithValues(dbOpenDynaset, typestatements::RowSql(), {typeId});
 }
 
 bool CTypesSet::GetTypeNames(qint32 typeId, QString& country, QString& denomination, QString& description)
 {
     return ReportFailures(DaoReport::Own, false, [&] {
-        Open(dbOpenDynaset, TypeRowSql(typeId));
+        OpenWithValues(dbOpenDynaset, typestatements::RowSql(), {typeId});
         if (GetRecordCount() == 0 || IsEOF()) {
             Close();
             return false;
@@ -125,7 +121,7 @@ QString CTypesSet::LookupTypeTitle(qint32 typeId, bool bWithYears)
     return ReportFailures(DaoReport::Own, QString(), [&] {
         if (IsOpen())
             Close();
-        Open(dbOpenDynaset, TypeRowSql(typeId));
+        OpenWithValues(dbOpenDynaset, typestatements::RowSql(), {typeId});
         QString title;
         if (!IsEOF()) {
             title = m_Description;
@@ -158,7 +154,7 @@ bool CTypesSet::GetGradesToShow(qint32 typeId, QString& mask)
 {
     return ReportFailures(DaoReport::Own, false, [&] {
         if (!IsOpen())
-            Open(dbOpenDynaset, TypeRowSql(typeId));
+            OpenWithValues(dbOpenDynaset, typestatements::RowSql(), {typeId});
         if (GetRecordCount() == 0) {
             Close();
             return false;

@@ -10,6 +10,7 @@
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/nullnumbers.h"
+#include "data/typestatements.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 
@@ -374,15 +375,8 @@ QString CVarietiesSet::GetDisplayName()
 
 QString CVarietiesSet::GetSearchCategory()
 {
-    return ReportFailures(DaoReport::Own, QString(), [&] {
-        CDaoRecordset set(theApp().GetDatabase());
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT [eBayID] FROM [Types] WHERE [TypeID] = %1;").arg(m_TypeID),
-                 dbReadOnly | dbForwardOnly);
-        const QString category = set.IsEOF() ? QString() : VariantToText(set.GetFieldValue(0));
-        set.Close();
-        return category;
-    });
+    return ReportFailures(DaoReport::Own, QString(),
+                          [&] { return typestatements::SearchCategory(*theApp().GetDatabase(), m_TypeID); });
 }
 
 bool CVarietiesSet::SearchTitlesOnly()
@@ -404,13 +398,7 @@ QString CVarietiesSet::GetSearchText(bool)
 QString CVarietiesSet::GetQuotedSearchText(bool bEscapeQuotes)
 {
     QString keywords = ReportFailures(DaoReport::Own, QString(), [&] {
-        CDaoRecordset set(theApp().GetDatabase());
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT [Keywords] FROM [Types] WHERE [TypeID] = %1;").arg(m_TypeID),
-                 dbReadOnly | dbForwardOnly);
-        const QString words = set.IsEOF() ? QString() : VariantToText(set.GetFieldValue(0));
-        set.Close();
-        return words;
+        return typestatements::Keywords(*theApp().GetDatabase(), m_TypeID);
     });
     if (bEscapeQuotes)
         keywords.replace(QStringLiteral("\""), QStringLiteral("%22"));

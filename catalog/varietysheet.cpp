@@ -258,9 +258,8 @@ bool CVarietySheet::OpenForEdit(qint32 varietyId)
         if (m_pSet && m_pSet->IsOpen())
             m_pSet->Close();
         m_pSet = std::make_unique<CVarietiesSet>(theApp().GetDatabase());
-        m_pSet->Open(dbOpenDynaset, m_pSet->GetSelectSQL() +
-                                        QStringLiteral(" WHERE [Varieties].[VarietyID] =") +
-                                        QString::number(varietyId));
+        m_pSet->OpenWithValues(dbOpenDynaset, m_pSet->GetSelectSQL() + varietystatements::ByVarietyWhere(),
+                               {varietyId});
         if (m_pSet->IsEOF())
             return false;
         m_pSet->Edit();
@@ -277,10 +276,11 @@ bool CVarietySheet::OpenForNew(qint32 typeId)
         if (m_pSet && m_pSet->IsOpen())
             m_pSet->Close();
         m_pSet = std::make_unique<CVarietiesSet>(theApp().GetDatabase());
-        QString sql = m_pSet->GetSelectSQL();
         if (typeId != -1 && typeId != 0)
-            sql += QStringLiteral(" WHERE [Varieties].[TypeID] =") + QString::number(typeId);
-        m_pSet->Open(dbOpenDynaset, sql);
+            m_pSet->OpenWithValues(dbOpenDynaset, m_pSet->GetSelectSQL() + varietystatements::ByTypeWhere(),
+                                   {typeId});
+        else
+            m_pSet->Open(dbOpenDynaset, m_pSet->GetSelectSQL());
         m_pSet->AddNew();
         m_pSet->m_VarietyID = theApp().NextVarietyID();
         m_pSet->m_TypeID = typeId;

@@ -1,5 +1,6 @@
 #include "catalog/varietystatements.h"
 
+#include "data/boundsql.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/scopedtransaction.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/waitcursor.h"
 
 #include <QStringList>
+#include <QVariant>
 
 namespace varietystatements {
 
@@ -34,24 +36,16 @@ QStringList ValueTableNames(CDaoDatabase& db)
 
 } // namespace
 
-QString IdList(const QList<qint32>& ids)
-{
-    QStringList parts;
-    parts.reserve(ids.size());
-    for (qint32 id : ids)
-        parts.append(QString::number(id));
-    return parts.join(QStringLiteral(", "));
-}
-
 qint32 CountNotes(const QList<qint32>& varietyIds)
 {
     if (varietyIds.isEmpty())
         return 0;
     return ReportFailures(DaoReport::Own, qint32(0), [&] {
-        return services::FirstLong(
+        return qint32(boundsql::FirstInt(
             services::OpenDb(theApp()),
             QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [VarietyID] IN (%1)")
-                .arg(IdList(varietyIds)));
+                .arg(boundsql::Placeholders(varietyIds.size())),
+            boundsql::IdValues(varietyIds)));
     });
 }
 
@@ -62,35 +56,50 @@ bool DeleteVarieties(const QList<qint32>& varietyIds)
     CWaitCursor wait;
     return ReportFailures(DaoReport::Own, false, [&] {
         CDaoDatabase& db = services::OpenDb(theApp());
-        const QString ids = IdList(varietyIds);
+        const QString marks = boundsql::Placeholders(varietyIds.size());
+        const QList<QVariant> ids = boundsql::IdValues(varietyIds);
         const QStringList valueTables = ValueTableNames(db);
         services::InTransaction(db, [&] {
             const QString notes =
-                QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [VarietyID] IN (%1)").arg(ids);
-            services::Execute(
-                db, QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(notes));
-            services::Execute(db,
-                              QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = %1 AND "
-                                             "[ParentItemID] IN (%2)")
-                                  .arg(kNoteAttachment)
-                                  .arg(notes));
-            services::Execute(
-                db, QStringLiteral("DELETE * FROM [My Collection] WHERE [VarietyID] IN (%1)").arg(ids));
+                QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [VarietyID] IN (%1)").arg(marks);
+            boundsql::Execute(
+                db, QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(notes),
+                ids);
+            boundsql::Execute(db,
+                              QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = ? AND "
+                                             "[ParentItemID] IN (%1)")
+                                  .arg(notes),
+                              QList<QVariant>{kNoteAttachment} + ids);
+            boundsql::Execute(
+                db, QStringLiteral("DELETE * FROM [My Collection] WHERE [VarietyID] IN (%1)").arg(marks),
+                ids);
             for (const QString& table : valueTables) {
                 if (theApp().TableExists(table))
-                    services::Execute(db, QStringLiteral("DELETE * FROM %1 WHERE [VarietyID] IN (%2)")
-                                              .arg(jet::quoteName(table), ids));
+                    boundsql::Execute(db,
+                                      QStringLiteral("DELETE * FROM %1 WHERE [VarietyID] IN (%2)")
+                                          .arg(jet::quoteName(table), marks),
+                                      ids);
             }
-            services::Execute(db,
-                              QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = %1 AND "
-                                             "[ParentItemID] IN (%2)")
-                                  .arg(kVarietyAttachment)
-                                  .arg(ids));
-            services::Execute(
-                db, QStringLiteral("DELETE * FROM [Varieties] WHERE [VarietyID] IN (%1);").arg(ids));
+            boundsql::Execute(db,
+                              QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = ? AND "
+                                             "[ParentItemID] IN (%1)")
+                                  .arg(marks),
+                              QList<QVariant>{kVarietyAttachment} + ids);
+            boundsql::Execute(
+                db, QStringLiteral("DELETE * FROM [Varieties] WHERE [VarietyID] IN (%1)").arg(marks), ids);
         });
         return true;
     });
+}
+
+QString ByVarietyWhere()
+{
+    return QStringLiteral(" WHERE [Varieties].[VarietyID] = ?");
+}
+
+QString ByTypeWhere()
+{
+    return QStringLiteral(" WHERE [Varieties].[TypeID] = ?");
 }
 
 bool LinkAttachments(qint32 parentId, const QList<qint32>& itemIds)
@@ -98,12 +107,12 @@ bool LinkAttachments(qint32 parentId, const QList<qint32>& itemIds)
     if (itemIds.isEmpty())
         return true;
     return ReportFailures(DaoReport::Own, false, [&] {
-        services::Execute(
+        boundsql::Execute(
             services::OpenDb(theApp()),
-            QStringLiteral("UPDATE [Attachments] SET [ParentItemID] = %1 WHERE [Attachments].[ItemID] "
-                           "In (%2);")
-                .arg(parentId)
-                .arg(IdList(itemIds)));
+            QStringLiteral("UPDATE [Attachments] SET [ParentItemID] = ? WHERE [Attachments].[ItemID] "
+                           "In (%1)")
+                .arg(boundsql::Placeholders(itemIds.size())),
+            QList<QVariant>{parentId} + boundsql::IdValues(itemIds));
         return true;
     });
 }
@@ -113,9 +122,10 @@ bool DeleteAttachments(const QList<qint32>& itemIds)
     if (itemIds.isEmpty())
         return true;
     return ReportFailures(DaoReport::Own, false, [&] {
-        services::Execute(
-            services::OpenDb(theApp()),
-            QStringLiteral("DELETE * FROM [Attachments] WHERE [ItemID] IN (%1)").arg(IdList(itemIds)));
+        boundsql::Execute(services::OpenDb(theApp()),
+                          QStringLiteral("DELETE * FROM [Attachments] WHERE [ItemID] IN (%1)")
+                              .arg(boundsql::Placeholders(itemIds.size())),
+                          boundsql::IdValues(itemIds));
         return true;
     });
 }

@@ -18,12 +18,14 @@ qint32 CountNotes(const QList<qint32>& varietyIds);
 // fails (reported); false then.
 bool DeleteVarieties(const QList<qint32>& varietyIds);
 
+// The WHERE clauses that put a varieties set (CVarietiesSet::GetSelectSQL)
+// on one variety or on the varieties of one type; their '?' takes the id.
+QString ByVarietyWhere();
+QString ByTypeWhere();
+
 // Gives the attachments the parent id; false after a reported error.
 bool LinkAttachments(qint32 parentId, const QList<qint32>& itemIds);
 // Deletes the attachment rows; false after a reported error.
 bool DeleteAttachments(const QList<qint32>& itemIds);
-
-// "1, 2, 3": ids for an IN list.
-QString IdList(const QList<qint32>& ids);
 
 } // namespace varietystatements

@@ -1,5 +1,6 @@
 #include "data/boundsql.h"
 
+#include "platform/dao/daoboundvalues.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -14,32 +15,8 @@ namespace {
 
 void Bind(dao::Statement& st, const QList<QVariant>& values)
 {
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant& v = values.at(i);
-        const int index = int(i) + 1;
-        if (v.isNull()) {
-            st.BindNull(index);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-            st.BindInt64(index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            st.BindDouble(index, v.toDouble());
-            break;
-        default:
-            st.BindText(index, v.toString());
-            break;
-        }
-    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        dao::BindVariant(st, int(i) + 1, values.at(i));
 }
 
 // The translated statement, with as many placeholders as values (3061 when

@@ -17,9 +17,8 @@ class Statement;
 
 namespace boundsql {
 
-// Runs one action statement with values bound to its '?' in order (a null
-// QVariant binds Null, integers and bools Integer, doubles Real, anything
-// else Text). The number of rows changed; throws CDaoException* on failure,
+// Runs one action statement with values bound to its '?' in order, as
+// dao::BindVariant binds each. The number of rows changed; throws CDaoException* on failure,
 // 3027 on a read-only file.
 int Execute(CDaoDatabase& db, const QString& jetSql, const QList<QVariant>& values);
 

@@ -1,16 +1,18 @@
 // The catalogue statements (data/catalogstatements.h).
 //
-// Values from the user or the file enter SQL through jet::quoteText /
-// jet::quoteName; numbers are written in decimal.
+// Values are bound (data/boundsql.h); only the names of value tables, read
+// from the file, are written into the text, through jet::quoteName.
 
 #include "data/catalogstatements.h"
 
 #include "data/appinterfaces.h"
+#include "data/boundsql.h"
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/savedqueries.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
@@ -24,7 +26,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-using services::FirstLong;
 using services::InTransaction;
 using services::OpenDb;
 using services::VarLong;
@@ -36,7 +37,14 @@ namespace {
 // attachments carry the kind of the notes list they were added from.
 constexpr qint32 kVarietyAttachment = 9;
 constexpr qint32 kTypeAttachment = 10;
-const char kNoteAttachmentKinds[] = "0, 11, 12";
+const QList<QVariant> kNoteAttachmentKinds = {0, 11, 12};
+
+// A condition on [Types] and the values of its '?'.
+struct TypesWhere
+{
+    QString sql;
+    QList<QVariant> values;
+};
 
 void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
 {
@@ -48,17 +56,18 @@ void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
 }
 
 // The number of notes of the types the condition on [Types] picks.
-qint64 CountNotesOfTypes(CDaoDatabase& db, const QString& typesWhere)
+qint64 CountNotesOfTypes(CDaoDatabase& db, const TypesWhere& typesWhere)
 {
-    return FirstLong(db,
-                     QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [TypeID] IN (SELECT [TypeID] "
-                                    "FROM [Types]") +
-                         typesWhere + QLatin1Char(')'));
+    return boundsql::FirstInt(db,
+                              QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [TypeID] IN (SELECT "
+                                             "[TypeID] FROM [Types]") +
+                                  typesWhere.sql + QLatin1Char(')'),
+                              typesWhere.values);
 }
 
 // The delete question with the number of notes that go with the types; true
 // for Yes. A count that cannot be read is reported and answers false.
-bool AskBeforeDelete(CCollectApp& app, int stringId, const QString& typesWhere)
+bool AskBeforeDelete(CCollectApp& app, int stringId, const TypesWhere& typesWhere)
 {
     qint64 notes = 0;
     if (!ReportFailures(app, false, [&] {
@@ -76,16 +85,18 @@ bool AskBeforeDelete(CCollectApp& app, int stringId, const QString& typesWhere)
     return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
-QString TypeIdWhere(qint32 typeId)
+TypesWhere TypeIdWhere(qint32 typeId)
 {
-    return QStringLiteral(" WHERE [TypeID] = %1").arg(typeId);
+    return {QStringLiteral(" WHERE [TypeID] = ?"), {typeId}};
 }
 
-QString CountryWhere(const QString& country, const QString* denomination)
+TypesWhere CountryWhere(const QString& country, const QString* denomination)
 {
-    QString where = QStringLiteral(" WHERE [Country] = ") + jet::quoteText(country);
-    if (denomination)
-        where += QStringLiteral(" AND [Denomination] = ") + jet::quoteText(*denomination);
+    TypesWhere where{QStringLiteral(" WHERE [Country] = ?"), {country}};
+    if (denomination) {
+        where.sql += QStringLiteral(" AND [Denomination] = ?");
+        where.values.append(*denomination);
+    }
     return where;
 }
 
@@ -109,29 +120,30 @@ QStringList ValueTableNames(CDaoDatabase& db)
 // varieties, expanded-tree rows and the type itself are deleted.
 void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
 {
-    const QString id = QString::number(typeId);
-    const QString notes = QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [TypeID] = %1").arg(id);
-    services::Execute(
-        db, QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(notes));
-    services::Execute(db, QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] IN (%1) AND "
-                                         "[ParentItemID] IN (%2)")
-                              .arg(QLatin1String(kNoteAttachmentKinds), notes));
-    services::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [TypeID] = %1").arg(id));
+    const QList<QVariant> id = {typeId};
+    const QString notes = QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [TypeID] = ?");
+    boundsql::Execute(
+        db, QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(notes), id);
+    boundsql::Execute(db,
+                      QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] IN (%1) AND "
+                                     "[ParentItemID] IN (%2)")
+                          .arg(boundsql::Placeholders(kNoteAttachmentKinds.size()), notes),
+                      kNoteAttachmentKinds + id);
+    boundsql::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [TypeID] = ?"), id);
     for (const QString& table : ValueTableNames(db)) {
         if (app.TableExists(table))
-            services::Execute(
-                db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = %2").arg(jet::quoteName(table), id));
+            boundsql::Execute(
+                db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = ?").arg(jet::quoteName(table)), id);
     }
-    services::Execute(
-        db, QStringLiteral("DELETE * FROM [Attachments] WHERE ([AttachmentType] = %1 AND [ParentItemID] IN "
-                           "(SELECT [VarietyID] FROM [Varieties] WHERE [TypeID] = %3)) OR "
-                           "([AttachmentType] = %2 AND [ParentItemID] = %3)")
-                .arg(kVarietyAttachment)
-                .arg(kTypeAttachment)
-                .arg(id));
-    services::Execute(db, QStringLiteral("DELETE * FROM [Varieties] WHERE [TypeID] = %1").arg(id));
-    services::Execute(db, QStringLiteral("DELETE * FROM [TypesToExpand] WHERE [TypeId] = %1").arg(id));
-    services::Execute(db, QStringLiteral("DELETE * FROM [Types] WHERE [TypeID] = %1;").arg(id));
+    boundsql::Execute(
+        db,
+        QStringLiteral("DELETE * FROM [Attachments] WHERE ([AttachmentType] = ? AND [ParentItemID] IN "
+                       "(SELECT [VarietyID] FROM [Varieties] WHERE [TypeID] = ?)) OR "
+                       "([AttachmentType] = ? AND [ParentItemID] = ?)"),
+        {kVarietyAttachment, typeId, kTypeAttachment, typeId});
+    boundsql::Execute(db, QStringLiteral("DELETE * FROM [Varieties] WHERE [TypeID] = ?"), id);
+    boundsql::Execute(db, QStringLiteral("DELETE * FROM [TypesToExpand] WHERE [TypeId] = ?"), id);
+    boundsql::Execute(db, QStringLiteral("DELETE * FROM [Types] WHERE [TypeID] = ?"), id);
 }
 
 // Every type of a country (and denomination when one is given), in one transaction.
@@ -139,20 +151,14 @@ bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* d
 {
     return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
-        const QString where = CountryWhere(country, denomination);
+        const TypesWhere where = CountryWhere(country, denomination);
         QList<qint32> typeIds;
-        {
-            CDaoRecordset set(&db);
-            set.Open(dbOpenSnapshot, QStringLiteral("SELECT [TypeID] FROM [Types]") + where,
-                     dbReadOnly | dbForwardOnly);
-            for (; !set.IsEOF(); set.MoveNext())
-                typeIds.append(VarLong(set.GetFieldValue(0)));
-            set.Close();
-        }
+        boundsql::ForEachRow(db, QStringLiteral("SELECT [TypeID] FROM [Types]") + where.sql, where.values,
+                             [&](const dao::Statement& st) { typeIds.append(st.Int(0)); });
         InTransaction(db, [&] {
             for (qint32 typeId : std::as_const(typeIds))
                 DeleteTypeRows(app, db, typeId);
-            services::Execute(db, QStringLiteral("DELETE * FROM [Types]") + where);
+            boundsql::Execute(db, QStringLiteral("DELETE * FROM [Types]") + where.sql, where.values);
         });
         TellTypesDeleted(app, typeIds);
         return true;
@@ -161,22 +167,18 @@ bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* d
 
 bool IsValueTable(CDaoDatabase& db, const QString& tableName)
 {
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("SELECT [TableID] FROM [ValueTables] WHERE [TableName] = ") +
-                 jet::quoteText(tableName),
-             dbReadOnly | dbForwardOnly);
-    const bool found = !set.IsEOF();
-    set.Close();
+    bool found = false;
+    boundsql::ForEachRow(db, QStringLiteral("SELECT [TableID] FROM [ValueTables] WHERE [TableName] = ?"),
+                         {tableName}, [&](const dao::Statement&) { found = true; });
     return found;
 }
 
-QString OwnedRowsWhere(CCollectApp& app, CDaoDatabase& db, qint32 varietyId)
+// The rows of the variety owned: neither in the trash can nor wanted.
+const char kOwnedRowsWhere[] = " WHERE [CollectionId] <> ? AND [CollectionId] <> ? AND [VarietyID] = ?";
+
+QList<QVariant> OwnedRowsValues(CCollectApp& app, CDaoDatabase& db, qint32 varietyId)
 {
-    return QStringLiteral(" WHERE [CollectionId] <> %1 AND [CollectionId] <> %2 AND [VarietyID] = %3")
-        .arg(services::TrashCanId(app, db))
-        .arg(services::WantListId(app, db))
-        .arg(varietyId);
+    return {services::TrashCanId(app, db), services::WantListId(app, db), varietyId};
 }
 
 // Seeks a variety on one index of the [Varieties] table and hands the row to read.
@@ -202,11 +204,11 @@ bool CCatalogStatements::MoveCountryToTrashCan(const QString& country, qint32 co
 {
     return ReportFailures(m_session, false, [&] {
         CDaoDatabase& db = OpenDb(m_session);
-        services::Execute(
-            db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
-                               "(SELECT [TypeID] FROM Types WHERE [Country] = %2) AND [CollectionId] = %3")
-                    .arg(QString::number(services::TrashCanId(m_session, db)), jet::quoteText(country),
-                         QString::number(collectionId)));
+        boundsql::Execute(
+            db,
+            QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [TypeID] IN "
+                           "(SELECT [TypeID] FROM Types WHERE [Country] = ?) AND [CollectionId] = ?"),
+            {services::TrashCanId(m_session, db), country, collectionId});
         return true;
     });
 }
@@ -216,12 +218,12 @@ bool CCatalogStatements::MoveDenominationToTrashCan(const QString& country, cons
 {
     return ReportFailures(m_session, false, [&] {
         CDaoDatabase& db = OpenDb(m_session);
-        services::Execute(
-            db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] IN "
-                               "(SELECT [TypeID] FROM Types WHERE [Country] = %2 AND Denomination = %3) "
-                               "AND [CollectionId] = %4")
-                    .arg(QString::number(services::TrashCanId(m_session, db)), jet::quoteText(country),
-                         jet::quoteText(denomination), QString::number(collectionId)));
+        boundsql::Execute(
+            db,
+            QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [TypeID] IN "
+                           "(SELECT [TypeID] FROM Types WHERE [Country] = ? AND Denomination = ?) "
+                           "AND [CollectionId] = ?"),
+            {services::TrashCanId(m_session, db), country, denomination, collectionId});
         return true;
     });
 }
@@ -233,10 +235,9 @@ bool CCatalogStatements::MoveVarietyToTrashCan(qint32 varietyId, const QString& 
         if (!m_session.TableNameInUse(tableName, false))
             return true;
         CDaoDatabase& db = OpenDb(m_session);
-        services::Execute(
-            db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [VarietyID] = %2;")
-                    .arg(services::TrashCanId(m_session, db))
-                    .arg(varietyId));
+        boundsql::Execute(
+            db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [VarietyID] = ?"),
+            {services::TrashCanId(m_session, db), varietyId});
         return true;
     });
 }
@@ -249,8 +250,9 @@ bool CCatalogStatements::DeleteTypeFromTable(qint32 typeId, const QString& table
         // rows are ever deleted here.
         if (!m_session.TableExists(tableName) || !IsValueTable(db, tableName))
             return true;
-        services::Execute(db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = %2;")
-                                  .arg(jet::quoteName(tableName), QString::number(typeId)));
+        boundsql::Execute(
+            db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = ?").arg(jet::quoteName(tableName)),
+            {typeId});
         return true;
     });
 }
@@ -314,13 +316,11 @@ bool CCatalogStatements::QuickAddNote(qint32 typeId, qint32 varietyId)
     if (ICollectionModel* pModel = m_session.GetCollectionModel())
         pModel->AddTypeToCollection(collectionId, typeId);
     return ReportFailures(m_session, false, [&] {
-        services::Execute(
+        boundsql::Execute(
             OpenDb(m_session),
             QStringLiteral("INSERT INTO [My Collection] (Quantity, CollectionID, [TypeID], [VarietyID]) "
-                           "VALUES (1, %1,%2,%3)")
-                .arg(collectionId)
-                .arg(typeId)
-                .arg(varietyId));
+                           "VALUES (1, ?, ?, ?)"),
+            {collectionId, typeId, varietyId});
         return true;
     });
 }
@@ -333,8 +333,9 @@ bool CCatalogStatements::AddCollection(QString& name, qint32& collectionId)
         return false;
     return ReportFailures(m_session, false, [&] {
         CDaoRecordset set(&OpenDb(m_session));
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections]"));
-        if (!set.FindFirst(QStringLiteral("[Name] = ") + jet::quoteText(name))) {
+        set.OpenWithValues(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections] WHERE [Name] = ?"),
+                           {name});
+        if (set.IsEOF()) {
             set.AddNew();
             set.SetFieldValue(QStringLiteral("Name"), COleVariant(name));
             set.Update();
@@ -350,13 +351,12 @@ bool CCatalogStatements::SaveTypesToExpand(const QList<quint32>& typeIds, const 
 {
     return ReportFailures(m_session, false, [&] {
         CDaoDatabase& db = OpenDb(m_session);
-        services::Execute(db, QStringLiteral("DELETE * FROM TypesToExpand"));
+        boundsql::Execute(db, QStringLiteral("DELETE * FROM TypesToExpand"), {});
         const qsizetype count = std::min(typeIds.size(), collectionIds.size());
         for (qsizetype i = 0; i < count; ++i) {
-            services::Execute(
-                db, QStringLiteral("INSERT INTO TypesToExpand (TypeId, CollectionId) VALUES (%1,%2);")
-                        .arg(typeIds.at(i))
-                        .arg(collectionIds.at(i)));
+            boundsql::Execute(
+                db, QStringLiteral("INSERT INTO TypesToExpand (TypeId, CollectionId) VALUES (?, ?)"),
+                {qint64(typeIds.at(i)), qint64(collectionIds.at(i))});
         }
         return true;
     });
@@ -368,10 +368,10 @@ qint32 CCatalogStatements::GetQuantityOwned(qint32 varietyId)
     return ReportFailures(m_session, qint32(0), [&] {
         CDaoDatabase& db = OpenDb(m_session);
         CDaoRecordset set(&db);
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT Sum([Quantity]) AS [Owned] FROM [My Collection]") +
-                     OwnedRowsWhere(m_session, db, varietyId),
-                 dbReadOnly | dbForwardOnly);
+        set.OpenWithValues(dbOpenSnapshot,
+                           QStringLiteral("SELECT Sum([Quantity]) AS [Owned] FROM [My Collection]") +
+                               QLatin1String(kOwnedRowsWhere),
+                           OwnedRowsValues(m_session, db, varietyId), dbReadOnly | dbForwardOnly);
         const qint32 owned = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
         set.Close();
         return owned;
@@ -384,8 +384,10 @@ void CCatalogStatements::GetGradesOwned(qint32 varietyId, QString& grades)
     const QString found = ReportFailures(m_session, QString(), [&] {
         CDaoDatabase& db = OpenDb(m_session);
         CDaoRecordset set(&db);
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT [Grade] FROM [My Collection]") +
-                                    OwnedRowsWhere(m_session, db, varietyId));
+        set.OpenWithValues(dbOpenDynaset,
+                           QStringLiteral("SELECT [Grade] FROM [My Collection]") +
+                               QLatin1String(kOwnedRowsWhere),
+                           OwnedRowsValues(m_session, db, varietyId));
         QStringList list;
         for (; !set.IsEOF(); set.MoveNext()) {
             const QString grade = VarText(set.GetFieldValue(0));

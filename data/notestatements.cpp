@@ -79,4 +79,17 @@ std::optional<NotePlace> WithId(CDaoDatabase& db, qint32 noteId)
     return FirstNote(db, QStringLiteral("[My Collection].[ID] = ?"), noteId);
 }
 
+QString AfterIdWhere()
+{
+    return QStringLiteral(" WHERE [My Collection].[ID] > ?");
+}
+
+QString TotalsSql(const QString& notesSql)
+{
+    return QStringLiteral("SELECT Count(*), Sum([Quantity]), Sum(Round([Amount Paid] * 10000)), "
+                          "Sum(Round([Current Value] * 10000) * [Quantity]), Sum(Round([Sold For] * 10000)) "
+                          "FROM (%1)")
+        .arg(notesSql);
+}
+
 } // namespace notestatements

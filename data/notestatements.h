@@ -49,4 +49,13 @@ struct NotePlace
 std::optional<NotePlace> FirstWithBarCode(CDaoDatabase& db, const QString& barCode);
 std::optional<NotePlace> WithId(CDaoDatabase& db, qint32 noteId);
 
+// The WHERE clause that puts a notes set (CCollectionItemsSet::GetSelectSQL)
+// on the notes after one: its '?' takes the last id before them.
+QString AfterIdWhere();
+
+// One row of sums over the notes notesSql selects: the rows, the quantity,
+// then the cost, the value (times the quantity) and the sales, each amount
+// in whole ten-thousandths before it is added so that the sums are exact.
+QString TotalsSql(const QString& notesSql);
+
 } // namespace notestatements

@@ -40,8 +40,10 @@ bool OpenRow(CDaoRecordset& set, const char* table, const char* keyColumn, qint3
     return ReportFailures(DaoReport::Own, false, [&] {
         if (set.IsOpen())
             set.Close();
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1 WHERE %2 = %3")
-                                    .arg(QuotedName(table), QuotedName(keyColumn), QString::number(id)));
+        set.OpenWithValues(
+            dbOpenDynaset,
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QuotedName(table), QuotedName(keyColumn)),
+            {id});
         if (set.IsEOF())
             return false;
         set.MoveFirst();

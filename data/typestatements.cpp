@@ -48,4 +48,38 @@ std::optional<QString> Country(CDaoDatabase& db, qint32 typeId)
     return country;
 }
 
+QString RowSql()
+{
+    return QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = ?");
+}
+
+namespace {
+
+// One text column of the type's row.
+QString TextOf(CDaoDatabase& db, const QString& selectColumn, qint32 typeId)
+{
+    QString text;
+    bool first = true;
+    boundsql::ForEachRow(
+        db, QStringLiteral("SELECT ") + selectColumn + QStringLiteral(" FROM [Types] WHERE [TypeID] = ?"),
+        {typeId}, [&](const dao::Statement& st) {
+            if (first)
+                text = st.Text(0);
+            first = false;
+        });
+    return text;
+}
+
+} // namespace
+
+QString SearchCategory(CDaoDatabase& db, qint32 typeId)
+{
+    return TextOf(db, QStringLiteral("[eBayID]"), typeId);
+}
+
+QString Keywords(CDaoDatabase& db, qint32 typeId)
+{
+    return TextOf(db, QStringLiteral("[Keywords]"), typeId);
+}
+
 } // namespace typestatements

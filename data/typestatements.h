@@ -37,4 +37,13 @@ qint32 DenomWeight(CDaoDatabase& db, qint32 typeId);
 // CDaoException* on failure.
 std::optional<QString> Country(CDaoDatabase& db, qint32 typeId);
 
+// The statement of a record set on the type's row: its '?' takes the type id
+// (CDaoRecordset::OpenWithValues).
+QString RowSql();
+
+// The type's search category and its search keywords; empty when there is
+// no such type or it has none. Throws CDaoException* on failure.
+QString SearchCategory(CDaoDatabase& db, qint32 typeId);
+QString Keywords(CDaoDatabase& db, qint32 typeId);
+
 } // namespace typestatements

@@ -90,8 +90,8 @@ CCollectionItemsSet* CCoinFormSheet::CreateItemSet(const QString& barCode, bool 
             // The set lists only the notes it adds: those come after every
             // note there is now.
             const qint64 after = notestatements::LastNoteId(*m_pSet->m_pDatabase);
-            m_pSet->Open(dbOpenDynaset, m_pSet->GetSelectSQL() +
-                                            QStringLiteral(" WHERE [My Collection].[ID] > %1").arg(after));
+            m_pSet->OpenWithValues(dbOpenDynaset, m_pSet->GetSelectSQL() + notestatements::AfterIdWhere(),
+                                   {after});
         }
         if (bStartNew) {
             m_pSet->AddNew();

@@ -2,6 +2,7 @@
 
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
+#include "data/notestatements.h"
 #include "notes/noteselection.h"
 #include "platform/dao/daorecordset.h"
 
@@ -58,16 +59,9 @@ bool SumStatement(CDaoDatabase& db, const NotesQuery& query, NoteTotals& out)
 {
     if (query.IsEmpty() || query.IsStatement())
         return false;
-    // Each amount in whole ten-thousandths before it is added, so the sums
-    // are exact; an empty amount adds nothing.
+    // An empty amount adds nothing.
     CDaoRecordset sums(&db);
-    sums.Open(
-        dbOpenSnapshot,
-        QStringLiteral("SELECT Count(*), Sum([Quantity]), Sum(Round([Amount Paid] * 10000)), "
-                       "Sum(Round([Current Value] * 10000) * [Quantity]), Sum(Round([Sold For] * 10000)) "
-                       "FROM (%1)")
-            .arg(query.ToUnorderedSql()),
-        dbReadOnly);
+    sums.Open(dbOpenSnapshot, notestatements::TotalsSql(query.ToUnorderedSql()), dbReadOnly);
     NoteTotals totals;
     if (!sums.IsEOF()) {
         totals.rows = WholeNumber(sums, 0);

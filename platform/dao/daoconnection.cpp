@@ -177,6 +177,11 @@ void Statement::Reset()
     }
 }
 
+int Statement::ParameterCount() const
+{
+    return m_st ? sqlite3_bind_parameter_count(m_st) : 0;
+}
+
 void Statement::BindNull(int index)
 {
     sqlite3_bind_null(m_st, index);

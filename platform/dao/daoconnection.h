@@ -50,7 +50,8 @@ public:
     // Ready to run again, with no parameter bound.
     void Reset();
 
-    // Parameters, numbered from 1.
+    // Parameters, numbered from 1; the highest number the statement has.
+    int ParameterCount() const;
     void BindNull(int index);
     void BindInt64(int index, qint64 value);
     void BindDouble(int index, double value);

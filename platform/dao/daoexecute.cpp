@@ -95,10 +95,12 @@ jet::Translation Translate(const QString& jetSql)
     }
 }
 
-jet::Translation Translate(Connection& c, const QString& jetSql)
+jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBase)
 {
     try {
-        return jet::translate(jetSql, SchemaOptions(c));
+        jet::TranslateOptions options = SchemaOptions(c);
+        options.parameterBase = parameterBase;
+        return jet::translate(jetSql, options);
     } catch (const jet::SqlError& e) {
         ThrowDaoError(e.code(), e.message());
     }

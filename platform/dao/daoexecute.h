@@ -17,8 +17,9 @@ class Connection;
 int ExecuteJet(Connection& c, const QString& jetSql, int options);
 
 // jet::translate with its errors raised as CDaoException*; with the
-// connection, the translation knows the types of its tables' columns.
+// connection, the translation knows the types of its tables' columns;
+// parameterBase numbers its '?' from parameterBase + 1 (jet::TranslateOptions).
 jet::Translation Translate(const QString& jetSql);
-jet::Translation Translate(Connection& c, const QString& jetSql);
+jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBase = 0);
 
 } // namespace dao

@@ -221,12 +221,14 @@ void CDaoRecordset::Impl::BuildKeyset()
 {
     pending.reset();
     knownRowsMoved = false;
-    // Only what a second connection sees can be read there.
-    const bool elsewhere =
-        keysInBackground && type == dbOpenDynaset && !conn->InTransaction() && conn->Keys();
+    // Only what a second connection sees can be read there; the key reader
+    // runs a statement's text alone, so a set with values reads here.
+    const bool elsewhere = keysInBackground && type == dbOpenDynaset && valueCount == 0 &&
+                           !conn->InTransaction() && conn->Keys();
     const QString sql = KeySql({});
     dao::Statement st = conn->Prepare(elsewhere ? sql + QStringLiteral(" LIMIT %1").arg(kFirstKeys) : sql,
                                       dao::Access::ReadOnly, jet::StatementKind::Select);
+    BindValues(st);
     keys.clear();
     std::vector<qint64> tuple(static_cast<size_t>(nKeys));
     qsizetype rows = 0;
@@ -299,7 +301,7 @@ bool CDaoRecordset::Impl::CanShareKeysOf(const Impl& other) const
 {
     return other.type != 0 && other.keyed && other.conn == conn && other.nKeys == nKeys &&
            other.deleted.isEmpty() && other.keys.size() == other.slotCount * nKeys &&
-           other.KeySql({}) == KeySql({});
+           other.KeySql({}) == KeySql({}) && other.values == values;
 }
 
 void CDaoRecordset::Impl::ShareKeysOf(const Impl& other)
@@ -324,6 +326,7 @@ void CDaoRecordset::Impl::ResetPositions()
 
 void CDaoRecordset::Impl::BindKeys(dao::Statement& st, qsizetype slot) const
 {
+    BindValues(st);
     for (int k = 0; k < nKeys; ++k) {
         const qint64 key = keys[size_t(slot * nKeys + k)];
         if (key == dao::kNullKey)
@@ -395,6 +398,7 @@ void CDaoRecordset::Impl::ReadBlock(qsizetype slot)
                                          jet::StatementKind::Select));
     dao::Statement& st = block.BlockStatement();
     st.Reset();
+    BindValues(st);
     // The slots by their first key; the other keys of a join tell them apart.
     QHash<qint64, QList<qsizetype>> slotsOfKey;
     int param = 1;
@@ -522,6 +526,7 @@ void CDaoRecordset::Impl::AppendSlot(qint64 rowid)
         dao::Statement st = conn->Prepare(KeySql(keyExprs.first() + QLatin1String(" = ?1")),
                                           dao::Access::ReadOnly, jet::StatementKind::Select);
         st.BindInt64(1, rowid);
+        BindValues(st);
         std::vector<qint64> tuple(size_t(nKeys), dao::kNullKey);
         if (st.Step())
             ReadKeyTuple(st, tuple.data());

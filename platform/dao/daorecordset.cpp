@@ -284,6 +284,7 @@ bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter)
         const qsizetype n = d->nKeys;
         dao::Statement st =
             d->conn->Prepare(d->KeySql(criteria), dao::Access::ReadOnly, jet::StatementKind::Select);
+        d->BindValues(st);
         std::vector<qint64> tuple(static_cast<size_t>(n));
         while (st.Step()) {
             d->ReadKeyTuple(st, tuple.data());
@@ -306,6 +307,7 @@ bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter)
         dao::Statement st = d->conn->Prepare(QStringLiteral("SELECT (") + criteria +
                                                  QLatin1String(") FROM (") + d->snapshotSql + u')',
                                              dao::Access::ReadOnly, jet::StatementKind::Select);
+        d->BindValues(st);
         qsizetype sl = 0;
         while (sl < d->slotCount && st.Step()) {
             snapshotMatch[size_t(sl)] = !st.IsNull(0) && st.Int(0) != 0;

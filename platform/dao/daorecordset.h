@@ -15,11 +15,14 @@
 #include "platform/dao/daoinfo.h"
 #include "platform/dao/olevariant.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // An option of CDaoRecordset::Open: a dynaset opened with it runs no key
@@ -53,15 +56,30 @@ public:
     // list of table names ("[A],[B]"); empty: GetDefaultSQL().
     virtual void Open(int nOpenType = AFX_DAO_USE_DEFAULT_TYPE, const QString& lpszSQL = {},
                       int nOptions = 0);
+    // Opens on a statement whose '?' (or PARAMETERS names) take values, in
+    // order: the values are bound, never written into the statement's text
+    // (SetParameterValues, then Open). A name of its own, as a braced list
+    // of one number would pass for the options of Open.
+    void OpenWithValues(int nOpenType, const QString& lpszSQL, const QList<QVariant>& values,
+                        int nOptions = 0);
     virtual void Open(CDaoQueryDef* pQueryDef, int nOpenType = dbOpenDynaset, int nOptions = 0);
     virtual void Open(CDaoTableDef* pTableDef, int nOpenType = dbOpenTable, int nOptions = 0);
     virtual void Close();
+    // The values of the '?' of the statement the next Open or Requery runs
+    // (as dao::BindVariant binds each): the open set keeps them for every
+    // Requery until set again; an Open with none set has none. An open
+    // whose statement has another number of '?' fails with 3061; so does a
+    // Requery, the set staying as it was.
+    void SetParameterValues(const QList<QVariant>& values) { m_nextValues = values; }
+    // The values of the open set, or those set for the next Open.
+    QList<QVariant> GetParameterValues() const;
     // The next Open takes its row keys from pSource when pSource is open on
     // the same statement and unchanged since, instead of querying them again.
     void ShareKeysetOnNextOpen(const CDaoRecordset* pSource) { m_pKeysetSource = pSource; }
     // A dynaset's key query in SQLite's terms (its rows in the set's order,
     // GetKeyCount() integer keys each, a null as kNullKey); empty for other
-    // sets.
+    // sets. The set's values are its ?(dao::kValueBase + 1) ... (bind them
+    // with dao::BindValues).
     QString GetKeySql() const;
     int GetKeyCount() const;
     // Adds rows at the end by their key tuples, GetKeyCount() keys a row.
@@ -198,4 +216,5 @@ private:
     std::unique_ptr<Impl> d;
     bool m_bOwnDatabase = false;
     const CDaoRecordset* m_pKeysetSource = nullptr;
+    std::optional<QList<QVariant>> m_nextValues;
 };

@@ -106,6 +106,11 @@ struct CDaoRecordset::Impl
     bool updatable = false;
     QString jetSql;
     QString snapshotSql;
+    // The values of the statement's '?', numbered from dao::kValueBase + 1
+    // in every statement prepared from its parts, and how many it has.
+    QList<QVariant> values;
+    int valueCount = 0;
+    void BindValues(dao::Statement& st) const;
 
     // Keyset parts.
     QString from;

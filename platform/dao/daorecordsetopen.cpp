@@ -4,6 +4,7 @@
 // time as it moves on and holds only the current row: MoveNext only (3219
 // for the other moves, bookmarks and Find), not updatable, its record
 // count the rows read so far.
+#include "platform/dao/daoboundvalues.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoerrors.h"
@@ -97,6 +98,13 @@ void CDaoRecordset::Open(int nOpenType, const QString& lpszSQL, int nOptions)
     OpenSql(type, QStringLiteral("SELECT * FROM ") + text, nOptions, false, false);
 }
 
+void CDaoRecordset::OpenWithValues(int nOpenType, const QString& lpszSQL, const QList<QVariant>& values,
+                                   int nOptions)
+{
+    SetParameterValues(values);
+    Open(nOpenType, lpszSQL, nOptions);
+}
+
 void CDaoRecordset::OpenOn(bool objectOpen, CDaoDatabase* pDatabase)
 {
     if (!objectOpen)
@@ -134,12 +142,14 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
     Impl& s = *impl;
     s.conn = m_pDatabase->connection();
     s.jetSql = sql;
+    s.values = std::exchange(m_nextValues, std::nullopt).value_or(QList<QVariant>());
     const bool canWrite = !(nOptions & dbReadOnly) && !s.conn->readOnly();
     QList<jet::TableRef> tables;
     QList<jet::ResultColumn> items;
 
     if (tableType) {
         const QString name = dao::FindTable(*s.conn, dao::StripBrackets(sql));
+        dao::CheckValueCount(0, s.values.size());
         if (name.isEmpty())
             dao::ThrowDaoError(3078, QStringList{dao::StripBrackets(sql)});
         if (name.compare(QLatin1String("MSysPassword"), Qt::CaseInsensitive) == 0)
@@ -156,11 +166,11 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         s.exprOptions = dao::SchemaOptions(*s.conn);
         s.exprOptions.tables = {jet::TableRef{name, name, QString()}};
     } else {
-        jet::Translation tr = dao::Translate(*s.conn, sql);
+        jet::Translation tr = dao::Translate(*s.conn, sql, dao::kValueBase);
         if (tr.kind != jet::StatementKind::Select)
             dao::ThrowDaoError(3219);
-        if (tr.parameterCount > 0)
-            dao::ThrowDaoError(3061, QStringList{QString::number(tr.parameterCount)});
+        dao::CheckValueCount(tr.parameterCount, s.values.size());
+        s.valueCount = tr.parameterCount;
         items = tr.select.resultColumns;
         tables = tr.select.tables;
         bool keyable =
@@ -202,7 +212,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             const dao::AttachGuard attached(*s.conn, tr.attached);
             if (!tr.attached.isEmpty()) {
                 // The attached files' columns are known now.
-                tr = dao::Translate(*s.conn, sql);
+                tr = dao::Translate(*s.conn, sql, dao::kValueBase);
                 items = tr.select.resultColumns;
             }
             s.snapshotSql = tr.sql;
@@ -215,6 +225,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             }
             dao::Statement st =
                 s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
+            s.BindValues(st);
             s.ReadColumns(st, items);
             // Attached files are let go when the open ends: their rows are
             // read now.
@@ -311,10 +322,16 @@ void CDaoRecordset::Requery()
 {
     CheckOpen();
     Impl& s = *d;
+    // Values set since the open count as the open's own.
+    if (m_nextValues) {
+        dao::CheckValueCount(s.valueCount, m_nextValues->size());
+        s.values = *std::exchange(m_nextValues, std::nullopt);
+    }
     s.editMode = dbEditNone;
     if (s.forwardOnly) {
         // From the first row again.
         s.stream = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
+        s.BindValues(s.stream);
         s.pos = -1;
         s.slotCount = 0;
         s.StepStream();
@@ -328,9 +345,17 @@ void CDaoRecordset::Requery()
         s.BuildKeyset();
     } else {
         dao::Statement st = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
+        s.BindValues(st);
         s.ReadSnapshot(st);
     }
     AfterMove();
+}
+
+QList<QVariant> CDaoRecordset::GetParameterValues() const
+{
+    if (m_nextValues)
+        return *m_nextValues;
+    return IsOpen() ? d->values : QList<QVariant>();
 }
 
 QString CDaoRecordset::GetKeySql() const

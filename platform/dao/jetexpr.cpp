@@ -413,12 +413,20 @@ Expr Translator::primary()
     case TokenKind::Date:
         take();
         return Expr(serialText(t.serial), kPrimary, Date);
-    case TokenKind::Parameter:
+    case TokenKind::Parameter: {
+        // Numbered by its place in the text: the clauses are not read in
+        // the order they are written.
+        int place = 1;
+        for (int i = 0; i < m_i; ++i)
+            place += m_t.at(i).kind == TokenKind::Parameter ? 1 : 0;
         take();
         if (!m_parameters.isEmpty())
             fail(QStringLiteral("'?' cannot be mixed with PARAMETERS"));
         ++m_out.parameterCount;
+        if (const int base = m_options ? m_options->parameterBase : 0; base > 0)
+            return Expr(QStringLiteral("?%1").arg(base + place));
         return Expr(QStringLiteral("?"));
+    }
     case TokenKind::Symbol:
         if (t.isSymbol("(")) {
             take();
@@ -481,7 +489,7 @@ Expr Translator::nameChain()
     if (!qualified && (first.kind == TokenKind::Name || first.kind == TokenKind::Word)) {
         const int parameter = m_parameters.value(first.text.toUpper(), 0);
         if (parameter > 0)
-            return Expr(QStringLiteral("?%1").arg(parameter));
+            return Expr(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
         // A result column defined with AS stands for its expression.
         if (const ResultColumn* alias = aliasNamed(first.text))
             return Expr(u'(' + alias->sql + u')', kPrimary, alias->type);

@@ -173,6 +173,11 @@ struct TranslateOptions
     // Or, instead, the columns of the one row it is evaluated on (a
     // snapshot's result read again as a table).
     QList<ColumnInfo> rowColumns;
+
+    // When above 0, the n-th '?' of the text (or the n-th PARAMETERS name)
+    // becomes ?(parameterBase + n), so that a caller's own numbered placeholders can share the
+    // statement with the values; 0 keeps a plain '?'.
+    int parameterBase = 0;
 };
 Translation translate(const QString& jetSql, const TranslateOptions& options);
 

@@ -3,10 +3,14 @@
 
 #include "data/catalognumber.h"
 #include "data/catalogstatements.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fakemodels.h"
+#include "support/statementtrace.h"
 #include "test_services_fixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -293,6 +297,46 @@ TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesWithTheirNotes)
     EXPECT_EQ(Count("[Varieties]"), 1);
     EXPECT_EQ(Count("[MDVal~1]"), 1);
     EXPECT_EQ(Column("SELECT [ID] FROM [My Collection]"), QStringList{QString::number(us)});
+}
+
+TEST_F(Statements, CountriesDenominationsAndIdsGoBoundNotIntoTheText)
+{
+    AddNote(kMine, kIvoryType, kIvoryVariety);
+    const qint32 usMine = AddNote(kMine, kUsType, kUsVariety);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> run;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"country to the trash",
+         [&] { return m_catalog.MoveCountryToTrashCan(kUs, kMine); },
+         {QStringLiteral("Treasury")}},
+        {"denomination to the trash",
+         [&] { return m_catalog.MoveDenominationToTrashCan(kIvory, kIvory500, kMine); },
+         {QStringLiteral("Ivoire"), QStringLiteral("Francs")}},
+        {"owned", [&] { return m_catalog.GetQuantityOwned(kUsVariety) >= 0; }, {QString::number(kUsVariety)}},
+        {"delete a denomination",
+         [&] { return m_catalog.DeleteDenomination(kIvory, kIvory1000, false); },
+         {QStringLiteral("Ivoire"), QString::number(kIvoryType2)}},
+        {"delete a type", [&] { return m_catalog.DeleteType(kUsType, false); }, {QString::number(kUsType)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedScriptedPrompts prompts;
+        testsupport::StatementTrace trace(Db().connection()->handle());
+        ASSERT_TRUE(c.run());
+        ASSERT_FALSE(trace.Statements().isEmpty());
+        for (const QString& sql : trace.Statements()) {
+            for (const QString& value : c.absent)
+                EXPECT_FALSE(sql.contains(value)) << qPrintable(sql);
+        }
+    }
+    // And they did what they say, the texts read as typed.
+    EXPECT_EQ(Count("[My Collection]"), 1);
+    EXPECT_EQ(Column("SELECT [Country] FROM [Types]"), QStringList{kIvory});
+    EXPECT_EQ(Count(QStringLiteral("[My Collection] WHERE [ID] = %1").arg(usMine)), 0);
 }
 
 TEST_F(Statements, DeleteQueryDefRemovesTheSavedQueryAndReportsAnUnknownOne)

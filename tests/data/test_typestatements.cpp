@@ -144,3 +144,30 @@ TEST_F(TypeStatements, WrongNumberOfValuesIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TypeStatements, SearchTextsAndTheRowSetReadTheTypeAsTyped)
+{
+    Exec(QStringLiteral("UPDATE [Types] SET [eBayID] = '3412', [Keywords] = 'O''Brien'' OR ''1''=''1' WHERE "
+                        "[TypeID] = %1")
+             .arg(kQuoted));
+    struct Case
+    {
+        qint32 typeId;
+        const char* category;
+        QString keywords;
+    };
+    for (const Case& c :
+         {Case{kQuoted, "3412", kTricky}, Case{kPlain, "", QString()}, Case{kMissing, "", QString()}}) {
+        SCOPED_TRACE(c.typeId);
+        EXPECT_EQ(typestatements::SearchCategory(Db(), c.typeId), QLatin1String(c.category));
+        EXPECT_EQ(typestatements::Keywords(Db(), c.typeId), c.keywords);
+    }
+    CDaoRecordset set(&Db());
+    set.OpenWithValues(dbOpenDynaset, typestatements::RowSql(), {kQuoted});
+    ASSERT_EQ(set.GetRecordCount(), 1);
+    EXPECT_EQ(set.GetFieldValue(QStringLiteral("Country")).bstrVal, kTricky);
+}
+
+} // namespace
