@@ -266,7 +266,7 @@ void CCollectApp::DestroyShell()
 
 bool CCollectApp::CreateManagers()
 {
-    CCollectionMgr::CreateFor(*this);
+    CCollectionMgr::CreateFor(Context());
     CValuesMgr::CreateFor(*this);
     LoadPrintFont();
     return true;

@@ -38,6 +38,7 @@
 #include <memory>
 
 class CAppCommands;
+class CAppContext;
 class CCoinCollObject;
 class CCollectDoc;
 class CCollectionMgr;
@@ -113,6 +114,9 @@ public:
 
     // ---- owned models
     CDaoDatabase* GetDatabase() const { return m_pDatabase; }
+    // The context the classes below the shell are made with; built once (by
+    // CreateManagers at start-up, or on first use) and kept for the run.
+    CAppContext& Context();
     // The node model; CCollectionMgr::CreateFor makes and installs it.
     CCollectionMgr* GetCollectionMgr() const { return m_pCollectionMgr.get(); }
     void SetCollectionMgr(std::shared_ptr<CCollectionMgr> pMgr);
@@ -641,6 +645,9 @@ private:
     // The record the print font was read from, written back unchanged when
     // the font was not replaced (fields QFont cannot hold survive).
     std::unique_ptr<LogFont> m_printFontRecord;
+
+    // Last: it goes first, while the rest of the session is still whole.
+    std::unique_ptr<CAppContext> m_pContext;
 };
 
 // The one application object, made on first use.

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class CAppContext;
 class CAttachmentsSet;
 class CCmdUI;
 class CDisplayRecord;
@@ -52,8 +53,13 @@ public:
     static constexpr int kThumbnailHeight = 30;
     static constexpr int kMaxThumbnails = 2000;
 
+    // A list of the context's run.
+    explicit CMDListView(CAppContext& context, QWidget* parent = nullptr);
+    // For makers that hold no context yet: the application object's.
     explicit CMDListView(QWidget* parent = nullptr);
     ~CMDListView() override;
+
+    CAppContext& Context() const { return m_context; }
 
     CMDListModel* GetListModel() const { return m_pModel; }
 
@@ -357,6 +363,7 @@ protected:
     // Whether the user changed widths since the list got the focus.
     bool m_bColumnWidthsChanged = false;
 
+    CAppContext& m_context;
     int m_nListKind = kKindNotes;
     qint32 m_lCrntRecord = -1;
     qint32 m_lCrntSelRecord = -1;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+class CAppContext;
 class CCoinCollObject;
 class CDisplayRecord;
 class QMenu;
@@ -40,6 +41,8 @@ public:
         kHintSetAdded = 18,
     };
 
+    explicit COtherListView(CAppContext& context, QWidget* parent = nullptr);
+    // For makers that hold no context yet: the application object's.
     explicit COtherListView(QWidget* parent = nullptr);
     ~COtherListView() override;
 
