@@ -268,7 +268,7 @@ void CShell::DestroyShell()
 
 bool CShell::CreateManagers()
 {
-    CCollectionMgr::CreateFor(m_app);
+    CCollectionMgr::CreateFor(m_app.Context());
     CValuesMgr::CreateFor(m_app);
     m_app.LoadPrintFont();
     return true;

@@ -141,7 +141,7 @@ double BareSheet(const bench::BareDb& bare, qint32 typeId)
 int Run(const QString& path, const tools::GenOptions& o)
 {
     theApp().LoadIDSeeds();
-    CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp());
+    CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp().Context());
     if (!pMgr || !pMgr->LoadCatalog()) {
         std::fprintf(stderr, "cannot load the catalogue\n");
         return 1;

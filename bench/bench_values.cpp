@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         argc, argv, "bench_values", {bench::kNotes, bench::kVarieties, bench::kTypes}, tools::GenOptions(),
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
             theApp().LoadIDSeeds();
-            CCollectionMgr* pCollections = CCollectionMgr::CreateFor(theApp());
+            CCollectionMgr* pCollections = CCollectionMgr::CreateFor(theApp().Context());
             CValuesMgr* pMgr = CValuesMgr::CreateFor(theApp());
             // The bare sides: plain SQLite connections to the same file.
             const bench::BareDb bare(fixture.DatabasePath());

@@ -1,5 +1,6 @@
 #include "data/collectapp.h"
 
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/prompt.h"
 #include "res/defaults.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <limits>
 #include <optional>
@@ -36,6 +39,13 @@ CCollectApp::~CCollectApp()
         delete m_pDatabase;
         m_pDatabase = nullptr;
     }
+}
+
+CAppContext& CCollectApp::Context()
+{
+    if (!m_pContext)
+        m_pContext = std::make_unique<CAppContext>(*this);
+    return *m_pContext;
 }
 
 CHeaderMgr* CCollectApp::GetHeaderMgr()
@@ -174,6 +184,10 @@ CCollectApp& theApp()
 
 void ResetTheApp()
 {
+    // Widgets whose deletion is pending were made with the old object's
+    // context: they go while it is still whole.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AppInstance().reset();
     AppInstance() = std::make_unique<CCollectApp>();
 }

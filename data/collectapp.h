@@ -36,6 +36,7 @@
 #include <exception>
 #include <memory>
 
+class CAppContext;
 class CCoinCollObject;
 class CCollectionMgr;
 class CDaoDatabase;
@@ -109,6 +110,9 @@ public:
 
     // ---- owned models
     CDaoDatabase* GetDatabase() const { return m_pDatabase; }
+    // The context the classes below the shell are made with; built once (by
+    // CreateManagers at start-up, or on first use) and kept for the run.
+    CAppContext& Context();
     // The node model; CCollectionMgr::CreateFor makes and installs it.
     CCollectionMgr* GetCollectionMgr() const { return m_pCollectionMgr.get(); }
     void SetCollectionMgr(std::shared_ptr<CCollectionMgr> pMgr);
@@ -600,6 +604,9 @@ private:
     // The record the print font was read from, written back unchanged when
     // the font was not replaced (fields QFont cannot hold survive).
     std::unique_ptr<LogFont> m_printFontRecord;
+
+    // Last: it goes first, while the rest of the session is still whole.
+    std::unique_ptr<CAppContext> m_pContext;
 };
 
 // The one application object, made on first use.

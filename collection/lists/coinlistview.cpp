@@ -8,7 +8,9 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionexport.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/trashstatements.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -40,9 +42,9 @@ namespace {
 
 // The standard export dialog: a save dialog for the file, then the
 // collections to export as a check list (all checked).
-bool RunExportDialog(QWidget* parent, CCoinListView::ExportChoice& choice)
+bool RunExportDialog(CAppContext& context, QWidget* parent, CCoinListView::ExportChoice& choice)
 {
-    CCollectionMgr* mgr = theApp().GetCollectionMgr();
+    CCollectionMgr* mgr = CCollectionModels::Of(context).Manager();
     if (!mgr)
         return false;
     QDialog dialog(parent);
@@ -62,7 +64,7 @@ bool RunExportDialog(QWidget* parent, CCoinListView::ExportChoice& choice)
         return false;
     FileDialogRequest request;
     request.title = QStringLiteral("Save Selected Collections In...");
-    request.initialDir = theApp().GetExportsFolder();
+    request.initialDir = context.ExportsFolder();
     request.fileName = QStringLiteral("*.mdb");
     request.filter = CollectionExportFilter();
     request.defaultExt = QStringLiteral("mdb");
@@ -86,10 +88,16 @@ bool RunExportDialog(QWidget* parent, CCoinListView::ExportChoice& choice)
 
 } // namespace
 
-CCoinListView::CCoinListView(ListHooks hooks, QWidget* parent) : CMDListView(std::move(hooks), parent)
+CCoinListView::CCoinListView(ListHooks hooks, QWidget* parent)
+    : CCoinListView(theApp().Context(), std::move(hooks), parent)
+{
+}
+
+CCoinListView::CCoinListView(CAppContext& context, ListHooks hooks, QWidget* parent)
+    : CMDListView(context, std::move(hooks), parent)
 {
     m_nListKind = kKindNotes;
-    m_exportDialog = [this](ExportChoice& choice) { return RunExportDialog(this, choice); };
+    m_exportDialog = [this](ExportChoice& choice) { return RunExportDialog(m_context, this, choice); };
     m_moveCopyDialog = [this](CCollection*& pTarget, bool& bCopy) {
         CMoveCoinsDlg dialog(window());
         if (dialog.exec() != QDialog::Accepted)
@@ -160,7 +168,7 @@ int CCoinListView::UpdateTotals()
 
 bool CCoinListView::ExecuteTemp(const QString& sql)
 {
-    CDaoDatabase* db = theApp().GetDatabase();
+    CDaoDatabase* db = m_context.Database();
     if (!db || !db->IsOpen())
         return false;
     services::Execute(*db, sql);
@@ -172,7 +180,7 @@ bool CCoinListView::TrashNodeItems(CCoinCollObject* pNode)
     if (!pNode)
         return false;
     QString sql;
-    if (!FolderToTrashStatement(*pNode, theApp().GetTrashCanID(), sql))
+    if (!FolderToTrashStatement(*pNode, m_context.TrashCanId(), sql))
         return false;
     if (sql.isEmpty())
         return true;
@@ -212,7 +220,7 @@ void CCoinListView::Export()
 
 bool CCoinListView::ExportCollections(const ExportChoice& choice)
 {
-    CDaoDatabase* db = theApp().GetDatabase();
+    CDaoDatabase* db = m_context.Database();
     if (!db || !db->IsOpen())
         return false;
     return ::ExportCollections(*db, choice, m_tableNameDialog);
@@ -242,7 +250,7 @@ void CCoinListView::OnInitialUpdate()
 {
     CMDListView::OnInitialUpdate();
     // The notes statement of a type folder sorts by the type's own row.
-    if (CHeaderMgr* mgr = theApp().GetHeaderMgr())
+    if (CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns())
         mgr->SetTypeRowReader(ReadTypeColumnRowFromDatabase);
     if (CDocument* doc = Doc())
         doc->RegisterNotesList(this);
@@ -255,7 +263,7 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
     case kHintShowRecord:
         if (!cmdUI) {
             CCoinCollObject* node = GetSelectedNode();
-            CHeaderMgr* mgr = theApp().GetHeaderMgr();
+            CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns();
             if (node && mgr)
                 CListHeaders(*mgr).BuildNotesHeader(GetListModel(), node->GetKind(), true, true);
             viewport()->update();
@@ -264,7 +272,7 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
     case kHintValuesApplied:
         // The folder is listed again with the applied values.
         if (!cmdUI) {
-            if (IAppViews* pViews = theApp().GetViews())
+            if (IAppViews* pViews = m_context.Views())
                 pViews->ReselectTreeItem();
         }
         return;
@@ -452,7 +460,7 @@ void CCoinListView::focusOutEvent(QFocusEvent* event)
     if (!m_bColumnWidthsChanged)
         return;
     CCoinCollObject* node = GetSelectedNode();
-    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns();
     if (node && mgr)
         CListHeaders(*mgr).SaveColumnWidths(node->GetKind(), GetListModel());
 }

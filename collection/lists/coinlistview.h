@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 
+class CAppContext;
 class CCollectionItemsSet;
 
 class CCoinListView : public CMDListView, public INoteListSource
@@ -24,6 +25,9 @@ public:
     // Shows the export dialog; false when cancelled. Tests replace it.
     using ExportDialog = std::function<bool(ExportChoice& choice)>;
 
+    // A list of the context's run.
+    explicit CCoinListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
+    // For makers that hold no context yet: the application object's.
     explicit CCoinListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~CCoinListView() override;
 

@@ -2,6 +2,7 @@
 // and the dispatcher of the lists' context menus.
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -32,7 +33,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
     const QList<int> rows = GetSelectedRows();
     if (rows.isEmpty() || !m_pRecordSet)
         return false;
-    if (bAsk && !theApp().ConfirmDelete(QString::number(rows.size()) + QStringLiteral(" Items")))
+    if (bAsk && !m_context.Session().ConfirmDelete(QString::number(rows.size()) + QStringLiteral(" Items")))
         return false;
 
     CWaitCursor wait;
@@ -51,8 +52,8 @@ bool CMDListView::DeleteSelected(bool bAsk)
             }
             m_lCrntRecord = -1;
             if (IsNotesKind(m_nListKind)) {
-                CDaoDatabase& db = services::OpenDb(theApp());
-                const qint32 trashId = services::TrashCanId(theApp(), db);
+                CDaoDatabase& db = services::OpenDb(m_context.Session());
+                const qint32 trashId = services::TrashCanId(m_context.Session(), db);
                 auto* pCollection = dynamic_cast<CCollection*>(GetSelectedNode());
                 const QString in = idTexts.join(QStringLiteral(", "));
                 if (pCollection && pCollection->IsTrashCan()) {
@@ -96,7 +97,7 @@ bool CMDListView::CanEditSelectedRecords() const
     if (GetSelectedCount() != 1 || !m_pSelRecordSet)
         return false;
     // A note opens in the note sheet, once one is installed.
-    return !IsNotesKind(m_nListKind) || theApp().GetNoteSheet() != nullptr;
+    return !IsNotesKind(m_nListKind) || m_context.NoteSheet() != nullptr;
 }
 
 void CMDListView::EditSelectedRecords()
@@ -120,7 +121,7 @@ void CMDListView::EditSelectedRecords()
 
 bool CMDListView::CanAddNotes() const
 {
-    return IsNotesKind(m_nListKind) && theApp().GetNoteSheet() != nullptr;
+    return IsNotesKind(m_nListKind) && m_context.NoteSheet() != nullptr;
 }
 
 void CMDListView::UpdateContextMenu(QMenu* pMenu)
@@ -174,7 +175,7 @@ void CMDListView::DoContextCommand(int id)
         break;
     case cmd::ID_ADD_NOTES:
         if (CanAddNotes()) {
-            INoteSheet* pSheet = theApp().GetNoteSheet();
+            INoteSheet* pSheet = m_context.NoteSheet();
             CCoinCollObject* pNode = GetSelectedNode();
             RunReported(DaoReport::Own, [&] { pSheet->OpenForNewNotes(pNode, window()); });
         }
@@ -193,7 +194,7 @@ void CMDListView::DoContextCommand(int id)
         break;
     default:
         if (IsListReportCommand(id)) {
-            theApp().RunListReportCommand(id, this);
+            m_context.Session().RunListReportCommand(id, this);
         } else if (IsFrameListCommand(id) && GetCommandHooks().runFrameCommand) {
             // The browser, auction, marketplace and report-dialog commands of
             // the main window act on the active list: this one.

@@ -6,6 +6,8 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
+#include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
@@ -53,7 +55,13 @@ private:
 } // namespace
 
 CMDListView::CMDListView(ListHooks hooks, QWidget* parent)
-    : QTableView(parent), m_pPrintEngine(hooks.printEngine), m_commands(std::move(hooks.commands))
+    : CMDListView(theApp().Context(), std::move(hooks), parent)
+{
+}
+
+CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
+    : QTableView(parent), m_context(context), m_pPrintEngine(hooks.printEngine),
+      m_commands(std::move(hooks.commands))
 {
     // The sort column's header is drawn with the direction's icon first.
     auto* header = new CSortHeaderView(this);
@@ -109,7 +117,7 @@ CDocument* CMDListView::Doc() const
 {
     if (CDocument* doc = GetDocument())
         return doc;
-    return theApp().GetDocument();
+    return m_context.Document();
 }
 
 CCoinCollObject* CMDListView::GetSelectedNode() const
@@ -120,7 +128,7 @@ CCoinCollObject* CMDListView::GetSelectedNode() const
         if (CCoinCollObject* node = doc->GetCurrentObject())
             return node;
     }
-    return theApp().GetCurrentNode();
+    return CCollectionModels::Of(m_context).CurrentNode();
 }
 
 void CMDListView::SendHint(int lHint, const CHintObject& hint)
@@ -231,7 +239,7 @@ int CMDListView::RowsInUse() const
 void CMDListView::SetItemCount(int count)
 {
     // A list filled after the thumbnail setting changed follows it.
-    if (theApp().GetShowThumbnails() != m_bThumbnails) {
+    if (m_context.ShowThumbnails() != m_bThumbnails) {
         if (m_bThumbnails)
             RemoveThumbnails();
         else
@@ -428,7 +436,7 @@ void CMDListView::OnPaintError(const QString& description, const QString& fieldN
 
 QString CMDListView::GetCellText(int row, int code)
 {
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     if (!m_pRecordSet || app.IsEmptyingTrash() || app.IsCompacting() || GetItemCount() == 0)
         return {};
     QString name;
@@ -460,7 +468,7 @@ const CMDListView::CellColumn& CMDListView::CellColumnOf(int code)
     CellColumn column;
     column.name = m_pRecordSet->GetFieldName(code);
     if (column.name.isEmpty()) {
-        if (CHeaderMgr* mgr = theApp().GetHeaderMgr())
+        if (CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns())
             column.name = mgr->FindSqlExpression(code);
     }
     if (!column.name.isEmpty()) {
@@ -480,7 +488,7 @@ QString CMDListView::CurrentCellText(int code, int size, QString* pFieldName)
         if (pFieldName) {
             *pFieldName = m_pRecordSet->GetFieldName(code);
             if (pFieldName->isEmpty()) {
-                if (CHeaderMgr* mgr = theApp().GetHeaderMgr())
+                if (CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns())
                     *pFieldName = mgr->FindSqlExpression(code);
             }
         }
@@ -503,7 +511,7 @@ QString CMDListView::CurrentCellText(int code, int size, QString* pFieldName)
     }
     if (code != 22 && column.currency && !value.IsNull() && !value.IsEmpty()) {
         QString text;
-        theApp().FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
+        m_context.Session().FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
         return text.left(size - 1);
     }
     return VariantToText(value, size);
@@ -553,7 +561,7 @@ QString CMDListView::VariantToText(const COleVariant& value, int size)
 
 QImage CMDListView::GetCellImage(int row)
 {
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     if (!m_pRecordSet || !m_bThumbnails || app.IsEmptyingTrash() || app.IsCompacting())
         return {};
     // One cache per shown kind: a record id names a picture only within its table.
@@ -813,7 +821,7 @@ int CMDListView::FindItemByFrNum(const QString& text)
 
 QList<CColumnInfo*>* CMDListView::GetColumnArray()
 {
-    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns();
     return mgr ? mgr->GetColumnArray(kKindNotesPrint) : nullptr;
 }
 
@@ -832,7 +840,7 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
 {
     if (column < 0 || !m_pRecordSet)
         return false;
-    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns();
     if (!mgr)
         return false;
     return ReportFailures(
@@ -875,7 +883,7 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
 void CMDListView::OnInitialUpdate()
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    if (theApp().GetShowThumbnails() && !m_bThumbnails)
+    if (m_context.ShowThumbnails() && !m_bThumbnails)
         CreateThumbnailImageLists();
 }
 
@@ -908,7 +916,7 @@ void CMDListView::OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize
 {
     if (!horizontalHeader()->updatesEnabled())
         return;
-    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns();
     CCoinCollObject* node = GetSelectedNode();
     if (mgr && node)
         CListHeaders(*mgr).SaveColumnWidths(node->GetKind(), m_pModel);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class CAppContext;
 class CAttachmentsSet;
 class CCmdUI;
 class CDisplayRecord;
@@ -84,8 +85,13 @@ public:
     static constexpr int kThumbnailHeight = 30;
     static constexpr int kMaxThumbnails = 2000;
 
+    // A list of the context's run.
+    explicit CMDListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
+    // For makers that hold no context yet: the application object's.
     explicit CMDListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~CMDListView() override;
+
+    CAppContext& Context() const { return m_context; }
 
     CMDListModel* GetListModel() const { return m_pModel; }
     // The page engine the list prints on; null: it does not print.
@@ -380,6 +386,7 @@ protected:
     // Whether the user changed widths since the list got the focus.
     bool m_bColumnWidthsChanged = false;
 
+    CAppContext& m_context;
     int m_nListKind = kKindNotes;
     qint32 m_lCrntRecord = -1;
     qint32 m_lCrntSelRecord = -1;

@@ -4,9 +4,11 @@
 #include "collection/lists/exporttabledlg.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/coincollobject.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/workbookexport.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -84,10 +86,10 @@ int AddHintOfMode(int mode)
     }
 }
 
-QString AskSavePath()
+QString AskSavePath(const CAppContext& context)
 {
     FileDialogRequest request;
-    request.initialDir = theApp().GetExportsFolder();
+    request.initialDir = context.ExportsFolder();
     request.fileName = QStringLiteral("*.mdb");
     request.filter = CollectionExportFilter();
     request.defaultExt = QStringLiteral("mdb");
@@ -99,7 +101,13 @@ QString AskSavePath()
 } // namespace
 
 COtherListView::COtherListView(ListHooks hooks, QWidget* parent)
-    : CMDListView(hooks, parent), m_pQueriesBranch(hooks.queriesBranch), m_pQueryEditor(hooks.queryEditor)
+    : COtherListView(theApp().Context(), std::move(hooks), parent)
+{
+}
+
+COtherListView::COtherListView(CAppContext& context, ListHooks hooks, QWidget* parent)
+    : CMDListView(context, hooks, parent), m_pQueriesBranch(hooks.queriesBranch),
+      m_pQueryEditor(hooks.queryEditor)
 {
     setObjectName(QStringLiteral("ViewByList"));
     m_tableNameDialog = [this](QString& table, const QString& file) {
@@ -161,7 +169,7 @@ void COtherListView::SetListMode(int mode)
     ClearList();
     ClearTotals();
     if (const ModeKinds* kinds = FindMode(mode); kinds && kinds->header) {
-        if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
+        if (CHeaderMgr* pMgr = CCollectionModels::Of(m_context).Columns())
             CListHeaders(*pMgr).BuildHeader(kinds->header, GetListModel(), true, IsNotesMode(mode), 0, -1);
     }
     m_nListKind = mode;
@@ -185,7 +193,7 @@ int COtherListView::UpdateTotals()
 
 QList<CColumnInfo*>* COtherListView::GetColumnArray()
 {
-    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
+    CHeaderMgr* pMgr = CCollectionModels::Of(m_context).Columns();
     return pMgr ? pMgr->GetColumnArray(GetPrintFieldKind()) : nullptr;
 }
 
@@ -199,7 +207,7 @@ void COtherListView::GetPrintKinds(int& available, int& print) const
 
 void COtherListView::Export()
 {
-    const QString path = AskSavePath();
+    const QString path = AskSavePath(m_context);
     if (path.isEmpty())
         return;
     ExportToFile(path);
@@ -207,8 +215,8 @@ void COtherListView::Export()
 
 bool COtherListView::ExportToFile(const QString& path)
 {
-    CCoinCollObject* pNode = theApp().GetCurrentNode();
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CCoinCollObject* pNode = CCollectionModels::Of(m_context).CurrentNode();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pNode || !pDatabase)
         return false;
     CWaitCursor wait;
@@ -239,7 +247,7 @@ namespace {
 template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObject* pNode)
 {
     auto* pReference = dynamic_cast<CReferenceNode*>(pNode);
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = list.Context().Database();
     if (!pReference || !pDatabase)
         return false;
     CWaitCursor wait;
@@ -249,7 +257,7 @@ template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObjec
     NotesQuery query(QStringLiteral("*"), jet::quoteName(table));
     query.AddCondition(jet::quoteName(table) + QLatin1Char('.') +
                        jet::quoteName(QString::fromLatin1(info.keyColumn)) + QStringLiteral(" > 0"));
-    if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
+    if (CHeaderMgr* pMgr = CCollectionModels::Of(list.Context()).Columns())
         query.SetOrderBy(pMgr->GetOrderByColumns(COtherListView::HeaderKindOf(list.GetListMode())));
     auto pDisplay = std::make_unique<Set>(pDatabase);
     auto pSel = std::make_unique<Set>(pDatabase);
@@ -301,7 +309,7 @@ bool FillCustomersList(COtherListView& list, CCoinCollObject* pNode)
 
 bool FillQueriesList(COtherListView& list)
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = list.Context().Database();
     if (!pDatabase)
         return false;
     CWaitCursor wait;
@@ -319,7 +327,7 @@ void COtherListView::ShowFirstRow(int count)
 {
     SetItemCount(count);
     if (count < 1) {
-        if (CDocument* pDoc = theApp().GetDocument())
+        if (CDocument* pDoc = m_context.Document())
             pDoc->UpdateAllViews(nullptr, kHintClear);
     } else {
         DeselectAll();
@@ -402,7 +410,7 @@ bool COtherListView::DeleteSelected(bool bAsk)
     const QList<int> rows = GetSelectedRows();
     if (rows.isEmpty())
         return false;
-    if (bAsk && !theApp().ConfirmDelete(QString::number(rows.size()) + QStringLiteral(" Items")))
+    if (bAsk && !m_context.Session().ConfirmDelete(QString::number(rows.size()) + QStringLiteral(" Items")))
         return false;
     CWaitCursor wait;
     const int left = CQueryDisplaySet::DeleteQueriesAt(rows);
@@ -427,7 +435,7 @@ bool COtherListView::DeleteSelected(bool bAsk)
 
 void COtherListView::ReselectQuery(const QString& name)
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return;
     int row = -1;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+class CAppContext;
 class CCoinCollObject;
 class CDisplayRecord;
 class QMenu;
@@ -40,6 +41,9 @@ public:
         kHintSetAdded = 18,
     };
 
+    // A list of the context's run.
+    explicit COtherListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
+    // For makers that hold no context yet: the application object's.
     explicit COtherListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~COtherListView() override;
 

@@ -2,9 +2,11 @@
 
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/collectionsset.h"
 #include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/document.h"
@@ -67,7 +69,7 @@ template <class Add> bool AddAtTypePlace(const CCollection& collection, qint32 t
     if (collection.IsTrashCan())
         return false;
     return ReportFailures(false, [&]() -> bool {
-        const std::optional<TypePlace> place = ReadTypePlace(theApp().GetDatabase(), typeId);
+        const std::optional<TypePlace> place = ReadTypePlace(collection.Context().Database(), typeId);
         if (!place)
             return false;
         add(*place);
@@ -77,12 +79,14 @@ template <class Add> bool AddAtTypePlace(const CCollection& collection, qint32 t
 
 } // namespace
 
-CCollection::CCollection()
+CCollection::CCollection() : CCollection(theApp().Context()) {}
+
+CCollection::CCollection(CAppContext& context) : m_context(context)
 {
     m_nKind = kKindCollection;
 }
 
-CCollection::CCollection(const CCollectionsSet& row)
+CCollection::CCollection(CAppContext& context, const CCollectionsSet& row) : m_context(context)
 {
     m_nKind = kKindCollection;
     m_strName = row.m_Name;
@@ -92,7 +96,9 @@ CCollection::CCollection(const CCollectionsSet& row)
     BuildItemQuery();
 }
 
-CCollection::CCollection(const QString& name, const QString& description, quint16 type, qint32 id)
+CCollection::CCollection(CAppContext& context, const QString& name, const QString& description, quint16 type,
+                         qint32 id)
+    : m_context(context)
 {
     m_nKind = kKindCollection;
     m_strName = name;
@@ -241,7 +247,7 @@ bool CCollection::DeleteNode()
         AfxMessageBox(QStringLiteral("The Trash Can cannot be deleted"), MB_OK);
         return false;
     }
-    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager();
     if (!pMgr)
         return false;
     return pMgr->DeleteCollection(GetID());
@@ -284,7 +290,7 @@ bool CCollection::AddToTreeUnfilled(ITreeControl* pTree)
     m_bBranchFilled = false;
     if (!m_TreeItem.HasTree())
         return true;
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
     // One index seek: the expander shows on a collection that has a branch
@@ -313,7 +319,7 @@ bool CCollection::EnsureBranchFilled()
 
 bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
     return ReportFailures(false, [&]() -> bool {
@@ -412,7 +418,7 @@ void CCollection::AddCatalogType(qint32 typeId, const QString& country, const QS
 
 bool CCollection::UpdateRow(const QString& name, const QString& description, quint16 type)
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
     const bool updated = ReportFailures(false, [&] {
@@ -449,12 +455,13 @@ bool CCollection::DeleteType(qint32 typeId)
                 continue;
             // Nothing may keep the node that goes now. Two types of one
             // denomination may carry the same label: this node, by identity.
-            if (CDocument* pDoc = theApp().GetDocument())
+            if (CDocument* pDoc = m_context.Document())
                 pDoc->ForgetObject(pType);
-            if (CCollectionMgr* pMgr = theApp().GetCollectionMgr(); pMgr && pMgr->GetCurrentNode() == pType)
+            CCollectionModels& models = CCollectionModels::Of(m_context);
+            if (CCollectionMgr* pMgr = models.Manager(); pMgr && pMgr->GetCurrentNode() == pType)
                 pMgr->SetCurrentNode(nullptr);
-            if (theApp().GetCurrentNode() == pType)
-                theApp().SetCurrentNode(nullptr);
+            if (models.CurrentNode() == pType)
+                models.SetCurrentNode(nullptr);
             pType->GetTreeItem().Delete();
             return pDenomination->RemoveTypeNode(pType);
         }

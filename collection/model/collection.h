@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <memory>
 
+class CAppContext;
 class CCollectionsSet;
 class CCollectionItemsSet;
 class CCountry;
@@ -60,14 +61,20 @@ public:
     // Above this many selected notes a move or copy shows its progress.
     static constexpr int kProgressThreshold = 20;
 
+    // The archive's maker: the application object's context.
     CCollection();
-    explicit CCollection(const CCollectionsSet& row);
-    CCollection(const QString& name, const QString& description, quint16 type, qint32 id);
+    // The catalogue of the context's file.
+    explicit CCollection(CAppContext& context);
+    CCollection(CAppContext& context, const CCollectionsSet& row);
+    CCollection(CAppContext& context, const QString& name, const QString& description, quint16 type,
+                qint32 id);
     ~CCollection() override;
     CCollection(const CCollection&) = delete;
     CCollection& operator=(const CCollection&) = delete;
 
     void Serialize(CArchive& ar) override;
+
+    CAppContext& Context() const { return m_context; }
     QString GetName() const override;
     bool IncludesRecord(CCollectionItemsSet& record) override;
     CCoinCollObject* GetCollection() override;
@@ -142,6 +149,7 @@ private:
     bool MoveNote(CCollectionItemsSet& display);
     void CopyNote(CCollectionItemsSet& display);
 
+    CAppContext& m_context;
     QList<CCountry*> m_Countries;
     QString m_strItemQuery;
     quint16 m_nType = 0;

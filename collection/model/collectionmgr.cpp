@@ -2,7 +2,9 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/collectionsset.h"
+#include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -46,7 +48,9 @@ QString StripNameCharacters(QString name)
 
 } // namespace
 
-CCollectionMgr::CCollectionMgr() = default;
+CCollectionMgr::CCollectionMgr(CAppContext& context) : m_context(context), m_Catalog(context) {}
+
+CCollectionMgr::CCollectionMgr() : CCollectionMgr(theApp().Context()) {}
 
 CCollectionMgr::~CCollectionMgr()
 {
@@ -99,7 +103,7 @@ bool CCollectionMgr::LoadCatalog()
     DeferCatalog();
     // Marked first: a failure is reported once, not at every later ask.
     m_bCatalogLoaded = true;
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return true;
     return ReportFailures(true, [&]() -> bool {
@@ -132,7 +136,7 @@ bool CCollectionMgr::LoadCatalog()
 bool CCollectionMgr::LoadCollections()
 {
     RemoveAllCollections();
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
     return ReportFailures(false, [&]() -> bool {
@@ -140,7 +144,7 @@ bool CCollectionMgr::LoadCollections()
         rows.Open();
         if (rows.GetRecordCount() > 0) {
             for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext())
-                AddCollection(new CCollection(rows));
+                AddCollection(new CCollection(m_context, rows));
         }
         rows.Close();
         return true;
@@ -188,15 +192,15 @@ bool CCollectionMgr::AddCollectionsToTree(ITreeControl* pTree, int ignored, bool
     for (CCollection* pCollection : std::as_const(m_Collections)) {
         if (pCollection->IsWantList()) {
             m_pWantList = pCollection;
-            theApp().SetWantListId(pCollection->GetID());
+            m_context.SetWantListId(pCollection->GetID());
         }
         if (pCollection->IsType999()) {
             m_pType999 = pCollection;
-            theApp().SetType999CollectionId(pCollection->GetID());
+            m_context.SetType999CollectionId(pCollection->GetID());
         }
         if (pCollection->IsTrashCan()) {
             m_pTrashCan = pCollection;
-            theApp().SetTrashCanID(pCollection->GetID());
+            m_context.SetTrashCanId(pCollection->GetID());
         }
         if (bWithTrash || !pCollection->IsTrashCan()) {
             // The branches are read when they are opened or searched; the
@@ -233,7 +237,7 @@ bool CCollectionMgr::RestoreLastCollection()
         }
     }
     if (!m_pCurrentCollection) {
-        const qint32 trashId = m_pTrashCan ? m_pTrashCan->GetID() : theApp().GetTrashCanID();
+        const qint32 trashId = m_pTrashCan ? m_pTrashCan->GetID() : m_context.TrashCanId();
         for (CCollection* pCollection : std::as_const(m_Collections)) {
             if (pCollection->GetID() != trashId && !pCollection->IsTrashCan()) {
                 m_pCurrentCollection = pCollection;
@@ -271,14 +275,14 @@ CCollection* CCollectionMgr::NewCollection(const QString& name, const QString& d
         return nullptr;
     QString storedName = name;
     qint32 id = 0;
-    if (!CCatalogStatements(theApp()).AddCollection(storedName, id) || id <= 0)
+    if (!m_context.Statements().AddCollection(storedName, id) || id <= 0)
         return nullptr;
 
     // A name that already names a collection answers that collection's row:
     // show the collection there is instead of a second node for one row.
     CCollection* pCollection = FindCollection(id);
     if (!pCollection) {
-        pCollection = new CCollection(storedName, description, type, id);
+        pCollection = new CCollection(m_context, storedName, description, type, id);
         pCollection->UpdateRow(storedName, description, type);
         m_Collections.insert(0, pCollection);
         pCollection->InsertTreeItem(m_pTree);
@@ -304,7 +308,7 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
                 pTrash = p;
         }
     }
-    const qint32 trashId = pTrash ? pTrash->GetID() : theApp().GetTrashCanID();
+    const qint32 trashId = pTrash ? pTrash->GetID() : m_context.TrashCanId();
     if (trashId <= 0 || trashId == id) {
         // Without a trash can the notes would be left in no collection.
         AfxMessageBox(
@@ -314,7 +318,7 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
         return false;
     }
 
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
     CDaoWorkspace* pWorkspace = pDatabase->m_pWorkspace;
@@ -361,8 +365,9 @@ void CCollectionMgr::ForgetCollection(CCollection* pCollection)
     };
     if (inBranch(m_pCurrentNode))
         m_pCurrentNode = nullptr;
-    if (inBranch(theApp().GetCurrentNode()))
-        theApp().SetCurrentNode(nullptr);
+    CCollectionModels& models = CCollectionModels::Of(m_context);
+    if (inBranch(models.CurrentNode()))
+        models.SetCurrentNode(nullptr);
     if (m_pCurrentCollection == pCollection)
         m_pCurrentCollection = nullptr;
     if (m_pDefaultCollection == pCollection)
@@ -483,13 +488,14 @@ CCoinCollObject* CCollectionMgr::AddTypeToCatalogTree(qint32 typeId, const QStri
 
 // ---- the application's node model
 
-CCollectionMgr* CCollectionMgr::CreateFor(CCollectApp& app)
+CCollectionMgr* CCollectionMgr::CreateFor(CAppContext& context)
 {
-    auto pMgr = std::make_shared<CCollectionMgr>();
-    app.SetCollectionModel(nullptr);
-    app.SetCollectionMgr(pMgr);
+    auto pMgr = std::make_shared<CCollectionMgr>(context);
+    CCollectApp& session = context.Session();
+    session.SetCollectionModel(nullptr);
+    CCollectionModels::Of(context).SetManager(pMgr);
     pMgr->LoadCollections();
-    app.SetCollectionModel(pMgr.get());
+    session.SetCollectionModel(pMgr.get());
     return pMgr.get();
 }
 
@@ -511,10 +517,10 @@ void CCollectionMgr::OnTypeDeleted(qint32 typeId)
 
 int CCollectionMgr::GetSortDirection()
 {
-    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns();
     if (!pColumns)
         return CColumnInfo::SortAscending;
-    const CCoinCollObject* pNode = theApp().GetSelectedNode();
+    const CCoinCollObject* pNode = CCollectionModels::Of(m_context).SelectedNode();
     if (!pNode)
         pNode = m_pCurrentNode;
     return pColumns->GetSortDirection(pNode ? pNode->GetKind() : kKindCollection);

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 
+class CAppContext;
 class CCollectApp;
 class QComboBox;
 class QListWidget;
@@ -26,15 +27,21 @@ public:
     static constexpr const char* kLastCollectionValue = "LastCollection";
     static constexpr const char* kDefaultCollectionName = "My Collection";
 
+    // The node model of the run the context gives: its file, its special
+    // collections, its column model.
+    explicit CCollectionMgr(CAppContext& context);
+    // The archive's maker: the application object's context.
     CCollectionMgr();
     ~CCollectionMgr() override;
     CCollectionMgr(const CCollectionMgr&) = delete;
     CCollectionMgr& operator=(const CCollectionMgr&) = delete;
 
-    // Makes the application's node model: a new manager with the collections
-    // loaded, owned by the application and installed as its ICollectionModel
-    // (the manager made before goes).
-    static CCollectionMgr* CreateFor(CCollectApp& app);
+    // Makes the context's node model: a new manager with the collections
+    // loaded, kept by the context's collection part and installed as the
+    // session's ICollectionModel (the manager made before goes).
+    static CCollectionMgr* CreateFor(CAppContext& context);
+
+    CAppContext& Context() const { return m_context; }
 
     void Serialize(CArchive& ar) override;
 
@@ -148,6 +155,7 @@ private:
     // Forgets every pointer into a collection that is going away.
     void ForgetCollection(CCollection* pCollection);
 
+    CAppContext& m_context;
     CCollection m_Catalog;
     QList<CCollection*> m_Collections;
     // Collections dropped while their tree item may still carry them; freed

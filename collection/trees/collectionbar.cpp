@@ -1,17 +1,21 @@
 #include "collection/trees/collectionbar.h"
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
-CCollectionBar::CCollectionBar(QWidget* parent) : QWidget(parent)
+CCollectionBar::CCollectionBar(QWidget* parent) : CCollectionBar(theApp().Context(), parent) {}
+
+CCollectionBar::CCollectionBar(CAppContext& context, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CollectionBar"));
-    m_pTree = new CCollFolderTree(this);
+    m_pTree = new CCollFolderTree(context, this);
     m_pTree->FillTree(1, true);
-    m_pTree->RestoreExpandedTypes(theApp().GetExpandTypeIds(), theApp().GetExpandCollectionIds());
+    CCollectApp& session = m_pTree->Context().Session();
+    m_pTree->RestoreExpandedTypes(session.GetExpandTypeIds(), session.GetExpandCollectionIds());
 }
 
 CCollectionBar::~CCollectionBar() = default;
@@ -19,7 +23,8 @@ CCollectionBar::~CCollectionBar() = default;
 void CCollectionBar::RefreshTree()
 {
     m_pTree->FillTree(1, true);
-    m_pTree->RestoreExpandedTypes(theApp().GetExpandTypeIds(), theApp().GetExpandCollectionIds());
+    CCollectApp& session = m_pTree->Context().Session();
+    m_pTree->RestoreExpandedTypes(session.GetExpandTypeIds(), session.GetExpandCollectionIds());
 }
 
 QBrush CCollectionBar::PaneBackground()

@@ -5,7 +5,9 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collectiondlgs.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
@@ -35,13 +37,6 @@ namespace {
 
 constexpr int kNewCollectionCaption = 134; // "Create a New Collection"
 
-// The type sheet of Properties on a type (ITypeSheet); without one installed,
-// Properties on a type is not offered.
-ITypeSheet* TypeSheet()
-{
-    return theApp().GetTypeSheet();
-}
-
 bool IsOffered(const QMimeData* pData)
 {
     return pData && pData->hasFormat(QString::fromLatin1(kNotesDragMimeType));
@@ -49,7 +44,9 @@ bool IsOffered(const QMimeData* pData)
 
 } // namespace
 
-CCollFolderTree::CCollFolderTree(QWidget* parent) : COVFolderTree(parent)
+CCollFolderTree::CCollFolderTree(QWidget* parent) : CCollFolderTree(theApp().Context(), parent) {}
+
+CCollFolderTree::CCollFolderTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
 {
     setObjectName(QStringLiteral("CollectionsTree"));
     setAcceptDrops(true);
@@ -68,7 +65,7 @@ CCollFolderTree::~CCollFolderTree() = default;
 
 void CCollFolderTree::AttachToDocument()
 {
-    CDocument* pDoc = theApp().GetDocument();
+    CDocument* pDoc = m_context.Document();
     if (pDoc && GetDocument() != pDoc)
         pDoc->AddView(this);
 }
@@ -94,7 +91,7 @@ bool CCollFolderTree::FillTree(int nIgnored, bool bWithTrash)
     CWaitCursor wait;
     DeleteAllItems();
     ResetContextItem();
-    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager();
     if (!pMgr)
         return true;
     // "New Collection" asks with the collection-name dialog, over this window.
@@ -144,12 +141,12 @@ void CCollFolderTree::OnSelectItem(Handle item)
     CCoinCollObject* pNode = GetItemData(item);
     if (pNode) {
         SelectDropTarget(item);
-        if (CCollectionMgr* pMgr = theApp().GetCollectionMgr()) {
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager()) {
             pMgr->SetCurrentCollection(dynamic_cast<CCollection*>(pNode->GetCollection()));
             pMgr->SetCurrentNode(pNode);
         }
         AttachToDocument();
-        if (CDocument* pDoc = theApp().GetDocument())
+        if (CDocument* pDoc = m_context.Document())
             RunReported(DaoReport::Numbered, [&] { pDoc->ShowCollectionObject(pNode, true); });
     }
     ResetContextItem();
@@ -202,12 +199,13 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         // The View By branches may list what went with the node.
         if (pNode && bEnabled &&
             ReportFailures(DaoReport::Numbered, false, [&] { return DeleteContextItem(); }))
-            theApp().ResetOtherTree();
+            m_context.Session().ResetOtherTree();
         ResetContextItem();
         return;
     }
     case cmd::ID_PROPERTIES: {
-        const bool bEnabled = pCollection ? !pCollection->IsTrashCan() : bType && TypeSheet() != nullptr;
+        const bool bEnabled =
+            pCollection ? !pCollection->IsTrashCan() : bType && m_context.TypeSheet() != nullptr;
         if (pCmdUI) {
             pCmdUI->Enable(bEnabled);
             return;
@@ -216,9 +214,10 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             ShowCollectionProperties(pCollection);
         } else if (bEnabled && bType) {
             bool bSaved = false;
-            RunReported(DaoReport::Numbered, [&] { bSaved = TypeSheet()->OpenForType(pNode, this); });
+            RunReported(DaoReport::Numbered,
+                        [&] { bSaved = m_context.TypeSheet()->OpenForType(pNode, this); });
             if (bSaved) {
-                if (CDocument* pDoc = theApp().GetDocument())
+                if (CDocument* pDoc = m_context.Document())
                     pDoc->UpdateAllViews(nullptr, kHintTypeChanged);
             }
         }
@@ -258,7 +257,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
                 return;
             }
             if (pNode)
-                theApp().RunTreeReportCommand(qint32(id), pNode);
+                m_context.Session().RunTreeReportCommand(qint32(id), pNode);
             ResetContextItem();
             return;
         }
@@ -288,7 +287,7 @@ bool CCollFolderTree::OnCommand(unsigned id)
 {
     switch (id) {
     case cmd::ID_FILE_NEW_COLLECTION:
-        if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
             RunReported(DaoReport::Numbered, [&] { pMgr->OnNewCollection(); });
         return true;
     case cmd::ID_DELETE:
@@ -321,12 +320,12 @@ bool CCollFolderTree::ClearTrashCanItems()
 {
     CCoinCollObject* pSelected = GetItemData(GetSelectedItem());
     CCoinCollObject* pSelectedCollection = pSelected ? pSelected->GetCollection() : nullptr;
-    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager();
     CCollection* pTrash = pMgr ? pMgr->GetTrashCan() : nullptr;
     if (pTrash && pTrash->GetTreeItem().GetTreeCtrl() == this)
         DeleteChildren(pTrash->GetTreeItem().GetHandle());
     if (pTrash && pSelectedCollection == pTrash) {
-        if (CDocument* pDoc = theApp().GetDocument()) {
+        if (CDocument* pDoc = m_context.Document()) {
             if (auto* pList = dynamic_cast<CMDListView*>(pDoc->GetActiveListView())) {
                 pList->DeleteAllItems();
                 pList->viewport()->update();
@@ -368,7 +367,7 @@ QMenu* CCollFolderTree::CreateContextMenu(QWidget* parent, bool bHitItem) const
     addNotes->setEnabled(bHitItem && HasNoteSheet());
     CCoinCollObject* pNode = m_pContextNode;
     if (!pNode) {
-        CDocument* pDoc = theApp().GetDocument();
+        CDocument* pDoc = m_context.Document();
         pNode = pDoc ? pDoc->GetCurrentObject() : nullptr;
     }
     auto* pCollection = dynamic_cast<CCollection*>(pNode);
@@ -378,7 +377,7 @@ QMenu* CCollFolderTree::CreateContextMenu(QWidget* parent, bool bHitItem) const
     }
     remove->setEnabled(true);
     const bool bType = IsContextType();
-    properties->setEnabled(IsContextCollection() || (bType && TypeSheet() != nullptr));
+    properties->setEnabled(IsContextCollection() || (bType && m_context.TypeSheet() != nullptr));
     if (pCollection && pCollection->IsTrashCan()) {
         addNotes->setEnabled(false);
         remove->setEnabled(false);
@@ -430,7 +429,7 @@ void CCollFolderTree::keyPressEvent(QKeyEvent* event)
 
 CCoinCollObject* CCollFolderTree::DocumentCurrentObject() const
 {
-    CDocument* pDoc = theApp().GetDocument();
+    CDocument* pDoc = m_context.Document();
     return pDoc ? pDoc->GetCurrentObject() : nullptr;
 }
 
@@ -438,7 +437,7 @@ INoteListSource* CCollFolderTree::DropSource() const
 {
     if (m_sourceProvider)
         return m_sourceProvider();
-    CDocument* pDoc = theApp().GetDocument();
+    CDocument* pDoc = m_context.Document();
     return pDoc ? dynamic_cast<INoteListSource*>(pDoc->GetActiveListView()) : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <functional>
 
+class CAppContext;
 class CCollection;
 class INoteListSource;
 class QMenu;
@@ -25,6 +26,8 @@ public:
     // want list, each as a normal and a selected image.
     static constexpr int kImageCount = 12;
 
+    explicit CCollFolderTree(CAppContext& context, QWidget* parent = nullptr);
+    // For makers that hold no context yet: the application object's.
     explicit CCollFolderTree(QWidget* parent = nullptr);
     ~CCollFolderTree() override;
 

@@ -4,7 +4,9 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/treewalks.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
@@ -29,18 +31,22 @@ bool IsTrashCan(const CCoinCollObject* pNode)
 
 } // namespace
 
-COVFolderTree::COVFolderTree(QWidget* parent) : CTreeCtrlEx(parent) {}
+COVFolderTree::COVFolderTree(QWidget* parent) : COVFolderTree(theApp().Context(), parent) {}
+
+COVFolderTree::COVFolderTree(CAppContext& context, QWidget* parent) : CTreeCtrlEx(parent), m_context(context)
+{
+}
 
 COVFolderTree::~COVFolderTree() = default;
 
-bool COVFolderTree::HasNoteSheet()
+bool COVFolderTree::HasNoteSheet() const
 {
-    return theApp().GetNoteSheet() != nullptr;
+    return m_context.NoteSheet() != nullptr;
 }
 
 bool COVFolderTree::OpenNoteSheet(CCoinCollObject* pNode)
 {
-    INoteSheet* pSheet = theApp().GetNoteSheet();
+    INoteSheet* pSheet = m_context.NoteSheet();
     if (!pSheet)
         return false;
     return ReportFailures(false, [&] { return pSheet->OpenForNewNotes(pNode, this); });
@@ -92,19 +98,19 @@ void COVFolderTree::ResetContextItem()
 
 void COVFolderTree::OutputReport(CCoinCollObject* pNode)
 {
-    theApp().OutputReportUsing(pNode);
+    m_context.Session().OutputReportUsing(pNode);
     ResetContextItem();
 }
 
 void COVFolderTree::PrintLabels(CCoinCollObject* pNode)
 {
-    theApp().PrintLabelsUsing(pNode);
+    m_context.Session().PrintLabelsUsing(pNode);
     ResetContextItem();
 }
 
 void COVFolderTree::OutputFileCards(CCoinCollObject* pNode)
 {
-    theApp().OutputFileCardsUsing(pNode);
+    m_context.Session().OutputFileCardsUsing(pNode);
     ResetContextItem();
 }
 
@@ -136,10 +142,10 @@ bool COVFolderTree::DeleteContextItem()
     CCoinCollObject* pNode = GetContextObject(&item);
     if (!pNode || IsTrashCan(pNode))
         return false;
-    if (!theApp().ConfirmDelete(pNode->GetCaption()))
+    if (!m_context.Session().ConfirmDelete(pNode->GetCaption()))
         return false;
 
-    CDocument* pDoc = theApp().GetDocument();
+    CDocument* pDoc = m_context.Document();
     CCoinCollObject* pShown = pDoc ? pDoc->GetCurrentObject() : nullptr;
     const bool bShown = pShown == pNode;
     if (pShown && (bShown || pShown->IsDescendantOf(pNode)))
@@ -149,14 +155,14 @@ bool COVFolderTree::DeleteContextItem()
         pList->TrashNodeItems(pNode);
 
     // The manager and the application must not keep a node that goes now.
-    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr()) {
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager()) {
         CCoinCollObject* pCurrent = pMgr->GetCurrentNode();
         if (pCurrent && (pCurrent == pNode || pCurrent->IsDescendantOf(pNode)))
             pMgr->SetCurrentNode(nullptr);
     }
-    CCoinCollObject* pAppNode = theApp().GetCurrentNode();
+    CCoinCollObject* pAppNode = CCollectionModels::Of(m_context).CurrentNode();
     if (pAppNode && (pAppNode == pNode || pAppNode->IsDescendantOf(pNode)))
-        theApp().SetCurrentNode(nullptr);
+        CCollectionModels::Of(m_context).SetCurrentNode(nullptr);
 
     RemoveNodeItem(item);
 
@@ -174,7 +180,7 @@ void COVFolderTree::RemoveNodeItem(Handle item)
     CCoinCollObject* pNode = GetItemData(item);
     if (!pNode)
         return;
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = m_context.Document())
         pDoc->ForgetObject(pNode);
 
     if (dynamic_cast<CType*>(pNode) || dynamic_cast<CDenomination*>(pNode)) {
@@ -234,7 +240,7 @@ void COVFolderTree::EnsureBranchFilled(Handle item) const
     CWaitCursor wait;
     pCollection->EnsureBranchFilled();
     // An imported file brings denominations that have no sort key yet.
-    if (theApp().GetImportResult() == 1) {
+    if (m_context.ImportResult() == 1) {
         if (const Handle first = GetChildItem(item))
             treewalk::SetDenominationTypeIds(*const_cast<COVFolderTree*>(this), first);
     }
@@ -379,7 +385,7 @@ void COVFolderTree::SortFolderChildren(Handle item)
 
 void COVFolderTree::GetExpandedTypes(QList<quint32>& typeIds, QList<quint32>& collectionIds) const
 {
-    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager();
     if (!pMgr || !pMgr->GetCurrentCollection())
         return;
     for (Handle h = GetRootItem(); h; h = GetNextItemPreorder(h)) {
@@ -402,8 +408,8 @@ void COVFolderTree::SaveExpandedTypes()
     QList<quint32> typeIds;
     QList<quint32> collectionIds;
     GetExpandedTypes(typeIds, collectionIds);
-    if (theApp().GetDatabase())
-        CCatalogStatements(theApp()).SaveTypesToExpand(typeIds, collectionIds);
+    if (m_context.Database())
+        m_context.Statements().SaveTypesToExpand(typeIds, collectionIds);
 }
 
 void COVFolderTree::RestoreExpandedTypes(const QList<quint32>& typeIds, const QList<quint32>& collectionIds)

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 #include <functional>
 
+class CAppContext;
 class CCmdUI;
 class CCoinCollObject;
 
@@ -29,8 +30,13 @@ public:
         kCheckedWithChecked = 4
     };
 
+    // A tree of the context's run.
+    explicit COVFolderTree(CAppContext& context, QWidget* parent = nullptr);
+    // For makers that hold no context yet: the application object's.
     explicit COVFolderTree(QWidget* parent = nullptr);
     ~COVFolderTree() override;
+
+    CAppContext& Context() const { return m_context; }
 
     // ---- the operations every caller drives a tree through
     // Rebuilds the tree from scratch.
@@ -135,7 +141,7 @@ public:
 
     // Whether the note sheet is installed (INoteSheet): without it, adding
     // notes is not offered.
-    static bool HasNoteSheet();
+    bool HasNoteSheet() const;
 
 protected:
     void OnTypeItemInserted(qint32 typeId, Handle item) override;
@@ -145,6 +151,7 @@ protected:
     // Opens the note sheet for the node; false when there is none to open.
     bool OpenNoteSheet(CCoinCollObject* pNode);
 
+    CAppContext& m_context;
     CCoinCollObject* m_pContextNode = nullptr;
     Handle m_hContextItem = 0;
     bool m_bFilled = true;

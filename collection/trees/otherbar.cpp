@@ -1,16 +1,19 @@
 #include "collection/trees/otherbar.h"
 
 #include "collection/trees/collectionbar.h"
+#include "data/collectapp.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
 
-COtherBar::COtherBar(QWidget* parent) : QWidget(parent)
+COtherBar::COtherBar(QWidget* parent) : COtherBar(theApp().Context(), parent) {}
+
+COtherBar::COtherBar(CAppContext& context, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ViewByBar"));
-    m_pTree = new COtherFolderTree(this);
+    m_pTree = new COtherFolderTree(context, this);
     m_pTree->FillTree(1, true);
 }
 

@@ -6,9 +6,13 @@
 
 #include <QWidget>
 
+class CAppContext;
+
 class COtherBar : public QWidget
 {
 public:
+    explicit COtherBar(CAppContext& context, QWidget* parent = nullptr);
+    // For makers that hold no context yet: the application object's.
     explicit COtherBar(QWidget* parent = nullptr);
     ~COtherBar() override;
 

@@ -1,9 +1,11 @@
 #include "collection/trees/otherfoldertree.h"
 
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/viewbyfillers.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/document.h"
@@ -186,7 +188,9 @@ bool SameFolder(const CCoinCollObject* pNode, const CRuntimeClass* pClass, qint3
 
 } // namespace
 
-COtherFolderTree::COtherFolderTree(QWidget* parent) : COVFolderTree(parent)
+COtherFolderTree::COtherFolderTree(QWidget* parent) : COtherFolderTree(theApp().Context(), parent) {}
+
+COtherFolderTree::COtherFolderTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
 {
     setObjectName(QStringLiteral("ViewByTree"));
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -287,9 +291,9 @@ bool COtherFolderTree::ReadBranch(Branch branch)
 
     // Who holds a node of this branch now: it is bound to the new node of
     // the same entry or value after the read.
-    CDocument* pDoc = theApp().GetDocument();
+    CDocument* pDoc = m_context.Document();
     CCoinCollObject* pListed = pDoc ? pDoc->GetViewByObject() : nullptr;
-    CCoinCollObject* pAppNode = theApp().GetCurrentNode();
+    CCoinCollObject* pAppNode = CCollectionModels::Of(m_context).CurrentNode();
     CCoinCollObject* pHeld = nullptr;
     for (CCoinCollObject* pCandidate : {pListed, pAppNode}) {
         if (pCandidate && pCandidate->GetTreeItem().GetTreeCtrl() == this &&
@@ -337,7 +341,7 @@ bool COtherFolderTree::ReadBranch(Branch branch)
             }
         }
         if (bAppNode)
-            theApp().SetCurrentNode(pNew);
+            CCollectionModels::Of(m_context).SetCurrentNode(pNew);
         if (pDoc && bListed)
             pDoc->SetViewByObject(pNew);
         if (pDoc && bDocCurrent)
@@ -361,9 +365,9 @@ void COtherFolderTree::OnDeleteItem(Handle item)
     SetItemData(item, nullptr);
     if (m_pContextNode == pNode)
         ResetContextItem();
-    if (theApp().GetCurrentNode() == pNode)
-        theApp().SetCurrentNode(nullptr);
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CCollectionModels::Of(m_context).CurrentNode() == pNode)
+        CCollectionModels::Of(m_context).SetCurrentNode(nullptr);
+    if (CDocument* pDoc = m_context.Document())
         pDoc->ForgetObject(pNode);
     delete pNode;
 }
@@ -386,8 +390,8 @@ void COtherFolderTree::OnSelectItem(Handle item)
     CCoinCollObject* pNode = GetItemData(item);
     if (!pNode)
         return;
-    theApp().SetCurrentNode(pNode);
-    if (CDocument* pDoc = theApp().GetDocument())
+    CCollectionModels::Of(m_context).SetCurrentNode(pNode);
+    if (CDocument* pDoc = m_context.Document())
         pDoc->ShowViewByObject(pNode);
 }
 
@@ -522,7 +526,7 @@ bool COtherFolderTree::DeleteContextNode()
     CCoinCollObject* pNode = GetContextObject(&item);
     if (!pNode || pNode->GetID() == -1 || !IsLiveItem(item))
         return false;
-    if (!theApp().ConfirmDelete(pNode->GetCaption()))
+    if (!m_context.Session().ConfirmDelete(pNode->GetCaption()))
         return false;
     CWaitCursor wait;
     // The record goes (or the node refuses, telling why); the item goes once,
@@ -530,10 +534,10 @@ bool COtherFolderTree::DeleteContextNode()
     if (!ReportFailures(DaoReport::Own, false, [&] { return pNode->DeleteNode(); }))
         return false;
     ResetContextItem();
-    CDocument* pDoc = theApp().GetDocument();
+    CDocument* pDoc = m_context.Document();
     const bool bListed = pDoc && pDoc->GetViewByObject() == pNode;
     DeleteItem(item);
-    theApp().SetCurrentNode(nullptr);
+    CCollectionModels::Of(m_context).SetCurrentNode(nullptr);
     if (pDoc) {
         pDoc->SetViewByObject(nullptr);
         if (bListed) {
@@ -553,7 +557,7 @@ void COtherFolderTree::AddRecord(unsigned id)
     std::unique_ptr<CDisplayRecord> pRecord = m_recordAdder(id, window());
     if (!pRecord)
         return;
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = m_context.Document())
         pDoc->UpdateAllViews(nullptr, AddHintOf(id), CHintObject(static_cast<CDaoRecordset*>(pRecord.get())));
 }
 
@@ -592,7 +596,7 @@ bool COtherFolderTree::OnContextCommand(unsigned id)
         return true;
     default:
         if (CMDListView::IsListReportCommand(int(id)) && pNode) {
-            theApp().RunTreeReportCommand(qint32(id), pNode);
+            m_context.Session().RunTreeReportCommand(qint32(id), pNode);
             ResetContextItem();
         }
         return false;
@@ -603,7 +607,7 @@ bool COtherFolderTree::OnContextCommand(unsigned id)
 
 bool COtherFolderTree::ResetView()
 {
-    CDocument* pDoc = theApp().GetDocument();
+    CDocument* pDoc = m_context.Document();
     if (pDoc)
         pDoc->SetViewByObject(nullptr);
     CollapseChildren(0);

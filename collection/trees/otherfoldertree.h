@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class CAppContext;
 class CDisplayRecord;
 class QMenu;
 
@@ -45,6 +46,8 @@ public:
     // The item images the branches refer to by index.
     static constexpr int kImageCount = 60;
 
+    explicit COtherFolderTree(CAppContext& context, QWidget* parent = nullptr);
+    // For makers that hold no context yet: the application object's.
     explicit COtherFolderTree(QWidget* parent = nullptr);
     ~COtherFolderTree() override;
 

@@ -97,7 +97,7 @@ TEST_F(DocumentTreeTest, DeletingTheShownTypeTrashesItsNotesAndAnUnshownOneDoesN
     // A second type under "$1" of My Collection, so deleting one leaves the
     // denomination in place.
     m_note1934 = AddNote(kMineId, kType1934, FirstVariety(kType1934));
-    CCollectionMgr::CreateFor(theApp());
+    CCollectionMgr::CreateFor(theApp().Context());
     ASSERT_NO_FATAL_FAILURE(OpenDocument());
 
     // Not shown: the item goes, the notes stay where they are.

@@ -156,7 +156,7 @@ void CatalogDb::SetUp()
     theApp().SetTrashCanID(kTrash);
     theApp().SetWantListId(kWantList);
     theApp().LoadIDSeeds();
-    CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp());
+    CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp().Context());
     ASSERT_NE(pMgr, nullptr);
     pMgr->LoadCatalog();
     FakeAttachmentsPane::NextDescription().clear();

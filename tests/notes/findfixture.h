@@ -73,7 +73,8 @@ protected:
             "INSERT INTO [NotebookItems] ([ParentItemID], [Description]) VALUES (10, 'écu in the book')",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        mine = std::make_unique<CCollection>(QStringLiteral("My Collection"), QString(), quint16(0), 1);
+        mine = std::make_unique<CCollection>(theApp().Context(), QStringLiteral("My Collection"), QString(),
+                                             quint16(0), 1);
         country = std::make_unique<CCountry>(QStringLiteral("Côte d'Ivoire"), mine.get());
         usa = std::make_unique<CCountry>(QStringLiteral("United States"), mine.get());
         denomination = std::make_unique<CDenomination>(QStringLiteral("$5"), 0);

@@ -35,7 +35,8 @@ protected:
             "UPDATE [My Collection] SET [BarCode] = 'AB''12' WHERE [ID] = 3",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        mine = std::make_unique<CCollection>(QStringLiteral("My Collection"), QString(), quint16(0), 1);
+        mine = std::make_unique<CCollection>(theApp().Context(), QStringLiteral("My Collection"), QString(),
+                                             quint16(0), 1);
         doc = std::make_unique<TestDocument>();
         view = std::make_unique<CCoinListView>();
         view->resize(600, 400);

@@ -98,7 +98,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         ASSERT_NE(CValuesMgr::CreateFor(theApp()), nullptr);
         theApp().LoadIDSeeds();
-        CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp());
+        CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp().Context());
         ASSERT_NE(pMgr, nullptr);
         pMgr->LoadCatalog();
         opener.SetShell(&shell);

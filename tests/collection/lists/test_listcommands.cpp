@@ -94,7 +94,8 @@ TEST_F(ListCommands, DelAsksThenMovesTheSelectedNotesToTheTrashCan)
 
 TEST_F(ListCommands, DeletingInTheTrashCanDeletesForGood)
 {
-    CCollection trash(QStringLiteral("Deleted Items"), QString(), CCollection::kTrashCanType, kTrash);
+    CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
+                      CCollection::kTrashCanType, kTrash);
     doc->SetCurrentObject(&trash);
     theApp().SetCurrentNode(&trash);
     ShowCollection(kTrash);

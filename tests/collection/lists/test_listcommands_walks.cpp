@@ -57,7 +57,8 @@ TEST_F(ListWalks, DeletingInTheTrashTakesOnlyThoseNotesChildren)
     };
     for (const char* sql : rows)
         ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
-    CCollection trash(QStringLiteral("Deleted Items"), QString(), CCollection::kTrashCanType, kTrash);
+    CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
+                      CCollection::kTrashCanType, kTrash);
     doc->SetCurrentObject(&trash);
     theApp().SetCurrentNode(&trash);
     ShowCollection(kTrash);
@@ -157,7 +158,7 @@ TEST_F(ListWalks, MoveCopyCommandMovesOrCopiesTheSelectedNotes)
 {
     ASSERT_NO_FATAL_FAILURE(Exec(
         QStringLiteral("INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (5, 'Box', 0)")));
-    CCollection target(QStringLiteral("Box"), QString(), quint16(0), 5);
+    CCollection target(theApp().Context(), QStringLiteral("Box"), QString(), quint16(0), 5);
     view->OnInitialUpdate();
     struct Case
     {

@@ -411,7 +411,7 @@ TEST_F(ListFixture, ListWithoutAQueryDoesNotSort)
 
 TEST_F(ListFixture, HintOneRebuildsTheColumnsForTheSelectedFolderKind)
 {
-    CCollection mine(QStringLiteral("My Collection"), QString(), 0, 1);
+    CCollection mine(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
     mine.AddType(1, QStringLiteral("United States"), QStringLiteral("$1"), false);
     CCountry* country = mine.FindCountry(QStringLiteral("United States"));
     ASSERT_NE(country, nullptr);
@@ -435,8 +435,8 @@ TEST_F(ListFixture, TrashEmptiedClearsTheListOnlyWhenItShowsTheTrashCan)
     ShowCollection(kBulkCollection);
     view->OnUpdate(nullptr, kHintTrashEmptied, CHintObject());
     EXPECT_EQ(view->GetItemCount(), kBulkCount);
-    CCollection trash(QStringLiteral("Deleted Items"), QString(), CCollection::kTrashCanType,
-                      nodetest::kTrash);
+    CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
+                      CCollection::kTrashCanType, nodetest::kTrash);
     doc->SetCurrentObject(&trash);
     view->OnUpdate(nullptr, kHintTrashEmptied, CHintObject());
     EXPECT_EQ(view->GetItemCount(), 0);
@@ -488,7 +488,7 @@ TEST_F(ListFixture, TrashingACollectionOrATypeFolderMovesOnlyItsNotes)
 {
     theApp().SetTrashCanID(nodetest::kTrash);
     // Type 1 has notes in collection 1 (ids 1, 2) and in the bulk collection.
-    CCollection mine(QStringLiteral("My Collection"), QString(), 0, 1);
+    CCollection mine(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
     mine.AddType(1, QStringLiteral("United States"), QStringLiteral("$1"), false);
     CType* type = mine.FindCountry(QStringLiteral("United States"))
                       ->FindDenomination(QStringLiteral("$1"))

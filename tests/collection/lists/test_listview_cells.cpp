@@ -45,24 +45,26 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ListFixture::SetUp());
+        cells = std::make_unique<EditableNotes>();
         BuildHeader();
         ShowCollection(kBulkCollection);
-        cells.resize(700, 400);
-        doc->AddView(&cells);
+        cells->resize(700, 400);
+        doc->AddView(cells.get());
         CListHeaders(*theApp().GetHeaderMgr())
-            .BuildNotesHeader(cells.GetListModel(), CCoinCollObject::kKindCollection, true, true);
-        OpenOn(cells, kBulkCollection);
-        for (int c = 0; c < cells.GetListModel()->GetColumnCount(); ++c)
-            cells.setColumnWidth(c, 80);
-        cells.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cells));
+            .BuildNotesHeader(cells->GetListModel(), CCoinCollObject::kKindCollection, true, true);
+        OpenOn(*cells, kBulkCollection);
+        for (int c = 0; c < cells->GetListModel()->GetColumnCount(); ++c)
+            cells->setColumnWidth(c, 80);
+        cells->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cells.get()));
         // The editor ends when the focus leaves it: the window must take it.
-        cells.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&cells));
+        cells->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(cells.get()));
     }
     void TearDown() override
     {
-        cells.hide();
+        // Before the application object it was made with goes.
+        cells.reset();
         ListFixture::TearDown();
     }
 
@@ -85,28 +87,30 @@ protected:
 
     QPoint CellCentre(int row, int column) const
     {
-        return cells.visualRect(cells.GetListModel()->index(row, column)).center();
+        return cells->visualRect(cells->GetListModel()->index(row, column)).center();
     }
     void Click(int row, int column, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mouseClick(cells.viewport(), Qt::LeftButton, keys, CellCentre(row, column));
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, keys, CellCentre(row, column));
     }
     // The editor that is open over the list, when there is one.
     CInPlaceEdit* OpenEditor() const
     {
-        CInPlaceEdit* editor = cells.GetEditor();
+        CInPlaceEdit* editor = cells->GetEditor();
         return editor && editor->isVisible() ? editor : nullptr;
     }
 
-    EditableNotes cells;
+    // Made once the test's application object is: a list keeps the context it
+    // was made with.
+    std::unique_ptr<EditableNotes> cells;
 };
 
 } // namespace
 
 TEST_F(ListCells, AClickSelectsARowAndASecondClickOnAnEditableCellEditsIt)
 {
-    cells.editable = {0, 2, 3};
-    cells.SetLabelEditing(true);
+    cells->editable = {0, 2, 3};
+    cells->SetLabelEditing(true);
     struct Step
     {
         const char* label;
@@ -125,7 +129,7 @@ TEST_F(ListCells, AClickSelectsARowAndASecondClickOnAnEditableCellEditsIt)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.label);
-        cells.setFocus();
+        cells->setFocus();
         QApplication::processEvents();
         Click(step.row, step.column, step.keys);
         CInPlaceEdit* editor = OpenEditor();
@@ -134,31 +138,31 @@ TEST_F(ListCells, AClickSelectsARowAndASecondClickOnAnEditableCellEditsIt)
             EXPECT_EQ(editor->GetItem(), step.row);
             EXPECT_EQ(editor->GetSubItem(), step.column);
             EXPECT_EQ(editor->text(), QStringLiteral("r%1c%2").arg(step.row).arg(step.column));
-            EXPECT_EQ(cells.GetEditRow(), step.row);
-            EXPECT_EQ(cells.GetEditColumn(), step.column);
+            EXPECT_EQ(cells->GetEditRow(), step.row);
+            EXPECT_EQ(cells->GetEditColumn(), step.column);
             editor->close();
         } else if (!(step.keys & Qt::ControlModifier)) {
-            EXPECT_EQ(cells.GetSelectedRows(), QList<int>{step.row});
-            EXPECT_EQ(cells.currentIndex().row(), step.row);
+            EXPECT_EQ(cells->GetSelectedRows(), QList<int>{step.row});
+            EXPECT_EQ(cells->currentIndex().row(), step.row);
         }
     }
     // Without the label-editing style the focused row's cell only selects.
-    cells.SetLabelEditing(false);
+    cells->SetLabelEditing(false);
     Click(8, 2);
     Click(8, 2);
     EXPECT_EQ(OpenEditor(), nullptr);
-    EXPECT_EQ(cells.GetSelectedRows(), QList<int>{8});
+    EXPECT_EQ(cells->GetSelectedRows(), QList<int>{8});
 }
 
 TEST_F(ListCells, TheEditorSitsOverItsCellAndRefusesCellsThatCannotShowIt)
 {
-    const int last = cells.GetListModel()->GetColumnCount() - 1;
+    const int last = cells->GetListModel()->GetColumnCount() - 1;
     ASSERT_GE(last, 3);
     // Columns squeezed to almost nothing, as a stored width may leave them.
-    cells.horizontalHeader()->setMinimumSectionSize(1);
-    cells.setColumnWidth(1, 4);
-    cells.setColumnWidth(2, 5);
-    ASSERT_EQ(cells.columnWidth(1), 4);
+    cells->horizontalHeader()->setMinimumSectionSize(1);
+    cells->setColumnWidth(1, 4);
+    cells->setColumnWidth(2, 5);
+    ASSERT_EQ(cells->columnWidth(1), 4);
     struct Case
     {
         int row, column;
@@ -170,23 +174,23 @@ TEST_F(ListCells, TheEditorSitsOverItsCellAndRefusesCellsThatCannotShowIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
-        CInPlaceEdit* editor = cells.EditCell(c.row, c.column);
+        CInPlaceEdit* editor = cells->EditCell(c.row, c.column);
         ASSERT_EQ(editor != nullptr, c.opens);
         if (!editor)
             continue;
         // Scrolled into view, 4 pixels into the cell, 3 narrower than the column.
-        const QRect cell = cells.visualRect(cells.GetListModel()->index(c.row, c.column));
-        EXPECT_TRUE(cells.viewport()->rect().intersects(cell));
+        const QRect cell = cells->visualRect(cells->GetListModel()->index(c.row, c.column));
+        EXPECT_TRUE(cells->viewport()->rect().intersects(cell));
         EXPECT_EQ(editor->geometry(),
-                  QRect(cell.left() + 4, cell.top(), cells.columnWidth(c.column) - 3, cell.height()));
-        EXPECT_EQ(editor->parentWidget(), cells.viewport());
+                  QRect(cell.left() + 4, cell.top(), cells->columnWidth(c.column) - 3, cell.height()));
+        EXPECT_EQ(editor->parentWidget(), cells->viewport());
         editor->close();
     }
     // A column wider than the viewport: the editor ends at its right edge.
-    cells.setColumnWidth(3, 2000);
-    CInPlaceEdit* wide = cells.EditCell(0, 3);
+    cells->setColumnWidth(3, 2000);
+    CInPlaceEdit* wide = cells->EditCell(0, 3);
     ASSERT_NE(wide, nullptr);
-    EXPECT_EQ(wide->geometry().right(), cells.viewport()->rect().right());
+    EXPECT_EQ(wide->geometry().right(), cells->viewport()->rect().right());
     wide->close();
 }
 
@@ -206,8 +210,8 @@ TEST_F(ListCells, AClosedEditorWritesOnlyAChangedText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        cells.written.clear();
-        CInPlaceEdit* editor = cells.EditCell(5, 2);
+        cells->written.clear();
+        CInPlaceEdit* editor = cells->EditCell(5, 2);
         ASSERT_NE(editor, nullptr);
         editor->setFocus();
         QApplication::processEvents();
@@ -218,20 +222,20 @@ TEST_F(ListCells, AClosedEditorWritesOnlyAChangedText)
         if (c.escape)
             QTest::keyClick(editor, Qt::Key_Escape);
         else
-            cells.setFocus();
+            cells->setFocus();
         QApplication::processEvents();
         if (c.written) {
-            ASSERT_EQ(cells.written.size(), 1);
-            EXPECT_EQ(cells.written.first(), qMakePair(QStringLiteral("5,2"), c.typed));
+            ASSERT_EQ(cells->written.size(), 1);
+            EXPECT_EQ(cells->written.first(), qMakePair(QStringLiteral("5,2"), c.typed));
         } else {
-            EXPECT_TRUE(cells.written.isEmpty());
+            EXPECT_TRUE(cells->written.isEmpty());
         }
     }
 }
 
 TEST_F(ListCells, EachCellHasItsOwnToolAndNoneBesideTheRows)
 {
-    const CMDListModel* model = cells.GetListModel();
+    const CMDListModel* model = cells->GetListModel();
     struct Case
     {
         int row, column, id;
@@ -240,37 +244,37 @@ TEST_F(ListCells, EachCellHasItsOwnToolAndNoneBesideTheRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
         CMDListView::ToolInfo tool;
-        EXPECT_EQ(cells.OnToolHitTest(CellCentre(c.row, c.column), &tool), c.id);
+        EXPECT_EQ(cells->OnToolHitTest(CellCentre(c.row, c.column), &tool), c.id);
         EXPECT_EQ(tool.id, c.id);
         EXPECT_EQ(tool.row, c.row);
         EXPECT_EQ(tool.column, c.column);
-        EXPECT_EQ(tool.rect, cells.visualRect(model->index(c.row, c.column)));
+        EXPECT_EQ(tool.rect, cells->visualRect(model->index(c.row, c.column)));
         EXPECT_EQ(CMDListView::CellToolId(c.row, c.column), c.id);
     }
     // The last visible column's tool is cut at the viewport's right edge.
-    cells.setColumnWidth(1, 2000);
+    cells->setColumnWidth(1, 2000);
     CMDListView::ToolInfo cut;
-    const QPoint inCut = cells.visualRect(model->index(0, 1)).topLeft() + QPoint(5, 5);
-    ASSERT_NE(cells.OnToolHitTest(inCut, &cut), -1);
-    EXPECT_EQ(cut.rect.right(), cells.viewport()->rect().right());
-    EXPECT_EQ(cut.rect.left(), cells.visualRect(model->index(0, 1)).left());
-    cells.setColumnWidth(1, 80);
+    const QPoint inCut = cells->visualRect(model->index(0, 1)).topLeft() + QPoint(5, 5);
+    ASSERT_NE(cells->OnToolHitTest(inCut, &cut), -1);
+    EXPECT_EQ(cut.rect.right(), cells->viewport()->rect().right());
+    EXPECT_EQ(cut.rect.left(), cells->visualRect(model->index(0, 1)).left());
+    cells->setColumnWidth(1, 80);
 
     // Right of the last column and below the last row: no cell.
     int right = 0;
     for (int c = 0; c < model->GetColumnCount(); ++c)
-        right += cells.columnWidth(c);
-    cells.resize(right + 200, 400);
+        right += cells->columnWidth(c);
+    cells->resize(right + 200, 400);
     QApplication::processEvents();
-    EXPECT_EQ(cells.OnToolHitTest(QPoint(right + 50, CellCentre(0, 0).y()), nullptr), -1);
-    OpenOn(cells, 1);
-    ASSERT_LT(cells.GetItemCount(), 10);
-    EXPECT_EQ(cells.OnToolHitTest(QPoint(10, cells.viewport()->height() - 3), nullptr), -1);
+    EXPECT_EQ(cells->OnToolHitTest(QPoint(right + 50, CellCentre(0, 0).y()), nullptr), -1);
+    OpenOn(*cells, 1);
+    ASSERT_LT(cells->GetItemCount(), 10);
+    EXPECT_EQ(cells->OnToolHitTest(QPoint(10, cells->viewport()->height() - 3), nullptr), -1);
 }
 
 TEST_F(ListCells, ATipShowsTheWholeTextOfACellTooNarrowForIt)
 {
-    const CMDListModel* model = cells.GetListModel();
+    const CMDListModel* model = cells->GetListModel();
     // A column whose row 0 shows a text.
     int column = -1;
     QString text;
@@ -289,22 +293,22 @@ TEST_F(ListCells, ATipShowsTheWholeTextOfACellTooNarrowForIt)
     const Case cases[] = {{"narrow", 12, true}, {"wide", 400, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        cells.setColumnWidth(column, c.width);
+        cells->setColumnWidth(column, c.width);
         QApplication::processEvents();
-        const QPoint at = cells.visualRect(model->index(0, column)).topLeft() + QPoint(3, 3);
-        QHelpEvent help(QEvent::ToolTip, at, cells.viewport()->mapToGlobal(at));
-        QApplication::sendEvent(cells.viewport(), &help);
+        const QPoint at = cells->visualRect(model->index(0, column)).topLeft() + QPoint(3, 3);
+        QHelpEvent help(QEvent::ToolTip, at, cells->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(cells->viewport(), &help);
         EXPECT_EQ(help.isAccepted(), c.tip);
-        EXPECT_EQ(cells.GetToolTipText(0, column), c.tip ? text : QString());
+        EXPECT_EQ(cells->GetToolTipText(0, column), c.tip ? text : QString());
         if (c.tip) {
             EXPECT_EQ(QToolTip::text(), text);
         }
     }
     // Below the rows nothing is shown.
-    OpenOn(cells, 1);
-    const QPoint below(5, cells.viewport()->height() - 3);
-    QHelpEvent help(QEvent::ToolTip, below, cells.viewport()->mapToGlobal(below));
-    QApplication::sendEvent(cells.viewport(), &help);
+    OpenOn(*cells, 1);
+    const QPoint below(5, cells->viewport()->height() - 3);
+    QHelpEvent help(QEvent::ToolTip, below, cells->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(cells->viewport(), &help);
     EXPECT_FALSE(help.isAccepted());
     QToolTip::hideText();
 }
@@ -312,7 +316,7 @@ TEST_F(ListCells, ATipShowsTheWholeTextOfACellTooNarrowForIt)
 TEST_F(ListCells, OnlyAListThatHandsOutItsNotesOffersThemToADrag)
 {
     // The notes list: the private type, naming the notes table.
-    CMDListModel* model = cells.GetListModel();
+    CMDListModel* model = cells->GetListModel();
     EXPECT_EQ(model->mimeTypes(), QStringList{QString::fromLatin1(kNotesDragMimeType)});
     std::unique_ptr<QMimeData> data(model->mimeData({model->index(2, 0), model->index(2, 1)}));
     ASSERT_NE(data, nullptr);
@@ -330,8 +334,8 @@ TEST_F(ListCells, OnlyAListThatHandsOutItsNotesOffersThemToADrag)
 
 TEST_F(ListCells, AMoveReadsTheRowsAgainAndACopyLeavesTheList)
 {
-    cells.SelectRow(3);
-    ASSERT_EQ(cells.GetItemCount(), kBulkCount);
+    cells->SelectRow(3);
+    ASSERT_EQ(cells->GetItemCount(), kBulkCount);
     // The drop moved ten notes elsewhere.
     Exec(
         QStringLiteral("UPDATE [My Collection] SET [CollectionId] = 1 WHERE [ID] < %1").arg(kBulkFirst + 10));
@@ -349,8 +353,8 @@ TEST_F(ListCells, AMoveReadsTheRowsAgainAndACopyLeavesTheList)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.result));
         recorder.hints.clear();
-        cells.OnDragFinished(c.result);
-        EXPECT_EQ(cells.GetItemCount(), c.count);
+        cells->OnDragFinished(c.result);
+        EXPECT_EQ(cells->GetItemCount(), c.count);
         const bool cleared = std::any_of(recorder.hints.begin(), recorder.hints.end(),
                                          [](const auto& hint) { return hint.first == int(kHintClear); });
         EXPECT_EQ(cleared, c.cleared);

@@ -67,7 +67,8 @@ protected:
                     .arg(id % 7)));
         }
         ws->CommitTrans();
-        other = std::make_unique<CCollection>(QStringLiteral("Bulk"), QString(), quint16(0), kBulkCollection);
+        other = std::make_unique<CCollection>(theApp().Context(), QStringLiteral("Bulk"), QString(),
+                                              quint16(0), kBulkCollection);
         doc = std::make_unique<TestDocument>();
         view = std::make_unique<CCoinListView>(hooks);
         view->resize(600, 400);

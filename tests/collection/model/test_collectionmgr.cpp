@@ -251,7 +251,7 @@ TEST_F(CollectionMgrTest, TheApplicationReloadsItsCollections)
 {
     // Without a manager there is nothing to reload.
     EXPECT_FALSE(theApp().ReloadCollections());
-    ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
+    ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
     CCollectionMgr& mgr = *theApp().GetCollectionMgr();
     const struct
     {
@@ -561,7 +561,7 @@ TEST_F(CollectionMgrTest, DeletingATypeDropsThatNodeEvenBesideATypeOfTheSameLabe
 
 TEST_F(CollectionMgrTest, RemovingAChildCountryIgnoresCase)
 {
-    CCollection collection(QStringLiteral("Mine"), QString(), 0, kMyCollectionId);
+    CCollection collection(theApp().Context(), QStringLiteral("Mine"), QString(), 0, kMyCollectionId);
     collection.AddType(kType1928, QStringLiteral("United States"), QStringLiteral("$1"), false);
     collection.AddType(kTypeTwo, QStringLiteral("Côte d'Ivoire"), QStringLiteral("500 Francs"), false);
     EXPECT_EQ(collection.GetCountries().size(), 2);
@@ -787,7 +787,7 @@ TEST_F(CollectionMgrTest, UpdateRowWritesTheRowTheNodeAndTheItem)
     EXPECT_EQ(tree.GetItemText(want->GetTreeItem().GetHandle()), QStringLiteral("O'Brien's wants"));
 
     // A collection whose row is gone keeps its texts.
-    CCollection ghost(QStringLiteral("Ghost"), QString(), 0, 4242);
+    CCollection ghost(theApp().Context(), QStringLiteral("Ghost"), QString(), 0, 4242);
     EXPECT_FALSE(ghost.UpdateRow(QStringLiteral("New"), QString(), 0));
     EXPECT_EQ(ghost.GetName(), QStringLiteral("Ghost"));
 }
@@ -798,7 +798,7 @@ TEST_F(CollectionMgrTest, DeletingACollectionMovesItsNotesToTheTrashCan)
     const qint32 a1 = AddNote(alpha, kType1928, kVariety1928);
     const qint32 a2 = AddNote(alpha, kTypeTwo, 0);
     const qint32 kept = AddNote(kMyCollectionId, kType1928, kVariety1928);
-    CCollectionMgr::CreateFor(theApp());
+    CCollectionMgr::CreateFor(theApp().Context());
     CCollectionMgr& mgr = *theApp().GetCollectionMgr();
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
     CCollection* doomed = mgr.FindCollection(alpha);
@@ -827,7 +827,7 @@ TEST_F(CollectionMgrTest, DeletingACollectionMovesItsNotesToTheTrashCan)
 TEST_F(CollectionMgrTest, TheTrashCanCannotBeDeleted)
 {
     AddNote(kTrashId, kType1928, kVariety1928);
-    CCollectionMgr::CreateFor(theApp());
+    CCollectionMgr::CreateFor(theApp().Context());
     CCollectionMgr& mgr = *theApp().GetCollectionMgr();
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
@@ -946,8 +946,8 @@ TEST_F(CollectionMgrTest, NameLookUpTakesNamesWithQuotes)
 
 TEST_F(CollectionMgrTest, ACollectionArchiveReadsBackWithItsCountries)
 {
-    CCollection original(QStringLiteral("Mine"), QStringLiteral("kept notes"), CCollection::kWantListType,
-                         42);
+    CCollection original(theApp().Context(), QStringLiteral("Mine"), QStringLiteral("kept notes"),
+                         CCollection::kWantListType, 42);
     original.SetExpanded(true);
     original.AddType(kType1928, QStringLiteral("United States"), QStringLiteral("$1"), false);
 
@@ -982,7 +982,7 @@ TEST_F(CollectionMgrTest, TheApplicationsManagerAnswersForTheDataServices)
     const qint32 alpha = AddCollectionRow(QStringLiteral("Alpha"));
     AddNote(kMyCollectionId, kType1928, kVariety1928);
     AddNote(kMyCollectionId, kType1934, 0);
-    ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
+    ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
     CCollectionMgr& mgr = *theApp().GetCollectionMgr();
     ASSERT_EQ(mgr.GetCollections().size(), 4);
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));

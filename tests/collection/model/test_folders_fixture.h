@@ -54,7 +54,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
         theApp().SetTrashCanID(kTrash);
         theApp().SetWantListId(kWant);
-        ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
+        ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
         ASSERT_NE(theApp().GetCollectionMgr(), nullptr);
     }
 };

@@ -144,7 +144,8 @@ TEST_F(MoveCopyTest, MoveChangesOnlyTheSelectedNotesAndPutsTheListBack)
     const qint32 n3 = AddNote(kMyCollectionId, kTypeTwo, m_varietyTwo);
     const qint32 before = *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]"));
 
-    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
+                       kWantId);
     NoteList list(Db(), kMyCollectionId, {0, 2});
     list.GetDisplaySet()->SetAbsolutePosition(1);
 
@@ -169,7 +170,8 @@ TEST_F(MoveCopyTest, MoveChangesOnlyTheSelectedNotesAndPutsTheListBack)
 TEST_F(MoveCopyTest, MovingIntoTheTrashCanAddsNoTypes)
 {
     const qint32 n1 = AddNote(kMyCollectionId, kType1928, kVariety1928);
-    CCollection trash(QStringLiteral("Deleted Items"), QString(), CCollection::kTrashCanType, kTrashId);
+    CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
+                      CCollection::kTrashCanType, kTrashId);
     NoteList list(Db(), kMyCollectionId, {0});
     ASSERT_TRUE(trash.MoveCopyItems(&list, false));
     EXPECT_EQ(CollectionOf(n1), kTrashId);
@@ -186,7 +188,8 @@ TEST_F(MoveCopyTest, CopyAddsANewNoteWithItsValuesAndPictures)
     WritePicture(source, 2, "back picture");
     WritePicture(source, 4, "never reached: slot 3 is missing");
 
-    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
+                       kWantId);
     NoteList list(Db(), kMyCollectionId, {0});
     ASSERT_TRUE(target.MoveCopyItems(&list, true));
 
@@ -220,7 +223,7 @@ TEST_F(MoveCopyTest, CopyAddsANewNoteWithItsValuesAndPictures)
 TEST_F(MoveCopyTest, CopyIntoTheSameCollectionAddsASecondNote)
 {
     const qint32 source = AddNote(kMyCollectionId, kType1928, kVariety1928);
-    CCollection mine(QStringLiteral("My Collection"), QString(), 0, kMyCollectionId);
+    CCollection mine(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, kMyCollectionId);
     NoteList list(Db(), kMyCollectionId, {0});
     ASSERT_TRUE(mine.MoveCopyItems(&list, true));
     EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1")
@@ -254,7 +257,8 @@ TEST_F(MoveCopyTest, ProgressWindowAboveTwentyNotes)
             AddNote(kMyCollectionId, kType1928, kVariety1928);
             rows << i;
         }
-        CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+        CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(),
+                           CCollection::kWantListType, kWantId);
         NoteList list(Db(), kMyCollectionId, rows);
         ASSERT_TRUE(target.MoveCopyItems(&list, c.copy));
         EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1")
@@ -280,7 +284,8 @@ TEST_F(MoveCopyTest, CancellingTheProgressEndsTheWalk)
         AddNote(kMyCollectionId, kType1928, kVariety1928);
         rows << i;
     }
-    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
+                       kWantId);
     NoteList list(Db(), kMyCollectionId, rows);
     // The progress window exists once created; cancel after three notes.
     class CancellingList : public INoteListSource
@@ -320,7 +325,8 @@ TEST_F(MoveCopyTest, AFailedMoveOfOneNoteIsReportedAndTheOthersMove)
             .toUtf8();
     AddTrigger(trigger.constData());
 
-    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
+                       kWantId);
     NoteList list(Db(), kMyCollectionId, {0, 1, 2});
     m_prompts.AnswerMessage(IDOK);
     ASSERT_TRUE(target.MoveCopyItems(&list, false));
@@ -341,7 +347,8 @@ TEST_F(MoveCopyTest, AFailedCopyEndsTheWalkAndPutsTheListBack)
     AddTrigger("CREATE TRIGGER no_insert BEFORE INSERT ON \"My Collection\" "
                "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
 
-    CCollection target(QStringLiteral("Want List"), QString(), CCollection::kWantListType, kWantId);
+    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
+                       kWantId);
     NoteList list(Db(), kMyCollectionId, rows);
     list.GetDisplaySet()->SetAbsolutePosition(5);
     const qint32 shown = list.GetDisplaySet()->m_ID;

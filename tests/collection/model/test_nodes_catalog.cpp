@@ -40,7 +40,7 @@ protected:
 
 TEST_F(CatalogNodes, HierarchyUnderACollectionNamesKindsAndAncestry)
 {
-    CCollection coll(QStringLiteral("My Collection"), QString(), 0, 1);
+    CCollection coll(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
     coll.AddCatalogType(1, QStringLiteral("United States"), QStringLiteral("$1"),
                         QStringLiteral("Silver Certificate"), 10, 1);
     ASSERT_EQ(coll.GetCountries().size(), 1);
@@ -247,12 +247,12 @@ TEST_F(CatalogNodes, LoadingACollectionSortsEachFolderOnceInTheOrderOfSortsPerIn
     }
 
     // The collection's load, in one batch of sorts.
-    CCollection batched(QStringLiteral("Other"), QString(), 0, 2);
+    CCollection batched(theApp().Context(), QStringLiteral("Other"), QString(), 0, 2);
     FakeTree batchedTree;
     ASSERT_TRUE(batched.AddToTree(&batchedTree, true, 0, true, false));
 
     // The same types added one by one, each insert sorting its folder.
-    CCollection oneByOne(QStringLiteral("Other"), QString(), 0, 2);
+    CCollection oneByOne(theApp().Context(), QStringLiteral("Other"), QString(), 0, 2);
     FakeTree oneByOneTree;
     ASSERT_TRUE(oneByOne.AddToTree(&oneByOneTree, true, 0, false, false));
     for (qint32 typeId : Column(QStringLiteral("SELECT DISTINCT [TypeID] FROM [My Collection] WHERE "
@@ -308,7 +308,7 @@ TEST(CatalogOrder, CompareToIsAStrictWeakOrdering)
 
 TEST_F(CatalogNodes, DeletingFoldersMovesTheirNotesToTheTrash)
 {
-    CCollection mine(QStringLiteral("My Collection"), QString(), 0, 1);
+    CCollection mine(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
     mine.AddCatalogType(1, QStringLiteral("United States"), QStringLiteral("$1"), QStringLiteral("t"), 1, 1);
     mine.AddCatalogType(4, QStringLiteral("Canada"), QStringLiteral("$2"), QStringLiteral("t"), 1, 2);
     CCountry* us = nullptr;
@@ -322,7 +322,7 @@ TEST_F(CatalogNodes, DeletingFoldersMovesTheirNotesToTheTrash)
     EXPECT_EQ(Sorted(Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = 99"))),
               (QList<qint32>{1, 2, 4}));
 
-    CCollection other(QStringLiteral("Other"), QString(), 0, 2);
+    CCollection other(theApp().Context(), QStringLiteral("Other"), QString(), 0, 2);
     other.AddCatalogType(2, QStringLiteral("United States"), QStringLiteral("$5"), QStringLiteral("t"), 1, 5);
     CCountry* country = other.GetCountries().first();
     CDenomination* five = country->GetDenominations().first();

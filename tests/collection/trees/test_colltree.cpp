@@ -122,7 +122,7 @@ TEST_F(CollTreeTest, FillSelectsTheLastCollectionAndARefillRebuildsTheItems)
     // A note in a new collection shows after a refresh, nothing is doubled.
     Exec("INSERT INTO [Collections] ([CollectionID], [Name], [Type], [Author], [Comments]) "
          "VALUES (5, 'Zebra', 0, '', '')");
-    CCollectionMgr::CreateFor(theApp());
+    CCollectionMgr::CreateFor(theApp().Context());
     Tree().Refresh();
     EXPECT_EQ(Texts(0),
               (QStringList{"Aardvark's Notes", "My Collection", "Want List", "Zebra", "Deleted Items"}));
@@ -161,7 +161,7 @@ TEST_F(CollTreeTest, TrashCanSortsLastWhateverItsName)
         Db()->Execute(QStringLiteral("UPDATE [Collections] SET [Name] = '%1' WHERE [CollectionID] = 1")
                           .arg(QString::fromUtf8(name)),
                       dbFailOnError);
-        CCollectionMgr::CreateFor(theApp());
+        CCollectionMgr::CreateFor(theApp().Context());
         Tree().FillTree(0, true);
         const QStringList roots = Texts(0);
         ASSERT_EQ(roots.size(), 4);
@@ -172,9 +172,9 @@ TEST_F(CollTreeTest, TrashCanSortsLastWhateverItsName)
 
 TEST_F(CollTreeTest, CompareFolderItemsPutsTheTrashCanAfterAnyOtherNode)
 {
-    CCollection trash(QStringLiteral("A"), QString(), CCollection::kTrashCanType, 1);
-    CCollection early(QStringLiteral("B"), QString(), 0, 2);
-    CCollection late(QStringLiteral("C"), QString(), 0, 3);
+    CCollection trash(theApp().Context(), QStringLiteral("A"), QString(), CCollection::kTrashCanType, 1);
+    CCollection early(theApp().Context(), QStringLiteral("B"), QString(), 0, 2);
+    CCollection late(theApp().Context(), QStringLiteral("C"), QString(), 0, 3);
     const struct
     {
         const CCoinCollObject* a;

@@ -80,7 +80,7 @@ protected:
             AddNote(kOtherId, typeId, 0);
         AddNote(kOtherId, kType1934, FirstVariety(kType1934));
         AddNote(kMineId, kType1934, FirstVariety(kType1934));
-        ASSERT_NE(CCollectionMgr::CreateFor(theApp()), nullptr);
+        ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
     }
 
     CCollectionMgr& Mgr() { return *theApp().GetCollectionMgr(); }

@@ -1,0 +1,97 @@
+#include "data/appcontext.h"
+
+#include "data/collectapp.h"
+
+CAppContext::CAppContext(CCollectApp& session) : m_session(session) {}
+
+CAppContext::~CAppContext() = default;
+
+CDaoDatabase* CAppContext::Database() const
+{
+    return m_session.GetDatabase();
+}
+
+qint32 CAppContext::WantListId() const
+{
+    return m_session.GetWantListId();
+}
+
+qint32 CAppContext::TrashCanId() const
+{
+    return m_session.GetTrashCanID();
+}
+
+qint32 CAppContext::Type999CollectionId() const
+{
+    return m_session.GetType999CollectionId();
+}
+
+void CAppContext::SetWantListId(qint32 id)
+{
+    m_session.SetWantListId(id);
+}
+
+void CAppContext::SetTrashCanId(qint32 id)
+{
+    m_session.SetTrashCanID(id);
+}
+
+void CAppContext::SetType999CollectionId(qint32 id)
+{
+    m_session.SetType999CollectionId(id);
+}
+
+qint32 CAppContext::NextTypeId()
+{
+    return m_session.NextTypeID();
+}
+
+qint32 CAppContext::NextVarietyId()
+{
+    return m_session.NextVarietyID();
+}
+
+qint32 CAppContext::NextValueTableNumber()
+{
+    return m_session.NextValueTableNumber();
+}
+
+QString CAppContext::ExportsFolder() const
+{
+    return m_session.GetExportsFolder();
+}
+
+bool CAppContext::ShowThumbnails() const
+{
+    return m_session.GetShowThumbnails();
+}
+
+int CAppContext::ImportResult() const
+{
+    return m_session.GetImportResult();
+}
+
+CDocument* CAppContext::Document() const
+{
+    return m_session.GetDocument();
+}
+
+IAppViews* CAppContext::Views() const
+{
+    return m_session.GetViews();
+}
+
+INoteSheet* CAppContext::NoteSheet() const
+{
+    return m_session.GetNoteSheet();
+}
+
+ITypeSheet* CAppContext::TypeSheet() const
+{
+    return m_session.GetTypeSheet();
+}
+
+void CAppContext::SetCollectionPart(std::unique_ptr<IPart> pPart)
+{
+    m_pCollectionPart = std::move(pPart);
+}

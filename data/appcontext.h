@@ -1,0 +1,83 @@
+// The run as the classes below the shell see it: the open collection file
+// and its catalogue statements, the special collections, the identifier
+// counters, the folders they write to and what the shell installed (the
+// document, the views, the sheets). One per application object, built with
+// the node model at start-up (CCollectApp::CreateManagers) and handed down
+// by constructor: each class keeps the reference its maker gave it.
+//
+// Every answer is the session's at the time it is asked, so a collection
+// file opened in place of another is the one read from then on, and two
+// application objects (tests) give two contexts that never share a file.
+#pragma once
+
+#include "data/catalogstatements.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class CCollectApp;
+class CDaoDatabase;
+class CDocument;
+class IAppViews;
+class INoteSheet;
+class ITypeSheet;
+
+class CAppContext
+{
+public:
+    // What a higher folder keeps in the context (the collection level's
+    // models); made there on first use, gone with the context.
+    class IPart
+    {
+    public:
+        virtual ~IPart() = default;
+    };
+
+    explicit CAppContext(CCollectApp& session);
+    ~CAppContext();
+    CAppContext(const CAppContext&) = delete;
+    CAppContext& operator=(const CAppContext&) = delete;
+
+    // ---- the open collection file; null while none is open
+    CDaoDatabase* Database() const;
+    CCatalogStatements Statements() const { return CCatalogStatements(m_session); }
+
+    // ---- the special collections (0 until the node model found them)
+    qint32 WantListId() const;
+    qint32 TrashCanId() const;
+    qint32 Type999CollectionId() const;
+    // The node model hands each over as it finds the collection.
+    void SetWantListId(qint32 id);
+    void SetTrashCanId(qint32 id);
+    void SetType999CollectionId(qint32 id);
+
+    // ---- identifiers for new records (never handed out twice)
+    qint32 NextTypeId();
+    qint32 NextVarietyId();
+    qint32 NextValueTableNumber();
+
+    // ---- folders and view settings lower code reads
+    QString ExportsFolder() const;
+    bool ShowThumbnails() const;
+    // 1 when start-up merged a file of the import folder.
+    int ImportResult() const;
+
+    // ---- what the shell installed; null: none (tests, start-up)
+    CDocument* Document() const;
+    IAppViews* Views() const;
+    INoteSheet* NoteSheet() const;
+    ITypeSheet* TypeSheet() const;
+
+    // ---- the session's services (questions, error reports, report
+    // commands, money texts)
+    CCollectApp& Session() const { return m_session; }
+
+    // ---- the higher folders' parts
+    IPart* CollectionPart() const { return m_pCollectionPart.get(); }
+    void SetCollectionPart(std::unique_ptr<IPart> pPart);
+
+private:
+    CCollectApp& m_session;
+    std::unique_ptr<IPart> m_pCollectionPart;
+};
