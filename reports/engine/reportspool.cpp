@@ -1,8 +1,22 @@
 #include "reports/engine/reportspool.h"
 
 #include <QDir>
+#include <QFile>
+#include <QThreadPool>
 
 namespace rpt {
+
+CReportSpool::~CReportSpool()
+{
+    if (!m_file.isOpen())
+        return;
+    const QString name = m_file.fileName();
+    m_file.setAutoRemove(false);
+    m_file.close();
+    // The global pool finishes its tasks before the program ends, so no
+    // spool is left behind.
+    QThreadPool::globalInstance()->start([name] { QFile::remove(name); });
+}
 
 bool CReportSpool::Open()
 {

@@ -18,6 +18,13 @@ class CReportSpool
 public:
     enum class Event : quint8 { Define = 1, Print = 2, DataLine = 3, Footer = 4 };
 
+    CReportSpool() = default;
+    // The file goes on a pool thread: unlinking a large spool can hold the
+    // window for a quarter of a second on a busy disk.
+    ~CReportSpool();
+    CReportSpool(const CReportSpool&) = delete;
+    CReportSpool& operator=(const CReportSpool&) = delete;
+
     // Creates the file in the system's temporary folder.
     bool Open();
     QString ErrorText() const { return m_file.errorString(); }
@@ -30,6 +37,9 @@ public:
     // Calls define for each value and call for each print event, in order;
     // a call that answers false ends the replay there.
     bool Replay(const std::function<void(int, const Value&)>& define, const std::function<bool(Event)>& call);
+
+    // The file's path while the spool lives (empty before Open).
+    QString FileName() const { return m_file.fileName(); }
 
 private:
     QTemporaryFile m_file;
