@@ -7,15 +7,14 @@
 #include "data/guarded.h"
 #include "data/keyslices.h"
 #include "data/services_db.h"
+#include "data/sliceprogress.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/jetfunctions.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/waitcursor.h"
 
-#include <QElapsedTimer>
 #include <QSet>
-#include <memory>
 
 namespace viewby {
 
@@ -147,46 +146,6 @@ BranchQuery MonthValues(const char* column)
     return query;
 }
 
-// The progress window of a read that takes a while: it comes up once the
-// read has taken the pacing's showAfterMs, and its Cancel stops the read.
-class ReadProgress
-{
-public:
-    ReadProgress(const QString& what, const SlicePacing& pacing) : m_what(what), m_pacing(pacing)
-    {
-        m_clock.start();
-    }
-    ~ReadProgress()
-    {
-        if (m_pDlg)
-            m_pDlg->DestroyWindow();
-    }
-    ReadProgress(const ReadProgress&) = delete;
-    ReadProgress& operator=(const ReadProgress&) = delete;
-
-    // False once the user cancelled.
-    bool Step(int permille)
-    {
-        if (!m_pDlg && m_clock.elapsed() >= m_pacing.showAfterMs) {
-            m_pDlg = std::make_unique<CProgressDlg>();
-            m_pDlg->setWindowTitle(QStringLiteral("View By"));
-            m_pDlg->SetRange(0, 1000);
-            m_pDlg->SetStatus(m_what);
-            m_pDlg->Create(nullptr);
-        }
-        if (!m_pDlg)
-            return true;
-        m_pDlg->SetPos(permille);
-        return !m_pDlg->m_bCancelled;
-    }
-
-private:
-    QString m_what;
-    SlicePacing m_pacing;
-    QElapsedTimer m_clock;
-    std::unique_ptr<CProgressDlg> m_pDlg;
-};
-
 // The distinct values of a value branch in key order; each value once,
 // ignoring case as the text columns compare, first spelling kept.
 bool ReadValues(CDaoDatabase& db, const BranchQuery& query, const QString& what, QList<BranchRow>& rows)
@@ -198,7 +157,11 @@ bool ReadValues(CDaoDatabase& db, const BranchQuery& query, const QString& what,
     QSet<qint64> days;
     slices::Query values(db, query.sql);
     const SlicePacing pacing = DefaultSlicePacing();
-    ReadProgress progress(what, pacing);
+    SliceProgress progress(0, pacing.showAfterMs, [](CProgressDlg& dlg) {
+        dlg.setWindowTitle(QStringLiteral("View By"));
+        dlg.SetRange(0, 1000);
+    });
+    progress.SetStatus(what);
     const auto take = [&](const QString& value) {
         if (value.isEmpty())
             return;
