@@ -16,6 +16,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/foldertree.h"
 #include "collection/trees/qtreecontrol.h"
@@ -109,15 +110,16 @@ bool CShell::InitInstance()
         SetAppPrinter(MakeDefaultAppPrinter());
 
         static CHeaderMgrFactory columnModels;
-        if (!m_app.GetHeaderMgr())
-            m_app.SetColumnModelFactory(&columnModels);
+        CCollectionModels& models = CCollectionModels::Of(m_app.Context());
+        if (!models.Columns())
+            models.SetColumnModelFactory(&columnModels);
         // Notes are added and edited in the note sheet.
         if (!m_app.GetNoteSheet())
             m_app.SetNoteSheet(&MainFrameNoteSheets());
         // The reference lists' records open their dialogs through it.
         if (!m_app.GetReferenceEditor())
             m_app.SetReferenceEditor(&CReferenceEditor::Instance());
-        if (!m_app.GetHeaderMgr()->Load())
+        if (!models.Columns()->Load())
             return false;
         splash.Pump();
 
@@ -204,13 +206,14 @@ int CShell::ExitInstance()
                 m_app.SetAutoBackup(nullptr);
             m_pAppCommands.reset();
             m_app.SavePrintFont();
-            if (CHeaderMgr* pHeaders = m_app.GetHeaderMgr())
+            CCollectionModels& models = CCollectionModels::Of(m_app.Context());
+            if (CHeaderMgr* pHeaders = models.Columns())
                 pHeaders->Save();
             // The current node belongs to the collection manager (the
             // document that would be told of it is gone).
-            m_app.SetCurrentNode(nullptr);
+            models.SetCurrentNode(nullptr);
             m_app.SetCollectionModel(nullptr);
-            m_app.SetCollectionMgr(nullptr);
+            models.SetManager(nullptr);
         }
         return true;
     });
@@ -310,7 +313,7 @@ bool CShell::OnFileNew()
     }
 
     CCoinCollObject* pNode = nullptr;
-    if (CCollectionMgr* pMgr = m_app.GetCollectionMgr()) {
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(m_app.Context()).Manager()) {
         pNode = pMgr->GetCurrentNode();
         if (!pNode)
             pNode = pMgr->GetCurrentCollection();

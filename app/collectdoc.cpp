@@ -12,6 +12,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
@@ -97,7 +98,7 @@ bool CCollectDoc::OnNewDocument()
 
 void CCollectDoc::OnCloseDocument()
 {
-    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
         pMgr->SaveLastCollection();
     ReleaseViews();
     m_pCoinListView = nullptr;
@@ -245,7 +246,7 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     }
     // In the order the header's arrow shows: the column model's sort of the
     // folder's kind (a type folder: the type's own).
-    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
         query.SetOrderBy(typeRow ? pColumns->GetTypeOrderByColumns(*typeRow)
                          : pNode ? NotesOrderBy(*pNode, *pColumns)
                                  : pColumns->GetOrderByColumns(kKindCollection));
@@ -258,7 +259,7 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     const bool bHadSets = pList->GetRecordSet() || pList->GetSelRecordSet();
     pList->ClearList();
 
-    if (CHeaderMgr* pMgr = theApp().GetHeaderMgr()) {
+    if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns()) {
         CListHeaders headers(*pMgr);
         if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CType))) {
             int columnCount = 0;
@@ -365,7 +366,7 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
         return false;
     pList->ClearList();
     if (!pOther && mode == kModeNotes) {
-        if (CHeaderMgr* pMgr = theApp().GetHeaderMgr())
+        if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns())
             CListHeaders(*pMgr).BuildHeader(kKindViewBy, pList->GetListModel(), true, true, 0, -1);
     }
     if (!HandOver(pList, pDisplay.release(), pSel.release(), query, true))
@@ -519,11 +520,11 @@ void CCollectDoc::ReloadAll()
     // they still exist, fill it again from the new ones.
     CCollFolderTree* pTree = m_pMainFrame ? m_pMainFrame->GetCollectionTree() : nullptr;
     bool bLoaded = true;
-    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr()) {
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager()) {
         pMgr->SaveLastCollection();
         if (pTree)
             pTree->DeleteAllItems();
-        theApp().ReloadCollections();
+        CCollectionModels::Of(theApp().Context()).ReloadCollections();
         bLoaded = pMgr->LoadCatalog();
     }
     if (bLoaded && m_pMainFrame) {
@@ -611,7 +612,7 @@ void CCollectDoc::ResetViewByTree()
     if (COtherFolderTree* pTree = m_pMainFrame ? m_pMainFrame->GetOtherFolderTree() : nullptr)
         pTree->ResetView();
     m_pViewBySelection = nullptr;
-    theApp().SetCurrentNode(nullptr);
+    CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
     if (m_pOtherListView && m_pOtherListView != m_pListView)
         m_pOtherListView->ClearList();
 }

@@ -8,6 +8,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
@@ -37,7 +38,7 @@ bool CCollectDoc::ShowValueObject(CCoinCollObject* pNode, bool bRefresh)
     qint32 kind = kKindValueCountry;
     NotesQuery query = pDisplay->BuildNodeQuery(pNode, &kind);
     pList->ClearList();
-    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr()) {
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns()) {
         const qint32 typeId = kind == kKindValueType ? pNode->GetID() : 0;
         CListHeaders(*pColumns).ShowValueListHeader(kind, pList->GetListModel(), typeId, true);
         if (kind == kKindValueType)

@@ -4,6 +4,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
 #include "collection/model/coincollobject.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/controls/draglists.h"
 #include "data/document.h"
@@ -39,7 +40,7 @@ constexpr Category kCategories[] = {
 
 CHeaderMgr* ColumnModel()
 {
-    return theApp().GetHeaderMgr();
+    return CCollectionModels::Of(theApp().Context()).Columns();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/otherfoldertree.h"
@@ -155,7 +156,7 @@ CCollFolderTree* CMainFrame::GetCollectionTree() const
 void CMainFrame::ClearTypesManager()
 {
     m_pTypesManager = nullptr;
-    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
         pMgr->LoadCatalog();
 }
 
@@ -331,7 +332,7 @@ bool CMainFrame::SelectCollectionTreeItem(qint32 collectionId, qint32 typeId, bo
     // The folder's collection and node become current, as a click would make them.
     CCoinCollObject* pNode = pTree->GetItemData(item);
     if (pNode) {
-        if (CCollectionMgr* pMgr = theApp().GetCollectionMgr()) {
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager()) {
             pMgr->SetCurrentCollection(dynamic_cast<CCollection*>(pNode->GetCollection()));
             pMgr->SetCurrentNode(pNode);
         }

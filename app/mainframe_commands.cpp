@@ -10,6 +10,7 @@
 #include "app/navigationbar.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -42,7 +43,7 @@ void CMainFrame::ConnectFrameCommands()
     SetCommandHandler(cmd::ID_FILE_PRINT_SETUP, [this] { DoPrintSetup(this); });
     SetCommandHandler(cmd::ID_FILE_NEW_COLLECTION, [this] {
         ShowCollectionsPane(true);
-        if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
             pMgr->OnNewCollection();
     });
     SetCommandHandler(

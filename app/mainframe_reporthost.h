@@ -9,6 +9,7 @@
 #include "catalog/valuelistview.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 
@@ -56,7 +57,7 @@ public:
         if (CCollectDoc* pDoc = m_frame.GetDocument())
             if (CCoinCollObject* pNode = pDoc->GetActivePaneObject())
                 return pNode;
-        return theApp().GetCurrentNode();
+        return CCollectionModels::Of(theApp().Context()).CurrentNode();
     }
 
     void PrintListReport(const QString& project, CView* pList) override

@@ -9,6 +9,7 @@
 #include "app/reportdrivers.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "notes/notebookitemdlgs.h"
@@ -73,7 +74,7 @@ int CMainFrame::PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, cons
 void CMainFrame::OnFilePrintDynamic()
 {
     rpt::NewPrintContext context;
-    context.headerMgr = theApp().GetHeaderMgr();
+    context.headerMgr = CCollectionModels::Of(theApp().Context()).Columns();
     context.reportsFolder = theApp().GetReportsDirectory();
     context.documentTitle = GetCaptionBar() ? GetCaptionBar()->GetText() : QString();
     const COleDateTime& start = GetReportDrivers().GetReportStartDate();

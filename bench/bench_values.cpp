@@ -33,6 +33,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
 #include "data/services_db.h"
@@ -73,8 +74,9 @@ double ListNode(CValueListView& list, CCoinCollObject* pNode, qint32 kind, qint3
         auto display = std::make_unique<CValueItemsSet>(theApp().GetDatabase());
         auto sel = std::make_unique<CValueItemsSet>(theApp().GetDatabase());
         NotesQuery query = display->BuildNodeQuery(pNode);
-        query.SetOrderBy(theApp().GetHeaderMgr()->GetOrderByColumns(kind));
-        CListHeaders(*theApp().GetHeaderMgr()).ShowValueListHeader(kind, list.GetListModel(), typeId, true);
+        query.SetOrderBy(CCollectionModels::Of(theApp().Context()).Columns()->GetOrderByColumns(kind));
+        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+            .ShowValueListHeader(kind, list.GetListModel(), typeId, true);
         sql = query.ToSql();
         display->Open(dbOpenDynaset, sql);
         sel->ShareKeysetOnNextOpen(display.get());
@@ -227,7 +229,7 @@ int main(int argc, char** argv)
                 if (pCountry) {
                     QString sql;
                     int rows = 0;
-                    theApp().SetCurrentNode(pCountry);
+                    CCollectionModels::Of(theApp().Context()).SetCurrentNode(pCountry);
                     const double country = ListNode(list, pCountry, kKindValueCountry, 0, sql, rows);
                     PrintRow(qPrintable(QStringLiteral("list a country (%1 rows)").arg(rows)), country,
                              bare.Keyset(sql), 2, 50);
@@ -258,7 +260,7 @@ int main(int argc, char** argv)
                     }
 
                     CType* pType = pCountry->GetDenominations().first()->GetTypes().first();
-                    theApp().SetCurrentNode(pType);
+                    CCollectionModels::Of(theApp().Context()).SetCurrentNode(pType);
                     const double type = ListNode(list, pType, kKindValueType, pType->GetID(), sql, rows);
                     PrintRow(qPrintable(QStringLiteral("list a type (%1 rows)").arg(rows)), type,
                              bare.Keyset(sql), 2, 50);
@@ -276,7 +278,7 @@ int main(int argc, char** argv)
                     int fewRows = 0;
                     int manyRows = 0;
                     const qint64 few = held(pType, kKindValueType, pType->GetID(), fewRows);
-                    theApp().SetCurrentNode(pPriced);
+                    CCollectionModels::Of(theApp().Context()).SetCurrentNode(pPriced);
                     const qint64 many = held(pPriced, kKindValueCountry, 0, manyRows);
                     const double perRow =
                         manyRows > fewRows ? double(many - few) / (manyRows - fewRows) : 0.0;

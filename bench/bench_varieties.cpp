@@ -12,6 +12,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
 #include "collection/lists/listheader.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     return bench::Main(
         argc, argv, "bench_varieties", {bench::kVarieties}, o,
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
-            CHeaderMgr& headers = *theApp().GetHeaderMgr();
+            CHeaderMgr& headers = *CCollectionModels::Of(theApp().Context()).Columns();
             CYearsListCtrl list;
             list.resize(900, 600);
             CListHeaders(headers).BuildHeader(kKindCountrySeries, list.GetHeader(), true, false, 0, -1);

@@ -34,6 +34,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "res/commands.h"
@@ -163,7 +164,7 @@ int RunWindow(int pages, bool startupOnly)
     Print("first_rows", list->GetItemCount());
     // The catalogue is read at its first use, after the start: what that
     // first use costs.
-    if (CCollectionMgr* mgr = theApp().GetCollectionMgr()) {
+    if (CCollectionMgr* mgr = CCollectionModels::Of(theApp().Context()).Manager()) {
         const auto c0 = Clock::now();
         mgr->GetCatalog();
         Print("catalogue_ms", Millis(Clock::now() - c0));
@@ -174,7 +175,7 @@ int RunWindow(int pages, bool startupOnly)
         return 0;
     }
 
-    CCollectionMgr* mgr = theApp().GetCollectionMgr();
+    CCollectionMgr* mgr = CCollectionModels::Of(theApp().Context()).Manager();
     CCollection* world = mgr ? mgr->FindCollectionByName(QStringLiteral("World Notes")) : nullptr;
     CCollection* mine = mgr ? mgr->FindCollectionByName(QStringLiteral("My Collection")) : nullptr;
     if (!world || !mine || world->GetTreeItem().IsNull() || mine->GetTreeItem().IsNull()) {

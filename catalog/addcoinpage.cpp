@@ -10,6 +10,7 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "images/scanstatic.h"
@@ -81,7 +82,7 @@ bool CAddCoinPage::OnSetActive()
 bool CAddCoinPage::OnKillActive()
 {
     CPicturePageBase::OnKillActive();
-    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
         CListHeaders(*pColumns).SaveColumnWidths(kKindCountrySeries, m_pList->GetHeader());
     return true;
 }

@@ -7,6 +7,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -105,7 +106,7 @@ bool CAddTypeDlg::StartNewRecord()
             m_pSet->Open(dbOpenDynaset, QStringLiteral("[Types]"));
         m_pSet->AddNew();
         m_pSet->m_AddedByUser = true;
-        if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+        if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
             pColumns->CopyCatalogCodesToRecord(m_pSet->m_ColumnsToShow);
         m_pSet->m_TypeID = theApp().NextTempTypeId();
         return true;
@@ -143,7 +144,7 @@ bool CAddTypeDlg::Initialise()
     m_pSheet->SetActivePage(0);
 
     WithoutSelectionHandling([&] {
-        if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
             pMgr->AddCatalogToTree(m_pTree);
         m_pTree->SortChildren(0);
         m_pTree->setCurrentItem(nullptr);
@@ -273,7 +274,7 @@ CCoinCollObject* CAddTypeDlg::AddToTree(const CTypesSet& row)
 {
     CCoinCollObject* pNode = nullptr;
     WithoutSelectionHandling([&] {
-        CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+        CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
         if (!pMgr)
             return;
         pMgr->AddTypeToCatalogTree(row.m_TypeID, row.m_Country, row.m_Denomination, true, m_pTree);
@@ -439,7 +440,7 @@ void CAddTypeDlg::Finish()
     m_pTree->DeleteAllItems();
     if (m_onClosed)
         m_onClosed();
-    else if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+    else if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
         pMgr->LoadCatalog();
     deleteLater();
 }

@@ -6,6 +6,7 @@
 #include "catalog/typepages.h"
 #include "catalog/typesset.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/nullnumbers.h"
 #include "platform/ui/prompt.h"
@@ -134,7 +135,7 @@ bool CAddTypePage::OnInitDialog()
         m_bLoading = true;
         const QString country = m_pCountry->currentText();
         const QString denomination = m_pDenomination->currentText();
-        if (CCollectionMgr* pMgr = theApp().GetCollectionMgr()) {
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager()) {
             pMgr->FillCountryCombo(m_pCountry);
             pMgr->FillDenominationCombo(m_pDenomination);
         }

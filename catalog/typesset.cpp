@@ -4,6 +4,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
+#include "collection/model/collectionmodels.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -205,7 +206,7 @@ const QList<int>& CTypesSet::OfferedColumnCodes()
 
 bool CTypesSet::FillAvailableColumns(QListWidget* pList)
 {
-    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
     if (!pList || !pColumns)
         return true;
     for (int code : OfferedColumnCodes()) {
@@ -228,7 +229,7 @@ bool CTypesSet::FillAvailableColumns(QListWidget* pList)
 
 bool CTypesSet::FillShownColumns(QListWidget* pOrder, QListWidget* pCheckList)
 {
-    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
     if (!pColumns)
         return true;
     if (m_ColumnsToShow.isEmpty())
@@ -322,7 +323,7 @@ bool CTypesSet::ToggleSortOrder()
 
 CColumnInfo* CTypesSet::GetSortColumnInfo()
 {
-    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
     if (m_ColumnsToShow.isEmpty() || !pColumns)
         return nullptr;
     if (GetSortColumnValue() < 0)

@@ -3,6 +3,7 @@
 #include "catalog/valuesmgr.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "platform/ui/dialoghelp.h"
 
@@ -43,7 +44,7 @@ CApplyValuesDlg::CApplyValuesDlg(CCoinCollObject* pTable, QWidget* parent) : QDi
 
 void CApplyValuesDlg::OnInitDialog()
 {
-    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
         pMgr->FillCollectionCheckList(m_pCollections);
     if (CValuesMgr* pValues = CValuesMgr::Get())
         pValues->FillComboBox(*m_pTables, true);

@@ -6,6 +6,7 @@
 #include "catalog/varietysheet.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesnodes.h"
 #include "data/appinterfaces.h"
@@ -191,7 +192,7 @@ QString CValueItemsSet::BuildNodeSQL(CCoinCollObject* pNode, CDisplayRecord* pOt
         // list's, whose columns the statement has).
         if (!orderText.isEmpty())
             query.SetOrderBy(orderText);
-        else if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+        else if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
             query.SetOrderBy(pColumns->GetOrderByColumns(kind));
     }
     return query.ToSql();
@@ -354,7 +355,7 @@ int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCod
 {
     bool bAscending = true;
     CCoinCollObject* pNode = theApp().GetSelectedNode();
-    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
         bAscending = pColumns->GetSortDirection(pNode ? pNode->GetKind() : kKindValueCountry) == 1;
     return CompareColumn(other, columnCode, bAscending);
 }

@@ -6,6 +6,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/dc.h"
 #include "data/document.h"
@@ -178,7 +179,7 @@ void CValueListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
         // table's id is no type id.
         auto* pType = dynamic_cast<CType*>(pNode);
         if (pType && pType->GetID() != m_nHeaderTypeId) {
-            if (CHeaderMgr* pColumns = theApp().GetHeaderMgr()) {
+            if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns()) {
                 RunReported(DaoReport::Own, [&] {
                     CListHeaders(*pColumns).ShowTypeGradeHeader(GetListModel(), pType->GetID(), true);
                 });
@@ -328,7 +329,7 @@ CValueListView::PrintLayout CValueListView::BeginValuePrinting(QPainter& painter
     const int screenAverage = std::max(1, fontMetrics().averageCharWidth());
     layout.scale = double(std::max(1, paper.averageCharWidth())) / screenAverage;
 
-    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
     const CColumnArray* pPrinted = pColumns ? pColumns->GetColumnArray(kKindValueType) : nullptr;
     if (!pPrinted)
         return layout;

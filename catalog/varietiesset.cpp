@@ -5,6 +5,7 @@
 #include "collection/columns/listkinds.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
+#include "collection/model/collectionmodels.h"
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -241,7 +242,7 @@ QString CVarietiesSet::BuildNodeSQL(CCoinCollObject* pNode, CDisplayRecord* pOth
     QString sql = GetSelectSQL();
     if (!pNode)
         return sql;
-    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
     const bool otherIsVarieties = dynamic_cast<CVarietiesSet*>(pOther) != nullptr;
     auto order = [&](qint32 kind) {
         if (bWithOrder && orderText.isEmpty() && pColumns)

@@ -7,6 +7,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
 #include "collection/lists/listheader.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
@@ -63,7 +64,7 @@ namespace {
 
 CHeaderMgr* Columns()
 {
-    return theApp().GetHeaderMgr();
+    return CCollectionModels::Of(theApp().Context()).Columns();
 }
 
 // The sort term of a column in a variety list: its column of the joined

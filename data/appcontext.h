@@ -2,8 +2,9 @@
 // and its catalogue statements, the special collections, the identifier
 // counters, the folders they write to and what the shell installed (the
 // document, the views, the sheets). One per application object, built with
-// the node model at start-up (CCollectApp::CreateManagers) and handed down
-// by constructor: each class keeps the reference its maker gave it.
+// the node model at start-up (CShell::CreateManagers, app/collectapp_shell.cpp)
+// and handed down by constructor: each class keeps the reference its maker
+// gave it.
 //
 // Every answer is the session's at the time it is asked, so a collection
 // file opened in place of another is the one read from then on, and two
@@ -27,7 +28,7 @@ class CAppContext
 {
 public:
     // What a higher folder keeps in the context (the collection level's
-    // models); made there on first use, gone with the context.
+    // models, which it owns); made there on first use, gone with the context.
     class IPart
     {
     public:

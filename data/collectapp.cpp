@@ -48,18 +48,6 @@ CAppContext& CCollectApp::Context()
     return *m_pContext;
 }
 
-CHeaderMgr* CCollectApp::GetHeaderMgr()
-{
-    if (!m_HeaderMgr && m_pColumnModelFactory)
-        m_HeaderMgr = m_pColumnModelFactory->CreateColumnModel();
-    return m_HeaderMgr.get();
-}
-
-void CCollectApp::SetCollectionMgr(std::shared_ptr<CCollectionMgr> pMgr)
-{
-    m_pCollectionMgr = std::move(pMgr);
-}
-
 qint32 CCollectApp::GetCurrentCollectionID()
 {
     return m_pCollectionModel ? m_pCollectionModel->GetCurrentCollectionId() : 0;
@@ -125,13 +113,6 @@ void CCollectApp::ReportException(const std::exception& e)
     AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CCollectApp::SetCurrentNode(CCoinCollObject* pNode)
-{
-    m_pCurrentNode = pNode;
-    if (m_pDocument)
-        m_pDocument->SetViewByObject(pNode);
-}
-
 CCoinCollObject* CCollectApp::GetSelectedNode() const
 {
     return m_pDocument ? m_pDocument->GetActivePaneObject() : nullptr;
@@ -141,13 +122,6 @@ void CCollectApp::RefreshOtherBar()
 {
     if (m_pViews && !m_pViews->IsViewByPaneActive())
         m_pViews->ResetViewByTree();
-}
-
-void CCollectApp::ResetOtherTree()
-{
-    if (m_pViews)
-        m_pViews->ResetViewByTree();
-    SetCurrentNode(nullptr);
 }
 
 void CCollectApp::SetPrintFont(const QFont* pFont)

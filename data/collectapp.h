@@ -1,12 +1,14 @@
 // The application object: one instance for the whole run, reached through
-// theApp(). It owns the open collection database, the node model and the
-// column model, keeps the folders and settings, holds the interfaces the
-// shell installs (data/appinterfaces.h) and carries the data services every
-// view and dialog calls.
+// theApp(). It owns the open collection database and the run's context
+// (data/appcontext.h), keeps the folders and settings, holds the interfaces
+// the shell installs (data/appinterfaces.h) and carries the data services
+// every view and dialog calls. The node model, the column model and the View
+// By node belong to the context's collection part (CCollectionModels,
+// collection/model/collectionmodels.h) and go with the context.
 //
 // Where the members live:
 //   data/collectapp.cpp      the object, identifier counters, error reports,
-//                            the installed interfaces and owned models
+//                            the installed interfaces and the context
 //   data/database.cpp, compaction.cpp   opening, upgrading, compacting and
 //                            repairing the collection file
 //   data/dataservices.cpp, tabledefs.cpp, reportsort.cpp, weblinks.cpp
@@ -16,10 +18,6 @@
 //                            import folder, start-up repairs, duplicates
 //   data/formatting.cpp, folders.cpp, printfont.cpp   money and date texts,
 //                            program folders and pictures, the print font
-//   collection/model/selectednode.cpp, appcollections.cpp   the selected
-//                            folder's kind and the reload of the collections
-//                            (where the nodes are known; nothing in data/
-//                            calls them)
 //   app/settingsfolders.cpp  the settings the preferences and the backups
 //                            write (nothing below app/ calls them); the
 //                            shell (app/shell.h) reads them at start-up
@@ -38,18 +36,15 @@
 
 class CAppContext;
 class CCoinCollObject;
-class CCollectionMgr;
 class CDaoDatabase;
 class CDaoException;
 class CDocument;
-class CHeaderMgr;
 class CImage;
 class CProgressDlg;
 class COleCurrency;
 class COleDateTime;
 class IAppViews;
 class ICollectionModel;
-class IColumnModelFactory;
 class IComboList;
 class IAttachmentsList;
 class IRecordSelection;
@@ -108,17 +103,11 @@ public:
     CCollectApp(const CCollectApp&) = delete;
     CCollectApp& operator=(const CCollectApp&) = delete;
 
-    // ---- owned models
+    // ---- the database and the context
     CDaoDatabase* GetDatabase() const { return m_pDatabase; }
     // The context the classes below the shell are made with; built once (by
     // CreateManagers at start-up, or on first use) and kept for the run.
     CAppContext& Context();
-    // The node model; CCollectionMgr::CreateFor makes and installs it.
-    CCollectionMgr* GetCollectionMgr() const { return m_pCollectionMgr.get(); }
-    void SetCollectionMgr(std::shared_ptr<CCollectionMgr> pMgr);
-    // The column model, made on first use by the installed factory; null
-    // while none is installed.
-    CHeaderMgr* GetHeaderMgr();
 
     // ---- what the shell installs (data/appinterfaces.h); null: none
     // The document, from its OnNewDocument until it goes.
@@ -129,7 +118,6 @@ public:
     void SetViews(IAppViews* pViews) { m_pViews = pViews; }
     ICollectionModel* GetCollectionModel() const { return m_pCollectionModel; }
     void SetCollectionModel(ICollectionModel* pModel) { m_pCollectionModel = pModel; }
-    void SetColumnModelFactory(IColumnModelFactory* pFactory) { m_pColumnModelFactory = pFactory; }
     IReportRoutines* GetReportRoutines() const { return m_pReportRoutines; }
     void SetReportRoutines(IReportRoutines* pRoutines) { m_pReportRoutines = pRoutines; }
     INoteSheet* GetNoteSheet() const { return m_pNoteSheet; }
@@ -166,20 +154,9 @@ public:
     bool IsEmptyingTrash() const { return m_bEmptyingTrash; }
     bool IsExiting() const { return m_bExiting; }
     bool IsInitialized() const { return m_bInitialized; }
-    // The node the View By tree selected last; setting it hands it to the
-    // document as its View By selection.
-    CCoinCollObject* GetCurrentNode() const { return m_pCurrentNode; }
-    void SetCurrentNode(CCoinCollObject* pNode);
     // The folder selected on the navigation page shown (the document's
     // answer); null when none.
     CCoinCollObject* GetSelectedNode() const;
-    // That folder's kind (1 for a collection); -1 when none is selected.
-    // Defined in collection/model, where the nodes are known.
-    qint32 GetSelectedNodeKind() const;
-    // Empties the collection manager's collections and makes them again from
-    // [Collections]; false when the table is empty or cannot be read (the
-    // manager is then left empty). Defined in collection/model.
-    bool ReloadCollections();
     QList<quint32>& GetExpandCollectionIds() { return m_ExpandCollectionIds; }
     QList<quint32>& GetExpandTypeIds() { return m_ExpandTypeIds; }
     QStringList& GetStatusList() { return m_StatusList; }
@@ -396,9 +373,6 @@ public:
     // Unless the View By page is shown, its tree reads its branches again
     // when next opened (after a reference record was added elsewhere).
     void RefreshOtherBar();
-    // Resets the View By tree (its branches are read again when opened) and
-    // forgets the node it had selected.
-    void ResetOtherTree();
     // Refused (with the count of referring notes) while any note refers to the record.
     bool DeleteDealer(qint32 key, const QString& displayName);
     bool DeleteCustomer(qint32 key, const QString& displayName);
@@ -541,14 +515,11 @@ private:
     static void RepairFileKeepingDamaged(const QString& path);
     void AskToRepairDamagedFile();
 
-    // ---- owned models and the installed interfaces
+    // ---- the database and the installed interfaces
     CDaoDatabase* m_pDatabase = nullptr;
-    std::shared_ptr<CCollectionMgr> m_pCollectionMgr;
-    std::shared_ptr<CHeaderMgr> m_HeaderMgr;
     CDocument* m_pDocument = nullptr;
     IAppViews* m_pViews = nullptr;
     ICollectionModel* m_pCollectionModel = nullptr;
-    IColumnModelFactory* m_pColumnModelFactory = nullptr;
     INoteSheet* m_pNoteSheet = nullptr;
     IReferenceEditor* m_pReferenceEditor = nullptr;
     IReportRoutines* m_pReportRoutines = nullptr;
@@ -575,7 +546,6 @@ private:
     qint32 m_nSellAction = 1091;
     quint32 m_nBackupInterval = 0;
     quint32 m_nStartCount = 0;
-    CCoinCollObject* m_pCurrentNode = nullptr;
     QList<quint32> m_ExpandCollectionIds;
     QList<quint32> m_ExpandTypeIds;
     QStringList m_StatusList;

@@ -10,6 +10,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -230,7 +231,7 @@ bool CCoin1Page::OnInitDialog()
 
     // A country's denominations and types are inserted when it is opened:
     // most openings show one country's branch of the whole catalogue.
-    if (CCollectionMgr* pMgr = app.GetCollectionMgr())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(app.Context()).Manager())
         m_pTree->ShowCountries(pMgr->GetCatalog().GetCountries());
     m_pTree->SortChildren(0);
     {
@@ -357,7 +358,7 @@ bool CCoin1Page::OnSetActive()
 bool CCoin1Page::OnKillActive()
 {
     // The widths the user gave the variety list are the catalogue list's.
-    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
         CListHeaders(*pColumns).SaveColumnWidths(kKindCountrySeries, m_pVarieties->GetHeader());
     return SaveToRecord();
 }

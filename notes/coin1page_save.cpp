@@ -8,6 +8,7 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -73,7 +74,7 @@ void MarkLegacyPictures(CCollectionItemsSet& set)
 // Adds the type to the in-memory folders of a collection.
 void AddTypeToCollection(qint32 collectionId, qint32 typeId)
 {
-    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
     if (!pMgr)
         return;
     for (CCollection* pCollection : pMgr->GetCollections()) {

@@ -3,6 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/coincollobject.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -170,7 +171,7 @@ CSearchDlg::CSearchDlg(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent
         return m_pResults;
     });
 
-    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
         CListHeaders(*pColumns).BuildHeader(kNotesListKind, m_pResults->GetListModel(), true, false, 0, -1);
     const QStringList& remembered = findquery::NoteSearchFields();
     (remembered.isEmpty() ? m_form.all : m_form.chosen)->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -101,7 +102,7 @@ CQueryDlg::CQueryDlg(savedqueries::IQueriesBranch* pBranch, QWidget* parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
         pMgr->FillCollectionCheckList(m_pCollections);
     m_pWhere->setCurrentIndex(0);
 

@@ -3,6 +3,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 
@@ -38,7 +39,7 @@ CRecordList::~CRecordList()
 
 void CRecordList::BuildColumns()
 {
-    if (CHeaderMgr* pMgr = theApp().GetHeaderMgr()) {
+    if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns()) {
         CListHeaders(*pMgr).BuildHeader(m_nListKind, m_pModel, true, false, 0, -1);
         qint32 index = -1;
         if (CColumnInfo* pSort = pMgr->GetSortColumn(m_nListKind, index)) {
@@ -120,7 +121,7 @@ bool CRecordList::SortByColumn(int column, bool bToggle)
     if (column < 0 || column >= m_pModel->GetColumnCount())
         return false;
     const int code = m_pModel->GetColumnCode(column);
-    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
+    CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns();
     if (pMgr) {
         if (bToggle)
             CListHeaders(*pMgr).OnHeaderClick(m_pModel, m_nListKind, column);

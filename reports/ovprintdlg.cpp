@@ -4,6 +4,7 @@
 
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "platform/ui/dialoghelp.h"
 #include "reports/modal.h"
@@ -72,7 +73,7 @@ COVPrintDlg::COVPrintDlg(bool bPreview, bool bSetupOnly, int availableKind, int 
                          QWidget* parent, CHeaderMgr* pHeaderMgr)
     : QDialog(parent), m_bPreview(bPreview), m_nAvailableKind(availableKind), m_nPrintKind(printKind),
       m_bShowTotals(availableKind != kContactAvailable),
-      m_pHeaderMgr(pHeaderMgr ? pHeaderMgr : theApp().GetHeaderMgr())
+      m_pHeaderMgr(pHeaderMgr ? pHeaderMgr : CCollectionModels::Of(theApp().Context()).Columns())
 {
     setWindowTitle(QStringLiteral("Print"));
 

@@ -1,5 +1,6 @@
 #include "bench/support/benchfixture.h"
 
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 
@@ -107,14 +108,14 @@ bool Fixture::Open()
 
 DefaultColumns::DefaultColumns()
 {
-    theApp().SetColumnModelFactory(&m_factory);
-    theApp().GetHeaderMgr()->ResetToDefaults();
+    CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_factory);
+    CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
     theApp().SetShowThumbnails(false);
 }
 
 DefaultColumns::~DefaultColumns()
 {
-    theApp().SetColumnModelFactory(nullptr);
+    CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
 }
 
 int ReportDatabaseErrors(const std::function<int()>& body)

@@ -2,6 +2,7 @@
 
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "platform/output/filetypes.h"
 #include "platform/ui/prompt.h"
@@ -38,7 +39,7 @@ CExportHTMLDlg::CExportHTMLDlg(int kind, const QString& path, QWidget* parent) :
     pathRow->addWidget(browse);
 
     m_pFields = new QListWidget(this);
-    if (CHeaderMgr* pColumns = theApp().GetHeaderMgr())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
         pColumns->FillExportFieldList(kind, m_pFields);
     auto* fieldsLabel = new QLabel(QStringLiteral("Fields to E&xport:"), this);
     fieldsLabel->setBuddy(m_pFields);

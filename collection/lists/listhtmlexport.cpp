@@ -3,6 +3,7 @@
 #include "collection/lists/exporthtmldlg.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/document.h"
@@ -52,7 +53,7 @@ CCoinCollObject* ListedNode(const CMDListView& list)
         if (CCoinCollObject* pNode = pDoc->GetCurrentObject())
             return pNode;
     }
-    return theApp().GetCurrentNode();
+    return CCollectionModels::Of(theApp().Context()).CurrentNode();
 }
 
 } // namespace
@@ -85,8 +86,8 @@ void ExportList(CMDListView& list)
     if (app.GetExportsFolder().isEmpty())
         app.InitExportsFolder();
     const QString folder = app.GetExportsFolder();
-    CExportHTMLDlg dlg(app.GetSelectedNodeKind(), QDir(folder).filePath(QStringLiteral("*.html;*.htm")),
-                       &list);
+    CExportHTMLDlg dlg(CCollectionModels::Of(app.Context()).SelectedNodeKind(),
+                       QDir(folder).filePath(QStringLiteral("*.html;*.htm")), &list);
     if (dlg.exec() != QDialog::Accepted)
         return;
     const QString path = dlg.GetPathName();

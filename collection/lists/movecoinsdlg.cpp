@@ -2,6 +2,7 @@
 
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/icons.h"
@@ -47,7 +48,7 @@ bool CMoveCoinsDlg::OnInitDialog()
 {
     m_pOk->setEnabled(false);
     m_pList->clear();
-    if (CCollectionMgr* pMgr = theApp().GetCollectionMgr())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
         pMgr->FillCollectionListBox(m_pList, false);
     return true;
 }

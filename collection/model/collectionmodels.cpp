@@ -1,7 +1,9 @@
 #include "collection/model/collectionmodels.h"
 
 #include "collection/model/collectionmgr.h"
+#include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/document.h"
 
 CCollectionModels& CCollectionModels::Of(CAppContext& context)
 {
@@ -13,32 +15,61 @@ CCollectionModels& CCollectionModels::Of(CAppContext& context)
     return part;
 }
 
-CCollectionMgr* CCollectionModels::Manager() const
+CCollectionModels::~CCollectionModels()
 {
-    return m_context.Session().GetCollectionMgr();
+    // The column model before the node model, both while this part is
+    // still whole: their destructors may reach it through the context.
+    m_pCurrentNode = nullptr;
+    m_pColumns.reset();
+    m_pManager.reset();
 }
 
 void CCollectionModels::SetManager(std::shared_ptr<CCollectionMgr> pMgr)
 {
-    m_context.Session().SetCollectionMgr(std::move(pMgr));
+    m_pManager = std::move(pMgr);
 }
 
 CHeaderMgr* CCollectionModels::Columns() const
 {
-    return m_context.Session().GetHeaderMgr();
-}
-
-CCoinCollObject* CCollectionModels::CurrentNode() const
-{
-    return m_context.Session().GetCurrentNode();
+    if (!m_pColumns && m_pColumnFactory)
+        m_pColumns = m_pColumnFactory->CreateColumnModel();
+    return m_pColumns.get();
 }
 
 void CCollectionModels::SetCurrentNode(CCoinCollObject* pNode)
 {
-    m_context.Session().SetCurrentNode(pNode);
+    m_pCurrentNode = pNode;
+    if (CDocument* pDoc = m_context.Document())
+        pDoc->SetViewByObject(pNode);
 }
 
 CCoinCollObject* CCollectionModels::SelectedNode() const
 {
     return m_context.Session().GetSelectedNode();
+}
+
+qint32 CCollectionModels::SelectedNodeKind() const
+{
+    const CCoinCollObject* pNode = SelectedNode();
+    return pNode ? pNode->GetKind() : -1;
+}
+
+bool CCollectionModels::ReloadCollections()
+{
+    CCollectionMgr* pMgr = Manager();
+    if (!pMgr)
+        return false;
+    // A failure part of the way through leaves no half of the list behind.
+    if (!pMgr->LoadCollections()) {
+        pMgr->RemoveAllCollections();
+        return false;
+    }
+    return !pMgr->GetCollections().isEmpty();
+}
+
+void CCollectionModels::ResetOtherTree()
+{
+    if (IAppViews* pViews = m_context.Views())
+        pViews->ResetViewByTree();
+    SetCurrentNode(nullptr);
 }

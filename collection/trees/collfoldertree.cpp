@@ -199,7 +199,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         // The View By branches may list what went with the node.
         if (pNode && bEnabled &&
             ReportFailures(DaoReport::Numbered, false, [&] { return DeleteContextItem(); }))
-            m_context.Session().ResetOtherTree();
+            CCollectionModels::Of(m_context).ResetOtherTree();
         ResetContextItem();
         return;
     }

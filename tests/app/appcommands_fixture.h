@@ -5,6 +5,7 @@
 
 #include "app/appcommands.h"
 #include "collection/columns/headermgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/weblinks.h"
 #include "platform/ui/scriptedprompts.h"
 #include "test_mainframe_fixture.h"
@@ -58,10 +59,10 @@ protected:
             SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
         // The lists get their default columns, so rows can be selected.
         static CHeaderMgrFactory columnModels;
-        if (!theApp().GetHeaderMgr())
-            theApp().SetColumnModelFactory(&columnModels);
-        ASSERT_NE(theApp().GetHeaderMgr(), nullptr);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        if (!CCollectionModels::Of(theApp().Context()).Columns())
+            CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
+        ASSERT_NE(CCollectionModels::Of(theApp().Context()).Columns(), nullptr);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         ASSERT_NO_FATAL_FAILURE(MakeFrame());
         commands = std::make_unique<CAppCommands>(theApp());
         commands->Attach(*frame);

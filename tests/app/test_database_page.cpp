@@ -10,6 +10,7 @@
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
@@ -38,8 +39,8 @@ protected:
             "INSERT INTO [MDVal~5] ([TypeID], [VarietyID], [VF]) VALUES (2, 13, 6)",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        theApp().SetColumnModelFactory(&columns);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         CValuesMgr::CreateFor(theApp());
         ASSERT_NE(CValuesMgr::Get(), nullptr);
         ASSERT_NO_FATAL_FAILURE(MakeFrame());
@@ -54,7 +55,7 @@ protected:
         CValuesMgr::Destroy(theApp());
         theApp().SetShowThumbnails(false);
         FrameTest::TearDown();
-        theApp().SetColumnModelFactory(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
     }
 
     // The Database page listing type 2's two value rows.
@@ -138,7 +139,7 @@ TEST_F(DatabasePageTest, AppliedValuesShowInTheNotesListAndItsTotals)
 {
     // Notes 2 (three of them) and 3 take the table's VF price of variety 12.
     Exec(QStringLiteral("UPDATE [My Collection] SET [Grade] = 'VF', [UserValue] = 0 WHERE [ID] IN (2, 3)"));
-    CCoinCollObject* pMine = theApp().GetCollectionMgr()->FindCollection(kMine);
+    CCoinCollObject* pMine = CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kMine);
     ASSERT_NE(pMine, nullptr);
     frame->GetCollectionTree()->SelectItem(pMine->GetTreeItem().GetHandle());
     ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 3);

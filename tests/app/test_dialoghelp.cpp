@@ -6,6 +6,7 @@
 #include "catalog/valueapplydlg.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/movecoinsdlg.h"
+#include "collection/model/collectionmodels.h"
 #include "data/weblinks.h"
 #include "notes/coinformsheet.h"
 #include "notes/querybuilderdlg.h"
@@ -71,9 +72,9 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
         static CHeaderMgrFactory columnModels;
-        if (!theApp().GetHeaderMgr())
-            theApp().SetColumnModelFactory(&columnModels);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        if (!CCollectionModels::Of(theApp().Context()).Columns())
+            CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         theApp().SetShowThumbnails(false);
         theApp().LoadIDSeeds();
         helpguide::InstallDialogHelp();

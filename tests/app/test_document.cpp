@@ -4,6 +4,7 @@
 #include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
 #include "data/collectionitemsset.h"
@@ -178,7 +179,7 @@ TEST_F(DocumentTest, ReleasingAndReloadingTheSets)
     EXPECT_EQ(ListedIds(list), (QList<qint32>{1, 3, 4, 5, 7, 9, 11}));
     // The nodes were rebuilt: the document forgot the old ones.
     EXPECT_EQ(doc.GetCurrentObject(), nullptr);
-    ASSERT_NE(theApp().GetCollectionMgr()->FindCollection(kMine), nullptr);
+    ASSERT_NE(CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kMine), nullptr);
 
     other.got.clear();
     doc.ReleaseRecordsets();

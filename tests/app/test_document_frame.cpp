@@ -6,6 +6,7 @@
 #include "app/mainframe.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/collectionitemsset.h"
 #include "images/dibview.h"
@@ -29,7 +30,7 @@ protected:
             return;
         ASSERT_NO_FATAL_FAILURE(testsupport::MakeShownFrame(doc, frame));
         // The frame's own tree fill may have rebuilt the nodes.
-        CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+        CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
         mine = pMgr->FindCollection(kMine);
         other = pMgr->FindCollection(kOther);
         ASSERT_NE(mine, nullptr);
@@ -157,7 +158,7 @@ TEST_F(DocumentFrameTest, ReloadRebuildsTheTreeFromTheReopenedFile)
     EXPECT_EQ(List()->GetRecordSet(), nullptr);
     doc->ReloadAll();
 
-    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
     ASSERT_NE(pMgr->FindCollection(5), nullptr);
     // The tree holds the new node and none of the old ones.
     CCollFolderTree* pTree = frame->GetCollectionTree();

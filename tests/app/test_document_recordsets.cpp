@@ -4,6 +4,7 @@
 #include "app/navigationbar.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "data/displayrecord.h"
 #include "images/dibview.h"
 #include "test_mainframe_fixture.h"
@@ -21,13 +22,13 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
         // The lists get their default columns, so rows can be selected.
-        theApp().SetColumnModelFactory(&columns);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
     }
     void TearDown() override
     {
         FrameTest::TearDown();
-        theApp().SetColumnModelFactory(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
     }
 
     // Lists a collection and selects its first note, which the picture view

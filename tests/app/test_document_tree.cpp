@@ -4,6 +4,7 @@
 // that shows it.
 #include "app/collectdoc.h"
 #include "collection/lists/coinlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "res/commands.h"
@@ -75,7 +76,7 @@ TEST_F(DocumentTreeTest, SelectingAFolderMakesItCurrentAndListsItsNotes)
         Tree().SelectItem(c.item);
         CCoinCollObject* pNode = Tree().GetItemData(c.item);
         EXPECT_EQ(doc->GetCurrentObject(), pNode);
-        CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+        CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
         EXPECT_EQ(pMgr->GetCurrentNode(), pNode);
         ASSERT_NE(pMgr->GetCurrentCollection(), nullptr);
         EXPECT_EQ(pMgr->GetCurrentCollection()->GetID(), c.collectionId);

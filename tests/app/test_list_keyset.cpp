@@ -5,6 +5,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "data/displayrecord.h"
 #include "platform/dao/daoconnection.h"
 #include "res/commands.h"
@@ -28,8 +29,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
-        theApp().SetColumnModelFactory(&columns);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         // Many notes in collection 1 over the two types, with few distinct
         // quantities and values: sorts have long runs of equal rows.
         Db()->connection()->Exec(
@@ -42,7 +43,7 @@ protected:
     void TearDown() override
     {
         FrameTest::TearDown();
-        theApp().SetColumnModelFactory(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
     }
 
     CMDListView* List() const { return frame->GetActiveListView(); }

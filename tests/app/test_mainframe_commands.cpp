@@ -5,6 +5,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collectiondlgs.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/displayrecord.h"
@@ -95,7 +96,7 @@ TEST_F(FrameTest, SelectingATypeFolderListsItsNotes)
     frame->GetNavigationBar()->SetActivePage(CMainFrame::kDatabasePage);
     // The window starts with the collections' branches unread; a folder
     // looked for reads its own branch and no other.
-    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
     ASSERT_NE(pMgr, nullptr);
     ASSERT_FALSE(pMgr->FindCollection(kMine)->IsBranchFilled());
     ASSERT_FALSE(pMgr->FindCollection(kOther)->IsBranchFilled());

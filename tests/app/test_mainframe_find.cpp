@@ -8,6 +8,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
 #include "data/displayrecord.h"
 #include "test_mainframe_fixture.h"
 
@@ -33,8 +34,8 @@ protected:
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         // The list selects rows only when it has columns.
-        theApp().SetColumnModelFactory(&columns);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         CValuesMgr::CreateFor(theApp());
         ASSERT_NE(CValuesMgr::Get(), nullptr);
         ASSERT_NO_FATAL_FAILURE(MakeFrame());
@@ -47,7 +48,7 @@ protected:
         doc.reset();
         CValuesMgr::Destroy(theApp());
         FrameTest::TearDown();
-        theApp().SetColumnModelFactory(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
     }
 
     // The type of the value tree's selected folder; 0 for any other folder.

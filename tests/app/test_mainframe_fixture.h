@@ -8,6 +8,7 @@
 #include "app/splitter.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
@@ -66,7 +67,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CollectionFileTest::SetUp());
-        ASSERT_TRUE(theApp().GetCollectionMgr()->LoadCatalog());
+        ASSERT_TRUE(CCollectionModels::Of(theApp().Context()).Manager()->LoadCatalog());
     }
 
     void TearDown() override
@@ -82,7 +83,7 @@ protected:
     // Lists a collection's notes in the upper list.
     void ListCollection(qint32 id)
     {
-        CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+        CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
         CCollection* pColl = pMgr->FindCollection(id);
         ASSERT_NE(pColl, nullptr);
         pMgr->SetCurrentCollection(pColl);

@@ -7,6 +7,7 @@
 #include "collection/columns/listkinds.h"
 #include "collection/lists/listheader.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "data/appinterfaces.h"
 #include "data/contactsets.h"
 #include "data/displayrecord.h"
@@ -72,10 +73,10 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
         static CHeaderMgrFactory columnModels;
-        if (!theApp().GetHeaderMgr())
-            theApp().SetColumnModelFactory(&columnModels);
-        ASSERT_NE(theApp().GetHeaderMgr(), nullptr);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        if (!CCollectionModels::Of(theApp().Context()).Columns())
+            CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
+        ASSERT_NE(CCollectionModels::Of(theApp().Context()).Columns(), nullptr);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
     }
 
     void TearDown() override
@@ -213,7 +214,7 @@ TEST_F(ReferenceCommands, AnAddedRecordShowsInTheViewByListOfItsKind)
 
     // The View By page lists every customer.
     auto list = std::make_unique<CMDListView>();
-    CListHeaders(*theApp().GetHeaderMgr())
+    CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
         .BuildHeader(kKindAllCustomers, list->GetListModel(), true, true, 0, -1);
     auto display = std::make_unique<CCustomersSet>(Db());
     auto selection = std::make_unique<CCustomersSet>(Db());

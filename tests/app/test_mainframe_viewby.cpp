@@ -6,6 +6,7 @@
 #include "app/mainframe_find.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/otherlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
 #include "data/attachmentsset.h"
@@ -37,14 +38,14 @@ protected:
             "UPDATE [My Collection] SET [Status] = 'Gone' WHERE [ID] = 5",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        theApp().SetColumnModelFactory(&columns);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         ASSERT_NO_FATAL_FAILURE(MakeFrame());
     }
     void TearDown() override
     {
         FrameTest::TearDown();
-        theApp().SetColumnModelFactory(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
     }
     // Saves queries of these names and lists them from the Queries branch.
     void ListQueries(std::initializer_list<const char*> names)

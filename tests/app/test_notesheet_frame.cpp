@@ -5,6 +5,7 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "data/displayrecord.h"
 #include "notes/coin1page.h"
 #include "notes/notesheetopener.h"
@@ -24,9 +25,9 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
         static CHeaderMgrFactory columnModels;
-        if (!theApp().GetHeaderMgr())
-            theApp().SetColumnModelFactory(&columnModels);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        if (!CCollectionModels::Of(theApp().Context()).Columns())
+            CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         theApp().SetShowThumbnails(false);
         theApp().LoadIDSeeds();
         theApp().SetNoteSheet(&MainFrameNoteSheets());
@@ -52,7 +53,7 @@ TEST_F(NoteSheetFrame, AddNotesOpensOneSheetAndTheListShowsWhatItSaved)
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     // The collections tree's selection, as a click on the folder leaves it.
-    doc->SetCurrentObject(theApp().GetCollectionMgr()->FindCollection(kMine));
+    doc->SetCurrentObject(CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kMine));
     CMDListView* pList = frame->GetActiveListView();
     ASSERT_NE(pList, nullptr);
     const int rows = pList->GetItemCount();

@@ -6,6 +6,7 @@
 #include "appcommands_fixture.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/historyfile.h"
 #include "platform/core/settings.h"
@@ -44,7 +45,7 @@ protected:
     QStringList Collections()
     {
         QStringList names;
-        for (CCollection* pColl : theApp().GetCollectionMgr()->GetCollections())
+        for (CCollection* pColl : CCollectionModels::Of(theApp().Context()).Manager()->GetCollections())
             names << pColl->GetLabel();
         names.sort();
         return names;

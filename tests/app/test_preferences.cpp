@@ -8,6 +8,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
 #include "data/appinterfaces.h"
 #include "data/controls/draglists.h"
 #include "platform/core/settings.h"
@@ -70,10 +71,10 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CommandsTest::SetUp());
         static CHeaderMgrFactory columnModels;
-        if (!theApp().GetHeaderMgr())
-            theApp().SetColumnModelFactory(&columnModels);
-        ASSERT_NE(theApp().GetHeaderMgr(), nullptr);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        if (!CCollectionModels::Of(theApp().Context()).Columns())
+            CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
+        ASSERT_NE(CCollectionModels::Of(theApp().Context()).Columns(), nullptr);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
     }
     void TearDown() override
     {
@@ -394,7 +395,7 @@ TEST_F(ColumnsTest, TheCategoryFollowsTheFolderShown)
     doc->SetCurrentObject(&denomination);
     CFieldHdrsPage& page = OpenColumns();
     EXPECT_EQ(page.GetCategories()->currentText(), QStringLiteral("Showing Denomination"));
-    CHeaderMgr* pMgr = theApp().GetHeaderMgr();
+    CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns();
     ASSERT_EQ(page.GetShown()->count(), pMgr->GetColumnArray(kKindDenomination)->size());
     EXPECT_FALSE(page.GetAdd()->isEnabled());
     EXPECT_FALSE(page.GetDelete()->isEnabled());
@@ -456,7 +457,8 @@ TEST_F(ColumnsTest, AddDeleteAndMoveEditTheShownColumns)
     const QStringList edited = Rows(shown);
     sheet->DoOK();
     QStringList applied;
-    for (const CColumnInfo* column : *theApp().GetHeaderMgr()->GetColumnArray(kKindCollection))
+    for (const CColumnInfo* column :
+         *CCollectionModels::Of(theApp().Context()).Columns()->GetColumnArray(kKindCollection))
         applied << column->GetTitle();
     EXPECT_EQ(applied, edited);
     EXPECT_TRUE(QFileInfo::exists(CHeaderMgr::HeadersFilePath()));
@@ -482,7 +484,8 @@ TEST_F(ColumnsTest, OkWithoutTheColumnsPageLeavesTheColumnModelAlone)
 {
     const QStringList before = [] {
         QStringList titles;
-        for (const CColumnInfo* column : *theApp().GetHeaderMgr()->GetColumnArray(kKindCollection))
+        for (const CColumnInfo* column :
+             *CCollectionModels::Of(theApp().Context()).Columns()->GetColumnArray(kKindCollection))
             titles << column->GetTitle();
         return titles;
     }();
@@ -490,7 +493,8 @@ TEST_F(ColumnsTest, OkWithoutTheColumnsPageLeavesTheColumnModelAlone)
     sheet->DoOK();
     EXPECT_FALSE(QFileInfo::exists(CHeaderMgr::HeadersFilePath()));
     QStringList after;
-    for (const CColumnInfo* column : *theApp().GetHeaderMgr()->GetColumnArray(kKindCollection))
+    for (const CColumnInfo* column :
+         *CCollectionModels::Of(theApp().Context()).Columns()->GetColumnArray(kKindCollection))
         after << column->GetTitle();
     EXPECT_EQ(after, before);
 }

@@ -4,6 +4,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/exporttabledlg.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collectiondlgs.h"
 #include "data/compactdlg.h"
 #include "test_mainframe_fixture.h"
@@ -37,7 +38,7 @@ TEST_F(FrameTest, ScreenshotOfTheMainWindow)
     QTemporaryDir fallback;
     // The program's column model, so the list has its columns.
     CHeaderMgrFactory columns;
-    theApp().SetColumnModelFactory(&columns);
+    CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_TRUE(frame->SelectCollectionTreeItem(kMine, 2));
     if (CMDListView* list = frame->GetActiveListView())
@@ -48,7 +49,7 @@ TEST_F(FrameTest, ScreenshotOfTheMainWindow)
     frame->UpdateCommandUI();
     SaveShot(*frame, ShotPath(fallback, "screenshot.png"));
     frame.reset();
-    theApp().SetColumnModelFactory(nullptr);
+    CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
 }
 
 TEST(Screenshots, WaitExportAndNewCollectionDialogs)

@@ -12,6 +12,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
@@ -152,8 +153,8 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_EQ(frame->GetActiveListView(), frame->GetDocument()->GetListView());
 
     // The current collection is selected in its tree and named in the caption.
-    ASSERT_NE(theApp().GetCollectionMgr(), nullptr);
-    CCollection* current = theApp().GetCollectionMgr()->GetCurrentCollection();
+    ASSERT_NE(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
+    CCollection* current = CCollectionModels::Of(theApp().Context()).Manager()->GetCurrentCollection();
     ASSERT_NE(current, nullptr);
     auto* tree = dynamic_cast<CTreeCtrlEx*>(current->GetTreeItem().GetTreeCtrl());
     ASSERT_NE(tree, nullptr);
@@ -166,7 +167,7 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_FALSE(theApp().GetShowThumbnails());
     EXPECT_DOUBLE_EQ(theApp().GetCurrencyConversion(), 0.5);
     EXPECT_NE(theApp().GetDatabase(), nullptr);
-    ASSERT_NE(theApp().GetCollectionMgr(), nullptr);
+    ASSERT_NE(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
     EXPECT_NE(theApp().GetTrashCanID(), 0);
     EXPECT_NE(theApp().GetClipboardFormat(), 0u);
     EXPECT_EQ(theApp().GetStartCounter(), 1u);
@@ -179,7 +180,7 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_EQ(Shell().ExitInstance(), 0);
     EXPECT_TRUE(MainWindows().isEmpty());
     EXPECT_EQ(theApp().GetDatabase(), nullptr);
-    EXPECT_EQ(theApp().GetCollectionMgr(), nullptr);
+    EXPECT_EQ(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
     // Exit saved the view switches and the column model; no backup was due.
     EXPECT_EQ(Stored("ShowThumbnails"), QStringLiteral("0"));
     EXPECT_TRUE(QFileInfo::exists(CHeaderMgr::HeadersFilePath()));
@@ -312,7 +313,7 @@ TEST_F(Startup, MissingFileRefusedMeansNoWindowAndNoExitSaving)
     m_prompts.AnswerMessage(IDNO, QStringLiteral("Cannot find the the Marrowdale database file"));
 
     EXPECT_FALSE(Shell().InitInstance());
-    EXPECT_EQ(theApp().GetCollectionMgr(), nullptr);
+    EXPECT_EQ(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
     EXPECT_TRUE(m_prompts.Satisfied());
     ExpectFailedStartSavesNothing();
 }

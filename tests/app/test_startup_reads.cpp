@@ -3,6 +3,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
@@ -132,7 +133,7 @@ TEST_F(StartupReads, NoConnectionReadsATablesColumnsTwice)
 TEST_F(StartupReads, TheCatalogueIsReadWhenFirstAskedFor)
 {
     ASSERT_TRUE(Shell().InitInstance());
-    CCollectionMgr* mgr = theApp().GetCollectionMgr();
+    CCollectionMgr* mgr = CCollectionModels::Of(theApp().Context()).Manager();
     ASSERT_NE(mgr, nullptr);
     EXPECT_FALSE(mgr->IsCatalogLoaded());
     // Every type of the file is in it when it is asked for.

@@ -5,6 +5,7 @@
 #include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/otherlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "data/contactsets.h"
 #include "data/displayrecord.h"
 #include "data/namedlistsets.h"
@@ -30,8 +31,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ViewByTreeTest::SetUp());
-        theApp().SetColumnModelFactory(&m_columns);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_columns);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         // The shell's document takes the place of the one below the shell.
         m_doc.reset();
         doc = std::make_unique<CCollectDoc>();
@@ -109,7 +110,8 @@ TEST_F(ViewByListTest, EachModeHasItsHeaderPrintSetAndOfferedColumns)
             continue;
         list->SetListMode(c.mode);
         EXPECT_EQ(list->GetListMode(), c.mode);
-        const CColumnArray* pColumns = theApp().GetHeaderMgr()->GetColumnArray(c.header);
+        const CColumnArray* pColumns =
+            CCollectionModels::Of(theApp().Context()).Columns()->GetColumnArray(c.header);
         ASSERT_NE(pColumns, nullptr);
         ASSERT_FALSE(pColumns->isEmpty());
         // The notes' lists add the picture column when thumbnails are shown.

@@ -1,5 +1,6 @@
 #include "tests/catalog/catalog_fixture.h"
 
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "tests/data/collectapp_access.h"
 
@@ -86,9 +87,9 @@ void CatalogDb::SetUp()
 {
     ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
     testsupport::FailOnUnscripted(prompts);
-    theApp().SetColumnModelFactory(&columns);
+    CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
     theApp().SetShowThumbnails(false);
-    theApp().GetHeaderMgr()->ResetToDefaults();
+    CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
     const char* rows[] = {
         "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'Deleted Items', 666)",
         "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Want List', 7777)",
@@ -226,7 +227,7 @@ void CatalogDb::Reopen()
     ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), m_path));
     // As the program's open does once the file is open.
     ASSERT_TRUE(theApp().LoadIDSeeds());
-    theApp().SetColumnModelFactory(&columns);
+    CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
     theApp().SetShowThumbnails(false);
 }
 

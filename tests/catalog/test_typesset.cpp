@@ -3,6 +3,7 @@
 #include "catalog/grademask.h"
 #include "catalog/typesset.h"
 #include "collection/columns/columninfo.h"
+#include "collection/model/collectionmodels.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QListWidget>
@@ -143,7 +144,7 @@ TEST_F(TypesSetTest, SortColumnTogglesAndIsStored)
 
 TEST_F(TypesSetTest, SortColumnInfoStaysWithinTheColumnLists)
 {
-    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
     const CColumnArray* kind3 = pColumns->GetColumnArray(kKindType);
     ASSERT_NE(kind3, nullptr);
     const qint32 kind3Count = qint32(kind3->size());
@@ -241,7 +242,7 @@ TEST_F(TypesSetTest, FieldsListsOfferTheTypeColumns)
     // An empty column list takes the catalogue list's columns.
     ASSERT_TRUE(set.FillShownColumns(&order, &available));
     QByteArray catalogCodes;
-    theApp().GetHeaderMgr()->CopyCatalogCodesToRecord(catalogCodes);
+    CCollectionModels::Of(theApp().Context()).Columns()->CopyCatalogCodesToRecord(catalogCodes);
     EXPECT_EQ(set.m_ColumnsToShow, catalogCodes);
     ASSERT_GT(order.count(), 0);
     for (int i = 0; i < order.count(); ++i) {

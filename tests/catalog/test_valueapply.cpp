@@ -4,6 +4,7 @@
 #include "catalog/valuesmgr.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/keyslices.h"
@@ -122,7 +123,10 @@ protected:
         return values;
     }
 
-    QList<CCoinCollObject*> Mine() { return {theApp().GetCollectionMgr()->FindCollection(kMine)}; }
+    QList<CCoinCollObject*> Mine()
+    {
+        return {CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kMine)};
+    }
 };
 
 } // namespace
@@ -229,8 +233,9 @@ TEST_F(ApplyValues, NotesAcrossTheWholeIdRangeOfSeveralCollectionsArePriced)
              "[Grade], [UserValue], [Current Value]) VALUES (90000, %1, 1000, %2, 1, 'VF', 0, 1)")
              .arg(kIvoryType)
              .arg(kWantList));
-    const QList<CCoinCollObject*> both = {theApp().GetCollectionMgr()->FindCollection(kMine),
-                                          theApp().GetCollectionMgr()->FindCollection(kWantList)};
+    const QList<CCoinCollObject*> both = {
+        CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kMine),
+        CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kWantList)};
     ASSERT_EQ(Mgr().ApplyValues(Dealer(), both, false, false), CValuesMgr::ApplyResult::Done);
     const struct
     {

@@ -7,6 +7,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "values_fixture.h"
 
@@ -42,7 +43,8 @@ protected:
         auto sel = std::make_unique<CValueItemsSet>(Db());
         NotesQuery query = display->BuildNodeQuery(pNode);
         query.SetOrderBy(orderBy);
-        CListHeaders(*theApp().GetHeaderMgr()).ShowValueListHeader(kind, list->GetListModel(), typeId, true);
+        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+            .ShowValueListHeader(kind, list->GetListModel(), typeId, true);
         display->Open(dbOpenDynaset, query.ToSql());
         sel->Open(dbOpenDynaset, query.ToSql());
         int count = 0;

@@ -7,6 +7,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
+#include "collection/model/collectionmodels.h"
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
 #include "tests/data/collectapp_access.h"
@@ -42,9 +43,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ReferenceDb::SetUp());
         // The search reads the file on a thread of its own, as the program opened it.
         CCollectAppTestAccess::SetPasswordInEffect(theApp(), QString::fromLatin1(kDefaultDatabasePassword));
-        theApp().SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
         theApp().SetShowThumbnails(false);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         findquery::NoteSearchFields().clear();
         findquery::CatalogSearchFields().clear();
         const char* rows[] = {

@@ -7,6 +7,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/collection.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
 #include "support/testdocument.h"
@@ -23,9 +24,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ReferenceDb::SetUp());
-        theApp().SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
         theApp().SetShowThumbnails(false);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         // 1: three pieces, paid 10.50, worth 2.25 each; 2: two pieces, no
         // cost, worth 1.10 each, sold for 7; 3: one piece, nothing known.
         const char* rows[] = {
@@ -42,14 +43,14 @@ protected:
         view->resize(600, 400);
         doc->AddView(view.get());
         doc->SetCurrentObject(mine.get());
-        theApp().SetCurrentNode(mine.get());
+        CCollectionModels::Of(theApp().Context()).SetCurrentNode(mine.get());
     }
 
     void TearDown() override
     {
         view.reset();
         doc.reset();
-        theApp().SetCurrentNode(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
         mine.reset();
         ReferenceDb::TearDown();
     }
@@ -73,7 +74,7 @@ protected:
         view->ResetRecordPositions();
         view->SetRecordSets(display.release(), sel.release(), query);
         view->SetItemCount(count);
-        CListHeaders(*theApp().GetHeaderMgr())
+        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
             .BuildNotesHeader(view->GetListModel(), CCoinCollObject::kKindCollection, true, true);
     }
 

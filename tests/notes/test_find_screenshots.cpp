@@ -2,6 +2,7 @@
 // documentation, taken offscreen. They go to $MARROWDALE_SCREENSHOT_DIR when
 // it is set (the docs folder), else to a temporary folder.
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "notes/finddlg.h"
 #include "notes/itemlst.h"
 #include "notes/querybuilderdlg.h"
@@ -54,7 +55,7 @@ TEST_F(FindScreenshots, FindWithResults)
 TEST_F(FindScreenshots, QueryBuilder)
 {
     auto mgr = std::make_shared<CCollectionMgr>();
-    theApp().SetCollectionMgr(mgr);
+    CCollectionModels::Of(theApp().Context()).SetManager(mgr);
     ASSERT_TRUE(mgr->LoadCollections());
     {
         CQueryDlg dlg;
@@ -68,7 +69,7 @@ TEST_F(FindScreenshots, QueryBuilder)
         dlg.GetValueEdit(1)->setText(QStringLiteral("01/01/2021"));
         Keep(dlg, "querybuilder.png");
     }
-    theApp().SetCollectionMgr(nullptr);
+    CCollectionModels::Of(theApp().Context()).SetManager(nullptr);
 }
 
 } // namespace

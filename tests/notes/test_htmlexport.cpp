@@ -8,6 +8,7 @@
 #include "collection/lists/htmlexport.h"
 #include "collection/lists/listheader.h"
 #include "collection/lists/listhtmlexport.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
 #include "platform/zip/ckzip.h"
@@ -43,14 +44,14 @@ protected:
         view = std::make_unique<CCoinListView>();
         doc->AddView(view.get());
         doc->SetCurrentObject(country.get());
-        theApp().SetCurrentNode(country.get());
+        CCollectionModels::Of(theApp().Context()).SetCurrentNode(country.get());
         ASSERT_TRUE(out.isValid());
     }
     void TearDown() override
     {
         view.reset();
         doc.reset();
-        theApp().SetCurrentNode(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
         FindDb::TearDown();
     }
 
@@ -69,7 +70,7 @@ protected:
         display->MoveFirst();
         view->SetRecordSets(display.release(), sel.release(), query);
         view->SetItemCount(count);
-        CListHeaders(*theApp().GetHeaderMgr())
+        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
             .BuildNotesHeader(view->GetListModel(), CCoinCollObject::kKindCollection, true, false);
     }
 
@@ -77,7 +78,9 @@ protected:
     static QList<CColumnInfo*> Columns(const QStringList& titles)
     {
         QList<CColumnInfo*> chosen;
-        const CColumnArray* all = theApp().GetHeaderMgr()->GetColumnArray(CCoinCollObject::kKindCollection);
+        const CColumnArray* all = CCollectionModels::Of(theApp().Context())
+                                      .Columns()
+                                      ->GetColumnArray(CCoinCollObject::kKindCollection);
         for (const QString& title : titles) {
             for (CColumnInfo* column : *all) {
                 if (column->GetTitle() == title)

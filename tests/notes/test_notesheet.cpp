@@ -4,6 +4,7 @@
 // exactly what was added for the unsaved note, one sheet at a time.
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
+#include "collection/model/collectionmodels.h"
 #include "data/displayrecord.h"
 #include "notes/coin2page.h"
 #include "notes/notebookitemdlgs.h"
@@ -353,7 +354,7 @@ TEST_F(NoteSheetTest, MoneyIsReadInTheUsersLocaleAndNonsenseIsRefused)
 
 TEST_F(NoteSheetTest, ATypeFolderPreselectsItsTypeAndFillsTheRecord)
 {
-    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
     CType* pType = nullptr;
     for (CCountry* pCountry : pMgr->GetCatalog().GetCountries())
         for (CDenomination* pDenomination : pCountry->GetDenominations())
@@ -374,7 +375,8 @@ TEST_F(NoteSheetTest, ATypeFolderPreselectsItsTypeAndFillsTheRecord)
 CCoinCollObject* CatalogNode(const QString& country, const QString& denomination = QString(),
                              qint32 typeId = -1)
 {
-    for (CCountry* pCountry : theApp().GetCollectionMgr()->GetCatalog().GetCountries()) {
+    for (CCountry* pCountry :
+         CCollectionModels::Of(theApp().Context()).Manager()->GetCatalog().GetCountries()) {
         if (pCountry->GetCountryName() != country)
             continue;
         if (denomination.isEmpty())
@@ -431,7 +433,8 @@ TEST_F(NoteSheetTest, TheTypeTreeFillsTheCountriesTheFolderOpens)
         EXPECT_EQ(page->GetSelectedTypeId(), c.selectedType);
         EXPECT_EQ(page->GetVarietyList()->GetItemCount(),
                   c.selectedType == kType ? 4 : (c.selectedType == kOtherType ? 1 : 0));
-        ASSERT_EQ(tree->topLevelItemCount(), theApp().GetCollectionMgr()->GetCatalog().GetCountries().size())
+        ASSERT_EQ(tree->topLevelItemCount(),
+                  CCollectionModels::Of(theApp().Context()).Manager()->GetCatalog().GetCountries().size())
             << "every country is listed";
         const CAddDlgTypesTree::Handle oneilItem = CountryItem(*tree, oneil);
         const CAddDlgTypesTree::Handle elsewhereItem = CountryItem(*tree, elsewhere);
@@ -485,7 +488,7 @@ TEST_F(NoteSheetTest, ATypeAddedToTheCatalogueShowsInTheTree)
         "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [TypeWeight], "
         "[DenomWeight], [SortColumn]) VALUES (500, 'Elsewhere', '1 Crown', 'Second Crown', "
         "2, 1, -1)"));
-    CCollection& catalog = theApp().GetCollectionMgr()->GetCatalog();
+    CCollection& catalog = CCollectionModels::Of(theApp().Context()).Manager()->GetCatalog();
 
     // Between two openings: the next sheet finds it.
     Settings::WriteProfileInt(QString(), QStringLiteral("LastDlgTypeID"), kType);

@@ -6,6 +6,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
+#include "collection/model/collectionmodels.h"
 #include "notes/coin2page.h"
 #include "tests/notes/notesheetfixture.h"
 
@@ -243,7 +244,7 @@ TEST_F(NoteSheetValues, TheVarietyListsColumnWidthsGoToTheCatalogueListsColumns)
     // The list with the catalogue list's own columns.
     ASSERT_TRUE(list->SetupColumns(kKindCountrySeries));
     IListHeader* header = list->GetHeader();
-    CHeaderMgr& columns = *theApp().GetHeaderMgr();
+    CHeaderMgr& columns = *CCollectionModels::Of(theApp().Context()).Columns();
     const CColumnArray* catalogue = columns.GetColumnArray(kKindCountrySeries);
     ASSERT_NE(catalogue, nullptr);
     // The catalogue list's column of a code; null when it has none.

@@ -3,6 +3,7 @@
 // refusal of anything but one read-only SELECT, stable ids and deleting
 // several queries.
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
 #include "data/querydisplayset.h"
@@ -115,12 +116,12 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(FindDb::SetUp());
         mgr = std::make_shared<CCollectionMgr>();
-        theApp().SetCollectionMgr(mgr);
+        CCollectionModels::Of(theApp().Context()).SetManager(mgr);
         ASSERT_TRUE(mgr->LoadCollections());
     }
     void TearDown() override
     {
-        theApp().SetCollectionMgr(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetManager(nullptr);
         mgr.reset();
         FindDb::TearDown();
     }

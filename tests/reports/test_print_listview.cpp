@@ -5,6 +5,7 @@
 // page; and the preview of the notes list (kept as a picture when asked).
 
 #include "collection/columns/headermgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/oledatetime.h"
@@ -76,7 +77,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("UPDATE [My Collection] SET [Serial Number] = 'SN' & "
                                                     "[ID], [Amount Paid] = 2, [Current Value] = 3")));
         // Print the serial number and the country.
-        CHeaderMgr* mgr = theApp().GetHeaderMgr();
+        CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
         mgr->SetPrintColumns(11, {mgr->FindMasterColumn(79), mgr->FindMasterColumn(0)});
         printtest::InstallLetterPdfPrinter();
         m_path = m_dir.filePath(QStringLiteral("list.pdf"));

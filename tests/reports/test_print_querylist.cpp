@@ -7,6 +7,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/otherlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
 #include "data/querydisplayset.h"
 #include "data/savedqueries.h"
@@ -57,8 +58,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         m_locale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        theApp().SetColumnModelFactory(&m_columns);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_columns);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         for (const QueryRow& row : kQueries)
             savedqueries::Create(*Db(), QString::fromUtf8(row.name), QString::fromUtf8(row.sql));
         m_doc = std::make_unique<TestDocument>();
@@ -82,7 +83,7 @@ protected:
         EXPECT_EQ(m_prompts.PendingAnswers(), 0);
         list.reset();
         m_doc.reset();
-        theApp().SetColumnModelFactory(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
         QLocale::setDefault(m_locale);
         AppDatabaseTest::TearDown();
     }
@@ -91,7 +92,7 @@ protected:
     // their texts (widths in screen pixels).
     static void SetPrintColumns(const QList<int>& codes)
     {
-        CHeaderMgr* mgr = theApp().GetHeaderMgr();
+        CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
         CColumnArray columns;
         for (const int code : codes) {
             CColumnInfo* column = code == CQueryDisplaySet::kCodeName ? mgr->FindContactColumn(code)

@@ -2,6 +2,7 @@
 // selected notes, and the table-name question of an export.
 #include "collection/columns/columnsets.h"
 #include "collection/lists/exporttabledlg.h"
+#include "collection/model/collectionmodels.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
 #include "test_listview_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(ListCommands, DeletingInTheTrashCanDeletesForGood)
     CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
                       CCollection::kTrashCanType, kTrash);
     doc->SetCurrentObject(&trash);
-    theApp().SetCurrentNode(&trash);
+    CCollectionModels::Of(theApp().Context()).SetCurrentNode(&trash);
     ShowCollection(kTrash);
     ASSERT_EQ(view->GetItemCount(), 1);
     view->SelectRow(0);
@@ -107,7 +108,7 @@ TEST_F(ListCommands, DeletingInTheTrashCanDeletesForGood)
     EXPECT_EQ(Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [ID] = 4")), QList<qint32>{});
     EXPECT_EQ(view->GetItemCount(), 0);
     doc->SetCurrentObject(other.get());
-    theApp().SetCurrentNode(other.get());
+    CCollectionModels::Of(theApp().Context()).SetCurrentNode(other.get());
 }
 
 TEST_F(ListCommands, ContextMenuOffersEveryEntryAndEnablesWhatCanRun)

@@ -3,6 +3,7 @@
 // the selection, and the tool ids of the cells. Each walk leaves the display
 // set where it stood.
 #include "collection/lists/coinlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "data/attachmentsset.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
@@ -60,7 +61,7 @@ TEST_F(ListWalks, DeletingInTheTrashTakesOnlyThoseNotesChildren)
     CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
                       CCollection::kTrashCanType, kTrash);
     doc->SetCurrentObject(&trash);
-    theApp().SetCurrentNode(&trash);
+    CCollectionModels::Of(theApp().Context()).SetCurrentNode(&trash);
     ShowCollection(kTrash);
     ASSERT_EQ(view->GetItemCount(), 1);
     view->SelectRow(0);
@@ -74,7 +75,7 @@ TEST_F(ListWalks, DeletingInTheTrashTakesOnlyThoseNotesChildren)
                   "SELECT [AttachmentType] * 1000 + [ParentItemID] FROM [Attachments] ORDER BY 1")),
               (QList<qint32>{100, 9004}));
     doc->SetCurrentObject(other.get());
-    theApp().SetCurrentNode(other.get());
+    CCollectionModels::Of(theApp().Context()).SetCurrentNode(other.get());
 }
 
 TEST_F(ListWalks, SumsOfTheSelectionKeepThePaintingPosition)

@@ -1,4 +1,5 @@
 #include "collection/lists/listheader.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
 #include "platform/dao/daoexception.h"
 #include "tests/collection/lists/test_listview_fixture.h"
@@ -313,7 +314,7 @@ TEST_F(ListFixture, PictureColumnShiftsTheArrowAndIsNotASortColumn)
     EXPECT_EQ(model->GetColumnCode(0), kPictureColumnCode);
     EXPECT_EQ(model->GetColumnTitle(0), QStringLiteral("Image"));
     EXPECT_EQ(model->GetColumnWidth(0), 64);
-    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
     const qint32 sortIndex = mgr->GetSortColumnIndex(CCoinCollObject::kKindCollection);
     EXPECT_TRUE(model->GetHeaderItemFormat(sortIndex + 1) & hdf::kSortUp);
     EXPECT_EQ(model->GetHeaderItemFormat(sortIndex), hdf::kString);
@@ -330,7 +331,7 @@ TEST_F(ListFixture, PictureColumnShiftsTheArrowAndIsNotASortColumn)
 TEST_F(ListFixture, SaveColumnWidthsStoresDraggedWidthsForSavedKindsOnly)
 {
     BuildHeader();
-    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
     const int quantity = ColumnOfCode(18);
     view->horizontalHeader()->resizeSection(quantity, 133);
     CListHeaders headers(*mgr);
@@ -385,8 +386,9 @@ TEST_F(ListFixture, SortingKeepsTheFoldersOwnConditionsAndReplacesOnlyTheOrder)
     for (int click = 0; click < 2; ++click) {
         view->OnColumnClick(ColumnOfCode(0));
         EXPECT_EQ(view->GetQuery().GetConditions(), shown.GetConditions());
-        EXPECT_EQ(view->GetQuery().GetOrderBy(),
-                  theApp().GetHeaderMgr()->GetOrderByColumns(CCoinCollObject::kKindViewBy));
+        EXPECT_EQ(view->GetQuery().GetOrderBy(), CCollectionModels::Of(theApp().Context())
+                                                     .Columns()
+                                                     ->GetOrderByColumns(CCoinCollObject::kKindViewBy));
         EXPECT_FALSE(view->GetQuery().GetOrderBy().isEmpty());
         ASSERT_EQ(view->GetItemCount(), 1);
         view->GetRecordSet()->SetAbsolutePosition(0);
@@ -417,7 +419,8 @@ TEST_F(ListFixture, HintOneRebuildsTheColumnsForTheSelectedFolderKind)
     ASSERT_NE(country, nullptr);
     doc->SetCurrentObject(country);
     view->OnUpdate(nullptr, kHintShowRecord, CHintObject());
-    const CColumnArray* set = theApp().GetHeaderMgr()->GetColumnArray(CCoinCollObject::kKindCountry);
+    const CColumnArray* set =
+        CCollectionModels::Of(theApp().Context()).Columns()->GetColumnArray(CCoinCollObject::kKindCountry);
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(view->GetListModel()->GetColumnCount(), set->size());
     for (int i = 0; i < set->size(); ++i)
@@ -535,7 +538,7 @@ TEST_F(ListFixture, DragOffersThePrivateNotesTypeAndTheListRefusesDrops)
 
 TEST_F(ListFixture, TypeListHeaderClicksStoreTheSortInTheTypeRow)
 {
-    CHeaderMgr* mgr = theApp().GetHeaderMgr();
+    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
     CListHeaders headers(*mgr);
     CMDListModel* model = view->GetListModel();
     int own = 0;

@@ -1,5 +1,6 @@
 // Cells as places: the click that selects or edits, the editor over a cell,
 // the tool of a cell and its tip, and the drag a list offers.
+#include "collection/model/collectionmodels.h"
 #include "platform/ui/inplaceedit.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 
@@ -50,7 +51,7 @@ protected:
         ShowCollection(kBulkCollection);
         cells->resize(700, 400);
         doc->AddView(cells.get());
-        CListHeaders(*theApp().GetHeaderMgr())
+        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
             .BuildNotesHeader(cells->GetListModel(), CCoinCollObject::kKindCollection, true, true);
         OpenOn(*cells, kBulkCollection);
         for (int c = 0; c < cells->GetListModel()->GetColumnCount(); ++c)
@@ -326,7 +327,7 @@ TEST_F(ListCells, OnlyAListThatHandsOutItsNotesOffersThemToADrag)
     // A list that cannot hand out its selected notes offers nothing.
     PlainNotes plain;
     OpenOn(plain, kBulkCollection);
-    CListHeaders(*theApp().GetHeaderMgr())
+    CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
         .BuildNotesHeader(plain.GetListModel(), CCoinCollObject::kKindCollection, true, true);
     EXPECT_TRUE(plain.GetListModel()->mimeTypes().isEmpty());
     EXPECT_EQ(plain.GetListModel()->mimeData({plain.GetListModel()->index(0, 0)}), nullptr);

@@ -1,6 +1,7 @@
 // The notes column table read three ways over the same notes: the list cell
 // (the row's SQL expression), the notes set's field text and its order.
 #include "collection/lists/listheader.h"
+#include "collection/model/collectionmodels.h"
 #include "data/notecolumns.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 
@@ -159,7 +160,7 @@ TEST_F(ListColumns, TheOrderFollowsTheFieldText)
 
 TEST_F(ListColumns, EveryHeaderCentresEveryMoneyColumn)
 {
-    CHeaderMgr& mgr = *theApp().GetHeaderMgr();
+    CHeaderMgr& mgr = *CCollectionModels::Of(theApp().Context()).Columns();
     auto alignOf = [this](int code) {
         const int column = ColumnOfCode(code);
         return column < 0 ? Qt::Alignment() : view->GetListModel()->GetColumns().at(column).align;

@@ -7,6 +7,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoworkspace.h"
@@ -50,9 +51,9 @@ protected:
         NodeDb::SetUp();
         if (HasFatalFailure())
             return;
-        theApp().SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
         theApp().SetShowThumbnails(false);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (3, 'Bulk', 0)")));
         // One transaction: a commit per row would sync the file 300 times.
@@ -75,14 +76,14 @@ protected:
         doc->AddView(view.get());
         doc->AddView(&recorder);
         doc->SetCurrentObject(other.get());
-        theApp().SetCurrentNode(other.get());
+        CCollectionModels::Of(theApp().Context()).SetCurrentNode(other.get());
     }
 
     void TearDown() override
     {
         view.reset();
         doc.reset();
-        theApp().SetCurrentNode(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
         other.reset();
         NodeDb::TearDown();
     }
@@ -119,7 +120,8 @@ protected:
     // The list's columns: the notes header of a collection folder.
     void BuildHeader(qint32 kind = CCoinCollObject::kKindCollection)
     {
-        CListHeaders(*theApp().GetHeaderMgr()).BuildNotesHeader(view->GetListModel(), kind, true, true);
+        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+            .BuildNotesHeader(view->GetListModel(), kind, true, true);
     }
 
     int ColumnOfCode(int code) const

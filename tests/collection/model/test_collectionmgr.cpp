@@ -5,6 +5,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/collectionsset.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
@@ -250,9 +251,9 @@ TEST_F(CollectionMgrTest, LoadKeepsTheRowsInReverseOrder)
 TEST_F(CollectionMgrTest, TheApplicationReloadsItsCollections)
 {
     // Without a manager there is nothing to reload.
-    EXPECT_FALSE(theApp().ReloadCollections());
+    EXPECT_FALSE(CCollectionModels::Of(theApp().Context()).ReloadCollections());
     ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
-    CCollectionMgr& mgr = *theApp().GetCollectionMgr();
+    CCollectionMgr& mgr = *CCollectionModels::Of(theApp().Context()).Manager();
     const struct
     {
         const char* change;
@@ -269,17 +270,17 @@ TEST_F(CollectionMgrTest, TheApplicationReloadsItsCollections)
         SCOPED_TRACE(c.change);
         if (*c.change)
             Exec(QString::fromUtf8(c.change));
-        EXPECT_EQ(theApp().ReloadCollections(), c.loaded);
+        EXPECT_EQ(CCollectionModels::Of(theApp().Context()).ReloadCollections(), c.loaded);
         EXPECT_EQ(Names(mgr.GetCollections()), c.names);
     }
 
     // A table that cannot be read is reported and leaves the manager empty.
     AddCollectionRow(QStringLiteral("Beta"));
-    ASSERT_TRUE(theApp().ReloadCollections());
+    ASSERT_TRUE(CCollectionModels::Of(theApp().Context()).ReloadCollections());
     ASSERT_EQ(mgr.GetCollections().size(), 1);
     Exec(QStringLiteral("DROP TABLE [Collections]"));
     m_prompts.AnswerMessage(IDOK);
-    EXPECT_FALSE(theApp().ReloadCollections());
+    EXPECT_FALSE(CCollectionModels::Of(theApp().Context()).ReloadCollections());
     EXPECT_TRUE(mgr.GetCollections().isEmpty());
     EXPECT_TRUE(m_prompts.Satisfied());
 }
@@ -799,7 +800,7 @@ TEST_F(CollectionMgrTest, DeletingACollectionMovesItsNotesToTheTrashCan)
     const qint32 a2 = AddNote(alpha, kTypeTwo, 0);
     const qint32 kept = AddNote(kMyCollectionId, kType1928, kVariety1928);
     CCollectionMgr::CreateFor(theApp().Context());
-    CCollectionMgr& mgr = *theApp().GetCollectionMgr();
+    CCollectionMgr& mgr = *CCollectionModels::Of(theApp().Context()).Manager();
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
     CCollection* doomed = mgr.FindCollection(alpha);
     ASSERT_NE(doomed, nullptr);
@@ -828,7 +829,7 @@ TEST_F(CollectionMgrTest, TheTrashCanCannotBeDeleted)
 {
     AddNote(kTrashId, kType1928, kVariety1928);
     CCollectionMgr::CreateFor(theApp().Context());
-    CCollectionMgr& mgr = *theApp().GetCollectionMgr();
+    CCollectionMgr& mgr = *CCollectionModels::Of(theApp().Context()).Manager();
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
     m_prompts.AnswerMessage(IDOK, QStringLiteral("The Trash Can cannot be deleted"));
@@ -983,7 +984,7 @@ TEST_F(CollectionMgrTest, TheApplicationsManagerAnswersForTheDataServices)
     AddNote(kMyCollectionId, kType1928, kVariety1928);
     AddNote(kMyCollectionId, kType1934, 0);
     ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
-    CCollectionMgr& mgr = *theApp().GetCollectionMgr();
+    CCollectionMgr& mgr = *CCollectionModels::Of(theApp().Context()).Manager();
     ASSERT_EQ(mgr.GetCollections().size(), 4);
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 

@@ -3,6 +3,7 @@
 // file whose countries, denominations and statuses carry apostrophes and ";".
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
@@ -34,7 +35,7 @@ protected:
         if (HasFatalFailure())
             return;
         // A type folder sorts by the type's own row.
-        theApp().GetHeaderMgr()->SetTypeRowReader(ReadTypeColumnRowFromDatabase);
+        CCollectionModels::Of(theApp().Context()).Columns()->SetTypeRowReader(ReadTypeColumnRowFromDatabase);
     }
 };
 
@@ -114,7 +115,7 @@ TEST_F(FolderQueryTest, CollectionsPageFolderListsExactlyTheFoldersNotes)
 TEST_F(FolderQueryTest, NodeQueryListsTheFoldersNotesWithAndWithoutItsSort)
 {
     CCollectionItemsSet set(Db());
-    CHeaderMgr* pColumns = theApp().GetHeaderMgr();
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
     // Each notes kind gets its sort column (the first, ascending).
     for (qint32 kind : {kKindCollection, kKindCountry, kKindDenomination})
         pColumns->GetSortDirection(kind);
@@ -141,8 +142,9 @@ TEST_F(FolderQueryTest, TypeFolderSortsByTheTypesOwnColumn)
     ASSERT_NE(pType, nullptr);
     // The default columns of a type: the second one, descending.
     Exec(QStringLiteral("UPDATE [Types] SET [SortColumn] = 1, [SortDescending] = True WHERE [TypeID] = 5"));
-    const NotesQuery query = NodeNotesQuery(pType, set, theApp().GetHeaderMgr());
-    EXPECT_EQ(query.GetOrderBy(), theApp().GetHeaderMgr()->GetTypeOrderByColumns(5));
+    const NotesQuery query = NodeNotesQuery(pType, set, CCollectionModels::Of(theApp().Context()).Columns());
+    EXPECT_EQ(query.GetOrderBy(),
+              CCollectionModels::Of(theApp().Context()).Columns()->GetTypeOrderByColumns(5));
     EXPECT_TRUE(query.GetOrderBy().endsWith(QStringLiteral(" DESC"))) << qPrintable(query.GetOrderBy());
     EXPECT_EQ(Ids(query.ToSql()), (QList<qint32>{7, 9}));
 }
@@ -162,7 +164,8 @@ TEST_F(FolderQueryTest, NodeQueryOfTheOtherCollectionsFoldersStaysInThatCollecti
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.node, nullptr);
-        const QString sql = NodeNotesQuery(c.node, set, theApp().GetHeaderMgr()).ToSql();
+        const QString sql =
+            NodeNotesQuery(c.node, set, CCollectionModels::Of(theApp().Context()).Columns()).ToSql();
         EXPECT_EQ(Ids(sql), c.ids) << qPrintable(sql);
     }
 }
@@ -170,13 +173,15 @@ TEST_F(FolderQueryTest, NodeQueryOfTheOtherCollectionsFoldersStaysInThatCollecti
 TEST_F(FolderQueryTest, NoNodeListsEveryNoteOutsideTheTrashCanAndTheWantList)
 {
     CCollectionItemsSet set(Db());
-    const NotesQuery query = NodeNotesQuery(nullptr, set, theApp().GetHeaderMgr());
+    const NotesQuery query =
+        NodeNotesQuery(nullptr, set, CCollectionModels::Of(theApp().Context()).Columns());
     EXPECT_EQ(Ids(query.ToSql()), (QList<qint32>{1, 2, 3, 4, 5, 7, 9, 10}));
     EXPECT_TRUE(query.GetOrderBy().isEmpty());
 
     // Any other set with no node: nothing to list.
     PlainRecord plain(Db());
-    EXPECT_TRUE(NodeNotesQuery(nullptr, plain, theApp().GetHeaderMgr()).IsEmpty());
+    EXPECT_TRUE(
+        NodeNotesQuery(nullptr, plain, CCollectionModels::Of(theApp().Context()).Columns()).IsEmpty());
 }
 
 TEST_F(FolderQueryTest, SavedQueryIsCutAtItsFirstSemicolonOutsideText)

@@ -9,6 +9,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
@@ -55,7 +56,7 @@ protected:
         theApp().SetTrashCanID(kTrash);
         theApp().SetWantListId(kWant);
         ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
-        ASSERT_NE(theApp().GetCollectionMgr(), nullptr);
+        ASSERT_NE(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
     }
 };
 
@@ -99,7 +100,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CollectionFileTest::SetUp());
-        CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+        CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
         ASSERT_TRUE(pMgr->AddCollectionsToTree(nullptr, 0, true));
         mine = pMgr->FindCollection(kMine);
         other = pMgr->FindCollection(kOther);
@@ -154,7 +155,7 @@ protected:
         FolderDb::SetUp();
         if (HasFatalFailure())
             return;
-        theApp().SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
         prompts = std::make_unique<ScopedScriptedPrompts>();
         testsupport::FailOnUnscripted(*prompts);
     }

@@ -10,6 +10,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/collectiondlgs.h"
@@ -117,7 +118,8 @@ TEST_F(CollTreeTest, FillSelectsTheLastCollectionAndARefillRebuildsTheItems)
     const Handle selected = Tree().GetSelectedItem();
     ASSERT_NE(selected, 0u);
     EXPECT_EQ(Tree().GetItemText(selected), "Want List");
-    EXPECT_EQ(theApp().GetCollectionMgr()->GetCurrentCollection(), Tree().GetItemData(selected));
+    EXPECT_EQ(CCollectionModels::Of(theApp().Context()).Manager()->GetCurrentCollection(),
+              Tree().GetItemData(selected));
 
     // A note in a new collection shows after a refresh, nothing is doubled.
     Exec("INSERT INTO [Collections] ([CollectionID], [Name], [Type], [Author], [Comments]) "
@@ -273,7 +275,7 @@ TEST_F(CollTreeTest, ANodeDeletedFromTheTreeResetsTheViewByTree)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         views.calls.clear();
-        theApp().SetCurrentNode(&viewByNode);
+        CCollectionModels::Of(theApp().Context()).SetCurrentNode(&viewByNode);
         m_prompts.AnswerMessage(c.answer, "Are you sure you want to delete 'Aardvark's Notes'?");
         Tree().SelectItem(RootNamed("Aardvark's Notes"));
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
@@ -281,9 +283,10 @@ TEST_F(CollTreeTest, ANodeDeletedFromTheTreeResetsTheViewByTree)
         EXPECT_TRUE(m_prompts.Satisfied());
         EXPECT_EQ(RootNamed("Aardvark's Notes") != 0u, c.nodeKept);
         EXPECT_EQ(views.calls.count(QStringLiteral("reset view by")), c.resets);
-        EXPECT_EQ(theApp().GetCurrentNode(), c.nodeKept ? &viewByNode : nullptr);
+        EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(),
+                  c.nodeKept ? &viewByNode : nullptr);
     }
-    theApp().SetCurrentNode(nullptr);
+    CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
     theApp().SetViews(previous);
 }
 
@@ -505,7 +508,7 @@ TEST_F(CollTreeTest, DroppingNotesMovesThemAndCtrlCopiesThem)
 
     // The drops left the targets' folders unread; read, they hold the types
     // that came in.
-    CCollectionMgr* pMgr = theApp().GetCollectionMgr();
+    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
     for (const qint32 id : {kOtherId, kWantId})
         EXPECT_FALSE(pMgr->FindCollection(id)->IsBranchFilled()) << id;
     EXPECT_NE(TypeItem(kOtherId, kType1928), 0u);
@@ -520,7 +523,7 @@ TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
     doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
     CCoinListView list;
     doc.AddView(&list);
-    CListHeaders(*theApp().GetHeaderMgr())
+    CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
         .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
     auto display = std::make_unique<CCollectionItemsSet>(Db());
     NotesQuery query(*display);

@@ -7,6 +7,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/foldertree.h"
 #include "data/collectapp.h"
@@ -83,7 +84,7 @@ protected:
         ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
     }
 
-    CCollectionMgr& Mgr() { return *theApp().GetCollectionMgr(); }
+    CCollectionMgr& Mgr() { return *CCollectionModels::Of(theApp().Context()).Manager(); }
     CCollection* CollectionOfItem(Handle item)
     {
         return dynamic_cast<CCollection*>(Tree().GetItemData(item));

@@ -7,6 +7,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
@@ -42,7 +43,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         testsupport::FailOnUnscripted(m_prompts);
-        theApp().SetColumnModelFactory(&m_columns);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_columns);
 
         Exec("INSERT INTO [Collections] ([CollectionID], [Name], [Type], [Author], [Comments]) "
              "VALUES (4, 'Aardvark''s Notes', 0, '', '')");

@@ -4,6 +4,7 @@
 // too) and renamed from the list.
 #include "collection/columns/headermgr.h"
 #include "collection/lists/otherlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
 #include "data/contactsets.h"
 #include "data/querydisplayset.h"
@@ -23,8 +24,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ViewByTreeTest::SetUp());
-        theApp().SetColumnModelFactory(&m_columns);
-        theApp().GetHeaderMgr()->ResetToDefaults();
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_columns);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         list = std::make_unique<COtherListView>(hooks);
         m_doc->AddView(list.get());
     }
@@ -32,7 +33,7 @@ protected:
     {
         list.reset();
         ViewByTreeTest::TearDown();
-        theApp().SetColumnModelFactory(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
     }
 
     CHeaderMgrFactory m_columns;

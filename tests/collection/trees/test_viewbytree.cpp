@@ -2,6 +2,7 @@
 // (children, placeholder, images, order), reading again on each expansion,
 // the nodes it deletes leaving no holder behind, the context menus and their
 // commands, and the finders the main window's selectors use.
+#include "collection/model/collectionmodels.h"
 #include "res/commands.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
 
@@ -158,7 +159,7 @@ TEST_F(ViewByTreeTest, AReadKeepsTheListedNodeBoundOrLetsItGo)
         Tree().SelectItem(ann);
         CCoinCollObject* pOld = Tree().GetItemData(ann);
         ASSERT_EQ(m_doc->viewBy, pOld);
-        ASSERT_EQ(theApp().GetCurrentNode(), pOld);
+        ASSERT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), pOld);
 
         Exec(QString::fromUtf8(c.change));
         m_doc->forgotten.clear();
@@ -166,7 +167,7 @@ TEST_F(ViewByTreeTest, AReadKeepsTheListedNodeBoundOrLetsItGo)
         // Every node of the old children was forgotten before it went.
         EXPECT_TRUE(m_doc->forgotten.contains(pOld));
         CCoinCollObject* pNow = m_doc->viewBy;
-        EXPECT_EQ(theApp().GetCurrentNode(), pNow);
+        EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), pNow);
         if (c.rebound) {
             ASSERT_NE(pNow, nullptr);
             EXPECT_EQ(pNow->GetID(), kDealerAnn);
@@ -188,7 +189,7 @@ TEST_F(ViewByTreeTest, SelectingListsTheNodePlaceholdersDoNothing)
     Tree().SelectItem(status);
     ASSERT_EQ(m_doc->listed.size(), 1);
     EXPECT_EQ(m_doc->listed.first(), Tree().GetItemData(status));
-    EXPECT_EQ(theApp().GetCurrentNode(), Tree().GetItemData(status));
+    EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), Tree().GetItemData(status));
 }
 
 TEST_F(ViewByTreeTest, ContextMenusByClassAndTheirGreyedEntries)
@@ -273,7 +274,7 @@ TEST_F(ViewByTreeTest, DeleteAsksThenRemovesAFreeEntryAndRefusesAReferencedOne)
         EXPECT_EQ(Tree().FindItemByIdFrom(c.id, Branch(COtherFolderTree::kDealers)) == 0, c.gone);
         if (c.gone) {
             EXPECT_EQ(m_doc->viewBy, nullptr);
-            EXPECT_EQ(theApp().GetCurrentNode(), nullptr);
+            EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), nullptr);
         }
     }
     EXPECT_EQ(m_prompts.PendingAnswers(), 0);
