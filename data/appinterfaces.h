@@ -12,7 +12,6 @@
 
 class CCoinCollObject;
 class CDisplayRecord;
-class CHeaderMgr;
 class QWidget;
 
 // What the data side asks of the document and the main window. Installed by
@@ -68,16 +67,6 @@ public:
     // A note of the type was added to the collection: the collection's branch
     // of the collections tree gets the type when it lacks it.
     virtual void AddTypeToCollection(qint32 collectionId, qint32 typeId) {}
-};
-
-// Makes the column model (CHeaderMgr, collection/columns) the first time the
-// application is asked for it.
-class IColumnModelFactory
-{
-public:
-    virtual ~IColumnModelFactory() = default;
-
-    virtual std::shared_ptr<CHeaderMgr> CreateColumnModel() = 0;
 };
 
 // The note property sheet, as the folder trees and the record sets open it.

@@ -155,8 +155,18 @@ private:
     MessageSink m_messageSink;
 };
 
-// The factory the shell installs on the application (IColumnModelFactory):
-// a column model as constructed; the shell then loads it from Headers.TND.
+// Makes the column model the first time the collection models are asked
+// for it; the shell installs one.
+class IColumnModelFactory
+{
+public:
+    virtual ~IColumnModelFactory() = default;
+
+    virtual std::shared_ptr<CHeaderMgr> CreateColumnModel() = 0;
+};
+
+// The factory the shell installs: a column model as constructed; the shell
+// then loads it from Headers.TND.
 class CHeaderMgrFactory : public IColumnModelFactory
 {
 public:

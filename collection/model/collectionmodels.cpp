@@ -1,5 +1,6 @@
 #include "collection/model/collectionmodels.h"
 
+#include "collection/columns/headermgr.h"
 #include "collection/model/collectionmgr.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
