@@ -12,6 +12,7 @@
 #include "collection/model/trashstatements.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
+#include "data/boundsql.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/document.h"
@@ -166,12 +167,12 @@ int CCoinListView::UpdateTotals()
 
 // ------------------------------------------------------------ trash a node
 
-bool CCoinListView::ExecuteTemp(const QString& sql)
+bool CCoinListView::ExecuteBound(const QString& sql, const QList<QVariant>& values)
 {
     CDaoDatabase* db = m_context.Database();
     if (!db || !db->IsOpen())
         return false;
-    services::Execute(*db, sql);
+    boundsql::Execute(*db, sql, values);
     return true;
 }
 
@@ -180,12 +181,13 @@ bool CCoinListView::TrashNodeItems(CCoinCollObject* pNode)
     if (!pNode)
         return false;
     QString sql;
-    if (!FolderToTrashStatement(*pNode, m_context.TrashCanId(), sql))
+    QList<QVariant> values;
+    if (!FolderToTrashStatement(*pNode, m_context.TrashCanId(), sql, values))
         return false;
     if (sql.isEmpty())
         return true;
     setUpdatesEnabled(false);
-    const bool ok = ReportFailures(DaoReport::Own, false, [&] { return ExecuteTemp(sql); });
+    const bool ok = ReportFailures(DaoReport::Own, false, [&] { return ExecuteBound(sql, values); });
     setUpdatesEnabled(true);
     return ok;
 }

@@ -80,9 +80,9 @@ private:
     // Whether the document's active list is this one (Delete and Properties
     // reach only that one); true without a document.
     bool IsActiveListView() const;
-    // Runs a statement through a temporary query definition; false when no
+    // Runs an action statement with its values bound; false when no
     // database is open. Throws CDaoException*.
-    bool ExecuteTemp(const QString& sql);
+    bool ExecuteBound(const QString& sql, const QList<QVariant>& values);
 
     ExportDialog m_exportDialog;
     MoveCopyDialog m_moveCopyDialog;

@@ -3,13 +3,13 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 
-bool FolderToTrashStatement(CCoinCollObject& node, qint32 trashCanId, QString& sql)
+bool FolderToTrashStatement(CCoinCollObject& node, qint32 trashCanId, QString& sql, QList<QVariant>& values)
 {
     sql.clear();
+    values.clear();
     if (auto* collection = dynamic_cast<CCollection*>(&node)) {
-        sql = QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [CollectionId] = %2;")
-                  .arg(trashCanId)
-                  .arg(collection->GetID());
+        sql = QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [CollectionId] = ?");
+        values = {trashCanId, collection->GetID()};
         return true;
     }
     auto* type = dynamic_cast<CType*>(&node);
@@ -19,9 +19,7 @@ bool FolderToTrashStatement(CCoinCollObject& node, qint32 trashCanId, QString& s
     if (!collection)
         return false;
     sql = QStringLiteral(
-              "UPDATE [My Collection] SET [CollectionId] = %1 WHERE [TypeID] = %2 AND [CollectionId] = %3")
-              .arg(trashCanId)
-              .arg(type->GetID())
-              .arg(collection->GetID());
+        "UPDATE [My Collection] SET [CollectionId] = ? WHERE [TypeID] = ? AND [CollectionId] = ?");
+    values = {trashCanId, type->GetID(), collection->GetID()};
     return true;
 }
