@@ -4,6 +4,10 @@
 
 #include "app/shell.h"
 #include "data/collectapp.h"
+#include "platform/ui/scriptedprompts.h"
+#include "res/defaults.h"
+#include "support/fixtures.h"
+#include "support/testdb.h"
 
 #include <memory>
 
@@ -27,4 +31,37 @@ protected:
 
 private:
     std::unique_ptr<CShell> m_shell;
+};
+
+// A fresh home whose data folder holds a test collection with the default
+// password; no exit backup, and any question the program asks fails the test.
+class StartOnTestFile : public testsupport::TempHome, public ShellOfTheTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        ResetAppAndShell();
+        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        theApp().SetAutoBackup(&m_noBackup);
+        m_path = testsupport::MakeTestDatabase(home().dataDir(), true,
+                                               QString::fromLatin1(kDefaultDatabasePassword));
+        ASSERT_FALSE(m_path.isEmpty());
+    }
+    void TearDown() override
+    {
+        theApp().SetAutoBackup(nullptr);
+        ResetAppAndShell();
+        TempHome::TearDown();
+    }
+
+    class NoBackup : public CCollectApp::IAutoBackup
+    {
+    public:
+        void BackupToZip(bool, bool) override {}
+    };
+
+    ScopedScriptedPrompts m_prompts;
+    NoBackup m_noBackup;
+    QString m_path;
 };

@@ -80,40 +80,18 @@ private:
     static inline QMap<QString, int> s_reads;
 };
 
-class StartupReads : public TempHome, public ShellOfTheTest
+class StartupReads : public StartOnTestFile
 {
 protected:
-    void SetUp() override
-    {
-        TempHome::SetUp();
-        ResetAppAndShell();
-        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
-        theApp().SetAutoBackup(&m_noBackup);
-        m_path = testsupport::MakeTestDatabase(home().dataDir(), true,
-                                               QString::fromLatin1(kDefaultDatabasePassword));
-        ASSERT_FALSE(m_path.isEmpty());
-    }
     void TearDown() override
     {
         Shell().ExitInstance();
-        theApp().SetAutoBackup(nullptr);
-        ResetAppAndShell();
-        TempHome::TearDown();
+        StartOnTestFile::TearDown();
     }
     static qint32 Count(const QString& sql)
     {
         return testsupport::QueryLong(*theApp().GetDatabase(), sql).value_or(-1);
     }
-
-    class NoBackup : public CCollectApp::IAutoBackup
-    {
-    public:
-        void BackupToZip(bool, bool) override {}
-    };
-
-    ScopedScriptedPrompts m_prompts;
-    NoBackup m_noBackup;
-    QString m_path;
 };
 
 TEST_F(StartupReads, NoConnectionReadsATablesColumnsTwice)

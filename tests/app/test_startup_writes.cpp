@@ -111,25 +111,9 @@ void RawExec(const QString& path, const char* sql)
     ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << qPrintable(message);
 }
 
-class StartupWrites : public TempHome, public ShellOfTheTest
+class StartupWrites : public StartOnTestFile
 {
 protected:
-    void SetUp() override
-    {
-        TempHome::SetUp();
-        ResetAppAndShell();
-        m_prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
-        theApp().SetAutoBackup(&m_noBackup);
-        m_path = testsupport::MakeTestDatabase(home().dataDir(), true,
-                                               QString::fromLatin1(kDefaultDatabasePassword));
-        ASSERT_FALSE(m_path.isEmpty());
-    }
-    void TearDown() override
-    {
-        theApp().SetAutoBackup(nullptr);
-        ResetAppAndShell();
-        TempHome::TearDown();
-    }
     // One start and exit of the program on the file.
     void StartAndExit()
     {
@@ -138,16 +122,6 @@ protected:
         ASSERT_TRUE(Shell().InitInstance());
         Shell().ExitInstance();
     }
-
-    class NoBackup : public CCollectApp::IAutoBackup
-    {
-    public:
-        void BackupToZip(bool, bool) override {}
-    };
-
-    ScopedScriptedPrompts m_prompts;
-    NoBackup m_noBackup;
-    QString m_path;
 };
 
 TEST_F(StartupWrites, StartReadsTheIdCountersOnce)
