@@ -83,3 +83,78 @@ QString Keywords(CDaoDatabase& db, qint32 typeId)
 }
 
 } // namespace typestatements
+
+namespace typestatements {
+
+std::optional<Place> PlaceOf(CDaoDatabase& db, qint32 typeId)
+{
+    std::optional<Place> place;
+    boundsql::ForEachRow(db,
+                         QStringLiteral("SELECT [Country], [Denomination] FROM [Types] WHERE [TypeID] = ?"),
+                         {typeId}, [&](const dao::Statement& st) {
+                             if (!place)
+                                 place = Place{st.Text(0), st.Text(1)};
+                         });
+    return place;
+}
+
+namespace {
+
+// The columns of a tree row, in TreeRow's order.
+const QString kTreeColumns = QStringLiteral("SELECT [TypeID], [Country], [Denomination], [Description], "
+                                            "[YearsPrinted], [TypeWeight], [DenomWeight] FROM [Types]");
+
+void ForEachTreeRowOf(CDaoDatabase& db, const QString& where, const QList<QVariant>& values,
+                      const std::function<void(const TreeRow&)>& row)
+{
+    boundsql::ForEachRow(db, kTreeColumns + where, values, [&](const dao::Statement& st) {
+        if (st.IsNull(0))
+            return;
+        row(TreeRow{st.Int(0), st.Text(1), st.Text(2), st.Text(3), st.Text(4), st.Int(5), st.Int(6)});
+    });
+}
+
+QStringList DistinctTexts(CDaoDatabase& db, const QString& sql)
+{
+    QStringList texts;
+    boundsql::ForEachRow(db, sql, {}, [&](const dao::Statement& st) { texts.append(st.Text(0)); });
+    return texts;
+}
+
+} // namespace
+
+void ForEachTreeRow(CDaoDatabase& db, const std::function<void(const TreeRow&)>& row)
+{
+    ForEachTreeRowOf(db, QString(), {}, row);
+}
+
+void ForEachTreeRowOfCollection(CDaoDatabase& db, qint32 collectionId,
+                                const std::function<void(const TreeRow&)>& row)
+{
+    ForEachTreeRowOf(db,
+                     QStringLiteral(" WHERE [TypeID] IN "
+                                    "(SELECT [TypeID] FROM [My Collection] WHERE [CollectionId] = ?)"),
+                     {collectionId}, row);
+}
+
+std::optional<TreeRow> TreeRowOf(CDaoDatabase& db, qint32 typeId)
+{
+    std::optional<TreeRow> found;
+    ForEachTreeRowOf(db, QStringLiteral(" WHERE [TypeID] = ?"), {typeId}, [&](const TreeRow& row) {
+        if (!found)
+            found = row;
+    });
+    return found;
+}
+
+QStringList DistinctCountries(CDaoDatabase& db)
+{
+    return DistinctTexts(db, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"));
+}
+
+QStringList DistinctDenominations(CDaoDatabase& db)
+{
+    return DistinctTexts(db, QStringLiteral("SELECT DISTINCT [Denomination] FROM [Types]"));
+}
+
+} // namespace typestatements

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 class CDaoDatabase;
@@ -45,5 +47,45 @@ QString RowSql();
 // no such type or it has none. Throws CDaoException* on failure.
 QString SearchCategory(CDaoDatabase& db, qint32 typeId);
 QString Keywords(CDaoDatabase& db, qint32 typeId);
+
+// Where a type files in the folder trees.
+struct Place
+{
+    QString country;
+    QString denomination;
+};
+
+// The type's country and denomination; none when there is no such type.
+// Throws CDaoException* on failure.
+std::optional<Place> PlaceOf(CDaoDatabase& db, qint32 typeId);
+
+// What the folder trees show of a type (a null text reads empty, a null
+// weight 0).
+struct TreeRow
+{
+    qint32 typeId = 0;
+    QString country;
+    QString denomination;
+    QString description;
+    QString yearsPrinted;
+    qint32 typeWeight = 0;
+    qint32 denomWeight = 0;
+};
+
+// The tree row of every type, or of the types the collection's notes are
+// of, in the file's order; a row with a null id is left out. Throw
+// CDaoException* on failure.
+void ForEachTreeRow(CDaoDatabase& db, const std::function<void(const TreeRow&)>& row);
+void ForEachTreeRowOfCollection(CDaoDatabase& db, qint32 collectionId,
+                                const std::function<void(const TreeRow&)>& row);
+
+// The type's tree row; none when there is no such type. Throws
+// CDaoException* on failure.
+std::optional<TreeRow> TreeRowOf(CDaoDatabase& db, qint32 typeId);
+
+// Every country and every denomination the types name, once each (a null
+// reads empty). Throw CDaoException* on failure.
+QStringList DistinctCountries(CDaoDatabase& db);
+QStringList DistinctDenominations(CDaoDatabase& db);
 
 } // namespace typestatements

@@ -7,12 +7,14 @@
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
+#include "data/typestatements.h"
 #include "platform/archive/archive.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 
 #include <QSet>
 #include <new>
+#include <optional>
 
 IMPLEMENT_SERIAL(CCountry, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
 IMPLEMENT_SERIAL(CDenomination, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
@@ -628,34 +630,26 @@ bool CType::ReadTypeRow(qint32* pDenomWeight)
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
+    const auto take = [&](const CTypeRowCache::Row& row) {
+        m_strLabel = MakeLabel(row.description, row.yearsPrinted);
+        m_strName = m_strLabel;
+        m_nTypeWeight = row.typeWeight;
+        if (pDenomWeight)
+            *pDenomWeight = row.denomWeight;
+    };
     const CTypeRowCache::Row* pRow = nullptr;
     if (CTypeRowCache::Find(m_nTypeId, &pRow)) {
         if (!pRow)
             return false;
-        m_strLabel = MakeLabel(VarText(pRow->description), VarText(pRow->yearsPrinted));
-        m_strName = m_strLabel;
-        m_nTypeWeight = VarLong(pRow->typeWeight);
-        if (pDenomWeight)
-            *pDenomWeight = VarLong(pRow->denomWeight);
+        take(*pRow);
         return true;
     }
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
-        CDaoRecordset set(pDatabase);
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = ") + QString::number(m_nTypeId),
-                 dbForwardOnly | dbReadOnly);
-        bool found = false;
-        if (!set.IsEOF()) {
-            m_strLabel = MakeLabel(VarText(set.GetFieldValue(QStringLiteral("Description"))),
-                                   VarText(set.GetFieldValue(QStringLiteral("YearsPrinted"))));
-            m_strName = m_strLabel;
-            m_nTypeWeight = VarLong(set.GetFieldValue(QStringLiteral("TypeWeight")));
-            if (pDenomWeight)
-                *pDenomWeight = VarLong(set.GetFieldValue(QStringLiteral("DenomWeight")));
-            found = true;
-        }
-        set.Close();
-        return found;
+        const std::optional<typestatements::TreeRow> row = typestatements::TreeRowOf(*pDatabase, m_nTypeId);
+        if (!row)
+            return false;
+        take(*row);
+        return true;
     });
 }
 

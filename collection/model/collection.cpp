@@ -4,6 +4,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/collectionsset.h"
+#include "collection/model/collectionstatements.h"
 #include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
 #include "data/appcontext.h"
@@ -12,6 +13,7 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
+#include "data/typestatements.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/dao/dao.h"
@@ -30,11 +32,7 @@ constexpr int kImageTrashCan = 8;
 constexpr int kImageWantList = 10;
 constexpr int kImageCountry = 2;
 
-struct TypePlace
-{
-    QString country;
-    QString denomination;
-};
+using TypePlace = typestatements::Place;
 
 // The country and denomination of a [Types] row; nothing when there is no
 // such row. Database errors reach the caller.
@@ -46,19 +44,9 @@ std::optional<TypePlace> ReadTypePlace(CDaoDatabase* pDatabase, qint32 typeId)
     if (CTypeRowCache::Find(typeId, &pRow)) {
         if (!pRow)
             return std::nullopt;
-        return TypePlace{services::VarText(pRow->country), services::VarText(pRow->denomination)};
+        return TypePlace{pRow->country, pRow->denomination};
     }
-    CDaoRecordset types(pDatabase);
-    types.Open(
-        dbOpenSnapshot,
-        QStringLiteral("SELECT [Country], [Denomination] FROM [Types] WHERE [TypeID] = %1").arg(typeId),
-        dbForwardOnly | dbReadOnly);
-    std::optional<TypePlace> place;
-    if (!types.IsEOF())
-        place = TypePlace{services::VarText(types.GetFieldValue(QStringLiteral("Country"))),
-                          services::VarText(types.GetFieldValue(QStringLiteral("Denomination")))};
-    types.Close();
-    return place;
+    return typestatements::PlaceOf(*pDatabase, typeId);
 }
 
 // Reads the type's country and denomination and hands them to add; false for
@@ -296,14 +284,7 @@ bool CCollection::AddToTreeUnfilled(ITreeControl* pTree)
     // One index seek: the expander shows on a collection that has a branch
     // to read, as it did when the branch was read at once.
     return ReportFailures(false, [&]() -> bool {
-        CDaoRecordset notes(pDatabase);
-        notes.Open(dbOpenSnapshot,
-                   QStringLiteral("SELECT TOP 1 [TypeID] FROM [My Collection] WHERE [CollectionId] = %1 "
-                                  "AND [TypeID] <> 0;")
-                       .arg(GetID()),
-                   dbForwardOnly | dbReadOnly);
-        m_TreeItem.SetHasChildren(!notes.IsEOF());
-        notes.Close();
+        m_TreeItem.SetHasChildren(collectionstatements::HasNotesWithType(*pDatabase, GetID()));
         return true;
     });
 }
@@ -323,21 +304,7 @@ bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
     if (!pDatabase)
         return false;
     return ReportFailures(false, [&]() -> bool {
-        QList<qint32> typeIds;
-        {
-            CDaoRecordset notes(pDatabase);
-            notes.Open(
-                dbOpenSnapshot,
-                QStringLiteral("SELECT DISTINCT [TypeID] FROM [My Collection] WHERE [CollectionId] = %1;")
-                    .arg(GetID()),
-                dbForwardOnly | dbReadOnly);
-            for (; !notes.IsEOF(); notes.MoveNext()) {
-                const qint32 typeId = services::VarLong(notes.GetFieldValue(0));
-                if (typeId != 0)
-                    typeIds.append(typeId);
-            }
-            notes.Close();
-        }
+        const QList<qint32> typeIds = collectionstatements::TypeIdsOfNotes(*pDatabase, GetID());
         const bool bWithItems = parentItem.HasTree();
         const CTypeRowCache rowCache(pDatabase, typeIds, GetID());
         // Ends before the row cache: the sorts read the types' captions.
@@ -423,8 +390,7 @@ bool CCollection::UpdateRow(const QString& name, const QString& description, qui
         return false;
     const bool updated = ReportFailures(false, [&] {
         CCollectionsSet row(pDatabase);
-        row.Open(dbOpenDynaset,
-                 QStringLiteral("SELECT * FROM [Collections] WHERE [CollectionID] = %1").arg(GetID()));
+        row.OpenWithValues(dbOpenDynaset, collectionstatements::RowSql(), {GetID()});
         if (row.IsEOF()) {
             row.Close();
             return false;

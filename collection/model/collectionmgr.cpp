@@ -4,11 +4,12 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/collectionsset.h"
+#include "collection/model/collectionstatements.h"
 #include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
-#include "data/services_db.h"
+#include "data/typestatements.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/core/settings.h"
@@ -28,16 +29,6 @@ IMPLEMENT_SERIAL(CCollectionMgr, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
 namespace {
 
 constexpr qsizetype kLastCollectionMaxLength = 256;
-
-// Appends the texts of a one-column DISTINCT query to list.
-void ReadDistinct(CDaoDatabase* pDatabase, const QString& sql, QStringList& list)
-{
-    CDaoRecordset set(pDatabase);
-    set.Open(dbOpenSnapshot, sql, dbForwardOnly | dbReadOnly);
-    for (; !set.IsEOF(); set.MoveNext())
-        list.append(services::VarText(set.GetFieldValue(0)));
-    set.Close();
-}
 
 QString StripNameCharacters(QString name)
 {
@@ -107,28 +98,13 @@ bool CCollectionMgr::LoadCatalog()
     if (!pDatabase)
         return true;
     return ReportFailures(true, [&]() -> bool {
-        CDaoRecordset types(pDatabase);
-        // Only the columns read below: a snapshot holds every row's cells.
-        types.Open(
-            dbOpenSnapshot,
-            QStringLiteral("SELECT [TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
-                           "[TypeWeight], [DenomWeight] FROM [Types]"),
-            dbForwardOnly | dbReadOnly);
-        for (; !types.IsEOF(); types.MoveNext()) {
-            const QString description = services::VarText(types.GetFieldValue(QStringLiteral("Description")));
-            const QString years = services::VarText(types.GetFieldValue(QStringLiteral("YearsPrinted")));
-            const QString title = CType::MakeLabel(description, years);
-            m_Catalog.AddCatalogType(services::VarLong(types.GetFieldValue(QStringLiteral("TypeID"))),
-                                     services::VarText(types.GetFieldValue(QStringLiteral("Country"))),
-                                     services::VarText(types.GetFieldValue(QStringLiteral("Denomination"))),
-                                     title,
-                                     services::VarLong(types.GetFieldValue(QStringLiteral("TypeWeight"))),
-                                     services::VarLong(types.GetFieldValue(QStringLiteral("DenomWeight"))));
-        }
-        types.Close();
-        ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"), m_Countries);
-        ReadDistinct(pDatabase, QStringLiteral("SELECT DISTINCT [Denomination] FROM [Types]"),
-                     m_Denominations);
+        typestatements::ForEachTreeRow(*pDatabase, [&](const typestatements::TreeRow& row) {
+            m_Catalog.AddCatalogType(row.typeId, row.country, row.denomination,
+                                     CType::MakeLabel(row.description, row.yearsPrinted), row.typeWeight,
+                                     row.denomWeight);
+        });
+        m_Countries.append(typestatements::DistinctCountries(*pDatabase));
+        m_Denominations.append(typestatements::DistinctDenominations(*pDatabase));
         return true;
     });
 }
@@ -327,13 +303,8 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
         // The notes go to the trash can with the row, or neither happens.
         pWorkspace->BeginTrans();
         bInTransaction = true;
-        services::Execute(
-            *pDatabase,
-            QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [CollectionId] = %2")
-                .arg(trashId)
-                .arg(id));
-        services::Execute(*pDatabase,
-                          QStringLiteral("DELETE * FROM [Collections] WHERE [CollectionID] = %1").arg(id));
+        collectionstatements::MoveAllNotes(*pDatabase, id, trashId);
+        collectionstatements::DeleteRow(*pDatabase, id);
         pWorkspace->CommitTrans();
         bInTransaction = false;
         return true;

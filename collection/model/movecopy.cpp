@@ -4,6 +4,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/notestatements.h"
 #include "platform/dao/dao.h"
 #include "res/strings.h"
 
@@ -30,14 +31,11 @@ void RestorePosition(CCollectionItemsSet& display, qint32 position)
 bool CCollection::MoveNote(CCollectionItemsSet& display)
 {
     // One note's failure is reported and the walk goes on with the next.
+    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!pDatabase)
+        return false;
     return ReportFailures(false, [&] {
-        CDaoQueryDef query(theApp().GetDatabase());
-        query.Create(QString(),
-                     QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [ID] = %2;")
-                         .arg(GetID())
-                         .arg(display.GetID()));
-        query.Execute(dbFailOnError);
-        query.Close();
+        notestatements::MoveToCollection(*pDatabase, GetID(), {display.GetID()});
         AddTypeById(display.m_TypeID);
         return true;
     });

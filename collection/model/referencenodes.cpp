@@ -1,5 +1,6 @@
 #include "collection/model/referencenodes.h"
 
+#include "collection/model/referencestatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/prompt.h"
 
 #include <new>
+#include <optional>
 
 IMPLEMENT_DYNAMIC(CReferenceNode, CCoinCollObject)
 IMPLEMENT_DYNCREATE(CDealer, CReferenceNode)
@@ -147,22 +149,9 @@ bool CReferenceNode::DeleteNode()
     if (!pDatabase || m_nID == -1)
         return false;
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
-        QString check = QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE ") +
-                        ColumnsEqual(m_info.noteColumns, QString(), m_nID);
-        if (!m_info.countTrashedReferences)
-            check +=
-                QStringLiteral(" AND [My Collection].[CollectionId] <> ") + QString::number(TrashCanId());
-        qint32 count = 0;
-        {
-            CDaoRecordset set(pDatabase);
-            set.Open(dbOpenSnapshot, check, dbForwardOnly | dbReadOnly);
-            if (!set.IsEOF()) {
-                COleVariant value = set.GetFieldValue(0);
-                if (value.ChangeType(VT_I4))
-                    count = value.lVal;
-            }
-            set.Close();
-        }
+        const qint32 count = referencestatements::CountReferringNotes(
+            *pDatabase, m_info.noteColumns, m_nID,
+            m_info.countTrashedReferences ? std::nullopt : std::optional<qint32>(TrashCanId()));
         if (count > 0) {
             AfxMessageBox(QStringLiteral("%1 cannot be deleted as it is referenced by %2 Banknote record(s)")
                               .arg(m_strName)
@@ -170,10 +159,8 @@ bool CReferenceNode::DeleteNode()
                           MB_OK);
             return false;
         }
-        pDatabase->Execute(QStringLiteral("DELETE * FROM [") + QString::fromLatin1(m_info.table) +
-                               QStringLiteral("] WHERE [") + QString::fromLatin1(m_info.keyColumn) +
-                               QStringLiteral("] = ") + QString::number(m_nID),
-                           dbFailOnError);
+        referencestatements::DeleteEntry(*pDatabase, QString::fromLatin1(m_info.table),
+                                         QString::fromLatin1(m_info.keyColumn), m_nID);
         return true;
     });
 }

@@ -1,9 +1,10 @@
 #include "collection/model/seriesnodes.h"
 
+#include "collection/model/seriesstatements.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
-#include "data/services_db.h"
+#include "data/typestatements.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 
@@ -84,16 +85,10 @@ bool CDataCountrySeries::FillCountryItems()
     if (!pDatabase)
         return false;
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
-        CDaoRecordset set(pDatabase);
-        set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT [Country] FROM [Types]"),
-                 dbForwardOnly | dbReadOnly);
-        while (!set.IsEOF()) {
-            const QString name = services::VarText(set.GetFieldValue(0));
+        for (const QString& name : typestatements::DistinctCountries(*pDatabase)) {
             if (!name.isEmpty())
                 AddCountry(name);
-            set.MoveNext();
         }
-        set.Close();
         return true;
     });
 }
@@ -106,15 +101,8 @@ bool CCountry::FillSeriesItems(const CTreeItemRef& countryItem)
     if (!pDatabase)
         return false;
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
-        CDaoRecordset set(pDatabase);
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT DISTINCT Series FROM Varieties WHERE [TypeID] IN "
-                                "(SELECT [TypeID] FROM Types WHERE Country = ") +
-                     jet::quoteText(m_strCountry) + QLatin1Char(')'),
-                 dbForwardOnly | dbReadOnly);
         int added = 0;
-        while (!set.IsEOF()) {
-            const QString series = services::VarText(set.GetFieldValue(0));
+        for (const QString& series : seriesstatements::SeriesOfCountry(*pDatabase, m_strCountry)) {
             const qint32 number = CDataYear::LeadingNumber(series);
             if (number != 0 && !series.isEmpty()) {
                 auto* pYear = new CDataYear(number, this);
@@ -125,13 +113,11 @@ bool CCountry::FillSeriesItems(const CTreeItemRef& countryItem)
                 pYear->SetTreeItem(item);
                 ++added;
             }
-            set.MoveNext();
         }
         if (added == 0) {
             const CTreeItemRef item = countryItem.InsertChildLast(QStringLiteral("*** No Items ***"));
             item.SetImage(20, 20);
         }
-        set.Close();
         countryItem.SortChildren();
         return true;
     });

@@ -12,24 +12,9 @@ CTypeRowCache::CTypeRowCache(CDaoDatabase* pDatabase, const QList<qint32>& typeI
     for (qint32 id : typeIds)
         m_covered.insert(id, true);
     if (pDatabase && !typeIds.isEmpty()) {
-        CDaoRecordset types(pDatabase);
-        types.Open(
-            dbOpenSnapshot,
-            QStringLiteral("SELECT [TypeID], [Country], [Denomination], [Description], [YearsPrinted], "
-                           "[TypeWeight], [DenomWeight] FROM [Types] WHERE [TypeID] IN "
-                           "(SELECT [TypeID] FROM [My Collection] WHERE [CollectionId] = %1)")
-                .arg(collectionId),
-            dbForwardOnly | dbReadOnly);
         m_rows.reserve(typeIds.size());
-        for (; !types.IsEOF(); types.MoveNext()) {
-            const COleVariant id = types.GetFieldValue(0);
-            if (id.IsNull() || id.IsEmpty())
-                continue;
-            m_rows.insert(id.toQVariant().toInt(),
-                          Row{types.GetFieldValue(1), types.GetFieldValue(2), types.GetFieldValue(3),
-                              types.GetFieldValue(4), types.GetFieldValue(5), types.GetFieldValue(6)});
-        }
-        types.Close();
+        typestatements::ForEachTreeRowOfCollection(*pDatabase, collectionId,
+                                                   [&](const Row& row) { m_rows.insert(row.typeId, row); });
     }
     m_pPrevious = g_pActive;
     g_pActive = this;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dao/dao.h"
+#include "data/typestatements.h"
 
 #include <QHash>
 #include <QList>
@@ -13,15 +13,7 @@
 class CTypeRowCache
 {
 public:
-    struct Row
-    {
-        COleVariant country;
-        COleVariant denomination;
-        COleVariant description;
-        COleVariant yearsPrinted;
-        COleVariant typeWeight;
-        COleVariant denomWeight;
-    };
+    using Row = typestatements::TreeRow;
 
     // Reads the rows of typeIds; database errors reach the caller.
     CTypeRowCache(CDaoDatabase* pDatabase, const QList<qint32>& typeIds, qint32 collectionId);

@@ -1,0 +1,35 @@
+// Statements on a row of [Collections] and on the notes a collection holds,
+// that the collection folders and the collection manager run. Values are
+// bound (data/boundsql.h).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class CDaoDatabase;
+
+namespace collectionstatements {
+
+// The statement of a record set on the collection's row: its '?' takes the
+// collection id (CDaoRecordset::OpenWithValues).
+QString RowSql();
+
+// True when one of the collection's notes has a type. Throws CDaoException*
+// on failure.
+bool HasNotesWithType(CDaoDatabase& db, qint32 collectionId);
+
+// The types of the collection's notes, once each, in the file's order; a
+// note without a type (0 or null) adds none. Throws CDaoException* on
+// failure.
+QList<qint32> TypeIdsOfNotes(CDaoDatabase& db, qint32 collectionId);
+
+// Moves every note of one collection into another; the number of notes
+// moved. Throws CDaoException* on failure.
+int MoveAllNotes(CDaoDatabase& db, qint32 fromCollectionId, qint32 toCollectionId);
+
+// Deletes the collection's row (its notes stay as they are). Throws
+// CDaoException* on failure.
+void DeleteRow(CDaoDatabase& db, qint32 collectionId);
+
+} // namespace collectionstatements
