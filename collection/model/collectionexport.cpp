@@ -1,11 +1,11 @@
 #include "collection/model/collectionexport.h"
 
+#include "collection/model/exportstatements.h"
 #include "collection/model/workbookexport.h"
+#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
-#include "data/services_db.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
 #include "platform/output/filetypes.h"
 #include "platform/ui/prompt.h"
 
@@ -52,12 +52,8 @@ bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tab
 {
     const QString fileName = QFileInfo(path).fileName();
     for (;;) {
-        // Names and the path enter the statement only through the layer's quoting.
-        const QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" INTO ") +
-                            jet::quoteName(tableName) + QStringLiteral(" IN ") + jet::quoteText(path) +
-                            QStringLiteral(" FROM ") + fromClause;
         try {
-            services::Execute(db, sql);
+            exportstatements::CopyIntoFile(db, path, tableName, columns, fromClause);
             return true;
         } catch (CDaoException* e) {
             // A table of that name in the file: the user names another.
