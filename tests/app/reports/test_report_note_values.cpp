@@ -188,7 +188,7 @@ protected:
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
             ASSERT_TRUE(actual.contains(it.key()));
-            EXPECT_EQ(actual[it.key()].text, it.value().text);
+            EXPECT_EQ(actual[it.key()].text.toStdString(), it.value().text.toStdString());
             EXPECT_EQ(actual[it.key()].code, it.value().code);
         }
         QStringList extra;
