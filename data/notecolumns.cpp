@@ -282,6 +282,7 @@ constexpr NoteColumnDef kRows[] = {
     {C::ItemCost, 776, 65, "", "", false, nullptr, nullptr},
     {C::BarCode, 3, 90, "BarCode", "", false, Plain<&S::m_BarCode>, nullptr, Copied<&S::m_BarCode>()},
     {C::Notes, 57608, 90, "Notes", "", false, nullptr, nullptr},
+    // The key comes across too: a caller adding a row puts its own key back.
     {C::ID, 13, 36, "[ID]", "BankNote.ID", false, IdText, nullptr, Copied<&S::m_ID>()},
     {C::Owned, 15, 35, "", "", false, nullptr, nullptr},
     {C::Status, 18, 65, "Status", "BankNote.Status", false, Plain<&S::m_Status>, ByText,
