@@ -4,12 +4,16 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/money.h"
+#include "data/notecolumns.h"
 #include "data/nullnumbers.h"
 #include "data/services_db.h"
 #include "data/typestatements.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportvalue.h"
+
+#include <type_traits>
+#include <variant>
 
 namespace reports {
 
@@ -102,51 +106,39 @@ QString SetName(CCollectApp& app, bool present, qint32 id)
     return present ? app.GetSetName(id) : QString();
 }
 
+// The fields the column table names over a stored text, amount or date.
+void DefineStoredColumns(IReportDefiner& out, CCollectionItemsSet& s)
+{
+    for (const NoteColumnDef& column : NoteColumnDefs()) {
+        const char* name = column.stored.reportField;
+        if (!name)
+            continue;
+        std::visit(
+            [&](auto member) {
+                using M = decltype(member);
+                if constexpr (std::is_same_v<M, QString CCollectionItemsSet::*>)
+                    Text(out, name, s.*member);
+                else if constexpr (std::is_same_v<M, COleCurrency CCollectionItemsSet::*>)
+                    Amount(out, name, s.*member);
+                else if constexpr (std::is_same_v<M, COleDateTime CCollectionItemsSet::*>)
+                    Date(out, name, s.*member);
+            },
+            column.stored.member);
+    }
+}
+
 } // namespace
 
 void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
 {
     CCollectApp& app = theApp();
+    DefineStoredColumns(out, s);
+    // The type field prints the stored description, not the Type column's
+    // variety type.
     Text(out, "BankNote.Type", s.m_Description);
-    Text(out, "BankNote.Denomination", s.m_Denomination);
-    Text(out, "BankNote.Defects", s.m_Defects);
-    Text(out, "BankNote.Comments", s.m_Comments);
-    Text(out, "BankNote.Location", s.m_Location);
-    Text(out, "BankNote.GradingService", s.m_Grading_Service);
-    Text(out, "BankNote.Dealer", s.m_Dealer);
-    Text(out, "BankNote.SoldTo", s.m_Sold_To);
-    Text(out, "BankNote.CatalogNumber", s.m_CatNum);
-    Text(out, "BankNote.FriedbergNumber", s.m_FRNum);
-    Text(out, "BankNote.PickNumber", s.m_PickNum);
-    Text(out, "BankNote.KLNumber", s.m_KLNum);
-    Text(out, "BankNote.MyCatNum", s.m_CatalogNumber);
-    Text(out, "BankNote.Signatures", s.m_Signatures);
-    Text(out, "BankNote.GovtSignatures", s.m_GovtSignatures);
-    Text(out, "BankNote.BankSignatures", s.m_BankSignatures);
-    Text(out, "BankNote.Seal", s.m_Seal);
-    Text(out, "BankNote.Bank", s.m_Bank);
-    Text(out, "BankNote.City", s.m_City);
-    Text(out, "BankNote.Printer", s.m_Printer);
-    Text(out, "BankNote.Signature1", s.m_Signature1);
-    Text(out, "BankNote.Signature2", s.m_Signature2);
-    Text(out, "BankNote.NationalCity", s.m_NationalCity);
-    Text(out, "BankNote.NationalState", s.m_NationalState);
-    Text(out, "BankNote.NationalBank", s.m_NationalBank);
-    Text(out, "BankNote.QtyPrinted", s.m_QtyPrinted);
-    Text(out, "BankNote.State", s.m_State);
-    Text(out, "BankNote.UDF1", s.m_UDF1);
-    Text(out, "BankNote.UDF2", s.m_UDF2);
-    Text(out, "BankNote.SerialNumber1", s.m_Serial_Number);
-    Text(out, "BankNote.SerialNumber2", s.m_SerialNumber2);
-    Text(out, "BankNote.CharterNumber", s.m_CharterNumber);
     if (out.IsUsed(QStringLiteral("BankNote.ShortDesc")))
         out.Define(QStringLiteral("BankNote.ShortDesc"),
                    s.m_ShortDesc.isEmpty() ? s.GetDisplayName() : s.m_ShortDesc);
-    Text(out, "BankNote.Country", s.m_Country);
-    Text(out, "BankNote.Grade", s.m_Grade);
-    Text(out, "BankNote.Variety", s.m_Variety);
-    Text(out, "BankNote.VarietyDenomination", s.m_VarietyDenomination);
-    Text(out, "BankNote.Series", s.m_Series);
     if (out.IsUsed(QStringLiteral("BankNote.Description")))
         out.Define(QStringLiteral("BankNote.Description"), s.GetDisplayName());
     if (out.IsUsed(QStringLiteral("BankNote.Set1")))
@@ -155,7 +147,6 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
         out.Define(QStringLiteral("BankNote.Set2"), SetName(app, s.HasSet2(), s.m_SetId2));
     if (out.IsUsed(QStringLiteral("BankNote.Set3")))
         out.Define(QStringLiteral("BankNote.Set3"), SetName(app, s.HasSet3(), s.m_SetId3));
-    Text(out, "BankNote.Status", s.m_Status);
 
     if (out.IsUsed(QStringLiteral("BankNote.ItemDetail"))) {
         QString html;
@@ -181,9 +172,7 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
             out.DefineTyped(QStringLiteral("BankNote.Value"), CurrencyText(s.m_Current_Value * s.m_Quantity),
                             rpt::kTypeNumber);
     }
-    Amount(out, "BankNote.SellingPrice", s.m_Sold_For);
     Amount(out, "BankNote.AskingPrice", s.m_AskingPrice);
-    Amount(out, "BankNote.Profit", s.m_Profit);
     if (out.IsUsed(QStringLiteral("BankNote.ID")))
         out.DefineTyped(QStringLiteral("BankNote.ID"), QString::number(s.m_ID), rpt::kTypeInteger);
     if (out.IsUsed(QStringLiteral("BankNote.Quantity"))) {
@@ -199,8 +188,6 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
     if (out.IsUsed(QStringLiteral("BankNote.Sell")))
         out.DefineTyped(QStringLiteral("BankNote.Sell"),
                         s.m_Sell ? QStringLiteral("Yes") : QStringLiteral("No"), rpt::kTypeBool);
-    Date(out, "BankNote.DatePurchased", s.m_Date_Purchased);
-    Date(out, "BankNote.DateSold", s.m_Date_Sold);
 
     for (int n = 1; n <= 4; ++n) {
         const QString pathName = QStringLiteral("BankNote.PathImage%1").arg(n);

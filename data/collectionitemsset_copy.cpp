@@ -3,11 +3,14 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/notecolumns.h"
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 
 #include <QFile>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -56,56 +59,33 @@ QString MoneyLiteral(const COleVariant& value)
 
 void CCollectionItemsSet::CopyValues(const CCollectionItemsSet& source)
 {
+    // The columns over the note's own members: the texts kept beside the
+    // reference ids and the user's own numbers are the note's too, or a clone
+    // would lose what the note page and the reports show.
+    for (const NoteColumnDef& column : NoteColumnDefs()) {
+        if (!column.stored.copied)
+            continue;
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+                    this->*member = source.*member;
+            },
+            column.stored.member);
+    }
+    // The members no column shows.
     m_VarietyID = source.m_VarietyID;
     m_TypeID = source.m_TypeID;
-    m_NationalBank = source.m_NationalBank;
-    m_NationalCity = source.m_NationalCity;
-    m_NationalState = source.m_NationalState;
-    m_State = source.m_State;
-    m_ID = source.m_ID;
-    m_Defects = source.m_Defects;
-    m_Quantity = source.m_Quantity;
-    m_Comments = source.m_Comments;
-    m_Date_Purchased = source.m_Date_Purchased;
-    m_Current_Value = source.m_Current_Value;
-    m_Amount_Paid = source.m_Amount_Paid;
-    m_Serial_Number = source.m_Serial_Number;
-    m_BarCode = source.m_BarCode;
     m_ShortDesc = source.m_ShortDesc;
     m_AskingPrice = source.m_AskingPrice;
     m_UserValue = source.m_UserValue;
-    m_UseGraphic = source.m_UseGraphic;
-    m_Date_Sold = source.m_Date_Sold;
-    m_Sold_For = source.m_Sold_For;
-    m_Want = source.m_Want;
-    m_Profit = source.m_Profit;
-    m_Grade = source.m_Grade;
     m_Sell = source.m_Sell;
     m_Show_Sell_Info = source.m_Show_Sell_Info;
     m_Show_Buy_Info = source.m_Show_Buy_Info;
-    m_Status = source.m_Status;
-    m_SetId = source.m_SetId;
-    m_SetId2 = source.m_SetId2;
-    m_SetId3 = source.m_SetId3;
-    m_UDF1 = source.m_UDF1;
-    m_UDF2 = source.m_UDF2;
-    m_Signature1 = source.m_Signature1;
-    m_Signature2 = source.m_Signature2;
-    m_SerialNumber2 = source.m_SerialNumber2;
     m_DealerId = source.m_DealerId;
     m_GradingServiceId = source.m_GradingServiceId;
     m_LocationId = source.m_LocationId;
     m_CustomerId = source.m_CustomerId;
     m_CollectionId = source.m_CollectionId;
-    // The texts kept beside the reference ids and the user's own numbers
-    // are the note's too: a clone or a copy to another collection that
-    // dropped them would lose what the note page and the reports show.
-    m_Location = source.m_Location;
-    m_Grading_Service = source.m_Grading_Service;
-    m_Dealer = source.m_Dealer;
-    m_Sold_To = source.m_Sold_To;
-    m_CharterNumber = source.m_CharterNumber;
-    m_CatalogNumber = source.m_CatalogNumber;
 }
 
 void CCollectionItemsSet::CopyImagesFrom(CDisplayRecord& source)

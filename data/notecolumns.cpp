@@ -6,6 +6,7 @@
 #include "data/nullnumbers.h"
 
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -155,96 +156,137 @@ template <QString S::*Member> int ByCatalogNumber(C, S& mine, S& theirs, bool as
     return theApp().CompareCatalogNumbers(mine.*Member, theirs.*Member, ascending);
 }
 
+// ---- stored members
+
+// A member the copy of a note takes; with a report field, one printed as stored.
+template <auto Member> constexpr NoteColumnStored Copied(const char* reportField = nullptr)
+{
+    return {Member, true, reportField};
+}
+
+// A member the copy leaves (the type's and the variety's) printed as stored.
+template <auto Member> constexpr NoteColumnStored Stored(const char* reportField)
+{
+    return {Member, false, reportField};
+}
+
 // Ascending by code. Columns without a text or an order are the catalogue's
 // and the notebook's, which lists of notes never fill.
 constexpr NoteColumnDef kRows[] = {
-    {C::Country, 700, 85, "Country", "BankNote.Country", false, Plain<&S::m_Country>, ByText},
+    {C::Country, 700, 85, "Country", "BankNote.Country", false, Plain<&S::m_Country>, ByText,
+     Stored<&S::m_Country>("BankNote.Country")},
     {C::Denomination, 701, 90, "Denomination", "BankNote.Denomination", false, Plain<&S::m_Denomination>,
-     ByText},
+     ByText, Stored<&S::m_Denomination>("BankNote.Denomination")},
     {C::Description, 702, 145, "Description", "BankNote.Description", false, Plain<&S::m_Description>,
      ByText},
-    {C::Series, 703, 60, "Series", "BankNote.Series", false, Plain<&S::m_Series>, ByText},
+    {C::Series, 703, 60, "Series", "BankNote.Series", false, Plain<&S::m_Series>, ByText,
+     Stored<&S::m_Series>("BankNote.Series")},
     {C::GovtSignatures, 704, 140, "GovtSignatures", "BankNote.GovtSignatures", false,
-     Plain<&S::m_GovtSignatures>, ByText},
-    {C::Grade, 705, 95, "Grade", "BankNote.Grade", false, Plain<&S::m_Grade>, ByText},
-    {C::QtyPrinted, 706, 70, "QtyPrinted", "BankNote.QtyPrinted", false, Plain<&S::m_QtyPrinted>, ByText},
+     Plain<&S::m_GovtSignatures>, ByText, Stored<&S::m_GovtSignatures>("BankNote.GovtSignatures")},
+    {C::Grade, 705, 95, "Grade", "BankNote.Grade", false, Plain<&S::m_Grade>, ByText,
+     Copied<&S::m_Grade>("BankNote.Grade")},
+    {C::QtyPrinted, 706, 70, "QtyPrinted", "BankNote.QtyPrinted", false, Plain<&S::m_QtyPrinted>, ByText,
+     Stored<&S::m_QtyPrinted>("BankNote.QtyPrinted")},
     {C::CurrentValue, 707, 85, "[Current Value]", "BankNote.Value", true, Amount<&S::m_Current_Value>,
-     ByAmount<&S::m_Current_Value>},
+     ByAmount<&S::m_Current_Value>, Copied<&S::m_Current_Value>()},
     {C::DatePurchased, 708, 85, "[Date Purchased]", "BankNote.DatePurchased", false,
-     Date<&S::m_Date_Purchased>, ByDate<&S::m_Date_Purchased>},
+     Date<&S::m_Date_Purchased>, ByDate<&S::m_Date_Purchased>,
+     Copied<&S::m_Date_Purchased>("BankNote.DatePurchased")},
     {C::AmountPaid, 709, 85, "[Amount Paid]", "BankNote.Cost", true, Amount<&S::m_Amount_Paid>,
-     ByAmount<&S::m_Amount_Paid>},
-    {C::Profit, 710, 85, "Profit", "BankNote.Profit", true, ProfitText, ByAmount<&S::m_Profit>},
-    {C::Want, 711, 30, "Want", "BankNote.Want", false, WantText, ByWant},
+     ByAmount<&S::m_Amount_Paid>, Copied<&S::m_Amount_Paid>()},
+    {C::Profit, 710, 85, "Profit", "BankNote.Profit", true, ProfitText, ByAmount<&S::m_Profit>,
+     Copied<&S::m_Profit>("BankNote.Profit")},
+    {C::Want, 711, 30, "Want", "BankNote.Want", false, WantText, ByWant, Copied<&S::m_Want>()},
     {C::DateSold, 712, 75, "[Date Sold]", "BankNote.DateSold", false, Date<&S::m_Date_Sold>,
-     ByDate<&S::m_Date_Sold>},
-    {C::SoldTo, 713, 75, "[Sold To]", "BankNote.SoldTo", false, Plain<&S::m_Sold_To>, ByText},
+     ByDate<&S::m_Date_Sold>, Copied<&S::m_Date_Sold>("BankNote.DateSold")},
+    {C::SoldTo, 713, 75, "[Sold To]", "BankNote.SoldTo", false, Plain<&S::m_Sold_To>, ByText,
+     Copied<&S::m_Sold_To>("BankNote.SoldTo")},
     {C::SoldFor, 714, 75, "[Sold For]", "BankNote.SellingPrice", true, Amount<&S::m_Sold_For>,
-     ByAmount<&S::m_Sold_For>},
-    {C::Dealer, 715, 105, "Dealer", "BankNote.Dealer", false, Plain<&S::m_Dealer>, ByText},
+     ByAmount<&S::m_Sold_For>, Copied<&S::m_Sold_For>("BankNote.SellingPrice")},
+    {C::Dealer, 715, 105, "Dealer", "BankNote.Dealer", false, Plain<&S::m_Dealer>, ByText,
+     Copied<&S::m_Dealer>("BankNote.Dealer")},
     {C::GradingService, 716, 105, "[Grading Service]", "BankNote.GradingService", false,
-     Plain<&S::m_Grading_Service>, ByText},
-    {C::Location, 717, 105, "Location", "BankNote.Location", false, Plain<&S::m_Location>, ByText},
-    {C::Quantity, 718, 55, "Quantity", "BankNote.Quantity", false, QuantityText, ByQuantity},
-    {C::Variety, 719, 155, "Variety", "BankNote.Variety", false, Plain<&S::m_Variety>, ByText},
-    {C::PickNumber, 720, 105, "PickNum", "BankNote.PickNumber", false, Plain<&S::m_PickNum>, nullptr},
+     Plain<&S::m_Grading_Service>, ByText, Copied<&S::m_Grading_Service>("BankNote.GradingService")},
+    {C::Location, 717, 105, "Location", "BankNote.Location", false, Plain<&S::m_Location>, ByText,
+     Copied<&S::m_Location>("BankNote.Location")},
+    {C::Quantity, 718, 55, "Quantity", "BankNote.Quantity", false, QuantityText, ByQuantity,
+     Copied<&S::m_Quantity>()},
+    {C::Variety, 719, 155, "Variety", "BankNote.Variety", false, Plain<&S::m_Variety>, ByText,
+     Stored<&S::m_Variety>("BankNote.Variety")},
+    {C::PickNumber, 720, 105, "PickNum", "BankNote.PickNumber", false, Plain<&S::m_PickNum>, nullptr,
+     Stored<&S::m_PickNum>("BankNote.PickNumber")},
     {C::SerialNumbers, 721, 125, "SerialNumbers", "", false, Plain<&S::m_Serial_Number>, ByText},
-    {C::Comments, 722, 155, "Comments", "BankNote.Comments", false, Plain<&S::m_Comments>, ByText},
+    {C::Comments, 722, 155, "Comments", "BankNote.Comments", false, Plain<&S::m_Comments>, ByText,
+     Copied<&S::m_Comments>("BankNote.Comments")},
     {C::FriedbergNumber, 723, 50, "FRNum", "BankNote.FriedbergNumber", false, Plain<&S::m_FRNum>,
-     ByLeadingNumber<&S::m_FRNum>},
+     ByLeadingNumber<&S::m_FRNum>, Stored<&S::m_FRNum>("BankNote.FriedbergNumber")},
     {C::KLNumber, 724, 50, "KLNum", "BankNote.KLNumber", false, Plain<&S::m_KLNum>,
-     ByLeadingNumber<&S::m_KLNum>},
+     ByLeadingNumber<&S::m_KLNum>, Stored<&S::m_KLNum>("BankNote.KLNumber")},
     {C::CharterNumber, 725, 125, "CharterNumber", "BankNote.CharterNumber", false, Plain<&S::m_CharterNumber>,
-     ByText},
-    {C::Seal, 726, 65, "Seal", "BankNote.Seal", false, Plain<&S::m_Seal>, ByText},
+     ByText, Copied<&S::m_CharterNumber>("BankNote.CharterNumber")},
+    {C::Seal, 726, 65, "Seal", "BankNote.Seal", false, Plain<&S::m_Seal>, ByText,
+     Stored<&S::m_Seal>("BankNote.Seal")},
     {C::Color, 727, 125, "Color", "", false, Plain<&S::m_Color>, ByText},
     {C::Imprint, 728, 125, "Imprint", "", false, Plain<&S::m_Imprint>, nullptr},
     {C::FaceDesign, 729, 125, "FaceDesign", "", false, Plain<&S::m_FaceDesign>, nullptr},
     {C::BackDesign, 730, 125, "BackDesign", "", false, Plain<&S::m_BackDesign>, ByText},
-    {C::Defects, 731, 100, "Defects", "BankNote.Defects", false, Plain<&S::m_Defects>, ByText},
+    {C::Defects, 731, 100, "Defects", "BankNote.Defects", false, Plain<&S::m_Defects>, ByText,
+     Copied<&S::m_Defects>("BankNote.Defects")},
     {C::DateIssued, 732, 45, "", "", false, Plain<&S::m_YearsPrinted>, ByText},
     {C::BankSignatures, 733, 145, "BankSignatures", "BankNote.BankSignatures", false,
-     Plain<&S::m_BankSignatures>, ByText},
-    {C::Bank, 734, 85, "Bank", "", false, Plain<&S::m_Bank>, ByText},
-    {C::City, 735, 85, "City", "", false, Plain<&S::m_City>, ByText},
+     Plain<&S::m_BankSignatures>, ByText, Stored<&S::m_BankSignatures>("BankNote.BankSignatures")},
+    {C::Bank, 734, 85, "Bank", "", false, Plain<&S::m_Bank>, ByText, Stored<&S::m_Bank>("BankNote.Bank")},
+    {C::City, 735, 85, "City", "", false, Plain<&S::m_City>, ByText, Stored<&S::m_City>("BankNote.City")},
     {C::Rarity, 736, 45, "Rarity", "", false, Plain<&S::m_Rarity>, nullptr},
-    {C::Printer, 737, 75, "Printer", "", false, Plain<&S::m_Printer>, nullptr},
-    {C::State, 738, 105, "State", "", false, Plain<&S::m_State>, ByText},
+    {C::Printer, 737, 75, "Printer", "", false, Plain<&S::m_Printer>, nullptr,
+     Stored<&S::m_Printer>("BankNote.Printer")},
+    {C::State, 738, 105, "State", "", false, Plain<&S::m_State>, ByText,
+     Copied<&S::m_State>("BankNote.State")},
     {C::CollectibleType, 739, 45, "", "", false, NoText, nullptr},
-    {C::Signatures, 740, 105, "Signatures", "", false, Plain<&S::m_Signatures>, ByText},
+    {C::Signatures, 740, 105, "Signatures", "", false, Plain<&S::m_Signatures>, ByText,
+     Stored<&S::m_Signatures>("BankNote.Signatures")},
     {C::VarietyDenomination, 741, 105, "VarietyDenomination", "", false, Plain<&S::m_VarietyDenomination>,
-     nullptr},
+     nullptr, Stored<&S::m_VarietyDenomination>("BankNote.VarietyDenomination")},
     {C::OtherCatalogNumber, 755, 45, "CatNum", "BankNote.CatalogNumber", false, Plain<&S::m_CatNum>,
-     ByCatalogNumber<&S::m_CatNum>},
+     ByCatalogNumber<&S::m_CatNum>, Stored<&S::m_CatNum>("BankNote.CatalogNumber")},
     {C::VarietyType, 756, 105, "Type", "BankNote.Type", false, Plain<&S::m_Type>, nullptr},
-    {C::ContactCountry, 753, 105, "", "", false, Plain<&S::m_Country>, ByText, false},
-    {C::NationalCity, 757, 105, "NationalCity", "", false, Plain<&S::m_NationalCity>, nullptr},
-    {C::NationalBank, 758, 105, "NationalBank", "", false, Plain<&S::m_NationalBank>, nullptr},
-    {C::Set1, 759, 85, "", "", false, SetName<&S::m_SetId>, ByText},
-    {C::Set2, 760, 85, "", "", false, SetName<&S::m_SetId2>, ByText},
-    {C::Set3, 761, 85, "", "", false, SetName<&S::m_SetId3>, ByText},
-    {C::UserField1, 762, 105, "UDF1", "", false, Plain<&S::m_UDF1>, ByText},
-    {C::UserField2, 763, 105, "UDF2", "", false, Plain<&S::m_UDF2>, ByText},
-    {C::NationalState, 764, 95, "NationalState", "", false, Plain<&S::m_NationalState>, nullptr},
-    {C::Signature1, 9, 125, "Signature1", "BankNote.Signature1", false, Plain<&S::m_Signature1>, ByText},
-    {C::Signature2, 10, 125, "Signature2", "BankNote.Signature2", false, Plain<&S::m_Signature2>, ByText},
+    {C::ContactCountry, 753, 105, "", "", false, Plain<&S::m_Country>, ByText, {}, false},
+    {C::NationalCity, 757, 105, "NationalCity", "", false, Plain<&S::m_NationalCity>, nullptr,
+     Copied<&S::m_NationalCity>("BankNote.NationalCity")},
+    {C::NationalBank, 758, 105, "NationalBank", "", false, Plain<&S::m_NationalBank>, nullptr,
+     Copied<&S::m_NationalBank>("BankNote.NationalBank")},
+    {C::Set1, 759, 85, "", "", false, SetName<&S::m_SetId>, ByText, Copied<&S::m_SetId>()},
+    {C::Set2, 760, 85, "", "", false, SetName<&S::m_SetId2>, ByText, Copied<&S::m_SetId2>()},
+    {C::Set3, 761, 85, "", "", false, SetName<&S::m_SetId3>, ByText, Copied<&S::m_SetId3>()},
+    {C::UserField1, 762, 105, "UDF1", "", false, Plain<&S::m_UDF1>, ByText,
+     Copied<&S::m_UDF1>("BankNote.UDF1")},
+    {C::UserField2, 763, 105, "UDF2", "", false, Plain<&S::m_UDF2>, ByText,
+     Copied<&S::m_UDF2>("BankNote.UDF2")},
+    {C::NationalState, 764, 95, "NationalState", "", false, Plain<&S::m_NationalState>, nullptr,
+     Copied<&S::m_NationalState>("BankNote.NationalState")},
+    {C::Signature1, 9, 125, "Signature1", "BankNote.Signature1", false, Plain<&S::m_Signature1>, ByText,
+     Copied<&S::m_Signature1>("BankNote.Signature1")},
+    {C::Signature2, 10, 125, "Signature2", "BankNote.Signature2", false, Plain<&S::m_Signature2>, ByText,
+     Copied<&S::m_Signature2>("BankNote.Signature2")},
     {C::SerialNumber1, 7, 125, "[Serial Number]", "BankNote.SerialNumber1", false, Plain<&S::m_Serial_Number>,
-     nullptr},
+     nullptr, Copied<&S::m_Serial_Number>("BankNote.SerialNumber1")},
     {C::SerialNumber2, 8, 125, "SerialNumber2", "BankNote.SerialNumber2", false, Plain<&S::m_SerialNumber2>,
-     ByText},
-    {C::GraphicFile, 765, 105, "", "", false, Plain<&S::m_UseGraphic>, ByText},
+     ByText, Copied<&S::m_SerialNumber2>("BankNote.SerialNumber2")},
+    {C::GraphicFile, 765, 105, "", "", false, Plain<&S::m_UseGraphic>, ByText, Copied<&S::m_UseGraphic>()},
     {C::MyCatalogNumber, 768, 65, "CatalogNumber", "", false, Plain<&S::m_CatalogNumber>,
-     ByCatalogNumber<&S::m_CatalogNumber>},
+     ByCatalogNumber<&S::m_CatalogNumber>, Copied<&S::m_CatalogNumber>("BankNote.MyCatNum")},
     {C::Path, 778, 275, "", "", false, nullptr, nullptr},
     {C::ItemDate, 774, 65, "", "", false, nullptr, nullptr},
     {C::ItemDescription, 775, 275, "", "", false, nullptr, nullptr},
     {C::ItemType, 777, 75, "", "", false, nullptr, nullptr},
     {C::ItemCost, 776, 65, "", "", false, nullptr, nullptr},
-    {C::BarCode, 3, 90, "BarCode", "", false, Plain<&S::m_BarCode>, nullptr},
+    {C::BarCode, 3, 90, "BarCode", "", false, Plain<&S::m_BarCode>, nullptr, Copied<&S::m_BarCode>()},
     {C::Notes, 57608, 90, "Notes", "", false, nullptr, nullptr},
-    {C::ID, 13, 36, "[ID]", "BankNote.ID", false, IdText, nullptr},
+    // The key comes across too: a caller adding a row puts its own key back.
+    {C::ID, 13, 36, "[ID]", "BankNote.ID", false, IdText, nullptr, Copied<&S::m_ID>()},
     {C::Owned, 15, 35, "", "", false, nullptr, nullptr},
-    {C::Status, 18, 65, "Status", "BankNote.Status", false, Plain<&S::m_Status>, ByText},
+    {C::Status, 18, 65, "Status", "BankNote.Status", false, Plain<&S::m_Status>, ByText,
+     Copied<&S::m_Status>("BankNote.Status")},
 };
 
 constexpr int kCodeLimit = 100;
@@ -260,6 +302,30 @@ constexpr bool AscendingBelowLimit()
     return true;
 }
 static_assert(AscendingBelowLimit(), "rows ascend by code, each code once");
+
+// A copied member needs the member; a report field prints a text, an amount
+// or a date, and is printed by one row only.
+constexpr bool StoredMembersFit()
+{
+    using Stored = NoteColumnStored;
+    for (const NoteColumnDef& row : kRows) {
+        const Stored& stored = row.stored;
+        if (stored.copied && std::holds_alternative<std::monostate>(stored.member))
+            return false;
+        if (!stored.reportField)
+            continue;
+        if (!std::holds_alternative<QString S::*>(stored.member) &&
+            !std::holds_alternative<COleCurrency S::*>(stored.member) &&
+            !std::holds_alternative<COleDateTime S::*>(stored.member))
+            return false;
+        for (const NoteColumnDef& other : kRows)
+            if (&other != &row && other.stored.reportField &&
+                std::string_view(other.stored.reportField) == stored.reportField)
+                return false;
+    }
+    return true;
+}
+static_assert(StoredMembersFit(), "stored members fit their copy and report field");
 
 constexpr std::array<const NoteColumnDef*, kCodeLimit> kByCode = [] {
     std::array<const NoteColumnDef*, kCodeLimit> index{};

@@ -1,13 +1,17 @@
 // The columns a notes list can show, named, and the one table that gives each
-// its title, width, SQL expression, report field, money flag, cell text and
-// order. The column sets, the list cells, the notes set's field texts and
-// sorting, and the report fields read it: a new column is one row here.
+// its title, width, SQL expression, report field, money flag, cell text,
+// order and stored member. The column sets, the list cells, the notes set's
+// field texts, sorting and copy, and the report fields read it: a new column
+// is one row here.
 #pragma once
 
 #include <QtGlobal>
 #include <span>
+#include <variant>
 
 class CCollectionItemsSet;
+class COleCurrency;
+class COleDateTime;
 class QString;
 
 // The column codes the column-model file and the list headers carry.
@@ -84,6 +88,22 @@ enum class NoteColumn : quint16 {
     Status = 98,
 };
 
+// The note's member a column stands for, where a copy of the note or a report
+// field reads it as stored.
+struct NoteColumnStored
+{
+    using Member = std::variant<std::monostate, QString CCollectionItemsSet::*,
+                                COleCurrency CCollectionItemsSet::*, COleDateTime CCollectionItemsSet::*,
+                                qint32 CCollectionItemsSet::*, bool CCollectionItemsSet::*>;
+
+    Member member;
+    bool copied = false; // a copy of the note takes the member
+    // The report field that prints the member as stored: a text as it is, an
+    // amount as a typed number ("(NULL)" for none or zero), a date as a typed
+    // date. nullptr where no field does, or one prints it otherwise.
+    const char* reportField = nullptr;
+};
+
 struct NoteColumnDef
 {
     // The note's text in the column (the list cell, GetFieldText).
@@ -100,6 +120,7 @@ struct NoteColumnDef
     bool money;                // an amount: shown as money, right-aligned, centred header
     Text text;                 // nullptr: the column has no note text
     Order order;               // nullptr: the column does not order notes
+    NoteColumnStored stored = {};
     // False for a code whose column another table lists (the contacts').
     bool listed = true;
 };
