@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -173,6 +174,10 @@ public:
         QString what;
         const CCoinCollObject* node;
         bool operator==(const Call&) const = default;
+        friend void PrintTo(const Call& call, std::ostream* os)
+        {
+            *os << '"' << call.what.toStdString() << "\" on " << call.node;
+        }
     };
     void PrintReportForObject(const QString& project, CCoinCollObject* pNode) override
     {
