@@ -116,6 +116,8 @@ bool CShell::InitInstance()
         // Notes are added and edited in the note sheet.
         if (!m_app.GetNoteSheet())
             m_app.SetNoteSheet(&MainFrameNoteSheets());
+        if (!models.NoteSheet())
+            models.SetNoteSheet(&MainFrameNoteSheets());
         // The reference lists' records open their dialogs through it.
         if (!m_app.GetReferenceEditor())
             m_app.SetReferenceEditor(&CReferenceEditor::Instance());

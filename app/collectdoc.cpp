@@ -83,12 +83,16 @@ CCollectDoc::~CCollectDoc()
     }
     if (theApp().GetDocument() == this)
         theApp().SetDocument(nullptr);
+    CCollectionModels& models = CCollectionModels::Of(theApp().Context());
+    if (models.FolderDocument() == this)
+        models.SetFolderDocument(nullptr);
 }
 
 bool CCollectDoc::OnNewDocument()
 {
     m_strTitle.clear();
     theApp().SetDocument(this);
+    CCollectionModels::Of(theApp().Context()).SetFolderDocument(this);
     if (theApp().GetDocument() != this) {
         AfxMessageBox(QStringLiteral("CCollectDoc::OnNewDocument FAILED"));
         return false;

@@ -3,9 +3,11 @@
 // folder and hands the record sets to the list view of the page, and tells
 // the views about changes through update hints (CDocument). It is also the
 // data side's road to the window (IAppViews): it installs itself on the
-// application object when created and removes itself when destroyed.
+// application object (and its folder part, IFolderDocument, on the context's
+// collection part) and removes itself when destroyed.
 #pragma once
 
+#include "collection/model/folderdocument.h"
 #include "data/appinterfaces.h"
 #include "data/document.h"
 
@@ -23,7 +25,7 @@ class CMainFrame;
 class CDetailsView;
 class NotesQuery;
 
-class CCollectDoc : public CDocument, public IAppViews
+class CCollectDoc : public CDocument, public IFolderDocument, public IAppViews
 {
 public:
     // Modes of the View By list.
@@ -68,7 +70,7 @@ public:
     CView* GetActiveListView() const override;
     CView* GetViewByListView() const override;
 
-    // ---- selection
+    // ---- selection (IFolderDocument)
     CCoinCollObject* GetCurrentObject() const override { return m_pCurrentObject; }
     void SetCurrentObject(CCoinCollObject* pNode) override { m_pCurrentObject = pNode; }
     CCoinCollObject* GetDatabaseSelection() const { return m_pDatabaseSelection; }

@@ -5,6 +5,7 @@
 #include "collection/columns/listkinds.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
 #include "data/collectapp.h"
 #include "data/controls/draglists.h"
 #include "data/document.h"
@@ -117,7 +118,7 @@ int CFieldHdrsPage::CategoryOfKind(int kind)
 
 int CFieldHdrsPage::CurrentCategory() const
 {
-    CDocument* pDoc = theApp().GetDocument();
+    const IFolderDocument* pDoc = CCollectionModels::Of(theApp().Context()).FolderDocument();
     const CCoinCollObject* pNode = pDoc ? pDoc->GetCurrentObject() : nullptr;
     return CategoryOfKind(pNode ? pNode->GetKind() : kKindNone);
 }

@@ -290,7 +290,7 @@ void CMainFrame::SetCaptionText(const QString& text)
         if (CCollFolderTree* pTree = GetCollectionTree()) {
             ITreeControl::Handle item = pTree->GetSelectedItem();
             if (!item) {
-                if (CCoinCollObject* pNode = theApp().GetSelectedNode()) {
+                if (CCoinCollObject* pNode = CCollectionModels::Of(theApp().Context()).SelectedNode()) {
                     const CTreeItemRef& ref = pNode->GetTreeItem();
                     if (ref.GetTreeCtrl() == pTree)
                         item = ref.GetHandle();

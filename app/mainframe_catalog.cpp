@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "catalog/addtypedlg.h"
 #include "catalog/typesheet.h"
+#include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "images/scanner.h"
 #include "notes/attachmentspanes.h"
@@ -16,7 +17,7 @@ void CMainFrame::ConnectCatalogCommands()
     theApp().SetTwainEnabled(true);
     // Properties on a type opens the type sheet, with the frame's scanner.
     m_pTypeSheets = std::make_unique<CTypeSheetOpener>(MakeCatalogHooks());
-    theApp().SetTypeSheet(m_pTypeSheets.get());
+    CCollectionModels::Of(theApp().Context()).SetTypeSheet(m_pTypeSheets.get());
     SetCommandHandler(cmd::ID_TYPES_MANAGER, [this] { OnTypesManager(); });
 }
 
@@ -31,8 +32,9 @@ CatalogHooks CMainFrame::MakeCatalogHooks() const
 
 void CMainFrame::ShutdownScanner()
 {
-    if (m_pTypeSheets && theApp().GetTypeSheet() == m_pTypeSheets.get()) {
-        theApp().SetTypeSheet(nullptr);
+    if (CCollectionModels& models = CCollectionModels::Of(theApp().Context());
+        m_pTypeSheets && models.TypeSheet() == m_pTypeSheets.get()) {
+        models.SetTypeSheet(nullptr);
         theApp().SetTwainEnabled(false);
     }
     m_pTypeSheets.reset();

@@ -7,6 +7,7 @@
 #include "catalog/varietiesset.h"
 #include "collection/lists/listhtmlexport.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/otherfoldertree.h"
 #include "data/collectapp.h"
 #include "data/savedqueries.h"
@@ -68,7 +69,7 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
 {
     if (!CollectionOpen())
         return;
-    CCoinCollObject* pScope = pNode ? pNode : theApp().GetSelectedNode();
+    CCoinCollObject* pScope = pNode ? pNode : CCollectionModels::Of(theApp().Context()).SelectedNode();
     if (pFrame->IsValueListViewActive()) {
         CSearchDlgData dlg(pScope, pFrame);
         dlg.exec();

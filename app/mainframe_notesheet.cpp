@@ -5,6 +5,8 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/folderroutines.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -85,18 +87,20 @@ void CMainFrame::ClearNoteFormSheet(const CCoinFormSheet* pSheet)
 
 bool CMainFrame::AddNotes(const QString& barCode)
 {
+    CCollectionModels& models = CCollectionModels::Of(theApp().Context());
+    if (barCode.isEmpty()) {
+        IFolderNoteSheet* pSheet = models.NoteSheet();
+        return pSheet && ReportFailures(DaoReport::Own, false,
+                                        [&] { return pSheet->OpenForNewNotes(models.SelectedNode(), this); });
+    }
     INoteSheet* pSheets = theApp().GetNoteSheet();
-    if (!pSheets)
-        return false;
-    return ReportFailures(DaoReport::Own, false, [&] {
-        return barCode.isEmpty() ? pSheets->OpenForNewNotes(theApp().GetSelectedNode(), this)
-                                 : pSheets->OpenForBarCode(barCode, this);
-    });
+    return pSheets &&
+           ReportFailures(DaoReport::Own, false, [&] { return pSheets->OpenForBarCode(barCode, this); });
 }
 
 void CMainFrame::ConnectNoteSheetCommands()
 {
     SetCommandHandler(
         cmd::ID_ADD_NOTES, [this] { AddNotes(QString()); },
-        [] { return CollectionOpen() && theApp().GetNoteSheet() != nullptr; });
+        [] { return CollectionOpen() && CCollectionModels::Of(theApp().Context()).NoteSheet() != nullptr; });
 }

@@ -10,6 +10,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/folderroutines.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 
@@ -39,7 +40,7 @@ private:
 } // namespace reports
 
 // The frame as the drivers and the application's forwarding see it.
-class CMainFrame::ReportHost : public reports::IReportHost, public IReportRoutines
+class CMainFrame::ReportHost : public reports::IReportHost, public IReportRoutines, public IFolderReports
 {
 public:
     explicit ReportHost(CMainFrame& frame) : m_frame(frame), m_drivers(*this) {}

@@ -59,7 +59,8 @@ void CMainFrame::OnPurchasesReport()
     if (RunModalDialog(dlg) != QDialog::Accepted)
         return;
     SetReportDateRange(dlg.GetStartDate(), dlg.GetEndDate());
-    theApp().PrintReportForNode(QStringLiteral("NotePurchases.lst"), nullptr);
+    CCollectionModels::Of(theApp().Context())
+        .PrintReportForNode(QStringLiteral("NotePurchases.lst"), nullptr);
 }
 
 int CMainFrame::PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, const QString& sortText)
@@ -95,6 +96,7 @@ void CMainFrame::ConnectReportCommands()
 {
     GetReportDrivers();
     theApp().SetReportRoutines(m_pReportHost.get());
+    CCollectionModels::Of(theApp().Context()).SetReports(m_pReportHost.get());
 
     for (int id : kFixedReports) {
         SetCommandHandler(id, [this, id] {
@@ -107,13 +109,16 @@ void CMainFrame::ConnectReportCommands()
         GetReportDrivers().PrintCardForObject(QStringLiteral("itemdetail.crd"),
                                               m_pReportHost->SelectedNode());
     });
-    SetCommandHandler(cmd::ID_OUTPUT_REPORT_USING,
-                      [this] { theApp().OutputReportUsing(m_pReportHost->SelectedNode()); });
+    SetCommandHandler(cmd::ID_OUTPUT_REPORT_USING, [this] {
+        CCollectionModels::Of(theApp().Context()).OutputReportUsing(m_pReportHost->SelectedNode());
+    });
     SetCommandHandler(cmd::ID_OUTPUT_REPORT_ALL, [this] { GetReportDrivers().PrintReportUsing(nullptr); });
-    SetCommandHandler(cmd::ID_PRINT_LABELS_USING,
-                      [this] { theApp().PrintLabelsUsing(m_pReportHost->SelectedNode()); });
-    SetCommandHandler(cmd::ID_PRINT_FILE_CARDS,
-                      [this] { theApp().OutputFileCardsUsing(m_pReportHost->SelectedNode()); });
+    SetCommandHandler(cmd::ID_PRINT_LABELS_USING, [this] {
+        CCollectionModels::Of(theApp().Context()).PrintLabelsUsing(m_pReportHost->SelectedNode());
+    });
+    SetCommandHandler(cmd::ID_PRINT_FILE_CARDS, [this] {
+        CCollectionModels::Of(theApp().Context()).OutputFileCardsUsing(m_pReportHost->SelectedNode());
+    });
     SetCommandHandler(cmd::ID_PURCHASES_REPORT, [this] { OnPurchasesReport(); });
     SetCommandHandler(
         cmd::ID_FILE_PRINT, [this] { OnFilePrintDynamic(); },
@@ -138,4 +143,7 @@ void CMainFrame::DisconnectReportCommands()
 {
     if (m_pReportHost && theApp().GetReportRoutines() == m_pReportHost.get())
         theApp().SetReportRoutines(nullptr);
+    CCollectionModels& models = CCollectionModels::Of(theApp().Context());
+    if (m_pReportHost && models.Reports() == m_pReportHost.get())
+        models.SetReports(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "collection/model/coincollobject.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
@@ -602,7 +603,9 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     const IValueTables* pTables = theApp().GetValueTables();
-    const QString title = pTables ? pTables->GetTableCaption(pTables->GetTableNameForNode(pNode)) : QString();
+    const QString title =
+        pTables ? pTables->GetTableCaption(CCollectionModels::Of(theApp().Context()).ValueTableOfNode(pNode))
+                : QString();
     const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
         job, set, rowCount, [&] { return title; },

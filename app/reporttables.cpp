@@ -4,6 +4,7 @@
 #include "catalog/varietiesset.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesnodes.h"
 #include "data/appinterfaces.h"
@@ -94,8 +95,7 @@ QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObjec
         query = NotesQuery(QStringLiteral("*"), from);
     } else if (dynamic_cast<CValueItemsSet*>(&set)) {
         // The value list's own statement over the folder's value table.
-        const IValueTables* pTables = theApp().GetValueTables();
-        const QString name = pTables ? pTables->GetTableNameForNode(pNode) : QString();
+        const QString name = CCollectionModels::Of(theApp().Context()).ValueTableOfNode(pNode);
         if (!name.isEmpty()) {
             query = NotesQuery(CValueItemsSet::SelectList(name), CValueItemsSet::FromTables(name));
             for (const QString& condition : CatalogNodeConditions(pNode))

@@ -24,6 +24,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -148,6 +149,7 @@ int Run(const QString& path, const tools::GenOptions& o)
     }
     CValuesMgr::CreateFor(theApp());
     theApp().SetNoteSheet(&MainFrameNoteSheets());
+    CCollectionModels::Of(theApp().Context()).SetNoteSheet(&MainFrameNoteSheets());
 
     const bench::BareDb bare(path, bench::BareDb::Access::ReadWrite);
     if (!bare.IsOpen()) {

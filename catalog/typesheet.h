@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalog/cataloghooks.h"
+#include "collection/model/folderroutines.h"
 #include "data/appinterfaces.h"
 #include "platform/ui/propertysheet.h"
 
@@ -57,7 +58,7 @@ private:
 };
 
 // The type sheet as the folder trees open it (installed by the main window
-// as the application's ITypeSheet); its sheets get the hooks given here.
+// as the context's ITypeSheet); its sheets get the hooks given here.
 class CTypeSheetOpener : public ITypeSheet
 {
 public:

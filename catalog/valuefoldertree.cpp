@@ -3,6 +3,9 @@
 #include "catalog/valueapplydlg.h"
 #include "catalog/valuesmgr.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
+#include "collection/model/folderroutines.h"
 #include "collection/model/seriesnodes.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
@@ -80,7 +83,7 @@ QList<QIcon> CValueFolderTree::MakeImages()
 bool CValueFolderTree::FillTree(int, bool)
 {
     CValuesMgr* pMgr = CValuesMgr::Get();
-    CDocument* pDoc = theApp().GetDocument();
+    IFolderDocument* pDoc = CCollectionModels::Of(theApp().Context()).FolderDocument();
     setUpdatesEnabled(false);
     {
         const QSignalBlocker block(this);
@@ -164,7 +167,7 @@ void CValueFolderTree::OnSelectItem(Handle item)
         return;
     if (CValuesMgr* pMgr = CValuesMgr::Get())
         pMgr->SetCurrentObject(pNode);
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (IFolderDocument* pDoc = CCollectionModels::Of(theApp().Context()).FolderDocument())
         RunReported(DaoReport::Numbered, [&] { pDoc->ShowValueObject(pNode, true); });
     ClearDropHighlight();
     ResetContextItem();
@@ -174,7 +177,7 @@ void CValueFolderTree::UpdateContextMenu(QMenu& menu) const
 {
     CCoinCollObject* pNode = GetContextObject();
     if (!pNode) {
-        if (CDocument* pDoc = theApp().GetDocument())
+        if (IFolderDocument* pDoc = CCollectionModels::Of(theApp().Context()).FolderDocument())
             pNode = pDoc->GetCurrentObject();
     }
     CCoinCollObject* pOwn = GetContextObject();
@@ -223,7 +226,7 @@ void CValueFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
     CCoinCollObject* pNode = GetContextObject();
     switch (id) {
     case kOutputReport:
-        theApp().OutputReportUsing(pNode);
+        CCollectionModels::Of(theApp().Context()).OutputReportUsing(pNode);
         ResetContextItem();
         break;
     case kApplyValues:
@@ -240,7 +243,7 @@ void CValueFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             if (CValuesMgr* pMgr = CValuesMgr::Get())
                 pMgr->EditTableProperties(static_cast<CValueTable*>(pNode), window());
         } else if (dynamic_cast<CType*>(pNode)) {
-            if (ITypeSheet* pSheet = theApp().GetTypeSheet()) {
+            if (ITypeSheet* pSheet = CCollectionModels::Of(theApp().Context()).TypeSheet()) {
                 if (pSheet->OpenForType(pNode, window()))
                     SendHint(kHintTypeChanged);
             }

@@ -124,7 +124,7 @@ QString CValueItemsSet::GetSelectSQL(const QString& tableName)
 {
     QString table = tableName;
     if (table.isEmpty()) {
-        CCoinCollObject* pNode = theApp().GetSelectedNode();
+        CCoinCollObject* pNode = CCollectionModels::Of(theApp().Context()).SelectedNode();
         CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
         if (pTop)
             table = pTop->GetTableName();
@@ -222,8 +222,9 @@ QString CValueItemsSet::GetFieldName(int columnCode)
         // The value list's rows come from the table of the value tree's
         // folder, not from the collection tree's selection.
         CValuesMgr* pMgr = CValuesMgr::Get();
-        CCoinCollObject* pNode =
-            pMgr && pMgr->GetSelectedNode() ? pMgr->GetSelectedNode() : theApp().GetSelectedNode();
+        CCoinCollObject* pNode = pMgr && pMgr->GetSelectedNode()
+                                     ? pMgr->GetSelectedNode()
+                                     : CCollectionModels::Of(theApp().Context()).SelectedNode();
         const QString table = TableForNode(pNode);
         if (table.isEmpty())
             return QStringLiteral("[VarietyID]");
@@ -354,7 +355,7 @@ int CValueItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, 
 int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCode) const
 {
     bool bAscending = true;
-    CCoinCollObject* pNode = theApp().GetSelectedNode();
+    CCoinCollObject* pNode = CCollectionModels::Of(theApp().Context()).SelectedNode();
     if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
         bAscending = pColumns->GetSortDirection(pNode ? pNode->GetKind() : kKindValueCountry) == 1;
     return CompareColumn(other, columnCode, bAscending);
@@ -421,8 +422,9 @@ bool CValueItemsSet::SetGradeCell(quint16 columnCode, const QString& text)
 {
     // The folder selected in the value-table tree names the table.
     CValuesMgr* pMgr = CValuesMgr::Get();
-    CCoinCollObject* pNode =
-        pMgr && pMgr->GetSelectedNode() ? pMgr->GetSelectedNode() : theApp().GetSelectedNode();
+    CCoinCollObject* pNode = pMgr && pMgr->GetSelectedNode()
+                                 ? pMgr->GetSelectedNode()
+                                 : CCollectionModels::Of(theApp().Context()).SelectedNode();
     if (!pNode)
         return false;
     CCoinCollObject* pTop = pNode->GetCollection();

@@ -7,6 +7,7 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/valuetableset.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
 #include "collection/trees/foldertree.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
@@ -288,6 +289,7 @@ CValuesMgr* CValuesMgr::CreateFor(CCollectApp& app)
     TheManager() = std::make_unique<CValuesMgr>();
     CValuesMgr* pMgr = TheManager().get();
     app.SetValueTables(pMgr);
+    CCollectionModels::Of(app.Context()).SetValueTables(pMgr);
     pMgr->Load();
     return pMgr;
 }
@@ -300,6 +302,9 @@ void CValuesMgr::Destroy(CCollectApp& app)
     pMgr->SaveDefaultTable();
     if (app.GetValueTables() == pMgr.get())
         app.SetValueTables(nullptr);
+    CCollectionModels& models = CCollectionModels::Of(app.Context());
+    if (models.ValueTables() == pMgr.get())
+        models.SetValueTables(nullptr);
     pMgr.reset();
 }
 

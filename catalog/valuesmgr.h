@@ -9,6 +9,7 @@
 #pragma once
 
 #include "collection/model/coincollobject.h"
+#include "collection/model/folderroutines.h"
 #include "data/appinterfaces.h"
 #include "platform/dao/olecurrency.h"
 
@@ -86,7 +87,7 @@ private:
     QList<CCountry*> m_Countries;
 };
 
-class CValuesMgr : public CCoinCollObject, public IValueTables
+class CValuesMgr : public CCoinCollObject, public IValueTables, public IFolderValueTables
 {
     DECLARE_DYNCREATE(CValuesMgr)
 public:
@@ -96,7 +97,8 @@ public:
     CValuesMgr& operator=(const CValuesMgr&) = delete;
 
     // ---- the one manager of the run
-    // Makes the manager, installs it on the application and loads it.
+    // Makes the manager, installs it on the application (and on its
+    // context's collection part) and loads it.
     static CValuesMgr* CreateFor(CCollectApp& app);
     // Saves the default table, uninstalls and deletes the manager.
     static void Destroy(CCollectApp& app);
@@ -104,7 +106,9 @@ public:
 
     // ---- IValueTables
     QString GetCurrentTableName() const override;
+    // ---- IFolderValueTables
     QString GetTableNameForNode(const CCoinCollObject* pNode) const override;
+    // ---- IValueTables
     QString GetTableCaption(const QString& tableName) const override;
     bool AppendVarietyValuesHtml(qint32 varietyId, QString& html) override;
 

@@ -86,11 +86,6 @@ INoteSheet* CAppContext::NoteSheet() const
     return m_session.GetNoteSheet();
 }
 
-ITypeSheet* CAppContext::TypeSheet() const
-{
-    return m_session.GetTypeSheet();
-}
-
 void CAppContext::SetCollectionPart(std::unique_ptr<IPart> pPart)
 {
     m_pCollectionPart = std::move(pPart);

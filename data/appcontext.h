@@ -22,7 +22,6 @@ class CDaoDatabase;
 class CDocument;
 class IAppViews;
 class INoteSheet;
-class ITypeSheet;
 
 class CAppContext
 {
@@ -68,7 +67,6 @@ public:
     CDocument* Document() const;
     IAppViews* Views() const;
     INoteSheet* NoteSheet() const;
-    ITypeSheet* TypeSheet() const;
 
     // ---- the session's services (questions, error reports, report
     // commands, money texts)

@@ -10,7 +10,6 @@
 #include <QtGlobal>
 #include <memory>
 
-class CCoinCollObject;
 class CDisplayRecord;
 class QWidget;
 
@@ -69,15 +68,13 @@ public:
     virtual void AddTypeToCollection(qint32 collectionId, qint32 typeId) {}
 };
 
-// The note property sheet, as the folder trees and the record sets open it.
+// The note property sheet, as the record sets and the bar-code lookup open it
+// (the trees open it for new notes through collection/model/folderroutines.h).
 class INoteSheet
 {
 public:
     virtual ~INoteSheet() = default;
 
-    // The sheet for new notes, filled in from the folder (pNode may be null);
-    // false when nothing was opened.
-    virtual bool OpenForNewNotes(CCoinCollObject* pNode, QWidget* pOwner) = 0;
     // The sheet on the record a list shows.
     virtual void OpenForRecord(CDisplayRecord* pRecord) = 0;
     // The sheet for a new note that carries this bar code (a scanned code
@@ -104,16 +101,6 @@ public:
     virtual bool EditReference(CDisplayRecord& record) = 0;
 };
 
-// The type property sheet, as the folder trees open it.
-class ITypeSheet
-{
-public:
-    virtual ~ITypeSheet() = default;
-
-    // True when the user saved the type.
-    virtual bool OpenForType(CCoinCollObject* pType, QWidget* pOwner) = 0;
-};
-
 // The value tables, as the "Country / Series" folders and the note pages read them.
 class IValueTables
 {
@@ -122,10 +109,6 @@ public:
 
     // The table of the value table the Database page shows; empty for none.
     virtual QString GetCurrentTableName() const = 0;
-    // The table of the value table a Database-page node lies in (the node
-    // itself or the value-table folder above it); the current one for a
-    // node outside any, and by default.
-    virtual QString GetTableNameForNode(const CCoinCollObject* pNode) const { return GetCurrentTableName(); }
     // The caption the user gave a value table; by default its table name.
     virtual QString GetTableCaption(const QString& tableName) const { return tableName; }
     // Appends the prices of a variety in the current value table (the
@@ -149,10 +132,4 @@ public:
 
     virtual void PrintListReport(const QString& project, CView* pList) = 0;
     virtual void PrintListCard(const QString& project, CView* pList) = 0;
-    virtual void PrintReportForObject(const QString& project, CCoinCollObject* pNode) = 0;
-    virtual void PrintCardForObject(const QString& project, CCoinCollObject* pNode) = 0;
-    // Null node: all data.
-    virtual void PrintReportUsing(CCoinCollObject* pNode) = 0;
-    // type 1 labels, 3 file cards.
-    virtual void PrintCardsOrLabelsUsing(CCoinCollObject* pNode, int type) = 0;
 };

@@ -113,11 +113,6 @@ void CCollectApp::ReportException(const std::exception& e)
     AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
 }
 
-CCoinCollObject* CCollectApp::GetSelectedNode() const
-{
-    return m_pDocument ? m_pDocument->GetActivePaneObject() : nullptr;
-}
-
 void CCollectApp::RefreshOtherBar()
 {
     if (m_pViews && !m_pViews->IsViewByPaneActive())

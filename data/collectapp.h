@@ -35,7 +35,6 @@
 #include <memory>
 
 class CAppContext;
-class CCoinCollObject;
 class CDaoDatabase;
 class CDaoException;
 class CDocument;
@@ -53,7 +52,6 @@ class INotebookItemsList;
 class IReferenceEditor;
 class IReportRoutines;
 class CView;
-class ITypeSheet;
 class IValueTables;
 class QByteArray;
 class QColor;
@@ -124,8 +122,6 @@ public:
     void SetNoteSheet(INoteSheet* pSheet) { m_pNoteSheet = pSheet; }
     IReferenceEditor* GetReferenceEditor() const { return m_pReferenceEditor; }
     void SetReferenceEditor(IReferenceEditor* pEditor) { m_pReferenceEditor = pEditor; }
-    ITypeSheet* GetTypeSheet() const { return m_pTypeSheet; }
-    void SetTypeSheet(ITypeSheet* pSheet) { m_pTypeSheet = pSheet; }
     IValueTables* GetValueTables() const { return m_pValueTables; }
     void SetValueTables(IValueTables* pTables) { m_pValueTables = pTables; }
     void SetAutoBackup(IAutoBackup* pBackup) { m_pAutoBackup = pBackup; }
@@ -154,9 +150,6 @@ public:
     bool IsEmptyingTrash() const { return m_bEmptyingTrash; }
     bool IsExiting() const { return m_bExiting; }
     bool IsInitialized() const { return m_bInitialized; }
-    // The folder selected on the navigation page shown (the document's
-    // answer); null when none.
-    CCoinCollObject* GetSelectedNode() const;
     QList<quint32>& GetExpandCollectionIds() { return m_ExpandCollectionIds; }
     QList<quint32>& GetExpandTypeIds() { return m_ExpandTypeIds; }
     QStringList& GetStatusList() { return m_StatusList; }
@@ -418,15 +411,10 @@ public:
     // Project file of a "Reporting" command; empty for any other command.
     // bFileCard tells a file-card project from a list report.
     static QString GetReportProject(qint32 commandId, bool& bFileCard);
-    // The report commands of the lists and the trees, and the forwarding of
-    // the chosen-project commands to the main window's report drivers; a
-    // command outside the report table does nothing.
+    // The report command of a list, forwarded to the main window's report
+    // drivers; a command outside the report table does nothing. (A tree's
+    // report commands on a node: CCollectionModels.)
     void RunListReportCommand(qint32 commandId, CView* pList);
-    void RunTreeReportCommand(qint32 commandId, CCoinCollObject* pNode);
-    void PrintReportForNode(const QString& project, CCoinCollObject* pNode);
-    void OutputReportUsing(CCoinCollObject* pNode);
-    void OutputFileCardsUsing(CCoinCollObject* pNode);
-    void PrintLabelsUsing(CCoinCollObject* pNode);
 
     // ---- money, dates and display formatting
     // Money text of a value in the user's locale: symbol first, minus sign
@@ -523,7 +511,6 @@ private:
     INoteSheet* m_pNoteSheet = nullptr;
     IReferenceEditor* m_pReferenceEditor = nullptr;
     IReportRoutines* m_pReportRoutines = nullptr;
-    ITypeSheet* m_pTypeSheet = nullptr;
     IValueTables* m_pValueTables = nullptr;
     IAutoBackup* m_pAutoBackup = nullptr;
 

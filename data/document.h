@@ -1,16 +1,15 @@
 // The document as every folder below the shell sees it: the views that show
-// its data and hear its update hints, the folder node selected on each
-// navigation page, the list view of the page shown, and the listing of a
-// folder in the notes list. The shell's CCollectDoc implements it and hands
-// itself to the application (CCollectApp::SetDocument); the folders reach it
-// through theApp().GetDocument() or their view's GetDocument().
+// its data and hear its update hints and the list view of the page shown.
+// Its folder part (the node selected on each page, the listing of a folder)
+// is the collection level's (collection/model/folderdocument.h). The shell's
+// CCollectDoc implements it and hands itself to the application
+// (CCollectApp::SetDocument); the folders reach it through
+// theApp().GetDocument() or their view's GetDocument().
 #pragma once
 
 #include "data/view.h"
 
 #include <QList>
-
-class CCoinCollObject;
 
 class CDocument
 {
@@ -35,28 +34,8 @@ public:
     // Asks the views whether the command is enabled; answers pCmdUI->m_bEnabled.
     bool RouteCommandUI(CCmdUI* pCmdUI);
 
-    // ---- the folders selected on the navigation pages
-    // The folder of the Collections page (the node the notes list shows).
-    virtual CCoinCollObject* GetCurrentObject() const = 0;
-    virtual void SetCurrentObject(CCoinCollObject* pNode) = 0;
-    // The selected folder of the page shown; null when none.
-    virtual CCoinCollObject* GetActivePaneObject() const = 0;
-    // The node selected on the View By page (the application's current node
-    // hands it over).
-    virtual void SetViewByObject(CCoinCollObject* pNode) {}
-    virtual CCoinCollObject* GetViewByObject() const { return nullptr; }
-    // Lists a View By folder (its notes or records) in the View By list;
-    // false when nothing could be listed.
-    virtual bool ShowViewByObject(CCoinCollObject* pNode) { return false; }
+    // ---- the page shown
     virtual bool IsViewByPaneActive() const { return false; }
-    // A node is being deleted: forget it wherever it is held.
-    virtual void ForgetObject(const CCoinCollObject* pNode) = 0;
-    // Lists a folder of the Collections page in the notes list (its first
-    // row selected when asked); false when nothing could be listed.
-    virtual bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst) = 0;
-    // Lists the value rows of a folder of the Database page in the value
-    // list; false when nothing could be listed.
-    virtual bool ShowValueObject(CCoinCollObject* pNode, bool bRefresh) { return false; }
 
     // ---- the list views
     // The notes list of the Collections page has started; it becomes the

@@ -140,39 +140,3 @@ void CCollectApp::RunListReportCommand(qint32 commandId, CView* pList)
     else
         m_pReportRoutines->PrintListReport(project, pList);
 }
-
-void CCollectApp::RunTreeReportCommand(qint32 commandId, CCoinCollObject* pNode)
-{
-    bool bFileCard = false;
-    const QString project = GetReportProject(commandId, bFileCard);
-    if (project.isEmpty() || !m_pReportRoutines)
-        return;
-    if (bFileCard)
-        m_pReportRoutines->PrintCardForObject(project, pNode);
-    else
-        PrintReportForNode(project, pNode);
-}
-
-void CCollectApp::PrintReportForNode(const QString& project, CCoinCollObject* pNode)
-{
-    if (m_pReportRoutines)
-        m_pReportRoutines->PrintReportForObject(project, pNode);
-}
-
-void CCollectApp::OutputReportUsing(CCoinCollObject* pNode)
-{
-    if (m_pReportRoutines)
-        m_pReportRoutines->PrintReportUsing(pNode);
-}
-
-void CCollectApp::OutputFileCardsUsing(CCoinCollObject* pNode)
-{
-    if (m_pReportRoutines)
-        m_pReportRoutines->PrintCardsOrLabelsUsing(pNode, 3);
-}
-
-void CCollectApp::PrintLabelsUsing(CCoinCollObject* pNode)
-{
-    if (m_pReportRoutines)
-        m_pReportRoutines->PrintCardsOrLabelsUsing(pNode, 1);
-}

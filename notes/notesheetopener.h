@@ -1,14 +1,16 @@
-// The note sheet as the rest of the program opens it (INoteSheet): one sheet
+// The note sheet as the rest of the program opens it (INoteSheet and, for
+// new notes in a folder, IFolderNoteSheet): one sheet
 // at a time - while one is open every opener beeps and brings it to the
 // top, never opening a second one or closing the first.
 #pragma once
 
+#include "collection/model/folderroutines.h"
 #include "data/appinterfaces.h"
 #include "notes/coinformsheet.h"
 
 #include <QPointer>
 
-class CNoteSheetOpener : public INoteSheet, public INoteSheetShell
+class CNoteSheetOpener : public INoteSheet, public IFolderNoteSheet, public INoteSheetShell
 {
 public:
     // pShell: the main window's side (list updates, registration); may be
@@ -18,8 +20,9 @@ public:
 
     void SetShell(INoteSheetShell* pShell) { m_pShell = pShell; }
 
-    // ---- INoteSheet
+    // ---- IFolderNoteSheet
     bool OpenForNewNotes(CCoinCollObject* pNode, QWidget* pOwner) override;
+    // ---- INoteSheet
     void OpenForRecord(CDisplayRecord* pRecord) override;
     bool OpenForBarCode(const QString& barCode, QWidget* pOwner) override;
 

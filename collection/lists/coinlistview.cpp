@@ -9,6 +9,7 @@
 #include "collection/model/collectionexport.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
 #include "collection/model/trashstatements.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
@@ -283,8 +284,9 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
         return;
     case kHintTrashEmptied:
         if (!cmdUI) {
+            const IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();
             auto* collection =
-                dynamic_cast<CCollection*>(Doc() ? Doc()->GetCurrentObject() : GetSelectedNode());
+                dynamic_cast<CCollection*>(pFolders ? pFolders->GetCurrentObject() : GetSelectedNode());
             if (collection && collection->IsTrashCan())
                 DeleteAllItems();
         }

@@ -2,6 +2,8 @@
 // and the dispatcher of the lists' context menus.
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/folderroutines.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
@@ -121,7 +123,7 @@ void CMDListView::EditSelectedRecords()
 
 bool CMDListView::CanAddNotes() const
 {
-    return IsNotesKind(m_nListKind) && m_context.NoteSheet() != nullptr;
+    return IsNotesKind(m_nListKind) && CCollectionModels::Of(m_context).NoteSheet() != nullptr;
 }
 
 void CMDListView::UpdateContextMenu(QMenu* pMenu)
@@ -175,7 +177,7 @@ void CMDListView::DoContextCommand(int id)
         break;
     case cmd::ID_ADD_NOTES:
         if (CanAddNotes()) {
-            INoteSheet* pSheet = m_context.NoteSheet();
+            IFolderNoteSheet* pSheet = CCollectionModels::Of(m_context).NoteSheet();
             CCoinCollObject* pNode = GetSelectedNode();
             RunReported(DaoReport::Own, [&] { pSheet->OpenForNewNotes(pNode, window()); });
         }

@@ -47,13 +47,7 @@ private:
 // The folder the list shows, as the list itself finds it.
 CCoinCollObject* ListedNode(const CMDListView& list)
 {
-    if (CDocument* pDoc = list.GetDocument()) {
-        if (CCoinCollObject* pNode = pDoc->GetActivePaneObject())
-            return pNode;
-        if (CCoinCollObject* pNode = pDoc->GetCurrentObject())
-            return pNode;
-    }
-    return CCollectionModels::Of(theApp().Context()).CurrentNode();
+    return CCollectionModels::Of(list.Context()).ListedNode();
 }
 
 } // namespace

@@ -122,13 +122,7 @@ CDocument* CMDListView::Doc() const
 
 CCoinCollObject* CMDListView::GetSelectedNode() const
 {
-    if (CDocument* doc = Doc()) {
-        if (CCoinCollObject* node = doc->GetActivePaneObject())
-            return node;
-        if (CCoinCollObject* node = doc->GetCurrentObject())
-            return node;
-    }
-    return CCollectionModels::Of(m_context).CurrentNode();
+    return CCollectionModels::Of(m_context).ListedNode();
 }
 
 void CMDListView::SendHint(int lHint, const CHintObject& hint)

@@ -5,6 +5,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/collectionsset.h"
 #include "collection/model/collectionstatements.h"
+#include "collection/model/folderdocument.h"
 #include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
 #include "data/appcontext.h"
@@ -421,9 +422,9 @@ bool CCollection::DeleteType(qint32 typeId)
                 continue;
             // Nothing may keep the node that goes now. Two types of one
             // denomination may carry the same label: this node, by identity.
-            if (CDocument* pDoc = m_context.Document())
-                pDoc->ForgetObject(pType);
             CCollectionModels& models = CCollectionModels::Of(m_context);
+            if (IFolderDocument* pFolders = models.FolderDocument())
+                pFolders->ForgetObject(pType);
             if (CCollectionMgr* pMgr = models.Manager(); pMgr && pMgr->GetCurrentNode() == pType)
                 pMgr->SetCurrentNode(nullptr);
             if (models.CurrentNode() == pType)

@@ -2,9 +2,10 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/folderdocument.h"
+#include "collection/model/folderroutines.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
-#include "data/document.h"
 
 CCollectionModels& CCollectionModels::Of(CAppContext& context)
 {
@@ -40,13 +41,24 @@ CHeaderMgr* CCollectionModels::Columns() const
 void CCollectionModels::SetCurrentNode(CCoinCollObject* pNode)
 {
     m_pCurrentNode = pNode;
-    if (CDocument* pDoc = m_context.Document())
-        pDoc->SetViewByObject(pNode);
+    if (m_pFolderDocument)
+        m_pFolderDocument->SetViewByObject(pNode);
 }
 
 CCoinCollObject* CCollectionModels::SelectedNode() const
 {
-    return m_context.Session().GetSelectedNode();
+    return m_pFolderDocument ? m_pFolderDocument->GetActivePaneObject() : nullptr;
+}
+
+CCoinCollObject* CCollectionModels::ListedNode() const
+{
+    if (m_pFolderDocument) {
+        if (CCoinCollObject* pNode = m_pFolderDocument->GetActivePaneObject())
+            return pNode;
+        if (CCoinCollObject* pNode = m_pFolderDocument->GetCurrentObject())
+            return pNode;
+    }
+    return m_pCurrentNode;
 }
 
 qint32 CCollectionModels::SelectedNodeKind() const
@@ -73,4 +85,48 @@ void CCollectionModels::ResetOtherTree()
     if (IAppViews* pViews = m_context.Views())
         pViews->ResetViewByTree();
     SetCurrentNode(nullptr);
+}
+
+QString CCollectionModels::ValueTableOfNode(const CCoinCollObject* pNode) const
+{
+    if (m_pValueTables)
+        return m_pValueTables->GetTableNameForNode(pNode);
+    const IValueTables* pTables = m_context.Session().GetValueTables();
+    return pTables ? pTables->GetCurrentTableName() : QString();
+}
+
+void CCollectionModels::RunTreeReportCommand(qint32 commandId, CCoinCollObject* pNode)
+{
+    bool bFileCard = false;
+    const QString project = CCollectApp::GetReportProject(commandId, bFileCard);
+    if (project.isEmpty() || !m_pReports)
+        return;
+    if (bFileCard)
+        m_pReports->PrintCardForObject(project, pNode);
+    else
+        PrintReportForNode(project, pNode);
+}
+
+void CCollectionModels::PrintReportForNode(const QString& project, CCoinCollObject* pNode)
+{
+    if (m_pReports)
+        m_pReports->PrintReportForObject(project, pNode);
+}
+
+void CCollectionModels::OutputReportUsing(CCoinCollObject* pNode)
+{
+    if (m_pReports)
+        m_pReports->PrintReportUsing(pNode);
+}
+
+void CCollectionModels::OutputFileCardsUsing(CCoinCollObject* pNode)
+{
+    if (m_pReports)
+        m_pReports->PrintCardsOrLabelsUsing(pNode, 3);
+}
+
+void CCollectionModels::PrintLabelsUsing(CCoinCollObject* pNode)
+{
+    if (m_pReports)
+        m_pReports->PrintCardsOrLabelsUsing(pNode, 1);
 }

@@ -6,6 +6,8 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
+#include "collection/model/folderroutines.h"
 #include "collection/trees/collectiondlgs.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
@@ -146,8 +148,8 @@ void CCollFolderTree::OnSelectItem(Handle item)
             pMgr->SetCurrentNode(pNode);
         }
         AttachToDocument();
-        if (CDocument* pDoc = m_context.Document())
-            RunReported(DaoReport::Numbered, [&] { pDoc->ShowCollectionObject(pNode, true); });
+        if (IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument())
+            RunReported(DaoReport::Numbered, [&] { pFolders->ShowCollectionObject(pNode, true); });
     }
     ResetContextItem();
     ClearDropHighlight();
@@ -204,8 +206,8 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         return;
     }
     case cmd::ID_PROPERTIES: {
-        const bool bEnabled =
-            pCollection ? !pCollection->IsTrashCan() : bType && m_context.TypeSheet() != nullptr;
+        const bool bEnabled = pCollection ? !pCollection->IsTrashCan()
+                                          : bType && CCollectionModels::Of(m_context).TypeSheet() != nullptr;
         if (pCmdUI) {
             pCmdUI->Enable(bEnabled);
             return;
@@ -214,8 +216,9 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             ShowCollectionProperties(pCollection);
         } else if (bEnabled && bType) {
             bool bSaved = false;
-            RunReported(DaoReport::Numbered,
-                        [&] { bSaved = m_context.TypeSheet()->OpenForType(pNode, this); });
+            RunReported(DaoReport::Numbered, [&] {
+                bSaved = CCollectionModels::Of(m_context).TypeSheet()->OpenForType(pNode, this);
+            });
             if (bSaved) {
                 if (CDocument* pDoc = m_context.Document())
                     pDoc->UpdateAllViews(nullptr, kHintTypeChanged);
@@ -257,7 +260,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
                 return;
             }
             if (pNode)
-                m_context.Session().RunTreeReportCommand(qint32(id), pNode);
+                CCollectionModels::Of(m_context).RunTreeReportCommand(qint32(id), pNode);
             ResetContextItem();
             return;
         }
@@ -367,8 +370,8 @@ QMenu* CCollFolderTree::CreateContextMenu(QWidget* parent, bool bHitItem) const
     addNotes->setEnabled(bHitItem && HasNoteSheet());
     CCoinCollObject* pNode = m_pContextNode;
     if (!pNode) {
-        CDocument* pDoc = m_context.Document();
-        pNode = pDoc ? pDoc->GetCurrentObject() : nullptr;
+        const IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();
+        pNode = pFolders ? pFolders->GetCurrentObject() : nullptr;
     }
     auto* pCollection = dynamic_cast<CCollection*>(pNode);
     if (!pNode || (pCollection && pCollection->IsWantList())) {
@@ -377,7 +380,8 @@ QMenu* CCollFolderTree::CreateContextMenu(QWidget* parent, bool bHitItem) const
     }
     remove->setEnabled(true);
     const bool bType = IsContextType();
-    properties->setEnabled(IsContextCollection() || (bType && m_context.TypeSheet() != nullptr));
+    properties->setEnabled(IsContextCollection() ||
+                           (bType && CCollectionModels::Of(m_context).TypeSheet() != nullptr));
     if (pCollection && pCollection->IsTrashCan()) {
         addNotes->setEnabled(false);
         remove->setEnabled(false);
@@ -429,8 +433,8 @@ void CCollFolderTree::keyPressEvent(QKeyEvent* event)
 
 CCoinCollObject* CCollFolderTree::DocumentCurrentObject() const
 {
-    CDocument* pDoc = m_context.Document();
-    return pDoc ? pDoc->GetCurrentObject() : nullptr;
+    const IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();
+    return pFolders ? pFolders->GetCurrentObject() : nullptr;
 }
 
 INoteListSource* CCollFolderTree::DropSource() const

@@ -5,6 +5,8 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
+#include "collection/model/folderroutines.h"
 #include "collection/trees/treewalks.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
@@ -41,12 +43,12 @@ COVFolderTree::~COVFolderTree() = default;
 
 bool COVFolderTree::HasNoteSheet() const
 {
-    return m_context.NoteSheet() != nullptr;
+    return CCollectionModels::Of(m_context).NoteSheet() != nullptr;
 }
 
 bool COVFolderTree::OpenNoteSheet(CCoinCollObject* pNode)
 {
-    INoteSheet* pSheet = m_context.NoteSheet();
+    IFolderNoteSheet* pSheet = CCollectionModels::Of(m_context).NoteSheet();
     if (!pSheet)
         return false;
     return ReportFailures(false, [&] { return pSheet->OpenForNewNotes(pNode, this); });
@@ -98,19 +100,19 @@ void COVFolderTree::ResetContextItem()
 
 void COVFolderTree::OutputReport(CCoinCollObject* pNode)
 {
-    m_context.Session().OutputReportUsing(pNode);
+    CCollectionModels::Of(m_context).OutputReportUsing(pNode);
     ResetContextItem();
 }
 
 void COVFolderTree::PrintLabels(CCoinCollObject* pNode)
 {
-    m_context.Session().PrintLabelsUsing(pNode);
+    CCollectionModels::Of(m_context).PrintLabelsUsing(pNode);
     ResetContextItem();
 }
 
 void COVFolderTree::OutputFileCards(CCoinCollObject* pNode)
 {
-    m_context.Session().OutputFileCardsUsing(pNode);
+    CCollectionModels::Of(m_context).OutputFileCardsUsing(pNode);
     ResetContextItem();
 }
 
@@ -145,11 +147,12 @@ bool COVFolderTree::DeleteContextItem()
     if (!m_context.Session().ConfirmDelete(pNode->GetCaption()))
         return false;
 
-    CDocument* pDoc = m_context.Document();
-    CCoinCollObject* pShown = pDoc ? pDoc->GetCurrentObject() : nullptr;
+    IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();
+    CCoinCollObject* pShown = pFolders ? pFolders->GetCurrentObject() : nullptr;
     const bool bShown = pShown == pNode;
     if (pShown && (bShown || pShown->IsDescendantOf(pNode)))
-        pDoc->SetCurrentObject(nullptr);
+        pFolders->SetCurrentObject(nullptr);
+    CDocument* pDoc = m_context.Document();
     auto* pList = pDoc ? dynamic_cast<CMDListView*>(pDoc->GetActiveListView()) : nullptr;
     if (bShown && pList)
         pList->TrashNodeItems(pNode);
@@ -180,8 +183,8 @@ void COVFolderTree::RemoveNodeItem(Handle item)
     CCoinCollObject* pNode = GetItemData(item);
     if (!pNode)
         return;
-    if (CDocument* pDoc = m_context.Document())
-        pDoc->ForgetObject(pNode);
+    if (IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument())
+        pFolders->ForgetObject(pNode);
 
     if (dynamic_cast<CType*>(pNode) || dynamic_cast<CDenomination*>(pNode)) {
         const bool bAlone = GetNextSiblingItem(item) == 0 && GetPrevSiblingItem(item) == 0;

@@ -2,6 +2,7 @@
 
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/viewbyfillers.h"
@@ -292,7 +293,8 @@ bool COtherFolderTree::ReadBranch(Branch branch)
     // Who holds a node of this branch now: it is bound to the new node of
     // the same entry or value after the read.
     CDocument* pDoc = m_context.Document();
-    CCoinCollObject* pListed = pDoc ? pDoc->GetViewByObject() : nullptr;
+    IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();
+    CCoinCollObject* pListed = pFolders ? pFolders->GetViewByObject() : nullptr;
     CCoinCollObject* pAppNode = CCollectionModels::Of(m_context).CurrentNode();
     CCoinCollObject* pHeld = nullptr;
     for (CCoinCollObject* pCandidate : {pListed, pAppNode}) {
@@ -305,7 +307,7 @@ bool COtherFolderTree::ReadBranch(Branch branch)
     }
     const bool bListed = pHeld && pHeld == pListed;
     const bool bAppNode = pHeld && pHeld == pAppNode;
-    const bool bDocCurrent = pHeld && pDoc && pDoc->GetCurrentObject() == pHeld;
+    const bool bDocCurrent = pHeld && pFolders && pFolders->GetCurrentObject() == pHeld;
     const CRuntimeClass* pHeldClass = pHeld ? pHeld->GetRuntimeClass() : nullptr;
     const qint32 heldId = pHeld ? pHeld->GetID() : 0;
     const QString heldName = pHeld ? pHeld->GetName() : QString();
@@ -342,10 +344,10 @@ bool COtherFolderTree::ReadBranch(Branch branch)
         }
         if (bAppNode)
             CCollectionModels::Of(m_context).SetCurrentNode(pNew);
-        if (pDoc && bListed)
-            pDoc->SetViewByObject(pNew);
-        if (pDoc && bDocCurrent)
-            pDoc->SetCurrentObject(pNew);
+        if (pFolders && bListed)
+            pFolders->SetViewByObject(pNew);
+        if (pFolders && bDocCurrent)
+            pFolders->SetCurrentObject(pNew);
         if (!pNew && bListed && pDoc) {
             // What the list showed is gone from the branch.
             if (auto* pList = dynamic_cast<CMDListView*>(pDoc->GetViewByListView()))
@@ -367,8 +369,8 @@ void COtherFolderTree::OnDeleteItem(Handle item)
         ResetContextItem();
     if (CCollectionModels::Of(m_context).CurrentNode() == pNode)
         CCollectionModels::Of(m_context).SetCurrentNode(nullptr);
-    if (CDocument* pDoc = m_context.Document())
-        pDoc->ForgetObject(pNode);
+    if (IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument())
+        pFolders->ForgetObject(pNode);
     delete pNode;
 }
 
@@ -391,8 +393,8 @@ void COtherFolderTree::OnSelectItem(Handle item)
     if (!pNode)
         return;
     CCollectionModels::Of(m_context).SetCurrentNode(pNode);
-    if (CDocument* pDoc = m_context.Document())
-        pDoc->ShowViewByObject(pNode);
+    if (IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument())
+        pFolders->ShowViewByObject(pNode);
 }
 
 // ---- context menu and commands
@@ -535,16 +537,16 @@ bool COtherFolderTree::DeleteContextNode()
         return false;
     ResetContextItem();
     CDocument* pDoc = m_context.Document();
-    const bool bListed = pDoc && pDoc->GetViewByObject() == pNode;
+    IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();
+    const bool bListed = pFolders && pFolders->GetViewByObject() == pNode;
     DeleteItem(item);
     CCollectionModels::Of(m_context).SetCurrentNode(nullptr);
-    if (pDoc) {
-        pDoc->SetViewByObject(nullptr);
-        if (bListed) {
-            if (auto* pList = dynamic_cast<CMDListView*>(pDoc->GetViewByListView()))
-                pList->ClearList();
-            pDoc->UpdateAllViews(nullptr, kHintClear);
-        }
+    if (pFolders)
+        pFolders->SetViewByObject(nullptr);
+    if (pDoc && bListed) {
+        if (auto* pList = dynamic_cast<CMDListView*>(pDoc->GetViewByListView()))
+            pList->ClearList();
+        pDoc->UpdateAllViews(nullptr, kHintClear);
     }
     return true;
 }
@@ -596,7 +598,7 @@ bool COtherFolderTree::OnContextCommand(unsigned id)
         return true;
     default:
         if (CMDListView::IsListReportCommand(int(id)) && pNode) {
-            m_context.Session().RunTreeReportCommand(qint32(id), pNode);
+            CCollectionModels::Of(m_context).RunTreeReportCommand(qint32(id), pNode);
             ResetContextItem();
         }
         return false;
@@ -608,8 +610,8 @@ bool COtherFolderTree::OnContextCommand(unsigned id)
 bool COtherFolderTree::ResetView()
 {
     CDocument* pDoc = m_context.Document();
-    if (pDoc)
-        pDoc->SetViewByObject(nullptr);
+    if (IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument())
+        pFolders->SetViewByObject(nullptr);
     CollapseChildren(0);
     if (pDoc && pDoc->IsViewByPaneActive()) {
         if (auto* pList = dynamic_cast<CMDListView*>(pDoc->GetViewByListView()))

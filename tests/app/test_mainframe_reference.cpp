@@ -60,7 +60,6 @@ bool RunAndCancel(CMainFrame& frame, int id, const DialogCheck& check)
 class RecordingSheet : public INoteSheet
 {
 public:
-    bool OpenForNewNotes(CCoinCollObject*, QWidget*) override { return false; }
     void OpenForRecord(CDisplayRecord* pRecord) override { opened.append(pRecord ? pRecord->GetID() : -1); }
     QList<qint32> opened;
 };

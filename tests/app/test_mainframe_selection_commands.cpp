@@ -6,6 +6,8 @@
 #include "appcommands_fixture.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/otherlistview.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/folderroutines.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
@@ -27,7 +29,7 @@ namespace frametest {
 namespace {
 
 // What the report commands asked for, instead of printing.
-class RecordingReports : public IReportRoutines
+class RecordingReports : public IReportRoutines, public IFolderReports
 {
 public:
     void PrintListReport(const QString& project, CView*) override
@@ -84,6 +86,8 @@ protected:
         ASSERT_TRUE(theApp().SetImagesDirectory(pictures));
         previousReports = theApp().GetReportRoutines();
         theApp().SetReportRoutines(&reports);
+        previousNodeReports = Models().Reports();
+        Models().SetReports(&reports);
         // The note sheet the shell installs: Properties opens a note in it.
         theApp().SetNoteSheet(&MainFrameNoteSheets());
     }
@@ -93,6 +97,7 @@ protected:
         if (frame)
             frame->SetAttachmentChooser({});
         theApp().SetReportRoutines(previousReports);
+        Models().SetReports(previousNodeReports);
         CommandsTest::TearDown();
     }
 
@@ -132,6 +137,10 @@ protected:
     QString pictures;
     RecordingReports reports;
     IReportRoutines* previousReports = nullptr;
+    IFolderReports* previousNodeReports = nullptr;
+
+private:
+    static CCollectionModels& Models() { return CCollectionModels::Of(theApp().Context()); }
 };
 
 TEST_F(SelectionCommands, WithANoteSelectedNoneOfItsCommandsIsGrey)

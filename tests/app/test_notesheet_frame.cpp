@@ -31,12 +31,14 @@ protected:
         theApp().SetShowThumbnails(false);
         theApp().LoadIDSeeds();
         theApp().SetNoteSheet(&MainFrameNoteSheets());
+        CCollectionModels::Of(theApp().Context()).SetNoteSheet(&MainFrameNoteSheets());
     }
     void TearDown() override
     {
         delete MainFrameNoteSheets().GetOpenSheet();
         Flush();
         theApp().SetNoteSheet(nullptr);
+        CCollectionModels::Of(theApp().Context()).SetNoteSheet(nullptr);
         FrameTest::TearDown();
     }
     static void Flush()

@@ -55,7 +55,7 @@ TEST_F(ValueTablesForReports, AFolderReadsTheTableItLiesIn)
         {"a type of the table", pType, kDealerStorage},
         {"a node outside every table", &loose, QStringLiteral("MDVal~9")},
     };
-    const IValueTables& tables = Mgr();
+    const IFolderValueTables& tables = Mgr();
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(tables.GetTableNameForNode(c.node), c.table);

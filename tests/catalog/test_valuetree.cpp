@@ -13,7 +13,7 @@
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/inplaceedit.h"
-#include "support/testdocument.h"
+#include "tests/collection/model/testdocument.h"
 #include "valuelist_fixture.h"
 #include "values_fixture.h"
 

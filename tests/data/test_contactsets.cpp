@@ -5,7 +5,7 @@
 #include "data/contactsets.h"
 #include "data/weblinks.h"
 #include "support/fakemodels.h"
-#include "support/testdocument.h"
+#include "support/testdatadocument.h"
 #include "tests/data/referencefixture.h"
 
 #include <QDir>
@@ -344,7 +344,7 @@ public:
 
 TEST_F(ContactSets, EditRecordOpensTheDialogThenRedrawsOrShowsTheRecord)
 {
-    TestDocument doc;
+    TestDataDocument doc;
     RecordingView view;
     doc.AddView(&view);
     RecordingEditor editor;

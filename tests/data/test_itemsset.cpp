@@ -937,13 +937,7 @@ TEST_F(ItemsSetTest, DirectionZeroFollowsTheColumnModel)
 class RecordingNoteSheet : public INoteSheet
 {
 public:
-    bool OpenForNewNotes(CCoinCollObject*, QWidget*) override
-    {
-        ++newNotes;
-        return false;
-    }
     void OpenForRecord(CDisplayRecord* record) override { edited.append(record); }
-    int newNotes = 0;
     QList<CDisplayRecord*> edited;
 };
 
@@ -958,7 +952,6 @@ TEST_F(ItemsSetTest, EditRecordOpensTheNoteSheetOnThisSet)
     set.EditRecord();
     theApp().SetNoteSheet(nullptr);
     EXPECT_EQ(sheet.edited, QList<CDisplayRecord*>{&set});
-    EXPECT_EQ(sheet.newNotes, 0);
 }
 
 } // namespace

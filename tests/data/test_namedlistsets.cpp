@@ -6,7 +6,7 @@
 #include "data/namedlistsets.h"
 #include "platform/archive/archive.h"
 #include "support/fakemodels.h"
-#include "support/testdocument.h"
+#include "support/testdatadocument.h"
 #include "tests/data/referencefixture.h"
 
 #include <QBuffer>
@@ -217,7 +217,7 @@ public:
 
 TEST_F(NamedListSets, EditRecordRedrawsTheDetailsWhateverTheDialogSays)
 {
-    TestDocument doc;
+    TestDataDocument doc;
     RecordingView view;
     doc.AddView(&view);
     RecordingEditor editor;

@@ -10,7 +10,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
-#include "support/testdocument.h"
+#include "tests/collection/model/testdocument.h"
 #include "tests/data/referencefixture.h"
 
 #include <QItemSelectionModel>

@@ -13,7 +13,7 @@
 #include "data/collectionitemsset.h"
 #include "platform/zip/ckzip.h"
 #include "platform/zip/ckzipentry.h"
-#include "support/testdocument.h"
+#include "tests/collection/model/testdocument.h"
 #include "tests/notes/findfixture.h"
 
 #include <QCheckBox>

@@ -102,7 +102,6 @@ TEST_F(Totals, StatementSumsAgreeWithTheRows)
 class RecordingSheet : public INoteSheet
 {
 public:
-    bool OpenForNewNotes(CCoinCollObject*, QWidget*) override { return false; }
     void OpenForRecord(CDisplayRecord* pRecord) override { records.append(pRecord ? pRecord->GetID() : -1); }
     bool OpenForBarCode(const QString& barCode, QWidget*) override
     {

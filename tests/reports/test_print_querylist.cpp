@@ -20,8 +20,8 @@
 #include "reports/printengine.h"
 #include "res/commands.h"
 #include "support/fixtures.h"
-#include "support/testdocument.h"
 #include "test_print_support.h"
+#include "tests/collection/model/testdocument.h"
 
 #include <QApplication>
 #include <QCheckBox>

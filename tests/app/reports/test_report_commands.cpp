@@ -4,6 +4,7 @@
 #include "app/reportdrivers.h"
 #include "app/screenshot.h"
 #include "app/test_mainframe_fixture.h"
+#include "collection/model/collectionmodels.h"
 #include "notes/notebookitemdlgs.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "report_fixture.h"
@@ -116,11 +117,12 @@ TEST_F(ReportCommands, TheReportAndDesignerCommandsAreEnabled)
 TEST_F(ReportCommands, TheApplicationForwardsTreeCommandsToTheFrame)
 {
     QFile::remove(m_pdf);
-    theApp().RunTreeReportCommand(cmd::ID_REPORT_CHECKLIST, nullptr);
+    CCollectionModels::Of(theApp().Context()).RunTreeReportCommand(cmd::ID_REPORT_CHECKLIST, nullptr);
     ASSERT_TRUE(QFile::exists(m_pdf));
     EXPECT_TRUE(rtest::PdfText(m_pdf).contains(QStringLiteral("Checklist Report")));
     QFile::remove(m_pdf);
-    theApp().RunTreeReportCommand(cmd::ID_APP_ABOUT, nullptr); // no report command
+    CCollectionModels::Of(theApp().Context())
+        .RunTreeReportCommand(cmd::ID_APP_ABOUT, nullptr); // no report command
     EXPECT_FALSE(QFile::exists(m_pdf));
 }
 

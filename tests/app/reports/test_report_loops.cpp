@@ -7,6 +7,8 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/folderroutines.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesnodes.h"
 #include "data/collectionitemsset.h"
@@ -238,7 +240,7 @@ TEST_F(ReportLoops, AnEmptySourceSaysSo)
 
 // The value tables of the Database page: the folders of one branch read
 // another table than the current one.
-class BranchTables : public IValueTables
+class BranchTables : public IValueTables, public IFolderValueTables
 {
 public:
     QString GetCurrentTableName() const override { return QStringLiteral("MDVal~1100"); }
@@ -265,6 +267,7 @@ TEST_F(ReportLoops, DatabaseFoldersPrintTheirVarietiesAndValueRows)
     BranchTables tables;
     tables.branch = &root;
     theApp().SetValueTables(&tables);
+    CCollectionModels::Of(theApp().Context()).SetValueTables(&tables);
 
     const struct
     {
@@ -337,6 +340,7 @@ TEST_F(ReportLoops, DatabaseFoldersPrintTheirVarietiesAndValueRows)
     job.CloseJob();
     EXPECT_EQ(testsupport::MessageTexts(m_prompts), QStringList{QStringLiteral("There is no Data to print")});
     theApp().SetValueTables(&m_values);
+    CCollectionModels::Of(theApp().Context()).SetValueTables(nullptr);
 }
 
 } // namespace

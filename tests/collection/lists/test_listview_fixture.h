@@ -11,8 +11,8 @@
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoworkspace.h"
-#include "support/testdocument.h"
 #include "tests/collection/model/test_nodes_fixture.h"
+#include "tests/collection/model/testdocument.h"
 
 #include <QList>
 #include <QPair>

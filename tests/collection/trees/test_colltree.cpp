@@ -11,6 +11,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/folderroutines.h"
 #include "collection/model/notesquery.h"
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/collectiondlgs.h"
@@ -25,8 +26,8 @@
 #include "res/commands.h"
 #include "support/fixtures.h"
 #include "support/recordingviews.h"
-#include "support/testdocument.h"
 #include "tests/collection/model/test_selected_notes.h"
+#include "tests/collection/model/testdocument.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ using namespace colltreetest;
 namespace {
 
 // The note sheet, opened for new notes of a folder.
-class RecordingNoteSheet : public INoteSheet
+class RecordingNoteSheet : public IFolderNoteSheet
 {
 public:
     bool OpenForNewNotes(CCoinCollObject* pNode, QWidget*) override
@@ -54,7 +55,6 @@ public:
         nodes << pNode;
         return true;
     }
-    void OpenForRecord(CDisplayRecord*) override {}
     QList<CCoinCollObject*> nodes;
 };
 
@@ -337,7 +337,7 @@ TEST_F(CollTreeTest, DeletingTheOnlyTypeRemovesItsEmptiedDenominationAndCountry)
 TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
 {
     RecordingNoteSheet sheet;
-    theApp().SetNoteSheet(&sheet);
+    CCollectionModels::Of(theApp().Context()).SetNoteSheet(&sheet);
     QList<CCoinCollObject*>& sheetNodes = sheet.nodes;
     Tree().FillTree(1, true);
     const Handle typeItem = TypeItem(kMineId, kType1928);
@@ -403,7 +403,7 @@ TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
     EXPECT_EQ(sheetNodes[0], Tree().GetItemData(typeItem));
     EXPECT_EQ(sheetNodes[1], nullptr);
     EXPECT_EQ(Tree().GetContextItem(), 0u);
-    theApp().SetNoteSheet(nullptr);
+    CCollectionModels::Of(theApp().Context()).SetNoteSheet(nullptr);
 }
 
 // --------------------------------------------------------------- dropping

@@ -12,7 +12,7 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
-#include "support/testdocument.h"
+#include "tests/collection/model/testdocument.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,22 +1,25 @@
 // A document for the tests below the shell. It keeps the selected
 // folder and the notes list that registered, and records the folders it was
 // asked to list without listing them (the shell's document does that; its
-// own tests cover it). It is the application's document while it exists.
+// own tests cover it). It is the application's document, and the folder
+// document of the application's context, while it exists.
 #pragma once
 
-#include "data/collectapp.h"
-#include "data/document.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
+#include "support/testdatadocument.h"
 
 #include <QList>
 
-class TestDocument : public CDocument
+class TestDocument : public TestDataDocument, public IFolderDocument
 {
 public:
-    TestDocument() { theApp().SetDocument(this); }
+    TestDocument() { CCollectionModels::Of(theApp().Context()).SetFolderDocument(this); }
     ~TestDocument() override
     {
-        if (theApp().GetDocument() == this)
-            theApp().SetDocument(nullptr);
+        CCollectionModels& models = CCollectionModels::Of(theApp().Context());
+        if (models.FolderDocument() == this)
+            models.SetFolderDocument(nullptr);
     }
 
     CCoinCollObject* GetCurrentObject() const override { return current; }
@@ -34,10 +37,7 @@ public:
         shown.append(pNode);
         return true;
     }
-    void RegisterNotesList(CView* pList) override { list = pList; }
-    CView* GetActiveListView() const override { return list; }
 
     CCoinCollObject* current = nullptr;
-    CView* list = nullptr;
     QList<CCoinCollObject*> shown;
 };
