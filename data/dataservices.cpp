@@ -2,9 +2,12 @@
 // locations, grading services), the status list, the delete confirmation and
 // the small look-ups the note form and the lists share.
 
+#include "data/boundsql.h"
 #include "data/collectapp.h"
+#include "data/notestatements.h"
 #include "data/services_combo.h"
 #include "data/services_db.h"
+#include "data/typestatements.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
@@ -27,27 +30,26 @@ struct ReferenceList
     const char* table;
     const char* keyColumn;
     const char* nameColumn;
-    // Counts the notes that refer to a record; %1 is the key.
+    // The notes that refer to a record; each '?' takes the key.
     const char* referenceQuery;
     const char* deleteStatement;
 };
 
 const ReferenceList kDealers{"Dealers", "DealerId", "DealerName",
-                             "SELECT * FROM [My Collection] WHERE [DealerId] = %1;",
-                             "DELETE * FROM [Dealers] WHERE [DealerId] = %1;"};
+                             "SELECT * FROM [My Collection] WHERE [DealerId] = ?;",
+                             "DELETE * FROM [Dealers] WHERE [DealerId] = ?;"};
 const ReferenceList kCustomers{"Customers", "CustomerID", "CustomerName",
-                               "SELECT * FROM [My Collection] WHERE [CustomerId] = %1;",
-                               "DELETE * FROM [Customers] WHERE [CustomerID] = %1;"};
-const ReferenceList kSets{
-    "Sets", "NameId", "Name",
-    "SELECT * FROM [My Collection] WHERE [SetId] = %1 OR [SetId2] = %1 OR [SetId3] = %1;",
-    "DELETE * FROM [Sets] WHERE [NameId] = %1;"};
+                               "SELECT * FROM [My Collection] WHERE [CustomerId] = ?;",
+                               "DELETE * FROM [Customers] WHERE [CustomerID] = ?;"};
+const ReferenceList kSets{"Sets", "NameId", "Name",
+                          "SELECT * FROM [My Collection] WHERE [SetId] = ? OR [SetId2] = ? OR [SetId3] = ?;",
+                          "DELETE * FROM [Sets] WHERE [NameId] = ?;"};
 const ReferenceList kLocations{"Locations", "LocationId", "LocationName",
-                               "SELECT * FROM [My Collection] WHERE [LocationId] = %1;",
-                               "DELETE * FROM [Locations] WHERE [LocationId] = %1;"};
+                               "SELECT * FROM [My Collection] WHERE [LocationId] = ?;",
+                               "DELETE * FROM [Locations] WHERE [LocationId] = ?;"};
 const ReferenceList kGradingServices{"GradingServices", "GradingServiceID", "GradingServiceName",
-                                     "SELECT * FROM [My Collection] WHERE [GradingServiceId] = %1;",
-                                     "DELETE * FROM [GradingServices] WHERE [GradingServiceID] = %1;"};
+                                     "SELECT * FROM [My Collection] WHERE [GradingServiceId] = ?;",
+                                     "DELETE * FROM [GradingServices] WHERE [GradingServiceID] = ?;"};
 
 const ReferenceList& ListOf(CCollectApp::ReferenceTable table)
 {
@@ -85,14 +87,10 @@ QStringList ReferringColumns(CCollectApp::ReferenceTable table)
     return {QStringLiteral("GradingServiceId")};
 }
 
-// "3, 7": keys as the IN lists of the program's own statements take them.
-QString KeyList(const QList<qint32>& keys)
+// " In (?, ?)" for the keys, and the keys as its values.
+QString KeysIn(const QList<qint32>& keys)
 {
-    QStringList parts;
-    parts.reserve(keys.size());
-    for (qint32 key : keys)
-        parts << QString::number(key);
-    return parts.join(QStringLiteral(", "));
+    return QStringLiteral(" In (") + boundsql::Placeholders(keys.size()) + QLatin1Char(')');
 }
 
 // How many notes refer to each of the keys; a note that names a set twice
@@ -100,18 +98,21 @@ QString KeyList(const QList<qint32>& keys)
 QHash<qint32, qint32> CountReferringNotes(CDaoDatabase& db, const QStringList& columns,
                                           const QList<qint32>& keys)
 {
-    const QString inList = QStringLiteral(" In (") + KeyList(keys) + QLatin1Char(')');
+    const QString inList = KeysIn(keys);
     QStringList selected;
     QStringList conditions;
+    QList<QVariant> values;
     for (const QString& column : columns) {
         selected << jet::quoteName(column);
         conditions << jet::quoteName(column) + inList;
+        values += boundsql::IdValues(keys);
     }
     CDaoRecordset notes(&db);
-    notes.Open(dbOpenSnapshot,
-               QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
-                   QStringLiteral(" FROM [My Collection] WHERE ") + conditions.join(QStringLiteral(" OR ")),
-               dbReadOnly | dbForwardOnly);
+    notes.OpenWithValues(dbOpenSnapshot,
+                         QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM [My Collection] WHERE ") +
+                             conditions.join(QStringLiteral(" OR ")),
+                         values, dbReadOnly | dbForwardOnly);
     const QSet<qint32> wanted(keys.cbegin(), keys.cend());
     QHash<qint32, qint32> counts;
     for (; !notes.IsEOF(); notes.MoveNext()) {
@@ -132,12 +133,12 @@ QHash<qint32, QString> NamesOfKeys(CDaoDatabase& db, const ReferenceList& list, 
 {
     const QString key = jet::quoteName(QLatin1String(list.keyColumn));
     CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
-                 jet::quoteName(QLatin1String(list.nameColumn)) + QStringLiteral(" FROM ") +
-                 jet::quoteName(QLatin1String(list.table)) + QStringLiteral(" WHERE ") + key +
-                 QStringLiteral(" In (") + KeyList(keys) + QLatin1Char(')'),
-             dbReadOnly | dbForwardOnly);
+    set.OpenWithValues(dbOpenSnapshot,
+                       QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
+                           jet::quoteName(QLatin1String(list.nameColumn)) + QStringLiteral(" FROM ") +
+                           jet::quoteName(QLatin1String(list.table)) + QStringLiteral(" WHERE ") + key +
+                           KeysIn(keys),
+                       boundsql::IdValues(keys), dbReadOnly | dbForwardOnly);
     QHash<qint32, QString> names;
     for (; !set.IsEOF(); set.MoveNext())
         names.insert(VarLong(set.GetFieldValue(0)), VarText(set.GetFieldValue(1)));
@@ -207,7 +208,8 @@ bool DeleteReferenced(CCollectApp& app, const ReferenceList& list, qint32 key, c
     return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
         CDaoRecordset refs(&db);
-        refs.Open(dbOpenDynaset, QString::fromLatin1(list.referenceQuery).arg(key));
+        const QString references = QString::fromLatin1(list.referenceQuery);
+        refs.OpenWithValues(dbOpenDynaset, references, QList<QVariant>(references.count(u'?'), key));
         qint32 count = 0;
         if (!refs.IsEOF()) {
             refs.MoveLast();
@@ -220,7 +222,7 @@ bool DeleteReferenced(CCollectApp& app, const ReferenceList& list, qint32 key, c
                           MB_OK);
             return false;
         }
-        services::Execute(db, QString::fromLatin1(list.deleteStatement).arg(key));
+        boundsql::Execute(db, QString::fromLatin1(list.deleteStatement), {key});
         return true;
     });
 }
@@ -229,8 +231,8 @@ QString NameOfKey(CCollectApp& app, const char* sqlPrefix, qint32 key)
 {
     return ReportFailures(app, QString(), [&] {
         CDaoRecordset set(&OpenDb(app));
-        set.Open(dbOpenSnapshot, QString::fromLatin1(sqlPrefix) + QString::number(key),
-                 dbReadOnly | dbForwardOnly | dbSeeChanges);
+        set.OpenWithValues(dbOpenSnapshot, QString::fromLatin1(sqlPrefix) + QLatin1Char('?'), {key},
+                           dbReadOnly | dbForwardOnly | dbSeeChanges);
         const QString name = set.IsEOF() ? QString() : VarText(set.GetFieldValue(0));
         set.Close();
         return name;
@@ -405,10 +407,11 @@ bool CCollectApp::DeleteUnreferenced(ReferenceTable table, const QList<qint32>& 
             free = unique;
         }
         if (!free.isEmpty())
-            services::Execute(db, QStringLiteral("DELETE * FROM ") +
-                                      jet::quoteName(QLatin1String(list.table)) + QStringLiteral(" WHERE ") +
-                                      jet::quoteName(QLatin1String(list.keyColumn)) +
-                                      QStringLiteral(" In (") + KeyList(free) + QStringLiteral(");"));
+            boundsql::Execute(db,
+                              QStringLiteral("DELETE * FROM ") + jet::quoteName(QLatin1String(list.table)) +
+                                  QStringLiteral(" WHERE ") + jet::quoteName(QLatin1String(list.keyColumn)) +
+                                  KeysIn(free) + QStringLiteral(";"),
+                              boundsql::IdValues(free));
         if (!refused.isEmpty())
             AfxMessageBox(refused.join(QLatin1Char('\n')), MB_OK);
         return true;
@@ -420,14 +423,8 @@ bool CCollectApp::LoadStatusList()
     m_StatusList.clear();
     const bool loaded = ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
-        CDaoRecordset set(&db);
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT DISTINCT [Status] FROM [My Collection] WHERE [CollectionId] <> %1")
-                     .arg(services::TrashCanId(*this, db)),
-                 dbReadOnly | dbForwardOnly);
-        for (; !set.IsEOF(); set.MoveNext())
-            AddStatusText(VarText(set.GetFieldValue(0)));
-        set.Close();
+        for (const QString& status : notestatements::StatusesOutside(db, services::TrashCanId(*this, db)))
+            AddStatusText(status);
         return true;
     });
     for (const char* builtIn : {"Out for Grading", "Needs Grading", "Waiting for Delivery"})
@@ -468,7 +465,8 @@ bool CCollectApp::ConfirmDelete(const QString& displayName)
 
 void CCollectApp::GetTypeCountry(QString& country, qint32 typeId)
 {
-    country = NameOfKey(*this, "SELECT Country FROM Types WHERE [TypeID] = ", typeId);
+    country = ReportFailures(
+        *this, QString(), [&] { return typestatements::Country(OpenDb(*this), typeId).value_or(QString()); });
 }
 
 qint32 CCollectApp::FindFirstOrdinaryCollection()
