@@ -6,6 +6,7 @@
 #include "data/childrowstatements.h"
 #include "data/notestatements.h"
 #include "platform/dao/daoconnection.h"
+#include "platform/ui/scriptedprompts.h"
 #include "support/statementtrace.h"
 #include "test_services_fixture.h"
 
@@ -26,6 +27,7 @@ constexpr qint32 kParent = 7400001;
 constexpr qint32 kSet = 7800001;
 constexpr qint32 kFreeSet = 7800002;
 constexpr qint32 kLocation = 7800003;
+constexpr qint32 kFreeSet2 = 7800004;
 constexpr qint32 kCollectionType = 9876543;
 constexpr qint32 kItem = 7900001; // an attachment
 
@@ -56,7 +58,8 @@ protected:
         Exec(QStringLiteral("INSERT INTO [Sets] ([NameId], [Name]) VALUES (%1, %2)")
                  .arg(kSet)
                  .arg(jet::quoteText(kHostile)));
-        Exec(QStringLiteral("INSERT INTO [Sets] ([NameId], [Name]) VALUES (%1, 'free')").arg(kFreeSet));
+        for (qint32 set : {kFreeSet, kFreeSet2})
+            Exec(QStringLiteral("INSERT INTO [Sets] ([NameId], [Name]) VALUES (%1, 'free')").arg(set));
         Exec(QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName]) VALUES (%1, %2)")
                  .arg(kLocation)
                  .arg(jet::quoteText(kHostile)));
@@ -146,8 +149,21 @@ TEST_F(ValuesBound, EveryCommandReachesItsRowsWithItsValuesOutOfTheText)
         {"a set no note names, deleted",
          [&] { return QString::number(m_app.DeleteSet(kFreeSet, QStringLiteral("free"))); },
          [&] { return Scalar("SELECT Count(*) FROM [Sets]"); },
-         QStringLiteral("11"),
+         QStringLiteral("12"),
          {QString::number(kFreeSet)}},
+        {"sets deleted unless a note names them",
+         [&] {
+             ScopedScriptedPrompts prompts;
+             prompts.AnswerMessage(IDOK,
+                                   kHostile + QStringLiteral(" cannot be deleted as it is referenced by 2 "
+                                                             "Coin record(s)"));
+             const bool done =
+                 m_app.DeleteUnreferenced(CCollectApp::ReferenceTable::Sets, {kSet, kFreeSet2, kFreeSet2});
+             return QString::number(done) + QString::number(prompts.Questions().size());
+         },
+         [&] { return Column("SELECT [NameId] FROM [Sets]").join(u','); },
+         QStringLiteral("11") + QString::number(kSet),
+         {QString::number(kSet), QString::number(kFreeSet2)}},
         {"notes deleted with their children",
          [&] {
              notestatements::DeleteWithChildren(Db(), {kGone});
