@@ -157,6 +157,21 @@ void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId)
                      QStringLiteral("[CollectionId] = ?"), {collectionId});
 }
 
+void MoveDuplicatesTo(CDaoDatabase& db, qint32 collectionId)
+{
+    boundsql::Execute(
+        db,
+        QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE ID not in (select "
+                       "min(ID) from [My Collection] group by Defects, Quantity, Comments, [Date "
+                       "Purchased], [Current Value], [Amount Paid], Location, [Serial Number], "
+                       "[Grading Service], Dealer, [Date Sold], [Sold To], [Sold For], Want, Profit, "
+                       "NationalCity, NationalBank, Grade, Sell,VarietyID, TypeID, DealerId, "
+                       "CustomerId, GradingServiceId, SetId, LocationId, CollectionId, CharterNumber, "
+                       "CatalogNumber, UDF1, UDF2, SetId2, SetId3, NationalState, Signature1, "
+                       "Signature2, SerialNumber1, SerialNumber2, UserValue, BarCode, AskingPrice);"),
+        {collectionId});
+}
+
 QString TotalsSql(const QString& notesSql)
 {
     return QStringLiteral("SELECT Count(*), Sum([Quantity]), Sum(Round([Amount Paid] * 10000)), "

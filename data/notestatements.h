@@ -50,6 +50,11 @@ struct NotePlace
 std::optional<NotePlace> FirstWithBarCode(CDaoDatabase& db, const QString& barCode);
 std::optional<NotePlace> WithId(CDaoDatabase& db, qint32 noteId);
 
+// Of each group of notes equal in every column the user sees, the lowest id
+// stays and the others move to the collection. Throws CDaoException* on
+// failure.
+void MoveDuplicatesTo(CDaoDatabase& db, qint32 collectionId);
+
 // The WHERE clause that puts a notes set (CCollectionItemsSet::GetSelectSQL)
 // on the notes after one: its '?' takes the last id before them.
 QString AfterIdWhere();
