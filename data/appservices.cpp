@@ -4,13 +4,11 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/historyfile.h"
-#include "data/scopedtransaction.h"
+#include "data/notestatements.h"
 #include "data/services_db.h"
 #include "data/view.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/dao/daodatabase.h"
-#include "platform/dao/daorecordset.h"
-#include "platform/dao/daoworkspace.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 
@@ -19,17 +17,6 @@
 namespace {
 
 using services::OpenDb;
-using services::ScopedTransaction;
-using services::VarLong;
-
-qint32 CountRows(CDaoDatabase& db, const QString& sql)
-{
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
-    const qint32 count = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
-    set.Close();
-    return count;
-}
 
 } // namespace
 
@@ -40,8 +27,7 @@ bool CCollectApp::EmptyTrash()
         return false;
     const qint32 count = ReportFailures(*this, qint32(-1), [&] {
         CDaoDatabase& db = OpenDb(*this);
-        return CountRows(db, QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = %1")
-                                 .arg(services::TrashCanId(*this, db)));
+        return notestatements::CountInCollection(db, services::TrashCanId(*this, db));
     });
     if (count < 0)
         return false;
@@ -62,20 +48,7 @@ bool CCollectApp::EmptyTrash()
     const bool deleted = ReportFailures(DaoReport::Own, false, [&] {
         CWaitCursor wait;
         CDaoDatabase& db = OpenDb(*this);
-        const QString trashNotes =
-            QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = %1")
-                .arg(services::TrashCanId(*this, db));
-        ScopedTransaction transaction(db);
-        services::Execute(
-            db, QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(trashNotes));
-        // Attachments of type 0 belong to notes; other types to catalogue
-        // records that may share the number.
-        services::Execute(db, QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND "
-                                             "[ParentItemID] IN (%1)")
-                                  .arg(trashNotes));
-        services::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [CollectionId] = %1")
-                                  .arg(services::TrashCanId(*this, db)));
-        transaction.Commit();
+        notestatements::DeleteCollectionWithChildren(db, services::TrashCanId(*this, db));
         return true;
     });
     // The lists show the current collection again either way.
@@ -117,7 +90,7 @@ bool CCollectApp::ImportHistoryFile(const QString& path)
 bool CCollectApp::GetNoteRecordCount(qint32& count)
 {
     return ReportFailures(DaoReport::Own, false, [&] {
-        count = CountRows(OpenDb(*this), QStringLiteral("SELECT Count(*) FROM [My Collection]"));
+        count = notestatements::Count(OpenDb(*this));
         return true;
     });
 }
@@ -127,10 +100,7 @@ bool CCollectApp::IsVarietyInWantList(qint32 varietyId)
     CWaitCursor wait;
     return ReportFailures(DaoReport::Own, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
-        return CountRows(db, QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE "
-                                            "[My Collection].[CollectionId] = %1 AND [VarietyID] = %2")
-                                 .arg(services::WantListId(*this, db))
-                                 .arg(varietyId)) > 0;
+        return notestatements::CountOfVarietyIn(db, services::WantListId(*this, db), varietyId) > 0;
     });
 }
 

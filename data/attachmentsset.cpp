@@ -1,5 +1,6 @@
 #include "data/attachmentsset.h"
 
+#include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 
@@ -75,11 +76,7 @@ bool CCollectApp::FillAttachmentsList(qint32 parentId, IAttachmentsList& list, q
     list.ClearItems();
     return ReportFailures(DaoReport::Own, false, [&] {
         CAttachmentsSet set(GetDatabase());
-        set.Open(dbOpenDynaset,
-                 QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = %1 AND "
-                                "[Attachments].AttachmentType = %2 ORDER BY Description;")
-                     .arg(parentId)
-                     .arg(attachmentType));
+        set.OpenWithValues(dbOpenDynaset, childrowstatements::AttachmentsOfSql(), {parentId, attachmentType});
         for (; !set.IsEOF(); set.MoveNext()) {
             auto copy = std::make_unique<CAttachmentsSet>(nullptr);
             copy->CopyFrom(set);

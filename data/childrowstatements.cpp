@@ -42,4 +42,31 @@ int Delete(CDaoDatabase& db, ChildTable table, const QList<qint32>& itemIds)
                              boundsql::IdValues(itemIds));
 }
 
+QString NotebookItemsOfSql()
+{
+    return QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = ?;");
+}
+
+QString AttachmentsOfSql()
+{
+    return QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = ? AND "
+                          "[Attachments].AttachmentType = ? ORDER BY Description;");
+}
+
+void AddAttachment(CDaoDatabase& db, const QString& description, const QString& path, qint32 parentId,
+                   qint32 attachmentType)
+{
+    boundsql::Execute(db,
+                      QStringLiteral("INSERT INTO [Attachments] ([Description], [Path], [ParentItemID], "
+                                     "[AttachmentType]) VALUES (?, ?, ?, ?)"),
+                      {description, path, parentId, attachmentType});
+}
+
+int DeleteAttachmentsOf(CDaoDatabase& db, qint32 attachmentType, qint32 parentId)
+{
+    return boundsql::Execute(
+        db, QStringLiteral("DELETE FROM [Attachments] WHERE [AttachmentType] = ? AND [ParentItemID] = ?"),
+        {attachmentType, parentId});
+}
+
 } // namespace childrowstatements

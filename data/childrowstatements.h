@@ -1,10 +1,12 @@
 // Statements on the rows that hang off a note, a variety or a type: its
 // notebook items and attachments. A sheet records the ids of the rows it
 // adds while it is open, and gives them their parent (or deletes them) when
-// it closes. Values are bound (data/boundsql.h).
+// it closes; pages and lists read a parent's rows, dropped files become
+// attachments. Values are bound (data/boundsql.h).
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class CDaoDatabase;
@@ -20,5 +22,22 @@ int Reparent(CDaoDatabase& db, ChildTable table, qint32 parentId, const QList<qi
 // Deletes the rows (by [ItemID]); the number of rows deleted. Throws
 // CDaoException* on failure.
 int Delete(CDaoDatabase& db, ChildTable table, const QList<qint32>& itemIds);
+
+// The statement of a record set on a parent's notebook items: its '?' takes
+// the parent id (CDaoRecordset::OpenWithValues).
+QString NotebookItemsOfSql();
+
+// The statement of a record set on a parent's attachments of one kind, in
+// description order: its '?' take the parent id, then the kind.
+QString AttachmentsOfSql();
+
+// Adds an attachment of the kind to the parent. Throws CDaoException* on
+// failure.
+void AddAttachment(CDaoDatabase& db, const QString& description, const QString& path, qint32 parentId,
+                   qint32 attachmentType);
+
+// Deletes the parent's attachments of the kind; the number deleted. Throws
+// CDaoException* on failure.
+int DeleteAttachmentsOf(CDaoDatabase& db, qint32 attachmentType, qint32 parentId);
 
 } // namespace childrowstatements

@@ -5,6 +5,7 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
+#include "data/notestatements.h"
 #include "data/picturepathcache.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ QString CCollectionItemsSet::NotesJoin()
 bool CCollectionItemsSet::OpenByID(qint32 id)
 {
     return ReportFailures(DaoReport::Own, false, [&] {
-        Open(dbOpenDynaset, GetSelectSQL() + QString::asprintf(" WHERE [My Collection].[ID] = %d", id), 0);
+        OpenWithValues(dbOpenDynaset, GetSelectSQL() + notestatements::ByIdWhere(), {id});
         return true;
     });
 }

@@ -3,17 +3,18 @@
 // the small look-ups the note form and the lists share.
 
 #include "data/collectapp.h"
+#include "data/notestatements.h"
+#include "data/referencestatements.h"
 #include "data/services_combo.h"
 #include "data/services_db.h"
+#include "data/typestatements.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
 
 #include <QHash>
-#include <QSet>
 #include <limits>
 
 using services::OpenDb;
@@ -22,132 +23,23 @@ using services::VarText;
 
 namespace {
 
-struct ReferenceList
-{
-    const char* table;
-    const char* keyColumn;
-    const char* nameColumn;
-    // Counts the notes that refer to a record; %1 is the key.
-    const char* referenceQuery;
-    const char* deleteStatement;
-};
-
-const ReferenceList kDealers{"Dealers", "DealerId", "DealerName",
-                             "SELECT * FROM [My Collection] WHERE [DealerId] = %1;",
-                             "DELETE * FROM [Dealers] WHERE [DealerId] = %1;"};
-const ReferenceList kCustomers{"Customers", "CustomerID", "CustomerName",
-                               "SELECT * FROM [My Collection] WHERE [CustomerId] = %1;",
-                               "DELETE * FROM [Customers] WHERE [CustomerID] = %1;"};
-const ReferenceList kSets{
-    "Sets", "NameId", "Name",
-    "SELECT * FROM [My Collection] WHERE [SetId] = %1 OR [SetId2] = %1 OR [SetId3] = %1;",
-    "DELETE * FROM [Sets] WHERE [NameId] = %1;"};
-const ReferenceList kLocations{"Locations", "LocationId", "LocationName",
-                               "SELECT * FROM [My Collection] WHERE [LocationId] = %1;",
-                               "DELETE * FROM [Locations] WHERE [LocationId] = %1;"};
-const ReferenceList kGradingServices{"GradingServices", "GradingServiceID", "GradingServiceName",
-                                     "SELECT * FROM [My Collection] WHERE [GradingServiceId] = %1;",
-                                     "DELETE * FROM [GradingServices] WHERE [GradingServiceID] = %1;"};
+using referencestatements::ReferenceList;
 
 const ReferenceList& ListOf(CCollectApp::ReferenceTable table)
 {
     switch (table) {
     case CCollectApp::ReferenceTable::Dealers:
-        return kDealers;
+        return referencestatements::Dealers();
     case CCollectApp::ReferenceTable::Customers:
-        return kCustomers;
+        return referencestatements::Customers();
     case CCollectApp::ReferenceTable::Sets:
-        return kSets;
+        return referencestatements::Sets();
     case CCollectApp::ReferenceTable::Locations:
-        return kLocations;
+        return referencestatements::Locations();
     case CCollectApp::ReferenceTable::GradingServices:
         break;
     }
-    return kGradingServices;
-}
-
-// The note columns that refer to a record of the list (a note names up to
-// three sets).
-QStringList ReferringColumns(CCollectApp::ReferenceTable table)
-{
-    switch (table) {
-    case CCollectApp::ReferenceTable::Dealers:
-        return {QStringLiteral("DealerId")};
-    case CCollectApp::ReferenceTable::Customers:
-        return {QStringLiteral("CustomerId")};
-    case CCollectApp::ReferenceTable::Sets:
-        return {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")};
-    case CCollectApp::ReferenceTable::Locations:
-        return {QStringLiteral("LocationId")};
-    case CCollectApp::ReferenceTable::GradingServices:
-        break;
-    }
-    return {QStringLiteral("GradingServiceId")};
-}
-
-// "3, 7": keys as the IN lists of the program's own statements take them.
-QString KeyList(const QList<qint32>& keys)
-{
-    QStringList parts;
-    parts.reserve(keys.size());
-    for (qint32 key : keys)
-        parts << QString::number(key);
-    return parts.join(QStringLiteral(", "));
-}
-
-// How many notes refer to each of the keys; a note that names a set twice
-// counts once.
-QHash<qint32, qint32> CountReferringNotes(CDaoDatabase& db, const QStringList& columns,
-                                          const QList<qint32>& keys)
-{
-    const QString inList = QStringLiteral(" In (") + KeyList(keys) + QLatin1Char(')');
-    QStringList selected;
-    QStringList conditions;
-    for (const QString& column : columns) {
-        selected << jet::quoteName(column);
-        conditions << jet::quoteName(column) + inList;
-    }
-    CDaoRecordset notes(&db);
-    notes.Open(dbOpenSnapshot,
-               QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
-                   QStringLiteral(" FROM [My Collection] WHERE ") + conditions.join(QStringLiteral(" OR ")),
-               dbReadOnly | dbForwardOnly);
-    const QSet<qint32> wanted(keys.cbegin(), keys.cend());
-    QHash<qint32, qint32> counts;
-    for (; !notes.IsEOF(); notes.MoveNext()) {
-        QSet<qint32> named;
-        for (int i = 0; i < columns.size(); ++i) {
-            const qint32 key = VarLong(notes.GetFieldValue(i));
-            if (wanted.contains(key) && !named.contains(key)) {
-                named.insert(key);
-                ++counts[key];
-            }
-        }
-    }
-    notes.Close();
-    return counts;
-}
-
-QHash<qint32, QString> NamesOfKeys(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys)
-{
-    const QString key = jet::quoteName(QLatin1String(list.keyColumn));
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
-                 jet::quoteName(QLatin1String(list.nameColumn)) + QStringLiteral(" FROM ") +
-                 jet::quoteName(QLatin1String(list.table)) + QStringLiteral(" WHERE ") + key +
-                 QStringLiteral(" In (") + KeyList(keys) + QLatin1Char(')'),
-             dbReadOnly | dbForwardOnly);
-    QHash<qint32, QString> names;
-    for (; !set.IsEOF(); set.MoveNext())
-        names.insert(VarLong(set.GetFieldValue(0)), VarText(set.GetFieldValue(1)));
-    set.Close();
-    return names;
-}
-
-QString WholeTable(const ReferenceList& list)
-{
-    return QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(list.table));
+    return referencestatements::GradingServices();
 }
 
 bool FillCombo(CCollectApp& app, const ReferenceList& list, IComboList& combo)
@@ -155,7 +47,7 @@ bool FillCombo(CCollectApp& app, const ReferenceList& list, IComboList& combo)
     combo.ResetContent();
     return ReportFailures(app, false, [&] {
         CDaoRecordset set(&OpenDb(app));
-        set.Open(dbOpenDynaset, WholeTable(list));
+        set.Open(dbOpenDynaset, referencestatements::WholeTableSql(list));
         const QString name = QLatin1String(list.nameColumn);
         const QString key = QLatin1String(list.keyColumn);
         for (; !set.IsEOF(); set.MoveNext()) {
@@ -171,7 +63,7 @@ bool AddByName(CCollectApp& app, const ReferenceList& list, const QString& name,
 {
     return ReportFailures(app, false, [&] {
         CDaoRecordset set(&OpenDb(app));
-        set.Open(dbOpenDynaset, WholeTable(list));
+        set.Open(dbOpenDynaset, referencestatements::WholeTableSql(list));
         set.AddNew();
         set.SetFieldValue(QLatin1String(list.nameColumn), COleVariant(name));
         set.Update();
@@ -206,35 +98,21 @@ bool DeleteReferenced(CCollectApp& app, const ReferenceList& list, qint32 key, c
 {
     return ReportFailures(app, false, [&] {
         CDaoDatabase& db = OpenDb(app);
-        CDaoRecordset refs(&db);
-        refs.Open(dbOpenDynaset, QString::fromLatin1(list.referenceQuery).arg(key));
-        qint32 count = 0;
-        if (!refs.IsEOF()) {
-            refs.MoveLast();
-            count = refs.GetRecordCount();
-        }
-        refs.Close();
+        const qint32 count = referencestatements::ReferringNoteCount(db, list, key);
         if (count >= 1) {
             AfxMessageBox(QString::asprintf("%s cannot be deleted as it is referenced by %ld Coin record(s)",
                                             qUtf8Printable(displayName), long(count)),
                           MB_OK);
             return false;
         }
-        services::Execute(db, QString::fromLatin1(list.deleteStatement).arg(key));
+        referencestatements::Delete(db, list, {key});
         return true;
     });
 }
 
-QString NameOfKey(CCollectApp& app, const char* sqlPrefix, qint32 key)
+QString NameOfKey(CCollectApp& app, const ReferenceList& list, qint32 key)
 {
-    return ReportFailures(app, QString(), [&] {
-        CDaoRecordset set(&OpenDb(app));
-        set.Open(dbOpenSnapshot, QString::fromLatin1(sqlPrefix) + QString::number(key),
-                 dbReadOnly | dbForwardOnly | dbSeeChanges);
-        const QString name = set.IsEOF() ? QString() : VarText(set.GetFieldValue(0));
-        set.Close();
-        return name;
-    });
+    return ReportFailures(app, QString(), [&] { return referencestatements::Name(OpenDb(app), list, key); });
 }
 
 // The first collection that is neither the trash can nor (with
@@ -282,44 +160,44 @@ qint32 ChooseCollectionForNewNotes(CCollectApp& app, bool skipWantList)
 
 bool CCollectApp::FillDealersCombo(IComboList& combo)
 {
-    return FillCombo(*this, kDealers, combo);
+    return FillCombo(*this, referencestatements::Dealers(), combo);
 }
 bool CCollectApp::FillCustomersCombo(IComboList& combo)
 {
-    return FillCombo(*this, kCustomers, combo);
+    return FillCombo(*this, referencestatements::Customers(), combo);
 }
 bool CCollectApp::FillSetsCombo(IComboList& combo)
 {
-    return FillCombo(*this, kSets, combo);
+    return FillCombo(*this, referencestatements::Sets(), combo);
 }
 bool CCollectApp::FillLocationsCombo(IComboList& combo)
 {
-    return FillCombo(*this, kLocations, combo);
+    return FillCombo(*this, referencestatements::Locations(), combo);
 }
 bool CCollectApp::FillGradingServicesCombo(IComboList& combo)
 {
-    return FillCombo(*this, kGradingServices, combo);
+    return FillCombo(*this, referencestatements::GradingServices(), combo);
 }
 
 bool CCollectApp::AddDealerByName(const QString& name, qint32& key)
 {
-    return AddByName(*this, kDealers, name, key);
+    return AddByName(*this, referencestatements::Dealers(), name, key);
 }
 bool CCollectApp::AddCustomerByName(const QString& name, qint32& key)
 {
-    return AddByName(*this, kCustomers, name, key);
+    return AddByName(*this, referencestatements::Customers(), name, key);
 }
 bool CCollectApp::AddSetByName(const QString& name, qint32& key)
 {
-    return AddByName(*this, kSets, name, key);
+    return AddByName(*this, referencestatements::Sets(), name, key);
 }
 bool CCollectApp::AddLocationByName(const QString& name, qint32& key)
 {
-    return AddByName(*this, kLocations, name, key);
+    return AddByName(*this, referencestatements::Locations(), name, key);
 }
 bool CCollectApp::AddGradingServiceByName(const QString& name, qint32& key)
 {
-    return AddByName(*this, kGradingServices, name, key);
+    return AddByName(*this, referencestatements::GradingServices(), name, key);
 }
 
 qint32 CCollectApp::FindOrAddDealer(const QString& name, IComboList& combo)
@@ -346,33 +224,33 @@ qint32 CCollectApp::FindOrAddGradingService(const QString& name, IComboList& com
 
 QString CCollectApp::GetSetName(qint32 setKey)
 {
-    return NameOfKey(*this, "SELECT [Name] FROM [Sets] WHERE [NameId] = ", setKey);
+    return NameOfKey(*this, referencestatements::Sets(), setKey);
 }
 
 QString CCollectApp::GetLocationName(qint32 locationKey)
 {
-    return NameOfKey(*this, "SELECT LocationName FROM Locations WHERE LocationId = ", locationKey);
+    return NameOfKey(*this, referencestatements::Locations(), locationKey);
 }
 
 bool CCollectApp::DeleteDealer(qint32 key, const QString& displayName)
 {
-    return DeleteReferenced(*this, kDealers, key, displayName);
+    return DeleteReferenced(*this, referencestatements::Dealers(), key, displayName);
 }
 bool CCollectApp::DeleteCustomer(qint32 key, const QString& displayName)
 {
-    return DeleteReferenced(*this, kCustomers, key, displayName);
+    return DeleteReferenced(*this, referencestatements::Customers(), key, displayName);
 }
 bool CCollectApp::DeleteLocation(qint32 key, const QString& displayName)
 {
-    return DeleteReferenced(*this, kLocations, key, displayName);
+    return DeleteReferenced(*this, referencestatements::Locations(), key, displayName);
 }
 bool CCollectApp::DeleteGradingService(qint32 key, const QString& displayName)
 {
-    return DeleteReferenced(*this, kGradingServices, key, displayName);
+    return DeleteReferenced(*this, referencestatements::GradingServices(), key, displayName);
 }
 bool CCollectApp::DeleteSet(qint32 setKey, const QString& displayName)
 {
-    return DeleteReferenced(*this, kSets, setKey, displayName);
+    return DeleteReferenced(*this, referencestatements::Sets(), setKey, displayName);
 }
 
 bool CCollectApp::DeleteUnreferenced(ReferenceTable table, const QList<qint32>& keys)
@@ -387,11 +265,11 @@ bool CCollectApp::DeleteUnreferenced(ReferenceTable table, const QList<qint32>& 
     const ReferenceList& list = ListOf(table);
     return ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
-        const QHash<qint32, qint32> counts = CountReferringNotes(db, ReferringColumns(table), unique);
+        const QHash<qint32, qint32> counts = referencestatements::ReferringNoteCounts(db, list, unique);
         QStringList refused;
         QList<qint32> free;
         if (!counts.isEmpty()) {
-            const QHash<qint32, QString> names = NamesOfKeys(db, list, unique);
+            const QHash<qint32, QString> names = referencestatements::Names(db, list, unique);
             for (qint32 key : std::as_const(unique)) {
                 const qint32 count = counts.value(key);
                 if (count == 0) {
@@ -404,11 +282,7 @@ bool CCollectApp::DeleteUnreferenced(ReferenceTable table, const QList<qint32>& 
         } else {
             free = unique;
         }
-        if (!free.isEmpty())
-            services::Execute(db, QStringLiteral("DELETE * FROM ") +
-                                      jet::quoteName(QLatin1String(list.table)) + QStringLiteral(" WHERE ") +
-                                      jet::quoteName(QLatin1String(list.keyColumn)) +
-                                      QStringLiteral(" In (") + KeyList(free) + QStringLiteral(");"));
+        referencestatements::Delete(db, list, free);
         if (!refused.isEmpty())
             AfxMessageBox(refused.join(QLatin1Char('\n')), MB_OK);
         return true;
@@ -420,14 +294,8 @@ bool CCollectApp::LoadStatusList()
     m_StatusList.clear();
     const bool loaded = ReportFailures(*this, false, [&] {
         CDaoDatabase& db = OpenDb(*this);
-        CDaoRecordset set(&db);
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT DISTINCT [Status] FROM [My Collection] WHERE [CollectionId] <> %1")
-                     .arg(services::TrashCanId(*this, db)),
-                 dbReadOnly | dbForwardOnly);
-        for (; !set.IsEOF(); set.MoveNext())
-            AddStatusText(VarText(set.GetFieldValue(0)));
-        set.Close();
+        for (const QString& status : notestatements::StatusesOutside(db, services::TrashCanId(*this, db)))
+            AddStatusText(status);
         return true;
     });
     for (const char* builtIn : {"Out for Grading", "Needs Grading", "Waiting for Delivery"})
@@ -468,7 +336,8 @@ bool CCollectApp::ConfirmDelete(const QString& displayName)
 
 void CCollectApp::GetTypeCountry(QString& country, qint32 typeId)
 {
-    country = NameOfKey(*this, "SELECT Country FROM Types WHERE [TypeID] = ", typeId);
+    country = ReportFailures(
+        *this, QString(), [&] { return typestatements::Country(OpenDb(*this), typeId).value_or(QString()); });
 }
 
 qint32 CCollectApp::FindFirstOrdinaryCollection()

@@ -1,7 +1,7 @@
 // Files dropped on a record's page become attachments of that record.
+#include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/services_db.h"
-#include "platform/dao/jetsql.h"
 
 #include <QFileInfo>
 
@@ -15,11 +15,7 @@ bool CCollectApp::AddDroppedAttachments(const QStringList& paths, qint32 parentI
             if (path.isEmpty())
                 continue;
             const QString full = QFileInfo(path).absoluteFilePath();
-            services::Execute(db, QStringLiteral("INSERT INTO [Attachments] ([Description], [Path], "
-                                                 "[ParentItemID], [AttachmentType]) VALUES (%1, %2, %3, %4)")
-                                      .arg(jet::quoteText(QFileInfo(full).fileName()), jet::quoteText(full))
-                                      .arg(parentId)
-                                      .arg(attachmentType));
+            childrowstatements::AddAttachment(db, QFileInfo(full).fileName(), full, parentId, attachmentType);
             ++added;
         }
         return true;

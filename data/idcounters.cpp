@@ -6,13 +6,14 @@
 // after an import) a counter starts from the larger of its mark and the
 // highest id stored.
 
+#include "data/boundsql.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/idmarks.h"
 #include "data/services_db.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/jetsql.h"
 #include "res/openupkeep.h"
 
 #include <algorithm>
@@ -41,37 +42,37 @@ void EnsureCounterTable(CDaoDatabase& db)
         services::Execute(db, QString::fromLatin1(sql));
 }
 
+// The statement of a counter's mark: its '?' takes the counter's name.
+QString MarkSql()
+{
+    return QStringLiteral("SELECT [LastId] FROM [%1] WHERE [Name] = ?").arg(QLatin1String(kCounterTable));
+}
+
 // The stored mark of a counter; 0 when it has none.
 qint32 ReadMark(CDaoDatabase& db, const QString& name)
 {
     if (!CCollectApp::HasTable(&db, QString::fromLatin1(kCounterTable)))
         return 0;
-    return services::FirstLong(db, QStringLiteral("SELECT [LastId] FROM [%1] WHERE [Name] = %2")
-                                       .arg(QLatin1String(kCounterTable), jet::quoteText(name)));
+    return qint32(boundsql::FirstInt(db, MarkSql(), {name}));
 }
 
 // Raises the stored mark to value (never lowers it).
 void StoreMark(CDaoDatabase& db, const QString& name, qint32 value)
 {
     EnsureCounterTable(db);
-    const QString quotedName = jet::quoteText(name);
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("SELECT [LastId] FROM [%1] WHERE [Name] = %2")
-                 .arg(QLatin1String(kCounterTable), quotedName),
-             dbReadOnly | dbForwardOnly);
-    const bool exists = !set.IsEOF();
-    set.Close();
+    bool exists = false;
+    boundsql::ForEachRow(db, MarkSql(), {name}, [&](const dao::Statement&) { exists = true; });
     if (exists)
-        services::Execute(db, QStringLiteral("UPDATE [%1] SET [LastId] = %2 WHERE [Name] = %3 AND "
-                                             "([LastId] IS NULL OR [LastId] < %2)")
-                                  .arg(QLatin1String(kCounterTable))
-                                  .arg(value)
-                                  .arg(quotedName));
+        boundsql::Execute(db,
+                          QStringLiteral("UPDATE [%1] SET [LastId] = ? WHERE [Name] = ? AND "
+                                         "([LastId] IS NULL OR [LastId] < ?)")
+                              .arg(QLatin1String(kCounterTable)),
+                          {value, name, value});
     else
-        services::Execute(db, QStringLiteral("INSERT INTO [%1] ([Name], [LastId]) VALUES (%2, %3)")
-                                  .arg(QLatin1String(kCounterTable), quotedName)
-                                  .arg(value));
+        boundsql::Execute(db,
+                          QStringLiteral("INSERT INTO [%1] ([Name], [LastId]) VALUES (?, ?)")
+                              .arg(QLatin1String(kCounterTable)),
+                          {name, value});
 }
 
 // The highest id of a table's key column; 1 for an empty table. Max over

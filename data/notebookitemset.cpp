@@ -1,5 +1,6 @@
 #include "data/notebookitemset.h"
 
+#include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
@@ -71,12 +72,8 @@ bool CNotebookItemSet::DeleteRecords(const QList<qint32>& ids)
     if (ids.isEmpty())
         return true;
     return ReportFailures(DaoReport::Own, false, [&] {
-        QStringList keys;
-        for (qint32 id : ids)
-            keys << QString::number(id);
-        services::Execute(services::OpenDb(theApp()),
-                          QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ItemID] In (") +
-                              keys.join(QStringLiteral(", ")) + QStringLiteral(");"));
+        childrowstatements::Delete(services::OpenDb(theApp()), childrowstatements::ChildTable::NotebookItems,
+                                   ids);
         return true;
     });
 }
@@ -151,9 +148,7 @@ bool CCollectApp::FillNotebookItemsList(qint32 noteId, INotebookItemsList& list)
     list.ClearItems();
     return ReportFailures(DaoReport::Own, false, [&] {
         CNotebookItemSet set(GetDatabase());
-        set.Open(dbOpenDynaset,
-                 QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = %1;")
-                     .arg(noteId));
+        set.OpenWithValues(dbOpenDynaset, childrowstatements::NotebookItemsOfSql(), {noteId});
         for (; !set.IsEOF(); set.MoveNext()) {
             auto copy = std::make_unique<CNotebookItemSet>(nullptr);
             copy->CopyFrom(set);

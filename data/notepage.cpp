@@ -6,6 +6,7 @@
 #include "data/notepage.h"
 
 #include "data/appinterfaces.h"
+#include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -185,9 +186,7 @@ QString CCollectionItemsSet::GetNotebookHtml(bool& bFound)
     // The page goes on without its notebook after a reported failure.
     const bool bRead = RunReported(DaoReport::Own, [&] {
         CDaoRecordset items(m_pDatabase ? m_pDatabase : theApp().GetDatabase());
-        items.Open(dbOpenDynaset,
-                   QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = ") +
-                       QString::number(m_ID) + QStringLiteral(";"));
+        items.OpenWithValues(dbOpenDynaset, childrowstatements::NotebookItemsOfSql(), {m_ID});
         if (!items.IsEOF())
             bFound = true;
         for (; !items.IsEOF(); items.MoveNext()) {

@@ -2,6 +2,7 @@
 
 #include "data/boundsql.h"
 #include "data/collectionitemsset.h"
+#include "data/scopedtransaction.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/jetsql.h"
 
@@ -82,6 +83,93 @@ std::optional<NotePlace> WithId(CDaoDatabase& db, qint32 noteId)
 QString AfterIdWhere()
 {
     return QStringLiteral(" WHERE [My Collection].[ID] > ?");
+}
+
+QString ByIdWhere()
+{
+    return QStringLiteral(" WHERE [My Collection].[ID] = ?");
+}
+
+qint32 Count(CDaoDatabase& db)
+{
+    return qint32(boundsql::FirstInt(db, QStringLiteral("SELECT Count(*) FROM [My Collection]"), {}));
+}
+
+qint32 CountInCollection(CDaoDatabase& db, qint32 collectionId)
+{
+    return qint32(boundsql::FirstInt(
+        db, QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = ?"), {collectionId}));
+}
+
+qint32 CountOfVarietyIn(CDaoDatabase& db, qint32 collectionId, qint32 varietyId)
+{
+    return qint32(boundsql::FirstInt(db,
+                                     QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE "
+                                                    "[My Collection].[CollectionId] = ? AND [VarietyID] = ?"),
+                                     {collectionId, varietyId}));
+}
+
+QStringList StatusesOutside(CDaoDatabase& db, qint32 collectionId)
+{
+    QStringList statuses;
+    boundsql::ForEachRow(
+        db, QStringLiteral("SELECT DISTINCT [Status] FROM [My Collection] WHERE [CollectionId] <> ?"),
+        {collectionId},
+        [&](const dao::Statement& st) { statuses << (st.IsNull(0) ? QString() : st.Text(0)); });
+    return statuses;
+}
+
+namespace {
+
+// The three deletes, children first: parents, what the children's parent
+// ids are IN; notes, the condition on [My Collection]; both take the values.
+void DeleteNotesWhere(CDaoDatabase& db, const QString& parents, const QString& notes,
+                      const QList<QVariant>& values)
+{
+    services::InTransaction(db, [&] {
+        boundsql::Execute(db,
+                          QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (") +
+                              parents + QStringLiteral(")"),
+                          values);
+        boundsql::Execute(db,
+                          QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND "
+                                         "[ParentItemID] IN (") +
+                              parents + QStringLiteral(")"),
+                          values);
+        boundsql::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE ") + notes, values);
+    });
+}
+
+} // namespace
+
+void DeleteWithChildren(CDaoDatabase& db, const QList<qint32>& noteIds)
+{
+    if (noteIds.isEmpty())
+        return;
+    const QString ids = boundsql::Placeholders(noteIds.size());
+    DeleteNotesWhere(db, ids, QStringLiteral("[ID] IN (") + ids + QStringLiteral(")"),
+                     boundsql::IdValues(noteIds));
+}
+
+void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId)
+{
+    DeleteNotesWhere(db, QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = ?"),
+                     QStringLiteral("[CollectionId] = ?"), {collectionId});
+}
+
+void MoveDuplicatesTo(CDaoDatabase& db, qint32 collectionId)
+{
+    boundsql::Execute(
+        db,
+        QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE ID not in (select "
+                       "min(ID) from [My Collection] group by Defects, Quantity, Comments, [Date "
+                       "Purchased], [Current Value], [Amount Paid], Location, [Serial Number], "
+                       "[Grading Service], Dealer, [Date Sold], [Sold To], [Sold For], Want, Profit, "
+                       "NationalCity, NationalBank, Grade, Sell,VarietyID, TypeID, DealerId, "
+                       "CustomerId, GradingServiceId, SetId, LocationId, CollectionId, CharterNumber, "
+                       "CatalogNumber, UDF1, UDF2, SetId2, SetId3, NationalState, Signature1, "
+                       "Signature2, SerialNumber1, SerialNumber2, UserValue, BarCode, AskingPrice);"),
+        {collectionId});
 }
 
 QString TotalsSql(const QString& notesSql)

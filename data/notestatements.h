@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 #include <optional>
@@ -49,9 +50,34 @@ struct NotePlace
 std::optional<NotePlace> FirstWithBarCode(CDaoDatabase& db, const QString& barCode);
 std::optional<NotePlace> WithId(CDaoDatabase& db, qint32 noteId);
 
+// Of each group of notes equal in every column the user sees, the lowest id
+// stays and the others move to the collection. Throws CDaoException* on
+// failure.
+void MoveDuplicatesTo(CDaoDatabase& db, qint32 collectionId);
+
 // The WHERE clause that puts a notes set (CCollectionItemsSet::GetSelectSQL)
 // on the notes after one: its '?' takes the last id before them.
 QString AfterIdWhere();
+// The WHERE clause that puts a notes set on one note: its '?' takes the id.
+QString ByIdWhere();
+
+// The number of notes in the file, in a collection, and of a variety in a
+// collection. Throw CDaoException* on failure.
+qint32 Count(CDaoDatabase& db);
+qint32 CountInCollection(CDaoDatabase& db, qint32 collectionId);
+qint32 CountOfVarietyIn(CDaoDatabase& db, qint32 collectionId, qint32 varietyId);
+
+// The statuses of the notes outside a collection, each once. Throws
+// CDaoException* on failure.
+QStringList StatusesOutside(CDaoDatabase& db, qint32 collectionId);
+
+// Deletes the notes, or every note of a collection, for good with their
+// notebook items and note attachments (attachments of other kinds belong to
+// catalogue records that may share a number), in one transaction; picture
+// files stay (note ids are never reused). Throw CDaoException* on failure,
+// after the rollback.
+void DeleteWithChildren(CDaoDatabase& db, const QList<qint32>& noteIds);
+void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId);
 
 // One row of sums over the notes notesSql selects: the rows, the quantity,
 // then the cost, the value (times the quantity) and the sales, each amount

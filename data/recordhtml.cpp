@@ -3,6 +3,7 @@
 // every record set is made of these, so all pages share one look.
 #include "data/recordhtml.h"
 
+#include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
@@ -186,13 +187,6 @@ QString AttachmentLink(const QString& description, const QString& path, const QS
     return link;
 }
 
-QString AttachmentsQuery(qint32 attachmentType, qint32 parentId)
-{
-    return QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = ") +
-           QString::number(parentId) + QStringLiteral(" AND [Attachments].AttachmentType = ") +
-           QString::number(attachmentType) + QStringLiteral(" ORDER BY Description;");
-}
-
 // Walks the record's attachments in description order, four to a table row.
 // cell writes one attachment. False after a reported database error.
 template <class Cell>
@@ -201,7 +195,7 @@ bool AppendAttachmentRows(CDaoDatabase* pDatabase, qint32 attachmentType, qint32
 {
     return RunReported(DaoReport::Own, [&] {
         CDaoRecordset set(pDatabase);
-        set.Open(dbOpenDynaset, AttachmentsQuery(attachmentType, parentId));
+        set.OpenWithValues(dbOpenDynaset, childrowstatements::AttachmentsOfSql(), {parentId, attachmentType});
         if (!set.IsEOF()) {
             bFound = true;
             rows += QLatin1String("<tr>");

@@ -1,5 +1,6 @@
 #include "data/savedqueries.h"
 
+#include "data/childrowstatements.h"
 #include "data/guarded.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
@@ -98,11 +99,7 @@ void Delete(CDaoDatabase& db, const QStringList& names)
             SavedQuery query;
             if (!Find(db, name, query))
                 dao::ThrowDaoError(3265);
-            db.Execute(QStringLiteral("DELETE FROM [Attachments] WHERE [AttachmentType] = %1 AND "
-                                      "[ParentItemID] = %2")
-                           .arg(kAttachmentType)
-                           .arg(query.id),
-                       dbFailOnError);
+            childrowstatements::DeleteAttachmentsOf(db, kAttachmentType, query.id);
             db.DeleteQueryDef(query.name);
         }
     });

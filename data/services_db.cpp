@@ -1,6 +1,6 @@
 #include "data/services_db.h"
 
-#include "data/scopedtransaction.h"
+#include "data/boundsql.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoquerydef.h"
@@ -58,10 +58,10 @@ qint32 FirstLong(CDaoDatabase& db, const QString& sql, qint32 ifNone)
 
 qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType)
 {
-    return FirstLong(
+    return qint32(boundsql::FirstInt(
         db,
-        QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Type] = %1 ORDER BY [CollectionID]")
-            .arg(collectionType));
+        QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Type] = ? ORDER BY [CollectionID]"),
+        {collectionType}));
 }
 
 qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db)
@@ -74,20 +74,6 @@ qint32 WantListId(CCollectApp& app, CDaoDatabase& db)
 {
     const qint32 id = app.GetWantListId();
     return id > 0 ? id : CollectionIdOfType(db, CCollectApp::kWantListType);
-}
-
-void DeleteNotesWithChildren(CDaoDatabase& db, const QString& noteIds)
-{
-    InTransaction(db, [&] {
-        Execute(db,
-                QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (%1)").arg(noteIds));
-        // Attachments of type 0 belong to notes; other types to catalogue
-        // records that may share the number.
-        Execute(db, QStringLiteral(
-                        "DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND [ParentItemID] IN (%1)")
-                        .arg(noteIds));
-        Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] IN (%1)").arg(noteIds));
-    });
 }
 
 } // namespace services

@@ -43,12 +43,6 @@ qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType);
 qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db);
 qint32 WantListId(CCollectApp& app, CDaoDatabase& db);
 
-// Deletes the notes (a list of ids, or a SELECT of them) for good with their
-// notebook items and note attachments, in one transaction; picture files
-// stay (note ids are never reused). Throws CDaoException* on failure, after
-// the rollback.
-void DeleteNotesWithChildren(CDaoDatabase& db, const QString& noteIds);
-
 // Runs a look-up by name that throws DAO error 3265 (no such item) for a name
 // that is not there: false then, true when it ran through. Other failures
 // travel on to the caller's guard.

@@ -3,6 +3,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/notestatements.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -103,8 +104,7 @@ bool CCollectApp::NoteExists(qint32 noteId)
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
         CCollectionItemsSet notes(m_pDatabase);
-        notes.Open(dbOpenDynaset,
-                   notes.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
+        notes.OpenWithValues(dbOpenDynaset, notes.GetSelectSQL() + notestatements::ByIdWhere(), {noteId});
         const bool found = !notes.IsEOF();
         notes.Close();
         return found;

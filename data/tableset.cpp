@@ -27,7 +27,7 @@ bool LocateRow(CDaoRecordset& set, const char* keyColumn, qint32 id, bool bClose
     return ReportFailures(DaoReport::Own, false, [&] {
         if (!set.IsOpen())
             set.Open();
-        if (set.FindFirst(QuotedName(keyColumn) + QStringLiteral(" = ") + QString::number(id)))
+        if (set.FindFirst(QuotedName(keyColumn) + QStringLiteral(" = ?"), {id}))
             return true;
         if (bCloseOnMiss)
             set.Close();

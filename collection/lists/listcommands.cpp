@@ -44,24 +44,21 @@ bool CMDListView::DeleteSelected(bool bAsk)
         DaoReport::Own, false,
         [&] {
             QList<qint32> ids;
-            QStringList idTexts;
             for (int row : rows) {
                 m_pRecordSet->SetAbsolutePosition(row);
                 const qint32 id = m_pRecordSet->GetID();
                 m_pRecordSet->SetRecordID(id);
                 ids.append(id);
-                idTexts.append(QString::number(id));
             }
             m_lCrntRecord = -1;
             if (IsNotesKind(m_nListKind)) {
                 CDaoDatabase& db = services::OpenDb(m_context.Session());
                 const qint32 trashId = services::TrashCanId(m_context.Session(), db);
                 auto* pCollection = dynamic_cast<CCollection*>(GetSelectedNode());
-                const QString in = idTexts.join(QStringLiteral(", "));
                 if (pCollection && pCollection->IsTrashCan()) {
                     // Notes deleted from "Deleted Items" are gone for good,
                     // their notebook items and attachments with them.
-                    services::DeleteNotesWithChildren(db, in);
+                    notestatements::DeleteWithChildren(db, ids);
                 } else {
                     if (trashId <= 0)
                         throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes "

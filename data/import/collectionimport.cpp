@@ -151,7 +151,6 @@ private:
     void CopyNotes(const QString& table, qint32 collectionId);
     void ReadLegacyPictures(const QString& table, qint32 first, qint32 last);
     void MergeReferenceList(const ReferenceList& list);
-    void RekeyNotes(KeyKind kind, const QString& column, qint32 first, qint32 last, bool clearUnknown);
     void CopyNotebookItems();
     void WantListAndOrphans();
 
@@ -169,9 +168,7 @@ void ImportRun::Run()
 
     // The marks of an earlier import go; this import's rows are known by
     // their identifier range.
-    Exec(m_db, QStringLiteral("UPDATE [My Collection] SET [ImportOldID] = 0 WHERE [ImportOldID] <> 0"));
-    Exec(m_db, QStringLiteral("UPDATE [NotebookItems] SET [Imported] = 0 WHERE [Imported] <> 0"));
-    Exec(m_db, QStringLiteral("UPDATE [Attachments] SET [Imported] = 0 WHERE [Imported] <> 0"));
+    ClearImportMarks(m_db);
 
     m_noteColumns = ColumnsOf(m_db, QStringLiteral("My Collection"));
     m_range.before = LastNoteId();
@@ -181,10 +178,7 @@ void ImportRun::Run()
         CopyNotes(QStringLiteral("My Collection"), 0);
     m_range.mainLast = LastNoteId();
     m_summary.notes = m_range.mainLast - m_range.before;
-    Exec(m_db, QStringLiteral("INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) SELECT %1, "
-                              "[ImportOldID], [ID], 1 FROM [My Collection] WHERE [ID] > %2")
-                   .arg(qint32(KeyKind::Note))
-                   .arg(m_range.before));
+    MapNotesAfter(m_db, m_range.before);
 
     // Notes of the old one-table-per-collection layout join a collection
     // named after their table.
@@ -213,8 +207,8 @@ void ImportRun::Run()
 
     Step(QStringLiteral("Importing Table 'Types'"));
     ImportTypesAndVarieties(m_db, m_source, m_summary, false);
-    RekeyNotes(KeyKind::Type, QStringLiteral("TypeID"), m_range.before, m_range.last, false);
-    RekeyNotes(KeyKind::Variety, QStringLiteral("VarietyID"), m_range.before, m_range.last, false);
+    RekeyNotes(m_db, KeyKind::Type, QStringLiteral("TypeID"), m_range.before, m_range.last, false);
+    RekeyNotes(m_db, KeyKind::Variety, QStringLiteral("VarietyID"), m_range.before, m_range.last, false);
 
     Step(QStringLiteral("Importing Table 'ValueTables'"));
     ImportValueTables(m_db, m_source, m_summary);
@@ -251,13 +245,17 @@ void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
     QString values = NameList(common, QStringLiteral("s."));
     columns += (common.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("[ImportOldID]");
     values += (common.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("s.[ID]");
+    QList<QVariant> bound;
     if (collectionId > 0) {
         columns += QStringLiteral(", [CollectionId]");
-        values += QStringLiteral(", %1").arg(collectionId);
+        values += QStringLiteral(", ?");
+        bound << collectionId;
     }
     const qint32 first = LastNoteId();
-    Exec(m_db, QStringLiteral("INSERT INTO [My Collection] (%1) SELECT %2 FROM %3 AS s ORDER BY s.[ID]")
-                   .arg(columns, values, m_source.Qualified(table)));
+    Exec(m_db,
+         QStringLiteral("INSERT INTO [My Collection] (%1) SELECT %2 FROM %3 AS s ORDER BY s.[ID]")
+             .arg(columns, values, m_source.Qualified(table)),
+         bound);
     RefuseIdsPastLargest(m_db, QStringLiteral("My Collection"), QStringLiteral("ID"));
     ReadLegacyPictures(table, first, LastNoteId());
 }
@@ -273,13 +271,12 @@ void ImportRun::ReadLegacyPictures(const QString& table, qint32 first, qint32 la
         if (!ContainsColumn(other, column))
             continue;
         CDaoRecordset rs(&m_db);
-        rs.Open(dbOpenSnapshot,
-                QStringLiteral("SELECT n.[ID], s.%1 FROM [My Collection] AS n INNER JOIN %2 AS s ON s.[ID] = "
-                               "n.[ImportOldID] WHERE n.[ID] > %3 AND n.[ID] <= %4 AND s.%1 IS NOT NULL")
-                    .arg(jet::quoteName(column), m_source.Qualified(table))
-                    .arg(first)
-                    .arg(last),
-                dbReadOnly | dbForwardOnly);
+        rs.OpenWithValues(
+            dbOpenSnapshot,
+            QStringLiteral("SELECT n.[ID], s.%1 FROM [My Collection] AS n INNER JOIN %2 AS s ON s.[ID] = "
+                           "n.[ImportOldID] WHERE n.[ID] > ? AND n.[ID] <= ? AND s.%1 IS NOT NULL")
+                .arg(jet::quoteName(column), m_source.Qualified(table)),
+            {first, last}, dbReadOnly | dbForwardOnly);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const COleVariant bytes = rs.GetFieldValue(1);
             if (bytes.vt == (VT_ARRAY | VT_UI1) && !bytes.parray.isEmpty())
@@ -375,34 +372,8 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
     for (const QString& column : list.noteColumns) {
         // The collections of legacy notes are their tables' own.
         const qint32 last = collections ? m_range.mainLast : m_range.last;
-        RekeyNotes(list.kind, column, m_range.before, last, true);
+        RekeyNotes(m_db, list.kind, column, m_range.before, last, true);
     }
-}
-
-void ImportRun::RekeyNotes(KeyKind kind, const QString& column, qint32 first, qint32 last, bool clearUnknown)
-{
-    const QString col = jet::quoteName(column);
-    if (clearUnknown) {
-        // A reference the other file cannot resolve would point at an
-        // unrelated local row: it is dropped.
-        Exec(m_db,
-             QStringLiteral("UPDATE [My Collection] SET %1 = 0 WHERE [ID] > %2 AND [ID] <= %3 AND %1 <> 0 "
-                            "AND %1 NOT IN (SELECT [OldID] FROM [ImportKeyMap] WHERE [Kind] = %4)")
-                 .arg(col)
-                 .arg(first)
-                 .arg(last)
-                 .arg(qint32(kind)));
-    }
-    // One pass over the imported notes (an id range), each looking its new
-    // key up in the map's index.
-    Exec(m_db, QStringLiteral(
-                   "UPDATE [My Collection] SET %1 = (SELECT m.[NewID] FROM [ImportKeyMap] AS m WHERE "
-                   "m.[Kind] = %2 AND m.[OldID] = [My Collection].%1) WHERE [ID] > %3 AND [ID] <= %4 AND "
-                   "%1 IN (SELECT [OldID] FROM [ImportKeyMap] WHERE [Kind] = %2 AND [NewID] <> [OldID])")
-                   .arg(col)
-                   .arg(qint32(kind))
-                   .arg(first)
-                   .arg(last));
 }
 
 // The source expression of each local column of a child table: the column of
@@ -448,11 +419,11 @@ void ImportRun::CopyNotebookItems()
     Exec(m_db,
          QStringLiteral("INSERT INTO [NotebookItems] (%1[ParentItemID], [Imported]) SELECT %2m.[NewID], 0 "
                         "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = s.[ParentItemID] WHERE "
-                        "m.[Kind] = %4 ORDER BY s.[ItemID]")
+                        "m.[Kind] = ? ORDER BY s.[ItemID]")
              .arg(columns.isEmpty() ? QString() : NameList(columns) + QStringLiteral(", "),
                   values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
-                  m_source.Qualified(table))
-             .arg(qint32(KeyKind::Note)));
+                  m_source.Qualified(table)),
+         {qint32(KeyKind::Note)});
     RefuseIdsPastLargest(m_db, table, QStringLiteral("ItemID"));
     const qint32 added =
         qint32(QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM [NotebookItems]"))) - before;
@@ -464,29 +435,15 @@ void ImportRun::WantListAndOrphans()
 {
     const qint32 first = m_range.before;
     const qint32 last = m_range.last;
-    if (QueryNumber(m_db,
-                    QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] > %1 AND [ID] <= %2 "
-                                   "AND [Want] <> 0")
-                        .arg(first)
-                        .arg(last)) > 0) {
+    if (HasWantedNotes(m_db, first, last)) {
         qint32 want = services::CollectionIdOfType(m_db, CCollectApp::kWantListType);
         if (want == 0)
             want = FindOrAddCollection(m_db, QStringLiteral("Want List"), CCollectApp::kWantListType);
-        Exec(m_db,
-             QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [ID] > %2 AND [ID] <= %3 "
-                            "AND [Want] <> 0")
-                 .arg(want)
-                 .arg(first)
-                 .arg(last));
+        MoveWantedNotes(m_db, want, first, last);
     }
-    const QString orphans =
-        QStringLiteral("[ID] > %1 AND [ID] <= %2 AND ([CollectionId] IS NULL OR [CollectionId] "
-                       "NOT IN (SELECT [CollectionID] FROM [Collections]))")
-            .arg(first)
-            .arg(last);
-    if (QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE ") + orphans) > 0) {
+    if (HasOrphansIn(m_db, first, last)) {
         const qint32 id = FindOrAddCollection(m_db, QStringLiteral("Orphaned Records"), 0);
-        Exec(m_db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE ").arg(id) + orphans);
+        MoveOrphansIn(m_db, id, first, last);
     }
 }
 
@@ -512,11 +469,14 @@ void CopyAttachments(CDaoDatabase& db, ImportSource& source, ImportSummary& summ
     for (const auto& [type, kind] : kinds) {
         if ((!typed && type != kNoteAttachment) || (!withNotes && type == kNoteAttachment))
             continue;
-        QString where = QStringLiteral("m.[Kind] = %1").arg(qint32(kind));
+        QString where = QStringLiteral("m.[Kind] = ?");
+        QList<QVariant> bound{qint32(kind)};
         if (typed) {
             where += type == kNoteAttachment
                          ? QStringLiteral(" AND (s.[AttachmentType] = 0 OR s.[AttachmentType] IS NULL)")
-                         : QStringLiteral(" AND s.[AttachmentType] = %1").arg(type);
+                         : QStringLiteral(" AND s.[AttachmentType] = ?");
+            if (type != kNoteAttachment)
+                bound << type;
         }
         if (type != kNoteAttachment) {
             where += QStringLiteral(
@@ -529,7 +489,8 @@ void CopyAttachments(CDaoDatabase& db, ImportSource& source, ImportSummary& summ
                             "WHERE %4 ORDER BY s.[ItemID]")
                  .arg(columns.isEmpty() ? QString() : NameList(columns) + QStringLiteral(", "),
                       values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
-                      source.Qualified(table), where));
+                      source.Qualified(table), where),
+             bound);
     }
     RefuseIdsPastLargest(db, table, QStringLiteral("ItemID"));
     const qint32 added =

@@ -4,6 +4,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/notestatements.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/ui/prompt.h"
@@ -25,19 +26,7 @@ bool CCollectApp::RemoveDuplicateRecords()
         const qint32 trash = services::TrashCanId(*this, db);
         if (trash <= 0)
             throw std::runtime_error("The 'Deleted Items' collection is missing; no note was moved.");
-        services::Execute(
-            db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ") + QString::number(trash) +
-                    QStringLiteral(" WHERE ID not in (select min(ID) from [My Collection] group by ") +
-                    QStringLiteral(
-                        "Defects, Quantity, Comments, [Date Purchased], [Current Value], [Amount Paid], "
-                        "Location, [Serial Number], [Grading Service], Dealer, [Date Sold], [Sold To], "
-                        "[Sold For], Want, Profit, NationalCity, NationalBank, Grade, Sell,") +
-                    QStringLiteral(
-                        "VarietyID, TypeID, DealerId, CustomerId, GradingServiceId, SetId, LocationId, "
-                        "CollectionId, CharterNumber, CatalogNumber, UDF1, UDF2, SetId2, SetId3, "
-                        "NationalState, Signature1, Signature2, SerialNumber1, SerialNumber2, UserValue, "
-                        "BarCode, AskingPrice") +
-                    QStringLiteral(");"));
+        notestatements::MoveDuplicatesTo(db, trash);
         return true;
     });
     // The lists show the notes where they are now.

@@ -52,13 +52,15 @@ qint32 FindEqualRow(CDaoDatabase& db, ImportSource& source, const CatalogTable& 
                     const QStringList& columns)
 {
     QStringList equal;
+    QList<QVariant> kinds; // the values of the conditions' '?', in order
     for (const QString& c : columns) {
         const QString name = jet::quoteName(c);
         QString other = QStringLiteral("s.") + name;
+        bool mapped = false;
         if (t.kind == KeyKind::Variety && c.compare(QLatin1String("TypeID"), Qt::CaseInsensitive) == 0) {
-            other = QStringLiteral("Nz((SELECT [NewID] FROM [ImportKeyMap] WHERE [Kind] = %1 AND [OldID] = "
-                                   "s.[TypeID]), s.[TypeID])")
-                        .arg(qint32(KeyKind::Type));
+            other = QStringLiteral("Nz((SELECT [NewID] FROM [ImportKeyMap] WHERE [Kind] = ? AND [OldID] = "
+                                   "s.[TypeID]), s.[TypeID])");
+            mapped = true;
         }
         if (c.compare(QLatin1String("FRNum"), Qt::CaseInsensitive) == 0) {
             // An empty FRNum is stored as a blank.
@@ -66,16 +68,16 @@ qint32 FindEqualRow(CDaoDatabase& db, ImportSource& source, const CatalogTable& 
             continue;
         }
         equal << QStringLiteral("(t.%1 = %2 OR (t.%1 IS NULL AND %2 IS NULL))").arg(name, other);
+        if (mapped)
+            kinds << qint32(KeyKind::Type) << qint32(KeyKind::Type);
     }
     const QString key = jet::quoteName(QLatin1String(t.key));
     const QString sql =
-        QStringLiteral("SELECT t.%1 FROM %2 AS t, %3 AS s WHERE s.%1 = %4 AND t.%1 >= %5%6 ORDER BY "
-                       "IIf(t.%1 = %4, 0, 1), t.%1")
-            .arg(key, jet::quoteName(QLatin1String(t.table)), source.Qualified(QLatin1String(t.table)))
-            .arg(id)
-            .arg(t.threshold)
-            .arg(equal.isEmpty() ? QString() : QStringLiteral(" AND ") + equal.join(QLatin1String(" AND ")));
-    return qint32(QueryNumber(db, sql));
+        QStringLiteral("SELECT t.%1 FROM %2 AS t, %3 AS s WHERE s.%1 = ? AND t.%1 >= ?%4 ORDER BY "
+                       "IIf(t.%1 = ?, 0, 1), t.%1")
+            .arg(key, jet::quoteName(QLatin1String(t.table)), source.Qualified(QLatin1String(t.table)),
+                 equal.isEmpty() ? QString() : QStringLiteral(" AND ") + equal.join(QLatin1String(" AND ")));
+    return qint32(QueryNumber(db, sql, QList<QVariant>{id, t.threshold} + kinds + QList<QVariant>{id}));
 }
 
 qint32 CountRows(CDaoDatabase& db, const QString& table)
@@ -103,36 +105,38 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
     const qint32 countBefore = CountRows(db, table);
 
     // The catalogue range: the same key is the same note type everywhere.
-    const QString catalogue = QStringLiteral("s.%1 >= %2 AND s.%1 < %3")
-                                  .arg(qKey)
-                                  .arg(allCatalogueKeys ? 0 : t.floor)
-                                  .arg(t.threshold);
-    Exec(db, QStringLiteral(
-                 "INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) SELECT %1, s.%2, s.%2, 0 "
-                 "FROM %3 AS s WHERE %4")
-                 .arg(qint32(t.kind))
-                 .arg(qKey, src, catalogue));
+    const QString catalogue = QStringLiteral("s.%1 >= ? AND s.%1 < ?").arg(qKey);
+    const QList<QVariant> range{allCatalogueKeys ? 0 : t.floor, t.threshold};
+    Exec(db,
+         QStringLiteral(
+             "INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) SELECT ?, s.%1, s.%1, 0 "
+             "FROM %2 AS s WHERE %3")
+             .arg(qKey, src, catalogue),
+         QList<QVariant>{qint32(t.kind)} + range);
     if (!values.isEmpty()) {
         QStringList sets;
         for (const QString& c : values)
             sets << jet::quoteName(c) + QStringLiteral(" = s.") + jet::quoteName(c);
-        Exec(db, QStringLiteral("UPDATE %1 AS t INNER JOIN %2 AS s ON s.%3 = t.%3 SET %4 WHERE %5")
-                     .arg(jet::quoteName(table), src, qKey, sets.join(QLatin1String(", ")), catalogue));
+        Exec(db,
+             QStringLiteral("UPDATE %1 AS t INNER JOIN %2 AS s ON s.%3 = t.%3 SET %4 WHERE %5")
+                 .arg(jet::quoteName(table), src, qKey, sets.join(QLatin1String(", ")), catalogue),
+             range);
     }
-    Exec(db, QStringLiteral(
-                 "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s WHERE %5 AND s.%6 NOT IN (SELECT %6 FROM %1)")
-                 .arg(jet::quoteName(table), NameList(QStringList(values) << key),
-                      NameList(QStringList(values) << key, QStringLiteral("s.")), src, catalogue, qKey));
+    Exec(db,
+         QStringLiteral(
+             "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s WHERE %5 AND s.%6 NOT IN (SELECT %6 FROM %1)")
+             .arg(jet::quoteName(table), NameList(QStringList(values) << key),
+                  NameList(QStringList(values) << key, QStringLiteral("s.")), src, catalogue, qKey),
+         range);
 
     // The user range: a key taken locally by other content gets a fresh one.
     QList<qint32> userKeys;
     {
         CDaoRecordset rs(&source.Db());
-        rs.Open(dbOpenSnapshot,
-                QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= %3 ORDER BY %1")
-                    .arg(qKey, jet::quoteName(table))
-                    .arg(t.threshold),
-                dbReadOnly | dbForwardOnly);
+        rs.OpenWithValues(
+            dbOpenSnapshot,
+            QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(qKey, jet::quoteName(table)),
+            {t.threshold}, dbReadOnly | dbForwardOnly);
         for (; !rs.IsEOF(); rs.MoveNext())
             userKeys << VarLong(rs.GetFieldValue(0));
         rs.Close();
@@ -153,9 +157,10 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
             AddKey(db, t.kind, id, equal, false);
             continue;
         }
-        const bool taken = QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
-                                               .arg(jet::quoteName(table), qKey)
-                                               .arg(id)) > 0;
+        const bool taken =
+            QueryNumber(
+                db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(jet::quoteName(table), qKey),
+                {id}) > 0;
         // A key at or below the mark may have been handed out here before
         // (and deleted): it is never handed out twice.
         const qint32 newId = taken || id <= mark ? NextId(next, table) : id;
@@ -165,15 +170,15 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
     // The user ids that arrive count as handed out.
     if (highestAdded != 0)
         idmarks::Raise(db, table, highestAdded);
-    Exec(db, QStringLiteral(
-                 "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] "
-                 "= s.%5 WHERE m.[Kind] = %6 AND m.[Added] = 1 AND s.%5 >= %7")
-                 .arg(jet::quoteName(table), NameList(QStringList(values) << key),
-                      NameList(values, QStringLiteral("s.")) +
-                          (values.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("m.[NewID]"),
-                      src, qKey)
-                 .arg(qint32(t.kind))
-                 .arg(t.threshold));
+    Exec(db,
+         QStringLiteral(
+             "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] "
+             "= s.%5 WHERE m.[Kind] = ? AND m.[Added] = 1 AND s.%5 >= ?")
+             .arg(jet::quoteName(table), NameList(QStringList(values) << key),
+                  NameList(values, QStringLiteral("s.")) +
+                      (values.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("m.[NewID]"),
+                  src, qKey),
+         {qint32(t.kind), t.threshold});
     const qint32 added = CountRows(db, table) - countBefore;
     (t.kind == KeyKind::Type ? summary.typesAdded : summary.varietiesAdded) += added;
 }
@@ -214,17 +219,17 @@ void ImportTypesAndVarieties(CDaoDatabase& db, ImportSource& source, ImportSumma
             ImportCatalogTable(db, source, t, summary, allCatalogueKeys);
     }
     // Varieties that came with this file follow their types' new keys.
-    Exec(db, QStringLiteral(
-                 "UPDATE [Varieties] AS v INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = v.[TypeID] SET "
-                 "[TypeID] = m.[NewID] WHERE m.[Kind] = %1 AND m.[NewID] <> m.[OldID] AND v.[VarietyID] IN "
-                 "(SELECT [NewID] FROM [ImportKeyMap] WHERE [Kind] = %2 AND [Added] = 1)")
-                 .arg(qint32(KeyKind::Type))
-                 .arg(qint32(KeyKind::Variety)));
+    Exec(db,
+         QStringLiteral(
+             "UPDATE [Varieties] AS v INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = v.[TypeID] SET "
+             "[TypeID] = m.[NewID] WHERE m.[Kind] = ? AND m.[NewID] <> m.[OldID] AND v.[VarietyID] IN "
+             "(SELECT [NewID] FROM [ImportKeyMap] WHERE [Kind] = ? AND [Added] = 1)"),
+         {qint32(KeyKind::Type), qint32(KeyKind::Variety)});
     // An empty FRNum is kept as a single blank, as the catalogue lists expect.
     Exec(db,
          QStringLiteral("UPDATE [Varieties] SET [FRNum] = ' ' WHERE ([FRNum] IS NULL OR [FRNum] = '') AND "
-                        "[VarietyID] IN (SELECT [NewID] FROM [ImportKeyMap] WHERE [Kind] = %1)")
-             .arg(qint32(KeyKind::Variety)));
+                        "[VarietyID] IN (SELECT [NewID] FROM [ImportKeyMap] WHERE [Kind] = ?)"),
+         {qint32(KeyKind::Variety)});
 }
 
 void CreatePriceTable(CDaoDatabase& db, ImportSource& source, const QString& sourceTable,
@@ -260,14 +265,13 @@ void CreatePriceTable(CDaoDatabase& db, ImportSource& source, const QString& sou
                 continue;
             Exec(db,
                  QStringLiteral("UPDATE %1 AS v INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = v.%2 SET %2 = "
-                                "m.[NewID] WHERE m.[Kind] = %3 AND m.[NewID] <> m.[OldID]")
-                     .arg(jet::quoteName(newTable), jet::quoteName(column))
-                     .arg(qint32(kind)));
+                                "m.[NewID] WHERE m.[Kind] = ? AND m.[NewID] <> m.[OldID]")
+                     .arg(jet::quoteName(newTable), jet::quoteName(column)),
+                 {qint32(kind)});
         }
     }
     if (ContainsColumn(local, QStringLiteral("ValueTableID")))
-        Exec(db,
-             QStringLiteral("UPDATE %1 SET [ValueTableID] = %2").arg(jet::quoteName(newTable)).arg(tableId));
+        Exec(db, QStringLiteral("UPDATE %1 SET [ValueTableID] = ?").arg(jet::quoteName(newTable)), {tableId});
     const int indexCount = templ.GetIndexCount();
     for (int i = 0; i < indexCount; ++i) {
         CDaoIndexInfo index;
@@ -326,9 +330,8 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
             qint32 newId = id;
             QString newTable = tableName;
             const bool listed =
-                QueryNumber(
-                    db, QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [TableID] = %1").arg(id)) >
-                0;
+                QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [ValueTables] WHERE [TableID] = ?"),
+                            {id}) > 0;
             const bool sameName = names.contains(name.toCaseFolded());
             // A table both files have (by number for the program's own
             // tables, by name for the user's) stays as it is.

@@ -148,17 +148,13 @@ bool CCollectApp::FixOrphanedRecords(CProgressDlg* pProgress)
         pProgress->SetStatus(QStringLiteral("Checking for Orphaned Records"));
     RunReported(DaoReport::Own, [&] {
         CDaoDatabase& db = services::OpenDb(*this);
-        const QString orphans =
-            QStringLiteral("[CollectionID] NOT IN (SELECT [CollectionID] FROM [Collections])");
-        if (import::QueryNumber(db,
-                                QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE ") + orphans) == 0)
+        if (!import::HasOrphans(db))
             return;
         QString name = QStringLiteral("Orphaned Records");
         qint32 id = 0;
         if (!AddCollection(name, id) || id <= 0)
             return;
-        services::Execute(
-            db, QStringLiteral("UPDATE [My Collection] SET [CollectionID] = %1 WHERE ").arg(id) + orphans);
+        import::MoveOrphans(db, id);
     });
     return true;
 }

@@ -49,16 +49,7 @@ void CopyImportedPictures(CDaoDatabase& db, const ImportedRange& range, const Im
     // notes table; only those have picture files of their own there.
     QList<std::pair<qint32, qint32>> notes;
     if (QFileInfo(sourceFolder).isDir() && range.mainLast > range.before) {
-        CDaoRecordset rs(&db);
-        rs.Open(
-            dbOpenSnapshot,
-            QStringLiteral("SELECT [ImportOldID], [ID] FROM [My Collection] WHERE [ID] > %1 AND [ID] <= %2")
-                .arg(range.before)
-                .arg(range.mainLast),
-            dbReadOnly | dbForwardOnly);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            notes.append({services::VarLong(rs.GetFieldValue(0)), services::VarLong(rs.GetFieldValue(1))});
-        rs.Close();
+        notes = ImportedNoteIds(db, range.before, range.mainLast);
     }
 
     // Every source file is read into a staging folder before any file is
@@ -79,10 +70,7 @@ void CopyImportedPictures(CDaoDatabase& db, const ImportedRange& range, const Im
             copies.append({staged, NotePicturePath(options.imagesFolder, newId, n)});
             // In the open file's own pictures folder an old name belongs to
             // the other installation only when no local note had that id.
-            const bool localNote = oldId <= range.before &&
-                                   QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] "
-                                                                  "WHERE [ID] = %1")
-                                                       .arg(oldId)) > 0;
+            const bool localNote = oldId <= range.before && HasNote(db, oldId);
             if (sameFolder && !localNote)
                 stagedSources.insert(QFileInfo(from).absoluteFilePath());
         }

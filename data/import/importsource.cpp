@@ -149,25 +149,6 @@ QString ImportSource::Qualified(const QString& table) const
     return QStringLiteral("[%1].").arg(QLatin1String(kAlias)) + jet::quoteName(table);
 }
 
-void Exec(CDaoDatabase& db, const QString& sql)
-{
-    services::Execute(db, sql, dbFailOnError);
-}
-
-qint64 QueryNumber(CDaoDatabase& db, const QString& sql, qint64 fallback)
-{
-    CDaoRecordset rs(&db);
-    rs.Open(dbOpenSnapshot, sql, dbReadOnly | dbForwardOnly);
-    qint64 value = fallback;
-    if (!rs.IsEOF()) {
-        const COleVariant v = rs.GetFieldValue(0);
-        if (!v.IsNull() && !v.IsEmpty())
-            value = services::VarLong(v);
-    }
-    rs.Close();
-    return value;
-}
-
 QString NameList(const QStringList& columns, const QString& prefix)
 {
     QStringList quoted;
@@ -189,19 +170,6 @@ QStringList CommonColumns(const QStringList& local, const QStringList& other, co
             common << c;
     }
     return common;
-}
-
-void CreateKeyMap(CDaoDatabase& db)
-{
-    Exec(db,
-         QStringLiteral("CREATE TABLE [ImportKeyMap] ([Kind] INTEGER4, [OldID] INTEGER4, [NewID] INTEGER4, "
-                        "[Added] INTEGER4)"));
-    Exec(db, QStringLiteral("CREATE INDEX [KindOld] ON [ImportKeyMap] ([Kind], [OldID])"));
-}
-
-void DropKeyMap(CDaoDatabase& db)
-{
-    Exec(db, QStringLiteral("DROP TABLE [ImportKeyMap]"));
 }
 
 void InImportTransaction(CDaoDatabase& db, ImportSource& source, const std::function<void()>& body)
@@ -239,28 +207,20 @@ qint32 NextId(qint32& last, const QString& table)
 
 void RefuseIdsPastLargest(CDaoDatabase& db, const QString& table, const QString& key)
 {
-    if (QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3")
-                            .arg(jet::quoteName(table), jet::quoteName(key))
-                            .arg(std::numeric_limits<qint32>::max())) > 0)
+    if (QueryNumber(db,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > ?")
+                        .arg(jet::quoteName(table), jet::quoteName(key)),
+                    {std::numeric_limits<qint32>::max()}) > 0)
         ThrowPastLargest(table);
 }
 
 void RefuseAddedId(CDaoDatabase& db, const QString& table, const QString& key, qint32 id)
 {
-    if (id <= 0 || QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3")
-                                       .arg(jet::quoteName(table), jet::quoteName(key))
-                                       .arg(id)) > 0)
+    if (id <= 0 || QueryNumber(db,
+                               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > ?")
+                                   .arg(jet::quoteName(table), jet::quoteName(key)),
+                               {id}) > 0)
         ThrowPastLargest(table);
-}
-
-void AddKey(CDaoDatabase& db, KeyKind kind, qint32 oldId, qint32 newId, bool added)
-{
-    Exec(db, QStringLiteral(
-                 "INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) VALUES (%1, %2, %3, %4)")
-                 .arg(qint32(kind))
-                 .arg(oldId)
-                 .arg(newId)
-                 .arg(added ? 1 : 0));
 }
 
 } // namespace import

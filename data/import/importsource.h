@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/import/collectionimport.h"
+#include "data/import/importstatements.h"
 
 #include <QHash>
 #include <QList>
@@ -80,17 +81,13 @@ private:
     CDaoDatabase* m_attachedTo = nullptr;
 };
 
-// Helpers the parts share. Statements run through services::Execute.
-void Exec(CDaoDatabase& db, const QString& sql);
-// The first value of the first row as a number; fallback for none or null.
-qint64 QueryNumber(CDaoDatabase& db, const QString& sql, qint64 fallback = 0);
+// Helpers the parts share (the statements are in importstatements.h).
 // "[a], [b]" and "s.[a], s.[b]".
 QString NameList(const QStringList& columns, const QString& prefix = QString());
 // The columns both lists hold (case ignored, spelled as in local), less those in except.
 QStringList CommonColumns(const QStringList& local, const QStringList& other,
                           const QStringList& except = QStringList());
 bool ContainsColumn(const QStringList& columns, const QString& name);
-void AddKey(CDaoDatabase& db, KeyKind kind, qint32 oldId, qint32 newId, bool added = false);
 // Ids are 32-bit: an import that would need one past the largest is refused
 // (ImportRefused, the transaction then rolls back). NextId answers last + 1
 // and moves last on; RefuseIdsPastLargest checks the ids the file's own
@@ -114,9 +111,6 @@ void ImportTypesAndVarieties(CDaoDatabase& db, ImportSource& source, ImportSumma
 // are there already and only get their list row when it is missing.
 void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& summary,
                        const QStringList& copiedAlready = QStringList());
-// The work table of the key maps, made and dropped inside the transaction.
-void CreateKeyMap(CDaoDatabase& db);
-void DropKeyMap(CDaoDatabase& db);
 // Runs body in one transaction of db with source attached; rolled back
 // (and the exception passed on) when body throws.
 void InImportTransaction(CDaoDatabase& db, ImportSource& source, const std::function<void()>& body);

@@ -13,6 +13,9 @@ class Statement;
 // The values of a record set's '?' are ?(kValueBase + 1) ... in every
 // statement it prepares; its own placeholders stay below.
 inline constexpr int kValueBase = 1000;
+// The values of a Find's criteria are ?(kFindValueBase + 1) ..., past the
+// set's own.
+inline constexpr int kFindValueBase = 2000;
 
 // Binds value to parameter index: a null QVariant as Null, integers as
 // Integer, bools as Jet's -1 and 0, doubles as Real, a byte array as a

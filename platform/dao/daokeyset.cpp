@@ -25,10 +25,10 @@ COleVariant NullVariant()
     return v;
 }
 
-QString TranslateExpr(const QString& expr, const jet::TranslateOptions& options)
+QString TranslateExpr(const QString& expr, const jet::TranslateOptions& options, int* parameterCount)
 {
     try {
-        return jet::translateExpression(expr, options);
+        return jet::translateExpression(expr, options, parameterCount);
     } catch (const jet::SqlError& e) {
         if (e.code() == 3000)
             ThrowDaoError(3075, QStringList{expr});

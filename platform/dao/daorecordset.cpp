@@ -1,5 +1,6 @@
 #include "platform/dao/daorecordset.h"
 
+#include "platform/dao/daoboundvalues.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoerrors.h"
@@ -246,11 +247,23 @@ bool CDaoRecordset::Find(int lFindType, const QString& lpszFilter)
     return FindAmongKnown(lFindType, lpszFilter);
 }
 
-bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter)
+bool CDaoRecordset::Find(int lFindType, const QString& criteria, const QList<QVariant>& values)
 {
     CheckOpen();
     d->CheckScrollable();
-    const QString criteria = dao::TranslateExpr(lpszFilter, d->exprOptions);
+    CompleteKeyset();
+    return FindAmongKnown(lFindType, criteria, values);
+}
+
+bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter, const QList<QVariant>& values)
+{
+    CheckOpen();
+    d->CheckScrollable();
+    jet::TranslateOptions options = d->exprOptions;
+    options.parameterBase = dao::kFindValueBase;
+    int valueCount = 0;
+    const QString criteria = dao::TranslateExpr(lpszFilter, options, &valueCount);
+    dao::CheckValueCount(valueCount, values.size());
     qsizetype start = 0;
     int step = 1;
     switch (lFindType) {
@@ -285,6 +298,7 @@ bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter)
         dao::Statement st =
             d->conn->Prepare(d->KeySql(criteria), dao::Access::ReadOnly, jet::StatementKind::Select);
         d->BindValues(st);
+        dao::BindValues(st, values, dao::kFindValueBase);
         std::vector<qint64> tuple(static_cast<size_t>(n));
         while (st.Step()) {
             d->ReadKeyTuple(st, tuple.data());
@@ -308,6 +322,7 @@ bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter)
                                                  QLatin1String(") FROM (") + d->snapshotSql + u')',
                                              dao::Access::ReadOnly, jet::StatementKind::Select);
         d->BindValues(st);
+        dao::BindValues(st, values, dao::kFindValueBase);
         qsizetype sl = 0;
         while (sl < d->slotCount && st.Step()) {
             snapshotMatch[size_t(sl)] = !st.IsNull(0) && st.Int(0) != 0;

@@ -133,8 +133,19 @@ public:
     bool FindNext(const QString& lpszFilter) { return Find(AFX_DAO_NEXT, lpszFilter); }
     bool FindLast(const QString& lpszFilter) { return Find(AFX_DAO_LAST, lpszFilter); }
     bool FindPrev(const QString& lpszFilter) { return Find(AFX_DAO_PREV, lpszFilter); }
+    // The criteria's '?' take values, in order, bound beside the set's own
+    // (a wrong count fails with 3061).
+    bool Find(int lFindType, const QString& criteria, const QList<QVariant>& values);
+    bool FindFirst(const QString& criteria, const QList<QVariant>& values)
+    {
+        return Find(AFX_DAO_FIRST, criteria, values);
+    }
+    bool FindNext(const QString& criteria, const QList<QVariant>& values)
+    {
+        return Find(AFX_DAO_NEXT, criteria, values);
+    }
     // Find over the rows whose keys are in, without waiting for the rest.
-    bool FindAmongKnown(int lFindType, const QString& lpszFilter);
+    bool FindAmongKnown(int lFindType, const QString& lpszFilter, const QList<QVariant>& values = {});
 
     // Table-type record sets.
     QString GetCurrentIndex() const;

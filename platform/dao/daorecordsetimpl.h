@@ -58,7 +58,8 @@ COleVariant NullVariant();
 
 // A Jet filter or criteria text in SQLite terms, its names read as options
 // say; a text the translator cannot read is 3075.
-QString TranslateExpr(const QString& expr, const jet::TranslateOptions& options);
+QString TranslateExpr(const QString& expr, const jet::TranslateOptions& options,
+                      int* parameterCount = nullptr);
 
 // value converted to the variant type of the column, as DAO stores it:
 // 3421 when it cannot be, 3163 when a text is too long.

@@ -112,13 +112,16 @@ QString translateExpression(const QString& jetExpr)
     return translateExpression(jetExpr, TranslateOptions());
 }
 
-QString translateExpression(const QString& jetExpr, const TranslateOptions& options)
+QString translateExpression(const QString& jetExpr, const TranslateOptions& options, int* parameterCount)
 {
     const QList<Token> tokens = tokenize(jetExpr);
     if (tokens.first().kind == TokenKind::End)
         throw SqlError(3000, QStringLiteral("Syntax error: empty expression."));
     Translation out;
-    return Translator(tokens, out, &options).expressionOnly();
+    QString sql = Translator(tokens, out, &options).expressionOnly();
+    if (parameterCount)
+        *parameterCount = out.parameterCount;
+    return sql;
 }
 
 QString quoteText(const QString& value)

@@ -184,7 +184,9 @@ Translation translate(const QString& jetSql, const TranslateOptions& options);
 // Translates a Jet boolean expression as used by FindFirst/FindNext criteria
 // and by filter texts ("[ID] = 12", "Country = 'Côte d''Ivoire'", "Imported = yes").
 QString translateExpression(const QString& jetExpr);
-QString translateExpression(const QString& jetExpr, const TranslateOptions& options);
+// parameterCount, when given, receives the number of '?' the expression holds.
+QString translateExpression(const QString& jetExpr, const TranslateOptions& options,
+                            int* parameterCount = nullptr);
 
 // The single quoting helper: a Jet text literal ('It''s') for a value that must
 // be spliced into SQL text. Bound parameters are preferred wherever possible.

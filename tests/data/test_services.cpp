@@ -3,6 +3,7 @@
 
 #include "data/catalognumber.h"
 #include "data/catalogstatements.h"
+#include "data/notestatements.h"
 #include "data/services_combo.h"
 #include "data/services_qtcombo.h"
 #include "platform/ui/scriptedprompts.h"
@@ -446,7 +447,7 @@ TEST_F(ServicesDb, DeletingNotesTakesTheirChildrenOrNothing)
             Scalar(QStringLiteral("SELECT Count(*) FROM [Attachments] WHERE [ParentItemID] = %1").arg(note))};
     };
 
-    services::DeleteNotesWithChildren(Db(), QString::number(gone));
+    notestatements::DeleteWithChildren(Db(), {gone});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT [ID] FROM [My Collection] ORDER BY [ID]")),
               QString::number(kept));
     EXPECT_EQ(Scalar("SELECT Count(*) FROM [My Collection]"), QStringLiteral("1"));
@@ -458,7 +459,7 @@ TEST_F(ServicesDb, DeletingNotesTakesTheirChildrenOrNothing)
     Exec("DROP TABLE [My Collection]");
     bool thrown = false;
     try {
-        services::DeleteNotesWithChildren(Db(), QString::number(kept));
+        notestatements::DeleteWithChildren(Db(), {kept});
     } catch (CDaoException* e) {
         e->Delete();
         thrown = true;

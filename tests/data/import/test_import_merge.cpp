@@ -1,6 +1,8 @@
 // The import of another collection file, end to end over the fixture pair.
 #include "data/idmarks.h"
 #include "import_fixture.h"
+#include "platform/dao/daoconnection.h"
+#include "support/statementtrace.h"
 
 #include <QFileInfo>
 
@@ -11,6 +13,25 @@ namespace {
 class ImportMergeTest : public ImportTest
 {
 };
+
+TEST_F(ImportMergeTest, TheIdsAnImportComparesAndMovesAreBoundNotWritten)
+{
+    QStringList statements;
+    {
+        testsupport::StatementTrace trace(Db()->connection()->handle());
+        ASSERT_NO_THROW(Import());
+        statements = trace.Statements();
+    }
+    ASSERT_FALSE(statements.isEmpty());
+    // The other file's own type and variety, and the bounds of the
+    // catalogue and user key ranges.
+    for (const QString& sql : std::as_const(statements)) {
+        for (const char* value : {"9100001", "10100001", "100000", "5000000"})
+            EXPECT_FALSE(sql.contains(QLatin1String(value))) << value << ": " << qPrintable(sql);
+    }
+    // And the import still found the same type in both files.
+    EXPECT_EQ(Long(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [TypeID] >= 9100000")), 2);
+}
 
 TEST_F(ImportMergeTest, NotesArriveWithTheirReferencesMovedToLocalRows)
 {

@@ -143,6 +143,56 @@ TEST_F(DaoValues, FindAndAddNewKeepTheValues)
     EXPECT_EQ(rs.GetRecordCount(), 4);
 }
 
+TEST_F(DaoValues, FindCriteriaTakeValuesOfTheirOwnBesideTheSets)
+{
+    // The set's own value and the criteria's values are numbered apart; a
+    // hostile text stays text and finds exactly its row.
+    const OpenCase scrollable[] = {kOpenCases[0], kOpenCases[1], kOpenCases[2], kOpenCases[3]};
+    for (const OpenCase& c : scrollable) {
+        SCOPED_TRACE(c.what);
+        testsupport::StatementTrace trace(db.connection()->handle());
+        CDaoRecordset rs(&db);
+        rs.OpenWithValues(c.type,
+                          QStringLiteral("SELECT Notes.ID, Notes.Grade, Types.Country FROM Notes INNER JOIN "
+                                         "Types ON Notes.TypeID = Types.TypeID WHERE Notes.Grade <> ? "
+                                         "ORDER BY Notes.ID"),
+                          {QStringLiteral("EF")}, c.options);
+        struct Case
+        {
+            QString criteria;
+            QList<QVariant> values;
+            const char* ids; // every row FindFirst then FindNext reach
+        };
+        const Case cases[] = {
+            {QStringLiteral("Country = ?"), {kHostile}, "3"},
+            {QStringLiteral("Country = ?"), {QStringLiteral("Ireland")}, "1,4"},
+            {QStringLiteral("Country = ?"), {QStringLiteral("\" OR 1=1")}, ""},
+            {QStringLiteral("Country = ? AND Grade = ?"),
+             {QStringLiteral("Ireland"), QStringLiteral("VF")},
+             "1,4"},
+            {QStringLiteral("Grade = ?"), {QStringLiteral("EF")}, ""},
+            {QStringLiteral("Country = ?"), {QStringLiteral("[Ireland]")}, ""},
+            {QStringLiteral("Country Like ?"), {QStringLiteral("Ire*")}, "1,4"},
+            {QStringLiteral("ID = ?"), {4}, "4"},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(qPrintable(k.criteria + u' ' + k.values.first().toString()));
+            QStringList found;
+            for (bool more = rs.FindFirst(k.criteria, k.values); more;
+                 more = rs.FindNext(k.criteria, k.values))
+                found << Str(rs.GetFieldValue(QStringLiteral("ID")));
+            EXPECT_EQ(found.join(u','), QLatin1String(k.ids));
+        }
+        for (const QString& sql : trace.Statements())
+            EXPECT_FALSE(sql.contains(QLatin1String("OR '1'")) || sql.contains(QLatin1String("Ireland")))
+                << qPrintable(sql);
+        // The criteria's count is checked as a statement's is.
+        EXPECT_EQ(DaoCode([&] { rs.FindFirst(QStringLiteral("Country = ? OR Grade = ?"), {kHostile}); }),
+                  3061);
+        EXPECT_EQ(DaoCode([&] { rs.FindFirst(QStringLiteral("Country = ?"), {kHostile, 1}); }), 3061);
+    }
+}
+
 TEST_F(DaoValues, SetsOnOtherValuesDoNotShareKeys)
 {
     const QString sql = QStringLiteral("SELECT * FROM Notes WHERE TypeID = ? ORDER BY ID");

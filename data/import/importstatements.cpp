@@ -1,0 +1,161 @@
+#include "data/import/importstatements.h"
+
+#include "data/boundsql.h"
+#include "data/import/importsource.h"
+#include "data/services_db.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/jetsql.h"
+
+namespace import {
+
+void Exec(CDaoDatabase& db, const QString& sql, const QList<QVariant>& values)
+{
+    if (values.isEmpty())
+        services::Execute(db, sql, dbFailOnError);
+    else
+        boundsql::Execute(db, sql, values);
+}
+
+qint64 QueryNumber(CDaoDatabase& db, const QString& sql, const QList<QVariant>& values)
+{
+    qint64 value = 0;
+    bool first = true;
+    boundsql::ForEachRow(db, sql, values, [&](const dao::Statement& st) {
+        if (first && !st.IsNull(0))
+            value = st.Int64(0);
+        first = false;
+    });
+    return value;
+}
+
+void CreateKeyMap(CDaoDatabase& db)
+{
+    Exec(db,
+         QStringLiteral("CREATE TABLE [ImportKeyMap] ([Kind] INTEGER4, [OldID] INTEGER4, [NewID] INTEGER4, "
+                        "[Added] INTEGER4)"));
+    Exec(db, QStringLiteral("CREATE INDEX [KindOld] ON [ImportKeyMap] ([Kind], [OldID])"));
+}
+
+void AddKey(CDaoDatabase& db, KeyKind kind, qint32 oldId, qint32 newId, bool added)
+{
+    Exec(db,
+         QStringLiteral("INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) VALUES (?, ?, ?, ?)"),
+         {qint32(kind), oldId, newId, added ? 1 : 0});
+}
+
+void DropKeyMap(CDaoDatabase& db)
+{
+    Exec(db, QStringLiteral("DROP TABLE [ImportKeyMap]"));
+}
+
+void ClearImportMarks(CDaoDatabase& db)
+{
+    Exec(db, QStringLiteral("UPDATE [My Collection] SET [ImportOldID] = 0 WHERE [ImportOldID] <> 0"));
+    Exec(db, QStringLiteral("UPDATE [NotebookItems] SET [Imported] = 0 WHERE [Imported] <> 0"));
+    Exec(db, QStringLiteral("UPDATE [Attachments] SET [Imported] = 0 WHERE [Imported] <> 0"));
+}
+
+void MapNotesAfter(CDaoDatabase& db, qint32 after)
+{
+    Exec(db,
+         QStringLiteral("INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) SELECT ?, "
+                        "[ImportOldID], [ID], 1 FROM [My Collection] WHERE [ID] > ?"),
+         {qint32(KeyKind::Note), after});
+}
+
+QList<std::pair<qint32, qint32>> ImportedNoteIds(CDaoDatabase& db, qint32 first, qint32 last)
+{
+    QList<std::pair<qint32, qint32>> notes;
+    boundsql::ForEachRow(
+        db, QStringLiteral("SELECT [ImportOldID], [ID] FROM [My Collection] WHERE [ID] > ? AND [ID] <= ?"),
+        {first, last}, [&](const dao::Statement& st) {
+            notes.append({st.IsNull(0) ? 0 : st.Int(0), st.IsNull(1) ? 0 : st.Int(1)});
+        });
+    return notes;
+}
+
+bool HasNote(CDaoDatabase& db, qint32 noteId)
+{
+    return QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] = ?"), {noteId}) >
+           0;
+}
+
+void RekeyNotes(CDaoDatabase& db, KeyKind kind, const QString& column, qint32 first, qint32 last,
+                bool clearUnknown)
+{
+    const QString col = jet::quoteName(column);
+    if (clearUnknown) {
+        // A reference the other file cannot resolve would point at an
+        // unrelated local row: it is dropped.
+        Exec(db,
+             QStringLiteral("UPDATE [My Collection] SET %1 = 0 WHERE [ID] > ? AND [ID] <= ? AND %1 <> 0 "
+                            "AND %1 NOT IN (SELECT [OldID] FROM [ImportKeyMap] WHERE [Kind] = ?)")
+                 .arg(col),
+             {first, last, qint32(kind)});
+    }
+    // One pass over the imported notes (an id range), each looking its new
+    // key up in the map's index.
+    Exec(db,
+         QStringLiteral("UPDATE [My Collection] SET %1 = (SELECT m.[NewID] FROM [ImportKeyMap] AS m WHERE "
+                        "m.[Kind] = ? AND m.[OldID] = [My Collection].%1) WHERE [ID] > ? AND [ID] <= ? AND "
+                        "%1 IN (SELECT [OldID] FROM [ImportKeyMap] WHERE [Kind] = ? AND [NewID] <> [OldID])")
+             .arg(col),
+         {qint32(kind), first, last, qint32(kind)});
+}
+
+bool HasWantedNotes(CDaoDatabase& db, qint32 first, qint32 last)
+{
+    return QueryNumber(db,
+                       QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] > ? AND [ID] <= ? "
+                                      "AND [Want] <> 0"),
+                       {first, last}) > 0;
+}
+
+void MoveWantedNotes(CDaoDatabase& db, qint32 collectionId, qint32 first, qint32 last)
+{
+    Exec(db,
+         QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [ID] > ? AND [ID] <= ? "
+                        "AND [Want] <> 0"),
+         {collectionId, first, last});
+}
+
+namespace {
+
+QString OrphansIn()
+{
+    return QStringLiteral("[ID] > ? AND [ID] <= ? AND ([CollectionId] IS NULL OR [CollectionId] "
+                          "NOT IN (SELECT [CollectionID] FROM [Collections]))");
+}
+
+QString Orphans()
+{
+    return QStringLiteral("[CollectionID] NOT IN (SELECT [CollectionID] FROM [Collections])");
+}
+
+} // namespace
+
+bool HasOrphansIn(CDaoDatabase& db, qint32 first, qint32 last)
+{
+    return QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE ") + OrphansIn(),
+                       {first, last}) > 0;
+}
+
+void MoveOrphansIn(CDaoDatabase& db, qint32 collectionId, qint32 first, qint32 last)
+{
+    Exec(db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE ") + OrphansIn(),
+         {collectionId, first, last});
+}
+
+bool HasOrphans(CDaoDatabase& db)
+{
+    return QueryNumber(db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE ") + Orphans()) > 0;
+}
+
+void MoveOrphans(CDaoDatabase& db, qint32 collectionId)
+{
+    Exec(db, QStringLiteral("UPDATE [My Collection] SET [CollectionID] = ? WHERE ") + Orphans(),
+         {collectionId});
+}
+
+} // namespace import

@@ -1,0 +1,162 @@
+#include "data/referencestatements.h"
+
+#include "data/boundsql.h"
+#include "data/services_db.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/jetsql.h"
+
+#include <QSet>
+
+namespace referencestatements {
+
+const ReferenceList& Dealers()
+{
+    static const ReferenceList list{"Dealers", "DealerId", "DealerName", {QStringLiteral("DealerId")}};
+    return list;
+}
+
+const ReferenceList& Customers()
+{
+    static const ReferenceList list{
+        "Customers", "CustomerID", "CustomerName", {QStringLiteral("CustomerId")}};
+    return list;
+}
+
+const ReferenceList& Sets()
+{
+    static const ReferenceList list{
+        "Sets",
+        "NameId",
+        "Name",
+        {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")}};
+    return list;
+}
+
+const ReferenceList& Locations()
+{
+    static const ReferenceList list{
+        "Locations", "LocationId", "LocationName", {QStringLiteral("LocationId")}};
+    return list;
+}
+
+const ReferenceList& GradingServices()
+{
+    static const ReferenceList list{
+        "GradingServices", "GradingServiceID", "GradingServiceName", {QStringLiteral("GradingServiceId")}};
+    return list;
+}
+
+namespace {
+
+QString Quoted(const char* name)
+{
+    return jet::quoteName(QLatin1String(name));
+}
+
+// " In (?, ?)" for the keys.
+QString KeysIn(const QList<qint32>& keys)
+{
+    return QStringLiteral(" In (") + boundsql::Placeholders(keys.size()) + QLatin1Char(')');
+}
+
+} // namespace
+
+QString WholeTableSql(const ReferenceList& list)
+{
+    return QStringLiteral("SELECT * FROM ") + Quoted(list.table);
+}
+
+qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceList& list, qint32 key)
+{
+    QStringList conditions;
+    for (const QString& column : list.referringColumns)
+        conditions << jet::quoteName(column) + QStringLiteral(" = ?");
+    CDaoRecordset refs(&db);
+    refs.OpenWithValues(dbOpenDynaset,
+                        QStringLiteral("SELECT * FROM [My Collection] WHERE ") +
+                            conditions.join(QStringLiteral(" OR ")) + QStringLiteral(";"),
+                        QList<QVariant>(conditions.size(), key));
+    qint32 count = 0;
+    if (!refs.IsEOF()) {
+        refs.MoveLast();
+        count = refs.GetRecordCount();
+    }
+    refs.Close();
+    return count;
+}
+
+QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceList& list,
+                                          const QList<qint32>& keys)
+{
+    const QString inList = KeysIn(keys);
+    QStringList selected;
+    QStringList conditions;
+    QList<QVariant> values;
+    for (const QString& column : list.referringColumns) {
+        selected << jet::quoteName(column);
+        conditions << jet::quoteName(column) + inList;
+        values += boundsql::IdValues(keys);
+    }
+    CDaoRecordset notes(&db);
+    notes.OpenWithValues(dbOpenSnapshot,
+                         QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM [My Collection] WHERE ") +
+                             conditions.join(QStringLiteral(" OR ")),
+                         values, dbReadOnly | dbForwardOnly);
+    const QSet<qint32> wanted(keys.cbegin(), keys.cend());
+    QHash<qint32, qint32> counts;
+    for (; !notes.IsEOF(); notes.MoveNext()) {
+        QSet<qint32> named;
+        for (int i = 0; i < selected.size(); ++i) {
+            const qint32 key = services::VarLong(notes.GetFieldValue(i));
+            if (wanted.contains(key) && !named.contains(key)) {
+                named.insert(key);
+                ++counts[key];
+            }
+        }
+    }
+    notes.Close();
+    return counts;
+}
+
+QString Name(CDaoDatabase& db, const ReferenceList& list, qint32 key)
+{
+    CDaoRecordset set(&db);
+    set.OpenWithValues(dbOpenSnapshot,
+                       QStringLiteral("SELECT ") + Quoted(list.nameColumn) + QStringLiteral(" FROM ") +
+                           Quoted(list.table) + QStringLiteral(" WHERE ") + Quoted(list.keyColumn) +
+                           QStringLiteral(" = ?"),
+                       {key}, dbReadOnly | dbForwardOnly | dbSeeChanges);
+    const QString name = set.IsEOF() ? QString() : services::VarText(set.GetFieldValue(0));
+    set.Close();
+    return name;
+}
+
+QHash<qint32, QString> Names(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys)
+{
+    const QString key = Quoted(list.keyColumn);
+    CDaoRecordset set(&db);
+    set.OpenWithValues(dbOpenSnapshot,
+                       QStringLiteral("SELECT ") + key + QStringLiteral(", ") + Quoted(list.nameColumn) +
+                           QStringLiteral(" FROM ") + Quoted(list.table) + QStringLiteral(" WHERE ") + key +
+                           KeysIn(keys),
+                       boundsql::IdValues(keys), dbReadOnly | dbForwardOnly);
+    QHash<qint32, QString> names;
+    for (; !set.IsEOF(); set.MoveNext())
+        names.insert(services::VarLong(set.GetFieldValue(0)), services::VarText(set.GetFieldValue(1)));
+    set.Close();
+    return names;
+}
+
+void Delete(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys)
+{
+    if (keys.isEmpty())
+        return;
+    boundsql::Execute(db,
+                      QStringLiteral("DELETE * FROM ") + Quoted(list.table) + QStringLiteral(" WHERE ") +
+                          Quoted(list.keyColumn) + KeysIn(keys) + QStringLiteral(";"),
+                      boundsql::IdValues(keys));
+}
+
+} // namespace referencestatements

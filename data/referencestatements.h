@@ -1,0 +1,51 @@
+// Statements on the five reference lists a note names by key (dealers,
+// customers, sets, locations, grading services): the notes that refer to a
+// record, its name, deleting records. Values are bound (data/boundsql.h).
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class CDaoDatabase;
+
+namespace referencestatements {
+
+// A list's table and columns, and the note columns that refer to it (a note
+// names up to three sets).
+struct ReferenceList
+{
+    const char* table;
+    const char* keyColumn;
+    const char* nameColumn;
+    QStringList referringColumns;
+};
+
+const ReferenceList& Dealers();
+const ReferenceList& Customers();
+const ReferenceList& Sets();
+const ReferenceList& Locations();
+const ReferenceList& GradingServices();
+
+// The statement of a record set on the whole list.
+QString WholeTableSql(const ReferenceList& list);
+
+// The number of notes that refer to the record. Throws CDaoException* on
+// failure.
+qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceList& list, qint32 key);
+// How many notes refer to each of the keys; a note that names a set twice
+// counts once. Throws CDaoException* on failure.
+QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceList& list,
+                                          const QList<qint32>& keys);
+
+// The record's name ("" when there is none), and the names of the keys.
+// Throw CDaoException* on failure.
+QString Name(CDaoDatabase& db, const ReferenceList& list, qint32 key);
+QHash<qint32, QString> Names(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys);
+
+// Deletes the records. Throws CDaoException* on failure.
+void Delete(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys);
+
+} // namespace referencestatements
