@@ -67,23 +67,20 @@ QString WholeTableSql(const ReferenceList& list)
     return QStringLiteral("SELECT * FROM ") + Quoted(list.table);
 }
 
-qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceList& list, qint32 key)
+qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceList& list, qint32 key,
+                          std::optional<qint32> leaveOut)
 {
     QStringList conditions;
     for (const QString& column : list.referringColumns)
         conditions << jet::quoteName(column) + QStringLiteral(" = ?");
-    CDaoRecordset refs(&db);
-    refs.OpenWithValues(dbOpenDynaset,
-                        QStringLiteral("SELECT * FROM [My Collection] WHERE ") +
-                            conditions.join(QStringLiteral(" OR ")) + QStringLiteral(";"),
-                        QList<QVariant>(conditions.size(), key));
-    qint32 count = 0;
-    if (!refs.IsEOF()) {
-        refs.MoveLast();
-        count = refs.GetRecordCount();
+    QList<QVariant> values(conditions.size(), key);
+    QString sql = QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE (") +
+                  conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (leaveOut) {
+        sql += QStringLiteral(" AND [CollectionId] <> ?");
+        values << *leaveOut;
     }
-    refs.Close();
-    return count;
+    return qint32(boundsql::FirstInt(db, sql, values));
 }
 
 QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceList& list,

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 
 class CDaoDatabase;
 
@@ -32,9 +33,10 @@ const ReferenceList& GradingServices();
 // The statement of a record set on the whole list.
 QString WholeTableSql(const ReferenceList& list);
 
-// The number of notes that refer to the record. Throws CDaoException* on
-// failure.
-qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceList& list, qint32 key);
+// The number of notes that refer to the record, leaving out those of the
+// collection leaveOut when one is given. Throws CDaoException* on failure.
+qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceList& list, qint32 key,
+                          std::optional<qint32> leaveOut = std::nullopt);
 // How many notes refer to each of the keys; a note that names a set twice
 // counts once. Throws CDaoException* on failure.
 QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceList& list,

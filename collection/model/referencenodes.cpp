@@ -1,11 +1,11 @@
 #include "collection/model/referencenodes.h"
 
-#include "collection/model/referencestatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
+#include "data/referencestatements.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 
@@ -149,8 +149,10 @@ bool CReferenceNode::DeleteNode()
     if (!pDatabase || m_nID == -1)
         return false;
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
-        const qint32 count = referencestatements::CountReferringNotes(
-            *pDatabase, m_info.noteColumns, m_nID,
+        const referencestatements::ReferenceList list{m_info.table, m_info.keyColumn, m_info.nameColumn,
+                                                      m_info.noteColumns};
+        const qint32 count = referencestatements::ReferringNoteCount(
+            *pDatabase, list, m_nID,
             m_info.countTrashedReferences ? std::nullopt : std::optional<qint32>(TrashCanId()));
         if (count > 0) {
             AfxMessageBox(QStringLiteral("%1 cannot be deleted as it is referenced by %2 Banknote record(s)")
@@ -159,8 +161,7 @@ bool CReferenceNode::DeleteNode()
                           MB_OK);
             return false;
         }
-        referencestatements::DeleteEntry(*pDatabase, QString::fromLatin1(m_info.table),
-                                         QString::fromLatin1(m_info.keyColumn), m_nID);
+        referencestatements::Delete(*pDatabase, list, {m_nID});
         return true;
     });
 }

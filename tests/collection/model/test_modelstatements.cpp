@@ -4,8 +4,8 @@
 // pasted into its text stays a value.
 #include "collection/model/collectionsset.h"
 #include "collection/model/collectionstatements.h"
-#include "collection/model/referencestatements.h"
 #include "collection/model/seriesstatements.h"
+#include "data/referencestatements.h"
 #include "data/test_services_fixture.h"
 #include "data/typestatements.h"
 
@@ -172,8 +172,8 @@ TEST_F(ModelStatements, CollectionNotesAndRow)
 
 TEST_F(ModelStatements, ReferringNotesCountEveryColumnAndLeaveOutTheTrash)
 {
-    const QStringList sets{QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")};
-    const QStringList dealer{QStringLiteral("DealerId")};
+    const referencestatements::ReferenceList& sets = referencestatements::Sets();
+    const referencestatements::ReferenceList& dealer = referencestatements::Dealers();
     const auto note = [&](qint32 collectionId, const char* column, qint32 id) {
         const qint32 noteId = AddNote(collectionId, 0, 0);
         Exec(QStringLiteral("UPDATE [My Collection] SET [%1] = %2 WHERE [ID] = %3")
@@ -191,7 +191,7 @@ TEST_F(ModelStatements, ReferringNotesCountEveryColumnAndLeaveOutTheTrash)
     struct Case
     {
         const char* label;
-        const QStringList& columns;
+        const referencestatements::ReferenceList& list;
         qint32 id;
         std::optional<qint32> leaveOut;
         qint32 expected;
@@ -203,13 +203,13 @@ TEST_F(ModelStatements, ReferringNotesCountEveryColumnAndLeaveOutTheTrash)
           Case{"dealer, trash left out", dealer, 5, kTrash, 1},
           Case{"no such dealer", dealer, 6, std::nullopt, 0}}) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(referencestatements::CountReferringNotes(Db(), c.columns, c.id, c.leaveOut), c.expected);
+        EXPECT_EQ(referencestatements::ReferringNoteCount(Db(), c.list, c.id, c.leaveOut), c.expected);
     }
 
     Exec("INSERT INTO [Sets] ([Name]) VALUES ('First')");
     Exec("INSERT INTO [Sets] ([Name]) VALUES ('Second')");
     const QString second = Scalar("SELECT [NameId] FROM [Sets] WHERE [Name] = 'Second'");
-    referencestatements::DeleteEntry(Db(), QStringLiteral("Sets"), QStringLiteral("NameId"), second.toInt());
+    referencestatements::Delete(Db(), referencestatements::Sets(), {second.toInt()});
     EXPECT_EQ(Column("SELECT [Name] FROM [Sets]"), QStringList{QStringLiteral("First")});
 }
 
