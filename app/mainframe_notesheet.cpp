@@ -5,6 +5,7 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -62,12 +63,6 @@ private:
     }
 };
 
-bool CollectionOpen()
-{
-    const CDaoDatabase* pDatabase = theApp().GetDatabase();
-    return pDatabase && pDatabase->IsOpen();
-}
-
 } // namespace
 
 CNoteSheetOpener& MainFrameNoteSheets()
@@ -85,7 +80,7 @@ void CMainFrame::ClearNoteFormSheet(const CCoinFormSheet* pSheet)
 
 bool CMainFrame::AddNotes(const QString& barCode)
 {
-    INoteSheet* pSheets = theApp().GetNoteSheet();
+    INoteSheet* pSheets = m_context.NoteSheet();
     if (!pSheets)
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
@@ -98,5 +93,5 @@ void CMainFrame::ConnectNoteSheetCommands()
 {
     SetCommandHandler(
         cmd::ID_ADD_NOTES, [this] { AddNotes(QString()); },
-        [] { return CollectionOpen() && theApp().GetNoteSheet() != nullptr; });
+        [this] { return IsCollectionOpen() && m_context.NoteSheet() != nullptr; });
 }

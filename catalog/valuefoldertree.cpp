@@ -4,6 +4,7 @@
 #include "catalog/valuesmgr.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
@@ -32,15 +33,15 @@ CValueTable* TableOf(CCoinCollObject* pNode)
     return pTop && pTop->IsValueTable() ? static_cast<CValueTable*>(pTop) : nullptr;
 }
 
-void SendHint(int hint)
+void SendHint(CAppContext& context, int hint)
 {
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = context.Document())
         pDoc->UpdateAllViews(nullptr, hint);
 }
 
 } // namespace
 
-CValueFolderTree::CValueFolderTree(QWidget* parent) : COVFolderTree(parent)
+CValueFolderTree::CValueFolderTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
 {
     setObjectName(QStringLiteral("ValueTree"));
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -80,7 +81,7 @@ QList<QIcon> CValueFolderTree::MakeImages()
 bool CValueFolderTree::FillTree(int, bool)
 {
     CValuesMgr* pMgr = CValuesMgr::Get();
-    CDocument* pDoc = theApp().GetDocument();
+    CDocument* pDoc = Context().Document();
     setUpdatesEnabled(false);
     {
         const QSignalBlocker block(this);
@@ -147,12 +148,12 @@ void CValueFolderTree::OnItemExpanding(Handle item)
         SortFolderChildren(item);
     } else if (pNode == m_pRoot.get()) {
         if (!m_pRoot->HasChildren())
-            m_pRoot->FillCountryItems();
+            m_pRoot->FillCountryItems(Context().Database());
         SortFolderChildren(item);
     } else if (auto* pCountry = dynamic_cast<CCountry*>(pNode)) {
         if (GetChildItem(item) == 0 && pCountry->GetCollection() == m_pRoot.get()) {
             CWaitCursor wait;
-            pCountry->FillSeriesItems(CTreeItemRef(this, item));
+            pCountry->FillSeriesItems(Context().Database(), CTreeItemRef(this, item));
         }
     }
 }
@@ -164,7 +165,7 @@ void CValueFolderTree::OnSelectItem(Handle item)
         return;
     if (CValuesMgr* pMgr = CValuesMgr::Get())
         pMgr->SetCurrentObject(pNode);
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = Context().Document())
         RunReported(DaoReport::Numbered, [&] { pDoc->ShowValueObject(pNode, true); });
     ClearDropHighlight();
     ResetContextItem();
@@ -174,7 +175,7 @@ void CValueFolderTree::UpdateContextMenu(QMenu& menu) const
 {
     CCoinCollObject* pNode = GetContextObject();
     if (!pNode) {
-        if (CDocument* pDoc = theApp().GetDocument())
+        if (CDocument* pDoc = Context().Document())
             pNode = pDoc->GetCurrentObject();
     }
     CCoinCollObject* pOwn = GetContextObject();
@@ -240,9 +241,9 @@ void CValueFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             if (CValuesMgr* pMgr = CValuesMgr::Get())
                 pMgr->EditTableProperties(static_cast<CValueTable*>(pNode), window());
         } else if (dynamic_cast<CType*>(pNode)) {
-            if (ITypeSheet* pSheet = theApp().GetTypeSheet()) {
+            if (ITypeSheet* pSheet = Context().TypeSheet()) {
                 if (pSheet->OpenForType(pNode, window()))
-                    SendHint(kHintTypeChanged);
+                    SendHint(Context(), kHintTypeChanged);
             }
         }
         ClearDropHighlight();
@@ -263,7 +264,7 @@ void CValueFolderTree::UpdateSelectedTable()
         if (CValuesMgr* pMgr = CValuesMgr::Get())
             pMgr->UpdateTable(pTable->GetTableName());
     }
-    SendHint(kHintValueTableUpdated);
+    SendHint(Context(), kHintValueTableUpdated);
 }
 
 ITreeControl::Handle CValueFolderTree::FindTableTypeItem(qint32 typeId)
