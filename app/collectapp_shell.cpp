@@ -304,7 +304,7 @@ bool CShell::OnFileNew()
         auto pDoc = std::make_shared<CCollectDoc>();
         if (!pDoc->OnNewDocument())
             return false;
-        auto pFrame = std::make_shared<CMainFrame>();
+        auto pFrame = std::make_shared<CMainFrame>(m_app.Context());
         // A frame that failed has shown why; nothing of the run is saved.
         if (!pFrame->Create(pDoc.get()))
             return false;

@@ -16,10 +16,12 @@
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/otherfoldertree.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "images/dibview.h"
 #include "images/scanner.h"
 #include "platform/core/settings.h"
+#include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "reports/printengine.h"
 
@@ -50,8 +52,8 @@ constexpr int kMinimumRestoredHeight = 150;
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_pPrintEngine(std::make_unique<CPrintEngine>()),
+CMainFrame::CMainFrame(CAppContext& context, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_pPrintEngine(std::make_unique<CPrintEngine>()),
       m_pQueryRoads(std::make_unique<CFrameQueryRoads>(this))
 {
     setObjectName(QStringLiteral("MainFrame"));
@@ -81,6 +83,12 @@ CMainFrame::~CMainFrame()
     ShutdownScanner();
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
+}
+
+bool CMainFrame::IsCollectionOpen() const
+{
+    const CDaoDatabase* pDatabase = m_context.Database();
+    return pDatabase && pDatabase->IsOpen();
 }
 
 CMainFrame* CMainFrame::GetMainFrame()
@@ -156,7 +164,7 @@ CCollFolderTree* CMainFrame::GetCollectionTree() const
 void CMainFrame::ClearTypesManager()
 {
     m_pTypesManager = nullptr;
-    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
         pMgr->LoadCatalog();
 }
 
@@ -209,7 +217,7 @@ CMDListView* CMainFrame::ReplaceUpperList(bool bForce, std::type_index listClass
 bool CMainFrame::ShowCoinListView(bool bForce)
 {
     auto* pList = static_cast<CCoinListView*>(ReplaceUpperList(
-        bForce, typeid(CCoinListView), [this] { return new CCoinListView(MakeListHooks()); }));
+        bForce, typeid(CCoinListView), [this] { return new CCoinListView(m_context, MakeListHooks()); }));
     if (!pList)
         return false;
     pList->OnInitialUpdate();
@@ -332,7 +340,7 @@ bool CMainFrame::SelectCollectionTreeItem(qint32 collectionId, qint32 typeId, bo
     // The folder's collection and node become current, as a click would make them.
     CCoinCollObject* pNode = pTree->GetItemData(item);
     if (pNode) {
-        if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager()) {
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager()) {
             pMgr->SetCurrentCollection(dynamic_cast<CCollection*>(pNode->GetCollection()));
             pMgr->SetCurrentNode(pNode);
         }

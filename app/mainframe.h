@@ -14,6 +14,7 @@
 #include <typeindex>
 
 class CAddTypeDlg;
+class CAppContext;
 class CTypeSheetOpener;
 struct CatalogHooks;
 class CAttachmentsSet;
@@ -64,7 +65,9 @@ public:
     // Width the item-count pane starts with.
     static constexpr int kItemPaneWidth = 90;
 
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // The window of the context's run: what it makes (its trees, lists,
+    // bars and the Types and Varieties Manager) gets the same context.
+    explicit CMainFrame(CAppContext& context, QWidget* parent = nullptr);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -78,6 +81,9 @@ public:
     // the frame and the views registered with it.
     bool Create(CCollectDoc* pDoc = nullptr);
     CCollectDoc* GetDocument() const { return m_pDocument; }
+    CAppContext& Context() const { return m_context; }
+    // A collection file is open in the window's run.
+    bool IsCollectionOpen() const;
 
     // ---- views and panes
     void SetActiveListView(CMDListView* pView);
@@ -314,6 +320,7 @@ private:
     void AddReferenceFromMenu(ReferenceKind kind, int addedHint);
     int ClientHeight() const;
 
+    CAppContext& m_context;
     CCollectDoc* m_pDocument = nullptr;
     int m_nDetailSplitterY = 0;
     int m_nRow0Y = 0;

@@ -177,8 +177,8 @@ bool CMainFrame::CreateNavigationPane()
     // The dock's title shows the caption.
     m_pNavigation->SetCaptionVisible(false);
 
-    m_pCollectionBar = new CCollectionBar();
-    m_pDatabaseBar = new CDatabaseBar();
+    m_pCollectionBar = new CCollectionBar(m_context);
+    m_pDatabaseBar = new CDatabaseBar(m_context);
     m_pViewByBar = CreateViewByBar();
 
     m_pNavigation->AddPage(m_pCollectionBar, QStringLiteral("Collections"), ThemeIcon("folder"));
@@ -216,7 +216,7 @@ bool CMainFrame::OnCreateClient()
     layout->addWidget(m_pOuterSplitter, 1);
     setCentralWidget(client);
 
-    auto* pList = new CCoinListView(MakeListHooks());
+    auto* pList = new CCoinListView(m_context, MakeListHooks());
     m_pOuterSplitter->addWidget(pList);
 
     m_pInnerSplitter = new CSplitter(Qt::Horizontal);

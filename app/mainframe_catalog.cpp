@@ -59,7 +59,7 @@ void CMainFrame::OnTypesManager()
         pOld->SetClosedHandler({});
         pOld->OnCancel();
     }
-    auto* pManager = new CAddTypeDlg(MakeCatalogHooks(), nullptr);
+    auto* pManager = new CAddTypeDlg(m_context, MakeCatalogHooks(), nullptr);
     pManager->SetClosedHandler([this] { ClearTypesManager(); });
     m_pTypesManager = pManager;
     pManager->move(geometry().center() - pManager->rect().center());

@@ -43,7 +43,7 @@ void CMainFrame::ConnectFrameCommands()
     SetCommandHandler(cmd::ID_FILE_PRINT_SETUP, [this] { DoPrintSetup(this); });
     SetCommandHandler(cmd::ID_FILE_NEW_COLLECTION, [this] {
         ShowCollectionsPane(true);
-        if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
             pMgr->OnNewCollection();
     });
     SetCommandHandler(

@@ -21,16 +21,6 @@
 #include <QApplication>
 #include <memory>
 
-namespace {
-
-bool CollectionOpen()
-{
-    const CDaoDatabase* pDatabase = theApp().GetDatabase();
-    return pDatabase && pDatabase->IsOpen();
-}
-
-} // namespace
-
 CFrameQueryRoads::CFrameQueryRoads(CMainFrame* pFrame) : m_pFrame(pFrame) {}
 
 void CFrameQueryRoads::ShowQuery(const QString& name)
@@ -67,7 +57,7 @@ bool GoToVariety(CMainFrame& frame, qint32 typeId, qint32 varietyId)
 
 void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
 {
-    if (!CollectionOpen())
+    if (!pFrame->IsCollectionOpen())
         return;
     CCoinCollObject* pScope = pNode ? pNode : CCollectionModels::Of(theApp().Context()).SelectedNode();
     if (pFrame->IsValueListViewActive()) {
@@ -93,14 +83,14 @@ void ConnectFindCommands(CMainFrame* pFrame)
         return true;
     });
     pFrame->SetCommandHandler(
-        cmd::ID_FIND, [pFrame] { DoFind(pFrame, nullptr); }, CollectionOpen);
+        cmd::ID_FIND, [pFrame] { DoFind(pFrame, nullptr); }, [pFrame] { return pFrame->IsCollectionOpen(); });
     pFrame->SetCommandHandler(
         cmd::ID_ADD_QUERY,
         [pFrame] {
             CQueryDlg dlg(pFrame->GetQueryRoads(), pFrame);
             dlg.exec();
         },
-        CollectionOpen);
+        [pFrame] { return pFrame->IsCollectionOpen(); });
     pFrame->SetCommandHandler(
         cmd::ID_FILE_EXPORT_HTML,
         [pFrame] {
@@ -109,6 +99,6 @@ void ConnectFindCommands(CMainFrame* pFrame)
         },
         [pFrame] {
             CMDListView* pList = pFrame->GetActiveListView();
-            return CollectionOpen() && pList && htmlexport::CanExportList(*pList);
+            return pFrame->IsCollectionOpen() && pList && htmlexport::CanExportList(*pList);
         });
 }

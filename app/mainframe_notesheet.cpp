@@ -7,6 +7,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -64,12 +65,6 @@ private:
     }
 };
 
-bool CollectionOpen()
-{
-    const CDaoDatabase* pDatabase = theApp().GetDatabase();
-    return pDatabase && pDatabase->IsOpen();
-}
-
 } // namespace
 
 CNoteSheetOpener& MainFrameNoteSheets()
@@ -87,13 +82,13 @@ void CMainFrame::ClearNoteFormSheet(const CCoinFormSheet* pSheet)
 
 bool CMainFrame::AddNotes(const QString& barCode)
 {
-    CCollectionModels& models = CCollectionModels::Of(theApp().Context());
+    CCollectionModels& models = CCollectionModels::Of(m_context);
     if (barCode.isEmpty()) {
         IFolderNoteSheet* pSheet = models.NoteSheet();
         return pSheet && ReportFailures(DaoReport::Own, false,
                                         [&] { return pSheet->OpenForNewNotes(models.SelectedNode(), this); });
     }
-    INoteSheet* pSheets = theApp().GetNoteSheet();
+    INoteSheet* pSheets = m_context.NoteSheet();
     return pSheets &&
            ReportFailures(DaoReport::Own, false, [&] { return pSheets->OpenForBarCode(barCode, this); });
 }
@@ -102,5 +97,5 @@ void CMainFrame::ConnectNoteSheetCommands()
 {
     SetCommandHandler(
         cmd::ID_ADD_NOTES, [this] { AddNotes(QString()); },
-        [] { return CollectionOpen() && CCollectionModels::Of(theApp().Context()).NoteSheet() != nullptr; });
+        [this] { return IsCollectionOpen() && CCollectionModels::Of(m_context).NoteSheet() != nullptr; });
 }

@@ -18,12 +18,6 @@
 
 namespace {
 
-bool CollectionOpen()
-{
-    const CDaoDatabase* pDatabase = theApp().GetDatabase();
-    return pDatabase && pDatabase->IsOpen();
-}
-
 // A found note: its collection, folder and row are shown, then its
 // properties open in the note sheet. When the row cannot be shown (the note
 // is not in a listed folder) the sheet opens on the note alone.
@@ -69,14 +63,15 @@ void CMainFrame::ConnectReferenceCommands()
         const ReferenceKind kind = add.kind;
         const int hint = add.addedHint;
         SetCommandHandler(
-            add.id, [this, kind, hint] { AddReferenceFromMenu(kind, hint); }, CollectionOpen);
+            add.id, [this, kind, hint] { AddReferenceFromMenu(kind, hint); },
+            [this] { return IsCollectionOpen(); });
     }
     SetCommandHandler(
         cmd::ID_SHOW_TOTALS, [this] { ShowTotals(GetActiveListView(), this); },
-        [this] { return CollectionOpen() && GetActiveListView() != nullptr; });
+        [this] { return IsCollectionOpen() && GetActiveListView() != nullptr; });
     SetCommandHandler(
         cmd::ID_BARCODE_LOOKUP, [this] { CBarCodeLookupDlg::OnBarCodeLookup(this, OpenFoundNote); },
-        CollectionOpen);
+        [this] { return IsCollectionOpen(); });
     // One selected note opens through the list itself (the document answers
     // Properties then); several go to the dialog that changes them together.
     SetCommandHandler(
@@ -87,7 +82,7 @@ void CMainFrame::ConnectReferenceCommands()
         },
         [this] {
             const CMDListView* pList = GetActiveListView();
-            return CollectionOpen() && pList && pList->GetSelectedCount() > 1 &&
+            return IsCollectionOpen() && pList && pList->GetSelectedCount() > 1 &&
                    dynamic_cast<CCollectionItemsSet*>(pList->GetSelRecordSet()) != nullptr;
         });
 }

@@ -58,7 +58,7 @@ public:
         if (CCollectDoc* pDoc = m_frame.GetDocument())
             if (CCoinCollObject* pNode = pDoc->GetActivePaneObject())
                 return pNode;
-        return CCollectionModels::Of(theApp().Context()).CurrentNode();
+        return CCollectionModels::Of(m_frame.Context()).CurrentNode();
     }
 
     void PrintListReport(const QString& project, CView* pList) override

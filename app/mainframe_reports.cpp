@@ -75,7 +75,7 @@ int CMainFrame::PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, cons
 void CMainFrame::OnFilePrintDynamic()
 {
     rpt::NewPrintContext context;
-    context.headerMgr = CCollectionModels::Of(theApp().Context()).Columns();
+    context.headerMgr = CCollectionModels::Of(m_context).Columns();
     context.reportsFolder = theApp().GetReportsDirectory();
     context.documentTitle = GetCaptionBar() ? GetCaptionBar()->GetText() : QString();
     const COleDateTime& start = GetReportDrivers().GetReportStartDate();

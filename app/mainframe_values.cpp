@@ -26,7 +26,7 @@ bool CMainFrame::IsValueListViewActive() const
 bool CMainFrame::ShowValueListView(bool bForce)
 {
     auto* pList = static_cast<CValueListView*>(ReplaceUpperList(
-        bForce, typeid(CValueListView), [this] { return new CValueListView(MakeListHooks()); }));
+        bForce, typeid(CValueListView), [this] { return new CValueListView(m_context, MakeListHooks()); }));
     if (!pList)
         return false;
     if (m_pDocument)

@@ -69,7 +69,7 @@ std::unique_ptr<CAttachmentsSet> AttachmentFromDialog(QWidget* parent)
 
 QWidget* CMainFrame::CreateViewByBar()
 {
-    auto* pBar = new COtherBar();
+    auto* pBar = new COtherBar(m_context);
     COtherFolderTree* pTree = pBar->GetTree();
     pTree->SetPropertiesEditor(
         [](CCoinCollObject* pNode, QWidget* parent) { return EditReferenceNode(pNode, parent); });
@@ -95,7 +95,7 @@ COtherFolderTree* CMainFrame::GetOtherFolderTree() const
 bool CMainFrame::ShowOtherListView(bool bForce)
 {
     auto* pList = static_cast<COtherListView*>(ReplaceUpperList(
-        bForce, typeid(COtherListView), [this] { return new COtherListView(MakeListHooks()); }));
+        bForce, typeid(COtherListView), [this] { return new COtherListView(m_context, MakeListHooks()); }));
     if (!pList)
         return false;
     pList->OnInitialUpdate();

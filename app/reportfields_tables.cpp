@@ -7,6 +7,7 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "data/attachmentsset.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
@@ -64,7 +65,7 @@ void OwnedQuantityText(IReportDefiner& out, qint32 varietyId, const QString& nam
 {
     if (!out.IsUsed(name))
         return;
-    const qint32 owned = theApp().GetQuantityOwned(varietyId);
+    const qint32 owned = CCatalogStatements(theApp()).GetQuantityOwned(varietyId);
     out.Define(name, owned > 0 ? QString::number(owned) : QString());
 }
 
@@ -72,7 +73,7 @@ void OwnedCheckbox(IReportDefiner& out, qint32 varietyId, const QString& name)
 {
     if (!out.IsUsed(name))
         return;
-    const qint32 owned = theApp().GetQuantityOwned(varietyId);
+    const qint32 owned = CCatalogStatements(theApp()).GetQuantityOwned(varietyId);
     out.DefineTyped(name, CCollectApp::GetCheckBitmapPath(owned > 0), rpt::kTypePicture);
 }
 
@@ -143,15 +144,15 @@ void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set)
     const qint32 id = set.m_VarietyID;
     OwnedQuantityText(out, id, QStringLiteral("Database.QuantityOwned"));
     if (out.IsUsed(QStringLiteral("Database.QuantityOwnedInt"))) {
-        const qint32 owned = theApp().GetQuantityOwned(id);
+        const qint32 owned = CCatalogStatements(theApp()).GetQuantityOwned(id);
         out.DefineTyped(QStringLiteral("Database.QuantityOwnedInt"), QString::number(owned > 0 ? owned : 0),
                         rpt::kTypeInteger);
     }
     if (out.IsUsed(QStringLiteral("Database.GradesOwned"))) {
-        CCollectApp& app = theApp();
+        CCatalogStatements catalog(theApp());
         QString grades;
-        if (app.GetQuantityOwned(id) > 0)
-            app.GetGradesOwned(id, grades);
+        if (catalog.GetQuantityOwned(id) > 0)
+            catalog.GetGradesOwned(id, grades);
         out.Define(QStringLiteral("Database.GradesOwned"), grades);
     }
     static const TextMember<CVarietiesSet> kRest[] = {

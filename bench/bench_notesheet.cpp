@@ -169,7 +169,7 @@ int Run(const QString& path, const tools::GenOptions& o)
 
     CCollectDoc doc;
     doc.OnNewDocument();
-    CMainFrame frame;
+    CMainFrame frame(theApp().Context());
     if (!frame.Create(&doc)) {
         std::fprintf(stderr, "cannot create the main window\n");
         return 1;

@@ -217,7 +217,7 @@ int main(int argc, char** argv)
                 PrintRow("first expansion of the table", expands.at(1), expandsBare.at(1), 2, 0);
 
                 // Listing a country and a type, sorting, scrolling.
-                CValueListView list;
+                CValueListView list(theApp().Context());
                 list.resize(1000, 700);
                 list.OnInitialUpdate();
                 list.show();

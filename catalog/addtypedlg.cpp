@@ -8,6 +8,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -42,12 +43,13 @@ template <class Body> void CAddTypeDlg::WithoutSelectionHandling(Body&& body)
     m_bHandleSelection = before;
 }
 
-CAddTypeDlg::CAddTypeDlg(CatalogHooks hooks, QWidget* parent) : QDialog(parent)
+CAddTypeDlg::CAddTypeDlg(CAppContext& context, CatalogHooks hooks, QWidget* parent)
+    : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("TypesManager"));
     setWindowTitle(LoadString(149));
     setModal(false);
-    m_pTree = new CAddDlgTypesTree(this);
+    m_pTree = new CAddDlgTypesTree(context, this);
     m_pSheet = new COVPropertySheet(QString(), this);
     m_pSheet->EmbedAsChild();
     m_pNew =
@@ -106,9 +108,9 @@ bool CAddTypeDlg::StartNewRecord()
             m_pSet->Open(dbOpenDynaset, QStringLiteral("[Types]"));
         m_pSet->AddNew();
         m_pSet->m_AddedByUser = true;
-        if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
+        if (CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns())
             pColumns->CopyCatalogCodesToRecord(m_pSet->m_ColumnsToShow);
-        m_pSet->m_TypeID = theApp().NextTempTypeId();
+        m_pSet->m_TypeID = m_context.Session().NextTempTypeId();
         return true;
     });
 }
@@ -116,12 +118,12 @@ bool CAddTypeDlg::StartNewRecord()
 bool CAddTypeDlg::Initialise()
 {
     CWaitCursor wait;
-    m_pSet = std::make_unique<CTypesSet>(theApp().GetDatabase());
+    m_pSet = std::make_unique<CTypesSet>(m_context.Database());
     const bool opened = ReportFailures(DaoReport::Own, false, [&] {
         m_pSet->Open(dbOpenDynaset, QStringLiteral("[Types]"));
         m_pSet->AddNew();
         m_pSet->m_AddedByUser = true;
-        m_pSet->m_TypeID = theApp().NextTempTypeId();
+        m_pSet->m_TypeID = m_context.Session().NextTempTypeId();
         return true;
     });
     if (!opened)
@@ -144,7 +146,7 @@ bool CAddTypeDlg::Initialise()
     m_pSheet->SetActivePage(0);
 
     WithoutSelectionHandling([&] {
-        if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
             pMgr->AddCatalogToTree(m_pTree);
         m_pTree->SortChildren(0);
         m_pTree->setCurrentItem(nullptr);
@@ -224,7 +226,7 @@ bool CAddTypeDlg::SaveType(CAddTypePage* pPage, bool bClear)
         if (!m_pCurrentType && m_pSet->GetEditMode() == dbEditNone) {
             m_pSet->AddNew();
             m_pSet->m_AddedByUser = true;
-            m_pSet->m_TypeID = theApp().NextTempTypeId();
+            m_pSet->m_TypeID = m_context.Session().NextTempTypeId();
             if (pPage)
                 pPage->SaveToRecord(false);
         }
@@ -254,7 +256,7 @@ bool CAddTypeDlg::CommitNewType(CAddTypePage* pPage)
         if (m_pSet->GetEditMode() == dbEditNone) {
             m_pSet->AddNew();
             m_pSet->m_AddedByUser = true;
-            m_pSet->m_TypeID = theApp().NextTempTypeId();
+            m_pSet->m_TypeID = m_context.Session().NextTempTypeId();
             if (pPage)
                 pPage->SaveToRecord(false);
         }
@@ -274,7 +276,7 @@ CCoinCollObject* CAddTypeDlg::AddToTree(const CTypesSet& row)
 {
     CCoinCollObject* pNode = nullptr;
     WithoutSelectionHandling([&] {
-        CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
+        CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager();
         if (!pMgr)
             return;
         pMgr->AddTypeToCatalogTree(row.m_TypeID, row.m_Country, row.m_Denomination, true, m_pTree);
@@ -363,12 +365,12 @@ void CAddTypeDlg::OnRemove()
     const bool bDenomination = dynamic_cast<CDenomination*>(pNode) != nullptr;
     const bool bCountry = dynamic_cast<CCountry*>(pNode) != nullptr;
     if (bType)
-        bDeleted = CCatalogStatements(theApp()).DeleteType(pNode->GetID(), true);
+        bDeleted = m_context.Statements().DeleteType(pNode->GetID(), true);
     else if (bDenomination)
-        bDeleted = CCatalogStatements(theApp()).DeleteDenomination(pNode->GetCountry(),
-                                                                   pNode->GetDenomination(), true);
+        bDeleted =
+            m_context.Statements().DeleteDenomination(pNode->GetCountry(), pNode->GetDenomination(), true);
     else if (bCountry)
-        bDeleted = CCatalogStatements(theApp()).DeleteCountry(pNode->GetCountry(), true);
+        bDeleted = m_context.Statements().DeleteCountry(pNode->GetCountry(), true);
     if (bDeleted) {
         // A type that goes is no longer edited: its pending changes are dropped.
         if (m_pCurrentType && (m_pCurrentType == pNode || m_pCurrentType->IsDescendantOf(pNode))) {
@@ -440,7 +442,7 @@ void CAddTypeDlg::Finish()
     m_pTree->DeleteAllItems();
     if (m_onClosed)
         m_onClosed();
-    else if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
+    else if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
         pMgr->LoadCatalog();
     deleteLater();
 }

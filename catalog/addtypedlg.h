@@ -19,6 +19,7 @@
 #include <memory>
 
 class CAddCoinPage;
+class CAppContext;
 class CAddDlgTypesTree;
 class CAddTypePage;
 class CCoinCollObject;
@@ -37,8 +38,9 @@ class CAddTypeDlg : public QDialog, public IScannedImageReceiver
 {
     Q_OBJECT
 public:
-    // The pages get the scanner and the attachments pane of hooks.
-    explicit CAddTypeDlg(CatalogHooks hooks = {}, QWidget* parent = nullptr);
+    // The manager of the context's catalogue; the pages get the scanner and
+    // the attachments pane of hooks.
+    explicit CAddTypeDlg(CAppContext& context, CatalogHooks hooks = {}, QWidget* parent = nullptr);
     ~CAddTypeDlg() override;
 
     // Called once the manager has gone (OK or Cancel); the main window
@@ -76,6 +78,7 @@ public:
 
     // ---- parts
     CTypesSet* GetTypeSet() const { return m_pSet.get(); }
+    CAppContext& Context() const { return m_context; }
     CAddDlgTypesTree* GetTree() const { return m_pTree; }
     COVPropertySheet* GetSheet() const { return m_pSheet; }
     QPushButton* GetRemoveButton() const { return m_pRemove; }
@@ -123,6 +126,7 @@ private:
     CTypeGradesPage* m_pGradesPage = nullptr;
     CTypeAttachmentsPage* m_pAttachmentsPage = nullptr;
     CCoinCollObject* m_pCurrentType = nullptr;
+    CAppContext& m_context;
     bool m_bHandleSelection = true;
     bool m_bSavingAllowed = true;
     bool m_bInitialised = false;

@@ -2,6 +2,8 @@
 
 #include "collection/model/catalognodes.h"
 #include "collection/trees/collfoldertree.h"
+#include "data/appcontext.h"
+#include "data/collectapp.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -32,7 +34,9 @@ bool CountryHoldsType(const CCountry& country, qint32 typeId)
 
 } // namespace
 
-CAddDlgTypesTree::CAddDlgTypesTree(QWidget* parent) : COVFolderTree(parent)
+CAddDlgTypesTree::CAddDlgTypesTree(QWidget* parent) : CAddDlgTypesTree(theApp().Context(), parent) {}
+
+CAddDlgTypesTree::CAddDlgTypesTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
 {
     setObjectName(QStringLiteral("CatalogTree"));
     setHeaderHidden(true);

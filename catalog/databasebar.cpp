@@ -6,10 +6,10 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-CDatabaseBar::CDatabaseBar(QWidget* parent) : QWidget(parent)
+CDatabaseBar::CDatabaseBar(CAppContext& context, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DatabaseBar"));
-    m_pTree = new CValueFolderTree(this);
+    m_pTree = new CValueFolderTree(context, this);
     m_pTree->FillTree();
     m_pTree->LoadContextMenu();
 }

@@ -6,11 +6,13 @@
 
 #include <QWidget>
 
+class CAppContext;
+
 class CDatabaseBar : public QWidget
 {
 public:
-    // The tree is filled and its context menu loaded here.
-    explicit CDatabaseBar(QWidget* parent = nullptr);
+    // The tree (of the context's run) is filled and its context menu loaded here.
+    explicit CDatabaseBar(CAppContext& context, QWidget* parent = nullptr);
     ~CDatabaseBar() override;
 
     CValueFolderTree* GetTree() const { return m_pTree; }

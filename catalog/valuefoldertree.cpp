@@ -7,6 +7,7 @@
 #include "collection/model/folderdocument.h"
 #include "collection/model/folderroutines.h"
 #include "collection/model/seriesnodes.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
@@ -35,15 +36,15 @@ CValueTable* TableOf(CCoinCollObject* pNode)
     return pTop && pTop->IsValueTable() ? static_cast<CValueTable*>(pTop) : nullptr;
 }
 
-void SendHint(int hint)
+void SendHint(CAppContext& context, int hint)
 {
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = context.Document())
         pDoc->UpdateAllViews(nullptr, hint);
 }
 
 } // namespace
 
-CValueFolderTree::CValueFolderTree(QWidget* parent) : COVFolderTree(parent)
+CValueFolderTree::CValueFolderTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
 {
     setObjectName(QStringLiteral("ValueTree"));
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -83,7 +84,7 @@ QList<QIcon> CValueFolderTree::MakeImages()
 bool CValueFolderTree::FillTree(int, bool)
 {
     CValuesMgr* pMgr = CValuesMgr::Get();
-    IFolderDocument* pDoc = CCollectionModels::Of(theApp().Context()).FolderDocument();
+    IFolderDocument* pDoc = CCollectionModels::Of(Context()).FolderDocument();
     setUpdatesEnabled(false);
     {
         const QSignalBlocker block(this);
@@ -150,12 +151,12 @@ void CValueFolderTree::OnItemExpanding(Handle item)
         SortFolderChildren(item);
     } else if (pNode == m_pRoot.get()) {
         if (!m_pRoot->HasChildren())
-            m_pRoot->FillCountryItems();
+            m_pRoot->FillCountryItems(Context().Database());
         SortFolderChildren(item);
     } else if (auto* pCountry = dynamic_cast<CCountry*>(pNode)) {
         if (GetChildItem(item) == 0 && pCountry->GetCollection() == m_pRoot.get()) {
             CWaitCursor wait;
-            pCountry->FillSeriesItems(CTreeItemRef(this, item));
+            pCountry->FillSeriesItems(Context().Database(), CTreeItemRef(this, item));
         }
     }
 }
@@ -167,7 +168,7 @@ void CValueFolderTree::OnSelectItem(Handle item)
         return;
     if (CValuesMgr* pMgr = CValuesMgr::Get())
         pMgr->SetCurrentObject(pNode);
-    if (IFolderDocument* pDoc = CCollectionModels::Of(theApp().Context()).FolderDocument())
+    if (IFolderDocument* pDoc = CCollectionModels::Of(Context()).FolderDocument())
         RunReported(DaoReport::Numbered, [&] { pDoc->ShowValueObject(pNode, true); });
     ClearDropHighlight();
     ResetContextItem();
@@ -177,7 +178,7 @@ void CValueFolderTree::UpdateContextMenu(QMenu& menu) const
 {
     CCoinCollObject* pNode = GetContextObject();
     if (!pNode) {
-        if (IFolderDocument* pDoc = CCollectionModels::Of(theApp().Context()).FolderDocument())
+        if (IFolderDocument* pDoc = CCollectionModels::Of(Context()).FolderDocument())
             pNode = pDoc->GetCurrentObject();
     }
     CCoinCollObject* pOwn = GetContextObject();
@@ -243,9 +244,9 @@ void CValueFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             if (CValuesMgr* pMgr = CValuesMgr::Get())
                 pMgr->EditTableProperties(static_cast<CValueTable*>(pNode), window());
         } else if (dynamic_cast<CType*>(pNode)) {
-            if (ITypeSheet* pSheet = CCollectionModels::Of(theApp().Context()).TypeSheet()) {
+            if (ITypeSheet* pSheet = CCollectionModels::Of(Context()).TypeSheet()) {
                 if (pSheet->OpenForType(pNode, window()))
-                    SendHint(kHintTypeChanged);
+                    SendHint(Context(), kHintTypeChanged);
             }
         }
         ClearDropHighlight();
@@ -266,7 +267,7 @@ void CValueFolderTree::UpdateSelectedTable()
         if (CValuesMgr* pMgr = CValuesMgr::Get())
             pMgr->UpdateTable(pTable->GetTableName());
     }
-    SendHint(kHintValueTableUpdated);
+    SendHint(Context(), kHintValueTableUpdated);
 }
 
 ITreeControl::Handle CValueFolderTree::FindTableTypeItem(qint32 typeId)

@@ -23,7 +23,8 @@ public:
     static constexpr unsigned kUpdateTable = 32831;
     static constexpr unsigned kProperties = 32777;
 
-    explicit CValueFolderTree(QWidget* parent = nullptr);
+    // A tree over the context's run.
+    explicit CValueFolderTree(CAppContext& context, QWidget* parent = nullptr);
     ~CValueFolderTree() override;
 
     bool FillTree(int nIgnored = 0, bool bWithTrash = false) override;

@@ -23,7 +23,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-CValueListView::CValueListView(ListHooks hooks, QWidget* parent) : CMDListView(std::move(hooks), parent)
+CValueListView::CValueListView(CAppContext& context, ListHooks hooks, QWidget* parent)
+    : CMDListView(context, std::move(hooks), parent)
 {
     setObjectName(QStringLiteral("ValueList"));
     m_nListKind = kKindValues;
@@ -179,7 +180,7 @@ void CValueListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
         // table's id is no type id.
         auto* pType = dynamic_cast<CType*>(pNode);
         if (pType && pType->GetID() != m_nHeaderTypeId) {
-            if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns()) {
+            if (CHeaderMgr* pColumns = CCollectionModels::Of(Context()).Columns()) {
                 RunReported(DaoReport::Own, [&] {
                     CListHeaders(*pColumns).ShowTypeGradeHeader(GetListModel(), pType->GetID(), true);
                 });
@@ -329,7 +330,7 @@ CValueListView::PrintLayout CValueListView::BeginValuePrinting(QPainter& painter
     const int screenAverage = std::max(1, fontMetrics().averageCharWidth());
     layout.scale = double(std::max(1, paper.averageCharWidth())) / screenAverage;
 
-    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* pColumns = CCollectionModels::Of(Context()).Columns();
     const CColumnArray* pPrinted = pColumns ? pColumns->GetColumnArray(kKindValueType) : nullptr;
     if (!pPrinted)
         return layout;

@@ -29,7 +29,8 @@ public:
     static constexpr int kBothAuctions = 32851;
     static constexpr int kProperties = 32777;
 
-    explicit CValueListView(ListHooks hooks = {}, QWidget* parent = nullptr);
+    // A list of the context's run.
+    explicit CValueListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
     ~CValueListView() override;
 
     // ---- CMDListView

@@ -745,10 +745,10 @@ void CYearsListCtrl::RunContextCommand(int id)
         break;
     }
     case cmd::ID_MARKETPLACE:
-        app.SearchMarketplaceForVarieties(*this);
+        app.SearchMarketplaceForSelection(*this);
         break;
     case cmd::ID_VIEW_IN_BROWSER:
-        app.OpenSelectionInBrowser(*this);
+        app.ViewSelectionInBrowser(*this);
         break;
     default:
         return;

@@ -2,6 +2,7 @@
 // application object: emptying the trash can, the history file import, the
 // note count, and the Want List marks of a variety.
 #include "data/appinterfaces.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/historyfile.h"
 #include "data/notestatements.h"
@@ -106,7 +107,7 @@ bool CCollectApp::IsVarietyInWantList(qint32 varietyId)
 
 QString CCollectApp::GetOwnedCountText(qint32 varietyId)
 {
-    const qint32 owned = GetQuantityOwned(varietyId);
+    const qint32 owned = CCatalogStatements(*this).GetQuantityOwned(varietyId);
     if (owned != 0)
         return QString::number(owned);
     return IsVarietyInWantList(varietyId) ? QStringLiteral("WL") : QStringLiteral("---");

@@ -436,35 +436,3 @@ bool CCatalogStatements::FindVarietyByKLNum(const QString& klNum, qint32& variet
         frNum = VarText(set.GetFieldValue(QStringLiteral("FRNum")));
     });
 }
-
-// ---- the application object's forwarders, until their callers move here
-
-bool CCollectApp::AddCollection(QString& name, qint32& collectionId)
-{
-    return CCatalogStatements(*this).AddCollection(name, collectionId);
-}
-
-bool CCollectApp::RenameTable(const QString& oldName, const QString& newName)
-{
-    return CCatalogStatements(*this).RenameTable(oldName, newName);
-}
-
-bool CCollectApp::DeleteQueryDef(const QString& queryName)
-{
-    return CCatalogStatements(*this).DeleteQueryDef(queryName);
-}
-
-qint32 CCollectApp::GetQuantityOwned(qint32 varietyId)
-{
-    return CCatalogStatements(*this).GetQuantityOwned(varietyId);
-}
-
-void CCollectApp::GetGradesOwned(qint32 varietyId, QString& grades)
-{
-    CCatalogStatements(*this).GetGradesOwned(varietyId, grades);
-}
-
-int CCollectApp::CompareCatalogNumbers(const QString& first, const QString& second, bool bAscending)
-{
-    return ::CompareCatalogNumbers(first, second, bAscending);
-}

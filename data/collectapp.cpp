@@ -53,11 +53,6 @@ qint32 CCollectApp::GetCurrentCollectionID()
     return m_pCollectionModel ? m_pCollectionModel->GetCurrentCollectionId() : 0;
 }
 
-QString CCollectApp::GetRegistryKey()
-{
-    return Settings::RegistryKey();
-}
-
 QString CCollectApp::GetStoredDatabasePassword()
 {
     const std::optional<QString> stored =

@@ -222,7 +222,6 @@ public:
     QString GetBackupDirectory() const { return m_strBackupDir; }
     QString GetExportsFolder() const { return m_strExportsDir; }
     void SetExportsFolder(const QString& folder) { m_strExportsDir = folder; }
-    static QString GetRegistryKey();
 
     // ---- the database password
     // The password the user confirmed in the password dialog during this run
@@ -326,10 +325,8 @@ public:
     void SearchEbayForVarieties(IRecordSelection& list, bool bCompleted);
     // One marketplace search per selected row with a Friedberg number.
     void SearchMarketplaceForSelection(IRecordSelection& list);
-    void SearchMarketplaceForVarieties(IRecordSelection& list);
     // Writes each selected row's page and opens it in the browser.
     void ViewSelectionInBrowser(IRecordSelection& list);
-    void OpenSelectionInBrowser(IRecordSelection& list);
 
     // ---- attachments
     // One attachment row per dropped file (description: the file's name,
@@ -389,19 +386,6 @@ public:
     bool FillAttachmentsList(qint32 parentId, IAttachmentsList& list, qint32 attachmentType);
     // The same with the note's notebook items, in the table's order.
     bool FillNotebookItemsList(qint32 noteId, INotebookItemsList& list);
-
-    // ---- forwarders to the catalogue statements (data/catalogstatements.h)
-    // TODO: forward to CCatalogStatements for the callers that still name
-    // them here (value storage, view-by nodes, report fields, notes items
-    // set, the import); those callers move to CCatalogStatements next.
-    bool AddCollection(QString& name, qint32& collectionId);
-    bool RenameTable(const QString& oldName, const QString& newName);
-    bool DeleteQueryDef(const QString& queryName);
-    qint32 GetQuantityOwned(qint32 varietyId);
-    void GetGradesOwned(qint32 varietyId, QString& grades);
-    // TODO: forwards to CompareCatalogNumbers (data/catalognumber.h) for the
-    // notes items set; it calls that next.
-    int CompareCatalogNumbers(const QString& first, const QString& second, bool bAscending);
 
     // ---- report sorts and projects
     // Tab-separated report sort names to an ORDER BY column list.

@@ -1,5 +1,6 @@
 #include "data/notecolumns.h"
 
+#include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/money.h"
@@ -153,7 +154,7 @@ template <QString S::*Member> int ByLeadingNumber(C, S& mine, S& theirs, bool as
 
 template <QString S::*Member> int ByCatalogNumber(C, S& mine, S& theirs, bool ascending)
 {
-    return theApp().CompareCatalogNumbers(mine.*Member, theirs.*Member, ascending);
+    return CompareCatalogNumbers(mine.*Member, theirs.*Member, ascending);
 }
 
 // ---- stored members

@@ -138,17 +138,7 @@ void CCollectApp::SearchMarketplaceForSelection(IRecordSelection& list)
         OpenMarketplaceSearch(number);
 }
 
-void CCollectApp::SearchMarketplaceForVarieties(IRecordSelection& list)
-{
-    SearchMarketplaceForSelection(list);
-}
-
 void CCollectApp::ViewSelectionInBrowser(IRecordSelection& list)
 {
     WalkSelection(list, [&](CDisplayRecord& set, qsizetype, qsizetype) { OpenPage(set); });
-}
-
-void CCollectApp::OpenSelectionInBrowser(IRecordSelection& list)
-{
-    ViewSelectionInBrowser(list);
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+class CDaoDatabase;
 class CDenomination;
 class CType;
 
@@ -62,9 +63,10 @@ public:
     CTreeItemRef AddTypeNode(CType* pType, const QString& denomination, qint32 sortKey, bool bSelect,
                              bool bInsertItems, bool bExpand);
     // "Country / Series" branch: one series folder per leading series number
-    // of this country's varieties, under countryItem. False after a database
-    // error (the folders added so far stay).
-    bool FillSeriesItems(const CTreeItemRef& countryItem);
+    // of this country's varieties in pDatabase, under countryItem. False
+    // after a database error (the folders added so far stay) or without a
+    // database.
+    bool FillSeriesItems(CDaoDatabase* pDatabase, const CTreeItemRef& countryItem);
 
 private:
     void InsertDenomination(CDenomination* pDenomination);

@@ -79,9 +79,8 @@ void CDataCountrySeries::AddCountry(const QString& name)
     m_Countries.prepend(pCountry);
 }
 
-bool CDataCountrySeries::FillCountryItems()
+bool CDataCountrySeries::FillCountryItems(CDaoDatabase* pDatabase)
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
@@ -95,9 +94,8 @@ bool CDataCountrySeries::FillCountryItems()
 
 // ---------------------------------------------------------------- series folders of a country
 
-bool CCountry::FillSeriesItems(const CTreeItemRef& countryItem)
+bool CCountry::FillSeriesItems(CDaoDatabase* pDatabase, const CTreeItemRef& countryItem)
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pDatabase)
         return false;
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {

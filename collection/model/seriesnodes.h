@@ -31,9 +31,10 @@ public:
     QString GetCaption() const override;
 
     bool HasChildren() const { return !m_Countries.isEmpty(); }
-    // One country per distinct non-empty [Country] of [Types]; false after a
-    // database error (the countries added so far stay).
-    bool FillCountryItems();
+    // One country per distinct non-empty [Country] of [Types] in pDatabase
+    // (the tree's run); false after a database error (the countries added so
+    // far stay) or without a database.
+    bool FillCountryItems(CDaoDatabase* pDatabase);
     // Adds the country (and its item under the root's item) unless one of
     // that name, ignoring case, exists.
     void AddCountry(const QString& name);

@@ -1,6 +1,7 @@
 #include "collection/model/viewbynodes.h"
 
 #include "collection/model/notesquery.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoconst.h"
@@ -414,5 +415,5 @@ bool CQuery::DeleteNode()
 {
     if (m_nID == -1)
         return false;
-    return theApp().DeleteQueryDef(m_strName);
+    return CCatalogStatements(theApp()).DeleteQueryDef(m_strName);
 }

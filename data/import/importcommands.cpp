@@ -2,6 +2,7 @@
 // progress window, the import folder scanned at start-up, and the repairs of
 // the collections that run around both.
 #include "data/appinterfaces.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/idmarks.h"
@@ -152,7 +153,7 @@ bool CCollectApp::FixOrphanedRecords(CProgressDlg* pProgress)
             return;
         QString name = QStringLiteral("Orphaned Records");
         qint32 id = 0;
-        if (!AddCollection(name, id) || id <= 0)
+        if (!CCatalogStatements(*this).AddCollection(name, id) || id <= 0)
             return;
         import::MoveOrphans(db, id);
     });

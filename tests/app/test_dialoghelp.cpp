@@ -58,7 +58,7 @@ const HelpCase kCases[] = {
                                               COVPrintDlg::kNotesPrint, 0u);
      }},
     {"types and varieties manager", HelpContext::TypesManager, "catalog.html", "types-manager",
-     [] { return std::make_unique<CAddTypeDlg>(); }},
+     [] { return std::make_unique<CAddTypeDlg>(theApp().Context()); }},
     {"apply values", HelpContext::ApplyValues, "values.html", "apply-values",
      [] { return std::make_unique<CApplyValuesDlg>(nullptr); }},
     {"move or copy notes", HelpContext::MoveCopyNotes, "collections.html", "move-copy",

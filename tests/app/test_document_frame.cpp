@@ -11,6 +11,7 @@
 #include "data/collectionitemsset.h"
 #include "images/dibview.h"
 #include "platform/ui/scriptedprompts.h"
+#include "tests/app/shownframe.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ protected:
         FolderUiTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(testsupport::MakeShownFrame(doc, frame));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeShownMainFrame(doc, frame));
         // The frame's own tree fill may have rebuilt the nodes.
         CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
         mine = pMgr->FindCollection(kMine);

@@ -147,7 +147,7 @@ TEST_F(FrameTest, CaptionBarTextBeforeAnythingIsListed)
 {
     doc = std::make_unique<CCollectDoc>();
     ASSERT_TRUE(doc->OnNewDocument());
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CMainFrame>(theApp().Context());
     ASSERT_TRUE(frame->Create(doc.get()));
     EXPECT_EQ(frame->GetCaptionBar()->GetText(), QStringLiteral("Caption Bar"));
     EXPECT_EQ(CMainFrame::GetMainFrame(), frame.get());

@@ -12,6 +12,7 @@
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
+#include "tests/app/shownframe.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ protected:
     }
 
     // Builds the document and the window, shown at a known size.
-    void MakeFrame() { testsupport::MakeShownFrame(doc, frame); }
+    void MakeFrame() { testsupport::MakeShownMainFrame(doc, frame); }
 
     // Lists a collection's notes in the upper list.
     void ListCollection(qint32 id)

@@ -20,7 +20,7 @@ protected:
         doc.reset();
         doc = std::make_unique<CCollectDoc>();
         ASSERT_TRUE(doc->OnNewDocument());
-        frame = std::make_unique<CMainFrame>();
+        frame = std::make_unique<CMainFrame>(theApp().Context());
         ASSERT_TRUE(frame->Create(doc.get()));
     }
     QDockWidget* Dock() const

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CatalogDb::SetUp());
-        manager = std::make_unique<CAddTypeDlg>(Hooks());
+        manager = std::make_unique<CAddTypeDlg>(theApp().Context(), Hooks());
         manager->SetClosedHandler([this] { ++closed; });
         manager->show();
         ASSERT_TRUE(manager->IsInitialised());

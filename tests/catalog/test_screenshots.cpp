@@ -44,7 +44,7 @@ TEST_F(CatalogScreenshots, ManagerOnItsNotesPage)
     MakePicture(QStringLiteral("Côte d'Ivoire/FR1234+.jpg"), QColor(40, 80, 140));
     ASSERT_NO_FATAL_FAILURE(
         Exec(QStringLiteral("UPDATE [Varieties] SET [UseGraphic] = 'FR1234+' WHERE [VarietyID] = 1000")));
-    CAddTypeDlg manager(Hooks());
+    CAddTypeDlg manager(theApp().Context(), Hooks());
     manager.show();
     ASSERT_TRUE(manager.IsInitialised());
     CAddDlgTypesTree* tree = manager.GetTree();

@@ -62,7 +62,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ValuesDb::SetUp());
         doc = std::make_unique<ValuesDocument>();
         doc->AddView(&hints);
-        bar = std::make_unique<CDatabaseBar>();
+        bar = std::make_unique<CDatabaseBar>(theApp().Context());
         tree = bar->GetTree();
     }
     void TearDown() override
@@ -221,7 +221,7 @@ TEST_F(ValueTree, ATablesTypesComeUnderTheirCountriesAndDenominationsAsEachRowAd
 
     // The same rows added one at a time, each given its item as it comes.
     CValueTable table(pDealer->GetName(), QString(), pDealer->GetNumber(), pDealer->GetTableName());
-    CValueFolderTree reference;
+    CValueFolderTree reference(theApp().Context());
     table.AddTableToTree(&reference);
     {
         CDaoRecordset set(Db());
@@ -565,7 +565,7 @@ TEST_F(ValueList, ScreenshotOfTheDatabasePage)
     QWidget window;
     window.resize(1100, 620);
     auto* layout = new QHBoxLayout(&window);
-    auto* bar = new CDatabaseBar(&window);
+    auto* bar = new CDatabaseBar(theApp().Context(), &window);
     bar->setMinimumWidth(240);
     auto* right = new QSplitter(Qt::Vertical, &window);
     layout->addWidget(bar, 1);

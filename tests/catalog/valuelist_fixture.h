@@ -24,7 +24,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ValuesDb::SetUp());
         // Prices for every variety of the dollar type.
         Exec(QStringLiteral("INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [VF]) VALUES (101, 1101, 40)"));
-        list = std::make_unique<CValueListView>();
+        list = std::make_unique<CValueListView>(theApp().Context());
         list->resize(900, 400);
         list->OnInitialUpdate();
     }

@@ -1,5 +1,6 @@
 // The notes record set over a fresh collection file with a few notes.
 #include "data/appinterfaces.h"
+#include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/dao.h"
@@ -905,7 +906,7 @@ TEST_F(ItemsSetTest, CompareByColumnSetNamesAndCatalogueNumbers)
 
     a.m_CatNum = QStringLiteral("A5");
     b.m_CatNum = QStringLiteral("a10");
-    EXPECT_EQ(a.CompareByColumn(&b, 54, 1), theApp().CompareCatalogNumbers(a.m_CatNum, b.m_CatNum, true));
+    EXPECT_EQ(a.CompareByColumn(&b, 54, 1), CompareCatalogNumbers(a.m_CatNum, b.m_CatNum, true));
     EXPECT_LT(a.CompareByColumn(&b, 54, 1), 0);
     EXPECT_GT(a.CompareByColumn(&b, 54, -1), 0);
     a.m_CatalogNumber = QStringLiteral("B1");

@@ -162,7 +162,7 @@ TEST_F(SelectionSearch, MarketplaceOpensOnePagePerRowWithAFriedbergNumber)
                                      weblinks::MarketplaceSearchUrl(QStringLiteral("30"))}));
     m_opened.clear();
     m_selection.rows = {1};
-    theApp().SearchMarketplaceForVarieties(m_selection);
+    theApp().SearchMarketplaceForSelection(m_selection);
     EXPECT_TRUE(m_opened.isEmpty());
 }
 

@@ -478,7 +478,7 @@ TEST(DataServicesWithoutDatabase, ReportTheErrorAndAnswerEmpty)
     QComboBoxList combo(widget);
     EXPECT_FALSE(app.FillDealersCombo(combo));
     EXPECT_EQ(app.GetLocationName(1), QString());
-    EXPECT_EQ(app.GetQuantityOwned(1), 0);
+    EXPECT_EQ(CCatalogStatements(app).GetQuantityOwned(1), 0);
     EXPECT_FALSE(CCatalogStatements(app).DeleteType(1, false));
     // Each operation told the user once; nothing escaped.
     EXPECT_EQ(prompts.Questions().size(), 4);

@@ -413,7 +413,7 @@ TEST_F(ReportLoops, TheDynamicReportPrintsTheSelectedRowsOfAValueList)
 
 TEST_F(ReportLoops, TheValueListIsAValueListToTheDrivers)
 {
-    CValueListView values;
+    CValueListView values(theApp().Context());
     ListViewRows rows(values);
     EXPECT_TRUE(rows.IsValuesList());
     EXPECT_FALSE(rows.IsNotesList());

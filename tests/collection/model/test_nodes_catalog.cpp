@@ -533,8 +533,8 @@ TEST_F(SeriesBranch, RootListsEachCountryOnce)
     EXPECT_TRUE(root.GetFromClause().isEmpty());
     root.SetTreeItem(CTreeItemRef(&tree, tree.InsertItem(0, ITreeControl::kLast, root.GetCaption(), 8)));
     EXPECT_FALSE(root.HasChildren());
-    ASSERT_TRUE(root.FillCountryItems());
-    ASSERT_TRUE(root.FillCountryItems());
+    ASSERT_TRUE(root.FillCountryItems(Db()));
+    ASSERT_TRUE(root.FillCountryItems(Db()));
     QStringList names;
     for (CCountry* c : root.GetCountries()) {
         names << c->GetName();
@@ -559,11 +559,11 @@ TEST_F(SeriesBranch, CountryListsSeriesFoldersByLeadingNumber)
     FakeTree tree;
     CDataCountrySeries root(QStringLiteral("Vals"));
     root.SetTreeItem(CTreeItemRef(&tree, tree.InsertItem(0, ITreeControl::kLast, root.GetCaption(), 8)));
-    ASSERT_TRUE(root.FillCountryItems());
+    ASSERT_TRUE(root.FillCountryItems(Db()));
 
     CCountry* us = root.FindCountry(QStringLiteral("united states"));
     ASSERT_NE(us, nullptr);
-    ASSERT_TRUE(us->FillSeriesItems(us->GetTreeItem()));
+    ASSERT_TRUE(us->FillSeriesItems(Db(), us->GetTreeItem()));
     const ITreeControl::Handle usItem = us->GetTreeItem().GetHandle();
     EXPECT_EQ(tree.ChildTexts(usItem), (QStringList{"1934", "1934A", "1950"}));
     QStringList nodeNames;
@@ -591,7 +591,7 @@ TEST_F(SeriesBranch, CountryListsSeriesFoldersByLeadingNumber)
         SCOPED_TRACE(qPrintable(name));
         CCountry* c = root.FindCountry(name);
         ASSERT_NE(c, nullptr);
-        ASSERT_TRUE(c->FillSeriesItems(c->GetTreeItem()));
+        ASSERT_TRUE(c->FillSeriesItems(Db(), c->GetTreeItem()));
         const ITreeControl::Handle h = c->GetTreeItem().GetHandle();
         ASSERT_EQ(tree.ChildTexts(h), QStringList{"*** No Items ***"});
         EXPECT_EQ(tree.At(tree.GetChildItem(h)).data, nullptr);
