@@ -10,7 +10,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "support/fixtures.h"
-#include "support/testdocument.h"
+#include "tests/collection/model/testdocument.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -129,8 +129,13 @@ TEST_F(CatalogContextTest, ValueTreeShowsAFolderInTheDocumentOfItsRun)
     ValuesDocument otherDoc;
     // Each document makes itself theApp()'s; the second belongs to the other run.
     theApp().SetDocument(&appDoc);
+    CCollectionModels::Of(theApp().Context()).SetFolderDocument(&appDoc);
     other.SetDocument(&otherDoc);
-    const auto forget = qScopeGuard([this] { other.SetDocument(nullptr); });
+    CCollectionModels::Of(other.Context()).SetFolderDocument(&otherDoc);
+    const auto forget = qScopeGuard([this] {
+        CCollectionModels::Of(other.Context()).SetFolderDocument(nullptr);
+        other.SetDocument(nullptr);
+    });
 
     tree = std::make_unique<CValueFolderTree>(other.Context());
     ASSERT_TRUE(tree->FillTree());
