@@ -15,6 +15,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/notestatements.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
@@ -50,12 +51,13 @@ LoopEnd Cancelled(rpt::CReportJob& job)
     return LoopEnd::Aborted;
 }
 
-// The rows sql gives, for the progress; -1 when they cannot be counted.
-qint32 CountRows(CDaoDatabase* pDb, const QString& sql)
+// The rows sql gives with values bound to its '?', for the progress; -1 when
+// they cannot be counted.
+qint32 CountRows(CDaoDatabase* pDb, const QString& sql, const QList<QVariant>& values = {})
 {
     try {
         CDaoRecordset count(pDb);
-        count.Open(dbOpenSnapshot, QStringLiteral("SELECT Count(*) FROM (") + sql + u')', dbReadOnly);
+        count.OpenWithValues(dbOpenSnapshot, notestatements::RowCountSql(sql), values, dbReadOnly);
         const qint32 n = count.IsEOF() ? -1 : count.GetFieldValue(0).lVal;
         count.Close();
         return n;
@@ -453,20 +455,21 @@ namespace {
 // How the opening of a folder's rows ended: Failed after the error's message.
 enum class Opened { Rows, NoRows, Failed, Cancelled };
 
-// Opens set over sql off the window's thread, forward only, and counts its
-// rows for the progress; NoRows for an empty statement or no rows.
+// Opens set over sql (values bound to its '?') off the window's thread,
+// forward only, and counts its rows for the progress; NoRows for an empty
+// statement or no rows.
 Opened OpenNodeRows(CReportReader& reader, QWidget* parent, CDisplayRecord& set, const QString& sql,
-                    qint32& rowCount)
+                    const QList<QVariant>& values, qint32& rowCount)
 {
     if (sql.isEmpty())
         return Opened::NoRows;
     bool opened = false;
     const bool gathered = ReportFailures(DaoReport::Own, true, [&] {
         return reader.Gather(parent, [&] {
-            set.Open(dbOpenForwardOnly, sql, dbReadOnly);
+            set.OpenWithValues(dbOpenForwardOnly, sql, values, dbReadOnly);
             opened = true;
             if (!set.IsEOF())
-                rowCount = CountRows(reader.Database(), sql);
+                rowCount = CountRows(reader.Database(), sql, values);
         });
     });
     if (gathered && opened && !set.IsEOF())
@@ -483,9 +486,10 @@ Opened OpenNodeRows(CReportReader& reader, QWidget* parent, CDisplayRecord& set,
 Opened OpenNodeNotes(CReportReader& reader, QWidget* parent, CCollectionItemsSet& set, CCoinCollObject* pNode,
                      qint32& rowCount)
 {
-    const QString sql = ReportFailures(DaoReport::Own, QString(),
-                                       [&] { return NodeNotesQuery(pNode, set, nullptr).ToSql(); });
-    const Opened opened = OpenNodeRows(reader, parent, set, sql, rowCount);
+    const NotesQuery query =
+        ReportFailures(DaoReport::Own, NotesQuery(), [&] { return NodeNotesQuery(pNode, set, nullptr); });
+    const QString sql = query.ToSql();
+    const Opened opened = OpenNodeRows(reader, parent, set, sql, query.GetValues(), rowCount);
     if (opened == Opened::NoRows && !sql.isEmpty())
         AfxMessageBox(QStringLiteral("There is no Data to print"));
     return opened;
@@ -500,7 +504,7 @@ Opened OpenNodeTable(CReportReader& reader, QWidget* parent, CDisplayRecord& set
         return ReportTableSql(set, table, pNode, QString(), 0, QString());
     });
     // A table that failed to open has nothing to print either.
-    const Opened opened = OpenNodeRows(reader, parent, set, sql, rowCount);
+    const Opened opened = OpenNodeRows(reader, parent, set, sql, {}, rowCount);
     if (opened == Opened::NoRows || opened == Opened::Failed)
         AfxMessageBox(QStringLiteral("There is no Data to print"));
     return opened;
