@@ -196,18 +196,18 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
         CDisplayRecord* pSet = tables.Find(table);
         if (!pSet)
             break;
-        const QString sql = ReportTableSql(*pSet, table, pNode, sortText, 0, QString());
-        if (sql.isEmpty())
+        const NotesQuery query = ReportTableQuery(*pSet, table, pNode, sortText, 0, QString());
+        if (query.IsEmpty())
             break;
         qint32 rowCount = -1;
         bool opened = false;
         const bool gathered = ReportFailures(DaoReport::Own, true, [&] {
             return reader.Gather(m_host.ReportParent(), [&] {
                 if (!pSet->IsOpen())
-                    pSet->Open(dbOpenForwardOnly, sql, dbReadOnly);
+                    query.Open(*pSet, dbOpenForwardOnly, dbReadOnly);
                 opened = true;
                 if (!pSet->IsEOF())
-                    rowCount = CountRows(reader.Database(), sql);
+                    rowCount = CountRows(reader.Database(), query.ToSql(), query.GetValues());
             });
         });
         if (!gathered) {
@@ -233,11 +233,11 @@ CDisplayRecord* CReportDrivers::OpenReportTable(const QString& table, CCoinCollO
         return nullptr;
     if (pSet->IsOpen())
         return pSet;
-    const QString sql = ReportTableSql(*pSet, table, pNode, sortText, parentKey, parentTable);
-    if (sql.isEmpty())
+    const NotesQuery query = ReportTableQuery(*pSet, table, pNode, sortText, parentKey, parentTable);
+    if (query.IsEmpty())
         return nullptr;
     return ReportFailures(DaoReport::Own, static_cast<CDisplayRecord*>(nullptr), [&] {
-        pSet->Open(dbOpenDynaset, sql, 0);
+        query.Open(*pSet, dbOpenDynaset);
         return pSet;
     });
 }
@@ -500,11 +500,11 @@ Opened OpenNodeNotes(CReportReader& reader, QWidget* parent, CCollectionItemsSet
 Opened OpenNodeTable(CReportReader& reader, QWidget* parent, CDisplayRecord& set, const QString& table,
                      CCoinCollObject* pNode, qint32& rowCount)
 {
-    const QString sql = ReportFailures(DaoReport::Own, QString(), [&] {
-        return ReportTableSql(set, table, pNode, QString(), 0, QString());
+    const NotesQuery query = ReportFailures(DaoReport::Own, NotesQuery(), [&] {
+        return ReportTableQuery(set, table, pNode, QString(), 0, QString());
     });
     // A table that failed to open has nothing to print either.
-    const Opened opened = OpenNodeRows(reader, parent, set, sql, {}, rowCount);
+    const Opened opened = OpenNodeRows(reader, parent, set, query.ToSql(), query.GetValues(), rowCount);
     if (opened == Opened::NoRows || opened == Opened::Failed)
         AfxMessageBox(QStringLiteral("There is no Data to print"));
     return opened;

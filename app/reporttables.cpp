@@ -73,8 +73,8 @@ QStringList CatalogNodeConditions(CCoinCollObject* pNode)
     return {};
 }
 
-QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
-                       const QString& sortText, qint32 parentKey, const QString& parentTable)
+NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
+                            const QString& sortText, qint32 parentKey, const QString& parentTable)
 {
     // The sort name comes from a project file: only the names a set knows
     // become columns (some hand any other back unchanged).
@@ -82,10 +82,10 @@ QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObjec
     if (order == sortText)
         order.clear();
     if (auto* pVarieties = dynamic_cast<CVarietiesSet*>(&set)) {
-        QString sql = pVarieties->BuildNodeSQL(pNode, pVarieties, false, QString());
+        NotesQuery query = pVarieties->BuildNodeQuery(pNode, pVarieties, false, QString());
         if (!order.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + order;
-        return sql;
+            query.SetOrderBy(order);
+        return query;
     }
     NotesQuery query;
     if (table == QLatin1String("BankNote")) {
@@ -110,7 +110,7 @@ QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObjec
     if (!filter.isEmpty())
         query.AddCondition(filter);
     query.SetOrderBy(order);
-    return query.ToSql();
+    return query;
 }
 
 } // namespace reports

@@ -4,6 +4,7 @@
 // joined as clauses.
 #pragma once
 
+#include "collection/model/notesquery.h"
 #include "data/displayrecord.h"
 
 #include <QString>
@@ -29,12 +30,13 @@ private:
     std::map<QString, std::unique_ptr<CDisplayRecord>> m_sets;
 };
 
-// The statement of a table for a print; empty when the table has none (no
-// current value table). The catalogue and value rows of a Database-page
-// folder are those of its country, denomination or type, and the value
-// rows those of its value table.
-QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
-                       const QString& sortText, qint32 parentKey, const QString& parentTable);
+// The query of a table for a print, its values to bind as it opens
+// (NotesQuery::Open); empty when the table has none (no current value
+// table). The catalogue and value rows of a Database-page folder are those
+// of its country, denomination or type, and the value rows those of its
+// value table.
+NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
+                            const QString& sortText, qint32 parentKey, const QString& parentTable);
 
 // The table behind a report table read whole by its record set
 // ("[Customers]" for "Customer"); empty for the others.

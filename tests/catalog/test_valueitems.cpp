@@ -2,6 +2,7 @@
 // each Database-page node, the search words and the page file.
 #include "catalog/valueitemsset.h"
 #include "catalog/valuesmgr.h"
+#include "catalog/varietiesset.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
 #include "data/boundsql.h"
@@ -185,32 +186,42 @@ TEST_F(ValueItems, NodeStatementsListExactlyTheirRows)
     }
 }
 
-TEST_F(ValueItems, FolderValuesAreBoundAndFindExactlyTheirRows)
+namespace {
+
+// Countries and denominations that would end or widen a quoted literal, open
+// a bracketed name, or pass for a placeholder: type 200 + i is the i-th, in
+// both its country and its denomination, with variety (200 + i) * 10 priced
+// in the dealer's table.
+const QString kHostile[] = {QStringLiteral("O'Brien"), QStringLiteral("\" OR 1=1"), QStringLiteral("["),
+                            QStringLiteral("x' OR '1'='1"), QStringLiteral("Who?")};
+
+void AddHostileTypes(CDaoDatabase& db)
 {
-    // Countries and denominations that would end or widen a quoted literal,
-    // open a bracketed name, or pass for a placeholder.
-    const QString hostile[] = {QStringLiteral("O'Brien"), QStringLiteral("\" OR 1=1"), QStringLiteral("["),
-                               QStringLiteral("x' OR '1'='1"), QStringLiteral("Who?")};
     qint32 id = 200;
-    for (const QString& text : hostile) {
+    for (const QString& text : kHostile) {
         boundsql::Execute(
-            *Db(),
+            db,
             QStringLiteral("INSERT INTO [Types] ([TypeID], [Country], [Denomination], "
                            "[Description], [TypeWeight], [DenomWeight]) VALUES (?, ?, ?, 'T', 1, 1)"),
             {id, text, text});
-        boundsql::Execute(*Db(),
-                          QStringLiteral("INSERT INTO [Varieties] ([VarietyID], [TypeID]) VALUES (?, ?)"),
+        boundsql::Execute(db, QStringLiteral("INSERT INTO [Varieties] ([VarietyID], [TypeID]) VALUES (?, ?)"),
                           {id * 10, id});
-        boundsql::Execute(*Db(),
-                          QStringLiteral("INSERT INTO [MDVal~2] ([TypeID], [VarietyID]) VALUES (?, ?)"),
+        boundsql::Execute(db, QStringLiteral("INSERT INTO [MDVal~2] ([TypeID], [VarietyID]) VALUES (?, ?)"),
                           {id, id * 10});
         ++id;
     }
+}
+
+} // namespace
+
+TEST_F(ValueItems, FolderValuesAreBoundAndFindExactlyTheirRows)
+{
+    AddHostileTypes(*Db());
     Mgr().SetCurrentTable(Dealer());
     ASSERT_TRUE(Dealer()->BuildTypeNodes());
     CValueItemsSet set(Db());
-    id = 200;
-    for (const QString& text : hostile) {
+    qint32 id = 200;
+    for (const QString& text : kHostile) {
         CCountry* pCountry = nullptr;
         for (CCountry* p : Dealer()->GetCountries())
             if (p->GetCountryName() == text)
@@ -234,6 +245,40 @@ TEST_F(ValueItems, FolderValuesAreBoundAndFindExactlyTheirRows)
             EXPECT_FALSE(query.ToSql().contains(jet::quoteText(text))) << query.ToSql().toStdString();
             EXPECT_EQ(query.GetValues(), c.values) << text.toStdString();
             EXPECT_EQ(Varieties(query), QList<qint32>{id * 10}) << text.toStdString();
+        }
+        ++id;
+    }
+}
+
+TEST_F(ValueItems, CatalogueFoldersBindTheirValuesInTheVarietiesQuery)
+{
+    AddHostileTypes(*Db());
+    CVarietiesSet set(Db());
+    qint32 id = 200;
+    for (const QString& text : kHostile) {
+        CCountry country(text);
+        ASSERT_TRUE(country.AddCatalogType(id, text, QStringLiteral("T"), 1, 1));
+        CDenomination* pDenomination = country.GetDenominations().first();
+        struct Case
+        {
+            CCoinCollObject* node;
+            QList<QVariant> values;
+        };
+        const Case cases[] = {
+            {&country, {text}},
+            {pDenomination, {text, text}},
+            {pDenomination->GetTypes().first(), {id}},
+        };
+        for (const Case& c : cases) {
+            const NotesQuery query = set.BuildNodeQuery(c.node, &set, false, QString());
+            EXPECT_FALSE(query.ToSql().contains(jet::quoteText(text))) << query.ToSql().toStdString();
+            EXPECT_EQ(query.GetValues(), c.values) << text.toStdString();
+            QList<qint32> ids;
+            query.Open(set, dbOpenDynaset);
+            for (; !set.IsEOF(); set.MoveNext())
+                ids << set.m_VarietyID;
+            set.Close();
+            EXPECT_EQ(ids, QList<qint32>{id * 10}) << text.toStdString();
         }
         ++id;
     }
