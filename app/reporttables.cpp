@@ -52,25 +52,12 @@ QString ReportTableFrom(const QString& table)
     return {};
 }
 
-QStringList CatalogNodeConditions(CCoinCollObject* pNode)
+bool IsCatalogFolder(CCoinCollObject* pNode)
 {
     // Only the folders of the Database page: a value table's and those of
     // its "Country / Series" branch.
     CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
-    if (!pTop || pNode == pTop || !(pTop->IsValueTable() || pTop->GetKind() == kKindCountrySeries))
-        return {};
-    // A series folder narrows the rows as the value list does.
-    if (const auto* pYear = dynamic_cast<const CDataYear*>(pNode))
-        return pYear->GetNotesConditions();
-    const QString country = QStringLiteral("[Types].[Country] = ") + jet::quoteText(pNode->GetCountry());
-    if (dynamic_cast<CCountry*>(pNode))
-        return {country};
-    if (dynamic_cast<CDenomination*>(pNode))
-        return {country,
-                QStringLiteral("[Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination())};
-    if (dynamic_cast<CType*>(pNode))
-        return {QStringLiteral("[Varieties].[TypeID] = ") + QString::number(pNode->GetID())};
-    return {};
+    return pTop && pNode != pTop && (pTop->IsValueTable() || pTop->GetKind() == kKindCountrySeries);
 }
 
 NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
@@ -98,8 +85,9 @@ NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinColl
         const QString name = pTables ? pTables->GetTableNameForNode(pNode) : QString();
         if (!name.isEmpty()) {
             query = NotesQuery(CValueItemsSet::SelectList(name), CValueItemsSet::FromTables(name));
-            for (const QString& condition : CatalogNodeConditions(pNode))
-                query.AddCondition(condition);
+            // A series folder narrows the rows as the value list does.
+            if (IsCatalogFolder(pNode))
+                CValueItemsSet::AddNodeConditions(query, pNode);
         }
     } else {
         query = NotesQuery(set);

@@ -42,9 +42,9 @@ NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinColl
 // ("[Customers]" for "Customer"); empty for the others.
 QString ReportTableFrom(const QString& table);
 
-// The conditions narrowing catalogue rows to a Database-page folder (the
-// country, denomination or type of a value table, or the country or series
-// folder of the "Country / Series" branch); none for any other node.
-QStringList CatalogNodeConditions(CCoinCollObject* pNode);
+// Whether the node is a folder of the Database page whose catalogue rows
+// narrow to it (the country, denomination or type of a value table, or the
+// country or series folder of the "Country / Series" branch).
+bool IsCatalogFolder(CCoinCollObject* pNode);
 
 } // namespace reports

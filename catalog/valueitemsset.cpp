@@ -153,6 +153,28 @@ QString CValueItemsSet::TableForNode(CCoinCollObject* pNode)
     return pTables ? pTables->GetCurrentTableName() : QString();
 }
 
+qint32 CValueItemsSet::AddNodeConditions(NotesQuery& query, CCoinCollObject* pNode)
+{
+    if (auto* pYear = dynamic_cast<CDataYear*>(pNode)) {
+        query.AddConditions(pYear->GetNotesConditions());
+        return kKindValueCountry;
+    }
+    if (auto* pCountry = dynamic_cast<CCountry*>(pNode)) {
+        query.AddCondition(QStringLiteral("[Types].[Country] = ?"), {pCountry->GetCountry()});
+        return kKindValueCountry;
+    }
+    if (auto* pDenomination = dynamic_cast<CDenomination*>(pNode)) {
+        query.AddCondition(QStringLiteral("[Types].[Country] = ?"), {pDenomination->GetCountry()});
+        query.AddCondition(QStringLiteral("[Types].[Denomination] = ?"), {pDenomination->GetDenomination()});
+        return kKindValueDenomination;
+    }
+    if (auto* pType = dynamic_cast<CType*>(pNode)) {
+        query.AddCondition(QStringLiteral("[Varieties].[TypeID] = ?"), {pType->GetID()});
+        return kKindValueType;
+    }
+    return kKindWholeTable;
+}
+
 NotesQuery CValueItemsSet::BuildNodeQuery(CCoinCollObject* pNode, qint32* pKind)
 {
     const QString table = TableForNode(pNode);
@@ -160,21 +182,7 @@ NotesQuery CValueItemsSet::BuildNodeQuery(CCoinCollObject* pNode, qint32* pKind)
     NotesQuery query;
     if (!table.isEmpty()) {
         query = NotesQuery(SelectList(table), FromTables(table));
-        if (auto* pYear = dynamic_cast<CDataYear*>(pNode)) {
-            query.AddConditions(pYear->GetNotesConditions());
-            kind = kKindValueCountry;
-        } else if (auto* pCountry = dynamic_cast<CCountry*>(pNode)) {
-            query.AddCondition(QStringLiteral("[Types].[Country] = ?"), {pCountry->GetCountry()});
-            kind = kKindValueCountry;
-        } else if (auto* pDenomination = dynamic_cast<CDenomination*>(pNode)) {
-            query.AddCondition(QStringLiteral("[Types].[Country] = ?"), {pDenomination->GetCountry()});
-            query.AddCondition(QStringLiteral("[Types].[Denomination] = ?"),
-                               {pDenomination->GetDenomination()});
-            kind = kKindValueDenomination;
-        } else if (auto* pType = dynamic_cast<CType*>(pNode)) {
-            query.AddCondition(QStringLiteral("[Varieties].[TypeID] = ?"), {pType->GetID()});
-            kind = kKindValueType;
-        }
+        kind = AddNodeConditions(query, pNode);
     }
     if (pKind)
         *pKind = kind;

@@ -67,6 +67,10 @@ public:
     // kind of the node. Empty when there is no value table to read. The
     // folder's country, denomination or type id are values of the query.
     NotesQuery BuildNodeQuery(CCoinCollObject* pNode, qint32* pKind = nullptr);
+    // Narrows query to a folder's rows: a series folder's, or its country's,
+    // denomination's or type's, the values bound; answers the folder's list
+    // kind (the whole table's for any other node).
+    static qint32 AddNodeConditions(NotesQuery& query, CCoinCollObject* pNode);
     // The storage table a node's rows come from: the node's value table, else
     // the current one (for the "Country / Series" branch, the root's kept
     // name when there is none); empty when there is none.
