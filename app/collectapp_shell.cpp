@@ -20,6 +20,7 @@
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/foldertree.h"
 #include "collection/trees/qtreecontrol.h"
+#include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
@@ -282,19 +283,8 @@ bool CShell::CreateManagers()
 bool CShell::LoadTypesToExpand()
 {
     return RunReported(DaoReport::Own, [&] {
-        CDaoRecordset rs(m_app.GetDatabase());
-        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [TypesToExpand]"));
-        QList<quint32>& typeIds = m_app.GetExpandTypeIds();
-        QList<quint32>& collectionIds = m_app.GetExpandCollectionIds();
-        typeIds.clear();
-        collectionIds.clear();
-        while (!rs.IsEOF()) {
-            typeIds.append(VariantToText(rs.GetFieldValue(QStringLiteral("TypeId"))).trimmed().toUInt());
-            collectionIds.append(
-                VariantToText(rs.GetFieldValue(QStringLiteral("CollectionId"))).trimmed().toUInt());
-            rs.MoveNext();
-        }
-        rs.Close();
+        catalogstatements::ReadTypesToExpand(*m_app.GetDatabase(), m_app.GetExpandTypeIds(),
+                                             m_app.GetExpandCollectionIds());
     });
 }
 

@@ -52,9 +52,9 @@ bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const Note
         qCDebug(lcListSql).noquote() << sql;
         // The list paints the display set's rows a block at a time; the keys
         // past its first rows are read off the window's thread.
-        display.Open(dbOpenDynaset, sql, dbReadRowsInBlocks | dbReadKeysInBackground);
+        query.Open(display, dbOpenDynaset, dbReadRowsInBlocks | dbReadKeysInBackground);
         selection.ShareKeysetOnNextOpen(&display);
-        selection.Open(dbOpenDynaset, sql);
+        query.Open(selection, dbOpenDynaset);
     });
 }
 
@@ -492,11 +492,12 @@ void CCollectDoc::ReloadAll()
         } else if (pDisplay && pSel) {
             const bool reopened = RunReported(DaoReport::Own, [&] {
                 const QString sql = pDisplay->GetSQL();
+                const QList<QVariant> values = pDisplay->GetParameterValues();
                 pDisplay->Close();
                 pSel->Close();
-                pDisplay->Open(dbOpenDynaset, sql);
+                pDisplay->OpenWithValues(dbOpenDynaset, sql, values);
                 pSel->ShareKeysetOnNextOpen(pDisplay);
-                pSel->Open(dbOpenDynaset, sql);
+                pSel->OpenWithValues(dbOpenDynaset, sql, values);
                 int count = 0;
                 if (!pDisplay->IsEOF()) {
                     pDisplay->MoveLast();

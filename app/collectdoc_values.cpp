@@ -52,11 +52,10 @@ bool CCollectDoc::ShowValueObject(CCoinCollObject* pNode, bool bRefresh)
         UpdateAllViews(nullptr, kHintClear);
         return true;
     }
-    const QString sql = query.ToSql();
     const bool opened = RunReported(DaoReport::Own, [&] {
-        pDisplay->Open(dbOpenDynaset, sql);
+        query.Open(*pDisplay, dbOpenDynaset);
         pSel->ShareKeysetOnNextOpen(pDisplay.get());
-        pSel->Open(dbOpenDynaset, sql);
+        query.Open(*pSel, dbOpenDynaset);
     });
     if (!opened)
         return false;

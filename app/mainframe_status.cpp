@@ -10,6 +10,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/notestatements.h"
 #include "data/readerconnect.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
@@ -133,9 +134,7 @@ QString CMainFrame::NoteTotalsSql(const NotesQuery& query)
     const QString listSql = query.ToUnorderedSql();
     if (listSql.isEmpty())
         return {};
-    return QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
-                          "FROM (%1)")
-        .arg(listSql);
+    return notestatements::StatusTotalsSql(listSql);
 }
 
 bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
@@ -154,7 +153,7 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
     // A statement the database cannot run wrapped: the list sums its own rows.
     return ReportFailures(DaoReport::Quiet, false, [&] {
         CDaoRecordset sums(pDatabase);
-        sums.Open(dbOpenSnapshot, sql, dbReadOnly);
+        sums.OpenWithValues(dbOpenSnapshot, sql, pList->GetQuery().GetValues(), dbReadOnly);
         if (sums.IsEOF())
             return false;
         auto number = [&sums](int index) {
@@ -189,8 +188,8 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
     m_pTotalsSet = pList->GetRecordSet();
     m_nTotalsCount = pList->GetItemCount();
     m_bTotalsKeysPending = !pList->HasAllRows();
-    m_nTotalsTicket =
-        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(theApp()), sql, VersionOf(*pDatabase));
+    m_nTotalsTicket = TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(theApp()), sql,
+                                              VersionOf(*pDatabase), pList->GetQuery().GetValues());
     // Greyed until the answer comes.
     for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
         if (QLabel* pane = m_panes.value(id))
@@ -219,7 +218,8 @@ void CMainFrame::PrepareNoteTotals(const NotesQuery& query)
         return;
     // No ticket is kept: the panes wait for the list's own request.
     RunReported(DaoReport::Quiet, [&] {
-        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(theApp()), sql, VersionOf(*pDatabase));
+        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(theApp()), sql, VersionOf(*pDatabase),
+                                query.GetValues());
     });
 }
 

@@ -16,6 +16,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/notestatements.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
@@ -51,12 +52,13 @@ LoopEnd Cancelled(rpt::CReportJob& job)
     return LoopEnd::Aborted;
 }
 
-// The rows sql gives, for the progress; -1 when they cannot be counted.
-qint32 CountRows(CDaoDatabase* pDb, const QString& sql)
+// The rows sql gives with values bound to its '?', for the progress; -1 when
+// they cannot be counted.
+qint32 CountRows(CDaoDatabase* pDb, const QString& sql, const QList<QVariant>& values = {})
 {
     try {
         CDaoRecordset count(pDb);
-        count.Open(dbOpenSnapshot, QStringLiteral("SELECT Count(*) FROM (") + sql + u')', dbReadOnly);
+        count.OpenWithValues(dbOpenSnapshot, notestatements::RowCountSql(sql), values, dbReadOnly);
         const qint32 n = count.IsEOF() ? -1 : count.GetFieldValue(0).lVal;
         count.Close();
         return n;
@@ -195,18 +197,18 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
         CDisplayRecord* pSet = tables.Find(table);
         if (!pSet)
             break;
-        const QString sql = ReportTableSql(*pSet, table, pNode, sortText, 0, QString());
-        if (sql.isEmpty())
+        const NotesQuery query = ReportTableQuery(*pSet, table, pNode, sortText, 0, QString());
+        if (query.IsEmpty())
             break;
         qint32 rowCount = -1;
         bool opened = false;
         const bool gathered = ReportFailures(DaoReport::Own, true, [&] {
             return reader.Gather(m_host.ReportParent(), [&] {
                 if (!pSet->IsOpen())
-                    pSet->Open(dbOpenForwardOnly, sql, dbReadOnly);
+                    query.Open(*pSet, dbOpenForwardOnly, dbReadOnly);
                 opened = true;
                 if (!pSet->IsEOF())
-                    rowCount = CountRows(reader.Database(), sql);
+                    rowCount = CountRows(reader.Database(), query.ToSql(), query.GetValues());
             });
         });
         if (!gathered) {
@@ -232,11 +234,11 @@ CDisplayRecord* CReportDrivers::OpenReportTable(const QString& table, CCoinCollO
         return nullptr;
     if (pSet->IsOpen())
         return pSet;
-    const QString sql = ReportTableSql(*pSet, table, pNode, sortText, parentKey, parentTable);
-    if (sql.isEmpty())
+    const NotesQuery query = ReportTableQuery(*pSet, table, pNode, sortText, parentKey, parentTable);
+    if (query.IsEmpty())
         return nullptr;
     return ReportFailures(DaoReport::Own, static_cast<CDisplayRecord*>(nullptr), [&] {
-        pSet->Open(dbOpenDynaset, sql, 0);
+        query.Open(*pSet, dbOpenDynaset);
         return pSet;
     });
 }
@@ -454,20 +456,21 @@ namespace {
 // How the opening of a folder's rows ended: Failed after the error's message.
 enum class Opened { Rows, NoRows, Failed, Cancelled };
 
-// Opens set over sql off the window's thread, forward only, and counts its
-// rows for the progress; NoRows for an empty statement or no rows.
+// Opens set over sql (values bound to its '?') off the window's thread,
+// forward only, and counts its rows for the progress; NoRows for an empty
+// statement or no rows.
 Opened OpenNodeRows(CReportReader& reader, QWidget* parent, CDisplayRecord& set, const QString& sql,
-                    qint32& rowCount)
+                    const QList<QVariant>& values, qint32& rowCount)
 {
     if (sql.isEmpty())
         return Opened::NoRows;
     bool opened = false;
     const bool gathered = ReportFailures(DaoReport::Own, true, [&] {
         return reader.Gather(parent, [&] {
-            set.Open(dbOpenForwardOnly, sql, dbReadOnly);
+            set.OpenWithValues(dbOpenForwardOnly, sql, values, dbReadOnly);
             opened = true;
             if (!set.IsEOF())
-                rowCount = CountRows(reader.Database(), sql);
+                rowCount = CountRows(reader.Database(), sql, values);
         });
     });
     if (gathered && opened && !set.IsEOF())
@@ -484,9 +487,10 @@ Opened OpenNodeRows(CReportReader& reader, QWidget* parent, CDisplayRecord& set,
 Opened OpenNodeNotes(CReportReader& reader, QWidget* parent, CCollectionItemsSet& set, CCoinCollObject* pNode,
                      qint32& rowCount)
 {
-    const QString sql = ReportFailures(DaoReport::Own, QString(),
-                                       [&] { return NodeNotesQuery(pNode, set, nullptr).ToSql(); });
-    const Opened opened = OpenNodeRows(reader, parent, set, sql, rowCount);
+    const NotesQuery query =
+        ReportFailures(DaoReport::Own, NotesQuery(), [&] { return NodeNotesQuery(pNode, set, nullptr); });
+    const QString sql = query.ToSql();
+    const Opened opened = OpenNodeRows(reader, parent, set, sql, query.GetValues(), rowCount);
     if (opened == Opened::NoRows && !sql.isEmpty())
         AfxMessageBox(QStringLiteral("There is no Data to print"));
     return opened;
@@ -497,11 +501,11 @@ Opened OpenNodeNotes(CReportReader& reader, QWidget* parent, CCollectionItemsSet
 Opened OpenNodeTable(CReportReader& reader, QWidget* parent, CDisplayRecord& set, const QString& table,
                      CCoinCollObject* pNode, qint32& rowCount)
 {
-    const QString sql = ReportFailures(DaoReport::Own, QString(), [&] {
-        return ReportTableSql(set, table, pNode, QString(), 0, QString());
+    const NotesQuery query = ReportFailures(DaoReport::Own, NotesQuery(), [&] {
+        return ReportTableQuery(set, table, pNode, QString(), 0, QString());
     });
     // A table that failed to open has nothing to print either.
-    const Opened opened = OpenNodeRows(reader, parent, set, sql, rowCount);
+    const Opened opened = OpenNodeRows(reader, parent, set, query.ToSql(), query.GetValues(), rowCount);
     if (opened == Opened::NoRows || opened == Opened::Failed)
         AfxMessageBox(QStringLiteral("There is no Data to print"));
     return opened;

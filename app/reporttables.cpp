@@ -53,29 +53,16 @@ QString ReportTableFrom(const QString& table)
     return {};
 }
 
-QStringList CatalogNodeConditions(CCoinCollObject* pNode)
+bool IsCatalogFolder(CCoinCollObject* pNode)
 {
     // Only the folders of the Database page: a value table's and those of
     // its "Country / Series" branch.
     CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
-    if (!pTop || pNode == pTop || !(pTop->IsValueTable() || pTop->GetKind() == kKindCountrySeries))
-        return {};
-    // A series folder narrows the rows as the value list does.
-    if (const auto* pYear = dynamic_cast<const CDataYear*>(pNode))
-        return pYear->GetNotesConditions();
-    const QString country = QStringLiteral("[Types].[Country] = ") + jet::quoteText(pNode->GetCountry());
-    if (dynamic_cast<CCountry*>(pNode))
-        return {country};
-    if (dynamic_cast<CDenomination*>(pNode))
-        return {country,
-                QStringLiteral("[Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination())};
-    if (dynamic_cast<CType*>(pNode))
-        return {QStringLiteral("[Varieties].[TypeID] = ") + QString::number(pNode->GetID())};
-    return {};
+    return pTop && pNode != pTop && (pTop->IsValueTable() || pTop->GetKind() == kKindCountrySeries);
 }
 
-QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
-                       const QString& sortText, qint32 parentKey, const QString& parentTable)
+NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
+                            const QString& sortText, qint32 parentKey, const QString& parentTable)
 {
     // The sort name comes from a project file: only the names a set knows
     // become columns (some hand any other back unchanged).
@@ -83,10 +70,10 @@ QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObjec
     if (order == sortText)
         order.clear();
     if (auto* pVarieties = dynamic_cast<CVarietiesSet*>(&set)) {
-        QString sql = pVarieties->BuildNodeSQL(pNode, pVarieties, false, QString());
+        NotesQuery query = pVarieties->BuildNodeQuery(pNode, pVarieties, false, QString());
         if (!order.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + order;
-        return sql;
+            query.SetOrderBy(order);
+        return query;
     }
     NotesQuery query;
     if (table == QLatin1String("BankNote")) {
@@ -98,8 +85,9 @@ QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObjec
         const QString name = CCollectionModels::Of(theApp().Context()).ValueTableOfNode(pNode);
         if (!name.isEmpty()) {
             query = NotesQuery(CValueItemsSet::SelectList(name), CValueItemsSet::FromTables(name));
-            for (const QString& condition : CatalogNodeConditions(pNode))
-                query.AddCondition(condition);
+            // A series folder narrows the rows as the value list does.
+            if (IsCatalogFolder(pNode))
+                CValueItemsSet::AddNodeConditions(query, pNode);
         }
     } else {
         query = NotesQuery(set);
@@ -110,7 +98,7 @@ QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObjec
     if (!filter.isEmpty())
         query.AddCondition(filter);
     query.SetOrderBy(order);
-    return query.ToSql();
+    return query;
 }
 
 } // namespace reports

@@ -4,6 +4,7 @@
 // joined as clauses.
 #pragma once
 
+#include "collection/model/notesquery.h"
 #include "data/displayrecord.h"
 
 #include <QString>
@@ -29,20 +30,21 @@ private:
     std::map<QString, std::unique_ptr<CDisplayRecord>> m_sets;
 };
 
-// The statement of a table for a print; empty when the table has none (no
-// current value table). The catalogue and value rows of a Database-page
-// folder are those of its country, denomination or type, and the value
-// rows those of its value table.
-QString ReportTableSql(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
-                       const QString& sortText, qint32 parentKey, const QString& parentTable);
+// The query of a table for a print, its values to bind as it opens
+// (NotesQuery::Open); empty when the table has none (no current value
+// table). The catalogue and value rows of a Database-page folder are those
+// of its country, denomination or type, and the value rows those of its
+// value table.
+NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
+                            const QString& sortText, qint32 parentKey, const QString& parentTable);
 
 // The table behind a report table read whole by its record set
 // ("[Customers]" for "Customer"); empty for the others.
 QString ReportTableFrom(const QString& table);
 
-// The conditions narrowing catalogue rows to a Database-page folder (the
-// country, denomination or type of a value table, or the country or series
-// folder of the "Country / Series" branch); none for any other node.
-QStringList CatalogNodeConditions(CCoinCollObject* pNode);
+// Whether the node is a folder of the Database page whose catalogue rows
+// narrow to it (the country, denomination or type of a value table, or the
+// country or series folder of the "Country / Series" branch).
+bool IsCatalogFolder(CCoinCollObject* pNode);
 
 } // namespace reports

@@ -29,13 +29,13 @@ CTotalsWorker::~CTotalsWorker()
 }
 
 quint64 CTotalsWorker::Request(const QString& path, const QString& connect, const QString& sql,
-                               const FileVersion& version)
+                               const FileVersion& version, const QList<QVariant>& values)
 {
     quint64 ticket = 0;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         ticket = ++m_nLastTicket;
-        const Job job{ticket, path, connect, sql, version};
+        const Job job{ticket, path, connect, sql, version, values};
         if (m_running && m_running->SameAs(job)) {
             // Summing already: its answer goes to this ticket.
             m_running->ticket = ticket;
@@ -118,7 +118,7 @@ void CTotalsWorker::Sum(const Job& job, CDaoReaderFile& file)
         } else {
             ++m_nSumsRun;
             CDaoRecordset sums(&db);
-            sums.Open(dbOpenSnapshot, job.sql, dbReadOnly);
+            sums.OpenWithValues(dbOpenSnapshot, job.sql, job.values, dbReadOnly);
             auto number = [&sums](int index) {
                 COleVariant v = sums.GetFieldValue(index);
                 if (v.IsNull() || !v.ChangeType(VT_R8))

@@ -6,8 +6,10 @@
 // checks the file's password, which is made slow on purpose.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -56,14 +58,15 @@ public:
     CTotalsWorker& operator=(const CTotalsWorker&) = delete;
 
     // Sums the three columns of sql ("SELECT Sum(..), Sum(..), Sum(..) ...",
-    // in the program's SQL) on the file at path opened with connect. Answers
+    // in the program's SQL, values bound to its '?') on the file at path
+    // opened with connect. Answers
     // the request's ticket; Done follows, queued to this object's thread.
     // The same request as the one running, at a known version equal to its
     // version, takes it over (the earlier ticket is then not answered); the
     // same request as the last one summed (a sort of the same rows) is
     // answered with its sums when no connection committed to the file since.
     quint64 Request(const QString& path, const QString& connect, const QString& sql,
-                    const FileVersion& version = {});
+                    const FileVersion& version = {}, const QList<QVariant>& values = {});
     // Drops the waiting request and interrupts the running one.
     void Cancel();
     // How many times a file was opened for a sum, and sum statements run.
@@ -81,11 +84,12 @@ private:
         QString connect;
         QString sql;
         FileVersion version;
+        QList<QVariant> values;
         // The same sum over the same rows.
         bool SameAs(const Job& other) const
         {
             return version.IsKnown() && version == other.version && path == other.path &&
-                   connect == other.connect && sql == other.sql;
+                   connect == other.connect && sql == other.sql && values == other.values;
         }
     };
 

@@ -78,9 +78,9 @@ double ListNode(CValueListView& list, CCoinCollObject* pNode, qint32 kind, qint3
         CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
             .ShowValueListHeader(kind, list.GetListModel(), typeId, true);
         sql = query.ToSql();
-        display->Open(dbOpenDynaset, sql);
+        query.Open(*display, dbOpenDynaset);
         sel->ShareKeysetOnNextOpen(display.get());
-        sel->Open(dbOpenDynaset, sql);
+        query.Open(*sel, dbOpenDynaset);
         rows = 0;
         if (!display->IsEOF()) {
             display->MoveLast();
@@ -231,8 +231,9 @@ int main(int argc, char** argv)
                     int rows = 0;
                     CCollectionModels::Of(theApp().Context()).SetCurrentNode(pCountry);
                     const double country = ListNode(list, pCountry, kKindValueCountry, 0, sql, rows);
+                    const QString countryName = pCountry->GetCountry();
                     PrintRow(qPrintable(QStringLiteral("list a country (%1 rows)").arg(rows)), country,
-                             bare.Keyset(sql), 2, 50);
+                             bare.Keyset(sql, nullptr, &countryName), 2, 50);
 
                     // Header clicks on a text and a price column.
                     const CMDListModel* pModel = list.GetListModel();
@@ -256,14 +257,16 @@ int main(int argc, char** argv)
                             list.OnColumnClick(column);
                             list.viewport()->grab();
                         });
-                        PrintRow(what, sort, bare.Keyset(list.GetRecordSet()->GetSQL()), 2, 50);
+                        PrintRow(what, sort,
+                                 bare.Keyset(list.GetRecordSet()->GetSQL(), nullptr, &countryName), 2, 50);
                     }
 
                     CType* pType = pCountry->GetDenominations().first()->GetTypes().first();
                     CCollectionModels::Of(theApp().Context()).SetCurrentNode(pType);
                     const double type = ListNode(list, pType, kKindValueType, pType->GetID(), sql, rows);
+                    const QString typeId = QString::number(pType->GetID());
                     PrintRow(qPrintable(QStringLiteral("list a type (%1 rows)").arg(rows)), type,
-                             bare.Keyset(sql), 2, 50);
+                             bare.Keyset(sql, nullptr, &typeId), 2, 50);
 
                     // What the list holds per row: the heap held by listing the
                     // whole table (with a country's columns) less that of

@@ -120,6 +120,12 @@ QString CValueItemsSet::FromTables(const QString& tableName)
            QStringLiteral(".[VarietyID] = [Varieties].[VarietyID])");
 }
 
+NotesQuery CValueItemsSet::VarietyQuery(const QString& tableName, qint32 varietyId)
+{
+    return NotesQuery(SelectList(tableName), FromTables(tableName))
+        .AddCondition(jet::quoteName(tableName) + QStringLiteral(".[VarietyID] = ?"), {varietyId});
+}
+
 QString CValueItemsSet::GetSelectSQL(const QString& tableName)
 {
     QString table = tableName;
@@ -133,7 +139,7 @@ QString CValueItemsSet::GetSelectSQL(const QString& tableName)
         if (const IValueTables* pTables = theApp().GetValueTables())
             table = pTables->GetCurrentTableName();
     }
-    return QStringLiteral("SELECT ") + SelectList(table) + QStringLiteral(" FROM ") + FromTables(table);
+    return NotesQuery(SelectList(table), FromTables(table)).ToSql();
 }
 
 QString CValueItemsSet::TableForNode(CCoinCollObject* pNode)
@@ -147,6 +153,28 @@ QString CValueItemsSet::TableForNode(CCoinCollObject* pNode)
     return pTables ? pTables->GetCurrentTableName() : QString();
 }
 
+qint32 CValueItemsSet::AddNodeConditions(NotesQuery& query, CCoinCollObject* pNode)
+{
+    if (auto* pYear = dynamic_cast<CDataYear*>(pNode)) {
+        query.AddConditions(pYear->GetNotesConditions());
+        return kKindValueCountry;
+    }
+    if (auto* pCountry = dynamic_cast<CCountry*>(pNode)) {
+        query.AddCondition(QStringLiteral("[Types].[Country] = ?"), {pCountry->GetCountry()});
+        return kKindValueCountry;
+    }
+    if (auto* pDenomination = dynamic_cast<CDenomination*>(pNode)) {
+        query.AddCondition(QStringLiteral("[Types].[Country] = ?"), {pDenomination->GetCountry()});
+        query.AddCondition(QStringLiteral("[Types].[Denomination] = ?"), {pDenomination->GetDenomination()});
+        return kKindValueDenomination;
+    }
+    if (auto* pType = dynamic_cast<CType*>(pNode)) {
+        query.AddCondition(QStringLiteral("[Varieties].[TypeID] = ?"), {pType->GetID()});
+        return kKindValueType;
+    }
+    return kKindWholeTable;
+}
+
 NotesQuery CValueItemsSet::BuildNodeQuery(CCoinCollObject* pNode, qint32* pKind)
 {
     const QString table = TableForNode(pNode);
@@ -154,48 +182,11 @@ NotesQuery CValueItemsSet::BuildNodeQuery(CCoinCollObject* pNode, qint32* pKind)
     NotesQuery query;
     if (!table.isEmpty()) {
         query = NotesQuery(SelectList(table), FromTables(table));
-        if (auto* pYear = dynamic_cast<CDataYear*>(pNode)) {
-            query.AddConditions(pYear->GetNotesConditions());
-            kind = kKindValueCountry;
-        } else if (auto* pCountry = dynamic_cast<CCountry*>(pNode)) {
-            query.AddCondition(QStringLiteral("[Types].[Country] = ") +
-                               jet::quoteText(pCountry->GetCountry()));
-            kind = kKindValueCountry;
-        } else if (auto* pDenomination = dynamic_cast<CDenomination*>(pNode)) {
-            query.AddCondition(QStringLiteral("[Types].[Country] = ") +
-                               jet::quoteText(pDenomination->GetCountry()));
-            query.AddCondition(QStringLiteral("[Types].[Denomination] = ") +
-                               jet::quoteText(pDenomination->GetDenomination()));
-            kind = kKindValueDenomination;
-        } else if (auto* pType = dynamic_cast<CType*>(pNode)) {
-            query.AddCondition(QStringLiteral("[Varieties].[TypeID] = ") + QString::number(pType->GetID()));
-            kind = kKindValueType;
-        }
+        kind = AddNodeConditions(query, pNode);
     }
     if (pKind)
         *pKind = kind;
     return query;
-}
-
-QString CValueItemsSet::BuildNodeSQL(CCoinCollObject* pNode, CDisplayRecord* pOther, bool bWithOrder,
-                                     const QString& orderText, qint32* pKind)
-{
-    Q_UNUSED(pOther);
-    qint32 kind = kKindWholeTable;
-    NotesQuery query = BuildNodeQuery(pNode, &kind);
-    if (pKind)
-        *pKind = kind;
-    if (query.IsEmpty())
-        return QString();
-    if (bWithOrder) {
-        // Every kind sorts by its own columns (a denomination by the value
-        // list's, whose columns the statement has).
-        if (!orderText.isEmpty())
-            query.SetOrderBy(orderText);
-        else if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
-            query.SetOrderBy(pColumns->GetOrderByColumns(kind));
-    }
-    return query.ToSql();
 }
 
 QString CValueItemsSet::GetReportOrderBy(const QString& sortText)

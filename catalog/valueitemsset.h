@@ -60,13 +60,17 @@ public:
     // The statement's clauses for a table.
     static QString SelectList(const QString& tableName);
     static QString FromTables(const QString& tableName);
+    // The rows of a table for one variety, the id bound.
+    static NotesQuery VarietyQuery(const QString& tableName, qint32 varietyId);
     // The rows of a folder node of the Database page (or of the current
     // table for none) as clauses, without an order; kind receives the list
-    // kind of the node. Empty when there is no value table to read.
+    // kind of the node. Empty when there is no value table to read. The
+    // folder's country, denomination or type id are values of the query.
     NotesQuery BuildNodeQuery(CCoinCollObject* pNode, qint32* pKind = nullptr);
-    // The same as one statement, ordered by the column model (or orderText).
-    QString BuildNodeSQL(CCoinCollObject* pNode, CDisplayRecord* pOther, bool bWithOrder,
-                         const QString& orderText, qint32* pKind = nullptr);
+    // Narrows query to a folder's rows: a series folder's, or its country's,
+    // denomination's or type's, the values bound; answers the folder's list
+    // kind (the whole table's for any other node).
+    static qint32 AddNodeConditions(NotesQuery& query, CCoinCollObject* pNode);
     // The storage table a node's rows come from: the node's value table, else
     // the current one (for the "Country / Series" branch, the root's kept
     // name when there is none); empty when there is none.

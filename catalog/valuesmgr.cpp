@@ -5,6 +5,7 @@
 
 #include "catalog/valuegrades.h"
 #include "catalog/valueitemsset.h"
+#include "catalog/valuestatements.h"
 #include "catalog/valuetableset.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
@@ -12,13 +13,11 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
-#include "data/keyslices.h"
 #include "data/services_db.h"
 #include "platform/archive/archive.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
-#include "platform/dao/jetsql.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QComboBox>
@@ -41,11 +40,6 @@ std::unique_ptr<CValuesMgr>& TheManager()
     return manager;
 }
 
-QString BaseSQL(const QString& tableName)
-{
-    return QStringLiteral("SELECT * FROM ") + jet::quoteName(tableName) + QStringLiteral(", [Varieties]");
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- CValueTable
@@ -64,7 +58,7 @@ CValueTable::CValueTable(const CValueTableSet& row)
 
 CValueTable::CValueTable(const QString& name, const QString& description, qint32 number,
                          const QString& tableName)
-    : m_nNumber(number), m_strTableName(tableName), m_strBaseSQL(BaseSQL(tableName))
+    : m_nNumber(number), m_strTableName(tableName), m_strBaseSQL(valuestatements::NodeSelect(tableName))
 {
     m_nKind = kKindValueType;
     m_nID = number;
@@ -230,22 +224,15 @@ bool CValueTable::BuildTypeNodes()
     const bool built = ReportFailures(DaoReport::Own, false, [&] {
         // The rows are read once, in order, straight off the statement: a
         // record set would first copy every one of them.
-        slices::Query types(
-            *pDb,
-            QStringLiteral("SELECT [Description], Country, Denomination, DenomWeight, TypeWeight, [TypeID] "
-                           "FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM ") +
-                jet::quoteName(m_strTableName) + QLatin1Char(')'));
         IAppViews* pViews = theApp().GetViews();
-        types.Each({}, [&](const dao::Statement& row) {
-            const QString description = row.Text(0);
-            const QString country = row.Text(1);
-            const QString denomination = row.Text(2);
-            auto* pType = new CType(row.Int(5), description, row.Int(4), nullptr);
-            AddTypeNode(pType, country, denomination, row.Int(3), false);
-            if (pViews)
-                pViews->ShowStatusText(country + QStringLiteral(" -> ") + denomination +
-                                       QStringLiteral(" -> ") + description);
-        });
+        valuestatements::ForEachPricedType(
+            *pDb, m_strTableName, [&](const valuestatements::PricedType& type) {
+                auto* pType = new CType(type.typeId, type.description, type.typeWeight, nullptr);
+                AddTypeNode(pType, type.country, type.denomination, type.denomWeight, false);
+                if (pViews)
+                    pViews->ShowStatusText(type.country + QStringLiteral(" -> ") + type.denomination +
+                                           QStringLiteral(" -> ") + type.description);
+            });
         AddBuiltNodesToTree();
         return true;
     });
@@ -328,18 +315,8 @@ bool CValuesMgr::HasStorageLayout(CDaoDatabase& db, const QString& tableName)
     if (tableName.isEmpty() || !theApp().TableExists(tableName))
         return false;
     // Asking for every column of the layout fails when one is missing.
-    QStringList columns;
-    for (const QString& key : valuegrades::KeyColumns())
-        columns << jet::quoteName(key);
-    for (int i = 0; i < valuegrades::kGradeCount; ++i)
-        columns << valuegrades::GradeColumn(i);
     return ReportFailures(DaoReport::Quiet, false, [&] {
-        CDaoRecordset set(&db);
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("SELECT TOP 1 ") + columns.join(QStringLiteral(", ")) +
-                     QStringLiteral(" FROM ") + jet::quoteName(tableName),
-                 dbReadOnly | dbForwardOnly);
-        set.Close();
+        valuestatements::ProbeLayout(db, tableName);
         return true;
     });
 }
@@ -567,9 +544,7 @@ bool CValuesMgr::FillVarietyValues(qint32 varietyId, QListWidget& list, const QC
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
         CValueItemsSet set(pDb);
-        set.Open(dbOpenDynaset, set.GetSelectSQL(pTable->GetTableName()) + QStringLiteral(" WHERE ") +
-                                    jet::quoteName(pTable->GetTableName()) +
-                                    QStringLiteral(".[VarietyID] = ") + QString::number(varietyId));
+        CValueItemsSet::VarietyQuery(pTable->GetTableName(), varietyId).Open(set, dbOpenDynaset);
         set.FillValuesList(list);
         set.Close();
         return true;
@@ -584,8 +559,7 @@ bool CValuesMgr::AppendVarietyValuesHtml(qint32 varietyId, QString& html)
     const QString table = m_pCurrentTable->GetTableName();
     return ReportFailures(DaoReport::Own, false, [&] {
         CValueItemsSet set(pDb);
-        set.Open(dbOpenDynaset, set.GetSelectSQL(table) + QStringLiteral(" WHERE ") + jet::quoteName(table) +
-                                    QStringLiteral(".[VarietyID] = ") + QString::number(varietyId));
+        CValueItemsSet::VarietyQuery(table, varietyId).Open(set, dbOpenDynaset);
         const QString block = set.IsEOF() ? QString() : set.GetGradeValuesHtml();
         set.Close();
         html += block;

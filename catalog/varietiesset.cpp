@@ -212,7 +212,7 @@ void CVarietiesSet::DoFieldExchange(CDaoFieldExchange* pFX)
 QString CVarietiesSet::GetSelectList()
 {
     return QStringLiteral(
-               "SELECT Varieties.[VarietyID], Varieties.[Date], Varieties.[PictureID], Varieties.[Variety], "
+               "Varieties.[VarietyID], Varieties.[Date], Varieties.[PictureID], Varieties.[Variety], "
                "Varieties.QtyPrinted, Varieties.Design, Varieties.ReverseDesign, Varieties.AddedByUser,") +
            QStringLiteral(
                "Varieties.SerialNumbers, Varieties.City, Varieties.[GovtSignatures], "
@@ -227,55 +227,51 @@ QString CVarietiesSet::GetSelectList()
 
 QString CVarietiesSet::GetFromTables()
 {
-    return QStringLiteral(" FROM (Varieties INNER JOIN [Types]") +
-           QStringLiteral(" ON [Varieties].[TypeID] = [Types].[TypeID])");
+    return QStringLiteral("(Varieties INNER JOIN [Types] ON [Varieties].[TypeID] = [Types].[TypeID])");
 }
 
 QString CVarietiesSet::GetSelectSQL(const QString&)
 {
-    return GetSelectList() + GetFromTables();
+    return NotesQuery(GetSelectList(), GetFromTables()).ToSql();
 }
 
-QString CVarietiesSet::BuildNodeSQL(CCoinCollObject* pNode, CDisplayRecord* pOther, bool bWithOrder,
-                                    const QString& orderText)
+NotesQuery CVarietiesSet::BuildNodeQuery(CCoinCollObject* pNode, CDisplayRecord* pOther, bool bWithOrder,
+                                         const QString& orderText)
 {
-    QString sql = GetSelectSQL();
+    NotesQuery query(GetSelectList(), GetFromTables());
     if (!pNode)
-        return sql;
+        return query;
     CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
     const bool otherIsVarieties = dynamic_cast<CVarietiesSet*>(pOther) != nullptr;
     auto order = [&](qint32 kind) {
         if (bWithOrder && orderText.isEmpty() && pColumns)
-            return pColumns->GetOrderBy(kind, otherIsVarieties);
-        if (!orderText.isEmpty())
-            return QStringLiteral(" ORDER BY ") + orderText;
-        return QString();
+            return pColumns->GetOrderByColumns(kind, otherIsVarieties);
+        return orderText;
     };
     CCoinCollObject* pTop = pNode->GetCollection();
     if (dynamic_cast<CCountry*>(pNode)) {
-        sql += QStringLiteral("  WHERE [Country] = ") + jet::quoteText(pNode->GetCountry()) + u' ';
-        sql += order(kKindCountry);
+        query.AddCondition(QStringLiteral("[Country] = ?"), {pNode->GetCountry()});
+        query.SetOrderBy(order(kKindCountry));
     } else if (pNode->IsValueTable()) {
         // The value table's own list of every variety sorts as list kind 7.
-        sql += order(7);
+        query.SetOrderBy(order(7));
     } else if (dynamic_cast<CDenomination*>(pNode)) {
-        sql += QStringLiteral("  WHERE [Types].[Country] = ") + jet::quoteText(pNode->GetCountry()) +
-               QStringLiteral(" AND [Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination()) +
-               u' ';
+        query.AddCondition(QStringLiteral("[Types].[Country] = ?"), {pNode->GetCountry()});
+        query.AddCondition(QStringLiteral("[Types].[Denomination] = ?"), {pNode->GetDenomination()});
         const bool notes = dynamic_cast<CCollectionItemsSet*>(pOther) != nullptr;
         if (notes && pTop && pTop->IsCollection())
-            sql += QStringLiteral("AND [CollectionId] = ") + QString::number(pTop->GetID());
+            query.AddCondition(QStringLiteral("[CollectionId] = ?"), {pTop->GetID()});
         if (bWithOrder && pColumns) {
             if (notes)
-                sql += pColumns->GetOrderBy(kKindDenomination);
+                query.SetOrderBy(pColumns->GetOrderByColumns(kKindDenomination));
             else if (otherIsVarieties)
-                sql += pColumns->GetOrderBy(16, true); // the catalogue's variety list
+                query.SetOrderBy(pColumns->GetOrderByColumns(16, true)); // the catalogue's variety list
         }
     } else if (dynamic_cast<CType*>(pNode)) {
-        sql += QStringLiteral("  WHERE [Varieties].[TypeID] = ") + QString::number(pNode->GetID());
-        sql += order(pTop && pTop->IsValueTable() ? kKindValueType : kKindType);
+        query.AddCondition(QStringLiteral("[Varieties].[TypeID] = ?"), {pNode->GetID()});
+        query.SetOrderBy(order(pTop && pTop->IsValueTable() ? kKindValueType : kKindType));
     }
-    return sql;
+    return query;
 }
 
 // ------------------------------------------------------------- list texts

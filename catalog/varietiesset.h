@@ -6,6 +6,7 @@
 // pictures. The [Types] columns are read through the join, never written.
 #pragma once
 
+#include "collection/model/notesquery.h"
 #include "data/tableset.h"
 
 #include <QString>
@@ -53,11 +54,12 @@ public:
     qint32 GetVarietyID() override { return m_VarietyID; }
 
     // ---- own operations
-    // The statement listing the varieties of a catalogue folder node, over
-    // this set's select list: see varietiesset.cpp. pOther names the set
-    // the statement is for (its class picks the column model's order).
-    QString BuildNodeSQL(CCoinCollObject* pNode, CDisplayRecord* pOther, bool bWithOrder,
-                         const QString& orderText);
+    // The query listing the varieties of a catalogue folder node, over this
+    // set's select list, the folder's country, denomination or type bound:
+    // see varietiesset.cpp. pOther names the set the query is for (its class
+    // picks the column model's order).
+    NotesQuery BuildNodeQuery(CCoinCollObject* pNode, CDisplayRecord* pOther, bool bWithOrder,
+                              const QString& orderText);
     // The picture file of a side in the country folder, named by the
     // variety's catalogue number (the folder is created); the stem is
     // recorded as the variety's [UseGraphic].

@@ -189,7 +189,7 @@ int CYearsListCtrl::OpenSet(const QString& sql)
 {
     ReleaseSet();
     m_pSet = std::make_unique<CVarietiesSet>(theApp().GetDatabase());
-    m_pSet->Open(dbOpenDynaset, sql);
+    m_pSet->OpenWithValues(dbOpenDynaset, sql, m_values);
     return m_pSet->IsEOF() ? 0 : m_pSet->GetRecordCount();
 }
 
@@ -223,8 +223,11 @@ int CYearsListCtrl::LoadType(qint32 typeId)
     ReleaseSet();
     CVarietiesSet statement(nullptr);
     QString sql = statement.GetSelectSQL();
-    if (typeId != -1 && typeId != 0)
-        sql += QStringLiteral(" WHERE [Varieties].[TypeID] = ") + QString::number(typeId);
+    m_values.clear();
+    if (typeId != -1 && typeId != 0) {
+        sql += varietystatements::ByTypeWhere();
+        m_values = {typeId};
+    }
     m_strBaseSelect = sql;
     m_strOrderBy = TypeOrderBy(typeId);
     const int count = ReportFailures(
@@ -242,6 +245,7 @@ void CYearsListCtrl::LoadWhere(const QString& where)
     ReleaseSet();
     CVarietiesSet statement(nullptr);
     m_strBaseSelect = statement.GetSelectSQL() + where;
+    m_values.clear();
     m_strOrderBy = KindOrderBy(2);
     const int count = ReportFailures(
         DaoReport::Own, 0, [&] { return OpenSet(m_strBaseSelect + m_strOrderBy + u';'); },

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QTableView>
 #include <QTimer>
+#include <QVariant>
 #include <memory>
 
 class CDisplayRecord;
@@ -189,6 +190,8 @@ private:
     qint32 m_nCurrentType = 0;
     int m_nListKind = 2;
     QString m_strBaseSelect;
+    // The values of the base statement's '?' (a type's id).
+    QList<QVariant> m_values;
     QString m_strOrderBy;
     bool m_bThumbnails = false;
     bool m_bImageList = false;

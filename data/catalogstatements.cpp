@@ -9,6 +9,7 @@
 #include "data/boundsql.h"
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
+#include "data/displayrecord.h"
 #include "data/savedqueries.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
@@ -436,3 +437,22 @@ bool CCatalogStatements::FindVarietyByKLNum(const QString& klNum, qint32& variet
         frNum = VarText(set.GetFieldValue(QStringLiteral("FRNum")));
     });
 }
+
+namespace catalogstatements {
+
+void ReadTypesToExpand(CDaoDatabase& db, QList<quint32>& typeIds, QList<quint32>& collectionIds)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [TypesToExpand]"));
+    typeIds.clear();
+    collectionIds.clear();
+    while (!rs.IsEOF()) {
+        typeIds.append(VariantToText(rs.GetFieldValue(QStringLiteral("TypeId"))).trimmed().toUInt());
+        collectionIds.append(
+            VariantToText(rs.GetFieldValue(QStringLiteral("CollectionId"))).trimmed().toUInt());
+        rs.MoveNext();
+    }
+    rs.Close();
+}
+
+} // namespace catalogstatements

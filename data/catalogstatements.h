@@ -59,3 +59,13 @@ public:
 private:
     CCollectApp& m_session;
 };
+
+class CDaoDatabase;
+
+namespace catalogstatements {
+
+// The expanded types' rows in the table's order: each type id with its
+// collection id. Throws CDaoException* on failure (the caller reports it).
+void ReadTypesToExpand(CDaoDatabase& db, QList<quint32>& typeIds, QList<quint32>& collectionIds);
+
+} // namespace catalogstatements

@@ -32,7 +32,75 @@ std::optional<NotePlace> FirstNote(CDaoDatabase& db, const QString& condition, c
     return found;
 }
 
+// Ids per statement: short enough for any statement limit, long enough that
+// a hundred thousand take a hundred statements.
+constexpr int kIdsPerStatement = 1000;
+
+// Runs head followed by "(?, ?, ...)" once per chunk of ids, the ids bound;
+// answers the rows changed in all.
+int RunChunked(CDaoDatabase& db, const QString& head, const QList<qint32>& ids)
+{
+    int changed = 0;
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kIdsPerStatement, ids.size() - from);
+        changed += boundsql::Execute(db, head + u'(' + boundsql::Placeholders(count) + u')',
+                                     boundsql::IdValues(ids.mid(from, count)));
+    }
+    return changed;
+}
+
 } // namespace
+
+int AddIdsOf(CDaoDatabase& db, const QString& idTable, const QString& idsSql, const QList<QVariant>& values)
+{
+    return boundsql::Execute(
+        db, QStringLiteral("INSERT INTO ") + jet::quoteName(idTable) + QStringLiteral(" ([ID]) ") + idsSql,
+        values);
+}
+
+int AddNoteIds(CDaoDatabase& db, const QString& idTable, const QList<qint32>& noteIds)
+{
+    return RunChunked(db,
+                      QStringLiteral("INSERT INTO ") + jet::quoteName(idTable) +
+                          QStringLiteral(" ([ID]) SELECT [ID] FROM [My Collection] WHERE [ID] In "),
+                      noteIds);
+}
+
+int RemoveIds(CDaoDatabase& db, const QString& idTable, const QList<qint32>& ids)
+{
+    return RunChunked(
+        db, QStringLiteral("DELETE * FROM ") + jet::quoteName(idTable) + QStringLiteral(" WHERE [ID] In "),
+        ids);
+}
+
+int RemoveAllIds(CDaoDatabase& db, const QString& idTable)
+{
+    return boundsql::Execute(db, QStringLiteral("DELETE * FROM ") + jet::quoteName(idTable), {});
+}
+
+QString DistinctNoteValuesSql(const QString& column)
+{
+    return QStringLiteral("SELECT DISTINCT [%1] FROM [My Collection] WHERE [CollectionId] <> ? "
+                          "AND [ID] >= ? AND [ID] <= ?")
+        .arg(column);
+}
+
+QString DistinctNoteDaysSql(const QString& column)
+{
+    return QStringLiteral("SELECT DISTINCT Fix([%1]) FROM [My Collection] WHERE [%1] IS NOT NULL "
+                          "AND [CollectionId] <> ? AND [ID] >= ? AND [ID] <= ?")
+        .arg(column);
+}
+
+QString DistinctOwnedVarietyValuesSql(const QString& column)
+{
+    return QStringLiteral(
+               "SELECT DISTINCT [%1] FROM [Varieties] WHERE EXISTS "
+               " (SELECT VarietyID FROM [My Collection] WHERE VarietyID = Varieties.VarietyID "
+               "  AND [My Collection].[CollectionId] <> ? AND [My Collection].[CollectionId] <> ?) "
+               "AND [Varieties].[VarietyID] >= ? AND [Varieties].[VarietyID] <= ?")
+        .arg(column);
+}
 
 qint64 LastNoteId(CDaoDatabase& db)
 {
@@ -178,6 +246,18 @@ QString TotalsSql(const QString& notesSql)
                           "Sum(Round([Current Value] * 10000) * [Quantity]), Sum(Round([Sold For] * 10000)) "
                           "FROM (%1)")
         .arg(notesSql);
+}
+
+QString StatusTotalsSql(const QString& notesSql)
+{
+    return QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
+                          "FROM (%1)")
+        .arg(notesSql);
+}
+
+QString RowCountSql(const QString& selectSql)
+{
+    return QStringLiteral("SELECT Count(*) FROM (") + selectSql + u')';
 }
 
 } // namespace notestatements

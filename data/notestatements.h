@@ -36,6 +36,29 @@ struct Assignment
 // failure.
 int AssignToNotesListedIn(CDaoDatabase& db, const QList<Assignment>& assignments, const QString& idTable);
 
+// An id table (a table with an [ID] column) of chosen notes. Each throws
+// CDaoException* on failure and answers the rows changed. The ids go a
+// thousand to a statement, bound.
+// Adds the ids the statement idsSql selects, values bound to its '?'.
+int AddIdsOf(CDaoDatabase& db, const QString& idTable, const QString& idsSql, const QList<QVariant>& values);
+// Adds the ids of the notes among noteIds.
+int AddNoteIds(CDaoDatabase& db, const QString& idTable, const QList<qint32>& noteIds);
+// Takes the ids out, or every id.
+int RemoveIds(CDaoDatabase& db, const QString& idTable, const QList<qint32>& ids);
+int RemoveAllIds(CDaoDatabase& db, const QString& idTable);
+
+// The distinct values of a column that the View By branches read a slice of
+// keys at a time. Their '?' take the trash can's id (and, for varieties, the
+// want list's), then the slice's first and last key.
+// A column of the notes, sliced over [My Collection].[ID].
+QString DistinctNoteValuesSql(const QString& column);
+// The days (whole date serials) of a date column of the notes, sliced over
+// [My Collection].[ID]; a day's time of day stays with its day (Fix).
+QString DistinctNoteDaysSql(const QString& column);
+// A column of the varieties owned outside the trash can and the want list,
+// sliced over [Varieties].[VarietyID].
+QString DistinctOwnedVarietyValuesSql(const QString& column);
+
 // Where a note is kept.
 struct NotePlace
 {
@@ -83,5 +106,12 @@ void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId);
 // then the cost, the value (times the quantity) and the sales, each amount
 // in whole ten-thousandths before it is added so that the sums are exact.
 QString TotalsSql(const QString& notesSql);
+
+// The status bar's sums over the notes notesSql selects: the quantity, the
+// cost and the value (times the quantity), as the database adds them.
+QString StatusTotalsSql(const QString& notesSql);
+
+// The number of rows a SELECT gives, of the notes or of any other table.
+QString RowCountSql(const QString& selectSql);
 
 } // namespace notestatements

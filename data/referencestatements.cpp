@@ -156,4 +156,22 @@ void Delete(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& ke
                       boundsql::IdValues(keys));
 }
 
+QString EntriesSql(const QString& table, const QString& keyColumn, const QString& nameColumn)
+{
+    return QStringLiteral("SELECT ") + jet::quoteName(keyColumn) + QStringLiteral(", ") +
+           jet::quoteName(nameColumn) + QStringLiteral(" FROM ") + jet::quoteName(table);
+}
+
+QList<Entry> ReadEntries(CDaoDatabase& db, const QString& table, const QString& keyColumn,
+                         const QString& nameColumn)
+{
+    QList<Entry> entries;
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot, EntriesSql(table, keyColumn, nameColumn), dbReadOnly | dbForwardOnly);
+    for (; !set.IsEOF(); set.MoveNext())
+        entries.append({services::VarLong(set.GetFieldValue(0)), services::VarText(set.GetFieldValue(1))});
+    set.Close();
+    return entries;
+}
+
 } // namespace referencestatements

@@ -4,6 +4,7 @@
 #include "data/boundsql.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/notestatements.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/jetsql.h"
 
@@ -12,26 +13,9 @@
 
 namespace {
 
-// Ids per statement: short enough for any statement limit, long enough that
-// a hundred thousand take a hundred statements.
-constexpr int kIdsPerStatement = 1000;
-
 QString TableName()
 {
     return jet::quoteName(QLatin1String(noteselection::kTableName));
-}
-
-// Runs head followed by "(?, ?, ...)" once per chunk of ids, the ids bound;
-// answers the rows changed in all.
-qint32 RunChunked(CDaoDatabase& db, const QString& head, const QList<qint32>& ids)
-{
-    qint32 changed = 0;
-    for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(kIdsPerStatement, ids.size() - from);
-        changed += boundsql::Execute(db, head + u'(' + boundsql::Placeholders(count) + u')',
-                                     boundsql::IdValues(ids.mid(from, count)));
-    }
-    return changed;
 }
 
 } // namespace
@@ -116,25 +100,17 @@ qint32 FillTable(CDaoDatabase& db, const NoteSelection& selection)
     // only the few left out are read one by one. It stands for the rows only
     // while it still lists as many as the list shows.
     if (selection.HasRowStatement() && selection.rows.size() * 2 > selection.itemCount) {
-        NotesQuery ids(QStringLiteral("[My Collection].[ID]"), selection.query.GetFrom());
-        ids.AddConditions(selection.query.GetConditions());
-        db.Execute(QStringLiteral("INSERT INTO ") + TableName() + QStringLiteral(" ([ID]) ") +
-                       ids.ToUnorderedSql(),
-                   dbFailOnError);
-        const qint32 listed = db.GetRecordsAffected();
+        const NotesQuery ids = selection.query.WithSelectList(QStringLiteral("[My Collection].[ID]"));
+        const QString table = QLatin1String(kTableName);
+        const qint32 listed = notestatements::AddIdsOf(db, table, ids.ToUnorderedSql(), ids.GetValues());
         if (listed == selection.itemCount) {
             const QList<qint32> left = ReadIds(*selection.pRows, selection.UnselectedRows());
-            const qint32 removed = RunChunked(
-                db, QStringLiteral("DELETE * FROM ") + TableName() + QStringLiteral(" WHERE [ID] In "), left);
-            return listed - removed;
+            return listed - notestatements::RemoveIds(db, table, left);
         }
-        db.Execute(QStringLiteral("DELETE * FROM ") + TableName(), dbFailOnError);
+        notestatements::RemoveAllIds(db, table);
     }
     const QList<qint32> chosen = ReadIds(*selection.pRows, selection.rows);
-    return RunChunked(db,
-                      QStringLiteral("INSERT INTO ") + TableName() +
-                          QStringLiteral(" ([ID]) SELECT [ID] FROM [My Collection] WHERE [ID] In "),
-                      chosen);
+    return notestatements::AddNoteIds(db, QLatin1String(kTableName), chosen);
 }
 
 } // namespace noteselection

@@ -61,7 +61,8 @@ bool SumStatement(CDaoDatabase& db, const NotesQuery& query, NoteTotals& out)
         return false;
     // An empty amount adds nothing.
     CDaoRecordset sums(&db);
-    sums.Open(dbOpenSnapshot, notestatements::TotalsSql(query.ToUnorderedSql()), dbReadOnly);
+    sums.OpenWithValues(dbOpenSnapshot, notestatements::TotalsSql(query.ToUnorderedSql()), query.GetValues(),
+                        dbReadOnly);
     NoteTotals totals;
     if (!sums.IsEOF()) {
         totals.rows = WholeNumber(sums, 0);

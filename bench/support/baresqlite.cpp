@@ -105,7 +105,7 @@ double BareDb::RunJet(const QString& jetSql, int* rows) const
     return Run(jet::translate(jetSql).sql, rows);
 }
 
-double BareDb::Keyset(const QString& jetSql, int* rows) const
+double BareDb::Keyset(const QString& jetSql, int* rows, const QString* text) const
 {
     const jet::Translation t = jet::translate(jetSql);
     const jet::SelectParts& s = t.select;
@@ -116,7 +116,7 @@ double BareDb::Keyset(const QString& jetSql, int* rows) const
         sql += QStringLiteral(" WHERE ") + s.where;
     if (!s.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + s.orderBy;
-    return Run(sql, rows, nullptr, Read::Integer);
+    return Run(sql, rows, text, Read::Integer);
 }
 
 BareDb::Cursor::Cursor(const BareDb& db, const QString& sql)

@@ -69,7 +69,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
                 m_pRecordSet->DeleteRecords(ids);
                 m_pRecordSet->OnRecordsDeleted(ids);
             }
-            const int count = ReopenSets(m_pRecordSet->GetSQL());
+            const int count = ReopenSets(m_pRecordSet->GetSQL(), m_pRecordSet->GetParameterValues());
             m_lCrntRecord = -1;
             m_lCrntSelRecord = -1;
             SetItemCount(count);

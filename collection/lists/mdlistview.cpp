@@ -278,7 +278,7 @@ void CMDListView::ClearTotals()
     m_nTotalQuantity = 0;
 }
 
-int CMDListView::ReopenSets(const QString& sql)
+int CMDListView::ReopenSets(const QString& sql, const QList<QVariant>& values)
 {
     const int rowsInUse = RowsInUse();
     // A list that holds all of its few rows reads them again at once: their
@@ -294,8 +294,9 @@ int CMDListView::ReopenSets(const QString& sql)
             set->ShareKeysetOnNextOpen(m_pRecordSet);
         // The painted rows come a block at a time, the keys past the first
         // rows on the connection's reader.
-        set->Open(dbOpenDynaset, sql,
-                  set == m_pRecordSet ? dbReadRowsInBlocks | (inBackground ? dbReadKeysInBackground : 0) : 0);
+        set->OpenWithValues(
+            dbOpenDynaset, sql, values,
+            set == m_pRecordSet ? dbReadRowsInBlocks | (inBackground ? dbReadKeysInBackground : 0) : 0);
     }
     if (!m_pRecordSet)
         return 0;
@@ -315,8 +316,7 @@ void CMDListView::Requery()
     m_lCrntSelRecord = -1;
     if (!m_pRecordSet)
         return;
-    const QString sql = m_pRecordSet->GetSQL();
-    const int count = ReopenSets(sql);
+    const int count = ReopenSets(m_pRecordSet->GetSQL(), m_pRecordSet->GetParameterValues());
     m_lCrntRecord = -1;
     SetItemCount(count);
 }
@@ -330,7 +330,7 @@ void CMDListView::RequeryAdjustCount(int change)
         return;
     bool complete = true;
     if (!RunReported(DaoReport::Own, [&] {
-            ReopenSets(m_pRecordSet->GetSQL());
+            ReopenSets(m_pRecordSet->GetSQL(), m_pRecordSet->GetParameterValues());
             complete = m_pRecordSet->IsKeysetComplete();
         }))
         return;
@@ -857,7 +857,7 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
             const QString sql = sorted.ToSql();
             if (sql.isEmpty())
                 return false;
-            const int count = ReopenSets(sql);
+            const int count = ReopenSets(sql, sorted.GetValues());
             m_query = sorted;
             m_lCrntRecord = -1;
             m_lCrntSelRecord = -1;

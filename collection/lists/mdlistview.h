@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QString>
 #include <QTableView>
+#include <QVariant>
 #include <array>
 #include <functional>
 #include <memory>
@@ -355,8 +356,9 @@ protected:
     CCoinCollObject* GetSelectedNode() const;
     void SendHint(int lHint, const CHintObject& hint);
     void ShowStatusText(const QString& text);
-    // Reopens both sets on the display set's statement; answers the count.
-    int ReopenSets(const QString& sql);
+    // Reopens both sets on a statement with the values of its '?' (the
+    // display set's own); answers the count.
+    int ReopenSets(const QString& sql, const QList<QVariant>& values);
     // Puts the selection set on a row (m_lCrntSelRecord still names the row
     // it stood on); throws what the set throws.
     virtual void MoveSelSetToRow(int row);

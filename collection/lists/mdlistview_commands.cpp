@@ -242,7 +242,7 @@ void CMDListView::OnCloneRecords()
     });
     if (cloned) {
         RunReported(DaoReport::Own, [&] {
-            const int count = ReopenSets(m_pRecordSet->GetSQL());
+            const int count = ReopenSets(m_pRecordSet->GetSQL(), m_pRecordSet->GetParameterValues());
             m_lCrntRecord = -1;
             m_lCrntSelRecord = -1;
             SetItemCount(count);

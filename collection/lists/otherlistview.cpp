@@ -233,8 +233,7 @@ bool COtherListView::ExportToFile(const QString& path)
         return ExportIntoCollectionFile(*pDatabase, path, table, columns, from, m_tableNameDialog);
     }
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
-        return ExportStatementToWorkbook(
-            *pDatabase, path, table, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + from);
+        return ExportStatementToWorkbook(*pDatabase, path, table, NotesQuery(columns, from).ToSql());
     AfxMessageBox(QStringLiteral("%1 cannot be exported to: choose a .mdb or .xlsx file.").arg(path),
                   MB_OK | MB_ICONEXCLAMATION);
     return false;
@@ -262,10 +261,9 @@ template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObjec
     auto pDisplay = std::make_unique<Set>(pDatabase);
     auto pSel = std::make_unique<Set>(pDatabase);
     return ReportFailures(DaoReport::Own, false, [&] {
-        const QString sql = query.ToSql();
-        pDisplay->Open(dbOpenDynaset, sql);
+        query.Open(*pDisplay, dbOpenDynaset);
         pSel->ShareKeysetOnNextOpen(pDisplay.get());
-        pSel->Open(dbOpenDynaset, sql);
+        query.Open(*pSel, dbOpenDynaset);
         int count = 0;
         if (!pDisplay->IsEOF()) {
             pDisplay->MoveLast();

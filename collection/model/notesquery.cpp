@@ -5,6 +5,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
+#include "platform/dao/daorecordset.h"
 #include "platform/dao/jetsql.h"
 #include "platform/dao/jettokens.h"
 
@@ -64,11 +65,28 @@ NotesQuery& NotesQuery::AddCondition(const QString& condition)
     return *this;
 }
 
+NotesQuery& NotesQuery::AddCondition(const QString& condition, const QList<QVariant>& values)
+{
+    if (!m_bStatement && !condition.isEmpty()) {
+        m_conditions.append(condition);
+        m_values.append(values);
+    }
+    return *this;
+}
+
 NotesQuery& NotesQuery::AddConditions(const QStringList& conditions)
 {
     for (const QString& condition : conditions)
         AddCondition(condition);
     return *this;
+}
+
+NotesQuery NotesQuery::WithSelectList(const QString& selectList) const
+{
+    NotesQuery query(selectList, m_from);
+    query.m_conditions = m_conditions;
+    query.m_values = m_values;
+    return query;
 }
 
 NotesQuery& NotesQuery::SetOrderBy(const QString& columns)
@@ -95,6 +113,11 @@ QString NotesQuery::ToSql() const
     if (!sql.isEmpty() && !m_orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + m_orderBy;
     return sql;
+}
+
+void NotesQuery::Open(CDaoRecordset& set, int openType, int options) const
+{
+    set.OpenWithValues(openType, ToSql(), m_values, options);
 }
 
 // --------------------------------------------------------- folder queries

@@ -4,17 +4,22 @@
 // when a record set opens it. A sort replaces the ORDER BY, the totals leave
 // it out, and nobody searches SQL text for a clause.
 //
-// Conditions come complete, their values quoted (jet::quoteText) or numbers
-// written by whoever builds them. A saved query is the one exception: the
-// user's statement is kept whole, up to its first ";", and only an ORDER BY
-// may follow it.
+// A condition may hold '?' whose values travel with it (GetValues, in the
+// order of the conditions) and are bound when a record set opens the query
+// (Open), never written into its text; the other conditions come complete,
+// their values quoted (jet::quoteText) or numbers written by whoever builds
+// them. A saved query is the one exception: the user's statement is kept
+// whole, up to its first ";", and only an ORDER BY may follow it.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 class CCoinCollObject;
+class CDaoRecordset;
 class CDisplayRecord;
 class CHeaderMgr;
 
@@ -40,7 +45,12 @@ public:
     // Adds conditions that every listed row meets. A saved statement keeps
     // its own WHERE: conditions are not added to it.
     NotesQuery& AddCondition(const QString& condition);
+    // A condition whose '?' take values, in order.
+    NotesQuery& AddCondition(const QString& condition, const QList<QVariant>& values);
     NotesQuery& AddConditions(const QStringList& conditions);
+    // The same rows (the FROM tables, the conditions and their values) with
+    // another select list and no ORDER BY; not for a saved statement.
+    NotesQuery WithSelectList(const QString& selectList) const;
     // Replaces the ORDER BY list ("[Amount Paid] DESC"); empty: none.
     NotesQuery& SetOrderBy(const QString& columns);
 
@@ -50,6 +60,11 @@ public:
     // The same without the ORDER BY, for sums and counts, which do not depend
     // on the order (a saved statement keeps its own clauses).
     QString ToUnorderedSql() const;
+    // The values of the conditions' '?', in the order of the text.
+    const QList<QVariant>& GetValues() const { return m_values; }
+    // Opens set on ToSql() with the values bound. Throws CDaoException* on
+    // failure.
+    void Open(CDaoRecordset& set, int openType, int options = 0) const;
 
     bool operator==(const NotesQuery& other) const = default;
 
@@ -58,6 +73,7 @@ private:
     QString m_from;
     QStringList m_conditions;
     QString m_orderBy;
+    QList<QVariant> m_values;
     // m_selectList holds the whole statement of a saved query.
     bool m_bStatement = false;
 };

@@ -6,6 +6,8 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/keyslices.h"
+#include "data/notestatements.h"
+#include "data/referencestatements.h"
 #include "data/services_db.h"
 #include "data/sliceprogress.h"
 #include "platform/dao/dao.h"
@@ -113,23 +115,16 @@ const BranchKind* KindOf(int branch)
 // the want list, a slice of variety ids at a time.
 BranchQuery VarietyValues(const char* column)
 {
-    return {
-        QStringLiteral("SELECT DISTINCT [%1] FROM [Varieties] WHERE EXISTS "
-                       " (SELECT VarietyID FROM [My Collection] WHERE VarietyID = Varieties.VarietyID "
-                       "  AND [My Collection].[CollectionId] <> ? AND [My Collection].[CollectionId] <> ?) "
-                       "AND [Varieties].[VarietyID] >= ? AND [Varieties].[VarietyID] <= ?")
-            .arg(QString::fromLatin1(column)),
-        true, QStringLiteral("[Varieties]"), QStringLiteral("[VarietyID]")};
+    return {notestatements::DistinctOwnedVarietyValuesSql(QString::fromLatin1(column)), true,
+            QStringLiteral("[Varieties]"), QStringLiteral("[VarietyID]")};
 }
 
 // Distinct values of the notes outside the trash can, a slice of note ids
 // at a time.
 BranchQuery NoteValues(const char* column)
 {
-    return {QStringLiteral("SELECT DISTINCT [%1] FROM [My Collection] WHERE [CollectionId] <> ? "
-                           "AND [ID] >= ? AND [ID] <= ?")
-                .arg(QString::fromLatin1(column)),
-            false, QStringLiteral("[My Collection]"), QStringLiteral("[ID]")};
+    return {notestatements::DistinctNoteValuesSql(QString::fromLatin1(column)), false,
+            QStringLiteral("[My Collection]"), QStringLiteral("[ID]")};
 }
 
 // The days of a date column: a whole serial is cheap to make distinct, and
@@ -138,10 +133,8 @@ BranchQuery NoteValues(const char* column)
 // of the zero date.
 BranchQuery MonthValues(const char* column)
 {
-    BranchQuery query{QStringLiteral("SELECT DISTINCT Fix([%1]) FROM [My Collection] WHERE [%1] IS NOT NULL "
-                                     "AND [CollectionId] <> ? AND [ID] >= ? AND [ID] <= ?")
-                          .arg(QString::fromLatin1(column)),
-                      false, QStringLiteral("[My Collection]"), QStringLiteral("[ID]")};
+    BranchQuery query{notestatements::DistinctNoteDaysSql(QString::fromLatin1(column)), false,
+                      QStringLiteral("[My Collection]"), QStringLiteral("[ID]")};
     query.months = true;
     return query;
 }
@@ -192,32 +185,35 @@ bool ReadValues(CDaoDatabase& db, const BranchQuery& query, const QString& what,
         [&](int permille) { return progress.Step(permille); });
 }
 
-// The statement of a reference list: the key and the name.
-QString ReferenceSql(int branch)
+// The reference list a branch shows.
+const ReferenceListInfo* ReferenceInfo(int branch)
 {
     switch (branch) {
     case Branch::kSets:
-        return QStringLiteral("SELECT [NameId], [Name] FROM [Sets]");
+        return &CSet::Info();
     case Branch::kCustomers:
-        return QStringLiteral("SELECT [CustomerID], [CustomerName] FROM [Customers]");
+        return &CCustomer::Info();
     case Branch::kDealers:
-        return QStringLiteral("SELECT [DealerId], [DealerName] FROM [Dealers]");
+        return &CDealer::Info();
     case Branch::kGradingServices:
-        return QStringLiteral("SELECT [GradingServiceID], [GradingServiceName] FROM [GradingServices]");
+        return &CGradingService::Info();
     case Branch::kLocations:
-        return QStringLiteral("SELECT [LocationId], [LocationName] FROM [Locations]");
+        return &CLocation::Info();
     default:
-        return {};
+        return nullptr;
     }
 }
 
 void ReadReference(CDaoDatabase& db, int branch, QList<BranchRow>& rows)
 {
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot, ReferenceSql(branch), dbReadOnly | dbForwardOnly);
-    for (; !set.IsEOF(); set.MoveNext())
-        rows.append({services::VarLong(set.GetFieldValue(0)), services::VarText(set.GetFieldValue(1)), {}});
-    set.Close();
+    const ReferenceListInfo* pInfo = ReferenceInfo(branch);
+    if (!pInfo)
+        return;
+    const auto entries = referencestatements::ReadEntries(db, QString::fromLatin1(pInfo->table),
+                                                          QString::fromLatin1(pInfo->keyColumn),
+                                                          QString::fromLatin1(pInfo->nameColumn));
+    for (const referencestatements::Entry& entry : entries)
+        rows.append({entry.id, entry.name, {}});
 }
 
 void ReadQueries(CDaoDatabase& db, QList<BranchRow>& rows)
@@ -264,7 +260,10 @@ BranchQuery BranchStatement(int branch)
         return NoteValues("NationalCity");
     default: {
         BranchQuery query;
-        query.sql = ReferenceSql(branch);
+        if (const ReferenceListInfo* pInfo = ReferenceInfo(branch))
+            query.sql = referencestatements::EntriesSql(QString::fromLatin1(pInfo->table),
+                                                        QString::fromLatin1(pInfo->keyColumn),
+                                                        QString::fromLatin1(pInfo->nameColumn));
         return query;
     }
     }

@@ -76,7 +76,8 @@ struct Answer
 
 // Requests the sums of path and waits for the answer to that request.
 std::optional<Answer> SumOf(CTotalsWorker& worker, const QString& path, const QString& connect = QString(),
-                            const FileVersion& version = {}, const char* sql = kSums)
+                            const FileVersion& version = {}, const char* sql = kSums,
+                            const QList<QVariant>& values = {})
 {
     std::optional<Answer> answer;
     quint64 asked = 0;
@@ -85,7 +86,7 @@ std::optional<Answer> SumOf(CTotalsWorker& worker, const QString& path, const QS
             if (ticket == asked)
                 answer = Answer{outcome, totals};
         });
-    asked = worker.Request(path, connect, QString::fromLatin1(sql), version);
+    asked = worker.Request(path, connect, QString::fromLatin1(sql), version, values);
     QElapsedTimer waited;
     waited.start();
     while (!answer && waited.elapsed() < 30000)
@@ -213,6 +214,38 @@ TEST_F(TotalsWorkerTest, AnswersTheSameRequestWithItsLastSumsUntilTheFileChanges
         EXPECT_EQ(worker.GetSumsRun(), step.sumsRun);
     }
     EXPECT_EQ(worker.GetOpenCount(), 1);
+}
+
+TEST_F(TotalsWorkerTest, BindsTheValuesOfTheStatementAndTellsRequestsApartByThem)
+{
+    const QString path = Path("notes.mdb");
+    WriteNotes(path, {{2, 10, 7}, {1, 5.5, 3}, {5, 1, 1}});
+    const char* const kAtLeast =
+        "SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
+        "FROM Notes WHERE [Quantity] >= ?";
+    struct Step
+    {
+        QList<QVariant> values;
+        double quantity;
+        double cost;
+        int sumsRun;
+    };
+    // One file version throughout: only the values tell the requests apart.
+    const Step steps[] = {
+        {{2}, 7, 11, 1},
+        {{2}, 7, 11, 1},
+        {{1}, 8, 16.5, 2},
+        {{5}, 5, 1, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.values.first().toInt());
+        const std::optional<Answer> answer = SumOf(worker, path, QString(), {3, 1}, kAtLeast, step.values);
+        ASSERT_TRUE(answer.has_value());
+        ASSERT_EQ(answer->outcome, CTotalsWorker::Summed);
+        EXPECT_DOUBLE_EQ(answer->totals.quantity, step.quantity);
+        EXPECT_DOUBLE_EQ(answer->totals.cost, step.cost);
+        EXPECT_EQ(worker.GetSumsRun(), step.sumsRun);
+    }
 }
 
 TEST_F(TotalsWorkerTest, TheSameRequestTakesOverTheSumRunning)

@@ -2,8 +2,10 @@
 // each Database-page node, the search words and the page file.
 #include "catalog/valueitemsset.h"
 #include "catalog/valuesmgr.h"
+#include "catalog/varietiesset.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
+#include "data/boundsql.h"
 #include "data/collectapp.h"
 #include "platform/dao/jetsql.h"
 #include "values_fixture.h"
@@ -29,6 +31,20 @@ protected:
                       QStringLiteral(" WHERE [%1].[VarietyID] = %2").arg(table).arg(varietyId));
         EXPECT_FALSE(set->IsEOF()) << varietyId;
         return set;
+    }
+
+    QList<qint32> Varieties(const NotesQuery& query)
+    {
+        QList<qint32> ids;
+        if (query.IsEmpty())
+            return ids;
+        CValueItemsSet set(Db());
+        query.Open(set, dbOpenDynaset);
+        for (; !set.IsEOF(); set.MoveNext())
+            ids << set.m_VarietyID;
+        set.Close();
+        std::sort(ids.begin(), ids.end());
+        return ids;
     }
 
     QList<qint32> Varieties(const QString& sql)
@@ -164,9 +180,107 @@ TEST_F(ValueItems, NodeStatementsListExactlyTheirRows)
     };
     for (const Case& c : cases) {
         qint32 kind = -1;
-        const QString sql = set.BuildNodeSQL(c.node, &set, true, QString(), &kind);
-        EXPECT_EQ(Varieties(sql), c.ids) << sql.toStdString();
+        const NotesQuery query = set.BuildNodeQuery(c.node, &kind);
+        EXPECT_EQ(Varieties(query), c.ids) << query.ToSql().toStdString();
         EXPECT_EQ(kind, c.kind);
+    }
+}
+
+namespace {
+
+// Countries and denominations that would end or widen a quoted literal, open
+// a bracketed name, or pass for a placeholder: type 200 + i is the i-th, in
+// both its country and its denomination, with variety (200 + i) * 10 priced
+// in the dealer's table.
+const QString kHostile[] = {QStringLiteral("O'Brien"), QStringLiteral("\" OR 1=1"), QStringLiteral("["),
+                            QStringLiteral("x' OR '1'='1"), QStringLiteral("Who?")};
+
+void AddHostileTypes(CDaoDatabase& db)
+{
+    qint32 id = 200;
+    for (const QString& text : kHostile) {
+        boundsql::Execute(
+            db,
+            QStringLiteral("INSERT INTO [Types] ([TypeID], [Country], [Denomination], "
+                           "[Description], [TypeWeight], [DenomWeight]) VALUES (?, ?, ?, 'T', 1, 1)"),
+            {id, text, text});
+        boundsql::Execute(db, QStringLiteral("INSERT INTO [Varieties] ([VarietyID], [TypeID]) VALUES (?, ?)"),
+                          {id * 10, id});
+        boundsql::Execute(db, QStringLiteral("INSERT INTO [MDVal~2] ([TypeID], [VarietyID]) VALUES (?, ?)"),
+                          {id, id * 10});
+        ++id;
+    }
+}
+
+} // namespace
+
+TEST_F(ValueItems, FolderValuesAreBoundAndFindExactlyTheirRows)
+{
+    AddHostileTypes(*Db());
+    Mgr().SetCurrentTable(Dealer());
+    ASSERT_TRUE(Dealer()->BuildTypeNodes());
+    CValueItemsSet set(Db());
+    qint32 id = 200;
+    for (const QString& text : kHostile) {
+        CCountry* pCountry = nullptr;
+        for (CCountry* p : Dealer()->GetCountries())
+            if (p->GetCountryName() == text)
+                pCountry = p;
+        ASSERT_NE(pCountry, nullptr) << text.toStdString();
+        ASSERT_EQ(pCountry->GetDenominations().size(), 1);
+        CDenomination* pDenomination = pCountry->GetDenominations().first();
+        ASSERT_EQ(pDenomination->GetTypes().size(), 1);
+        struct Case
+        {
+            CCoinCollObject* node;
+            QList<QVariant> values;
+        };
+        const Case cases[] = {
+            {pCountry, {text}},
+            {pDenomination, {text, text}},
+            {pDenomination->GetTypes().first(), {id}},
+        };
+        for (const Case& c : cases) {
+            const NotesQuery query = set.BuildNodeQuery(c.node);
+            EXPECT_FALSE(query.ToSql().contains(jet::quoteText(text))) << query.ToSql().toStdString();
+            EXPECT_EQ(query.GetValues(), c.values) << text.toStdString();
+            EXPECT_EQ(Varieties(query), QList<qint32>{id * 10}) << text.toStdString();
+        }
+        ++id;
+    }
+}
+
+TEST_F(ValueItems, CatalogueFoldersBindTheirValuesInTheVarietiesQuery)
+{
+    AddHostileTypes(*Db());
+    CVarietiesSet set(Db());
+    qint32 id = 200;
+    for (const QString& text : kHostile) {
+        CCountry country(text);
+        ASSERT_TRUE(country.AddCatalogType(id, text, QStringLiteral("T"), 1, 1));
+        CDenomination* pDenomination = country.GetDenominations().first();
+        struct Case
+        {
+            CCoinCollObject* node;
+            QList<QVariant> values;
+        };
+        const Case cases[] = {
+            {&country, {text}},
+            {pDenomination, {text, text}},
+            {pDenomination->GetTypes().first(), {id}},
+        };
+        for (const Case& c : cases) {
+            const NotesQuery query = set.BuildNodeQuery(c.node, &set, false, QString());
+            EXPECT_FALSE(query.ToSql().contains(jet::quoteText(text))) << query.ToSql().toStdString();
+            EXPECT_EQ(query.GetValues(), c.values) << text.toStdString();
+            QList<qint32> ids;
+            query.Open(set, dbOpenDynaset);
+            for (; !set.IsEOF(); set.MoveNext())
+                ids << set.m_VarietyID;
+            set.Close();
+            EXPECT_EQ(ids, QList<qint32>{id * 10}) << text.toStdString();
+        }
+        ++id;
     }
 }
 
@@ -181,11 +295,11 @@ TEST_F(ValueItems, SeriesFoldersFollowTheCurrentTable)
 
     // No value table: nothing is listed, and no error is shown.
     Mgr().SetCurrentTable(nullptr);
-    EXPECT_TRUE(set.BuildNodeSQL(&year, &set, true, QString()).isEmpty());
+    EXPECT_TRUE(set.BuildNodeQuery(&year).IsEmpty());
 
     Mgr().SetCurrentTable(Dealer());
-    EXPECT_EQ(Varieties(set.BuildNodeSQL(&year, &set, true, QString())), QList<qint32>{1100});
-    EXPECT_EQ(Varieties(set.BuildNodeSQL(pUs, &set, true, QString())), QList<qint32>{1100});
+    EXPECT_EQ(Varieties(set.BuildNodeQuery(&year)), QList<qint32>{1100});
+    EXPECT_EQ(Varieties(set.BuildNodeQuery(pUs)), QList<qint32>{1100});
 
     // Another table becomes current: the same folder lists its rows.
     CValueTable* pEmpty = Mgr().CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("Fresh"),
@@ -194,11 +308,11 @@ TEST_F(ValueItems, SeriesFoldersFollowTheCurrentTable)
     Exec(QStringLiteral("DELETE * FROM %1 WHERE [VarietyID] = 1100")
              .arg(jet::quoteName(pEmpty->GetTableName())));
     Mgr().SetCurrentTable(pEmpty);
-    const QString sql = set.BuildNodeSQL(&year, &set, true, QString());
-    EXPECT_TRUE(sql.contains(jet::quoteName(pEmpty->GetTableName())));
-    EXPECT_FALSE(sql.contains(QStringLiteral("[MDVal~2]")));
-    EXPECT_TRUE(Varieties(sql).isEmpty());
-    EXPECT_EQ(Varieties(set.BuildNodeSQL(pUs, &set, true, QString())), QList<qint32>{1101});
+    const NotesQuery query = set.BuildNodeQuery(&year);
+    EXPECT_TRUE(query.ToSql().contains(jet::quoteName(pEmpty->GetTableName())));
+    EXPECT_FALSE(query.ToSql().contains(QStringLiteral("[MDVal~2]")));
+    EXPECT_TRUE(Varieties(query).isEmpty());
+    EXPECT_EQ(Varieties(set.BuildNodeQuery(pUs)), QList<qint32>{1101});
 }
 
 TEST(ValueItemsWords, SearchWordsAndCatalogueNumber)

@@ -45,8 +45,8 @@ protected:
         query.SetOrderBy(orderBy);
         CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
             .ShowValueListHeader(kind, list->GetListModel(), typeId, true);
-        display->Open(dbOpenDynaset, query.ToSql());
-        sel->Open(dbOpenDynaset, query.ToSql());
+        query.Open(*display, dbOpenDynaset);
+        query.Open(*sel, dbOpenDynaset);
         int count = 0;
         if (!display->IsEOF()) {
             display->MoveLast();

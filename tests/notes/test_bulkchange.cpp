@@ -2,6 +2,7 @@
 // assignments, the one statement over exactly the selected notes, and the
 // Properties command on a list.
 #include "collection/lists/mdlistview.h"
+#include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "notes/bulkchange.h"
 #include "notes/limitedtextedit.h"
@@ -246,6 +247,34 @@ TEST_F(BulkChange, ManySelectedNotesReachTheStatement)
         Ints(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = 5 AND [UDF2] Is Null "
                             "ORDER BY [ID]")),
         (QList<qint32>{1000, 1005, 1000 + kMany - 1}));
+}
+
+// A list whose statement binds values: the ids of most of its rows come
+// from that statement with its values.
+TEST_F(BulkChange, MostRowsOfAListWithBoundValuesFillTheTable)
+{
+    Exec(QStringLiteral("INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (5, 'Bound', 0)"));
+    for (int id = 1000; id < 1005; ++id)
+        Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                            "[Quantity]) VALUES (%1, 1, 10, 5, 1)")
+                 .arg(id));
+    CCollectionItemsSet rows(Db());
+    NotesQuery query(rows);
+    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = ?"), {5});
+    query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+    query.Open(rows, dbOpenDynaset);
+    rows.MoveLast();
+    ASSERT_EQ(rows.GetRecordCount(), 5);
+    NoteSelection selection;
+    selection.query = query;
+    selection.itemCount = 5;
+    selection.rows = {0, 1, 2, 4};
+    selection.pRows = &rows;
+    EXPECT_EQ(noteselection::FillTable(*Db(), selection), 4);
+    EXPECT_EQ(Ints(QStringLiteral("SELECT [ID] FROM [MSysSelectedNotes] ORDER BY [ID]")),
+              (QList<qint32>{1000, 1001, 1002, 1004}));
+    noteselection::DropTable(*Db());
+    rows.Close();
 }
 
 // A list of dealers (or any records but notes) gives no selection: their ids

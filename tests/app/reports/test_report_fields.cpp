@@ -86,9 +86,9 @@ protected:
         EXPECT_NE(pSet, nullptr);
         if (!pSet)
             return rows;
-        const QString sql = ReportTableSql(*pSet, table, nullptr, QString(), parentKey, parent);
-        EXPECT_FALSE(sql.isEmpty()) << table.toStdString();
-        pSet->Open(dbOpenDynaset, sql, 0);
+        const NotesQuery query = ReportTableQuery(*pSet, table, nullptr, QString(), parentKey, parent);
+        EXPECT_FALSE(query.IsEmpty()) << table.toStdString();
+        query.Open(*pSet, dbOpenDynaset);
         for (; !pSet->IsEOF(); pSet->MoveNext()) {
             Recorder out;
             EXPECT_TRUE(DefineTableRow(out, *pSet)) << table.toStdString();
@@ -308,23 +308,25 @@ TEST_F(ReportFields, ValueRowsCarryTheirVarietyAndSortByTheSetsColumns)
     };
     for (const auto& c : kSorts) {
         SCOPED_TRACE(c.sort);
-        const QString sql =
-            ReportTableSql(*pSet, QStringLiteral("Values"), nullptr, QLatin1String(c.sort), 0, {});
+        const NotesQuery query =
+            ReportTableQuery(*pSet, QStringLiteral("Values"), nullptr, QLatin1String(c.sort), 0, {});
+        const QString sql = query.ToSql();
         EXPECT_TRUE(sql.contains(QStringLiteral(" ORDER BY "))) << sql.toStdString();
-        pSet->Open(dbOpenDynaset, sql, 0);
+        query.Open(*pSet, dbOpenDynaset);
         QList<qint32> order;
         for (; !pSet->IsEOF(); pSet->MoveNext())
             order.append(pSet->GetID());
         pSet->Close();
         EXPECT_EQ(order, c.varieties);
     }
-    const QString hostile = ReportTableSql(*pSet, QStringLiteral("Values"), nullptr,
-                                           QStringLiteral("1; DROP TABLE [Types]"), 0, {});
+    const QString hostile = ReportTableQuery(*pSet, QStringLiteral("Values"), nullptr,
+                                             QStringLiteral("1; DROP TABLE [Types]"), 0, {})
+                                .ToSql();
     EXPECT_FALSE(hostile.contains(QStringLiteral("DROP"))) << hostile.toStdString();
 
     // No value table: no statement, and so no rows.
     m_values.name.clear();
-    EXPECT_TRUE(ReportTableSql(*pSet, QStringLiteral("Values"), nullptr, QString(), 0, {}).isEmpty());
+    EXPECT_TRUE(ReportTableQuery(*pSet, QStringLiteral("Values"), nullptr, QString(), 0, {}).IsEmpty());
 }
 
 // A folder of the "Country / Series" branch prints the value rows the
@@ -362,10 +364,11 @@ TEST_F(ReportFields, CountryAndSeriesFoldersNarrowTheValueRows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
-        const QString sql = ReportTableSql(*pSet, QStringLiteral("Values"), c.pNode,
-                                           QStringLiteral("Values.FriedbergNumber"), 0, {});
+        const NotesQuery query = ReportTableQuery(*pSet, QStringLiteral("Values"), c.pNode,
+                                                  QStringLiteral("Values.FriedbergNumber"), 0, {});
+        const QString sql = query.ToSql();
         ASSERT_FALSE(sql.isEmpty());
-        pSet->Open(dbOpenDynaset, sql, 0);
+        query.Open(*pSet, dbOpenDynaset);
         QList<qint32> rows;
         for (; !pSet->IsEOF(); pSet->MoveNext())
             rows.append(pSet->GetID());
@@ -421,21 +424,25 @@ TEST_F(ReportFields, UnknownSortNamesReachNoSql)
     CReportTables tables(Db());
     CDisplayRecord* pSet = tables.Find(QStringLiteral("NationalNote"));
     ASSERT_NE(pSet, nullptr);
-    const QString sorted = ReportTableSql(*pSet, QStringLiteral("NationalNote"), nullptr,
-                                          QStringLiteral("NationalNote.State > Bank"), 0, {});
+    const QString sorted = ReportTableQuery(*pSet, QStringLiteral("NationalNote"), nullptr,
+                                            QStringLiteral("NationalNote.State > Bank"), 0, {})
+                               .ToSql();
     EXPECT_TRUE(sorted.endsWith(QStringLiteral("ORDER BY [State],[Bank]"))) << sorted.toStdString();
-    const QString hostile = ReportTableSql(*pSet, QStringLiteral("NationalNote"), nullptr,
-                                           QStringLiteral("1; DROP TABLE [Types]"), 0, {});
+    const QString hostile = ReportTableQuery(*pSet, QStringLiteral("NationalNote"), nullptr,
+                                             QStringLiteral("1; DROP TABLE [Types]"), 0, {})
+                                .ToSql();
     EXPECT_FALSE(hostile.contains(QStringLiteral("DROP"))) << hostile.toStdString();
     // The varieties set hands unknown names back as they came: they still
     // reach no statement.
     CDisplayRecord* pVarieties = tables.Find(QStringLiteral("Database"));
     ASSERT_NE(pVarieties, nullptr);
-    const QString byType = ReportTableSql(*pVarieties, QStringLiteral("Database"), nullptr,
-                                          QStringLiteral("Database.Series"), 0, {});
+    const QString byType = ReportTableQuery(*pVarieties, QStringLiteral("Database"), nullptr,
+                                            QStringLiteral("Database.Series"), 0, {})
+                               .ToSql();
     EXPECT_TRUE(byType.endsWith(QStringLiteral("ORDER BY [Series]"))) << byType.toStdString();
-    const QString injected = ReportTableSql(*pVarieties, QStringLiteral("Database"), nullptr,
-                                            QStringLiteral("1; DROP TABLE [Types]"), 0, {});
+    const QString injected = ReportTableQuery(*pVarieties, QStringLiteral("Database"), nullptr,
+                                              QStringLiteral("1; DROP TABLE [Types]"), 0, {})
+                                 .ToSql();
     EXPECT_FALSE(injected.contains(QStringLiteral("DROP"))) << injected.toStdString();
     EXPECT_FALSE(injected.contains(QStringLiteral("ORDER BY"))) << injected.toStdString();
     EXPECT_EQ(tables.Find(QStringLiteral("banknote")), nullptr);

@@ -10,6 +10,7 @@
 #include "data/collectionitemsset.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace foldertest;
@@ -93,6 +94,32 @@ TEST(NotesQuery, SavedStatementStandsWholeUpToItsFirstSemicolon)
               QStringLiteral("SELECT 'open"));
 }
 
+TEST(NotesQuery, BoundConditionsCarryTheirValuesInTheOrderOfTheText)
+{
+    NotesQuery query(QStringLiteral("[ID]"), QStringLiteral("[My Collection]"));
+    query.AddCondition(QStringLiteral("[Status] = ?"), {QStringLiteral("a' OR 1=1")})
+        .AddCondition(QStringLiteral("[Quantity] > 0"))
+        .AddCondition(QStringLiteral("[ID] BETWEEN ? AND ?"), {3, 9})
+        .AddCondition(QString(), {42});
+    query.SetOrderBy(QStringLiteral("[ID]"));
+    EXPECT_EQ(query.ToSql(), QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [Status] = ? AND "
+                                            "[Quantity] > 0 AND [ID] BETWEEN ? AND ? ORDER BY [ID]"));
+    EXPECT_EQ(query.GetValues(), (QList<QVariant>{QStringLiteral("a' OR 1=1"), 3, 9}));
+
+    // Another select list keeps the rows and their values, without the sort.
+    const NotesQuery ids = query.WithSelectList(QStringLiteral("[My Collection].[ID]"));
+    EXPECT_EQ(ids.ToSql(),
+              QStringLiteral("SELECT [My Collection].[ID] FROM [My Collection] WHERE [Status] = ? "
+                             "AND [Quantity] > 0 AND [ID] BETWEEN ? AND ?"));
+    EXPECT_EQ(ids.GetValues(), query.GetValues());
+
+    // A saved statement takes no condition, and so no value.
+    NotesQuery saved = NotesQuery::FromStatement(QStringLiteral("SELECT [ID] FROM [My Collection]"));
+    saved.AddCondition(QStringLiteral("[ID] = ?"), {1});
+    EXPECT_TRUE(saved.GetValues().isEmpty());
+    EXPECT_EQ(saved.ToSql(), QStringLiteral("SELECT [ID] FROM [My Collection]"));
+}
+
 // ------------------------------------------------------- folder queries
 
 TEST_F(FolderQueryTest, CollectionsPageFolderListsExactlyTheFoldersNotes)
@@ -110,6 +137,20 @@ TEST_F(FolderQueryTest, CollectionsPageFolderListsExactlyTheFoldersNotes)
     }
     // No folder: the whole collection.
     EXPECT_EQ(Ids(CollectionFolderQuery(nullptr, set, kOther).ToSql()), (QList<qint32>{2, 10}));
+}
+
+TEST_F(FolderQueryTest, BoundQueryOpensOnItsValues)
+{
+    CCollectionItemsSet set(Db());
+    NotesQuery query(set);
+    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = ?"), {kOther});
+    query.Open(set, dbOpenDynaset);
+    QList<qint32> ids;
+    for (; !set.IsEOF(); set.MoveNext())
+        ids.append(set.GetID());
+    set.Close();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<qint32>{2, 10}));
 }
 
 TEST_F(FolderQueryTest, NodeQueryListsTheFoldersNotesWithAndWithoutItsSort)

@@ -1,0 +1,52 @@
+#include "catalog/valuestatements.h"
+
+#include "catalog/valuegrades.h"
+#include "data/keyslices.h"
+#include "platform/dao/dao.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/jetsql.h"
+
+#include <QStringList>
+
+namespace valuestatements {
+
+void ForEachPricedType(CDaoDatabase& db, const QString& tableName,
+                       const std::function<void(const PricedType&)>& each)
+{
+    slices::Query types(
+        db, QStringLiteral("SELECT [Description], Country, Denomination, DenomWeight, TypeWeight, "
+                           "[TypeID] FROM Types WHERE [TypeID] IN (SELECT DISTINCT [TypeID] FROM ") +
+                jet::quoteName(tableName) + QLatin1Char(')'));
+    types.Each({}, [&](const dao::Statement& row) {
+        PricedType type;
+        type.description = row.Text(0);
+        type.country = row.Text(1);
+        type.denomination = row.Text(2);
+        type.denomWeight = row.Int(3);
+        type.typeWeight = row.Int(4);
+        type.typeId = row.Int(5);
+        each(type);
+    });
+}
+
+void ProbeLayout(CDaoDatabase& db, const QString& tableName)
+{
+    QStringList columns;
+    for (const QString& key : valuegrades::KeyColumns())
+        columns << jet::quoteName(key);
+    for (int i = 0; i < valuegrades::kGradeCount; ++i)
+        columns << valuegrades::GradeColumn(i);
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("SELECT TOP 1 ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                 jet::quoteName(tableName),
+             dbReadOnly | dbForwardOnly);
+    set.Close();
+}
+
+QString NodeSelect(const QString& tableName)
+{
+    return QStringLiteral("SELECT * FROM ") + jet::quoteName(tableName) + QStringLiteral(", [Varieties]");
+}
+
+} // namespace valuestatements
