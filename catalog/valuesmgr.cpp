@@ -561,7 +561,7 @@ bool CValuesMgr::FillVarietyValues(qint32 varietyId, QListWidget& list, const QC
     if (!pTable || !pDb)
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
-        CValueItemsSet set(pDb);
+        CValueItemsSet set(theApp().Context(), pDb);
         set.Open(dbOpenDynaset, set.GetSelectSQL(pTable->GetTableName()) + QStringLiteral(" WHERE ") +
                                     jet::quoteName(pTable->GetTableName()) +
                                     QStringLiteral(".[VarietyID] = ") + QString::number(varietyId));
@@ -578,7 +578,7 @@ bool CValuesMgr::AppendVarietyValuesHtml(qint32 varietyId, QString& html)
         return false;
     const QString table = m_pCurrentTable->GetTableName();
     return ReportFailures(DaoReport::Own, false, [&] {
-        CValueItemsSet set(pDb);
+        CValueItemsSet set(theApp().Context(), pDb);
         set.Open(dbOpenDynaset, set.GetSelectSQL(table) + QStringLiteral(" WHERE ") + jet::quoteName(table) +
                                     QStringLiteral(".[VarietyID] = ") + QString::number(varietyId));
         const QString block = set.IsEOF() ? QString() : set.GetGradeValuesHtml();

@@ -102,7 +102,7 @@ bool CCollectApp::NoteExists(qint32 noteId)
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
-        CCollectionItemsSet notes(m_pDatabase);
+        CCollectionItemsSet notes(Context(), m_pDatabase);
         notes.Open(dbOpenDynaset,
                    notes.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
         const bool found = !notes.IsEOF();
