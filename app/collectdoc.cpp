@@ -18,12 +18,12 @@
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/otherfoldertree.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
-#include "data/picturechanges.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/ui/prompt.h"
@@ -65,7 +65,7 @@ CCollectDoc::CCollectDoc()
     theApp().SetViews(this);
     // The lists keep thumbnails by note and by file: a picture written
     // under the same name would otherwise keep showing the old one.
-    picturechanges::SetListener([this] {
+    m_pictureChanges = theApp().Context().PictureChanges().Subscribe([this] {
         for (CView* pView : GetViews()) {
             auto* pList = dynamic_cast<CMDListView*>(pView);
             if (pList && pList->HasThumbnails())
@@ -76,11 +76,10 @@ CCollectDoc::CCollectDoc()
 
 CCollectDoc::~CCollectDoc()
 {
+    m_pictureChanges.Reset();
     ReleaseViews();
-    if (theApp().GetViews() == this) {
+    if (theApp().GetViews() == this)
         theApp().SetViews(nullptr);
-        picturechanges::SetListener({});
-    }
     if (theApp().GetDocument() == this)
         theApp().SetDocument(nullptr);
     CCollectionModels& models = CCollectionModels::Of(theApp().Context());
@@ -237,8 +236,8 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     m_pCurrentObject = pNode;
     const qint32 collectionId = theApp().GetCurrentCollectionID();
 
-    auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
-    auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
+    auto pDisplay = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
+    auto pSel = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
     NotesQuery query = CollectionFolderQuery(pNode, *pDisplay, collectionId);
     // A type folder's own columns and sort are read once, for both the order
     // of its notes and its header.
@@ -361,8 +360,8 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     if (!pDatabase || !pList)
         return false;
 
-    auto pDisplay = std::make_unique<CCollectionItemsSet>(pDatabase);
-    auto pSel = std::make_unique<CCollectionItemsSet>(pDatabase);
+    auto pDisplay = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
+    auto pSel = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
     const NotesQuery query = ViewByFolderQuery(*pNode, *pDisplay, theApp().GetTrashCanID());
     if (query.IsEmpty())
         return false;

@@ -10,6 +10,7 @@
 #include "collection/model/folderdocument.h"
 #include "data/appinterfaces.h"
 #include "data/document.h"
+#include "data/picturechanges.h"
 
 #include <QList>
 #include <QString>
@@ -146,4 +147,6 @@ private:
     CMainFrame* m_pMainFrame = nullptr;
     QString m_strTitle;
     bool m_bRequerying = false;
+    // The lists' thumbnails made again when a picture file changes.
+    CPictureChanges::CSubscription m_pictureChanges;
 };

@@ -33,8 +33,8 @@ bool CCollectDoc::ShowValueObject(CCoinCollObject* pNode, bool bRefresh)
 
     // Properties on a row opens the variety sheet with the frame's hooks.
     const CatalogHooks hooks = m_pMainFrame ? m_pMainFrame->MakeCatalogHooks() : CatalogHooks();
-    auto pDisplay = std::make_unique<CValueItemsSet>(pDatabase, hooks);
-    auto pSel = std::make_unique<CValueItemsSet>(pDatabase, hooks);
+    auto pDisplay = std::make_unique<CValueItemsSet>(theApp().Context(), pDatabase, hooks);
+    auto pSel = std::make_unique<CValueItemsSet>(theApp().Context(), pDatabase, hooks);
     qint32 kind = kKindValueCountry;
     NotesQuery query = pDisplay->BuildNodeQuery(pNode, &kind);
     pList->ClearList();

@@ -46,15 +46,16 @@ QHash<std::type_index, CDetailsView::RecordOpener>& Openers()
                          CDaoDatabase* pDatabase = theApp().GetDatabase();
                          if (!pDatabase)
                              return nullptr;
-                         auto pSet = std::make_unique<CCollectionItemsSet>(pDatabase);
+                         auto pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
                          if (!pSet->OpenByID(id) || pSet->IsEOF())
                              return nullptr;
                          return pSet;
                      });
         // The reference lists of the View By page.
         const auto add = [&table]<class TSet>(TSet*) {
-            table.insert(std::type_index(typeid(TSet)),
-                         [](qint32 id) -> std::unique_ptr<CDisplayRecord> { return TSet::OpenRecord(id); });
+            table.insert(std::type_index(typeid(TSet)), [](qint32 id) -> std::unique_ptr<CDisplayRecord> {
+                return TSet::OpenRecord(theApp().Context(), id);
+            });
         };
         add(static_cast<CCustomersSet*>(nullptr));
         add(static_cast<CDealersSet*>(nullptr));

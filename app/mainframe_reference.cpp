@@ -37,7 +37,7 @@ void OpenFoundNote(const BarCodeMatch& match)
             return;
         }
     }
-    CCollectionItemsSet note(theApp().GetDatabase());
+    CCollectionItemsSet note(theApp().Context(), theApp().GetDatabase());
     if (note.OpenByID(match.noteId) && !note.IsEOF())
         theApp().GetNoteSheet()->OpenForRecord(&note);
 }

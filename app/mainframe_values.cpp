@@ -69,7 +69,7 @@ void CMainFrame::ConnectValueCommands()
         const QString table = CValueItemsSet::TableForNode(pMgr ? pMgr->GetSelectedNode() : nullptr);
         if (!pDatabase || table.isEmpty())
             return nullptr;
-        auto pSet = std::make_unique<CValueItemsSet>(pDatabase);
+        auto pSet = std::make_unique<CValueItemsSet>(theApp().Context(), pDatabase);
         pSet->Open(dbOpenDynaset, pSet->GetSelectSQL(table) + QStringLiteral(" WHERE ") +
                                       jet::quoteName(table) + QStringLiteral(".[VarietyID] = ") +
                                       QString::number(id));

@@ -18,7 +18,7 @@ void CMainFrame::GoToNote(qint32 noteId)
     qint32 typeId = 0;
     QString status;
     const bool found = ReportFailures(app, false, [&] {
-        CCollectionItemsSet note(pDatabase);
+        CCollectionItemsSet note(theApp().Context(), pDatabase);
         note.Open(dbOpenDynaset,
                   note.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
         const bool there = !note.IsEOF();

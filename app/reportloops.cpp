@@ -567,7 +567,7 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
 LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     CReportReader reader(theApp().GetDatabase());
-    CCollectionItemsSet set(reader.Database());
+    CCollectionItemsSet set(theApp().Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);
     if (opened != Opened::Rows)
@@ -600,7 +600,7 @@ LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject
 LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     CReportReader reader(theApp().GetDatabase());
-    CValueItemsSet set(reader.Database());
+    CValueItemsSet set(theApp().Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened =
         OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Values"), pNode, rowCount);
@@ -620,7 +620,7 @@ LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pN
 {
     const QString printer = PrinterText(job);
     CReportReader reader(theApp().GetDatabase());
-    CCollectionItemsSet set(reader.Database());
+    CCollectionItemsSet set(theApp().Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);
     if (opened != Opened::Rows)

@@ -22,14 +22,14 @@ namespace reports {
 
 CReportTables::CReportTables(CDaoDatabase* pDatabase)
 {
-    m_sets[QStringLiteral("BankNote")] = std::make_unique<CCollectionItemsSet>(pDatabase);
+    m_sets[QStringLiteral("BankNote")] = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
     m_sets[QStringLiteral("Database")] = std::make_unique<CVarietiesSet>(pDatabase);
     m_sets[QStringLiteral("Attachment")] = std::make_unique<CAttachmentsSet>(pDatabase);
     m_sets[QStringLiteral("NotebookItem")] = std::make_unique<CNotebookItemSet>(pDatabase);
-    m_sets[QStringLiteral("Dealer")] = std::make_unique<CDealersSet>(pDatabase);
-    m_sets[QStringLiteral("Customer")] = std::make_unique<CCustomersSet>(pDatabase);
+    m_sets[QStringLiteral("Dealer")] = std::make_unique<CDealersSet>(theApp().Context(), pDatabase);
+    m_sets[QStringLiteral("Customer")] = std::make_unique<CCustomersSet>(theApp().Context(), pDatabase);
     m_sets[QStringLiteral("NationalNote")] = std::make_unique<CNationalDataSet>(pDatabase);
-    m_sets[QStringLiteral("Values")] = std::make_unique<CValueItemsSet>(pDatabase);
+    m_sets[QStringLiteral("Values")] = std::make_unique<CValueItemsSet>(theApp().Context(), pDatabase);
 }
 
 CReportTables::~CReportTables() = default;

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
             const QString& path = fixture.DatabasePath();
             CDaoDatabase& db = *theApp().GetDatabase();
             // The list of every note, every row selected.
-            CCollectionItemsSet set(&db);
+            CCollectionItemsSet set(theApp().Context(), &db);
             NotesQuery query(set);
             query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
             set.Open(dbOpenDynaset, query.ToSql());
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
             if (!theApp().OpenDatabase(true))
                 return 1;
             CDaoDatabase& again = *theApp().GetDatabase();
-            CCollectionItemsSet rows(&again);
+            CCollectionItemsSet rows(theApp().Context(), &again);
             rows.Open(dbOpenDynaset, query.ToSql());
             selection.pRows = &rows;
             t0 = Clock::now();

@@ -133,9 +133,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
             return 1;
         }
-        const QString sql = CCollectionItemsSet(theApp().GetDatabase()).GetSelectSQL() +
+        const QString sql = CCollectionItemsSet(theApp().Context(), theApp().GetDatabase()).GetSelectSQL() +
                             QStringLiteral(" ORDER BY [My Collection].[Serial Number]");
-        CCollectionItemsSet set(theApp().GetDatabase());
+        CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
         set.Open(dbOpenDynaset, sql);
         const qint32 count = set.GetRecordCount();
         if (count <= 0) {
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
             return Micros(Clock::now() - start);
         };
         const double cells = readCells(set, true);
-        CCollectionItemsSet blocks(theApp().GetDatabase());
+        CCollectionItemsSet blocks(theApp().Context(), theApp().GetDatabase());
         blocks.Open(dbOpenDynaset, sql, dbReadRowsInBlocks);
         const double blockCells = readCells(blocks, false);
         blocks.Close();

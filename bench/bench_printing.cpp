@@ -364,7 +364,7 @@ int main(int argc, char** argv)
         return bench::ReportDatabaseErrors([&] {
             if (!theApp().OpenDatabase(true))
                 return 1;
-            CCollectionItemsSet set(theApp().GetDatabase());
+            CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
             set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]"));
             PrintEngineRows(set, PrintColumns(), std::min(childRows, int(set.GetRecordCount())), dpi,
                             childPdf);
@@ -381,7 +381,7 @@ int main(int argc, char** argv)
     return bench::ReportDatabaseErrors([&] {
         if (!fixture.Open())
             return 1;
-        CCollectionItemsSet set(theApp().GetDatabase());
+        CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
         set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]"));
         const int count = set.GetRecordCount();
         if (count <= 0) {

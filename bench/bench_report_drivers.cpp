@@ -226,7 +226,7 @@ int PlainList(const bench::BareDb& bare, const QString& pdf, int limit)
     const int widths[] = {660, 1180, 520, 470, 470, 470};
     // The report's rows and order, its columns named as the translation
     // names its tables.
-    CCollectionItemsSet set(theApp().GetDatabase());
+    CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
     const jet::SelectParts parts =
         jet::translate(
             NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[Types].[Country]")).ToSql())

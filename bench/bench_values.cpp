@@ -71,8 +71,8 @@ double ListNode(CValueListView& list, CCoinCollObject* pNode, qint32 kind, qint3
 {
     return Time([&] {
         CValuesMgr::Get()->SetCurrentObject(pNode);
-        auto display = std::make_unique<CValueItemsSet>(theApp().GetDatabase());
-        auto sel = std::make_unique<CValueItemsSet>(theApp().GetDatabase());
+        auto display = std::make_unique<CValueItemsSet>(theApp().Context(), theApp().GetDatabase());
+        auto sel = std::make_unique<CValueItemsSet>(theApp().Context(), theApp().GetDatabase());
         NotesQuery query = display->BuildNodeQuery(pNode);
         query.SetOrderBy(CCollectionModels::Of(theApp().Context()).Columns()->GetOrderByColumns(kind));
         CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())

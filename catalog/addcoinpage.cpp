@@ -180,8 +180,8 @@ void CAddCoinPage::ClearOwnPicture(int side)
     if (!variety)
         return;
     bool shared = false;
-    catalogpictures::ClearVarietyPicture(variety->m_VarietyID, variety->m_Country, variety->m_UseGraphic,
-                                         side, &shared);
+    catalogpictures::ClearVarietyPicture(PictureChanges(), variety->m_VarietyID, variety->m_Country,
+                                         variety->m_UseGraphic, side, &shared);
     ForgetThumbnails(*m_pList);
     // Another variety keeps the file; this one no longer names it.
     if (shared && variety->SetUseGraphic(QString(), variety->m_VarietyID))
@@ -197,7 +197,7 @@ void CAddCoinPage::SetScannedImage(const QByteArray& packedDib)
     if (picture.isNull())
         return;
     const QString path = TargetPath(GetSide());
-    if (path.isEmpty() || !catalogpictures::WritePicture(picture, path))
+    if (path.isEmpty() || !catalogpictures::WritePicture(PictureChanges(), picture, path))
         return;
     SetPictureImage(std::make_shared<CImage>(picture), *m_pPicture);
     PictureWritten(path);

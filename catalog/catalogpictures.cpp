@@ -59,7 +59,7 @@ bool IsInsidePicturesFolder(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
 }
 
-bool WritePicture(const CImage& picture, const QString& path)
+bool WritePicture(CPictureChanges& changes, const CImage& picture, const QString& path)
 {
     if (picture.IsNull() || !IsInsidePicturesFolder(path))
         return false;
@@ -67,31 +67,31 @@ bool WritePicture(const CImage& picture, const QString& path)
         return false;
     const bool written = picture.Save(path);
     // Notes without pictures of their own show this one in the lists.
-    picturechanges::Tell();
+    changes.Tell();
     return written;
 }
 
-bool WritePicture(const QImage& picture, const QString& path)
+bool WritePicture(CPictureChanges& changes, const QImage& picture, const QString& path)
 {
-    return WritePicture(CImage(picture), path);
+    return WritePicture(changes, CImage(picture), path);
 }
 
 namespace {
 
-bool RemoveInside(const QString& path)
+bool RemoveInside(CPictureChanges& changes, const QString& path)
 {
     if (path.isEmpty() || !IsInsidePicturesFolder(path) || !QFileInfo(path).isFile())
         return true;
     const bool removed = QFile::remove(path);
-    picturechanges::Tell();
+    changes.Tell();
     return removed;
 }
 
 } // namespace
 
-bool ClearTypePicture(qint32 typeId, const QString& country, int side)
+bool ClearTypePicture(CPictureChanges& changes, qint32 typeId, const QString& country, int side)
 {
-    return RemoveInside(TypePictureFile(typeId, country, side));
+    return RemoveInside(changes, TypePictureFile(typeId, country, side));
 }
 
 bool IsStemShared(qint32 varietyId, const QString& country, const QString& stem)
@@ -106,15 +106,15 @@ bool IsStemShared(qint32 varietyId, const QString& country, const QString& stem)
     });
 }
 
-bool ClearVarietyPicture(qint32 varietyId, const QString& country, const QString& stem, int side,
-                         bool* bShared)
+bool ClearVarietyPicture(CPictureChanges& changes, qint32 varietyId, const QString& country,
+                         const QString& stem, int side, bool* bShared)
 {
     const bool shared = IsStemShared(varietyId, country, stem);
     if (bShared)
         *bShared = shared;
     if (shared)
         return true;
-    return RemoveInside(VarietyPictureFile(country, stem, side));
+    return RemoveInside(changes, VarietyPictureFile(country, stem, side));
 }
 
 } // namespace catalogpictures

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CImage;
+class CPictureChanges;
 class CScanStatic;
 class CVarietiesSet;
 
@@ -32,19 +33,21 @@ bool IsInsidePicturesFolder(const QString& path);
 // Writes the picture, creating the folder: a picture read from a file and
 // not edited keeps that file's bytes, anything else is encoded in the
 // format of the path's extension (JPEG at high quality). False for an empty
-// picture, a path outside the pictures folder or a failed write.
-bool WritePicture(const CImage& picture, const QString& path);
+// picture, a path outside the pictures folder or a failed write. Each file
+// written or deleted here is told to changes, whose lists show these
+// pictures for notes without their own.
+bool WritePicture(CPictureChanges& changes, const CImage& picture, const QString& path);
 // A picture made in the program (pasted, scanned): encoded as above.
-bool WritePicture(const QImage& picture, const QString& path);
+bool WritePicture(CPictureChanges& changes, const QImage& picture, const QString& path);
 
 // Deletes a type's own file of a side (never a picture shown in its place:
 // the country's picture or the placeholder). True when no own file is left.
-bool ClearTypePicture(qint32 typeId, const QString& country, int side);
+bool ClearTypePicture(CPictureChanges& changes, qint32 typeId, const QString& country, int side);
 // Deletes a variety's own file of a side unless another variety of the
 // same country names the same stem; true when the file went or was absent.
 // bShared tells that the file was kept for another variety.
-bool ClearVarietyPicture(qint32 varietyId, const QString& country, const QString& stem, int side,
-                         bool* bShared = nullptr);
+bool ClearVarietyPicture(CPictureChanges& changes, qint32 varietyId, const QString& country,
+                         const QString& stem, int side, bool* bShared = nullptr);
 // Whether another variety of the country names the stem.
 bool IsStemShared(qint32 varietyId, const QString& country, const QString& stem);
 

@@ -4,6 +4,7 @@
 #include "catalog/catalogpictures.h"
 #include "catalog/scanneraccess.h"
 #include "catalog/typesset.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "images/scanstatic.h"
@@ -111,6 +112,11 @@ void CPicturePageBase::UpdateScannerButtons()
     m_pAcquire->setEnabled(allowed && scanneraccess::GetTwainState(m_pScanner) >= 3);
 }
 
+CPictureChanges& CPicturePageBase::PictureChanges()
+{
+    return theApp().Context().PictureChanges();
+}
+
 bool CPicturePageBase::WriteShownPicture()
 {
     const std::shared_ptr<CImage> image = m_pPicture->GetImage();
@@ -120,7 +126,7 @@ bool CPicturePageBase::WriteShownPicture()
     if (path.isEmpty())
         return false;
     // A picture that cannot be written stays shown only.
-    if (!catalogpictures::WritePicture(*image, path))
+    if (!catalogpictures::WritePicture(PictureChanges(), *image, path))
         return false;
     PictureWritten(path);
     return true;
@@ -134,7 +140,7 @@ void CPicturePageBase::OnBrowse()
     if (!image || image->IsNull())
         return;
     const QString path = TargetPath(GetSide());
-    if (!path.isEmpty() && catalogpictures::WritePicture(*image, path)) {
+    if (!path.isEmpty() && catalogpictures::WritePicture(PictureChanges(), *image, path)) {
         m_pPicture->LoadPicture(path);
         PictureWritten(path);
     }
@@ -185,7 +191,7 @@ void CPicturePageBase::SetScannedImage(const QByteArray& packedDib)
     m_pPicture->SetDib(packedDib);
     m_pPicture->repaint();
     const QString path = TargetPath(GetSide());
-    if (!path.isEmpty() && catalogpictures::WritePicture(picture, path))
+    if (!path.isEmpty() && catalogpictures::WritePicture(PictureChanges(), picture, path))
         PictureWritten(path);
 }
 
@@ -239,5 +245,5 @@ QString CScanTypePage::TargetPath(int side)
 void CScanTypePage::ClearOwnPicture(int side)
 {
     if (m_pSet)
-        catalogpictures::ClearTypePicture(m_pSet->m_TypeID, m_pSet->m_Country, side);
+        catalogpictures::ClearTypePicture(PictureChanges(), m_pSet->m_TypeID, m_pSet->m_Country, side);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CAddTypeDlg;
+class CPictureChanges;
 class CScanStatic;
 class CTypesSet;
 class CVarietiesSet;
@@ -80,6 +81,10 @@ protected:
     void UpdateScannerButtons();
     // Writes what the control shows to the side's target; true when written.
     bool WriteShownPicture();
+    // Where the pictures written or deleted here are told.
+    // TODO: the sheets hand their pages no context yet; the application's
+    // own is asked.
+    static CPictureChanges& PictureChanges();
 
     QTabBar* m_pTabs = nullptr;
     CScanStatic* m_pPicture = nullptr;

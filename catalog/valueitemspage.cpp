@@ -6,7 +6,6 @@
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/document.h"
-#include "data/picturechanges.h"
 #include "data/picturewrite.h"
 #include "data/recordhtml.h"
 #include "data/view.h"
@@ -192,7 +191,7 @@ bool CValueItemsSet::PasteImageFromClipboard()
     SetUseGraphic(name, m_VarietyID);
     const bool saved = picturewrite::WriteEncoded(image, path);
     // Notes without pictures of their own show this one in the lists.
-    picturechanges::Tell();
+    TellPictureChanged();
     if (!saved)
         return false;
     if (CDocument* pDoc = theApp().GetDocument())

@@ -32,8 +32,8 @@ bool IsCatalogNumberCode(quint16 code)
 
 } // namespace
 
-CValueItemsSet::CValueItemsSet(CDaoDatabase* pDatabase, CatalogHooks hooks)
-    : CDisplayRecord(pDatabase), m_hooks(std::move(hooks))
+CValueItemsSet::CValueItemsSet(CAppContext& context, CDaoDatabase* pDatabase, CatalogHooks hooks)
+    : CDisplayRecord(context.PictureChanges(), pDatabase), m_hooks(std::move(hooks))
 {
     m_nFields = kFieldCount;
     m_nDefaultType = dbOpenDynaset;

@@ -14,6 +14,7 @@
 #include <QtGlobal>
 #include <array>
 
+class CAppContext;
 class CCoinCollObject;
 class QListWidget;
 
@@ -22,8 +23,9 @@ class CValueItemsSet : public CDisplayRecord
 public:
     static constexpr int kFieldCount = 50;
 
-    // Properties on a row opens the variety sheet with hooks.
-    explicit CValueItemsSet(CDaoDatabase* pDatabase, CatalogHooks hooks = {});
+    // Properties on a row opens the variety sheet with hooks; pictures are
+    // told to the context.
+    CValueItemsSet(CAppContext& context, CDaoDatabase* pDatabase, CatalogHooks hooks = {});
     ~CValueItemsSet() override;
 
     // ---- record-set framework

@@ -543,7 +543,7 @@ bool CValuesMgr::FillVarietyValues(qint32 varietyId, QListWidget& list, const QC
     if (!pTable || !pDb)
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
-        CValueItemsSet set(pDb);
+        CValueItemsSet set(theApp().Context(), pDb);
         CValueItemsSet::VarietyQuery(pTable->GetTableName(), varietyId).Open(set, dbOpenDynaset);
         set.FillValuesList(list);
         set.Close();
@@ -558,7 +558,7 @@ bool CValuesMgr::AppendVarietyValuesHtml(qint32 varietyId, QString& html)
         return false;
     const QString table = m_pCurrentTable->GetTableName();
     return ReportFailures(DaoReport::Own, false, [&] {
-        CValueItemsSet set(pDb);
+        CValueItemsSet set(theApp().Context(), pDb);
         CValueItemsSet::VarietyQuery(table, varietyId).Open(set, dbOpenDynaset);
         const QString block = set.IsEOF() ? QString() : set.GetGradeValuesHtml();
         set.Close();

@@ -184,7 +184,8 @@ void CVarietyImagePage::ClearOwnPicture(int side)
 {
     if (!m_pSet)
         return;
-    catalogpictures::ClearVarietyPicture(m_pSet->m_VarietyID, m_pSet->m_Country, m_pSet->m_UseGraphic, side);
+    catalogpictures::ClearVarietyPicture(PictureChanges(), m_pSet->m_VarietyID, m_pSet->m_Country,
+                                         m_pSet->m_UseGraphic, side);
     // Stored with the record.
     m_pSet->m_UseGraphic.clear();
 }

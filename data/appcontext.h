@@ -12,6 +12,7 @@
 #pragma once
 
 #include "data/catalogstatements.h"
+#include "data/picturechanges.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -68,6 +69,10 @@ public:
     IAppViews* Views() const;
     INoteSheet* NoteSheet() const;
 
+    // ---- picture files written or deleted in this run: the record sets and
+    // pages that write them tell it, the document listens
+    CPictureChanges& PictureChanges() { return m_pictureChanges; }
+
     // ---- the session's services (questions, error reports, report
     // commands, money texts)
     CCollectApp& Session() const { return m_session; }
@@ -79,4 +84,5 @@ public:
 private:
     CCollectApp& m_session;
     std::unique_ptr<IPart> m_pCollectionPart;
+    CPictureChanges m_pictureChanges;
 };

@@ -1,5 +1,6 @@
 #include "data/collectionitemsset.h"
 
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
@@ -11,7 +12,8 @@
 #include <QDir>
 #include <stdexcept>
 
-CCollectionItemsSet::CCollectionItemsSet(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
+CCollectionItemsSet::CCollectionItemsSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CDisplayRecord(context.PictureChanges(), pDatabase)
 {
     m_nFields = kFieldCount;
     m_nDefaultType = dbOpenDynaset;

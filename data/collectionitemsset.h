@@ -11,12 +11,15 @@
 #include <QtGlobal>
 #include <functional>
 
+class CAppContext;
+
 class CCollectionItemsSet : public CDisplayRecord
 {
 public:
     static constexpr int kFieldCount = 86;
 
-    explicit CCollectionItemsSet(CDaoDatabase* pDatabase);
+    // The pictures the set writes are told to the context.
+    CCollectionItemsSet(CAppContext& context, CDaoDatabase* pDatabase);
     ~CCollectionItemsSet() override;
 
     // ---- record-set framework

@@ -39,9 +39,9 @@ QList<CContactSet::PageRow> FirmPageRows(const char* nameCaption)
 
 } // namespace
 
-CContactSet::CContactSet(CDaoDatabase* pDatabase, const Layout& layout)
-    : CReferenceSet(pDatabase, layout.table, int(layout.columns.size()), layout.keyColumn, NameColumn(layout),
-                    layout.referenceTable, Opening::RecordOnly),
+CContactSet::CContactSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout)
+    : CReferenceSet(context, pDatabase, layout.table, int(layout.columns.size()), layout.keyColumn,
+                    NameColumn(layout), layout.referenceTable, Opening::RecordOnly),
       m_layout(layout)
 {
 }
@@ -283,7 +283,10 @@ const CContactSet::Layout& CCustomersSet::GetCustomersLayout()
     return layout;
 }
 
-CCustomersSet::CCustomersSet(CDaoDatabase* pDatabase) : CContactSet(pDatabase, GetCustomersLayout()) {}
+CCustomersSet::CCustomersSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CContactSet(context, pDatabase, GetCustomersLayout())
+{
+}
 
 CCustomersSet& CCustomersSet::CopyFrom(const CCustomersSet& other)
 {
@@ -333,7 +336,10 @@ const CContactSet::Layout& CDealersSet::GetDealersLayout()
     return layout;
 }
 
-CDealersSet::CDealersSet(CDaoDatabase* pDatabase) : CContactSet(pDatabase, GetDealersLayout()) {}
+CDealersSet::CDealersSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CContactSet(context, pDatabase, GetDealersLayout())
+{
+}
 
 CDealersSet& CDealersSet::CopyFrom(const CDealersSet& other)
 {
@@ -383,8 +389,8 @@ const CContactSet::Layout& CGradingServicesSet::GetGradingServicesLayout()
     return layout;
 }
 
-CGradingServicesSet::CGradingServicesSet(CDaoDatabase* pDatabase)
-    : CContactSet(pDatabase, GetGradingServicesLayout())
+CGradingServicesSet::CGradingServicesSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CContactSet(context, pDatabase, GetGradingServicesLayout())
 {
 }
 

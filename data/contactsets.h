@@ -86,7 +86,7 @@ public:
         double printRight = 8.0;
     };
 
-    CContactSet(CDaoDatabase* pDatabase, const Layout& layout);
+    CContactSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout);
 
     const Layout& GetLayout() const { return m_layout; }
 
@@ -136,11 +136,14 @@ private:
 class CCustomersSet : public CContactSet
 {
 public:
-    explicit CCustomersSet(CDaoDatabase* pDatabase);
+    CCustomersSet(CAppContext& context, CDaoDatabase* pDatabase);
     static const Layout& GetCustomersLayout();
     CCustomersSet& CopyFrom(const CCustomersSet& other);
     // A set on the one record with that key; null when it is gone.
-    static std::unique_ptr<CCustomersSet> OpenRecord(qint32 id) { return OpenOn<CCustomersSet>(id); }
+    static std::unique_ptr<CCustomersSet> OpenRecord(CAppContext& context, qint32 id)
+    {
+        return OpenOn<CCustomersSet>(context, id);
+    }
     void SetFieldText(int columnCode, const QString& text, int maxLength);
     // The n-th loaded picture fitted into the rectangle (inches).
     void PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
@@ -150,11 +153,14 @@ public:
 class CDealersSet : public CContactSet
 {
 public:
-    explicit CDealersSet(CDaoDatabase* pDatabase);
+    CDealersSet(CAppContext& context, CDaoDatabase* pDatabase);
     static const Layout& GetDealersLayout();
     CDealersSet& CopyFrom(const CDealersSet& other);
     // A set on the one record with that key; null when it is gone.
-    static std::unique_ptr<CDealersSet> OpenRecord(qint32 id) { return OpenOn<CDealersSet>(id); }
+    static std::unique_ptr<CDealersSet> OpenRecord(CAppContext& context, qint32 id)
+    {
+        return OpenOn<CDealersSet>(context, id);
+    }
     // Code 22 (the comments column) stores the notes.
     void SetFieldText(int columnCode, const QString& text, int maxLength);
 };
@@ -162,12 +168,12 @@ public:
 class CGradingServicesSet : public CContactSet
 {
 public:
-    explicit CGradingServicesSet(CDaoDatabase* pDatabase);
+    CGradingServicesSet(CAppContext& context, CDaoDatabase* pDatabase);
     static const Layout& GetGradingServicesLayout();
     CGradingServicesSet& CopyFrom(const CGradingServicesSet& other);
     // A set on the one record with that key; null when it is gone.
-    static std::unique_ptr<CGradingServicesSet> OpenRecord(qint32 id)
+    static std::unique_ptr<CGradingServicesSet> OpenRecord(CAppContext& context, qint32 id)
     {
-        return OpenOn<CGradingServicesSet>(id);
+        return OpenOn<CGradingServicesSet>(context, id);
     }
 };

@@ -3,6 +3,7 @@
 #include "data/collectapp.h"
 #include "data/money.h"
 #include "data/picturechanges.h"
+#include "data/picturepathcache.h"
 #include "data/picturewrite.h"
 #include "platform/dao/daodatabase.h"
 
@@ -82,6 +83,12 @@ CDisplayRecord::CDisplayRecord(CDaoDatabase* pDatabase)
 {
 }
 
+CDisplayRecord::CDisplayRecord(CPictureChanges& pictureChanges, CDaoDatabase* pDatabase)
+    : CDisplayRecord(pDatabase)
+{
+    m_pPictureChanges = &pictureChanges;
+}
+
 // The slots share their pictures: a picture the note sheet still holds stays
 // alive after the set is gone.
 CDisplayRecord::~CDisplayRecord() = default;
@@ -124,9 +131,17 @@ void CDisplayRecord::RemoveImage(CImage* pImage)
         m_Images[index].reset();
         const QString path = GetImagePath(index + 1);
         if (!path.isEmpty() && QFile::exists(path) && QFile::remove(path))
-            picturechanges::Tell();
+            TellPictureChanged();
         return;
     }
+}
+
+void CDisplayRecord::TellPictureChanged()
+{
+    if (m_pPictureChanges)
+        m_pPictureChanges->Tell();
+    else
+        picturepathcache::Forget();
 }
 
 bool CDisplayRecord::HasImageFile()
@@ -161,7 +176,7 @@ bool CDisplayRecord::AddImageFromPath(const QString& path)
         return false;
     m_Images[index] = picture;
     const bool saved = picture->Save(GetImagePath(index + 1));
-    picturechanges::Tell();
+    TellPictureChanged();
     return saved;
 }
 
@@ -177,7 +192,7 @@ bool CDisplayRecord::AddImageFromFile()
     auto picture = std::make_shared<CImage>(*chosen);
     m_Images[index] = picture;
     const bool saved = picture->Save(GetImagePath(index + 1));
-    picturechanges::Tell();
+    TellPictureChanged();
     return saved;
 }
 
@@ -199,7 +214,7 @@ bool CDisplayRecord::SaveImages()
         m_bImageChanged[index] = false;
     }
     if (touched)
-        picturechanges::Tell();
+        TellPictureChanged();
     return true;
 }
 

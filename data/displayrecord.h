@@ -18,6 +18,8 @@
 #include <array>
 #include <memory>
 
+class CPictureChanges;
+
 // A picture held in memory: a record's picture slot over QImage. Files are
 // read and written by extension (JPEG, PNG, BMP).
 class CImage
@@ -75,7 +77,11 @@ public:
     static constexpr int kImageSlots = 4;
 
     // Null: a detached record that is never opened (copies kept as list data).
+    // A set made so has no one to tell of the pictures it writes.
     explicit CDisplayRecord(CDaoDatabase* pDatabase = nullptr);
+    // A set with picture slots: every picture file it writes or deletes is
+    // told to pictureChanges (its maker's context's), which must outlive it.
+    CDisplayRecord(CPictureChanges& pictureChanges, CDaoDatabase* pDatabase);
     ~CDisplayRecord() override;
 
     // A set made without a database opens on the application's collection
@@ -243,9 +249,14 @@ public:
 protected:
     // First slot index (0-based) without a picture, or -1.
     int FirstEmptySlot() const;
+    // A picture file of this set was written or deleted.
+    void TellPictureChanged();
 
     std::array<std::shared_ptr<CImage>, kImageSlots> m_Images;
     std::array<bool, kImageSlots> m_bImageChanged{false, false, false, false};
+
+private:
+    CPictureChanges* m_pPictureChanges = nullptr;
 };
 
 // Display text of a DAO field value.

@@ -3,8 +3,8 @@
 #include "data/document.h"
 #include "platform/dao/jetsql.h"
 
-CNamedListSet::CNamedListSet(CDaoDatabase* pDatabase, const Layout& layout)
-    : CReferenceSet(pDatabase, layout.table, 3, layout.keyColumn, QLatin1String(layout.nameColumn),
+CNamedListSet::CNamedListSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout)
+    : CReferenceSet(context, pDatabase, layout.table, 3, layout.keyColumn, QLatin1String(layout.nameColumn),
                     layout.referenceTable, Opening::WholeTable),
       m_layout(layout)
 {
@@ -115,7 +115,10 @@ const CNamedListSet::Layout& CLocationsSet::GetLocationsLayout()
     return layout;
 }
 
-CLocationsSet::CLocationsSet(CDaoDatabase* pDatabase) : CNamedListSet(pDatabase, GetLocationsLayout()) {}
+CLocationsSet::CLocationsSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CNamedListSet(context, pDatabase, GetLocationsLayout())
+{
+}
 
 CLocationsSet& CLocationsSet::CopyFrom(const CLocationsSet& other)
 {
@@ -132,7 +135,10 @@ const CNamedListSet::Layout& CSetsSet::GetSetsLayout()
     return layout;
 }
 
-CSetsSet::CSetsSet(CDaoDatabase* pDatabase) : CNamedListSet(pDatabase, GetSetsLayout()) {}
+CSetsSet::CSetsSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CNamedListSet(context, pDatabase, GetSetsLayout())
+{
+}
 
 CSetsSet& CSetsSet::CopyFrom(const CSetsSet& other)
 {

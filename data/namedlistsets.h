@@ -37,7 +37,7 @@ public:
         bool sortsByDescription;
     };
 
-    CNamedListSet(CDaoDatabase* pDatabase, const Layout& layout);
+    CNamedListSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout);
 
     const Layout& GetLayout() const { return m_layout; }
 
@@ -72,18 +72,24 @@ private:
 class CLocationsSet : public CNamedListSet
 {
 public:
-    explicit CLocationsSet(CDaoDatabase* pDatabase);
+    CLocationsSet(CAppContext& context, CDaoDatabase* pDatabase);
     static const Layout& GetLocationsLayout();
     CLocationsSet& CopyFrom(const CLocationsSet& other);
     // A set on the one record with that key; null when it is gone.
-    static std::unique_ptr<CLocationsSet> OpenRecord(qint32 id) { return OpenOn<CLocationsSet>(id); }
+    static std::unique_ptr<CLocationsSet> OpenRecord(CAppContext& context, qint32 id)
+    {
+        return OpenOn<CLocationsSet>(context, id);
+    }
 };
 
 class CSetsSet : public CNamedListSet
 {
 public:
-    explicit CSetsSet(CDaoDatabase* pDatabase);
+    CSetsSet(CAppContext& context, CDaoDatabase* pDatabase);
     static const Layout& GetSetsLayout();
     CSetsSet& CopyFrom(const CSetsSet& other);
-    static std::unique_ptr<CSetsSet> OpenRecord(qint32 id) { return OpenOn<CSetsSet>(id); }
+    static std::unique_ptr<CSetsSet> OpenRecord(CAppContext& context, qint32 id)
+    {
+        return OpenOn<CSetsSet>(context, id);
+    }
 };

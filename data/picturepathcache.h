@@ -4,7 +4,7 @@
 // answers are kept, and so are the listings of the folders they were found
 // in, so a type never asked for before is answered without reading the disk
 // when its folder was read for another. Every picture the program writes or
-// deletes drops all (picturechanges::Tell), as does opening or closing a
+// deletes drops all (CPictureChanges::Tell), as does opening or closing a
 // database; what was read from disk is trusted a few seconds, so files
 // copied in by hand are seen at the next paint after that.
 #pragma once

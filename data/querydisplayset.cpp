@@ -1,5 +1,6 @@
 #include "data/querydisplayset.h"
 
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
@@ -12,8 +13,9 @@
 
 #include <QDir>
 
-CQueryDisplaySet::CQueryDisplaySet(savedqueries::IQueryEditor* pEditor, CDaoDatabase* pDatabase)
-    : CDisplayRecord(pDatabase), m_pEditor(pEditor)
+CQueryDisplaySet::CQueryDisplaySet(CAppContext& context, savedqueries::IQueryEditor* pEditor,
+                                   CDaoDatabase* pDatabase)
+    : CDisplayRecord(context.PictureChanges(), pDatabase), m_pEditor(pEditor)
 {
 }
 
@@ -131,7 +133,7 @@ void CQueryDisplaySet::SetQuery(qint32 id, const QString& name, const QString& s
 
 QString CQueryDisplaySet::GetQueryColumnText(int index, int columnCode)
 {
-    CQueryDisplaySet query;
+    CQueryDisplaySet query(theApp().Context());
     if (!query.LoadAt(index))
         return {};
     return query.GetFieldText(quint16(columnCode));

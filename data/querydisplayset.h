@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+class CAppContext;
+
 namespace savedqueries {
 class IQueryEditor;
 }
@@ -19,8 +21,9 @@ public:
     static constexpr quint16 kCodeName = 68;
     static constexpr quint16 kCodeSql = 22;
 
-    // Properties on a query opens pEditor (none: nothing is edited).
-    explicit CQueryDisplaySet(savedqueries::IQueryEditor* pEditor = nullptr,
+    // Properties on a query opens pEditor (none: nothing is edited); its
+    // pictures are told to the context.
+    explicit CQueryDisplaySet(CAppContext& context, savedqueries::IQueryEditor* pEditor = nullptr,
                               CDaoDatabase* pDatabase = nullptr);
     ~CQueryDisplaySet() override;
 

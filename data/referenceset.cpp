@@ -7,11 +7,11 @@
 
 #include <QDir>
 
-CReferenceSet::CReferenceSet(CDaoDatabase* pDatabase, const char* table, int fields, const char* keyColumn,
-                             const QString& nameColumn, CCollectApp::ReferenceTable referenceTable,
-                             Opening opening)
-    : CTableSet(pDatabase, table, fields), m_keyColumn(keyColumn), m_nameColumn(nameColumn),
-      m_referenceTable(referenceTable), m_opening(opening)
+CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, const char* table, int fields,
+                             const char* keyColumn, const QString& nameColumn,
+                             CCollectApp::ReferenceTable referenceTable, Opening opening)
+    : CTableSet(context.PictureChanges(), pDatabase, table, fields), m_keyColumn(keyColumn),
+      m_nameColumn(nameColumn), m_referenceTable(referenceTable), m_opening(opening)
 {
 }
 

@@ -4,6 +4,7 @@
 // with the record's name and its attachments.
 #pragma once
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/tableset.h"
 
@@ -47,8 +48,9 @@ public:
     bool OpenOnKey(qint32 id);
 
 protected:
-    CReferenceSet(CDaoDatabase* pDatabase, const char* table, int fields, const char* keyColumn,
-                  const QString& nameColumn, CCollectApp::ReferenceTable referenceTable, Opening opening);
+    CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, const char* table, int fields,
+                  const char* keyColumn, const QString& nameColumn,
+                  CCollectApp::ReferenceTable referenceTable, Opening opening);
 
     // The condition "[key] = id".
     QString KeyIs(qint32 id) const;
@@ -66,14 +68,14 @@ protected:
     // or for a slot out of range.
     QString PictureFile(QString folder, const char* prefix, int slot);
 
-    // A set of class T on the application's database positioned on the
-    // record with that key; null when there is no database or no such record.
-    template <class T> static std::unique_ptr<T> OpenOn(qint32 id)
+    // A set of class T on the context's database positioned on the record
+    // with that key; null when there is no database or no such record.
+    template <class T> static std::unique_ptr<T> OpenOn(CAppContext& context, qint32 id)
     {
-        CDaoDatabase* pDatabase = theApp().GetDatabase();
+        CDaoDatabase* pDatabase = context.Database();
         if (!pDatabase)
             return nullptr;
-        auto pSet = std::make_unique<T>(pDatabase);
+        auto pSet = std::make_unique<T>(context, pDatabase);
         if (!pSet->OpenOnKey(id))
             return nullptr;
         return pSet;

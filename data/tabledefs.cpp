@@ -103,7 +103,7 @@ bool CCollectApp::NoteExists(qint32 noteId)
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
-        CCollectionItemsSet notes(m_pDatabase);
+        CCollectionItemsSet notes(Context(), m_pDatabase);
         notes.OpenWithValues(dbOpenDynaset, notes.GetSelectSQL() + notestatements::ByIdWhere(), {noteId});
         const bool found = !notes.IsEOF();
         notes.Close();

@@ -45,6 +45,13 @@ protected:
         this->m_nFields = fields;
         this->m_nDefaultType = dbOpenDynaset;
     }
+    // A set with picture slots tells pictureChanges of the pictures it writes.
+    CTableSetOf(CPictureChanges& pictureChanges, CDaoDatabase* pDatabase, const char* table, int fields)
+        : TBase(pictureChanges, pDatabase), m_table(table)
+    {
+        this->m_nFields = fields;
+        this->m_nDefaultType = dbOpenDynaset;
+    }
 
     const char* TableName() const { return m_table; }
     bool LocateRow(const char* keyColumn, qint32 id, bool bCloseOnMiss)

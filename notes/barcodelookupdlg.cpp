@@ -51,7 +51,7 @@ void OpenInSheet(const BarCodeMatch& match)
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!pSheet || !pDatabase)
         return;
-    CCollectionItemsSet note(pDatabase);
+    CCollectionItemsSet note(theApp().Context(), pDatabase);
     if (note.OpenByID(match.noteId) && !note.IsEOF())
         pSheet->OpenForRecord(&note);
 }

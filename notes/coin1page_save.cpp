@@ -117,7 +117,7 @@ bool CCoin1Page::SaveNotes()
     const qint32 collectionId = bAdd ? theApp().GetTargetCollectionID() : pSet->m_CollectionId;
     CValueTable* pValueTable = GetValueTable();
     // What every page put into the record: the further notes carry it too.
-    CCollectionItemsSet values(nullptr);
+    CCollectionItemsSet values(theApp().Context(), nullptr);
     CopyPageFields(values, *pSet);
     const bool bTypedValue = pSet->m_Current_Value.GetStatus() == COleCurrency::valid;
     const int count = bAdd ? int(varieties.size()) : 1;

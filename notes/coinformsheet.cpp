@@ -83,7 +83,7 @@ CCoinFormSheet::~CCoinFormSheet()
 CCollectionItemsSet* CCoinFormSheet::CreateItemSet(const QString& barCode, bool bStartNew)
 {
     if (!m_pSet)
-        m_pSet = std::make_unique<CCollectionItemsSet>(theApp().GetDatabase());
+        m_pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), theApp().GetDatabase());
     m_strBarCode = barCode;
     const bool opened = ReportFailures(DaoReport::Own, false, [&] {
         if (!m_pSet->IsOpen()) {
@@ -126,7 +126,7 @@ CCollectionItemsSet* CCoinFormSheet::CreateItemSet(const QString& barCode, bool 
 
 bool CCoinFormSheet::OpenNoteForEdit(qint32 noteId)
 {
-    m_pSet = std::make_unique<CCollectionItemsSet>(theApp().GetDatabase());
+    m_pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), theApp().GetDatabase());
     if (!m_pSet->OpenByID(noteId))
         return false;
     const bool started = ReportFailures(DaoReport::Own, false, [&] {

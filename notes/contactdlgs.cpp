@@ -189,25 +189,26 @@ void CContactDlg::OnSend(int which)
 
 const CContactDlg::Form& CCustomerDlg::CustomerForm()
 {
-    static const Form form{
-        176,
-        175,
-        {{"Na&me:", CContactSet::Name, 0, false},
-         {"Com&pany:", CContactSet::Company, 0, false},
-         {"Street Add&ress:", CContactSet::Address, kLimit, true},
-         {"&City:", CContactSet::City, kLimit, false},
-         {"State/Pro&vince:", CContactSet::Region, kLimit, false},
-         {"&Zip/Postal Code:", CContactSet::PostalCode, kLimit, false},
-         {"Countr&y:", CContactSet::Country, kLimit, false}},
-        {{"Contac&t Name:", CContactSet::ContactName, kLimit, false},
-         {"C&ontact Title:", CContactSet::ContactTitle, kLimit, false},
-         {"P&hone:", CContactSet::Phone, kLimit, false},
-         {"Fa&x:", CContactSet::Fax, kLimit, false}},
-        {"&Web Site:", CContactSet::WebSite, kLimit, false},
-        {"&Email:", CContactSet::Email1, kLimit, false},
-        {"Email&2:", CContactSet::Email2, kLimit, false},
-        {"Co&mments:", CContactSet::Notes, 0, true},
-        [](CDaoDatabase* pDatabase) { return std::make_unique<CCustomersSet>(pDatabase); }};
+    static const Form form{176,
+                           175,
+                           {{"Na&me:", CContactSet::Name, 0, false},
+                            {"Com&pany:", CContactSet::Company, 0, false},
+                            {"Street Add&ress:", CContactSet::Address, kLimit, true},
+                            {"&City:", CContactSet::City, kLimit, false},
+                            {"State/Pro&vince:", CContactSet::Region, kLimit, false},
+                            {"&Zip/Postal Code:", CContactSet::PostalCode, kLimit, false},
+                            {"Countr&y:", CContactSet::Country, kLimit, false}},
+                           {{"Contac&t Name:", CContactSet::ContactName, kLimit, false},
+                            {"C&ontact Title:", CContactSet::ContactTitle, kLimit, false},
+                            {"P&hone:", CContactSet::Phone, kLimit, false},
+                            {"Fa&x:", CContactSet::Fax, kLimit, false}},
+                           {"&Web Site:", CContactSet::WebSite, kLimit, false},
+                           {"&Email:", CContactSet::Email1, kLimit, false},
+                           {"Email&2:", CContactSet::Email2, kLimit, false},
+                           {"Co&mments:", CContactSet::Notes, 0, true},
+                           [](CDaoDatabase* pDatabase) {
+                               return std::make_unique<CCustomersSet>(theApp().Context(), pDatabase);
+                           }};
     return form;
 }
 
@@ -254,7 +255,7 @@ CContactDlg::Form FirmForm(const char* nameLabel, int nameLimit, int addCaptionI
 const CContactDlg::Form& CDealerDlg::DealerForm()
 {
     static const Form form = FirmForm("&Dealer:", kLimit, 174, 167, [](CDaoDatabase* pDatabase) {
-        return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(pDatabase));
+        return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(theApp().Context(), pDatabase));
     });
     return form;
 }
@@ -272,7 +273,8 @@ CDealerDlg::CDealerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
 const CContactDlg::Form& CGradingServiceDlg::GradingServiceForm()
 {
     static const Form form = FirmForm("&Service Name:", 0, 184, 185, [](CDaoDatabase* pDatabase) {
-        return std::unique_ptr<CContactSet>(std::make_unique<CGradingServicesSet>(pDatabase));
+        return std::unique_ptr<CContactSet>(
+            std::make_unique<CGradingServicesSet>(theApp().Context(), pDatabase));
     });
     return form;
 }

@@ -253,7 +253,7 @@ CFindWorker& CSearchDlg::GetSearchWorker()
 bool CSearchDlg::OpenResultSet(QString* pKeySql, int* pKeyCount)
 {
     // The set reads the rows on this thread, by the keys the worker finds.
-    auto pSet = std::make_unique<CCollectionItemsSet>(theApp().GetDatabase());
+    auto pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), theApp().GetDatabase());
     const bool bOpened = ReportFailures(DaoReport::Own, false, [&] {
         pSet->Open(dbOpenDynaset, m_strLastSql, dbKeysFromCaller);
         if (pKeySql)
@@ -297,7 +297,7 @@ void CSearchDlg::OnSearch()
 
     CDaoDatabase* pDatabase = theApp().GetDatabase();
     if (!text.isEmpty() && pDatabase) {
-        CCollectionItemsSet statement(pDatabase);
+        CCollectionItemsSet statement(theApp().Context(), pDatabase);
         const NotesQuery query = findquery::NotesSearchQuery(statement, m_pNode, columns, bNotebook, text);
         if (!query.IsEmpty()) {
             m_strLastSql = query.ToSql();

@@ -77,7 +77,7 @@ const CNamedListDlg::Form& CLocationDlg::LocationForm()
 {
     static const Form form{182, 183, [](CDaoDatabase* pDatabase) {
                                return std::unique_ptr<CNamedListSet>(
-                                   std::make_unique<CLocationsSet>(pDatabase));
+                                   std::make_unique<CLocationsSet>(theApp().Context(), pDatabase));
                            }};
     return form;
 }
@@ -95,7 +95,8 @@ CLocationDlg::CLocationDlg(int captionId, CCoinCollObject* pNode, QWidget* paren
 const CNamedListDlg::Form& CSetDlg::SetForm()
 {
     static const Form form{179, 180, [](CDaoDatabase* pDatabase) {
-                               return std::unique_ptr<CNamedListSet>(std::make_unique<CSetsSet>(pDatabase));
+                               return std::unique_ptr<CNamedListSet>(
+                                   std::make_unique<CSetsSet>(theApp().Context(), pDatabase));
                            }};
     return form;
 }

@@ -167,7 +167,7 @@ QString CQueryDlg::BuildStatement() const
     QList<querybuilder::ConditionRow> rows;
     for (int i = 0; i < kRows; ++i)
         rows << RowAt(i);
-    CCollectionItemsSet notes(nullptr);
+    CCollectionItemsSet notes(theApp().Context(), nullptr);
     return querybuilder::Statement(notes, CheckedCollections(),
                                    querybuilder::MatchFromText(m_pWhere->currentText()), rows);
 }

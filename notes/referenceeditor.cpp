@@ -32,7 +32,7 @@ template <class Dlg, class Set> std::unique_ptr<CDisplayRecord> AddWith(int capt
     auto* pNew = dynamic_cast<Set*>(dialog.GetRecordSet());
     if (!pNew)
         return nullptr;
-    auto pCopy = std::make_unique<Set>(nullptr);
+    auto pCopy = std::make_unique<Set>(theApp().Context(), nullptr);
     pCopy->CopyFrom(*pNew);
     // The copy holds every value the list shows; the comments come along too.
     if constexpr (std::is_base_of_v<CContactSet, Set>)

@@ -223,7 +223,7 @@ void CMDListView::OnCloneRecords()
     const bool cloned = ReportFailures(DaoReport::Own, false, [&] {
         for (int row : rows) {
             pSource->SetAbsolutePosition(row);
-            CCollectionItemsSet copy(theApp().GetDatabase());
+            CCollectionItemsSet copy(m_context, theApp().GetDatabase());
             copy.Open(dbOpenDynaset, copy.GetSelectSQL());
             copy.AddNew();
             // The copy keeps the key AddNew gave it.

@@ -258,8 +258,8 @@ template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObjec
                        jet::quoteName(QString::fromLatin1(info.keyColumn)) + QStringLiteral(" > 0"));
     if (CHeaderMgr* pMgr = CCollectionModels::Of(list.Context()).Columns())
         query.SetOrderBy(pMgr->GetOrderByColumns(COtherListView::HeaderKindOf(list.GetListMode())));
-    auto pDisplay = std::make_unique<Set>(pDatabase);
-    auto pSel = std::make_unique<Set>(pDatabase);
+    auto pDisplay = std::make_unique<Set>(list.Context(), pDatabase);
+    auto pSel = std::make_unique<Set>(list.Context(), pDatabase);
     return ReportFailures(DaoReport::Own, false, [&] {
         query.Open(*pDisplay, dbOpenDynaset);
         pSel->ShareKeysetOnNextOpen(pDisplay.get());
@@ -314,8 +314,8 @@ bool FillQueriesList(COtherListView& list)
     return ReportFailures(DaoReport::Own, false, [&] {
         const int count = pDatabase->GetQueryDefCount();
         list.ResetRecordPositions();
-        list.SetRecordSets(new CQueryDisplaySet(list.GetQueryEditor()),
-                           new CQueryDisplaySet(list.GetQueryEditor()));
+        list.SetRecordSets(new CQueryDisplaySet(list.Context(), list.GetQueryEditor()),
+                           new CQueryDisplaySet(list.Context(), list.GetQueryEditor()));
         list.ShowFirstRow(count);
         return true;
     });
@@ -396,7 +396,7 @@ qint32 COtherListView::RecordIdAtRow(int row)
     if (!IsQueriesList())
         return CMDListView::RecordIdAtRow(row);
     // The saved queries are read by position, not from an open record set.
-    CQueryDisplaySet query;
+    CQueryDisplaySet query(Context());
     query.MoveToRow(row);
     return query.GetID();
 }

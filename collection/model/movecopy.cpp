@@ -44,7 +44,7 @@ bool CCollection::MoveNote(CCollectionItemsSet& display)
 void CCollection::CopyNote(CCollectionItemsSet& display)
 {
     // Errors reach the walk, which ends on them.
-    CCollectionItemsSet copy(theApp().GetDatabase());
+    CCollectionItemsSet copy(m_context, theApp().GetDatabase());
     copy.Open(dbOpenDynaset, copy.GetSelectSQL());
     copy.AddNew();
     const qint32 newId = copy.m_ID;

@@ -35,7 +35,7 @@ public:
 // The page a note writes, from a set of its own.
 QString PageOf(qint32 noteId)
 {
-    CCollectionItemsSet set(theApp().GetDatabase());
+    CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
     EXPECT_TRUE(set.OpenByID(noteId));
     PageRecorder recorder;
     set.GetHtmlPage(&recorder);
@@ -79,7 +79,7 @@ protected:
     // as when the list replaces its sets.
     void ShowNote(qint32 noteId, CDetailsView* pTarget = nullptr)
     {
-        auto pSet = std::make_unique<CCollectionItemsSet>(Db());
+        auto pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         ASSERT_TRUE(pSet->OpenByID(noteId));
         (pTarget ? *pTarget : view)
             .OnUpdate(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(pSet.get())));
@@ -274,7 +274,7 @@ TEST_F(DetailsViewTest, BuildDetailsOpensTheWrittenPageOfTheShownNote)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(written.readAll());
     // The note's own page, as a set of its own writes it.
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     ASSERT_TRUE(set.OpenByID(1));
     QString expected;
     EXPECT_EQ(set.WriteHtmlFile(expected), file);

@@ -103,7 +103,7 @@ TEST_F(DocumentFrameTest, ASavedNoteUpdatesTheListItBelongsIn)
                  .arg(c.typeId)
                  .arg(c.typeId + 10)
                  .arg(c.collectionId));
-        CCollectionItemsSet note(Db());
+        CCollectionItemsSet note(theApp().Context(), Db());
         ASSERT_TRUE(note.OpenByID(c.id));
         EXPECT_TRUE(doc->OnNoteChanged(&note, 1, false));
         EXPECT_EQ(List()->GetItemCount(), c.count) << c.id;
@@ -136,7 +136,7 @@ TEST_F(DocumentFrameTest, PicturePaneFollowsTheDocumentsHints)
     Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId]) "
                         "VALUES (30, 4, 14, %1)")
              .arg(kMine));
-    CCollectionItemsSet note(Db());
+    CCollectionItemsSet note(theApp().Context(), Db());
     ASSERT_TRUE(note.OpenByID(30));
     doc->UpdateAllViews(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(&note)));
     EXPECT_EQ(picture->GetRecord(), &note);

@@ -1,11 +1,14 @@
 // A note's picture written or emptied while the list shows thumbnails: the
 // list shows the new picture, not the one the file held before.
 #include "collection/lists/mdlistview.h"
+#include "data/appcontext.h"
 #include "data/collectionitemsset.h"
+#include "data/picturechanges.h"
 #include "test_mainframe_fixture.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 namespace frametest {
@@ -65,7 +68,7 @@ protected:
     // note's own save.
     static void SaveFirstPicture(qint32 noteId, const QImage& picture)
     {
-        CCollectionItemsSet note(theApp().GetDatabase());
+        CCollectionItemsSet note(theApp().Context(), theApp().GetDatabase());
         ASSERT_TRUE(note.OpenByID(noteId));
         ASSERT_FALSE(note.IsEOF());
         note.SetImage(1, picture.isNull() ? nullptr : std::make_shared<CImage>(picture), true);
@@ -110,6 +113,23 @@ TEST_F(DocumentPictures, AReplacedOrEmptiedPictureIsNotShownFromTheOldThumbnail)
     // The other notes keep what they showed.
     EXPECT_TRUE(RowsWhere(*pList, IsRed).isEmpty());
     EXPECT_TRUE(RowsWhere(*pList, IsBlue).isEmpty());
+}
+
+// The document listens to its context while it lives; once it and its
+// lists are gone, a picture written is told to no one.
+TEST_F(DocumentPictures, APictureWrittenAfterTheDocumentWentCallsNoListener)
+{
+    CPictureChanges& changes = theApp().Context().PictureChanges();
+    const int before = changes.ListenerCount();
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    EXPECT_EQ(changes.ListenerCount(), before + 1);
+    frame.reset();
+    doc.reset();
+    EXPECT_EQ(changes.ListenerCount(), before);
+    ASSERT_NO_FATAL_FAILURE(SaveFirstPicture(2, Solid(Qt::blue)));
+    EXPECT_TRUE(
+        QFileInfo::exists(QDir(theApp().GetImagesDirectory()).filePath(QStringLiteral("BankNote2(1).jpg"))));
 }
 
 } // namespace

@@ -215,8 +215,8 @@ TEST_F(ReferenceCommands, AnAddedRecordShowsInTheViewByListOfItsKind)
     auto list = std::make_unique<CMDListView>();
     CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
         .BuildHeader(kKindAllCustomers, list->GetListModel(), true, true, 0, -1);
-    auto display = std::make_unique<CCustomersSet>(Db());
-    auto selection = std::make_unique<CCustomersSet>(Db());
+    auto display = std::make_unique<CCustomersSet>(theApp().Context(), Db());
+    auto selection = std::make_unique<CCustomersSet>(theApp().Context(), Db());
     const QString sql = display->GetSelectSQL();
     display->Open(dbOpenDynaset, sql, 0);
     selection->Open(dbOpenDynaset, sql, 0);

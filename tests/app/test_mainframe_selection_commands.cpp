@@ -229,7 +229,7 @@ TEST_F(SelectionCommands, EachLiveCommandDoesWhatItsHandlerSays)
     ASSERT_TRUE(image.save(picture));
     QString slot;
     {
-        CCollectionItemsSet shown(theApp().GetDatabase());
+        CCollectionItemsSet shown(theApp().Context(), theApp().GetDatabase());
         ASSERT_TRUE(shown.OpenByID(note));
         slot = shown.GetImagePath(1);
     }

@@ -50,7 +50,7 @@ protected:
     // Saves queries of these names and lists them from the Queries branch.
     void ListQueries(std::initializer_list<const char*> names)
     {
-        CCollectionItemsSet notes(nullptr);
+        CCollectionItemsSet notes(theApp().Context(), nullptr);
         const QString sql = querybuilder::Statement(
             notes, {kMine}, querybuilder::Match::All,
             {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QStringLiteral("3")}});
@@ -104,7 +104,7 @@ TEST_F(ViewByFrameTest, SavedQueriesReachTheTreeAndTheirDialogs)
     // A saved query is shown as the builder shows it: the View By page, the
     // Queries branch read again, the query (its name in any case) selected
     // and its notes listed.
-    CCollectionItemsSet notes(nullptr);
+    CCollectionItemsSet notes(theApp().Context(), nullptr);
     const QString sql = querybuilder::Statement(
         notes, {kMine}, querybuilder::Match::All,
         {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QStringLiteral("3")}});

@@ -43,7 +43,7 @@ protected:
 
     void ShowNote(qint32 noteId)
     {
-        auto pSet = std::make_unique<CCollectionItemsSet>(Db());
+        auto pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         ASSERT_TRUE(pSet->OpenByID(noteId));
         view.OnUpdate(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(pSet.get())));
     }
@@ -72,7 +72,7 @@ QAction* MenuAction(QMenu& menu, const QString& text)
 TEST_F(DetailsPrintTest, PrintsTheShownNotesPage)
 {
     ASSERT_NO_FATAL_FAILURE(ShowNote(1));
-    CCollectionItemsSet note(Db());
+    CCollectionItemsSet note(theApp().Context(), Db());
     ASSERT_TRUE(note.OpenByID(1));
     ScopedModalDialogRunner runner(&DetailsPrintTest::Confirm);
     prompts->AnswerSaveFile(m_path);

@@ -277,7 +277,7 @@ TEST_F(ViewByListTest, AnAddedRecordJoinsAListOfItsKindOnly)
     ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kDealers));
     ASSERT_EQ(list->GetItemCount(), 2);
     Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (5003, 'Mid')"));
-    auto pNew = CDealersSet::OpenRecord(5003);
+    auto pNew = CDealersSet::OpenRecord(theApp().Context(), 5003);
     ASSERT_NE(pNew, nullptr);
     struct Case
     {
@@ -312,19 +312,19 @@ TEST_F(ViewByListTest, EachAddedHintJoinsOnlyTheListOfItsKind)
     const Case cases[] = {
         {COtherFolderTree::kGradingServices, COtherListView::kHintGradingServiceAdded,
          "INSERT INTO [GradingServices] ([GradingServiceID], [GradingServiceName]) VALUES (8101, 'Grader')",
-         8101, [](qint32 id) { return CGradingServicesSet::OpenRecord(id); }},
+         8101, [](qint32 id) { return CGradingServicesSet::OpenRecord(theApp().Context(), id); }},
         {COtherFolderTree::kCustomers, COtherListView::kHintCustomerAdded,
          "INSERT INTO [Customers] ([CustomerID], [CustomerName]) VALUES (8102, 'Buyer')", 8102,
-         [](qint32 id) { return CCustomersSet::OpenRecord(id); }},
+         [](qint32 id) { return CCustomersSet::OpenRecord(theApp().Context(), id); }},
         {COtherFolderTree::kDealers, COtherListView::kHintDealerAdded,
          "INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (8103, 'Seller')", 8103,
-         [](qint32 id) { return CDealersSet::OpenRecord(id); }},
+         [](qint32 id) { return CDealersSet::OpenRecord(theApp().Context(), id); }},
         {COtherFolderTree::kLocations, COtherListView::kHintLocationAdded,
          "INSERT INTO [Locations] ([LocationId], [LocationName]) VALUES (8104, 'Drawer')", 8104,
-         [](qint32 id) { return CLocationsSet::OpenRecord(id); }},
+         [](qint32 id) { return CLocationsSet::OpenRecord(theApp().Context(), id); }},
         {COtherFolderTree::kSets, COtherListView::kHintSetAdded,
          "INSERT INTO [Sets] ([NameId], [Name]) VALUES (8105, 'Run')", 8105,
-         [](qint32 id) { return CSetsSet::OpenRecord(id); }},
+         [](qint32 id) { return CSetsSet::OpenRecord(theApp().Context(), id); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hint);

@@ -77,7 +77,7 @@ TEST_F(ValuePictureBytesTest, APastedValueRowPictureIsWrittenAtHighQuality)
         Column(QStringLiteral("SELECT [VarietyID] FROM [%1] ORDER BY [VarietyID]").arg(kDealerStorage))
             .value(0);
     ASSERT_GT(variety, 0);
-    CValueItemsSet set(Db());
+    CValueItemsSet set(theApp().Context(), Db());
     set.Open(dbOpenDynaset,
              set.GetSelectSQL(kDealerStorage) +
                  QStringLiteral(" WHERE [%1].[VarietyID] = %2").arg(kDealerStorage).arg(variety));

@@ -80,8 +80,9 @@ TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
             << qPrintable(bad);
     }
     EXPECT_FALSE(catalogpictures::IsInsidePicturesFolder(QStringLiteral("/tmp/elsewhere.jpg")));
-    EXPECT_FALSE(
-        catalogpictures::WritePicture(NotePicture(20, 10, Qt::red), QStringLiteral("/tmp/elsewhere.jpg")));
+    CPictureChanges changes;
+    EXPECT_FALSE(catalogpictures::WritePicture(changes, NotePicture(20, 10, Qt::red),
+                                               QStringLiteral("/tmp/elsewhere.jpg")));
     EXPECT_TRUE(catalogpictures::VarietyPictureFile(QStringLiteral("X"), QString(), 0).isEmpty());
 }
 
@@ -324,8 +325,9 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
 // their thumbnails again; a write refused or nothing to delete tells nothing.
 TEST_F(CataloguePicturesTest, WritesAndDeletionsAreToldToTheLists)
 {
+    CPictureChanges changes;
     int told = 0;
-    picturechanges::SetListener([&told] { ++told; });
+    const CPictureChanges::CSubscription listening = changes.Subscribe([&told] { ++told; });
     const QString country = QStringLiteral("Côte d'Ivoire");
     const QString face = catalogpictures::TypePictureFile(kIvoryType, country, 0);
     const QImage picture = NotePicture(30, 20, Qt::darkCyan);
@@ -336,15 +338,17 @@ TEST_F(CataloguePicturesTest, WritesAndDeletionsAreToldToTheLists)
         bool result;
         int toldAfter;
     } steps[] = {
-        {"write the face", [&] { return catalogpictures::WritePicture(picture, face); }, true, 1},
-        {"write it again", [&] { return catalogpictures::WritePicture(picture, face); }, true, 2},
-        {"an empty picture", [&] { return catalogpictures::WritePicture(QImage(), face); }, false, 2},
+        {"write the face", [&] { return catalogpictures::WritePicture(changes, picture, face); }, true, 1},
+        {"write it again", [&] { return catalogpictures::WritePicture(changes, picture, face); }, true, 2},
+        {"an empty picture", [&] { return catalogpictures::WritePicture(changes, QImage(), face); }, false,
+         2},
         {"outside the folder",
-         [&] { return catalogpictures::WritePicture(picture, QStringLiteral("/tmp/x.jpg")); }, false, 2},
-        {"clear the face", [&] { return catalogpictures::ClearTypePicture(kIvoryType, country, 0); }, true,
-         3},
-        {"clear it again", [&] { return catalogpictures::ClearTypePicture(kIvoryType, country, 0); }, true,
-         3},
+         [&] { return catalogpictures::WritePicture(changes, picture, QStringLiteral("/tmp/x.jpg")); }, false,
+         2},
+        {"clear the face", [&] { return catalogpictures::ClearTypePicture(changes, kIvoryType, country, 0); },
+         true, 3},
+        {"clear it again", [&] { return catalogpictures::ClearTypePicture(changes, kIvoryType, country, 0); },
+         true, 3},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
@@ -352,5 +356,4 @@ TEST_F(CataloguePicturesTest, WritesAndDeletionsAreToldToTheLists)
         EXPECT_EQ(told, s.toldAfter);
     }
     EXPECT_FALSE(QFileInfo::exists(face));
-    picturechanges::SetListener({});
 }

@@ -151,7 +151,7 @@ TEST_F(ApplyValues, SetBasedResultEqualsThePerNoteRule)
             {
                 CDaoRecordset table(Db());
                 table.Open(dbOpenTable, kDealerStorage);
-                CCollectionItemsSet notes(Db());
+                CCollectionItemsSet notes(theApp().Context(), Db());
                 notes.Open(dbOpenDynaset,
                            notes.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1").arg(kMine));
                 for (; !notes.IsEOF(); notes.MoveNext()) {

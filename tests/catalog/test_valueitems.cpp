@@ -25,7 +25,7 @@ protected:
     // The set on one variety's row of a table.
     std::unique_ptr<CValueItemsSet> Row(qint32 varietyId, const QString& table = kDealerStorage)
     {
-        auto set = std::make_unique<CValueItemsSet>(Db());
+        auto set = std::make_unique<CValueItemsSet>(theApp().Context(), Db());
         set->Open(dbOpenDynaset,
                   set->GetSelectSQL(table) +
                       QStringLiteral(" WHERE [%1].[VarietyID] = %2").arg(table).arg(varietyId));
@@ -52,7 +52,7 @@ protected:
         QList<qint32> ids;
         if (sql.isEmpty())
             return ids;
-        CValueItemsSet set(Db());
+        CValueItemsSet set(theApp().Context(), Db());
         set.Open(dbOpenDynaset, sql);
         for (; !set.IsEOF(); set.MoveNext())
             ids << set.m_VarietyID;
@@ -165,7 +165,7 @@ TEST_F(ValueItems, NodeStatementsListExactlyTheirRows)
     CDenomination* pFrancs = pIvory->GetDenominations().first();
     CType* pDollar = pUs->GetDenominations().first()->GetTypes().first();
 
-    CValueItemsSet set(Db());
+    CValueItemsSet set(theApp().Context(), Db());
     struct Case
     {
         CCoinCollObject* node;
@@ -291,7 +291,7 @@ TEST_F(ValueItems, SeriesFoldersFollowTheCurrentTable)
     CCountry* pUs = root.FindCountry(QStringLiteral("United States"));
     ASSERT_NE(pUs, nullptr);
     CDataYear year(1928, pUs);
-    CValueItemsSet set(Db());
+    CValueItemsSet set(theApp().Context(), Db());
 
     // No value table: nothing is listed, and no error is shown.
     Mgr().SetCurrentTable(nullptr);
@@ -317,7 +317,7 @@ TEST_F(ValueItems, SeriesFoldersFollowTheCurrentTable)
 
 TEST(ValueItemsWords, SearchWordsAndCatalogueNumber)
 {
-    CValueItemsSet row(nullptr);
+    CValueItemsSet row(theApp().Context(), nullptr);
     row.m_FRNum = QStringLiteral("1234*");
     row.m_Series = QStringLiteral("1934");
     EXPECT_EQ(row.GetSearchText(true), QStringLiteral("Fr+1234 star  1934"));

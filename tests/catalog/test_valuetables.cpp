@@ -313,7 +313,7 @@ TEST_F(ValuesDb, NotePageShowsTheValuesOfTheCurrentTable)
         void ShowHtml(const QString& text) override { html = text; }
     };
     const auto pageOfNote = [](qint32 noteId) {
-        CCollectionItemsSet notes(Db());
+        CCollectionItemsSet notes(theApp().Context(), Db());
         notes.Open(dbOpenDynaset,
                    notes.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
         Page page;

@@ -39,8 +39,8 @@ protected:
               const QString& orderBy = QStringLiteral("[FRNum]"))
     {
         Mgr().SetCurrentObject(pNode);
-        auto display = std::make_unique<CValueItemsSet>(Db());
-        auto sel = std::make_unique<CValueItemsSet>(Db());
+        auto display = std::make_unique<CValueItemsSet>(theApp().Context(), Db());
+        auto sel = std::make_unique<CValueItemsSet>(theApp().Context(), Db());
         NotesQuery query = display->BuildNodeQuery(pNode);
         query.SetOrderBy(orderBy);
         CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())

@@ -174,7 +174,7 @@ protected:
 
 TEST_F(ItemsSetTest, NewSetHoldsTheConstructionValues)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     EXPECT_FALSE(set.IsOpen());
     EXPECT_EQ(set.m_nFields, 86);
     EXPECT_EQ(set.m_nDefaultType, dbOpenDynaset);
@@ -196,7 +196,7 @@ TEST_F(ItemsSetTest, NewSetHoldsTheConstructionValues)
 
 TEST_F(ItemsSetTest, SelectStatementIsTheProgramsOwnText)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     // One line, with the two places that lack a blank after the comma.
     EXPECT_EQ(
         set.GetSelectSQL(),
@@ -224,7 +224,7 @@ TEST_F(ItemsSetTest, SelectStatementIsTheProgramsOwnText)
 
 TEST_F(ItemsSetTest, OpenByIdBindsEveryFieldOfTheJoin)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     ASSERT_FALSE(set.IsEOF());
     EXPECT_EQ(set.GetRecordCount(), 1);
@@ -279,7 +279,7 @@ TEST_F(ItemsSetTest, TheJoinDropsNotesWhoseTypeOrVarietyIsMissing)
                                          .arg(kTypeId)
                                          .arg(kCollectionId));
 
-    CCollectionItemsSet list(m_db);
+    CCollectionItemsSet list(theApp().Context(), m_db);
     list.Open(dbOpenDynaset,
               list.GetSelectSQL() +
                   QStringLiteral(" WHERE [CollectionId] = %1 ORDER BY [ID]").arg(kCollectionId));
@@ -289,7 +289,7 @@ TEST_F(ItemsSetTest, TheJoinDropsNotesWhoseTypeOrVarietyIsMissing)
     EXPECT_EQ(listed, (QList<qint32>{m_fullNote, m_bareNote}));
 
     for (qint32 orphan : {noType, noVariety}) {
-        CCollectionItemsSet one(m_db);
+        CCollectionItemsSet one(theApp().Context(), m_db);
         EXPECT_TRUE(one.OpenByID(orphan)) << orphan;
         EXPECT_TRUE(one.IsEOF()) << orphan;
         EXPECT_EQ(one.GetRecordCount(), 0) << orphan;
@@ -304,7 +304,7 @@ TEST_F(ItemsSetTest, OpenByIdReportsADatabaseError)
         return 1;
     });
     CDaoDatabase closed;
-    CCollectionItemsSet set(&closed);
+    CCollectionItemsSet set(theApp().Context(), &closed);
     const bool opened = set.OpenByID(m_fullNote);
     SetDaoErrorReporter(previous);
     EXPECT_FALSE(opened);
@@ -322,7 +322,7 @@ struct CellCase
 
 TEST_F(ItemsSetTest, FieldTextOfEveryColumnCode)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
 
     const CellCase cases[] = {
@@ -408,7 +408,7 @@ TEST_F(ItemsSetTest, FieldTextOfEveryColumnCode)
 
 TEST_F(ItemsSetTest, FieldTextOfEmptyValues)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_bareNote));
     ASSERT_FALSE(set.IsEOF());
     EXPECT_EQ(set.GetFieldText(7), QStringLiteral("----")); // null value
@@ -428,7 +428,7 @@ TEST_F(ItemsSetTest, FieldTextOfEmptyValues)
 
 TEST_F(ItemsSetTest, MoneyCellsApplyTheConversionFactor)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     theApp().SetCurrencyConversion(2.0);
     EXPECT_EQ(set.GetFieldText(7), QStringLiteral("$2,469.00"));
@@ -439,17 +439,17 @@ TEST_F(ItemsSetTest, MoneyCellsApplyTheConversionFactor)
 
 TEST_F(ItemsSetTest, DisplayNameJoinsTheNonEmptyParts)
 {
-    CCollectionItemsSet bare(m_db);
+    CCollectionItemsSet bare(theApp().Context(), m_db);
     ASSERT_TRUE(bare.OpenByID(m_bareNote));
     EXPECT_EQ(bare.GetDisplayName(), QStringLiteral("1934   VF   "));
 
-    CCollectionItemsSet full(m_db);
+    CCollectionItemsSet full(theApp().Context(), m_db);
     ASSERT_TRUE(full.OpenByID(m_fullNote));
     EXPECT_EQ(full.GetDisplayName(),
               QStringLiteral("1934A   $10   VF   Farmers' Bank   V-BankSig   V-Govt   V-Sigs   N-NatCity   "
                              "N-NatState   N-NatBank   V-VarDenom   "));
 
-    CCollectionItemsSet empty(m_db);
+    CCollectionItemsSet empty(theApp().Context(), m_db);
     EXPECT_EQ(empty.GetDisplayName(), QString());
 }
 
@@ -473,7 +473,7 @@ TEST_F(ItemsSetTest, SearchWordsWorkOnCopies)
         {"\"red seal\"", "", "", false, "\"red seal\" %2B", "\"red seal\""},
     };
     for (const auto& c : cases) {
-        CCollectionItemsSet set(m_db);
+        CCollectionItemsSet set(theApp().Context(), m_db);
         set.m_Keywords = QString::fromUtf8(c.keywords);
         set.m_FRNum = QString::fromUtf8(c.frNum);
         set.m_Series = QString::fromUtf8(c.series);
@@ -490,7 +490,7 @@ TEST_F(ItemsSetTest, EscapedSearchLeavesTheTypesKeywordsUnchangedAfterAnUpdate)
 {
     Exec(QStringLiteral("UPDATE [Types] SET [Keywords] = '\"red seal\"' WHERE [TypeID] = %1").arg(kTypeId));
     {
-        CCollectionItemsSet set(m_db);
+        CCollectionItemsSet set(theApp().Context(), m_db);
         ASSERT_TRUE(set.OpenByID(m_fullNote));
         EXPECT_TRUE(set.GetSearchText(true).startsWith(QStringLiteral("%22red seal%22")));
         EXPECT_EQ(set.GetQuotedSearchText(true), QStringLiteral("%22red seal%22"));
@@ -509,7 +509,7 @@ TEST_F(ItemsSetTest, EscapedSearchLeavesTheTypesKeywordsUnchangedAfterAnUpdate)
 TEST_F(ItemsSetTest, CatalogueNumberAndSearchFacts)
 {
     for (const auto& c : testsupport::kCatalogNumberCases) {
-        CCollectionItemsSet set(m_db);
+        CCollectionItemsSet set(theApp().Context(), m_db);
         set.m_FRNum = QString::fromUtf8(c.fr);
         set.m_PickNum = QString::fromUtf8(c.pick);
         set.m_CatNum = QString::fromUtf8(c.cat);
@@ -517,7 +517,7 @@ TEST_F(ItemsSetTest, CatalogueNumberAndSearchFacts)
         EXPECT_EQ(set.HasFRNumber(), *c.fr != '\0');
     }
 
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     EXPECT_EQ(set.GetSearchCategory(), QStringLiteral("3412"));
     EXPECT_TRUE(set.SearchTitlesOnly()); // [SearchDescriptions] is off
@@ -528,7 +528,7 @@ TEST_F(ItemsSetTest, CatalogueNumberAndSearchFacts)
 
 TEST_F(ItemsSetTest, PicturePathsFollowTheNoteId)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     set.m_ID = 17;
     const QString folder = theApp().GetProductFolder(QStringLiteral("NoteImages"));
     EXPECT_EQ(QDir::cleanPath(set.GetImagePath(2)),
@@ -541,9 +541,9 @@ TEST_F(ItemsSetTest, PicturePathsFollowTheNoteId)
 
 TEST_F(ItemsSetTest, CopyImagesStopsAtTheFirstMissingPicture)
 {
-    CCollectionItemsSet source(m_db);
+    CCollectionItemsSet source(theApp().Context(), m_db);
     source.m_ID = 501;
-    CCollectionItemsSet target(m_db);
+    CCollectionItemsSet target(theApp().Context(), m_db);
     target.m_ID = 502;
     auto write = [](const QString& path, const QByteArray& bytes) {
         QFile file(path);
@@ -580,7 +580,7 @@ TEST_F(ItemsSetTest, CatalogueFallbackPicture)
     touch(root + QStringLiteral("/Côte d'Ivoire/%1.jpg").arg(kTypeId));
     touch(root + QStringLiteral("/Côte d'Ivoire/Lion.jpg"));
 
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     set.m_TypeID = kTypeId;
     set.m_Country = QStringLiteral("Côte d'Ivoire");
     const QString byType = QDir::cleanPath(root + QStringLiteral("/Côte d'Ivoire/%1.jpg").arg(kTypeId));
@@ -610,7 +610,7 @@ TEST_F(ItemsSetTest, CatalogueFallbackPicture)
 
 TEST_F(ItemsSetTest, BitmapCopyIsAnIndependentBlock)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     EXPECT_TRUE(set.GetBitmapCopy(true).isEmpty());
     set.m_Bitmap = QByteArray("front-bytes");
     set.m_Bitmap2 = QByteArray("back");
@@ -638,9 +638,9 @@ void ExpectTheFullNotesOwnTexts(const CCollectionItemsSet& set)
 
 TEST_F(ItemsSetTest, CopyValuesTakesTheNotesOwnValuesOnly)
 {
-    CCollectionItemsSet source(m_db);
+    CCollectionItemsSet source(theApp().Context(), m_db);
     ASSERT_TRUE(source.OpenByID(m_fullNote));
-    CCollectionItemsSet target(m_db);
+    CCollectionItemsSet target(theApp().Context(), m_db);
     target.m_Location = QStringLiteral("keep-location");
     target.m_Dealer = QStringLiteral("keep-dealer");
     target.m_Grading_Service = QStringLiteral("keep-grader");
@@ -711,9 +711,9 @@ TEST_F(ItemsSetTest, CopyValuesTakesTheNotesOwnValuesOnly)
 
 TEST_F(ItemsSetTest, CopyValuesKeepsTheStatusOfEmptyDatesAndAmounts)
 {
-    CCollectionItemsSet source(m_db);
+    CCollectionItemsSet source(theApp().Context(), m_db);
     ASSERT_TRUE(source.OpenByID(m_bareNote));
-    CCollectionItemsSet target(m_db);
+    CCollectionItemsSet target(theApp().Context(), m_db);
     target.CopyValues(source);
     EXPECT_EQ(target.m_Date_Purchased.GetStatus(), COleDateTime::null);
     EXPECT_EQ(target.m_Current_Value.GetStatus(), COleCurrency::null);
@@ -722,11 +722,11 @@ TEST_F(ItemsSetTest, CopyValuesKeepsTheStatusOfEmptyDatesAndAmounts)
 
 TEST_F(ItemsSetTest, CloneRoadAddsANewRowWithTheCopiedValues)
 {
-    CCollectionItemsSet source(m_db);
+    CCollectionItemsSet source(theApp().Context(), m_db);
     ASSERT_TRUE(source.OpenByID(m_fullNote));
     qint32 newId = 0;
     {
-        CCollectionItemsSet copy(m_db);
+        CCollectionItemsSet copy(theApp().Context(), m_db);
         copy.Open(dbOpenDynaset, copy.GetSelectSQL());
         copy.AddNew();
         newId = copy.m_ID;
@@ -736,7 +736,7 @@ TEST_F(ItemsSetTest, CloneRoadAddsANewRowWithTheCopiedValues)
     }
     ASSERT_NE(newId, m_fullNote);
     ASSERT_GT(newId, 0);
-    CCollectionItemsSet reread(m_db);
+    CCollectionItemsSet reread(theApp().Context(), m_db);
     ASSERT_TRUE(reread.OpenByID(newId));
     ASSERT_FALSE(reread.IsEOF());
     EXPECT_EQ(reread.m_Comments, QStringLiteral("N-Comments"));
@@ -781,7 +781,7 @@ protected:
 
 TEST_F(CloneTest, NotebookItemsAreCopiedWithApostrophesAndCost)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     ASSERT_TRUE(set.CloneNotebookItems(m_newNote));
 
@@ -814,7 +814,7 @@ TEST_F(CloneTest, NotebookItemsAreCopiedWithApostrophesAndCost)
 
 TEST_F(CloneTest, AttachmentsPointToTheSameFiles)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     ASSERT_TRUE(set.CloneAttachments(m_newNote));
 
@@ -834,7 +834,7 @@ TEST_F(CloneTest, AttachmentsPointToTheSameFiles)
 
 TEST_F(CloneTest, NoteWithoutItemsClonesNothingAndSucceeds)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_bareNote));
     EXPECT_TRUE(set.CloneNotebookItems(m_newNote));
     EXPECT_TRUE(set.CloneAttachments(m_newNote));
@@ -850,8 +850,8 @@ TEST_F(CloneTest, NoteWithoutItemsClonesNothingAndSucceeds)
 
 TEST_F(ItemsSetTest, CompareByColumnTable)
 {
-    CCollectionItemsSet a(m_db);
-    CCollectionItemsSet b(m_db);
+    CCollectionItemsSet a(theApp().Context(), m_db);
+    CCollectionItemsSet b(theApp().Context(), m_db);
     a.m_Country = QStringLiteral("canada");
     b.m_Country = QStringLiteral("CANADA");
     a.m_Series = QStringLiteral("1934");
@@ -897,8 +897,8 @@ TEST_F(ItemsSetTest, CompareByColumnTable)
 
 TEST_F(ItemsSetTest, CompareByColumnSetNamesAndCatalogueNumbers)
 {
-    CCollectionItemsSet a(m_db);
-    CCollectionItemsSet b(m_db);
+    CCollectionItemsSet a(theApp().Context(), m_db);
+    CCollectionItemsSet b(theApp().Context(), m_db);
     a.m_SetId = m_setIds[2]; // Errors
     b.m_SetId = m_setIds[0]; // Star Notes
     EXPECT_EQ(a.CompareByColumn(&b, 71, 1), -1);
@@ -916,8 +916,8 @@ TEST_F(ItemsSetTest, CompareByColumnSetNamesAndCatalogueNumbers)
 
 TEST_F(ItemsSetTest, DirectionZeroFollowsTheColumnModel)
 {
-    CCollectionItemsSet a(m_db);
-    CCollectionItemsSet b(m_db);
+    CCollectionItemsSet a(theApp().Context(), m_db);
+    CCollectionItemsSet b(theApp().Context(), m_db);
     a.m_Series = QStringLiteral("1934");
     b.m_Series = QStringLiteral("1950");
     EXPECT_EQ(a.CompareByColumn(&b, 3, 0), -1); // no node model: ascending
@@ -944,7 +944,7 @@ public:
 
 TEST_F(ItemsSetTest, EditRecordOpensTheNoteSheetOnThisSet)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     set.EditRecord(); // no note sheet: nothing happens
 

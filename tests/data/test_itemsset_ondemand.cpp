@@ -89,8 +89,8 @@ constexpr int kLastCode = 98;
 // moving either way between the full note and the empty one.
 TEST_F(ItemsOnDemand, ValuesReadOnDemandEqualTheFullFill)
 {
-    CCollectionItemsSet full(m_db);
-    CCollectionItemsSet lazy(m_db);
+    CCollectionItemsSet full(theApp().Context(), m_db);
+    CCollectionItemsSet lazy(theApp().Context(), m_db);
     OpenList(full);
     OpenList(lazy);
     ASSERT_TRUE(lazy.FillsOnDemand());
@@ -120,7 +120,7 @@ TEST_F(ItemsOnDemand, ValuesReadOnDemandEqualTheFullFill)
 // what was asked for.
 TEST_F(ItemsOnDemand, AMoveOnDemandFillsOnlyWhatIsRead)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     OpenList(set);
     set.MoveFirst();
     const qint32 firstId = set.m_ID;
@@ -153,7 +153,7 @@ TEST_F(ItemsOnDemand, OtherUsesOfTheMembersFillThemFirst)
     };
     for (const auto& u : uses) {
         SCOPED_TRACE(u.use);
-        CCollectionItemsSet set(m_db);
+        CCollectionItemsSet set(theApp().Context(), m_db);
         OpenList(set);
         set.MoveFirst();
         set.SetFillOnDemand(true);
@@ -172,7 +172,7 @@ TEST_F(ItemsOnDemand, OtherUsesOfTheMembersFillThemFirst)
 // caller changed.
 TEST_F(ItemsOnDemand, AnEditAfterAMoveOnDemandChangesOnlyItsRow)
 {
-    CCollectionItemsSet set(m_db);
+    CCollectionItemsSet set(theApp().Context(), m_db);
     OpenList(set);
     set.MoveFirst();
     set.SetFillOnDemand(true);
@@ -183,7 +183,7 @@ TEST_F(ItemsOnDemand, AnEditAfterAMoveOnDemandChangesOnlyItsRow)
     set.Update();
     set.Close();
 
-    CCollectionItemsSet check(m_db);
+    CCollectionItemsSet check(theApp().Context(), m_db);
     OpenList(check);
     check.MoveFirst();
     EXPECT_EQ(check.m_Comments, QStringLiteral("N-Comments"));

@@ -28,9 +28,11 @@ struct Kind
     const char* keyColumn;
 };
 
-const Kind kLocations{"locations", [](CDaoDatabase* db) { return std::make_unique<CLocationsSet>(db); },
-                      "LocationName", "LocationId"};
-const Kind kSets{"sets", [](CDaoDatabase* db) { return std::make_unique<CSetsSet>(db); }, "Name", "NameId"};
+const Kind kLocations{
+    "locations", [](CDaoDatabase* db) { return std::make_unique<CLocationsSet>(theApp().Context(), db); },
+    "LocationName", "LocationId"};
+const Kind kSets{"sets", [](CDaoDatabase* db) { return std::make_unique<CSetsSet>(theApp().Context(), db); },
+                 "Name", "NameId"};
 
 class NamedListSets : public ReferenceDb
 {
@@ -55,7 +57,7 @@ TEST_F(NamedListSets, CellsAndColumnNamesByCode)
         EXPECT_EQ(set->GetFieldName(-2), QLatin1String(kind->keyColumn));
         EXPECT_EQ(set->GetFieldName(0), QString());
     }
-    CLocationsSet location(Db());
+    CLocationsSet location(theApp().Context(), Db());
     ASSERT_TRUE(location.FindByID(1));
     EXPECT_EQ(location.m_strName, QStringLiteral("Bank's Safe"));
     EXPECT_EQ(location.m_strDescription, QStringLiteral("Box 12"));
@@ -63,8 +65,8 @@ TEST_F(NamedListSets, CellsAndColumnNamesByCode)
 
 TEST_F(NamedListSets, CompareKeepsCaseAndSetsAloneSortByComments)
 {
-    CLocationsSet lower(nullptr);
-    CLocationsSet upper(nullptr);
+    CLocationsSet lower(theApp().Context(), nullptr);
+    CLocationsSet upper(theApp().Context(), nullptr);
     lower.m_strName = QStringLiteral("attic");
     upper.m_strName = QStringLiteral("Attic");
     lower.m_strDescription = QStringLiteral("a");
@@ -76,8 +78,8 @@ TEST_F(NamedListSets, CompareKeepsCaseAndSetsAloneSortByComments)
     EXPECT_EQ(lower.CompareByColumn(&upper, 22, 1), 0);
     EXPECT_EQ(lower.CompareByColumn(&upper, 99, 1), 0);
 
-    CSetsSet first(nullptr);
-    CSetsSet second(nullptr);
+    CSetsSet first(theApp().Context(), nullptr);
+    CSetsSet second(theApp().Context(), nullptr);
     first.m_strDescription = QStringLiteral("Z run");
     second.m_strDescription = QStringLiteral("a run");
     EXPECT_EQ(first.CompareByColumn(&second, 22, 1), -1);
@@ -108,13 +110,13 @@ TEST_F(NamedListSets, FindByNameAndById)
         EXPECT_EQ(set->FindByName(QString::fromUtf8(c.name)), c.key);
         EXPECT_EQ(set->IsOpen(), c.key != 0);
     }
-    CSetsSet sets(Db());
+    CSetsSet sets(theApp().Context(), Db());
     EXPECT_FALSE(sets.FindByID(42));
     EXPECT_FALSE(sets.IsOpen());
     EXPECT_TRUE(sets.FindByID(2));
     EXPECT_EQ(sets.m_strName, QStringLiteral("Trash Only"));
-    EXPECT_EQ(CLocationsSet::OpenRecord(3)->m_strName, QStringLiteral("Attic"));
-    EXPECT_EQ(CSetsSet::OpenRecord(77), nullptr);
+    EXPECT_EQ(CLocationsSet::OpenRecord(theApp().Context(), 3)->m_strName, QStringLiteral("Attic"));
+    EXPECT_EQ(CSetsSet::OpenRecord(theApp().Context(), 77), nullptr);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -140,9 +142,9 @@ TEST_F(NamedListSets, LocateRecordMovesAnOpenSetOnly)
 
 TEST_F(NamedListSets, CopyFromAndPicturePaths)
 {
-    CSetsSet source(Db());
+    CSetsSet source(theApp().Context(), Db());
     ASSERT_TRUE(source.FindByID(1));
-    CSetsSet copy(nullptr);
+    CSetsSet copy(theApp().Context(), nullptr);
     EXPECT_EQ(&copy.CopyFrom(source), &copy);
     EXPECT_EQ(copy.m_lId, 1);
     EXPECT_EQ(copy.m_strName, QStringLiteral("Star Notes"));
@@ -154,7 +156,7 @@ TEST_F(NamedListSets, CopyFromAndPicturePaths)
                                : theApp().GetImagesDirectory();
     EXPECT_EQ(copy.GetImagePath(2), QDir(images).filePath(QStringLiteral("Set5(2).jpg")));
     EXPECT_EQ(copy.GetImagePath(0), QString());
-    CLocationsSet location(nullptr);
+    CLocationsSet location(theApp().Context(), nullptr);
     location.m_lId = 5;
     EXPECT_EQ(location.GetImagePath(1), QString());
 }
@@ -166,11 +168,11 @@ TEST_F(NamedListSets, DeleteRecordsRefusesReferencedRecordsInOneMessage)
     m_prompts.AnswerMessage(
         IDOK, QStringLiteral("Star Notes cannot be deleted as it is referenced by 2 Coin record(s)\n"
                              "Trash Only cannot be deleted as it is referenced by 1 Coin record(s)"));
-    CSetsSet sets(Db());
+    CSetsSet sets(theApp().Context(), Db());
     EXPECT_TRUE(sets.DeleteRecords({1, 2, 3}));
     EXPECT_EQ(Ints(QStringLiteral("SELECT [NameId] FROM [Sets] ORDER BY [NameId]")), (QList<qint32>{1, 2}));
 
-    CLocationsSet locations(Db());
+    CLocationsSet locations(theApp().Context(), Db());
     m_prompts.AnswerMessage(
         IDOK, QStringLiteral("Bank's Safe cannot be deleted as it is referenced by 1 Coin record(s)"));
     EXPECT_TRUE(locations.DeleteRecords({1, 3, 3}));
@@ -185,12 +187,12 @@ TEST_F(NamedListSets, DeleteRecordsRefusesReferencedRecordsInOneMessage)
 
 TEST_F(NamedListSets, CanDeleteSelectionChecksTheCurrentRecord)
 {
-    CSetsSet sets(Db());
+    CSetsSet sets(theApp().Context(), Db());
     ASSERT_TRUE(sets.FindByID(2));
     m_prompts.AnswerMessage(
         IDOK, QStringLiteral("Trash Only cannot be deleted as it is referenced by 1 Coin record(s)"));
     EXPECT_FALSE(sets.CanDeleteSelection());
-    CLocationsSet locations(Db());
+    CLocationsSet locations(theApp().Context(), Db());
     ASSERT_TRUE(locations.FindByID(3));
     EXPECT_TRUE(locations.CanDeleteSelection());
     EXPECT_EQ(Ints(QStringLiteral("SELECT Count(*) FROM [Locations] WHERE [LocationId] = 3")),
@@ -222,8 +224,8 @@ TEST_F(NamedListSets, EditRecordRedrawsTheDetailsWhateverTheDialogSays)
     doc.AddView(&view);
     RecordingEditor editor;
     theApp().SetReferenceEditor(&editor);
-    CLocationsSet locations(Db());
-    CSetsSet sets(Db());
+    CLocationsSet locations(theApp().Context(), Db());
+    CSetsSet sets(theApp().Context(), Db());
     locations.EditRecord();
     sets.EditRecord();
     theApp().SetReferenceEditor(nullptr);
@@ -261,7 +263,7 @@ TEST_F(NamedListSets, PagesListTheirOwnAttachmentsAndTheDescription)
         EXPECT_TRUE(page.endsWith(QStringLiteral("</BODY></HTML>")));
     }
     // No description, no attachments: neither block.
-    CSetsSet free(Db());
+    CSetsSet free(theApp().Context(), Db());
     ASSERT_TRUE(free.FindByID(3));
     const QString page = free.BuildHtmlPage();
     EXPECT_FALSE(page.contains(QStringLiteral("Description")));
@@ -270,7 +272,7 @@ TEST_F(NamedListSets, PagesListTheirOwnAttachmentsAndTheDescription)
     // Markup in a name or a description is shown, never run.
     Exec(QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName], [Description]) "
                         "VALUES (7, '<i>Box</i>', '<script>x</script>')"));
-    CLocationsSet marked(Db());
+    CLocationsSet marked(theApp().Context(), Db());
     ASSERT_TRUE(marked.FindByID(7));
     const QString escaped = marked.BuildHtmlPage();
     EXPECT_TRUE(escaped.contains(QStringLiteral("<title>&lt;i&gt;Box&lt;/i&gt;</title>")));

@@ -64,6 +64,7 @@ protected:
     CCollectApp m_app;
     // The cache's clock, in milliseconds; tests step it.
     qint64 m_now = 0;
+    CPictureChanges m_changes;
 
 private:
     QString m_root;
@@ -126,7 +127,7 @@ TEST_F(PicturePathCache, AnswerIsKeptUntilAPictureChangeIsTold)
               placeholder);
     EXPECT_FALSE(found);
 
-    picturechanges::Tell();
+    m_changes.Tell();
     EXPECT_EQ(picturepathcache::Size(), 0);
     EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/12.jpg"));
@@ -144,7 +145,7 @@ TEST_F(PicturePathCache, FolderListingsAreKeptUntilAPictureChangeIsTold)
     Touch(QStringLiteral("Mexico/13.jpg"));
     picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
     EXPECT_FALSE(found);
-    picturechanges::Tell();
+    m_changes.Tell();
     EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/13.jpg"));
     EXPECT_TRUE(found);
@@ -181,7 +182,7 @@ TEST_F(PicturePathCache, FilesChangedByHandAreSeenAfterAWhile)
 TEST_F(PicturePathCache, WrittenAndDeletedPicturesAreSeenOnTheNextLookUp)
 {
     int listened = 0;
-    picturechanges::SetListener([&listened] { ++listened; });
+    const CPictureChanges::CSubscription listening = m_changes.Subscribe([&listened] { ++listened; });
     const struct
     {
         const char* step;
@@ -207,7 +208,7 @@ TEST_F(PicturePathCache, WrittenAndDeletedPicturesAreSeenOnTheNextLookUp)
             Touch(QString::fromUtf8(s.file));
         else
             ASSERT_TRUE(QFile::remove(Root() + QString::fromUtf8(s.file)));
-        picturechanges::Tell();
+        m_changes.Tell();
         EXPECT_EQ(listened, ++told);
         const Answer a = LookUp(true, s.byName, QStringLiteral("Mexico"), QStringLiteral("Eagle"), 12, false);
         const QString expected = QString::fromUtf8(s.expected);
@@ -215,7 +216,6 @@ TEST_F(PicturePathCache, WrittenAndDeletedPicturesAreSeenOnTheNextLookUp)
         EXPECT_EQ(a.path,
                   expected.isEmpty() ? Root() + QStringLiteral("ImageNotAvailable.jpg") : Root() + expected);
     }
-    picturechanges::SetListener({});
 }
 
 // Another pictures folder is another set of answers.

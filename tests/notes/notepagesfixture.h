@@ -53,7 +53,7 @@ protected:
     // Note id opened and in Edit (edit mode), or a new record (add mode).
     void OpenNote(bool editMode, qint32 id = 1)
     {
-        set = std::make_unique<CCollectionItemsSet>(Db());
+        set = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         host.editMode = editMode;
         host.pSet = set.get();
         if (editMode) {

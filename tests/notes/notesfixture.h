@@ -58,11 +58,11 @@ protected:
     // Shows the notes of a collection in [ID] order, as the document does.
     void ShowCollection(qint32 collectionId = 1)
     {
-        auto display = std::make_unique<CCollectionItemsSet>(Db());
+        auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         NotesQuery query(*display);
         query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
             .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-        auto sel = std::make_unique<CCollectionItemsSet>(Db());
+        auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         const QString sql = query.ToSql();
         display->Open(dbOpenDynaset, sql);
         sel->Open(dbOpenDynaset, sql);

@@ -105,7 +105,7 @@ TEST_F(BulkChange, OkTurnsInputsIntoAssignmentsAndAddsNewNames)
     QLocale::setDefault(previous);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 
-    const qint32 buyer = CCustomersSet(Db()).FindByName(QStringLiteral("New Buyer"));
+    const qint32 buyer = CCustomersSet(theApp().Context(), Db()).FindByName(QStringLiteral("New Buyer"));
     ASSERT_GT(buyer, 4);
     const BulkAssignments expected = {
         {QStringLiteral("DealerId"), COleVariant(qint32(1))},
@@ -281,8 +281,8 @@ TEST_F(BulkChange, MostRowsOfAListWithBoundValuesFillTheTable)
 // never reach an UPDATE of the notes.
 TEST_F(BulkChange, ListsOfOtherRecordsChangeNoNote)
 {
-    auto display = std::make_unique<CDealersSet>(Db());
-    auto sel = std::make_unique<CDealersSet>(Db());
+    auto display = std::make_unique<CDealersSet>(theApp().Context(), Db());
+    auto sel = std::make_unique<CDealersSet>(theApp().Context(), Db());
     display->Open();
     sel->Open();
     view->SetRecordSets(display.release(), sel.release());

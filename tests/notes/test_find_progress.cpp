@@ -85,7 +85,7 @@ protected:
     static QList<qint32> StatementIds(const QString& sql)
     {
         QList<qint32> ids;
-        CCollectionItemsSet set(Db());
+        CCollectionItemsSet set(theApp().Context(), Db());
         set.Open(dbOpenDynaset, sql);
         for (int row = 0; row < set.GetRecordCount(); ++row) {
             set.SetAbsolutePosition(row);

@@ -58,11 +58,11 @@ protected:
     // The notes of collection 1 in [ID] order: 1, 2, 3, 10, 11.
     void ShowNotes()
     {
-        auto display = std::make_unique<CCollectionItemsSet>(Db());
+        auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         NotesQuery query(*display);
         query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = 1"))
             .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-        auto sel = std::make_unique<CCollectionItemsSet>(Db());
+        auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         display->Open(dbOpenDynaset, query.ToSql());
         sel->Open(dbOpenDynaset, query.ToSql());
         display->MoveLast();

@@ -106,7 +106,7 @@ TEST_F(NoteSheetTest, ThreeVarietiesWriteThreeNotesWithChildrenAndPictureOnTheFi
                                    "[AttachmentType] = 0")
                         .arg(ids.first())),
               1);
-    CCollectionItemsSet probe(Db());
+    CCollectionItemsSet probe(theApp().Context(), Db());
     probe.m_ID = ids.first();
     EXPECT_TRUE(QFile::exists(probe.GetImagePath(1)));
     for (int i = 1; i < 3; ++i) {
@@ -193,7 +193,7 @@ TEST_F(NoteSheetTest, EditWritesItsOwnNoteThoughTheListMovedOn)
 
 TEST_F(NoteSheetTest, AChangedTypeInEditModeMovesTheNoteInItsOwnCollection)
 {
-    CCollectionItemsSet note(Db());
+    CCollectionItemsSet note(theApp().Context(), Db());
     ASSERT_TRUE(note.OpenByID(2));
     opener.OpenForRecord(&note);
     CCoinFormSheet* pSheet = opener.GetOpenSheet();
@@ -211,7 +211,7 @@ TEST_F(NoteSheetTest, AChangedTypeInEditModeMovesTheNoteInItsOwnCollection)
 
 TEST_F(NoteSheetTest, ANoteThatIsGoneOpensNoSheet)
 {
-    CCollectionItemsSet note(Db());
+    CCollectionItemsSet note(theApp().Context(), Db());
     ASSERT_TRUE(note.OpenByID(3));
     Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = 3"));
     m_prompts.AnswerMessage(IDOK, QStringLiteral("The note cannot be found"));

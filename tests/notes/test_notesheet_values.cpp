@@ -59,7 +59,7 @@ protected:
     // Opens the note in the sheet and presses OK without a change.
     void EditAndOk(qint32 id)
     {
-        CCollectionItemsSet note(Db());
+        CCollectionItemsSet note(theApp().Context(), Db());
         ASSERT_TRUE(note.OpenByID(id));
         opener.OpenForRecord(&note);
         CCoinFormSheet* pSheet = opener.GetOpenSheet();

@@ -117,7 +117,7 @@ TEST_F(ReferenceDialogs, BoxesTakeTheirLimits)
 
 TEST_F(ReferenceDialogs, EditingTheCommentsWritesTheNotesOnly)
 {
-    CCustomersSet customers(Db());
+    CCustomersSet customers(theApp().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(1));
     const QString before =
         Text(QStringLiteral("SELECT [CustomerName] & '|' & [CompanyName] & '|' & [Email] & '|' & "
@@ -232,7 +232,7 @@ TEST_F(ReferenceDialogs, TreeNodesEditTheirRecordOrReportItGone)
 // even a new row in its place.
 TEST_F(ReferenceDialogs, ARecordGoneIsReportedAndNothingIsWritten)
 {
-    CDealersSet dealers(Db());
+    CDealersSet dealers(theApp().Context(), Db());
     ASSERT_TRUE(dealers.FindByID(3));
     Exec(QStringLiteral("DELETE FROM [Dealers] WHERE [DealerId] = 3"));
     m_prompts.AnswerMessage(IDOK,
@@ -336,7 +336,7 @@ TEST_F(ReferenceDialogs, NamedListDialogsTakeFiftyCharactersAndAddRows)
 
 TEST_F(ReferenceDialogs, LocationPropertiesEditsInPlace)
 {
-    CLocationsSet locations(Db());
+    CLocationsSet locations(theApp().Context(), Db());
     ASSERT_TRUE(locations.FindByID(1));
     CLocationDlg dialog(183, &locations);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Location Properties"));
@@ -396,7 +396,7 @@ TEST_F(ReferenceDialogs, AddCommandsCopyTheNewRecordOut)
 
 TEST_F(ReferenceDialogs, ReferenceEditorOpensTheRecordsOwnDialog)
 {
-    CSetsSet sets(Db());
+    CSetsSet sets(theApp().Context(), Db());
     ASSERT_TRUE(sets.FindByID(1));
     QString caption;
     QTimer::singleShot(0, [&caption] {
@@ -419,21 +419,21 @@ TEST_F(ReferenceDialogs, ReferenceEditorOpensTheRecordsOwnDialog)
 // The View By page's entries made from the rows of the lists.
 TEST_F(ReferenceDialogs, ViewByNodesFromRows)
 {
-    CDealersSet dealers(Db());
+    CDealersSet dealers(theApp().Context(), Db());
     ASSERT_TRUE(dealers.FindByID(2));
     const CDealer dealer(dealers);
     EXPECT_EQ(dealer.GetID(), 2);
     EXPECT_EQ(dealer.GetName(), QStringLiteral("50% Off"));
-    CCustomersSet customers(Db());
+    CCustomersSet customers(theApp().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(1));
     EXPECT_EQ(CCustomer(customers).GetName(), QStringLiteral("O'Brien"));
-    CGradingServicesSet services(Db());
+    CGradingServicesSet services(theApp().Context(), Db());
     ASSERT_TRUE(services.FindByID(1));
     EXPECT_EQ(CGradingService(services).GetID(), 1);
-    CLocationsSet locations(Db());
+    CLocationsSet locations(theApp().Context(), Db());
     ASSERT_TRUE(locations.FindByID(3));
     EXPECT_EQ(CLocation(locations).GetName(), QStringLiteral("Attic"));
-    CSetsSet sets(Db());
+    CSetsSet sets(theApp().Context(), Db());
     ASSERT_TRUE(sets.FindByID(1));
     EXPECT_EQ(CSet(sets).GetName(), QStringLiteral("Star Notes"));
 }

@@ -84,7 +84,7 @@ TEST(QueryConditions, ValuesBecomeLiteralsOfTheirType)
 
 TEST(QueryConditions, StatementOverTheCheckedCollections)
 {
-    CCollectionItemsSet notes(nullptr);
+    CCollectionItemsSet notes(theApp().Context(), nullptr);
     const QString sql = querybuilder::Statement(
         notes, {3, 5}, querybuilder::Match::Any,
         {{QStringLiteral("Grade"), QStringLiteral("Starts With"), QStringLiteral("VF")},
@@ -320,8 +320,8 @@ TEST_F(SavedQueries, DeletingAdjacentQueriesTakesExactlyThoseWithTheirAttachment
 
 TEST_F(SavedQueries, DisplaySetOrdersAndNamesSafely)
 {
-    CQueryDisplaySet a;
-    CQueryDisplaySet b;
+    CQueryDisplaySet a(theApp().Context());
+    CQueryDisplaySet b(theApp().Context());
     a.SetQuery(1, QStringLiteral("Alpha"), QStringLiteral("SELECT 2"));
     b.SetQuery(2, QStringLiteral("beta"), QStringLiteral("SELECT 1"));
     EXPECT_LT(a.CompareByColumn(&b, CQueryDisplaySet::kCodeName, 1), 0);

@@ -60,19 +60,19 @@ protected:
 
 TEST_F(Screenshots, ReferenceDialogs)
 {
-    CCustomersSet customers(Db());
+    CCustomersSet customers(theApp().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(1));
     CCustomerDlg customer(175, &customers);
     Keep(customer, "customer-dialog.png");
     customer.reject();
 
-    CDealersSet dealers(Db());
+    CDealersSet dealers(theApp().Context(), Db());
     ASSERT_TRUE(dealers.FindByID(1));
     CDealerDlg dealer(167, &dealers);
     Keep(dealer, "dealer-dialog.png");
     dealer.reject();
 
-    CLocationsSet locations(Db());
+    CLocationsSet locations(theApp().Context(), Db());
     ASSERT_TRUE(locations.FindByID(1));
     CLocationDlg location(183, &locations);
     Keep(location, "location-dialog.png");

@@ -47,10 +47,10 @@ std::unique_ptr<CContactSet> Make(const char* kind)
 {
     const QString k = QString::fromUtf8(kind);
     if (k == QStringLiteral("customer"))
-        return std::make_unique<CCustomersSet>(nullptr);
+        return std::make_unique<CCustomersSet>(theApp().Context(), nullptr);
     if (k == QStringLiteral("dealer"))
-        return std::make_unique<CDealersSet>(nullptr);
-    return std::make_unique<CGradingServicesSet>(nullptr);
+        return std::make_unique<CDealersSet>(theApp().Context(), nullptr);
+    return std::make_unique<CGradingServicesSet>(theApp().Context(), nullptr);
 }
 
 // A page of the width and height (inches) whose calls are recorded.
@@ -196,7 +196,7 @@ TEST(ContactPrint, RecordPageTablesByKind)
 
 TEST(ContactPrint, EmptyNotesPrintAnEmptyRowAndPercentSignsPrintAsStored)
 {
-    CDealersSet dealer(nullptr);
+    CDealersSet dealer(theApp().Context(), nullptr);
     Fill(dealer, QStringLiteral("100% %s %d Notes"));
     RecordedPage p(8.5, 11.0);
     dealer.DefinePrintColumns(&p.page, nullptr);
@@ -294,7 +294,7 @@ TEST(ContactPrint, CustomerPicturesAndTheDefaultPicture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pictures);
-        CCustomersSet customer(nullptr);
+        CCustomersSet customer(theApp().Context(), nullptr);
         Fill(customer, QStringLiteral("Jane"));
         for (int i = 0; i < c.pictures; ++i)
             addPicture(customer, i + 1, colors[i]);
@@ -354,7 +354,7 @@ TEST(ContactPrint, CustomerPageReadBackFromPdf)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("customer.pdf"));
-    CCustomersSet customer(nullptr);
+    CCustomersSet customer(theApp().Context(), nullptr);
     Fill(customer, QStringLiteral("50% <b>Off</b>"));
     customer.Text(Field::Notes) = QStringLiteral("Prefers %s notes");
     {

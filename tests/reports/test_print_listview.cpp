@@ -45,7 +45,7 @@ enum class Layout { Table, Catalog, Detailed };
 class FailingSet : public CCollectionItemsSet
 {
 public:
-    explicit FailingSet(CDaoDatabase* db) : CCollectionItemsSet(db) {}
+    explicit FailingSet(CDaoDatabase* db) : CCollectionItemsSet(theApp().Context(), db) {}
     bool armed = false;
     QString GetFieldName(int code) override
     {
@@ -262,7 +262,7 @@ TEST_F(ListPrintViewTest, CatalogRecordWithThreePictures)
 {
     // Note 100 gets three pictures of its own.
     {
-        CCollectionItemsSet note(Db());
+        CCollectionItemsSet note(theApp().Context(), Db());
         ASSERT_TRUE(note.OpenByID(kBulkFirst));
         const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
         for (int slot = 1; slot <= 3; ++slot) {
@@ -347,7 +347,7 @@ TEST_F(ListPrintViewTest, DatabaseErrorAbortsTheJob)
     NotesQuery query(*display);
     query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(kBulkCollection))
         .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(Db()), query);
+    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()), query);
     BuildHeader();
     ScopedModalDialogRunner runner([&](QDialog& dialog) {
         auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);

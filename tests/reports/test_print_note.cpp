@@ -27,7 +27,7 @@ namespace {
 class Note : public CCollectionItemsSet
 {
 public:
-    Note() : CCollectionItemsSet(nullptr) {}
+    Note() : CCollectionItemsSet(theApp().Context(), nullptr) {}
     QString front, back;
     QString GetNoImageName(bool& bFound, const QString&, bool bReverse) override
     {

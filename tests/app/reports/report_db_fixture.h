@@ -32,7 +32,7 @@ public:
 template <class Set> class SetRows : public reports::IReportRows
 {
 public:
-    explicit SetRows(CDaoDatabase* pDb) : set(pDb) {}
+    explicit SetRows(CDaoDatabase* pDb) : set(theApp().Context(), pDb) {}
     CDisplayRecord* RecordSet() override { return &set; }
     QList<int> SelectedRows() override { return selected; }
     int ItemCount() override { return set.GetRecordCount(); }

@@ -44,7 +44,7 @@ TEST_F(ReportColumns, EachColumnsReportFieldCarriesItsValue)
 {
     int compared = 0;
     for (const qint32 id : {kNoteA, kNoteB}) {
-        CCollectionItemsSet note(Db());
+        CCollectionItemsSet note(theApp().Context(), Db());
         ASSERT_TRUE(note.OpenByID(id));
         Defined out;
         DefineNoteValues(out, note);

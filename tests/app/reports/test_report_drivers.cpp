@@ -96,7 +96,8 @@ public:
 class NoteItems : public IReportItems
 {
 public:
-    explicit NoteItems(CDaoDatabase* pDb) : m_first(pDb), m_second(pDb)
+    explicit NoteItems(CDaoDatabase* pDb)
+        : m_first(theApp().Context(), pDb), m_second(theApp().Context(), pDb)
     {
         m_first.OpenByID(kNoteA);
         m_second.OpenByID(kNoteB);

@@ -68,7 +68,7 @@ class ReportFields : public ReportDbTest
 protected:
     Recorder NoteValues(qint32 id, bool variables)
     {
-        CCollectionItemsSet set(Db());
+        CCollectionItemsSet set(theApp().Context(), Db());
         EXPECT_TRUE(set.OpenByID(id));
         Recorder out(variables);
         if (set.IsOpen() && !set.IsEOF())
@@ -196,7 +196,7 @@ TEST_F(ReportFields, CardVariablesDifferOnlyInTheZeroCost)
 
 TEST_F(ReportFields, UnusedNamesCostNoWork)
 {
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     ASSERT_TRUE(set.OpenByID(kNoteA));
     Recorder out(false, {QStringLiteral("BankNote.Country")});
     DefineNoteValues(out, set);

@@ -378,9 +378,9 @@ TEST_F(ListFixture, SortingKeepsTheFoldersOwnConditionsAndReplacesOnlyTheOrder)
     CSeries series(QStringLiteral("A;B"));
     doc->SetCurrentObject(&series);
     BuildHeader(CCoinCollObject::kKindViewBy);
-    auto display = std::make_unique<CCollectionItemsSet>(Db());
+    auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
     const NotesQuery shown = ViewByFolderQuery(series, *display, nodetest::kTrash);
-    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(Db()), shown);
+    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()), shown);
     ASSERT_EQ(view->GetItemCount(), 1);
 
     for (int click = 0; click < 2; ++click) {
@@ -400,8 +400,8 @@ TEST_F(ListFixture, SortingKeepsTheFoldersOwnConditionsAndReplacesOnlyTheOrder)
 TEST_F(ListFixture, ListWithoutAQueryDoesNotSort)
 {
     BuildHeader();
-    auto display = std::make_unique<CCollectionItemsSet>(Db());
-    auto sel = std::make_unique<CCollectionItemsSet>(Db());
+    auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+    auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
     display->Open(dbOpenDynaset, display->GetSelectSQL());
     sel->Open(dbOpenDynaset, sel->GetSelectSQL());
     view->SetRecordSets(display.release(), sel.release());

@@ -71,12 +71,12 @@ protected:
 
     void OpenOn(CMDListView& list, qint32 collectionId)
     {
-        auto display = std::make_unique<CCollectionItemsSet>(Db());
+        auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         NotesQuery query(*display);
         query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
             .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
         const QString sql = query.ToSql();
-        auto sel = std::make_unique<CCollectionItemsSet>(Db());
+        auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         display->Open(dbOpenDynaset, sql);
         sel->Open(dbOpenDynaset, sql);
         display->MoveLast();

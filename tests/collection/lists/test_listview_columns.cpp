@@ -62,7 +62,7 @@ protected:
 
     static std::unique_ptr<CCollectionItemsSet> Note(qint32 id)
     {
-        auto set = std::make_unique<CCollectionItemsSet>(Db());
+        auto set = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         EXPECT_TRUE(set->OpenByID(id));
         return set;
     }

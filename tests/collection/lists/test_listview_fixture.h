@@ -94,11 +94,12 @@ protected:
     void ShowCollection(qint32 collectionId, const QString& orderBy = QStringLiteral("[My Collection].[ID]"),
                         int displayOptions = 0)
     {
-        auto display = std::make_unique<CCollectionItemsSet>(Db());
+        auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
         NotesQuery query(*display);
         query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
             .SetOrderBy(orderBy);
-        ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(Db()), query, displayOptions);
+        ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()), query,
+                  displayOptions);
     }
 
     void ShowQuery(std::unique_ptr<CCollectionItemsSet> display, std::unique_ptr<CCollectionItemsSet> sel,

@@ -223,8 +223,8 @@ TEST_F(ListFixture, RowsReadInBlocksShowTheTextsOfRowsReadAlone)
     ShowCollection(kBulkCollection, orders[0], dbReadRowsInBlocks);
     view->OnColumnClick(ColumnOfCode(kIdColumnCode));
     const QList<QStringList> sorted = ShownRows(view.get(), positions);
-    ShowQuery(std::make_unique<CCollectionItemsSet>(Db()), std::make_unique<CCollectionItemsSet>(Db()),
-              view->GetQuery());
+    ShowQuery(std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()),
+              std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()), view->GetQuery());
     EXPECT_EQ(ShownRows(view.get(), positions), sorted);
 
     // A note deleted and the list read again: one row less, and the blocks

@@ -124,7 +124,7 @@ TEST(NotesQuery, BoundConditionsCarryTheirValuesInTheOrderOfTheText)
 
 TEST_F(FolderQueryTest, CollectionsPageFolderListsExactlyTheFoldersNotes)
 {
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     for (const FolderCase& c : FolderCases()) {
         SCOPED_TRACE(c.label);
         CCoinCollObject* pNode = NodeFor(*this, mine, c);
@@ -155,7 +155,7 @@ TEST_F(FolderQueryTest, BoundQueryOpensOnItsValues)
 
 TEST_F(FolderQueryTest, NodeQueryListsTheFoldersNotesWithAndWithoutItsSort)
 {
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
     // Each notes kind gets its sort column (the first, ascending).
     for (qint32 kind : {kKindCollection, kKindCountry, kKindDenomination})
@@ -178,7 +178,7 @@ TEST_F(FolderQueryTest, NodeQueryListsTheFoldersNotesWithAndWithoutItsSort)
 
 TEST_F(FolderQueryTest, TypeFolderSortsByTheTypesOwnColumn)
 {
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     CType* pType = Type(mine, QStringLiteral("United States"), QStringLiteral("$1"), 5);
     ASSERT_NE(pType, nullptr);
     // The default columns of a type: the second one, descending.
@@ -192,7 +192,7 @@ TEST_F(FolderQueryTest, TypeFolderSortsByTheTypesOwnColumn)
 
 TEST_F(FolderQueryTest, NodeQueryOfTheOtherCollectionsFoldersStaysInThatCollection)
 {
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     struct Case
     {
         CCoinCollObject* node;
@@ -213,7 +213,7 @@ TEST_F(FolderQueryTest, NodeQueryOfTheOtherCollectionsFoldersStaysInThatCollecti
 
 TEST_F(FolderQueryTest, NoNodeListsEveryNoteOutsideTheTrashCanAndTheWantList)
 {
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     const NotesQuery query =
         NodeNotesQuery(nullptr, set, CCollectionModels::Of(theApp().Context()).Columns());
     EXPECT_EQ(Ids(query.ToSql()), (QList<qint32>{1, 2, 3, 4, 5, 7, 9, 10}));
@@ -227,7 +227,7 @@ TEST_F(FolderQueryTest, NoNodeListsEveryNoteOutsideTheTrashCanAndTheWantList)
 
 TEST_F(FolderQueryTest, SavedQueryIsCutAtItsFirstSemicolonOutsideText)
 {
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     const QString kept =
         QStringLiteral("SELECT [My Collection].* FROM [My Collection] WHERE [Status] = 'a;b' OR "
                        "[Status] = 'Collector''s Pick'");
@@ -243,7 +243,7 @@ TEST_F(FolderQueryTest, SavedQueryIsCutAtItsFirstSemicolonOutsideText)
 
 TEST_F(FolderQueryTest, ViewByFolderLeavesOutTheTrashCan)
 {
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     CViewStatus status(QStringLiteral("Collector's Pick"));
     EXPECT_EQ(Ids(ViewByFolderQuery(status, set, kTrash).ToSql()), (QList<qint32>{1}));
 

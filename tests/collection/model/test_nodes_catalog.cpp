@@ -29,7 +29,7 @@ protected:
     {
         QList<qint32> ids;
         for (qint32 id = 1; id <= 6; ++id) {
-            CCollectionItemsSet set(Db());
+            CCollectionItemsSet set(theApp().Context(), Db());
             EXPECT_TRUE(set.OpenByID(id));
             if (node.IncludesRecord(set))
                 ids.append(id);

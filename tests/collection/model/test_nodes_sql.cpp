@@ -256,7 +256,7 @@ protected:
     // The query the View By page lists the node with.
     static NotesQuery NotesStatement(CCoinCollObject& node)
     {
-        CCollectionItemsSet set(Db());
+        CCollectionItemsSet set(theApp().Context(), Db());
         return ViewByFolderQuery(node, set, kTrash);
     }
 
@@ -264,7 +264,7 @@ protected:
     {
         QList<qint32> ids;
         for (qint32 id = 1; id <= 6; ++id) {
-            CCollectionItemsSet set(Db());
+            CCollectionItemsSet set(theApp().Context(), Db());
             EXPECT_TRUE(set.OpenByID(id));
             EXPECT_FALSE(set.IsEOF()) << "note " << id;
             if (node.IncludesRecord(set))
@@ -422,7 +422,7 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
                   c.entries);
         QList<qint32> included;
         for (qint32 id = 1; id <= 6; ++id) {
-            CCollectionItemsSet set(Db());
+            CCollectionItemsSet set(theApp().Context(), Db());
             ASSERT_TRUE(set.OpenByID(id));
             if (node->IncludesRecord(set))
                 included.append(id);
@@ -434,13 +434,13 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
 TEST_F(ViewByNodes, EditedNoteLeavesTheWantListWhenItsFlagIsCleared)
 {
     CWantList want;
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     ASSERT_TRUE(set.OpenByID(1));
     EXPECT_TRUE(want.IncludesRecord(set));
     set.Edit();
     set.m_Want = false;
     set.Update();
-    CCollectionItemsSet again(Db());
+    CCollectionItemsSet again(theApp().Context(), Db());
     ASSERT_TRUE(again.OpenByID(1));
     EXPECT_FALSE(want.IncludesRecord(again));
 }

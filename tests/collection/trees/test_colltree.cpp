@@ -525,11 +525,11 @@ TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
     doc.AddView(&list);
     CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
         .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
-    auto display = std::make_unique<CCollectionItemsSet>(Db());
+    auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
     NotesQuery query(*display);
     query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(kMineId))
         .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-    auto sel = std::make_unique<CCollectionItemsSet>(Db());
+    auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
     display->Open(dbOpenDynaset, query.ToSql());
     sel->Open(dbOpenDynaset, query.ToSql());
     list.SetRecordSets(display.release(), sel.release(), query);

@@ -71,7 +71,7 @@ TEST_F(OtherListTest, RowsKeepTheModelContractThroughModesAndRecords)
     }
     // A customer added elsewhere joins the customers.
     Exec(QStringLiteral("INSERT INTO [Customers] ([CustomerID], [CustomerName]) VALUES (6002, 'Bea')"));
-    auto pNew = CCustomersSet::OpenRecord(6002);
+    auto pNew = CCustomersSet::OpenRecord(theApp().Context(), 6002);
     ASSERT_NE(pNew, nullptr);
     list->AddRecordRow(pNew.get());
     EXPECT_EQ(list->GetItemCount(), 2);
