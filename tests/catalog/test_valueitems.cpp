@@ -38,7 +38,7 @@ protected:
         QList<qint32> ids;
         if (query.IsEmpty())
             return ids;
-        CValueItemsSet set(Db());
+        CValueItemsSet set(theApp().Context(), Db());
         query.Open(set, dbOpenDynaset);
         for (; !set.IsEOF(); set.MoveNext())
             ids << set.m_VarietyID;
@@ -219,7 +219,7 @@ TEST_F(ValueItems, FolderValuesAreBoundAndFindExactlyTheirRows)
     AddHostileTypes(*Db());
     Mgr().SetCurrentTable(Dealer());
     ASSERT_TRUE(Dealer()->BuildTypeNodes());
-    CValueItemsSet set(Db());
+    CValueItemsSet set(theApp().Context(), Db());
     qint32 id = 200;
     for (const QString& text : kHostile) {
         CCountry* pCountry = nullptr;

@@ -258,7 +258,7 @@ TEST_F(BulkChange, MostRowsOfAListWithBoundValuesFillTheTable)
         Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
                             "[Quantity]) VALUES (%1, 1, 10, 5, 1)")
                  .arg(id));
-    CCollectionItemsSet rows(Db());
+    CCollectionItemsSet rows(theApp().Context(), Db());
     NotesQuery query(rows);
     query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = ?"), {5});
     query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));

@@ -278,7 +278,7 @@ void FillBareNote(CCollectionItemsSet& s)
 TEST_F(ReportNoteValues, EveryNameKeepsItsTextAndTypeCode)
 {
     for (bool bare : {false, true}) {
-        CCollectionItemsSet note(Db());
+        CCollectionItemsSet note(theApp().Context(), Db());
         ASSERT_TRUE(note.OpenByID(kNoteA));
         if (bare)
             FillBareNote(note);

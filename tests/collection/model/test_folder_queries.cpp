@@ -141,7 +141,7 @@ TEST_F(FolderQueryTest, CollectionsPageFolderListsExactlyTheFoldersNotes)
 
 TEST_F(FolderQueryTest, BoundQueryOpensOnItsValues)
 {
-    CCollectionItemsSet set(Db());
+    CCollectionItemsSet set(theApp().Context(), Db());
     NotesQuery query(set);
     query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = ?"), {kOther});
     query.Open(set, dbOpenDynaset);
