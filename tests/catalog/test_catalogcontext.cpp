@@ -10,6 +10,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "support/fixtures.h"
+#include "support/secondrun.h"
 #include "tests/collection/model/testdocument.h"
 
 #include <QDir>
@@ -69,27 +70,21 @@ CTreeCtrlEx::Handle ChildNamed(const CValueFolderTree& tree, CTreeCtrlEx::Handle
     return 0;
 }
 
-class CatalogContextTest : public testsupport::AppDatabaseTest
+class CatalogContextTest : public testsupport::SecondRunTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(ExecAll(kRowsA));
-        const QString dirB = QDir(home().home()).filePath(QStringLiteral("second"));
-        ASSERT_TRUE(QDir().mkpath(dirB));
-        ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, dirB, false));
-        for (const char* sql : kRowsB)
-            ASSERT_NO_FATAL_FAILURE(testsupport::ExecOrFail(*other.GetDatabase(), QString::fromUtf8(sql)));
+        ASSERT_NO_FATAL_FAILURE(SecondRunTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartBothRuns(kRowsA, kRowsB));
     }
 
     void TearDown() override
     {
         tree.reset();
-        AppDatabaseTest::TearDown();
+        SecondRunTest::TearDown();
     }
 
-    CCollectApp other;
     std::unique_ptr<CValueFolderTree> tree;
 };
 

@@ -129,19 +129,6 @@ protected:
     std::unique_ptr<CCollectApp> m_app;
 };
 
-// Builds a new document and its main window, shown at a known size.
-template <class Doc, class Frame>
-void MakeShownFrame(std::unique_ptr<Doc>& doc, std::unique_ptr<Frame>& frame)
-{
-    doc = std::make_unique<Doc>();
-    ASSERT_TRUE(doc->OnNewDocument());
-    frame = std::make_unique<Frame>();
-    ASSERT_TRUE(frame->Create(doc.get()));
-    frame->resize(1000, 760);
-    frame->show();
-    QApplication::processEvents();
-}
-
 // The markup a record page wraps values and captions in.
 namespace pagehtml {
 QString V(const QString& html);

@@ -10,6 +10,7 @@
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
+#include "support/secondrun.h"
 
 #include <QDir>
 #include <QStringList>
@@ -48,28 +49,21 @@ QStringList Names(const CCollectionMgr& mgr)
     return names;
 }
 
-class AppContextTest : public testsupport::AppDatabaseTest
+class AppContextTest : public testsupport::SecondRunTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(ExecAll(kRowsA));
-        const QString dirB = QDir(home().home()).filePath(QStringLiteral("second"));
-        ASSERT_TRUE(QDir().mkpath(dirB));
-        ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, dirB, false, &m_pathB));
-        for (const char* sql : kRowsB)
-            ASSERT_NO_FATAL_FAILURE(testsupport::ExecOrFail(*other.GetDatabase(), QString::fromUtf8(sql)));
+        ASSERT_NO_FATAL_FAILURE(SecondRunTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartBothRuns(kRowsA, kRowsB));
     }
 
     void TearDown() override
     {
         tree.reset();
-        AppDatabaseTest::TearDown();
+        SecondRunTest::TearDown();
     }
 
-    CCollectApp other;
-    QString m_pathB;
     std::unique_ptr<CCollFolderTree> tree;
 };
 
