@@ -9,7 +9,6 @@
 #include "collection/model/seriesnodes.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/view.h"
@@ -227,7 +226,7 @@ void CValueFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
     CCoinCollObject* pNode = GetContextObject();
     switch (id) {
     case kOutputReport:
-        CCollectionModels::Of(theApp().Context()).OutputReportUsing(pNode);
+        CCollectionModels::Of(Context()).OutputReportUsing(pNode);
         ResetContextItem();
         break;
     case kApplyValues:

@@ -3,6 +3,7 @@
 // text from the file is escaped; the page file is UTF-8 and says so.
 #include "catalog/valueitemsset.h"
 #include "catalog/varietyhtml.h"
+#include "data/appcontext.h"
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/document.h"
@@ -194,7 +195,7 @@ bool CValueItemsSet::PasteImageFromClipboard()
     TellPictureChanged();
     if (!saved)
         return false;
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = m_context.Document())
         pDoc->UpdateAllViews(nullptr, kHintRedrawDetails);
     return true;
 }

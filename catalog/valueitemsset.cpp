@@ -9,6 +9,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesnodes.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/catalognumber.h"
 #include "data/catalogstatements.h"
@@ -33,7 +34,7 @@ bool IsCatalogNumberCode(quint16 code)
 } // namespace
 
 CValueItemsSet::CValueItemsSet(CAppContext& context, CDaoDatabase* pDatabase, CatalogHooks hooks)
-    : CDisplayRecord(context.PictureChanges(), pDatabase), m_hooks(std::move(hooks))
+    : CDisplayRecord(context.PictureChanges(), pDatabase), m_context(context), m_hooks(std::move(hooks))
 {
     m_nFields = kFieldCount;
     m_nDefaultType = dbOpenDynaset;
@@ -130,7 +131,7 @@ QString CValueItemsSet::GetSelectSQL(const QString& tableName)
 {
     QString table = tableName;
     if (table.isEmpty()) {
-        CCoinCollObject* pNode = CCollectionModels::Of(theApp().Context()).SelectedNode();
+        CCoinCollObject* pNode = CCollectionModels::Of(m_context).SelectedNode();
         CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
         if (pTop)
             table = pTop->GetTableName();
@@ -215,7 +216,7 @@ QString CValueItemsSet::GetFieldName(int columnCode)
         CValuesMgr* pMgr = CValuesMgr::Get();
         CCoinCollObject* pNode = pMgr && pMgr->GetSelectedNode()
                                      ? pMgr->GetSelectedNode()
-                                     : CCollectionModels::Of(theApp().Context()).SelectedNode();
+                                     : CCollectionModels::Of(m_context).SelectedNode();
         const QString table = TableForNode(pNode);
         if (table.isEmpty())
             return QStringLiteral("[VarietyID]");
@@ -346,8 +347,8 @@ int CValueItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, 
 int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCode) const
 {
     bool bAscending = true;
-    CCoinCollObject* pNode = CCollectionModels::Of(theApp().Context()).SelectedNode();
-    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
+    CCoinCollObject* pNode = CCollectionModels::Of(m_context).SelectedNode();
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns())
         bAscending = pColumns->GetSortDirection(pNode ? pNode->GetKind() : kKindValueCountry) == 1;
     return CompareColumn(other, columnCode, bAscending);
 }
@@ -415,7 +416,7 @@ bool CValueItemsSet::SetGradeCell(quint16 columnCode, const QString& text)
     CValuesMgr* pMgr = CValuesMgr::Get();
     CCoinCollObject* pNode = pMgr && pMgr->GetSelectedNode()
                                  ? pMgr->GetSelectedNode()
-                                 : CCollectionModels::Of(theApp().Context()).SelectedNode();
+                                 : CCollectionModels::Of(m_context).SelectedNode();
     if (!pNode)
         return false;
     CCoinCollObject* pTop = pNode->GetCollection();
@@ -428,7 +429,7 @@ bool CValueItemsSet::SetGradeCell(quint16 columnCode, const QString& text)
 bool CValueItemsSet::SetGradeCell(const QString& tableName, quint16 columnCode, const QString& text)
 {
     const int grade = valuegrades::GradeOfCode(columnCode);
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (grade < 0 || tableName.isEmpty() || !pDb)
         return false;
     COleCurrency price;
@@ -461,7 +462,7 @@ bool CValueItemsSet::SetGradeCell(const QString& tableName, quint16 columnCode, 
 
 qint32 CValueItemsSet::GetQuantityOwned()
 {
-    return CCatalogStatements(theApp()).GetQuantityOwned(m_VarietyID);
+    return m_context.Statements().GetQuantityOwned(m_VarietyID);
 }
 
 bool CValueItemsSet::IsWanted()
@@ -489,6 +490,6 @@ void CValueItemsSet::EditRecord()
         return;
     sheet.LinkNewAttachments(m_VarietyID);
     sheet.ClearNewAttachments();
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = m_context.Document())
         pDoc->UpdateAllViews(nullptr, kHintRedrawDetails);
 }

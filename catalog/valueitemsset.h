@@ -149,5 +149,6 @@ private:
     const QString* TextOfCode(quint16 columnCode) const;
     QString FormatPrice(const COleCurrency& value) const;
 
+    CAppContext& m_context;
     CatalogHooks m_hooks;
 };
