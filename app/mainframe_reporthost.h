@@ -48,6 +48,7 @@ public:
 
     reports::CReportDrivers& Drivers() { return m_drivers; }
 
+    CAppContext& Context() override { return m_frame.Context(); }
     QWidget* ReportParent() override { return &m_frame; }
     QString ReportsFolder() override { return m_frame.Context().Session().GetReportsDirectory(); }
     QString CaptionBarText() override
