@@ -269,7 +269,7 @@ CReportTables& CReportDrivers::Tables()
     // follow it.
     CDaoDatabase* pDatabase = m_host.Context().Database();
     if (!m_tables || m_pTablesDatabase != pDatabase) {
-        m_tables = std::make_unique<CReportTables>(pDatabase);
+        m_tables = std::make_unique<CReportTables>(m_host.Context(), pDatabase);
         m_pTablesDatabase = pDatabase;
     }
     return *m_tables;

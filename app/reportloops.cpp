@@ -174,7 +174,7 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
     // The report's sets read through a connection of its own; the root
     // tables are opened off the window's thread.
     CReportReader reader(m_host.Context().Database());
-    CReportTables tables(reader.Database());
+    CReportTables tables(m_host.Context(), reader.Database());
     m_pReadTables = &tables;
     const RowsReader rowsReader(m_pRowsReader, reader);
     struct Restore
