@@ -298,7 +298,7 @@ void CMainFrame::SetCaptionText(const QString& text)
         if (CCollFolderTree* pTree = GetCollectionTree()) {
             ITreeControl::Handle item = pTree->GetSelectedItem();
             if (!item) {
-                if (CCoinCollObject* pNode = CCollectionModels::Of(theApp().Context()).SelectedNode()) {
+                if (CCoinCollObject* pNode = CCollectionModels::Of(m_context).SelectedNode()) {
                     const CTreeItemRef& ref = pNode->GetTreeItem();
                     if (ref.GetTreeCtrl() == pTree)
                         item = ref.GetHandle();
@@ -420,7 +420,7 @@ void CMainFrame::RestoreWindowPlacement()
 
 void CMainFrame::SaveSettings()
 {
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     // The navigation pane's width, as RestoreWindowPlacement sets it.
     const QWidget* dock = m_pNavigation ? m_pNavigation->parentWidget() : nullptr;
     const int folderWidth = dock ? dock->width() : 0;

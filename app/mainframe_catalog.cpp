@@ -6,6 +6,7 @@
 #include "catalog/addtypedlg.h"
 #include "catalog/typesheet.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "images/scanner.h"
 #include "notes/attachmentspanes.h"
@@ -14,10 +15,10 @@
 void CMainFrame::ConnectCatalogCommands()
 {
     m_pScanner = std::make_unique<CScannerConnection>();
-    theApp().SetTwainEnabled(true);
+    m_context.Session().SetTwainEnabled(true);
     // Properties on a type opens the type sheet, with the frame's scanner.
     m_pTypeSheets = std::make_unique<CTypeSheetOpener>(MakeCatalogHooks());
-    CCollectionModels::Of(theApp().Context()).SetTypeSheet(m_pTypeSheets.get());
+    CCollectionModels::Of(m_context).SetTypeSheet(m_pTypeSheets.get());
     SetCommandHandler(cmd::ID_TYPES_MANAGER, [this] { OnTypesManager(); });
 }
 
@@ -32,10 +33,10 @@ CatalogHooks CMainFrame::MakeCatalogHooks() const
 
 void CMainFrame::ShutdownScanner()
 {
-    if (CCollectionModels& models = CCollectionModels::Of(theApp().Context());
+    if (CCollectionModels& models = CCollectionModels::Of(m_context);
         m_pTypeSheets && models.TypeSheet() == m_pTypeSheets.get()) {
         models.SetTypeSheet(nullptr);
-        theApp().SetTwainEnabled(false);
+        m_context.Session().SetTwainEnabled(false);
     }
     m_pTypeSheets.reset();
     // The manager's picture pages hold the scanner: an open one goes first.

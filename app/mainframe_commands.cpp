@@ -12,6 +12,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "images/dibview.h"
@@ -54,8 +55,9 @@ void CMainFrame::ConnectFrameCommands()
         },
         [this] { return GetActiveListView() != nullptr; });
     // Compaction writes into the backup folder and reloads the views itself.
-    SetCommandHandler(cmd::ID_COMPACT_DATABASE, [] { theApp().CompactDatabase(QString(), false, true); });
-    SetCommandHandler(cmd::ID_REPAIR_DATABASE, [] { theApp().RepairDatabase(); });
+    SetCommandHandler(cmd::ID_COMPACT_DATABASE,
+                      [this] { m_context.Session().CompactDatabase(QString(), false, true); });
+    SetCommandHandler(cmd::ID_REPAIR_DATABASE, [this] { m_context.Session().RepairDatabase(); });
     ConnectImportCommands(*this);
     // The keys of the accelerator table that the frame answers itself: copy
     // from the details page, and F6 / Shift+F6 through the panes.

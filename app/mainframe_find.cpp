@@ -9,6 +9,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/otherfoldertree.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/savedqueries.h"
 #include "notes/findcatalogdlg.h"
@@ -59,7 +60,7 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
 {
     if (!pFrame->IsCollectionOpen())
         return;
-    CCoinCollObject* pScope = pNode ? pNode : CCollectionModels::Of(theApp().Context()).SelectedNode();
+    CCoinCollObject* pScope = pNode ? pNode : CCollectionModels::Of(pFrame->Context()).SelectedNode();
     if (pFrame->IsValueListViewActive()) {
         CSearchDlgData dlg(pScope, pFrame);
         dlg.exec();

@@ -3,6 +3,7 @@
 #include "app/mainframe_import.h"
 
 #include "app/mainframe.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "platform/ui/prompt.h"
@@ -49,6 +50,7 @@ void OnImportFile(CCollectApp& app)
 
 void ConnectImportCommands(CMainFrame& frame)
 {
-    frame.SetCommandHandler(cmd::ID_FILE_IMPORT, [] { OnImportFile(theApp()); });
-    frame.SetCommandHandler(cmd::ID_REMOVE_DUPLICATES, [] { theApp().RemoveDuplicateRecords(); });
+    frame.SetCommandHandler(cmd::ID_FILE_IMPORT, [&frame] { OnImportFile(frame.Context().Session()); });
+    frame.SetCommandHandler(cmd::ID_REMOVE_DUPLICATES,
+                            [&frame] { frame.Context().Session().RemoveDuplicateRecords(); });
 }

@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/otherlistview.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -21,12 +22,12 @@ namespace {
 // A found note: its collection, folder and row are shown, then its
 // properties open in the note sheet. When the row cannot be shown (the note
 // is not in a listed folder) the sheet opens on the note alone.
-void OpenFoundNote(const BarCodeMatch& match)
+void OpenFoundNote(CAppContext& context, const BarCodeMatch& match)
 {
     CMainFrame* pFrame = CMainFrame::GetMainFrame();
     if (pFrame)
         pFrame->GoToNote(match.noteId);
-    if (!theApp().GetNoteSheet())
+    if (!context.NoteSheet())
         return;
     CMDListView* pList = pFrame ? pFrame->GetActiveListView() : nullptr;
     if (pList && pList->GetSelectedCount() == 1 && pList->CanEditSelectedRecords()) {
@@ -37,9 +38,9 @@ void OpenFoundNote(const BarCodeMatch& match)
             return;
         }
     }
-    CCollectionItemsSet note(theApp().Context(), theApp().GetDatabase());
+    CCollectionItemsSet note(context, context.Database());
     if (note.OpenByID(match.noteId) && !note.IsEOF())
-        theApp().GetNoteSheet()->OpenForRecord(&note);
+        context.NoteSheet()->OpenForRecord(&note);
 }
 
 } // namespace
@@ -70,7 +71,11 @@ void CMainFrame::ConnectReferenceCommands()
         cmd::ID_SHOW_TOTALS, [this] { ShowTotals(GetActiveListView(), this); },
         [this] { return IsCollectionOpen() && GetActiveListView() != nullptr; });
     SetCommandHandler(
-        cmd::ID_BARCODE_LOOKUP, [this] { CBarCodeLookupDlg::OnBarCodeLookup(this, OpenFoundNote); },
+        cmd::ID_BARCODE_LOOKUP,
+        [this] {
+            CBarCodeLookupDlg::OnBarCodeLookup(
+                this, [&context = m_context](const BarCodeMatch& match) { OpenFoundNote(context, match); });
+        },
         [this] { return IsCollectionOpen(); });
     // One selected note opens through the list itself (the document answers
     // Properties then); several go to the dialog that changes them together.

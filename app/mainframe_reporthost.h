@@ -11,6 +11,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 
@@ -47,8 +48,9 @@ public:
 
     reports::CReportDrivers& Drivers() { return m_drivers; }
 
+    CAppContext& Context() override { return m_frame.Context(); }
     QWidget* ReportParent() override { return &m_frame; }
-    QString ReportsFolder() override { return theApp().GetReportsDirectory(); }
+    QString ReportsFolder() override { return m_frame.Context().Session().GetReportsDirectory(); }
     QString CaptionBarText() override
     {
         return m_frame.GetCaptionBar() ? m_frame.GetCaptionBar()->GetText() : QString();

@@ -10,6 +10,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "notes/notebookitemdlgs.h"
@@ -59,8 +60,7 @@ void CMainFrame::OnPurchasesReport()
     if (RunModalDialog(dlg) != QDialog::Accepted)
         return;
     SetReportDateRange(dlg.GetStartDate(), dlg.GetEndDate());
-    CCollectionModels::Of(theApp().Context())
-        .PrintReportForNode(QStringLiteral("NotePurchases.lst"), nullptr);
+    CCollectionModels::Of(m_context).PrintReportForNode(QStringLiteral("NotePurchases.lst"), nullptr);
 }
 
 int CMainFrame::PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, const QString& sortText)
@@ -76,7 +76,7 @@ void CMainFrame::OnFilePrintDynamic()
 {
     rpt::NewPrintContext context;
     context.headerMgr = CCollectionModels::Of(m_context).Columns();
-    context.reportsFolder = theApp().GetReportsDirectory();
+    context.reportsFolder = m_context.Session().GetReportsDirectory();
     context.documentTitle = GetCaptionBar() ? GetCaptionBar()->GetText() : QString();
     const COleDateTime& start = GetReportDrivers().GetReportStartDate();
     const COleDateTime& end = GetReportDrivers().GetReportEndDate();
@@ -95,8 +95,8 @@ void CMainFrame::OnFilePrintDynamic()
 void CMainFrame::ConnectReportCommands()
 {
     GetReportDrivers();
-    theApp().SetReportRoutines(m_pReportHost.get());
-    CCollectionModels::Of(theApp().Context()).SetReports(m_pReportHost.get());
+    m_context.Session().SetReportRoutines(m_pReportHost.get());
+    CCollectionModels::Of(m_context).SetReports(m_pReportHost.get());
 
     for (int id : kFixedReports) {
         SetCommandHandler(id, [this, id] {
@@ -110,14 +110,14 @@ void CMainFrame::ConnectReportCommands()
                                               m_pReportHost->SelectedNode());
     });
     SetCommandHandler(cmd::ID_OUTPUT_REPORT_USING, [this] {
-        CCollectionModels::Of(theApp().Context()).OutputReportUsing(m_pReportHost->SelectedNode());
+        CCollectionModels::Of(m_context).OutputReportUsing(m_pReportHost->SelectedNode());
     });
     SetCommandHandler(cmd::ID_OUTPUT_REPORT_ALL, [this] { GetReportDrivers().PrintReportUsing(nullptr); });
     SetCommandHandler(cmd::ID_PRINT_LABELS_USING, [this] {
-        CCollectionModels::Of(theApp().Context()).PrintLabelsUsing(m_pReportHost->SelectedNode());
+        CCollectionModels::Of(m_context).PrintLabelsUsing(m_pReportHost->SelectedNode());
     });
     SetCommandHandler(cmd::ID_PRINT_FILE_CARDS, [this] {
-        CCollectionModels::Of(theApp().Context()).OutputFileCardsUsing(m_pReportHost->SelectedNode());
+        CCollectionModels::Of(m_context).OutputFileCardsUsing(m_pReportHost->SelectedNode());
     });
     SetCommandHandler(cmd::ID_PURCHASES_REPORT, [this] { OnPurchasesReport(); });
     SetCommandHandler(
@@ -128,7 +128,7 @@ void CMainFrame::ConnectReportCommands()
         SetCommandHandler(command.id, [this, run = command.run] {
             rpt::DesignerCommandContext context;
             context.parent = this;
-            context.reportsFolder = theApp().GetReportsDirectory();
+            context.reportsFolder = m_context.Session().GetReportsDirectory();
             context.reportData.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
             const COleDateTime& start = GetReportDrivers().GetReportStartDate();
             const COleDateTime& end = GetReportDrivers().GetReportEndDate();
@@ -141,9 +141,9 @@ void CMainFrame::ConnectReportCommands()
 
 void CMainFrame::DisconnectReportCommands()
 {
-    if (m_pReportHost && theApp().GetReportRoutines() == m_pReportHost.get())
-        theApp().SetReportRoutines(nullptr);
-    CCollectionModels& models = CCollectionModels::Of(theApp().Context());
+    if (m_pReportHost && m_context.Session().GetReportRoutines() == m_pReportHost.get())
+        m_context.Session().SetReportRoutines(nullptr);
+    CCollectionModels& models = CCollectionModels::Of(m_context);
     if (m_pReportHost && models.Reports() == m_pReportHost.get())
         models.SetReports(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "app/totalsworker.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/notesquery.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -140,7 +141,7 @@ QString CMainFrame::NoteTotalsSql(const NotesQuery& query)
 bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
 {
     auto* pNotes = pList ? dynamic_cast<CCollectionItemsSet*>(pList->GetRecordSet()) : nullptr;
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pNotes || !pDatabase || !pNotes->IsOpen())
         return false;
     if (pList->GetItemCount() == 0) {
@@ -178,7 +179,7 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
 bool CMainFrame::StartNoteTotals(CMDListView* pList)
 {
     auto* pNotes = pList ? dynamic_cast<CCollectionItemsSet*>(pList->GetRecordSet()) : nullptr;
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pNotes || !pDatabase || !pDatabase->IsOpen() || !pNotes->IsOpen() || pList->GetItemCount() == 0)
         return false;
     const QString sql = NoteTotalsSql(pList);
@@ -188,7 +189,7 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
     m_pTotalsSet = pList->GetRecordSet();
     m_nTotalsCount = pList->GetItemCount();
     m_bTotalsKeysPending = !pList->HasAllRows();
-    m_nTotalsTicket = TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(theApp()), sql,
+    m_nTotalsTicket = TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.Session()), sql,
                                               VersionOf(*pDatabase), pList->GetQuery().GetValues());
     // Greyed until the answer comes.
     for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
@@ -212,14 +213,14 @@ CTotalsWorker* CMainFrame::TotalsWorker()
 
 void CMainFrame::PrepareNoteTotals(const NotesQuery& query)
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     const QString sql = NoteTotalsSql(query);
     if (!pDatabase || !pDatabase->IsOpen() || sql.isEmpty() || HasEnabledPopup())
         return;
     // No ticket is kept: the panes wait for the list's own request.
     RunReported(DaoReport::Quiet, [&] {
-        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(theApp()), sql, VersionOf(*pDatabase),
-                                query.GetValues());
+        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.Session()), sql,
+                                VersionOf(*pDatabase), query.GetValues());
     });
 }
 
@@ -273,7 +274,7 @@ void CMainFrame::OnUpdateTotalCostPane()
         text = QStringLiteral("---");
     } else {
         QString amount;
-        theApp().FormatCurrency(cost, amount, true, CCollectApp::NullAsZero);
+        m_context.Session().FormatCurrency(cost, amount, true, CCollectApp::NullAsZero);
         text = QStringLiteral("Total Cost: ") + amount;
     }
     SetPaneText(cmd::ID_INDICATOR_COST, text);
@@ -290,7 +291,7 @@ void CMainFrame::OnUpdateTotalValuePane()
         text = QStringLiteral("---");
     } else {
         QString amount;
-        theApp().FormatCurrencyOptSymbol(value, true, amount, true, CCollectApp::NullAsDashes);
+        m_context.Session().FormatCurrencyOptSymbol(value, true, amount, true, CCollectApp::NullAsDashes);
         text = QStringLiteral("Total Value: ") + amount;
     }
     SetPaneText(cmd::ID_INDICATOR_VALUE, text);

@@ -8,6 +8,7 @@
 #include "app/splitter.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/trees/otherbar.h"
+#include "data/appcontext.h"
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -52,13 +53,13 @@ bool ReferenceKindOf(unsigned id, ReferenceKind& kind)
 
 // The attachment dialog for a new attachment of many rows: a detached copy of
 // what the user entered, or null after Cancel.
-std::unique_ptr<CAttachmentsSet> AttachmentFromDialog(QWidget* parent)
+std::unique_ptr<CAttachmentsSet> AttachmentFromDialog(QWidget* parent, CDaoDatabase* pDatabase)
 {
     CAttachmentPropertiesDlg dialog(parent);
     dialog.SetCaptionID(kStringAddAttachment);
     if (dialog.exec() != QDialog::Accepted || !dialog.GetItemSet())
         return nullptr;
-    auto pCopy = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
+    auto pCopy = std::make_unique<CAttachmentsSet>(pDatabase);
     pCopy->CopyFrom(*dialog.GetItemSet());
     // The dialog's own row is not stored: each selected row gets a copy.
     RunReported(DaoReport::Quiet, [&] { dialog.GetItemSet()->CancelUpdate(); });
@@ -176,7 +177,7 @@ void CMainFrame::AddReferenceFromMenu(ReferenceKind kind, int addedHint)
     // The View By list that lists that kind reads again and selects it.
     if (CCollectDoc* pDoc = GetDocument())
         pDoc->OnRecordAdded(*pRecord);
-    theApp().RefreshOtherBar();
+    m_context.Session().RefreshOtherBar();
 }
 
 void CMainFrame::ConnectViewByCommands()
@@ -188,7 +189,8 @@ void CMainFrame::ConnectViewByCommands()
 
 std::unique_ptr<CAttachmentsSet> CMainFrame::ChooseAttachment(QWidget* parent)
 {
-    return m_chooseAttachment ? m_chooseAttachment(parent) : AttachmentFromDialog(parent);
+    return m_chooseAttachment ? m_chooseAttachment(parent)
+                              : AttachmentFromDialog(parent, m_context.Database());
 }
 
 ListHooks CMainFrame::MakeListHooks()

@@ -3,6 +3,7 @@
 // when the status has none, and selects its row.
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -10,15 +11,15 @@
 
 void CMainFrame::GoToNote(qint32 noteId)
 {
-    CCollectApp& app = theApp();
-    CDaoDatabase* pDatabase = app.GetDatabase();
+    CCollectApp& app = m_context.Session();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (noteId == 0 || !pDatabase)
         return;
     qint32 collectionId = 0;
     qint32 typeId = 0;
     QString status;
     const bool found = ReportFailures(app, false, [&] {
-        CCollectionItemsSet note(theApp().Context(), pDatabase);
+        CCollectionItemsSet note(m_context, pDatabase);
         note.Open(dbOpenDynaset,
                   note.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
         const bool there = !note.IsEOF();

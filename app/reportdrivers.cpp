@@ -9,6 +9,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/coincollobject.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/ui/prompt.h"
@@ -266,9 +267,9 @@ CReportTables& CReportDrivers::Tables()
 {
     // The database is opened anew after a restore or a compaction: the sets
     // follow it.
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_host.Context().Database();
     if (!m_tables || m_pTablesDatabase != pDatabase) {
-        m_tables = std::make_unique<CReportTables>(pDatabase);
+        m_tables = std::make_unique<CReportTables>(m_host.Context(), pDatabase);
         m_pTablesDatabase = pDatabase;
     }
     return *m_tables;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CAppContext;
 class CCoinCollObject;
 class CDaoDatabase;
 class CCollectionItemsSet;
@@ -37,6 +38,8 @@ class IReportHost
 {
 public:
     virtual ~IReportHost() = default;
+    // The run the loops read: its collection file and models.
+    virtual CAppContext& Context() = 0;
     virtual QWidget* ReportParent() = 0;
     virtual QString ReportsFolder() = 0;
     // The text of the caption bar (empty when it has none).

@@ -12,6 +12,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -172,8 +173,8 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     // The report's sets read through a connection of its own; the root
     // tables are opened off the window's thread.
-    CReportReader reader(theApp().GetDatabase());
-    CReportTables tables(reader.Database());
+    CReportReader reader(m_host.Context().Database());
+    CReportTables tables(m_host.Context(), reader.Database());
     m_pReadTables = &tables;
     const RowsReader rowsReader(m_pRowsReader, reader);
     struct Restore
@@ -566,8 +567,8 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
 
 LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportReader reader(theApp().GetDatabase());
-    CCollectionItemsSet set(theApp().Context(), reader.Database());
+    CReportReader reader(m_host.Context().Database());
+    CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);
     if (opened != Opened::Rows)
@@ -583,7 +584,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
 
 LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportReader reader(theApp().GetDatabase());
+    CReportReader reader(m_host.Context().Database());
     CVarietiesSet set(reader.Database());
     qint32 rowCount = -1;
     const Opened opened =
@@ -599,16 +600,16 @@ LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject
 
 LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportReader reader(theApp().GetDatabase());
-    CValueItemsSet set(theApp().Context(), reader.Database());
+    CReportReader reader(m_host.Context().Database());
+    CValueItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened =
         OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Values"), pNode, rowCount);
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
-    const IValueTables* pTables = theApp().GetValueTables();
+    const IValueTables* pTables = m_host.Context().Session().GetValueTables();
     const QString title =
-        pTables ? pTables->GetTableCaption(CCollectionModels::Of(theApp().Context()).ValueTableOfNode(pNode))
+        pTables ? pTables->GetTableCaption(CCollectionModels::Of(m_host.Context()).ValueTableOfNode(pNode))
                 : QString();
     const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
@@ -619,8 +620,8 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     const QString printer = PrinterText(job);
-    CReportReader reader(theApp().GetDatabase());
-    CCollectionItemsSet set(theApp().Context(), reader.Database());
+    CReportReader reader(m_host.Context().Database());
+    CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);
     if (opened != Opened::Rows)

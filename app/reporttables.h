@@ -13,6 +13,7 @@
 #include <memory>
 
 class CCoinCollObject;
+class CAppContext;
 class CDaoDatabase;
 
 namespace reports {
@@ -21,7 +22,7 @@ namespace reports {
 class CReportTables
 {
 public:
-    explicit CReportTables(CDaoDatabase* pDatabase);
+    CReportTables(CAppContext& context, CDaoDatabase* pDatabase);
     ~CReportTables();
     // Null for a name that is no report table (names compare exactly).
     CDisplayRecord* Find(const QString& table) const;

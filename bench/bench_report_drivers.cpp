@@ -103,6 +103,7 @@ int g_lastPage = 0;
 class BenchHost : public reports::IReportHost
 {
 public:
+    CAppContext& Context() override { return theApp().Context(); }
     QWidget* ReportParent() override { return parent; }
     QString ReportsFolder() override { return folder; }
     QString CaptionBarText() override { return {}; }

@@ -17,6 +17,7 @@ namespace reporttest {
 class Host : public reports::IReportHost
 {
 public:
+    CAppContext& Context() override { return theApp().Context(); }
     QWidget* ReportParent() override { return nullptr; }
     QString ReportsFolder() override { return folder; }
     QString CaptionBarText() override { return QStringLiteral("Caption"); }

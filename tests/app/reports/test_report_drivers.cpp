@@ -64,6 +64,7 @@ QString DescribeOptions(const rpt::CReportJob& job)
 class TestHost : public IReportHost
 {
 public:
+    CAppContext& Context() override { return theApp().Context(); }
     QWidget* ReportParent() override { return parent; }
     QString ReportsFolder() override { return folder; }
     QString CaptionBarText() override { return QStringLiteral("My Collection"); }

@@ -80,7 +80,7 @@ protected:
     QMap<qint32, Recorder> TableValues(const QString& table, qint32 parentKey = 0,
                                        const QString& parent = QString())
     {
-        CReportTables tables(Db());
+        CReportTables tables(theApp().Context(), Db());
         CDisplayRecord* pSet = tables.Find(table);
         QMap<qint32, Recorder> rows;
         EXPECT_NE(pSet, nullptr);
@@ -293,7 +293,7 @@ TEST_F(ReportFields, ValueRowsCarryTheirVarietyAndSortByTheSetsColumns)
                   image.text);
     }
 
-    CReportTables tables(Db());
+    CReportTables tables(theApp().Context(), Db());
     CDisplayRecord* pSet = tables.Find(QStringLiteral("Values"));
     ASSERT_NE(pSet, nullptr);
     const struct
@@ -346,7 +346,7 @@ TEST_F(ReportFields, CountryAndSeriesFoldersNarrowTheValueRows)
     CDataYear states1953(1953, pStates); // a variety without a value row
     CDataYear canada1934(1934, pCanada); // another country's series
 
-    CReportTables tables(Db());
+    CReportTables tables(theApp().Context(), Db());
     CDisplayRecord* pSet = tables.Find(QStringLiteral("Values"));
     ASSERT_NE(pSet, nullptr);
     const struct
@@ -421,7 +421,7 @@ TEST_F(ReportFields, DirectoryAndContactRows)
 
 TEST_F(ReportFields, UnknownSortNamesReachNoSql)
 {
-    CReportTables tables(Db());
+    CReportTables tables(theApp().Context(), Db());
     CDisplayRecord* pSet = tables.Find(QStringLiteral("NationalNote"));
     ASSERT_NE(pSet, nullptr);
     const QString sorted = ReportTableQuery(*pSet, QStringLiteral("NationalNote"), nullptr,
