@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 CCollectionItemsSet::CCollectionItemsSet(CAppContext& context, CDaoDatabase* pDatabase)
-    : CDisplayRecord(context.PictureChanges(), pDatabase)
+    : CDisplayRecord(context.PictureChanges(), pDatabase), m_context(context)
 {
     m_nFields = kFieldCount;
     m_nDefaultType = dbOpenDynaset;
@@ -280,7 +280,7 @@ QString CCollectionItemsSet::GetFieldName(int columnCode)
 
 void CCollectionItemsSet::EditRecord()
 {
-    INoteSheet* pSheet = theApp().GetNoteSheet();
+    INoteSheet* pSheet = m_context.NoteSheet();
     if (!pSheet)
         return;
     RunReported(DaoReport::Own, [&] { pSheet->OpenForRecord(this); });

@@ -207,5 +207,7 @@ public:
     QString m_IssueDate;
 
 private:
+    CAppContext& m_context;
+
     bool CloneRows(const QString& query, qint32 newParentId, bool bAttachments);
 };

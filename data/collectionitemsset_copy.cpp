@@ -1,6 +1,6 @@
 // The notes set's copying operations: values from another note, pictures,
 // notebook items and attachments.
-#include "data/collectapp.h"
+#include "data/appcontext.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
@@ -120,7 +120,7 @@ bool CCollectionItemsSet::CloneAttachments(qint32 newParentId)
 
 bool CCollectionItemsSet::CloneRows(const QString& query, qint32 newParentId, bool bAttachments)
 {
-    CDaoDatabase* database = m_pDatabase ? m_pDatabase : theApp().GetDatabase();
+    CDaoDatabase* database = m_pDatabase ? m_pDatabase : m_context.Database();
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         CDaoRecordset rows(database);
         rows.Open(dbOpenDynaset, query);

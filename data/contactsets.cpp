@@ -161,7 +161,7 @@ qint32 CContactSet::FindBookmarkByID(qint32 id)
 void CContactSet::EditRecord()
 {
     RunEditor();
-    CDocument* pDoc = theApp().GetDocument();
+    CDocument* pDoc = Context().Document();
     if (!pDoc)
         return;
     if (m_layout.editHint == kHintShowRecord)

@@ -62,7 +62,7 @@ QString CNamedListSet::GetFieldName(int columnCode)
 void CNamedListSet::EditRecord()
 {
     RunEditor();
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = Context().Document())
         pDoc->UpdateAllViews(nullptr, kHintRedrawDetails);
 }
 

@@ -15,7 +15,7 @@
 
 CQueryDisplaySet::CQueryDisplaySet(CAppContext& context, savedqueries::IQueryEditor* pEditor,
                                    CDaoDatabase* pDatabase)
-    : CDisplayRecord(context.PictureChanges(), pDatabase), m_pEditor(pEditor)
+    : CDisplayRecord(context.PictureChanges(), pDatabase), m_context(context), m_pEditor(pEditor)
 {
 }
 
@@ -48,13 +48,13 @@ void CQueryDisplaySet::EditRecord()
     if (!pEditor || !pEditor->EditQuery(name, sql))
         return;
     SetQuery(m_nId, name, sql);
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = m_context.Document())
         pDoc->UpdateAllViews(nullptr, kHintRedrawDetails);
 }
 
 bool CQueryDisplaySet::CanDeleteSelection()
 {
-    return CCatalogStatements(theApp()).DeleteQueryDef(m_strName);
+    return m_context.Statements().DeleteQueryDef(m_strName);
 }
 
 int CQueryDisplaySet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction)
@@ -111,7 +111,7 @@ QString CQueryDisplaySet::GetImagePath(int slot)
 bool CQueryDisplaySet::LoadAt(int index)
 {
     savedqueries::SavedQuery query;
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     const bool bRead =
         pDb && ReportFailures(DaoReport::Quiet, false, [&] { return savedqueries::At(*pDb, index, query); });
     SetQuery(query.id, query.name, query.sql);

@@ -66,6 +66,7 @@ public:
     static int DeleteQueriesAt(const QList<int>& rows);
 
 private:
+    CAppContext& m_context;
     savedqueries::IQueryEditor* m_pEditor = nullptr;
     qint32 m_nId = 0;
     QString m_strName;

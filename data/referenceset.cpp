@@ -10,8 +10,8 @@
 CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, const char* table, int fields,
                              const char* keyColumn, const QString& nameColumn,
                              CCollectApp::ReferenceTable referenceTable, Opening opening)
-    : CTableSet(context.PictureChanges(), pDatabase, table, fields), m_keyColumn(keyColumn),
-      m_nameColumn(nameColumn), m_referenceTable(referenceTable), m_opening(opening)
+    : CTableSet(context.PictureChanges(), pDatabase, table, fields), m_context(context),
+      m_keyColumn(keyColumn), m_nameColumn(nameColumn), m_referenceTable(referenceTable), m_opening(opening)
 {
 }
 

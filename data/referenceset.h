@@ -52,6 +52,7 @@ protected:
                   const char* keyColumn, const QString& nameColumn,
                   CCollectApp::ReferenceTable referenceTable, Opening opening);
 
+    CAppContext& Context() const { return m_context; }
     // The condition "[key] = id".
     QString KeyIs(qint32 id) const;
     // Runs the application's reference editor on this record.
@@ -82,6 +83,7 @@ protected:
     }
 
 private:
+    CAppContext& m_context;
     const char* m_keyColumn;
     QString m_nameColumn;
     CCollectApp::ReferenceTable m_referenceTable;

@@ -101,7 +101,7 @@ CCoinListView::CCoinListView(CAppContext& context, ListHooks hooks, QWidget* par
     m_nListKind = kKindNotes;
     m_exportDialog = [this](ExportChoice& choice) { return RunExportDialog(m_context, this, choice); };
     m_moveCopyDialog = [this](CCollection*& pTarget, bool& bCopy) {
-        CMoveCoinsDlg dialog(window());
+        CMoveCoinsDlg dialog(m_context, window());
         if (dialog.exec() != QDialog::Accepted)
             return false;
         pTarget = dialog.m_pTargetCollection;

@@ -3,6 +3,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "platform/output/filetypes.h"
 #include "platform/ui/prompt.h"
@@ -19,13 +20,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CExportHTMLDlg::CExportHTMLDlg(int kind, const QString& path, QWidget* parent) : QDialog(parent)
+CExportHTMLDlg::CExportHTMLDlg(CAppContext& context, int kind, const QString& path, QWidget* parent)
+    : QDialog(parent), m_context(context)
 {
     setWindowTitle(QStringLiteral("Save Selected Fields In..."));
     qint32 pictures = 1;
     qint32 browser = 1;
     qint32 first = 1;
-    theApp().GetHtmlExportOptions(pictures, browser, first, m_nSelectedOnly);
+    m_context.Session().GetHtmlExportOptions(pictures, browser, first, m_nSelectedOnly);
 
     // A pattern names no file: the edit starts with the pattern's folder,
     // the pattern is what the save dialog of Browse lists.
@@ -39,7 +41,7 @@ CExportHTMLDlg::CExportHTMLDlg(int kind, const QString& path, QWidget* parent) :
     pathRow->addWidget(browse);
 
     m_pFields = new QListWidget(this);
-    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns())
         pColumns->FillExportFieldList(kind, m_pFields);
     auto* fieldsLabel = new QLabel(QStringLiteral("Fields to E&xport:"), this);
     fieldsLabel->setBuddy(m_pFields);
@@ -158,7 +160,7 @@ void CExportHTMLDlg::accept()
         if (CColumnInfo* column = CColumnInfo::FromItemData(item->data(CColumnInfo::kItemDataRole)))
             m_options.columns << column;
     }
-    theApp().SetHtmlExportOptions(m_options.pictures, m_options.showInBrowser, m_options.picturesFirst,
-                                  m_nSelectedOnly);
+    m_context.Session().SetHtmlExportOptions(m_options.pictures, m_options.showInBrowser,
+                                             m_options.picturesFirst, m_nSelectedOnly);
     QDialog::accept();
 }

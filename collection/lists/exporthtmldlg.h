@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+class CAppContext;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -17,7 +18,7 @@ class CExportHTMLDlg : public QDialog
     Q_OBJECT
 public:
     // kind: the list kind whose columns are offered; path: the file offered.
-    CExportHTMLDlg(int kind, const QString& path, QWidget* parent = nullptr);
+    CExportHTMLDlg(CAppContext& context, int kind, const QString& path, QWidget* parent = nullptr);
     ~CExportHTMLDlg() override;
 
     QString GetPathName() const;
@@ -42,6 +43,7 @@ private:
     static bool IsFilePattern(const QString& path);
     static QString FolderOf(const QString& path);
 
+    CAppContext& m_context;
     QLineEdit* m_pPath = nullptr;
     QListWidget* m_pFields = nullptr;
     QCheckBox* m_pBrowser = nullptr;

@@ -4,6 +4,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/document.h"
@@ -76,11 +77,12 @@ bool WriteList(CMDListView& list, const QString& path, const Options& options, Q
 
 void ExportList(CMDListView& list)
 {
-    CCollectApp& app = theApp();
-    if (app.GetExportsFolder().isEmpty())
+    CAppContext& context = list.Context();
+    CCollectApp& app = context.Session();
+    if (context.ExportsFolder().isEmpty())
         app.InitExportsFolder();
-    const QString folder = app.GetExportsFolder();
-    CExportHTMLDlg dlg(CCollectionModels::Of(app.Context()).SelectedNodeKind(),
+    const QString folder = context.ExportsFolder();
+    CExportHTMLDlg dlg(context, CCollectionModels::Of(context).SelectedNodeKind(),
                        QDir(folder).filePath(QStringLiteral("*.html;*.htm")), &list);
     if (dlg.exec() != QDialog::Accepted)
         return;

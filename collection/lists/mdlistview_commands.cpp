@@ -3,6 +3,7 @@
 // and the sums over all or the selected rows. Every walk puts the display
 // set back where it stood, on every path.
 #include "collection/lists/mdlistview.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
 #include "data/catalogstatements.h"
@@ -223,7 +224,7 @@ void CMDListView::OnCloneRecords()
     const bool cloned = ReportFailures(DaoReport::Own, false, [&] {
         for (int row : rows) {
             pSource->SetAbsolutePosition(row);
-            CCollectionItemsSet copy(m_context, theApp().GetDatabase());
+            CCollectionItemsSet copy(m_context, m_context.Database());
             copy.Open(dbOpenDynaset, copy.GetSelectSQL());
             copy.AddNew();
             // The copy keeps the key AddNew gave it.
@@ -277,7 +278,7 @@ bool CMDListView::QuickAddToCurrentCollection()
                 const qint32 varietyId = m_pRecordSet->GetVarietyID();
                 const qint32 typeId =
                     services::VarLong(m_pRecordSet->GetFieldValue(QStringLiteral("TypeID")));
-                if (!CCatalogStatements(theApp()).QuickAddNote(typeId, varietyId))
+                if (!m_context.Statements().QuickAddNote(typeId, varietyId))
                     return false;
             }
             return true;
@@ -307,7 +308,7 @@ bool CMDListView::OnSelectionCommand(int id, CCmdUI* pCmdUI)
         break;
     case cmd::ID_ADD_IMAGE:
         if (pCmdUI) {
-            const IAppViews* pViews = theApp().GetViews();
+            const IAppViews* pViews = m_context.Views();
             pCmdUI->Enable(selected && dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr &&
                            !(pViews && pViews->IsDatabasePaneActive()));
         } else {
@@ -398,7 +399,7 @@ void CMDListView::AddAttachmentToSelected()
             // A row that fails is reported; the others still get theirs.
             RunReported(DaoReport::Own, [&] {
                 const qint32 parentId = RecordIdAtRow(rows[i]);
-                CAttachmentsSet attachment(theApp().GetDatabase());
+                CAttachmentsSet attachment(m_context.Database());
                 attachment.Open();
                 attachment.AddNew();
                 // Every row gets its own key, not the one the chosen copy carries.

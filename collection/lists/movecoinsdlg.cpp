@@ -3,7 +3,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
+#include "data/appcontext.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/icons.h"
 
@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CMoveCoinsDlg::CMoveCoinsDlg(QWidget* parent) : QDialog(parent)
+CMoveCoinsDlg::CMoveCoinsDlg(CAppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("MoveCoinsDlg"));
     setWindowTitle(QStringLiteral("Move or Copy Notes"));
@@ -48,7 +48,7 @@ bool CMoveCoinsDlg::OnInitDialog()
 {
     m_pOk->setEnabled(false);
     m_pList->clear();
-    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
         pMgr->FillCollectionListBox(m_pList, false);
     return true;
 }

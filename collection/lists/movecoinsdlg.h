@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class CAppContext;
 class CCollection;
 class QCheckBox;
 class QListWidget;
@@ -14,7 +15,7 @@ class CMoveCoinsDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CMoveCoinsDlg(QWidget* parent = nullptr);
+    explicit CMoveCoinsDlg(CAppContext& context, QWidget* parent = nullptr);
     ~CMoveCoinsDlg() override;
 
     // Disables OK and fills the list; the constructor runs it.
@@ -30,6 +31,7 @@ public:
     QPushButton* GetOkButton() const { return m_pOk; }
 
 private:
+    CAppContext& m_context;
     QListWidget* m_pList = nullptr;
     QCheckBox* m_pCopy = nullptr;
     QPushButton* m_pOk = nullptr;

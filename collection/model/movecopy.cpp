@@ -1,7 +1,7 @@
 // Moving and copying the notes selected in a list into another collection.
 
 #include "collection/model/collection.h"
-#include "data/collectapp.h"
+#include "data/appcontext.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
@@ -31,7 +31,7 @@ void RestorePosition(CCollectionItemsSet& display, qint32 position)
 bool CCollection::MoveNote(CCollectionItemsSet& display)
 {
     // One note's failure is reported and the walk goes on with the next.
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
     return ReportFailures(false, [&] {
@@ -44,7 +44,7 @@ bool CCollection::MoveNote(CCollectionItemsSet& display)
 void CCollection::CopyNote(CCollectionItemsSet& display)
 {
     // Errors reach the walk, which ends on them.
-    CCollectionItemsSet copy(m_context, theApp().GetDatabase());
+    CCollectionItemsSet copy(m_context, m_context.Database());
     copy.Open(dbOpenDynaset, copy.GetSelectSQL());
     copy.AddNew();
     const qint32 newId = copy.m_ID;

@@ -7,8 +7,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-CCollectionBar::CCollectionBar(QWidget* parent) : CCollectionBar(theApp().Context(), parent) {}
-
 CCollectionBar::CCollectionBar(CAppContext& context, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CollectionBar"));

@@ -15,8 +15,6 @@ public:
     // The tree's fill, images, drop target and remembered expanded types are
     // set up here; the pane is usable at once.
     explicit CCollectionBar(CAppContext& context, QWidget* parent = nullptr);
-    // For makers that hold no context yet: the application object's.
-    explicit CCollectionBar(QWidget* parent = nullptr);
     ~CCollectionBar() override;
 
     // Fills the tree again and re-expands the remembered types.

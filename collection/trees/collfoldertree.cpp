@@ -46,8 +46,6 @@ bool IsOffered(const QMimeData* pData)
 
 } // namespace
 
-CCollFolderTree::CCollFolderTree(QWidget* parent) : CCollFolderTree(theApp().Context(), parent) {}
-
 CCollFolderTree::CCollFolderTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
 {
     setObjectName(QStringLiteral("CollectionsTree"));

@@ -27,8 +27,6 @@ public:
     static constexpr int kImageCount = 12;
 
     explicit CCollFolderTree(CAppContext& context, QWidget* parent = nullptr);
-    // For makers that hold no context yet: the application object's.
-    explicit CCollFolderTree(QWidget* parent = nullptr);
     ~CCollFolderTree() override;
 
     // ---- the folder-tree operations

@@ -33,8 +33,6 @@ bool IsTrashCan(const CCoinCollObject* pNode)
 
 } // namespace
 
-COVFolderTree::COVFolderTree(QWidget* parent) : COVFolderTree(theApp().Context(), parent) {}
-
 COVFolderTree::COVFolderTree(CAppContext& context, QWidget* parent) : CTreeCtrlEx(parent), m_context(context)
 {
 }

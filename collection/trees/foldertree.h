@@ -32,8 +32,6 @@ public:
 
     // A tree of the context's run.
     explicit COVFolderTree(CAppContext& context, QWidget* parent = nullptr);
-    // For makers that hold no context yet: the application object's.
-    explicit COVFolderTree(QWidget* parent = nullptr);
     ~COVFolderTree() override;
 
     CAppContext& Context() const { return m_context; }

@@ -8,8 +8,6 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-COtherBar::COtherBar(QWidget* parent) : COtherBar(theApp().Context(), parent) {}
-
 COtherBar::COtherBar(CAppContext& context, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ViewByBar"));

@@ -12,8 +12,6 @@ class COtherBar : public QWidget
 {
 public:
     explicit COtherBar(CAppContext& context, QWidget* parent = nullptr);
-    // For makers that hold no context yet: the application object's.
-    explicit COtherBar(QWidget* parent = nullptr);
     ~COtherBar() override;
 
     COtherFolderTree* GetTree() const { return m_pTree; }

@@ -189,8 +189,6 @@ bool SameFolder(const CCoinCollObject* pNode, const CRuntimeClass* pClass, qint3
 
 } // namespace
 
-COtherFolderTree::COtherFolderTree(QWidget* parent) : COtherFolderTree(theApp().Context(), parent) {}
-
 COtherFolderTree::COtherFolderTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
 {
     setObjectName(QStringLiteral("ViewByTree"));

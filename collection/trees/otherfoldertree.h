@@ -47,8 +47,6 @@ public:
     static constexpr int kImageCount = 60;
 
     explicit COtherFolderTree(CAppContext& context, QWidget* parent = nullptr);
-    // For makers that hold no context yet: the application object's.
-    explicit COtherFolderTree(QWidget* parent = nullptr);
     ~COtherFolderTree() override;
 
     // ---- the folder-tree operations

@@ -62,7 +62,7 @@ const HelpCase kCases[] = {
     {"apply values", HelpContext::ApplyValues, "values.html", "apply-values",
      [] { return std::make_unique<CApplyValuesDlg>(nullptr); }},
     {"move or copy notes", HelpContext::MoveCopyNotes, "collections.html", "move-copy",
-     [] { return std::make_unique<CMoveCoinsDlg>(); }},
+     [] { return std::make_unique<CMoveCoinsDlg>(theApp().Context()); }},
 };
 
 class DialogHelpTest : public FrameTest

@@ -285,7 +285,8 @@ namespace {
 TEST_F(HtmlExport, DialogRemembersItsOptionsForTheRun)
 {
     {
-        CExportHTMLDlg dlg(CCoinCollObject::kKindCollection, QDir(out.path()).filePath(QStringLiteral("a")));
+        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection,
+                           QDir(out.path()).filePath(QStringLiteral("a")));
         EXPECT_TRUE(dlg.GetShowInBrowser()->isChecked());
         EXPECT_TRUE(dlg.GetShowFirst()->isChecked());
         EXPECT_EQ(dlg.GetImagesCombo()->currentText(), QStringLiteral("1"));
@@ -308,7 +309,7 @@ TEST_F(HtmlExport, DialogRemembersItsOptionsForTheRun)
         EXPECT_EQ(options.pictures, 3);
         EXPECT_EQ(options.columns.size(), dlg.GetFieldList()->count() - 1);
     }
-    CExportHTMLDlg dlg(CCoinCollObject::kKindCollection, QString());
+    CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection, QString());
     EXPECT_FALSE(dlg.GetShowInBrowser()->isChecked());
     EXPECT_EQ(dlg.GetImagesCombo()->currentText(), QStringLiteral("3"));
     // No file name: the dialog stays open.

@@ -18,7 +18,7 @@ TEST_F(ListFixture, HtmlExportDialogOpensOnTheFolderAndAsksForAMissingName)
     ASSERT_TRUE(QDir().mkpath(folder));
     {
         // As the export command opens it.
-        CExportHTMLDlg dlg(CCoinCollObject::kKindCollection,
+        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection,
                            QDir(folder).filePath(QStringLiteral("*.html;*.htm")));
         EXPECT_EQ(dlg.GetPathEdit()->text().toStdString(), (folder + u'/').toStdString());
     }
@@ -49,7 +49,7 @@ TEST_F(ListFixture, HtmlExportDialogOpensOnTheFolderAndAsksForAMissingName)
             prompts.AnswerSaveFile(chosen);
         else if (c.save == kCancelled)
             prompts.Cancel(PromptKind::SaveFile);
-        CExportHTMLDlg dlg(CCoinCollObject::kKindCollection, QString());
+        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection, QString());
         dlg.GetPathEdit()->setText(c.typed);
         dlg.accept();
         EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);

@@ -139,7 +139,7 @@ TEST_F(CollTreeTest, CollectionsPaneFillsItsTreeAndKeepsItInsideItsBorder)
 {
     theApp().GetExpandTypeIds() = {quint32(kTypeTwo)};
     theApp().GetExpandCollectionIds() = {quint32(kMineId)};
-    CCollectionBar bar;
+    CCollectionBar bar(theApp().Context());
     bar.resize(300, 500);
     bar.show();
     CCollFolderTree* pTree = bar.GetTree();
@@ -670,7 +670,7 @@ protected:
                 m_tree.GetItemStateImage(a2), m_tree.GetItemStateImage(b)};
     }
 
-    COVFolderTree m_tree;
+    COVFolderTree m_tree{theApp().Context()};
     Handle root = 0, a = 0, a1 = 0, a2 = 0, b = 0;
 };
 

@@ -107,7 +107,7 @@ protected:
     {
         CCollectionMgr eager;
         EXPECT_TRUE(eager.LoadCollections());
-        CCollFolderTree tree;
+        CCollFolderTree tree(theApp().Context());
         for (CCollection* p : eager.GetCollections()) {
             p->RemoveAllCountries();
             EXPECT_TRUE(p->AddToTree(&tree, true, 0, !p->IsTrashCan(), false));

@@ -58,7 +58,7 @@ protected:
         m_noteTrash = AddNote(kTrashId, kType1928, m_v1928);
 
         ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
-        m_tree = std::make_unique<CCollFolderTree>();
+        m_tree = std::make_unique<CCollFolderTree>(theApp().Context());
         m_tree->resize(400, 700);
         m_tree->show();
     }

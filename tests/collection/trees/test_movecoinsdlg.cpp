@@ -29,7 +29,7 @@ TEST_F(CollTreeTest, MoveDialogOffersTheOtherCollectionsAndWaitsForOne)
     for (Handle selected : {RootNamed(QStringLiteral("My Collection")), TypeItem(kMineId, kType1928)}) {
         SCOPED_TRACE(Tree().GetItemText(selected).toStdString());
         Tree().SelectItem(selected);
-        CMoveCoinsDlg dialog;
+        CMoveCoinsDlg dialog(theApp().Context());
         EXPECT_FALSE(dialog.GetOkButton()->isEnabled());
         EXPECT_EQ(Offered(dialog),
                   (QStringList{QStringLiteral("Aardvark's Notes"), QStringLiteral("Want List")}));
@@ -48,7 +48,7 @@ TEST_F(CollTreeTest, ScreenshotOfTheMoveDialog)
 {
     Tree().FillTree(1, true);
     Tree().SelectItem(RootNamed(QStringLiteral("My Collection")));
-    CMoveCoinsDlg dialog;
+    CMoveCoinsDlg dialog(theApp().Context());
     dialog.GetCollectionList()->setCurrentRow(0);
     dialog.show();
     QApplication::processEvents();

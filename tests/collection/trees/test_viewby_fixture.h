@@ -101,7 +101,7 @@ protected:
             query.Close();
         }
         m_doc = std::make_unique<ViewByDocument>();
-        m_tree = std::make_unique<COtherFolderTree>();
+        m_tree = std::make_unique<COtherFolderTree>(theApp().Context());
         m_tree->resize(300, 700);
         m_tree->FillTree(1, true);
         m_tree->show();
