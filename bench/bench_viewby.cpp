@@ -91,7 +91,7 @@ int main(int argc, char** argv)
             list.OnInitialUpdate();
             list.resize(1000, 600);
             list.show();
-            COtherFolderTree tree;
+            COtherFolderTree tree(theApp().Context());
             tree.FillTree(1, true);
             tree.resize(300, 600);
             tree.show();
