@@ -11,6 +11,7 @@
 #include "data/collectapp.h"
 #include "support/fixtures.h"
 #include "support/secondrun.h"
+#include "tests/catalog/valuesdocument.h"
 #include "tests/collection/model/testdocument.h"
 
 #include <QDir>
@@ -39,18 +40,6 @@ const char* const kRowsB[] = {
     "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (2, 2, '1928')",
     "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (3, 2, '1945')",
     "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (4, 3, '1947')",
-};
-
-// Lists nothing; keeps the folders it was asked to show.
-class ValuesDocument : public TestDocument
-{
-public:
-    bool ShowValueObject(CCoinCollObject* pNode, bool) override
-    {
-        valueShown.append(pNode);
-        return true;
-    }
-    QList<CCoinCollObject*> valueShown;
 };
 
 QStringList ChildTexts(const CValueFolderTree& tree, CTreeCtrlEx::Handle parent)

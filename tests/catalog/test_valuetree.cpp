@@ -13,6 +13,7 @@
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/inplaceedit.h"
+#include "tests/catalog/valuesdocument.h"
 #include "tests/collection/model/testdocument.h"
 #include "valuelist_fixture.h"
 #include "values_fixture.h"
@@ -41,17 +42,6 @@ struct HintView : CView
 {
     QList<int> hints;
     void OnUpdate(CView*, int lHint, const CHintObject&) override { hints << lHint; }
-};
-
-class ValuesDocument : public TestDocument
-{
-public:
-    bool ShowValueObject(CCoinCollObject* pNode, bool) override
-    {
-        valueShown.append(pNode);
-        return true;
-    }
-    QList<CCoinCollObject*> valueShown;
 };
 
 class ValueTree : public ValuesDb
