@@ -25,26 +25,13 @@
 
 namespace {
 
-// Every field of the note the pages fill: the note's own values and the
-// texts kept beside the reference ids.
-void CopyPageFields(CCollectionItemsSet& target, const CCollectionItemsSet& values)
-{
-    target.CopyValues(values);
-    target.m_Dealer = values.m_Dealer;
-    target.m_Sold_To = values.m_Sold_To;
-    target.m_Location = values.m_Location;
-    target.m_Grading_Service = values.m_Grading_Service;
-    target.m_CharterNumber = values.m_CharterNumber;
-    target.m_CatalogNumber = values.m_CatalogNumber;
-}
-
 // Starts the next new note of the set with the values of a detached copy
 // (the fields of every page), keeping the [ID] the new record was given.
 void StartNoteLike(CCollectionItemsSet& set, const CCollectionItemsSet& values)
 {
     set.AddNew();
     const qint32 id = set.m_ID;
-    CopyPageFields(set, values);
+    set.CopyValues(values);
     set.m_ID = id;
 }
 
@@ -118,7 +105,7 @@ bool CCoin1Page::SaveNotes()
     CValueTable* pValueTable = GetValueTable();
     // What every page put into the record: the further notes carry it too.
     CCollectionItemsSet values(theApp().Context(), nullptr);
-    CopyPageFields(values, *pSet);
+    values.CopyValues(*pSet);
     const bool bTypedValue = pSet->m_Current_Value.GetStatus() == COleCurrency::valid;
     const int count = bAdd ? int(varieties.size()) : 1;
     INoteSheetShell* pShell = m_pSheet->GetShell();
@@ -171,7 +158,7 @@ bool CCoin1Page::SaveNotes()
                 StartNoteLike(*pSet, values);
             } else {
                 pSet->Edit();
-                CopyPageFields(*pSet, values);
+                pSet->CopyValues(values);
             }
         });
         if (bAdd && pShell)
