@@ -187,47 +187,11 @@ void CContactDlg::OnSend(int which)
 
 // ----------------------------------------------------------------- customers
 
-const CContactDlg::Form& CCustomerDlg::CustomerForm()
-{
-    static const Form form{176,
-                           175,
-                           {{"Na&me:", CContactSet::Name, 0, false},
-                            {"Com&pany:", CContactSet::Company, 0, false},
-                            {"Street Add&ress:", CContactSet::Address, kLimit, true},
-                            {"&City:", CContactSet::City, kLimit, false},
-                            {"State/Pro&vince:", CContactSet::Region, kLimit, false},
-                            {"&Zip/Postal Code:", CContactSet::PostalCode, kLimit, false},
-                            {"Countr&y:", CContactSet::Country, kLimit, false}},
-                           {{"Contac&t Name:", CContactSet::ContactName, kLimit, false},
-                            {"C&ontact Title:", CContactSet::ContactTitle, kLimit, false},
-                            {"P&hone:", CContactSet::Phone, kLimit, false},
-                            {"Fa&x:", CContactSet::Fax, kLimit, false}},
-                           {"&Web Site:", CContactSet::WebSite, kLimit, false},
-                           {"&Email:", CContactSet::Email1, kLimit, false},
-                           {"Email&2:", CContactSet::Email2, kLimit, false},
-                           {"Co&mments:", CContactSet::Notes, 0, true},
-                           [](CDaoDatabase* pDatabase) {
-                               return std::make_unique<CCustomersSet>(theApp().Context(), pDatabase);
-                           }};
-    return form;
-}
-
-CCustomerDlg::CCustomerDlg(int captionId, CCustomersSet* pSet, QWidget* parent)
-    : CContactDlg(CustomerForm(), captionId, pSet, parent)
-{
-}
-
-CCustomerDlg::CCustomerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CContactDlg(CustomerForm(), captionId, pNode, parent)
-{
-}
-
-// ------------------------------------------------------ dealers and services
-
 namespace {
 
-// Dealers and grading services share one form; a dealer's name takes 49
-// characters, a service's any number (the table refuses what it cannot hold).
+// Dealers, grading services and customers share one form; a dealer's name
+// takes 49 characters, a service's or a customer's any number (the table
+// refuses what it cannot hold).
 CContactDlg::Form FirmForm(const char* nameLabel, int nameLimit, int addCaptionId, int editCaptionId,
                            std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> create)
 {
@@ -251,6 +215,32 @@ CContactDlg::Form FirmForm(const char* nameLabel, int nameLimit, int addCaptionI
 }
 
 } // namespace
+
+const CContactDlg::Form& CCustomerDlg::CustomerForm()
+{
+    // A customer's form is a firm's with the company under the name.
+    static const Form form = [] {
+        Form customer = FirmForm("Na&me:", 0, 176, 175, [](CDaoDatabase* pDatabase) {
+            return std::unique_ptr<CContactSet>(
+                std::make_unique<CCustomersSet>(theApp().Context(), pDatabase));
+        });
+        customer.left.insert(1, {"Com&pany:", CContactSet::Company, 0, false});
+        return customer;
+    }();
+    return form;
+}
+
+CCustomerDlg::CCustomerDlg(int captionId, CCustomersSet* pSet, QWidget* parent)
+    : CContactDlg(CustomerForm(), captionId, pSet, parent)
+{
+}
+
+CCustomerDlg::CCustomerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
+    : CContactDlg(CustomerForm(), captionId, pNode, parent)
+{
+}
+
+// ------------------------------------------------------ dealers and services
 
 const CContactDlg::Form& CDealerDlg::DealerForm()
 {
