@@ -730,27 +730,101 @@ AttachGuard::~AttachGuard()
         m_c.Detach(alias);
 }
 
+void Connection::TakeEndedTransaction() const
+{
+    // Only SQLite ends a transaction under the layer's savepoints: the
+    // authorizer refuses COMMIT and ROLLBACK to the program's statements.
+    if (m_transDepth > 0 && m_db && sqlite3_get_autocommit(m_db) != 0) {
+        m_endedLevels += m_transDepth;
+        m_transDepth = 0;
+    }
+}
+
+int Connection::transactionDepth() const
+{
+    TakeEndedTransaction();
+    return m_transDepth;
+}
+
+int Connection::endedLevels() const
+{
+    TakeEndedTransaction();
+    return m_endedLevels;
+}
+
 void Connection::BeginTrans()
 {
+    TakeEndedTransaction();
     Exec(QStringLiteral("SAVEPOINT dao_trans_%1").arg(m_transDepth + 1));
     ++m_transDepth;
 }
 
 void Connection::CommitTrans()
 {
-    if (m_transDepth == 0)
-        ThrowDaoError(3034);
-    Exec(QStringLiteral("RELEASE dao_trans_%1").arg(m_transDepth));
+    TakeEndedTransaction();
+    if (m_transDepth == 0) {
+        if (m_endedLevels == 0)
+            ThrowDaoError(3034);
+        // The statement that failed already told why nothing was kept.
+        --m_endedLevels;
+        return;
+    }
+    try {
+        Exec(QStringLiteral("RELEASE dao_trans_%1").arg(m_transDepth));
+    } catch (...) {
+        // A commit that SQLite answered by rolling back stays a failure; the
+        // caller's Rollback then closes the ended level.
+        TakeEndedTransaction();
+        throw;
+    }
     --m_transDepth;
 }
 
 void Connection::Rollback()
 {
-    if (m_transDepth == 0)
-        ThrowDaoError(3034);
-    Exec(QStringLiteral("ROLLBACK TO dao_trans_%1").arg(m_transDepth));
-    Exec(QStringLiteral("RELEASE dao_trans_%1").arg(m_transDepth));
+    TakeEndedTransaction();
+    if (m_transDepth == 0) {
+        if (m_endedLevels == 0)
+            ThrowDaoError(3034);
+        // SQLite rolled it back already.
+        --m_endedLevels;
+        return;
+    }
+    try {
+        Exec(QStringLiteral("ROLLBACK TO dao_trans_%1").arg(m_transDepth));
+        Exec(QStringLiteral("RELEASE dao_trans_%1").arg(m_transDepth));
+    } catch (CDaoException* e) {
+        // A rollback that SQLite finished by ending the whole transaction
+        // undid what was asked.
+        TakeEndedTransaction();
+        if (m_transDepth != 0)
+            throw;
+        e->Delete();
+        --m_endedLevels;
+        return;
+    }
     --m_transDepth;
+}
+
+void Connection::UndoSavepoint(const char* name) noexcept
+{
+    if (!m_db || sqlite3_get_autocommit(m_db) != 0)
+        return;
+    try {
+        Exec(QStringLiteral("ROLLBACK TO %1").arg(QLatin1String(name)));
+        Exec(QStringLiteral("RELEASE %1").arg(QLatin1String(name)));
+    } catch (CDaoException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+}
+
+void Connection::AbandonTransactions() noexcept
+{
+    if (m_db && sqlite3_get_autocommit(m_db) == 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_transDepth = 0;
+    m_endedLevels = 0;
 }
 
 } // namespace dao

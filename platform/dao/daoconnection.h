@@ -174,11 +174,28 @@ public:
     void AttachForReading(const QString& path, const QString& alias);
     void Detach(const QString& alias);
 
-    // Transactions, nested through savepoints.
+    // Transactions, nested through savepoints. SQLite ends the whole
+    // transaction on its own after some failures (a write interrupted, a
+    // full disk, an I/O error, no memory): the levels it ended are still
+    // closed by their callers' Rollback or CommitTrans, which then run no
+    // SQL and raise no second error.
     void BeginTrans();
     void CommitTrans();
     void Rollback();
-    int transactionDepth() const { return m_transDepth; }
+    // The savepoints SQLite holds: 0 exactly when it is in autocommit mode
+    // (or in a transaction of the layer's own statements).
+    int transactionDepth() const;
+    // The levels SQLite ended that their callers have yet to close.
+    int endedLevels() const;
+    // Every level still to be closed: transactionDepth() + endedLevels().
+    int openLevels() const { return transactionDepth() + endedLevels(); }
+    // Rolls back to the layer's own savepoint name and releases it, after a
+    // failure inside it; nothing when SQLite ended the transaction already.
+    // Never throws: the failure that led here is the one to tell.
+    void UndoSavepoint(const char* name) noexcept;
+    // Rolls back whatever is open and forgets every level; never throws.
+    // For closing.
+    void AbandonTransactions() noexcept;
 
     // Holds the access level the authorizer applies while preparing.
     Access access() const { return m_access; }
@@ -203,7 +220,12 @@ private:
     std::unique_ptr<ColumnCache> m_pColumns;
     bool m_readOnly = false;
     Access m_access = Access::Maintenance;
-    int m_transDepth = 0;
+    // Counts the savepoints SQLite ended as ended levels, when it did.
+    void TakeEndedTransaction() const;
+
+    // Mutable: what SQLite did on its own is taken in when asked.
+    mutable int m_transDepth = 0;
+    mutable int m_endedLevels = 0;
     bool m_bYields = false;
 };
 

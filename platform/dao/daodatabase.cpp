@@ -17,7 +17,12 @@ CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
 
 CDaoDatabase::~CDaoDatabase()
 {
-    Close();
+    try {
+        Close();
+    } catch (CDaoException* e) {
+        e->Delete();
+    } catch (...) {
+    }
 }
 
 void CDaoDatabase::Open(const QString& lpszName, bool bExclusive, bool bReadOnly, const QString& lpszConnect)
@@ -49,8 +54,8 @@ void CDaoDatabase::Close()
     while (!m_tabledefs.isEmpty())
         m_tabledefs.first()->Close();
     if (m_conn) {
-        while (m_conn->transactionDepth() > 0)
-            m_conn->Rollback();
+        // What no caller closed goes back; closing raises nothing for it.
+        m_conn->AbandonTransactions();
         m_pWorkspace->Unregister(this);
     }
     m_conn.reset();

@@ -78,8 +78,7 @@ void SelectInto(Connection& c, const jet::Translation& tr)
             .Run();
         c.Exec(QStringLiteral("RELEASE dao_select_into"));
     } catch (...) {
-        c.Exec(QStringLiteral("ROLLBACK TO dao_select_into"));
-        c.Exec(QStringLiteral("RELEASE dao_select_into"));
+        c.UndoSavepoint("dao_select_into");
         throw;
     }
 }

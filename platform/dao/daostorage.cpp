@@ -158,8 +158,7 @@ void UpgradeStorage(Connection& c, const QString& schema)
         c.Exec(QStringLiteral("RELEASE dao_storage"));
     } catch (...) {
         c.Exec(QStringLiteral("PRAGMA writable_schema = OFF"));
-        c.Exec(QStringLiteral("ROLLBACK TO dao_storage"));
-        c.Exec(QStringLiteral("RELEASE dao_storage"));
+        c.UndoSavepoint("dao_storage");
         throw;
     }
 }

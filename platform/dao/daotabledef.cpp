@@ -72,8 +72,7 @@ void CDaoTableDef::Append()
             c.Exec(dao::CreateIndexSql(m_strName, x), dao::Access::Program);
         c.Exec(QStringLiteral("RELEASE dao_append"));
     } catch (...) {
-        c.Exec(QStringLiteral("ROLLBACK TO dao_append"));
-        c.Exec(QStringLiteral("RELEASE dao_append"));
+        c.UndoSavepoint("dao_append");
         throw;
     }
     m_bNew = false;
@@ -121,8 +120,7 @@ void CDaoTableDef::SetName(const QString& lpszName)
         }
         c.Exec(QStringLiteral("RELEASE dao_rename"));
     } catch (...) {
-        c.Exec(QStringLiteral("ROLLBACK TO dao_rename"));
-        c.Exec(QStringLiteral("RELEASE dao_rename"));
+        c.UndoSavepoint("dao_rename");
         throw;
     }
     m_strName = newName;

@@ -14,7 +14,12 @@ CDaoWorkspace::CDaoWorkspace() = default;
 
 CDaoWorkspace::~CDaoWorkspace()
 {
-    Close();
+    try {
+        Close();
+    } catch (CDaoException* e) {
+        e->Delete();
+    } catch (...) {
+    }
 }
 
 void CDaoWorkspace::Open(const QString& lpszName)
@@ -64,7 +69,7 @@ void CDaoWorkspace::CommitTrans()
 {
     bool any = false;
     for (CDaoDatabase* db : std::as_const(m_databases)) {
-        if (db->checkedConnection().transactionDepth() > 0) {
+        if (db->checkedConnection().openLevels() > 0) {
             db->checkedConnection().CommitTrans();
             any = true;
         }
@@ -77,7 +82,7 @@ void CDaoWorkspace::Rollback()
 {
     bool any = false;
     for (CDaoDatabase* db : std::as_const(m_databases)) {
-        if (db->checkedConnection().transactionDepth() > 0) {
+        if (db->checkedConnection().openLevels() > 0) {
             db->checkedConnection().Rollback();
             any = true;
         }
