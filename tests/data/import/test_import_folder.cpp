@@ -4,6 +4,7 @@
 #include "import_fixture.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
+#include "tests/support/holdinside.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -274,6 +275,42 @@ TEST_F(ImportFolderTest, ACancelledImportCommandLeavesTheFileAsItWas)
 m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5"));
 EXPECT_TRUE(theApp().ImportFromFile(m_otherPath));
 EXPECT_EQ(Count(QStringLiteral("My Collection")), 6);
+}
+
+TEST_F(ImportFolderTest, ACancelInsideAnImportStatementLeavesTheFileAsItWas)
+{
+    // Cancel is pressed while a statement that writes the notes runs: SQLite
+    // rolls the whole transaction back itself.
+    const QStringList before = FileContent(m_path);
+    ASSERT_FALSE(before.isEmpty());
+    {
+        testsupport::HoldInsideStatement hold("My Collection");
+        std::atomic<bool> pressed{false};
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<CProgressDlg*>(w);
+                if (pressed || !dlg || !dlg->isVisible() || !hold.Inside())
+                    continue;
+                dlg->GetCancelButton()->click();
+                pressed = true;
+                hold.Release(true);
+            }
+        });
+        watch.start();
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("The import was cancelled; nothing was changed."));
+        EXPECT_FALSE(theApp().ImportFromFile(m_otherPath));
+        watch.stop();
+        EXPECT_TRUE(hold.Held());
+        EXPECT_TRUE(pressed);
+    }
+    EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'|').toStdString();
+    EXPECT_EQ(FileContent(m_path), before);
+    // The file still takes a whole import afterwards.
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5"));
+    EXPECT_TRUE(theApp().ImportFromFile(m_otherPath));
+    EXPECT_EQ(Count(QStringLiteral("My Collection")), 6);
 }
 
 class DuplicateRemovalTest : public ImportFolderTest
