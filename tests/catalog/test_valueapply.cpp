@@ -10,6 +10,7 @@
 #include "data/keyslices.h"
 #include "pernote_price_rule.h"
 #include "platform/ui/progressdlg.h"
+#include "tests/support/holdinside.h"
 #include "values_fixture.h"
 
 #include <QApplication>
@@ -358,6 +359,45 @@ TEST_F(ApplyValues, TheProgressWindowShowsTheCollectionsAndItsCancelRollsBack)
             for (QWidget* pWidget : QApplication::topLevelWidgets())
                 EXPECT_FALSE(qobject_cast<CProgressDlg*>(pWidget) && pWidget->isVisible());
         }
+    }
+}
+
+TEST_F(ApplyValues, ACancelInsideTheUpdateRollsBackAndTheProgramGoesOn)
+{
+    // Cancel is pressed while the worker's UPDATE of a slice runs, and the
+    // statement fails there as interrupted: SQLite rolls the whole
+    // transaction back itself. The run is a cancel, every note is as it
+    // was, nothing is told, and the next run goes through.
+    const ScopedSlicePacing pacing(SlicePacing{4, 0, 0});
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ResetValues();
+        const QMap<qint32, qint64> before = Values();
+        bool pressed = false;
+        {
+            testsupport::HoldInsideStatement hold("My Collection");
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                    auto* pDlg = qobject_cast<CProgressDlg*>(pWidget);
+                    if (pressed || !pDlg || !pDlg->isVisible() || !hold.Inside())
+                        continue;
+                    pDlg->GetCancelButton()->click();
+                    pressed = true;
+                    hold.Release(true);
+                }
+            });
+            watch.start();
+            EXPECT_FALSE(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true));
+            watch.stop();
+            EXPECT_TRUE(hold.Held());
+        }
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(prompts.Questions().isEmpty());
+        EXPECT_EQ(Values(), before);
+        EXPECT_TRUE(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true));
+        EXPECT_EQ(Values(), Expected(true, true));
     }
 }
 
