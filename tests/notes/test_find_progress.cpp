@@ -11,6 +11,7 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "tests/notes/findfixture.h"
+#include "tests/support/holdinside.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -203,6 +204,32 @@ TEST_F(FindProgress, CancelKeepsTheRowsFoundSoFar)
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     EXPECT_EQ(ListedIds(dlg), QList<qint32>{12});
     EXPECT_EQ(dlg.GetCountText(), CountText(1));
+}
+
+TEST_F(FindProgress, ACancelInsideTheSearchStatementStopsItAndTheDialogSearchesAgain)
+{
+    // The search's statement waits inside its run while Cancel is clicked;
+    // it goes on into the interrupt Cancel gave.
+    testsupport::HoldInsideStatement hold("bulk", false);
+    CSearchDlg dlg(nullptr);
+    dlg.show();
+    dlg.GetSearchEdit()->setText(QStringLiteral("bulk"));
+    dlg.OnSearch();
+    ASSERT_TRUE(RunUntil([&] { return hold.Inside(); }));
+    dlg.GetCancelButton()->click();
+    hold.Release(false);
+    ASSERT_NO_FATAL_FAILURE(Settle(dlg));
+    EXPECT_FALSE(dlg.IsSearching());
+    // Stopped before its first row.
+    EXPECT_TRUE(ListedIds(dlg).isEmpty());
+    EXPECT_FALSE(dlg.GetCancelButton()->isVisible());
+
+    dlg.GetSearchEdit()->setText(QStringLiteral("overprint"));
+    ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
+    EXPECT_EQ(ListedIds(dlg), QList<qint32>{12});
+    dlg.GetSearchEdit()->setText(QStringLiteral("bulk"));
+    ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
+    EXPECT_EQ(ListedIds(dlg).size(), kBulkNotes);
 }
 
 TEST_F(FindProgress, ANewSearchDropsTheLateRowsOfTheOldOne)
