@@ -4,6 +4,7 @@
 #include "gathering_fixture.h"
 #include "platform/ui/progressdlg.h"
 #include "report_fixture.h"
+#include "tests/support/holdinside.h"
 
 #include <QApplication>
 #include <QFile>
@@ -134,6 +135,55 @@ TEST_F(ReportGathering, TheStepPastTheLastRowRunsOnTheWorkerAndCancels)
         CReportReader::SetWorkStartsForTests({});
         EXPECT_EQ(works, 2);
         EXPECT_FALSE(onWindowThread);
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
+        job.EndPrinting(0);
+        job.CloseJob();
+        EXPECT_FALSE(QFile::exists(m_host.output));
+    }
+    EXPECT_TRUE(testsupport::MessageTexts(m_prompts).isEmpty())
+        << testsupport::MessageTexts(m_prompts).join(u'|').toStdString();
+}
+
+// Cancel is pressed while the gathering statement runs on the report's own
+// connection, and it fails there as interrupted: the job closes without
+// output, nothing is said, and the next report prints.
+TEST_F(ReportGathering, ACancelInsideTheGatheringStatementClosesTheJobAndTheNextReportPrints)
+{
+    const QString path =
+        Save(Project(QStringLiteral("BankNote"), {QStringLiteral("BankNote.SerialNumber1")}));
+    CReportDrivers drivers(m_host);
+    for (const bool cancel : {true, true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "run through");
+        QFile::remove(m_host.output);
+        rpt::CReportJob job;
+        rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        if (!cancel) {
+            EXPECT_EQ(drivers.PrintNodeNotes(job, nullptr), LoopEnd::Done);
+            EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
+            job.CloseJob();
+            EXPECT_TRUE(rtest::PdfText(m_host.output).contains(QStringLiteral("Rows ")));
+            continue;
+        }
+        testsupport::HoldInsideStatement hold("My Collection", false);
+        bool pressed = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<CProgressDlg*>(w);
+                if (pressed || !dlg || !dlg->isVisible() || !hold.Inside())
+                    continue;
+                dlg->GetCancelButton()->click();
+                pressed = true;
+                hold.Release(true);
+            }
+        });
+        watch.start();
+        EXPECT_EQ(drivers.PrintNodeNotes(job, nullptr), LoopEnd::Aborted);
+        watch.stop();
+        EXPECT_TRUE(hold.Held());
         EXPECT_TRUE(pressed);
         EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
         job.EndPrinting(0);
