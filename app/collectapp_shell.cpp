@@ -4,6 +4,7 @@
 #include "app/appcommands.h"
 #include "app/collectdoc.h"
 #include "app/helpguide.h"
+#include "app/installedfiles.h"
 #include "app/mainframe.h"
 #include "app/mainframe_notesheet.h"
 #include "app/navigationbar.h"
@@ -126,6 +127,10 @@ bool CShell::InitInstance()
             return false;
         splash.Pump();
 
+        // A first start begins on a copy of the collection that comes with
+        // the program.
+        if (m_app.GetStarterCollection().isEmpty())
+            m_app.UseStarterCollection(installedfiles::StarterCollection());
         // The open reports its own errors and loads the identifier seeds.
         if (!OpenStartupDatabase())
             return false;

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -12,12 +13,67 @@
 #include <QScreen>
 #include <QWindow>
 
-CSplashWnd::CSplashWnd() : QSplashScreen(QPixmap(), Qt::WindowStaysOnTopHint)
+namespace {
+
+// A window that asks something: every dialog, and any other modal window.
+bool AsksTheUser(const QWidget* w)
 {
-    setCursor(Qt::ArrowCursor);
+    return w->isWindow() && (qobject_cast<const QDialog*>(w) || w->isModal());
 }
 
-CSplashWnd::~CSplashWnd() = default;
+// A window owned by the splash window stays above it, and would go with it
+// if it hid.
+bool OwnedBy(const QWidget* w, const QWidget* owner)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p == owner)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Not on top of everything: a dialog shown during start-up must not end up
+// beneath it. It never takes the focus, so it is never the parent a
+// question is given either.
+CSplashWnd::CSplashWnd() : QSplashScreen(QPixmap())
+{
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+CSplashWnd::~CSplashWnd()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool CSplashWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide)
+        return false;
+    if (watched == this || !watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (type == QEvent::Show) {
+        if (!m_bCloseAllowed && AsksTheUser(w) && !OwnedBy(w, this) && (isVisible() || IsSteppedAside())) {
+            if (!m_dialogs.contains(w))
+                m_dialogs.append(w);
+            hide();
+        }
+        return false;
+    }
+    if (!IsSteppedAside())
+        return false;
+    m_dialogs.removeAll(w);
+    m_dialogs.removeAll(nullptr);
+    if (m_dialogs.isEmpty() && !m_bCloseAllowed)
+        show();
+    return false;
+}
 
 void CSplashWnd::SetBitmapFile(const QString& path)
 {
@@ -60,6 +116,9 @@ bool CSplashWnd::Create()
     }
     show();
     raise();
+    // Every window of the program passes this filter: a question shown
+    // while start-up runs sends the splash window aside.
+    QCoreApplication::instance()->installEventFilter(this);
     return true;
 }
 

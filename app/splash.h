@@ -4,9 +4,15 @@
 //
 // It lives on the main thread; start-up lets it paint between its steps
 // (CSplashThread::Pump) instead of running a second GUI thread.
+//
+// A question start-up asks (a message box, the password prompt, any dialog)
+// would wait behind the window and block it: while one is shown the splash
+// window steps aside (hides) and comes back when the last one is gone.
 #pragma once
 
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QSplashScreen>
 #include <QString>
 #include <memory>
@@ -38,7 +44,11 @@ public:
     void AllowClose() { m_bCloseAllowed = true; }
     bool IsCloseAllowed() const { return m_bCloseAllowed; }
 
+    // True while the window is hidden for a dialog.
+    bool IsSteppedAside() const { return !m_dialogs.isEmpty(); }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -53,6 +63,8 @@ private:
     // the press point relative to the window's top-left corner.
     bool m_bDragging = false;
     QPoint m_dragOffset;
+    // The dialogs shown since the window stepped aside, still on screen.
+    QList<QPointer<QWidget>> m_dialogs;
 };
 
 // Owns the splash window for the length of start-up. The name is the one the

@@ -214,6 +214,11 @@ public:
     void SetClipboardFormat(unsigned format) { m_cfDragFormat = format; }
     void SetInitialized(bool initialized) { m_bInitialized = initialized; }
     void SetExiting(bool exiting) { m_bExiting = exiting; }
+    // The starter collection that comes with the program: local mode copies
+    // it into the data folder when no collection file is there. Empty when
+    // the program has none.
+    void UseStarterCollection(const QString& path) { m_strStarterCollection = path; }
+    QString GetStarterCollection() const { return m_strStarterCollection; }
 
     // ---- folders (the stored values)
     QString GetDataDirectory() const { return m_strDataDir; }
@@ -539,6 +544,7 @@ private:
     QString m_strExportsDir;
     QString m_strTypedPassword;
     QString m_strPasswordInEffect;
+    QString m_strStarterCollection;
 
     // ---- print font
     std::unique_ptr<QFont> m_pPrintFont;

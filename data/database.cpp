@@ -6,6 +6,7 @@
 #include "data/passworddlg.h"
 #include "data/picturepathcache.h"
 #include "data/services_db.h"
+#include "data/startercollection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -107,6 +108,10 @@ bool CCollectApp::OpenDatabase(bool bCreate)
             // Local mode for this open only; the DataDirectory setting stays
             // for the user to correct in the preferences.
             path = GetDocumentsFolder() + QStringLiteral("/Marrowdale/Data/") + kDatabaseFileName;
+            // A first start: local mode begins on a copy of the starter
+            // collection.
+            if (!QFileInfo::exists(path) && !startercollection::PlaceOrTell(m_strStarterCollection, path))
+                return false;
         }
 
         QString password = GetStoredDatabasePassword();

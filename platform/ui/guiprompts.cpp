@@ -73,7 +73,9 @@ bool HaveWidgets()
 
 QWidget* ParentWindow()
 {
-    return HaveWidgets() ? QApplication::activeWindow() : nullptr;
+    QWidget* active = HaveWidgets() ? QApplication::activeWindow() : nullptr;
+    // A splash screen owns no question: it steps aside while one is shown.
+    return active && active->windowType() == Qt::SplashScreen ? nullptr : active;
 }
 
 FileDialogBuilder g_previewBuilder = nullptr;

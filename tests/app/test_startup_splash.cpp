@@ -4,7 +4,9 @@
 #include "app/splash.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -181,6 +183,53 @@ TEST_F(SplashWindow, TheProgramsOwnPictureShowsUnlessTheFolderHasOne)
 
     const QString path = WriteBitmap(QImage::Format_RGB888, "Splash.bmp");
     EXPECT_EQ(CSplashWnd::BitmapFileFor(m_dir.path()), path);
+}
+
+TEST_F(SplashWindow, StepsAsideWhileADialogAsksAndComesBackAfter)
+{
+    CSplashWnd wnd;
+    wnd.SetBitmapFile(WriteBitmap(QImage::Format_RGB888, "Splash.bmp"));
+    ASSERT_TRUE(wnd.Create());
+    ASSERT_TRUE(wnd.isVisible());
+    // Nothing keeps it above the windows that ask.
+    EXPECT_FALSE(wnd.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // Two questions, one over the other: the window stays aside until the
+    // last is gone.
+    QMessageBox first(QMessageBox::Question, QStringLiteral("Marrowdale"), QStringLiteral("Continue?"),
+                      QMessageBox::Yes | QMessageBox::No);
+    first.setWindowModality(Qt::ApplicationModal);
+    first.show();
+    EXPECT_FALSE(wnd.isVisible());
+    QDialog second;
+    second.show();
+    EXPECT_FALSE(wnd.isVisible());
+    first.hide();
+    EXPECT_FALSE(wnd.isVisible());
+    second.hide();
+    EXPECT_TRUE(wnd.isVisible());
+
+    // A dialog the splash window owns stays with it: hiding the owner would
+    // take the question away too.
+    {
+        QDialog owned(&wnd);
+        owned.show();
+        EXPECT_TRUE(wnd.isVisible());
+        EXPECT_TRUE(owned.isVisible());
+    }
+
+    // A plain window is no question; once closing is allowed the window
+    // does not come back.
+    QWidget plain;
+    plain.show();
+    EXPECT_TRUE(wnd.isVisible());
+    plain.hide();
+    first.show();
+    EXPECT_FALSE(wnd.isVisible());
+    wnd.AllowClose();
+    first.hide();
+    EXPECT_FALSE(wnd.isVisible());
+    wnd.close();
 }
 
 } // namespace

@@ -126,28 +126,41 @@ protected:
 
 TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
 {
+    enum class Starter { None, Given };
     struct Case
     {
         const char* what;
         int answer;
         bool localFilePresent;
+        Starter starter;
         bool opens;
-        const char* report; // the engine's error shown, or null
+        const char* report; // the message shown after the question, or null
     };
     const Case cases[] = {
-        {"No ends the open", IDNO, true, false, nullptr},
-        {"Yes runs on the local file", IDYES, true, true, nullptr},
-        {"Yes without a local file shows the engine's error", IDYES, false, false, "Could not find file"},
+        {"No ends the open", IDNO, true, Starter::Given, false, nullptr},
+        {"No without a local file places nothing", IDNO, false, Starter::Given, false, nullptr},
+        {"Yes runs on the local file", IDYES, true, Starter::Given, true, nullptr},
+        {"Yes without a local file starts on a copy of the starter", IDYES, false, Starter::Given, true,
+         nullptr},
+        {"Yes without a local file or a starter says why and stops", IDYES, false, Starter::None, false,
+         "Marrowdale cannot start a new collection file at"},
     };
     const QString configured = QDir(home().home()).filePath(QStringLiteral("elsewhere"));
+    const QString starterDir = QDir(home().home()).filePath(QStringLiteral("share"));
+    const QString starter = testsupport::MakeTestDatabase(starterDir, true);
+    ASSERT_FALSE(starter.isEmpty());
+    const QByteArray starterBytes = FileBytes(starter);
+    const QString localPath = QDir(home().dataDir()).filePath(QStringLiteral("QUILLDB.MDB"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedScriptedPrompts prompts;
         testsupport::FailOnUnscripted(prompts);
-        QFile::remove(QDir(home().dataDir()).filePath(QStringLiteral("QUILLDB.MDB")));
-        const QString local = c.localFilePresent ? MakeFile() : QString();
+        QFile::remove(localPath);
+        const QString local = c.localFilePresent ? MakeFile(false) : QString();
         CCollectApp app;
         CCollectAppTestAccess::SetDataDir(app, configured);
+        if (c.starter == Starter::Given)
+            app.UseStarterCollection(starter);
 
         prompts.AnswerMessage(c.answer, QStringLiteral("Cannot find the the Marrowdale database file: \n\n") +
                                             QDir(configured).filePath(QStringLiteral("QUILLDB.MDB")) +
@@ -162,8 +175,28 @@ TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
         EXPECT_EQ(app.GetDatabase() && app.GetDatabase()->IsOpen(), c.opens);
         if (c.opens) {
             EXPECT_EQ(QFileInfo(app.GetDatabase()->GetName()).canonicalFilePath(),
-                      QFileInfo(local).canonicalFilePath());
+                      QFileInfo(localPath).canonicalFilePath());
+            // The local file is the one that was there, else the starter's
+            // rows: the file without them has no types.
+            const qint32 types =
+                testsupport::QueryLong(*app.GetDatabase(), QStringLiteral("SELECT COUNT(*) FROM [Types]"))
+                    .value_or(-1);
+            if (c.localFilePresent)
+                EXPECT_EQ(types, 0);
+            else
+                EXPECT_GT(types, 0);
         }
+        app.CloseDatabase(true);
+        if (!c.localFilePresent) {
+            // A copy, whole, where local mode looks; the starter itself is untouched.
+            EXPECT_EQ(QFileInfo::exists(localPath), c.opens);
+            if (c.opens) {
+                EXPECT_TRUE(QFileInfo(localPath).isWritable());
+            }
+        }
+        EXPECT_EQ(FileBytes(starter), starterBytes);
+        EXPECT_EQ(QDir(home().dataDir()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+                  QStringList());
         // Local mode is for this open only: the configured folder stays.
         EXPECT_EQ(QDir::cleanPath(CCollectAppTestAccess::DataDir(app)), QDir::cleanPath(configured));
         EXPECT_FALSE(Settings::HasEntry(QString(), QStringLiteral("DataDirectory")));

@@ -1,0 +1,71 @@
+#include "data/startercollection.h"
+
+#include "platform/ui/prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace startercollection {
+
+bool Place(const QString& starter, const QString& target, QString* error)
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (starter.isEmpty() || !QFileInfo(starter).isFile())
+        return fail(QStringLiteral("the starter collection that comes with the program is missing"));
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists())
+        return fail(QStringLiteral("a file of that name is already there"));
+    const QString folder = targetInfo.absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+
+    QFile source(starter);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
+    // A copy cut short (full disk, killed program) never carries the
+    // collection file's name.
+    QTemporaryFile part(QDir(folder).filePath(targetInfo.fileName() + QStringLiteral(".XXXXXX.part")));
+    if (!part.open())
+        return fail(part.errorString());
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 read = source.read(buffer, sizeof buffer);
+        if (read < 0)
+            return fail(source.errorString());
+        if (read == 0)
+            break;
+        if (part.write(buffer, read) != read)
+            return fail(part.errorString());
+    }
+    if (!part.flush() || part.size() != source.size())
+        return fail(part.errorString());
+    // The installed starter may be read-only; the user's copy is theirs to write.
+    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    // The rename never replaces a file that appeared meanwhile.
+    if (!part.rename(target))
+        return fail(part.errorString());
+    part.setAutoRemove(false);
+    return true;
+}
+
+bool PlaceOrTell(const QString& starter, const QString& target)
+{
+    QString error;
+    if (Place(starter, target, &error))
+        return true;
+    AfxMessageBox(QStringLiteral("Marrowdale cannot start a new collection file at\n\n%1\n\nbecause %2.\n\n"
+                                 "Reinstall Marrowdale, or start it with the path of your collection file "
+                                 "(QUILLDB.MDB). Marrowdale closes now.")
+                      .arg(QDir::toNativeSeparators(target), error),
+                  MB_OK | MB_ICONSTOP);
+    return false;
+}
+
+} // namespace startercollection
