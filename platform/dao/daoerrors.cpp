@@ -1,5 +1,6 @@
 #include "platform/dao/daoerrors.h"
 
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
 
@@ -164,6 +165,27 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
     e.code = 3000;
     e.args = {message};
     return e;
+}
+
+void CountMissingNames(Connection& c, const jet::Translation& tr, int missingNames)
+{
+    using jet::StatementKind;
+    const bool reads = tr.kind == StatementKind::Select || tr.kind == StatementKind::SelectInto ||
+                       tr.kind == StatementKind::Insert || tr.kind == StatementKind::Update ||
+                       tr.kind == StatementKind::Delete;
+    // Attached files are not there yet; their names are not counted.
+    if (missingNames < 2 || !reads || !tr.attached.isEmpty())
+        return;
+    bool missing = false;
+    try {
+        c.Prepare(tr.sql, Access::Maintenance, tr.kind);
+    } catch (CDaoException* e) {
+        // Any other failure is met again where the statement runs.
+        missing = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3061;
+        e->Delete();
+    }
+    if (missing)
+        ThrowDaoError(3061, QStringList{QString::number(missingNames)});
 }
 
 void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QString& table)

@@ -8,9 +8,12 @@ struct sqlite3;
 
 namespace jet {
 enum class StatementKind;
-}
+struct Translation;
+} // namespace jet
 
 namespace dao {
+
+class Connection;
 
 struct MappedError
 {
@@ -24,6 +27,12 @@ struct MappedError
 // but a missing field (3381) when a column is dropped.
 MappedError MapSqliteError(int extendedCode, const QString& message, jet::StatementKind kind,
                            const QString& table = {});
+
+// Jet asks a parameter for every name it does not know, SQLite names only
+// the first: when the translated statement fails for a missing column,
+// throws 3061 with missingNames, the translator's count of them (when more
+// than one). Nothing happens for a statement that prepares.
+void CountMissingNames(Connection& c, const jet::Translation& tr, int missingNames);
 
 // Throws the CDaoException* for the last error of db.
 [[noreturn]] void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QString& table = {});

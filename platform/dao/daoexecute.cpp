@@ -6,6 +6,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoschema.h"
 #include "platform/dao/jetsql.h"
+#include "platform/dao/jettranslator.h"
 
 #include <QSet>
 
@@ -99,7 +100,10 @@ jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBa
     try {
         jet::TranslateOptions options = SchemaOptions(c);
         options.parameterBase = parameterBase;
-        return jet::translate(jetSql, options);
+        int missing = 0;
+        jet::Translation tr = jet::translate(jetSql, options, &missing);
+        CountMissingNames(c, tr, missing);
+        return tr;
     } catch (const jet::SqlError& e) {
         ThrowDaoError(e.code(), e.message());
     }

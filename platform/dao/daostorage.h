@@ -7,7 +7,9 @@
 //      columns under the JETTEXT collation, which folds the case of every
 //      letter;
 //   2  indexes over JETTEXT built in its order with accented letters beside
-//      their bare letters (those of 1 follow the code points).
+//      their bare letters (those of 1 follow the code points);
+//   3  indexes over JETTEXT built with hyphens and apostrophes passed over
+//      among the letters (those of 2 count them as characters).
 #pragma once
 
 #include <QString>
@@ -16,7 +18,7 @@ namespace dao {
 
 class Connection;
 
-inline constexpr int kStorageVersion = 2;
+inline constexpr int kStorageVersion = 3;
 
 // The storage version of a file of the connection ("main" or an alias).
 int StorageVersion(Connection& c, const QString& schema = QStringLiteral("main"));

@@ -1,13 +1,18 @@
 // JETTEXT: texts compare as Jet compares them. Case never counts
 // (CURAÇAO = Curaçao); a letter with an accent sorts beside its bare
 // letter, and the accent counts only where the letters are equal
-// (Costa Rica < Côte d'Ivoire < Croatia, Eire < Éire < Oman). So the order
-// has levels: first the letters without accents or case (a character's
-// canonical decomposition less its combining marks, case folded), then the
-// accents from the left, and last the folded code points, which keeps two
-// texts equal exactly when they are equal after case folding. Texts are
-// compared as bytes while both sides are ASCII, which is most of a
-// collection's text; only a character outside ASCII is looked up.
+// (Costa Rica < Côte d'Ivoire < Croatia, Eire < Éire < Oman). It is a word
+// sort: a hyphen or an apostrophe is passed over among the letters and only
+// breaks a tie, the text without it first (coop < co-op < cop, Oates <
+// O'Brien < Obrist). So the order has levels: first the letters without
+// accents or case (a character's canonical decomposition less its combining
+// marks, case folded), hyphens and apostrophes left out; then the accents
+// from the left; and last the folded code points, a hyphen or an apostrophe
+// above every letter, which keeps two texts equal exactly when they are
+// equal after case folding. Texts are compared as bytes while both sides
+// are ASCII, which is most of a collection's text; only a character outside
+// ASCII is looked up, and a hyphen or an apostrophe only where the bytes
+// differ.
 #include "platform/dao/jetsql.h"
 #include "platform/dao/jetsqlite.h"
 
@@ -15,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace jet::detail {
@@ -61,6 +67,15 @@ char32_t folded(char32_t c)
 {
     return c < 128 ? kAsciiFolded[c] : QChar::toCaseFolded(c);
 }
+
+// The characters the letters pass over: they weigh only on the last level.
+constexpr bool isSkipped(unsigned char c)
+{
+    return c == '-' || c == '\'';
+}
+
+// A skipped character's place on the last level: above every code point.
+constexpr char32_t kSkippedBase = 0x110000;
 
 // What one character weighs: one or two letters (the second of a letter
 // written as two, ß as ss) and the accent of the first.
@@ -176,6 +191,8 @@ struct Letters
             pending = 0;
             return true;
         }
+        while (i < n && isSkipped(p[i]))
+            ++i;
         if (i >= n)
             return false;
         const char32_t c = decode(p, n, &i);
@@ -193,14 +210,19 @@ struct Letters
     }
 };
 
-// The last level: folded code points.
+char32_t lastLevel(char32_t c)
+{
+    return c < 128 && isSkipped(static_cast<unsigned char>(c)) ? kSkippedBase + c : folded(c);
+}
+
+// The last level: folded code points, a skipped character above them all.
 int compareFolded(int n1, const unsigned char* a, int n2, const unsigned char* b)
 {
     int i = 0;
     int j = 0;
     while (i < n1 && j < n2) {
-        const char32_t fx = folded(decode(a, n1, &i));
-        const char32_t fy = folded(decode(b, n2, &j));
+        const char32_t fx = lastLevel(decode(a, n1, &i));
+        const char32_t fy = lastLevel(decode(b, n2, &j));
         if (fx != fy)
             return fx < fy ? -1 : 1;
     }
@@ -211,6 +233,10 @@ int compareFolded(int n1, const unsigned char* a, int n2, const unsigned char* b
 
 int compareText(void*, int n1, const void* v1, int n2, const void* v2)
 {
+    // The same bytes are the same text on every level: a sort of many rows
+    // of one value (a country) meets them most.
+    if (n1 == n2 && std::memcmp(v1, v2, size_t(n1)) == 0)
+        return 0;
     Letters a{static_cast<const unsigned char*>(v1), n1};
     Letters b{static_cast<const unsigned char*>(v2), n2};
     int accents = 0; // the first accent that differs, from the left
@@ -221,8 +247,19 @@ int compareText(void*, int n1, const void* v1, int n2, const void* v2)
             if (x != y) {
                 const unsigned char fx = kAsciiFolded[x];
                 const unsigned char fy = kAsciiFolded[y];
-                if (fx != fy)
+                if (fx != fy) {
+                    // A hyphen or an apostrophe on one side only is
+                    // passed over; the letters after it are compared.
+                    if (isSkipped(x)) {
+                        ++a.i;
+                        continue;
+                    }
+                    if (isSkipped(y)) {
+                        ++b.i;
+                        continue;
+                    }
                     return fx < fy ? -1 : 1;
+                }
             }
             ++a.i;
             ++b.i;

@@ -132,7 +132,21 @@ bool isReserved(const QString& word)
 
 Expr Translator::expr()
 {
-    return orExpr();
+    if (m_inExpr)
+        return orExpr();
+    // The outermost expression: a date literal inside that is no date is
+    // reported with the whole expression, as Jet reports it.
+    const int start = m_i;
+    m_inExpr = true;
+    Expr e = orExpr();
+    m_inExpr = false;
+    if (m_badDate) {
+        const int from = m_t.at(start).pos;
+        const int to = m_i > start ? m_t.at(m_i - 1).end : from;
+        throw SqlError(3075, QStringLiteral("Syntax error in date in query expression '%1'.")
+                                 .arg(m_source.mid(from, to - from)));
+    }
+    return e;
 }
 
 Expr Translator::orExpr()
@@ -412,6 +426,7 @@ Expr Translator::primary()
     }
     case TokenKind::Date:
         take();
+        m_badDate = m_badDate || !t.dateValid;
         return Expr(serialText(t.serial), kPrimary, Date);
     case TokenKind::Parameter: {
         // Numbered by its place in the text: the clauses are not read in
@@ -514,6 +529,8 @@ Expr Translator::nameChain()
         column = part.text;
     }
     Expr e(sql, kPrimary, columnType(qualifier, column));
+    if (e.type == Unknown)
+        noteMissing(qualifier, column);
     e.column = true;
     e.name = column;
     return e;

@@ -519,6 +519,23 @@ QString formatDate(double serial, const QString& format)
     return out;
 }
 
+namespace {
+
+// A text format's second section is the text for Null and for an empty
+// text; a number or date format has none of its own.
+bool emptyTextSection(const QString& format, QString* text)
+{
+    if (isNumberFormat(format) || isDateFormat(format))
+        return false;
+    const QStringList sections = splitSections(format);
+    if (sections.size() < 2)
+        return false;
+    *text = fillTextPlaces(QString(), sections.at(1));
+    return true;
+}
+
+} // namespace
+
 QString formatText(const QString& text, const QString& format)
 {
     double v = 0;
@@ -526,6 +543,9 @@ QString formatText(const QString& text, const QString& format)
         return formatDate(v, format);
     if (isNumberFormat(format) && parseNumber(text, &v))
         return formatNumber(v, format);
+    QString empty;
+    if (text.isEmpty() && emptyTextSection(format, &empty))
+        return empty;
     const QString skeleton = formatSkeleton(format);
     const QString cased = skeleton.contains(u'>')   ? text.toUpper()
                           : skeleton.contains(u'<') ? text.toLower()
@@ -554,6 +574,8 @@ QString formatDateValue(double serial, const QString& format)
 
 bool formatNull(const QString& format, QString* text)
 {
+    if (emptyTextSection(format, text))
+        return true;
     // The fourth section of a number format is the text for Null.
     const QStringList sections = splitSections(format);
     if (sections.size() <= 3 || !isNumberFormat(format))

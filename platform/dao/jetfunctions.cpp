@@ -45,6 +45,14 @@ double val(const QString& text)
                 break;
             v = v * base + d;
         }
+        // Read as a literal is: an Integer while it fits in 16 bits (&HFFFF
+        // is -1), else a Long, or a Long as asked by a '&' after the
+        // digits; each as its two's complement.
+        const bool asLong = i < n && s.at(i) == u'&';
+        if (v <= 0xFFFF && !asLong)
+            return v >= 0x8000 ? v - 0x10000 : v;
+        if (v <= 0xFFFFFFFFu)
+            return v >= 0x80000000u ? v - 4294967296.0 : v;
         return v;
     }
     int i = 0;
@@ -102,10 +110,37 @@ QString numberText(double value)
     return s;
 }
 
+namespace {
+
+// The text without the commas that group the thousands of its whole part
+// ("1,000.5", "12,34" as the conversions read them); false for a comma
+// elsewhere.
+bool dropGroups(QString* t)
+{
+    QString out;
+    out.reserve(t->size());
+    bool whole = true;
+    for (qsizetype k = 0; k < t->size(); ++k) {
+        const QChar c = t->at(k);
+        if (c == u',') {
+            if (!whole || k == 0 || !t->at(k - 1).isDigit() || k + 1 >= t->size() || !t->at(k + 1).isDigit())
+                return false;
+            continue;
+        }
+        if (c == u'.' || c == u'e' || c == u'E')
+            whole = false;
+        out += c;
+    }
+    *t = out;
+    return true;
+}
+
+} // namespace
+
 bool parseNumber(const QString& text, double* value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    QString t = text.trimmed();
+    if (t.isEmpty() || (t.contains(u',') && !dropGroups(&t)))
         return false;
     bool ok = false;
     const double v = t.toDouble(&ok);

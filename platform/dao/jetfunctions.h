@@ -15,8 +15,8 @@ double val(const QString& text);
 // most 15 significant digits, "1E+20" for large magnitudes.
 QString numberText(double value);
 
-// Reads a whole text as a number (blanks around allowed). False when the
-// text is not a number.
+// Reads a whole text as a number (blanks around allowed, commas grouping
+// the thousands of the whole part). False when the text is not a number.
 bool parseNumber(const QString& text, double* value);
 
 // Format(value, format) for a number or a date serial, with the named

@@ -159,6 +159,30 @@ ValueType Translator::columnType(const QString& qualifier, const QString& column
     return ValueType::Unknown;
 }
 
+void Translator::noteMissing(const QString& qualifier, const QString& column)
+{
+    if (m_options && !m_options->rowColumns.isEmpty())
+        return;
+    for (qsizetype level = m_scopes.size() - 1; level >= 0; --level) {
+        for (ScopeTable& t : m_scopes[level]) {
+            const bool named = t.alias.compare(qualifier, Qt::CaseInsensitive) == 0 ||
+                               (!t.derived && t.name.compare(qualifier, Qt::CaseInsensitive) == 0);
+            if (!qualifier.isEmpty() && !named)
+                continue;
+            const QList<ColumnInfo>& columns = columnsOf(t);
+            if (columns.isEmpty())
+                return; // a table the layer does not know
+            for (const ColumnInfo& c : columns) {
+                if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                    return;
+            }
+        }
+    }
+    const QString name = (qualifier.isEmpty() ? column : qualifier + u'.' + column).toUpper();
+    if (!m_missing.contains(name))
+        m_missing << name;
+}
+
 QString Translator::selectedRowKeys(const Core& core)
 {
     // DISTINCTROW: one row for each combination of rows of the tables whose

@@ -95,15 +95,23 @@ Translation translate(const QString& jetSql)
 {
     const QList<Token> tokens = tokenize(jetSql);
     Translation out;
-    Translator(tokens, out).statement();
+    Translator(jetSql, tokens, out).statement();
     return out;
 }
 
 Translation translate(const QString& jetSql, const TranslateOptions& options)
 {
+    return translate(jetSql, options, nullptr);
+}
+
+Translation translate(const QString& jetSql, const TranslateOptions& options, int* missingNames)
+{
     const QList<Token> tokens = tokenize(jetSql);
     Translation out;
-    Translator(tokens, out, &options).statement();
+    Translator translator(jetSql, tokens, out, &options);
+    translator.statement();
+    if (missingNames)
+        *missingNames = translator.missingNames();
     return out;
 }
 
@@ -118,7 +126,7 @@ QString translateExpression(const QString& jetExpr, const TranslateOptions& opti
     if (tokens.first().kind == TokenKind::End)
         throw SqlError(3000, QStringLiteral("Syntax error: empty expression."));
     Translation out;
-    QString sql = Translator(tokens, out, &options).expressionOnly();
+    QString sql = Translator(jetExpr, tokens, out, &options).expressionOnly();
     if (parameterCount)
         *parameterCount = out.parameterCount;
     return sql;

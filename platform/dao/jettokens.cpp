@@ -87,8 +87,7 @@ QList<Token> tokenize(const QString& sql)
                 fail(QStringLiteral("unterminated date literal"), i);
             t.kind = TokenKind::Date;
             t.text = sql.mid(i + 1, end - i - 1);
-            if (!parseDateText(t.text, &t.serial))
-                fail(QStringLiteral("invalid date #%1#").arg(t.text), i);
+            t.dateValid = parseDateText(t.text, &t.serial);
             i = end + 1;
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
             int j = i;
@@ -134,6 +133,7 @@ QList<Token> tokenize(const QString& sql)
                 if ((c == u'<' && (d == u'>' || d == u'=')) || (c == u'>' && d == u'=')) {
                     t.text = QString(c) + d;
                     i += 2;
+                    t.end = i;
                     tokens.append(t);
                     continue;
                 }
@@ -144,11 +144,13 @@ QList<Token> tokenize(const QString& sql)
             t.text = QString(c);
             ++i;
         }
+        t.end = i;
         tokens.append(t);
     }
     Token end;
     end.kind = TokenKind::End;
     end.pos = n;
+    end.end = n;
     tokens.append(end);
     return tokens;
 }

@@ -12,7 +12,7 @@ enum class TokenKind {
     Name,      // [bracketed name], text unescaped
     String,    // '..' or "..", text unescaped
     Number,    // 12, 1.5, .5, 2E3, as written
-    Date,      // #...#, serial holds the OLE date
+    Date,      // #...#, serial holds the OLE date (dateValid false: no date)
     Symbol,    // & + - * / \ ^ = <> <= >= < > ( ) , . ! ;
     Parameter, // ?
     End,
@@ -22,8 +22,10 @@ struct Token
 {
     TokenKind kind = TokenKind::End;
     QString text;
-    double serial = 0; // Date
-    int pos = 0;       // offset in the source text
+    double serial = 0;     // Date
+    bool dateValid = true; // Date: the text between the #s reads as a date
+    int pos = 0;           // offset in the source text
+    int end = 0;           // offset past it in the source text
 
     bool isWord(const char* keyword) const
     {
@@ -37,7 +39,8 @@ struct Token
 
 // Splits a Jet SQL text into tokens, the last one End. Comments (-- to end of
 // line, /* */) are dropped. Throws SqlError 3000 for an unterminated literal,
-// name or comment, a date literal that is not a date, or a stray character.
+// name or comment, or a stray character; a date literal that is not a date
+// is a Date token marked so, refused where an expression meets it.
 QList<Token> tokenize(const QString& sql);
 
 } // namespace jet

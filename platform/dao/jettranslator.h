@@ -14,6 +14,15 @@
 #include <QStringList>
 #include <utility>
 
+namespace jet {
+
+// translate(), counting also the names no table of the statement has where
+// the columns of every table they may name are known: Jet asks a parameter
+// for each.
+Translation translate(const QString& jetSql, const TranslateOptions& options, int* missingNames);
+
+} // namespace jet
+
 namespace jet::detail {
 
 // SQLite binding strength of a printed expression.
@@ -113,13 +122,16 @@ struct ColumnType
 class Translator
 {
 public:
-    Translator(const QList<Token>& tokens, Translation& out, const TranslateOptions* options = nullptr)
-        : m_t(tokens), m_out(out), m_options(options)
+    // source: the text the tokens were read from.
+    Translator(const QString& source, const QList<Token>& tokens, Translation& out,
+               const TranslateOptions* options = nullptr)
+        : m_source(source), m_t(tokens), m_out(out), m_options(options)
     {
     }
 
     void statement();
     QString expressionOnly();
+    int missingNames() const { return int(m_missing.size()); }
 
 private:
     // --- tokens
@@ -225,6 +237,9 @@ private:
     void markWritten(const QString& schema);
     // True when the table has a column of that name.
     bool hasColumn(const TableName& table, const QString& column);
+    // Counts a name no table of its scope has (Jet asks a parameter for
+    // it), when the columns of every table it may name are known.
+    void noteMissing(const QString& qualifier, const QString& column);
 
     // --- the tables names refer to: one list per SELECT level, innermost
     // last; a derived table (a subquery in FROM) brings its own columns.
@@ -342,6 +357,7 @@ private:
     ValueType storedType(const QString& table, const QString& schema, const QString& column);
     QList<ValueType> storedTypes(const QString& table, const QString& schema, const QStringList& columns);
 
+    const QString& m_source;
     const QList<Token>& m_t;
     Translation& m_out;
     const TranslateOptions* m_options = nullptr;
@@ -351,6 +367,9 @@ private:
     QList<Scope> m_scopes;
     const QList<ResultColumn>* m_orderAliases = nullptr; // the aliases an ORDER BY may name
     QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
+    bool m_inExpr = false;                               // an expression is being read
+    bool m_badDate = false;                              // and it holds a date literal that is no date
+    QStringList m_missing;                               // names noteMissing counted, in upper case
 };
 
 } // namespace jet::detail

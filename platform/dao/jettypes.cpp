@@ -81,7 +81,9 @@ Expr Translator::asCurrency(const Expr& e) const
     if (e.type == Currency || e.type == Null)
         return e;
     if (e.numberLiteral || e.stringLiteral) {
-        const COleCurrency c = COleCurrency::fromDecimalString(e.literal);
+        COleCurrency c = COleCurrency::fromDecimalString(e.literal);
+        if (c.GetStatus() != COleCurrency::valid && e.stringLiteral)
+            c.ParseCurrency(e.literal, 0, QLocale::c()); // "1,234.50", as CCur reads it
         if (c.GetStatus() == COleCurrency::valid) {
             const QString count = QString::number(c.m_cur);
             return Expr(c.m_cur < 0 ? u'(' + count + u')' : count, kPrimary, Currency);

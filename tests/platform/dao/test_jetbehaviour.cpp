@@ -2,6 +2,7 @@
 // values, DISTINCTROW, make-table queries, Mod and UPDATE over a join, each
 // shown as a table of statements over one small table.
 #include "platform/dao/daostorage.h"
+#include "platform/dao/jetsql.h"
 #include "test_dao_support.h"
 
 #include <QDate>
@@ -119,6 +120,100 @@ TEST_F(JetBehaviour, GroupsAndDistinctTextsFoldCaseButKeepAccents)
     });
     EXPECT_EQ(DaoCode([&] { Exec(QStringLiteral("INSERT INTO Stock (Name) VALUES ('EIRE')")); }), 3022);
     EXPECT_EQ(DaoCode([&] { Exec(QStringLiteral("INSERT INTO Stock (Name) VALUES ('Ôman')")); }), 0);
+}
+
+TEST_F(JetBehaviour, HyphensAndApostrophesOnlyBreakTies)
+{
+    Exec(QStringLiteral("CREATE TABLE Words (Word TEXT(50))"));
+    Exec(QStringLiteral("CREATE UNIQUE INDEX ByWord ON Words (Word)"));
+    for (const char* word : {"cop", "Obrist", "co-op", "O'Brien", "cob", "Oates", "coop", "Penon", "Pénon",
+                             "Peñón", "Strassen", "Straße", "Strasse"})
+        Exec(QStringLiteral("INSERT INTO Words VALUES (%1)").arg(jet::quoteText(QString::fromUtf8(word))));
+    Check({
+        {"SELECT Word FROM Words ORDER BY Word",
+         "cob|coop|co-op|cop|Oates|O'Brien|Obrist|Penon|Peñón|Pénon|Strasse|Straße|Strassen"},
+        {"SELECT Word FROM Words WHERE Word < 'D' ORDER BY Word DESC", "cop|co-op|coop|cob"},
+        {"SELECT Word FROM Words WHERE Word BETWEEN 'ob' AND 'obs' ORDER BY Word", "O'Brien|Obrist"},
+        {"SELECT Word FROM Words WHERE Word > 'coop' AND Word < 'cop'", "co-op"},
+        {"SELECT Count(*) FROM Words WHERE Word < 'co-op'", "2"},
+        {"SELECT Max(Word) FROM Words WHERE Word < 'D'", "cop"},
+        {"SELECT Min(Word) FROM Words WHERE Word LIKE 'O*'", "Oates"},
+        // Equal only with the same hyphens and apostrophes; case never counts.
+        {"SELECT Word FROM Words WHERE Word = 'CO-OP'", "co-op"},
+        {"SELECT Word FROM Words WHERE Word = 'coop'", "coop"},
+        {"SELECT Word FROM Words WHERE Word = 'obrien'", ""},
+        {"SELECT Word FROM Words WHERE Word = 'o''brien'", "O'Brien"},
+        {"SELECT Word FROM Words WHERE Word IN ('co-op', 'strasse') ORDER BY Word", "co-op|Strasse"},
+        {"SELECT Count(*) FROM (SELECT DISTINCT Word FROM Words WHERE Word LIKE 'co*')", "4"},
+        // Texts that are not columns compare alike.
+        {"SELECT 'co-op' > 'cob', 'O''Brien' > 'Oates', 'O''Brien' < 'Obrist', 'co-op' = 'coop'",
+         "True,True,True,False"},
+        {"SELECT StrComp('co-op', 'cob'), StrComp('co-op', 'coop'), StrComp('Straße', 'Strassen')", "1,1,-1"},
+        // The first accent from the left decides; ß is ss, after it.
+        {"SELECT Word FROM Words WHERE Word LIKE 'P*' ORDER BY Word DESC", "Pénon|Peñón|Penon"},
+        {"SELECT Word FROM Words WHERE Word >= 'strasse' AND Word < 'strassen' ORDER BY Word",
+         "Strasse|Straße"},
+        {"SELECT Word FROM Words WHERE Word = 'STRASSE'", "Strasse"},
+    });
+    EXPECT_EQ(DaoCode([&] { Exec(QStringLiteral("INSERT INTO Words VALUES ('CO-OP')")); }), 3022);
+    EXPECT_EQ(DaoCode([&] { Exec(QStringLiteral("INSERT INTO Words VALUES ('co''op')")); }), 0);
+}
+
+TEST_F(JetBehaviour, BadDatesAndUnknownNamesRaiseJetsErrors)
+{
+    const struct
+    {
+        const char* sql;
+        bool query; // opened as a record set, else executed
+        int code;
+        const char* text;
+    } cases[] = {
+        {"SELECT #2/30/2024#", true, 3075, "Syntax error in date in query expression '#2/30/2024#'."},
+        {"SELECT Name, Bought > #13/45/2024# AS Late FROM Stock", true, 3075,
+         "Syntax error in date in query expression 'Bought > #13/45/2024#'."},
+        {"SELECT Name FROM Stock WHERE Bought = #2/30/2024# ORDER BY Name", true, 3075,
+         "Syntax error in date in query expression 'Bought = #2/30/2024#'."},
+        {"INSERT INTO Stock (Name, Bought) VALUES ('Peru', #2/30/2024#)", false, 3075,
+         "Syntax error in date in query expression '#2/30/2024#'."},
+        {"UPDATE Stock SET Bought = DateAdd('d', 1, #hello#) WHERE Qty = 1", false, 3075,
+         "Syntax error in date in query expression 'DateAdd('d', 1, #hello#)'."},
+        {"SELECT Nome, Prise FROM Stock", true, 3061, "Too few parameters. Expected 2."},
+        {"SELECT Nome, Stock.Prise, Nome FROM Stock", true, 3061, "Too few parameters. Expected 2."},
+        {"SELECT Name, Nome FROM Stock WHERE Prise > 1 ORDER BY Name", true, 3061,
+         "Too few parameters. Expected 2."},
+        {"SELECT Nome FROM Stock", true, 3061, "Too few parameters. Expected 1."},
+        {"UPDATE Stock SET Qty = Nome + Prise", false, 3061, "Too few parameters. Expected 2."},
+        {"SELECT Name FROM Stock WHERE Bought = #2/29/2024#", true, 0, ""},
+    };
+    // The error's number and text, "0 " when there is none.
+    const auto failure = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (CDaoException* e) {
+            const std::string out = e->m_pErrorInfo ? std::to_string(e->m_pErrorInfo->m_lErrorCode) + ' ' +
+                                                          e->m_pErrorInfo->m_strDescription.toStdString()
+                                                    : std::string("?");
+            e->Delete();
+            return out;
+        }
+        return std::string("0 ");
+    };
+    for (const auto& c : cases) {
+        const std::string got = failure([&] {
+            if (c.query) {
+                CDaoRecordset rs(&db);
+                rs.Open(dbOpenDynaset, QString::fromUtf8(c.sql));
+            } else {
+                Exec(QString::fromUtf8(c.sql));
+            }
+        });
+        EXPECT_EQ(got, std::to_string(c.code) + ' ' + c.text) << c.sql;
+    }
+    // A criteria text names its expression the same way.
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("SELECT Name, Bought FROM Stock"));
+    EXPECT_EQ(failure([&] { rs.FindFirst(QStringLiteral("Bought = #2/30/2024#")); }),
+              "3075 Syntax error in date in query expression 'Bought = #2/30/2024#'.");
 }
 
 TEST_F(JetBehaviour, ADateMadeTextIsItsGeneralDateText)
@@ -400,7 +495,12 @@ int FoldedCodePoints(void*, int n1, const void* v1, int n2, const void* v2)
     return a.toUcs4() < b.toUcs4() ? -1 : a.toUcs4() == b.toUcs4() ? 0 : 1;
 }
 
-TEST(JetTextOrder, AnIndexBuiltInTheEarlierOrderIsRebuiltWhenTheFileIsOpened)
+// Writes a file of the given storage version whose index T.ByName over
+// rows was built in the order of earlier, then opens it read-only and for
+// writing: every lookup through the index finds its row, the index is
+// whole and the file is marked current.
+void ExpectIndexRebuilt(int version, int (*earlier)(void*, int, const void*, int, const void*),
+                        const QStringList& rows, const QStringList& lookups)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("EARLIER.MDB"));
@@ -411,26 +511,30 @@ TEST(JetTextOrder, AnIndexBuiltInTheEarlierOrderIsRebuiltWhenTheFileIsOpened)
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
               SQLITE_OK);
-    sqlite3_create_collation_v2(raw, "JETTEXT", SQLITE_UTF8, nullptr, FoldedCodePoints, nullptr);
-    const char* script =
-        "CREATE TABLE T (Name TEXT(50) COLLATE JETTEXT);"
-        "CREATE UNIQUE INDEX \"T.ByName\" ON T (Name);"
-        "INSERT INTO T VALUES ('Zambia'), ('Éire'), ('Oman'), ('Österreich'), ('Eire'), ('Ångström'), "
-        "('Austria'), ('Bhutan'), ('Peru');"
-        "PRAGMA user_version = 1;";
-    ASSERT_EQ(sqlite3_exec(raw, script, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_create_collation_v2(raw, "JETTEXT", SQLITE_UTF8, nullptr, earlier, nullptr);
+    QStringList values;
+    for (const QString& row : rows)
+        values << u'(' + jet::quoteText(row) + u')';
+    const QByteArray script = QStringLiteral("CREATE TABLE T (Name TEXT(50) COLLATE JETTEXT);"
+                                             "CREATE UNIQUE INDEX \"T.ByName\" ON T (Name);"
+                                             "INSERT INTO T VALUES %1;"
+                                             "PRAGMA user_version = %2;")
+                                  .arg(values.join(u','))
+                                  .arg(version)
+                                  .toUtf8();
+    ASSERT_EQ(sqlite3_exec(raw, script.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(raw);
     sqlite3_close(raw);
 
     for (const bool readOnly : {true, false}) {
         CDaoDatabase db;
         db.Open(path, false, readOnly);
-        for (const char* name :
-             {"zambia", "ÉIRE", "oman", "österreich", "EIRE", "ångström", "austria", "Peru"}) {
+        for (const QString& name : lookups) {
             CDaoRecordset rs(&db);
             rs.Open(dbOpenSnapshot,
-                    QStringLiteral("SELECT Count(*) FROM T WHERE Name = '%1'").arg(QString::fromUtf8(name)));
+                    QStringLiteral("SELECT Count(*) FROM T WHERE Name = %1").arg(jet::quoteText(name)));
             EXPECT_EQ(Text(rs.GetFieldValue(0)), QStringLiteral("1"))
-                << name << (readOnly ? " read-only" : "");
+                << name.toStdString() << (readOnly ? " read-only" : "");
         }
     }
     sqlite3* check = nullptr;
@@ -446,6 +550,24 @@ TEST(JetTextOrder, AnIndexBuiltInTheEarlierOrderIsRebuiltWhenTheFileIsOpened)
     EXPECT_EQ(sqlite3_column_int(st, 0), dao::kStorageVersion);
     sqlite3_finalize(st);
     sqlite3_close(check);
+}
+
+TEST(JetTextOrder, AnIndexBuiltInTheEarlierOrderIsRebuiltWhenTheFileIsOpened)
+{
+    ExpectIndexRebuilt(
+        1, FoldedCodePoints,
+        {"Zambia", "Éire", "Oman", "Österreich", "Eire", "Ångström", "Austria", "Bhutan", "Peru"},
+        {"zambia", "ÉIRE", "oman", "österreich", "EIRE", "ångström", "austria", "Peru"});
+}
+
+// Files of storage 2 sorted hyphens and apostrophes as characters; for
+// ASCII texts that is the folded code points' order.
+TEST(JetTextOrder, AnIndexBuiltWithHyphensCountedIsRebuiltWhenTheFileIsOpened)
+{
+    ExpectIndexRebuilt(
+        2, FoldedCodePoints,
+        {"co-op", "cob", "coop", "cop", "O'Brien", "Oates", "Obrist", "x-ray", "xerox", "xray"},
+        {"CO-OP", "cob", "coop", "cop", "o'brien", "oates", "OBRIST", "X-Ray", "xerox", "xray"});
 }
 
 } // namespace

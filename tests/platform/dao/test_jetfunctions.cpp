@@ -66,6 +66,42 @@ INSTANTIATE_TEST_SUITE_P(Val, JetFunctionTest,
                                            Case{"Val('2000-A*')", "2000.0"}, Case{"Val('1e')", "1.0"},
                                            Case{"Val('1,234')", "1.0"}, Case{"Val(42)", "42.0"}));
 
+// A hexadecimal or octal text reads as a literal does: an Integer while it
+// fits in 16 bits, else a Long, each as its two's complement.
+INSTANTIATE_TEST_SUITE_P(
+    ValRadix, JetFunctionTest,
+    ::testing::Values(Case{"Val('&HFFFF')", "-1.0"}, Case{"Val('&H8000')", "-32768.0"},
+                      Case{"Val('&H7FFF')", "32767.0"}, Case{"Val('&hffff')", "-1.0"},
+                      Case{"Val(' &H 80 00 ')", "-32768.0"}, Case{"Val('&HFFFF&')", "65535.0"},
+                      Case{"Val('&H10000')", "65536.0"}, Case{"Val('&HFFFFFFFF')", "-1.0"},
+                      Case{"Val('&H80000000')", "-2147483648.0"}, Case{"Val('&H7FFFFFFF')", "2147483647.0"},
+                      Case{"Val('&O177777')", "-1.0"}, Case{"Val('&O100000')", "-32768.0"},
+                      Case{"Val('&O77777')", "32767.0"}, Case{"Val('&HFFFFx')", "-1.0"}));
+
+// The conversions read commas grouping the thousands, as CCur does; Val
+// stops at one.
+INSTANTIATE_TEST_SUITE_P(
+    ThousandsSeparator, JetFunctionTest,
+    ::testing::Values(Case{"CDbl('1,000.5')", "1000.5"}, Case{"CLng('1,000')", "1000"},
+                      Case{"CCur('1,234.56')", "1234.5600"}, Case{"CInt('-1,234')", "-1234"},
+                      Case{"CDbl('1,234,567')", "1234567.0"}, Case{"CLng(' 2,000.5 ')", "2000"},
+                      Case{"CDbl('1,0')", "10.0"}, Case{"IsNumeric('1,000')", "-1"},
+                      Case{"'1,000' + 1", "1001.0"}, Case{"Val('1,000')", "1.0"},
+                      Case{"CDbl(',5')", "error: Type mismatch"}, Case{"CDbl('1,')", "error: Type mismatch"},
+                      Case{"CDbl('1,,0')", "error: Type mismatch"},
+                      Case{"CDbl('1.5,0')", "error: Type mismatch"}, Case{"IsNumeric('1.0,0')", "0"}));
+
+// The second section of a text format is the text for Null and for an
+// empty text.
+INSTANTIATE_TEST_SUITE_P(
+    TextFormatSections, JetFunctionTest,
+    ::testing::Values(Case{"Format(Null, '@;\"none\"')", "none"}, Case{"Format('', '@;\"none\"')", "none"},
+                      Case{"Format('abc', '@;\"none\"')", "abc"},
+                      Case{"Format('ab', '>@@@;\"none\"')", " AB"},
+                      Case{"Format('', '>@;\"(\"@\")\"')", "( )"}, Case{"Format(Null, '@')", "<null>"},
+                      Case{"Format(Null, '0;(0);\"zero\";\"nil\"')", "nil"},
+                      Case{"Format(Null, '0;(0)')", "<null>"}, Case{"Format('', '0;(0)')", ""}));
+
 INSTANTIATE_TEST_SUITE_P(
     Conversions, JetFunctionTest,
     ::testing::Values(Case{"CLng(2.5)", "2"}, Case{"CLng(3.5)", "4"}, Case{"CLng(-2.5)", "-2"},

@@ -87,13 +87,49 @@ TEST(JetTokens, DateLiteralRoundTrip)
 
 TEST(JetTokens, MalformedInputIsRefused)
 {
-    for (const char* sql : {"'abc", "[abc", "\"abc", "#3/1/2024", "#13/45/2024#", "#hello#", "/* x", "a @ b",
-                            "12abc", "#3/1#"}) {
+    for (const char* sql : {"'abc", "[abc", "\"abc", "#3/1/2024", "/* x", "a @ b", "12abc"}) {
         try {
             jet::tokenize(QString::fromLatin1(sql));
             ADD_FAILURE() << "accepted: " << sql;
         } catch (const jet::SqlError& e) {
             EXPECT_EQ(e.code(), 3000) << sql;
+        }
+    }
+}
+
+// A date literal that is no date is a Date token marked so; the
+// expression that holds it is refused (3075), named as written.
+TEST(JetTokens, ADateLiteralThatIsNoDateIsMarked)
+{
+    for (const char* sql : {"#13/45/2024#", "#hello#", "#3/1#", "#2/30/2024#"}) {
+        const QList<jet::Token> tokens = jet::tokenize(QString::fromLatin1(sql));
+        ASSERT_EQ(tokens.first().kind, TokenKind::Date) << sql;
+        EXPECT_FALSE(tokens.first().dateValid) << sql;
+    }
+    EXPECT_TRUE(jet::tokenize(QStringLiteral("#2/29/2024#")).first().dateValid);
+    const struct
+    {
+        const char* sql;
+        const char* expression;
+    } cases[] = {
+        {"SELECT #2/30/2024#", "#2/30/2024#"},
+        {"SELECT [A], Year(#13/45/2024#) AS Y FROM T", "Year(#13/45/2024#)"},
+        {"SELECT * FROM T WHERE [D] = #2/30/2024# AND [A] = 1 ORDER BY [A]", "[D] = #2/30/2024# AND [A] = 1"},
+        {"SELECT * FROM T WHERE [A] IN (SELECT [A] FROM U WHERE [D] < #hello#)",
+         "[A] IN (SELECT [A] FROM U WHERE [D] < #hello#)"},
+        {"INSERT INTO T ([A], [D]) VALUES (1, #3/1#)", "#3/1#"},
+        {"UPDATE T SET [D] = DateAdd('d', 1, #2/30/2024#)", "DateAdd('d', 1, #2/30/2024#)"},
+        {"DELETE * FROM T WHERE  [D]>#2/30/2024#  ", "[D]>#2/30/2024#"},
+    };
+    for (const auto& c : cases) {
+        try {
+            jet::translate(QString::fromLatin1(c.sql));
+            ADD_FAILURE() << "accepted: " << c.sql;
+        } catch (const jet::SqlError& e) {
+            EXPECT_EQ(e.code(), 3075) << c.sql;
+            EXPECT_EQ(e.message().toStdString(),
+                      "Syntax error in date in query expression '" + std::string(c.expression) + "'.")
+                << c.sql;
         }
     }
 }
@@ -485,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT * FROM T; DELETE * FROM T", 3142}, ErrorCase{"SELECT * FROM T;;", 3142},
         ErrorCase{"SELECT * FROM T WHERE", 3000}, ErrorCase{"SELECT FROM T", 3000},
         ErrorCase{"SELECT Foo([A]) FROM T", 3085}, ErrorCase{"SELECT * FROM T WHERE [A] = 'open", 3000},
-        ErrorCase{"SELECT * FROM T WHERE [D] = #13/45/2024#", 3000},
+        ErrorCase{"SELECT * FROM T WHERE [D] = #13/45/2024#", 3075},
         ErrorCase{"CREATE TABLE T (A GUID)", 3000}, ErrorCase{"CREATE TABLE T (A TEXT(300))", 3000},
         ErrorCase{"ALTER TABLE T ADD COLUMN ID COUNTER", 3000},
         ErrorCase{"ALTER TABLE T ALTER COLUMN A TEXT(10)", 3000},
