@@ -291,7 +291,9 @@ TEST_F(CkFtp2Test, CutUploadFailsAndTheConnectionRecovers)
 // the size limit (4 MB); a plain file up to the limit is read.
 TEST_F(CkFtp2Test, CertificateFileMustBeAPlainFileWithinTheLimit)
 {
-    ASSERT_NO_FATAL_FAILURE(StartServer());
+    testftp::ServerOptions tls;
+    tls.tls = true;
+    ASSERT_NO_FATAL_FAILURE(StartServer(tls));
     const QByteArray pem = ReadFile(m_server.caFile());
     ASSERT_FALSE(pem.isEmpty());
     const qint64 limit = qint64(4) << 20;
