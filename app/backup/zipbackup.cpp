@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <cstdio>
 #include <optional>
-#include <stdio.h>
 
 namespace {
 
