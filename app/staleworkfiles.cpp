@@ -1,48 +1,87 @@
 #include "app/staleworkfiles.h"
 
+#include "platform/core/workfolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// Six letters or digits: what QTemporaryDir, QTemporaryFile, QSaveFile and
-// libzip put in place of "XXXXXX".
-#define MD_RANDOM6 "[A-Za-z0-9]{6}"
-
-bool Matches(const char* pattern, const QString& name)
+// What a work folder of each kind may hold at its top: the names the
+// program gives its files there (folders for a restore's stages). Anything
+// else in it, or a link, a special file, another owner's file or a mount
+// below it, keeps the folder where it is.
+struct KindRule
 {
-    return QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(pattern))).match(name).hasMatch();
+    const char* kind;
+    const char* names;
+    bool folders;
+    // A folder below that must be empty: a restore that moved the user's
+    // files there was cut off in the swap, and they are all that is left.
+    const char* mustBeEmpty;
+};
+
+const KindRule kRestoreStage = {"restore", "new|previous", true, "previous"};
+// A backup's compacted copy and the archive being written (libzip and
+// QSaveFile write to name + six letters or digits first).
+const KindRule kCompactStage = {
+    "compact", "QUILLDB\\.MDB(-journal|-wal|-shm)?|archive\\.zip(\\.[A-Za-z0-9]{6})?", false, nullptr};
+const KindRule kDownloadStage = {"download", "archive\\.zip(\\.[A-Za-z0-9]{6})?", false, nullptr};
+const KindRule kImportCopy = {"marrowdale-import", "IMPORT\\.MDB(-journal|-wal|-shm)?", false, nullptr};
+
+bool Lstat(const QString& path, struct stat& st)
+{
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-enum class Kind { File, Folder };
-
-struct Pattern
+QStringList Entries(const QString& folder)
 {
-    Kind kind;
-    const char* name;
-};
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
 
-// A restore's stage beside the data or pictures folder.
-const Pattern kStagePatterns[] = {{Kind::Folder, "\\.restore-" MD_RANDOM6}};
+// Only plain files and folders of the owner, on the folder's own device.
+bool HoldsPlainFilesOnly(const QString& folder, dev_t device, uid_t owner)
+{
+    for (const QString& name : Entries(folder)) {
+        const QString path = folder + u'/' + name;
+        struct stat st;
+        if (!Lstat(path, st) || st.st_uid != owner || st.st_dev != device)
+            return false;
+        if (S_ISDIR(st.st_mode)) {
+            if (!HoldsPlainFilesOnly(path, device, owner))
+                return false;
+        } else if (!S_ISREG(st.st_mode)) {
+            return false;
+        }
+    }
+    return true;
+}
 
-// A backup's compacted copy, the compaction command's copy, an archive
-// being written (libzip writes to name + ".XXXXXX") and the Internet
-// backup's download before its check.
-const Pattern kBackupPatterns[] = {
-    {Kind::Folder, "\\.compact-" MD_RANDOM6},
-    {Kind::File, "QUILLDB\\.MDB\\.compacting(-journal|-wal|-shm)?"},
-    {Kind::File, "Backup_.+\\.zip\\." MD_RANDOM6},
-    {Kind::File, "\\.zip\\." MD_RANDOM6},
-    {Kind::File, "\\.zip\\.download"},
-    {Kind::File, "\\.zip\\.download\\." MD_RANDOM6},
-};
-
-// The files an import's folder holds: the copy and SQLite's companions.
-const char* const kImportFiles = "IMPORT\\.MDB(-journal|-wal|-shm)?";
+bool HoldsOnlyWorkFiles(const QString& folder, const KindRule& rule, uid_t owner)
+{
+    struct stat top;
+    if (!Lstat(folder, top) || !HoldsPlainFilesOnly(folder, top.st_dev, owner))
+        return false;
+    const QRegularExpression names(QStringLiteral("^(%1)$").arg(QLatin1String(rule.names)));
+    for (const QString& name : Entries(folder)) {
+        if (name == QLatin1String(workfolder::kRecordName))
+            continue;
+        struct stat st;
+        if (!names.match(name).hasMatch() || !Lstat(folder + u'/' + name, st) ||
+            S_ISDIR(st.st_mode) != rule.folders)
+            return false;
+        if (rule.mustBeEmpty && name == QLatin1String(rule.mustBeEmpty) &&
+            !Entries(folder + u'/' + name).isEmpty())
+            return false;
+    }
+    return true;
+}
 
 // Every file some process of this user has open (what /proc shows of
 // them): an instance that never took the lock, or a killed one's child,
@@ -79,59 +118,22 @@ bool InUse(const QFileInfo& info, const QStringList& open)
     return false;
 }
 
-bool Remove(const QFileInfo& info)
-{
-    if (info.isDir())
-        return QDir(info.absoluteFilePath()).removeRecursively();
-    return QFile::remove(info.absoluteFilePath());
-}
-
-void RemoveMatching(const QString& folder, const Pattern* begin, const Pattern* end, const QStringList& open,
-                    QStringList& removed)
+void RemoveWorkFolders(const QString& folder, const KindRule& rule, const QStringList& open, uid_t owner,
+                       QStringList& removed)
 {
     if (folder.isEmpty())
         return;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
-                                                             QDir::NoDotAndDotDot | QDir::System);
-    for (const QFileInfo& info : entries) {
-        // A link is never the program's.
-        if (info.isSymLink())
+    const QRegularExpression name(workfolder::NamePattern(QLatin1String(rule.kind)));
+    for (const QString& entry : Entries(folder)) {
+        if (!name.match(entry).hasMatch())
             continue;
-        for (const Pattern* p = begin; p != end; ++p) {
-            if ((p->kind == Kind::Folder) == info.isDir() && Matches(p->name, info.fileName())) {
-                if (!InUse(info, open) && Remove(info))
-                    removed << info.absoluteFilePath();
-                break;
-            }
-        }
-    }
-}
-
-// QTemporaryDir's default folders that hold an import's copy and nothing else.
-void RemoveImportCopies(const QString& tempFolder, const QStringList& open, QStringList& removed)
-{
-    if (tempFolder.isEmpty())
-        return;
-    QString app = QCoreApplication::applicationName();
-    if (app.isEmpty())
-        app = QStringLiteral("qt_temp");
-    const QString pattern = QRegularExpression::escape(app) + QStringLiteral("-" MD_RANDOM6);
-    const QFileInfoList entries =
-        QDir(tempFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& info : entries) {
-        if (info.isSymLink() || !Matches(pattern.toUtf8().constData(), info.fileName()))
+        const QString path = QDir(folder).absoluteFilePath(entry);
+        // The owner is checked before anything below the folder is read.
+        if (!workfolder::IsRecordedWorkFolder(path, QLatin1String(rule.kind), owner) ||
+            !HoldsOnlyWorkFiles(path, rule, owner) || InUse(QFileInfo(path), open))
             continue;
-        const QFileInfoList inside =
-            QDir(info.absoluteFilePath())
-                .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        bool copy = !inside.isEmpty();
-        bool database = false;
-        for (const QFileInfo& file : inside) {
-            copy = copy && file.isFile() && !file.isSymLink() && Matches(kImportFiles, file.fileName());
-            database = database || file.fileName() == QLatin1String("IMPORT.MDB");
-        }
-        if (copy && database && !InUse(info, open) && Remove(info))
-            removed << info.absoluteFilePath();
+        if (workfolder::Remove(path))
+            removed << path;
     }
 }
 
@@ -179,11 +181,14 @@ QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& fol
     QStringList removed;
     if (lock.TryAlone()) {
         const QStringList open = OpenFiles();
+        const uid_t owner = ::geteuid();
         for (const QString& folder : folders.dataFolders + folders.pictureFolders)
-            RemoveMatching(folder, std::begin(kStagePatterns), std::end(kStagePatterns), open, removed);
-        for (const QString& folder : folders.backupFolders)
-            RemoveMatching(folder, std::begin(kBackupPatterns), std::end(kBackupPatterns), open, removed);
-        RemoveImportCopies(folders.tempFolder, open, removed);
+            RemoveWorkFolders(folder, kRestoreStage, open, owner, removed);
+        for (const QString& folder : folders.backupFolders) {
+            RemoveWorkFolders(folder, kCompactStage, open, owner, removed);
+            RemoveWorkFolders(folder, kDownloadStage, open, owner, removed);
+        }
+        RemoveWorkFolders(folders.tempFolder, kImportCopy, open, owner, removed);
     }
     lock.HoldShared();
     return removed;

@@ -1,9 +1,10 @@
-// The program's own work files that a killed run leaves behind: the
+// The program's own work folders that a killed run leaves behind: the
 // compacted copies and the half-written archives of a backup, the unpacked
 // stages of a restore, a downloaded Internet backup not yet checked, and
-// the copy of a file being imported. They are removed at start, by their
-// exact names, while no other running instance of the program could be
-// using them.
+// the copy of a file being imported. They are removed at start, while no
+// other running instance of the program could be using them, and only when
+// the folder's record names it and it holds nothing but such files; a name
+// alone never makes anything the program's.
 #pragma once
 
 #include <QFile>
@@ -35,13 +36,13 @@ struct WorkFileFolders
 {
     QStringList dataFolders;    // the restore's stages
     QStringList pictureFolders; // the restore's stages
-    QStringList backupFolders;  // the backup's compacted copies and archives being written
-    QString tempFolder;         // the import's copies (QTemporaryDir's default place)
+    QStringList backupFolders;  // the backup's and the compaction's stages, the downloads
+    QString tempFolder;         // the import's copies
 };
 
-// Removes the stale work files from the folders when lock can be taken
-// alone, then holds it shared; a file some process has open stays. Returns
-// the paths removed.
+// Removes the stale work folders from the folders when lock can be taken
+// alone, then holds it shared; a folder below which some process has a
+// file open stays. Returns the paths removed.
 QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& folders);
 
 // The start-up's call: the program's own lock, held until it ends.

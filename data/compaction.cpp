@@ -6,6 +6,7 @@
 #include "data/compactdlg.h"
 #include "data/guarded.h"
 #include "data/paths.h"
+#include "platform/core/workfolder.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
@@ -20,9 +21,6 @@ namespace {
 const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
 constexpr int kCompactCaption = 123; // "Compact the Marrowdale Database"
 constexpr int kRepairCaption = 5031; // "Repairing the Marrowdale Database"
-// The engine writes the compacted copy here first; the finished copy is then
-// renamed into place, so a failure never leaves a half-written QUILLDB.MDB.
-const QString kCompactingName = QStringLiteral("QUILLDB.MDB.compacting");
 
 // folder/QUILLDB-MM_dd_yyyy_HH_mm_ss.MDB, with a number added when a file of
 // that name is already there (two compactions within one second).
@@ -58,7 +56,6 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
         m_pViews->ReleaseRecordsets();
     CloseDatabase(false);
 
-    QString temporary;
     const bool compacted = ReportFailures(*this, false, [&] {
         QString folder = targetFolder;
         if (folder.isEmpty())
@@ -69,10 +66,13 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
         if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
             dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
 
-        temporary = folder + kCompactingName;
-        // A leftover of an interrupted compaction; the engine needs the name free.
-        if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
-            dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(temporary)});
+        // The engine writes the copy in a work folder of its own; the finished
+        // copy is then renamed into place, so a failure never leaves a
+        // half-written QUILLDB.MDB, and a killed run's copy goes at the next start.
+        CWorkFolder stage(folder, QStringLiteral("compact"));
+        if (!stage.isValid())
+            dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
+        const QString temporary = stage.filePath(kDatabaseFileName);
 
         CDaoWorkspace::CompactDatabase(
             source, temporary, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 0,
@@ -94,8 +94,6 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
         }
         return true;
     });
-    if (!compacted && !temporary.isEmpty())
-        QFile::remove(temporary);
 
     // The live file is opened again after a failure too: the program goes on
     // working on it, and the views that were emptied above are filled again.

@@ -5,6 +5,7 @@
 #include "data/picturechanges.h"
 #include "data/picturepathcache.h"
 #include "data/picturewrite.h"
+#include "platform/core/regularfile.h"
 #include "platform/dao/daodatabase.h"
 
 #include <QBuffer>
@@ -13,17 +14,27 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPalette>
+#include <optional>
 
 // ---- CImage
 
+namespace {
+
+// Past this size a picture file is not read.
+constexpr qint64 kMaxPictureFile = qint64(256) << 20;
+
+} // namespace
+
 bool CImage::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A picture's path may name a pipe or a device: only a plain file of
+    // bounded size is read.
+    const std::optional<QByteArray> bytes = regularfile::ReadAll(path, kMaxPictureFile);
+    if (!bytes) {
         Destroy();
         return false;
     }
-    return LoadData(file.readAll());
+    return LoadData(*bytes);
 }
 
 bool CImage::LoadData(const QByteArray& bytes)

@@ -1,6 +1,7 @@
 #include "app/backup/internetbackup.h"
 
 #include "app/backup/zipbackup.h"
+#include "platform/core/workfolder.h"
 #include "platform/ftp/ckftp2.h"
 #include "platform/ftp/ckftp2progress.h"
 #include "platform/keyring/passwordstore.h"
@@ -174,7 +175,15 @@ CInternetBackup::Result CInternetBackup::RestoreFromInternet()
     QString archive;
     m_backup.GetInternetBackupPath(archive);
     QDir().mkpath(QFileInfo(archive).absolutePath());
-    const QString download = archive + QStringLiteral(".download");
+    // Downloaded into a work folder of its own until checked.
+    CWorkFolder stage(QFileInfo(archive).absolutePath(), QStringLiteral("download"));
+    if (!stage.isValid()) {
+        AfxMessageBox(QStringLiteral("The downloaded backup file can't be saved as %1.")
+                          .arg(QDir::toNativeSeparators(archive)),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return Result::Failed;
+    }
+    const QString download = stage.filePath(QStringLiteral("archive.zip"));
     QString expected;
     {
         std::unique_ptr<CkFtp2Progress> progress =

@@ -2,6 +2,7 @@
 
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
+#include "platform/core/workfolder.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
@@ -12,9 +13,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QTemporaryDir>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -117,7 +120,7 @@ bool CZipBackup::MakeArchive(const QString& archivePath, const QString& compacti
     // The compacted copy gets a folder of its own (it must be named
     // QUILLDB.MDB in the archive), which goes in every case.
     QDir().mkpath(compactionFolder);
-    QTemporaryDir stage(QDir(compactionFolder).filePath(QStringLiteral(".compact-XXXXXX")));
+    CWorkFolder stage(compactionFolder, QStringLiteral("compact"));
     if (!stage.isValid()) {
         AfxMessageBox(QStringLiteral("The backup could not be made: the folder %1 can't be written.")
                           .arg(QDir::toNativeSeparators(compactionFolder)),
@@ -139,8 +142,21 @@ bool CZipBackup::MakeArchive(const QString& archivePath, const QString& compacti
         return false;
     }
 
+    // The archive is written in a work folder beside its place, and takes
+    // that place only when whole.
+    const QString archiveFolder = QFileInfo(archivePath).absolutePath();
+    std::optional<CWorkFolder> archiveStage;
+    if (QFileInfo(archiveFolder).canonicalFilePath() != QFileInfo(compactionFolder).canonicalFilePath()) {
+        archiveStage.emplace(archiveFolder, QStringLiteral("compact"));
+        if (!archiveStage->isValid()) {
+            ReportKitError(QStringLiteral("Cannot create the archive %1: its folder can't be written")
+                               .arg(QDir::toNativeSeparators(archivePath)));
+            return false;
+        }
+    }
+    const QString written = (archiveStage ? *archiveStage : stage).filePath(QStringLiteral("archive.zip"));
     CkZip zip;
-    if (!zip.NewZip(archivePath)) {
+    if (!zip.NewZip(written)) {
         ReportKitError(zip.LastErrorText());
         return false;
     }
@@ -154,6 +170,12 @@ bool CZipBackup::MakeArchive(const QString& archivePath, const QString& compacti
     }
     if (!zip.AppendOneFileOrDir(copy, false) || !zip.WriteZipAndClose()) {
         ReportKitError(zip.LastErrorText());
+        return false;
+    }
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(archivePath).constData()) != 0) {
+        AfxMessageBox(
+            QStringLiteral("The backup could not be saved as %1.").arg(QDir::toNativeSeparators(archivePath)),
+            MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;

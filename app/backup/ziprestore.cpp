@@ -8,6 +8,7 @@
 #include "app/backup/collectionshape.h"
 #include "app/backup/restoreplan.h"
 #include "app/backup/zipbackup.h"
+#include "platform/core/workfolder.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoinfo.h"
@@ -22,7 +23,6 @@
 #include <QList>
 #include <QSet>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -238,8 +238,8 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     }
 
     // Unpacked beside the folders they go to, so that the swap is a rename.
-    QTemporaryDir dataStage(QDir(dataFolder).filePath(QStringLiteral(".restore-XXXXXX")));
-    QTemporaryDir pictureStage(QDir(pictureFolder).filePath(QStringLiteral(".restore-XXXXXX")));
+    CWorkFolder dataStage(dataFolder, QStringLiteral("restore"));
+    CWorkFolder pictureStage(pictureFolder, QStringLiteral("restore"));
     const QString newData = dataStage.filePath(QStringLiteral("new"));
     const QString oldData = dataStage.filePath(QStringLiteral("previous"));
     const QString newPictures = pictureStage.filePath(QStringLiteral("new"));
@@ -365,8 +365,9 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         swapped ? QStringLiteral("the restored database could not be opened") : swap.error();
     m_host.CloseDatabase();
     if (!swap.Undo()) {
-        dataStage.setAutoRemove(false);
-        pictureStage.setAutoRemove(false);
+        // The user's data is in them now: no start may take them.
+        dataStage.Keep();
+        pictureStage.Keep();
         AfxMessageBox(
             QStringLiteral("The backup could not be restored (%1), and your previous data could not be put "
                            "back in place. It is kept in %2 and %3.")

@@ -2,6 +2,7 @@
 
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
+#include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <limits>
 
 namespace import {
@@ -88,7 +88,8 @@ QStringList ColumnsOf(CDaoDatabase& db, const QString& table)
 }
 
 ImportSource::ImportSource(const QString& path, const QString& password)
-    : m_path(path), m_copyDir(std::make_unique<QTemporaryDir>()),
+    : m_path(path),
+      m_copyDir(std::make_unique<CWorkFolder>(QDir::tempPath(), QStringLiteral("marrowdale-import"))),
       m_workspace(std::make_unique<CDaoWorkspace>())
 {
     if (!QFileInfo(path).isFile())

@@ -16,7 +16,7 @@
 
 class CDaoDatabase;
 class CDaoWorkspace;
-class QTemporaryDir;
+class CWorkFolder;
 
 namespace import {
 
@@ -72,7 +72,7 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QTemporaryDir> m_copyDir;
+    std::unique_ptr<CWorkFolder> m_copyDir;
     QString m_copy;
     std::unique_ptr<CDaoWorkspace> m_workspace;
     std::unique_ptr<CDaoDatabase> m_db;

@@ -1,5 +1,6 @@
 #include "platform/dao/daoconnection.h"
 
+#include "platform/core/regularfile.h"
 #include "platform/dao/daocolumncache.h"
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
@@ -128,11 +129,16 @@ void CheckDatabaseFile(const QString& path)
             ThrowDaoError(3044, QStringList{fi.absolutePath()});
         ThrowDaoError(3024, QStringList{path});
     }
-    if (fi.isDir())
-        ThrowDaoError(3051, QStringList{path});
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        ThrowDaoError(3051, QStringList{path});
+    // A folder, a pipe or a device is never opened: reading one would wait
+    // or never end.
+    QFile file;
+    QString why;
+    if (!regularfile::Open(file, path, &why)) {
+        if (regularfile::IsPlainFile(path) || !QFileInfo::exists(path))
+            ThrowDaoError(3051, QStringList{path});
+        ThrowDaoError(3051, QStringLiteral("The file %1 can't be opened as a database: %2.")
+                                .arg(QDir::toNativeSeparators(path), why));
+    }
     const QByteArray header = file.read(100);
     static const QByteArray kMagic("SQLite format 3\0", 16);
     if (header.size() < 100 || !header.startsWith(kMagic))
@@ -618,14 +624,47 @@ void CheckAlias(const QString& alias)
         ThrowDaoError(3000, QStringLiteral("Invalid database alias."));
 }
 
+// An older file is read from an upgraded copy on disk; past this size the
+// copy would take too long and too much room, and the file is not read.
+constexpr qint64 kMaxOlderFileToRead = qint64(2) << 30;
+
+// The URI name that opens the file at path only for reading. A file in WAL
+// mode with no companions beside it is opened as unchanging: a reader would
+// otherwise leave a -wal and a -shm file beside another program's file.
+QString ReadOnlyName(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString name = QString::fromLatin1(QUrl::fromLocalFile(absolute).toEncoded()) + QLatin1String("?mode=ro");
+    QFile file;
+    if (!regularfile::Open(file, absolute))
+        return name;
+    const QByteArray header = file.read(20);
+    const bool wal = header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+    if (wal && !QFileInfo::exists(absolute + QLatin1String("-wal")) &&
+        !QFileInfo::exists(absolute + QLatin1String("-shm")))
+        name += QLatin1String("&immutable=1");
+    return name;
+}
+
+// A read-only handle of its own on the file at path; nullptr when it can't be opened.
+sqlite3* OpenForReading(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(ReadOnlyName(path).toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
 // The storage version of the file at path, read through a read-only handle
 // of its own.
 int StorageVersionOfFile(const QString& path)
 {
-    sqlite3* db = nullptr;
+    sqlite3* db = OpenForReading(path);
     int version = -1;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
+    if (db) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
@@ -636,6 +675,25 @@ int StorageVersionOfFile(const QString& path)
     if (version < 0)
         ThrowDaoError(3049, QStringList{path});
     return version;
+}
+
+// Whether the file at path is one of the program's collection files (any
+// storage): those hold the saved queries' table. Only these are written
+// into, as writing brings the whole file to the current storage.
+bool IsCollectionFile(const QString& path)
+{
+    sqlite3* db = OpenForReading(path);
+    bool found = false;
+    if (db) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'MSysQueryDefs'",
+                               -1, &st, nullptr) == SQLITE_OK)
+            found = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return found;
 }
 
 } // namespace
@@ -658,14 +716,19 @@ void Connection::AttachForReading(const QString& path, const QString& alias)
     CheckAlias(alias);
     CheckDatabaseFile(path);
     if (StorageVersionOfFile(path) >= kStorageVersion) {
-        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        AttachFile(QString::fromLatin1(url.toEncoded()) + QLatin1String("?mode=ro"), alias, path);
+        AttachFile(ReadOnlyName(path), alias, path);
         return;
     }
-    AttachFile(QStringLiteral(":memory:"), alias, path);
+    if (QFileInfo(path).size() > kMaxOlderFileToRead)
+        ThrowDaoError(
+            3051, QStringLiteral("The file %1 is of an older storage and larger than %2: it would have to "
+                                 "be copied whole to be read, so it is not read.")
+                      .arg(QDir::toNativeSeparators(path), regularfile::SizeText(kMaxOlderFileToRead)));
+    // The copy is a temporary file on disk (SQLite removes it), not memory.
+    AttachFile(QLatin1String(""), alias, path);
     try {
-        sqlite3* source = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3* source = OpenForReading(path);
+        int rc = source ? SQLITE_OK : SQLITE_CANTOPEN;
         if (rc == SQLITE_OK) {
             const QByteArray target = alias.toUtf8();
             sqlite3_backup* copy = sqlite3_backup_init(m_db, target.constData(), source, "main");
@@ -688,6 +751,10 @@ void Connection::Attach(const QString& path, const QString& alias, bool mayCreat
     const bool exists = QFileInfo::exists(path);
     if (!mayCreate || exists)
         CheckDatabaseFile(path);
+    if (exists && !IsCollectionFile(path))
+        ThrowDaoError(3051,
+                      QStringLiteral("%1 is not a Marrowdale collection, so nothing was written into it.")
+                          .arg(QDir::toNativeSeparators(path)));
     AttachFile(PlainName(path), alias, path);
     try {
         if (exists)

@@ -1,5 +1,6 @@
 #include "platform/ftp/ckftp2.h"
 
+#include "platform/core/regularfile.h"
 #include "platform/ftp/ckftp2progress.h"
 
 #include <QBuffer>
@@ -10,10 +11,13 @@
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
+#include <optional>
 
 namespace {
 
 constexpr qint64 kMaxTextFile = 64 * 1024;
+// A bundle of every public authority is a few hundred KB.
+constexpr qint64 kMaxCaFileSize = qint64(4) << 20;
 
 void GlobalInit()
 {
@@ -175,7 +179,17 @@ bool CkFtp2::Perform(Transfer& transfer, const QString& what)
     const QByteArray url = Url(transfer.path, transfer.folder).toUtf8();
     const QByteArray user = m_user.toUtf8();
     const QByteArray password = m_password.toUtf8();
-    const QByteArray caFile = QFile::encodeName(m_caFile);
+    // The authorities' file is read here, as a plain file of bounded size:
+    // a pipe or a device named in the setting would hang or fill memory.
+    QByteArray authorities;
+    if (!m_caFile.isEmpty()) {
+        QString why;
+        const std::optional<QByteArray> read = regularfile::ReadAll(m_caFile, kMaxCaFileSize, &why);
+        if (!read)
+            return Fail(QStringLiteral("%1: the certificate file %2 can't be used: %3")
+                            .arg(what, QDir::toNativeSeparators(m_caFile), why));
+        authorities = *read;
+    }
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
@@ -185,8 +199,10 @@ bool CkFtp2::Perform(Transfer& transfer, const QString& what)
     curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!m_caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    if (!m_caFile.isEmpty()) {
+        curl_blob blob{authorities.data(), size_t(authorities.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(m_connectTimeout));
     const long idleSeconds = std::max(1L, long(m_idleTimeoutMs / 1000));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds);

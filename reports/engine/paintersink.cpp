@@ -1,5 +1,6 @@
 #include "reports/engine/paintersink.h"
 
+#include "platform/core/regularfile.h"
 #include "reports/engine/barcode.h"
 #include "reports/engine/compiledproject.h"
 
@@ -191,7 +192,16 @@ void CPainterSink::Picture(const QRect& r, const QString& path, bool keepAspect)
                             .arg(keepAspect);
     auto it = m_pictures.find(key);
     if (it == m_pictures.end()) {
-        QImageReader reader(path);
+        // The path comes from data or a project: a folder, a pipe or a
+        // device is not read (a pipe would stop the report); it is marked.
+        QFile file;
+        QString why;
+        if (!regularfile::Open(file, path, &why)) {
+            if (QFileInfo::exists(path))
+                ErrorMark(r);
+            return;
+        }
+        QImageReader reader(&file);
         reader.setAutoTransform(true);
         const QSize full = reader.size();
         QImage img;

@@ -2,6 +2,7 @@
 // value is checked for its JSON type and range while it is read, and a file
 // that fails gives one message naming the place of the fault. Files are
 // written through QSaveFile, so a failed write leaves the old file whole.
+#include "platform/core/regularfile.h"
 #include "reports/engine/reportproject.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <optional>
 
 namespace rpt {
 
@@ -616,19 +618,21 @@ bool CReportProject::FromJson(const QByteArray& json, CReportProject* out, QStri
 
 bool CReportProject::Load(const QString& path, CReportProject* out, QString* error)
 {
-    QFile f(path);
-    if (!f.exists()) {
+    if (!QFileInfo::exists(path)) {
         *error = QStringLiteral("The project file %1 does not exist").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    if (f.size() > kMaxFileSize || !f.open(QIODevice::ReadOnly)) {
-        *error = f.size() > kMaxFileSize
+    // Only a plain file, read whole within the limit: a pipe or a device
+    // would stop or exhaust the program.
+    QString why;
+    const std::optional<QByteArray> text = regularfile::ReadAll(path, kMaxFileSize, &why);
+    if (!text) {
+        *error = QFileInfo(path).size() > kMaxFileSize
                      ? QStringLiteral("The project file %1 is too large").arg(path)
-                     : QStringLiteral("The project file %1 cannot be read: %2").arg(path, f.errorString());
+                     : QStringLiteral("The project file %1 cannot be read: %2").arg(path, why);
         return false;
     }
-    QString why;
-    if (!FromJson(f.readAll(), out, &why)) {
+    if (!FromJson(*text, out, &why)) {
         *error =
             QStringLiteral("The project file %1 is damaged: %2").arg(QDir::toNativeSeparators(path), why);
         return false;

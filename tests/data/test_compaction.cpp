@@ -271,16 +271,23 @@ TEST_F(Compaction, APasswordTypedForAnotherFileIsNotUsed)
     EXPECT_EQ(m_prompts.Questions().size(), 1);
 }
 
-TEST_F(Compaction, ALeftoverOfAnInterruptedRunIsReplaced)
+// The copy is made in a work folder of its own, which goes; a file of the
+// user's beside it stays whatever its name.
+TEST_F(Compaction, TheCopyIsMadeInAWorkFolderAndNothingOfTheUsersGoes)
 {
     ASSERT_TRUE(QDir().mkpath(m_target));
     {
-        QFile stale(Target(QStringLiteral("QUILLDB.MDB.compacting")));
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write("half a file");
+        QFile mine(Target(QStringLiteral("QUILLDB.MDB.compacting")));
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("the user's file");
     }
     EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
-    EXPECT_EQ(Files(m_target), QStringList{QStringLiteral("QUILLDB.MDB")});
+    EXPECT_EQ(Files(m_target),
+              (QStringList{QStringLiteral("QUILLDB.MDB"), QStringLiteral("QUILLDB.MDB.compacting")}));
+    QFile mine(Target(QStringLiteral("QUILLDB.MDB.compacting")));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("the user's file"));
+    EXPECT_TRUE(QDir(m_target).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(NoteCountOf(Target()), NoteCount(Db()));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
 }

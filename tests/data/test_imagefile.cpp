@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,6 +89,26 @@ TEST_F(ImageFileTest, UnreadableFileGivesAnEmptyPicture)
     std::unique_ptr<CImage> image(theApp().LoadImageFromFile());
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->IsNull());
+}
+
+// A picture path that names a pipe, a device or a folder is not read (a
+// pipe would never answer): the picture is empty at once. A plain one loads.
+TEST_F(ImageFileTest, APictureThatIsNoPlainFileIsNotRead)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = m_dir.filePath(QStringLiteral("folder.png"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plain = m_dir.filePath(QStringLiteral("plain.png"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(plain));
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), folder, plain}) {
+        SCOPED_TRACE(path.toStdString());
+        CImage image(picture);
+        EXPECT_EQ(image.Load(path), path == plain);
+        EXPECT_EQ(image.IsNull(), path != plain);
+    }
 }
 
 TEST_F(ImageFileTest, RecordTakesThePictureIntoItsFirstEmptySlot)

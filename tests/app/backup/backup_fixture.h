@@ -62,7 +62,7 @@ inline QStringList Leftovers(const QStringList& folders)
         for (const QString& name :
              QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
             if (name.startsWith(QLatin1String(".restore-")) || name.startsWith(QLatin1String(".compact-")) ||
-                name.endsWith(QLatin1String(".download")))
+                name.startsWith(QLatin1String(".download-")) || name.endsWith(QLatin1String(".download")))
                 found << QDir(folder).filePath(name);
         }
     }

@@ -1,7 +1,8 @@
-// The work files a killed run leaves are removed at the next start, by
-// their exact names, and only while no other instance runs; everything
-// else in the same folders stays.
+// The work folders a killed run leaves are removed at the next start, only
+// when their records name them and they hold nothing but work files, and
+// only while no other instance runs; everything else stays, whatever its name.
 #include "app/staleworkfiles.h"
+#include "platform/core/workfolder.h"
 #include "support/testdb.h"
 
 #include <QCoreApplication>
@@ -9,73 +10,131 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-enum class Made { File, Folder, Link };
+// How a case's work folder differs from what a killed run leaves.
+enum class Twist {
+    None,
+    RecordIsLink, // its record is a link to a copy of the record
+    Copied,       // the user copied it to a new name beside it (the copy is the case)
+    Moved,        // the user moved it into backup2
+    FolderIsLink, // the entry in the folder is a link to the work folder made in "outside"
+    OtherOwner,   // it belongs to another user
+    Kept,         // the program gave it to the user (a restore that could not put the old files back)
+};
 
-struct Leftover
+// A work folder made as the program makes it, in folder (below the test's
+// root), holding files: "name" a file, "name/" a folder, "@name" a link to
+// a file outside, "|name" a FIFO.
+struct WorkCase
 {
-    const char* path; // below the test's home; "<app>" is the application name
-    Made made;
+    const char* folder;
+    const char* kind;
+    std::vector<const char*> files;
+    Twist twist;
     bool removed;
 };
 
-// data, pictures, backup and backup2 are the folders given; tmp is the
-// temporary folder.
-const Leftover kLeftovers[] = {
-    // What a killed backup, restore, download or import leaves.
-    {"data/.restore-Ab12Cd/new/QUILLDB.MDB", Made::File, true},
-    {"data/.restore-Ab12Cd/previous/QUILLDB.MDB", Made::File, true},
-    {"pictures/.restore-x9Y8z7/new/BankNote1(1).jpg", Made::File, true},
-    {"backup/.compact-QwErTy/QUILLDB.MDB", Made::File, true},
-    {"backup2/.compact-000000/QUILLDB.MDB", Made::File, true},
-    {"backup/Backup_12_14_2026_10_15_32 AM.zip.a1b2c3", Made::File, true},
-    {"backup/Backup_12_14_2026_10_15_32 AM (2).zip.Zz9yY8", Made::File, true},
-    {"backup/.zip.k3j4h5", Made::File, true},
-    {"backup/.zip.download", Made::File, true},
-    {"backup/QUILLDB.MDB.compacting", Made::File, true},
-    {"backup/QUILLDB.MDB.compacting-journal", Made::File, true},
-    {"tmp/<app>-AbCdEf/IMPORT.MDB", Made::File, true},
-    {"tmp/<app>-AbCdEf/IMPORT.MDB-journal", Made::File, true},
-    {"tmp/<app>-gHiJkL/IMPORT.MDB", Made::File, true},
-    // Look-alikes and the user's files.
-    {"data/QUILLDB.MDB", Made::File, false},
-    {"data/.restore-abc/x", Made::File, false},
-    {"data/.restore-Ab12Cd7/x", Made::File, false},
-    {"data/restore-Ab12Cd/x", Made::File, false},
-    {"data/.Restore-Ab12Cd/x", Made::File, false},
-    {"data/.restore-Ab12C_/x", Made::File, false},
-    {"data/.restore-Zz12Cd", Made::File, false},
-    {"data/.compact-QwErTy/QUILLDB.MDB", Made::File, false},
-    {"data/Backup_1.zip.a1b2c3", Made::File, false},
-    {"data/QUILLDB.MDB.compacting", Made::File, false},
-    {"backup/QUILLDB.MDB", Made::File, false},
-    {"backup/QUILLDB.MDB.compacting.old", Made::File, false},
-    {"pictures/BankNote1(1).jpg", Made::File, false},
-    {"pictures/.restore-LinkEd", Made::Link, false},
-    {"outside/kept.txt", Made::File, false},
-    {"backup/Backup_12_14_2026_10_15_32 AM.zip", Made::File, false},
-    {"backup/Backup_1.zip.a1b2c", Made::File, false},
-    {"backup/Backup_1.zip.a1b2c3d", Made::File, false},
-    {"backup/Notes.zip.a1b2c3", Made::File, false},
-    {"backup/Backup_1.zip.a1b2c3/x", Made::File, false},
-    {"backup/.compact-QwErTy.txt", Made::File, false},
-    {"backup/.compact-AbCdEf", Made::File, false},
-    {"backup/.zip", Made::File, false},
-    {"backup/.zip.download.old", Made::File, false},
-    {"backup/sub/.compact-QwErTy/QUILLDB.MDB", Made::File, false},
-    {"other/.restore-Ab12Cd/x", Made::File, false},
-    {"tmp/<app>-QQQQQQ/IMPORT.MDB", Made::File, false},
-    {"tmp/<app>-QQQQQQ/notes.txt", Made::File, false},
-    {"tmp/<app>-RRRRRR/other.MDB", Made::File, false},
-    {"tmp/<app>-SSSSSSS/IMPORT.MDB", Made::File, false},
-    {"tmp/Other-AbCdEf/IMPORT.MDB", Made::File, false},
-    {"tmp/<app>-TTTTTT/sub/IMPORT.MDB", Made::File, false},
+const WorkCase kWorkCases[] = {
+    // What a killed backup, restore, compaction, download or import leaves.
+    {"data", "restore", {"new/", "new/QUILLDB.MDB", "previous/"}, Twist::None, true},
+    {"pictures",
+     "restore",
+     {"new/", "new/BankNote1(1).jpg", "new/sub/", "new/sub/x.jpg", "previous/"},
+     Twist::None,
+     true},
+    {"data", "restore", {}, Twist::None, true},
+    {"backup", "compact", {"QUILLDB.MDB", "archive.zip.a1B2c3"}, Twist::None, true},
+    {"backup2", "compact", {"QUILLDB.MDB", "QUILLDB.MDB-journal", "archive.zip"}, Twist::None, true},
+    {"backup", "download", {"archive.zip"}, Twist::None, true},
+    {"backup", "download", {"archive.zip.Zz9yY8"}, Twist::None, true},
+    {"tmp", "marrowdale-import", {"IMPORT.MDB", "IMPORT.MDB-wal", "IMPORT.MDB-shm"}, Twist::None, true},
+    // A restore cut off in its swap: the user's previous files are in it.
+    {"data", "restore", {"new/", "previous/", "previous/QUILLDB.MDB"}, Twist::None, false},
+    {"pictures", "restore", {"new/", "previous/", "previous/sub/"}, Twist::None, false},
+    // Something not of the program's in it.
+    {"data", "restore", {"new/", "previous/", "notes.txt"}, Twist::None, false},
+    {"data",
+     "restore",
+     {
+         "new/",
+         "previous",
+     },
+     Twist::None,
+     false},
+    {"backup", "compact", {"QUILLDB.MDB", "QUILLDB.MDB.old"}, Twist::None, false},
+    {"backup", "compact", {"archive.zip.a1b2c"}, Twist::None, false},
+    {"backup", "compact", {"archive.zip.a1b2c3d"}, Twist::None, false},
+    {"backup", "compact", {"QUILLDB.MDB/"}, Twist::None, false},
+    {"backup", "download", {"archive.zip", "Backup_1.zip.sha256"}, Twist::None, false},
+    {"tmp", "marrowdale-import", {"IMPORT.MDB", "other.MDB"}, Twist::None, false},
+    // A link or a special file on every sweep.
+    {"data", "restore", {"new/", "@new/QUILLDB.MDB", "previous/"}, Twist::None, false},
+    {"pictures", "restore", {"@new", "previous/"}, Twist::None, false},
+    {"backup", "compact", {"@QUILLDB.MDB"}, Twist::None, false},
+    {"backup", "download", {"@archive.zip"}, Twist::None, false},
+    {"tmp", "marrowdale-import", {"@IMPORT.MDB"}, Twist::None, false},
+    {"backup", "compact", {"|QUILLDB.MDB"}, Twist::None, false},
+    {"data", "restore", {"new/", "previous/"}, Twist::RecordIsLink, false},
+    {"backup", "compact", {"QUILLDB.MDB"}, Twist::RecordIsLink, false},
+    {"backup", "download", {"archive.zip"}, Twist::RecordIsLink, false},
+    {"tmp", "marrowdale-import", {"IMPORT.MDB"}, Twist::RecordIsLink, false},
+    {"data", "restore", {"new/", "previous/"}, Twist::FolderIsLink, false},
+    {"pictures", "restore", {"new/", "previous/"}, Twist::FolderIsLink, false},
+    {"backup", "compact", {"QUILLDB.MDB"}, Twist::FolderIsLink, false},
+    {"backup", "download", {"archive.zip"}, Twist::FolderIsLink, false},
+    {"tmp", "marrowdale-import", {"IMPORT.MDB"}, Twist::FolderIsLink, false},
+    // Copies and moves of the program's folders are the user's.
+    {"data", "restore", {"new/", "previous/"}, Twist::Copied, false},
+    {"backup", "compact", {"QUILLDB.MDB"}, Twist::Copied, false},
+    {"backup", "compact", {"QUILLDB.MDB"}, Twist::Moved, false},
+    // Made where no sweep of that kind looks, or in a folder beside one
+    // whose name starts like it.
+    {"backup", "restore", {"new/", "previous/"}, Twist::None, false},
+    {"data", "compact", {"QUILLDB.MDB"}, Twist::None, false},
+    {"tmp", "compact", {"QUILLDB.MDB"}, Twist::None, false},
+    {"backup-old", "compact", {"QUILLDB.MDB"}, Twist::None, false},
+    {"data2", "restore", {"new/", "previous/"}, Twist::None, false},
+    {"tmp/sub", "marrowdale-import", {"IMPORT.MDB"}, Twist::None, false},
+    // Given to the user.
+    {"data", "restore", {"new/", "new/QUILLDB.MDB", "previous/"}, Twist::Kept, false},
+    {"backup", "compact", {"QUILLDB.MDB"}, Twist::Kept, false},
+    // Another user's folder in the shared temporary folder.
+    {"tmp", "marrowdale-import", {"IMPORT.MDB"}, Twist::OtherOwner, false},
+};
+
+// The user's own files and folders, whatever their names look like: none goes.
+const char* const kUserFiles[] = {
+    "backup/Backup_2024-01-01.zip",
+    "backup/Backup_2024-01-01.zip.sha256",
+    "backup/Backup_2024-01-01.zip.md5sum",
+    "backup/Backup_2024-01-01.zip.backup",
+    "backup/Backup_12_14_2026_10_15_32 AM.zip.a1b2c3",
+    "backup/.zip.k3j4h5",
+    "backup/.zip.download",
+    "backup/QUILLDB.MDB",
+    "backup/QUILLDB.MDB.compacting",
+    "backup/QUILLDB.MDB.compacting-journal",
+    "backup/.compact-QwErTy/QUILLDB.MDB",
+    "backup/.download-AbCdEf/archive.zip",
+    "data/QUILLDB.MDB",
+    "data/.restore-backup/QUILLDB.MDB",
+    "data/.restore-backup/previous/QUILLDB.MDB",
+    "data/.restore-Ab12Cd/new/QUILLDB.MDB",
+    "data/.restore-Ab12Cd/.marrowdale-work",
+    "pictures/BankNote1(1).jpg",
+    "pictures/.restore-x9Y8z7/new/BankNote1(1).jpg",
+    "tmp/<app>-AbCdEf/IMPORT.MDB",
+    "tmp/.marrowdale-import-AbCdEf/IMPORT.MDB",
+    "outside/kept.txt",
 };
 
 class StaleWorkFilesTest : public testsupport::TempHome
@@ -92,67 +151,160 @@ protected:
         const QString name = QCoreApplication::applicationName();
         return name.isEmpty() ? QStringLiteral("qt_temp") : name;
     }
+    static void WriteFile(const QString& path)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(path.toUtf8());
+    }
+    // Made as the program makes it; the object is kept, as a killed run
+    // never got to remove the folder.
+    void MakeWork(const WorkCase& c)
+    {
+        const bool elsewhere = c.twist == Twist::FolderIsLink;
+        const QString parent = elsewhere ? At("outside") : At(c.folder);
+        ASSERT_TRUE(QDir().mkpath(parent));
+        m_work.push_back(std::make_unique<CWorkFolder>(parent, QString::fromLatin1(c.kind)));
+        ASSERT_TRUE(m_work.back()->isValid());
+        QString path = m_work.back()->path();
+        for (const char* file : c.files) {
+            QString name = QString::fromUtf8(file);
+            if (name.startsWith(u'@')) {
+                ASSERT_TRUE(QFile::link(At("outside/kept.txt"), path + u'/' + name.mid(1)));
+            } else if (name.startsWith(u'|')) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(path + u'/' + name.mid(1)).constData(), 0600), 0);
+            } else if (name.endsWith(u'/')) {
+                ASSERT_TRUE(QDir().mkpath(path + u'/' + name));
+            } else {
+                WriteFile(path + u'/' + name);
+            }
+        }
+        const QString record = path + u'/' + QLatin1String(workfolder::kRecordName);
+        switch (c.twist) {
+        case Twist::None:
+            break;
+        case Twist::Kept:
+            m_work.back()->Keep();
+            break;
+        case Twist::RecordIsLink:
+            ASSERT_TRUE(
+                QFile::rename(record, At("outside") + QStringLiteral("/record%1").arg(m_work.size())));
+            ASSERT_TRUE(QFile::link(At("outside") + QStringLiteral("/record%1").arg(m_work.size()), record));
+            break;
+        case Twist::Copied: {
+            const QString copy = path.left(path.size() - 6) + QStringLiteral("CopyOf");
+            ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), path, copy}), 0);
+            m_work.back()->Keep(); // the original goes away as the program would have removed it
+            workfolder::Remove(path);
+            path = copy;
+            break;
+        }
+        case Twist::Moved: {
+            ASSERT_TRUE(QDir().mkpath(At("backup2")));
+            const QString moved = At("backup2") + u'/' + QFileInfo(path).fileName();
+            ASSERT_TRUE(QDir().rename(path, moved));
+            path = moved;
+            break;
+        }
+        case Twist::FolderIsLink: {
+            const QString link = At(c.folder) + u'/' + QFileInfo(path).fileName();
+            ASSERT_TRUE(QDir().mkpath(At(c.folder)));
+            ASSERT_TRUE(QFile::link(path, link));
+            path = link;
+            break;
+        }
+        case Twist::OtherOwner: {
+            // Another user's: only root can give it away.
+            const QByteArray p = QFile::encodeName(path);
+            ASSERT_EQ(::chown(p.constData(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(record).constData(), 65534, 65534), 0);
+            break;
+        }
+        }
+        m_paths.push_back(path);
+    }
+
     void SetUp() override
     {
         TempHome::SetUp();
         m_root = home().home() + QStringLiteral("/work");
-        for (const Leftover& l : kLeftovers) {
-            const QString path = At(l.path);
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-            if (l.made == Made::Link) {
-                ASSERT_TRUE(QFile::link(m_root + QStringLiteral("/outside"), path));
-            } else {
-                QFile f(path);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(path.toUtf8());
-            }
+        for (const char* file : kUserFiles)
+            WriteFile(At(file));
+        for (const WorkCase& c : kWorkCases) {
+            if (c.twist == Twist::OtherOwner && ::geteuid() != 0)
+                continue;
+            MakeWork(c);
+            m_removed.push_back(c.removed);
         }
-        m_folders.dataFolders = {m_root + QStringLiteral("/data")};
-        m_folders.pictureFolders = {m_root + QStringLiteral("/pictures")};
-        m_folders.backupFolders = {m_root + QStringLiteral("/backup"), m_root + QStringLiteral("/backup2")};
-        m_folders.tempFolder = m_root + QStringLiteral("/tmp");
+        m_folders.dataFolders = {At("data")};
+        m_folders.pictureFolders = {At("pictures")};
+        m_folders.backupFolders = {At("backup"), At("backup2")};
+        m_folders.tempFolder = At("tmp");
         m_lockPath = home().home() + QStringLiteral("/lock/running.lock");
+        m_before = Files();
     }
 
-    // Every file below the root, links not followed.
+    // Every entry below the root (files, folders, links, FIFOs), links not followed.
     QStringList Files() const
     {
         QStringList files;
-        QDirIterator it(m_root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator it(m_root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
         files.sort();
         return files;
     }
+    // The work folders a sweep must remove.
+    QStringList Removable() const
+    {
+        QStringList paths;
+        for (size_t i = 0; i < m_paths.size(); ++i) {
+            if (m_removed[i])
+                paths << m_paths[i];
+        }
+        paths.sort();
+        return paths;
+    }
     QStringList Expected(bool cleaned) const
     {
+        if (!cleaned)
+            return m_before;
+        const QStringList gone = Removable();
         QStringList files;
-        for (const Leftover& l : kLeftovers) {
-            if (l.made == Made::File && !(cleaned && l.removed))
-                files << At(l.path);
+        for (const QString& file : m_before) {
+            const bool below = std::any_of(gone.begin(), gone.end(), [&](const QString& folder) {
+                return file == folder || file.startsWith(folder + u'/');
+            });
+            if (!below)
+                files << file;
         }
-        files.sort();
         return files;
     }
 
     QString m_root;
     QString m_lockPath;
     WorkFileFolders m_folders;
+    std::vector<std::unique_ptr<CWorkFolder>> m_work;
+    std::vector<QString> m_paths;
+    std::vector<bool> m_removed;
+    QStringList m_before;
 };
 
 TEST_F(StaleWorkFilesTest, AStartAloneRemovesTheProgramsOwnLeftoversOnly)
 {
     ASSERT_EQ(Files(), Expected(false));
     CInstanceLock lock(m_lockPath);
-    const QStringList removed = RemoveStaleWorkFiles(lock, m_folders);
+    QStringList removed = RemoveStaleWorkFiles(lock, m_folders);
+    removed.sort();
+    EXPECT_EQ(removed, Removable());
     EXPECT_EQ(Files(), Expected(true));
-    for (const QString& path : removed)
-        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(At("data/.restore-Ab12Cd")));
-    EXPECT_FALSE(QFileInfo::exists(At("tmp/<app>-AbCdEf")));
-    EXPECT_TRUE(QFileInfo(At("pictures/.restore-LinkEd")).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(At("tmp/<app>-RRRRRR")));
+    for (const char* file : kUserFiles)
+        EXPECT_TRUE(QFileInfo::exists(At(file))) << file;
+    for (size_t i = 0; i < m_paths.size(); ++i)
+        EXPECT_EQ(QFileInfo(m_paths[i]).exists() || QFileInfo(m_paths[i]).isSymLink(), !m_removed[i])
+            << m_paths[i].toStdString();
 }
 
 TEST_F(StaleWorkFilesTest, NothingIsRemovedWhileAnotherInstanceRuns)
@@ -210,22 +362,33 @@ TEST_F(StaleWorkFilesTest, AKilledInstanceHoldsNothing)
     EXPECT_EQ(Files(), Expected(true));
 }
 
-// A work file that some process has open is still being used.
+// A work folder below which some process has a file open is still being used.
 TEST_F(StaleWorkFilesTest, WorkFilesSomeProcessHasOpenStay)
 {
-    const QStringList held = {At("tmp/<app>-0pen12/IMPORT.MDB"), At("backup/.compact-0pen12/QUILLDB.MDB"),
-                              At("backup/Backup_1.zip.0pen12")};
     std::vector<std::unique_ptr<QFile>> open;
-    for (const QString& path : held) {
+    QStringList held;
+    for (const auto& [parent, kind, name] :
+         {std::tuple{"tmp", "marrowdale-import", "IMPORT.MDB"},
+          std::tuple{"backup", "compact", "QUILLDB.MDB"}, std::tuple{"data", "restore", "new/QUILLDB.MDB"}}) {
+        m_work.push_back(std::make_unique<CWorkFolder>(At(parent), QString::fromLatin1(kind)));
+        held << m_work.back()->path();
+        const QString path = m_work.back()->filePath(QString::fromLatin1(name));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (QString::fromLatin1(kind) == QLatin1String("restore")) {
+            ASSERT_TRUE(QDir().mkpath(m_work.back()->filePath(QStringLiteral("previous"))));
+        }
         open.push_back(std::make_unique<QFile>(path));
         ASSERT_TRUE(open.back()->open(QIODevice::WriteOnly));
     }
+    QStringList kept = Expected(true);
+    for (const QString& file : Files()) {
+        if (!m_before.contains(file))
+            kept << file;
+    }
+    kept.sort();
     CInstanceLock lock(m_lockPath);
     RemoveStaleWorkFiles(lock, m_folders);
-    QStringList expected = Expected(true) + held;
-    expected.sort();
-    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(Files(), kept);
     for (const QString& path : held)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 
@@ -233,35 +396,8 @@ TEST_F(StaleWorkFilesTest, WorkFilesSomeProcessHasOpenStay)
     lock.Release();
     CInstanceLock next(m_lockPath);
     RemoveStaleWorkFiles(next, m_folders);
-    EXPECT_EQ(Files(), Expected(true));
-}
-
-// The names the program's own temporary folders get are the ones removed.
-TEST_F(StaleWorkFilesTest, FoldersMadeAsTheProgramMakesThemAreRecognised)
-{
-    const QByteArray previousTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", m_folders.tempFolder.toUtf8());
-    QTemporaryDir import; // as an import makes its copy's folder
-    if (previousTmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", previousTmp);
-    QTemporaryDir restore(m_folders.dataFolders.first() + QStringLiteral("/.restore-XXXXXX"));
-    QTemporaryDir compact(m_folders.backupFolders.first() + QStringLiteral("/.compact-XXXXXX"));
-    for (QTemporaryDir* dir : {&import, &restore, &compact}) {
-        ASSERT_TRUE(dir->isValid());
-        dir->setAutoRemove(false);
-    }
-    ASSERT_TRUE(import.path().startsWith(m_folders.tempFolder + u'/'));
-    QFile copy(import.filePath(QStringLiteral("IMPORT.MDB")));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.close();
-
-    CInstanceLock lock(m_lockPath);
-    RemoveStaleWorkFiles(lock, m_folders);
-    EXPECT_FALSE(QFileInfo::exists(import.path()));
-    EXPECT_FALSE(QFileInfo::exists(restore.path()));
-    EXPECT_FALSE(QFileInfo::exists(compact.path()));
+    for (const QString& path : held)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_EQ(Files(), Expected(true));
 }
 

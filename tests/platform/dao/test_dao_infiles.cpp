@@ -5,8 +5,13 @@
 #include "test_dao_support.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -133,12 +138,32 @@ TEST_F(InFiles, AReadingStatementLeavesTheNamedFileAsItWas)
     }
 }
 
-TEST_F(InFiles, AStatementThatWritesIntoAFileStillDoes)
+// The error a statement raises: its number and text; 0 when it runs.
+std::pair<long, QString> Failure(const std::function<void()>& action)
 {
+    try {
+        action();
+    } catch (CDaoException* e) {
+        const std::pair<long, QString> failure{e->m_pErrorInfo->m_lErrorCode,
+                                               e->m_pErrorInfo->m_strDescription};
+        e->Delete();
+        return failure;
+    }
+    return {0, QString()};
+}
+
+// Writing into a collection file still works, whatever its storage; a file
+// of another program is refused and left as it was (taking it over would
+// change its collations and amounts for that program).
+TEST_F(InFiles, StatementsWriteIntoCollectionFilesOnly)
+{
+    const QString older = dir.filePath(QStringLiteral("OLDER.MDB"));
+    Raw(older,
+        QStringLiteral("CREATE TABLE MSysQueryDefs (Name TEXT(64) COLLATE NOCASE PRIMARY KEY, SQL LONGTEXT "
+                       "COLLATE NOCASE);"
+                       "CREATE TABLE Places (Country TEXT(50) COLLATE NOCASE, Qty INTEGER4);"));
     Exec(QStringLiteral("INSERT INTO Local VALUES ('Éire', 4)"));
-    // An export into a file of the current storage, and into another
-    // program's file, which takes the layer's storage first.
-    for (const QString& file : {current, foreign}) {
+    for (const QString& file : {current, older}) {
         SCOPED_TRACE(file.toStdString());
         const QByteArray before = Digest(file);
         Exec(QStringLiteral("SELECT Country, Qty INTO Exported IN '%1' FROM Local").arg(file));
@@ -150,6 +175,116 @@ TEST_F(InFiles, AStatementThatWritesIntoAFileStillDoes)
                   QStringList{"4"});
         EXPECT_EQ(Column(out, QStringLiteral("SELECT Qty FROM Places WHERE Country = 'éire'")),
                   QStringList{"4"});
+    }
+    const QByteArray before = Digest(foreign);
+    const QString refused =
+        QStringLiteral("%1 is not a Marrowdale collection, so nothing was written into it.")
+            .arg(QDir::toNativeSeparators(foreign));
+    for (const char* sql : {"SELECT Country, Qty INTO Exported IN '%1' FROM Local",
+                            "INSERT INTO Places IN '%1' SELECT Country, Qty FROM Local",
+                            "UPDATE Places IN '%1' SET Qty = Qty + 1", "DELETE FROM Places IN '%1'"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(Failure([&] { Exec(QString::fromLatin1(sql).arg(foreign)); }),
+                  (std::pair<long, QString>{3051, refused}));
+    }
+    EXPECT_EQ(Digest(foreign), before);
+    // Still readable.
+    EXPECT_EQ(
+        Column(db, QStringLiteral("SELECT Qty FROM Places IN '%1' WHERE Country = 'chile'").arg(foreign)),
+        QStringList{"3"});
+}
+
+// A path named by IN that is a pipe, a device or a folder is refused at
+// once with a message, by a statement, a saved query and a write alike.
+TEST_F(InFiles, SpecialFilesAreRefusedWithAMessage)
+{
+    const QString fifo = dir.filePath(QStringLiteral("pipe.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.mdb"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        QString path;
+        const char* why;
+    } targets[] = {
+        {fifo, "it is a device, a pipe or another special file, not a plain file"},
+        {QStringLiteral("/dev/zero"), "it is a device, a pipe or another special file, not a plain file"},
+        {folder, "it is a folder"},
+    };
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.path.toStdString());
+        const std::pair<long, QString> refused{
+            3051, QStringLiteral("The file %1 can't be opened as a database: %2.")
+                      .arg(QDir::toNativeSeparators(t.path), QLatin1String(t.why))};
+        EXPECT_EQ(Failure([&] { Column(db, QStringLiteral("SELECT Qty FROM Places IN '%1'").arg(t.path)); }),
+                  refused);
+        EXPECT_EQ(Failure([&] { Exec(QStringLiteral("UPDATE Places IN '%1' SET Qty = 1").arg(t.path)); }),
+                  refused);
+        EXPECT_EQ(Failure([&] {
+                      CDaoQueryDef q(&db);
+                      q.Create(QStringLiteral("Saved"),
+                               QStringLiteral("SELECT Qty FROM Places IN '%1'").arg(t.path));
+                      q.Append();
+                      q.Close();
+                      CDaoQueryDef saved(&db);
+                      saved.Open(QStringLiteral("Saved"));
+                      CDaoRecordset rs(&db);
+                      rs.Open(&saved, dbOpenSnapshot);
+                  }),
+                  refused);
+        db.DeleteQueryDef(QStringLiteral("Saved"));
+    }
+}
+
+// An older file is read from a copy on disk up to 2 GB, and refused past it
+// with the reason.
+TEST_F(InFiles, AnOlderFileIsReadUpToTheSizeLimit)
+{
+    const qint64 limit = qint64(2) << 30;
+    for (const qint64 size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        // Another program's file (older than the current storage), grown
+        // with empty space past its pages.
+        QFile grown(foreign);
+        ASSERT_TRUE(grown.resize(size));
+        const auto result = Failure([&] {
+            EXPECT_EQ(
+                Column(db,
+                       QStringLiteral("SELECT Qty FROM Places IN '%1' WHERE Country = 'chile'").arg(foreign)),
+                QStringList{"3"});
+        });
+        if (size <= limit) {
+            EXPECT_EQ(result.first, 0) << result.second.toStdString();
+        } else {
+            EXPECT_EQ(result,
+                      (std::pair<long, QString>{
+                          3051, QStringLiteral("The file %1 is of an older storage and larger than 2 GB: it "
+                                               "would have to be copied whole to be read, so it is not read.")
+                                    .arg(QDir::toNativeSeparators(foreign))}));
+        }
+    }
+}
+
+// Reading a file in WAL mode leaves no companion files beside it.
+TEST_F(InFiles, ReadingAWalFileLeavesNothingBesideIt)
+{
+    Raw(foreign, QStringLiteral("PRAGMA journal_mode=WAL;"));
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(current).constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    for (const QString& file : {foreign, current}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+        const QByteArray before = Digest(file);
+        EXPECT_EQ(
+            Column(db, QStringLiteral("SELECT Qty FROM Places IN '%1' WHERE Country = 'chile'").arg(file)),
+            QStringList{"3"});
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-shm")));
+        EXPECT_EQ(Digest(file), before);
     }
 }
 

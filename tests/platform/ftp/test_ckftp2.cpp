@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -284,3 +285,54 @@ TEST_F(CkFtp2Test, CutUploadFailsAndTheConnectionRecovers)
 }
 
 } // namespace
+
+// The certificate file comes from a setting: a folder, a pipe or a device
+// named there is refused before anything is sent, and so is a file past
+// the size limit (4 MB); a plain file up to the limit is read.
+TEST_F(CkFtp2Test, CertificateFileMustBeAPlainFileWithinTheLimit)
+{
+    testftp::ServerOptions tls;
+    tls.tls = true;
+    ASSERT_NO_FATAL_FAILURE(StartServer(tls));
+    const QByteArray pem = ReadFile(m_server.caFile());
+    ASSERT_FALSE(pem.isEmpty());
+    const qint64 limit = qint64(4) << 20;
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Local(QStringLiteral("at-limit.pem")), pem + QByteArray(limit - pem.size(), '\n')));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Local(QStringLiteral("past-limit.pem")), pem + QByteArray(limit + 1 - pem.size(), '\n')));
+    const QString fifo = Local(QStringLiteral("authorities.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(Local(QStringLiteral("folder.pem"))));
+
+    struct Case
+    {
+        QString path;
+        bool connects;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {m_server.caFile(), true, ""},
+        {Local(QStringLiteral("at-limit.pem")), true, ""},
+        {Local(QStringLiteral("past-limit.pem")), false, "it is larger than 4 MB"},
+        {QStringLiteral("/dev/zero"), false, "it is a device, a pipe or another special file"},
+        {fifo, false, "it is a device, a pipe or another special file"},
+        {Local(QStringLiteral("folder.pem")), false, "it is a folder"},
+        {Local(QStringLiteral("absent.pem")), false, "it does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        m_server.ForgetEvents();
+        CkFtp2 ftp;
+        Configure(ftp, false);
+        ftp.put_CaCertFile(c.path);
+        EXPECT_EQ(ftp.Connect(), c.connects) << ftp.LastErrorText().toStdString();
+        if (!c.connects) {
+            EXPECT_TRUE(ftp.LastErrorText().contains(
+                QStringLiteral("the certificate file %1 can't be used: %2")
+                    .arg(QDir::toNativeSeparators(c.path), QLatin1String(c.errorPart))))
+                << ftp.LastErrorText().toStdString();
+            EXPECT_FALSE(m_server.Saw(QStringLiteral("CMD PASS")));
+        }
+    }
+}

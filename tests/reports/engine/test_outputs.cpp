@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace rpt;
 using namespace rtest;
@@ -485,6 +486,44 @@ TEST_F(Outputs, PicturesFitTheirFramesAndHtmlPrints)
             EXPECT_TRUE(text.contains(QStringLiteral("From the file detail")));
             EXPECT_TRUE(text.contains(QStringLiteral("Inline markup & text")));
         }
+    }
+}
+
+// A picture object whose path names a folder, a pipe or a device is not
+// read (a pipe would stop the report): the report ends and the frame shows
+// the error mark. A plain picture beside it is drawn as usual.
+TEST_F(Outputs, APictureThatIsNoPlainFileIsMarkedAndTheReportEnds)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = m_dir.filePath(QStringLiteral("folder.png"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plain = WritePicture(m_dir.path(), QStringLiteral("plain.png"), Qt::blue);
+    CReportProject card;
+    card.kind = ProjectKind::Card;
+    card.page.paperWidth = 100000;
+    card.page.paperHeight = 100000;
+    ReportObject pic;
+    pic.type = ReportObject::Type::Picture;
+    pic.frame = QRect(0, 0, 50000, 50000);
+    pic.contents = QStringLiteral("BankNote.Image1");
+    card.objects = {pic};
+    const QString path = m_dir.filePath(QStringLiteral("special.crd"));
+    QString error;
+    ASSERT_TRUE(card.Save(path, &error));
+    for (const QString& picture : {fifo, QStringLiteral("/dev/zero"), folder, plain}) {
+        SCOPED_TRACE(picture.toStdString());
+        const QString out = m_dir.filePath(QStringLiteral("special.png"));
+        CReportJob job;
+        StartJob(job, path, kTypeCard, QLatin1String(kTargetPng), out);
+        ASSERT_FALSE(HasFatalFailure());
+        job.SetExportOption(QString(), QStringLiteral("Picture.Resolution"), QStringLiteral("254"));
+        PushCards(job, {Row{{QStringLiteral("BankNote.Image1"), picture, kTypePicture}}});
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        const QImage img(out); // 10 pixels per mm
+        ASSERT_EQ(img.width(), 1000);
+        // The mark's diagonals cross in the frame's middle.
+        EXPECT_EQ(QColor(img.pixel(250, 250)), picture == plain ? QColor(Qt::blue) : QColor(220, 0, 0));
     }
 }
 

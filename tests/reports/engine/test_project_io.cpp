@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <utility>
 
 using namespace rpt;
 using namespace rtest;
@@ -225,3 +227,50 @@ TEST(ProjectFiles, DamagedBytesNeverCrashTheReader)
     EXPECT_GT(refused, 0);
     EXPECT_EQ(refused + accepted, ShippedProjectNames().size() * 60);
 }
+
+namespace {
+
+// A project path that names a pipe, a device or a folder is refused at once
+// with its reason; a plain file past the size limit is too.
+TEST(ProjectFileKinds, OnlyAPlainFileWithinTheLimitIsRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("pipe.lst"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.lst"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // At the limit and one byte past it (spaces: no project, but read).
+    const QString atLimit = dir.filePath(QStringLiteral("at-limit.lst"));
+    const QString large = dir.filePath(QStringLiteral("large.lst"));
+    for (const auto& [path, size] :
+         {std::pair{atLimit, 8 * 1024 * 1024}, std::pair{large, 8 * 1024 * 1024 + 1}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(size, ' ')), size);
+    }
+    const QString special =
+        QStringLiteral("it is a device, a pipe or another special file, not a plain file");
+    const struct
+    {
+        QString path;
+        QString error;
+    } cases[] = {
+        {fifo, QStringLiteral("The project file %1 cannot be read: %2").arg(fifo, special)},
+        {QStringLiteral("/dev/zero"),
+         QStringLiteral("The project file /dev/zero cannot be read: %1").arg(special)},
+        {folder, QStringLiteral("The project file %1 cannot be read: it is a folder").arg(folder)},
+        {large, QStringLiteral("The project file %1 is too large").arg(large)},
+        {atLimit, QStringLiteral("The project file %1 is damaged: ").arg(atLimit)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        CReportProject project;
+        QString error;
+        EXPECT_FALSE(CReportProject::Load(c.path, &project, &error));
+        EXPECT_TRUE(c.error.endsWith(QLatin1String(": ")) ? error.startsWith(c.error) : error == c.error)
+            << error.toStdString();
+    }
+}
+
+} // namespace

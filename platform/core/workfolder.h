@@ -1,0 +1,53 @@
+// The folders the program makes for its own work files: a restore's
+// stages, a backup's compacted copy and the archive being written, a
+// download waiting for its check, an import's copy. Each holds a record
+// that names the folder itself (its kind, path, device and inode), so that
+// a start after a killed run removes only folders the program made, never
+// a user's folder or file of a like name, nor a copy or move of one.
+#pragma once
+
+#include <QString>
+
+class CWorkFolder
+{
+public:
+    // Makes parent/.<kind>-XXXXXX (private to the user) with its record;
+    // isValid() tells whether it was made.
+    CWorkFolder(const QString& parent, const QString& kind);
+    // Removes the folder with everything in it, the record last, unless kept.
+    ~CWorkFolder();
+    CWorkFolder(const CWorkFolder&) = delete;
+    CWorkFolder& operator=(const CWorkFolder&) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const;
+
+    // The folder stays as it is and is no longer the program's (it holds
+    // what the user must get back): its record goes, so no start removes it.
+    void Keep();
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
+
+namespace workfolder {
+
+// The record's file name inside every work folder.
+inline constexpr char kRecordName[] = ".marrowdale-work";
+
+// The folder name's pattern for a kind: ".<kind>-" and six letters or digits.
+QString NamePattern(const QString& kind);
+
+// Whether path is a folder (not a link) of the given owner that the program
+// made for kind: its name fits, and its record is a small plain file of the
+// owner that names this very folder (path, device, inode). Nothing below a
+// folder of another owner is read.
+bool IsRecordedWorkFolder(const QString& path, const QString& kind, uint owner);
+
+// Removes a work folder with everything below it (links are removed, never
+// followed), its record last; false when the folder stays.
+bool Remove(const QString& path);
+
+} // namespace workfolder
