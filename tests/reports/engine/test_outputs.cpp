@@ -435,6 +435,26 @@ TEST_F(Outputs, AnUnwritableDestinationIsReported)
     EXPECT_TRUE(job.OutputFiles().isEmpty());
 }
 
+// A finished output that cannot take its target's name (a folder of that
+// name is there) is reported; the folder stays and no work file is left.
+TEST_F(Outputs, AnOutputThatCannotTakeItsNameIsReportedAndLeavesNothing)
+{
+    const QString target = m_dir.filePath(QStringLiteral("taken.pdf"));
+    ASSERT_TRUE(QDir().mkpath(QDir(target).filePath(QStringLiteral("inside"))));
+    const QStringList before =
+        QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    CReportJob job;
+    StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(kTargetPdf), target);
+    ASSERT_FALSE(HasFatalFailure());
+    PushTables(job, [](const QString&, const Row*) { return NoteRows(2); });
+    EXPECT_EQ(job.EndPrinting(0), kJobOutputFailed);
+    EXPECT_TRUE(job.LastErrorText().contains(QStringLiteral("cannot be replaced")))
+        << job.LastErrorText().toStdString();
+    EXPECT_TRUE(job.OutputFiles().isEmpty());
+    EXPECT_TRUE(QFileInfo(QDir(target).filePath(QStringLiteral("inside"))).isDir());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
 TEST_F(Outputs, PicturesFitTheirFramesAndHtmlPrints)
 {
     // A 2:1 picture in a square frame keeps its shape, centred; an HTML
