@@ -25,6 +25,7 @@
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "data/placeholderpicture.h"
 #include "images/previewfiledialog.h"
 #include "notes/notesheetopener.h"
 #include "notes/referenceeditor.h"
@@ -93,6 +94,8 @@ bool CShell::InitInstance()
         LoadImagesDirectory();
         LoadReportsDirectory();
         InstallReportProjects(m_app.GetReportsDirectory());
+        // Reports name the placeholder for a missing catalogue picture.
+        EnsurePlaceholderPicture(m_app.GetImageNotAvailablePath());
         LoadBackupDirectory();
         RemoveStaleWorkFilesAtStart({{m_app.GetDataDirectory()},
                                      {m_app.GetImagesDirectory()},

@@ -30,7 +30,9 @@ constexpr SortName kCatalogSorts[] = {
 constexpr SortName kNoteSorts[] = {
     {"BankNote.Country", "[Types].[Country]"},
     {"BankNote.Type", "[Types].[Description]"},
-    {"BankNote.Denomination", "[Types].DenomWeight"},
+    // Denominations of one weight ("1 Francs", "1 Dollars") stay apart, so
+    // that a group by denomination is one run of rows.
+    {"BankNote.Denomination", "[Types].DenomWeight, [Types].[Denomination]"},
     {"BankNote.Series", "Series"},
     {"BankNote.Status", "Status"},
     {"BankNote.DatePurchased", "[Date Purchased]"},
@@ -53,7 +55,7 @@ constexpr SortName kNoteSorts[] = {
     {"BankNote.Mintage", "[Varieties].[QtyPrinted]"},
     {"BankNote.Year", "[Varieties].[Date]"},
     {"BankNote.Country > Denomination > Type > FR Number",
-     "Types.Country,Types.DenomWeight,Types.Description,Varieties.FRNum"},
+     "Types.Country,Types.DenomWeight,Types.Denomination,Types.Description,Varieties.FRNum"},
     {"BankNote.Cost", "[Amount Paid]"},
     {"BankNote.Value", "[Current Value]"},
     {"BankNote.SellingPrice", "[Sold For]"},

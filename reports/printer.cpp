@@ -2,6 +2,7 @@
 
 #include "reports/printer.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 
 QBrush CPrinter::FillBrush(int fill)
@@ -115,6 +116,14 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
     if (context.m_rect.right == 0 && context.m_rect.bottom == 0)
         pDC->DrawText(context.m_strText, rect, format | DT_CALCRECT);
     QRect measured = rect;
+    // A line of text stays inside its box (a table cell): a longer one is
+    // cut and ends in an ellipsis instead of running into its neighbour.
+    QString text = context.m_strText;
+    if ((format & DT_SINGLELINE) && !(format & DT_NOCLIP) && m_nEscapement == 0 && rect.width() > 0) {
+        const QFontMetrics metrics(MakeFont(context, pDC->GetDeviceCaps(LOGPIXELSY)), pDC->GetDevice());
+        if (metrics.horizontalAdvance(text) > rect.width())
+            text = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    }
 
     if (context.m_nTextFlags & kPrintFillBackground) {
         const int fill = context.m_nFill;
@@ -128,10 +137,10 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
     }
 
     if (m_nEscapement != 0)
-        pDC->DrawRotatedText(context.m_strText, rect, format, m_nEscapement / 10.0);
+        pDC->DrawRotatedText(text, rect, format, m_nEscapement / 10.0);
     else
-        pDC->DrawText(context.m_strText, rect, format);
-    pDC->DrawText(context.m_strText, measured, format | DT_CALCRECT);
+        pDC->DrawText(text, rect, format);
+    pDC->DrawText(text, measured, format | DT_CALCRECT);
     const int advance = int(context.m_nPointSize * lineSpacing);
 
     if (context.m_pMetrics)

@@ -44,6 +44,16 @@ private:
     quint64 m_state;
 };
 
+// The generator of one catalogue row: its id alone chooses it.
+Rng RowRng(const char* table, qint32 id)
+{
+    quint64 seed = 0x6D61726F77636174ull; // the catalogue's own, not the file's
+    for (const char* c = table; *c; ++c)
+        seed = seed * 131 + quint64(quint8(*c));
+    Rng mix(seed ^ (quint64(quint32(id)) * 0xD6E8FEB86659FD93ull));
+    return Rng(mix.Next());
+}
+
 struct Country
 {
     const char* name;
@@ -332,6 +342,7 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
         if (!st.ok())
             return Fail(db, error, "types");
         for (int t = 0; t < o.types; ++t) {
+            Rng rng = RowRng("Types", kGenFirstTypeId + t);
             TypeRow row{rng.Below(int(kCountries.size())), rng.Below(int(kDenomValues.size())),
                         rng.Between(1900, 2020)};
             types.push_back(row);
@@ -372,7 +383,10 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
         if (!st.ok())
             return Fail(db, error, "varieties");
         for (int v = 0; v < o.varieties; ++v) {
-            const int t = (v < o.types) ? v : rng.Below(o.types);
+            // Each type's first variety in turn, then its second ...
+            const int t = v % o.types;
+            const qint32 id = kGenFirstVarietyId + (v / o.types) * kGenTypeSpan + t;
+            Rng rng = RowRng("Varieties", id);
             const TypeRow& tr = types[std::size_t(t)];
             const Country& c = kCountries[std::size_t(tr.country)];
             const bool us = tr.country == 0;
@@ -381,8 +395,8 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
             const int letter = rng.Below(8);
             const std::string series = letter ? Fmt("%d%c", tr.year, 'A' + letter - 1) : Fmt("%d", tr.year);
             const bool national = us && rng.Chance(30);
-            varieties.push_back({kGenFirstVarietyId + v, t});
-            st.Int(1, kGenFirstVarietyId + v);
+            varieties.push_back({id, t});
+            st.Int(1, id);
             st.Text(2, rng.Pick(kPortraits));
             st.Text(3, rng.Pick(kPortraits));
             st.Text(4, Fmt("%d", tr.year));
@@ -397,13 +411,13 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
             st.Text(11, Fmt("%s-%s", s1, s2));
             st.Text(12, series);
             st.Text(13, rng.Chance(40) ? Fmt("%d", rng.Between(1, 3000)) : std::string());
-            // Every tenth variety has no FR number: a blank, as the program's
+            // About every tenth variety has no FR number: a blank, as the program's
             // clean-up at the open leaves one that had none.
-            if (v % 10 == 9)
+            if (rng.Below(10) == 9)
                 st.Text(14, " ");
             else
                 st.Text(14,
-                        us ? Fmt("%d%s", 1000 + (v % 2000), rng.Chance(10) ? "*" : "") : std::string(" "));
+                        us ? Fmt("%d%s", 1000 + (id % 2000), rng.Chance(10) ? "*" : "") : std::string(" "));
             st.Text(15, national ? Fmt("%d", rng.Between(1, 14320)) : std::string());
             st.Text(16, Fmt("R-%d", rng.Between(1, 7)));
             st.Text(17, national ? Fmt("The First National Bank of %s", rng.Pick(kCities)) : std::string());
@@ -454,6 +468,7 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
         Stmt st(db, insert.constData());
         constexpr std::array<int, 11> factor = {40, 60, 100, 130, 170, 240, 350, 480, 700, 900, 1400};
         for (const VarietyRow& v : varieties) {
+            Rng rng = RowRng("Values", v.id);
             const qint64 base = rng.Between(100, 20000); // cents
             st.Int(1, kGenFirstTypeId + v.type);
             st.Int(2, v.id);
@@ -588,6 +603,14 @@ bool GenerateCollectionFile(const QString& path, const GenOptions& options, QStr
     if (options.notes < 0 || options.types < 1 || options.varieties < 1) {
         if (error)
             *error = QStringLiteral("need at least one type and one variety, and no negative counts");
+        return false;
+    }
+    // The varieties' ids stay below the user-made ones.
+    if (options.types > kGenMaxTypes || options.varieties / options.types >= kGenMaxVarietiesPerType) {
+        if (error)
+            *error = QStringLiteral("at most %1 types and fewer than %2 varieties a type")
+                         .arg(kGenMaxTypes)
+                         .arg(kGenMaxVarietiesPerType);
         return false;
     }
     sqlite3* db = OpenNewFile(path, error);

@@ -25,9 +25,16 @@ struct GenOptions
 // catalogue, its sample value table) and adds its own rows: catalogue ids
 // above the starter's, so that importing a generated file leaves the
 // starter's types and varieties as they are, and below the floors of
-// user-made ids.
+// user-made ids. The catalogue is a published one: a row is made from its id
+// alone, the same in every generated file whatever its seed or size, so
+// that an import that takes catalogue rows by key changes nothing in them.
 inline constexpr qint32 kGenFirstTypeId = 200001;
 inline constexpr qint32 kGenFirstVarietyId = 6000001;
+// The k-th variety of type t (both from 0) has the id
+// kGenFirstVarietyId + k * kGenTypeSpan + t, so a variety's id names its type.
+inline constexpr qint32 kGenTypeSpan = 100000;
+inline constexpr int kGenMaxTypes = kGenTypeSpan;
+inline constexpr int kGenMaxVarietiesPerType = 39;
 // The generated value table, after the starter's.
 inline constexpr qint32 kGenValueTableId = 2;
 inline constexpr const char* kGenValueTable = "MDVal~2";

@@ -228,5 +228,8 @@ CInternetBackup::Result CInternetBackup::RestoreFromInternet()
             return Result::Failed;
         }
     }
-    return m_backup.RestoreFromZip(archive) ? Result::Done : Result::Failed;
+    const bool restored = m_backup.RestoreFromZip(archive);
+    // The downloaded archive was only the restore's: it goes either way.
+    QFile::remove(archive);
+    return restored ? Result::Done : Result::Failed;
 }

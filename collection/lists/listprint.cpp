@@ -18,6 +18,7 @@
 #include "res/strings.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 
@@ -80,6 +81,15 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
             return true;
         },
         [&] { pInfo->m_bAbort = true; });
+    // Columns past the page are named, never dropped silently.
+    if (!pInfo->m_bAbort && m_bTableLayout && !m_PrintLeftOut.isEmpty()) {
+        const QString text =
+            QStringLiteral("These columns do not fit across the page and are left out of the report:\r\n\r\n"
+                           "%1\r\n\r\nChoose Landscape or narrower widths to print them. Go on without them?")
+                .arg(m_PrintLeftOut.join(QStringLiteral(", ")));
+        if (Prompts().MessageBox(text, QStringLiteral("Marrowdale"), MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+            pInfo->m_bAbort = true;
+    }
 }
 
 void CMDListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
@@ -140,6 +150,7 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     IPrintEngine* engine = m_pPrintEngine;
     std::unique_ptr<IPrintPage> probe = engine->CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
     const double pageHeight = probe->GetPageHeight();
+    const double contentWidth = probe->GetContentWidth();
     const int dpi = std::max(1, engine->GetDeviceCaps(pDC, LOGPIXELSY));
     probe.reset();
     const double rowHeight = int(kTableFontSize / 72.0 * dpi * 1.5) / double(dpi);
@@ -158,8 +169,18 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     const int n = int(m_PrintRows.size());
     const int totals = m_bPrintTotals ? 1 : 0;
 
+    m_PrintColumnWidths.fill(0);
+    if (const QList<CColumnInfo*>* columns = GetColumnArray()) {
+        for (int i = 0; i < columns->size() && i < int(m_PrintColumnWidths.size()); ++i)
+            if (const CColumnInfo* column = columns->at(i))
+                m_PrintColumnWidths[size_t(i)] = column->GetWidth();
+    }
+    if (m_bTableLayout)
+        FitPrintColumns(contentWidth);
+
     if (m_bTableLayout) {
-        m_nRowsPerPage = std::max(1, int((pageHeight - 0.3) / rowHeight) - 1);
+        // Two heading lines take a third of a row more than one.
+        m_nRowsPerPage = std::max(1, int((pageHeight - 0.3) / rowHeight) - (m_bPrintTwoLineHeadings ? 2 : 1));
         // Page 1 holds four rows less, under the title.
         m_nRowsFirstPage = std::max(1, m_nRowsPerPage - 4);
         const int rowPages =
@@ -183,18 +204,53 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     pInfo->SetMinPage(1);
     pInfo->SetMaxPage(unsigned(m_nPrintPages));
 
-    m_PrintColumnWidths.fill(0);
-    if (const QList<CColumnInfo*>* columns = GetColumnArray()) {
-        for (int i = 0; i < columns->size() && i < int(m_PrintColumnWidths.size()); ++i)
-            if (const CColumnInfo* column = columns->at(i))
-                m_PrintColumnWidths[size_t(i)] = column->GetWidth();
-    }
-
     m_lPrintSavedPosition = -1;
     if (m_pRecordSet && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() && !m_pRecordSet->IsBOF())
         m_lPrintSavedPosition = m_pRecordSet->GetAbsolutePosition();
     if (m_bPrintTotals)
         ComputePrintTotals();
+}
+
+QList<const CColumnInfo*> CMDListView::PrintableColumns()
+{
+    QList<const CColumnInfo*> printed;
+    if (const QList<CColumnInfo*>* columns = GetColumnArray())
+        for (const CColumnInfo* column : *columns)
+            if (column && printed.size() < PrintTableDef::kMaxColumns)
+                printed.append(column);
+    return printed;
+}
+
+void CMDListView::FitPrintColumns(double contentWidth)
+{
+    const QList<const CColumnInfo*> printed = PrintableColumns();
+    m_PrintLeftOut.clear();
+    m_bPrintTwoLineHeadings = false;
+    // A column prints whole or not at all; the first always prints, cut to
+    // the page when it alone is wider.
+    double x = 0;
+    m_nPrintColumns = 0;
+    for (int c = 0; c < printed.size(); ++c) {
+        const double width = m_PrintColumnWidths[size_t(c)] / kPixelsPerInch;
+        if (c > 0 && x + width > contentWidth + 1e-6) {
+            for (int j = c; j < printed.size(); ++j)
+                m_PrintLeftOut.append(printed[j]->GetTitle());
+            break;
+        }
+        x += width;
+        ++m_nPrintColumns;
+    }
+    // A heading wider than its column takes a second line.
+    QFont font(m_strPrintFontFace.isEmpty() ? QStringLiteral("Liberation Sans") : m_strPrintFontFace);
+    font.setPointSizeF(kTableFontSize);
+    font.setBold(true);
+    const QFontMetricsF metrics(font);
+    const double pointsPerPixel = 72.0 / metrics.fontDpi();
+    for (int c = 0; c < m_nPrintColumns; ++c) {
+        const double inches = metrics.horizontalAdvance(printed[c]->GetTitle()) * pointsPerPixel / 72.0;
+        if (inches + 0.05 > m_PrintColumnWidths[size_t(c)] / kPixelsPerInch)
+            m_bPrintTwoLineHeadings = true;
+    }
 }
 
 void CMDListView::PageRows(int page, int& first, int& count) const
@@ -300,12 +356,9 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     int first = 0, count = 0;
     PageRows(page, first, count);
 
-    const QList<CColumnInfo*>* columns = GetColumnArray();
-    QList<const CColumnInfo*> printed;
-    if (columns)
-        for (const CColumnInfo* column : *columns)
-            if (column && printed.size() < PrintTableDef::kMaxColumns)
-                printed.append(column);
+    QList<const CColumnInfo*> printed = PrintableColumns();
+    if (m_nPrintColumns > 0 && m_nPrintColumns < printed.size())
+        printed = printed.mid(0, m_nPrintColumns);
     if (printed.isEmpty())
         return;
 
@@ -317,6 +370,7 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     def.m_dLeft = 0.0;
     def.m_dRight = pPage->GetContentWidth();
     def.m_nRows = count;
+    def.m_nHeaderLines = m_bPrintTwoLineHeadings ? 2 : 1;
     def.m_nColumns = int(printed.size());
     for (int c = 0; c < printed.size(); ++c)
         def.m_Columns[c].Set(m_PrintColumnWidths[size_t(c)] / kPixelsPerInch, printed[c]->GetTitle(),

@@ -186,6 +186,11 @@ public:
     bool m_bCatalogLayout = false;
     bool m_bRecordLayout = false;
     bool m_bTableLayout = true;
+    // The table layout: how many of the columns fit across the page, the
+    // captions of those left out, and whether a caption takes two lines.
+    int m_nPrintColumns = 0;
+    QStringList m_PrintLeftOut;
+    bool m_bPrintTwoLineHeadings = false;
 
     // ---- virtual contract of the subclasses
     virtual int UpdateTotals() { return 1; }
@@ -418,6 +423,10 @@ private:
     void PrintPageFrame(IPrintPage* pPage, CPrintInfo* pInfo);
     // Puts the display set on the index-th printed row.
     void PositionForPrint(int index);
+    // The list's columns a printed table can hold, and which of them fit
+    // across contentWidth inches (the rest are named to the user).
+    QList<const CColumnInfo*> PrintableColumns();
+    void FitPrintColumns(double contentWidth);
     // The printed rows of a page: the first index and the count.
     void PageRows(int page, int& first, int& count) const;
 

@@ -80,15 +80,18 @@ void CWorkbookWriter::Number(int row, int col, double value, Look look)
         worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, Format(look));
 }
 
-void CWorkbookWriter::Money(int row, int col, double value)
+void CWorkbookWriter::Money(int row, int col, double value, Look look)
 {
     if (!m_sheet)
         return;
-    if (!m_money) {
-        m_money = workbook_add_format(m_book);
-        format_set_num_format(m_money, "#,##0.00");
+    lxw_format*& format = look == Look::Bold ? m_boldMoney : m_money;
+    if (!format) {
+        format = workbook_add_format(m_book);
+        format_set_num_format(format, "#,##0.00");
+        if (look == Look::Bold)
+            format_set_bold(format);
     }
-    worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, m_money);
+    worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, format);
 }
 
 void CWorkbookWriter::Bool(int row, int col, bool value)

@@ -48,7 +48,7 @@ public:
 
     void Text(int row, int col, const QString& text, Look look = Look::Plain);
     void Number(int row, int col, double value, Look look = Look::Plain);
-    void Money(int row, int col, double value);
+    void Money(int row, int col, double value, Look look = Look::Plain);
     void Bool(int row, int col, bool value);
     // A date as a day count from 30 December 1899 (the fraction is the time
     // of day), which Excel's serial dates share.
@@ -77,6 +77,7 @@ private:
     lxw_format* m_bold = nullptr;
     lxw_format* m_date = nullptr;
     lxw_format* m_money = nullptr;
+    lxw_format* m_boldMoney = nullptr;
 };
 
 } // namespace output

@@ -61,6 +61,12 @@ qint32 TextHeight(const FontSpec& font, qint32 width, const QString& text, bool 
     return qMax(LineHeight(font), ToUnits(r.height()));
 }
 
+qint32 TextWidth(const FontSpec& font, const QString& text)
+{
+    const QFontMetricsF fm(MakeFont(font), RefDevice());
+    return ToUnits(fm.horizontalAdvance(text));
+}
+
 } // namespace measure
 
 namespace {

@@ -131,6 +131,8 @@ constexpr qint32 kCellPadY = 300;
 QFont MakeFont(const FontSpec& spec);
 qint32 LineHeight(const FontSpec& font);
 qint32 TextHeight(const FontSpec& font, qint32 width, const QString& text, bool wrap);
+// The width of text on one line.
+qint32 TextWidth(const FontSpec& font, const QString& text);
 } // namespace measure
 
 } // namespace rpt

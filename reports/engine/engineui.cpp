@@ -6,6 +6,7 @@
 #include "reports/engine/paintersink.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportrenderer.h"
+#include "reports/engine/shippedprojects.h"
 #include "reports/engine/valuetable.h"
 
 #include <QButtonGroup>
@@ -192,8 +193,30 @@ void CPrintOptionsDialog::Browse()
     req.filter = t->Filter();
     req.defaultExt = t->Extension();
     const FileDialogResult res = Prompts().GetSaveFileName(req);
-    if (res.accepted)
+    if (res.accepted) {
         m_file->setText(res.path);
+        m_confirmed = res.path;
+    }
+}
+
+void CPrintOptionsDialog::accept()
+{
+    const OutputTarget* t = FindOutputTarget(m_target->currentData().toString());
+    QString file = m_file->text().trimmed();
+    if (t && t->WritesFile() && !file.isEmpty() && file != m_confirmed) {
+        if (QFileInfo(file).isRelative())
+            file =
+                QDir(m_options.fileFolder.isEmpty() ? QDir::homePath() : m_options.fileFolder).filePath(file);
+        if (QFileInfo::exists(file) &&
+            Prompts().MessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QDir::toNativeSeparators(file)),
+                                 windowTitle(), MB_YESNO | MB_ICONWARNING) != IDYES) {
+            m_file->setFocus();
+            m_file->selectAll();
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 void CPrintOptionsDialog::PrinterProperties()
@@ -243,8 +266,10 @@ CProjectSelectDialog::CProjectSelectDialog(QWidget* parent, const QString& folde
     m_list->setMinimumWidth(260);
     const QStringList files =
         QDir(folder).entryList({ProjectPattern(kind)}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString& f : files)
-        m_list->addItem(f);
+    for (const QString& f : files) {
+        if (f.compare(QLatin1String(kDynamicProjectName), Qt::CaseInsensitive) != 0)
+            m_list->addItem(f);
+    }
     row->addWidget(m_list, 1);
     auto* right = new QVBoxLayout;
     m_preview = new QLabel(this);

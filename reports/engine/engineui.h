@@ -25,6 +25,7 @@ struct PrintOptions
     QString target;
     QString printer;
     QString file;
+    QString fileFolder; // where a relative file name lies (empty: the home folder)
     int firstPage = 1;
     int lastPage = 0; // 0: all pages
     QString sortOrder;
@@ -37,6 +38,8 @@ class CPrintOptionsDialog : public QDialog
 public:
     CPrintOptionsDialog(QWidget* parent, const PrintOptions& options);
     PrintOptions Options() const;
+    // Asks before a typed name replaces an existing file.
+    void accept() override;
 
     QComboBox* TargetCombo() const { return m_target; }
     QComboBox* SortCombo() const { return m_sort; }
@@ -56,6 +59,7 @@ private:
     QPushButton* m_properties = nullptr;
     QLineEdit* m_file = nullptr;
     QPushButton* m_browse = nullptr;
+    QString m_confirmed; // the file the chooser already asked to replace
     QRadioButton* m_all = nullptr;
     QRadioButton* m_range = nullptr;
     QSpinBox* m_from = nullptr;

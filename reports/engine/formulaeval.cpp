@@ -145,9 +145,15 @@ Value Call(const FormulaNode& n, const EvalContext& ctx)
         return textResult(QString::number(Num(a[0]), 'f', decimals).rightJustified(width, QLatin1Char(' ')));
     }
     case FormulaFunc::LocCurr:
-        return textResult(a[0].null ? QString() : loc.toString(Num(a[0]), 'f', 2));
-    case FormulaFunc::LocCurrL:
-        return textResult(a[0].null ? QString() : loc.toCurrencyString(Num(a[0])));
+    case FormulaFunc::LocCurrL: {
+        if (a[0].null)
+            return textResult(QString());
+        Value v = textResult(n.func == FormulaFunc::LocCurr ? loc.toString(Num(a[0]), 'f', 2)
+                                                            : loc.toCurrencyString(Num(a[0])));
+        v.money = true;
+        v.number = Num(a[0]);
+        return v;
+    }
     case FormulaFunc::DateStr:
         return textResult(a[0].null ? QString()
                                     : FormatDate(a[0].date, a.size() > 1 ? Txt(a[1]) : QString()));

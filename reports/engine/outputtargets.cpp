@@ -106,7 +106,7 @@ std::unique_ptr<IRenderSink> MakeHtml(const SinkRequest& r, QString*)
 
 std::unique_ptr<IRenderSink> MakeWorkbook(const SinkRequest& r, QString*)
 {
-    return std::make_unique<CXlsxSink>(r.file, r.title);
+    return std::make_unique<CXlsxSink>(r.file, r.title, r.kind);
 }
 
 // Pages as picture files in Qt's format of that name.

@@ -8,6 +8,7 @@
 #include "reports/engine/paintersink.h"
 #include "reports/engine/reportrenderer.h"
 #include "reports/engine/reportspool.h"
+#include "reports/engine/stagedoutput.h"
 #include "reports/engine/valuetable.h"
 
 #include <QApplication>
@@ -372,6 +373,7 @@ int CReportJob::PrintOptionsDialog(QWidget* parent, const QString& title)
             opts.sortOrders =
                 m_decl.SortOrdersOf(m_compiled->Tables()[m_compiled->RootTables().first()].declaredTable);
         opts.file = OutputPath(target);
+        opts.fileFolder = GetExportOption(target, QStringLiteral("Export.Path"));
         CPrintOptionsDialog dlg(parent, opts);
         if (!title.isEmpty())
             dlg.setWindowTitle(title);
@@ -617,8 +619,13 @@ int CReportJob::Output()
     const OutputTarget* t = FindOutputTarget(target);
     if (!t || !t->makeSink)
         return Fail(kJobOutputFailed, TargetRefusedText(target));
+    // A file output is written under a name of its own beside the target
+    // and takes the target's name only when complete.
+    std::unique_ptr<CStagedOutput> staged;
+    if (t->WritesFile() && QFileInfo(file).absoluteDir().exists())
+        staged = std::make_unique<CStagedOutput>(file);
     SinkRequest request;
-    request.file = file;
+    request.file = staged ? staged->StagedPath() : file;
     request.title = title;
     request.kind = m_compiled->Kind();
     request.printerName = m_printerName;
@@ -646,7 +653,16 @@ int CReportJob::Output()
         m_aborted = true;
         return r;
     }
-    m_outputFiles.append(sink->WrittenFiles());
+    if (!staged) {
+        m_outputFiles.append(sink->WrittenFiles());
+        return r;
+    }
+    if (r != kJobOk)
+        return r;
+    QStringList placed;
+    if (!staged->Commit(sink->WrittenFiles(), &placed, &error))
+        return Fail(kJobOutputFailed, QStringLiteral("%1: %2").arg(Native(m_projectPath), error));
+    m_outputFiles.append(placed);
     return r;
 }
 

@@ -2,6 +2,8 @@
 
 #include "reports/engine/htmlcontent.h"
 
+#include <cmath>
+
 namespace rpt {
 
 CReportRenderer::CReportRenderer(const CCompiledProject& project, const QVector<Value>* values,
@@ -251,9 +253,20 @@ void CReportRenderer::DrawLine(const CompiledLine& line, const EvalContext& ctx,
             r.adjusted(measure::kCellPadX, measure::kCellPadY, -measure::kCellPadX, -measure::kCellPadY);
         const Value v = c.contents.Evaluate(ctx);
         switch (cell.type) {
-        case TableCell::Type::Text:
-            m_sink->Text(inner, v.ToDisplayText(), cell.font, cell.align, cell.wrap, !cell.wrap);
+        case TableCell::Type::Text: {
+            const QString text = v.ToDisplayText();
+            // A total is never cut: one wider than its cell prints smaller.
+            FontSpec font = cell.font;
+            if ((kind == RowKind::Footer || kind == RowKind::GroupFooter) && !cell.wrap && !text.isEmpty()) {
+                const qint32 need = measure::TextWidth(font, text);
+                if (need > inner.width() && inner.width() > 0)
+                    // In quarter points, so that the outputs make few fonts.
+                    font.pointSize =
+                        qMax(1.0, std::floor(font.pointSize * 0.95 * inner.width() / need * 4) / 4);
+            }
+            m_sink->Text(inner, text, font, cell.align, cell.wrap, !cell.wrap);
             break;
+        }
         case TableCell::Type::Picture:
             if (!v.null && !v.text.isEmpty())
                 m_sink->Picture(inner, v.text, true);

@@ -45,6 +45,9 @@ struct Value
     QDate date;
     bool boolean = false;
     Symbology symbology = Symbology::Code128;
+    // A money text (LocCurr$): number holds the amount, so that an output
+    // that keeps numbers (a workbook) writes it as one.
+    bool money = false;
 
     static Value Null(ValueType t)
     {

@@ -8,6 +8,10 @@
 
 namespace rpt {
 
+// The project the Output Options dialog writes for each run: the program's
+// own, never offered among the user's projects.
+inline constexpr const char* kDynamicProjectName = "dynamic.lst";
+
 // The file names of the shipped projects.
 QStringList ShippedProjectNames();
 // The content of one shipped project; empty for an unknown name.

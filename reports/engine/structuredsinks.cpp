@@ -1,7 +1,11 @@
 #include "reports/engine/structuredsinks.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QUrl>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
 
 namespace rpt {
 
@@ -12,13 +16,67 @@ const char* AlignCss(HAlign a)
     return a == HAlign::Center ? "center" : a == HAlign::Right ? "right" : "left";
 }
 
-// A picture file as a link the page may carry.
-QString PictureUrl(const QString& path)
+// Pictures go into the page itself, so that it shows them on any computer
+// it is moved to: scaled into this box, which is sharp at the size a table
+// cell or a card shows them.
+constexpr int kEmbeddedBox = 480;
+// A file larger than this is no picture a report shows.
+constexpr qint64 kMaxPictureBytes = 256ll * 1024 * 1024;
+
+// The picture at path as a data URL; empty when there is no readable
+// picture (a missing file, a folder, a device, a damaged file).
+QString EmbeddedPicture(const QString& path)
 {
-    return output::CHtmlPage::Escape(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.isFile() || fi.size() > kMaxPictureBytes)
+        return QString();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kEmbeddedBox || size.height() > kEmbeddedBox))
+        reader.setScaledSize(size.scaled(kEmbeddedBox, kEmbeddedBox, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return QString();
+    if (image.width() > kEmbeddedBox || image.height() > kEmbeddedBox)
+        image = image.scaled(kEmbeddedBox, kEmbeddedBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const bool alpha = image.hasAlphaChannel();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, alpha ? "PNG" : "JPEG", alpha ? -1 : 85))
+        return QString();
+    return QLatin1String(alpha ? "data:image/png;base64," : "data:image/jpeg;base64,") +
+           QString::fromLatin1(bytes.toBase64());
 }
 
 } // namespace
+
+void CColumnGrid::Set(const QList<RowCell>& cells)
+{
+    m_starts.clear();
+    m_widths.clear();
+    qint32 x = 0;
+    for (const RowCell& c : cells) {
+        m_starts.append(x);
+        m_widths.append(c.width);
+        x += c.width;
+    }
+}
+
+CColumnGrid::Place CColumnGrid::PlaceOf(qint32 x, qint32 width) const
+{
+    Place p;
+    if (m_starts.isEmpty())
+        return p;
+    for (int i = 0; i < m_starts.size() && m_starts[i] <= x; ++i)
+        p.column = i;
+    int span = 0;
+    for (int i = p.column; i < m_starts.size() && m_starts[i] < x + width; ++i)
+        ++span;
+    p.span = qMax(1, span);
+    return p;
+}
 
 CHtmlSink::CHtmlSink(const QString& path, const QString& title, ProjectKind kind)
     : m_path(path),
@@ -77,11 +135,26 @@ void CHtmlSink::FreeText(const QString& text, const FontSpec& font)
                 QStringLiteral("</") + tag + QLatin1Char('>'));
 }
 
+QString CHtmlSink::PictureData(const QString& path)
+{
+    // A picture shown again and again (a catalogue picture, the placeholder)
+    // is read once.
+    if (const auto it = m_pictures.constFind(path); it != m_pictures.constEnd())
+        return *it;
+    const QString data = EmbeddedPicture(path);
+    if (m_pictures.size() >= kPictureMemory)
+        m_pictures.clear();
+    m_pictures.insert(path, data);
+    return data;
+}
+
 void CHtmlSink::Picture(const QRect&, const QString& path, bool)
 {
-    if (!path.isEmpty() && m_kind != ProjectKind::List)
-        m_html.Line(QStringLiteral("<img src=\"") + PictureUrl(path) +
-                    QStringLiteral("\" style=\"max-width:40%\">"));
+    if (m_kind == ProjectKind::List)
+        return;
+    const QString data = PictureData(path);
+    if (!data.isEmpty())
+        m_html.Line(QStringLiteral("<img src=\"") + data + QStringLiteral("\" style=\"max-width:40%\">"));
 }
 
 void CHtmlSink::Barcode(const QRect&, const QString& text, Symbology, bool)
@@ -99,19 +172,37 @@ void CHtmlSink::TableRow(RowKind kind, const QList<RowCell>& cells)
         m_inTable = true;
     }
     const bool header = kind == RowKind::Header;
+    // A header lays out the columns of its table; without one the first
+    // data line does.
+    if (header || (kind == RowKind::Data && !m_grid.IsSet()))
+        m_grid.Set(cells);
     const char* cls = kind == RowKind::GroupHeader || kind == RowKind::GroupFooter ? " class=\"group\""
                       : kind == RowKind::Footer                                    ? " class=\"footer\""
                                                                                    : "";
     QString row = QStringLiteral("<tr") + QLatin1String(cls) + QLatin1Char('>');
+    int next = 0;
+    qint32 x = 0; // cells lie side by side from the table's left edge
     for (const RowCell& c : cells) {
-        row += QLatin1String(header ? "<th" : "<td") + QStringLiteral(" style=\"width:") +
-               QString::number(c.width / 1000) + QStringLiteral("mm;text-align:") +
-               QLatin1String(AlignCss(c.align)) +
+        CColumnGrid::Place at = m_grid.IsSet() ? m_grid.PlaceOf(x, c.width) : CColumnGrid::Place{next, 1};
+        x += c.width;
+        if (at.column < next) {
+            at.span = qMax(1, at.column + at.span - next);
+            at.column = next;
+        }
+        if (at.column > next)
+            row += QStringLiteral("<td colspan=\"%1\"></td>").arg(at.column - next);
+        next = at.column + at.span;
+        row += QLatin1String(header ? "<th" : "<td");
+        if (at.span > 1)
+            row += QStringLiteral(" colspan=\"%1\"").arg(at.span);
+        row += QStringLiteral(" style=\"width:") + QString::number(c.width / 1000) +
+               QStringLiteral("mm;text-align:") + QLatin1String(AlignCss(c.align)) +
                QLatin1String(c.bold && !header ? ";font-weight:bold" : "") + QStringLiteral("\">");
-        if (c.value.type == ValueType::Picture && !c.value.null && !c.value.text.isEmpty())
-            row += QStringLiteral("<img src=\"") + PictureUrl(c.value.text) +
-                   QStringLiteral("\" style=\"max-width:100%\">");
-        else
+        if (c.value.type == ValueType::Picture) {
+            const QString data = c.value.null ? QString() : PictureData(c.value.text);
+            if (!data.isEmpty())
+                row += QStringLiteral("<img src=\"") + data + QStringLiteral("\" style=\"max-width:100%\">");
+        } else
             row += output::CHtmlPage::Escape(c.value.ToDisplayText());
         row += QLatin1String(header ? "</th>" : "</td>");
     }
@@ -123,7 +214,7 @@ void CHtmlSink::Abandon()
     m_html.Discard();
 }
 
-CXlsxSink::CXlsxSink(const QString& path, const QString& title) : m_book(path)
+CXlsxSink::CXlsxSink(const QString& path, const QString& title, ProjectKind kind) : m_book(path), m_kind(kind)
 {
     if (!m_book.IsOpen())
         m_error = m_book.ErrorText();
@@ -137,9 +228,51 @@ bool CXlsxSink::BeginPage(int page, const PageSetup&)
     return m_error.isEmpty();
 }
 
+void CXlsxSink::Text(const QRect& r, const QString& text, const FontSpec& font, HAlign, bool, bool)
+{
+    // A card or label is laid out freely: its texts are placed by where
+    // they stand when the page ends.
+    if (m_kind != ProjectKind::List && m_error.isEmpty() && !text.isEmpty())
+        m_pageTexts.append({r, text, font.bold});
+}
+
+void CXlsxSink::EndPage()
+{
+    if (m_pageTexts.isEmpty())
+        return;
+    std::stable_sort(m_pageTexts.begin(), m_pageTexts.end(), [](const PlacedText& a, const PlacedText& b) {
+        return a.r.top() != b.r.top() ? a.r.top() < b.r.top() : a.r.left() < b.r.left();
+    });
+    // Texts whose tops lie within a millimetre share a row, left to right.
+    constexpr qint32 kSameRow = 1000;
+    qint32 rowTop = m_pageTexts.first().r.top();
+    QList<const PlacedText*> line;
+    const auto flush = [&] {
+        std::stable_sort(line.begin(), line.end(),
+                         [](const PlacedText* a, const PlacedText* b) { return a->r.left() < b->r.left(); });
+        for (int c = 0; c < line.size(); ++c)
+            m_book.Text(m_row, c, line[c]->text,
+                        line[c]->bold ? output::CWorkbookWriter::Look::Bold
+                                      : output::CWorkbookWriter::Look::Plain);
+        if (!line.isEmpty())
+            ++m_row;
+        line.clear();
+    };
+    for (const PlacedText& t : m_pageTexts) {
+        if (t.r.top() - rowTop > kSameRow) {
+            flush();
+            rowTop = t.r.top();
+        }
+        line.append(&t);
+    }
+    flush();
+    m_pageTexts.clear();
+    ++m_row; // an empty row between cards
+}
+
 void CXlsxSink::FreeText(const QString& text, const FontSpec& font)
 {
-    if (!m_error.isEmpty() || text.isEmpty() || m_page > 1 || m_tableStarted)
+    if (!m_error.isEmpty() || text.isEmpty() || m_kind != ProjectKind::List || m_page > 1 || m_tableStarted)
         return;
     m_book.Text(m_row++, 0, text,
                 font.bold ? output::CWorkbookWriter::Look::Bold : output::CWorkbookWriter::Look::Plain);
@@ -147,7 +280,6 @@ void CXlsxSink::FreeText(const QString& text, const FontSpec& font)
 
 void CXlsxSink::TableRow(RowKind kind, const QList<RowCell>& cells)
 {
-    using Look = output::CWorkbookWriter::Look;
     if (!m_error.isEmpty() || kind == RowKind::RepeatedHeader)
         return;
     if (!m_tableStarted) {
@@ -155,30 +287,52 @@ void CXlsxSink::TableRow(RowKind kind, const QList<RowCell>& cells)
         if (m_row > 0)
             ++m_row;
     }
-    if (!m_widthsSet) {
-        for (int c = 0; c < cells.size(); ++c)
-            m_book.SetColumnWidth(c, qBound(4.0, cells[c].width / 2300.0, 80.0));
-        m_widthsSet = true;
+    if (kind == RowKind::Header || (kind == RowKind::Data && !m_grid.IsSet())) {
+        const bool first = !m_grid.IsSet();
+        m_grid.Set(cells);
+        if (first) {
+            for (int c = 0; c < m_grid.Count(); ++c)
+                m_book.SetColumnWidth(c, qBound(4.0, m_grid.Width(c) / 2300.0, 80.0));
+        }
     }
     const bool boldRow = kind == RowKind::Header || kind == RowKind::GroupHeader ||
                          kind == RowKind::GroupFooter || kind == RowKind::Footer;
-    for (int c = 0; c < cells.size(); ++c) {
-        const Value& v = cells[c].value;
-        const Look look = boldRow || cells[c].bold ? Look::Bold : Look::Plain;
-        if (v.null)
-            continue;
-        if (v.type == ValueType::Number) {
-            m_book.Number(m_row, c, v.number, look);
-        } else if (v.type == ValueType::Date) {
-            m_book.Date(m_row, c,
-                        output::CWorkbookWriter::DateSerial(v.date.year(), v.date.month(), v.date.day()));
-        } else {
-            const QString s = v.ToDisplayText();
-            if (!s.isEmpty())
-                m_book.Text(m_row, c, s, look);
+    int next = 0;
+    qint32 x = 0;
+    for (const RowCell& cell : cells) {
+        // A cell over several columns stands in its first, or, aligned
+        // right (a total), in its last: under the column it sums.
+        int col = next;
+        if (m_grid.IsSet()) {
+            const CColumnGrid::Place at = m_grid.PlaceOf(x, cell.width);
+            col = cell.align == HAlign::Right ? at.column + at.span - 1 : at.column;
+            col = qMax(col, next);
         }
+        next = col + 1;
+        x += cell.width;
+        WriteValue(col, cell.value, boldRow || cell.bold);
     }
     ++m_row;
+}
+
+void CXlsxSink::WriteValue(int col, const Value& v, bool bold)
+{
+    using Look = output::CWorkbookWriter::Look;
+    const Look look = bold ? Look::Bold : Look::Plain;
+    if (v.null)
+        return;
+    if (v.money) {
+        m_book.Money(m_row, col, v.number, look);
+    } else if (v.type == ValueType::Number) {
+        m_book.Number(m_row, col, v.number, look);
+    } else if (v.type == ValueType::Date) {
+        m_book.Date(m_row, col,
+                    output::CWorkbookWriter::DateSerial(v.date.year(), v.date.month(), v.date.day()));
+    } else {
+        const QString s = v.ToDisplayText();
+        if (!s.isEmpty())
+            m_book.Text(m_row, col, s, look);
+    }
 }
 
 bool CXlsxSink::Finish()

@@ -9,7 +9,33 @@
 #include "platform/output/workbookwriter.h"
 #include "reports/engine/rendersink.h"
 
+#include <QHash>
+
 namespace rpt {
+
+// The columns of a table as its header (or first data line) lays them out,
+// its cells side by side from the table's left edge: a line whose cells are
+// wider (a total under three columns) still puts each cell under the column
+// at its left edge.
+class CColumnGrid
+{
+public:
+    struct Place
+    {
+        int column = 0;
+        int span = 1;
+    };
+    bool IsSet() const { return !m_starts.isEmpty(); }
+    void Set(const QList<RowCell>& cells);
+    int Count() const { return static_cast<int>(m_starts.size()); }
+    qint32 Width(int column) const { return m_widths[column]; }
+    // Where a cell starting at x and width wide stands.
+    Place PlaceOf(qint32 x, qint32 width) const;
+
+private:
+    QList<qint32> m_starts;
+    QList<qint32> m_widths;
+};
 
 class CHtmlSink : public IRenderSink
 {
@@ -29,11 +55,17 @@ public:
     void FreeText(const QString& text, const FontSpec& font) override;
 
 private:
+    // The picture as the page embeds it; empty when it cannot be read.
+    QString PictureData(const QString& path);
+    static constexpr int kPictureMemory = 32;
+
     QString m_path;
     output::CHtmlPage m_html;
+    QHash<QString, QString> m_pictures;
     ProjectKind m_kind;
     QString m_error;
     QStringList m_written;
+    CColumnGrid m_grid;
     bool m_inTable = false;
     int m_page = 0;
 };
@@ -41,9 +73,12 @@ private:
 class CXlsxSink : public IRenderSink
 {
 public:
-    CXlsxSink(const QString& path, const QString& title);
+    CXlsxSink(const QString& path, const QString& title, ProjectKind kind);
 
     bool BeginPage(int page, const PageSetup& setup) override;
+    void EndPage() override;
+    void Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
+              bool vcenter) override;
     bool Finish() override;
     void Abandon() override;
     QString ErrorText() const override { return m_error; }
@@ -53,12 +88,22 @@ public:
     void FreeText(const QString& text, const FontSpec& font) override;
 
 private:
+    struct PlacedText
+    {
+        QRect r;
+        QString text;
+        bool bold;
+    };
+    void WriteValue(int col, const Value& v, bool bold);
+
     output::CWorkbookWriter m_book;
+    ProjectKind m_kind;
     QString m_error;
     QStringList m_written;
+    CColumnGrid m_grid;
+    QList<PlacedText> m_pageTexts; // a card's or label sheet's texts, written when the page ends
     int m_row = 0;
     int m_page = 0;
-    bool m_widthsSet = false;
     bool m_tableStarted = false;
 };
 

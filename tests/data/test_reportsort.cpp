@@ -12,13 +12,13 @@ TEST(ReportSort, KnownNamesTranslateToTheirColumns)
 {
     const std::pair<const char*, const char*> notes[] = {
         {"BankNote.Type", "[Types].[Description]"},
-        {"BankNote.Denomination", "[Types].DenomWeight"},
+        {"BankNote.Denomination", "[Types].DenomWeight, [Types].[Denomination]"},
         {"BankNote.DatePurchased", "[Date Purchased]"},
         {"BankNote.Signatures", "Signatures,GovtSignatures"},
         {"BankNote.FriedbergNumber", "Varieties.FRNum"},
         {"BankNote.Profit", "[Profit]"},
         {"BankNote.Country > Denomination > Type > FR Number",
-         "Types.Country,Types.DenomWeight,Types.Description,Varieties.FRNum"},
+         "Types.Country,Types.DenomWeight,Types.Denomination,Types.Description,Varieties.FRNum"},
     };
     for (const auto& [name, sql] : notes)
         EXPECT_EQ(CCollectApp::NoteReportSortToSQL(QString::fromLatin1(name)), QString::fromLatin1(sql))
@@ -49,7 +49,8 @@ TEST(ReportSort, ListsJoinWithoutADanglingSeparator)
     const std::pair<const char*, const char*> cases[] = {
         {"", ""},
         {"\t\t", ""},
-        {"BankNote.Country\tBankNote.Denomination", "[Types].[Country], [Types].DenomWeight"},
+        {"BankNote.Country\tBankNote.Denomination",
+         "[Types].[Country], [Types].DenomWeight, [Types].[Denomination]"},
         {"BankNote.Country\tNo.Such\tBankNote.Status", "[Types].[Country], Status"},
         {"BankNote.Status\tNo.Such", "Status"},
         {"No.Such\tBankNote.Status", "Status"},

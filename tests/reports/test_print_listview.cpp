@@ -4,6 +4,7 @@
 // pictures; the record layout; a cancelled job; a database error during a
 // page; and the preview of the notes list (kept as a picture when asked).
 
+#include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/collectionitemsset.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -321,8 +323,9 @@ TEST_F(ListPrintViewTest, DetailedLayoutPrintsRecordBlocks)
     EXPECT_EQ(printtest::PdfText(m_path).count(QStringLiteral("Sell Date")), 5);
     EXPECT_EQ(printtest::PdfPageCount(m_path), (5 + 1 + perPage - 1) / perPage);
     EXPECT_EQ(printtest::PdfText(m_path).count(QStringLiteral("Number of Coins")), 1);
-    for (int id = kBulkFirst; id < kBulkFirst + 5; ++id)
+    for (int id = kBulkFirst; id < kBulkFirst + 5; ++id) {
         EXPECT_TRUE(printtest::PdfText(m_path).contains(QStringLiteral("SN%1").arg(id))) << id;
+    }
 }
 
 TEST_F(ListPrintViewTest, CancelledJobStopsAfterItsPageAndLeavesNoFile)
@@ -389,4 +392,81 @@ TEST_F(ListPrintViewTest, PreviewOfTheNotesList)
     EXPECT_TRUE(view->PrintPreview());
     EXPECT_EQ(pages, view->GetPrintPageCount());
     EXPECT_GT(pages, 2);
+}
+
+// A notes table wider than the page: the columns past its edge are named
+// before printing and left out whole (none is cut at the edge), and a text
+// longer than its cell ends in an ellipsis inside the cell.
+TEST_F(ListPrintViewTest, ColumnsPastThePageAreNamedAndTextsStayInTheirCells)
+{
+    ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
+        "UPDATE [My Collection] SET [Comments] = 'A comment far longer than its narrow column ends here'")));
+    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
+    const struct
+    {
+        int code;
+        int inches;
+    } columns[] = {{79, 1}, {22, 1}, {0, 2}, {5, 2}, {15, 3}, {17, 2}};
+    CColumnArray printed;
+    QStringList titles;
+    for (const auto& c : columns) {
+        CColumnInfo* column = mgr->FindMasterColumn(c.code);
+        ASSERT_NE(column, nullptr) << c.code;
+        column->SetWidth(quint16(c.inches * 96));
+        printed.append(column);
+        titles << column->GetTitle();
+    }
+    mgr->SetPrintColumns(11, printed);
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    Select(3);
+    // Letter paper: two of the columns do not fit.
+    {
+        ScopedModalDialogRunner runner(Confirm(Layout::Table, false, true));
+        m_prompts.AnswerSaveFile(m_path);
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("do not fit across the page"));
+        view->PrintList();
+    }
+    ASSERT_TRUE(QFileInfo::exists(m_path));
+    bool asked = false;
+    for (const auto& q : m_prompts.Questions())
+        if (q.text.contains(QStringLiteral("do not fit"))) {
+            asked = true;
+            EXPECT_TRUE(q.text.contains(titles[4] + QStringLiteral(", ") + titles[5]))
+                << q.text.toStdString();
+            EXPECT_FALSE(q.text.contains(titles[3])) << q.text.toStdString();
+        }
+    EXPECT_TRUE(asked);
+    const QString text = printtest::PdfText(m_path);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(text.contains(titles[i])) << titles[i].toStdString();
+    }
+    EXPECT_FALSE(text.contains(titles[4])) << titles[4].toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ends here")));
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+    EXPECT_EQ(Serials(m_path), ExpectedSerials(0, 3));
+}
+
+// The same job confirmed with Cancel prints nothing.
+TEST_F(ListPrintViewTest, CancellingTheLeftOutColumnsPrintsNothing)
+{
+    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
+    CColumnArray printed;
+    for (int code : {79, 0, 15}) {
+        CColumnInfo* column = mgr->FindMasterColumn(code);
+        ASSERT_NE(column, nullptr);
+        column->SetWidth(quint16(4 * 96));
+        printed.append(column);
+    }
+    mgr->SetPrintColumns(11, printed);
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    Select(3);
+    {
+        ScopedModalDialogRunner runner(Confirm(Layout::Table, false, true));
+        m_prompts.AnswerSaveFile(m_path);
+        m_prompts.AnswerMessage(IDCANCEL, QStringLiteral("do not fit across the page"));
+        view->PrintList();
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_path) && printtest::PdfPageCount(m_path) > 0);
 }

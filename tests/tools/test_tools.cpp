@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -294,8 +295,9 @@ TEST_F(MkCollection, ValuesFollowTheStorageRules)
     };
     for (const Rule& r : rules) {
         SCOPED_TRACE(r.what);
-        for (const QVariantList& row : Rows(db(), QString::fromUtf8(r.sql)))
+        for (const QVariantList& row : Rows(db(), QString::fromUtf8(r.sql))) {
             EXPECT_EQ(row.value(0).toLongLong(), 0);
+        }
     }
     // The spread covers every special collection and several grades.
     EXPECT_EQ(Count(db(), "SELECT COUNT(DISTINCT [CollectionId]) FROM [My Collection]"),
@@ -418,3 +420,52 @@ TEST(ScopedTempHome, RestoresTheEnvironmentAndSettings)
 }
 
 } // namespace
+
+// Generated files of other seeds and sizes share their catalogue: a type or
+// variety of one id is the same row in each, so importing one generated file
+// into another (which takes catalogue rows by key) leaves the notes' types
+// as they were.
+TEST_F(MkCollection, ACatalogueRowIsTheSameInEveryGeneratedFile)
+{
+    QTemporaryDir dir;
+    const QString smaller = dir.filePath(QStringLiteral("smaller.mdb"));
+    ASSERT_EQ(
+        RunTool("mkcollection", {"--notes", "40", "--types", QString::number(kTypes / 2 + 7), "--varieties",
+                                 QString::number(kVarieties / 3), "--seed", "99", smaller})
+            .exitCode,
+        0);
+    Db other = OpenReadOnly(smaller);
+    const struct
+    {
+        const char* table;
+        const char* key;
+        qint32 first;
+    } tables[] = {
+        {"Types", "TypeID", tools::kGenFirstTypeId},
+        {"Varieties", "VarietyID", tools::kGenFirstVarietyId},
+        {tools::kGenValueTable, "VarietyID", tools::kGenFirstVarietyId},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        const QString sql = QStringLiteral("SELECT * FROM [%1] WHERE [%2] >= %3 ORDER BY [%2]")
+                                .arg(QLatin1String(t.table), QLatin1String(t.key))
+                                .arg(t.first);
+        QMap<qint64, QVariantList> mine;
+        const QList<QVariantList> rows = Rows(db(), sql);
+        const int keyColumn = ColumnNames(db(), t.table).indexOf(QLatin1String(t.key));
+        ASSERT_GE(keyColumn, 0);
+        for (const QVariantList& r : rows)
+            mine.insert(r[keyColumn].toLongLong(), r);
+        int shared = 0;
+        for (const QVariantList& r : Rows(other.get(), sql)) {
+            const auto it = mine.constFind(r[keyColumn].toLongLong());
+            ASSERT_NE(it, mine.constEnd())
+                << "id " << r[keyColumn].toLongLong() << " only in the smaller file";
+            EXPECT_EQ(*it, r) << "id " << r[keyColumn].toLongLong();
+            ++shared;
+        }
+        EXPECT_GT(shared, 10);
+    }
+    // Below the ids of the types and varieties a user makes.
+    EXPECT_LT(Count(db(), "SELECT MAX([VarietyID]) FROM [Varieties]"), 10000000);
+}

@@ -12,6 +12,7 @@
 #include "tests/platform/ftp/ftpserver.h"
 #include "tests/platform/keyring/keyringsession.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -135,6 +136,8 @@ TEST_F(InternetBackupTest, RoundTripOverTlsWithThePasswordOnlyInTheKeyring)
     EXPECT_EQ(FilesBelow(m_host.imagesDir), kPictures());
     EXPECT_EQ(m_captions, (QList<int>{14, 105}));
     EXPECT_TRUE(AllLeftovers().isEmpty()) << AllLeftovers().join(u'|').toStdString();
+    // The downloaded archive is not left in the backup folder.
+    EXPECT_FALSE(QFileInfo::exists(local));
 
     // Neither the settings nor any other file holds the password.
     const QString password = m_server.options().password;

@@ -48,7 +48,10 @@ TEST(Declarations, TablesRelationsAndSortOrders)
     EXPECT_EQ(d.SortOrders()[0].id, QStringLiteral("NationalNote.City"));
     EXPECT_EQ(d.SortOrders()[5].displayText, QStringLiteral("State > City > Charter#"));
     EXPECT_EQ(d.SortOrders()[7].id, QStringLiteral("BankNote.Country"));
-    EXPECT_EQ(d.SortOrders()[7].displayText, QStringLiteral("BankNote.Country"));
+    EXPECT_EQ(d.SortOrders()[7].displayText, QStringLiteral("Country"));
+    // Every order is offered by a caption, never by its name.
+    for (const DeclaredSortOrder& s : d.SortOrders())
+        EXPECT_FALSE(s.displayText.contains(u'.')) << s.id.toStdString();
     EXPECT_EQ(d.SortOrders()[39].id, QStringLiteral("Values.Series"));
 }
 

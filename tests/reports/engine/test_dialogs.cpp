@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -146,6 +147,10 @@ TEST_F(Dialogs, ProjectSelectionListsTheKindWithAPreview)
     } cases[] = {{kTypeList, "BankNotesByDenomination.lst", 12},
                  {kTypeLabel, "NoteLabels3x10.lbl", 1},
                  {kTypeCard | kTypeEditFlag, "itemdetail.crd", 1}};
+    // The Output Options' own project lies in the folder too; it is never
+    // offered.
+    ASSERT_TRUE(QFile::copy(QDir(Reports()).filePath(QStringLiteral("BankNoteList.lst")),
+                            QDir(Reports()).filePath(QStringLiteral("dynamic.lst"))));
     for (const auto& c : cases) {
         QStringList listed;
         bool previewShown = false;
@@ -174,6 +179,7 @@ TEST_F(Dialogs, ProjectSelectionListsTheKindWithAPreview)
         ASSERT_EQ(job.SelectProjectDialog(nullptr, QString(), c.type, path), kJobOk);
         EXPECT_EQ(path, QDir(Reports()).filePath(QLatin1String(c.pick)));
         EXPECT_EQ(listed.size(), c.count) << c.pick;
+        EXPECT_FALSE(listed.contains(QStringLiteral("dynamic.lst")));
         EXPECT_TRUE(previewShown) << c.pick;
     }
     SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
@@ -342,4 +348,62 @@ TEST_F(Dialogs, OkFollowsTheFileName)
         dlg.FileEdit()->clear();
         EXPECT_FALSE(OkButton(dlg)->isEnabled());
     }
+}
+
+// A name typed over an existing file is asked about before OK takes it; No
+// keeps the dialog open on the name, the chooser's own question counts.
+TEST_F(Dialogs, ATypedNameOfAnExistingFileAsksBeforeReplacingIt)
+{
+    const QString existing = m_dir.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    const struct
+    {
+        const char* how;
+        QString name;
+        int answer; // 0: no question expected
+        bool accepted;
+    } cases[] = {
+        {"replace refused", existing, IDNO, false},
+        {"replace confirmed", existing, IDYES, true},
+        {"relative name of the existing file", QStringLiteral("kept.pdf"), IDNO, false},
+        {"new name", m_dir.filePath(QStringLiteral("new.pdf")), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ScopedScriptedPrompts prompts;
+        if (c.answer)
+            prompts.AnswerMessage(c.answer, QStringLiteral("already exists"));
+        PrintOptions start;
+        start.target = QStringLiteral("PDF");
+        start.fileFolder = m_dir.path();
+        CPrintOptionsDialog dlg(nullptr, start);
+        dlg.show();
+        dlg.FileEdit()->setText(c.name);
+        ASSERT_TRUE(OkButton(dlg)->isEnabled());
+        OkButton(dlg)->click();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(dlg.isVisible(), !c.accepted);
+        EXPECT_TRUE(prompts.Satisfied()) << prompts.Failures().join(u'\n').toStdString();
+    }
+    // A file chosen with Browse was asked about by the chooser.
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerSaveFile(existing);
+    PrintOptions start;
+    start.target = QStringLiteral("PDF");
+    CPrintOptionsDialog dlg(nullptr, start);
+    dlg.show();
+    for (auto* b : dlg.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("&Browse..."))
+            b->click();
+    ASSERT_EQ(dlg.FileEdit()->text(), existing);
+    OkButton(dlg)->click();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(prompts.Satisfied()) << prompts.Failures().join(u'\n').toStdString();
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
 }

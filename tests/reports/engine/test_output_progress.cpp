@@ -61,11 +61,14 @@ protected:
         return m_dir.filePath(name + QLatin1Char('.') + QLatin1String(GetParam().ext));
     }
 
-    // The output's files in the folder of out.
+    // The output's files in the folder of out, under any name that holds
+    // out's (a file written under a hidden name of its own counts).
     QStringList FilesOf(const QString& out) const
     {
         const QFileInfo fi(out);
-        return fi.dir().entryList({fi.completeBaseName() + QStringLiteral("*.") + fi.suffix()}, QDir::Files);
+        return fi.dir().entryList(
+            {QStringLiteral("*") + fi.completeBaseName() + QStringLiteral("*.") + fi.suffix()},
+            QDir::Files | QDir::Hidden);
     }
 
     // Prints notes notes through the notes list to out: quietly without a
@@ -229,6 +232,51 @@ TEST_P(OutputProgress, CancelAfterTheLastPageLeavesNoFile)
     EXPECT_EQ(m_error, QString());
     EXPECT_TRUE(prompts.Failures().isEmpty()) << prompts.Failures().join(u'\n').toStdString();
     EXPECT_TRUE(m_window.isEnabled());
+}
+
+// A report cancelled over the files of an earlier run leaves them byte for
+// byte (the first page's file and a later page's); one that finishes
+// replaces them.
+TEST_P(OutputProgress, CancelOverAnExistingFileLeavesItByteForByte)
+{
+    const QString out = Out(QStringLiteral("earlier"));
+    const QString page2 = m_dir.filePath(QStringLiteral("earlier_2.") + QLatin1String(GetParam().ext));
+    const QByteArray old = QByteArrayLiteral("the collector's earlier report\n");
+    for (const QString& path : {out, page2}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    for (int cancelAt : {1, 3}) {
+        SCOPED_TRACE(cancelAt);
+        ScopedScriptedPrompts prompts;
+        BoxWatch watch;
+        watch.cancelAt = cancelAt;
+        QStringList files;
+        EXPECT_EQ(Print(out, 200, &watch, &files), kJobUserAbort);
+        ASSERT_GE(m_pages, 4);
+        EXPECT_FALSE(watch.filesAtCancel.isEmpty());
+        EXPECT_EQ(bytes(out), old);
+        EXPECT_EQ(bytes(page2), old);
+        EXPECT_EQ(FilesOf(out), (QStringList{QFileInfo(out).fileName(), QFileInfo(page2).fileName()}));
+        EXPECT_EQ(files, QStringList());
+        EXPECT_TRUE(prompts.Failures().isEmpty()) << prompts.Failures().join(u'\n').toStdString();
+    }
+    QStringList files;
+    ASSERT_EQ(Print(out, 200, nullptr, &files), kJobOk) << m_error.toStdString();
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(files.first(), out);
+    EXPECT_NE(bytes(out), old);
+    EXPECT_GT(bytes(out).size(), 100);
+    // Only the files the run reports are there: nothing hidden is left.
+    const QStringList all = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : all) {
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, OutputProgress, ::testing::ValuesIn(kTargets),

@@ -131,7 +131,7 @@ TEST_F(OutputSteps, ACancelWhileTheWorkbookIsPackedLeavesNoFile)
 {
     const QString path = Path(QStringLiteral("cancelled.xlsx"));
     {
-        CXlsxSink sink(path, QStringLiteral("Notes"));
+        CXlsxSink sink(path, QStringLiteral("Notes"), ProjectKind::List);
         ASSERT_TRUE(sink.BeginPage(1, PageSetup()));
         for (int row = 0; row < 30000; ++row)
             sink.TableRow(row == 0 ? RowKind::Header : RowKind::Data, Cells(row));

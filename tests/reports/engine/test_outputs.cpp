@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -434,6 +436,26 @@ TEST_F(Outputs, AnUnwritableDestinationIsReported)
     EXPECT_TRUE(job.OutputFiles().isEmpty());
 }
 
+// A finished output that cannot take its target's name (a folder of that
+// name is there) is reported; the folder stays and no work file is left.
+TEST_F(Outputs, AnOutputThatCannotTakeItsNameIsReportedAndLeavesNothing)
+{
+    const QString target = m_dir.filePath(QStringLiteral("taken.pdf"));
+    ASSERT_TRUE(QDir().mkpath(QDir(target).filePath(QStringLiteral("inside"))));
+    const QStringList before =
+        QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    CReportJob job;
+    StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(kTargetPdf), target);
+    ASSERT_FALSE(HasFatalFailure());
+    PushTables(job, [](const QString&, const Row*) { return NoteRows(2); });
+    EXPECT_EQ(job.EndPrinting(0), kJobOutputFailed);
+    EXPECT_TRUE(job.LastErrorText().contains(QStringLiteral("cannot be replaced")))
+        << job.LastErrorText().toStdString();
+    EXPECT_TRUE(job.OutputFiles().isEmpty());
+    EXPECT_TRUE(QFileInfo(QDir(target).filePath(QStringLiteral("inside"))).isDir());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
 TEST_F(Outputs, PicturesFitTheirFramesAndHtmlPrints)
 {
     // A 2:1 picture in a square frame keeps its shape, centred; an HTML
@@ -669,4 +691,67 @@ TEST_F(Outputs, HtmlPicturesLoadOnlyFromTheReportsFolder)
         ASSERT_EQ(out.width(), 1000);
         EXPECT_EQ(QColor(out.pixel(60, 60)) == QColor(Qt::red), c.drawn);
     }
+}
+
+// "Notes by Type with Image" as a web page: each note shows its own picture
+// (the variety's when it has none), carried inside the page, so that the
+// page shows it on another computer; a picture that cannot be read leaves
+// the cell empty and no local path is named anywhere.
+TEST_F(Outputs, WebPagesCarryTheNotesOwnPictures)
+{
+    const QString own = WritePicture(m_dir.path(), QStringLiteral("own.png"), Qt::red);
+    const QString variety = WritePicture(m_dir.path(), QStringLiteral("variety.png"), Qt::blue);
+    const QString missing = m_dir.filePath(QStringLiteral("gone.jpg"));
+    QList<Row> rows = NoteRows(4);
+    const struct
+    {
+        QString image1;
+        QString varietyFront;
+    } pictures[] = {{own, variety}, {QString(), variety}, {missing, missing}, {m_dir.path(), QString()}};
+    for (int i = 0; i < rows.size(); ++i) {
+        rows[i].append({QStringLiteral("BankNote.Image1"), pictures[i].image1, kTypePicture});
+        rows[i].append(
+            {QStringLiteral("BankNote.VarietyImageFront"), pictures[i].varietyFront, kTypePicture});
+    }
+    const QString html = m_dir.filePath(QStringLiteral("pictures.htm"));
+    CReportJob job;
+    StartJob(job, Shipped("BankNotesByTypeImages.lst"), kTypeList, QLatin1String(kTargetHtml), html);
+    ASSERT_FALSE(HasFatalFailure());
+    PushTables(job, [&](const QString& t, const Row*) {
+        return t == QLatin1String("BankNote") ? rows : QList<Row>();
+    });
+    ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+    QFile f(html);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    EXPECT_FALSE(page.contains(QStringLiteral("file:")));
+    EXPECT_FALSE(page.contains(m_dir.path()));
+    // Each note's row (known by its catalogue number): the picture it carries.
+    QMap<QString, QString> shown;
+    static const QRegularExpression rowRe(QStringLiteral("<tr>(.*?)</tr>"));
+    static const QRegularExpression img(
+        QStringLiteral("<img src=\"data:image/[a-z]+;base64,([A-Za-z0-9+/=]+)\""));
+    static const QRegularExpression catalogue(QStringLiteral(">(FR-\\d+)<"));
+    for (auto r = rowRe.globalMatch(page); r.hasNext();) {
+        const QString row = r.next().captured(1);
+        const QString number = catalogue.match(row).captured(1);
+        if (number.isEmpty())
+            continue;
+        const QRegularExpressionMatch m = img.match(row);
+        if (!m.hasMatch()) {
+            shown.insert(number, QStringLiteral("none"));
+            continue;
+        }
+        const QImage picture = QImage::fromData(QByteArray::fromBase64(m.captured(1).toLatin1()));
+        ASSERT_FALSE(picture.isNull());
+        const QColor c(picture.pixel(picture.width() - 5, picture.height() / 2));
+        shown.insert(number, c.red() > 200 && c.blue() < 60   ? QStringLiteral("red")
+                             : c.blue() > 200 && c.red() < 60 ? QStringLiteral("blue")
+                                                              : c.name());
+    }
+    const QMap<QString, QString> expected{{QStringLiteral("FR-1500"), QStringLiteral("red")},
+                                          {QStringLiteral("FR-1501"), QStringLiteral("blue")},
+                                          {QStringLiteral("FR-1502"), QStringLiteral("none")},
+                                          {QStringLiteral("FR-1503"), QStringLiteral("none")}};
+    EXPECT_EQ(shown, expected);
 }
