@@ -13,15 +13,17 @@
 namespace dao {
 namespace {
 
-bool HoldsTriggersOrViews(sqlite3* db)
+// True also when the schema could not be read: switching off what the
+// program never uses costs nothing.
+bool MayHoldTriggersOrViews(sqlite3* db)
 {
     sqlite3_stmt* st = nullptr;
-    bool found = false;
+    bool none = false;
     if (sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE type IN ('trigger', 'view') LIMIT 1",
                            -1, &st, nullptr) == SQLITE_OK)
-        found = sqlite3_step(st) == SQLITE_ROW;
+        none = sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
-    return found;
+    return !none;
 }
 
 QString Text(sqlite3_stmt* st, int col)
@@ -201,26 +203,35 @@ QHash<QString, TableShape> Shapes(sqlite3* db, const QString& schema)
     return shapes;
 }
 
-// The tables of a file the schema script makes, with the layer's own
-// password table; built once per script.
-QHash<QString, TableShape> Reference(const QByteArray& referenceSql)
+// The tables of a new file the program makes, with the layer's own
+// password table; built once per schema.
+QHash<QString, TableShape> Reference(const ProgramSchema& made)
 {
     static std::mutex mutex;
-    static QByteArray madeFrom;
+    static ProgramSchema madeFrom;
     static QHash<QString, TableShape> shapes;
     const std::lock_guard<std::mutex> lock(mutex);
-    if (!shapes.isEmpty() && madeFrom == referenceSql)
+    if (!shapes.isEmpty() && madeFrom.script == made.script && madeFrom.jetStatements == made.jetStatements)
         return shapes;
     sqlite3* db = nullptr;
     shapes.clear();
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         jet::registerFunctions(db);
-        if (sqlite3_exec(db, referenceSql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-            SetPasswordVerifier(db, QString()))
+        bool ok = sqlite3_exec(db, made.script.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  SetPasswordVerifier(db, QString());
+        for (const QString& statement : made.jetStatements) {
+            try {
+                const QByteArray sql = jet::translate(statement).sql.toUtf8();
+                ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            } catch (const std::exception&) {
+                ok = false;
+            }
+        }
+        if (ok)
             shapes = Shapes(db, QStringLiteral("main"));
     }
     sqlite3_close_v2(db);
-    madeFrom = referenceSql;
+    madeFrom = made;
     return shapes;
 }
 
@@ -273,7 +284,7 @@ void ApplyDefences(sqlite3* db)
 {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    if (HoldsTriggersOrViews(db)) {
+    if (MayHoldTriggersOrViews(db)) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     }
@@ -291,9 +302,9 @@ SchemaRewrite::~SchemaRewrite()
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }
 
-QString ForeignSchemaObject(Connection& c, const QByteArray& referenceSql, const QString& schema)
+QString ForeignSchemaObject(Connection& c, const ProgramSchema& made, const QString& schema)
 {
-    const QHash<QString, TableShape> reference = Reference(referenceSql);
+    const QHash<QString, TableShape> reference = Reference(made);
     sqlite3* db = c.handle();
     for (const Object& o : Objects(db, schema)) {
         if (o.type == QLatin1String("trigger"))

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -33,14 +34,22 @@ private:
     sqlite3* m_db;
 };
 
-// Compares the schema objects of schema ("main" or an alias) with those a
-// new file made from referenceSql (the program's schema script) holds, and
-// returns a sentence naming the first one the program does not make ("It
-// holds a trigger "wipe"."), or an empty text. A table or column the script
-// does not know (older layouts, price tables) is accepted as long as it
-// carries no constraint; a column the script knows may be NOT NULL only
-// where the script's is.
-QString ForeignSchemaObject(Connection& c, const QByteArray& referenceSql,
+// What the program makes of a collection file: the script a new file is
+// written from (SQLite's SQL), then the Jet statements it runs on a file it
+// opens. The layer adds its own tables (the password's).
+struct ProgramSchema
+{
+    QByteArray script;
+    QStringList jetStatements;
+};
+
+// Compares the schema objects of schema ("main" or an alias) with those of a
+// new file made as made says, and returns a sentence naming the first one
+// the program does not make ("It holds a trigger "wipe"."), or an empty
+// text. A table or column the program does not know (older layouts, price
+// tables) is accepted as long as it carries no constraint; a column it knows
+// may be NOT NULL only where the program's is.
+QString ForeignSchemaObject(Connection& c, const ProgramSchema& made,
                             const QString& schema = QStringLiteral("main"));
 
 } // namespace dao

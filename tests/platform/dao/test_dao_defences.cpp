@@ -4,6 +4,7 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodefences.h"
 #include "platform/dao/jetsql.h"
+#include "res/openupkeep.h"
 #include "res/schema/schemaresources.h"
 #include "support/testdb.h"
 #include "test_dao_support.h"
@@ -54,7 +55,11 @@ protected:
     {
         CDaoDatabase db;
         db.Open(path, false, true, Password());
-        const QString text = dao::ForeignSchemaObject(*db.connection(), res::CollectionSchemaSql());
+        dao::ProgramSchema made;
+        made.script = res::CollectionSchemaSql();
+        for (const char* sql : openupkeep::kCreateIdCounters)
+            made.jetStatements << QString::fromLatin1(sql);
+        const QString text = dao::ForeignSchemaObject(*db.connection(), made);
         db.Close();
         return text;
     }
@@ -153,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DefencesCases, ::testing::ValuesIn(kCases),
                          });
 
 // The tables and indexes the program's own statements make (its start-up
-// upgrade, a price table, a saved query) are its own.
+// upgrade, its id marks, a price table, a selection, a saved query) are its
+// own.
 TEST_F(Defences, WhatTheProgramsStatementsMakeIsAccepted)
 {
     {
@@ -170,6 +176,11 @@ TEST_F(Defences, WhatTheProgramsStatementsMakeIsAccepted)
         db.Execute(QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN UserValue"), dbFailOnError);
         db.Execute(QStringLiteral("ALTER TABLE [My Collection] ADD COLUMN UserValue YESNO"), dbFailOnError);
         db.Execute(QStringLiteral("SELECT * INTO [MDVal~1100] FROM [ValueTemplate]"), dbFailOnError);
+        for (const char* sql : openupkeep::kCreateIdCounters)
+            db.Execute(QString::fromLatin1(sql), dbFailOnError);
+        db.Execute(QStringLiteral("CREATE TABLE [Selection] ([ID] LONG, CONSTRAINT [PrimaryKey] PRIMARY KEY "
+                                  "([ID]))"),
+                   dbFailOnError);
         CDaoQueryDef query(&db);
         query.Create(QStringLiteral("Mine"), QStringLiteral("SELECT * FROM Types"));
         query.Append();
