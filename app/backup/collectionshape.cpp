@@ -1,6 +1,9 @@
 #include "app/backup/collectionshape.h"
 
+#include "data/programschema.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
+#include "platform/dao/daodefences.h"
 #include "platform/dao/daoinfo.h"
 #include "platform/dao/daotabledef.h"
 #include "res/schema/schemaresources.h"
@@ -98,6 +101,10 @@ const QList<TableShape>& RequiredShape()
 
 QString MissingCollectionPart(CDaoDatabase& db)
 {
+    // First, as a view or a virtual table may not even be read.
+    if (QString foreign = dao::ForeignSchemaObject(*db.connection(), CollectionProgramSchema());
+        !foreign.isEmpty())
+        return foreign;
     QSet<QString> tables;
     const short count = db.GetTableDefCount();
     for (short i = 0; i < count; ++i) {

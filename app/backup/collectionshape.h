@@ -8,6 +8,7 @@
 class CDaoDatabase;
 
 // Empty when the open database holds every table and column the program
-// needs; else a sentence naming the first one missing. DAO errors are
-// thrown.
+// needs and no schema object the program does not make (a trigger, a view,
+// a constraint ...); else a sentence naming the first one missing or
+// foreign. DAO errors are thrown.
 QString MissingCollectionPart(CDaoDatabase& db);

@@ -9,9 +9,11 @@
 #include "app/backup/restoreplan.h"
 #include "app/backup/zipbackup.h"
 #include "platform/core/workfolder.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoinfo.h"
+#include "platform/dao/daopassword.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "platform/zip/ckzip.h"
@@ -182,6 +184,46 @@ std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, con
     }
 }
 
+// A verifier the empty password opens protects nothing, yet the program
+// takes an empty password for "none" and would open the restored file with
+// the one in use, which that verifier refuses (every later backup failed).
+// The staged copy loses it: it then opens with any password, as the
+// program's own files without a password do.
+bool DropEmptyPasswordVerifier(const QString& path, const QString& archivePath)
+{
+    try {
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";PWD="));
+        if (dao::HasPasswordVerifier(db.connection()->handle()))
+            db.NewPassword(QString(), QString());
+        db.Close();
+        return true;
+    } catch (CDaoException* e) {
+        QString text;
+        if (!e->GetErrorMessage(text))
+            text = QStringLiteral("unknown error");
+        e->Delete();
+        AfxMessageBox(
+            QStringLiteral("The database in %1 could not be opened, so nothing was restored.\r\n\r\n%2")
+                .arg(QDir::toNativeSeparators(archivePath), text),
+            MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+}
+
+// An unpacking that failed without a check stopping it: a full disk is
+// said as such, anything else in the archive library's words.
+void ReportUnpackFailure(const CkZip& zip, const QString& folder, const QString& archivePath)
+{
+    if (zip.LastErrorWasDiskFull())
+        AfxMessageBox(QStringLiteral("The disk is full: %1 could not be unpacked into %2, so nothing was "
+                                     "restored.")
+                          .arg(QDir::toNativeSeparators(archivePath), QDir::toNativeSeparators(folder)),
+                      MB_OK | MB_ICONEXCLAMATION);
+    else
+        AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+}
+
 bool SameFileSystem(const QString& a, const QString& b)
 {
     const QStorageInfo sa(a);
@@ -288,7 +330,7 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         });
     if (!databaseUnpacked) {
         if (stopped.isEmpty())
-            AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+            ReportUnpackFailure(zip, dataFolder, path);
         else
             AfxMessageBox(stopped, MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -313,14 +355,14 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     const OpenCheck check = firstCheck.get();
     if (!unpacked) {
         if (stopped.isEmpty())
-            AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
+            ReportUnpackFailure(zip, pictureFolder, path);
         else
             AfxMessageBox(stopped, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     zip.CloseZip();
     const std::optional<QString> password = CheckDatabase(m_host, stagedDatabase, path, firstPassword, check);
-    if (!password)
+    if (!password || (password->isEmpty() && !DropEmptyPasswordVerifier(stagedDatabase, path)))
         return false;
 
     // The swap: the new files take the places of the old ones, which stay

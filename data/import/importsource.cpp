@@ -104,6 +104,7 @@ ImportSource::ImportSource(const QString& path, const QString& password)
     m_workspace->Open();
     m_db = std::make_unique<CDaoDatabase>(m_workspace.get());
     m_db->Open(m_copy, false, true, QStringLiteral(";PWD=") + password);
+    RefuseForeignObjects(*m_db, path);
     const int count = m_db->GetTableDefCount();
     for (int i = 0; i < count; ++i) {
         CDaoTableDefInfo info;
@@ -114,6 +115,7 @@ ImportSource::ImportSource(const QString& path, const QString& password)
     }
     for (const QString& table : std::as_const(m_tables))
         m_columns.insert(table, ColumnsOf(*m_db, table));
+    RefuseUnheldKeys(*m_db, path, m_tables, m_columns);
 }
 
 ImportSource::~ImportSource()

@@ -81,6 +81,14 @@ private:
     CDaoDatabase* m_attachedTo = nullptr;
 };
 
+// The checks of the other file when it is opened (sourcechecks.cpp): a file
+// holding a schema object the program never makes, or a key the open file
+// cannot hold (in the tables given, whose columns are by table), is refused
+// whole (ImportRefused); the first one found in table order is named.
+void RefuseForeignObjects(CDaoDatabase& db, const QString& path);
+void RefuseUnheldKeys(CDaoDatabase& db, const QString& path, const QStringList& tables,
+                      const QHash<QString, QStringList>& columns);
+
 // Helpers the parts share (the statements are in importstatements.h).
 // "[a], [b]" and "s.[a], s.[b]".
 QString NameList(const QStringList& columns, const QString& prefix = QString());

@@ -2,6 +2,7 @@
 
 #include "platform/core/regularfile.h"
 #include "platform/dao/daocolumncache.h"
+#include "platform/dao/daodefences.h"
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daokeyreader.h"
@@ -77,6 +78,12 @@ int Authorize(void* user, int action, const char* a1, const char* a2, const char
     case SQLITE_DETACH:
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
+    // The program makes no code of its own in a file.
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_VTABLE:
         return SQLITE_DENY;
     default:
         break;
@@ -94,12 +101,10 @@ int Authorize(void* user, int action, const char* a1, const char* a2, const char
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_INDEX:
     case SQLITE_DROP_INDEX:
-    case SQLITE_CREATE_TRIGGER:
     case SQLITE_DROP_TRIGGER:
         if (action == SQLITE_ALTER_TABLE)
             return IsProtectedTable(a2) ? SQLITE_DENY : SQLITE_OK;
-        if (action == SQLITE_CREATE_INDEX || action == SQLITE_DROP_INDEX || action == SQLITE_CREATE_TRIGGER ||
-            action == SQLITE_DROP_TRIGGER)
+        if (action == SQLITE_CREATE_INDEX || action == SQLITE_DROP_INDEX || action == SQLITE_DROP_TRIGGER)
             return IsProtectedTable(a2) ? SQLITE_DENY : SQLITE_OK;
         return IsProtectedTable(a1) ? SQLITE_DENY : SQLITE_OK;
     default:
@@ -388,6 +393,7 @@ void Connection::Configure()
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_handler(m_db, &WaitForLock, m_db);
     sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    ApplyDefences(m_db);
     jet::registerFunctions(m_db);
     sqlite3_set_authorizer(m_db, &Authorize, this);
 }

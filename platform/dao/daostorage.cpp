@@ -2,6 +2,7 @@
 
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
+#include "platform/dao/daodefences.h"
 #include "platform/dao/daoschema.h"
 #include "platform/dao/jetsql.h"
 
@@ -44,6 +45,7 @@ void RewriteCollations(Connection& c, const QString& schema)
     // are); the indexes of those columns now sort differently and are
     // rebuilt by the caller in the same transaction.
     const qint64 version = c.QueryInt(Pragma(schema, "schema_version"));
+    const SchemaRewrite rewrite(c.handle());
     c.Exec(QStringLiteral("PRAGMA writable_schema = ON"));
     for (const Definition& d : std::as_const(changed)) {
         c.Exec(QStringLiteral("UPDATE %1.sqlite_master SET sql = ?1 WHERE type = ?2 AND name = ?3")

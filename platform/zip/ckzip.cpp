@@ -71,6 +71,11 @@ QString CkZip::LastErrorText() const
     return m_archive ? m_archive->lastError : QString();
 }
 
+bool CkZip::LastErrorWasDiskFull() const
+{
+    return m_archive && m_archive->diskFull;
+}
+
 QString CkZip::Absolute(const QString& path) const
 {
     if (QDir::isAbsolutePath(path) || m_appendFromDir.isEmpty())

@@ -52,6 +52,8 @@ public:
 
     // The reason of the last failure of this archive or one of its entries.
     QString LastErrorText() const;
+    // True when the last extraction failed because the disk was full.
+    bool LastErrorWasDiskFull() const;
 
 private:
     bool AddFile(const QString& path, const QString& entryName);

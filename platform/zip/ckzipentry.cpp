@@ -73,6 +73,7 @@ bool CkZipEntry::ExtractInto(const QString& folder)
 
 bool CkZipEntry::ExtractInto(const QString& folder, const Look& look)
 {
+    m_archive->diskFull = false;
     const QString stored = FileName();
     const QString name = BaseName(stored);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
@@ -126,8 +127,16 @@ bool CkZipEntry::ExtractInto(const QString& folder, const Look& look)
                 break;
             }
             total += n;
-            if (out.write(buffer.constData(), n) != n) {
+            // A short write sets no error; the write of the rest says why.
+            qint64 written = 0;
+            for (qint64 w = 0; written < n; written += w) {
+                w = out.write(buffer.constData() + written, n - written);
+                if (w <= 0)
+                    break;
+            }
+            if (written != n) {
                 error = out.errorString();
+                m_archive->diskFull = out.error() == QFileDevice::ResourceError;
                 break;
             }
         }
@@ -136,8 +145,10 @@ bool CkZipEntry::ExtractInto(const QString& folder, const Look& look)
     }
     zip_fclose(in);
     out.close();
-    if (error.isEmpty() && out.error() != QFileDevice::NoError)
+    if (error.isEmpty() && out.error() != QFileDevice::NoError) {
         error = out.errorString();
+        m_archive->diskFull = out.error() == QFileDevice::ResourceError;
+    }
     if (error.isEmpty() && partial != target &&
         ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
         error = QString::fromLocal8Bit(std::strerror(errno));

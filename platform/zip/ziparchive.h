@@ -16,6 +16,8 @@ struct Archive
 
     zip_t* handle = nullptr;
     QString lastError;
+    // The last failure was a write that found the disk full.
+    bool diskFull = false;
 };
 
 // libzip's text for an error of the archive handle.

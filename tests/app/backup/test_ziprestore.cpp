@@ -1,18 +1,48 @@
 // Restores: the round trip, and every way a restore can fail leaving the
 // database, the pictures and the open file as they were.
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daopassword.h"
+#include "platform/dao/jetsql.h"
 #include "platform/zip/ckzip.h"
+#include "support/smalldisk.h"
 #include "tests/app/backup/backup_fixture.h"
 #include "tests/platform/zip/zipcraft.h"
 
+#include <QMessageAuthenticationCode>
 #include <sqlite3.h>
 
 namespace {
 
 using namespace backuptest;
 
+// Runs a script on a database file outside the program, as another tool
+// could (with the program's text collation, which its tables name).
+void RawScript(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    jet::registerFunctions(db);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
 class ZipRestoreTest : public BackupTest
 {
 protected:
+    // The bytes of a collection the program made, changed by script outside it.
+    QByteArray ChangedBytes(const QString& marker, const QString& password, const char* script)
+    {
+        const QString path = home().home() + QStringLiteral("/changed-") + marker + QStringLiteral(".MDB");
+        QFile::remove(path);
+        EXPECT_TRUE(WriteFile(path, DatabaseBytes(marker, password)));
+        RawScript(path, script);
+        return ReadFile(path);
+    }
     // The bytes of a fresh collection file with its own marker, after the
     // statements given.
     QByteArray DatabaseBytes(const QString& marker, const QString& password, const QStringList& changes = {})
@@ -133,6 +163,106 @@ TEST_F(ZipRestoreTest, CollectionOfAnOlderVersionIsRestored)
     EXPECT_EQ(Marker(), QStringLiteral("older"));
 }
 
+// A collection of the first storage (texts under NOCASE, version 0) is
+// restored and then brought up to date by the open.
+TEST_F(ZipRestoreTest, CollectionOfTheFirstStorageIsRestored)
+{
+    const QString archive =
+        Crafted(QStringLiteral("first.zip"),
+                {zipcraft::File("QUILLDB.MDB",
+                                ChangedBytes(QStringLiteral("first"), m_host.password,
+                                             "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                             "replace(sql, 'JETTEXT', 'NOCASE'); PRAGMA user_version = 0"))});
+    ScriptRestoreOf(archive);
+    ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(Marker(), QStringLiteral("first"));
+}
+
+// PBKDF2-HMAC-SHA256 of password, as the file's verifier keeps it.
+QByteArray DerivedKey(const QByteArray& password, const QByteArray& salt, int iterations)
+{
+    QByteArray u = QMessageAuthenticationCode::hash(salt + QByteArray("\0\0\0\1", 4), password,
+                                                    QCryptographicHash::Sha256);
+    QByteArray t = u;
+    for (int i = 1; i < iterations; ++i) {
+        u = QMessageAuthenticationCode::hash(u, password, QCryptographicHash::Sha256);
+        for (int k = 0; k < t.size(); ++k)
+            t[k] = char(t[k] ^ u[k]);
+    }
+    return t;
+}
+
+// Another tool wrote a verifier for the empty password. The file restores
+// with the empty password, and afterwards opens with the one the program
+// uses, so that the next backup works.
+TEST_F(ZipRestoreTest, AVerifierOfTheEmptyPasswordIsDroppedAndLaterBackupsWork)
+{
+    const QString path = home().home() + QStringLiteral("/emptypw.MDB");
+    ASSERT_TRUE(WriteFile(path, DatabaseBytes(QStringLiteral("emptypw"), QString())));
+    const QByteArray salt(16, 's');
+    const QByteArray key = DerivedKey(QByteArray(), salt, 20000);
+    const QByteArray insert =
+        "CREATE TABLE IF NOT EXISTS MSysPassword (Salt BLOB NOT NULL, Verifier BLOB NOT "
+        "NULL, Iterations INTEGER NOT NULL); INSERT INTO MSysPassword VALUES (X'" +
+        salt.toHex() + "', X'" + key.toHex() + "', 20000)";
+    ASSERT_NO_FATAL_FAILURE(RawScript(path, insert.constData()));
+    {
+        // The verifier is one for the empty password indeed.
+        CDaoDatabase check;
+        EXPECT_NO_THROW(check.Open(path, false, true, QStringLiteral(";PWD=")));
+        check.Close();
+    }
+    const QString archive =
+        Crafted(QStringLiteral("emptypw.zip"), {zipcraft::File("QUILLDB.MDB", ReadFile(path))});
+    const QString inUse = m_host.password;
+    ScriptRestoreOf(archive);
+    m_prompts.AnswerText(QString());
+    ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(Marker(), QStringLiteral("emptypw"));
+
+    // The program goes on with the password it uses.
+    m_host.db.Close();
+    m_host.password = inUse;
+    ASSERT_TRUE(m_host.OpenDatabase(inUse)) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(m_host.password, inUse);
+    EXPECT_FALSE(dao::HasPasswordVerifier(m_host.db.connection()->handle()));
+    EXPECT_FALSE(MakeBackup().isEmpty()) << Messages().join(u'|').toStdString();
+}
+
+// The disk fills while the database is unpacked, after every look at the
+// free space said there was room: the message says the disk is full.
+TEST_F(ZipRestoreTest, ADiskThatFillsDuringTheUnpackingIsSaidToBeFull)
+{
+    testsupport::SmallDisk small(1 << 20);
+    if (!small.isValid())
+        GTEST_SKIP() << "no right to mount a small disk";
+    // The collection lives on the small disk.
+    m_host.db.Close();
+    const QString data = small.path() + QStringLiteral("/Data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::copy(m_host.GetDatabasePath(), data + QStringLiteral("/QUILLDB.MDB")));
+    m_host.dataDir = data;
+    ASSERT_TRUE(m_host.OpenDatabase(m_host.password));
+    const QByteArray live = ReadFile(m_host.GetDatabasePath());
+    m_backup->SetFreeSpaceFunction([](const QString&) { return qint64(1) << 40; });
+
+    QByteArray large = DatabaseBytes(QStringLiteral("large"), m_host.password);
+    large.append(QByteArray(2 << 20, 'z'));
+    const QString archive = Crafted(QStringLiteral("large.zip"), {zipcraft::File("QUILLDB.MDB", large)});
+    ScriptRestoreOf(archive);
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("The disk is full"));
+    EXPECT_FALSE(m_backup->RestoreBackup(false));
+    const QStringList shown = Messages();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith(QStringLiteral("The disk is full: "))) << shown.last().toStdString();
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("large.zip"))) << shown.last().toStdString();
+    EXPECT_EQ(ReadFile(m_host.GetDatabasePath()), live);
+    EXPECT_EQ(Marker(), QStringLiteral("current"));
+    EXPECT_TRUE(AllLeftovers().isEmpty()) << AllLeftovers().join(u'|').toStdString();
+    EXPECT_TRUE(Leftovers({data}).isEmpty());
+    m_host.db.Close();
+}
+
 class ZipRestoreFailureTest;
 
 struct FailCase
@@ -147,6 +277,7 @@ struct FailCase
 class ZipRestoreFailureTest : public ZipRestoreTest, public ::testing::WithParamInterface<FailCase>
 {
 public:
+    using ZipRestoreTest::ChangedBytes;
     using ZipRestoreTest::Crafted;
     using ZipRestoreTest::DatabaseBytes;
     TestHost& Host() { return m_host; }
@@ -388,6 +519,71 @@ const FailCase kFailCases[] = {
          return QString();
      },
      "is not a Marrowdale collection", true},
+    // Schema objects the program never makes are named.
+    {"a trigger that empties the notes",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t,
+                  t.Crafted(QStringLiteral("trigger.zip"),
+                            {zipcraft::File("QUILLDB.MDB",
+                                            t.ChangedBytes(QStringLiteral("trigger"), t.Host().password,
+                                                           "CREATE TRIGGER wipe AFTER INSERT ON [My "
+                                                           "Collection] BEGIN DELETE FROM [My Collection]; "
+                                                           "END")),
+                             zipcraft::File("BankNote1(1).jpg", "new")}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "is not a Marrowdale collection, so nothing was restored.\r\n\r\nIt holds a trigger \"wipe\".", true},
+    {"a trigger that deletes the password row",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t, t.Crafted(QStringLiteral("unlock.zip"),
+                               {zipcraft::File("QUILLDB.MDB",
+                                               t.ChangedBytes(QStringLiteral("unlock"), t.Host().password,
+                                                              "CREATE TRIGGER unlock AFTER INSERT ON "
+                                                              "MSysPassword BEGIN DELETE FROM MSysPassword; "
+                                                              "END"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "It holds a trigger \"unlock\".", true},
+    {"a view",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t, t.Crafted(QStringLiteral("view.zip"),
+                               {zipcraft::File("QUILLDB.MDB",
+                                               t.ChangedBytes(QStringLiteral("view"), t.Host().password,
+                                                              "CREATE VIEW Everything AS SELECT * FROM "
+                                                              "MSysPassword"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "It holds a view \"Everything\".", true},
+    {"a virtual table",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t,
+                  t.Crafted(QStringLiteral("virtual.zip"),
+                            {zipcraft::File("QUILLDB.MDB",
+                                            t.ChangedBytes(QStringLiteral("virtual"), t.Host().password,
+                                                           "PRAGMA writable_schema = ON; INSERT INTO "
+                                                           "sqlite_master (type, name, tbl_name, rootpage, "
+                                                           "sql) VALUES ('table', 'Search', 'Search', 0, "
+                                                           "'CREATE VIRTUAL TABLE Search USING "
+                                                           "fts5(Comments)')"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "It holds a virtual table \"Search\".", true},
+    {"a CHECK that refuses every new location",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t,
+                  t.Crafted(QStringLiteral("check.zip"),
+                            {zipcraft::File("QUILLDB.MDB",
+                                            t.ChangedBytes(QStringLiteral("check"), t.Host().password,
+                                                           "ALTER TABLE Locations ADD COLUMN Guard INTEGER4 "
+                                                           "CHECK (Guard > 0)"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "It holds a constraint (CHECK) on its table \"Locations\".", true},
     {"password prompt cancelled",
      [](ZipRestoreFailureTest& t) {
          Standard(t, t.Crafted(QStringLiteral("pw.zip"),

@@ -4,6 +4,7 @@
 // before or while an entry is extracted.
 #include "platform/zip/ckzip.h"
 #include "platform/zip/ckzipentry.h"
+#include "support/smalldisk.h"
 #include "support/testdb.h"
 #include "tests/platform/zip/zipcraft.h"
 
@@ -331,6 +332,36 @@ TEST_F(CkZipTest, DamagedDataFailsTheExtractionAndWritesNothing)
     EXPECT_EQ(ReadFile(out + QStringLiteral("/b.jpg")), QByteArray("b"));
     EXPECT_EQ(ReadFile(Path(QStringLiteral("elsewhere"))), QByteArray("not to be touched"));
     EXPECT_EQ(FilesIn(out), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+}
+
+// A disk that fills during an extraction is named as the reason, whether
+// the disk takes none of a write or only a part of it (a part sets no
+// error of its own), and nothing is left of the file.
+TEST_F(CkZipTest, AFullDiskIsTheReasonAnExtractionFails)
+{
+    const qint64 disk = 256 * 1024;
+    for (const qint64 size : {disk + 1000, disk + 3 * 4096 + 100}) {
+        SCOPED_TRACE(size);
+        testsupport::SmallDisk small(disk);
+        if (!small.isValid())
+            GTEST_SKIP() << "no right to mount a small disk";
+        ASSERT_NO_FATAL_FAILURE(WriteFile(Path(QStringLiteral("big.zip")),
+                                          zipcraft::Make({zipcraft::File("big.bin", QByteArray(size, 'b')),
+                                                          zipcraft::File("small.bin", "s")})));
+        // The disk is first partly used, so that no write fits it exactly.
+        ASSERT_NO_FATAL_FAILURE(WriteFile(small.path() + QStringLiteral("/used"), QByteArray(12345, 'u')));
+        CkZip zip;
+        ASSERT_TRUE(zip.OpenZip(Path(QStringLiteral("big.zip"))));
+        EXPECT_FALSE(zip.GetEntryByIndex(0)->ExtractInto(small.path()));
+        EXPECT_TRUE(zip.LastErrorWasDiskFull());
+        EXPECT_TRUE(zip.LastErrorText().contains(QStringLiteral("No space left on device")))
+            << zip.LastErrorText().toStdString();
+        EXPECT_EQ(FilesIn(small.path()), QStringList{QStringLiteral("used")});
+        // A later failure of another kind is not a full disk.
+        EXPECT_TRUE(zip.GetEntryByIndex(1)->ExtractInto(small.path())) << zip.LastErrorText().toStdString();
+        EXPECT_FALSE(zip.GetEntryByIndex(0)->ExtractInto(Path(QStringLiteral("missing/folder"))));
+        EXPECT_FALSE(zip.LastErrorWasDiskFull());
+    }
 }
 
 } // namespace

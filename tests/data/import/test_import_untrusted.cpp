@@ -1,0 +1,161 @@
+// An imported file is refused whole, with nothing written, when it holds a
+// schema object the program never makes or a key the open file cannot hold;
+// files the program made, of any storage, still import.
+#include "import_fixture.h"
+#include "platform/dao/jetsql.h"
+
+#include <QFile>
+#include <sqlite3.h>
+#include <string>
+
+using namespace importtest;
+
+namespace {
+
+class ImportUntrustedTest : public ImportTest
+{
+protected:
+    // Runs a script on the other file outside the program, as another tool
+    // could (with the program's text collation, which its tables name).
+    void Raw(const char* sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(
+            sqlite3_open_v2(QFile::encodeName(m_otherPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        jet::registerFunctions(db);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+        const std::string message = error ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << message;
+    }
+    // What the import refused with; empty when it imported.
+    std::string Refusal()
+    {
+        const QStringList before = FileContent(m_path);
+        try {
+            Import();
+        } catch (const import::ImportRefused& e) {
+            EXPECT_EQ(FileContent(m_path), before) << "a refused import wrote nothing";
+            return e.what();
+        }
+        return std::string();
+    }
+};
+
+struct KeyCase
+{
+    const char* what;
+    const char* sql;     // run on the other file before the import
+    const char* refusal; // part of the refusal; empty: imported
+};
+
+class ImportKeysTest : public ImportUntrustedTest, public ::testing::WithParamInterface<KeyCase>
+{
+};
+
+TEST_P(ImportKeysTest, KeysTheOpenFileCannotHoldRefuseTheFile)
+{
+    const KeyCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(Raw(c.sql));
+    const std::string refusal = Refusal();
+    if (*c.refusal == '\0') {
+        EXPECT_EQ(refusal, std::string());
+    } else {
+        EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("not a whole number from 0 to 2147483647"), std::string::npos) << refusal;
+    }
+}
+
+const KeyCase kKeyCases[] = {
+    {"a note's type at the largest key",
+     "INSERT INTO [My Collection] (ID, Quantity, CollectionId, TypeID) VALUES (20, 1, 1, 2147483647)", ""},
+    {"a note's type one past the largest key",
+     "INSERT INTO [My Collection] (ID, Quantity, CollectionId, TypeID) VALUES (20, 1, 1, 2147483648)",
+     "the column TypeID of its table My Collection"},
+    {"a note's type that wraps to a type of the open file",
+     "INSERT INTO [My Collection] (ID, Quantity, CollectionId, TypeID) VALUES (20, 1, 1, 4304067297)",
+     "the column TypeID of its table My Collection"},
+    {"a user type past the largest key",
+     "INSERT INTO [Types] (TypeID, Description) VALUES (3000000000, 'Far')",
+     "the column TypeID of its table Types"},
+    {"a note's type of zero",
+     "INSERT INTO [My Collection] (ID, Quantity, CollectionId, TypeID) VALUES (20, 1, 1, 0)", ""},
+    {"a negative type",
+     "INSERT INTO [My Collection] (ID, Quantity, CollectionId, TypeID) VALUES (20, 1, 1, -1)",
+     "the column TypeID of its table My Collection"},
+    {"a type key in text",
+     "INSERT INTO [My Collection] (ID, Quantity, CollectionId, TypeID) VALUES (20, 1, 1, 'x9100001')",
+     "the column TypeID of its table My Collection"},
+    {"a fractional variety key",
+     "INSERT INTO [My Collection] (ID, Quantity, CollectionId, VarietyID) VALUES (20, 1, 1, 5000001.5)",
+     "the column VarietyID of its table My Collection"},
+    {"a third set key past the largest",
+     "INSERT INTO [My Collection] (ID, Quantity, CollectionId, SetId3) VALUES (20, 1, 1, 2147483648)",
+     "the column SetId3 of its table My Collection"},
+    {"a notebook entry of a note past the largest",
+     "INSERT INTO [NotebookItems] (ItemID, ParentItemID, Description) VALUES (9, 2147483648, 'Far')",
+     "the column ParentItemID of its table NotebookItems"},
+    {"a price row of a variety past the largest",
+     "INSERT INTO [MDVal~1100] (VarietyID, TypeID, F) VALUES (2147483648, 9100001, 7)",
+     "the column VarietyID of its table MDVal~1100"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, ImportKeysTest, ::testing::ValuesIn(kKeyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
+
+struct ObjectCase
+{
+    const char* sql;
+    const char* named;
+};
+
+TEST_F(ImportUntrustedTest, SchemaObjectsTheProgramDoesNotMakeAreNamed)
+{
+    const ObjectCase cases[] = {
+        {"CREATE TRIGGER wipe AFTER INSERT ON [My Collection] BEGIN DELETE FROM [My Collection]; END",
+         "It holds a trigger \"wipe\"."},
+        {"CREATE TRIGGER unlock AFTER INSERT ON MSysPassword BEGIN DELETE FROM MSysPassword; END",
+         "It holds a trigger \"unlock\"."},
+        {"CREATE VIEW Everything AS SELECT * FROM Types", "It holds a view \"Everything\"."},
+        {"PRAGMA writable_schema = ON; INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+         "VALUES "
+         "('table', 'Search', 'Search', 0, 'CREATE VIRTUAL TABLE Search USING fts5(Comments)')",
+         "It holds a virtual table \"Search\"."},
+        {"ALTER TABLE [My Collection] ADD COLUMN Guard INTEGER4 CHECK (Guard > 0)",
+         "It holds a constraint (CHECK) on its table \"My Collection\"."},
+    };
+    const QByteArray fresh = [this] {
+        QFile f(m_otherPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(fresh.isEmpty());
+    for (const ObjectCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        {
+            QFile f(m_otherPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(fresh) == fresh.size());
+        }
+        ASSERT_NO_FATAL_FAILURE(Raw(c.sql));
+        const std::string refusal = Refusal();
+        EXPECT_NE(refusal.find("is not a Marrowdale collection, so nothing was imported."), std::string::npos)
+            << refusal;
+        EXPECT_NE(refusal.find(c.named), std::string::npos) << refusal;
+    }
+}
+
+// A file of the first storage (texts under NOCASE, version 0) imports.
+TEST_F(ImportUntrustedTest, AFileOfTheFirstStorageStillImports)
+{
+    ASSERT_NO_FATAL_FAILURE(Raw("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
+                                "'JETTEXT', 'NOCASE'); PRAGMA user_version = 0"));
+    EXPECT_EQ(Refusal(), std::string());
+    EXPECT_GT(NewId(10), 0);
+}
+
+} // namespace
