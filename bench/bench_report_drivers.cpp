@@ -204,6 +204,18 @@ const char* Met(double ms)
     return ms <= 200.0 ? "met" : "not met";
 }
 
+// The bytes an output wrote: its file, and the files of its further pages
+// where each page is a file of its own ("<name>_<page>.<ext>").
+qint64 OutputBytes(const QString& path)
+{
+    const QFileInfo fi(path);
+    qint64 bytes = fi.size();
+    const QString pages = fi.completeBaseName() + QStringLiteral("_*.") + fi.suffix();
+    for (const QFileInfo& page : fi.dir().entryInfoList({pages}, QDir::Files))
+        bytes += page.size();
+    return bytes;
+}
+
 // "report <output> at <n> notes: <s> s whole, <bytes> bytes; longest stall
 // <ms> ms (met); rows <ms> ms (met) or -; writing the file <ms> ms (met);
 // progress box with Cancel up: yes, while writing: yes"
@@ -385,7 +397,7 @@ int main(int argc, char** argv)
             fileBoxUp[run] = watch.m_fileBoxWithCancel;
         }
         peaks[run] = StatusKb("VmHWM");
-        pdfBytes[run] = QFileInfo(host.output).size();
+        pdfBytes[run] = OutputBytes(host.output);
         pages = PdfPages(host.output);
         {
             const bench::BareDb bare(path);
@@ -411,7 +423,7 @@ int main(int argc, char** argv)
             r.fileStallMs = watch.m_fileGapMs;
             r.boxUp = watch.m_boxWithCancel;
             r.fileBoxUp = watch.m_fileBoxWithCancel;
-            r.bytes = QFileInfo(host.output).size();
+            r.bytes = OutputBytes(host.output);
             if (!QFileInfo::exists(host.output))
                 std::fprintf(stderr, "no %s was written\n", qPrintable(host.output));
         }

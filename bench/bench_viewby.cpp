@@ -197,10 +197,13 @@ int main(int argc, char** argv)
                     });
                     return keys < 0 || rows < 0 ? -1.0 : keys + rows;
                 };
+                // The folder's notes: the list knows only its first rows yet.
+                int notes = 0;
+                bare.Keyset(sql, &notes);
                 bareFirst();
                 PrintRow(QStringLiteral("list status \"%1\" (%2 notes): first rows / bare first %3")
                              .arg(status)
-                             .arg(list.GetItemCount())
+                             .arg(notes)
                              .arg(first),
                          ms, bareFirst(), 50);
                 doc.SetViewByObject(nullptr);
