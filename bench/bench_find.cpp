@@ -8,9 +8,11 @@
 // search is timed from the click to its first result rows painted (target
 // <= 300 ms for the common text) and to its last (the count final, the rows
 // painted), the latter against a bare LIKE scan of the same columns in
-// SQLite through its C API reading the integer keys of the matches (target
-// <= 1.5x); and the longest stall of the window's event loop meanwhile
-// (target <= 200 ms). Figures and ratios only; nothing is asserted.
+// SQLite through its C API, in the program's statement shape (the type and
+// variety columns tested once per type and variety), reading the integer
+// keys of the matches (target <= 1.5x); and the longest stall of the
+// window's event loop meanwhile (target <= 200 ms). Figures and ratios only;
+// nothing is asserted.
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
@@ -53,13 +55,32 @@ QString BareColumn(QString column)
     return column;
 }
 
-// The bare scan: the same join and columns with SQLite's own LIKE, the keys
-// of the matches read as integers.
+// The bare scan: the program's statement shape in SQLite's own LIKE. The
+// type and variety columns are tested once per type and variety (an IN over
+// their keys), the note columns and the notebook once per note; the keys of
+// the matches read as integers.
 double BareScan(const bench::BareDb& db, const QString& text, int& rows)
 {
+    QStringList types;
+    QStringList varieties;
+    QStringList notes;
+    for (const QString& column : findquery::AllNoteColumns()) {
+        QString bare = BareColumn(column);
+        if (bare.startsWith(QLatin1String("t.")))
+            types << bare.mid(2) + QStringLiteral(" LIKE ?1");
+        else if (bare.startsWith(QLatin1String("v.")))
+            varieties << bare.mid(2) + QStringLiteral(" LIKE ?1");
+        else
+            notes << bare + QStringLiteral(" LIKE ?1");
+    }
     QStringList conditions;
-    for (const QString& column : findquery::AllNoteColumns())
-        conditions << BareColumn(column) + QStringLiteral(" LIKE ?1");
+    if (!types.isEmpty())
+        conditions << QStringLiteral("t.TypeID IN (SELECT TypeID FROM Types WHERE ") +
+                          types.join(QStringLiteral(" OR ")) + u')';
+    if (!varieties.isEmpty())
+        conditions << QStringLiteral("v.VarietyID IN (SELECT VarietyID FROM Varieties WHERE ") +
+                          varieties.join(QStringLiteral(" OR ")) + u')';
+    conditions << notes;
     conditions << QStringLiteral("EXISTS (SELECT * FROM NotebookItems n WHERE n.Description LIKE ?1 AND "
                                  "n.ParentItemID = m.ID)");
     const QString sql =
@@ -152,7 +173,10 @@ int Run(int notes)
     dlg.resize(CSearchDlg::kMinWidth * 2, CSearchDlg::kMinHeight * 2);
     dlg.show();
     RunUntil([&] { return dlg.isVisible(); });
-    std::printf("the Find dialog over all fields, %d notes\n", notes);
+    std::printf(
+        "the Find dialog over all fields, %d notes: the program's search (click to last rows painted) "
+        "against the bare search (the same statement shape in plain SQLite)\n",
+        notes);
     std::printf("%-8s %8s %9s %9s %9s %8s %9s %6s\n", "text", "rows", "first ms", "last ms", "stall ms",
                 "bare", "bare ms", "ratio");
     for (const QString& text : {common, QStringLiteral("zzqxzz"), QStringLiteral("é")}) {

@@ -25,11 +25,12 @@
 //
 // The same report then goes to the other file outputs at both sizes: the
 // web page, the .xlsx workbook and PNG pictures at 300 dpi (its first ten
-// pages, chosen in the options dialog as a user chooses a range; every row
-// is still laid out). For each: its time, the longest stall of the event
-// loop with the 200 ms target, that of the engine writing the file from the
-// moment the file appears, and whether the progress window with Cancel was
-// up. Figures only; nothing is asserted.
+// pages, chosen in the options dialog as a user chooses a range). Each
+// output at each size, the PDF included, has a line of its own: its whole
+// time and file size, the longest stall of the event loop with the 200 ms
+// target, that of the engine writing the file from the moment the file
+// appears, and whether the progress window with Cancel was up. Figures
+// only; nothing is asserted.
 #include "app/reportdrivers.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/stallmeter.h"
@@ -145,6 +146,7 @@ struct FileOutputRun
     double fileStallMs = 0;
     bool boxUp = false;
     bool fileBoxUp = false;
+    qint64 bytes = 0;
 };
 
 // Watches the report from the event loop: whether a progress box with a
@@ -200,6 +202,34 @@ private:
 const char* Met(double ms)
 {
     return ms <= 200.0 ? "met" : "not met";
+}
+
+// The bytes an output wrote: its file, and the files of its further pages
+// where each page is a file of its own ("<name>_<page>.<ext>").
+qint64 OutputBytes(const QString& path)
+{
+    const QFileInfo fi(path);
+    qint64 bytes = fi.size();
+    const QString pages = fi.completeBaseName() + QStringLiteral("_*.") + fi.suffix();
+    for (const QFileInfo& page : fi.dir().entryInfoList({pages}, QDir::Files))
+        bytes += page.size();
+    return bytes;
+}
+
+// "report <output> at <n> notes: <s> s whole, <bytes> bytes; longest stall
+// <ms> ms (met); rows <ms> ms (met) or -; writing the file <ms> ms (met);
+// progress box with Cancel up: yes, while writing: yes"
+void PrintOutput(const char* output, int notes, double seconds, qint64 bytes, double stallMs,
+                 double rowsStallMs, double fileStallMs, bool boxUp, bool fileBoxUp)
+{
+    const QByteArray rows = rowsStallMs < 0
+                                ? QByteArray("-")
+                                : QByteArray::number(rowsStallMs, 'f', 0) + " ms (" + Met(rowsStallMs) + ')';
+    std::printf("  report %s at %d notes: %.2f s whole, %lld bytes; longest stall %.0f ms (%s); rows %s; "
+                "writing the file %.0f ms (%s); progress box with Cancel up: %s, while writing: %s\n",
+                output, notes, seconds, static_cast<long long>(bytes), stallMs, Met(stallMs),
+                rows.constData(), fileStallMs, Met(fileStallMs), boxUp ? "yes" : "no",
+                fileBoxUp ? "yes" : "no");
 }
 
 int PdfPages(const QString& pdf)
@@ -325,6 +355,8 @@ int main(int argc, char** argv)
     long peaks[2] = {0, 0};
     bool reset = true;
     double reportSeconds = 0;
+    double pdfSeconds[2] = {0, 0};
+    qint64 pdfBytes[2] = {0, 0};
     double plainSeconds = 0;
     int pages = 0;
     int plainPages = 0;
@@ -357,6 +389,7 @@ int main(int argc, char** argv)
             stallMs[run] =
                 bench::LongestStall([&] { drivers.RunReport(QStringLiteral("BankNoteList.lst"), nullptr); });
             reportSeconds = Seconds(Clock::now() - t0);
+            pdfSeconds[run] = reportSeconds;
             watch.Finish();
             rowsStallMs[run] = watch.m_rowsGapMs;
             fileStallMs[run] = watch.m_fileGapMs;
@@ -364,6 +397,7 @@ int main(int argc, char** argv)
             fileBoxUp[run] = watch.m_fileBoxWithCancel;
         }
         peaks[run] = StatusKb("VmHWM");
+        pdfBytes[run] = OutputBytes(host.output);
         pages = PdfPages(host.output);
         {
             const bench::BareDb bare(path);
@@ -389,6 +423,7 @@ int main(int argc, char** argv)
             r.fileStallMs = watch.m_fileGapMs;
             r.boxUp = watch.m_boxWithCancel;
             r.fileBoxUp = watch.m_fileBoxWithCancel;
+            r.bytes = OutputBytes(host.output);
             if (!QFileInfo::exists(host.output))
                 std::fprintf(stderr, "no %s was written\n", qPrintable(host.output));
         }
@@ -414,27 +449,17 @@ int main(int argc, char** argv)
     // Under a byte a note is the allocator's noise, not rows kept.
     std::printf("the report's peak grows by %ld kB from %d to %d notes (%.1f bytes a note; flat is 0): %s\n",
                 growth, tenth.notes, o.notes, perNote, perNote < 1.0 ? "flat" : "not flat");
+    // One line per output and size: its whole time and its stalls, each
+    // with its own key.
+    std::printf("each output of the report, at each size (the stall target is 200 ms):\n");
     for (int run = 0; run < 2; ++run) {
         const int notes = run == 0 ? tenth.notes : o.notes;
-        std::printf("longest stall of the event loop at %d notes: %.0f ms (target <= 200 ms: %s); "
-                    "progress box with Cancel up: %s\n",
-                    notes, stallMs[run], Met(stallMs[run]), boxUp[run] ? "yes" : "no");
-        std::printf("  gathering and printing the rows: %.0f ms (%s); the engine writing the file: %.0f ms "
-                    "(%s), progress box with Cancel up meanwhile: %s\n",
-                    rowsStallMs[run], Met(rowsStallMs[run]), fileStallMs[run], Met(fileStallMs[run]),
-                    fileBoxUp[run] ? "yes" : "no");
-    }
-    std::printf("the other file outputs of the same report:\n");
-    for (int run = 0; run < 2; ++run) {
-        const int notes = run == 0 ? tenth.notes : o.notes;
+        PrintOutput("PDF", notes, pdfSeconds[run], pdfBytes[run], stallMs[run], rowsStallMs[run],
+                    fileStallMs[run], boxUp[run], fileBoxUp[run]);
         for (size_t f = 0; f < std::size(kFileOutputs); ++f) {
             const FileOutputRun& r = fileRuns[run][f];
-            bench::PrintStall(
-                QStringLiteral("%1 at %2 notes").arg(QLatin1String(kFileOutputs[f].label)).arg(notes),
-                r.stallMs, r.boxUp);
-            std::printf("    %.2f s; the engine writing the file: %.0f ms (%s), progress box with Cancel up "
-                        "meanwhile: %s\n",
-                        r.seconds, r.fileStallMs, Met(r.fileStallMs), r.fileBoxUp ? "yes" : "no");
+            PrintOutput(kFileOutputs[f].label, notes, r.seconds, r.bytes, r.stallMs, -1, r.fileStallMs,
+                        r.boxUp, r.fileBoxUp);
         }
     }
     return 0;

@@ -6,8 +6,10 @@
 //     of three) and updating it, against a bare INSERT ... SELECT of the
 //     same rows (target <= 1.5x);
 //   - Apply Values over every collection behind its progress window, against
-//     one bare UPDATE ... FROM of the same rows (target <= 2x), and the
-//     longest stall of the event loop meanwhile (<= 200 ms);
+//     one bare UPDATE of the same rows with the program's grade expression,
+//     on a connection with the program's writer cache and memory map
+//     (target <= 2x), and the longest stall of the event loop meanwhile
+//     (<= 200 ms);
 //   - the first expansion of the table in the value tree, against the bare
 //     SELECT plus the same items put into a bare QTreeWidget (target <= 2x);
 //   - listing a country and a type in the value list up to the first
@@ -57,6 +59,44 @@ using bench::Clock;
 using bench::HeapBytesInUse;
 using bench::Millis;
 using bench::Time;
+
+// The bare Apply Values: the program's statement over every note in one go
+// (its grade expression, its collection test, every cell taken as it is,
+// every value overwritten), on a connection of its own with the cache and
+// memory map the program's writer connection sets. Milliseconds, or -1.
+double BareApply(const QString& path, const QString& table, const QList<CCoinCollObject*>& collections)
+{
+    const bench::BareDb db(path, bench::BareDb::Access::ReadWrite);
+    if (!db.IsOpen())
+        return -1;
+    db.Each(QStringLiteral("PRAGMA cache_size = -65536"), {});
+    db.Each(QStringLiteral("PRAGMA mmap_size = 1073741824"), {});
+    const QString t = jet::quoteName(table);
+    QString price = QStringLiteral("Null");
+    for (int grade = valuegrades::kGradeCount - 1; grade >= 0; --grade) {
+        const QString name = jet::quoteText(valuegrades::GradeName(grade));
+        price = QStringLiteral("IIf([My Collection].[Grade] = ") + name +
+                QStringLiteral(" AND StrComp([My Collection].[Grade], ") + name +
+                QStringLiteral(", 0) = 0, ") + t + u'.' + valuegrades::GradeColumn(grade) +
+                QStringLiteral(", ") + price + u')';
+    }
+    QStringList ids;
+    for (const CCoinCollObject* pCollection : collections)
+        ids << QString::number(pCollection->GetID());
+    qint64 lo = 0;
+    qint64 hi = -1;
+    db.Each(QStringLiteral("SELECT min(ID), max(ID) FROM \"My Collection\""), [&](sqlite3_stmt* st) {
+        lo = sqlite3_column_int64(st, 0);
+        hi = sqlite3_column_int64(st, 1);
+    });
+    return db.EachJet(QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
+                      QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
+                      QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = Nz(") + price +
+                      QStringLiteral(", [My Collection].[Current Value]) WHERE [My Collection].[ID] >= ") +
+                      QString::number(lo) + QStringLiteral(" AND [My Collection].[ID] <= ") +
+                      QString::number(hi) + QStringLiteral(" AND [My Collection].[CollectionId] + 0 IN (") +
+                      ids.join(QStringLiteral(", ")) + u')');
+}
 
 void PrintRow(const char* what, double ms, double bare, double factor, double extra)
 {
@@ -171,11 +211,8 @@ int main(int argc, char** argv)
                 const bool windowUp = watch.Seen();
                 const QString t = jet::quoteName(pPriced->GetTableName());
                 const double applyBare =
-                    bareWrite.EachJet(QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
-                                      QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
-                                      QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = ") +
-                                      t + QStringLiteral(".[VF]"));
-                PrintRow("Apply Values to every collection", apply, applyBare, 2, 0);
+                    BareApply(fixture.DatabasePath(), pPriced->GetTableName(), collections);
+                PrintRow("Apply Values: program / bare same UPDATE+cache", apply, applyBare, 2, 0);
                 bench::PrintStall(QStringLiteral("Apply Values to every collection"), stall, windowUp);
 
                 // The first expansion of the table.

@@ -9,8 +9,9 @@
 //     20 ms); and the longest stall of the event loop meanwhile (<= 200 ms),
 //     with whether the progress window was up;
 //   - listing the status folder with the most notes in the shown View By
-//     list, to its first rows painted, against the bare keyset of the same
-//     statement (<= 2x + 50 ms).
+//     list, to its first rows painted, against the bare first rows of the
+//     same statement: its first 256 keys (as many as the list reads before
+//     it shows) and the columns of those rows (<= 2x + 50 ms).
 // Trees and lists are painted into images of their viewports (they paint so
 // even where the offscreen window is never exposed). Figures only; nothing
 // is asserted.
@@ -186,9 +187,25 @@ int main(int argc, char** argv)
                 list.viewport()->grab();
                 const double ms = Millis(Clock::now() - t0);
                 const QString sql = list.GetQuery().ToSql();
-                bare.Keyset(sql);
-                PrintRow(QStringLiteral("list status \"%1\" (%2 notes)").arg(status).arg(list.GetItemCount()),
-                         ms, bare.Keyset(sql), 50);
+                const int first = CDaoRecordset::kFirstKeys;
+                const QString rowsSql = jet::translate(sql).sql + QStringLiteral(" LIMIT %1").arg(first);
+                const auto bareFirst = [&] {
+                    const double keys = bare.Keyset(sql, nullptr, nullptr, first);
+                    const double rows = bare.Each(rowsSql, [](sqlite3_stmt* st) {
+                        for (int c = 0; c < sqlite3_column_count(st); ++c)
+                            bench::BareDb::Text(st, c);
+                    });
+                    return keys < 0 || rows < 0 ? -1.0 : keys + rows;
+                };
+                // The folder's notes: the list knows only its first rows yet.
+                int notes = 0;
+                bare.Keyset(sql, &notes);
+                bareFirst();
+                PrintRow(QStringLiteral("list status \"%1\" (%2 notes): first rows / bare first %3")
+                             .arg(status)
+                             .arg(notes)
+                             .arg(first),
+                         ms, bareFirst(), 50);
                 doc.SetViewByObject(nullptr);
                 list.ClearList();
             }

@@ -12,8 +12,9 @@
 //     (about a ninth of the notes): the first painted rows against 100 ms,
 //     and the totals on the status bar with every row of the list in (the
 //     keys past the first rows are read off the window's thread) against the
-//     keyset query of the same statement in bare SQLite (its C API, one
-//     connection opened beforehand) as 1.5 x bare + 50 ms;
+//     keyset query of the same statement plus the status bar's sums
+//     statement in bare SQLite (its C API, one connection opened
+//     beforehand) as 1.5 x bare + 50 ms;
 //   - a header click that sorts, until the rows are painted, the totals
 //     shown and every row in, against its bare keyset as 2 x bare + 50 ms;
 //   - the time per painted row, scrolling a page at a time, against a plain
@@ -37,6 +38,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
+#include "data/notestatements.h"
 #include "res/commands.h"
 #include "tools/collectionfile.h"
 #include "tools/collectiongen.h"
@@ -206,10 +208,9 @@ int RunWindow(int pages, bool startupOnly)
         const double totals = Millis(Clock::now() - t);
         int keys = 0;
         const double bareKeys = bare.Keyset(list->GetQuery().ToSql(), &keys);
+        // The status bar's own sums statement over the list's unordered query, run bare.
         const double bareTotals =
-            bare.RunJet(QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * "
-                                       "[Quantity]) FROM (%1)")
-                            .arg(list->GetQuery().ToUnorderedSql()));
+            bare.RunJet(notestatements::StatusTotalsSql(list->GetQuery().ToUnorderedSql()));
         const QByteArray k(key);
         Print(k + "_rows_ms", rows);
         Print(k + "_ms", totals);
@@ -394,7 +395,7 @@ void Row(const char* what, double measured, const char* unit, double reference, 
 }
 
 // The figures of a folder click: first rows against 100 ms, totals against
-// the bare keyset.
+// the bare keyset and sums.
 template <class Figure> void ClickRows(const Figure& v, const char* key, const char* folder)
 {
     const QByteArray k(key);
@@ -402,10 +403,13 @@ template <class Figure> void ClickRows(const Figure& v, const char* key, const c
     const QByteArray first = QByteArray("click ") + folder + ": first rows / 100 ms";
     Row(first.constData(), rows, "ms", 100, 100);
     const double bareKeys = v(k + "_bare_ms");
-    const QByteArray totals = QByteArray("click ") + folder + " + totals / keyset (<= 1.5x+50)";
-    Row(totals.constData(), v(k + "_ms"), "ms", bareKeys, 1.5 * bareKeys + 50);
-    std::printf("  %-52s %10.1f ms (bare totals statement), %0.f rows (bare keyset %0.f)\n", "",
-                v(k + "_bare_totals_ms"), v(k + "_rows"), v(k + "_bare_rows"));
+    const double bareSums = v(k + "_bare_totals_ms");
+    // The program reads the keys and runs the sums: the reference does both.
+    const double bare = bareKeys >= 0 && bareSums >= 0 ? bareKeys + bareSums : -1;
+    const QByteArray totals = QByteArray("click ") + folder + " + totals / bare keys+sums (<=1.5x+50)";
+    Row(totals.constData(), v(k + "_ms"), "ms", bare, 1.5 * bare + 50);
+    std::printf("  %-52s %10.1f ms bare keyset + %.1f ms bare sums statement, %0.f rows (bare keyset %0.f)\n",
+                "", bareKeys, bareSums, v(k + "_rows"), v(k + "_bare_rows"));
     std::printf("  %-52s %10.1f ms (to the totals shown, before the last keys)\n", "", v(k + "_sums_ms"));
 }
 

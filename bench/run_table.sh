@@ -12,8 +12,10 @@
 # The figures are read from the lines the benches print: a line that names a
 # figure, then "<figure> <unit> <reference> <unit> <ratio>x" and perhaps
 # "met" / "NOT met" / "(target ...: met)", is a row, keyed by its name; Find's
-# and the report drivers' own lines are read by their words. A bench that
-# fails or lacks a row leaves the row out.
+# and the report drivers' own lines are read by their words. Each report
+# output (PDF, HTML, .xlsx, PNG) at each size has rows of its own: its whole
+# time, its file size and each of its stalls. A bench that fails or lacks a
+# row leaves the row out.
 #
 # Environment: BUILD (the build folder, default build/ beside bench/), RUNS
 # (3), TABLE_ONLY=1 (print the tables from the outputs already in FOLDER/out,
@@ -112,10 +114,15 @@ FIND_STATUS = re.compile(r"^whole search [0-9.]+x the bare scan \(<= [0-9.]+x\) 
 # "<step>  stall <ms> ms  progress window up|no  met|not met (<= <limit> ms)"
 STALL = re.compile(r"^\s*(?P<key>\S.*?)\s+stall\s+" + NUM + r" ms\s+progress window (?P<box>up|no)\s+"
                    r"(?P<status>met|not met) \(<= " + NUM + r" ms\)")
-# "<step>: <ms> ms (met|not met)", the import's and the report's stall lines
+# "<step>: <ms> ms (met|not met)", the import's stall lines
 STALL_STEP = re.compile(r"^(?P<key>import on the window's thread, events between the steps|"
-                        r"the import command \(worker thread\)|gathering and printing the rows|"
-                        r"the engine writing the file): (?P<ms>[0-9.]+) ms \((?P<status>met|not met)\)")
+                        r"the import command \(worker thread\)): (?P<ms>[0-9.]+) ms \((?P<status>met|not met)\)")
+# One line per report output and size: "report <output> at <n> notes: <s> s whole, <b> bytes; longest
+# stall <ms> ms (met); rows <ms> ms (met) | -; writing the file <ms> ms (met); ..."
+REPORT_OUTPUT = re.compile(r"^report (?P<out>.+?) at (?P<n>\d+) notes: (?P<s>[0-9.]+) s whole, (?P<bytes>\d+) bytes; "
+                           r"longest stall (?P<stall>[0-9.]+) ms \((?P<stallst>met|not met)\); "
+                           r"rows (?:-|(?P<rows>[0-9.]+) ms \((?P<rowsst>met|not met)\)); "
+                           r"writing the file (?P<file>[0-9.]+) ms \((?P<filest>met|not met)\)")
 REPORT = re.compile(r"^report: \d+ pages in [0-9.]+ s, (?P<rate>[0-9.]+) pages/s")
 PLAIN = re.compile(r"^plain list.*?, (?P<rate>[0-9.]+) pages/s")
 REPORT_RATIO = re.compile(r"^ratio report/plain[^:]*: (?P<ratio>[0-9.]+)")
@@ -150,13 +157,26 @@ def rows_of(text, bench):
                 limit = float(m.group("firstlimit"))
                 rows.append((f'Find "{t}": first results / {m.group("firstlimit")} ms', float(find.group("first")),
                              "ms", limit, float(find.group("first")) / limit, m.group("first")))
-            rows.append((f'Find "{t}": whole search / bare LIKE scan', float(find.group("last")), "ms",
+            rows.append((f'Find "{t}": whole search / bare search, same statement shape', float(find.group("last")), "ms",
                          float(find.group("bare")), float(find.group("ratio")), m.group("last")))
             if m.group("stalllimit"):
                 limit = float(m.group("stalllimit"))
                 rows.append((f'Find "{t}": longest stall / {m.group("stalllimit")} ms', float(find.group("stall")),
                              "ms", limit, float(find.group("stall")) / limit, m.group("stall")))
             find = None
+            continue
+        m = REPORT_OUTPUT.match(line.strip()) if bench == "bench_report_drivers" else None
+        if m:
+            name = f"BankNoteList {m.group('out')} at {int(m.group('n')):,} notes"
+            rows.append((f"{name}: whole time", float(m.group("s")), "s", 0, 0, ""))
+            rows.append((f"{name}: file size", int(m.group("bytes")) / 1e6, "MB", 0, 0, ""))
+            rows.append((f"{name}: longest stall / 200 ms", float(m.group("stall")), "ms", 200.0,
+                         float(m.group("stall")) / 200.0, m.group("stallst")))
+            if m.group("rows"):
+                rows.append((f"{name}: stall gathering and printing the rows / 200 ms", float(m.group("rows")), "ms",
+                             200.0, float(m.group("rows")) / 200.0, m.group("rowsst")))
+            rows.append((f"{name}: stall writing the file / 200 ms", float(m.group("file")), "ms", 200.0,
+                         float(m.group("file")) / 200.0, m.group("filest")))
             continue
         m = STALL.match(line)
         if m:

@@ -105,7 +105,7 @@ double BareDb::RunJet(const QString& jetSql, int* rows) const
     return Run(jet::translate(jetSql).sql, rows);
 }
 
-double BareDb::Keyset(const QString& jetSql, int* rows, const QString* text) const
+double BareDb::Keyset(const QString& jetSql, int* rows, const QString* text, int limit) const
 {
     const jet::Translation t = jet::translate(jetSql);
     const jet::SelectParts& s = t.select;
@@ -116,6 +116,8 @@ double BareDb::Keyset(const QString& jetSql, int* rows, const QString* text) con
         sql += QStringLiteral(" WHERE ") + s.where;
     if (!s.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + s.orderBy;
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(limit);
     return Run(sql, rows, text, Read::Integer);
 }
 

@@ -36,8 +36,10 @@ public:
     // A Jet SELECT, translated, run as above.
     double RunJet(const QString& jetSql, int* rows = nullptr) const;
     // The keys of a Jet SELECT in its order, read as integers as a list's
-    // keyset reads them; its one '?', when given, is bound to text.
-    double Keyset(const QString& jetSql, int* rows = nullptr, const QString* text = nullptr) const;
+    // keyset reads them; its one '?', when given, is bound to text. A limit
+    // of 0 or more reads that many first keys, as a list's first rows do.
+    double Keyset(const QString& jetSql, int* rows = nullptr, const QString* text = nullptr,
+                  int limit = -1) const;
 
     // Runs an SQLite statement to its end, handing each row to row (its
     // columns read with the C API). Milliseconds, or -1.
