@@ -123,9 +123,14 @@ void CDetailsView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
         if (auto* pRecord = dynamic_cast<CDisplayRecord*>(hint.GetRecordset()))
             ShowRecord(pRecord);
         break;
-    case kHintClear:
+    case kHintClear: {
+        // Another list's set going: the record shown here stays.
+        const auto* pRecord = dynamic_cast<CDisplayRecord*>(hint.GetRecordset());
+        if (pRecord && m_pShownRecord && pRecord != m_pShownRecord)
+            break;
         ClearRecord();
         break;
+    }
     case kHintRedrawDetails:
         RedrawRecord();
         break;
@@ -141,6 +146,7 @@ void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
         const qint32 id = pRecord->GetID();
         m_shownKind = std::type_index(typeid(*pRecord));
         m_nShownId = id;
+        m_pShownRecord = pRecord;
         pRecord->GetHtmlPage(this);
     });
     if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
@@ -153,6 +159,7 @@ void CDetailsView::ClearRecord()
     CWaitCursor wait;
     ShowHtml(QString());
     m_nShownId = -1;
+    m_pShownRecord = nullptr;
     m_shownKind = std::type_index(typeid(void));
     if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
         pFrame->OnRecordDisplayed(nullptr);

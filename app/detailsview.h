@@ -128,6 +128,8 @@ private:
     // The shown record, opened for the print job that runs.
     std::unique_ptr<CDisplayRecord> m_pPrintRecord;
     qint32 m_nShownId = -1;
+    // The record set the page was written from (compared only, never read).
+    const CDisplayRecord* m_pShownRecord = nullptr;
     std::type_index m_shownKind = std::type_index(typeid(void));
     // The last page handed over; kept so the view shows the same text after
     // the document was replaced (and for the tests).

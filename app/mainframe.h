@@ -184,6 +184,9 @@ public:
     // of a page, a found note); nothing for a note that is not there.
     // Defined in app/notelinks.cpp.
     void GoToNote(qint32 noteId);
+    // Shows the note in its collection's type folder (a note found by Find)
+    // and selects its row; false when the tree has no such folder.
+    bool GoToNoteInCollection(qint32 noteId);
     // Lists the selected item of the collections tree again.
     void ReselectTreeItem();
 
@@ -215,6 +218,9 @@ public:
     QLabel* GetPane(int paneId) const;
     // An enabled top-level window owned by the frame is open.
     bool HasEnabledPopup() const;
+    // A modal window is open: the panes wait for it to close. A modeless
+    // window (the note sheet, Bar Code Lookup, a menu) does not hold them.
+    bool IsHeldByModalWindow() const;
     // The totals of a notes list are summed off the UI thread: the ticket
     // of the sum whose answer the panes wait for (0: none).
     quint64 GetTotalsTicket() const { return m_nTotalsTicket; }
@@ -377,6 +383,9 @@ private:
     // list of the same set is the same rows, and its sums stand.
     bool m_bLastTotalsKeysPending = false;
     const void* m_pLastTotalsList = nullptr;
+    // The statement and values last summed: new sets may be made where
+    // freed ones were, so the pointers alone do not tell another list.
+    QString m_strLastTotalsQuery;
     CTotalsWorker* m_pTotalsWorker = nullptr;
     quint64 m_nTotalsTicket = 0;
     // The rows of the running sum, to check its answer against.

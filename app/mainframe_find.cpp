@@ -79,9 +79,8 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
 void ConnectFindCommands(CMainFrame* pFrame)
 {
     CSearchDlg::SetNoteShower([](qint32 noteId) {
-        if (CMainFrame* pShown = CMainFrame::GetMainFrame())
-            pShown->GoToNote(noteId);
-        return true;
+        CMainFrame* pShown = CMainFrame::GetMainFrame();
+        return pShown && pShown->GoToNoteInCollection(noteId);
     });
     pFrame->SetCommandHandler(
         cmd::ID_FIND, [pFrame] { DoFind(pFrame, nullptr); }, [pFrame] { return pFrame->IsCollectionOpen(); });

@@ -109,10 +109,16 @@ bool CMainFrame::HasEnabledPopup() const
     return false;
 }
 
+bool CMainFrame::IsHeldByModalWindow() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != this && modal->isVisible() && modal->isEnabled();
+}
+
 void CMainFrame::OnUpdateItemCountPane()
 {
     CMDListView* pList = GetActiveListView();
-    if (!pList || HasEnabledPopup())
+    if (!pList || IsHeldByModalWindow())
         return;
     // The real count whatever the list's size: the totals are summed by the
     // database, not row by row.
@@ -215,7 +221,7 @@ void CMainFrame::PrepareNoteTotals(const NotesQuery& query)
 {
     CDaoDatabase* pDatabase = m_context.Database();
     const QString sql = NoteTotalsSql(query);
-    if (!pDatabase || !pDatabase->IsOpen() || sql.isEmpty() || HasEnabledPopup())
+    if (!pDatabase || !pDatabase->IsOpen() || sql.isEmpty() || IsHeldByModalWindow())
         return;
     // No ticket is kept: the panes wait for the list's own request.
     RunReported(DaoReport::Quiet, [&] {
@@ -303,7 +309,7 @@ void CMainFrame::UpdateStatusPanes()
     // event loop.
     RunReported(DaoReport::Quiet, [&] {
         CMDListView* pList = GetActiveListView();
-        if (pList && !HasEnabledPopup() && StartNoteTotals(pList))
+        if (pList && !IsHeldByModalWindow() && StartNoteTotals(pList))
             return;
         // Summed here: whatever the worker still sums is of no use.
         if (m_pTotalsWorker && m_nTotalsTicket != 0)
@@ -321,7 +327,14 @@ void CMainFrame::RefreshStatusPanesIfChanged()
     CMDListView* pList = GetActiveListView();
     const void* pSet = pList ? static_cast<const void*>(pList->GetRecordSet()) : nullptr;
     const int count = pList ? pList->GetItemCount() : -1;
-    const bool sameSet = pList == m_pLastTotalsList && pSet == m_pLastTotalsSet;
+    QString query;
+    if (pList) {
+        query = pList->GetQuery().ToUnorderedSql();
+        for (const QVariant& value : pList->GetQuery().GetValues())
+            query += u'\x1f' + value.toString();
+    }
+    const bool sameSet =
+        pList == m_pLastTotalsList && pSet == m_pLastTotalsSet && query == m_strLastTotalsQuery;
     if (sameSet && !m_bTotalsDirty && m_bLastTotalsKeysPending && count > m_nLastTotalsCount) {
         // The same rows, more of their keys known: the sums stand.
         m_nLastTotalsCount = count;
@@ -331,10 +344,11 @@ void CMainFrame::RefreshStatusPanesIfChanged()
     const bool changed = !sameSet || count != m_nLastTotalsCount;
     if (!changed && !m_bTotalsDirty)
         return;
-    // An open popup holds the panes; they are summed once it closes.
-    if (HasEnabledPopup())
+    // An open modal window holds the panes; they are summed once it closes.
+    if (IsHeldByModalWindow())
         return;
     m_pLastTotalsList = pList;
+    m_strLastTotalsQuery = query;
     m_pLastTotalsSet = pSet;
     m_nLastTotalsCount = count;
     m_bLastTotalsKeysPending = pList && !pList->HasAllRows();

@@ -51,6 +51,16 @@ QString VarietyPictureFile(const QString& country, const QString& stem, int side
     return QDir(CountryFolder(country)).filePath(CCollectApp::SafePathComponent(stem) + SideSuffix(side));
 }
 
+QString VarietyShownPicture(bool& bFound, const QString& country, const QString& stem, qint32 typeId,
+                            int side)
+{
+    CCollectApp& app = theApp();
+    const QString path = app.GetVarietyImagePath(bFound, country, side, stem, typeId);
+    if (bFound || stem.isEmpty())
+        return path;
+    return app.GetCatalogImagePath(bFound, typeId, side == 1, country);
+}
+
 bool IsInsidePicturesFolder(const QString& path)
 {
     if (path.isEmpty())

@@ -27,6 +27,11 @@ QString TypePictureFile(qint32 typeId, const QString& country, int side);
 // empty for an empty stem (the variety then shows its type's picture).
 QString VarietyPictureFile(const QString& country, const QString& stem, int side);
 
+// The picture a variety shows for a side: its own (named by its stem),
+// else its type's; the placeholder with bFound false when neither is there.
+QString VarietyShownPicture(bool& bFound, const QString& country, const QString& stem, qint32 typeId,
+                            int side);
+
 // Whether path lies inside the catalogue pictures folder.
 bool IsInsidePicturesFolder(const QString& path);
 

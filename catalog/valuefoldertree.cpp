@@ -263,8 +263,24 @@ void CValueFolderTree::UpdateSelectedTable()
         return;
     CWaitCursor wait;
     if (CValueTable* pTable = TableOf(pNode)) {
-        if (CValuesMgr* pMgr = CValuesMgr::Get())
-            pMgr->UpdateTable(pTable->GetTableName());
+        CValuesMgr* pMgr = CValuesMgr::Get();
+        // A branch already read shows the types (and countries) that got
+        // rows; one not read yet reads them when it opens.
+        if (pMgr && pMgr->UpdateTable(pTable->GetTableName()) && pTable->HasChildren()) {
+            pTable->BuildTypeNodes();
+            const CTreeItemRef& item = pTable->GetTreeItem();
+            if (!item.IsNull() && item.GetTreeCtrl() == this) {
+                // The new items came last: every level takes its order again.
+                SortFolderChildren(item.GetHandle());
+                for (Handle country = GetChildItem(item.GetHandle()); country;
+                     country = GetNextSiblingItem(country)) {
+                    SortFolderChildren(country);
+                    for (Handle denomination = GetChildItem(country); denomination;
+                         denomination = GetNextSiblingItem(denomination))
+                        SortFolderChildren(denomination);
+                }
+            }
+        }
     }
     SendHint(Context(), kHintValueTableUpdated);
 }

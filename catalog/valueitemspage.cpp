@@ -1,6 +1,7 @@
 // The pages of a value row: the "Values" block, the auction searches, the
 // details page and the page file, and the row's catalogue picture. Every
 // text from the file is escaped; the page file is UTF-8 and says so.
+#include "catalog/catalogpictures.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/varietyhtml.h"
 #include "data/appcontext.h"
@@ -59,7 +60,8 @@ QString CValueItemsSet::GetSearchLinksHtml()
 
 QString CValueItemsSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
 {
-    return theApp().GetVarietyImagePath(bFound, m_Country, bReverse ? 1 : 0, m_UseGraphic, m_TypeID);
+    // As a note of the variety: its own picture, else its type's.
+    return catalogpictures::VarietyShownPicture(bFound, m_Country, m_UseGraphic, m_TypeID, bReverse ? 1 : 0);
 }
 
 QString CValueItemsSet::GetPictureHtml()

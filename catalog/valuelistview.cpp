@@ -119,6 +119,12 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
         if (GetListModel())
             GetListModel()->InvalidateRows();
         viewport()->update(visualRect(model()->index(row, column)));
+        // The selected row's details show the new price: the selection set
+        // reads the row again as it moves onto it.
+        if (selectionModel()->isRowSelected(row, QModelIndex())) {
+            m_lCrntSelRecord = -1;
+            SyncSelRecordSet();
+        }
     }
 }
 
@@ -133,6 +139,9 @@ void CValueListView::ReadRowsAgain()
         if (row < GetItemCount())
             SelectRow(row);
     }
+    // The selected row's details show the prices read again.
+    m_lCrntSelRecord = -1;
+    SyncSelRecordSet();
     viewport()->update();
 }
 
@@ -260,6 +269,7 @@ void CValueListView::OnCellEditFill(int c0)
     if (selected.isEmpty()) {
         clearSelection();
         SelectRow(0);
+        SyncSelRecordSet();
         EditCell(0, c0);
         return;
     }
@@ -271,6 +281,8 @@ void CValueListView::OnCellEditFill(int c0)
     }
     clearSelection();
     SelectRow(sel + 1);
+    // The details follow the selection to the next row.
+    SyncSelRecordSet();
     // A column past the last opens no editor: the row only comes into view.
     EditCell(sel + 1, count);
 }

@@ -227,6 +227,9 @@ bool CValueTable::BuildTypeNodes()
         IAppViews* pViews = theApp().GetViews();
         valuestatements::ForEachPricedType(
             *pDb, m_strTableName, [&](const valuestatements::PricedType& type) {
+                // Read again (after an update), a type already shown keeps its node.
+                if (bHadNodes && HasTypeNode(type.typeId))
+                    return;
                 auto* pType = new CType(type.typeId, type.description, type.typeWeight, nullptr);
                 AddTypeNode(pType, type.country, type.denomination, type.denomWeight, false);
                 if (pViews)
@@ -240,6 +243,17 @@ bool CValueTable::BuildTypeNodes()
     if (!built && !bHadNodes)
         ClearChildren();
     return built;
+}
+
+bool CValueTable::HasTypeNode(qint32 typeId) const
+{
+    for (const CCountry* pCountry : m_Countries) {
+        for (const CDenomination* pDenomination : pCountry->GetDenominations()) {
+            if (pDenomination->FindType(typeId))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool CValueTable::DeleteTypeRows(qint32 typeId)

@@ -61,9 +61,10 @@ public:
     void SetManager(CValuesMgr* pMgr) { m_pMgr = pMgr; }
 
     // The countries, denominations and types that have rows in the table,
-    // built under the table's tree item (when it has one). False after a
-    // reported database error.
+    // built under the table's tree item (when it has one); run again, it
+    // adds the types that came since. False after a reported database error.
     bool BuildTypeNodes();
+    bool HasTypeNode(qint32 typeId) const;
     bool HasChildren() const { return !m_Countries.isEmpty(); }
     const QList<CCountry*>& GetCountries() const { return m_Countries; }
     // Places a type node under its country (made when missing) and

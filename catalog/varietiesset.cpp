@@ -1,5 +1,6 @@
 #include "catalog/varietiesset.h"
 
+#include "catalog/catalogpictures.h"
 #include "catalog/varietyhtml.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
@@ -518,5 +519,6 @@ bool CVarietiesSet::SetUseGraphic(const QString& name, qint32 varietyId)
 
 QString CVarietiesSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
 {
-    return theApp().GetVarietyImagePath(bFound, m_Country, bReverse ? 1 : 0, m_UseGraphic, m_TypeID);
+    // As a note of the variety: its own picture, else its type's.
+    return catalogpictures::VarietyShownPicture(bFound, m_Country, m_UseGraphic, m_TypeID, bReverse ? 1 : 0);
 }

@@ -124,14 +124,11 @@ QString CContactSet::GetFieldName(int columnCode)
         return QLatin1String(m_layout.keyColumn);
     case -2:
         return m_layout.secondKeyCode ? QString(QLatin1String(m_layout.keyColumn)) : QString();
-    case 61:
-        return columnOf(Email1);
-    case 62:
-        return columnOf(Email2);
-    case 68:
-        return columnOf(Name);
-    default:
-        return {};
+    default: {
+        // Every column the list offers reads its own field.
+        const int field = FieldOfCode(columnCode);
+        return field < 0 ? QString() : columnOf(field);
+    }
     }
 }
 

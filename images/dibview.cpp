@@ -177,6 +177,9 @@ void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
         repaint();
         break;
     case kHintClear: {
+        // Another list's set going: the record shown here stays.
+        if (pRecord && !bNodeHint && m_pRecord && pRecord != m_pRecord)
+            return;
         CWaitCursor wait;
         m_nCells = 0;
         ClearView();

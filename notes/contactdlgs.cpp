@@ -161,7 +161,7 @@ void CContactDlg::UpdateButtons()
 {
     const bool usable = IsStarted() && !IsRecordMissing();
     if (QPushButton* pOk = GetOkButton())
-        pOk->setEnabled(usable && !GetBoxText(CContactSet::Name).isEmpty());
+        pOk->setEnabled(usable && !GetBoxText(CContactSet::Name).trimmed().isEmpty());
     if (m_pGo)
         m_pGo->setEnabled(!GetBoxText(CContactSet::WebSite).isEmpty());
     if (m_pSend1)

@@ -37,6 +37,13 @@ void CNamedListDlg::Build()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(MakeButtons());
+    connect(m_pName, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+}
+
+void CNamedListDlg::UpdateButtons()
+{
+    if (QPushButton* pOk = GetOkButton())
+        pOk->setEnabled(IsStarted() && !IsRecordMissing() && !m_pName->text().trimmed().isEmpty());
 }
 
 QList<QWidget*> CNamedListDlg::Boxes() const

@@ -39,6 +39,8 @@ public:
 
 protected:
     QList<QWidget*> Boxes() const override;
+    // OK needs a name: a blank one would list as an empty entry.
+    void UpdateButtons() override;
 
 private:
     void Build();

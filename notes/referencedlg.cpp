@@ -80,6 +80,9 @@ void CReferenceDlg::OnOK()
 {
     if (!m_bStarted || m_bRecordMissing)
         return;
+    // Enter reaches here too: a greyed OK (no name yet) writes nothing.
+    if (m_pOk && !m_pOk->isEnabled())
+        return;
     if (!DoDataExchange(true))
         return;
     const bool written = ReportFailures(DaoReport::Own, false, [&] {

@@ -205,9 +205,12 @@ bool CCoinListView::MoveCopySelected()
         return false;
     const bool done =
         ReportFailures(DaoReport::Numbered, false, [&] { return pTarget->MoveCopyItems(this, bCopy); });
-    // Moved notes leave this list.
-    if (done && !bCopy)
+    // Moved notes leave this list, and the panes that showed one let go.
+    if (done && !bCopy) {
+        DeselectAll();
         RunReported(DaoReport::Own, [&] { Requery(); });
+        SendHint(kHintClear, CHintObject());
+    }
     return done;
 }
 

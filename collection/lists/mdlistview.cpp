@@ -146,10 +146,13 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
 {
     // The views showing a record of the sets let go of it before the sets
     // go: none may draw from a freed record afterwards.
+    // Each view is told of the set it may show; a view showing a record of
+    // another list keeps it.
     const auto freed = [&](const CDisplayRecord* old) { return old && old != pDisplaySet && old != pSelSet; };
-    if (freed(m_pRecordSet) || freed(m_pSelRecordSet))
-        SendHint(kHintClear, CHintObject(static_cast<CDaoRecordset*>(freed(m_pSelRecordSet) ? m_pSelRecordSet
-                                                                                            : m_pRecordSet)));
+    if (freed(m_pSelRecordSet))
+        SendHint(kHintClear, CHintObject(static_cast<CDaoRecordset*>(m_pSelRecordSet)));
+    if (freed(m_pRecordSet) && m_pRecordSet != m_pSelRecordSet)
+        SendHint(kHintClear, CHintObject(static_cast<CDaoRecordset*>(m_pRecordSet)));
     for (CDisplayRecord* old : {m_pRecordSet, m_pSelRecordSet}) {
         if (!freed(old))
             continue;
@@ -356,7 +359,10 @@ void CMDListView::RefreshAfterEdit(CDisplayRecord* pEditedSet)
         return node && notes && !node->IncludesRecord(*notes);
     });
     if (left) {
+        // Nothing may go on showing the note that went.
+        DeselectAll();
         RequeryAdjustCount(-1);
+        SendHint(kHintClear, CHintObject());
         return;
     }
     if (GetItemCount() == 0)

@@ -413,6 +413,15 @@ bool CCollection::UpdateRow(const QString& name, const QString& description, qui
     return true;
 }
 
+bool CCollection::IsNameUsedByOther(const QString& name) const
+{
+    CDaoDatabase* pDatabase = m_context.Database();
+    if (!pDatabase)
+        return true;
+    return ReportFailures(true,
+                          [&] { return collectionstatements::NameUsedByOther(*pDatabase, name, GetID()); });
+}
+
 bool CCollection::DeleteType(qint32 typeId)
 {
     for (CCountry* pCountry : std::as_const(m_Countries)) {

@@ -132,6 +132,9 @@ public:
     // Writes name, description and type to the row, then the node and its
     // item. False (node unchanged) after a reported database error.
     bool UpdateRow(const QString& name, const QString& description, quint16 type);
+    // Whether another collection of the file already has the name; a failed
+    // look-up is reported and answers true, so nothing is renamed on it.
+    bool IsNameUsedByOther(const QString& name) const;
     // Drops the type's node (and item) from this collection's branch; an
     // unread branch stays unread. The type's rows are the application's to
     // delete; no table is touched here.

@@ -10,6 +10,16 @@ QString RowSql()
     return QStringLiteral("SELECT * FROM [Collections] WHERE [CollectionID] = ?");
 }
 
+bool NameUsedByOther(CDaoDatabase& db, const QString& name, qint32 collectionId)
+{
+    bool found = false;
+    boundsql::ForEachRow(db,
+                         QStringLiteral("SELECT TOP 1 [CollectionID] FROM [Collections] WHERE [Name] = ? "
+                                        "AND [CollectionID] <> ?;"),
+                         {name, collectionId}, [&](const dao::Statement&) { found = true; });
+    return found;
+}
+
 bool HasNotesWithType(CDaoDatabase& db, qint32 collectionId)
 {
     bool found = false;

@@ -15,6 +15,11 @@ namespace collectionstatements {
 // collection id (CDaoRecordset::OpenWithValues).
 QString RowSql();
 
+// True when a collection other than the given one has the name (names
+// compare as the file compares texts: case does not count). Throws
+// CDaoException* on failure.
+bool NameUsedByOther(CDaoDatabase& db, const QString& name, qint32 collectionId);
+
 // True when one of the collection's notes has a type. Throws CDaoException*
 // on failure.
 bool HasNotesWithType(CDaoDatabase& db, qint32 collectionId);

@@ -1,6 +1,7 @@
 #include "collection/trees/collectiondlgs.h"
 
 #include "collection/model/collection.h"
+#include "platform/ui/prompt.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -52,7 +53,8 @@ bool CCollectionnameDlg::OnInitDialog()
 
 void CCollectionnameDlg::OnNameChanged()
 {
-    m_pOkButton->setEnabled(!m_pNameEdit->text().isEmpty());
+    // A name of blanks would show as an empty folder.
+    m_pOkButton->setEnabled(!m_pNameEdit->text().trimmed().isEmpty());
 }
 
 bool CCollectionnameDlg::DoDataExchange(bool bSave)
@@ -67,7 +69,17 @@ bool CCollectionnameDlg::DoDataExchange(bool bSave)
         m_pDescriptionEdit->setText(m_strDescription.left(kMaxDescription));
         return true;
     }
-    m_strName = m_pNameEdit->text().left(kMaxName);
+    const QString name = m_pNameEdit->text().left(kMaxName);
+    if (name.trimmed().isEmpty())
+        return false;
+    if (m_pNode && m_pNode->IsNameUsedByOther(name)) {
+        // Two folders of one name could not be told apart.
+        AfxMessageBox(151, MB_OK);
+        m_pNameEdit->setFocus();
+        m_pNameEdit->selectAll();
+        return false;
+    }
+    m_strName = name;
     m_strDescription = m_pDescriptionEdit->text().left(kMaxDescription);
     if (m_pNode)
         return m_pNode->UpdateRow(m_strName, m_strDescription, m_nType);

@@ -536,16 +536,20 @@ bool COtherFolderTree::DeleteContextNode()
     ResetContextItem();
     CDocument* pDoc = m_context.Document();
     IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();
-    const bool bListed = pFolders && pFolders->GetViewByObject() == pNode;
-    DeleteItem(item);
-    CCollectionModels::Of(m_context).SetCurrentNode(nullptr);
-    if (pFolders)
+    // What showed the node lets go of it first: the item made current in
+    // its place (a right-click made the deleted one current) then lists its
+    // own folder.
+    if (CCollectionModels::Of(m_context).CurrentNode() == pNode)
+        CCollectionModels::Of(m_context).SetCurrentNode(nullptr);
+    if (pFolders && pFolders->GetViewByObject() == pNode) {
         pFolders->SetViewByObject(nullptr);
-    if (pDoc && bListed) {
-        if (auto* pList = dynamic_cast<CMDListView*>(pDoc->GetViewByListView()))
-            pList->ClearList();
-        pDoc->UpdateAllViews(nullptr, kHintClear);
+        if (pDoc) {
+            if (auto* pList = dynamic_cast<CMDListView*>(pDoc->GetViewByListView()))
+                pList->ClearList();
+            pDoc->UpdateAllViews(nullptr, kHintClear);
+        }
     }
+    DeleteItem(item);
     return true;
 }
 

@@ -148,6 +148,14 @@ private:
     {
         return qint32(QueryNumber(m_db, QStringLiteral("SELECT MAX([ID]) FROM [My Collection]")));
     }
+    // The notes an insert added past first: counted, since the counter may
+    // have handed out (and the file deleted) ids above the largest one.
+    qint32 NotesAfter(qint32 first, qint32 last)
+    {
+        return qint32(QueryNumber(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] > ? AND [ID] <= ?"),
+            {first, last}));
+    }
     void CopyNotes(const QString& table, qint32 collectionId);
     void ReadLegacyPictures(const QString& table, qint32 first, qint32 last);
     void MergeReferenceList(const ReferenceList& list);
@@ -177,7 +185,7 @@ void ImportRun::Run()
     if (m_source.Has(QStringLiteral("My Collection")))
         CopyNotes(QStringLiteral("My Collection"), 0);
     m_range.mainLast = LastNoteId();
-    m_summary.notes = m_range.mainLast - m_range.before;
+    m_summary.notes = NotesAfter(m_range.before, m_range.mainLast);
     MapNotesAfter(m_db, m_range.before);
 
     // Notes of the old one-table-per-collection layout join a collection
@@ -196,7 +204,7 @@ void ImportRun::Run()
         name.remove(QLatin1Char('*'));
         const qint32 first = LastNoteId();
         CopyNotes(table, FindOrAddCollection(m_db, name, 0));
-        m_summary.legacyNotes += LastNoteId() - first;
+        m_summary.legacyNotes += NotesAfter(first, LastNoteId());
     }
     m_range.last = LastNoteId();
 

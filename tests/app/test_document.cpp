@@ -13,6 +13,7 @@
 #include "support/statementtrace.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -129,7 +130,9 @@ TEST_F(DocumentTest, ShowingAFolderSendsTheFirstRowOrClearsWhenEmpty)
     details.got.clear();
     ASSERT_TRUE(doc.ShowCollectionObject(pCanada, true));
     EXPECT_EQ(list.GetItemCount(), 0);
-    EXPECT_EQ(details.Hints(), QList<int>{kHintClear});
+    // Cleared only (once for each set that went).
+    const QList<int> hints = details.Hints();
+    EXPECT_EQ(QSet<int>(hints.begin(), hints.end()), QSet<int>{kHintClear});
 }
 
 TEST_F(DocumentTest, ShowingAFolderFailsWithoutANotesList)
@@ -183,7 +186,8 @@ TEST_F(DocumentTest, ReleasingAndReloadingTheSets)
 
     other.got.clear();
     doc.ReleaseRecordsets();
-    EXPECT_EQ(other.Hints(), QList<int>{kHintClear});
+    const QList<int> otherHints = other.Hints();
+    EXPECT_EQ(QSet<int>(otherHints.begin(), otherHints.end()), QSet<int>{kHintClear});
     EXPECT_EQ(list.GetRecordSet(), nullptr);
     EXPECT_EQ(list.GetSelRecordSet(), nullptr);
     EXPECT_EQ(list.GetItemCount(), 0);

@@ -1,6 +1,7 @@
 // The catalogue Find's way back into the window: the chosen variety's type
 // is selected in the value tree and the value list lists the type's rows; a
 // type that no value table lists selects nothing.
+#include "app/detailsview.h"
 #include "app/mainframe_find.h"
 #include "app/navigationbar.h"
 #include "catalog/valuefoldertree.h"
@@ -10,7 +11,19 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
 #include "data/displayrecord.h"
+#include "images/dibview.h"
+#include "notes/finddlg.h"
+#include "notes/itemlst.h"
+#include "res/commands.h"
 #include "test_mainframe_fixture.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace frametest;
 
@@ -117,6 +130,59 @@ TEST_F(FindFrameTest, GoToRecordSelectsTheTypeAndListsItsRows)
         EXPECT_EQ(SelectedVarieties(), (QList<qint32>{c.shown ? c.varietyId : 14}));
         EXPECT_EQ(ListedVarieties(), (QList<qint32>{12, 13, 14}));
     }
+}
+
+// Find in the notes from the Collections page: Go to record shows the found
+// note in its own collection's type folder (not a View By folder of its
+// status), and the details and the picture pane show the note the program
+// selected.
+class NoteFindFrameTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(
+            Exec(QStringLiteral("UPDATE [My Collection] SET [Status] = 'Kept', [Defects] = 'torn corner' "
+                                "WHERE [ID] = 2")));
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
+        ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        doc.reset();
+        FrameTest::TearDown();
+        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
+    }
+    CHeaderMgrFactory columns;
+};
+
+// The road Find's Go to record takes (the search itself is tested with the
+// dialog in the notes' tests).
+TEST_F(NoteFindFrameTest, GoToRecordShowsTheNoteInItsCollectionWithItsDetailsAndPictures)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    ASSERT_TRUE(frame->GoToNoteInCollection(2));
+    QCoreApplication::processEvents();
+    // A note that is not there is not shown: the dialog stays open.
+    EXPECT_FALSE(frame->GoToNoteInCollection(9999));
+
+    EXPECT_EQ(frame->GetActiveNavigationPage(), CMainFrame::kCollectionsPage);
+    CCoinCollObject* pNode = doc->GetCurrentObject();
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_EQ(pNode->GetID(), 2) << "the note's type folder";
+    ASSERT_NE(pNode->GetCollection(), nullptr);
+    EXPECT_EQ(pNode->GetCollection()->GetID(), kMine);
+    CMDListView* pList = frame->GetActiveListView();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->GetSelectedCount(), 1);
+    ASSERT_NE(pList->GetSelRecordSet(), nullptr);
+    EXPECT_EQ(pList->GetSelRecordSet()->GetID(), 2);
+    EXPECT_EQ(frame->GetDetailsView()->GetShownId(), 2);
+    ASSERT_NE(frame->GetPictureView()->GetRecord(), nullptr);
+    EXPECT_EQ(frame->GetPictureView()->GetRecord()->GetID(), 2);
 }
 
 } // namespace

@@ -20,9 +20,12 @@
 #include "test_mainframe_fixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -183,6 +186,36 @@ TEST_F(ReferenceCommands, BarCodeLookupShowsAFoundNoteInTheListAndTheSheet)
     ASSERT_NE(list->GetSelRecordSet(), nullptr);
     EXPECT_EQ(list->GetSelRecordSet()->GetID(), 4);
     EXPECT_EQ(sheet.opened, (QList<qint32>{4}));
+}
+
+// The status bar follows the list the look-up moved to, while the look-up
+// window stays open beside the frame.
+TEST_F(ReferenceCommands, BarCodeLookupsMoveTheStatusBarTotalsWithTheList)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = 'MD-0004' WHERE [ID] = 4"));
+    RecordingSheet sheet;
+    theApp().SetNoteSheet(&sheet);
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    const auto paneShows = [this](const QString& text) {
+        // The panes are summed while idle, on a worker.
+        QElapsedTimer waited;
+        waited.start();
+        while (frame->GetPaneText(cmd::ID_INDICATOR_ITEMS) != text && waited.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return frame->GetPaneText(cmd::ID_INDICATOR_ITEMS);
+    };
+    ASSERT_EQ(paneShows(QStringLiteral("6 Items")), QStringLiteral("6 Items"));
+
+    ASSERT_TRUE(frame->OnCommand(cmd::ID_BARCODE_LOOKUP));
+    QPointer<CBarCodeLookupDlg> dlg = CBarCodeLookupDlg::GetOpenDialog();
+    ASSERT_NE(dlg, nullptr);
+    QTest::keyClicks(dlg->GetEdit(), QStringLiteral("MD-0004"));
+    dlg->GetLookupButton()->click();
+    ASSERT_TRUE(dlg->isVisible());
+    EXPECT_EQ(paneShows(QStringLiteral("7 Items")), QStringLiteral("7 Items"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST).startsWith(QStringLiteral("Total Cost: ")), true);
+    EXPECT_TRUE(frame->GetPaneText(cmd::ID_INDICATOR_COST).contains(QStringLiteral("100")));
 }
 
 // Answers the Add dialog the command opens with a name and OK.

@@ -108,7 +108,7 @@ TEST_F(FrameTest, ListsOverFifteenThousandRowsStillShowTheirTotals)
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("Total Value: ") + Money(32768, 0));
 }
 
-TEST_F(FrameTest, AnOpenPopupOfTheWindowHoldsTheItemCount)
+TEST_F(FrameTest, AnOpenModalWindowHoldsTheItemCountAndAModelessOneDoesNot)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
@@ -117,19 +117,32 @@ TEST_F(FrameTest, AnOpenPopupOfTheWindowHoldsTheItemCount)
 
     ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
     QDialog popup(frame.get());
+    popup.setWindowModality(Qt::ApplicationModal);
     popup.show();
     EXPECT_TRUE(frame->HasEnabledPopup());
+    EXPECT_TRUE(frame->IsHeldByModalWindow());
     frame->OnUpdateItemCountPane();
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
 
     // A disabled or closed popup does not count.
     popup.setEnabled(false);
     EXPECT_FALSE(frame->HasEnabledPopup());
+    EXPECT_FALSE(frame->IsHeldByModalWindow());
     popup.setEnabled(true);
     popup.hide();
     EXPECT_FALSE(frame->HasEnabledPopup());
     frame->OnUpdateItemCountPane();
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("7 Items"));
+
+    // A modeless window beside the frame (a sheet, a look-up) lets the
+    // panes follow the list.
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    QDialog beside(frame.get());
+    beside.show();
+    EXPECT_TRUE(frame->HasEnabledPopup());
+    EXPECT_FALSE(frame->IsHeldByModalWindow());
+    frame->OnUpdateItemCountPane();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
 }
 
 TEST_F(FrameTest, IdleRefreshSumsAgainAfterAnotherListOrAHint)

@@ -5,6 +5,7 @@
 // folder. Also the page's picture for the documentation.
 #include "app/mainframe_find.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/mdlistview.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
@@ -13,13 +14,21 @@
 #include "data/collectionitemsset.h"
 #include "data/savedqueries.h"
 #include "notes/querybuilder.h"
+#include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace frametest {
@@ -153,6 +162,157 @@ TEST_F(ViewByFrameTest, DeletingQueriesFromTheListReadsTheOpenBranchAgain)
     // The branch stays selected and the list keeps listing the queries.
     EXPECT_EQ(pTree->GetSelectedItem(), root);
     EXPECT_EQ(pList->GetListMode(), COtherListView::kModeQueries);
+}
+
+// Two saved queries over different notes, their branch read and open; the
+// item of each query by its name.
+class QueriesFrameTest : public ViewByFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ViewByFrameTest::SetUp());
+        CCollectionItemsSet notes(theApp().Context(), nullptr);
+        for (const auto& [name, quantity] : {std::pair{"Alpha", "3"}, std::pair{"Beta", "2"}}) {
+            const QString sql = querybuilder::Statement(
+                notes, {kMine}, querybuilder::Match::All,
+                {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QString::fromLatin1(quantity)}});
+            savedqueries::Create(*theApp().GetDatabase(), QString::fromLatin1(name), sql);
+        }
+        frame->ShowViewByPane(true);
+        tree = frame->GetOtherFolderTree();
+        ASSERT_NE(tree, nullptr);
+        root = tree->GetBranchItem(COtherFolderTree::kQueries);
+        tree->Expand(root);
+        ASSERT_NE(Item("Alpha"), 0u);
+        ASSERT_NE(Item("Beta"), 0u);
+    }
+    ITreeControl::Handle Item(const char* name) const
+    {
+        for (auto item = tree->GetChildItem(root); item; item = tree->GetNextSiblingItem(item)) {
+            if (tree->GetItemText(item) == QLatin1String(name))
+                return item;
+        }
+        return 0;
+    }
+    QPoint PointOf(ITreeControl::Handle item) const
+    {
+        return tree->visualItemRect(CTreeCtrlEx::ItemOf(item)).center();
+    }
+    // A click of the mouse's button on the item, as a person clicks: the
+    // right button's press also asks for the context menu (as the desktop
+    // does on a press).
+    void Click(const char* name, Qt::MouseButton button)
+    {
+        tree->scrollToItem(CTreeCtrlEx::ItemOf(Item(name)));
+        const QPoint point = PointOf(Item(name));
+        QTest::mousePress(tree->viewport(), button, {}, point);
+        if (button == Qt::RightButton) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, point, tree->viewport()->mapToGlobal(point));
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+        QTest::mouseRelease(tree->viewport(), button, {}, point);
+    }
+    // The ids of the notes the View By list lists.
+    QList<qint32> Listed() const
+    {
+        QList<qint32> ids;
+        CMDListView* pList = frame->GetActiveListView();
+        CDisplayRecord* pSet = pList ? pList->GetRecordSet() : nullptr;
+        for (int row = 0; pSet && row < pList->GetItemCount(); ++row) {
+            pSet->SetAbsolutePosition(row);
+            ids << pSet->GetID();
+        }
+        if (pList)
+            pList->ResetRecordPositions();
+        return ids;
+    }
+    // Waits for the item pane to show the text (summed while idle).
+    QString ItemsPane(const QString& text) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (frame->GetPaneText(cmd::ID_INDICATOR_ITEMS) != text && waited.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return frame->GetPaneText(cmd::ID_INDICATOR_ITEMS);
+    }
+    // Acts on the context menu once it shows (a person looks, then picks).
+    static void WhenMenuShows(std::function<void(QMenu&)> act)
+    {
+        auto* pPoll = new QTimer;
+        auto* pWaited = new QElapsedTimer;
+        pWaited->start();
+        pPoll->setInterval(10);
+        QObject::connect(pPoll, &QTimer::timeout, [pPoll, pWaited, act] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!pMenu && pWaited->elapsed() < 5000)
+                return;
+            pPoll->stop();
+            pPoll->deleteLater();
+            delete pWaited;
+            if (!pMenu) {
+                ADD_FAILURE() << "no context menu";
+                return;
+            }
+            act(*pMenu);
+        });
+        pPoll->start();
+    }
+    // Runs the context menu's entry (0: dismisses it).
+    static void ChooseInMenu(int id)
+    {
+        WhenMenuShows([id](QMenu& menu) {
+            for (QAction* pAction : menu.actions()) {
+                if (id != 0 && pAction->data().toInt() == id)
+                    menu.setActiveAction(pAction);
+            }
+            QTest::keyClick(&menu, id != 0 ? Qt::Key_Return : Qt::Key_Escape);
+        });
+    }
+
+    COtherFolderTree* tree = nullptr;
+    ITreeControl::Handle root = 0;
+};
+
+// The status bar follows a query listed by a right-click, with its menu up
+// and after it.
+TEST_F(QueriesFrameTest, TheStatusBarFollowsAQueryListedByARightClick)
+{
+    ASSERT_NO_FATAL_FAILURE(Click("Alpha", Qt::LeftButton));
+    ASSERT_EQ(Listed(), QList<qint32>({2}));
+    ASSERT_EQ(ItemsPane(QStringLiteral("3 Items")), QStringLiteral("3 Items"));
+
+    QString whileMenu;
+    WhenMenuShows([&](QMenu& menu) {
+        whileMenu = ItemsPane(QStringLiteral("2 Items"));
+        QTest::keyClick(&menu, Qt::Key_Escape);
+    });
+    ASSERT_NO_FATAL_FAILURE(Click("Beta", Qt::RightButton));
+    EXPECT_EQ(Listed(), QList<qint32>({1}));
+    EXPECT_EQ(whileMenu, QStringLiteral("2 Items"));
+    EXPECT_EQ(ItemsPane(QStringLiteral("2 Items")), QStringLiteral("2 Items"));
+}
+
+// Deleting the query a right-click listed: the query that stays is selected
+// and lists its notes, without another click.
+TEST_F(QueriesFrameTest, AfterAQueryIsDeletedTheOneLeftListsItsNotes)
+{
+    ScopedScriptedPrompts prompts;
+    prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+    ASSERT_NO_FATAL_FAILURE(Click("Alpha", Qt::LeftButton));
+    ASSERT_EQ(Listed(), QList<qint32>({2}));
+
+    prompts.AnswerMessage(IDYES, QStringLiteral("Beta"));
+    ChooseInMenu(cmd::ID_DELETE);
+    ASSERT_NO_FATAL_FAILURE(Click("Beta", Qt::RightButton));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.Satisfied());
+    EXPECT_EQ(Item("Beta"), 0u);
+    ASSERT_NE(Item("Alpha"), 0u);
+    EXPECT_EQ(tree->GetSelectedItem(), Item("Alpha"));
+    EXPECT_EQ(doc->GetViewByObject(), tree->GetItemData(Item("Alpha")));
+    EXPECT_EQ(Listed(), QList<qint32>({2}));
+    EXPECT_EQ(ItemsPane(QStringLiteral("3 Items")), QStringLiteral("3 Items"));
 }
 
 TEST_F(ViewByFrameTest, AddAnAttachmentJoinsTheSelectedQueries)

@@ -13,6 +13,7 @@
 #include "test_mainframe_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 
 namespace frametest {
@@ -104,6 +105,55 @@ TEST_F(NoteSheetFrame, AddNotesOpensOneSheetAndTheListShowsWhatItSaved)
     pList->SyncSelRecordSet();
     ASSERT_NE(pList->GetSelRecordSet(), nullptr);
     EXPECT_EQ(pList->GetSelRecordSet()->GetID(), added.first());
+}
+
+// Apply keeps the sheet open beside the frame: the status bar still follows
+// the list, which now shows the note added.
+TEST_F(NoteSheetFrame, AfterApplyTheStatusBarCountsTheListedNotesWithTheSheetOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    doc->SetCurrentObject(CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kMine));
+    const auto paneShows = [this](const QString& text) {
+        QElapsedTimer waited;
+        waited.start();
+        while (frame->GetPaneText(cmd::ID_INDICATOR_ITEMS) != text && waited.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return frame->GetPaneText(cmd::ID_INDICATOR_ITEMS);
+    };
+    ASSERT_EQ(paneShows(QStringLiteral("6 Items")), QStringLiteral("6 Items"));
+
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->OnCommand(cmd::ID_ADD_NOTES));
+    CCoinFormSheet* pSheet = MainFrameNoteSheets().GetOpenSheet();
+    ASSERT_NE(pSheet, nullptr);
+    CCoin1Page* page = pSheet->GetGeneralPage();
+    ASSERT_TRUE(page->SelectType(2));
+    CYearsListCtrl* varieties = page->GetVarietyList();
+    varieties->selectionModel()->select(varieties->model()->index(0, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(pSheet->DoApply());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(MainFrameNoteSheets().GetOpenSheet(), pSheet) << "Apply keeps the sheet open";
+    ASSERT_TRUE(pSheet->isVisible());
+
+    // The quantities of the notes the list shows now.
+    CMDListView* pList = frame->GetActiveListView();
+    ASSERT_NE(pList, nullptr);
+    QStringList ids;
+    for (int row = 0; row < pList->GetItemCount(); ++row) {
+        pList->GetRecordSet()->SetAbsolutePosition(row);
+        ids << QString::number(pList->GetRecordSet()->GetID());
+    }
+    pList->ResetRecordPositions();
+    ASSERT_FALSE(ids.isEmpty());
+    const QList<qint32> sum = testsupport::IntColumn(
+        *Db(),
+        QStringLiteral("SELECT SUM([Quantity]) FROM [My Collection] WHERE [ID] IN (%1)").arg(ids.join(u',')));
+    ASSERT_EQ(sum.size(), 1);
+    ASSERT_NE(sum.first(), 6);
+    const QString expected = QStringLiteral("%1 Items").arg(sum.first());
+    EXPECT_EQ(paneShows(expected), expected);
 }
 
 } // namespace frametest

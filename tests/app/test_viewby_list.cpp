@@ -4,6 +4,7 @@
 // collection file and an .xlsx workbook, the record-added hints and the keys.
 #include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/listmodel.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "data/contactsets.h"
@@ -167,6 +168,76 @@ TEST_F(ViewByListTest, AFolderListsItsRecordsOrItsNotes)
         EXPECT_EQ(ids, expected);
         // The first row is selected when there is one.
         EXPECT_EQ(list->GetSelectedCount(), c.ids.isEmpty() ? 0 : 1);
+    }
+}
+
+// Every column of a reference list shows its record's own field: a list row
+// reads what the record holds for the column's code.
+TEST_F(ViewByListTest, EveryColumnOfAReferenceListShowsItsField)
+{
+    const char* const rows[] = {
+        "UPDATE [Dealers] SET [City] = 'Dallas', [WebSite] = 'zed.example', [Phone] = '555-0100', "
+        "[Country] = 'USA', [SalesEmail] = 'sales@zed.example', [Address] = '1 Elm', [PostalCode] = '75001', "
+        "[Region] = 'TX', [ContactName] = 'Zoe', [ContactTitle] = 'Owner', [Fax] = '555-0101' "
+        "WHERE [DealerId] = 5002",
+        "UPDATE [Customers] SET [City] = 'Abidjan', [WebSite] = 'cote.example', [Phone] = '225-1', "
+        "[Country] = 'Ivory Coast', [Email] = 'a@cote.example', [Email2] = 'b@cote.example' "
+        "WHERE [CustomerID] = 6001",
+        "INSERT INTO [GradingServices] ([GradingServiceID], [GradingServiceName], [City], [WebSite], "
+        "[Phone], [Country], [TechSupportEmail]) VALUES (8001, 'Grades Inc', 'Sarasota', 'grades.example', "
+        "'941-1', 'USA', 'help@grades.example')",
+        "UPDATE [Locations] SET [Description] = 'Top shelf' WHERE [LocationId] = 7001",
+        "INSERT INTO [Sets] ([NameId], [Name], [Description]) VALUES (9001, 'Run 1928', 'Blue seals')",
+    };
+    ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+    const struct
+    {
+        const char* label;
+        COtherFolderTree::Branch branch;
+        qint32 id;
+        QStringList texts;
+    } cases[] = {
+        {"dealers", COtherFolderTree::kDealers, kDealerZed, {"Dallas", "zed.example", "555-0100", "USA"}},
+        {"customers",
+         COtherFolderTree::kCustomers,
+         kCustomerCote,
+         {"Abidjan", "cote.example", "Ivory Coast"}},
+        {"grading services", COtherFolderTree::kGradingServices, 8001, {"Sarasota", "grades.example", "USA"}},
+        {"locations", COtherFolderTree::kLocations, kLocationSafe, {"Safe", "Top shelf"}},
+        {"sets", COtherFolderTree::kSets, 9001, {"Run 1928", "Blue seals"}},
+    };
+    // Every column the lists offer, the default ones and the chosen ones.
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    for (int kind : {kKindAllDealers, kKindAllCustomers, kKindAllGradingServices}) {
+        const CColumnArray* pSet = pColumns->GetColumnArray(kind);
+        ASSERT_NE(pSet, nullptr);
+        for (const CColumnInfo* pOffered : pColumns->GetAvailableColumns(26)) {
+            const quint16 code = pOffered->GetCode();
+            const bool shown = std::any_of(pSet->begin(), pSet->end(),
+                                           [code](const CColumnInfo* p) { return p->GetCode() == code; });
+            if (code >= 56 && code <= 67 && !shown)
+                pColumns->AppendColumnCopy(kind, *pOffered);
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_tree->FillTree(1, true);
+        ASSERT_NO_FATAL_FAILURE(Select(c.branch));
+        const int row = int(ListedIds().indexOf(c.id));
+        ASSERT_GE(row, 0);
+        CDisplayRecord* pSet = list->GetRecordSet();
+        pSet->SetAbsolutePosition(row);
+        CMDListModel* pModel = list->GetListModel();
+        QStringList shown;
+        for (int column = 0; column < pModel->columnCount(); ++column) {
+            const int code = pModel->GetColumnCode(column);
+            const QString text = pModel->data(pModel->index(row, column)).toString();
+            pSet->SetAbsolutePosition(row);
+            EXPECT_EQ(text, pSet->GetFieldText(quint16(code))) << "code " << code;
+            shown << text;
+        }
+        for (const QString& text : c.texts)
+            EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     }
 }
 

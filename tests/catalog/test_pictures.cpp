@@ -4,15 +4,18 @@
 #include "catalog/catalogpictures.h"
 #include "catalog/picturepages.h"
 #include "catalog/typesset.h"
+#include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "data/picturechanges.h"
+#include "images/dibview.h"
 #include "images/scanner.h"
 #include "images/scanstatic.h"
 #include "support/catalognumbercases.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -150,6 +153,50 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
         EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(c.file));
         EXPECT_EQ(path,
                   theApp().GetVarietyImagePath(found, country, c.side, variety.m_UseGraphic, kIvoryType));
+    }
+}
+
+// A variety whose own pictures are only a back: the picture pane shows the
+// type's face, and turned over the variety's own back, for a variety of the
+// catalogue and for a row of a value table alike.
+TEST_F(CataloguePicturesTest, AVarietyWithOnlyItsOwnBackShowsItsTypesFaceInThePicturePane)
+{
+    const QString country = QStringLiteral("Côte d'Ivoire");
+    const auto solid = [&](const QString& name, QRgb rgb) {
+        QImage picture(60, 30, QImage::Format_RGB32);
+        picture.fill(rgb);
+        const QString path = QDir(PicturesFolder()).filePath(country + u'/' + name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(picture.save(path, "JPG", 100));
+    };
+    ASSERT_NO_FATAL_FAILURE(solid(QStringLiteral("100.jpg"), qRgb(200, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(solid(QStringLiteral("V9(2).jpg"), qRgb(0, 0, 200)));
+    const auto near = [](QRgb seen, QRgb wanted) {
+        return std::abs(qRed(seen) - qRed(wanted)) < 24 && std::abs(qGreen(seen) - qGreen(wanted)) < 24 &&
+               std::abs(qBlue(seen) - qBlue(wanted)) < 24;
+    };
+
+    CVarietiesSet variety(nullptr);
+    CValueItemsSet row(theApp().Context(), nullptr);
+    variety.m_TypeID = row.m_TypeID = kIvoryType;
+    variety.m_Country = row.m_Country = country;
+    variety.m_UseGraphic = row.m_UseGraphic = QStringLiteral("V9");
+    for (CDisplayRecord* pRecord :
+         {static_cast<CDisplayRecord*>(&variety), static_cast<CDisplayRecord*>(&row)}) {
+        SCOPED_TRACE(pRecord == &variety ? "variety" : "value row");
+        bool found = false;
+        EXPECT_EQ(QFileInfo(pRecord->GetNoImageName(found, QString(), false)).fileName(), "100.jpg");
+        EXPECT_TRUE(found);
+        EXPECT_EQ(QFileInfo(pRecord->GetNoImageName(found, QString(), true)).fileName(), "V9(2).jpg");
+
+        CDibView pane;
+        pane.resize(200, 150);
+        pane.OnUpdateHint(1, pRecord, false);
+        EXPECT_TRUE(near(pane.grab().toImage().pixel(100, 75), qRgb(200, 0, 0)))
+            << "the face shows, not \"No Images\"";
+        ASSERT_TRUE(pane.CanTurnOver());
+        pane.OpenPictureFile(QPoint(100, 75), QStringLiteral("open"));
+        EXPECT_TRUE(near(pane.grab().toImage().pixel(100, 75), qRgb(0, 0, 200)));
     }
 }
 

@@ -1,7 +1,10 @@
 // The value list shows what it stores: a price typed into a cell shows in
 // the cell at once, and applied values make the list read its rows again.
+#include "data/document.h"
 #include "data/view.h"
 #include "valuelist_fixture.h"
+
+#include <QCoreApplication>
 
 using namespace catalogtest;
 
@@ -70,4 +73,43 @@ TEST_F(ValueListRefresh, AppliedValuesReadTheRowsAgainAndKeepTheSelection)
     EXPECT_TRUE(Shown(1, kVF).contains(QStringLiteral("77.00"))) << Shown(1, kVF).toStdString();
     EXPECT_EQ(list->GetSelectedRows(), QList<int>{1});
     EXPECT_EQ(VarietyOf(1), variety);
+}
+
+// A price typed into the selected row's cell: the details of the row (its
+// selection record, which the details and picture panes show) read the new
+// price, and the panes are told to show the row again.
+TEST_F(ValueListRefresh, ATypedPriceShowsInTheSelectedRowsDetails)
+{
+    class Recorder : public CView
+    {
+    public:
+        void OnUpdate(CView*, int lHint, const CHintObject&) override { hints.append(lHint); }
+        QList<int> hints;
+    };
+    class Document : public CDocument
+    {
+    public:
+        void RegisterNotesList(CView*) override {}
+        CView* GetActiveListView() const override { return nullptr; }
+    };
+    Document doc;
+    Recorder panes;
+    doc.AddView(list.get());
+    doc.AddView(&panes);
+    list->show();
+    list->SelectRow(1);
+    list->SyncSelRecordSet();
+    ASSERT_NE(list->GetSelRecordSet(), nullptr);
+    ASSERT_FALSE(list->GetSelRecordSet()->GetFieldText(kVF).contains(QStringLiteral("41.25")));
+    panes.hints.clear();
+
+    // The cell's edit ends with the typed price (as the cell editor ends it).
+    list->SetCellEditText(1, ColumnOfCode(kVF), QStringLiteral("41.25"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Shown(1, kVF).contains(QStringLiteral("41.25"))) << Shown(1, kVF).toStdString();
+    EXPECT_TRUE(list->GetSelRecordSet()->GetFieldText(kVF).contains(QStringLiteral("41.25")))
+        << list->GetSelRecordSet()->GetFieldText(kVF).toStdString();
+    EXPECT_TRUE(panes.hints.contains(kHintShowRecord));
+    doc.RemoveView(&panes);
+    doc.RemoveView(list.get());
 }

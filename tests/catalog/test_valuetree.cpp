@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,6 +271,50 @@ TEST_F(ValueTree, UpdateOnATypeUpdatesItsTable)
     EXPECT_EQ(Column(QStringLiteral("SELECT [VarietyID] FROM [MDVal~2] ORDER BY [VarietyID]")),
               Column(QStringLiteral("SELECT [VarietyID] FROM [Varieties] ORDER BY [VarietyID]")));
     EXPECT_EQ(hints.hints, QList<int>{kHintValueTableUpdated});
+}
+
+// A table's branch that is open shows, after Update Value Table, the
+// countries, denominations and types of the rows it got, each in its place,
+// and keeps the items it had.
+TEST_F(ValueTree, AnOpenTableShowsTheCountriesAndTypesAnUpdateAdded)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [TypeWeight], "
+        "[DenomWeight]) VALUES (150, 'Canada', '$2', 'Dominion Note', 1, 2)"));
+    Exec(QStringLiteral(
+        "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (1500, 150, '1923')"));
+    const auto dealer = Child(0, QStringLiteral("Dealer's Prices"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(dealer));
+    ASSERT_EQ(Texts(dealer),
+              (QStringList{QStringLiteral("C\u00f4te d'Ivoire"), QStringLiteral("United States")}));
+    const auto us = Child(dealer, QStringLiteral("United States"));
+    tree->expandItem(CTreeCtrlEx::ItemOf(us));
+    const QStringList usBefore = Texts(us);
+
+    // Right-click on the table, Update Value Table.
+    tree->OnRightClick(tree->visualItemRect(CTreeCtrlEx::ItemOf(dealer)).center(),
+                       [](QMenu&) { return unsigned(CValueFolderTree::kUpdateTable); });
+    EXPECT_EQ(Texts(dealer), (QStringList{QStringLiteral("Canada"), QStringLiteral("C\u00f4te d'Ivoire"),
+                                          QStringLiteral("United States")}));
+    EXPECT_EQ(Child(dealer, QStringLiteral("United States")), us) << "the old items stay";
+    const auto canada = Child(dealer, QStringLiteral("Canada"));
+    ASSERT_NE(canada, 0u);
+    const auto two = Child(canada, QStringLiteral("$2"));
+    ASSERT_NE(two, 0u);
+    ASSERT_EQ(Texts(two).size(), 1);
+    const auto* pType = dynamic_cast<const CType*>(tree->GetItemData(tree->GetChildItem(two)));
+    ASSERT_NE(pType, nullptr);
+    EXPECT_EQ(pType->GetID(), 150);
+    // Each type once: the types shown before are not added again.
+    const QStringList usAfter = Texts(us);
+    for (const QString& text : usBefore)
+        EXPECT_EQ(usAfter.count(text), 1) << text.toStdString();
+    for (const auto denomination : {tree->GetChildItem(us)}) {
+        QList<qint32> types;
+        for (auto item = tree->GetChildItem(denomination); item; item = tree->GetNextSiblingItem(item))
+            types << tree->GetItemData(item)->GetID();
+        EXPECT_EQ(QSet<qint32>(types.begin(), types.end()).size(), types.size());
+    }
 }
 
 TEST_F(ValueTree, ReloadRefillsWithTheNewNodes)

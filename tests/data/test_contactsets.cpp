@@ -99,9 +99,19 @@ TEST_F(ContactSets, FieldNamesByCode)
         {61, "Email", "SalesEmail", "SalesEmail"},
         {62, "Email2", "TechSupportEmail", "TechSupportEmail"},
         {68, "CustomerName", "DealerName", "GradingServiceName"},
+        {56, "Address", "Address", "Address"},
+        {57, "City", "City", "City"},
+        {58, "PostalCode", "PostalCode", "PostalCode"},
+        {59, "Region", "Region", "Region"},
+        {60, "WebSite", "WebSite", "WebSite"},
+        {63, "ContactName", "ContactName", "ContactName"},
+        {64, "ContactTitle", "ContactTitle", "ContactTitle"},
+        {65, "Phone", "Phone", "Phone"},
+        {66, "Fax", "Fax", "Fax"},
+        {67, "Country", "Country", "Country"},
         {22, "", "", ""},
-        {56, "", "", ""},
         {0, "", "", ""},
+        {69, "", "", ""},
     };
     CCustomersSet customers(theApp().Context(), nullptr);
     CDealersSet dealers(theApp().Context(), nullptr);

@@ -334,6 +334,48 @@ TEST_F(ReferenceDialogs, NamedListDialogsTakeFiftyCharactersAndAddRows)
     }
 }
 
+// A name of nothing or of blanks would list as an empty entry: OK stays
+// greyed, and OK pressed anyway (Enter) writes no row.
+TEST_F(ReferenceDialogs, AnEmptyOrBlankNameAddsNoRecord)
+{
+    const struct
+    {
+        const char* label;
+        std::function<std::unique_ptr<CReferenceDlg>()> make;
+        std::function<QLineEdit*(CReferenceDlg&)> name;
+        const char* table;
+    } kCases[] = {
+        {"location",
+         [] { return std::make_unique<CLocationDlg>(182, static_cast<CCoinCollObject*>(nullptr)); },
+         [](CReferenceDlg& d) { return static_cast<CNamedListDlg&>(d).GetNameEdit(); }, "Locations"},
+        {"set", [] { return std::make_unique<CSetDlg>(179, static_cast<CCoinCollObject*>(nullptr)); },
+         [](CReferenceDlg& d) { return static_cast<CNamedListDlg&>(d).GetNameEdit(); }, "Sets"},
+        {"dealer", [] { return std::make_unique<CDealerDlg>(174, static_cast<CCoinCollObject*>(nullptr)); },
+         [](CReferenceDlg& d) { return static_cast<CContactDlg&>(d).GetLineEdit(CContactSet::Name); },
+         "Dealers"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        const qint32 before = Count(c.table);
+        auto dialog = c.make();
+        QLineEdit* pName = c.name(*dialog);
+        EXPECT_FALSE(dialog->GetOkButton()->isEnabled());
+        dialog->OnOK();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        QTest::keyClicks(pName, QStringLiteral("   "));
+        EXPECT_FALSE(dialog->GetOkButton()->isEnabled());
+        QTest::keyClick(pName, Qt::Key_Return);
+        dialog->OnOK();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(Count(c.table), before);
+        QTest::keyClicks(pName, QStringLiteral("Box"));
+        EXPECT_TRUE(dialog->GetOkButton()->isEnabled());
+        dialog->OnOK();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(Count(c.table), before + 1);
+    }
+}
+
 TEST_F(ReferenceDialogs, LocationPropertiesEditsInPlace)
 {
     CLocationsSet locations(theApp().Context(), Db());

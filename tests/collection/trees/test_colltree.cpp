@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -637,6 +638,45 @@ TEST_F(CollTreeTest, PropertiesDialogWritesTheRowAndKeepsTheCollectionType)
     set.Close();
     EXPECT_TRUE(pWant->IsWantList());
     EXPECT_EQ(pWant->GetName(), "Wanted: O'Brien's list");
+}
+
+// Properties of a collection, right-clicked and chosen in its menu: the name
+// of another collection (in any letter case) is refused with the message and
+// the dialog stays open; the collection's own name in other letters is taken.
+TEST_F(CollTreeTest, PropertiesRefuseTheNameOfAnotherCollection)
+{
+    Tree().FillTree(1, true);
+    const Handle item = RootNamed("Aardvark's Notes");
+    ASSERT_NE(item, 0u);
+    QStringList steps;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CCollectionnameDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no collection-name dialog";
+            return;
+        }
+        for (const char* name : {"my collection", "   ", "AARDVARK'S NOTES"}) {
+            dialog->GetNameEdit()->setText(QString::fromUtf8(name));
+            if (dialog->GetOkButton()->isEnabled())
+                dialog->GetOkButton()->click();
+            steps << QStringLiteral("%1:%2").arg(QString::fromUtf8(name)).arg(dialog->isVisible());
+        }
+    });
+    m_prompts.AnswerMessage(IDOK, "A Collection with this name already exists.");
+    Tree().OnRightClick(PointOf(item), [](QMenu&) { return unsigned(cmd::ID_PROPERTIES); });
+    EXPECT_EQ(steps, QStringList({"my collection:1", "   :1", "AARDVARK'S NOTES:0"}));
+    EXPECT_TRUE(m_prompts.Satisfied());
+    EXPECT_EQ(
+        testsupport::IntColumn(*Db(), QStringLiteral("SELECT Count(*) FROM [Collections] WHERE [Name] = "
+                                                     "'My Collection'")),
+        QList<qint32>({1}));
+    CDaoRecordset set(Db());
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT [Name] FROM [Collections] WHERE [CollectionID] = 4"),
+             dbReadOnly);
+    ASSERT_FALSE(set.IsEOF());
+    EXPECT_EQ(set.GetFieldValue(0).toQVariant().toString(), QStringLiteral("AARDVARK'S NOTES"));
+    set.Close();
+    EXPECT_NE(RootNamed("AARDVARK'S NOTES"), 0u);
 }
 
 } // namespace

@@ -273,8 +273,12 @@ TEST_F(ViewByTreeTest, DeleteAsksThenRemovesAFreeEntryAndRefusesAReferencedOne)
         EXPECT_EQ(inFile, !c.gone);
         EXPECT_EQ(Tree().FindItemByIdFrom(c.id, Branch(COtherFolderTree::kDealers)) == 0, c.gone);
         if (c.gone) {
-            EXPECT_EQ(m_doc->viewBy, nullptr);
-            EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), nullptr);
+            // The item made current in its place lists its own folder.
+            CCoinCollObject* pNow = Tree().GetItemData(Tree().GetSelectedItem());
+            ASSERT_NE(pNow, nullptr);
+            EXPECT_NE(pNow->GetID(), c.id);
+            EXPECT_EQ(m_doc->viewBy, pNow);
+            EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), pNow);
         }
     }
     EXPECT_EQ(m_prompts.PendingAnswers(), 0);

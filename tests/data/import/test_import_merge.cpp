@@ -224,6 +224,27 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
         EXPECT_GT((theApp().*cases[i].next)(), theirs.at(i)) << cases[i].counter;
 }
 
+// The open file deleted the notes of the highest ids it handed out: the new
+// notes' ids start above them, and the summary counts the notes, not the
+// distance between the highest ids.
+TEST_F(ImportMergeTest, TheSummaryCountsTheNotesPastIdsHandedOutAndDeleted)
+{
+    const qint32 top = Long(QStringLiteral("SELECT MAX([ID]) FROM [My Collection]"));
+    Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [CollectionId], [Quantity]) VALUES (%1, 1, 1)")
+             .arg(top + 7));
+    Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = %1").arg(top + 7));
+    const qint32 notes = Count(QStringLiteral("My Collection"));
+
+    import::ImportSummary summary;
+    ASSERT_NO_THROW(summary = Import());
+    EXPECT_EQ(Count(QStringLiteral("My Collection")), notes + 5);
+    EXPECT_GT(Long(QStringLiteral("SELECT MIN([ID]) FROM [My Collection] WHERE [ImportOldID] > 0")), top + 7);
+    EXPECT_EQ(summary.notes, 4);
+    EXPECT_EQ(summary.legacyNotes, 1);
+    EXPECT_TRUE(summary.Text().startsWith(QStringLiteral("Notes imported: 5\n")))
+        << qPrintable(summary.Text());
+}
+
 TEST_F(ImportMergeTest, ASecondImportDoublesTheNotesButNotTheReferenceRows)
 {
     ASSERT_NO_THROW(Import());
