@@ -2,6 +2,39 @@
 
 set(MARROWDALE_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
 
+# The folders' stack, lowest first, as tools/checks/layering.sh holds it.
+file(STRINGS ${PROJECT_SOURCE_DIR}/tools/checks/layering.sh _md_stack_line REGEX "^STACK=")
+string(REGEX REPLACE "^STACK=\"([^\"]*)\".*$" "\\1" _md_stack "${_md_stack_line}")
+separate_arguments(MARROWDALE_STACK UNIX_COMMAND "${_md_stack}")
+if(NOT MARROWDALE_STACK)
+  message(FATAL_ERROR "No STACK line in tools/checks/layering.sh")
+endif()
+
+# The include check runs before any folder library compiles, so an include
+# up the stack (in either form) fails the build, not only the check. It runs
+# again whenever a source of the folders changes or appears.
+file(GLOB_RECURSE _md_checked_sources CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/res/*.h ${PROJECT_SOURCE_DIR}/res/*.cpp
+     ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/platform/*.cpp
+     ${PROJECT_SOURCE_DIR}/data/*.h ${PROJECT_SOURCE_DIR}/data/*.cpp
+     ${PROJECT_SOURCE_DIR}/collection/*.h ${PROJECT_SOURCE_DIR}/collection/*.cpp
+     ${PROJECT_SOURCE_DIR}/images/*.h ${PROJECT_SOURCE_DIR}/images/*.cpp
+     ${PROJECT_SOURCE_DIR}/reports/*.h ${PROJECT_SOURCE_DIR}/reports/*.cpp
+     ${PROJECT_SOURCE_DIR}/catalog/*.h ${PROJECT_SOURCE_DIR}/catalog/*.cpp
+     ${PROJECT_SOURCE_DIR}/notes/*.h ${PROJECT_SOURCE_DIR}/notes/*.cpp
+     ${PROJECT_SOURCE_DIR}/app/*.h ${PROJECT_SOURCE_DIR}/app/*.cpp
+     ${PROJECT_SOURCE_DIR}/bench/*.h ${PROJECT_SOURCE_DIR}/bench/*.cpp
+     ${PROJECT_SOURCE_DIR}/tools/*.h ${PROJECT_SOURCE_DIR}/tools/*.cpp
+     ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+set(_md_layering_stamp ${PROJECT_BINARY_DIR}/layering.checked)
+add_custom_command(OUTPUT ${_md_layering_stamp}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/checks/layering.sh
+  COMMAND ${CMAKE_COMMAND} -E touch ${_md_layering_stamp}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/checks/layering.sh ${_md_checked_sources}
+  COMMENT "Checking the includes against the stack of folders"
+  VERBATIM)
+add_custom_target(md_layering DEPENDS ${_md_layering_stamp})
+
 # One static library per folder. Sources are globbed so that adding a file
 # needs no edit here; a folder without sources yet is an interface library.
 function(md_folder_library name)
@@ -27,6 +60,60 @@ function(md_folder_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  add_dependencies(${name} md_layering)
+  set_property(GLOBAL APPEND PROPERTY MARROWDALE_FOLDER_LIBRARIES ${name})
+endfunction()
+
+# The folder of the tree a target is declared in ("data", "platform" ...).
+function(_md_folder_of target out)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_dir})
+  string(REGEX REPLACE "/.*$" "" _top "${_rel}")
+  set(${out} "${_top}" PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a folder library links a library of a folder
+# above its own, or of tools/ or tests/. Read from the targets themselves
+# once every folder is added, so a link added outside md_folder_library, or
+# through a helper interface library of the same folder, counts too.
+function(md_check_link_stack)
+  get_property(_libs GLOBAL PROPERTY MARROWDALE_FOLDER_LIBRARIES)
+  set(_bad "")
+  foreach(_lib IN LISTS _libs)
+    _md_folder_of(${_lib} _folder)
+    list(FIND MARROWDALE_STACK "${_folder}" _rank)
+    set(_todo ${_lib})
+    set(_seen "")
+    while(_todo)
+      list(POP_FRONT _todo _t)
+      get_target_property(_links ${_t} LINK_LIBRARIES)
+      get_target_property(_ilinks ${_t} INTERFACE_LINK_LIBRARIES)
+      foreach(_item IN LISTS _links _ilinks)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _item "${_item}")
+        if(NOT TARGET "${_item}" OR "${_item}" IN_LIST _seen)
+          continue()
+        endif()
+        list(APPEND _seen ${_item})
+        get_target_property(_imported ${_item} IMPORTED)
+        if(_imported)
+          continue()
+        endif()
+        _md_folder_of(${_item} _dep_folder)
+        list(FIND MARROWDALE_STACK "${_dep_folder}" _dep_rank)
+        if(_dep_rank EQUAL -1 OR _dep_rank GREATER _rank)
+          list(APPEND _bad "${_lib} (${_folder}/) links ${_item} (${_dep_folder}/)")
+        elseif(_dep_folder STREQUAL _folder)
+          # A helper library of the same folder: what it links counts too.
+          list(APPEND _todo ${_item})
+        endif()
+      endforeach()
+    endwhile()
+  endforeach()
+  if(_bad)
+    list(JOIN _bad "\n  " _text)
+    message(FATAL_ERROR "A library links up the stack of folders (see STACK in "
+                        "tools/checks/layering.sh):\n  ${_text}")
   endif()
 endfunction()
 

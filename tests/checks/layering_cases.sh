@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layering check itself: each include of the table, put into a tree of
-# its own, must pass or fail as the stack of folders says.
+# its own, must pass or fail as the stack of folders says. An include in
+# angle brackets is written as such; any other is written in quotes.
 set -euo pipefail
 script="${LAYERING_SCRIPT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/checks/layering.sh}"
 work="$(mktemp -d)"
@@ -25,6 +26,21 @@ bench/a.cpp|tools/b.h|pass
 data/a.cpp|support/b.h|fail
 tests/data/a.cpp|support/b.h|pass
 tests/images/a.cpp|reports/b.h|fail
+data/a.cpp|<notes/finddlg.h>|fail
+images/a.cpp|<reports/b.h>|fail
+collection/model/a.cpp|<collection/lists/b.h>|fail
+platform/dao/a.cpp|<data/b.h>|fail
+data/a.cpp|<tools/b.h>|fail
+data/a.cpp|<support/b.h>|fail
+notes/a.cpp|<data/b.h>|pass
+collection/lists/a.cpp|<collection/model/b.h>|pass
+tests/data/a.cpp|<support/b.h>|pass
+data/a.cpp|<QString>|pass
+data/a.cpp|<sqlite3.h>|pass
+images/a.cpp|<sane/sane.h>|pass
+data/a.cpp|../notes/b.h|fail
+collection/model/a.cpp|../lists/b.h|fail
+notes/a.cpp|../data/b.h|pass
 '
 failures=0
 while IFS='|' read -r file include expected; do
@@ -33,7 +49,11 @@ while IFS='|' read -r file include expected; do
     rm -rf "$tree"
     mkdir -p "$tree/tools/checks" "$tree/$(dirname "$file")"
     cp "$script" "$tree/tools/checks/layering.sh"
-    printf '#include "%s"\n' "$include" >"$tree/$file"
+    case "$include" in
+    "<"*) written="$include" ;;
+    *) written="\"$include\"" ;;
+    esac
+    printf '#include %s\n' "$written" >"$tree/$file"
     git -C "$tree" init -q
     git -C "$tree" add -A
     if bash "$tree/tools/checks/layering.sh" >"$work/out" 2>&1; then got=pass; else got=fail; fi
@@ -41,11 +61,26 @@ while IFS='|' read -r file include expected; do
         echo "$file including $include: expected $expected, got $got" >&2
         cat "$work/out" >&2
         failures=$((failures + 1))
-    elif [ "$got" = fail ] && ! grep -q "^$file:1: includes \"$include\"" "$work/out"; then
+    elif [ "$got" = fail ] && ! grep -F -- "$file:1: includes $written: " "$work/out" | grep -q "^$file:1: "; then
         echo "$file including $include failed without naming the line:" >&2
         cat "$work/out" >&2
         failures=$((failures + 1))
     fi
 done <<<"$cases"
+
+# A new file git has not been told of yet is read too: the build runs the
+# check before the file is ever added.
+tree="$work/tree"
+rm -rf "$tree"
+mkdir -p "$tree/tools/checks" "$tree/data"
+cp "$script" "$tree/tools/checks/layering.sh"
+git -C "$tree" init -q
+git -C "$tree" add -A
+printf '#include <notes/b.h>\n' >"$tree/data/new.cpp"
+if bash "$tree/tools/checks/layering.sh" >"$work/out" 2>&1 || ! grep -qF "data/new.cpp:1: includes <notes/b.h>" "$work/out"; then
+    echo "an untracked data/new.cpp including <notes/b.h> was not caught:" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] && echo "all layering cases as expected"
 exit "$failures"

@@ -15,16 +15,45 @@
 #   test uses, sits with data. No program folder includes a test header.
 # - tools/ (the starter and collection generators) builds on res and platform;
 #   only tools, bench/ and the tests include it. bench/ sits on top.
-# Only tracked .cpp and .h files are read (their working-tree text).
+# Both include forms are read: "x/y.h" and <x/y.h>. An angle include counts
+# when its first folder is one of the program's (<notes/finddlg.h>), not a
+# system header (<QString>, <sane/sane.h>); "../x/y.h" is taken from the
+# including file's folder.
+# The .cpp and .h files read are the tracked ones and the new ones git does
+# not ignore (their working-tree text); outside a git checkout, every such
+# file of the folders. The build runs this check before it compiles a folder
+# library (cmake/Marrowdale.cmake), so an upward include fails the build too.
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$src"
+
+sources() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h'
+    else
+        find res platform data collection images reports catalog notes app bench tools tests \
+            \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null || true
+    fi
+}
+
+# A tracked file deleted from the working tree is not read.
+existing() {
+    local f
+    while IFS= read -r -d '' f; do
+        if [ -f "$f" ]; then printf '%s\0' "$f"; fi
+    done
+}
 
 # The program's folders, lowest first. tools/ is not in it: it sits on
 # platform, beside the rest, and only tools, bench and the tests include it.
 STACK="res platform data collection images reports catalog notes app bench"
 
-if ! git ls-files -z '*.cpp' '*.h' | xargs -0 awk -v stack="$STACK" '
+list="$(mktemp)"
+trap 'rm -f "$list"' EXIT
+sources | existing >"$list"
+[ -s "$list" ] || exit 0
+
+if ! xargs -0 awk -v stack="$STACK" <"$list" '
 function place(path,    n, parts, top, subdir) {
     # Sets R (rank), G (folder), S (rank inside collection), T (1 for a test
     # path); answers 0 for a path outside the checked folders.
@@ -47,13 +76,33 @@ function place(path,    n, parts, top, subdir) {
         S = subdir == "columns" ? 0 : subdir == "model" ? 1 : subdir == "lists" ? 2 : 3
     return 1
 }
+# Resolves "." and ".." in a path taken from the folder dir.
+function resolved(dir, path,    n, parts, i, out, m, keep) {
+    path = dir "/" path
+    n = split(path, parts, "/")
+    m = 0
+    for (i = 1; i <= n; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (m > 0) m--; continue }
+        keep[++m] = parts[i]
+    }
+    out = ""
+    for (i = 1; i <= m; i++) out = out (i > 1 ? "/" : "") keep[i]
+    return out
+}
 BEGIN { n = split(stack, names, " "); for (i = 1; i <= n; i++) rankOf[names[i]] = i - 1 }
-FNR == 1 { checked = place(FILENAME); fr = R; fg = G; fs = S; ft = T }
-checked && /^[ \t]*#[ \t]*include[ \t]*"/ {
+FNR == 1 {
+    checked = place(FILENAME); fr = R; fg = G; fs = S; ft = T
+    fdir = FILENAME; sub(/\/[^\/]*$/, "", fdir); if (fdir == FILENAME) fdir = "."
+}
+checked && /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
     line = $0
-    sub(/^[ \t]*#[ \t]*include[ \t]*"/, "", line)
-    sub(/".*$/, "", line)
+    sub(/^[ \t]*#[ \t]*include[ \t]*/, "", line)
+    opening = substr(line, 1, 1); closing = opening == "<" ? ">" : "\""
+    line = substr(line, 2)
+    sub(closing ".*$", "", line)
     target = line
+    if (target ~ /^\.\.?\//) target = resolved(fdir, target)
     if (target ~ /^support\//) target = "tests/" target
     if (target !~ /\//) next                     # beside the file itself
     if (!place(target)) next                     # not one of the folders
@@ -65,7 +114,7 @@ checked && /^[ \t]*#[ \t]*include[ \t]*"/ {
     } else if (R > fr) why = G " is above " fg
     else if (G == "collection" && fg == "collection" && S > fs) why = "collection/" (S == 1 ? "model" : S == 2 ? "lists" : "trees") " is above this collection subfolder"
     if (why != "") {
-        printf "%s:%d: includes \"%s\": %s\n", FILENAME, FNR, line, why
+        printf "%s:%d: includes %s%s%s: %s\n", FILENAME, FNR, opening, line, closing, why
         bad = 1
     }
 }
