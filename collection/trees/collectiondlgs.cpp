@@ -1,6 +1,7 @@
 #include "collection/trees/collectiondlgs.h"
 
 #include "collection/model/collection.h"
+#include "platform/ui/titlewidth.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ CCollectionnameDlg::~CCollectionnameDlg() = default;
 bool CCollectionnameDlg::OnInitDialog()
 {
     setWindowTitle(LoadString(m_nCaptionId));
+    KeepTitleWhole(this);
     setWindowIcon(QApplication::windowIcon());
     DoDataExchange(false);
     // A new collection needs a name before it can be made.
