@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace helpguide {
 
@@ -44,6 +48,12 @@ constexpr ContextEntry kContextPages[] = {
     {HelpContext::TypesManager, "catalog.html#types-manager"},
     {HelpContext::ApplyValues, "values.html#apply-values"},
     {HelpContext::MoveCopyNotes, "collections.html#move-copy"},
+    {HelpContext::NoteSheetGeneral, "note-sheet.html#general"},
+    {HelpContext::NoteSheetAdditionalInfo, "note-sheet.html#additional-info"},
+    {HelpContext::NoteSheetPicture, "note-sheet.html#picture"},
+    {HelpContext::NoteSheetNotebook, "note-sheet.html#notebook"},
+    {HelpContext::NoteSheetAttachments, "note-sheet.html#attachments"},
+    {HelpContext::AttachmentProperties, "note-sheet.html#attachment"},
 };
 
 QStringList Candidates()
@@ -84,6 +94,41 @@ QString PathOfPage(const QString& page)
     return QDir(folder).filePath(page.section(u'#', 0, 0));
 }
 
+// A file address handed to the desktop loses its #section on many roads
+// (xdg-open, a browser started with a file path): the section is reached
+// through a small page of the program's cache that moves the browser on to
+// it. Empty when that page cannot be written.
+QString SectionRedirect(const QString& path, const QString& section)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty() || !plain.match(section).hasMatch())
+        return {};
+    const QDir folder(QDir(cache).filePath(QStringLiteral("guide")));
+    if (!folder.mkpath(QStringLiteral(".")))
+        return {};
+    QUrl target = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    target.setFragment(section);
+    const QString address = target.toString(QUrl::FullyEncoded);
+    const QString html = address.toHtmlEscaped();
+    QString script = address;
+    script.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'<', QStringLiteral("\\x3c"));
+    const QString text = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+                                        "<meta http-equiv=\"refresh\" content=\"0; url=%1\">\n"
+                                        "<script>location.replace(\"%2\");</script>\n"
+                                        "<title>Marrowdale Help</title></head>\n"
+                                        "<body><p><a href=\"%1\">Marrowdale Help</a></p></body></html>\n")
+                             .arg(html, script);
+    const QString file =
+        folder.filePath(QFileInfo(path).completeBaseName() + u'-' + section + QStringLiteral(".html"));
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
+        return {};
+    return file;
+}
+
 bool OpenPage(const QString& page)
 {
     const QString path = PathOfPage(page);
@@ -94,7 +139,13 @@ bool OpenPage(const QString& page)
             MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    return weblinks::OpenLocalPath(path, page.section(u'#', 1));
+    const QString section = page.section(u'#', 1);
+    if (!section.isEmpty()) {
+        const QString redirect = SectionRedirect(path, section);
+        if (!redirect.isEmpty())
+            return weblinks::OpenLocalPath(redirect);
+    }
+    return weblinks::OpenLocalPath(path, section);
 }
 
 } // namespace

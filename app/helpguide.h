@@ -32,7 +32,10 @@ QString GuideFolder();
 // The page's full path; empty when the guide is missing.
 QString PagePath(Topic topic);
 // Opens the page; without the guide the user is told where it was looked
-// for. False when nothing was opened.
+// for. A page's section is opened through a small page written to the
+// program's cache folder that moves the browser on to page#section, since
+// the desktop's opener may drop the section of a file address. False when
+// nothing was opened.
 bool OpenTopic(Topic topic);
 
 // The guide's page of a dialog's help context, with the section's anchor

@@ -16,6 +16,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "res/commands.h"
+#include "res/strings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -124,7 +125,7 @@ void CMainFrame::OnUpdateItemCountPane()
     // database, not row by row.
     if (!ComputeNoteTotals(pList) && pList->UpdateTotals() == 0)
         return;
-    SetPaneText(cmd::ID_INDICATOR_ITEMS, QStringLiteral("%1 Items").arg(pList->m_nTotalQuantity));
+    SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(pList->m_nTotalQuantity));
 }
 
 QString CMainFrame::NoteTotalsSql(CMDListView* pList)
@@ -263,7 +264,7 @@ void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals&
     // UpdateTotals' do.
     pList->m_curTotalCost = COleCurrency(totals.cost);
     pList->m_curTotalValue = COleCurrency(totals.value);
-    SetPaneText(cmd::ID_INDICATOR_ITEMS, QStringLiteral("%1 Items").arg(pList->m_nTotalQuantity));
+    SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(pList->m_nTotalQuantity));
     OnUpdateTotalCostPane();
     OnUpdateTotalValuePane();
     ++m_nTotalsShown;

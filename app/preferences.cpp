@@ -71,6 +71,7 @@ void CPreferencePage::BuildControls()
     m_pManual = new QRadioButton(QStringLiteral("&Enter Values manually when adding a note."), values);
     m_pAutomatic = new QRadioButton(QStringLiteral("Automatically &insert values from:"), values);
     m_pTables = new QComboBox(values);
+    m_pTables->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pRate = new QLineEdit(values);
     m_pRate->setMaximumWidth(120);
     valuesLayout->addWidget(m_pManual, 0, 0, 1, 2);

@@ -58,7 +58,7 @@ enum class DataKind {
 // One step of a driver's option set, in the order the engine gets them.
 struct OptionStep
 {
-    enum class Kind { Integer, Extension, DocumentTitle, ProjectPath, MailExport, PictureExports };
+    enum class Kind { Integer, DocumentTitle, ProjectPath, MailExport, PictureExports };
     Kind kind;
     int option = 0;
     qint64 value = 0;
@@ -68,7 +68,6 @@ constexpr OptionStep Opt(int option, qint64 value = 1)
 {
     return {OptionStep::Kind::Integer, option, value};
 }
-constexpr OptionStep kExtension{OptionStep::Kind::Extension, 0, 0};
 constexpr OptionStep kDocumentTitle{OptionStep::Kind::DocumentTitle, 0, 0};
 constexpr OptionStep kProjectPath{OptionStep::Kind::ProjectPath, 0, 0};
 constexpr OptionStep kMailExport{OptionStep::Kind::MailExport, 0, 0};
@@ -81,9 +80,6 @@ void SetOptions(rpt::CReportJob& job, const std::vector<OptionStep>& steps, cons
         switch (step.kind) {
         case Kind::Integer:
             job.SetOption(step.option, step.value);
-            break;
-        case Kind::Extension:
-            job.SetTextOption(rpt::kTextExtensionFile, QStringLiteral("cmll29ex.llx"));
             break;
         case Kind::DocumentTitle:
             job.SetTextOption(rpt::kTextDocumentTitle, QStringLiteral("Marrowdale Report"));
@@ -180,27 +176,27 @@ const S kRunReport{rpt::kTypeList,
                    0,
                    TitleKind::NodeOrAllNotes,
                    DataKind::Tables,
-                   {Opt(100), Opt(51, 0), kExtension, Opt(0), kDocumentTitle, kProjectPath, Opt(99), Opt(20),
-                    Opt(22), kMailExport, kPictureExports},
+                   {Opt(100), Opt(51, 0), Opt(0), kDocumentTitle, kProjectPath, Opt(99), Opt(20), Opt(22),
+                    kMailExport, kPictureExports},
                    PrintSet::Tables};
 const S kReportForObject{
     rpt::kTypeList,     S::kMustExist,   0, TitleKind::NodeOrAllNotes, DataKind::TablesSorted,
     kRunReport.options, PrintSet::Tables};
-const S kReportUsing{rpt::kTypeList,
-                     S::kChoose,
-                     0,
-                     TitleKind::CaptionOrAllNotes,
-                     DataKind::Tables,
-                     {Opt(100), kExtension, Opt(0), kDocumentTitle, kProjectPath, Opt(99), Opt(20), Opt(22),
-                      kMailExport, kPictureExports},
-                     PrintSet::Tables};
+const S kReportUsing{
+    rpt::kTypeList,
+    S::kChoose,
+    0,
+    TitleKind::CaptionOrAllNotes,
+    DataKind::Tables,
+    {Opt(100), Opt(0), kDocumentTitle, kProjectPath, Opt(99), Opt(20), Opt(22), kMailExport, kPictureExports},
+    PrintSet::Tables};
 // The list drivers.
 const S kListReport{rpt::kTypeList,
                     S::kReportError,
                     0,
                     TitleKind::Caption,
                     DataKind::SelectedRows,
-                    {Opt(100), Opt(43), Opt(118), Opt(117), kExtension, Opt(0), Opt(20), Opt(22),
+                    {Opt(100), Opt(43), Opt(118), Opt(117), Opt(0), Opt(20), Opt(22),
                      Opt(rpt::kOptPictureBits, 24), kMailExport, kPictureExports},
                     PrintSet::List};
 const S kSelectionReportUsing{rpt::kTypeList,
@@ -208,53 +204,51 @@ const S kSelectionReportUsing{rpt::kTypeList,
                               0,
                               TitleKind::Caption,
                               DataKind::SelectionByUse,
-                              {Opt(100), kExtension, Opt(0), Opt(20), kMailExport, Opt(22), kPictureExports},
+                              {Opt(100), Opt(0), Opt(20), kMailExport, Opt(22), kPictureExports},
                               PrintSet::List};
-const S kListCtrlReport{
-    rpt::kTypeList,
-    S::kMustExist,
-    0,
-    TitleKind::CaptionSelected,
-    DataKind::ListCtrlItems,
-    {Opt(100), Opt(32), Opt(118), Opt(117), kExtension, Opt(0), Opt(20), Opt(22), kMailExport},
-    PrintSet::List};
+const S kListCtrlReport{rpt::kTypeList,
+                        S::kMustExist,
+                        0,
+                        TitleKind::CaptionSelected,
+                        DataKind::ListCtrlItems,
+                        {Opt(100), Opt(32), Opt(118), Opt(117), Opt(0), Opt(20), Opt(22), kMailExport},
+                        PrintSet::List};
 const S kVarietyListReport{rpt::kTypeList,
                            S::kMustExist,
                            0,
                            TitleKind::CaptionSelected,
                            DataKind::VarietyRows,
-                           {Opt(100), Opt(32), Opt(118), Opt(117), kExtension, Opt(0), Opt(20), Opt(22)},
+                           {Opt(100), Opt(32), Opt(118), Opt(117), Opt(0), Opt(20), Opt(22)},
                            PrintSet::List};
 // The caller's job of the dynamic report: the options only.
-const std::vector<OptionStep> kDynamicOptions{Opt(100),   Opt(32), Opt(118), Opt(117),
-                                              kExtension, Opt(0),  Opt(20),  Opt(22)};
+const std::vector<OptionStep> kDynamicOptions{Opt(100), Opt(32), Opt(118), Opt(117),
+                                              Opt(0),   Opt(20), Opt(22)};
 // The card and label drivers.
-const S kListCard{rpt::kTypeCard,
-                  S::kReportError | S::kCards,
-                  0,
-                  TitleKind::Caption,
-                  DataKind::SelectedCards,
-                  {Opt(100), Opt(43), Opt(118), Opt(117), kExtension, Opt(0), Opt(22), kPictureExports,
-                   Opt(rpt::kOptPictureBits, 24)},
-                  PrintSet::Cards};
+const S kListCard{
+    rpt::kTypeCard,
+    S::kReportError | S::kCards,
+    0,
+    TitleKind::Caption,
+    DataKind::SelectedCards,
+    {Opt(100), Opt(43), Opt(118), Opt(117), Opt(0), Opt(22), kPictureExports, Opt(rpt::kOptPictureBits, 24)},
+    PrintSet::Cards};
 const S kCardForObject{rpt::kTypeCard,
                        S::kMustExist | S::kReportError | S::kCards,
                        1,
                        TitleKind::CaptionOrAllAssets,
                        DataKind::NodeCards,
-                       {Opt(100), Opt(118), Opt(117), kExtension, Opt(0), Opt(22), Opt(9)},
+                       {Opt(100), Opt(118), Opt(117), Opt(0), Opt(22), Opt(9)},
                        PrintSet::Cards};
-const S kCardsOrLabelsUsing{
-    rpt::kTypeLabel,    S::kChoose | S::kCards, 1,
-    TitleKind::Caption, DataKind::NodeCards,    {Opt(100), kExtension, kPictureExports},
-    PrintSet::Cards};
+const S kCardsOrLabelsUsing{rpt::kTypeLabel,    S::kChoose | S::kCards, 1,
+                            TitleKind::Caption, DataKind::NodeCards,    {Opt(100), kPictureExports},
+                            PrintSet::Cards};
 const S kSelectionLabelsUsing{
     rpt::kTypeLabel,    S::kChoose | S::kCards,  0,
-    TitleKind::Caption, DataKind::SelectedCards, {kPictureExports, Opt(100), kExtension, Opt(0), Opt(22)},
+    TitleKind::Caption, DataKind::SelectedCards, {kPictureExports, Opt(100), Opt(0), Opt(22)},
     PrintSet::Cards};
 const S kSelectionCardsUsing{
     rpt::kTypeCard,     S::kChoose | S::kCards,  0,
-    TitleKind::Caption, DataKind::SelectedCards, {Opt(100), kExtension, Opt(0), Opt(22), kPictureExports},
+    TitleKind::Caption, DataKind::SelectedCards, {Opt(100), Opt(0), Opt(22), kPictureExports},
     PrintSet::Cards};
 
 } // namespace
@@ -369,12 +363,7 @@ void CReportDrivers::Run(const DriverEntry& entry, const QString& projectName, C
     rpt::CReportJob job;
     const int opened = job.OpenJob(-1);
     if (opened == rpt::kJobCannotInit || opened == rpt::kJobLanguageFile) {
-        MessageBox(
-            opened == rpt::kJobCannotInit
-                ? QStringLiteral("Job can't be initialized!")
-                : QStringLiteral("Language file not found!\nEnsure that *.lng files can be found in your LuL "
-                                 "DLL directory."),
-            kCaption, MB_OK | MB_ICONERROR);
+        MessageBox(rpt::OpenJobFailureText(opened), kCaption, MB_OK | MB_ICONERROR);
         return;
     }
     SetOptions(job, entry.options, path);

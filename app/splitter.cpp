@@ -1,6 +1,7 @@
 #include "app/splitter.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <typeinfo>
 
 CSplitter::CSplitter(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
@@ -78,6 +79,34 @@ void CSplitter::RecalcLayout()
         used += size;
     }
     setSizes(list);
+    m_bLaidOut = true;
+}
+
+void CSplitter::resizeEvent(QResizeEvent* event)
+{
+    const QList<int> before = sizes();
+    QSplitter::resizeEvent(event);
+    const bool vertical = orientation() == Qt::Vertical;
+    const QSize oldSize = event->oldSize();
+    if (!m_bLaidOut || !oldSize.isValid())
+        return;
+    const int grown =
+        vertical ? event->size().height() - oldSize.height() : event->size().width() - oldSize.width();
+    int last = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (widget(i) && !widget(i)->isHidden())
+            last = i;
+    }
+    if (grown == 0 || last < 0 || last >= before.size())
+        return;
+    // A window maximized after the rows were restored (as a desktop does
+    // right after showing it) would otherwise share the gain among the rows
+    // and the upper one would come back taller at each start.
+    QList<int> kept = before;
+    kept[last] += grown;
+    if (kept[last] < m_rows.value(last).minimum || kept[last] < 0)
+        return;
+    setSizes(kept);
 }
 
 bool CSplitter::ReplaceView(int pane, std::type_index viewClass, const std::function<QWidget*()>& create,

@@ -42,6 +42,11 @@ public:
 
     QWidget* GetPane(int pane) const { return widget(pane); }
 
+protected:
+    // Once the rows are laid out, a new size of the splitter goes to its last
+    // shown pane: the others keep the size they were given or dragged to.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct RowInfo
     {
@@ -49,4 +54,5 @@ private:
         int minimum = 0;
     };
     QList<RowInfo> m_rows;
+    bool m_bLaidOut = false;
 };

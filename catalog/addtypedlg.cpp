@@ -287,6 +287,9 @@ CCoinCollObject* CAddTypeDlg::AddToTree(const CTypesSet& row)
             pNode = m_pTree->GetItemData(item);
         }
     });
+    // The saved type stands selected in the tree: it may be removed at once.
+    if (pNode)
+        m_pRemove->setEnabled(true);
     return pNode;
 }
 

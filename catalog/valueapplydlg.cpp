@@ -23,6 +23,7 @@ CApplyValuesDlg::CApplyValuesDlg(CCoinCollObject* pTable, QWidget* parent) : QDi
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Apply values from:"), this));
     m_pTables = new QComboBox(this);
+    m_pTables->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     layout->addWidget(m_pTables);
     layout->addWidget(new QLabel(QStringLiteral("to the following collection(s):"), this));
     m_pCollections = new QListWidget(this);

@@ -236,9 +236,11 @@ void CValueListView::OnCellEditMove(int message, int wParam)
     case WM_CELLEDIT_DOWN:
         EditCell(row + 1, column);
         break;
+    // The moves stay on the prices: the picture, catalogue number and
+    // description cells before them take no entry.
     case WM_CELLEDIT_NEXT:
         if (column == last)
-            EditCell(row + 1, 0);
+            EditCell(row + 1, kFirstPriceColumn);
         else
             EditCell(row, column + 1);
         break;
@@ -246,13 +248,14 @@ void CValueListView::OnCellEditMove(int message, int wParam)
         EditCell(row, column - 1);
         break;
     case WM_CELLEDIT_HOME:
-        EditCell(row, 0);
+        EditCell(row, kFirstPriceColumn);
         break;
     case WM_CELLEDIT_END:
         EditCell(row, 3);
         break;
     case WM_CELLEDIT_ENTER:
-        EditCell(row + 1, 0);
+        // The same grade of the next variety, as a column of prices is typed.
+        EditCell(row + 1, column);
         break;
     case WM_CELLEDIT_FILL:
         OnCellEditFill(wParam);

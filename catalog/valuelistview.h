@@ -35,7 +35,9 @@ public:
 
     // ---- CMDListView
     int UpdateTotals() override;
-    bool IsCellEditable(int row, int column) override { return column > 2; }
+    // The first column that takes a price; the ones before it are shown only.
+    static constexpr int kFirstPriceColumn = 3;
+    bool IsCellEditable(int row, int column) override { return column >= kFirstPriceColumn; }
     QString GetCellEditText(int row, int column) override;
     void SetCellEditText(int row, int column, const QString& text) override;
     // Prices show "----" for an empty cell. While thumbnails are shown, the

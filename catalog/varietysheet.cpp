@@ -82,7 +82,9 @@ CVarietyInfoPage::CVarietyInfoPage(QWidget* parent) : COVPropertyPage(QStringLit
     layout->addWidget(signatures, 1, 1);
     layout->setRowStretch(2, 1);
 
-    connect(GetEdit(QStringLiteral("[FRNum]")), &QLineEdit::textEdited, this, [this] { emit modified(); });
+    // Any entry typed makes a variety worth applying, not the FR number alone.
+    for (const Field& field : m_fields)
+        connect(field.edit, &QLineEdit::textEdited, this, [this] { emit modified(); });
 }
 
 QLineEdit* CVarietyInfoPage::GetEdit(const QString& column) const

@@ -38,7 +38,7 @@ public:
     QLineEdit* GetEdit(const QString& column) const;
 
 signals:
-    // The FR# text changed: the sheet's OK and Apply become available.
+    // An entry was typed: the sheet's OK and Apply become available.
     void modified();
 
 private:

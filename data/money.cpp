@@ -6,8 +6,8 @@
 namespace {
 
 // Groups of three, the minus sign before the symbol and the symbol before
-// the number, no zero before the decimal separator. number is the rounded
-// text of the amount.
+// the number, a zero before the decimal separator of an amount under one
+// ("$0.50", never "$.50"). number is the rounded text of the amount.
 QString CurrencyText(const QString& number, const QString& symbol)
 {
     const QLocale locale;
@@ -23,10 +23,10 @@ QString CurrencyText(const QString& number, const QString& symbol)
 
     while (whole.size() > 1 && whole.startsWith(u'0'))
         whole.remove(0, 1);
-    if (whole == QLatin1String("0"))
-        whole.clear();
-    // A value that rounds to nothing is no loss: no "-$.00".
-    if (whole.isEmpty() && fraction.count(u'0') == fraction.size())
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    // A value that rounds to nothing is no loss: no "-$0.00".
+    if (whole == QLatin1String("0") && fraction.count(u'0') == fraction.size())
         negative = false;
 
     QString grouped;

@@ -15,8 +15,8 @@ public:
     // What an amount without a value (null), or a zero, shows.
     enum ZeroStyle : qint32 {
         ZeroAsEmpty = 0,  // null and zero show nothing
-        NullAsDashes = 1, // null shows "----", zero "$.00"
-        NullAsZero = 2,   // null shows "0.00", zero "$.00"
+        NullAsDashes = 1, // null shows "----", zero "$0.00"
+        NullAsZero = 2,   // null shows "0.00", zero "$0.00"
     };
 
     explicit Money(const COleCurrency& value) : m_value(value) {}
@@ -26,7 +26,7 @@ public:
 
     // The amount rounded to cents, grouped, with the locale's separators and
     // (withSymbol) its currency symbol before the number: "-$1,234.50",
-    // "$.25". Nothing for an invalid amount.
+    // "$0.25". Nothing for an invalid amount.
     std::optional<QString> Text(qint32 zeroStyle, bool withSymbol = true) const;
     // The same, the amount first multiplied by the conversion factor the
     // pages show amounts in.

@@ -525,7 +525,7 @@ void CDib::Serialize(CArchive& ar)
         AfxMessageBox(QStringLiteral("Compressed bitmaps not supported"));
         break;
     case -4:
-        AfxMessageBox(QStringLiteral("Is not a Windows 3.x or Windows NT BMP (OS/2 BMP?)"));
+        AfxMessageBox(QStringLiteral("Is not a BMP with a 40-byte information header (OS/2 BMP?)"));
         break;
     case -3:
         AfxMessageBox(QStringLiteral("Invalid bitmap file"));

@@ -574,14 +574,14 @@ public:
 
     bool OnPreparePrinting(CPrintInfo* pInfo) override
     {
-        pInfo->SetMaxPage(1);
+        pInfo->SetMaxPage(m_pView->GetPrintPageCount());
         return DoPreparePrinting(pInfo);
     }
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
         const std::unique_ptr<IPrintPage> page = m_engine.CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
         if (page)
-            m_pView->PrintPage(page.get(), pInfo);
+            m_pView->PrintNumberedPage(page.get(), pInfo);
     }
 
 private:
@@ -642,6 +642,23 @@ void CDibView::PrintPage(IPrintPage* pPage, CPrintInfo* pInfo)
     pPage->ConvertToDeviceUnits(&top, &left, &bottom, &right);
     const QRect units(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
     PrintCells(units, [pPage](const QImage& image, const QRect& target) { pPage->DrawImage(image, target); });
+}
+
+unsigned CDibView::GetPrintPageCount() const
+{
+    return m_pRecord ? 2u : 1u;
+}
+
+void CDibView::PrintNumberedPage(IPrintPage* pPage, CPrintInfo* pInfo)
+{
+    if (!pPage || !pInfo)
+        return;
+    if (m_pRecord && pInfo->m_nCurPage == 1) {
+        if (!RunReported(DaoReport::Numbered, [&] { m_pRecord->DefinePrintColumns(pPage, pInfo); }))
+            pInfo->m_bAbort = true;
+        return;
+    }
+    PrintPage(pPage, pInfo);
 }
 
 void CDibView::PrintOrPreview(bool preview)

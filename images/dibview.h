@@ -81,6 +81,11 @@ public:
     // Prints the view's page on the page engine: the record's own extra
     // print, then the cells over the page's content column.
     void PrintPage(IPrintPage* pPage, CPrintInfo* pInfo);
+    // Print and Print Preview of the pane: the shown record's own page first
+    // (what the note is), then the page of its pictures; without a record
+    // the pictures alone.
+    unsigned GetPrintPageCount() const;
+    void PrintNumberedPage(IPrintPage* pPage, CPrintInfo* pInfo);
 
     // Told of the picture under the mouse (null when it leaves).
     void SetHoverHandler(std::function<void(CImage*)> handler) { m_onHover = std::move(handler); }

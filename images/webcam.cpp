@@ -51,7 +51,7 @@ long CWebcamCapture::EnumerateDevices(QWidget* window)
     if (m_bDevicesFound)
         return S_OK;
     if (BuildGraph(window) != S_OK)
-        return SetError(E_FAIL, QStringLiteral("Unable to get DirectShow interface!"));
+        return SetError(E_FAIL, QStringLiteral("Unable to reach the video capture devices!"));
     // Each enumeration replaces the list.
     m_Devices = m_pPlatform->VideoInputs();
     if (m_Devices.isEmpty())
@@ -95,17 +95,18 @@ long CWebcamCapture::StartPreview(const QString& devicePath)
     };
     if (!m_pPlatform->OpenCamera(devicePath))
         return failed(
-            QStringLiteral("Couldn't add the capture filter to the graph! If you have a working video "
+            QStringLiteral("Couldn't open the video capture device! If you have a working video "
                            "capture device, please make "
                            "sure that it is connected and is not being used by another application."));
     if (!m_pPlatform->AttachFrameGrabber())
-        return failed(QStringLiteral("Couldn't add the SampleGrabber filter to the graph!"));
+        return failed(QStringLiteral("Couldn't take the frames of the video capture device!"));
     const QSize host = m_hWnd ? m_hWnd->size() : QSize();
     if (!m_pPlatform->AttachPreview(m_hWnd, PreviewSize(host, m_pPlatform->FrameSize())))
         return failed(QStringLiteral("Couldn't initialize video window!"));
     if (!m_pPlatform->Run())
         return failed(QStringLiteral(
-            "Couldn't run the graph! The capture device may already be in use by another application."));
+            "Couldn't start the video capture! The capture device may already be in use by another "
+            "application."));
     m_bPreviewing = true;
     return S_OK;
 }
@@ -133,7 +134,7 @@ bool CWebcamCapture::TakeSnapshot(const QString& path)
     if (!m_bJpegEncoder) {
         m_bJpegEncoder = QImageWriter::supportedImageFormats().contains("jpeg");
         if (!m_bJpegEncoder) {
-            SetError(13, QStringLiteral("GdiPlus error: unable to get image/jpeg encoder!"));
+            SetError(13, QStringLiteral("Unable to find the JPEG picture writer!"));
             return false;
         }
     }
@@ -147,11 +148,10 @@ bool CWebcamCapture::TakeSnapshot(const QString& path)
     const qint64 rowBytes = qint64(frame.width) * frame.bytesPerPixel;
     if (frame.width <= 0 || frame.height <= 0 || (frame.bytesPerPixel != 3 && frame.bytesPerPixel != 4) ||
         frame.stride < rowBytes || qint64(frame.bytes.size()) < qint64(frame.stride) * frame.height)
-        return SetError(E_FAIL, QStringLiteral("GetCurrentBuffer failed!")), false;
+        return SetError(E_FAIL, QStringLiteral("The video capture device gave an unusable frame!")), false;
     QImage picture(frame.width, frame.height, QImage::Format_RGB888);
     if (picture.isNull())
-        return SetError(E_FAIL, QStringLiteral("No insufficient resources to allocate capture buffer!")),
-               false;
+        return SetError(E_FAIL, QStringLiteral("Not enough memory for the captured picture!")), false;
     for (int y = 0; y < frame.height; ++y) {
         // Bottom-up frames are turned over so the picture stands upright.
         const int sourceRow = frame.topDown ? y : frame.height - 1 - y;
@@ -168,7 +168,7 @@ bool CWebcamCapture::TakeSnapshot(const QString& path)
     QImageWriter writer(path, "jpeg");
     writer.setQuality(picturewrite::kJpegQuality);
     if (!writer.write(picture)) {
-        SetError(E_FAIL, QStringLiteral("GdiPlus error: unable to save bitmap!"));
+        SetError(E_FAIL, QStringLiteral("Unable to save the captured picture!"));
         return false;
     }
     return true;

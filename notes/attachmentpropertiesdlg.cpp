@@ -4,7 +4,9 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "notes/limitedtextedit.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/titlewidth.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@ CAttachmentPropertiesDlg::CAttachmentPropertiesDlg(QWidget* parent) : QDialog(pa
     m_pOk->setText(QStringLiteral("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+    AddHelp(this, buttons, HelpContext::AttachmentProperties);
     connect(m_pBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     for (QLineEdit* edit : {m_pDescription, m_pPath})
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
@@ -65,6 +68,7 @@ bool CAttachmentPropertiesDlg::OnInitDialog()
 {
     m_bInitialized = true;
     setWindowTitle(LoadString(m_nCaptionId));
+    KeepTitleWhole(this);
     if (m_pSet) {
         m_pDescription->setText(m_pSet->m_Description);
         m_pPath->setText(m_pSet->m_Path);

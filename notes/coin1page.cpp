@@ -97,6 +97,9 @@ void CCoin1Page::BuildControls()
     m_pCost->setPlaceholderText(QStringLiteral("Cost"));
     m_pValue = NewEdit(this);
     m_pValueTable = new QComboBox(this);
+    // The tables are listed after the page is first shown: the combo keeps
+    // growing to their names, never cutting one.
+    m_pValueTable->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pPrices = new QListWidget(this);
     m_pPicture = new CScanStatic(this);
     m_pPicture->setMinimumSize(180, 90);

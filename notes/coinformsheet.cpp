@@ -17,6 +17,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <iterator>
 
 using childrowstatements::ChildTable;
 
@@ -282,6 +283,19 @@ bool CCoinFormSheet::CommitOK()
 void CCoinFormSheet::DoHelp()
 {
     OpenHelp(m_bEdit ? HelpContext::NoteSheetEdit : HelpContext::NoteSheetAdd);
+}
+
+void CCoinFormSheet::DoPageHelp(int pageIndex)
+{
+    // In the order the sheet adds its pages.
+    static constexpr HelpContext kPageHelp[] = {
+        HelpContext::NoteSheetGeneral,  HelpContext::NoteSheetAdditionalInfo, HelpContext::NoteSheetPicture,
+        HelpContext::NoteSheetNotebook, HelpContext::NoteSheetAttachments,
+    };
+    if (pageIndex >= 0 && pageIndex < int(std::size(kPageHelp)))
+        OpenHelp(kPageHelp[pageIndex]);
+    else
+        DoHelp();
 }
 
 void CCoinFormSheet::reject()

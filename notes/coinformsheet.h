@@ -140,6 +140,7 @@ public:
     void done(int result) override;
     // The guide's page of adding or of editing a note.
     void DoHelp() override;
+    void DoPageHelp(int pageIndex) override;
 
 private:
     void SavePlacement();

@@ -6,6 +6,7 @@
 #include "notes/limitedtextedit.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/titlewidth.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ bool CNotebookItemPropsDlg::OnInitDialog()
 {
     m_bInitialized = true;
     setWindowTitle(LoadString(m_nCaptionId));
+    KeepTitleWhole(this);
     const bool editing = m_pSet != nullptr;
     if (editing) {
         DoDataExchange(false);

@@ -105,7 +105,7 @@ void CPropertiesDlg::Build()
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pOk = buttons->button(QDialogButtonBox::Ok);
-    m_pOk->setText(QStringLiteral("Ok"));
+    m_pOk->setText(QStringLiteral("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -58,7 +58,7 @@ CQueryDlg::CQueryDlg(savedqueries::IQueriesBranch* pBranch, QWidget* parent)
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Field"), this), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Operator"), this), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Value (mm/dd/yy for dates)"), this), 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Value (mm/dd/yyyy for dates)"), this), 0, 3);
     for (int i = 0; i < kRows; ++i) {
         Row row{SortedCombo(this), new QComboBox(this), new QLineEdit(this)};
         for (const querybuilder::QueryField& field : querybuilder::QueryFields())

@@ -4,6 +4,7 @@
 #include "data/guarded.h"
 #include "notes/dialogtexts.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/titlewidth.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ bool CReferenceDlg::StartRecord()
 bool CReferenceDlg::OnInitDialog()
 {
     setWindowTitle(LoadString(m_nCaptionId));
+    KeepTitleWhole(this);
     m_bStarted = StartRecord();
     if (!m_bStarted) {
         m_bRecordMissing = true;

@@ -242,3 +242,8 @@ void AfxFormatString2(QString& result, int id, const QString& arg1, const QStrin
     QString format;
     result = LoadString(format, id) ? AfxFormatStrings(format, {arg1, arg2}) : QString();
 }
+
+QString ItemCountText(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 Item") : QStringLiteral("%1 Items").arg(count);
+}

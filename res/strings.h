@@ -29,3 +29,7 @@ QString AfxFormatStrings(const QString& format, const QStringList& args);
 // (and %2). An unknown id gives an empty result.
 void AfxFormatString1(QString& result, int id, const QString& arg1);
 void AfxFormatString2(QString& result, int id, const QString& arg1, const QString& arg2);
+
+// A count of items as the status bar and the delete question show it:
+// "1 Item", "0 Items", "12 Items".
+QString ItemCountText(qint64 count);

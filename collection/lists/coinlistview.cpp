@@ -382,7 +382,7 @@ QMenu* CCoinListView::CreateContextMenu()
         pAction->setEnabled(false);
         return pAction;
     };
-    add(pMenu, cmd::ID_ADD_NOTES, "&Add Note(s)...\tCtrl +N", "document-new")->setEnabled(CanAddNotes());
+    add(pMenu, cmd::ID_ADD_NOTES, "&Add Note(s)...\tCtrl+N", "document-new")->setEnabled(CanAddNotes());
     add(pMenu, cmd::ID_PROPERTIES, "&Properties...\tAlt+Enter", "document-properties");
     add(pMenu, cmd::ID_DELETE, "&Delete\tDel", "edit-delete");
     pMenu->addSeparator();

@@ -14,6 +14,7 @@
 #include "data/services_db.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
+#include "res/strings.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -35,7 +36,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
     const QList<int> rows = GetSelectedRows();
     if (rows.isEmpty() || !m_pRecordSet)
         return false;
-    if (bAsk && !m_context.Session().ConfirmDelete(QString::number(rows.size()) + QStringLiteral(" Items")))
+    if (bAsk && !m_context.Session().ConfirmDelete(ItemCountText(rows.size())))
         return false;
 
     CWaitCursor wait;

@@ -859,7 +859,7 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
 
             // The list's own query in the clicked column's order.
             NotesQuery sorted = m_query;
-            sorted.SetOrderBy(node ? NotesOrderBy(*node, *mgr) : mgr->GetOrderByColumns(kKindCollection));
+            sorted.SetOrderBy(SortOrderBy(node, *mgr));
             const QString sql = sorted.ToSql();
             if (sql.isEmpty())
                 return false;
@@ -876,6 +876,11 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
             m_lCrntRecord = -1;
             m_lCrntSelRecord = -1;
         });
+}
+
+QString CMDListView::SortOrderBy(const CCoinCollObject* node, const CHeaderMgr& columns)
+{
+    return node ? NotesOrderBy(*node, columns) : columns.GetOrderByColumns(kKindCollection);
 }
 
 // ------------------------------------------------------------- framework

@@ -33,6 +33,7 @@ class CCoinCollObject;
 class CColumnInfo;
 class CDaoException;
 class CDocument;
+class CHeaderMgr;
 class CListPaintDelegate;
 class QAbstractItemDelegate;
 class QPainter;
@@ -195,6 +196,8 @@ public:
     // ---- virtual contract of the subclasses
     virtual int UpdateTotals() { return 1; }
     virtual bool SortByColumn(int column, bool bToggle, bool bReselect);
+    // The ORDER BY list of the list's sort column, as SortByColumn reopens it.
+    virtual QString SortOrderBy(const CCoinCollObject* node, const CHeaderMgr& columns);
     virtual bool RestoreSort();
     virtual QList<CColumnInfo*>* GetColumnArray();
     virtual void Export() {}

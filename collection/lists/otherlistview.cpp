@@ -25,6 +25,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
+#include "res/strings.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -243,6 +244,25 @@ bool COtherListView::ExportToFile(const QString& path)
 
 namespace {
 
+// The reference records' columns are shared by tables that name them
+// differently ([DealerName], [CustomerName] ...): the record set names the
+// column of a code in its table.
+QString RecordOrderBy(const CHeaderMgr& columns, qint32 kind, CDisplayRecord& set)
+{
+    qint32 index = -1;
+    const CColumnInfo* column = columns.GetSortColumn(kind, index);
+    if (!column)
+        return {};
+    const QString own = column->GetOrderByTerm();
+    if (!own.isEmpty())
+        return own;
+    const QString field = set.GetFieldName(column->GetCode());
+    if (field.isEmpty())
+        return {};
+    return jet::quoteName(field) +
+           (column->GetSortDirection() == CColumnInfo::SortDescending ? QStringLiteral(" DESC") : QString());
+}
+
 template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObject* pNode)
 {
     auto* pReference = dynamic_cast<CReferenceNode*>(pNode);
@@ -256,10 +276,10 @@ template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObjec
     NotesQuery query(QStringLiteral("*"), jet::quoteName(table));
     query.AddCondition(jet::quoteName(table) + QLatin1Char('.') +
                        jet::quoteName(QString::fromLatin1(info.keyColumn)) + QStringLiteral(" > 0"));
-    if (CHeaderMgr* pMgr = CCollectionModels::Of(list.Context()).Columns())
-        query.SetOrderBy(pMgr->GetOrderByColumns(COtherListView::HeaderKindOf(list.GetListMode())));
     auto pDisplay = std::make_unique<Set>(list.Context(), pDatabase);
     auto pSel = std::make_unique<Set>(list.Context(), pDatabase);
+    if (CHeaderMgr* pMgr = CCollectionModels::Of(list.Context()).Columns())
+        query.SetOrderBy(RecordOrderBy(*pMgr, COtherListView::HeaderKindOf(list.GetListMode()), *pDisplay));
     return ReportFailures(DaoReport::Own, false, [&] {
         query.Open(*pDisplay, dbOpenDynaset);
         pSel->ShareKeysetOnNextOpen(pDisplay.get());
@@ -383,6 +403,13 @@ bool COtherListView::SortByColumn(int column, bool bToggle, bool bReselect)
     return IsQueriesList() || CMDListView::SortByColumn(column, bToggle, bReselect);
 }
 
+QString COtherListView::SortOrderBy(const CCoinCollObject* node, const CHeaderMgr& columns)
+{
+    if (IsNotesMode(m_nListKind) || m_nListKind == kModeQueries || !m_pRecordSet)
+        return CMDListView::SortOrderBy(node, columns);
+    return RecordOrderBy(columns, HeaderKindOf(m_nListKind), *m_pRecordSet);
+}
+
 void COtherListView::MoveSelSetToRow(int row)
 {
     if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet))
@@ -408,7 +435,7 @@ bool COtherListView::DeleteSelected(bool bAsk)
     const QList<int> rows = GetSelectedRows();
     if (rows.isEmpty())
         return false;
-    if (bAsk && !m_context.Session().ConfirmDelete(QString::number(rows.size()) + QStringLiteral(" Items")))
+    if (bAsk && !m_context.Session().ConfirmDelete(ItemCountText(rows.size())))
         return false;
     CWaitCursor wait;
     const int left = CQueryDisplaySet::DeleteQueriesAt(rows);

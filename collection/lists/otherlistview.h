@@ -103,6 +103,8 @@ public:
     QString GetCellText(int row, int code) override;
     QImage GetCellImage(int row) override;
     bool SortByColumn(int column, bool bToggle, bool bReselect) override;
+    // A reference list sorts on its own table's column of the sort column.
+    QString SortOrderBy(const CCoinCollObject* node, const CHeaderMgr& columns) override;
     bool DeleteSelected(bool bAsk) override;
     // Printing walks the queries by position too (otherlistview_print.cpp).
     QString PrintCellText(int code, int size) override;

@@ -2,6 +2,7 @@
 
 #include "collection/model/collection.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/titlewidth.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ CCollectionnameDlg::~CCollectionnameDlg() = default;
 bool CCollectionnameDlg::OnInitDialog()
 {
     setWindowTitle(LoadString(m_nCaptionId));
+    KeepTitleWhole(this);
     setWindowIcon(QApplication::windowIcon());
     DoDataExchange(false);
     // A new collection needs a name before it can be made.

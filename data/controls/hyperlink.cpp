@@ -111,7 +111,7 @@ QString CHyperLink::ErrorMessage(int result)
         reason = QStringLiteral("There was not enough memory to complete the operation.");
         break;
     case 11:
-        reason = QStringLiteral("The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).");
+        reason = QStringLiteral("The file is not a program\nthis system can run.");
         break;
     case 26:
         reason = QStringLiteral("A sharing violation occurred. ");
@@ -120,21 +120,19 @@ QString CHyperLink::ErrorMessage(int result)
         reason = QStringLiteral("The filename association is\nincomplete or invalid.");
         break;
     case 28:
-        reason = QStringLiteral("The DDE transaction could not\nbe completed because the request timed out.");
+        reason = QStringLiteral("The desktop did not answer\nin time.");
         break;
     case 29:
-        reason = QStringLiteral("The DDE transaction failed.");
+        reason = QStringLiteral("The desktop's opener failed.");
         break;
     case 30:
-        reason =
-            QStringLiteral("The DDE transaction could not\nbe completed because other DDE transactions\nwere "
-                           "being processed.");
+        reason = QStringLiteral("The desktop's opener is busy\nwith other requests.");
         break;
     case 31:
         reason = QStringLiteral("There is no application associated\nwith the given filename extension.");
         break;
     case 32:
-        reason = QStringLiteral("The specified dynamic-link library was not found.");
+        reason = QStringLiteral("A library the desktop's opener\nneeds was not found.");
         break;
     default:
         reason = QStringLiteral("Unknown Error (%1) occurred.").arg(result);

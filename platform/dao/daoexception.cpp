@@ -43,14 +43,14 @@ const QHash<int, QString>& Messages()
                    "Cannot open database '|'. It may not be a database that your application recognizes, "
                    "or the file may be corrupt.")},
         {3051,
-         QStringLiteral("The Microsoft Jet database engine cannot open the file '|'. It is already opened "
-                        "exclusively by another user, or you need permission to view its data.")},
+         QStringLiteral("The database cannot open the file '|'. It is already opened exclusively by another "
+                        "program, or you need permission to view its data.")},
         {3061, QStringLiteral("Too few parameters. Expected |.")},
         {3065, QStringLiteral("Cannot execute a select query.")},
         {3075, QStringLiteral("Syntax error in query expression '|'.")},
         {3078, QStringLiteral(
-                   "The Microsoft Jet database engine cannot find the input table or query '|'. Make sure "
-                   "it exists and that its name is spelled correctly.")},
+                   "The collection file has no table or query '|'. Make sure it exists and that its name "
+                   "is spelled correctly.")},
         {3079, QStringLiteral("The specified field '|' could refer to more than one table listed in the FROM "
                               "clause of your SQL statement.")},
         {3085, QStringLiteral("Undefined function '|' in expression.")},

@@ -10,8 +10,19 @@
 namespace {
 
 constexpr HelpContext kContexts[] = {
-    HelpContext::NoteSheetAdd, HelpContext::NoteSheetEdit, HelpContext::QueryBuilder,  HelpContext::ListPrint,
-    HelpContext::TypesManager, HelpContext::ApplyValues,   HelpContext::MoveCopyNotes,
+    HelpContext::NoteSheetAdd,
+    HelpContext::NoteSheetEdit,
+    HelpContext::QueryBuilder,
+    HelpContext::ListPrint,
+    HelpContext::TypesManager,
+    HelpContext::ApplyValues,
+    HelpContext::MoveCopyNotes,
+    HelpContext::NoteSheetGeneral,
+    HelpContext::NoteSheetAdditionalInfo,
+    HelpContext::NoteSheetPicture,
+    HelpContext::NoteSheetNotebook,
+    HelpContext::NoteSheetAttachments,
+    HelpContext::AttachmentProperties,
 };
 
 HelpOpener& Opener()

@@ -23,6 +23,13 @@ enum class HelpContext : quint32 {
     TypesManager = 1006,
     ApplyValues = 0x80000000u | (343u << 16),
     MoveCopyNotes = 0x80000000u | (146u << 16),
+    // The note sheet's pages: F1 inside a page opens that page's section.
+    NoteSheetGeneral = 0x80000000u | (131u << 16),
+    NoteSheetAdditionalInfo = 0x80000000u | (130u << 16),
+    NoteSheetPicture = 0x80000000u | (361u << 16),
+    NoteSheetNotebook = 0x80000000u | (5014u << 16),
+    NoteSheetAttachments = 0x80000000u | (5015u << 16),
+    AttachmentProperties = 0x80000000u | (378u << 16),
 };
 
 // Every context above, for the shell's table and its tests.

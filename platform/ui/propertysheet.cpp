@@ -3,6 +3,7 @@
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QLayout>
@@ -44,7 +45,7 @@ COVPropertySheet::COVPropertySheet(const QString& caption, QWidget* parent, int 
         connect(apply, &QPushButton::clicked, this, [this] { DoApply(); });
     m_pHelpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     m_pHelpKey->setContext(Qt::WindowShortcut);
-    connect(m_pHelpKey, &QShortcut::activated, this, [this] { OnCommand(cmd::ID_HELP); });
+    connect(m_pHelpKey, &QShortcut::activated, this, [this] { OnHelpKey(); });
     connect(m_pTabs, &QTabWidget::currentChanged, this, &COVPropertySheet::OnTabChanged);
 }
 
@@ -197,6 +198,17 @@ bool COVPropertySheet::DoApply()
             page->OnOK();
     }
     return true;
+}
+
+void COVPropertySheet::OnHelpKey()
+{
+    // F1 answers where the focus is: a page's control asks for the page.
+    COVPropertyPage* page = GetActivePage();
+    QWidget* focus = QApplication::focusWidget();
+    if (page && focus && page->isAncestorOf(focus))
+        DoPageHelp(GetActiveIndex());
+    else
+        OnCommand(cmd::ID_HELP);
 }
 
 bool COVPropertySheet::OnCommand(int id)

@@ -91,6 +91,12 @@ public:
     virtual bool CommitOK() { return true; }
     // Help for the sheet (F1, the Help command); nothing in the base.
     virtual void DoHelp() {}
+    // F1 inside a page: that page's help; the sheet's help in the base.
+    virtual void DoPageHelp(int pageIndex)
+    {
+        Q_UNUSED(pageIndex);
+        DoHelp();
+    }
 
     // The sheet's commands: IDOK runs DoOK, ID_HELP runs DoHelp; false for
     // any other id.
@@ -102,6 +108,7 @@ protected:
 
 private:
     void OnTabChanged(int index);
+    void OnHelpKey();
 
     QTabWidget* m_pTabs = nullptr;
     QDialogButtonBox* m_pButtons = nullptr;

@@ -47,6 +47,8 @@ int OpenDesigner(QWidget* parent, const QString& projectPath, ProjectKind kind,
 // a closed job, kJobBadProject when the project cannot be opened.
 int DefineLayout(CReportJob& job, QWidget* parent, const QString& title, int type, const QString& path,
                  const DesignerOptions& options = DesignerOptions());
+// What the report commands tell when DefineLayout fails.
+inline constexpr const char* kDesignerFailedText = "The report designer could not open the project.";
 
 // Runs the modal designer window. Tests install a runner that works the
 // window and closes it; by default the window runs until it is closed.

@@ -14,7 +14,6 @@ enum class Command { CreateReport, EditReport, CreateLabels, EditLabels, CreateC
 
 void SetOptions(CReportJob& job, Command c)
 {
-    const QString ext = QStringLiteral("cmll29ex.llx");
     auto mail = [&job] {
         job.SetExportOption(QString(), QStringLiteral("Export.SendAsMailAvailable"), QStringLiteral("0"));
     };
@@ -29,7 +28,6 @@ void SetOptions(CReportJob& job, Command c)
         job.SetOption(9, 1);
         job.SetOption(99, 2);
         job.SetOption(22, 1);
-        job.SetTextOption(kTextExtensionFile, ext);
         break;
     case Command::EditReport:
         job.SetOption(100, 1);
@@ -38,7 +36,6 @@ void SetOptions(CReportJob& job, Command c)
         mail();
         job.SetOption(22, 1);
         job.SetTextOption(kTextDocumentTitle, QStringLiteral("Marrowdale Report"));
-        job.SetTextOption(kTextExtensionFile, ext);
         job.SetOption(9, 1);
         break;
     case Command::CreateLabels:
@@ -51,14 +48,12 @@ void SetOptions(CReportJob& job, Command c)
         job.SetOption(9, 1);
         job.SetTextOption(kTextDocumentTitle, title);
         job.SetTextOption(kTextLabelTitle, title);
-        job.SetTextOption(kTextExtensionFile, ext);
         break;
     }
     case Command::EditLabels:
     case Command::EditCards:
         job.SetOption(100, 1);
         job.SetOption(0, 1);
-        job.SetTextOption(kTextExtensionFile, ext);
         job.SetOption(9, 1);
         break;
     }
@@ -73,12 +68,7 @@ int Run(const DesignerCommandContext& ctx, Command c)
     CReportJob job;
     const int opened = job.OpenJob(c == Command::EditReport ? 1 : -1);
     if (opened == kJobCannotInit || opened == kJobLanguageFile) {
-        Prompts().MessageBox(
-            opened == kJobCannotInit
-                ? QStringLiteral("Job can't be initialized!")
-                : QStringLiteral("Language file not found!\nEnsure that *.lng files can be found in "
-                                 "your LuL DLL directory."),
-            QStringLiteral("Marrowdale"), MB_OK | MB_ICONERROR);
+        Prompts().MessageBox(OpenJobFailureText(opened), QStringLiteral("Marrowdale"), MB_OK | MB_ICONERROR);
         return opened;
     }
     SetOptions(job, c);
@@ -103,7 +93,7 @@ int Run(const DesignerCommandContext& ctx, Command c)
     const int r = DefineLayout(job, ctx.parent, QStringLiteral("Designer"), edit ? type : type | kTypeNewFlag,
                                path, options);
     if (r < 0)
-        Prompts().MessageBox(QStringLiteral("Error by calling LlDefineLayout"), QStringLiteral("Marrowdale"),
+        Prompts().MessageBox(QString::fromLatin1(kDesignerFailedText), QStringLiteral("Marrowdale"),
                              MB_OK | MB_ICONWARNING);
     job.CloseJob();
     return r;

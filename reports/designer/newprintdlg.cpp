@@ -380,12 +380,7 @@ int CNewPrintDlg::OpenJobAndBuild()
     m_job = std::make_unique<CReportJob>();
     const int opened = m_job->OpenJob(-1);
     if (opened == kJobCannotInit || opened == kJobLanguageFile) {
-        Prompts().MessageBox(
-            opened == kJobCannotInit
-                ? QStringLiteral("Job can't be initialized!")
-                : QStringLiteral("Language file not found!\nEnsure that *.lng files can be found in "
-                                 "your LuL DLL directory."),
-            QStringLiteral("Marrowdale"), MB_OK | MB_ICONERROR);
+        Prompts().MessageBox(OpenJobFailureText(opened), QStringLiteral("Marrowdale"), MB_OK | MB_ICONERROR);
         m_job.reset();
         return opened;
     }
@@ -565,7 +560,7 @@ void CNewPrintDlg::OnDesign()
     if (OpenJobAndBuild() < 0 || !AcceptLeftOutColumns())
         return;
     if (DefineLayout(*m_job, this, QStringLiteral("Designer"), kTypeList, m_projectPath) < 0)
-        Prompts().MessageBox(QStringLiteral("Error by calling LlDefineLayout"), QStringLiteral("Marrowdale"),
+        Prompts().MessageBox(QString::fromLatin1(kDesignerFailedText), QStringLiteral("Marrowdale"),
                              MB_OK | MB_ICONWARNING);
 }
 

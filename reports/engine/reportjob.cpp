@@ -83,6 +83,18 @@ void CReportJob::Cleanup()
     m_printing = false;
 }
 
+QString OpenJobFailureText(int answer)
+{
+    switch (answer) {
+    case kJobCannotInit:
+        return QStringLiteral("Job can't be initialized!");
+    case kJobLanguageFile:
+        return QStringLiteral("The report engine's texts were not found!");
+    default:
+        return QStringLiteral("The report engine could not start the job (%1).").arg(answer);
+    }
+}
+
 int CReportJob::OpenJob(int language)
 {
     Q_UNUSED(language);

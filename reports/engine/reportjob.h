@@ -108,6 +108,9 @@ using DialogRunner = std::function<int(QDialog&)>;
 DialogRunner SetDialogRunner(DialogRunner runner);
 int RunDialog(QDialog& dialog);
 
+// What the user is told when OpenJob does not answer a job number.
+QString OpenJobFailureText(int answer);
+
 class CReportJob
 {
 public:

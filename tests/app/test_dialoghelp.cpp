@@ -8,6 +8,7 @@
 #include "collection/lists/movecoinsdlg.h"
 #include "collection/model/collectionmodels.h"
 #include "data/weblinks.h"
+#include "notes/attachmentpropertiesdlg.h"
 #include "notes/coinformsheet.h"
 #include "notes/querybuilderdlg.h"
 #include "platform/ui/dialoghelp.h"
@@ -21,8 +22,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 namespace frametest {
 namespace {
@@ -63,6 +69,22 @@ const HelpCase kCases[] = {
      [] { return std::make_unique<CApplyValuesDlg>(nullptr); }},
     {"move or copy notes", HelpContext::MoveCopyNotes, "collections.html", "move-copy",
      [] { return std::make_unique<CMoveCoinsDlg>(theApp().Context()); }},
+    {"an attachment", HelpContext::AttachmentProperties, "note-sheet.html", "attachment",
+     [] {
+         auto dialog = std::make_unique<CAttachmentPropertiesDlg>(nullptr);
+         dialog->SetCaptionID(2);
+         dialog->OnInitDialog();
+         return dialog;
+     }},
+};
+
+// The note sheet's pages in their order, each with its section.
+const std::pair<HelpContext, const char*> kNoteSheetPages[] = {
+    {HelpContext::NoteSheetGeneral, "general"},
+    {HelpContext::NoteSheetAdditionalInfo, "additional-info"},
+    {HelpContext::NoteSheetPicture, "picture"},
+    {HelpContext::NoteSheetNotebook, "notebook"},
+    {HelpContext::NoteSheetAttachments, "attachments"},
 };
 
 class DialogHelpTest : public FrameTest
@@ -114,6 +136,41 @@ bool HasSection(const QString& html, const QString& anchor)
     return html.contains(QStringLiteral("id=\"%1\"").arg(anchor));
 }
 
+// The page and section a help address leads to. A section travels in a
+// small page of the program's cache that moves the browser on to it: a
+// desktop opener that drops an address's #fragment cannot lose it.
+QUrl Destination(const QUrl& opened)
+{
+    EXPECT_TRUE(opened.isLocalFile());
+    EXPECT_TRUE(opened.fragment().isEmpty()) << "a fragment is lost by xdg-open";
+    const QString path = opened.toLocalFile();
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!path.startsWith(cache))
+        return opened;
+    static const QRegularExpression refresh(
+        QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=([^\"]+)\">"));
+    const QRegularExpressionMatch m = refresh.match(ReadPage(path));
+    EXPECT_TRUE(m.hasMatch()) << path.toStdString();
+    QString target = m.captured(1);
+    target.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    const QUrl url(target, QUrl::StrictMode);
+    // The page also moves on by script and offers the link.
+    EXPECT_TRUE(ReadPage(path).contains(QStringLiteral("location.replace(\"%1\")").arg(target)));
+    return url;
+}
+
+void ExpectSection(const QUrl& opened, const QDir& guide, const QString& page, const QString& anchor)
+{
+    const QUrl url = Destination(opened);
+    ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+    const QFileInfo file(url.toLocalFile());
+    EXPECT_EQ(file.fileName(), page);
+    EXPECT_EQ(url.fragment(), anchor);
+    EXPECT_EQ(QDir::cleanPath(file.absolutePath()), QDir::cleanPath(guide.absolutePath()));
+    EXPECT_TRUE(file.isFile());
+    EXPECT_TRUE(HasSection(ReadPage(file.absoluteFilePath()), anchor));
+}
+
 } // namespace
 
 TEST_F(DialogHelpTest, HelpButtonAndF1OpenTheDialogsSectionOfTheGuide)
@@ -130,20 +187,59 @@ TEST_F(DialogHelpTest, HelpButtonAndF1OpenTheDialogsSectionOfTheGuide)
         opened.clear();
         QPushButton* help = HelpButton(*dialog);
         ASSERT_NE(help, nullptr);
-        help->click();
-        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog.get();
-        QTest::keyClick(focus, Qt::Key_F1);
+        QTest::mouseClick(help, Qt::LeftButton);
+        // F1 on the dialog's own buttons, outside any page.
+        help->setFocus();
+        QTest::keyClick(help, Qt::Key_F1);
         ASSERT_EQ(opened.size(), 2) << "one page for the button, one for F1";
-        for (const QUrl& url : opened) {
-            ASSERT_TRUE(url.isLocalFile());
-            const QFileInfo file(url.toLocalFile());
-            EXPECT_EQ(file.fileName(), QString::fromLatin1(c.page));
-            EXPECT_EQ(url.fragment(), QString::fromLatin1(c.anchor));
-            EXPECT_EQ(QDir::cleanPath(file.absolutePath()), QDir::cleanPath(guide.absolutePath()));
-            EXPECT_TRUE(file.isFile());
-            EXPECT_TRUE(HasSection(ReadPage(file.absoluteFilePath()), QString::fromLatin1(c.anchor)));
-        }
+        for (const QUrl& url : opened)
+            ExpectSection(url, guide, QString::fromLatin1(c.page), QString::fromLatin1(c.anchor));
         dialog->hide();
+    }
+}
+
+// F1 inside a page of the note sheet opens that page's section of the guide.
+TEST_F(DialogHelpTest, F1OnAPageOfTheNoteSheetOpensThatPagesSection)
+{
+    const QDir guide(helpguide::GuideFolder());
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "editing" : "adding");
+        std::unique_ptr<QDialog> dialog = NoteSheet(edit);
+        ASSERT_NE(dialog, nullptr);
+        auto* sheet = static_cast<CCoinFormSheet*>(dialog.get());
+        sheet->show();
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        QTabBar* tabs = sheet->GetTabWidget()->tabBar();
+        ASSERT_EQ(tabs->count(), int(std::size(kNoteSheetPages)));
+        for (int index = 0; index < tabs->count(); ++index) {
+            const QString anchor = QString::fromLatin1(kNoteSheetPages[index].second);
+            SCOPED_TRACE(anchor.toStdString());
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+            ASSERT_EQ(sheet->GetActiveIndex(), index);
+            QWidget* page = sheet->GetTabWidget()->widget(index);
+            QWidget* control = nullptr;
+            for (QWidget* child : page->findChildren<QWidget*>()) {
+                if (child->isVisible() && child->focusPolicy() != Qt::NoFocus && child->isEnabled()) {
+                    control = child;
+                    break;
+                }
+            }
+            ASSERT_NE(control, nullptr);
+            control->setFocus();
+            ASSERT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+            opened.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            ASSERT_EQ(opened.size(), 1);
+            ExpectSection(opened.first(), guide, QStringLiteral("note-sheet.html"), anchor);
+        }
+        // The sheet's Help button keeps opening adding or editing.
+        opened.clear();
+        QTest::mouseClick(HelpButton(*sheet), Qt::LeftButton);
+        ASSERT_EQ(opened.size(), 1);
+        ExpectSection(opened.first(), guide, QStringLiteral("note-sheet.html"),
+                      edit ? QStringLiteral("editing") : QStringLiteral("adding"));
+        sheet->hide();
     }
 }
 
@@ -153,6 +249,8 @@ TEST_F(DialogHelpTest, EveryContextHasASectionOfTheGuideAndADialogAbove)
     QSet<quint32> covered;
     for (const HelpCase& c : kCases)
         covered.insert(quint32(c.context));
+    for (const auto& [context, anchor] : kNoteSheetPages)
+        covered.insert(quint32(context));
     for (const HelpContext* it = HelpContextsBegin(); it != HelpContextsEnd(); ++it) {
         const QString page = helpguide::ContextPage(*it);
         SCOPED_TRACE(page.toStdString());

@@ -210,5 +210,31 @@ TEST_F(FrameTest, HidingAndShowingTheDetailsRowRestoresTheSavedHeights)
     EXPECT_EQ(outer->GetRowBarSize(), 1);
 }
 
+// The desktop maximizes a window right after showing it at its normal size,
+// once the rows were restored: the list keeps its height at every start
+// instead of growing with the window each time.
+TEST_F(FrameTest, AWindowMaximizedAtEachStartKeepsTheUpperRow)
+{
+    Settings::WriteProfileInt(kKey, QStringLiteral("Row0Y"), 366);
+    Settings::WriteProfileInt(kKey, QStringLiteral("DetailSplitterY"), 200);
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        frame.reset();
+        doc.reset();
+        ASSERT_NO_FATAL_FAILURE(MakeFrame());
+        QApplication::processEvents();
+        CSplitter* outer = frame->GetOuterSplitter();
+        ASSERT_EQ(outer->GetRowSize(0), 366);
+        const int before = ClientHeight();
+        frame->resize(frame->width() + 200, frame->height() + 220);
+        QApplication::processEvents();
+        ASSERT_GT(ClientHeight(), before);
+        EXPECT_EQ(outer->GetRowSize(0), 366);
+        EXPECT_EQ(outer->GetRowSize(1), ClientHeight() - 366 - outer->handleWidth());
+        frame->close();
+        EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("Row0Y")), 366);
+    }
+}
+
 } // namespace
 } // namespace frametest

@@ -22,7 +22,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -125,6 +128,80 @@ TEST_F(ReferenceCommands, AddCommandsOpenTheirListsDialog)
     EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_SHOW_TOTALS));
 }
 
+// The Actions menu as a person opens it from the keyboard: Alt+A, then D,
+// the letter underlined in "Add Dealer...".
+TEST_F(ReferenceCommands, AltAThenDAddsADealer)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    frame->UpdateCommandUI();
+    QString opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            if (dynamic_cast<CDealerDlg*>(modal))
+                opened = QStringLiteral("dealer");
+            modal->close();
+        }
+    });
+    closer.start(20);
+    QTest::keyClick(frame.get(), Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr) << "Alt+A opens the Actions menu";
+    EXPECT_EQ(popup->title(), QStringLiteral("&Actions"));
+    QTest::keyClick(popup, Qt::Key_D);
+    QApplication::processEvents();
+    closer.stop();
+    if (QWidget* still = QApplication::activePopupWidget())
+        still->close();
+    EXPECT_EQ(opened, QStringLiteral("dealer"));
+}
+
+// In every menu each underlined letter belongs to one entry, so the letter
+// runs it at once instead of only moving between entries.
+TEST_F(ReferenceCommands, EveryMenuGivesEachAccessKeyToOneEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    const auto keyOf = [](const QString& text) {
+        const QString label = text.section(u'\t', 0, 0);
+        for (qsizetype i = 0; i + 1 < label.size(); ++i) {
+            if (label.at(i) == u'&') {
+                if (label.at(i + 1) != u'&')
+                    return label.at(i + 1).toLower();
+                ++i;
+            }
+        }
+        return QChar();
+    };
+    const std::function<void(QMenu*)> check = [&](QMenu* menu) {
+        QHash<QChar, QString> owners;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QChar key = keyOf(action->text());
+            if (!key.isNull()) {
+                EXPECT_FALSE(owners.contains(key))
+                    << qPrintable(menu->title()) << ": '" << qPrintable(QString(key)) << "' of "
+                    << qPrintable(owners.value(key)) << " and " << qPrintable(action->text());
+                owners.insert(key, action->text());
+            }
+            if (action->menu())
+                check(action->menu());
+        }
+    };
+    QHash<QChar, QString> titles;
+    for (QAction* top : frame->menuBar()->actions()) {
+        const QChar key = keyOf(top->text());
+        EXPECT_FALSE(key.isNull() || titles.contains(key)) << qPrintable(top->text());
+        titles.insert(key, top->text());
+        if (top->menu())
+            check(top->menu());
+    }
+}
+
 TEST_F(ReferenceCommands, ShowTotalsShowsTheActiveListsTotals)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
@@ -155,7 +232,15 @@ TEST_F(ReferenceCommands, PropertiesOfSeveralNotesOpensTheBulkDialog)
     list->SelectRow(1);
     ASSERT_EQ(list->GetSelectedCount(), 2);
     EXPECT_TRUE(frame->IsCommandEnabled(cmd::ID_PROPERTIES));
-    EXPECT_TRUE(RunAndCancel(*frame, cmd::ID_PROPERTIES, Is<CPropertiesDlg>()));
+    QString ok;
+    EXPECT_TRUE(RunAndCancel(*frame, cmd::ID_PROPERTIES, [&ok](QWidget* w) {
+        auto* dialog = dynamic_cast<CPropertiesDlg*>(w);
+        if (dialog)
+            ok = dialog->GetOkButton()->text();
+        return dialog != nullptr;
+    }));
+    // Spelled as every other dialog's OK.
+    EXPECT_EQ(ok, QStringLiteral("OK"));
 }
 
 TEST_F(ReferenceCommands, BarCodeLookupShowsAFoundNoteInTheListAndTheSheet)

@@ -68,6 +68,33 @@ TEST(Splitter, RowsTakeTheirIdealSizeAndTheLastTheRest)
     EXPECT_EQ(splitter.GetRowSize(7), 0);
 }
 
+// Once laid out, a taller or shorter splitter changes only its last shown
+// row: the rows above keep what they were given or dragged to.
+TEST(Splitter, AResizeGoesToTheLastShownRow)
+{
+    CSplitter splitter(Qt::Vertical);
+    splitter.addWidget(new QLabel);
+    splitter.addWidget(new QLabel);
+    splitter.resize(300, 405);
+    splitter.show();
+    QApplication::processEvents();
+    splitter.SetRowInfo(0, 150, 10);
+    splitter.SetRowInfo(1, 40, 10);
+    splitter.RecalcLayout();
+    ASSERT_EQ(splitter.GetRowSize(0), 150);
+    for (const int height : {705, 605, 305, 900}) {
+        splitter.resize(300, height);
+        QApplication::processEvents();
+        EXPECT_EQ(splitter.GetRowSize(0), 150) << height;
+        EXPECT_EQ(splitter.GetRowSize(1), height - 5 - 150) << height;
+    }
+    // A row dragged by the user is kept the same way.
+    splitter.setSizes({220, 900 - 5 - 220});
+    splitter.resize(300, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(splitter.GetRowSize(0), 220);
+}
+
 TEST(Splitter, ReplaceViewKeepsAViewOfTheSameClassUnlessForced)
 {
     CSplitter splitter(Qt::Vertical);

@@ -73,8 +73,8 @@ TEST_F(FrameTest, MenusCarryEveryCommandWithAStatusTip)
         EXPECT_FALSE(action->statusTip().isEmpty()) << qPrintable(path);
     }
     for (const char* path :
-         {"&Actions/&Database/&Compact Database", "&Actions/&Database/&Repair Database",
-          "&Actions/Search the Collectibles &Marketplace...", "&Reporting/Output File Cards Using...",
+         {"&Actions/Data&base/&Compact Database", "&Actions/Data&base/&Repair Database",
+          "&Actions/Search the Collectibles Mar&ketplace...", "&Reporting/Output File Cards Using...",
           "&Reporting/Notes Owned Grouped by Series"})
         EXPECT_TRUE(paths.contains(QString::fromUtf8(path))) << path;
     // On the menu and greyed: nothing in this fixture runs the marketplace search.

@@ -15,9 +15,11 @@
 #include "tests/collection/trees/test_viewby_fixture.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -238,6 +240,47 @@ TEST_F(ViewByListTest, EveryColumnOfAReferenceListShowsItsField)
         }
         for (const QString& text : c.texts)
             EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    }
+}
+
+// A reference list stands in the order its header shows: by name at first,
+// and a click on the Name header turns it round.
+TEST_F(ViewByListTest, AReferenceListIsSortedAsItsHeaderShows)
+{
+    Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (5003, 'Mid')"));
+    Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (5004, 'Able')"));
+    Exec(QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName]) VALUES (7002, 'Attic')"));
+    Exec(QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName]) VALUES (7003, 'Zinc Box')"));
+    const struct
+    {
+        COtherFolderTree::Branch branch;
+        QList<qint32> byName;
+    } cases[] = {
+        {COtherFolderTree::kDealers, {5004, kDealerAnn, 5003, kDealerZed}},
+        {COtherFolderTree::kLocations, {7002, kLocationSafe, 7003}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.branch));
+        ASSERT_NO_FATAL_FAILURE(Select(c.branch));
+        QHeaderView* header = list->horizontalHeader();
+        const int name = header->logicalIndexAt(header->sectionViewportPosition(0) + 2);
+        ASSERT_GE(name, 0);
+        ASSERT_EQ(list->model()->headerData(name, Qt::Horizontal).toString(), QStringLiteral("Name"));
+        const bool descending = header->isSortIndicatorShown() && header->sortIndicatorSection() == name &&
+                                header->sortIndicatorOrder() == Qt::DescendingOrder;
+        QList<qint32> expected = c.byName;
+        if (descending)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(ListedIds(), expected);
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(name) + 5, header->height() / 2));
+        ASSERT_TRUE(header->isSortIndicatorShown());
+        ASSERT_EQ(header->sortIndicatorSection(), name);
+        expected = c.byName;
+        if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(ListedIds(), expected);
     }
 }
 

@@ -16,6 +16,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace catalogtest;
@@ -179,4 +182,29 @@ TEST_F(ManagerTest, RemoveAsksAndTheRemovedTypeIsNoLongerEdited)
     EXPECT_EQ(
         Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [Description] = 'edited, then removed'")),
         0);
+}
+
+// A type just written by leaving its Type Info page stands selected in the
+// tree, and Remove removes it at once.
+TEST_F(ManagerTest, ATypeJustSavedCanBeRemoved)
+{
+    CAddTypePage* page = manager->GetInfoPage();
+    QTest::keyClicks(page->GetCountryCombo()->lineEdit(), QStringLiteral("Peru"));
+    QTest::keyClicks(page->GetDenominationCombo()->lineEdit(), QStringLiteral("10 Soles"));
+    QTest::keyClicks(page->GetNameEdit(), QStringLiteral("Bank Note"));
+    ASSERT_TRUE(manager->IsTypeComplete());
+    QTabBar* tabs = manager->GetSheet()->GetTabWidget()->tabBar();
+    const int notes = manager->GetSheet()->GetPageIndex(manager->GetVarietiesPage());
+    ASSERT_GE(notes, 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(notes).center());
+    ASSERT_EQ(TypeCount(), 4);
+    ASSERT_TRUE(manager->HasCurrentType());
+
+    QPushButton* remove = manager->GetRemoveButton();
+    EXPECT_TRUE(remove->isEnabled());
+    prompts.AnswerMessage(IDYES);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(TypeCount(), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [Country] = 'Peru'")), 0);
+    manager->OnCancel();
 }

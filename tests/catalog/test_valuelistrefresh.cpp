@@ -49,7 +49,7 @@ TEST_F(ValueListRefresh, ATypedPriceShowsInItsCellAtOnce)
     };
     const Case cases[] = {
         {0, kVF, "12.5", "12.50"}, {last, kVF, "3", "3.00"}, {1, kUNC, "8.25", "8.25"},
-        {1, kUNC, "", "----"},     {0, kVF, "abc", "12.50"}, {0, kVF, "0.75", ".75"},
+        {1, kUNC, "", "----"},     {0, kVF, "abc", "12.50"}, {0, kVF, "0.75", "0.75"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << " " << c.code << " '" << c.typed << "'");

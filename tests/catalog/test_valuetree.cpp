@@ -393,8 +393,9 @@ TEST_F(ValueList, EditorMovesThroughTheCells)
         int toRow, toColumn;
     };
     const Case cases[] = {
-        {1, 4, WM_CELLEDIT_NEXT, 1, 5}, {1, last, WM_CELLEDIT_NEXT, 2, 0}, {1, 6, WM_CELLEDIT_END, 1, 3},
-        {1, 6, WM_CELLEDIT_HOME, 1, 0}, {1, 6, WM_CELLEDIT_ENTER, 2, 0},   {1, 6, WM_CELLEDIT_UP, 0, 6},
+        // Tab past the last price, Home and Enter stay on the prices.
+        {1, 4, WM_CELLEDIT_NEXT, 1, 5}, {1, last, WM_CELLEDIT_NEXT, 2, 3}, {1, 6, WM_CELLEDIT_END, 1, 3},
+        {1, 6, WM_CELLEDIT_HOME, 1, 3}, {1, 6, WM_CELLEDIT_ENTER, 2, 6},   {1, 6, WM_CELLEDIT_UP, 0, 6},
         {1, 6, WM_CELLEDIT_DOWN, 2, 6}, {1, 6, WM_CELLEDIT_PREV, 1, 5},
     };
     for (const Case& c : cases) {
@@ -434,6 +435,35 @@ TEST_F(ValueList, AnEditWritesTheRowItShows)
     const QString before = list->GetCellEditText(0, 1);
     list->SetCellEditText(0, 1, QStringLiteral("5"));
     EXPECT_EQ(list->GetCellEditText(0, 1), before);
+}
+
+// Prices typed down a column: Enter stores the price and opens the editor
+// on the same grade of the next variety, never on its picture.
+TEST_F(ValueList, EnterInAPriceCellGoesToTheSamePriceOfTheNextRow)
+{
+    theApp().SetShowThumbnails(true);
+    Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
+    const int vf = ColumnOfCode(47);
+    ASSERT_GE(vf, 3);
+    ASSERT_GE(list->GetItemCount(), 3);
+    list->show();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+    ASSERT_NE(list->EditCell(0, vf), nullptr);
+    for (int row = 0; row < 2; ++row) {
+        CInPlaceEdit* editor = list->GetEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("%1.25").arg(row + 4));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(list->GetCellEditText(row, vf), QStringLiteral("%1.25").arg(row + 4));
+        EXPECT_EQ(list->GetEditRow(), row + 1);
+        EXPECT_EQ(list->GetEditColumn(), vf);
+        EXPECT_TRUE(list->IsCellEditable(row + 1, list->GetEditColumn()));
+    }
 }
 
 TEST_F(ValueList, FillCopiesTheRowAbove)

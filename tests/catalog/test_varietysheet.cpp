@@ -9,7 +9,10 @@
 #include "catalog/yearslistctrl.h"
 #include "tests/catalog/catalog_fixture.h"
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace catalogtest;
 
@@ -82,6 +85,35 @@ TEST_F(VarietySheetTest, ApplyStoresAndStartsTheNextVarietyWithTheSameEntries)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Varieties] WHERE [TypeID] = 101")), 4);
     // Its id was burnt: the next variety gets a higher one.
     EXPECT_GT(theApp().NextVarietyID(), second + 1);
+}
+
+// Whatever entry the user types first, Apply becomes available: a variety
+// may have no FR number at all.
+TEST_F(VarietySheetTest, TypingIntoAnyEntryMakesApplyAvailable)
+{
+    const char* const columns[] = {"[Date]",   "[Variety]", "[Series]", "[KLNum]", "[PickNum]",
+                                   "[CatNum]", "[City]",    "[Seal]",   "[Color]", "[FRNum]"};
+    for (const char* column : columns) {
+        SCOPED_TRACE(column);
+        CVarietySheet sheet(Hooks(), true, QStringLiteral("New Variety"));
+        ASSERT_TRUE(sheet.OpenForNew(kIvoryType));
+        sheet.show();
+        QPushButton* apply = sheet.GetButtonBox()->button(QDialogButtonBox::Apply);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_FALSE(apply->isEnabled()) << "nothing typed yet";
+        QLineEdit* edit = sheet.GetInfoPage()->GetEdit(QString::fromLatin1(column));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("P12"));
+        EXPECT_TRUE(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        EXPECT_EQ(
+            Text(QStringLiteral("SELECT %1 FROM [Varieties] WHERE [TypeID] = %2 ORDER BY [VarietyID] DESC")
+                     .arg(QString::fromLatin1(column))
+                     .arg(kIvoryType)),
+            QStringLiteral("P12"));
+        sheet.reject();
+    }
 }
 
 TEST_F(VarietySheetTest, CancelOfANewVarietyLeavesNoAttachments)

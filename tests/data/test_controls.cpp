@@ -7,6 +7,7 @@
 #include "data/weblinks.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/foreigntexts.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -95,6 +96,16 @@ TEST(HyperLink, ErrorMessagesNameTheResult)
         EXPECT_EQ(CHyperLink::ErrorMessage(c.result),
                   QStringLiteral("Unable to open hyperlink:\n\n") + QString::fromLatin1(c.text))
             << c.result;
+}
+
+// The reasons speak of this system's desktop, not of another platform's
+// program files and messages.
+TEST(HyperLink, NoReasonNamesAnotherPlatform)
+{
+    for (int result = 0; result <= 40; ++result) {
+        const QString text = CHyperLink::ErrorMessage(result);
+        EXPECT_EQ(testsupport::ForeignPlatformIn(text), QString()) << result << ": " << text.toStdString();
+    }
 }
 
 TEST(CoolButton, FaceIsTheButtonFaceShadedAsTheTableSays)

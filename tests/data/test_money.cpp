@@ -44,23 +44,23 @@ TEST_F(MoneyText, RoundsToCentsAsTheDoubleLies)
         const char* shown;
     } cases[] = {
         // Halves the double holds exactly go away from zero, both signs.
-        {1250, "$.13"},
-        {-1250, "-$.13"},
-        {3750, "$.38"},
-        {-3750, "-$.38"},
+        {1250, "$0.13"},
+        {-1250, "-$0.13"},
+        {3750, "$0.38"},
+        {-3750, "-$0.38"},
         {12345, "$1.23"},
         {-12345, "-$1.23"},
         // Halves the double cannot hold land where their binary value lies.
-        {50, "$.01"},
-        {-50, "-$.01"},
+        {50, "$0.01"},
+        {-50, "-$0.01"},
         {10050, "$1.00"},
         {-10050, "-$1.00"},
         {26750, "$2.67"},
         {-26750, "-$2.67"},
         {1234567891, "$123,456.79"},
         // A loss that rounds to nothing shows no sign.
-        {-49, "$.00"},
-        {0, "$.00"},
+        {-49, "$0.00"},
+        {0, "$0.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Money(Units(c.units)).Text(Money::NullAsDashes), QString::fromUtf8(c.shown)) << c.units;
@@ -80,8 +80,8 @@ TEST_F(MoneyText, ZeroStylesAndTheSymbol)
         {"null, dashes", Null(), Money::NullAsDashes, true, "----"},
         {"null, zero", Null(), Money::NullAsZero, true, "0.00"},
         {"zero, empty", Units(0), Money::ZeroAsEmpty, true, ""},
-        {"zero, dashes", Units(0), Money::NullAsDashes, true, "$.00"},
-        {"zero, zero", Units(0), Money::NullAsZero, true, "$.00"},
+        {"zero, dashes", Units(0), Money::NullAsDashes, true, "$0.00"},
+        {"zero, zero", Units(0), Money::NullAsZero, true, "$0.00"},
         {"no symbol", Units(-12345000), Money::ZeroAsEmpty, false, "-1,234.50"},
     };
     for (const auto& c : cases)
@@ -99,10 +99,10 @@ TEST_F(MoneyText, ConversionMultipliesBeforeRounding)
         double factor;
         const char* shown;
     } cases[] = {
-        {100000, 0.75, "$7.50"},      {2500, 0.5, "$.13"},   // 0.125: away from zero
-        {-2500, 0.5, "-$.13"},                               // both signs
-        {7500, 0.5, "$.38"},                                 // 0.375
-        {12345000, 2.0, "$2,469.00"}, {100000, 0.0, "$.00"}, // converted to nothing, still shown
+        {100000, 0.75, "$7.50"},      {2500, 0.5, "$0.13"},   // 0.125: away from zero
+        {-2500, 0.5, "-$0.13"},                               // both signs
+        {7500, 0.5, "$0.38"},                                 // 0.375
+        {12345000, 2.0, "$2,469.00"}, {100000, 0.0, "$0.00"}, // converted to nothing, still shown
         {100000, 1.0, "$10.00"},
     };
     for (const auto& c : cases)

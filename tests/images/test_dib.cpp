@@ -141,7 +141,7 @@ TEST(CDibFiles, RefusesBadFilesWithTheirCodeAndMessage)
     const QList<Case> cases = {
         {"short file header", file.left(10), -2, "Error reading header"},
         {"not BM", notBm, -3, "Invalid bitmap file"},
-        {"core header", BuildBmp(core), -4, "Is not a Windows 3.x or Windows NT BMP (OS/2 BMP?)"},
+        {"core header", BuildBmp(core), -4, "Is not a BMP with a 40-byte information header (OS/2 BMP?)"},
         {"run-length encoded", BuildBmp(rle), -5, "Compressed bitmaps not supported"},
         {"pixels cut short", file.left(file.size() - 3), -3, "Invalid bitmap file"},
         {"huge size, few bytes", BuildBmp(huge), -3, "Invalid bitmap file"},

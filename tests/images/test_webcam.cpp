@@ -138,13 +138,13 @@ TEST(Webcam, EachFailingStepHasItsText)
         const char* text;
     };
     const Case cases[] = {
-        {"session", "Unable to get DirectShow interface!"},
-        {"open",
-         "Couldn't add the capture filter to the graph! If you have a working video capture device, please "
-         "make sure that it is connected and is not being used by another application."},
-        {"grabber", "Couldn't add the SampleGrabber filter to the graph!"},
+        {"session", "Unable to reach the video capture devices!"},
+        {"open", "Couldn't open the video capture device! If you have a working video capture device, please "
+                 "make sure that it is connected and is not being used by another application."},
+        {"grabber", "Couldn't take the frames of the video capture device!"},
         {"preview", "Couldn't initialize video window!"},
-        {"run", "Couldn't run the graph! The capture device may already be in use by another application."},
+        {"run", "Couldn't start the video capture! The capture device may already be in use by another "
+                "application."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -196,12 +196,13 @@ TEST(Webcam, SnapshotChecksTheFrameBeforeCopying)
         ASSERT_EQ(c.capture->StartPreview(QStringLiteral("/dev/video0")), CWebcamCapture::S_OK);
         c.camera->frame = frame;
         EXPECT_FALSE(c.capture->TakeSnapshot(dir.filePath(QStringLiteral("x.jpg"))));
-        EXPECT_EQ(c.capture->GetDeviceName(), QStringLiteral("GetCurrentBuffer failed!"));
+        EXPECT_EQ(c.capture->GetDeviceName(),
+                  QStringLiteral("The video capture device gave an unusable frame!"));
     }
     Capture c = MakeCapture(kTwoCameras);
     ASSERT_EQ(c.capture->StartPreview(QStringLiteral("/dev/video0")), CWebcamCapture::S_OK);
     EXPECT_FALSE(c.capture->TakeSnapshot(dir.filePath(QStringLiteral("no/such/folder/x.jpg"))));
-    EXPECT_EQ(c.capture->GetDeviceName(), QStringLiteral("GdiPlus error: unable to save bitmap!"));
+    EXPECT_EQ(c.capture->GetDeviceName(), QStringLiteral("Unable to save the captured picture!"));
 }
 
 TEST(Webcam, RealPlatformWithoutCameraSaysSo)

@@ -76,7 +76,7 @@ TEST_F(ListPages, NotebookRowsOfANewNoteAreToldToTheSheetWithTheirTotal)
     auto* page = ShowPage<CItemNotebookPage>();
     EXPECT_EQ(page->GetList()->GetItemCount(), 0);
     // The zero amount in the user's money format (no leading zero).
-    EXPECT_EQ(page->GetTotalText()->text(), QStringLiteral("$.00"));
+    EXPECT_EQ(page->GetTotalText()->text(), QStringLiteral("$0.00"));
     AddEntry(*page, QStringLiteral("bought"), QStringLiteral("12.50"));
     AddEntry(*page, QStringLiteral("shipping"), QStringLiteral("$2.25"));
     ASSERT_EQ(page->GetList()->GetItemCount(), 2);

@@ -10,8 +10,11 @@
 #include "notes/coin2page.h"
 #include "tests/notes/notesheetfixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMap>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 using namespace notesheettest;
 
@@ -180,6 +183,31 @@ TEST_F(NoteSheetValues, TheValueTableChosenInThePageGivesThePrices)
     pSheet->DoOK();
     Flush();
     EXPECT_EQ(Cents("[Current Value]", LastNote()), 12000);
+}
+
+// A value table's long name shows whole in the page's combo.
+TEST_F(NoteSheetValues, TheValueTableComboShowsALongNameWhole)
+{
+    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~2")));
+    const QString name = QStringLiteral("Sample values (not market data)");
+    const char* rows[] = {"INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2, "
+                          "'Sample values (not market data)', 'MDVal~2')"};
+    ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+    ASSERT_TRUE(CValuesMgr::Get()->Load());
+    CCoinFormSheet* pSheet = OpenAdd();
+    ASSERT_NE(pSheet, nullptr);
+    pSheet->show();
+    QApplication::processEvents();
+    QComboBox* tables = General(pSheet)->GetValueTableCombo();
+    tables->setCurrentIndex(tables->findText(name));
+    ASSERT_EQ(tables->currentText(), name);
+    QApplication::processEvents();
+    QStyleOptionComboBox option;
+    option.initFrom(tables);
+    const QRect text =
+        tables->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, tables);
+    EXPECT_GE(text.width(), tables->fontMetrics().horizontalAdvance(name))
+        << "the combo is " << tables->width() << " wide";
 }
 
 TEST_F(NoteSheetValues, ABarCodeLongerThanItsFieldKeepsWhatTheFieldHolds)

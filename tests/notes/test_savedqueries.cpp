@@ -15,10 +15,12 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -234,6 +236,27 @@ TEST_F(SavedQueries, CreateStaysOffUntilTheRowsGiveAQuery)
     EXPECT_TRUE(dlg.GetCreateButton()->isEnabled());
     CheckOnly(dlg, {});
     EXPECT_FALSE(dlg.GetCreateButton()->isEnabled());
+}
+
+// The heading over the values names the form a date row takes: four
+// digits of year, as its mask and the guide have it.
+TEST_F(SavedQueries, TheValueHeadingNamesTheDateFormTheRowsTake)
+{
+    CQueryDlg dlg;
+    QString heading;
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        if (label->text().startsWith(QStringLiteral("Value")))
+            heading = label->text();
+    }
+    EXPECT_EQ(heading, QStringLiteral("Value (mm/dd/yyyy for dates)"));
+    SetRow(dlg, 0, "Date Sold", "= (Equals)", "");
+    QLineEdit* value = dlg.GetValueEdit(0);
+    value->setFocus();
+    value->setCursorPosition(0);
+    QTest::keyClicks(value, QStringLiteral("03152021"));
+    EXPECT_EQ(value->text(), QStringLiteral("03/15/2021"));
+    dlg.GetNameEdit()->setText(QStringLiteral("q"));
+    EXPECT_TRUE(dlg.GetCreateButton()->isEnabled());
 }
 
 TEST_F(SavedQueries, DuplicateNameKeepsTheDialogOpen)

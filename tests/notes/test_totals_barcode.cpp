@@ -52,9 +52,9 @@ TEST_F(Totals, SelectedAndAllRowsOfTheList)
         const char* selected;
     } kCases[] = {
         {"first two", {0, 1}, "5|$10.50|$8.95|$7.00"},
-        {"none", {}, "0|$.00|$.00|$.00"},
+        {"none", {}, "0|$0.00|$0.00|$0.00"},
         {"every row", {0, 1, 2}, "6|$10.50|$8.95|$7.00"},
-        {"last two", {1, 2}, "3|$.00|$2.20|$7.00"},
+        {"last two", {1, 2}, "3|$0.00|$2.20|$7.00"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);

@@ -181,7 +181,7 @@ TEST_F(ListPrintViewTest, TenRowsAndTotalsMakeTwoPages)
     EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("Total Cost\\s+\\$20\\.00"))));
     EXPECT_TRUE(second.contains(QRegularExpression(
         QStringLiteral("Total Value\\s+\\$%1\\.00").arg(QLocale().toString(quantity * 3)))));
-    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("Total Sales\\s+\\$\\.00"))));
+    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("Total Sales\\s+\\$0\\.00"))));
     EXPECT_TRUE(Serials(m_path).size() == 10);
 }
 

@@ -4,11 +4,14 @@
 
 #include "images/dibview.h"
 #include "platform/ui/scriptedprompts.h"
+#include "reports/appprinter.h"
 #include "reports/page.h"
+#include "reports/printengine.h"
 #include "test_print_support.h"
 #include "tests/images/fakerecord.h"
 
 #include <QImage>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -30,7 +33,13 @@ public:
         // A black bar across the top that the pictures must not cover.
         pPage->DrawLine(0.1, 0.0, 0.1, 8.0, 20, kLineSolid);
     }
+    void DefinePrintColumns(IPrintPage* pPage, CPrintInfo*) override
+    {
+        ++recordPages;
+        pPage->PrintLine(1.0, 1.0, kPrintLeft, 14, "Record page of note %d", {7});
+    }
     int calls = 0;
+    int recordPages = 0;
     bool fail = false;
 };
 
@@ -105,4 +114,27 @@ TEST_F(PictureViewPrint, FailingExtraPrintAbortsTheJob)
     EXPECT_TRUE(info.m_bAbort);
     EXPECT_EQ(m_told.size(), 1);
     EXPECT_EQ(CountPixels(device.Image(), device.Image().rect(), isRed), 0);
+}
+
+// Print from the pane's menu prints what the note is, not its pictures
+// alone: the record's own page, then the page of its pictures.
+TEST_F(PictureViewPrint, PrintFromThePaneGivesTheRecordsPageThenItsPictures)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    SetAppPrinter(printer);
+    Picture(1, qRgb(255, 0, 0));
+    PrintingRecord record(m_dir.path(), 7);
+    CPrintEngine engine;
+    CDibView view(&engine);
+    view.OnUpdateHint(1, &record, false);
+    const QString path = m_dir.filePath(QStringLiteral("pane.pdf"));
+    m_prompts.AnswerSaveFile(path);
+    view.RunCommand(CDibView::ID_FILE_PRINT, QPoint());
+    SetAppPrinter(nullptr);
+    EXPECT_TRUE(m_told.isEmpty()) << m_told.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(printtest::PdfPageCount(path), 2);
+    EXPECT_TRUE(printtest::PdfText(path, 1).contains(QStringLiteral("Record page of note 7")));
+    EXPECT_EQ(record.recordPages, 1);
+    EXPECT_EQ(record.calls, 1) << "the pictures' page";
 }

@@ -125,4 +125,16 @@ TEST(FormatStrings, FormatStringHelpersLoadTheIdFirst)
     EXPECT_TRUE(out.isEmpty());
 }
 
+// One item is an item, never "1 Items".
+TEST(ItemCount, OneItemAndManyItems)
+{
+    const struct
+    {
+        qint64 count;
+        const char* text;
+    } cases[] = {{0, "0 Items"}, {1, "1 Item"}, {2, "2 Items"}, {16384, "16384 Items"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ItemCountText(c.count), QString::fromLatin1(c.text)) << c.count;
+}
+
 } // namespace

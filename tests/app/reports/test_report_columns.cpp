@@ -70,7 +70,7 @@ TEST_F(ReportColumns, EachColumnsReportFieldCarriesItsValue)
                 QString shown = field;
                 shown.remove(QRegularExpression(QStringLiteral("[$,]")));
                 if (report == kNull)
-                    EXPECT_TRUE(field == QLatin1String("----") || field == QLatin1String("$.00") ||
+                    EXPECT_TRUE(field == QLatin1String("----") || field == QLatin1String("$0.00") ||
                                 field.isEmpty())
                         << field.toStdString();
                 else

@@ -27,7 +27,7 @@ using namespace reporttest;
 namespace {
 
 // The options a job was given, in a fixed order: the integer options set
-// to 1, 51 and 83 with their values, the extension file, document title and
+// to 1, 51 and 83 with their values, the document title and
 // project path when set, then the mail and the eight picture export options.
 QString DescribeOptions(const rpt::CReportJob& job)
 {
@@ -40,7 +40,8 @@ QString DescribeOptions(const rpt::CReportJob& job)
         parts << QStringLiteral("51=%1").arg(job.GetOption(51));
     if (job.GetOption(rpt::kOptPictureBits) != 0)
         parts << QStringLiteral("83=%1").arg(job.GetOption(rpt::kOptPictureBits));
-    if (job.GetTextOption(rpt::kTextExtensionFile) == QLatin1String("cmll29ex.llx"))
+    // The engine has no extension file: no driver names one.
+    if (!job.GetTextOption(rpt::kTextExtensionFile).isEmpty())
         parts << QStringLiteral("ext");
     if (job.GetTextOption(rpt::kTextDocumentTitle) == QLatin1String("Marrowdale Report"))
         parts << QStringLiteral("title");
@@ -531,47 +532,47 @@ TEST_F(ReportDrivers, EachDriverGivesTheEngineItsOptions)
     } kCases[] = {
         {"RunReport",
          [](CReportDrivers& d, IReportRows&) { d.RunReport(QStringLiteral("BankNoteList.lst"), nullptr); },
-         "0 20 22 99 100 ext title path=BankNoteList.lst mail pictures=8"},
+         "0 20 22 99 100 title path=BankNoteList.lst mail pictures=8"},
         {"PrintReportForObject",
          [](CReportDrivers& d, IReportRows&) {
              d.PrintReportForObject(QStringLiteral("DatabaseCheckList.lst"), nullptr);
          },
-         "0 20 22 99 100 ext title path=DatabaseCheckList.lst mail pictures=8"},
+         "0 20 22 99 100 title path=DatabaseCheckList.lst mail pictures=8"},
         // The project path is the pattern the selection dialog starts from.
         {"PrintReportUsing", [](CReportDrivers& d, IReportRows&) { d.PrintReportUsing(nullptr); },
-         "0 20 22 99 100 ext title path=*.lst mail pictures=8"},
+         "0 20 22 99 100 title path=*.lst mail pictures=8"},
         {"PrintListReport",
          [](CReportDrivers& d, IReportRows& rows) {
              d.PrintListReport(QStringLiteral("BankNoteList.lst"), rows);
          },
-         "0 20 22 43 100 117 118 83=24 ext mail pictures=8"},
+         "0 20 22 43 100 117 118 83=24 mail pictures=8"},
         {"PrintSelectionReportUsing",
          [](CReportDrivers& d, IReportRows& rows) { d.PrintSelectionReportUsing(rows); },
-         "0 20 22 100 ext mail pictures=8"},
+         "0 20 22 100 mail pictures=8"},
         {"PrintListCard",
          [](CReportDrivers& d, IReportRows& rows) {
              d.PrintListCard(QStringLiteral("itemdetail.crd"), rows);
          },
-         "0 22 43 100 117 118 83=24 ext pictures=8"},
+         "0 22 43 100 117 118 83=24 pictures=8"},
         {"PrintCardForObject",
          [](CReportDrivers& d, IReportRows&) {
              d.PrintCardForObject(QStringLiteral("itemdetail.crd"), nullptr);
          },
-         "0 9 22 100 117 118 ext"},
+         "0 9 22 100 117 118"},
         {"PrintCardsOrLabelsUsing",
-         [](CReportDrivers& d, IReportRows&) { d.PrintCardsOrLabelsUsing(&node, 3); }, "100 ext pictures=8"},
+         [](CReportDrivers& d, IReportRows&) { d.PrintCardsOrLabelsUsing(&node, 3); }, "100 pictures=8"},
         {"PrintSelectionLabelsUsing",
          [](CReportDrivers& d, IReportRows& rows) { d.PrintSelectionLabelsUsing(rows); },
-         "0 22 100 ext pictures=8"},
+         "0 22 100 pictures=8"},
         {"PrintSelectionCardsUsing",
          [](CReportDrivers& d, IReportRows& rows) { d.PrintSelectionCardsUsing(rows); },
-         "0 22 100 ext pictures=8"},
+         "0 22 100 pictures=8"},
         {"PrintListCtrlReport",
          [](CReportDrivers& d, IReportRows&) {
              NoteItems items(theApp().GetDatabase());
              d.PrintListCtrlReport(QStringLiteral("BankNoteList.lst"), items);
          },
-         "0 20 22 32 100 117 118 ext mail"},
+         "0 20 22 32 100 117 118 mail"},
         {"PrintVarietyListReport",
          [](CReportDrivers& d, IReportRows&) {
              CYearsListCtrl list;
@@ -579,7 +580,7 @@ TEST_F(ReportDrivers, EachDriverGivesTheEngineItsOptions)
              CVarietyListRows rows(list);
              d.PrintVarietyListReport(QStringLiteral("DatabaseCheckList.lst"), rows);
          },
-         "0 20 22 32 100 117 118 ext"},
+         "0 20 22 32 100 117 118"},
         {"PrintDynamicReport",
          [](CReportDrivers& d, IReportRows& rows) {
              rpt::CReportJob job;
@@ -587,7 +588,7 @@ TEST_F(ReportDrivers, EachDriverGivesTheEngineItsOptions)
              d.PrintDynamicReport(job, &rows, true, QString());
              job.CloseJob();
          },
-         "0 20 22 32 100 117 118 ext"},
+         "0 20 22 32 100 117 118"},
     };
     // Every dialog is cancelled: the options are set before any of them.
     const rpt::DialogRunner previous = rpt::SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });

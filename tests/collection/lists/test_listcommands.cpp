@@ -103,7 +103,7 @@ TEST_F(ListCommands, DeletingInTheTrashCanDeletesForGood)
     ASSERT_EQ(view->GetItemCount(), 1);
     view->SelectRow(0);
     ScopedScriptedPrompts prompts;
-    prompts.AnswerMessage(IDYES, QStringLiteral("1 Items"));
+    prompts.AnswerMessage(IDYES, QStringLiteral("'1 Item'"));
     EXPECT_TRUE(view->DeleteSelected(true));
     EXPECT_EQ(Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [ID] = 4")), QList<qint32>{});
     EXPECT_EQ(view->GetItemCount(), 0);
@@ -135,7 +135,7 @@ TEST_F(ListCommands, ContextMenuOffersEveryEntryAndEnablesWhatCanRun)
 
     // The menu's Delete runs the same command.
     ScopedScriptedPrompts prompts;
-    prompts.AnswerMessage(IDYES, QStringLiteral("1 Items"));
+    prompts.AnswerMessage(IDYES, QStringLiteral("'1 Item'"));
     view->DoContextCommand(cmd::ID_DELETE);
     EXPECT_TRUE(prompts.Satisfied());
     EXPECT_EQ(view->GetItemCount(), kBulkCount - 1);

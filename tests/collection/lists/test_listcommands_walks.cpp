@@ -66,7 +66,7 @@ TEST_F(ListWalks, DeletingInTheTrashTakesOnlyThoseNotesChildren)
     ASSERT_EQ(view->GetItemCount(), 1);
     view->SelectRow(0);
     ScopedScriptedPrompts prompts;
-    prompts.AnswerMessage(IDYES, QStringLiteral("'1 Items'"));
+    prompts.AnswerMessage(IDYES, QStringLiteral("'1 Item'"));
     EXPECT_TRUE(view->DeleteSelected(true));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] = 4")), 0);
     EXPECT_EQ(Column(QStringLiteral("SELECT [ParentItemID] FROM [NotebookItems] ORDER BY 1")),

@@ -98,7 +98,7 @@ TEST_F(ListColumns, TheCellShowsTheFieldTextOfItsColumn)
                 // The list leaves no amount and a zero empty; the field
                 // text dashes a missing amount and shows a zero.
                 if (cell.isEmpty())
-                    EXPECT_TRUE(field == QLatin1String("----") || field == QLatin1String("$.00") ||
+                    EXPECT_TRUE(field == QLatin1String("----") || field == QLatin1String("$0.00") ||
                                 field.isEmpty())
                         << field.toStdString();
                 else

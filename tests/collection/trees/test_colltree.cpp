@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
@@ -609,6 +610,23 @@ TEST_F(CollTreeTest, NewCollectionDialogEnablesOkOnlyWithAName)
     EXPECT_EQ(dlg.GetName(), QString(32, QChar('x')));
     EXPECT_EQ(dlg.GetDescription(), "Large size");
     EXPECT_EQ(dlg.GetType(), 0);
+}
+
+// The title bar shows the whole caption ("Create a New Collection", not
+// "Create a... llection"): the dialog is wider than its title with the
+// window icon and the three buttons of a usual title bar beside it.
+TEST_F(CollTreeTest, TheCollectionDialogsAreWideEnoughForTheirTitles)
+{
+    for (const int caption : {134, 135}) {
+        CCollectionnameDlg dlg(caption, nullptr);
+        dlg.show();
+        QApplication::processEvents();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(dlg.windowTitle());
+        EXPECT_GE(dlg.width(), title + 4 * 24) << dlg.windowTitle().toStdString();
+        dlg.hide();
+    }
 }
 
 TEST_F(CollTreeTest, PropertiesDialogWritesTheRowAndKeepsTheCollectionType)

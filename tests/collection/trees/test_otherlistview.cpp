@@ -229,7 +229,8 @@ TEST_F(QueriesListTest, DeletingSelectedRowsTakesExactlyThoseQueries)
             ASSERT_EQ(rows[1], rows[0] + 1);
         }
         SelectRows(rows);
-        m_prompts.AnswerMessage(IDYES, QStringLiteral("%1 Items").arg(rows.size()));
+        m_prompts.AnswerMessage(IDYES, rows.size() == 1 ? QStringLiteral("'1 Item'")
+                                                        : QStringLiteral("'%1 Items'").arg(rows.size()));
         if (c.adjacent) {
             EXPECT_TRUE(list->DeleteSelected(true));
         } else {

@@ -1,7 +1,9 @@
 // Opening, passwords, compaction, repair and the DAO error numbers.
 #include "platform/dao/daoconnection.h"
+#include "platform/dao/daoexception.h"
 #include "platform/dao/daorepair.h"
 #include "platform/dao/jetsql.h"
+#include "support/foreigntexts.h"
 #include "support/pagedamage.h"
 #include "test_dao_support.h"
 
@@ -366,3 +368,22 @@ TEST_F(DaoFiles, TransactionsRollBack)
 }
 
 } // namespace
+
+// Every message of the database layer speaks of this program's own
+// collection file, never of another engine.
+TEST(DaoErrorTexts, NoMessageNamesAnotherDatabaseEngine)
+{
+    int messages = 0;
+    for (int code = 2000; code <= 4000; ++code) {
+        const QString text = dao::ErrorDescription(code, {QStringLiteral("a"), QStringLiteral("b")});
+        if (text == QStringLiteral("Database error %1.").arg(code))
+            continue;
+        ++messages;
+        EXPECT_EQ(testsupport::ForeignPlatformIn(text), QString()) << code << ": " << text.toStdString();
+    }
+    EXPECT_GT(messages, 40);
+    EXPECT_EQ(
+        dao::ErrorDescription(3078, {QStringLiteral("Missing")}),
+        QStringLiteral("The collection file has no table or query 'Missing'. Make sure it exists and that "
+                       "its name is spelled correctly."));
+}

@@ -171,7 +171,7 @@ TEST_F(DesignerCommands, DesignerFailureIsReported)
     bool designed = false;
     SetDesignerRunner([&designed](CDesignerWindow&) { designed = true; });
     m_prompts.AnswerMessage(IDOK, QStringLiteral("BankNoteList.lst is damaged"))
-        .AnswerMessage(IDOK, QStringLiteral("Error by calling LlDefineLayout"));
+        .AnswerMessage(IDOK, QStringLiteral("The report designer could not open the project."));
     EXPECT_EQ(EditReport(m_context), kJobBadProject);
     EXPECT_FALSE(designed);
 }

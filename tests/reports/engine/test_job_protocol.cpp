@@ -2,7 +2,9 @@
 // tables (-996), the user's abort (-99), used names, values that must not
 // carry over to the next row, and projects that cannot print.
 #include "report_fixture.h"
+#include "reports/engine/reportjob.h"
 #include "reports/engine/reportproject.h"
+#include "support/foreigntexts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -412,4 +414,22 @@ TEST_F(JobProtocol, SumsRunPerPagePerGroupAndForTheReport)
         ASSERT_TRUE(m.hasMatch()) << countries[c];
         EXPECT_EQ(m.captured(1).toInt(), perCountry[c]) << countries[c];
     }
+}
+
+// What the user is told when a job does not open speaks of this program's
+// report engine, never of another engine's files.
+TEST(JobTexts, AJobThatDoesNotOpenIsToldInTheEnginesOwnWords)
+{
+    for (const int answer :
+         {int(kJobCannotInit), int(kJobLanguageFile), int(kJobNoMemory), int(kJobBadProject), -7}) {
+        const QString text = OpenJobFailureText(answer);
+        EXPECT_FALSE(text.isEmpty()) << answer;
+        EXPECT_EQ(testsupport::ForeignPlatformIn(text), QString()) << answer << ": " << text.toStdString();
+    }
+    EXPECT_EQ(OpenJobFailureText(kJobCannotInit), QStringLiteral("Job can't be initialized!"));
+    // A second job on an open one is refused with that text.
+    CReportJob job;
+    ASSERT_GT(job.OpenJob(-1), 0);
+    EXPECT_EQ(job.OpenJob(-1), kJobCannotInit);
+    job.CloseJob();
 }
