@@ -39,8 +39,8 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "data/displayrecord.h"
 #include "data/collectapp.h"
+#include "data/displayrecord.h"
 #include "res/commands.h"
 #include "tools/collectionfile.h"
 #include "tools/collectiongen.h"
@@ -239,7 +239,8 @@ int RunWindow(int pages, bool startupOnly)
         RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
         const int selectedRow = std::min(100, list->GetItemCount() - 1);
         list->selectionModel()->setCurrentIndex(list->model()->index(selectedRow, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
         RunUntil([&] { return list->GetCrntSelRecord() == selectedRow; });
         const qint32 selectedId = list->GetSelRecordSet() ? list->GetSelRecordSet()->GetID() : 0;
         const auto selectedAgain = [&] {

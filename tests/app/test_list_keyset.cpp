@@ -218,9 +218,8 @@ protected:
     {
         ListCollection(kMine);
         EXPECT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
-        List()->selectionModel()->setCurrentIndex(List()->model()->index(row, 0),
-                                                  QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
+        List()->selectionModel()->setCurrentIndex(
+            List()->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         EXPECT_EQ(List()->GetCrntSelRecord(), row);
         return List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal;
     }
@@ -302,8 +301,8 @@ TEST_F(ListKeysetSort, AnotherFolderOrARowChosenDuringTheReadDropsTheNote)
     // The user's own choice wins over the note the sort was to select.
     ListAndSelect(1500);
     ASSERT_NO_FATAL_FAILURE(Sort(2));
-    List()->selectionModel()->setCurrentIndex(List()->model()->index(7, 0),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    List()->selectionModel()->setCurrentIndex(
+        List()->model()->index(7, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const qint32 chosen = List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal;
     ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(chosen));
     EXPECT_EQ(List()->GetSelectedRows(), QList<int>{7});
