@@ -15,8 +15,10 @@
 //     keyset query of the same statement plus the status bar's sums
 //     statement in bare SQLite (its C API, one connection opened
 //     beforehand) as 1.5 x bare + 50 ms;
-//   - a header click that sorts, until the rows are painted, the totals
-//     shown and every row in, against its bare keyset as 2 x bare + 50 ms;
+//   - a header click that sorts the largest folder with a note selected,
+//     until the rows are painted, the totals shown, every row in and the
+//     note selected again, against its bare keyset as 2 x bare + 50 ms, and
+//     the event loop's longest stall meanwhile against 200 ms;
 //   - the time per painted row, scrolling a page at a time, against a plain
 //     QTableView whose model holds the same texts and pictures;
 //   - a repaint of rows already read, per row;
@@ -31,6 +33,7 @@
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
+#include "bench/support/stallmeter.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
@@ -39,6 +42,7 @@
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/notestatements.h"
+#include "data/displayrecord.h"
 #include "res/commands.h"
 #include "tools/collectionfile.h"
 #include "tools/collectiongen.h"
@@ -223,13 +227,29 @@ int RunWindow(int pages, bool startupOnly)
     click(mine, "click_large");
     click(world, "click");
 
-    // A header click on the Country column.
+    // A header click on the Country column of the largest folder, with a
+    // note selected as a user leaves one: the longest stall of the event
+    // loop until the rows, the totals and the selected note are back.
     int country = -1;
     for (int c = 0; c < list->model()->columnCount() && country < 0; ++c) {
         if (list->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Country"))
             country = c;
     }
     if (country >= 0) {
+        mine->GetTreeItem().Select();
+        RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
+        const int selectedRow = std::min(100, list->GetItemCount() - 1);
+        list->selectionModel()->setCurrentIndex(list->model()->index(selectedRow, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+        RunUntil([&] { return list->GetCrntSelRecord() == selectedRow; });
+        const qint32 selectedId = list->GetSelRecordSet() ? list->GetSelRecordSet()->GetID() : 0;
+        const auto selectedAgain = [&] {
+            CDisplayRecord* sel = list->GetSelRecordSet();
+            return list->GetCrntSelRecord() >= 0 && sel && sel->GetID() == selectedId;
+        };
+        bench::StallMeter meter;
+        meter.Start();
         const int before = paints.paints;
         const auto t = Clock::now();
         list->OnColumnClick(country);
@@ -238,8 +258,10 @@ int RunWindow(int pages, bool startupOnly)
         // The same rows: a sum runs only when the sort told of a change.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        RunUntil([&] { return TotalsShown(frame) && list->HasAllRows(); });
+        RunUntil([&] { return TotalsShown(frame) && list->HasAllRows() && selectedAgain(); });
         Print("sort_ms", Millis(Clock::now() - t));
+        Print("sort_stall_ms", meter.Stop());
+        Print("sort_rows", list->GetItemCount());
         Print("sort_bare_ms", bare.Keyset(list->GetQuery().ToSql()));
     }
 
@@ -517,7 +539,10 @@ int main(int argc, char** argv)
         const double sortBare = v("sort_bare_ms");
         Row("header sort + totals / bare keyset (<= 2x + 50 ms)", v("sort_ms"), "ms", sortBare,
             2 * sortBare + 50);
-        std::printf("  %-52s %10.1f ms (sort to the rows painted)\n", "", v("sort_rows_ms"));
+        std::printf("  %-52s %10.1f ms (sort to the rows painted, %.0f rows)\n", "", v("sort_rows_ms"),
+                    v("sort_rows"));
+        Row("header sort, longest stall / 200 ms", v("sort_stall_ms"), "ms", bench::kStallTargetMs,
+            bench::kStallTargetMs);
         const double plain = v("plain_row_us");
         Row("painted row / plain QTableView (<= 1.2x)", v("row_us"), "us", plain, 1.2 * plain);
         std::printf("  %-52s %10.0f rows in %0.f paints; plain view %0.f rows in %0.f paints\n", "",

@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -166,6 +167,8 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_pRecordSet = pDisplaySet;
     m_pSelRecordSet = pSelSet;
     m_query = std::move(query);
+    // The note a sort kept belongs to the rows that went.
+    m_lPendingReselect = 0;
     m_rowIds.Clear();
     m_cellColumns.clear();
     m_cellColumnsSet = nullptr;
@@ -207,13 +210,18 @@ void CMDListView::EnsureAllRows()
         return;
     const int count = m_pRecordSet->GetRecordCount();
     if (kept && count >= GetItemCount()) {
-        SilentSelection silent(m_bInSync);
-        m_pModel->AppendRows(count);
+        {
+            SilentSelection silent(m_bInSync);
+            m_pModel->AppendRows(count);
+        }
+        // The note a sort kept has its row now.
+        if (const qint32 pending = std::exchange(m_lPendingReselect, 0))
+            SelectRecord(pending, true, false);
         return;
     }
     // The rows shown came back in another order (rows that sort equal):
     // the list is read again, on the note it had selected.
-    qint32 id = 0;
+    qint32 id = std::exchange(m_lPendingReselect, 0);
     if (m_lCrntSelRecord >= 0)
         id = ReportFailures(DaoReport::Quiet, qint32(0), [&] { return m_pSelRecordSet->GetID(); });
     m_lCrntRecord = -1;
@@ -231,6 +239,12 @@ int CMDListView::RowsInUse() const
     const int lastShown = rowAt(viewport()->height() - 1);
     rows = std::max(rows, lastShown >= 0 ? lastShown : GetItemCount() - 1);
     return std::min(rows + 1, GetItemCount());
+}
+
+int CMDListView::RowsOnFirstPage() const
+{
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    return std::min(viewport()->height() / rowHeight + 1, GetItemCount());
 }
 
 void CMDListView::SetItemCount(int count)
@@ -281,9 +295,9 @@ void CMDListView::ClearTotals()
     m_nTotalQuantity = 0;
 }
 
-int CMDListView::ReopenSets(const QString& sql, const QList<QVariant>& values)
+int CMDListView::ReopenSets(const QString& sql, const QList<QVariant>& values, bool fromTop)
 {
-    const int rowsInUse = RowsInUse();
+    const int rowsInUse = fromTop ? RowsOnFirstPage() : RowsInUse();
     // A list that holds all of its few rows reads them again at once: their
     // keys come in a few milliseconds.
     const bool inBackground = !HasAllRows() || GetItemCount() > kRowsReadAtOnce;
@@ -718,6 +732,9 @@ void CMDListView::SyncSelRecordSet()
     int row = -1;
     if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
         row = current.row();
+    // A row the user chose wins over the note a sort was to select.
+    if (row >= 0)
+        m_lPendingReselect = 0;
     if (row == m_lCrntSelRecord)
         return;
     if (row == -1) {
@@ -771,16 +788,33 @@ void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
             if (!m_pSelRecordSet || !m_pSelRecordSet->FindFirst(filter))
                 return;
         }
-        const int row = m_pSelRecordSet->GetAbsolutePosition();
-        if (bClear)
-            DeselectAll();
-        // The selection set already stands on the row.
-        m_lCrntSelRecord = -1;
-        SelectRow(row);
-        m_lCrntSelRecord = -1;
-        SyncSelRecordSet();
-        scrollTo(m_pModel->index(row, 0), QAbstractItemView::EnsureVisible);
+        SelectFoundRow(bClear);
     });
+}
+
+void CMDListView::SelectFoundRow(bool bClear)
+{
+    const int row = m_pSelRecordSet->GetAbsolutePosition();
+    if (bClear)
+        DeselectAll();
+    // The selection set already stands on the row.
+    m_lCrntSelRecord = -1;
+    SelectRow(row);
+    m_lCrntSelRecord = -1;
+    SyncSelRecordSet();
+    scrollTo(m_pModel->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void CMDListView::ReselectWhenKnown(qint32 id)
+{
+    m_lPendingReselect = 0;
+    if (!m_pSelRecordSet || !m_pRecordSet)
+        return;
+    const QString filter = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
+    if (m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, filter))
+        SelectFoundRow(true);
+    else if (!HasAllRows())
+        m_lPendingReselect = id;
 }
 
 int CMDListView::FindItemByFrNum(const QString& text)
@@ -846,7 +880,9 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
     return ReportFailures(
         DaoReport::Own, false,
         [&] {
-            qint32 reselectId = 0;
+            // A note an earlier sort is still to select stays the one to keep.
+            qint32 reselectId = bReselect ? m_lPendingReselect : 0;
+            m_lPendingReselect = 0;
             if (bReselect && m_pSelRecordSet && m_lCrntSelRecord >= 0)
                 reselectId = m_pSelRecordSet->GetID();
             CCoinCollObject* node = GetSelectedNode();
@@ -863,13 +899,17 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
             const QString sql = sorted.ToSql();
             if (sql.isEmpty())
                 return false;
-            const int count = ReopenSets(sql, sorted.GetValues());
+            // The rows of the new order come from the first one; the keys
+            // past them, and a selected note among them, while the window turns.
+            const int count = ReopenSets(sql, sorted.GetValues(), true);
             m_query = sorted;
             m_lCrntRecord = -1;
             m_lCrntSelRecord = -1;
             SetItemCount(count);
-            if (bReselect && reselectId != 0)
-                SelectRecord(reselectId, true, false);
+            if (!HasAllRows())
+                scrollToTop();
+            if (reselectId != 0)
+                ReselectWhenKnown(reselectId);
             return true;
         },
         [&] {

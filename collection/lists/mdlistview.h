@@ -365,8 +365,9 @@ protected:
     void SendHint(int lHint, const CHintObject& hint);
     void ShowStatusText(const QString& text);
     // Reopens both sets on a statement with the values of its '?' (the
-    // display set's own); answers the count.
-    int ReopenSets(const QString& sql, const QList<QVariant>& values);
+    // display set's own); answers the count. fromTop: the list will show
+    // its rows from the first one (a sort), whatever it showed before.
+    int ReopenSets(const QString& sql, const QList<QVariant>& values, bool fromTop = false);
     // Puts the selection set on a row (m_lCrntSelRecord still names the row
     // it stood on); throws what the set throws.
     virtual void MoveSelSetToRow(int row);
@@ -410,6 +411,16 @@ private:
     // The rows the list shows or works on now: a reopened set reads at
     // least as many at once.
     int RowsInUse() const;
+    // The rows a page of the list shows from its top.
+    int RowsOnFirstPage() const;
+    // Selects a note after a sort: at once when its row is among the keys
+    // in, else once the rest of the keys are.
+    void ReselectWhenKnown(qint32 id);
+    // The selection set stands on the found row: it becomes the selected
+    // row, scrolled into view.
+    void SelectFoundRow(bool bClear);
+    // The note a sort keeps selected while its row is still unknown (0: none).
+    qint32 m_lPendingReselect = 0;
 
     // ---- printing
     struct PrintTotals

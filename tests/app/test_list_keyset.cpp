@@ -207,6 +207,107 @@ TEST_F(ListKeyset, SelectingAndDeletingWhileTheKeysArrive)
     EXPECT_EQ(List()->GetSelectedRows(), QList<int>{5});
 }
 
+// A header click on a large folder with a note selected: the first sorted
+// rows come at once, the note is selected again once its row is in.
+class ListKeysetSort : public ListKeyset
+{
+protected:
+    // Lists the folder with every row in and selects a row as a click does;
+    // answers its note.
+    qint32 ListAndSelect(int row)
+    {
+        ListCollection(kMine);
+        EXPECT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+        List()->selectionModel()->setCurrentIndex(
+            List()->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        EXPECT_EQ(List()->GetCrntSelRecord(), row);
+        return List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal;
+    }
+    // A header click, as the user makes it: the first rows at once.
+    void Sort(int column)
+    {
+        ASSERT_TRUE(List()->SortByColumn(column, true, true));
+        EXPECT_FALSE(List()->HasAllRows());
+        EXPECT_EQ(List()->GetItemCount(), CDaoRecordset::kFirstKeys);
+        EXPECT_FALSE(FirstRowText().isEmpty());
+    }
+    // Every row in the order of a plain dynaset, the note selected at its row.
+    void ExpectAllRowsWithSelected(qint32 id)
+    {
+        ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+        const QList<qint32> plain = PlainIds();
+        const int row = int(plain.indexOf(id));
+        EXPECT_EQ(List()->GetCrntSelRecord(), row);
+        EXPECT_EQ(List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal, id);
+        EXPECT_EQ(List()->GetSelectedRows(), QList<int>{row});
+        EXPECT_EQ(List()->GetItemCount(), kLarge + 3);
+        EXPECT_EQ(ListIds(), plain);
+        // Reading the rows let go of the selection set's row: back on it.
+        List()->SyncSelRecordSet();
+    }
+};
+
+TEST_F(ListKeysetSort, TheFirstSortedRowsComeAtOnceAndTheSelectedNoteStaysSelected)
+{
+    const qint32 id = ListAndSelect(1500);
+    // A new column, its direction reversed, another column.
+    for (const int column : {1, 1, 2, 0}) {
+        SCOPED_TRACE(column);
+        ASSERT_NO_FATAL_FAILURE(Sort(column));
+        EXPECT_TRUE(List()->GetSelectedRows().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+    }
+}
+
+TEST_F(ListKeysetSort, ASelectedNoteAmongTheFirstRowsIsSelectedAtOnce)
+{
+    const qint32 id = ListAndSelect(1500);
+    ASSERT_NO_FATAL_FAILURE(Sort(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+    // Its row in the reversed order, among the first.
+    const QList<qint32> plain = PlainIds();
+    const qint32 early = plain.at(plain.size() - 3);
+    List()->SelectRecord(early, true, false);
+    ASSERT_NO_FATAL_FAILURE(Sort(1));
+    const int row = int(PlainIds().indexOf(early));
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, CDaoRecordset::kFirstKeys);
+    EXPECT_EQ(List()->GetSelectedRows(), QList<int>{row});
+    ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(early));
+}
+
+TEST_F(ListKeysetSort, ASecondSortDuringTheReadEndsTheFirstAndKeepsTheNote)
+{
+    const qint32 id = ListAndSelect(1500);
+    ASSERT_NO_FATAL_FAILURE(Sort(1));
+    QSignalSpy grown(List()->GetListModel(), &QAbstractItemModel::rowsInserted);
+    ASSERT_NO_FATAL_FAILURE(Sort(2));
+    ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+    Settle();
+    // Only the second order's keys arrived.
+    EXPECT_EQ(grown.count(), 1);
+    EXPECT_EQ(ListIds(), PlainIds());
+}
+
+TEST_F(ListKeysetSort, AnotherFolderOrARowChosenDuringTheReadDropsTheNote)
+{
+    ListAndSelect(1500);
+    ASSERT_NO_FATAL_FAILURE(Sort(1));
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    Settle();
+    EXPECT_EQ(ListIds(), QList<qint32>{4});
+    EXPECT_TRUE(List()->GetSelectedRows().isEmpty());
+
+    // The user's own choice wins over the note the sort was to select.
+    ListAndSelect(1500);
+    ASSERT_NO_FATAL_FAILURE(Sort(2));
+    List()->selectionModel()->setCurrentIndex(
+        List()->model()->index(7, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const qint32 chosen = List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal;
+    ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(chosen));
+    EXPECT_EQ(List()->GetSelectedRows(), QList<int>{7});
+}
+
 TEST_F(ListKeyset, ClosingTheFileDuringTheReadNeitherCrashesNorHangs)
 {
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
