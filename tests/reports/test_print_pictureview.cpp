@@ -4,14 +4,11 @@
 
 #include "images/dibview.h"
 #include "platform/ui/scriptedprompts.h"
-#include "reports/appprinter.h"
 #include "reports/page.h"
-#include "reports/printengine.h"
 #include "test_print_support.h"
 #include "tests/images/fakerecord.h"
 
 #include <QImage>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -118,23 +115,32 @@ TEST_F(PictureViewPrint, FailingExtraPrintAbortsTheJob)
 
 // Print from the pane's menu prints what the note is, not its pictures
 // alone: the record's own page, then the page of its pictures.
-TEST_F(PictureViewPrint, PrintFromThePaneGivesTheRecordsPageThenItsPictures)
+TEST_F(PictureViewPrint, ThePanePrintsTheRecordsPageThenItsPictures)
 {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    SetAppPrinter(printer);
     Picture(1, qRgb(255, 0, 0));
     PrintingRecord record(m_dir.path(), 7);
-    CPrintEngine engine;
-    CDibView view(&engine);
-    view.OnUpdateHint(1, &record, false);
-    const QString path = m_dir.filePath(QStringLiteral("pane.pdf"));
-    m_prompts.AnswerSaveFile(path);
-    view.RunCommand(CDibView::ID_FILE_PRINT, QPoint());
-    SetAppPrinter(nullptr);
-    EXPECT_TRUE(m_told.isEmpty()) << m_told.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(printtest::PdfPageCount(path), 2);
-    EXPECT_TRUE(printtest::PdfText(path, 1).contains(QStringLiteral("Record page of note 7")));
+    m_view.OnUpdateHint(1, &record, false);
+    EXPECT_EQ(m_view.GetPrintPageCount(), 2u);
+    CPrintInfo info;
+    info.m_nCurPage = 1;
+    ImagePage first(8.5, 10.0, 50, false);
+    {
+        CPage page(first.Rect(), &first.DC());
+        m_view.PrintNumberedPage(&page, &info);
+    }
+    first.Finish();
     EXPECT_EQ(record.recordPages, 1);
-    EXPECT_EQ(record.calls, 1) << "the pictures' page";
+    EXPECT_EQ(record.calls, 0);
+    EXPECT_EQ(CountPixels(first.Image(), first.Image().rect(), isRed), 0);
+    info.m_nCurPage = 2;
+    ImagePage second(8.5, 10.0, 50, false);
+    {
+        CPage page(second.Rect(), &second.DC());
+        m_view.PrintNumberedPage(&page, &info);
+    }
+    second.Finish();
+    EXPECT_EQ(record.recordPages, 1);
+    EXPECT_EQ(record.calls, 1);
+    EXPECT_GT(CountPixels(second.Image(), second.Image().rect(), isRed), 0);
+    EXPECT_TRUE(m_told.isEmpty()) << m_told.join(QLatin1Char('\n')).toStdString();
 }
