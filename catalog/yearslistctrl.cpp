@@ -10,6 +10,7 @@
 #include "collection/model/collectionmodels.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "platform/core/regularfile.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/inplaceedit.h"
@@ -17,6 +18,7 @@
 #include "res/commands.h"
 
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImageReader>
@@ -312,7 +314,12 @@ QImage CYearsListCtrl::PlaceholderThumbnail()
 
 QImage CYearsListCtrl::MakeThumbnail(const QString& path) const
 {
-    QImageReader reader(path);
+    // The catalogue's path may name a pipe or a device: only a plain file
+    // is read.
+    QFile file(path);
+    if (!regularfile::Open(file, path))
+        return PlaceholderThumbnail();
+    QImageReader reader(&file);
     const QSize size = reader.size();
     if (!reader.canRead() || size.isEmpty())
         return PlaceholderThumbnail();

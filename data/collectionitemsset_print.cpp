@@ -6,6 +6,7 @@
 
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/displayrecord.h"
 #include "data/notepage.h"
 #include "data/picturegrid.h"
 #include "platform/dao/olecurrency.h"
@@ -261,11 +262,14 @@ void CCollectionItemsSet::PrintDetails(IPrintPage* pPage, double top, double lef
     bool found = false;
     const QString frontPath = GetNoImageName(found, QString(), false);
     const QString backPath = GetNoImageName(found, QString(), true);
-    QImage front, back;
+    // Only plain files of bounded size are read as pictures.
+    CImage frontFile, backFile;
     if (!frontPath.isEmpty())
-        front.load(frontPath);
+        frontFile.Load(frontPath);
     if (!backPath.isEmpty() && !backPath.contains(QStringLiteral("ImageNotAvailable")))
-        back.load(backPath);
+        backFile.Load(backPath);
+    const QImage front = frontFile.GetImage();
+    const QImage back = backFile.GetImage();
     if (front.isNull())
         return;
     const QRect area = UnitsRect(pPage, top, left, bottom, right);

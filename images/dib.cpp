@@ -2,6 +2,7 @@
 
 #include "images/dibapi.h"
 #include "images/dibformat.h"
+#include "platform/core/regularfile.h"
 #include "platform/ui/prompt.h"
 
 #include <QClipboard>
@@ -574,11 +575,21 @@ bool CDib::SaveFile(const QString& path, bool bDontAsk)
 
 void CDib::LoadFile(const QString& path)
 {
+    // The path may name a pipe or a device: only a plain file is opened.
+    const QFileInfo info(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowOpenError(QFileInfo(path).fileName(), int(file.error()));
+    QString why;
+    if (!regularfile::IsPlainFile(path, &why) && info.exists()) {
+        AfxMessageBox(QStringLiteral("%1 could not be opened: %2.").arg(info.fileName(), why));
         throw CUserException();
     }
+    if (!regularfile::Open(file, path)) {
+        ShowOpenError(info.fileName(), int(QFileDevice::OpenError));
+        throw CUserException();
+    }
+    // A file opened by its descriptor carries no name of its own.
+    m_strFilePath = info.absoluteFilePath();
+    m_strFileName = info.fileName();
     CArchive ar(&file, CArchive::load, 4096);
     Serialize(ar);
     ar.Close();

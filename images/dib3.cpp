@@ -2,6 +2,7 @@
 
 #include "images/dibapi.h"
 #include "images/dibformat.h"
+#include "platform/core/regularfile.h"
 #include "platform/ui/prompt.h"
 
 #include <QApplication>
@@ -224,8 +225,9 @@ bool CDIBStatic::LoadDib(QIODevice* pFile)
 
 bool CDIBStatic::LoadDib(const QString& path)
 {
+    // Only a plain file is read: a pipe or a device would never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!regularfile::Open(file, path))
         return false;
     return LoadDib(&file);
 }

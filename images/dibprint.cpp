@@ -3,6 +3,7 @@
 #include "data/collectapp.h"
 #include "images/dibapi.h"
 #include "images/dibformat.h"
+#include "platform/core/regularfile.h"
 
 #include <QFile>
 #include <QPaintDevice>
@@ -118,8 +119,9 @@ qint64 ReadInChunks(QIODevice* pFile, char* buffer, qint64 length)
 
 QByteArray OpenDibFile(const QString& path)
 {
+    // Only a plain file is read: a pipe or a device would never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!regularfile::Open(file, path))
         return {};
     QByteArray dib = ReadDibBitmapInfo(&file);
     if (dib.isEmpty())

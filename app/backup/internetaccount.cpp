@@ -1,8 +1,10 @@
 #include "app/backup/internetaccount.h"
 
+#include "platform/core/regularfile.h"
 #include "platform/core/settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -70,12 +72,16 @@ QString InternetBackupAccount::KeyringKey() const
 
 QString InternetBackupAccount::CertificateFileProblem(const QString& path)
 {
+    // A pipe would never answer and a device never end: only a plain file
+    // is opened, and no more of it is read than a certificate file can hold.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("it can't be read (%1)").arg(file.errorString());
-    if (file.size() > kMaxCertificateFile)
+    QString why;
+    if (!regularfile::Open(file, path, &why))
+        return QFileInfo::exists(path) ? why : QStringLiteral("it can't be read (it does not exist)");
+    const QByteArray text = file.read(kMaxCertificateFile + 1);
+    if (file.size() > kMaxCertificateFile || text.size() > kMaxCertificateFile)
         return QStringLiteral("it is too large for a certificate file");
-    if (!file.readAll().contains("-----BEGIN CERTIFICATE-----"))
+    if (!text.contains("-----BEGIN CERTIFICATE-----"))
         return QStringLiteral("it holds no certificate in PEM form");
     return {};
 }

@@ -615,7 +615,12 @@ QImage CMDListView::GetCellImage(int row)
             }
             QImage thumb;
             QImage source;
-            if (path.isEmpty() || !source.load(path)) {
+            // The note's picture path may name a pipe or a device: it is read
+            // only as a plain file of bounded size.
+            CImage picture;
+            if (!path.isEmpty() && picture.Load(path))
+                source = picture.GetImage();
+            if (source.isNull()) {
                 // No picture of its own and none in the catalogue: the
                 // placeholder, so the column never reads as empty.
                 source = ThemeIcon("image-x-generic").pixmap(kThumbnailHeight, kThumbnailHeight).toImage();

@@ -431,33 +431,52 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
     if (StorageVersion(*c) < kStorageVersion) {
         // A file of an earlier storage is upgraded once; one that may not
         // be written (asked so, or write-protected) is read from an
-        // upgraded copy in memory.
+        // upgraded copy.
         if (readOnly || sqlite3_db_readonly(c->m_db, "main") == 1)
-            c->ReadFromMemoryCopy();
+            c->ReadFromCopy();
         UpgradeStorage(*c);
     }
     EnsureQueryDefIds(*c);
     return c;
 }
 
-void Connection::ReadFromMemoryCopy()
+namespace {
+
+// An older file is read from an upgraded copy on disk; past this size the
+// copy would take too long and too much room, and the file is not read.
+constexpr qint64 kMaxOlderFileToRead = qint64(2) << 30;
+
+void RefuseOlderFileTooLarge(const QString& path)
 {
-    sqlite3* memory = nullptr;
-    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(memory);
+    ThrowDaoError(3051,
+                  QStringLiteral("The file %1 is of an older storage and larger than %2: it would have to "
+                                 "be copied whole to be read, so it is not read.")
+                      .arg(QDir::toNativeSeparators(path), regularfile::SizeText(kMaxOlderFileToRead)));
+}
+
+} // namespace
+
+void Connection::ReadFromCopy()
+{
+    if (QFileInfo(PlainName(m_path)).size() > kMaxOlderFileToRead)
+        RefuseOlderFileTooLarge(m_path);
+    // The copy is a temporary file on disk (SQLite removes it), not memory.
+    sqlite3* copyDb = nullptr;
+    if (sqlite3_open_v2("", &copyDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(copyDb);
         ThrowDaoError(3051, QStringList{m_path});
     }
-    sqlite3_backup* copy = sqlite3_backup_init(memory, "main", m_db, "main");
+    sqlite3_backup* copy = sqlite3_backup_init(copyDb, "main", m_db, "main");
     const int rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
     sqlite3_backup_finish(copy);
     if (rc != SQLITE_DONE) {
-        sqlite3_close_v2(memory);
+        sqlite3_close_v2(copyDb);
         ThrowDaoError(3051, QStringList{m_path});
     }
     sqlite3_close_v2(m_db);
-    m_db = memory;
+    m_db = copyDb;
     m_readOnly = true;
-    m_bMemoryCopy = true;
+    m_bCopy = true;
     Configure();
 }
 
@@ -513,7 +532,7 @@ KeyReader* Connection::Keys()
 {
     if (m_pKeyReader)
         return m_pKeyReader.get();
-    if (m_bMemoryCopy || !m_db || m_path.isEmpty() || !QFileInfo::exists(PlainName(m_path)))
+    if (m_bCopy || !m_db || m_path.isEmpty() || !QFileInfo::exists(PlainName(m_path)))
         return nullptr;
     const QString path = m_path;
     // The file's password was checked by this connection.
@@ -630,10 +649,6 @@ void CheckAlias(const QString& alias)
         ThrowDaoError(3000, QStringLiteral("Invalid database alias."));
 }
 
-// An older file is read from an upgraded copy on disk; past this size the
-// copy would take too long and too much room, and the file is not read.
-constexpr qint64 kMaxOlderFileToRead = qint64(2) << 30;
-
 // The URI name that opens the file at path only for reading. A file in WAL
 // mode with no companions beside it is opened as unchanging: a reader would
 // otherwise leave a -wal and a -shm file beside another program's file.
@@ -726,10 +741,7 @@ void Connection::AttachForReading(const QString& path, const QString& alias)
         return;
     }
     if (QFileInfo(path).size() > kMaxOlderFileToRead)
-        ThrowDaoError(
-            3051, QStringLiteral("The file %1 is of an older storage and larger than %2: it would have to "
-                                 "be copied whole to be read, so it is not read.")
-                      .arg(QDir::toNativeSeparators(path), regularfile::SizeText(kMaxOlderFileToRead)));
+        RefuseOlderFileTooLarge(path);
     // The copy is a temporary file on disk (SQLite removes it), not memory.
     AttachFile(QLatin1String(""), alias, path);
     try {

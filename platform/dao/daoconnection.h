@@ -207,15 +207,16 @@ private:
     Connection() = default;
     static std::shared_ptr<Connection> OpenHandle(const QString& path, int flags, bool checkFile);
     void Configure();
-    // Goes on with a copy of the file in memory, which may be changed.
-    void ReadFromMemoryCopy();
+    // Goes on with a copy of the file on disk, which may be changed; a file
+    // too large to copy is refused.
+    void ReadFromCopy();
     // ATTACH name AS alias; errors name path.
     void AttachFile(const QString& name, const QString& alias, const QString& path);
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    // Set where the connection reads its file from a copy in memory.
-    bool m_bMemoryCopy = false;
+    // Set where the connection reads its file from a copy.
+    bool m_bCopy = false;
     std::unique_ptr<KeyReader> m_pKeyReader;
     std::unique_ptr<ColumnCache> m_pColumns;
     bool m_readOnly = false;

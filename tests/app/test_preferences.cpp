@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <sys/stat.h>
 
 namespace frametest {
 namespace {
@@ -282,6 +283,10 @@ TEST_F(PreferencesTest, TheCertificateFileIsChosenWithItsButtonCheckedAndStored)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+    const QString fifo = home().home() + QStringLiteral("/pipe.pem");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = home().home() + QStringLiteral("/folder.pem");
+    ASSERT_TRUE(QDir().mkpath(folder));
     const struct
     {
         QString file;
@@ -290,6 +295,10 @@ TEST_F(PreferencesTest, TheCertificateFileIsChosenWithItsButtonCheckedAndStored)
         {good, ""},
         {notes, "holds no certificate"},
         {home().home() + QStringLiteral("/missing.pem"), "can't be read"},
+        // Not opened at all: a pipe would never answer, a device never end.
+        {fifo, "it is a device, a pipe or another special file, not a plain file"},
+        {QStringLiteral("/dev/zero"), "it is a device, a pipe or another special file, not a plain file"},
+        {folder, "it is a folder"},
         {QString(), ""},
     };
     for (const auto& c : cases) {

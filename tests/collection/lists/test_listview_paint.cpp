@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace listtest;
 
@@ -223,6 +224,40 @@ TEST_F(ListPaint, CellsAreDrawnAsTheirColumnAndSelectionAsk)
             break;
         }
         }
+    }
+}
+
+// A note's picture path that names a pipe, a device or a folder is not read
+// (a pipe no one writes to would never answer): the row shows no picture of
+// its own at once, while a plain picture still shows.
+TEST_F(ListPaint, APictureThatIsNoPlainFileIsNotRead)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteRedPicture(kBulkFirst));
+    const QString folder = theApp().GetImagesDirectory().isEmpty()
+                               ? theApp().GetProductFolder(QStringLiteral("NoteImages"))
+                               : theApp().GetImagesDirectory();
+    const auto picture = [&](int id) {
+        return QFile::encodeName(QDir(folder).filePath(QStringLiteral("BankNote%1(1).jpg").arg(id)));
+    };
+    ASSERT_EQ(::mkfifo(picture(kBulkFirst + 1).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", picture(kBulkFirst + 2).constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(picture(kBulkFirst + 3))));
+    theApp().SetShowThumbnails(true);
+    BuildHeader();
+    ShowCollection(kBulkCollection);
+    ASSERT_TRUE(view->HasThumbnails());
+    const struct
+    {
+        const char* what;
+        int row;
+        bool red;
+    } cases[] = {{"plain", 0, true}, {"pipe", 1, false}, {"device", 2, false}, {"folder", 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage thumb = view->GetCellImage(c.row).convertToFormat(QImage::Format_RGB32);
+        const QRgb centre = thumb.isNull() ? 0 : thumb.pixel(thumb.width() / 2, thumb.height() / 2);
+        const bool red = qRed(centre) > 200 && qGreen(centre) < 60 && qBlue(centre) < 60;
+        EXPECT_EQ(red, c.red);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/dao/daostorage.h"
 #include "test_dao_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <sqlite3.h>
 
@@ -138,6 +139,42 @@ TEST_F(Storage, AFileThatMayNotBeWrittenIsReadFromAnUpgradedCopy)
     // The file itself is as it was.
     EXPECT_EQ(RawText(legacy, QStringLiteral("PRAGMA user_version")), QStringLiteral("0"));
     EXPECT_EQ(RawText(legacy, QStringLiteral("SELECT Price FROM Notes WHERE ID = 2")), QStringLiteral("0.3"));
+}
+
+// An older file that may not be written is copied to be read: up to 2 GB
+// it is, one byte past that it is refused with the reason (not copied into
+// memory whole).
+TEST_F(Storage, AnOlderFileReadFromACopyHasASizeLimit)
+{
+    const qint64 limit = qint64(2) << 30;
+    for (const qint64 size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        // Grown with empty space past its pages.
+        QFile grown(legacy);
+        ASSERT_TRUE(grown.resize(size));
+        long code = 0;
+        QString message;
+        try {
+            CDaoDatabase db;
+            db.Open(legacy, false, true);
+            EXPECT_EQ(Values(db, QStringLiteral("SELECT ID FROM Notes WHERE Country = 'curaçao'")),
+                      QStringList{"2"});
+        } catch (CDaoException* e) {
+            code = e->m_pErrorInfo->m_lErrorCode;
+            message = e->m_pErrorInfo->m_strDescription;
+            e->Delete();
+        }
+        if (size <= limit) {
+            EXPECT_EQ(code, 0) << message.toStdString();
+        } else {
+            EXPECT_EQ(code, 3051);
+            EXPECT_EQ(message,
+                      QStringLiteral("The file %1 is of an older storage and larger than 2 GB: it would "
+                                     "have to be copied whole to be read, so it is not read.")
+                          .arg(QDir::toNativeSeparators(legacy)));
+        }
+        EXPECT_EQ(RawText(legacy, QStringLiteral("PRAGMA user_version")), QStringLiteral("0"));
+    }
 }
 
 TEST_F(Storage, AnAttachedOlderFileIsReadAsUpgradedAndLeftAsItWas)
