@@ -74,7 +74,8 @@ struct EvalContext
     const QVector<Value>* values = nullptr;
     const std::vector<AggregateState>* aggregates = nullptr;
     int page = 1;
-    int totalPages = 0; // 0 while the page count is not known yet
+    int totalPages = 0;        // 0 while the page count is not known yet
+    bool totalAtLeast = false; // the count is the least there are (a range stopped early)
 };
 
 class CFormula

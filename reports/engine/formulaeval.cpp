@@ -162,8 +162,14 @@ Value Call(const FormulaNode& n, const EvalContext& ctx)
     case FormulaFunc::Page:
         return Value::FromNumber(ctx.page);
     case FormulaFunc::LastPage:
-        return Value::FromBool(ctx.totalPages > 0 && ctx.page >= ctx.totalPages);
+        return Value::FromBool(ctx.totalPages > 0 && !ctx.totalAtLeast && ctx.page >= ctx.totalPages);
     case FormulaFunc::TotalPages:
+        if (ctx.totalPages > 0 && ctx.totalAtLeast) {
+            // Shown as "at least n"; sums still see the number.
+            Value v = Value::FromText(QStringLiteral("at least %1").arg(ctx.totalPages));
+            v.number = ctx.totalPages;
+            return v;
+        }
         return ctx.totalPages > 0 ? Value::FromNumber(ctx.totalPages) : Value::Null(ValueType::Number);
     case FormulaFunc::Year:
         return a[0].null ? Value::Null(ValueType::Number) : Value::FromNumber(a[0].date.year());

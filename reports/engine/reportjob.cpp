@@ -289,6 +289,8 @@ int CReportJob::StartPrinting(int type, const QString& path, int flags, int boxS
     m_outputFiles.clear();
     m_aborted = false;
     m_pageCount = 0;
+    m_pageCountAtLeast = false;
+    m_rangeDone = false;
     m_sortOrder = QString();
     m_type = type & 0xff;
     m_projectPath = path;
@@ -432,11 +434,27 @@ int CReportJob::Print()
         return Fail(kJobNotPrinting, QStringLiteral("Printing has not started"));
     if (m_aborted)
         return kJobUserAbort;
+    if (m_rangeDone)
+        return kJobUserAbort;
     const int r = m_renderer->Print();
     m_spool->WriteEvent(CReportSpool::Event::Print);
     if (m_compiled->Kind() != ProjectKind::List)
         m_values->RecordPrinted();
-    return r;
+    return RangeAnswer(r);
+}
+
+int CReportJob::RangeAnswer(int answer)
+{
+    // Once the last page asked for is finished no further row can reach
+    // it: the loop is told to stop as on an abort, and the output is kept.
+    if (m_lastPage <= 0 || answer == kJobUserAbort)
+        return answer;
+    const int page = m_renderer->CurrentPage();
+    if (page > m_lastPage || (answer == kJobPageFull && page >= m_lastPage)) {
+        m_rangeDone = true;
+        return kJobUserAbort;
+    }
+    return answer;
 }
 
 int CReportJob::PrintDataLine()
@@ -447,12 +465,14 @@ int CReportJob::PrintDataLine()
         return kJobUserAbort;
     if (m_compiled->Kind() != ProjectKind::List)
         return Fail(kJobNotListProject, QStringLiteral("Table lines were sent to a label or card project"));
+    if (m_rangeDone)
+        return kJobUserAbort;
     const QString table = m_renderer->CurrentTable();
     const int r = m_renderer->PrintDataLine();
     m_spool->WriteEvent(CReportSpool::Event::DataLine);
     if (r == kJobOk || r == kJobTableWanted)
         m_values->RowPrinted(table);
-    return r;
+    return RangeAnswer(r);
 }
 
 int CReportJob::TableFooter()
@@ -463,9 +483,11 @@ int CReportJob::TableFooter()
         return kJobUserAbort;
     if (m_compiled->Kind() != ProjectKind::List)
         return Fail(kJobNotListProject, QStringLiteral("A table footer was sent to a label or card project"));
+    if (m_rangeDone)
+        return kJobUserAbort;
     const int r = m_renderer->TableFooter();
     m_spool->WriteEvent(CReportSpool::Event::Footer);
-    return r;
+    return RangeAnswer(r);
 }
 
 int CReportJob::DataLineDone()
@@ -543,11 +565,14 @@ int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage,
     params.firstPage = firstPage;
     params.lastPage = lastPage > 0 ? lastPage : INT_MAX;
     params.totalPages = m_pageCount;
+    params.totalAtLeast = m_pageCountAtLeast;
     params.labelStart = m_printOptions.value(kPrnLabelStart, 0) - 1;
     CReportRenderer renderer(*m_compiled, &values.Values(), &sink, params);
     const bool list = m_compiled->Kind() == ProjectKind::List;
     int page = 0;
     bool stopped = false;
+    // Past the range nothing more is drawn: the replay ends there.
+    bool pastRange = false;
     // The window turns as each page begins, and within a page or a long
     // step of the sink (a file packed, a page encoded) once a slice has
     // run; the bar stays on the pages done.
@@ -588,6 +613,10 @@ int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage,
                                         default:
                                             break;
                                         }
+                                        if (renderer.CurrentPage() > params.lastPage) {
+                                            pastRange = true;
+                                            return false;
+                                        }
                                         // A page has begun: the one before it is done.
                                         if (pagesDone && renderer.CurrentPage() != page) {
                                             page = renderer.CurrentPage();
@@ -608,7 +637,7 @@ int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage,
     // Cancelled while the sink's last step ran: the job abandons the output.
     if (stopped)
         return kJobUserAbort;
-    if (!ok)
+    if (!ok && !pastRange)
         return Fail(kJobTempFile, QStringLiteral("The report's temporary file cannot be read back"));
     if (!finished || renderer.SinkFailed())
         return Fail(kJobOutputFailed, QStringLiteral("%1: %2").arg(Native(m_projectPath), sink.ErrorText()));
@@ -684,6 +713,11 @@ int CReportJob::EndPrinting(int flags)
     if (!m_printing)
         return Fail(kJobNotPrinting, QStringLiteral("Printing has not started"));
     m_pageCount = m_renderer->Finish();
+    // A range that stopped early knows only that one more page was begun
+    // or wanted.
+    m_pageCountAtLeast = m_rangeDone;
+    if (m_rangeDone)
+        m_pageCount = qMax(m_pageCount, m_lastPage + 1);
     m_printing = false;
     m_progress.reset();
     if (!m_spool->Close()) {

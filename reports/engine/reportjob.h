@@ -199,8 +199,10 @@ public:
     QString LastErrorText() const { return m_lastError; }
     // Files written by the last run (PDF, HTML, XLSX, pictures).
     QStringList OutputFiles() const { return m_outputFiles; }
-    // The number of pages of the last run.
+    // The number of pages of the last run; with a page range that stopped
+    // once its last page was done, only the least number there are.
     int PageCount() const { return m_pageCount; }
+    bool PageCountIsAtLeast() const { return m_pageCountAtLeast; }
     // The project loaded by StartPrinting.
     const CReportProject* Project() const;
 
@@ -215,6 +217,9 @@ private:
     int RenderTo(IRenderSink& sink, int firstPage, int lastPage,
                  const std::function<bool(int)>& pagesDone = {});
     int Output();
+    // kJobUserAbort, the range marked done, once the last page of the
+    // chosen range is finished; else answer.
+    int RangeAnswer(int answer);
     void Cleanup();
     // The progress box of the printing, made once the options are chosen (or
     // at the first progress report).
@@ -245,6 +250,8 @@ private:
     int m_firstPage = 1;
     int m_lastPage = 0; // 0: all
     int m_pageCount = 0;
+    bool m_pageCountAtLeast = false;
+    bool m_rangeDone = false; // the chosen range is laid out: no more rows
     QString m_lastError;
     QStringList m_outputFiles;
 };

@@ -56,6 +56,7 @@ EvalContext CReportRenderer::Ctx(const QVector<Value>* values, bool layout) cons
     // Decisions about the layout never depend on the page count, so both
     // runs break pages at the same rows.
     ctx.totalPages = layout ? 0 : m_params.totalPages;
+    ctx.totalAtLeast = !layout && m_params.totalAtLeast;
     return ctx;
 }
 

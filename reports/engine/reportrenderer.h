@@ -31,6 +31,7 @@ public:
         int firstPage = 1; // pages outside the range are laid out but not drawn
         int lastPage = INT_MAX;
         int totalPages = 0;          // 0 while not known
+        bool totalAtLeast = false;   // totalPages is only the least count
         int labelStart = -1;         // 0-based label position on the first sheet; -1: the project's
         QVector<QString> sortOrders; // per table index: the chosen sort order
         QString reportsFolder;       // where a project's HTML objects may name files; empty: nowhere

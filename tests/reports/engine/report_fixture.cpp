@@ -1,5 +1,7 @@
 #include "report_fixture.h"
 
+#include "reports/engine/engineui.h"
+
 #include <QColor>
 #include <QDate>
 #include <QDialog>
@@ -8,7 +10,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 using namespace rpt;
 
@@ -277,6 +281,37 @@ void StartShownJob(CReportJob& job, const QString& path, int type, const QString
     SetDialogRunner(old);
     ASSERT_EQ(chosen, kJobOk) << job.LastErrorText().toStdString();
     ASSERT_EQ(job.GetTextOption(kTextExportTarget), target);
+}
+
+DialogRunner PageRangeRunner(int first, int last, bool* set)
+{
+    return [=](QDialog& dialog) {
+        if (auto* options = qobject_cast<CPrintOptionsDialog*>(&dialog)) {
+            options->RangeButton()->setChecked(true);
+            options->FromSpin()->setValue(first);
+            options->ToSpin()->setValue(last);
+            if (set)
+                *set = true;
+        }
+        return int(QDialog::Accepted);
+    };
+}
+
+void StartRangeJob(CReportJob& job, const QString& path, const QString& target, const QString& outFile,
+                   int first, int last)
+{
+    DeclareJob(job, kTypeList, target, outFile);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const int r = job.StartPrinting(kTypeList, path, 0x800, 0, nullptr, QStringLiteral("All Notes "));
+    ASSERT_EQ(r, kJobOk) << job.LastErrorText().toStdString();
+    bool set = false;
+    const DialogRunner old = SetDialogRunner(PageRangeRunner(first, last, &set));
+    const int chosen = job.PrintOptionsDialog(nullptr, QStringLiteral("Select printing options"));
+    SetDialogRunner(old);
+    ASSERT_EQ(chosen, kJobOk) << job.LastErrorText().toStdString();
+    ASSERT_TRUE(set) << "the dialog has no page range";
+    ASSERT_EQ(job.GetPrintOption(kPrnFirstPage), first);
+    ASSERT_EQ(job.GetPrintOption(kPrnLastPage), last);
 }
 
 QString PdfText(const QString& pdf, bool layout)

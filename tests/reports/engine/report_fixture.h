@@ -57,6 +57,13 @@ void StartJob(rpt::CReportJob& job, const QString& path, int type, const QString
 void StartShownJob(rpt::CReportJob& job, const QString& path, int type, const QString& target,
                    const QString& outFile, QWidget* window);
 
+// Answers the printing options dialog with the pages first to last; set
+// hears whether the dialog had the range.
+rpt::DialogRunner PageRangeRunner(int first, int last, bool* set = nullptr);
+// The same as StartJob, its printing options dialog given the pages first to last.
+void StartRangeJob(rpt::CReportJob& job, const QString& path, const QString& target, const QString& outFile,
+                   int first, int last);
+
 // pdftotext of a PDF (with -layout when asked); pdfinfo's page count.
 QString PdfText(const QString& pdf, bool layout = false);
 int PdfPages(const QString& pdf);

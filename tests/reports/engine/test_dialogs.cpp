@@ -121,7 +121,7 @@ TEST_F(Dialogs, PrintingOptionsReachTheJob)
     PushTables(job, [](const QString&, const Row*) { return NoteRows(120); });
     ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
     EXPECT_EQ(PdfPages(pdf), 1) << "only the chosen page";
-    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Page 2 of 3")));
+    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Page 2 of at least 3"))); // the rows stop after page 2
 }
 
 TEST_F(Dialogs, CancellingTheOptionsPrintsNothing)

@@ -261,3 +261,34 @@ TEST(Formula, DeepNestingIsRefusedNotOverflowingTheStack)
         }
     }
 }
+
+TEST(Formula, APageCountThatIsOnlyTheLeastIsShownSoAndNeverTheLastPage)
+{
+    Names n;
+    std::vector<AggregateDef> aggs;
+    ParseEnv env;
+    env.names = &n.names;
+    env.aggregates = &aggs;
+    struct Case
+    {
+        const char* formula;
+        int page;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"'Page ' + CStr$(Page()) + ' of ' + CStr$(TotalPages())", 4, "Page 4 of at least 5"},
+        {"LastPage()", 5, "False"},
+        {"CStr$(TotalPages() + 1)", 2, "6"},
+    };
+    for (const Case& c : cases) {
+        EvalContext ctx;
+        ctx.values = &n.values;
+        ctx.page = c.page;
+        ctx.totalPages = 5;
+        ctx.totalAtLeast = true;
+        FormulaError err;
+        const CFormula f = CFormula::Parse(QString::fromUtf8(c.formula), env, &err);
+        ASSERT_FALSE(err.IsError()) << c.formula << ": " << err.ToText().toStdString();
+        EXPECT_EQ(f.EvaluateText(ctx).toStdString(), c.text) << c.formula;
+    }
+}
