@@ -1,12 +1,15 @@
 #include "testdb.h"
 
 #include "platform/core/settings.h"
+#include "platform/dao/jetsql.h"
 #include "tools/collectionfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace testsupport {
 
@@ -116,6 +119,20 @@ void TempHome::SetUp()
 void TempHome::TearDown()
 {
     m_home.reset();
+}
+
+void RunScriptOutside(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    jet::registerFunctions(db);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
 } // namespace testsupport

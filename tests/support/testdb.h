@@ -23,6 +23,11 @@ QString MakeTestDatabase(const QString& dir, bool withStarterRows = true,
                          const QString& password = QString::fromLatin1(kDefaultDatabasePassword),
                          const QString& fileName = QStringLiteral("QUILLDB.MDB"));
 
+// Runs a script on a database file outside the program, as another tool
+// could (with the program's text collation, which its tables name); records
+// a fatal test failure when SQLite refuses it.
+void RunScriptOutside(const QString& path, const char* sql);
+
 // Points HOME, the XDG folders and the program's settings at a temporary
 // folder for the object's lifetime, and restores them afterwards. The
 // documents folder (home/Documents) exists from the start.

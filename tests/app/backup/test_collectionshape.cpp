@@ -3,13 +3,10 @@
 // not, and a schema object the program never makes is named.
 #include "app/backup/collectionshape.h"
 #include "platform/dao/daodatabase.h"
-#include "platform/dao/jetsql.h"
 #include "support/testdb.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -28,19 +25,7 @@ protected:
         m_path = testsupport::MakeTestDatabase(m_dir.path(), false);
         ASSERT_FALSE(m_path.isEmpty());
     }
-    void Raw(const char* sql)
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        jet::registerFunctions(db);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void Raw(const char* sql) { testsupport::RunScriptOutside(m_path, sql); }
     QString Check()
     {
         CDaoDatabase db;

@@ -2,7 +2,6 @@
 // database, the pictures and the open file as they were.
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daopassword.h"
-#include "platform/dao/jetsql.h"
 #include "platform/zip/ckzip.h"
 #include "support/smalldisk.h"
 #include "tests/app/backup/backup_fixture.h"
@@ -15,22 +14,6 @@ namespace {
 
 using namespace backuptest;
 
-// Runs a script on a database file outside the program, as another tool
-// could (with the program's text collation, which its tables name).
-void RawScript(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    jet::registerFunctions(db);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
-
 class ZipRestoreTest : public BackupTest
 {
 protected:
@@ -40,7 +23,7 @@ protected:
         const QString path = home().home() + QStringLiteral("/changed-") + marker + QStringLiteral(".MDB");
         QFile::remove(path);
         EXPECT_TRUE(WriteFile(path, DatabaseBytes(marker, password)));
-        RawScript(path, script);
+        testsupport::RunScriptOutside(path, script);
         return ReadFile(path);
     }
     // The bytes of a fresh collection file with its own marker, after the
@@ -205,7 +188,7 @@ TEST_F(ZipRestoreTest, AVerifierOfTheEmptyPasswordIsDroppedAndLaterBackupsWork)
         "CREATE TABLE IF NOT EXISTS MSysPassword (Salt BLOB NOT NULL, Verifier BLOB NOT "
         "NULL, Iterations INTEGER NOT NULL); INSERT INTO MSysPassword VALUES (X'" +
         salt.toHex() + "', X'" + key.toHex() + "', 20000)";
-    ASSERT_NO_FATAL_FAILURE(RawScript(path, insert.constData()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::RunScriptOutside(path, insert.constData()));
     {
         // The verifier is one for the empty password indeed.
         CDaoDatabase check;

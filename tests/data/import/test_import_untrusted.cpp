@@ -2,10 +2,8 @@
 // schema object the program never makes or a key the open file cannot hold;
 // files the program made, of any storage, still import.
 #include "import_fixture.h"
-#include "platform/dao/jetsql.h"
 
 #include <QFile>
-#include <sqlite3.h>
 #include <string>
 
 using namespace importtest;
@@ -17,20 +15,7 @@ class ImportUntrustedTest : public ImportTest
 protected:
     // Runs a script on the other file outside the program, as another tool
     // could (with the program's text collation, which its tables name).
-    void Raw(const char* sql)
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(
-            sqlite3_open_v2(QFile::encodeName(m_otherPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-            SQLITE_OK);
-        jet::registerFunctions(db);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void Raw(const char* sql) { testsupport::RunScriptOutside(m_otherPath, sql); }
     // What the import refused with; empty when it imported.
     std::string Refusal()
     {
