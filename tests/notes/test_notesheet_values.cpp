@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTest>
 
 using namespace notesheettest;
 
@@ -201,13 +202,17 @@ TEST_F(NoteSheetValues, TheValueTableComboShowsALongNameWhole)
     QComboBox* tables = General(pSheet)->GetValueTableCombo();
     tables->setCurrentIndex(tables->findText(name));
     ASSERT_EQ(tables->currentText(), name);
-    QApplication::processEvents();
-    QStyleOptionComboBox option;
-    option.initFrom(tables);
-    const QRect text =
-        tables->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, tables);
-    EXPECT_GE(text.width(), tables->fontMetrics().horizontalAdvance(name))
-        << "the combo is " << tables->width() << " wide";
+    // The page's layout grows the combo when its posted layout request runs.
+    const auto textWidth = [tables] {
+        QStyleOptionComboBox option;
+        option.initFrom(tables);
+        return tables->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, tables)
+            .width();
+    };
+    const int needed = tables->fontMetrics().horizontalAdvance(name);
+    (void)QTest::qWaitFor([&] { return textWidth() >= needed; }, 2000);
+    EXPECT_GE(textWidth(), needed) << "the combo is " << tables->width() << " wide";
 }
 
 TEST_F(NoteSheetValues, ABarCodeLongerThanItsFieldKeepsWhatTheFieldHolds)
