@@ -844,16 +844,22 @@ void Connection::BeginTrans()
     ++m_transDepth;
 }
 
-void Connection::CommitTrans()
+bool Connection::CloseEndedLevel()
 {
     TakeEndedTransaction();
-    if (m_transDepth == 0) {
-        if (m_endedLevels == 0)
-            ThrowDaoError(3034);
-        // The statement that failed already told why nothing was kept.
-        --m_endedLevels;
+    if (m_transDepth != 0)
+        return false;
+    if (m_endedLevels == 0)
+        ThrowDaoError(3034);
+    // SQLite rolled the level back already; the statement that failed told why.
+    --m_endedLevels;
+    return true;
+}
+
+void Connection::CommitTrans()
+{
+    if (CloseEndedLevel())
         return;
-    }
     try {
         Exec(QStringLiteral("RELEASE dao_trans_%1").arg(m_transDepth));
     } catch (...) {
@@ -867,14 +873,8 @@ void Connection::CommitTrans()
 
 void Connection::Rollback()
 {
-    TakeEndedTransaction();
-    if (m_transDepth == 0) {
-        if (m_endedLevels == 0)
-            ThrowDaoError(3034);
-        // SQLite rolled it back already.
-        --m_endedLevels;
+    if (CloseEndedLevel())
         return;
-    }
     try {
         Exec(QStringLiteral("ROLLBACK TO dao_trans_%1").arg(m_transDepth));
         Exec(QStringLiteral("RELEASE dao_trans_%1").arg(m_transDepth));

@@ -223,6 +223,9 @@ private:
     Access m_access = Access::Maintenance;
     // Counts the savepoints SQLite ended as ended levels, when it did.
     void TakeEndedTransaction() const;
+    // Closes the innermost level when SQLite already ended it (true); throws
+    // 3034 when no level is open at all.
+    bool CloseEndedLevel();
 
     // Mutable: what SQLite did on its own is taken in when asked.
     mutable int m_transDepth = 0;

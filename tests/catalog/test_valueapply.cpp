@@ -10,7 +10,7 @@
 #include "data/keyslices.h"
 #include "pernote_price_rule.h"
 #include "platform/ui/progressdlg.h"
-#include "tests/support/holdinside.h"
+#include "tests/support/cancelwhenheld.h"
 #include "values_fixture.h"
 
 #include <QApplication>
@@ -373,27 +373,13 @@ TEST_F(ApplyValues, ACancelInsideTheUpdateRollsBackAndTheProgramGoesOn)
         SCOPED_TRACE(run);
         ResetValues();
         const QMap<qint32, qint64> before = Values();
-        bool pressed = false;
         {
             testsupport::HoldInsideStatement hold("My Collection");
-            QTimer watch;
-            watch.setInterval(0);
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-                    auto* pDlg = qobject_cast<CProgressDlg*>(pWidget);
-                    if (pressed || !pDlg || !pDlg->isVisible() || !hold.Inside())
-                        continue;
-                    pDlg->GetCancelButton()->click();
-                    pressed = true;
-                    hold.Release(true);
-                }
-            });
-            watch.start();
+            testsupport::CancelWhenHeld cancel(hold);
             EXPECT_FALSE(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true));
-            watch.stop();
             EXPECT_TRUE(hold.Held());
+            EXPECT_TRUE(cancel.Pressed());
         }
-        EXPECT_TRUE(pressed);
         EXPECT_TRUE(prompts.Questions().isEmpty());
         EXPECT_EQ(Values(), before);
         EXPECT_TRUE(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true));

@@ -4,7 +4,7 @@
 #include "gathering_fixture.h"
 #include "platform/ui/progressdlg.h"
 #include "report_fixture.h"
-#include "tests/support/holdinside.h"
+#include "tests/support/cancelwhenheld.h"
 
 #include <QApplication>
 #include <QFile>
@@ -167,24 +167,10 @@ TEST_F(ReportGathering, ACancelInsideTheGatheringStatementClosesTheJobAndTheNext
             continue;
         }
         testsupport::HoldInsideStatement hold("My Collection", false);
-        bool pressed = false;
-        QTimer watch;
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dlg = qobject_cast<CProgressDlg*>(w);
-                if (pressed || !dlg || !dlg->isVisible() || !hold.Inside())
-                    continue;
-                dlg->GetCancelButton()->click();
-                pressed = true;
-                hold.Release(true);
-            }
-        });
-        watch.start();
+        testsupport::CancelWhenHeld cancel(hold);
         EXPECT_EQ(drivers.PrintNodeNotes(job, nullptr), LoopEnd::Aborted);
-        watch.stop();
         EXPECT_TRUE(hold.Held());
-        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(cancel.Pressed());
         EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
         job.EndPrinting(0);
         job.CloseJob();

@@ -4,7 +4,7 @@
 #include "import_fixture.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
-#include "tests/support/holdinside.h"
+#include "tests/support/cancelwhenheld.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -285,25 +285,11 @@ TEST_F(ImportFolderTest, ACancelInsideAnImportStatementLeavesTheFileAsItWas)
     ASSERT_FALSE(before.isEmpty());
     {
         testsupport::HoldInsideStatement hold("My Collection");
-        std::atomic<bool> pressed{false};
-        QTimer watch;
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dlg = qobject_cast<CProgressDlg*>(w);
-                if (pressed || !dlg || !dlg->isVisible() || !hold.Inside())
-                    continue;
-                dlg->GetCancelButton()->click();
-                pressed = true;
-                hold.Release(true);
-            }
-        });
-        watch.start();
+        testsupport::CancelWhenHeld cancel(hold);
         m_prompts.AnswerMessage(IDOK, QStringLiteral("The import was cancelled; nothing was changed."));
         EXPECT_FALSE(theApp().ImportFromFile(m_otherPath));
-        watch.stop();
         EXPECT_TRUE(hold.Held());
-        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(cancel.Pressed());
     }
     EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'|').toStdString();
     EXPECT_EQ(FileContent(m_path), before);
