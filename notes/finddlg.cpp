@@ -338,12 +338,11 @@ void CSearchDlg::TakeFound()
 {
     if (!m_pSearch)
         return;
-    // The outcome first: keys that come after it are taken next time.
-    const CFindWorker::Outcome outcome = m_pSearch->GetOutcome();
-    bool bRestarted = false;
-    const std::vector<qint64> keys = m_pSearch->TakeKeys(&bRestarted);
+    const CFindWorker::Search::Taken taken = m_pSearch->Take();
+    const CFindWorker::Outcome outcome = taken.outcome;
+    const std::vector<qint64>& keys = taken.keys;
     m_sinceTake.restart();
-    if (bRestarted) {
+    if (taken.restarted) {
         // The search began again: the rows listed before are void.
         if (!OpenResultSet()) {
             DropSearch();
@@ -406,10 +405,9 @@ void CSearchDlg::OnCancelSearch()
         m_pWorker->Cancel();
     // What has come is listed; what comes after the click is not.
     std::shared_ptr<CFindWorker::Search> pSearch = m_pSearch;
-    bool bRestarted = false;
-    const std::vector<qint64> keys = pSearch->TakeKeys(&bRestarted);
-    if (!bRestarted)
-        RunReported(DaoReport::Own, [&] { m_pResults->AppendResultKeys(keys); });
+    const CFindWorker::Search::Taken taken = pSearch->Take();
+    if (!taken.restarted)
+        RunReported(DaoReport::Own, [&] { m_pResults->AppendResultKeys(taken.keys); });
     m_pSearch.reset();
     EndSearch();
 }

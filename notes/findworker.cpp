@@ -37,14 +37,15 @@ CFindWorker::Search::~Search()
         m_pError->Delete();
 }
 
-std::vector<qint64> CFindWorker::Search::TakeKeys(bool* restarted)
+CFindWorker::Search::Taken CFindWorker::Search::Take()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (restarted)
-        *restarted = m_bRestarted;
-    m_bRestarted = false;
+    Taken taken;
+    taken.keys = std::exchange(m_keys, {});
+    taken.restarted = std::exchange(m_bRestarted, false);
+    taken.outcome = m_outcome;
     m_bTold = false;
-    return std::exchange(m_keys, {});
+    return taken;
 }
 
 CFindWorker::Outcome CFindWorker::Search::GetOutcome() const

@@ -47,10 +47,20 @@ public:
         Search& operator=(const Search&) = delete;
 
         quint64 Serial() const { return m_nSerial; }
-        // The key tuples found since the last take, in order. restarted is
-        // set when the search began again (a writer stopped it): the rows
-        // taken before are void.
-        std::vector<qint64> TakeKeys(bool* restarted = nullptr);
+        // What the asker takes at once: keys and outcome are read together,
+        // so an end that comes while keys wait untaken is never missed.
+        struct Taken
+        {
+            // The key tuples found since the last take, in order.
+            std::vector<qint64> keys;
+            // The search began again (a writer stopped it): the rows taken
+            // before are void.
+            bool restarted = false;
+            // Not Running: every key the search found is in keys or was
+            // taken before.
+            Outcome outcome = Running;
+        };
+        Taken Take();
         Outcome GetOutcome() const;
         // Throws the failure of a Failed search, once: a CDaoException* or
         // a std::exception, for the dialog's guard to report.

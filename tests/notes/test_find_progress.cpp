@@ -173,6 +173,21 @@ TEST_F(FindProgress, FinalRowsAreThoseOfTheWholeStatementInItsOrder)
     }
 }
 
+TEST_F(FindProgress, EverySearchEndsWhenItsEndComesWithRowsUntaken)
+{
+    // The worker's end often lands while its last batch waits untaken; the
+    // dialog must learn of it whatever the order. Searched many times, as
+    // the race shows only now and then.
+    CSearchDlg dlg(nullptr);
+    dlg.show();
+    dlg.GetSearchEdit()->setText(QStringLiteral("bulk"));
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
+        ASSERT_EQ(dlg.GetResultList()->GetResultCount(), kBulkNotes);
+    }
+}
+
 TEST_F(FindProgress, CancelKeepsTheRowsFoundSoFar)
 {
     CSearchDlg dlg(nullptr);
