@@ -95,6 +95,11 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
         return true;
     });
 
+    // The copy is done: the lists read their rows again from here on, so the
+    // rows the reload below lists are real ones, not the blanks a list shows
+    // while the file is away.
+    m_bCompacting = false;
+
     // The live file is opened again after a failure too: the program goes on
     // working on it, and the views that were emptied above are filled again.
     if (!bKeepClosed && !m_bExiting) {
@@ -102,8 +107,6 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
         if (reopened && m_pViews && (bRefresh || !compacted))
             m_pViews->ReloadAll();
     }
-
-    m_bCompacting = false;
     return compacted;
 }
 

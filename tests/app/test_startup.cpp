@@ -9,6 +9,7 @@
 #include "app/navigationbar.h"
 #include "app/splash.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
@@ -302,6 +303,50 @@ TEST_F(Startup, StartListsTheNotesOfTheCollectionShown)
     EXPECT_NE(list->GetRecordSet(), nullptr);
     EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(frame->GetCaptionBar()->GetText(), QStringLiteral("My Collection"));
+    Shell().ExitInstance();
+}
+
+TEST_F(Startup, CompactDatabaseListsTheSameNotesAgain)
+{
+    const QString path = MakeStarterFile();
+    ASSERT_FALSE(path.isEmpty());
+    {
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        for (int i = 0; i < 3; ++i) {
+            db.Execute(QStringLiteral("INSERT INTO [My Collection] ([Quantity], [TypeID], [VarietyID], "
+                                      "[CollectionId]) VALUES (1, 100001, 5000001, 3)"));
+        }
+        db.Close();
+    }
+    ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"),
+                                             QStringLiteral("My Collection")));
+    ASSERT_TRUE(Shell().InitInstance());
+    CMainFrame* frame = Shell().GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    CMDListView* list = frame->GetActiveListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    // Every cell of the first row, as the list paints it.
+    const auto rowTexts = [&list](int row) {
+        QStringList texts;
+        for (int column = 0; column < list->GetListModel()->columnCount(); ++column)
+            texts << list->GetListModel()->index(row, column).data().toString();
+        return texts;
+    };
+    const QStringList before = rowTexts(0);
+    ASSERT_FALSE(before.join(QString()).trimmed().isEmpty());
+
+    // The compaction closes the file under the list and opens it again: the
+    // list shows its rows again, not blank ones.
+    ASSERT_TRUE(theApp().CompactDatabase(QString(), false, true));
+    QCoreApplication::processEvents();
+    list = frame->GetActiveListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetRecordSet(), nullptr);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(rowTexts(0), before);
+    EXPECT_EQ(frame->GetCaptionBar()->GetText().trimmed(), QStringLiteral("My Collection"));
     Shell().ExitInstance();
 }
 
