@@ -34,6 +34,9 @@ public:
     // A value without a type code (plain text).
     virtual void Define(const QString& name, const QString& text) = 0;
     virtual void DefineTyped(const QString& name, const QString& text, quint32 typeCode) = 0;
+    // An amount of money (CurrencyText): a number the report shows and sums
+    // as money.
+    virtual void DefineAmount(const QString& name, const QString& text) = 0;
     // Variables (cards and labels) rather than fields.
     virtual bool ForVariables() const = 0;
 };
@@ -46,6 +49,7 @@ public:
     bool IsUsed(const QString& name) override;
     void Define(const QString& name, const QString& text) override;
     void DefineTyped(const QString& name, const QString& text, quint32 typeCode) override;
+    void DefineAmount(const QString& name, const QString& text) override;
     bool ForVariables() const override { return m_variables; }
 
 private:

@@ -38,6 +38,14 @@ void CJobDefiner::DefineTyped(const QString& name, const QString& text, quint32 
         m_job.DefineFieldTyped(name, text, typeCode);
 }
 
+void CJobDefiner::DefineAmount(const QString& name, const QString& text)
+{
+    if (m_variables)
+        m_job.DefineVariableAmount(name, text);
+    else
+        m_job.DefineFieldAmount(name, text);
+}
+
 QString CurrencyText(const COleCurrency& value)
 {
     return Money(value).PlainText();
@@ -86,7 +94,7 @@ void Amount(IReportDefiner& out, const char* name, const COleCurrency& value)
     if (IsZeroAmount(value))
         out.Define(key, kNull);
     else
-        out.DefineTyped(key, CurrencyText(value), rpt::kTypeNumber);
+        out.DefineAmount(key, CurrencyText(value));
 }
 
 void Date(IReportDefiner& out, const char* name, const COleDateTime& value)
@@ -159,7 +167,7 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
     // variables; the other amounts are plain text either way.
     if (out.IsUsed(QStringLiteral("BankNote.Cost"))) {
         if (!IsZeroAmount(s.m_Amount_Paid))
-            out.DefineTyped(QStringLiteral("BankNote.Cost"), CurrencyText(s.m_Amount_Paid), rpt::kTypeNumber);
+            out.DefineAmount(QStringLiteral("BankNote.Cost"), CurrencyText(s.m_Amount_Paid));
         else if (out.ForVariables())
             out.Define(QStringLiteral("BankNote.Cost"), kNull);
         else
@@ -169,8 +177,7 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
         if (IsZeroAmount(s.m_Current_Value) || nullnumbers::IsNull(s.m_Quantity))
             out.Define(QStringLiteral("BankNote.Value"), kNull);
         else
-            out.DefineTyped(QStringLiteral("BankNote.Value"), CurrencyText(s.m_Current_Value * s.m_Quantity),
-                            rpt::kTypeNumber);
+            out.DefineAmount(QStringLiteral("BankNote.Value"), CurrencyText(s.m_Current_Value * s.m_Quantity));
     }
     Amount(out, "BankNote.AskingPrice", s.m_AskingPrice);
     if (out.IsUsed(QStringLiteral("BankNote.ID")))

@@ -289,7 +289,7 @@ void DefineNotebookItemFields(IReportDefiner& out, CNotebookItemSet& set)
         if (IsZeroAmount(set.m_Cost))
             out.Define(QStringLiteral("NotebookItem.Cost"), QStringLiteral("(NULL)"));
         else
-            out.DefineTyped(QStringLiteral("NotebookItem.Cost"), CurrencyText(set.m_Cost), rpt::kTypeNumber);
+            out.DefineAmount(QStringLiteral("NotebookItem.Cost"), CurrencyText(set.m_Cost));
     }
     if (out.IsUsed(QStringLiteral("NotebookItem.ItemDate"))) {
         const QString text = ReportDateText(set.m_ItemDate);

@@ -46,6 +46,8 @@ struct AggregateState
 {
     double sum = 0;
     qint64 count = 0;
+    // A sum of amounts is an amount.
+    bool money = false;
 };
 
 // A name a formula may use: a field or variable slot in the job's value

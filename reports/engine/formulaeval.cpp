@@ -22,6 +22,13 @@ QString Txt(const Value& v)
                          : v.text);
 }
 
+// A sum or difference with an amount is an amount.
+Value Amount(Value result, const Value& l, const Value& r)
+{
+    result.money = l.money || r.money;
+    return result;
+}
+
 int Compare(const Value& a, const Value& b)
 {
     switch (a.type) {
@@ -57,7 +64,7 @@ Value Binary(const FormulaNode& n, const EvalContext& ctx)
     switch (n.op) {
     case FormulaOp::Add:
         if (n.type == ValueType::Number)
-            return Value::FromNumber(Num(l) + Num(r));
+            return Amount(Value::FromNumber(Num(l) + Num(r)), l, r);
         if (n.type == ValueType::Date) {
             const Value& d = l.type == ValueType::Date ? l : r;
             const Value& k = l.type == ValueType::Date ? r : l;
@@ -72,13 +79,18 @@ Value Binary(const FormulaNode& n, const EvalContext& ctx)
         }
         if (n.type == ValueType::Date)
             return l.null ? l : Value::FromDate(l.date.addDays(-qint64(Num(r))));
-        return Value::FromNumber(Num(l) - Num(r));
+        return Amount(Value::FromNumber(Num(l) - Num(r)), l, r);
     case FormulaOp::Mul:
-        return Value::FromNumber(Num(l) * Num(r));
+        return Amount(Value::FromNumber(Num(l) * Num(r)), l, r);
     case FormulaOp::Div:
         if (Num(r) == 0)
             return Value::Null(ValueType::Number);
-        return Value::FromNumber(Num(l) / Num(r));
+        {
+            // An amount shared out is an amount; one amount over another is a ratio.
+            Value quotient = Value::FromNumber(Num(l) / Num(r));
+            quotient.money = l.money && !r.money;
+            return quotient;
+        }
     case FormulaOp::Mod:
         if (Num(r) == 0)
             return Value::Null(ValueType::Number);
@@ -247,7 +259,11 @@ Value EvaluateNode(const FormulaNode& n, const EvalContext& ctx)
         const Value v = EvaluateNode(*n.args[0], ctx);
         if (n.op == FormulaOp::Not)
             return Value::FromBool(v.null || !v.boolean);
-        return v.null ? v : Value::FromNumber(-v.number);
+        if (v.null)
+            return v;
+        Value negated = Value::FromNumber(-v.number);
+        negated.money = v.money;
+        return negated;
     }
     case FormulaNode::Kind::Binary:
         return Binary(n, ctx);
@@ -256,7 +272,9 @@ Value EvaluateNode(const FormulaNode& n, const EvalContext& ctx)
     case FormulaNode::Kind::Aggregate:
         if (ctx.aggregates && n.aggregate >= 0 && size_t(n.aggregate) < ctx.aggregates->size()) {
             const AggregateState& s = ctx.aggregates->at(n.aggregate);
-            return Value::FromNumber(s.sum);
+            Value v = Value::FromNumber(s.sum);
+            v.money = s.money;
+            return v;
         }
         return Value::FromNumber(0);
     }

@@ -209,7 +209,8 @@ int CReportJob::StartSortOrderDeclarations()
     return kJobOk;
 }
 
-int CReportJob::Define(const QString& name, const QString& text, quint32 typeCode, bool typed, bool variable)
+int CReportJob::Define(const QString& name, const QString& text, quint32 typeCode, bool typed, bool variable,
+                       bool amount)
 {
     if (!m_printing) {
         m_decl.AddName(name, typed ? typeCode : quint32(kTypeText), text, variable);
@@ -222,7 +223,8 @@ int CReportJob::Define(const QString& name, const QString& text, quint32 typeCod
     // declared type.
     const DeclaredName* declared = m_decl.FindName(name);
     const quint32 code = typed ? typeCode : (declared ? declared->typeCode : quint32(kTypeText));
-    const Value v = Value::FromDefined(text, code);
+    Value v = Value::FromDefined(text, code);
+    v.money = amount && v.type == ValueType::Number && !v.null;
     m_values->Define(slot, v);
     m_spool->WriteDefine(slot, v);
     return kJobOk;
@@ -236,6 +238,16 @@ int CReportJob::DefineField(const QString& name, const QString& text)
 int CReportJob::DefineFieldTyped(const QString& name, const QString& text, quint32 typeCode)
 {
     return Define(name, text, typeCode, true, false);
+}
+
+int CReportJob::DefineFieldAmount(const QString& name, const QString& text)
+{
+    return Define(name, text, kTypeNumber, true, false, true);
+}
+
+int CReportJob::DefineVariableAmount(const QString& name, const QString& text)
+{
+    return Define(name, text, kTypeNumber, true, true, true);
 }
 
 int CReportJob::DefineVariable(const QString& name, const QString& text)

@@ -150,6 +150,10 @@ public:
     int DefineFieldTyped(const QString& name, const QString& text, quint32 typeCode);
     int DefineVariable(const QString& name, const QString& text);
     int DefineVariableTyped(const QString& name, const QString& text, quint32 typeCode);
+    // An amount of money as a number text: shown with two decimals, summed
+    // as an amount.
+    int DefineFieldAmount(const QString& name, const QString& text);
+    int DefineVariableAmount(const QString& name, const QString& text);
     // Whether the project being printed uses the name (false before start).
     bool IsFieldUsed(const QString& name) const;
     bool IsVariableUsed(const QString& name) const;
@@ -208,7 +212,8 @@ public:
 
 private:
     int Fail(int code, const QString& text);
-    int Define(const QString& name, const QString& text, quint32 typeCode, bool typed, bool variable);
+    int Define(const QString& name, const QString& text, quint32 typeCode, bool typed, bool variable,
+               bool amount = false);
     bool Quiet() const;
     QString OutputPath(const QString& target) const;
     // pagesDone hears the pages laid out so far as each next page begins,

@@ -91,6 +91,8 @@ void CReportRenderer::Accumulate(int table)
             continue;
         ++m_aggs[i].count;
         m_aggs[i].sum += d.count ? 1 : v.number;
+        if (!d.count && v.money)
+            m_aggs[i].money = true;
     }
 }
 

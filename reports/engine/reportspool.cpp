@@ -35,7 +35,7 @@ void CReportSpool::WriteDefine(int slot, const Value& v)
         return;
     switch (v.type) {
     case ValueType::Number:
-        m_out << v.number;
+        m_out << v.number << v.money;
         break;
     case ValueType::Date:
         m_out << qint64(v.date.toJulianDay());
@@ -83,7 +83,7 @@ bool CReportSpool::Replay(const std::function<void(int, const Value&)>& define,
         if (!v.null) {
             switch (v.type) {
             case ValueType::Number:
-                in >> v.number;
+                in >> v.number >> v.money;
                 break;
             case ValueType::Date: {
                 qint64 jd = 0;

@@ -102,6 +102,8 @@ QString Value::ToDisplayText() const
         return QString();
     switch (type) {
     case ValueType::Number:
+        if (money)
+            return QLocale().toString(number, 'f', 2);
         if (number == static_cast<double>(static_cast<qint64>(number)))
             return QString::number(static_cast<qint64>(number));
         return QLocale().toString(number, 'f', 2);

@@ -45,8 +45,10 @@ struct Value
     QDate date;
     bool boolean = false;
     Symbology symbology = Symbology::Code128;
-    // A money text (LocCurr$): number holds the amount, so that an output
-    // that keeps numbers (a workbook) writes it as one.
+    // An amount of money: a currency field, a sum or difference of amounts,
+    // or a money text (LocCurr$, number holding the amount). An amount shows
+    // two decimals even when whole, and an output that keeps numbers (a
+    // workbook) writes it as one.
     bool money = false;
 
     static Value Null(ValueType t)

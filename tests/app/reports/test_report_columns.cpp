@@ -18,6 +18,7 @@ public:
     bool IsUsed(const QString&) override { return true; }
     void Define(const QString& name, const QString& text) override { values[name] = text; }
     void DefineTyped(const QString& name, const QString& text, quint32) override { values[name] = text; }
+    void DefineAmount(const QString& name, const QString& text) override { values[name] = text; }
     bool ForVariables() const override { return false; }
 
     QMap<QString, QString> values;

@@ -45,10 +45,16 @@ public:
     {
         values[name] = {text, code};
     }
+    void DefineAmount(const QString& name, const QString& text) override
+    {
+        values[name] = {text, rpt::kTypeNumber};
+        amounts << name;
+    }
     bool ForVariables() const override { return m_variables; }
 
     QMap<QString, Defined> values;
     QStringList asked;
+    QStringList amounts;
 
 private:
     bool m_variables;
@@ -159,6 +165,12 @@ TEST_F(ReportFields, NoteFieldsCarryTheirValuesAndTypeCodes)
         {kNoteB, "BankNote.DenomWeight", "50", rpt::kTypeNumber},
     };
     ExpectCases(rows, cases);
+    // The amounts are money to the report: shown with two decimals, summed as money.
+    EXPECT_TRUE(rows[kNoteA].amounts.contains(QStringLiteral("BankNote.Value")));
+    EXPECT_TRUE(rows[kNoteB].amounts.contains(QStringLiteral("BankNote.Cost")));
+    EXPECT_TRUE(rows[kNoteB].amounts.contains(QStringLiteral("BankNote.SellingPrice")));
+    EXPECT_FALSE(rows[kNoteA].amounts.contains(QStringLiteral("BankNote.Quantity")));
+    EXPECT_FALSE(rows[kNoteA].amounts.contains(QStringLiteral("BankNote.DenomWeight")));
     // Without a short description the display name stands in.
     EXPECT_EQ(rows[kNoteA].values.value(QStringLiteral("BankNote.ShortDesc")).text, displayA);
     const QString pictures = QDir(home().home()).filePath(QStringLiteral("Pictures"));

@@ -58,9 +58,9 @@ QList<Row> NoteRows(int count, const QString& picturePath)
         r.append({QStringLiteral("BankNote.SerialNumber1"), QStringLiteral("A%1B").arg(10000000 + i), 0});
         r.append({QStringLiteral("BankNote.Quantity"), QString::number(1 + i % 3), kTypeInteger});
         r.append({QStringLiteral("BankNote.Cost"),
-                  i % 10 == 9 ? QStringLiteral("(NULL)") : QString::number(10 + i, 'f', 2), kTypeNumber});
-        r.append(
-            {QStringLiteral("BankNote.Value"), QString::number((20 + i) * (1 + i % 3), 'f', 2), kTypeNumber});
+                  i % 10 == 9 ? QStringLiteral("(NULL)") : QString::number(10 + i, 'f', 2), kTypeNumber, true});
+        r.append({QStringLiteral("BankNote.Value"), QString::number((20 + i) * (1 + i % 3), 'f', 2), kTypeNumber,
+                  true});
         r.append({QStringLiteral("BankNote.DatePurchased"),
                   QDate(2024, 1, 1).addDays(i * 3).toString(QStringLiteral("yyyyMMdd")), kTypeDate});
         r.append({QStringLiteral("BankNote.Dealer"), QStringLiteral("Dealer %1").arg(i % 4), 0});
@@ -115,7 +115,7 @@ QList<Row> NotebookRows(const Row& note)
         r.append({QStringLiteral("NotebookItem.Description"),
                   QStringLiteral("Entry %1 of note %2").arg(k + 1).arg(id), 0});
         r.append(
-            {QStringLiteral("NotebookItem.Cost"), QStringLiteral("%1.00").arg(5 * (k + 1)), kTypeNumber});
+            {QStringLiteral("NotebookItem.Cost"), QStringLiteral("%1.00").arg(5 * (k + 1)), kTypeNumber, true});
         rows.append(r);
     }
     return rows;
@@ -127,14 +127,18 @@ void DefineRow(CReportJob& job, const Row& row, bool variables)
         if (variables) {
             if (!job.IsVariableUsed(d.name))
                 continue;
-            if (d.code)
+            if (d.amount)
+                job.DefineVariableAmount(d.name, d.text);
+            else if (d.code)
                 job.DefineVariableTyped(d.name, d.text, d.code);
             else
                 job.DefineVariable(d.name, d.text);
         } else {
             if (!job.IsFieldUsed(d.name))
                 continue;
-            if (d.code)
+            if (d.amount)
+                job.DefineFieldAmount(d.name, d.text);
+            else if (d.code)
                 job.DefineFieldTyped(d.name, d.text, d.code);
             else
                 job.DefineField(d.name, d.text);

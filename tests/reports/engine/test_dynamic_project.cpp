@@ -147,6 +147,9 @@ TEST(DynamicProject, ChoicesShowInThePrintedReport)
         const QString text = PdfText(pdf);
         EXPECT_TRUE(text.contains(c.landscape ? QStringLiteral("Wide") : QStringLiteral("Bob's notes")));
         EXPECT_TRUE(text.contains(QStringLiteral("A10000069B")));
+        // Whole amounts keep their decimals like the others (notes 1-3: 20, 42, 66).
+        for (const char* amount : {"20.00", "42.00", "66.00"})
+            EXPECT_TRUE(text.contains(QLatin1String(amount))) << amount;
         EXPECT_EQ(text.contains(QStringLiteral("Image")), c.picture);
         EXPECT_EQ(text.contains(QStringLiteral("Small tear")), c.commentsFit)
             << "a column past the width is cut";

@@ -37,6 +37,14 @@ struct Names
             Value::FromDefined(QStringLiteral("Yes"), kTypeBool));
         Add(QStringLiteral("Values.CH-CU"), ValueType::Text, Value::FromText(QStringLiteral("12.00")));
         Add(QStringLiteral("Values.CH"), ValueType::Text, Value::FromText(QStringLiteral("wrong")));
+        // Amounts, as the program defines money; a year is a plain number.
+        Value whole = Value::FromDefined(QStringLiteral("1469"), kTypeNumber);
+        whole.money = true;
+        Add(QStringLiteral("BankNote.AskingPrice"), ValueType::Number, whole);
+        Value cents = Value::FromDefined(QStringLiteral("1956.22"), kTypeNumber);
+        cents.money = true;
+        Add(QStringLiteral("BankNote.SellingPrice"), ValueType::Number, cents);
+        Add(QStringLiteral("BankNote.Year"), ValueType::Number, Value::FromDefined(QStringLiteral("1995"), kTypeNumber));
         Add(QStringLiteral("BankNote.Comments"), ValueType::Text,
             Value::FromText(QStringLiteral("  worn  ")));
     }
@@ -58,6 +66,18 @@ const GoodCase kGood[] = {
     {"-BankNote.Quantity + 10", ValueType::Number, "7"},
     {"7 % 3", ValueType::Number, "1"},
     {"10 / 4", ValueType::Number, "2.50"},
+    // An amount shows two decimals, whole or not, and stays one through
+    // sums, differences, a sign and a quantity; a year or a count stays plain.
+    {"BankNote.AskingPrice", ValueType::Number, "1,469.00"},
+    {"BankNote.SellingPrice", ValueType::Number, "1,956.22"},
+    {"BankNote.SellingPrice - BankNote.AskingPrice", ValueType::Number, "487.22"},
+    {"BankNote.AskingPrice + 1", ValueType::Number, "1,470.00"},
+    {"-BankNote.AskingPrice", ValueType::Number, "-1,469.00"},
+    {"BankNote.AskingPrice * BankNote.Quantity", ValueType::Number, "4,407.00"},
+    {"BankNote.AskingPrice / 2", ValueType::Number, "734.50"},
+    {"BankNote.Year", ValueType::Number, "1995"},
+    {"BankNote.Year + 1", ValueType::Number, "1996"},
+    {"BankNote.Quantity * 1000", ValueType::Number, "3000"},
     {"1 / 0", ValueType::Number, ""},
     {"BankNote.Quantity >= 3 And Not BankNote.Sell = False", ValueType::Bool, "True"},
     {"BankNote.Quantity > 3 Or BankNote.Country <> 'Canada'", ValueType::Bool, "False"},
@@ -291,4 +311,29 @@ TEST(Formula, APageCountThatIsOnlyTheLeastIsShownSoAndNeverTheLastPage)
         ASSERT_FALSE(err.IsError()) << c.formula << ": " << err.ToText().toStdString();
         EXPECT_EQ(f.EvaluateText(ctx).toStdString(), c.text) << c.formula;
     }
+}
+
+TEST(Formula, ASumOfAmountsIsShownAsMoneyAndACountIsNot)
+{
+    Names n;
+    std::vector<AggregateDef> aggs;
+    ParseEnv env;
+    env.names = &n.names;
+    env.aggregates = &aggs;
+    FormulaError err;
+    const CFormula amounts = CFormula::Parse(QStringLiteral("Sum(BankNote.AskingPrice)"), env, &err);
+    ASSERT_FALSE(err.IsError()) << err.ToText().toStdString();
+    const CFormula quantities = CFormula::Parse(QStringLiteral("Sum(BankNote.Quantity)"), env, &err);
+    ASSERT_FALSE(err.IsError()) << err.ToText().toStdString();
+    ASSERT_EQ(aggs.size(), 2u);
+    // What the renderer gathered over the rows printed.
+    std::vector<AggregateState> states(2);
+    states[0].sum = 1469;
+    states[0].money = true;
+    states[1].sum = 1469;
+    EvalContext ctx;
+    ctx.values = &n.values;
+    ctx.aggregates = &states;
+    EXPECT_EQ(amounts.EvaluateText(ctx), QStringLiteral("1,469.00"));
+    EXPECT_EQ(quantities.EvaluateText(ctx), QStringLiteral("1469"));
 }

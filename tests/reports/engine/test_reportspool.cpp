@@ -26,9 +26,14 @@ TEST(ReportSpool, ReplaysItsValuesAndEventsInOrderAndLeavesNoFile)
     number.type = rpt::ValueType::Number;
     number.null = false;
     number.number = 12.5;
+    // An amount stays one through the spool.
+    rpt::Value amount = number;
+    amount.number = 1469;
+    amount.money = true;
     spool->WriteDefine(3, text);
     spool->WriteEvent(CReportSpool::Event::Print);
     spool->WriteDefine(7, number);
+    spool->WriteDefine(8, amount);
     spool->WriteEvent(CReportSpool::Event::Footer);
     ASSERT_TRUE(spool->Close());
 
@@ -36,14 +41,15 @@ TEST(ReportSpool, ReplaysItsValuesAndEventsInOrderAndLeavesNoFile)
     ASSERT_TRUE(spool->Replay(
         [&](int slot, const rpt::Value& v) {
             seen << QStringLiteral("%1=%2").arg(slot).arg(
-                v.type == rpt::ValueType::Number ? QString::number(v.number) : v.text);
+                v.type == rpt::ValueType::Number ? v.ToDisplayText() : v.text);
         },
         [&](CReportSpool::Event e) {
             seen << QStringLiteral("event %1").arg(int(e));
             return true;
         }));
     EXPECT_EQ(seen, QStringList({QStringLiteral("3=Série 1934 — é"), QStringLiteral("event 2"),
-                                 QStringLiteral("7=12.5"), QStringLiteral("event 4")}));
+                                 QStringLiteral("7=12.50"), QStringLiteral("8=1,469.00"),
+                                 QStringLiteral("event 4")}));
 
     spool.reset();
     QThreadPool::globalInstance()->waitForDone();
