@@ -177,7 +177,8 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
         if (IsZeroAmount(s.m_Current_Value) || nullnumbers::IsNull(s.m_Quantity))
             out.Define(QStringLiteral("BankNote.Value"), kNull);
         else
-            out.DefineAmount(QStringLiteral("BankNote.Value"), CurrencyText(s.m_Current_Value * s.m_Quantity));
+            out.DefineAmount(QStringLiteral("BankNote.Value"),
+                             CurrencyText(s.m_Current_Value * s.m_Quantity));
     }
     Amount(out, "BankNote.AskingPrice", s.m_AskingPrice);
     if (out.IsUsed(QStringLiteral("BankNote.ID")))

@@ -141,12 +141,13 @@ TEST_F(Compaction, WritesACopyAndKeepsWorkingOnTheLiveFile)
     EXPECT_EQ(NoteCount(Db()), notes);
     EXPECT_FALSE(App().IsCompacting());
 
-    // Views released before the file was closed, reloaded once it was open again,
-    // with the compacting flag up all the while.
+    // Views released before the file was closed with the compacting flag up,
+    // reloaded once it was open again with the flag down, so the rows they
+    // read then are real ones.
     ASSERT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
     EXPECT_TRUE(m_views->calls[0].compacting);
     EXPECT_TRUE(m_views->calls[0].databaseOpen);
-    EXPECT_TRUE(m_views->calls[1].compacting);
+    EXPECT_FALSE(m_views->calls[1].compacting);
     EXPECT_TRUE(m_views->calls[1].databaseOpen);
 }
 

@@ -34,7 +34,10 @@ public:
         Add(name, {text, code});
     }
     // An amount is a number to the engine.
-    void DefineAmount(const QString& name, const QString& text) override { Add(name, {text, rpt::kTypeNumber}); }
+    void DefineAmount(const QString& name, const QString& text) override
+    {
+        Add(name, {text, rpt::kTypeNumber});
+    }
     bool ForVariables() const override { return m_variables; }
 
     QMap<QString, Value> values;

@@ -58,9 +58,10 @@ QList<Row> NoteRows(int count, const QString& picturePath)
         r.append({QStringLiteral("BankNote.SerialNumber1"), QStringLiteral("A%1B").arg(10000000 + i), 0});
         r.append({QStringLiteral("BankNote.Quantity"), QString::number(1 + i % 3), kTypeInteger});
         r.append({QStringLiteral("BankNote.Cost"),
-                  i % 10 == 9 ? QStringLiteral("(NULL)") : QString::number(10 + i, 'f', 2), kTypeNumber, true});
-        r.append({QStringLiteral("BankNote.Value"), QString::number((20 + i) * (1 + i % 3), 'f', 2), kTypeNumber,
+                  i % 10 == 9 ? QStringLiteral("(NULL)") : QString::number(10 + i, 'f', 2), kTypeNumber,
                   true});
+        r.append({QStringLiteral("BankNote.Value"), QString::number((20 + i) * (1 + i % 3), 'f', 2),
+                  kTypeNumber, true});
         r.append({QStringLiteral("BankNote.DatePurchased"),
                   QDate(2024, 1, 1).addDays(i * 3).toString(QStringLiteral("yyyyMMdd")), kTypeDate});
         r.append({QStringLiteral("BankNote.Dealer"), QStringLiteral("Dealer %1").arg(i % 4), 0});
@@ -114,8 +115,8 @@ QList<Row> NotebookRows(const Row& note)
         Row r;
         r.append({QStringLiteral("NotebookItem.Description"),
                   QStringLiteral("Entry %1 of note %2").arg(k + 1).arg(id), 0});
-        r.append(
-            {QStringLiteral("NotebookItem.Cost"), QStringLiteral("%1.00").arg(5 * (k + 1)), kTypeNumber, true});
+        r.append({QStringLiteral("NotebookItem.Cost"), QStringLiteral("%1.00").arg(5 * (k + 1)), kTypeNumber,
+                  true});
         rows.append(r);
     }
     return rows;

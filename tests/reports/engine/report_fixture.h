@@ -18,7 +18,7 @@ struct Def
 {
     QString name;
     QString text;
-    quint32 code; // 0: plain text
+    quint32 code;        // 0: plain text
     bool amount = false; // money, as the program defines its amounts
 };
 using Row = QList<Def>;

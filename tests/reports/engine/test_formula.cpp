@@ -44,7 +44,8 @@ struct Names
         Value cents = Value::FromDefined(QStringLiteral("1956.22"), kTypeNumber);
         cents.money = true;
         Add(QStringLiteral("BankNote.SellingPrice"), ValueType::Number, cents);
-        Add(QStringLiteral("BankNote.Year"), ValueType::Number, Value::FromDefined(QStringLiteral("1995"), kTypeNumber));
+        Add(QStringLiteral("BankNote.Year"), ValueType::Number,
+            Value::FromDefined(QStringLiteral("1995"), kTypeNumber));
         Add(QStringLiteral("BankNote.Comments"), ValueType::Text,
             Value::FromText(QStringLiteral("  worn  ")));
     }

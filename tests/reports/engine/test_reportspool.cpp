@@ -40,8 +40,8 @@ TEST(ReportSpool, ReplaysItsValuesAndEventsInOrderAndLeavesNoFile)
     QStringList seen;
     ASSERT_TRUE(spool->Replay(
         [&](int slot, const rpt::Value& v) {
-            seen << QStringLiteral("%1=%2").arg(slot).arg(
-                v.type == rpt::ValueType::Number ? v.ToDisplayText() : v.text);
+            seen << QStringLiteral("%1=%2").arg(slot).arg(v.type == rpt::ValueType::Number ? v.ToDisplayText()
+                                                                                           : v.text);
         },
         [&](CReportSpool::Event e) {
             seen << QStringLiteral("event %1").arg(int(e));
