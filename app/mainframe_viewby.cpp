@@ -72,13 +72,14 @@ QWidget* CMainFrame::CreateViewByBar()
 {
     auto* pBar = new COtherBar(m_context);
     COtherFolderTree* pTree = pBar->GetTree();
-    pTree->SetPropertiesEditor(
-        [](CCoinCollObject* pNode, QWidget* parent) { return EditReferenceNode(pNode, parent); });
-    pTree->SetRecordAdder([](unsigned id, QWidget* parent) -> std::unique_ptr<CDisplayRecord> {
+    pTree->SetPropertiesEditor([this](CCoinCollObject* pNode, QWidget* parent) {
+        return EditReferenceNode(m_context, pNode, parent);
+    });
+    pTree->SetRecordAdder([this](unsigned id, QWidget* parent) -> std::unique_ptr<CDisplayRecord> {
         ReferenceKind kind{};
         if (!ReferenceKindOf(id, kind))
             return nullptr;
-        return AddReferenceRecord(kind, parent);
+        return AddReferenceRecord(m_context, kind, parent);
     });
     pTree->SetQueryBuilder([this](QWidget* parent) {
         CQueryDlg dialog(GetQueryRoads(), parent);
@@ -167,7 +168,7 @@ bool CMainFrame::SelectViewByTreeItem(const QString& status)
 
 void CMainFrame::AddReferenceFromMenu(ReferenceKind kind, int addedHint)
 {
-    std::unique_ptr<CDisplayRecord> pRecord = AddReferenceRecord(kind, this);
+    std::unique_ptr<CDisplayRecord> pRecord = AddReferenceRecord(m_context, kind, this);
     if (!pRecord)
         return;
     // A list of that kind shows the record; the tree reads its branch anew.

@@ -62,19 +62,19 @@ TEST_F(Screenshots, ReferenceDialogs)
 {
     CCustomersSet customers(theApp().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(1));
-    CCustomerDlg customer(175, &customers);
+    CCustomerDlg customer(theApp().Context(), 175, &customers);
     Keep(customer, "customer-dialog.png");
     customer.reject();
 
     CDealersSet dealers(theApp().Context(), Db());
     ASSERT_TRUE(dealers.FindByID(1));
-    CDealerDlg dealer(167, &dealers);
+    CDealerDlg dealer(theApp().Context(), 167, &dealers);
     Keep(dealer, "dealer-dialog.png");
     dealer.reject();
 
     CLocationsSet locations(theApp().Context(), Db());
     ASSERT_TRUE(locations.FindByID(1));
-    CLocationDlg location(183, &locations);
+    CLocationDlg location(theApp().Context(), 183, &locations);
     Keep(location, "location-dialog.png");
     location.reject();
 }
