@@ -27,7 +27,7 @@ CatalogHooks CMainFrame::MakeCatalogHooks() const
     CatalogHooks hooks;
     hooks.scanner = m_pScanner.get();
     // The type and variety sheets list attachments with the notes' list.
-    hooks.attachmentsPane = MakeAttachmentsPane;
+    hooks.attachmentsPane = [this](QWidget* parent) { return MakeAttachmentsPane(m_context, parent); };
     return hooks;
 }
 

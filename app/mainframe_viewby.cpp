@@ -53,13 +53,13 @@ bool ReferenceKindOf(unsigned id, ReferenceKind& kind)
 
 // The attachment dialog for a new attachment of many rows: a detached copy of
 // what the user entered, or null after Cancel.
-std::unique_ptr<CAttachmentsSet> AttachmentFromDialog(QWidget* parent, CDaoDatabase* pDatabase)
+std::unique_ptr<CAttachmentsSet> AttachmentFromDialog(QWidget* parent, CAppContext& context)
 {
-    CAttachmentPropertiesDlg dialog(parent);
+    CAttachmentPropertiesDlg dialog(context, parent);
     dialog.SetCaptionID(kStringAddAttachment);
     if (dialog.exec() != QDialog::Accepted || !dialog.GetItemSet())
         return nullptr;
-    auto pCopy = std::make_unique<CAttachmentsSet>(pDatabase);
+    auto pCopy = std::make_unique<CAttachmentsSet>(context.Database());
     pCopy->CopyFrom(*dialog.GetItemSet());
     // The dialog's own row is not stored: each selected row gets a copy.
     RunReported(DaoReport::Quiet, [&] { dialog.GetItemSet()->CancelUpdate(); });
@@ -190,8 +190,7 @@ void CMainFrame::ConnectViewByCommands()
 
 std::unique_ptr<CAttachmentsSet> CMainFrame::ChooseAttachment(QWidget* parent)
 {
-    return m_chooseAttachment ? m_chooseAttachment(parent)
-                              : AttachmentFromDialog(parent, m_context.Database());
+    return m_chooseAttachment ? m_chooseAttachment(parent) : AttachmentFromDialog(parent, m_context);
 }
 
 ListHooks CMainFrame::MakeListHooks()
