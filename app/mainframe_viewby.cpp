@@ -82,7 +82,7 @@ QWidget* CMainFrame::CreateViewByBar()
         return AddReferenceRecord(m_context, kind, parent);
     });
     pTree->SetQueryBuilder([this](QWidget* parent) {
-        CQueryDlg dialog(GetQueryRoads(), parent);
+        CQueryDlg dialog(m_context, GetQueryRoads(), parent);
         dialog.exec();
     });
     return pBar;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CAppContext;
 class CCoinCollObject;
 class CItemLst;
 class QAbstractItemModel;
@@ -67,7 +68,7 @@ public:
     static constexpr int kMinHeight = 400;
 
     // pNode (may be null) is the folder the search is kept in; not owned.
-    explicit CSearchDlg(CCoinCollObject* pNode, QWidget* parent = nullptr);
+    CSearchDlg(CAppContext& context, CCoinCollObject* pNode, QWidget* parent = nullptr);
     ~CSearchDlg() override;
 
     // ---- the dialog's parts (tests and screenshots reach them)
@@ -120,6 +121,7 @@ private:
     // answers its key query; false (reported) when it cannot be opened.
     bool OpenResultSet(QString* pKeySql = nullptr, int* pKeyCount = nullptr);
 
+    CAppContext& m_context;
     CCoinCollObject* m_pNode = nullptr;
     FindForm m_form;
     CItemLst* m_pResults = nullptr;

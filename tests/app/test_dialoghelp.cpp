@@ -58,7 +58,7 @@ const HelpCase kCases[] = {
     {"note sheet, editing", HelpContext::NoteSheetEdit, "note-sheet.html", "editing",
      [] { return NoteSheet(true); }},
     {"query builder", HelpContext::QueryBuilder, "queries.html", "query-builder",
-     [] { return std::make_unique<CQueryDlg>(); }},
+     [] { return std::make_unique<CQueryDlg>(theApp().Context()); }},
     {"list print dialog", HelpContext::ListPrint, "printing.html", "print-dialog",
      [] {
          return std::make_unique<COVPrintDlg>(false, false, COVPrintDlg::kNotesAvailable,

@@ -83,15 +83,15 @@ TEST_F(Screenshots, BulkTotalsAndBarCode)
 {
     ShowCollection();
     Select({0, 1});
-    CPropertiesDlg properties(2);
+    CPropertiesDlg properties(theApp().Context(), 2);
     properties.GetDealerCombo()->setEditText(QStringLiteral("Joe's Notes"));
     Keep(properties, "bulk-properties-dialog.png");
     properties.reject();
 
-    CTotalsDlg totals(view.get());
+    CTotalsDlg totals(theApp().Context(), view.get());
     Keep(totals, "totals-dialog.png");
 
-    CBarCodeLookupDlg lookup({});
+    CBarCodeLookupDlg lookup(theApp().Context(), {});
     lookup.GetEdit()->setText(QStringLiteral("0042"));
     Keep(lookup, "barcode-lookup-dialog.png");
 }
