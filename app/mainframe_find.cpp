@@ -73,15 +73,15 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
         return;
     }
     CSearchDlg dlg(pFrame->Context(), pScope, pFrame);
+    dlg.SetNoteShower([](qint32 noteId) {
+        CMainFrame* pShown = CMainFrame::GetMainFrame();
+        return pShown && pShown->GoToNoteInCollection(noteId);
+    });
     dlg.exec();
 }
 
 void ConnectFindCommands(CMainFrame* pFrame)
 {
-    CSearchDlg::SetNoteShower([](qint32 noteId) {
-        CMainFrame* pShown = CMainFrame::GetMainFrame();
-        return pShown && pShown->GoToNoteInCollection(noteId);
-    });
     pFrame->SetCommandHandler(
         cmd::ID_FIND, [pFrame] { DoFind(pFrame, nullptr); }, [pFrame] { return pFrame->IsCollectionOpen(); });
     pFrame->SetCommandHandler(

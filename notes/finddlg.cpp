@@ -42,12 +42,6 @@ constexpr int kNotesListKind = 1;
 // listing moves the rows and repaints them.
 constexpr int kTakeEveryMs = 50;
 
-CSearchDlg::NoteShower& Shower()
-{
-    static CSearchDlg::NoteShower shower;
-    return shower;
-}
-
 QFrame* EtchedLine(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -157,11 +151,6 @@ void PrintFindResults(QDialog* pDialog, const QString& text, QAbstractItemModel*
     job.m_strPageFormat = QStringLiteral("Page %d of %d");
     job.SetListCtrl(pModel, pHeader);
     job.Print();
-}
-
-void CSearchDlg::SetNoteShower(NoteShower shower)
-{
-    Shower() = std::move(shower);
 }
 
 CSearchDlg::CSearchDlg(CAppContext& context, CCoinCollObject* pNode, QWidget* parent)
@@ -432,9 +421,9 @@ void CSearchDlg::OnGotoRecord()
         noteId = pSet->GetID();
         return true;
     });
-    if (!bRead || !Shower())
+    if (!bRead || !m_shower)
         return;
-    if (Shower()(noteId))
+    if (m_shower(noteId))
         done(QDialog::Rejected);
 }
 

@@ -260,11 +260,11 @@ TEST_F(FindNotes, GoToRecordShowsTheNoteAndClosesOnlyWhenShown)
     for (const bool bShown : {true, false}) {
         SCOPED_TRACE(bShown);
         QList<qint32> asked;
-        CSearchDlg::SetNoteShower([&](qint32 id) {
+        CSearchDlg dlg(theApp().Context(), nullptr);
+        dlg.SetNoteShower([&](qint32 id) {
             asked << id;
             return bShown;
         });
-        CSearchDlg dlg(theApp().Context(), nullptr);
         dlg.show();
         dlg.GetSearchEdit()->setText(QStringLiteral("overprint"));
         ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
@@ -273,7 +273,6 @@ TEST_F(FindNotes, GoToRecordShowsTheNoteAndClosesOnlyWhenShown)
         EXPECT_EQ(dlg.isVisible(), !bShown);
         dlg.hide();
     }
-    CSearchDlg::SetNoteShower({});
 }
 
 TEST_F(FindNotes, CloseStoresThePlacement)
