@@ -14,18 +14,15 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-QPointer<CBarCodeLookupDlg>& OpenDialog()
-{
-    static QPointer<CBarCodeLookupDlg> dialog;
-    return dialog;
-}
+// The name of the window the command keeps: the main window's child of
+// that name is the open one.
+constexpr const char* kOpenWindowName = "BarCodeLookup";
 
 bool IsDigitsAlone(const QString& text)
 {
@@ -133,11 +130,7 @@ CBarCodeLookupDlg::CBarCodeLookupDlg(CAppContext& context, barcode::NoteOpener o
     setMinimumWidth(360);
 }
 
-CBarCodeLookupDlg::~CBarCodeLookupDlg()
-{
-    if (OpenDialog() == this)
-        OpenDialog() = nullptr;
-}
+CBarCodeLookupDlg::~CBarCodeLookupDlg() = default;
 
 void CBarCodeLookupDlg::OnLookup()
 {
@@ -157,7 +150,7 @@ bool CBarCodeLookupDlg::eventFilter(QObject* watched, QEvent* event)
 CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(CAppContext& context, QWidget* pMainWindow,
                                                       barcode::NoteOpener opener)
 {
-    if (CBarCodeLookupDlg* pOpen = OpenDialog()) {
+    if (CBarCodeLookupDlg* pOpen = GetOpenDialog(pMainWindow)) {
         pOpen->show();
         pOpen->raise();
         pOpen->activateWindow();
@@ -176,12 +169,15 @@ CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(CAppContext& context, QWid
         delete pDialog;
         return nullptr;
     }
-    OpenDialog() = pDialog;
+    pDialog->setObjectName(QLatin1String(kOpenWindowName));
     pDialog->m_pEdit->setFocus();
     return pDialog;
 }
 
-CBarCodeLookupDlg* CBarCodeLookupDlg::GetOpenDialog()
+CBarCodeLookupDlg* CBarCodeLookupDlg::GetOpenDialog(const QWidget* pMainWindow)
 {
-    return OpenDialog();
+    if (!pMainWindow)
+        return nullptr;
+    return pMainWindow->findChild<CBarCodeLookupDlg*>(QLatin1String(kOpenWindowName),
+                                                      Qt::FindDirectChildrenOnly);
 }

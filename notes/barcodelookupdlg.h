@@ -64,8 +64,8 @@ public:
     // A new window shows found notes through opener.
     static CBarCodeLookupDlg* OnBarCodeLookup(CAppContext& context, QWidget* pMainWindow,
                                               barcode::NoteOpener opener);
-    // The open window, null when none.
-    static CBarCodeLookupDlg* GetOpenDialog();
+    // The open window the command made for that main window, null when none.
+    static CBarCodeLookupDlg* GetOpenDialog(const QWidget* pMainWindow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -196,7 +196,7 @@ TEST_F(BarCode, TwoScansTypedWithEnterAndOneWindowAtATime)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bar Code Lookup"));
     EXPECT_FALSE(dialog->isModal());
     EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener), dialog);
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dialog);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), dialog);
 
     QTest::keyClicks(dialog->GetEdit(), QStringLiteral("0042"));
     QTest::keyClick(dialog->GetEdit(), Qt::Key_Return);
@@ -212,7 +212,7 @@ TEST_F(BarCode, TwoScansTypedWithEnterAndOneWindowAtATime)
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), nullptr);
 }
 
 // Stands for a window system that takes a window down as it comes up.
@@ -237,7 +237,7 @@ TEST_F(BarCode, AWindowThatDidNotComeUpIsForgotten)
     RefuseBarCodeWindow refuse;
     qApp->installEventFilter(&refuse);
     EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener), nullptr);
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), nullptr);
     EXPECT_EQ(main.findChildren<CBarCodeLookupDlg*>().size(), 0);
     // The next command tries again and keeps the window that comes up.
     qApp->removeEventFilter(&refuse);
@@ -245,9 +245,9 @@ TEST_F(BarCode, AWindowThatDidNotComeUpIsForgotten)
     CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dialog);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), dialog);
     delete dialog;
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), nullptr);
 }
 
 } // namespace
