@@ -77,6 +77,8 @@ CShell::~CShell()
     m_pDocument.reset();
     if (m_pAppCommands && m_app.GetAutoBackup() == &m_pAppCommands->GetAutoBackup())
         m_app.SetAutoBackup(nullptr);
+    if (m_pReferenceEditor && m_app.GetReferenceEditor() == m_pReferenceEditor.get())
+        m_app.SetReferenceEditor(nullptr);
 }
 
 bool CShell::InitInstance()
@@ -124,8 +126,10 @@ bool CShell::InitInstance()
         if (!models.NoteSheet())
             models.SetNoteSheet(&MainFrameNoteSheets());
         // The reference lists' records open their dialogs through it.
-        if (!m_app.GetReferenceEditor())
-            m_app.SetReferenceEditor(&CReferenceEditor::Instance());
+        if (!m_app.GetReferenceEditor()) {
+            m_pReferenceEditor = std::make_unique<CReferenceEditor>(m_app.Context());
+            m_app.SetReferenceEditor(m_pReferenceEditor.get());
+        }
         if (!models.Columns()->Load())
             return false;
         splash.Pump();

@@ -27,7 +27,9 @@ CatalogHooks CMainFrame::MakeCatalogHooks() const
     CatalogHooks hooks;
     hooks.scanner = m_pScanner.get();
     // The type and variety sheets list attachments with the notes' list.
-    hooks.attachmentsPane = MakeAttachmentsPane;
+    hooks.attachmentsPane = [&context = m_context](QWidget* parent) {
+        return MakeAttachmentsPane(context, parent);
+    };
     return hooks;
 }
 

@@ -39,7 +39,7 @@ void CFrameQueryRoads::QueriesChanged()
 
 bool CFrameQueryRoads::EditQuery(QString& name, QString& sql)
 {
-    return CQueryPropsDlg::EditQuery(name, m_pFrame, &sql);
+    return CQueryPropsDlg::EditQuery(m_pFrame->Context(), name, m_pFrame, &sql);
 }
 
 bool GoToVariety(CMainFrame& frame, qint32 typeId, qint32 varietyId)
@@ -62,7 +62,7 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
         return;
     CCoinCollObject* pScope = pNode ? pNode : CCollectionModels::Of(pFrame->Context()).SelectedNode();
     if (pFrame->IsValueListViewActive()) {
-        CSearchDlgData dlg(pScope, pFrame);
+        CSearchDlgData dlg(pFrame->Context(), pScope, pFrame);
         dlg.exec();
         if (dlg.GetChosenRow() < 0)
             return;
@@ -72,22 +72,22 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
         }
         return;
     }
-    CSearchDlg dlg(pScope, pFrame);
+    CSearchDlg dlg(pFrame->Context(), pScope, pFrame);
+    dlg.SetNoteShower([](qint32 noteId) {
+        CMainFrame* pShown = CMainFrame::GetMainFrame();
+        return pShown && pShown->GoToNoteInCollection(noteId);
+    });
     dlg.exec();
 }
 
 void ConnectFindCommands(CMainFrame* pFrame)
 {
-    CSearchDlg::SetNoteShower([](qint32 noteId) {
-        CMainFrame* pShown = CMainFrame::GetMainFrame();
-        return pShown && pShown->GoToNoteInCollection(noteId);
-    });
     pFrame->SetCommandHandler(
         cmd::ID_FIND, [pFrame] { DoFind(pFrame, nullptr); }, [pFrame] { return pFrame->IsCollectionOpen(); });
     pFrame->SetCommandHandler(
         cmd::ID_ADD_QUERY,
         [pFrame] {
-            CQueryDlg dlg(pFrame->GetQueryRoads(), pFrame);
+            CQueryDlg dlg(pFrame->Context(), pFrame->GetQueryRoads(), pFrame);
             dlg.exec();
         },
         [pFrame] { return pFrame->IsCollectionOpen(); });

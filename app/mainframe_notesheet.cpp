@@ -70,7 +70,8 @@ private:
 CNoteSheetOpener& MainFrameNoteSheets()
 {
     static FrameNoteSheetShell shell;
-    static CNoteSheetOpener opener(&shell);
+    // The sheets of whichever application object is current.
+    static CNoteSheetOpener opener([]() -> CAppContext& { return theApp().Context(); }, &shell);
     return opener;
 }
 

@@ -68,13 +68,14 @@ void CMainFrame::ConnectReferenceCommands()
             [this] { return IsCollectionOpen(); });
     }
     SetCommandHandler(
-        cmd::ID_SHOW_TOTALS, [this] { ShowTotals(GetActiveListView(), this); },
+        cmd::ID_SHOW_TOTALS, [this] { ShowTotals(m_context, GetActiveListView(), this); },
         [this] { return IsCollectionOpen() && GetActiveListView() != nullptr; });
     SetCommandHandler(
         cmd::ID_BARCODE_LOOKUP,
         [this] {
             CBarCodeLookupDlg::OnBarCodeLookup(
-                this, [&context = m_context](const BarCodeMatch& match) { OpenFoundNote(context, match); });
+                m_context, this,
+                [&context = m_context](const BarCodeMatch& match) { OpenFoundNote(context, match); });
         },
         [this] { return IsCollectionOpen(); });
     // One selected note opens through the list itself (the document answers

@@ -53,13 +53,13 @@ bool ReferenceKindOf(unsigned id, ReferenceKind& kind)
 
 // The attachment dialog for a new attachment of many rows: a detached copy of
 // what the user entered, or null after Cancel.
-std::unique_ptr<CAttachmentsSet> AttachmentFromDialog(QWidget* parent, CDaoDatabase* pDatabase)
+std::unique_ptr<CAttachmentsSet> AttachmentFromDialog(QWidget* parent, CAppContext& context)
 {
-    CAttachmentPropertiesDlg dialog(parent);
+    CAttachmentPropertiesDlg dialog(context, parent);
     dialog.SetCaptionID(kStringAddAttachment);
     if (dialog.exec() != QDialog::Accepted || !dialog.GetItemSet())
         return nullptr;
-    auto pCopy = std::make_unique<CAttachmentsSet>(pDatabase);
+    auto pCopy = std::make_unique<CAttachmentsSet>(context.Database());
     pCopy->CopyFrom(*dialog.GetItemSet());
     // The dialog's own row is not stored: each selected row gets a copy.
     RunReported(DaoReport::Quiet, [&] { dialog.GetItemSet()->CancelUpdate(); });
@@ -72,16 +72,17 @@ QWidget* CMainFrame::CreateViewByBar()
 {
     auto* pBar = new COtherBar(m_context);
     COtherFolderTree* pTree = pBar->GetTree();
-    pTree->SetPropertiesEditor(
-        [](CCoinCollObject* pNode, QWidget* parent) { return EditReferenceNode(pNode, parent); });
-    pTree->SetRecordAdder([](unsigned id, QWidget* parent) -> std::unique_ptr<CDisplayRecord> {
+    pTree->SetPropertiesEditor([this](CCoinCollObject* pNode, QWidget* parent) {
+        return EditReferenceNode(m_context, pNode, parent);
+    });
+    pTree->SetRecordAdder([this](unsigned id, QWidget* parent) -> std::unique_ptr<CDisplayRecord> {
         ReferenceKind kind{};
         if (!ReferenceKindOf(id, kind))
             return nullptr;
-        return AddReferenceRecord(kind, parent);
+        return AddReferenceRecord(m_context, kind, parent);
     });
     pTree->SetQueryBuilder([this](QWidget* parent) {
-        CQueryDlg dialog(GetQueryRoads(), parent);
+        CQueryDlg dialog(m_context, GetQueryRoads(), parent);
         dialog.exec();
     });
     return pBar;
@@ -167,7 +168,7 @@ bool CMainFrame::SelectViewByTreeItem(const QString& status)
 
 void CMainFrame::AddReferenceFromMenu(ReferenceKind kind, int addedHint)
 {
-    std::unique_ptr<CDisplayRecord> pRecord = AddReferenceRecord(kind, this);
+    std::unique_ptr<CDisplayRecord> pRecord = AddReferenceRecord(m_context, kind, this);
     if (!pRecord)
         return;
     // A list of that kind shows the record; the tree reads its branch anew.
@@ -189,8 +190,7 @@ void CMainFrame::ConnectViewByCommands()
 
 std::unique_ptr<CAttachmentsSet> CMainFrame::ChooseAttachment(QWidget* parent)
 {
-    return m_chooseAttachment ? m_chooseAttachment(parent)
-                              : AttachmentFromDialog(parent, m_context.Database());
+    return m_chooseAttachment ? m_chooseAttachment(parent) : AttachmentFromDialog(parent, m_context);
 }
 
 ListHooks CMainFrame::MakeListHooks()

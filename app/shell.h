@@ -12,6 +12,7 @@ class CAppCommands;
 class CCollectApp;
 class CCollectDoc;
 class CMainFrame;
+class CReferenceEditor;
 
 class CShell
 {
@@ -81,5 +82,8 @@ private:
     std::shared_ptr<CMainFrame> m_pMainWnd;
     std::shared_ptr<CCollectDoc> m_pDocument;
     std::shared_ptr<CAppCommands> m_pAppCommands;
+    // The reference records' dialogs, installed on the application while
+    // the shell runs.
+    std::unique_ptr<CReferenceEditor> m_pReferenceEditor;
     QStringList m_commandLine;
 };

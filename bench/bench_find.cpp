@@ -169,7 +169,7 @@ int Run(int notes)
     }
     if (common.isEmpty())
         common = QStringLiteral("123");
-    CSearchDlg dlg(nullptr);
+    CSearchDlg dlg(theApp().Context(), nullptr);
     dlg.resize(CSearchDlg::kMinWidth * 2, CSearchDlg::kMinHeight * 2);
     dlg.show();
     RunUntil([&] { return dlg.isVisible(); });

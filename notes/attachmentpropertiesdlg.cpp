@@ -1,5 +1,6 @@
 #include "notes/attachmentpropertiesdlg.h"
 
+#include "data/appcontext.h"
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -19,7 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CAttachmentPropertiesDlg::CAttachmentPropertiesDlg(QWidget* parent) : QDialog(parent)
+CAttachmentPropertiesDlg::CAttachmentPropertiesDlg(CAppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context)
 {
     setWindowIcon(QApplication::windowIcon());
     m_pDescription = new QLineEdit(this);
@@ -75,7 +77,7 @@ bool CAttachmentPropertiesDlg::OnInitDialog()
         m_pComments->SetText(m_pSet->m_Notes);
         m_bStarted = RunReported(DaoReport::Own, [this] { m_pSet->Edit(); });
     } else {
-        m_pOwnSet = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
+        m_pOwnSet = std::make_unique<CAttachmentsSet>(m_context.Database());
         m_pSet = m_pOwnSet.get();
         m_bStarted = RunReported(DaoReport::Own, [this] {
             m_pSet->Open();

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 #include <memory>
 
+class CAppContext;
 class CAttachmentsSet;
 class CLimitedTextEdit;
 class QLineEdit;
@@ -19,7 +20,7 @@ class CAttachmentPropertiesDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CAttachmentPropertiesDlg(QWidget* parent = nullptr);
+    explicit CAttachmentPropertiesDlg(CAppContext& context, QWidget* parent = nullptr);
     ~CAttachmentPropertiesDlg() override;
 
     // 2 "Add an Attachment" for New, 4 "Attachment Properties" for Edit.
@@ -54,6 +55,7 @@ private:
     qint32 m_nParentId = 0;
     CAttachmentsSet* m_pSet = nullptr;
     std::unique_ptr<CAttachmentsSet> m_pOwnSet;
+    CAppContext& m_context;
     bool m_bStarted = false;
     bool m_bInitialized = false;
     QLineEdit* m_pDescription = nullptr;

@@ -1,5 +1,6 @@
 #include "notes/attachmentslist.h"
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/weblinks.h"
@@ -41,7 +42,7 @@ std::unique_ptr<CAttachmentsSet> Store(CAttachmentsSet& set)
 
 } // namespace
 
-CAttachmentsList::CAttachmentsList(QWidget* parent) : CRecordList(14, parent)
+CAttachmentsList::CAttachmentsList(CAppContext& context, QWidget* parent) : CRecordList(context, 14, parent)
 {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -94,7 +95,7 @@ QList<qint32> CAttachmentsList::AddDroppedFiles(const QStringList& paths)
         for (const QString& path : paths) {
             if (path.isEmpty())
                 continue;
-            CAttachmentsSet set(theApp().GetDatabase());
+            CAttachmentsSet set(Context().Database());
             set.Open();
             set.AddNew();
             set.m_Description = QFileInfo(path).fileName();
@@ -113,7 +114,7 @@ QList<qint32> CAttachmentsList::AddDroppedFiles(const QStringList& paths)
 
 qint32 CAttachmentsList::AddNew(QWidget* parent)
 {
-    CAttachmentPropertiesDlg dialog(parent);
+    CAttachmentPropertiesDlg dialog(Context(), parent);
     dialog.SetCaptionID(2);
     dialog.SetParentItemId(m_nParentId);
     if (dialog.exec() != QDialog::Accepted)
@@ -139,13 +140,13 @@ bool CAttachmentsList::EditSelected(QWidget* parent)
     CAttachmentsSet* pRow = GetAttachment(row);
     if (!pRow)
         return false;
-    CAttachmentsSet set(theApp().GetDatabase());
+    CAttachmentsSet set(Context().Database());
     set.m_ItemID = pRow->m_ItemID;
     if (!set.FindItem()) {
         AfxMessageBox(QString::fromLatin1(dialogtexts::kRecordGone), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    CAttachmentPropertiesDlg dialog(parent);
+    CAttachmentPropertiesDlg dialog(Context(), parent);
     dialog.SetCaptionID(4);
     dialog.SetParentItemId(set.m_ParentItemID);
     dialog.SetItemSet(&set);

@@ -12,7 +12,7 @@ class CAttachmentsList : public CRecordList, public IAttachmentsList
 {
     Q_OBJECT
 public:
-    explicit CAttachmentsList(QWidget* parent = nullptr);
+    explicit CAttachmentsList(CAppContext& context, QWidget* parent = nullptr);
     ~CAttachmentsList() override;
 
     // The record whose attachments the list shows (the note's ID, the

@@ -1,5 +1,6 @@
 #include "notes/attachmentspanes.h"
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "notes/attachmentslist.h"
@@ -22,7 +23,7 @@ template <class Set, class List, class RowRecord> bool DeleteSelectedRows(List& 
         const auto* pRow = rowRecord(list, row);
         if (!pRow)
             return false;
-        Set set(theApp().GetDatabase());
+        Set set(list.Context().Database());
         set.m_ItemID = pRow->m_ItemID;
         if (!set.FindItem()) {
             // Gone already (or a reported error): the rest stays.
@@ -57,7 +58,8 @@ bool DeleteSelectedNotebookItems(CNotebookItemList& list)
 
 // ------------------------------------------------------------------- pane
 
-CAttachmentsPane::CAttachmentsPane(QWidget* parent) : m_pList(new CAttachmentsList(parent))
+CAttachmentsPane::CAttachmentsPane(CAppContext& context, QWidget* parent)
+    : m_pList(new CAttachmentsList(context, parent))
 {
     QObject::connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, m_pContext.get(),
                      [this] {
@@ -84,7 +86,7 @@ bool CAttachmentsPane::Fill(qint32 parentId, qint32 attachmentType)
     m_nAttachmentType = attachmentType;
     m_pList->SetParentItemId(parentId);
     m_pList->SetAttachmentType(attachmentType);
-    const bool filled = theApp().FillAttachmentsList(parentId, *m_pList, attachmentType);
+    const bool filled = m_pList->Context().Session().FillAttachmentsList(parentId, *m_pList, attachmentType);
     // The saved sort of the attachments lists, without turning it.
     const CMDListModel* pModel = m_pList->GetListModel();
     for (int column = 0; filled && column < pModel->GetColumnCount(); ++column) {
@@ -137,7 +139,7 @@ void CAttachmentsPane::SetActivatedHandler(std::function<void()> handler)
     m_activated = std::move(handler);
 }
 
-std::unique_ptr<IAttachmentsPane> MakeAttachmentsPane(QWidget* parent)
+std::unique_ptr<IAttachmentsPane> MakeAttachmentsPane(CAppContext& context, QWidget* parent)
 {
-    return std::make_unique<CAttachmentsPane>(parent);
+    return std::make_unique<CAttachmentsPane>(context, parent);
 }

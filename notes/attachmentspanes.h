@@ -8,6 +8,7 @@
 #include <QObject>
 #include <memory>
 
+class CAppContext;
 class CAttachmentsList;
 class CNotebookItemList;
 
@@ -20,7 +21,7 @@ bool DeleteSelectedNotebookItems(CNotebookItemList& list);
 class CAttachmentsPane : public IAttachmentsPane
 {
 public:
-    explicit CAttachmentsPane(QWidget* parent);
+    CAttachmentsPane(CAppContext& context, QWidget* parent);
     ~CAttachmentsPane() override;
 
     QWidget* GetWidget() override;
@@ -48,4 +49,4 @@ private:
 
 // The pane the catalogue's attachments pages are given to make (their
 // CatalogHooks' factory, from the main window).
-std::unique_ptr<IAttachmentsPane> MakeAttachmentsPane(QWidget* parent);
+std::unique_ptr<IAttachmentsPane> MakeAttachmentsPane(CAppContext& context, QWidget* parent);

@@ -1,5 +1,6 @@
 #include "notes/barcodelookupdlg.h"
 
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -13,18 +14,15 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-QPointer<CBarCodeLookupDlg>& OpenDialog()
-{
-    static QPointer<CBarCodeLookupDlg> dialog;
-    return dialog;
-}
+// The name of the window the command keeps: the main window's child of
+// that name is the open one.
+constexpr const char* kOpenWindowName = "BarCodeLookup";
 
 bool IsDigitsAlone(const QString& text)
 {
@@ -45,13 +43,13 @@ std::optional<BarCodeMatch> MatchOf(const std::optional<notestatements::NotePlac
 }
 
 // Without a main window to show it in, the note opens in the sheet.
-void OpenInSheet(const BarCodeMatch& match)
+void OpenInSheet(CAppContext& context, const BarCodeMatch& match)
 {
-    INoteSheet* pSheet = theApp().GetNoteSheet();
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    INoteSheet* pSheet = context.NoteSheet();
+    CDaoDatabase* pDatabase = context.Database();
     if (!pSheet || !pDatabase)
         return;
-    CCollectionItemsSet note(theApp().Context(), pDatabase);
+    CCollectionItemsSet note(context, pDatabase);
     if (note.OpenByID(match.noteId) && !note.IsEOF())
         pSheet->OpenForRecord(&note);
 }
@@ -75,9 +73,9 @@ std::optional<BarCodeMatch> FindNote(CDaoDatabase& db, const QString& code)
     return MatchOf(notestatements::WithId(db, id));
 }
 
-void LookupBarCode(const QString& code, QWidget* pOwner, const NoteOpener& opener)
+void LookupBarCode(CAppContext& context, const QString& code, QWidget* pOwner, const NoteOpener& opener)
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = context.Database();
     if (!pDatabase || code.trimmed().isEmpty())
         return;
     std::optional<BarCodeMatch> match;
@@ -87,17 +85,17 @@ void LookupBarCode(const QString& code, QWidget* pOwner, const NoteOpener& opene
         if (opener)
             RunReported(DaoReport::Own, [&] { opener(*match); });
         else
-            RunReported(DaoReport::Own, [&] { OpenInSheet(*match); });
+            RunReported(DaoReport::Own, [&] { OpenInSheet(context, *match); });
         return;
     }
-    if (INoteSheet* pSheet = theApp().GetNoteSheet())
+    if (INoteSheet* pSheet = context.NoteSheet())
         RunReported(DaoReport::Own, [&] { pSheet->OpenForBarCode(code, pOwner); });
 }
 
 } // namespace barcode
 
-CBarCodeLookupDlg::CBarCodeLookupDlg(barcode::NoteOpener opener, QWidget* parent)
-    : QDialog(parent), m_opener(std::move(opener))
+CBarCodeLookupDlg::CBarCodeLookupDlg(CAppContext& context, barcode::NoteOpener opener, QWidget* parent)
+    : QDialog(parent), m_context(context), m_opener(std::move(opener))
 {
     setWindowTitle(QStringLiteral("Bar Code Lookup"));
     setWindowIcon(QApplication::windowIcon());
@@ -132,16 +130,12 @@ CBarCodeLookupDlg::CBarCodeLookupDlg(barcode::NoteOpener opener, QWidget* parent
     setMinimumWidth(360);
 }
 
-CBarCodeLookupDlg::~CBarCodeLookupDlg()
-{
-    if (OpenDialog() == this)
-        OpenDialog() = nullptr;
-}
+CBarCodeLookupDlg::~CBarCodeLookupDlg() = default;
 
 void CBarCodeLookupDlg::OnLookup()
 {
     const QString code = m_pEdit->text();
-    barcode::LookupBarCode(code, this, m_opener);
+    barcode::LookupBarCode(m_context, code, this, m_opener);
     // The next scan replaces this code.
     m_pEdit->selectAll();
 }
@@ -153,16 +147,18 @@ bool CBarCodeLookupDlg::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(QWidget* pMainWindow, barcode::NoteOpener opener)
+CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(CAppContext& context, QWidget* pMainWindow,
+                                                      barcode::NoteOpener opener)
 {
-    if (CBarCodeLookupDlg* pOpen = OpenDialog()) {
+    if (CBarCodeLookupDlg* pOpen = GetOpenDialog(pMainWindow)) {
         pOpen->show();
         pOpen->raise();
         pOpen->activateWindow();
         return pOpen;
     }
     CBarCodeLookupDlg* pDialog = nullptr;
-    RunReported(DaoReport::Own, [&] { pDialog = new CBarCodeLookupDlg(std::move(opener), pMainWindow); });
+    RunReported(DaoReport::Own,
+                [&] { pDialog = new CBarCodeLookupDlg(context, std::move(opener), pMainWindow); });
     if (!pDialog)
         return nullptr;
     pDialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -173,12 +169,15 @@ CBarCodeLookupDlg* CBarCodeLookupDlg::OnBarCodeLookup(QWidget* pMainWindow, barc
         delete pDialog;
         return nullptr;
     }
-    OpenDialog() = pDialog;
+    pDialog->setObjectName(QLatin1String(kOpenWindowName));
     pDialog->m_pEdit->setFocus();
     return pDialog;
 }
 
-CBarCodeLookupDlg* CBarCodeLookupDlg::GetOpenDialog()
+CBarCodeLookupDlg* CBarCodeLookupDlg::GetOpenDialog(const QWidget* pMainWindow)
 {
-    return OpenDialog();
+    if (!pMainWindow)
+        return nullptr;
+    return pMainWindow->findChild<CBarCodeLookupDlg*>(QLatin1String(kOpenWindowName),
+                                                      Qt::FindDirectChildrenOnly);
 }

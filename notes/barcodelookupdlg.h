@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class CAppContext;
 class CDaoDatabase;
 class QLineEdit;
 class QPushButton;
@@ -38,7 +39,7 @@ using NoteOpener = std::function<void(const BarCodeMatch&)>;
 // The look-up of one scanned code: a found note is shown through opener; a
 // code no note has opens the note sheet for a new note with it (INoteSheet).
 // A blank code does nothing. Database errors are reported.
-void LookupBarCode(const QString& code, QWidget* pOwner, const NoteOpener& opener);
+void LookupBarCode(CAppContext& context, const QString& code, QWidget* pOwner, const NoteOpener& opener);
 
 } // namespace barcode
 
@@ -47,7 +48,7 @@ class CBarCodeLookupDlg : public QDialog
     Q_OBJECT
 public:
     // Found notes are shown through opener (barcode::NoteOpener).
-    explicit CBarCodeLookupDlg(barcode::NoteOpener opener, QWidget* parent = nullptr);
+    explicit CBarCodeLookupDlg(CAppContext& context, barcode::NoteOpener opener, QWidget* parent = nullptr);
     ~CBarCodeLookupDlg() override;
 
     // Lookup (also the Enter a scanner sends): looks the code up and selects
@@ -61,14 +62,16 @@ public:
     // front, or opens one owned by the main window. Answers the window; null
     // (and nothing kept) when a new one could not be made or shown.
     // A new window shows found notes through opener.
-    static CBarCodeLookupDlg* OnBarCodeLookup(QWidget* pMainWindow, barcode::NoteOpener opener);
-    // The open window, null when none.
-    static CBarCodeLookupDlg* GetOpenDialog();
+    static CBarCodeLookupDlg* OnBarCodeLookup(CAppContext& context, QWidget* pMainWindow,
+                                              barcode::NoteOpener opener);
+    // The open window the command made for that main window, null when none.
+    static CBarCodeLookupDlg* GetOpenDialog(const QWidget* pMainWindow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CAppContext& m_context;
     barcode::NoteOpener m_opener;
     QLineEdit* m_pEdit = nullptr;
     QPushButton* m_pLookup = nullptr;

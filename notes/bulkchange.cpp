@@ -1,6 +1,7 @@
 #include "notes/bulkchange.h"
 
 #include "collection/lists/mdlistview.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
@@ -89,10 +90,10 @@ qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, con
 bool ChangeSelectedProperties(CMDListView& list, QWidget* parent)
 {
     const NoteSelection selection = NoteSelection::FromList(list);
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = list.Context().Database();
     if (selection.IsEmpty() || !pDatabase)
         return false;
-    CPropertiesDlg dialog(int(selection.rows.size()), parent);
+    CPropertiesDlg dialog(list.Context(), int(selection.rows.size()), parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const qint32 changed = ApplyBulkChange(*pDatabase, dialog.GetAssignments(), selection);

@@ -1,17 +1,18 @@
 #include "notes/charterlookup.h"
 
+#include "data/appcontext.h"
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/nationaldataset.h"
 
-CharterLookup LookupCharter(qint32 charterNumber)
+CharterLookup LookupCharter(CAppContext& context, qint32 charterNumber)
 {
     CharterLookup result;
     if (charterNumber == 0)
         return result;
     result.looked = true;
-    CNationalDataSet directory(theApp().GetDatabase());
+    CNationalDataSet directory(context.Database());
     if (directory.FindByCharter(charterNumber) && !directory.IsEOF()) {
         result.found = true;
         result.city = directory.m_City;

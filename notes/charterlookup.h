@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class CAppContext;
+
 struct CharterLookup
 {
     // Whether a look-up ran at all (a charter number of 0 looks nothing up).
@@ -19,4 +21,4 @@ struct CharterLookup
 };
 
 // Database errors are reported and answer a look-up that found nothing.
-CharterLookup LookupCharter(qint32 charterNumber);
+CharterLookup LookupCharter(CAppContext& context, qint32 charterNumber);

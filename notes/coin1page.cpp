@@ -11,6 +11,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -44,12 +45,12 @@ namespace {
 const char* const kConditions[] = {"Poor", "Fair", "G",   "VG",    "F",     "VF",
                                    "EF",   "AU",   "UNC", "CH CU", "GEM CU"};
 
-QString MoneyText(const COleCurrency& value)
+QString MoneyText(CAppContext& context, const COleCurrency& value)
 {
     if (value.GetStatus() != COleCurrency::valid)
         return {};
     QString text;
-    return theApp().FormatCurrency(value, text, false, CCollectApp::ZeroAsEmpty);
+    return context.Session().FormatCurrency(value, text, false, CCollectApp::ZeroAsEmpty);
 }
 
 QLineEdit* NewEdit(QWidget* parent, int maxLength = 0)
@@ -62,7 +63,8 @@ QLineEdit* NewEdit(QWidget* parent, int maxLength = 0)
 
 } // namespace
 
-CCoin1Page::CCoin1Page(CCoinFormSheet* pSheet) : COVPropertyPage(QStringLiteral("General")), m_pSheet(pSheet)
+CCoin1Page::CCoin1Page(CAppContext& context, CCoinFormSheet* pSheet)
+    : COVPropertyPage(QStringLiteral("General")), m_context(context), m_pSheet(pSheet)
 {
     BuildControls();
 }
@@ -197,7 +199,7 @@ bool CCoin1Page::OnInitDialog()
 {
     CWaitCursor wait;
     m_bLoading = true;
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     if (app.GetShowThumbnails())
         m_pVarieties->CreateImageList();
     m_pVarieties->SetupTypeColumns(-1);
@@ -234,7 +236,7 @@ bool CCoin1Page::OnInitDialog()
 
     // A country's denominations and types are inserted when it is opened:
     // most openings show one country's branch of the whole catalogue.
-    if (CCollectionMgr* pMgr = CCollectionModels::Of(app.Context()).Manager())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
         m_pTree->ShowCountries(pMgr->GetCatalog().GetCountries());
     m_pTree->SortChildren(0);
     {
@@ -287,11 +289,11 @@ void CCoin1Page::LoadFromRecord()
         return;
     m_bLoading = true;
     m_bProgramWrites = true;
-    m_strShownValue = MoneyText(m_pSet->m_Current_Value);
+    m_strShownValue = MoneyText(m_context, m_pSet->m_Current_Value);
     m_pValue->setText(m_strShownValue);
     m_bProgramWrites = false;
     m_bUserValue = m_pSet->m_UserValue;
-    m_strShownCost = MoneyText(m_pSet->m_Amount_Paid);
+    m_strShownCost = MoneyText(m_context, m_pSet->m_Amount_Paid);
     m_pCost->setText(m_strShownCost);
     {
         const QSignalBlocker block(m_pCondition);
@@ -361,7 +363,7 @@ bool CCoin1Page::OnSetActive()
 bool CCoin1Page::OnKillActive()
 {
     // The widths the user gave the variety list are the catalogue list's.
-    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns())
         CListHeaders(*pColumns).SaveColumnWidths(kKindCountrySeries, m_pVarieties->GetHeader());
     return SaveToRecord();
 }
@@ -462,7 +464,7 @@ void CCoin1Page::UpdateFromVariety(bool bFill)
     m_bLoading = false;
     if (bFill) {
         QString fr, kl, pick, cat;
-        if (CCatalogStatements(theApp()).GetVarietyCatalogNumbers(varietyId, fr, kl, pick, cat)) {
+        if (m_context.Statements().GetVarietyCatalogNumbers(varietyId, fr, kl, pick, cat)) {
             m_pFR->setText(fr);
             m_pKL->setText(kl);
             m_pPick->setText(pick);
@@ -513,7 +515,7 @@ void CCoin1Page::OnKLLeft()
         return;
     qint32 varietyId = 0, typeId = 0;
     QString fr;
-    if (!CCatalogStatements(theApp()).FindVarietyByKLNum(kl, varietyId, typeId, fr))
+    if (!m_context.Statements().FindVarietyByKLNum(kl, varietyId, typeId, fr))
         return;
     m_pFR->setText(fr);
     ShowFoundVariety(typeId, varietyId);
@@ -526,7 +528,7 @@ void CCoin1Page::OnFRLeft()
         return;
     qint32 varietyId = 0, typeId = 0;
     QString kl;
-    if (!CCatalogStatements(theApp()).FindVarietyByFRNum(fr, varietyId, typeId, kl))
+    if (!m_context.Statements().FindVarietyByFRNum(fr, varietyId, typeId, kl))
         return;
     m_pKL->setText(kl);
     ShowFoundVariety(typeId, varietyId);
@@ -603,7 +605,7 @@ void CCoin1Page::OnCostLeft()
         cost == COleCurrency(0, 0))
         return;
     QString percentage;
-    theApp().ComputeProfit(m_pSet->m_Profit, cost, m_pSet->m_Sold_For, percentage);
+    m_context.Session().ComputeProfit(m_pSet->m_Profit, cost, m_pSet->m_Sold_For, percentage);
 }
 
 void CCoin1Page::ClearForNextNote()

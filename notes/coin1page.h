@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 class CAddDlgTypesTree;
+class CAppContext;
 class CCoinFormSheet;
 class CCollectionItemsSet;
 class CScanStatic;
@@ -29,7 +30,7 @@ public:
     // The value the sheet's add road preselects next time (settings, program key).
     static constexpr const char* kLastTypeSetting = "LastDlgTypeID";
 
-    explicit CCoin1Page(CCoinFormSheet* pSheet);
+    CCoin1Page(CAppContext& context, CCoinFormSheet* pSheet);
     ~CCoin1Page() override;
 
     void SetItemSet(CCollectionItemsSet* pSet) { m_pSet = pSet; }
@@ -106,6 +107,7 @@ private:
     void ShowFoundVariety(qint32 typeId, qint32 varietyId);
     static qint32 ReadLastType();
 
+    CAppContext& m_context;
     CCoinFormSheet* m_pSheet = nullptr;
     CCollectionItemsSet* m_pSet = nullptr;
     CAddDlgTypesTree* m_pTree = nullptr;

@@ -9,6 +9,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -59,9 +60,9 @@ void MarkLegacyPictures(CCollectionItemsSet& set)
 }
 
 // Adds the type to the in-memory folders of a collection.
-void AddTypeToCollection(qint32 collectionId, qint32 typeId)
+void AddTypeToCollection(CAppContext& context, qint32 collectionId, qint32 typeId)
 {
-    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
+    CCollectionMgr* pMgr = CCollectionModels::Of(context).Manager();
     if (!pMgr)
         return;
     for (CCollection* pCollection : pMgr->GetCollections()) {
@@ -77,7 +78,7 @@ void AddTypeToCollection(qint32 collectionId, qint32 typeId)
 bool CCoin1Page::SaveNotes()
 {
     CCollectionItemsSet* pSet = m_pSet;
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!m_pSheet || !pSet || !pDb || !pSet->IsOpen())
         return false;
     const CCoinCollObject* pType = m_pTree->GetSelectedType();
@@ -101,10 +102,10 @@ bool CCoin1Page::SaveNotes()
     const bool bAdd = !m_pSheet->IsEditMode();
     const qint32 typeId = pType->GetID();
     const qint32 oldTypeId = pSet->m_TypeID;
-    const qint32 collectionId = bAdd ? theApp().GetTargetCollectionID() : pSet->m_CollectionId;
+    const qint32 collectionId = bAdd ? m_context.Session().GetTargetCollectionID() : pSet->m_CollectionId;
     CValueTable* pValueTable = GetValueTable();
     // What every page put into the record: the further notes carry it too.
-    CCollectionItemsSet values(theApp().Context(), nullptr);
+    CCollectionItemsSet values(m_context, nullptr);
     values.CopyValues(*pSet);
     const bool bTypedValue = pSet->m_Current_Value.GetStatus() == COleCurrency::valid;
     const int count = bAdd ? int(varieties.size()) : 1;
@@ -175,7 +176,7 @@ bool CCoin1Page::SaveNotes()
     pSet->m_ID = lastId;
 
     if (bAdd) {
-        AddTypeToCollection(collectionId, typeId);
+        AddTypeToCollection(m_context, collectionId, typeId);
         if (pShell)
             pShell->OnNotesAdded(*pSet, count, count == 1);
         Settings::WriteProfileInt(QString(), QString::fromLatin1(kLastTypeSetting), typeId);
@@ -197,7 +198,7 @@ bool CCoin1Page::SaveNotes()
 
     // A note moved to another type shows in its own collection's folders.
     if (typeId != oldTypeId)
-        AddTypeToCollection(pSet->m_CollectionId, typeId);
+        AddTypeToCollection(m_context, pSet->m_CollectionId, typeId);
     if (pShell)
         pShell->OnNoteEdited(*pSet);
     return true;

@@ -1,6 +1,7 @@
 #include "notes/coin2page.h"
 
 #include "collection/model/referencenodes.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/services_qtcombo.h"
@@ -359,7 +360,8 @@ bool CCoin2Page::DoDataExchange(bool bSave)
         DateToPicker(set.m_Date_Sold, *m_pDateSold);
         QString price;
         if (set.m_Sold_For.GetStatus() == COleCurrency::valid && set.m_Sold_For.m_cur != 0)
-            theApp().FormatCurrencyOptSymbol(set.m_Sold_For, false, price, false, CCollectApp::ZeroAsEmpty);
+            m_host.Context().Session().FormatCurrencyOptSymbol(set.m_Sold_For, false, price, false,
+                                                               CCollectApp::ZeroAsEmpty);
         m_pSellingPrice->setText(price);
         m_pDealer->setEditText(set.m_Dealer);
         m_pSoldTo->setEditText(set.m_Sold_To);
@@ -446,7 +448,7 @@ bool CCoin2Page::LoadHistory(const QString& path)
 void CCoin2Page::FillCombos()
 {
     EnsureControls();
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_host.Context().Session();
     QComboBoxList dealers(*m_pDealer, true);
     app.FillDealersCombo(dealers);
     for (QComboBox* combo : m_pSets) {
@@ -486,7 +488,7 @@ void CCoin2Page::SelectRecordEntries()
 void CCoin2Page::TakeComboIds()
 {
     EnsureControls();
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_host.Context().Session();
     CCollectionItemsSet& set = *m_pSet;
     const QString status = m_pStatus->currentText();
     QComboBoxList statusList(*m_pStatus, true);
@@ -533,11 +535,11 @@ void CCoin2Page::ShowProfit()
     const bool paidKnown = paid.GetStatus() == COleCurrency::valid;
     m_profit = paidKnown ? price - paid : price;
     QString shown;
-    theApp().FormatCurrency(m_profit, shown, false, CCollectApp::ZeroAsEmpty);
+    m_host.Context().Session().FormatCurrency(m_profit, shown, false, CCollectApp::ZeroAsEmpty);
     m_pProfit->setText(shown);
     if (paidKnown) {
         QString percentage;
-        theApp().ComputeProfit(m_pSet->m_Profit, paid, price, percentage);
+        m_host.Context().Session().ComputeProfit(m_pSet->m_Profit, paid, price, percentage);
         m_pProfitPercent->setText(percentage);
     }
 }
@@ -545,7 +547,7 @@ void CCoin2Page::ShowProfit()
 void CCoin2Page::OnLookupInfo()
 {
     EnsureControls();
-    const CharterLookup lookup = LookupCharter(m_pCharter->text().trimmed().toInt());
+    const CharterLookup lookup = LookupCharter(m_host.Context(), m_pCharter->text().trimmed().toInt());
     if (lookup.looked) {
         m_pCity->setText(lookup.city);
         m_pState->setText(lookup.state);

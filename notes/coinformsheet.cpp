@@ -1,6 +1,7 @@
 #include "notes/coinformsheet.h"
 
 #include "collection/model/catalognodes.h"
+#include "data/appcontext.h"
 #include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -42,9 +43,9 @@ NoteSheetFolder NoteSheetFolder::From(const CCoinCollObject* pNode)
     return folder;
 }
 
-CCoinFormSheet::CCoinFormSheet(const CCoinCollObject* pNode, bool bEdit, const QString& caption,
-                               QWidget* parent, int startPage)
-    : COVPropertySheet(caption, parent, startPage, !bEdit), m_bEdit(bEdit),
+CCoinFormSheet::CCoinFormSheet(CAppContext& context, const CCoinCollObject* pNode, bool bEdit,
+                               const QString& caption, QWidget* parent, int startPage)
+    : COVPropertySheet(caption, parent, startPage, !bEdit), m_context(context), m_bEdit(bEdit),
       m_folder(NoteSheetFolder::From(pNode)), m_pOpeningNode(pNode)
 {
     setObjectName(QStringLiteral("NoteSheet"));
@@ -52,7 +53,7 @@ CCoinFormSheet::CCoinFormSheet(const CCoinCollObject* pNode, bool bEdit, const Q
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ShowHelpButton();
-    m_pGeneral = new CCoin1Page(this);
+    m_pGeneral = new CCoin1Page(m_context, this);
     AddPage(m_pGeneral);
     m_laterPages = CreateNoteSheetPages(*this);
     for (const NoteSheetPage& page : m_laterPages)
@@ -84,7 +85,7 @@ CCoinFormSheet::~CCoinFormSheet()
 CCollectionItemsSet* CCoinFormSheet::CreateItemSet(const QString& barCode, bool bStartNew)
 {
     if (!m_pSet)
-        m_pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), theApp().GetDatabase());
+        m_pSet = std::make_unique<CCollectionItemsSet>(m_context, m_context.Database());
     m_strBarCode = barCode;
     const bool opened = ReportFailures(DaoReport::Own, false, [&] {
         if (!m_pSet->IsOpen()) {
@@ -127,7 +128,7 @@ CCollectionItemsSet* CCoinFormSheet::CreateItemSet(const QString& barCode, bool 
 
 bool CCoinFormSheet::OpenNoteForEdit(qint32 noteId)
 {
-    m_pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), theApp().GetDatabase());
+    m_pSet = std::make_unique<CCollectionItemsSet>(m_context, m_context.Database());
     if (!m_pSet->OpenByID(noteId))
         return false;
     const bool started = ReportFailures(DaoReport::Own, false, [&] {
@@ -180,13 +181,13 @@ bool CCoinFormSheet::Create()
 
 void CCoinFormSheet::ReparentNotebookItems(qint32 noteId)
 {
-    if (CDaoDatabase* pDb = theApp().GetDatabase())
+    if (CDaoDatabase* pDb = m_context.Database())
         childrowstatements::Reparent(*pDb, ChildTable::NotebookItems, noteId, m_newNotebookItems);
 }
 
 void CCoinFormSheet::ReparentAttachments(qint32 noteId)
 {
-    if (CDaoDatabase* pDb = theApp().GetDatabase())
+    if (CDaoDatabase* pDb = m_context.Database())
         childrowstatements::Reparent(*pDb, ChildTable::Attachments, noteId, m_newAttachments);
 }
 
@@ -195,12 +196,12 @@ void CCoinFormSheet::DeleteUnsavedChildren()
     if (m_bEdit)
         return;
     if (RunReported(DaoReport::Own, [&] {
-            if (CDaoDatabase* pDb = theApp().GetDatabase())
+            if (CDaoDatabase* pDb = m_context.Database())
                 childrowstatements::Delete(*pDb, ChildTable::NotebookItems, m_newNotebookItems);
         }))
         m_newNotebookItems.clear();
     if (RunReported(DaoReport::Own, [&] {
-            if (CDaoDatabase* pDb = theApp().GetDatabase())
+            if (CDaoDatabase* pDb = m_context.Database())
                 childrowstatements::Delete(*pDb, ChildTable::Attachments, m_newAttachments);
         }))
         m_newAttachments.clear();

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CCoin1Page;
+class CAppContext;
 class CCoinCollObject;
 class CCollectionItemsSet;
 class CCoinFormSheet;
@@ -75,7 +76,7 @@ public:
 
     // pNode: the folder of an add (read now, never kept); caption: "Add
     // Note(s)" or "Note Properties".
-    CCoinFormSheet(const CCoinCollObject* pNode, bool bEdit, const QString& caption,
+    CCoinFormSheet(CAppContext& context, const CCoinCollObject* pNode, bool bEdit, const QString& caption,
                    QWidget* parent = nullptr, int startPage = 0);
     ~CCoinFormSheet() override;
 
@@ -94,6 +95,7 @@ public:
     bool Create();
 
     // ---- ICoinSheetHost
+    CAppContext& Context() const override { return m_context; }
     bool IsEditMode() const override { return m_bEdit; }
     CCollectionItemsSet* GetItemSet() const override { return m_pSet.get(); }
     void AddNewNotebookItemId(qint32 id) override { m_newNotebookItems.append(id); }
@@ -143,6 +145,7 @@ public:
     void DoPageHelp(int pageIndex) override;
 
 private:
+    CAppContext& m_context;
     void SavePlacement();
     void RestorePlacement();
 

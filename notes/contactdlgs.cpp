@@ -20,15 +20,19 @@ constexpr int kLimit = 49;
 
 } // namespace
 
-CContactDlg::CContactDlg(const Form& form, int captionId, CContactSet* pSet, QWidget* parent)
-    : CReferenceDlg(captionId, form.editCaptionId, FactoryOf(form), pSet, nullptr, parent), m_form(form)
+CContactDlg::CContactDlg(CAppContext& context, const Form& form, int captionId, CContactSet* pSet,
+                         QWidget* parent)
+    : CReferenceDlg(context, captionId, form.editCaptionId, FactoryOf(form), pSet, nullptr, parent),
+      m_form(form)
 {
     Build();
     OnInitDialog();
 }
 
-CContactDlg::CContactDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CReferenceDlg(captionId, form.editCaptionId, FactoryOf(form), nullptr, pNode, parent), m_form(form)
+CContactDlg::CContactDlg(CAppContext& context, const Form& form, int captionId, CCoinCollObject* pNode,
+                         QWidget* parent)
+    : CReferenceDlg(context, captionId, form.editCaptionId, FactoryOf(form), nullptr, pNode, parent),
+      m_form(form)
 {
     Build();
     OnInitDialog();
@@ -193,7 +197,7 @@ namespace {
 // takes 49 characters, a service's or a customer's any number (the table
 // refuses what it cannot hold).
 CContactDlg::Form FirmForm(const char* nameLabel, int nameLimit, int addCaptionId, int editCaptionId,
-                           std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> create)
+                           std::function<std::unique_ptr<CContactSet>(CAppContext&)> create)
 {
     return {addCaptionId,
             editCaptionId,
@@ -220,9 +224,8 @@ const CContactDlg::Form& CCustomerDlg::CustomerForm()
 {
     // A customer's form is a firm's with the company under the name.
     static const Form form = [] {
-        Form customer = FirmForm("Na&me:", 0, 176, 175, [](CDaoDatabase* pDatabase) {
-            return std::unique_ptr<CContactSet>(
-                std::make_unique<CCustomersSet>(theApp().Context(), pDatabase));
+        Form customer = FirmForm("Na&me:", 0, 176, 175, [](CAppContext& context) {
+            return std::unique_ptr<CContactSet>(std::make_unique<CCustomersSet>(context, context.Database()));
         });
         customer.left.insert(1, {"Com&pany:", CContactSet::Company, 0, false});
         return customer;
@@ -230,13 +233,13 @@ const CContactDlg::Form& CCustomerDlg::CustomerForm()
     return form;
 }
 
-CCustomerDlg::CCustomerDlg(int captionId, CCustomersSet* pSet, QWidget* parent)
-    : CContactDlg(CustomerForm(), captionId, pSet, parent)
+CCustomerDlg::CCustomerDlg(CAppContext& context, int captionId, CCustomersSet* pSet, QWidget* parent)
+    : CContactDlg(context, CustomerForm(), captionId, pSet, parent)
 {
 }
 
-CCustomerDlg::CCustomerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CContactDlg(CustomerForm(), captionId, pNode, parent)
+CCustomerDlg::CCustomerDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent)
+    : CContactDlg(context, CustomerForm(), captionId, pNode, parent)
 {
 }
 
@@ -244,37 +247,39 @@ CCustomerDlg::CCustomerDlg(int captionId, CCoinCollObject* pNode, QWidget* paren
 
 const CContactDlg::Form& CDealerDlg::DealerForm()
 {
-    static const Form form = FirmForm("&Dealer:", kLimit, 174, 167, [](CDaoDatabase* pDatabase) {
-        return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(theApp().Context(), pDatabase));
+    static const Form form = FirmForm("&Dealer:", kLimit, 174, 167, [](CAppContext& context) {
+        return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(context, context.Database()));
     });
     return form;
 }
 
-CDealerDlg::CDealerDlg(int captionId, CDealersSet* pSet, QWidget* parent)
-    : CContactDlg(DealerForm(), captionId, pSet, parent)
+CDealerDlg::CDealerDlg(CAppContext& context, int captionId, CDealersSet* pSet, QWidget* parent)
+    : CContactDlg(context, DealerForm(), captionId, pSet, parent)
 {
 }
 
-CDealerDlg::CDealerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CContactDlg(DealerForm(), captionId, pNode, parent)
+CDealerDlg::CDealerDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent)
+    : CContactDlg(context, DealerForm(), captionId, pNode, parent)
 {
 }
 
 const CContactDlg::Form& CGradingServiceDlg::GradingServiceForm()
 {
-    static const Form form = FirmForm("&Service Name:", 0, 184, 185, [](CDaoDatabase* pDatabase) {
+    static const Form form = FirmForm("&Service Name:", 0, 184, 185, [](CAppContext& context) {
         return std::unique_ptr<CContactSet>(
-            std::make_unique<CGradingServicesSet>(theApp().Context(), pDatabase));
+            std::make_unique<CGradingServicesSet>(context, context.Database()));
     });
     return form;
 }
 
-CGradingServiceDlg::CGradingServiceDlg(int captionId, CGradingServicesSet* pSet, QWidget* parent)
-    : CContactDlg(GradingServiceForm(), captionId, pSet, parent)
+CGradingServiceDlg::CGradingServiceDlg(CAppContext& context, int captionId, CGradingServicesSet* pSet,
+                                       QWidget* parent)
+    : CContactDlg(context, GradingServiceForm(), captionId, pSet, parent)
 {
 }
 
-CGradingServiceDlg::CGradingServiceDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CContactDlg(GradingServiceForm(), captionId, pNode, parent)
+CGradingServiceDlg::CGradingServiceDlg(CAppContext& context, int captionId, CCoinCollObject* pNode,
+                                       QWidget* parent)
+    : CContactDlg(context, GradingServiceForm(), captionId, pNode, parent)
 {
 }

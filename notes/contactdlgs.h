@@ -13,7 +13,7 @@
 #include <memory>
 
 class CCoinCollObject;
-class CDaoDatabase;
+class CAppContext;
 class CLimitedTextEdit;
 class QLineEdit;
 class QPushButton;
@@ -46,13 +46,14 @@ public:
         Box email1;
         Box email2;
         Box comments;
-        std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> createSet;
+        std::function<std::unique_ptr<CContactSet>(CAppContext&)> createSet;
     };
 
     // A record set to edit in place (the caption tells add from edit).
-    CContactDlg(const Form& form, int captionId, CContactSet* pSet, QWidget* parent);
+    CContactDlg(CAppContext& context, const Form& form, int captionId, CContactSet* pSet, QWidget* parent);
     // A folder node whose record to edit, or none to add one.
-    CContactDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent);
+    CContactDlg(CAppContext& context, const Form& form, int captionId, CCoinCollObject* pNode,
+                QWidget* parent);
 
     // false: set -> boxes; true: boxes -> set (never refused).
     bool DoDataExchange(bool bSave) override;
@@ -91,23 +92,25 @@ private:
 class CCustomerDlg : public CContactDlg
 {
 public:
-    CCustomerDlg(int captionId, CCustomersSet* pSet, QWidget* parent = nullptr);
-    CCustomerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
+    CCustomerDlg(CAppContext& context, int captionId, CCustomersSet* pSet, QWidget* parent = nullptr);
+    CCustomerDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
     static const Form& CustomerForm();
 };
 
 class CDealerDlg : public CContactDlg
 {
 public:
-    CDealerDlg(int captionId, CDealersSet* pSet, QWidget* parent = nullptr);
-    CDealerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
+    CDealerDlg(CAppContext& context, int captionId, CDealersSet* pSet, QWidget* parent = nullptr);
+    CDealerDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
     static const Form& DealerForm();
 };
 
 class CGradingServiceDlg : public CContactDlg
 {
 public:
-    CGradingServiceDlg(int captionId, CGradingServicesSet* pSet, QWidget* parent = nullptr);
-    CGradingServiceDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
+    CGradingServiceDlg(CAppContext& context, int captionId, CGradingServicesSet* pSet,
+                       QWidget* parent = nullptr);
+    CGradingServiceDlg(CAppContext& context, int captionId, CCoinCollObject* pNode,
+                       QWidget* parent = nullptr);
     static const Form& GradingServiceForm();
 };

@@ -2,6 +2,7 @@
 
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
@@ -22,7 +23,8 @@ constexpr int kVarietiesKind = 2;
 
 } // namespace
 
-CSearchDlgData::CSearchDlgData(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent), m_pNode(pNode)
+CSearchDlgData::CSearchDlgData(CAppContext& context, CCoinCollObject* pNode, QWidget* parent)
+    : QDialog(parent), m_context(context), m_pNode(pNode)
 {
     setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Value Database"));
     m_form = BuildFindForm(this, QStringLiteral("Fin&d"), QStringLiteral("&Find What:"), [this] {
@@ -32,7 +34,7 @@ CSearchDlgData::CSearchDlgData(CCoinCollObject* pNode, QWidget* parent) : QDialo
         return m_pResults;
     });
 
-    if (theApp().GetShowThumbnails())
+    if (m_context.ShowThumbnails())
         m_pResults->CreateImageList();
     m_pResults->SetupColumns(kVarietiesKind);
     const QStringList& remembered = findquery::CatalogSearchFields();

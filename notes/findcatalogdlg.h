@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+class CAppContext;
 class CCoinCollObject;
 class CVarietiesSet;
 class CYearsListCtrl;
@@ -23,7 +24,7 @@ class CSearchDlgData : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CSearchDlgData(CCoinCollObject* pNode, QWidget* parent = nullptr);
+    CSearchDlgData(CAppContext& context, CCoinCollObject* pNode, QWidget* parent = nullptr);
     ~CSearchDlgData() override;
 
     QLineEdit* GetSearchEdit() const { return m_form.edit; }
@@ -51,6 +52,7 @@ protected:
     void reject() override;
 
 private:
+    CAppContext& m_context;
     CCoinCollObject* m_pNode = nullptr;
     FindForm m_form;
     CYearsListCtrl* m_pResults = nullptr;

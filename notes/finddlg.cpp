@@ -5,6 +5,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -40,12 +41,6 @@ constexpr int kNotesListKind = 1;
 // Found rows are listed at most this often while a search runs: each
 // listing moves the rows and repaints them.
 constexpr int kTakeEveryMs = 50;
-
-CSearchDlg::NoteShower& Shower()
-{
-    static CSearchDlg::NoteShower shower;
-    return shower;
-}
 
 QFrame* EtchedLine(QWidget* parent)
 {
@@ -158,20 +153,16 @@ void PrintFindResults(QDialog* pDialog, const QString& text, QAbstractItemModel*
     job.Print();
 }
 
-void CSearchDlg::SetNoteShower(NoteShower shower)
-{
-    Shower() = std::move(shower);
-}
-
-CSearchDlg::CSearchDlg(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent), m_pNode(pNode)
+CSearchDlg::CSearchDlg(CAppContext& context, CCoinCollObject* pNode, QWidget* parent)
+    : QDialog(parent), m_context(context), m_pNode(pNode)
 {
     setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Collections"));
     m_form = BuildFindForm(this, QStringLiteral("&Search"), QStringLiteral("Fi&nd What:"), [this] {
-        m_pResults = new CItemLst(this);
+        m_pResults = new CItemLst(m_context, this);
         return m_pResults;
     });
 
-    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns())
         CListHeaders(*pColumns).BuildHeader(kNotesListKind, m_pResults->GetListModel(), true, false, 0, -1);
     const QStringList& remembered = findquery::NoteSearchFields();
     (remembered.isEmpty() ? m_form.all : m_form.chosen)->setChecked(true);
@@ -253,7 +244,7 @@ CFindWorker& CSearchDlg::GetSearchWorker()
 bool CSearchDlg::OpenResultSet(QString* pKeySql, int* pKeyCount)
 {
     // The set reads the rows on this thread, by the keys the worker finds.
-    auto pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), theApp().GetDatabase());
+    auto pSet = std::make_unique<CCollectionItemsSet>(m_context, m_context.Database());
     const bool bOpened = ReportFailures(DaoReport::Own, false, [&] {
         pSet->Open(dbOpenDynaset, m_strLastSql, dbKeysFromCaller);
         if (pKeySql)
@@ -295,17 +286,17 @@ void CSearchDlg::OnSearch()
         columns = remembered;
     }
 
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = m_context.Database();
     if (!text.isEmpty() && pDatabase) {
-        CCollectionItemsSet statement(theApp().Context(), pDatabase);
+        CCollectionItemsSet statement(m_context, pDatabase);
         const NotesQuery query = findquery::NotesSearchQuery(statement, m_pNode, columns, bNotebook, text);
         if (!query.IsEmpty()) {
             m_strLastSql = query.ToSql();
             QString keySql;
             int keyCount = 0;
             if (OpenResultSet(&keySql, &keyCount)) {
-                m_pSearch =
-                    GetSearchWorker().Start(pDatabase->GetName(), ReaderConnect(theApp()), keySql, keyCount);
+                m_pSearch = GetSearchWorker().Start(pDatabase->GetName(), ReaderConnect(m_context.Session()),
+                                                    keySql, keyCount);
                 m_bFirstRows = true;
                 m_sinceTake.start();
                 m_pProgress->show();
@@ -430,9 +421,9 @@ void CSearchDlg::OnGotoRecord()
         noteId = pSet->GetID();
         return true;
     });
-    if (!bRead || !Shower())
+    if (!bRead || !m_shower)
         return;
-    if (Shower()(noteId))
+    if (m_shower(noteId))
         done(QDialog::Rejected);
 }
 

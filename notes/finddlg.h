@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CAppContext;
 class CCoinCollObject;
 class CItemLst;
 class QAbstractItemModel;
@@ -59,15 +60,16 @@ class CSearchDlg : public QDialog
     Q_OBJECT
 public:
     // Shows a note in the main window; false when its folder is not there
-    // (the dialog then stays open). The shell installs the main window's.
+    // (the dialog then stays open). The main window gives its own to the
+    // dialog it opens; without one Go To Record does nothing.
     using NoteShower = std::function<bool(qint32 noteId)>;
-    static void SetNoteShower(NoteShower shower);
+    void SetNoteShower(NoteShower shower) { m_shower = std::move(shower); }
 
     static constexpr int kMinWidth = 500;
     static constexpr int kMinHeight = 400;
 
     // pNode (may be null) is the folder the search is kept in; not owned.
-    explicit CSearchDlg(CCoinCollObject* pNode, QWidget* parent = nullptr);
+    CSearchDlg(CAppContext& context, CCoinCollObject* pNode, QWidget* parent = nullptr);
     ~CSearchDlg() override;
 
     // ---- the dialog's parts (tests and screenshots reach them)
@@ -120,6 +122,8 @@ private:
     // answers its key query; false (reported) when it cannot be opened.
     bool OpenResultSet(QString* pKeySql = nullptr, int* pKeyCount = nullptr);
 
+    CAppContext& m_context;
+    NoteShower m_shower;
     CCoinCollObject* m_pNode = nullptr;
     FindForm m_form;
     CItemLst* m_pResults = nullptr;

@@ -1,5 +1,6 @@
 #include "notes/itemlst.h"
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
@@ -10,7 +11,8 @@
 #include <QMenu>
 #include <algorithm>
 
-CItemLst::CItemLst(QWidget* parent) : QTableView(parent)
+CItemLst::CItemLst(CAppContext& context, QWidget* parent)
+    : QTableView(parent), m_context(context), m_bothSearches(context.Session())
 {
     m_pModel = new CMDListModel(this);
     m_pModel->SetSource(this);
@@ -153,7 +155,7 @@ void CItemLst::RunContextCommand(int id)
 {
     if (GetResultCount() == 0)
         return;
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     switch (id) {
     case cmd::ID_VIEW_IN_BROWSER:
         app.ViewSelectionInBrowser(*this);

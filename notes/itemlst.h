@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class CAppContext;
 class CDisplayRecord;
 class QMenu;
 
@@ -23,7 +24,7 @@ class CItemLst : public QTableView, public IListCellSource, public IRecordSelect
 public:
     static constexpr const char* kNoItemsText = "No Items Found";
 
-    explicit CItemLst(QWidget* parent = nullptr);
+    explicit CItemLst(CAppContext& context, QWidget* parent = nullptr);
     ~CItemLst() override;
 
     CMDListModel* GetListModel() const { return m_pModel; }
@@ -68,5 +69,6 @@ private:
     std::unique_ptr<CDisplayRecord> m_pSet;
     int m_nCount = 0;
     bool m_bPlaceholder = false;
-    CBothAuctionSearches m_bothSearches{theApp()};
+    CAppContext& m_context;
+    CBothAuctionSearches m_bothSearches;
 };

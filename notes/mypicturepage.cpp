@@ -1,6 +1,7 @@
 #include "notes/mypicturepage.h"
 
 #include "catalog/scanneraccess.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/weblinks.h"
@@ -42,7 +43,7 @@ CMyPicturePage::CMyPicturePage(ICoinSheetHost& host, QWidget* parent,
                                std::unique_ptr<IWebcamPlatform> webcamPlatform)
     : COVPropertyPage(QStringLiteral("Picture of my Note"), parent), m_host(host)
 {
-    if (theApp().GetUseWebcam() == 1)
+    if (host.Context().Session().GetUseWebcam() == 1)
         m_pWebcam = std::make_unique<CWebcamCapture>(std::move(webcamPlatform));
     BuildControls();
     m_pPasteTimer = std::make_unique<CPasteTimer>(m_pPaste);
@@ -196,7 +197,7 @@ void CMyPicturePage::UpdateButtons()
 void CMyPicturePage::UpdateScannerButtons()
 {
     CScannerConnection* pScanner = m_host.GetScanner();
-    const bool scanner = theApp().GetTwainEnabled() && pScanner != nullptr;
+    const bool scanner = m_host.Context().Session().GetTwainEnabled() && pScanner != nullptr;
     m_pSelectSource->setEnabled(scanner);
     m_pAcquire->setEnabled(scanner && scanneraccess::GetTwainState(pScanner) >= 3);
 }
@@ -398,10 +399,11 @@ void CMyPicturePage::OnTakeSnapshot()
 {
     if (!m_pWebcam || !m_bCapturing)
         return;
-    QString path = theApp().GetImagesDirectory();
+    CCollectApp& app = m_host.Context().Session();
+    QString path = app.GetImagesDirectory();
     // Before the folder setting is read, its default (never the root).
     if (path.isEmpty())
-        path = theApp().GetProductFolder(QStringLiteral("NoteImages"));
+        path = app.GetProductFolder(QStringLiteral("NoteImages"));
     if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
         path += QStringLiteral("WebCam.jpg");
     else

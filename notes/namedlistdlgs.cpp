@@ -9,15 +9,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CNamedListDlg::CNamedListDlg(const Form& form, int captionId, CNamedListSet* pSet, QWidget* parent)
-    : CReferenceDlg(captionId, form.editCaptionId, FactoryOf(form), pSet, nullptr, parent)
+CNamedListDlg::CNamedListDlg(CAppContext& context, const Form& form, int captionId, CNamedListSet* pSet,
+                             QWidget* parent)
+    : CReferenceDlg(context, captionId, form.editCaptionId, FactoryOf(form), pSet, nullptr, parent)
 {
     Build();
     OnInitDialog();
 }
 
-CNamedListDlg::CNamedListDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CReferenceDlg(captionId, form.editCaptionId, FactoryOf(form), nullptr, pNode, parent)
+CNamedListDlg::CNamedListDlg(CAppContext& context, const Form& form, int captionId, CCoinCollObject* pNode,
+                             QWidget* parent)
+    : CReferenceDlg(context, captionId, form.editCaptionId, FactoryOf(form), nullptr, pNode, parent)
 {
     Build();
     OnInitDialog();
@@ -82,38 +84,38 @@ bool CNamedListDlg::DoDataExchange(bool bSave)
 
 const CNamedListDlg::Form& CLocationDlg::LocationForm()
 {
-    static const Form form{182, 183, [](CDaoDatabase* pDatabase) {
+    static const Form form{182, 183, [](CAppContext& context) {
                                return std::unique_ptr<CNamedListSet>(
-                                   std::make_unique<CLocationsSet>(theApp().Context(), pDatabase));
+                                   std::make_unique<CLocationsSet>(context, context.Database()));
                            }};
     return form;
 }
 
-CLocationDlg::CLocationDlg(int captionId, CLocationsSet* pSet, QWidget* parent)
-    : CNamedListDlg(LocationForm(), captionId, pSet, parent)
+CLocationDlg::CLocationDlg(CAppContext& context, int captionId, CLocationsSet* pSet, QWidget* parent)
+    : CNamedListDlg(context, LocationForm(), captionId, pSet, parent)
 {
 }
 
-CLocationDlg::CLocationDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CNamedListDlg(LocationForm(), captionId, pNode, parent)
+CLocationDlg::CLocationDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent)
+    : CNamedListDlg(context, LocationForm(), captionId, pNode, parent)
 {
 }
 
 const CNamedListDlg::Form& CSetDlg::SetForm()
 {
-    static const Form form{179, 180, [](CDaoDatabase* pDatabase) {
+    static const Form form{179, 180, [](CAppContext& context) {
                                return std::unique_ptr<CNamedListSet>(
-                                   std::make_unique<CSetsSet>(theApp().Context(), pDatabase));
+                                   std::make_unique<CSetsSet>(context, context.Database()));
                            }};
     return form;
 }
 
-CSetDlg::CSetDlg(int captionId, CSetsSet* pSet, QWidget* parent)
-    : CNamedListDlg(SetForm(), captionId, pSet, parent)
+CSetDlg::CSetDlg(CAppContext& context, int captionId, CSetsSet* pSet, QWidget* parent)
+    : CNamedListDlg(context, SetForm(), captionId, pSet, parent)
 {
 }
 
-CSetDlg::CSetDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CNamedListDlg(SetForm(), captionId, pNode, parent)
+CSetDlg::CSetDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent)
+    : CNamedListDlg(context, SetForm(), captionId, pNode, parent)
 {
 }

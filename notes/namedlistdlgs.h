@@ -10,7 +10,7 @@
 #include <memory>
 
 class CCoinCollObject;
-class CDaoDatabase;
+class CAppContext;
 class CLimitedTextEdit;
 class QLineEdit;
 class QPushButton;
@@ -23,11 +23,13 @@ public:
     {
         int addCaptionId;
         int editCaptionId;
-        std::function<std::unique_ptr<CNamedListSet>(CDaoDatabase*)> createSet;
+        std::function<std::unique_ptr<CNamedListSet>(CAppContext&)> createSet;
     };
 
-    CNamedListDlg(const Form& form, int captionId, CNamedListSet* pSet, QWidget* parent);
-    CNamedListDlg(const Form& form, int captionId, CCoinCollObject* pNode, QWidget* parent);
+    CNamedListDlg(CAppContext& context, const Form& form, int captionId, CNamedListSet* pSet,
+                  QWidget* parent);
+    CNamedListDlg(CAppContext& context, const Form& form, int captionId, CCoinCollObject* pNode,
+                  QWidget* parent);
 
     // false: set -> boxes; true: boxes -> set, refusing a name longer than
     // 50 or comments longer than 255 characters with the framework's message.
@@ -53,8 +55,8 @@ class CLocationDlg : public CNamedListDlg
 {
 public:
     // captionId: 182 "Add Location" or 183 "Location Properties".
-    CLocationDlg(int captionId, CLocationsSet* pSet, QWidget* parent = nullptr);
-    CLocationDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
+    CLocationDlg(CAppContext& context, int captionId, CLocationsSet* pSet, QWidget* parent = nullptr);
+    CLocationDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
     static const Form& LocationForm();
 };
 
@@ -62,7 +64,7 @@ class CSetDlg : public CNamedListDlg
 {
 public:
     // captionId: 179 "Add Set" or 180 "Set Properties".
-    CSetDlg(int captionId, CSetsSet* pSet, QWidget* parent = nullptr);
-    CSetDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
+    CSetDlg(CAppContext& context, int captionId, CSetsSet* pSet, QWidget* parent = nullptr);
+    CSetDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
     static const Form& SetForm();
 };

@@ -1,5 +1,6 @@
 #include "notes/notebookitemdlgs.h"
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/notebookitemset.h"
@@ -49,7 +50,8 @@ bool ParseMoneyText(const QString& text, COleCurrency& amount)
 
 // ------------------------------------------------------------- one entry
 
-CNotebookItemPropsDlg::CNotebookItemPropsDlg(QWidget* parent) : QDialog(parent)
+CNotebookItemPropsDlg::CNotebookItemPropsDlg(CAppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context)
 {
     setWindowIcon(QApplication::windowIcon());
     m_pDate = new COptionalDateCtrl(this);
@@ -94,7 +96,7 @@ bool CNotebookItemPropsDlg::OnInitDialog()
         DoDataExchange(false);
         m_bStarted = RunReported(DaoReport::Own, [this] { m_pSet->Edit(); });
     } else {
-        m_pOwnSet = std::make_unique<CNotebookItemSet>(theApp().GetDatabase());
+        m_pOwnSet = std::make_unique<CNotebookItemSet>(m_context.Database());
         m_pSet = m_pOwnSet.get();
         m_bStarted = RunReported(DaoReport::Own, [this] {
             m_pSet->Open();
@@ -134,7 +136,8 @@ bool CNotebookItemPropsDlg::DoDataExchange(bool bSave)
             m_pDate->SetTime(QDateTime());
         QString cost;
         if (m_pSet->m_Cost.GetStatus() == COleCurrency::valid && m_pSet->m_Cost.m_cur != 0)
-            theApp().FormatCurrencyOptSymbol(m_pSet->m_Cost, false, cost, false, CCollectApp::ZeroAsEmpty);
+            m_context.Session().FormatCurrencyOptSymbol(m_pSet->m_Cost, false, cost, false,
+                                                        CCollectApp::ZeroAsEmpty);
         m_pCost->setText(cost);
         m_pDescription->SetText(m_pSet->m_Description);
         return true;

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <memory>
 
+class CAppContext;
 class COptionalDateCtrl;
 class CLimitedTextEdit;
 class CNotebookItemSet;
@@ -28,7 +29,7 @@ class CNotebookItemPropsDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CNotebookItemPropsDlg(QWidget* parent = nullptr);
+    explicit CNotebookItemPropsDlg(CAppContext& context, QWidget* parent = nullptr);
     ~CNotebookItemPropsDlg() override;
 
     void SetCaptionID(int captionId) { m_nCaptionId = captionId; }
@@ -63,6 +64,7 @@ private:
     qint32 m_nParentId = 0;
     CNotebookItemSet* m_pSet = nullptr;
     std::unique_ptr<CNotebookItemSet> m_pOwnSet;
+    CAppContext& m_context;
     bool m_bStarted = false;
     bool m_bInitialized = false;
     COptionalDateCtrl* m_pDate = nullptr;

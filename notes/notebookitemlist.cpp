@@ -1,6 +1,8 @@
 #include "notes/notebookitemlist.h"
 
-CNotebookItemList::CNotebookItemList(QWidget* parent) : CRecordList(15, parent)
+#include "data/appcontext.h"
+
+CNotebookItemList::CNotebookItemList(CAppContext& context, QWidget* parent) : CRecordList(context, 15, parent)
 {
     BuildColumns();
 }

@@ -9,7 +9,7 @@ class CNotebookItemList : public CRecordList, public INotebookItemsList
 {
     Q_OBJECT
 public:
-    explicit CNotebookItemList(QWidget* parent = nullptr);
+    explicit CNotebookItemList(CAppContext& context, QWidget* parent = nullptr);
     ~CNotebookItemList() override;
 
     // ---- INotebookItemsList

@@ -1,5 +1,6 @@
 #include "notes/notesheetlistpages.h"
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -47,7 +48,7 @@ CItemNotebookPage::CItemNotebookPage(ICoinSheetHost& host, QWidget* parent)
     : COVPropertyPage(QStringLiteral("Item Notebook"), parent), m_host(host)
 {
     auto* layout = new QVBoxLayout(this);
-    m_pList = new CNotebookItemList(this);
+    m_pList = new CNotebookItemList(m_host.Context(), this);
     m_pList->setShowGrid(true);
     layout->addWidget(m_pList, 1);
     auto* row = new QHBoxLayout;
@@ -107,7 +108,7 @@ bool CItemNotebookPage::OnInitDialog()
 bool CItemNotebookPage::OnSetActive()
 {
     if (m_host.IsEditMode() && m_pSet)
-        theApp().FillNotebookItemsList(NoteId(), *m_pList);
+        m_host.Context().Session().FillNotebookItemsList(NoteId(), *m_pList);
     UpdateButtons();
     UpdateTotal();
     return true;
@@ -145,7 +146,7 @@ void CItemNotebookPage::UpdateTotal()
     if (!known || total.GetStatus() != COleCurrency::valid)
         text = QStringLiteral("----");
     else
-        theApp().FormatCurrency(total, text, true, CCollectApp::NullAsZero);
+        m_host.Context().Session().FormatCurrency(total, text, true, CCollectApp::NullAsZero);
     m_pTotal->setText(text);
 }
 
@@ -153,7 +154,7 @@ void CItemNotebookPage::OnAdd()
 {
     if (!m_pSet)
         return;
-    CNotebookItemPropsDlg dialog(window());
+    CNotebookItemPropsDlg dialog(m_host.Context(), window());
     dialog.SetParentItemId(NoteId());
     dialog.SetCaptionID(5029);
     if (dialog.exec() != QDialog::Accepted || !dialog.GetItemSet())
@@ -176,11 +177,11 @@ void CItemNotebookPage::OnEdit()
     const CNotebookItemSet* pRow = m_pList->GetItem(row);
     if (!pRow)
         return;
-    CNotebookItemSet set(theApp().GetDatabase());
+    CNotebookItemSet set(m_host.Context().Database());
     set.m_ItemID = pRow->m_ItemID;
     if (!set.FindItem())
         return;
-    CNotebookItemPropsDlg dialog(window());
+    CNotebookItemPropsDlg dialog(m_host.Context(), window());
     dialog.SetParentItemId(set.m_ParentItemID);
     dialog.SetCaptionID(883);
     dialog.SetItemSet(&set);
@@ -203,7 +204,7 @@ CAttachmentsPage::CAttachmentsPage(ICoinSheetHost& host, QWidget* parent)
     : COVPropertyPage(QStringLiteral("Attachments"), parent), m_host(host)
 {
     auto* layout = new QVBoxLayout(this);
-    m_pList = new CAttachmentsList(this);
+    m_pList = new CAttachmentsList(m_host.Context(), this);
     m_pList->SetAttachmentType(CAttachmentsSet::kNoteType);
     layout->addWidget(m_pList, 1);
     auto* row = new QHBoxLayout;
@@ -264,7 +265,7 @@ bool CAttachmentsPage::OnInitDialog()
 bool CAttachmentsPage::OnSetActive()
 {
     if (m_host.IsEditMode() && m_pSet)
-        theApp().FillAttachmentsList(NoteId(), *m_pList, CAttachmentsSet::kNoteType);
+        m_host.Context().Session().FillAttachmentsList(NoteId(), *m_pList, CAttachmentsSet::kNoteType);
     m_pList->SetParentItemId(NoteId());
     UpdateButtons();
     return true;

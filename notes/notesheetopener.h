@@ -9,13 +9,21 @@
 #include "notes/coinformsheet.h"
 
 #include <QPointer>
+#include <functional>
 
 class CNoteSheetOpener : public INoteSheet, public IFolderNoteSheet, public INoteSheetShell
 {
 public:
+    // The run a new sheet works on, asked at each opening: the opener may
+    // outlive the application object it was made with.
+    using ContextSource = std::function<CAppContext&()>;
+
     // pShell: the main window's side (list updates, registration); may be
     // null.
-    explicit CNoteSheetOpener(INoteSheetShell* pShell = nullptr) : m_pShell(pShell) {}
+    explicit CNoteSheetOpener(ContextSource context, INoteSheetShell* pShell = nullptr)
+        : m_context(std::move(context)), m_pShell(pShell)
+    {
+    }
     ~CNoteSheetOpener() override;
 
     void SetShell(INoteSheetShell* pShell) { m_pShell = pShell; }
@@ -48,6 +56,7 @@ private:
     // answers false when it cannot be shown.
     bool ShowSheet(CCoinFormSheet* pSheet);
 
+    ContextSource m_context;
     INoteSheetShell* m_pShell = nullptr;
     QPointer<CCoinFormSheet> m_pOpen;
     int m_nRaised = 0;

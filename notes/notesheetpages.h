@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <vector>
 
+class CAppContext;
 class CCoinCollObject;
 class CCollectionItemsSet;
 class COVPropertyPage;
@@ -17,6 +18,9 @@ class ICoinSheetHost
 {
 public:
     virtual ~ICoinSheetHost() = default;
+
+    // The run the sheet's records belong to.
+    virtual CAppContext& Context() const = 0;
 
     // True for "Note Properties" (one stored note), false for "Add Note(s)".
     virtual bool IsEditMode() const = 0;

@@ -1,5 +1,6 @@
 #include "notes/propertiesdlg.h"
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/services_qtcombo.h"
 #include "notes/limitedtextedit.h"
@@ -26,8 +27,8 @@ constexpr int kHeaderStringId = 770;
 
 } // namespace
 
-CPropertiesDlg::CPropertiesDlg(int selectedCount, QWidget* parent)
-    : QDialog(parent), m_nSelected(selectedCount)
+CPropertiesDlg::CPropertiesDlg(CAppContext& context, int selectedCount, QWidget* parent)
+    : QDialog(parent), m_context(context), m_nSelected(selectedCount)
 {
     Build();
     OnInitDialog();
@@ -125,7 +126,7 @@ bool CPropertiesDlg::OnInitDialog()
     m_pDateBought->SetTime(QDateTime());
     m_pDateSold->SetTime(QDateTime());
 
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     const auto fill = [](QComboBox* combo, auto filler) {
         QComboBoxList list(*combo, true);
         filler(list);
@@ -163,7 +164,7 @@ void CPropertiesDlg::EnableOk()
 void CPropertiesDlg::OnOK()
 {
     m_assignments.clear();
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
 
     // A reference sets its id and, where a note keeps one, the name beside it.
     const auto reference = [&](QComboBox* combo, const char* idColumn, const char* nameColumn,

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 
+class CAppContext;
 class COptionalDateCtrl;
 class CLimitedTextEdit;
 class QCheckBox;
@@ -21,7 +22,7 @@ class CPropertiesDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CPropertiesDlg(int selectedCount, QWidget* parent = nullptr);
+    CPropertiesDlg(CAppContext& context, int selectedCount, QWidget* parent = nullptr);
     ~CPropertiesDlg() override;
 
     // Fills the combos; OK starts disabled.
@@ -53,6 +54,7 @@ private:
     QComboBox* MakeCombo();
     void EnableOk();
 
+    CAppContext& m_context;
     int m_nSelected = 0;
     QLabel* m_pHeader = nullptr;
     COptionalDateCtrl* m_pDateBought = nullptr;

@@ -3,6 +3,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -31,8 +32,8 @@ QComboBox* SortedCombo(QWidget* parent)
 
 } // namespace
 
-CQueryDlg::CQueryDlg(savedqueries::IQueriesBranch* pBranch, QWidget* parent)
-    : QDialog(parent), m_pBranch(pBranch)
+CQueryDlg::CQueryDlg(CAppContext& context, savedqueries::IQueriesBranch* pBranch, QWidget* parent)
+    : QDialog(parent), m_context(context), m_pBranch(pBranch)
 {
     setWindowTitle(QStringLiteral("Create a Query"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("system-search")));
@@ -102,7 +103,7 @@ CQueryDlg::CQueryDlg(savedqueries::IQueriesBranch* pBranch, QWidget* parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
         pMgr->FillCollectionCheckList(m_pCollections);
     m_pWhere->setCurrentIndex(0);
 
@@ -167,7 +168,7 @@ QString CQueryDlg::BuildStatement() const
     QList<querybuilder::ConditionRow> rows;
     for (int i = 0; i < kRows; ++i)
         rows << RowAt(i);
-    CCollectionItemsSet notes(theApp().Context(), nullptr);
+    CCollectionItemsSet notes(m_context, nullptr);
     return querybuilder::Statement(notes, CheckedCollections(),
                                    querybuilder::MatchFromText(m_pWhere->currentText()), rows);
 }
@@ -188,7 +189,7 @@ void CQueryDlg::UpdateButtons()
 void CQueryDlg::OnCreate()
 {
     const QString statement = BuildStatement();
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (statement.isEmpty() || !pDb)
         return;
     const QString name = m_pName->text();

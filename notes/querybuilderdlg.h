@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+class CAppContext;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -24,7 +25,8 @@ public:
     static constexpr int kRows = 8;
 
     // A query made is shown in pBranch (none: the dialog only closes).
-    explicit CQueryDlg(savedqueries::IQueriesBranch* pBranch = nullptr, QWidget* parent = nullptr);
+    explicit CQueryDlg(CAppContext& context, savedqueries::IQueriesBranch* pBranch = nullptr,
+                       QWidget* parent = nullptr);
     ~CQueryDlg() override;
 
     // ---- the dialog's parts (tests and screenshots reach them)
@@ -55,6 +57,7 @@ private:
     querybuilder::ConditionRow RowAt(int row) const;
     QList<qint32> CheckedCollections() const;
 
+    CAppContext& m_context;
     savedqueries::IQueriesBranch* m_pBranch = nullptr;
     QLineEdit* m_pName = nullptr;
     QListWidget* m_pCollections = nullptr;

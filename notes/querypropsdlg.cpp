@@ -1,5 +1,6 @@
 #include "notes/querypropsdlg.h"
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/savedqueries.h"
@@ -13,8 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CQueryPropsDlg::CQueryPropsDlg(const QString& name, const QString& sql, QWidget* parent)
-    : QDialog(parent), m_originalName(name), m_originalSql(sql)
+CQueryPropsDlg::CQueryPropsDlg(CAppContext& context, const QString& name, const QString& sql, QWidget* parent)
+    : QDialog(parent), m_context(context), m_originalName(name), m_originalSql(sql)
 {
     setWindowTitle(QStringLiteral("Query Properties"));
     m_pName = new QLineEdit(name, this);
@@ -68,7 +69,7 @@ void CQueryPropsDlg::accept()
     }
     // Saved before the dialog closes, so that a name taken by another query
     // or a failed save leaves the user with what was typed.
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pDb)
         return;
     bool bTaken = false;
@@ -93,15 +94,15 @@ void CQueryPropsDlg::accept()
     QDialog::accept();
 }
 
-bool CQueryPropsDlg::EditQuery(QString& name, QWidget* parent, QString* pSql)
+bool CQueryPropsDlg::EditQuery(CAppContext& context, QString& name, QWidget* parent, QString* pSql)
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = context.Database();
     if (!pDb)
         return false;
     savedqueries::SavedQuery query;
     if (!ReportFailures(DaoReport::Own, false, [&] { return savedqueries::Find(*pDb, name, query); }))
         return false;
-    CQueryPropsDlg dlg(query.name, query.sql, parent);
+    CQueryPropsDlg dlg(context, query.name, query.sql, parent);
     if (dlg.exec() != QDialog::Accepted || !dlg.IsSaved())
         return false;
     name = dlg.GetName();

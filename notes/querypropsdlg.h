@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+class CAppContext;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -15,7 +16,7 @@ class CQueryPropsDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CQueryPropsDlg(const QString& name, const QString& sql, QWidget* parent = nullptr);
+    CQueryPropsDlg(CAppContext& context, const QString& name, const QString& sql, QWidget* parent = nullptr);
     ~CQueryPropsDlg() override;
 
     QString GetName() const;
@@ -29,11 +30,13 @@ public:
     // Edits the saved query named name; true when a change was saved (name
     // and pSql then hold the new texts). Errors are reported; the query
     // stays as it was.
-    static bool EditQuery(QString& name, QWidget* parent = nullptr, QString* pSql = nullptr);
+    static bool EditQuery(CAppContext& context, QString& name, QWidget* parent = nullptr,
+                          QString* pSql = nullptr);
 
     void accept() override;
 
 private:
+    CAppContext& m_context;
     QLineEdit* m_pName = nullptr;
     QPlainTextEdit* m_pSql = nullptr;
     QPushButton* m_pOk = nullptr;

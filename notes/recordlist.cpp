@@ -4,13 +4,15 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 
 #include <QHeaderView>
 #include <algorithm>
 
-CRecordList::CRecordList(qint32 listKind, QWidget* parent) : QTableView(parent), m_nListKind(listKind)
+CRecordList::CRecordList(CAppContext& context, qint32 listKind, QWidget* parent)
+    : QTableView(parent), m_context(context), m_nListKind(listKind)
 {
     m_pModel = new CMDListModel(this);
     m_pModel->SetSource(this);
@@ -39,7 +41,7 @@ CRecordList::~CRecordList()
 
 void CRecordList::BuildColumns()
 {
-    if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns()) {
+    if (CHeaderMgr* pMgr = CCollectionModels::Of(m_context).Columns()) {
         CListHeaders(*pMgr).BuildHeader(m_nListKind, m_pModel, true, false, 0, -1);
         qint32 index = -1;
         if (CColumnInfo* pSort = pMgr->GetSortColumn(m_nListKind, index)) {
@@ -121,7 +123,7 @@ bool CRecordList::SortByColumn(int column, bool bToggle)
     if (column < 0 || column >= m_pModel->GetColumnCount())
         return false;
     const int code = m_pModel->GetColumnCode(column);
-    CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* pMgr = CCollectionModels::Of(m_context).Columns();
     if (pMgr) {
         if (bToggle)
             CListHeaders(*pMgr).OnHeaderClick(m_pModel, m_nListKind, column);

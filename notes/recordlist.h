@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CAppContext;
 class CDisplayRecord;
 
 class CRecordList : public QTableView, public IListCellSource
@@ -22,11 +23,13 @@ public:
     // What a row without a record reads.
     static constexpr const char* kNoItems = "No Items Found";
 
-    CRecordList(qint32 listKind, QWidget* parent);
+    CRecordList(CAppContext& context, qint32 listKind, QWidget* parent);
     ~CRecordList() override;
 
     qint32 GetListKind() const { return m_nListKind; }
     CMDListModel* GetListModel() const { return m_pModel; }
+    // The run the list's records are read from and written to.
+    CAppContext& Context() const { return m_context; }
 
     // The header of the list's kind.
     void BuildColumns();
@@ -71,6 +74,7 @@ protected:
 private:
     void Refresh();
 
+    CAppContext& m_context;
     qint32 m_nListKind;
     CMDListModel* m_pModel = nullptr;
     std::vector<std::unique_ptr<CDisplayRecord>> m_records;

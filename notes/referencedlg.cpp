@@ -11,9 +11,9 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 
-CReferenceDlg::CReferenceDlg(int captionId, int editCaptionId, SetFactory createSet, CReferenceSet* pSet,
-                             CCoinCollObject* pNode, QWidget* parent)
-    : QDialog(parent), m_nCaptionId(captionId), m_nEditCaptionId(editCaptionId),
+CReferenceDlg::CReferenceDlg(CAppContext& context, int captionId, int editCaptionId, SetFactory createSet,
+                             CReferenceSet* pSet, CCoinCollObject* pNode, QWidget* parent)
+    : QDialog(parent), m_context(context), m_nCaptionId(captionId), m_nEditCaptionId(editCaptionId),
       m_createSet(std::move(createSet)), m_pSet(pSet), m_pNode(pNode)
 {
     setWindowIcon(QApplication::windowIcon());
@@ -40,7 +40,7 @@ bool CReferenceDlg::StartRecord()
 {
     return ReportFailures(DaoReport::Own, false, [&] {
         if (!m_pSet) {
-            m_pOwnSet = m_createSet(theApp().GetDatabase());
+            m_pOwnSet = m_createSet(m_context);
             m_pSet = m_pOwnSet.get();
             if (m_pNode && !m_pSet->OpenOnKey(m_pNode->GetID()))
                 return false;

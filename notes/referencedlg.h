@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
+class CAppContext;
 class CCoinCollObject;
-class CDaoDatabase;
 class QDialogButtonBox;
 class QPushButton;
 class QWidget;
@@ -23,7 +23,7 @@ class CReferenceDlg : public QDialog
 {
     Q_OBJECT
 public:
-    using SetFactory = std::function<std::unique_ptr<CReferenceSet>(CDaoDatabase*)>;
+    using SetFactory = std::function<std::unique_ptr<CReferenceSet>(CAppContext&)>;
 
     ~CReferenceDlg() override;
 
@@ -47,14 +47,14 @@ public:
 protected:
     // The derived dialog builds its boxes, adds MakeButtons() and then calls
     // OnInitDialog() from its own constructor.
-    CReferenceDlg(int captionId, int editCaptionId, SetFactory createSet, CReferenceSet* pSet,
-                  CCoinCollObject* pNode, QWidget* parent);
+    CReferenceDlg(CAppContext& context, int captionId, int editCaptionId, SetFactory createSet,
+                  CReferenceSet* pSet, CCoinCollObject* pNode, QWidget* parent);
 
     // The factory of a form whose createSet makes a set of a derived kind.
     template <class Form> static SetFactory FactoryOf(const Form& form)
     {
-        return [&form](CDaoDatabase* pDatabase) -> std::unique_ptr<CReferenceSet> {
-            return form.createSet(pDatabase);
+        return [&form](CAppContext& context) -> std::unique_ptr<CReferenceSet> {
+            return form.createSet(context);
         };
     }
     // OK and Cancel, wired to OnOK and reject.
@@ -70,6 +70,7 @@ protected:
 private:
     bool StartRecord();
 
+    CAppContext& m_context;
     int m_nCaptionId = 0;
     int m_nEditCaptionId = 0;
     SetFactory m_createSet;

@@ -17,22 +17,23 @@ constexpr int kGradingServiceEdit = 185;
 constexpr int kLocationEdit = 183;
 constexpr int kSetEdit = 180;
 
-template <class Dlg, class Set> bool EditIn(Set* pSet, int captionId)
+template <class Dlg, class Set> bool EditIn(CAppContext& context, Set* pSet, int captionId)
 {
-    Dlg dialog(captionId, pSet, QApplication::activeWindow());
+    Dlg dialog(context, captionId, pSet, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
 }
 
 // Runs the add dialog and copies its new record out.
-template <class Dlg, class Set> std::unique_ptr<CDisplayRecord> AddWith(int captionId, QWidget* parent)
+template <class Dlg, class Set>
+std::unique_ptr<CDisplayRecord> AddWith(CAppContext& context, int captionId, QWidget* parent)
 {
-    Dlg dialog(captionId, static_cast<CCoinCollObject*>(nullptr), parent);
+    Dlg dialog(context, captionId, static_cast<CCoinCollObject*>(nullptr), parent);
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     auto* pNew = dynamic_cast<Set*>(dialog.GetRecordSet());
     if (!pNew)
         return nullptr;
-    auto pCopy = std::make_unique<Set>(theApp().Context(), nullptr);
+    auto pCopy = std::make_unique<Set>(context, nullptr);
     pCopy->CopyFrom(*pNew);
     // The copy holds every value the list shows; the comments come along too.
     if constexpr (std::is_base_of_v<CContactSet, Set>)
@@ -40,9 +41,10 @@ template <class Dlg, class Set> std::unique_ptr<CDisplayRecord> AddWith(int capt
     return pCopy;
 }
 
-template <class Dlg> bool EditNode(CCoinCollObject* pNode, int captionId, QWidget* parent)
+template <class Dlg>
+bool EditNode(CAppContext& context, CCoinCollObject* pNode, int captionId, QWidget* parent)
 {
-    Dlg dialog(captionId, pNode, parent);
+    Dlg dialog(context, captionId, pNode, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -51,54 +53,48 @@ template <class Dlg> bool EditNode(CCoinCollObject* pNode, int captionId, QWidge
 bool CReferenceEditor::EditReference(CDisplayRecord& record)
 {
     if (auto* pSet = dynamic_cast<CCustomersSet*>(&record))
-        return EditIn<CCustomerDlg>(pSet, kCustomerEdit);
+        return EditIn<CCustomerDlg>(m_context, pSet, kCustomerEdit);
     if (auto* pSet = dynamic_cast<CDealersSet*>(&record))
-        return EditIn<CDealerDlg>(pSet, kDealerEdit);
+        return EditIn<CDealerDlg>(m_context, pSet, kDealerEdit);
     if (auto* pSet = dynamic_cast<CGradingServicesSet*>(&record))
-        return EditIn<CGradingServiceDlg>(pSet, kGradingServiceEdit);
+        return EditIn<CGradingServiceDlg>(m_context, pSet, kGradingServiceEdit);
     if (auto* pSet = dynamic_cast<CLocationsSet*>(&record))
-        return EditIn<CLocationDlg>(pSet, kLocationEdit);
+        return EditIn<CLocationDlg>(m_context, pSet, kLocationEdit);
     if (auto* pSet = dynamic_cast<CSetsSet*>(&record))
-        return EditIn<CSetDlg>(pSet, kSetEdit);
+        return EditIn<CSetDlg>(m_context, pSet, kSetEdit);
     return false;
 }
 
-CReferenceEditor& CReferenceEditor::Instance()
-{
-    static CReferenceEditor editor;
-    return editor;
-}
-
-std::unique_ptr<CDisplayRecord> AddReferenceRecord(ReferenceKind kind, QWidget* parent)
+std::unique_ptr<CDisplayRecord> AddReferenceRecord(CAppContext& context, ReferenceKind kind, QWidget* parent)
 {
     switch (kind) {
     case ReferenceKind::Customer:
-        return AddWith<CCustomerDlg, CCustomersSet>(176, parent);
+        return AddWith<CCustomerDlg, CCustomersSet>(context, 176, parent);
     case ReferenceKind::Dealer:
-        return AddWith<CDealerDlg, CDealersSet>(174, parent);
+        return AddWith<CDealerDlg, CDealersSet>(context, 174, parent);
     case ReferenceKind::GradingService:
-        return AddWith<CGradingServiceDlg, CGradingServicesSet>(184, parent);
+        return AddWith<CGradingServiceDlg, CGradingServicesSet>(context, 184, parent);
     case ReferenceKind::Location:
-        return AddWith<CLocationDlg, CLocationsSet>(182, parent);
+        return AddWith<CLocationDlg, CLocationsSet>(context, 182, parent);
     case ReferenceKind::Set:
         break;
     }
-    return AddWith<CSetDlg, CSetsSet>(179, parent);
+    return AddWith<CSetDlg, CSetsSet>(context, 179, parent);
 }
 
-bool EditReferenceNode(CCoinCollObject* pNode, QWidget* parent)
+bool EditReferenceNode(CAppContext& context, CCoinCollObject* pNode, QWidget* parent)
 {
     if (!pNode || pNode->GetID() == -1)
         return false;
     if (dynamic_cast<CCustomer*>(pNode))
-        return EditNode<CCustomerDlg>(pNode, kCustomerEdit, parent);
+        return EditNode<CCustomerDlg>(context, pNode, kCustomerEdit, parent);
     if (dynamic_cast<CDealer*>(pNode))
-        return EditNode<CDealerDlg>(pNode, kDealerEdit, parent);
+        return EditNode<CDealerDlg>(context, pNode, kDealerEdit, parent);
     if (dynamic_cast<CGradingService*>(pNode))
-        return EditNode<CGradingServiceDlg>(pNode, kGradingServiceEdit, parent);
+        return EditNode<CGradingServiceDlg>(context, pNode, kGradingServiceEdit, parent);
     if (dynamic_cast<CLocation*>(pNode))
-        return EditNode<CLocationDlg>(pNode, kLocationEdit, parent);
+        return EditNode<CLocationDlg>(context, pNode, kLocationEdit, parent);
     if (dynamic_cast<CSet*>(pNode))
-        return EditNode<CSetDlg>(pNode, kSetEdit, parent);
+        return EditNode<CSetDlg>(context, pNode, kSetEdit, parent);
     return false;
 }

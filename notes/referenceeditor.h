@@ -1,9 +1,10 @@
 // The road from the reference record sets (data/) to their dialogs, and the
 // entry points of the commands that add or edit a reference record.
 //
-// The shell installs CReferenceEditor::Instance() on the application
-// (CCollectApp::SetReferenceEditor) at start-up; EditRecord of the customers,
-// dealers, grading services, locations and sets then opens their dialogs.
+// The shell owns one editor on its context and installs it on the
+// application (CCollectApp::SetReferenceEditor) at start-up; EditRecord of
+// the customers, dealers, grading services, locations and sets then opens
+// their dialogs.
 // The main window's Add commands call AddReferenceRecord, the View By tree's
 // Properties EditReferenceNode.
 #pragma once
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+class CAppContext;
 class CCoinCollObject;
 class CDisplayRecord;
 class QWidget;
@@ -19,11 +21,14 @@ class QWidget;
 class CReferenceEditor : public IReferenceEditor
 {
 public:
+    explicit CReferenceEditor(CAppContext& context) : m_context(context) {}
+
     // Opens the dialog of the record's kind on the set, modally, owned by
     // the active window; false for a record of another kind or after Cancel.
     bool EditReference(CDisplayRecord& record) override;
 
-    static CReferenceEditor& Instance();
+private:
+    CAppContext& m_context;
 };
 
 // The reference lists, in the order of the Add commands.
@@ -33,9 +38,9 @@ enum class ReferenceKind { Customer, Dealer, GradingService, Location, Set };
 // Grading Service 32820, Add Location 32821, Add Set 32819): the dialog with
 // the add caption and no record. After OK, a detached copy of the new record
 // (CopyFrom) for the list to show; null after Cancel.
-std::unique_ptr<CDisplayRecord> AddReferenceRecord(ReferenceKind kind, QWidget* parent);
+std::unique_ptr<CDisplayRecord> AddReferenceRecord(CAppContext& context, ReferenceKind kind, QWidget* parent);
 
 // Properties of a View By folder of one entry (CCustomer, CDealer,
 // CGradingService, CLocation, CSet): the edit dialog on the node's record.
 // True after OK.
-bool EditReferenceNode(CCoinCollObject* pNode, QWidget* parent);
+bool EditReferenceNode(CAppContext& context, CCoinCollObject* pNode, QWidget* parent);

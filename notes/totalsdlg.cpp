@@ -1,6 +1,7 @@
 #include "notes/totalsdlg.h"
 
 #include "collection/lists/mdlistview.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "notes/noteselection.h"
@@ -17,10 +18,10 @@
 
 namespace {
 
-QString Money(const COleCurrency& amount)
+QString Money(CAppContext& context, const COleCurrency& amount)
 {
     QString text;
-    theApp().FormatCurrency(amount, text, false, CCollectApp::NullAsZero);
+    context.Session().FormatCurrency(amount, text, false, CCollectApp::NullAsZero);
     return text;
 }
 
@@ -33,7 +34,7 @@ void CTotalsDlg::Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& a
     if (!pList)
         return;
     const NoteSelection selection = NoteSelection::FromList(*pList);
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = pList->Context().Database();
     if (!selection.pRows || !pDatabase)
         return;
     CWaitCursor wait;
@@ -50,7 +51,7 @@ void CTotalsDlg::Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& a
     });
 }
 
-CTotalsDlg::CTotalsDlg(CMDListView* pList, QWidget* parent) : QDialog(parent)
+CTotalsDlg::CTotalsDlg(CAppContext& context, CMDListView* pList, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Totals"));
     setWindowIcon(QApplication::windowIcon());
@@ -59,16 +60,16 @@ CTotalsDlg::CTotalsDlg(CMDListView* pList, QWidget* parent) : QDialog(parent)
     auto* selectedBox = new QGroupBox(QStringLiteral("Totals for Selected Bank Notes"), this);
     auto* selectedForm = new QFormLayout(selectedBox);
     AddRow(selectedForm, "Number of Notes:", 158)->setText(QString::number(m_selected.quantity));
-    AddRow(selectedForm, "Total Cost:", 160)->setText(Money(m_selected.cost));
-    AddRow(selectedForm, "Total Value:", 159)->setText(Money(m_selected.value));
-    AddRow(selectedForm, "Total Sold For:", 161)->setText(Money(m_selected.sales));
+    AddRow(selectedForm, "Total Cost:", 160)->setText(Money(context, m_selected.cost));
+    AddRow(selectedForm, "Total Value:", 159)->setText(Money(context, m_selected.value));
+    AddRow(selectedForm, "Total Sold For:", 161)->setText(Money(context, m_selected.sales));
 
     auto* allBox = new QGroupBox(QStringLiteral("Totals for all bank notes in list"), this);
     auto* allForm = new QFormLayout(allBox);
     AddRow(allForm, "Number of Notes:", 162)->setText(QString::number(m_all.quantity));
-    AddRow(allForm, "Total Cost:", 164)->setText(Money(m_all.cost));
-    AddRow(allForm, "Total Value:", 163)->setText(Money(m_all.value));
-    AddRow(allForm, "Total Sold For:", 165)->setText(Money(m_all.sales));
+    AddRow(allForm, "Total Cost:", 164)->setText(Money(context, m_all.cost));
+    AddRow(allForm, "Total Value:", 163)->setText(Money(context, m_all.value));
+    AddRow(allForm, "Total Sold For:", 165)->setText(Money(context, m_all.sales));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -102,8 +103,8 @@ QString CTotalsDlg::GetText(int controlId) const
     return {};
 }
 
-void ShowTotals(CMDListView* pList, QWidget* parent)
+void ShowTotals(CAppContext& context, CMDListView* pList, QWidget* parent)
 {
-    CTotalsDlg dialog(pList, parent);
+    CTotalsDlg dialog(context, pList, parent);
     dialog.exec();
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 
+class CAppContext;
 class CMDListView;
 class QLabel;
 
@@ -16,7 +17,7 @@ class CTotalsDlg : public QDialog
     Q_OBJECT
 public:
     // Computes the totals of the list (null: none) before showing them.
-    explicit CTotalsDlg(CMDListView* pList, QWidget* parent = nullptr);
+    CTotalsDlg(CAppContext& context, CMDListView* pList, QWidget* parent = nullptr);
     ~CTotalsDlg() override;
 
     // The totals of a list: its selected rows and all its rows. A list of
@@ -38,4 +39,4 @@ private:
 };
 
 // Show Totals (command 415): the dialog for the list, modally.
-void ShowTotals(CMDListView* pList, QWidget* parent);
+void ShowTotals(CAppContext& context, CMDListView* pList, QWidget* parent);

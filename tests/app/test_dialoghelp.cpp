@@ -44,7 +44,8 @@ struct HelpCase
 
 std::unique_ptr<QDialog> NoteSheet(bool bEdit)
 {
-    auto sheet = std::make_unique<CCoinFormSheet>(nullptr, bEdit, QStringLiteral("Note"), nullptr);
+    auto sheet =
+        std::make_unique<CCoinFormSheet>(theApp().Context(), nullptr, bEdit, QStringLiteral("Note"), nullptr);
     const bool opened = bEdit ? sheet->OpenNoteForEdit(1) : sheet->CreateItemSet(QString(), true) != nullptr;
     if (!opened || !sheet->Create())
         return nullptr;
@@ -57,7 +58,7 @@ const HelpCase kCases[] = {
     {"note sheet, editing", HelpContext::NoteSheetEdit, "note-sheet.html", "editing",
      [] { return NoteSheet(true); }},
     {"query builder", HelpContext::QueryBuilder, "queries.html", "query-builder",
-     [] { return std::make_unique<CQueryDlg>(); }},
+     [] { return std::make_unique<CQueryDlg>(theApp().Context()); }},
     {"list print dialog", HelpContext::ListPrint, "printing.html", "print-dialog",
      [] {
          return std::make_unique<COVPrintDlg>(false, false, COVPrintDlg::kNotesAvailable,
@@ -71,7 +72,7 @@ const HelpCase kCases[] = {
      [] { return std::make_unique<CMoveCoinsDlg>(theApp().Context()); }},
     {"an attachment", HelpContext::AttachmentProperties, "note-sheet.html", "attachment",
      [] {
-         auto dialog = std::make_unique<CAttachmentPropertiesDlg>(nullptr);
+         auto dialog = std::make_unique<CAttachmentPropertiesDlg>(theApp().Context(), nullptr);
          dialog->SetCaptionID(2);
          dialog->OnInitDialog();
          return dialog;

@@ -51,7 +51,7 @@ TEST_F(CommandsTest, OnlyCommandsWithAnOnOffStateCarryACheckBox)
 
 TEST_F(CommandsTest, FindsCountLabelShowsNoAmpersand)
 {
-    CSearchDlg dlg(nullptr, frame.get());
+    CSearchDlg dlg(theApp().Context(), nullptr, frame.get());
     QLabel* count = nullptr;
     for (QLabel* label : dlg.findChildren<QLabel*>()) {
         if (label->text().contains(QStringLiteral("Items Found")))

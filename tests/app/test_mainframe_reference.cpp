@@ -86,7 +86,7 @@ protected:
 
     void TearDown() override
     {
-        if (CBarCodeLookupDlg* dlg = CBarCodeLookupDlg::GetOpenDialog())
+        if (CBarCodeLookupDlg* dlg = CBarCodeLookupDlg::GetOpenDialog(frame.get()))
             delete dlg;
         theApp().SetNoteSheet(nullptr);
         FrameTest::TearDown();
@@ -252,13 +252,13 @@ TEST_F(ReferenceCommands, BarCodeLookupShowsAFoundNoteInTheListAndTheSheet)
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     EXPECT_TRUE(frame->IsCommandEnabled(cmd::ID_BARCODE_LOOKUP));
     EXPECT_TRUE(frame->OnCommand(cmd::ID_BARCODE_LOOKUP));
-    QPointer<CBarCodeLookupDlg> dlg = CBarCodeLookupDlg::GetOpenDialog();
+    QPointer<CBarCodeLookupDlg> dlg = CBarCodeLookupDlg::GetOpenDialog(frame.get());
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->parentWidget(), frame.get());
     EXPECT_TRUE(dlg->isVisible());
     // A second run brings the same window forward.
     EXPECT_TRUE(frame->OnCommand(cmd::ID_BARCODE_LOOKUP));
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dlg.data());
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(frame.get()), dlg.data());
 
     // Note 4 lies in the other collection: the window moves there and the
     // note's row is the selection the sheet opens on.
@@ -293,7 +293,7 @@ TEST_F(ReferenceCommands, BarCodeLookupsMoveTheStatusBarTotalsWithTheList)
     ASSERT_EQ(paneShows(QStringLiteral("6 Items")), QStringLiteral("6 Items"));
 
     ASSERT_TRUE(frame->OnCommand(cmd::ID_BARCODE_LOOKUP));
-    QPointer<CBarCodeLookupDlg> dlg = CBarCodeLookupDlg::GetOpenDialog();
+    QPointer<CBarCodeLookupDlg> dlg = CBarCodeLookupDlg::GetOpenDialog(frame.get());
     ASSERT_NE(dlg, nullptr);
     QTest::keyClicks(dlg->GetEdit(), QStringLiteral("MD-0004"));
     dlg->GetLookupButton()->click();

@@ -22,6 +22,7 @@ namespace notepagestest {
 class FakeSheetHost : public ICoinSheetHost
 {
 public:
+    CAppContext& Context() const override { return theApp().Context(); }
     bool IsEditMode() const override { return editMode; }
     CCollectionItemsSet* GetItemSet() const override { return pSet; }
     void AddNewNotebookItemId(qint32 id) override { notebookIds.append(id); }

@@ -182,7 +182,7 @@ protected:
     }
 
     RecordingShell shell;
-    CNoteSheetOpener opener;
+    CNoteSheetOpener opener{[]() -> CAppContext& { return theApp().Context(); }};
 };
 
 } // namespace notesheettest

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(AttachmentsAndNotebook, AttachmentSetTextsFiltersAndFindItem)
 
 TEST_F(AttachmentsAndNotebook, ListShowsTheParentsOwnKindSortedAndDropsFiles)
 {
-    CAttachmentsList list;
+    CAttachmentsList list(theApp().Context());
     list.SetParentItemId(1);
     ASSERT_TRUE(theApp().FillAttachmentsList(1, list, 0));
     ASSERT_EQ(list.GetItemCount(), 2);
@@ -136,7 +137,7 @@ TEST_F(AttachmentsAndNotebook, ListShowsTheParentsOwnKindSortedAndDropsFiles)
 
 TEST_F(AttachmentsAndNotebook, AttachmentDialogOkRuleAndBrowse)
 {
-    CAttachmentPropertiesDlg dialog;
+    CAttachmentPropertiesDlg dialog(theApp().Context());
     dialog.SetCaptionID(2);
     dialog.SetParentItemId(3);
     ASSERT_TRUE(dialog.OnInitDialog());
@@ -206,7 +207,7 @@ TEST_F(AttachmentsAndNotebook, NotebookTextsOrdersFiltersAndDelete)
     EXPECT_EQ(set.GetFieldName(-1), QStringLiteral("ItemID"));
     EXPECT_EQ(set.GetFieldName(87), QString());
 
-    CNotebookItemList list;
+    CNotebookItemList list(theApp().Context());
     ASSERT_TRUE(theApp().FillNotebookItemsList(1, list));
     ASSERT_EQ(list.GetItemCount(), 3);
     const auto cost = [&list](int row) {
@@ -231,7 +232,7 @@ TEST_F(AttachmentsAndNotebook, NotebookTextsOrdersFiltersAndDelete)
 
 TEST_F(AttachmentsAndNotebook, EntryDialogShowsTheStoredTypeAndParsesTheCost)
 {
-    CNotebookItemPropsDlg added;
+    CNotebookItemPropsDlg added(theApp().Context());
     added.SetCaptionID(2);
     added.SetParentItemId(2);
     ASSERT_TRUE(added.OnInitDialog());
@@ -255,13 +256,73 @@ TEST_F(AttachmentsAndNotebook, EntryDialogShowsTheStoredTypeAndParsesTheCost)
     CNotebookItemSet stored(Db());
     stored.m_ItemID = 1;
     ASSERT_TRUE(stored.FindItem());
-    CNotebookItemPropsDlg edited;
+    CNotebookItemPropsDlg edited(theApp().Context());
     edited.SetCaptionID(4);
     edited.SetItemSet(&stored);
     ASSERT_TRUE(edited.OnInitDialog());
     EXPECT_EQ(edited.GetTypeCombo()->currentText(), QStringLiteral("Purchase"));
     EXPECT_EQ(edited.GetDatePicker()->GetTime().date(), QDate(2024, 3, 15));
     edited.reject();
+}
+
+// Two application objects keep two collection files: the lists and dialogs
+// store their rows in the file of the context they are given.
+TEST_F(AttachmentsAndNotebook, RowsGoToTheFileOfTheirContext)
+{
+    CCollectApp other;
+    const QString otherDir = home().dataDir() + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(otherDir));
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));
+    const auto count = [](CDaoDatabase& db, const char* table) {
+        return testsupport::IntColumn(db,
+                                      QStringLiteral("SELECT Count(*) FROM [%1]").arg(QLatin1String(table)))
+            .value(0);
+    };
+    const struct
+    {
+        const char* what;
+        const char* table;
+        std::function<void(CAppContext&)> write;
+    } kCases[] = {
+        {"dropped file", "Attachments",
+         [](CAppContext& context) {
+             CAttachmentsList list(context);
+             list.SetParentItemId(1);
+             EXPECT_EQ(list.AddDroppedFiles({QStringLiteral("/tmp/dropped.pdf")}).size(), 1);
+         }},
+        {"attachment dialog", "Attachments",
+         [](CAppContext& context) {
+             CAttachmentPropertiesDlg dialog(context);
+             dialog.SetCaptionID(2);
+             dialog.SetParentItemId(1);
+             ASSERT_TRUE(dialog.OnInitDialog());
+             dialog.GetDescriptionEdit()->setText(QStringLiteral("typed"));
+             dialog.GetPathEdit()->setText(QStringLiteral("/tmp/typed.pdf"));
+             dialog.OnOK();
+             ASSERT_EQ(dialog.result(), QDialog::Accepted);
+             dialog.GetItemSet()->Update();
+         }},
+        {"notebook dialog", "NotebookItems",
+         [](CAppContext& context) {
+             CNotebookItemPropsDlg dialog(context);
+             dialog.SetCaptionID(2);
+             dialog.SetParentItemId(1);
+             ASSERT_TRUE(dialog.OnInitDialog());
+             dialog.GetDescriptionEdit()->SetText(QStringLiteral("fee"));
+             dialog.GetCostEdit()->setText(QStringLiteral("1"));
+             dialog.OnOK();
+             ASSERT_EQ(dialog.result(), QDialog::Accepted);
+             dialog.GetItemSet()->Update();
+         }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const qint32 here = count(*Db(), c.table);
+        const qint32 there = count(*other.GetDatabase(), c.table);
+        c.write(other.Context());
+        EXPECT_EQ(count(*other.GetDatabase(), c.table), there + 1);
+        EXPECT_EQ(count(*Db(), c.table), here);
+    }
 }
 
 TEST_F(AttachmentsAndNotebook, PurchasesRangeFromTheChosenButton)

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(BulkChange, DialogStartsWithTheHeaderAndOkOff)
 {
-    CPropertiesDlg dialog(7);
+    CPropertiesDlg dialog(theApp().Context(), 7);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Properties"));
     EXPECT_EQ(dialog.GetHeader()->text(),
               QStringLiteral("Note:  You have selected 7 note records.  All these records "
@@ -84,7 +84,7 @@ TEST_F(BulkChange, EveryInputEnablesOk)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
-        CPropertiesDlg dialog(2);
+        CPropertiesDlg dialog(theApp().Context(), 2);
         c.change(dialog);
         EXPECT_EQ(dialog.GetOkButton()->isEnabled(), c.enables);
     }
@@ -94,7 +94,7 @@ TEST_F(BulkChange, OkTurnsInputsIntoAssignmentsAndAddsNewNames)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    CPropertiesDlg dialog(2);
+    CPropertiesDlg dialog(theApp().Context(), 2);
     dialog.GetDealerCombo()->setEditText(QStringLiteral("joe's notes"));
     dialog.GetCustomerCombo()->setEditText(QStringLiteral("New Buyer"));
     dialog.GetSetCombo(1)->setEditText(QStringLiteral("Free Set"));
@@ -120,7 +120,7 @@ TEST_F(BulkChange, OkTurnsInputsIntoAssignmentsAndAddsNewNames)
     EXPECT_EQ(dialog.GetAssignments(), expected);
 
     // Nothing given, or a field typed and emptied again: no assignment.
-    CPropertiesDlg empty(2);
+    CPropertiesDlg empty(theApp().Context(), 2);
     empty.GetField1()->setText(QStringLiteral("x"));
     empty.GetField1()->clear();
     empty.OnOK();

@@ -145,7 +145,7 @@ TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
                          .arg(int(c.mode))
                          .arg(QString::fromUtf8(c.text))
                          .toStdString());
-        CSearchDlg dlg(Node(c.scope));
+        CSearchDlg dlg(theApp().Context(), Node(c.scope));
         Choose(dlg, c.mode);
         dlg.GetSearchEdit()->setText(QString::fromUtf8(c.text));
         ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
@@ -158,7 +158,7 @@ TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
 
 TEST_F(FindNotes, SearchButtonFollowsTheText)
 {
-    CSearchDlg dlg(nullptr);
+    CSearchDlg dlg(theApp().Context(), nullptr);
     EXPECT_FALSE(dlg.GetSearchButton()->isEnabled());
     dlg.GetSearchEdit()->setText(QStringLiteral("x"));
     EXPECT_TRUE(dlg.GetSearchButton()->isEnabled());
@@ -168,7 +168,7 @@ TEST_F(FindNotes, SearchButtonFollowsTheText)
 
 TEST_F(FindNotes, EmptyResultShowsThePlaceholderRow)
 {
-    CSearchDlg dlg(nullptr);
+    CSearchDlg dlg(theApp().Context(), nullptr);
     dlg.GetSearchEdit()->setText(QStringLiteral("no such text"));
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     CItemLst* list = dlg.GetResultList();
@@ -183,7 +183,7 @@ TEST_F(FindNotes, EmptyResultShowsThePlaceholderRow)
 
 TEST_F(FindNotes, CellsAreReadFromTheResultSet)
 {
-    CSearchDlg dlg(mine.get());
+    CSearchDlg dlg(theApp().Context(), mine.get());
     dlg.GetSearchEdit()->setText(QStringLiteral("Farmers"));
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     ASSERT_EQ(dlg.GetResultList()->GetResultCount(), 1);
@@ -203,7 +203,7 @@ TEST_F(FindNotes, CurrentAndCompletedAuctionsOpenOneAfterThePause)
         opened.append(url);
         return true;
     }};
-    CSearchDlg dlg(mine.get());
+    CSearchDlg dlg(theApp().Context(), mine.get());
     dlg.GetSearchEdit()->setText(QStringLiteral("Farmers"));
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     CItemLst* list = dlg.GetResultList();
@@ -226,7 +226,7 @@ TEST_F(FindNotes, CurrentAndCompletedAuctionsOpenOneAfterThePause)
 TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)
 {
     {
-        CSearchDlg dlg(nullptr);
+        CSearchDlg dlg(theApp().Context(), nullptr);
         EXPECT_TRUE(dlg.GetAllFieldsRadio()->isChecked());
         Check(dlg.GetFieldList(), {QStringLiteral("[Comments]"), QStringLiteral("[Grade]"),
                                    QString::fromLatin1(findquery::kNotebookColumn)});
@@ -238,7 +238,7 @@ TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)
     EXPECT_EQ(findquery::NoteSearchFields(),
               (QStringList{QStringLiteral("[Comments]"), QStringLiteral("[Grade]")}));
     {
-        CSearchDlg dlg(nullptr);
+        CSearchDlg dlg(theApp().Context(), nullptr);
         EXPECT_TRUE(dlg.GetChosenFieldsRadio()->isChecked());
         QStringList checked;
         for (int i = 0; i < dlg.GetFieldList()->count(); ++i) {
@@ -251,7 +251,7 @@ TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)
         ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     }
     EXPECT_TRUE(findquery::NoteSearchFields().isEmpty());
-    CSearchDlg dlg(nullptr);
+    CSearchDlg dlg(theApp().Context(), nullptr);
     EXPECT_TRUE(dlg.GetAllFieldsRadio()->isChecked());
 }
 
@@ -260,11 +260,11 @@ TEST_F(FindNotes, GoToRecordShowsTheNoteAndClosesOnlyWhenShown)
     for (const bool bShown : {true, false}) {
         SCOPED_TRACE(bShown);
         QList<qint32> asked;
-        CSearchDlg::SetNoteShower([&](qint32 id) {
+        CSearchDlg dlg(theApp().Context(), nullptr);
+        dlg.SetNoteShower([&](qint32 id) {
             asked << id;
             return bShown;
         });
-        CSearchDlg dlg(nullptr);
         dlg.show();
         dlg.GetSearchEdit()->setText(QStringLiteral("overprint"));
         ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
@@ -273,18 +273,17 @@ TEST_F(FindNotes, GoToRecordShowsTheNoteAndClosesOnlyWhenShown)
         EXPECT_EQ(dlg.isVisible(), !bShown);
         dlg.hide();
     }
-    CSearchDlg::SetNoteShower({});
 }
 
 TEST_F(FindNotes, CloseStoresThePlacement)
 {
     {
-        CSearchDlg dlg(nullptr);
+        CSearchDlg dlg(theApp().Context(), nullptr);
         dlg.show();
         dlg.resize(700, 600);
         dlg.OnCloseButton();
     }
-    CSearchDlg dlg(nullptr);
+    CSearchDlg dlg(theApp().Context(), nullptr);
     EXPECT_EQ(dlg.size(), QSize(700, 600));
     EXPECT_GE(dlg.minimumWidth(), CSearchDlg::kMinWidth);
     EXPECT_GE(dlg.minimumHeight(), CSearchDlg::kMinHeight);
@@ -325,7 +324,7 @@ TEST_F(FindCatalog, ScopesKeepTheSearchInTheFolder)
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf8(c.text).toStdString());
         CCoinCollObject* nodes[] = {nullptr, country.get(), type.get()};
-        CSearchDlgData dlg(nodes[c.node]);
+        CSearchDlgData dlg(theApp().Context(), nodes[c.node]);
         if (c.allFields) {
             dlg.GetAllFieldsRadio()->setChecked(true);
         } else {
@@ -352,7 +351,7 @@ TEST_F(FindCatalog, ScopesKeepTheSearchInTheFolder)
 
 TEST_F(FindCatalog, GoToRecordHandsTheVarietyBack)
 {
-    CSearchDlgData dlg(nullptr);
+    CSearchDlgData dlg(theApp().Context(), nullptr);
     dlg.GetSearchEdit()->setText(QStringLiteral("BCEAO"));
     dlg.OnFind();
     dlg.OnGotoRecord();

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(FindScreenshots, FindWithResults)
 {
-    CSearchDlg dlg(nullptr);
+    CSearchDlg dlg(theApp().Context(), nullptr);
     dlg.resize(760, 560);
     dlg.GetSearchEdit()->setText(QStringLiteral("'"));
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
@@ -58,7 +58,7 @@ TEST_F(FindScreenshots, QueryBuilder)
     CCollectionModels::Of(theApp().Context()).SetManager(mgr);
     ASSERT_TRUE(mgr->LoadCollections());
     {
-        CQueryDlg dlg;
+        CQueryDlg dlg(theApp().Context());
         dlg.GetNameEdit()->setText(QStringLiteral("Fine notes bought in 2021"));
         dlg.GetWhereCombo()->setCurrentText(QStringLiteral("all"));
         dlg.GetFieldCombo(0)->setCurrentText(QStringLiteral("Grade"));

@@ -249,7 +249,7 @@ TEST_F(ListPages, PaneOfTheCatalogueSheetsFillsAndDropsTheirKind)
     Exec(QStringLiteral("INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType]) "
                         "VALUES ('type scan', 1, '/tmp/type.png', 10)"));
     QWidget page;
-    std::unique_ptr<IAttachmentsPane> pane = MakeAttachmentsPane(&page);
+    std::unique_ptr<IAttachmentsPane> pane = MakeAttachmentsPane(theApp().Context(), &page);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->GetWidget()->parentWidget(), &page);
     struct Case

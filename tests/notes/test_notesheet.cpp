@@ -220,6 +220,33 @@ TEST_F(NoteSheetTest, ANoteThatIsGoneOpensNoSheet)
     EXPECT_TRUE(shell.opened.isEmpty());
 }
 
+// The opener asks for the context at each opening: a sheet reads its note
+// from the collection file of the context current then.
+TEST_F(NoteSheetTest, EachSheetReadsTheFileOfTheContextItOpenedOn)
+{
+    CCollectApp other;
+    const QString otherDir = home().dataDir() + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(otherDir));
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));
+    CAppContext* pCurrent = &other.Context();
+    CNoteSheetOpener sheets([&pCurrent]() -> CAppContext& { return *pCurrent; });
+    CCollectionItemsSet note(theApp().Context(), Db());
+    ASSERT_TRUE(note.OpenByID(3));
+
+    // Note 3 is this file's; the other file has none.
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("The note cannot be found"));
+    sheets.OpenForRecord(&note);
+    EXPECT_EQ(sheets.GetOpenSheet(), nullptr);
+
+    pCurrent = &theApp().Context();
+    sheets.OpenForRecord(&note);
+    CCoinFormSheet* pSheet = sheets.GetOpenSheet();
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_EQ(&pSheet->Context(), &theApp().Context());
+    EXPECT_EQ(pSheet->GetItemSet()->m_ID, 3);
+    delete pSheet;
+}
+
 TEST_F(NoteSheetTest, AConditionSelectsItsOwnPriceLineBeforeAPrefix)
 {
     CCoinFormSheet* pSheet = OpenAdd();

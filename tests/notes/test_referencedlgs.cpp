@@ -11,6 +11,7 @@
 #include "notes/referenceeditor.h"
 #include "tests/data/referencefixture.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -38,11 +39,20 @@ TEST_F(ReferenceDialogs, AddDialogsStartEmptyWithTheirCaptionsAndButtonsOff)
         std::function<std::unique_ptr<CContactDlg>()> make;
     } kCases[] = {
         {"Add Customer",
-         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); }},
+         [] {
+             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+                                                   static_cast<CCoinCollObject*>(nullptr));
+         }},
         {"Add Dealer",
-         [] { return std::make_unique<CDealerDlg>(174, static_cast<CCoinCollObject*>(nullptr)); }},
+         [] {
+             return std::make_unique<CDealerDlg>(theApp().Context(), 174,
+                                                 static_cast<CCoinCollObject*>(nullptr));
+         }},
         {"Grading Service Properties",
-         [] { return std::make_unique<CGradingServiceDlg>(184, static_cast<CCoinCollObject*>(nullptr)); }},
+         [] {
+             return std::make_unique<CGradingServiceDlg>(theApp().Context(), 184,
+                                                         static_cast<CCoinCollObject*>(nullptr));
+         }},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.caption);
@@ -79,28 +89,52 @@ TEST_F(ReferenceDialogs, BoxesTakeTheirLimits)
         int accepted;
     } kCases[] = {
         {"customer city",
-         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+                                                   static_cast<CCoinCollObject*>(nullptr));
+         },
          CContactSet::City, 49},
         {"customer name",
-         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+                                                   static_cast<CCoinCollObject*>(nullptr));
+         },
          CContactSet::Name, 50},
         {"customer company",
-         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+                                                   static_cast<CCoinCollObject*>(nullptr));
+         },
          CContactSet::Company, 50},
         {"customer address",
-         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+                                                   static_cast<CCoinCollObject*>(nullptr));
+         },
          CContactSet::Address, 49},
         {"customer comments",
-         [] { return std::make_unique<CCustomerDlg>(176, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+                                                   static_cast<CCoinCollObject*>(nullptr));
+         },
          CContactSet::Notes, 50},
         {"dealer name",
-         [] { return std::make_unique<CDealerDlg>(174, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CDealerDlg>(theApp().Context(), 174,
+                                                 static_cast<CCoinCollObject*>(nullptr));
+         },
          CContactSet::Name, 49},
         {"dealer e-mail",
-         [] { return std::make_unique<CDealerDlg>(174, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CDealerDlg>(theApp().Context(), 174,
+                                                 static_cast<CCoinCollObject*>(nullptr));
+         },
          CContactSet::Email1, 49},
         {"service name",
-         [] { return std::make_unique<CGradingServiceDlg>(184, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CGradingServiceDlg>(theApp().Context(), 184,
+                                                         static_cast<CCoinCollObject*>(nullptr));
+         },
          CContactSet::Name, 50},
     };
     for (const auto& c : kCases) {
@@ -123,7 +157,7 @@ TEST_F(ReferenceDialogs, EditingTheCommentsWritesTheNotesOnly)
         Text(QStringLiteral("SELECT [CustomerName] & '|' & [CompanyName] & '|' & [Email] & '|' & "
                             "[WebSite] & '|' & [Region] FROM [Customers] WHERE [CustomerID] = 1"));
     {
-        CCustomerDlg dialog(175, &customers);
+        CCustomerDlg dialog(theApp().Context(), 175, &customers);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Customer Properties"));
         EXPECT_EQ(dialog.GetBoxText(CContactSet::Name), QStringLiteral("O'Brien"));
         EXPECT_EQ(dialog.GetBoxText(CContactSet::Region), QStringLiteral("IL"));
@@ -144,7 +178,7 @@ TEST_F(ReferenceDialogs, EditingTheCommentsWritesTheNotesOnly)
 TEST_F(ReferenceDialogs, DealerBoxesShowRegionAndPostalCodeFromTheTreeNode)
 {
     CDealer node(1, QStringLiteral("Joe's Notes"));
-    CDealerDlg dialog(167, &node);
+    CDealerDlg dialog(theApp().Context(), 167, &node);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dealer Properties"));
     EXPECT_EQ(dialog.GetBoxText(CContactSet::Region), QStringLiteral("DE"));
     EXPECT_EQ(dialog.GetBoxText(CContactSet::PostalCode), QStringLiteral("19901"));
@@ -183,31 +217,31 @@ TEST_F(ReferenceDialogs, TreeNodesEditTheirRecordOrReportItGone)
         {"Sets", "NameId", "Name",
          [&](qint32 key, const QString& name) {
              CSet node(key, QStringLiteral("node"));
-             CSetDlg dialog(180, &node);
+             CSetDlg dialog(theApp().Context(), 180, &node);
              return named(dialog, name);
          }},
         {"Locations", "LocationId", "LocationName",
          [&](qint32 key, const QString& name) {
              CLocation node(key, QStringLiteral("node"));
-             CLocationDlg dialog(183, &node);
+             CLocationDlg dialog(theApp().Context(), 183, &node);
              return named(dialog, name);
          }},
         {"Customers", "CustomerID", "CustomerName",
          [&](qint32 key, const QString& name) {
              CCustomer node(key, QStringLiteral("node"));
-             CCustomerDlg dialog(175, &node);
+             CCustomerDlg dialog(theApp().Context(), 175, &node);
              return contact(dialog, name);
          }},
         {"Dealers", "DealerId", "DealerName",
          [&](qint32 key, const QString& name) {
              CDealer node(key, QStringLiteral("node"));
-             CDealerDlg dialog(167, &node);
+             CDealerDlg dialog(theApp().Context(), 167, &node);
              return contact(dialog, name);
          }},
         {"GradingServices", "GradingServiceID", "GradingServiceName",
          [&](qint32 key, const QString& name) {
              CGradingService node(key, QStringLiteral("node"));
-             CGradingServiceDlg dialog(185, &node);
+             CGradingServiceDlg dialog(theApp().Context(), 185, &node);
              return contact(dialog, name);
          }},
     };
@@ -238,7 +272,7 @@ TEST_F(ReferenceDialogs, ARecordGoneIsReportedAndNothingIsWritten)
     m_prompts.AnswerMessage(IDOK,
                             QStringLiteral("This record no longer exists; it may have been deleted. Nothing "
                                            "will be saved."));
-    CDealerDlg dialog(167, &dealers);
+    CDealerDlg dialog(theApp().Context(), 167, &dealers);
     EXPECT_TRUE(dialog.IsRecordMissing());
     EXPECT_FALSE(dialog.GetOkButton()->isEnabled());
     dialog.OnOK();
@@ -249,7 +283,7 @@ TEST_F(ReferenceDialogs, ARecordGoneIsReportedAndNothingIsWritten)
     m_prompts.AnswerMessage(IDOK,
                             QStringLiteral("This record no longer exists; it may have been deleted. Nothing "
                                            "will be saved."));
-    CLocationDlg location(183, &gone);
+    CLocationDlg location(theApp().Context(), 183, &gone);
     EXPECT_TRUE(location.IsRecordMissing());
     location.GetNameEdit()->setText(QStringLiteral("Filled in anyway"));
     location.OnOK();
@@ -263,7 +297,7 @@ TEST_F(ReferenceDialogs, GoAndSendOpenOnlySafeAddresses)
         opened.append(url);
         return true;
     });
-    CCustomerDlg dialog(176, static_cast<CCoinCollObject*>(nullptr));
+    CCustomerDlg dialog(theApp().Context(), 176, static_cast<CCoinCollObject*>(nullptr));
     dialog.SetBoxText(CContactSet::WebSite, QStringLiteral("www.x.org"));
     dialog.GetGoButton()->click();
     dialog.SetBoxText(CContactSet::WebSite, QStringLiteral("javascript:alert(1)"));
@@ -288,7 +322,7 @@ TEST_F(ReferenceDialogs, GoAndSendOpenOnlySafeAddresses)
 // open with the input, and nothing is added.
 TEST_F(ReferenceDialogs, ATooLongNameIsReportedWithTheDialogOpen)
 {
-    CCustomerDlg dialog(176, static_cast<CCoinCollObject*>(nullptr));
+    CCustomerDlg dialog(theApp().Context(), 176, static_cast<CCoinCollObject*>(nullptr));
     dialog.SetBoxText(CContactSet::Name, QString(300, QLatin1Char('n')));
     m_prompts.AnswerMessage(IDOK);
     dialog.OnOK();
@@ -309,9 +343,16 @@ TEST_F(ReferenceDialogs, NamedListDialogsTakeFiftyCharactersAndAddRows)
         const char* table;
     } kCases[] = {
         {"location",
-         [] { return std::make_unique<CLocationDlg>(182, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CLocationDlg>(theApp().Context(), 182,
+                                                   static_cast<CCoinCollObject*>(nullptr));
+         },
          "Add Location", "Locations"},
-        {"set", [] { return std::make_unique<CSetDlg>(179, static_cast<CCoinCollObject*>(nullptr)); },
+        {"set",
+         [] {
+             return std::make_unique<CSetDlg>(theApp().Context(), 179,
+                                              static_cast<CCoinCollObject*>(nullptr));
+         },
          "Add Set", "Sets"},
     };
     for (const auto& c : kCases) {
@@ -346,11 +387,22 @@ TEST_F(ReferenceDialogs, AnEmptyOrBlankNameAddsNoRecord)
         const char* table;
     } kCases[] = {
         {"location",
-         [] { return std::make_unique<CLocationDlg>(182, static_cast<CCoinCollObject*>(nullptr)); },
+         [] {
+             return std::make_unique<CLocationDlg>(theApp().Context(), 182,
+                                                   static_cast<CCoinCollObject*>(nullptr));
+         },
          [](CReferenceDlg& d) { return static_cast<CNamedListDlg&>(d).GetNameEdit(); }, "Locations"},
-        {"set", [] { return std::make_unique<CSetDlg>(179, static_cast<CCoinCollObject*>(nullptr)); },
+        {"set",
+         [] {
+             return std::make_unique<CSetDlg>(theApp().Context(), 179,
+                                              static_cast<CCoinCollObject*>(nullptr));
+         },
          [](CReferenceDlg& d) { return static_cast<CNamedListDlg&>(d).GetNameEdit(); }, "Sets"},
-        {"dealer", [] { return std::make_unique<CDealerDlg>(174, static_cast<CCoinCollObject*>(nullptr)); },
+        {"dealer",
+         [] {
+             return std::make_unique<CDealerDlg>(theApp().Context(), 174,
+                                                 static_cast<CCoinCollObject*>(nullptr));
+         },
          [](CReferenceDlg& d) { return static_cast<CContactDlg&>(d).GetLineEdit(CContactSet::Name); },
          "Dealers"},
     };
@@ -380,7 +432,7 @@ TEST_F(ReferenceDialogs, LocationPropertiesEditsInPlace)
 {
     CLocationsSet locations(theApp().Context(), Db());
     ASSERT_TRUE(locations.FindByID(1));
-    CLocationDlg dialog(183, &locations);
+    CLocationDlg dialog(theApp().Context(), 183, &locations);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Location Properties"));
     EXPECT_EQ(dialog.GetNameEdit()->text(), QStringLiteral("Bank's Safe"));
     EXPECT_EQ(dialog.GetCommentsEdit()->Text(), QStringLiteral("Box 12"));
@@ -420,7 +472,7 @@ TEST_F(ReferenceDialogs, AddCommandsCopyTheNewRecordOut)
                 named->GetOkButton()->click();
             }
         });
-        std::unique_ptr<CDisplayRecord> added = AddReferenceRecord(c.kind, nullptr);
+        std::unique_ptr<CDisplayRecord> added = AddReferenceRecord(theApp().Context(), c.kind, nullptr);
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->GetDisplayName(), QStringLiteral("Added's"));
         EXPECT_GT(added->GetID(), 0);
@@ -432,8 +484,70 @@ TEST_F(ReferenceDialogs, AddCommandsCopyTheNewRecordOut)
     }
     // Cancel adds nothing.
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    EXPECT_EQ(AddReferenceRecord(ReferenceKind::Set, nullptr), nullptr);
+    EXPECT_EQ(AddReferenceRecord(theApp().Context(), ReferenceKind::Set, nullptr), nullptr);
     EXPECT_EQ(Count("Sets"), 4);
+}
+
+// Two application objects keep two collection files: the add commands and
+// a folder node's dialog write to the file of the context they are given.
+TEST_F(ReferenceDialogs, DialogsWriteToTheirContextsCollection)
+{
+    CCollectApp other;
+    const QString otherDir = home().dataDir() + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(otherDir));
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));
+    const auto otherCount = [&other](const char* table) {
+        return testsupport::IntColumn(*other.GetDatabase(),
+                                      QStringLiteral("SELECT Count(*) FROM [%1]").arg(QLatin1String(table)))
+            .value(0);
+    };
+    const auto nameAndOk = [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        if (auto* contact = qobject_cast<CContactDlg*>(modal))
+            contact->SetBoxText(CContactSet::Name, QStringLiteral("Elsewhere"));
+        else if (auto* named = qobject_cast<CNamedListDlg*>(modal))
+            named->GetNameEdit()->setText(QStringLiteral("Elsewhere"));
+        qobject_cast<CReferenceDlg*>(modal)->GetOkButton()->click();
+    };
+    const struct
+    {
+        ReferenceKind kind;
+        const char* table;
+    } kCases[] = {
+        {ReferenceKind::Customer, "Customers"},
+        {ReferenceKind::Dealer, "Dealers"},
+        {ReferenceKind::GradingService, "GradingServices"},
+        {ReferenceKind::Location, "Locations"},
+        {ReferenceKind::Set, "Sets"},
+    };
+    qint32 setId = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.table);
+        const qint32 here = Count(c.table);
+        const qint32 there = otherCount(c.table);
+        QTimer::singleShot(0, nameAndOk);
+        const std::unique_ptr<CDisplayRecord> added = AddReferenceRecord(other.Context(), c.kind, nullptr);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(otherCount(c.table), there + 1);
+        EXPECT_EQ(Count(c.table), here);
+        setId = added->GetID();
+    }
+
+    // The node of the set just added exists only in the other file.
+    CSet node(setId, QStringLiteral("node"));
+    QTimer::singleShot(0, [] {
+        auto* named = qobject_cast<CNamedListDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->GetNameEdit()->text(), QStringLiteral("Elsewhere"));
+        named->GetNameEdit()->setText(QStringLiteral("Renamed"));
+        named->GetOkButton()->click();
+    });
+    EXPECT_TRUE(EditReferenceNode(other.Context(), &node, nullptr));
+    EXPECT_EQ(
+        testsupport::QueryText(*other.GetDatabase(),
+                               QStringLiteral("SELECT [Name] FROM [Sets] WHERE [NameId] = %1").arg(setId)),
+        QStringLiteral("Renamed"));
 }
 
 TEST_F(ReferenceDialogs, ReferenceEditorOpensTheRecordsOwnDialog)
@@ -450,7 +564,8 @@ TEST_F(ReferenceDialogs, ReferenceEditorOpensTheRecordsOwnDialog)
         named->GetNameEdit()->setText(QStringLiteral("Star Notes!"));
         named->GetOkButton()->click();
     });
-    theApp().SetReferenceEditor(&CReferenceEditor::Instance());
+    CReferenceEditor editor(theApp().Context());
+    theApp().SetReferenceEditor(&editor);
     sets.EditRecord();
     theApp().SetReferenceEditor(nullptr);
     EXPECT_EQ(caption, QStringLiteral("Set Properties"));

@@ -198,7 +198,7 @@ TEST_F(SavedQueries, CreatedQueriesListTheirNotes)
         SCOPED_TRACE(c.name);
         const int which = made++ % 2;
         expected[which] << QString::fromUtf8(c.name);
-        CQueryDlg dlg(&branches[which]);
+        CQueryDlg dlg(theApp().Context(), &branches[which]);
         dlg.GetNameEdit()->setText(QString::fromUtf8(c.name));
         dlg.GetWhereCombo()->setCurrentText(QString::fromUtf8(c.match));
         CheckOnly(dlg, c.collections);
@@ -218,7 +218,7 @@ TEST_F(SavedQueries, CreatedQueriesListTheirNotes)
 
 TEST_F(SavedQueries, CreateStaysOffUntilTheRowsGiveAQuery)
 {
-    CQueryDlg dlg;
+    CQueryDlg dlg(theApp().Context());
     EXPECT_FALSE(dlg.GetCreateButton()->isEnabled());
     dlg.GetNameEdit()->setText(QStringLiteral("q"));
     SetRow(dlg, 0, "Grade", "= (Equals)", "VF");
@@ -242,7 +242,7 @@ TEST_F(SavedQueries, CreateStaysOffUntilTheRowsGiveAQuery)
 // digits of year, as its mask and the guide have it.
 TEST_F(SavedQueries, TheValueHeadingNamesTheDateFormTheRowsTake)
 {
-    CQueryDlg dlg;
+    CQueryDlg dlg(theApp().Context());
     QString heading;
     for (QLabel* label : dlg.findChildren<QLabel*>()) {
         if (label->text().startsWith(QStringLiteral("Value")))
@@ -263,7 +263,7 @@ TEST_F(SavedQueries, DuplicateNameKeepsTheDialogOpen)
 {
     ASSERT_NO_THROW(
         savedqueries::Create(*Db(), QStringLiteral("Dup"), QStringLiteral("SELECT * FROM Types")));
-    CQueryDlg dlg;
+    CQueryDlg dlg(theApp().Context());
     dlg.GetNameEdit()->setText(QStringLiteral("dup"));
     SetRow(dlg, 0, "Grade", "= (Equals)", "VF");
     m_prompts.AnswerMessage(IDOK, QStringLiteral("already exists"));
@@ -290,7 +290,7 @@ TEST_F(SavedQueries, PropertiesSaveOnlyOneReadOnlySelect)
                                            QString::fromUtf8(sql));
                   }),
                   3129);
-        CQueryPropsDlg dlg(QStringLiteral("Mine"), QString::fromUtf8(sql));
+        CQueryPropsDlg dlg(theApp().Context(), QStringLiteral("Mine"), QString::fromUtf8(sql));
         m_prompts.AnswerMessage(IDOK, QStringLiteral("cannot be saved"));
         dlg.accept();
         EXPECT_NE(dlg.result(), QDialog::Accepted);

@@ -6,6 +6,7 @@
 #include "tests/notes/notesfixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -59,7 +60,7 @@ TEST_F(Totals, SelectedAndAllRowsOfTheList)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
         Select(c.rows);
-        CTotalsDlg dialog(view.get());
+        CTotalsDlg dialog(theApp().Context(), view.get());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Totals"));
         EXPECT_EQ(Texts(dialog, {158, 160, 159, 161}), QLatin1String(c.selected));
         EXPECT_EQ(Texts(dialog, {162, 164, 163, 165}), QStringLiteral("6|$10.50|$8.95|$7.00"));
@@ -71,12 +72,12 @@ TEST_F(Totals, MoneyInTheUsersFormatAndNoListGivesZeros)
     ShowCollection();
     Select({0});
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    CTotalsDlg dialog(view.get());
+    CTotalsDlg dialog(theApp().Context(), view.get());
     EXPECT_EQ(dialog.GetText(158), QStringLiteral("3"));
     EXPECT_TRUE(dialog.GetText(160).contains(QStringLiteral("10,50"))) << dialog.GetText(160).toStdString();
     EXPECT_TRUE(dialog.GetText(159).contains(QStringLiteral("6,75"))) << dialog.GetText(159).toStdString();
 
-    CTotalsDlg nothing(nullptr);
+    CTotalsDlg nothing(theApp().Context(), nullptr);
     EXPECT_EQ(nothing.GetText(162), QStringLiteral("0"));
     EXPECT_EQ(nothing.GetAllTotals(), NoteTotals());
 }
@@ -158,27 +159,44 @@ TEST_F(BarCode, FindNoteByBarCodeThenByDigitsAlone)
 
 TEST_F(BarCode, LookupOpensTheFoundNoteOrAddsOneWithTheCode)
 {
-    barcode::LookupBarCode(QStringLiteral("0042"), nullptr, opener);
-    barcode::LookupBarCode(QStringLiteral("NEW-1"), nullptr, opener);
-    barcode::LookupBarCode(QStringLiteral("  "), nullptr, opener);
-    barcode::LookupBarCode(QString(), nullptr, opener);
+    barcode::LookupBarCode(theApp().Context(), QStringLiteral("0042"), nullptr, opener);
+    barcode::LookupBarCode(theApp().Context(), QStringLiteral("NEW-1"), nullptr, opener);
+    barcode::LookupBarCode(theApp().Context(), QStringLiteral("  "), nullptr, opener);
+    barcode::LookupBarCode(theApp().Context(), QString(), nullptr, opener);
     EXPECT_EQ(opened, QList<qint32>{2});
     EXPECT_EQ(sheet.codes, QStringList{QStringLiteral("NEW-1")});
 
     // Without the main window's opener, the found note opens in the sheet.
-    barcode::LookupBarCode(QStringLiteral("3"), nullptr, {});
+    barcode::LookupBarCode(theApp().Context(), QStringLiteral("3"), nullptr, {});
     EXPECT_EQ(sheet.records, QList<qint32>{3});
+}
+
+// A code is looked up in the collection file of the context given, and a
+// code that file lacks goes to that context's note sheet.
+TEST_F(BarCode, LookupSearchesTheFileOfItsContext)
+{
+    CCollectApp other;
+    const QString otherDir = home().dataDir() + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(otherDir));
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));
+    RecordingSheet otherSheet;
+    other.SetNoteSheet(&otherSheet);
+    barcode::LookupBarCode(other.Context(), QStringLiteral("0042"), nullptr, opener);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(sheet.codes.isEmpty());
+    EXPECT_EQ(otherSheet.codes, QStringList{QStringLiteral("0042")});
+    other.SetNoteSheet(nullptr);
 }
 
 TEST_F(BarCode, TwoScansTypedWithEnterAndOneWindowAtATime)
 {
     QWidget main;
-    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(&main, opener);
+    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bar Code Lookup"));
     EXPECT_FALSE(dialog->isModal());
-    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(&main, opener), dialog);
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dialog);
+    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener), dialog);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), dialog);
 
     QTest::keyClicks(dialog->GetEdit(), QStringLiteral("0042"));
     QTest::keyClick(dialog->GetEdit(), Qt::Key_Return);
@@ -194,7 +212,7 @@ TEST_F(BarCode, TwoScansTypedWithEnterAndOneWindowAtATime)
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), nullptr);
 }
 
 // Stands for a window system that takes a window down as it comes up.
@@ -218,18 +236,18 @@ TEST_F(BarCode, AWindowThatDidNotComeUpIsForgotten)
     QWidget main;
     RefuseBarCodeWindow refuse;
     qApp->installEventFilter(&refuse);
-    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(&main, opener), nullptr);
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), nullptr);
     EXPECT_EQ(main.findChildren<CBarCodeLookupDlg*>().size(), 0);
     // The next command tries again and keeps the window that comes up.
     qApp->removeEventFilter(&refuse);
     EXPECT_EQ(refuse.refused, 1);
-    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(&main, opener);
+    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), dialog);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), dialog);
     delete dialog;
-    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), nullptr);
 }
 
 } // namespace
