@@ -20,7 +20,7 @@ class IAppViews
 public:
     virtual ~IAppViews() = default;
 
-    // Frees the record sets the list views hold and clears the views (hint 2),
+    // Frees the record sets the list views hold and clears the views (kHintClear),
     // before the database is closed.
     virtual void ReleaseRecordsets() = 0;
     // After the database was opened again or imported into: requery the lists,

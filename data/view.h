@@ -39,7 +39,7 @@ public:
 };
 
 // What goes with an update hint: nothing, a node or other CObject, a record
-// set positioned on a record (hint 1), a command's enable state (command ids),
+// set positioned on a record (kHintShowRecord), a command's enable state (command ids),
 // or a plain number (a type id, a variety id).
 class CHintObject
 {
