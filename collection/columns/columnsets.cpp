@@ -2,6 +2,7 @@
 
 #include "data/grades.h"
 #include "data/notecolumns.h"
+#include "res/stringids.h"
 
 #include <QString>
 #include <array>
@@ -169,11 +170,11 @@ bool IsNationalLocationCode(int code)
 
 int GradeColumnCode(int gradeStringId)
 {
-    if (gradeStringId >= 850 && gradeStringId <= 858)
+    if (gradeStringId >= str::kGradePoor && gradeStringId <= str::kGradeUnc)
         return gradeStringId - 808;
-    if (gradeStringId == 859)
+    if (gradeStringId == str::kGradeChoiceCu)
         return 82;
-    if (gradeStringId == 860)
+    if (gradeStringId == str::kGradeGemCu)
         return 83;
     return -1;
 }

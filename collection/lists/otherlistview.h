@@ -88,7 +88,7 @@ public:
 
     // ---- the records of a reference list's "all" folder, sorted as the
     // column model says, or the saved queries in the file's order; the first
-    // row selected (hint 2 when there is none). False after a reported
+    // row selected (kHintClear when there is none). False after a reported
     // failure.
     bool ShowRecords(CCoinCollObject* pNode);
     // Lists the records the list got: selects the first row or, with none,
