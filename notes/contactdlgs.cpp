@@ -4,6 +4,7 @@
 #include "notes/dialogtexts.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -220,10 +221,11 @@ const CContactDlg::Form& CCustomerDlg::CustomerForm()
 {
     // A customer's form is a firm's with the company under the name.
     static const Form form = [] {
-        Form customer = FirmForm("Na&me:", 0, 176, 175, [](CDaoDatabase* pDatabase) {
-            return std::unique_ptr<CContactSet>(
-                std::make_unique<CCustomersSet>(theApp().Context(), pDatabase));
-        });
+        Form customer =
+            FirmForm("Na&me:", 0, str::kAddCustomer, str::kCustomerProperties, [](CDaoDatabase* pDatabase) {
+                return std::unique_ptr<CContactSet>(
+                    std::make_unique<CCustomersSet>(theApp().Context(), pDatabase));
+            });
         customer.left.insert(1, {"Com&pany:", CContactSet::Company, 0, false});
         return customer;
     }();
@@ -244,9 +246,10 @@ CCustomerDlg::CCustomerDlg(int captionId, CCoinCollObject* pNode, QWidget* paren
 
 const CContactDlg::Form& CDealerDlg::DealerForm()
 {
-    static const Form form = FirmForm("&Dealer:", kLimit, 174, 167, [](CDaoDatabase* pDatabase) {
-        return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(theApp().Context(), pDatabase));
-    });
+    static const Form form =
+        FirmForm("&Dealer:", kLimit, str::kAddDealer, str::kDealerProperties, [](CDaoDatabase* pDatabase) {
+            return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(theApp().Context(), pDatabase));
+        });
     return form;
 }
 
@@ -262,10 +265,12 @@ CDealerDlg::CDealerDlg(int captionId, CCoinCollObject* pNode, QWidget* parent)
 
 const CContactDlg::Form& CGradingServiceDlg::GradingServiceForm()
 {
-    static const Form form = FirmForm("&Service Name:", 0, 184, 185, [](CDaoDatabase* pDatabase) {
-        return std::unique_ptr<CContactSet>(
-            std::make_unique<CGradingServicesSet>(theApp().Context(), pDatabase));
-    });
+    static const Form form =
+        FirmForm("&Service Name:", 0, str::kAddGradingService, str::kGradingServiceProperties,
+                 [](CDaoDatabase* pDatabase) {
+                     return std::unique_ptr<CContactSet>(
+                         std::make_unique<CGradingServicesSet>(theApp().Context(), pDatabase));
+                 });
     return form;
 }
 

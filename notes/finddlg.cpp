@@ -15,6 +15,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/listctrlprint.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QButtonGroup>
@@ -165,7 +166,8 @@ void CSearchDlg::SetNoteShower(NoteShower shower)
 
 CSearchDlg::CSearchDlg(CCoinCollObject* pNode, QWidget* parent) : QDialog(parent), m_pNode(pNode)
 {
-    setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Collections"));
+    setWindowTitle(pNode ? LoadString(str::kSearchForText)
+                         : QStringLiteral("Search for Text in Collections"));
     m_form = BuildFindForm(this, QStringLiteral("&Search"), QStringLiteral("Fi&nd What:"), [this] {
         m_pResults = new CItemLst(this);
         return m_pResults;
@@ -224,7 +226,7 @@ QString CSearchDlg::GetCountText() const
 void CSearchDlg::SetCount(int count)
 {
     QString text;
-    AfxFormatString1(text, 188, QString::number(count));
+    AfxFormatString1(text, str::kItemsFound, QString::number(count));
     m_form.count->setText(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include "notes/limitedtextedit.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -82,7 +83,7 @@ bool CNamedListDlg::DoDataExchange(bool bSave)
 
 const CNamedListDlg::Form& CLocationDlg::LocationForm()
 {
-    static const Form form{182, 183, [](CDaoDatabase* pDatabase) {
+    static const Form form{str::kAddLocation, str::kLocationProperties, [](CDaoDatabase* pDatabase) {
                                return std::unique_ptr<CNamedListSet>(
                                    std::make_unique<CLocationsSet>(theApp().Context(), pDatabase));
                            }};
@@ -101,7 +102,7 @@ CLocationDlg::CLocationDlg(int captionId, CCoinCollObject* pNode, QWidget* paren
 
 const CNamedListDlg::Form& CSetDlg::SetForm()
 {
-    static const Form form{179, 180, [](CDaoDatabase* pDatabase) {
+    static const Form form{str::kAddSet, str::kSetProperties, [](CDaoDatabase* pDatabase) {
                                return std::unique_ptr<CNamedListSet>(
                                    std::make_unique<CSetsSet>(theApp().Context(), pDatabase));
                            }};

@@ -52,7 +52,7 @@ private:
 class CLocationDlg : public CNamedListDlg
 {
 public:
-    // captionId: 182 "Add Location" or 183 "Location Properties".
+    // captionId: str::kAddLocation or str::kLocationProperties.
     CLocationDlg(int captionId, CLocationsSet* pSet, QWidget* parent = nullptr);
     CLocationDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
     static const Form& LocationForm();
@@ -61,7 +61,7 @@ public:
 class CSetDlg : public CNamedListDlg
 {
 public:
-    // captionId: 179 "Add Set" or 180 "Set Properties".
+    // captionId: str::kAddSet or str::kSetProperties.
     CSetDlg(int captionId, CSetsSet* pSet, QWidget* parent = nullptr);
     CSetDlg(int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
     static const Form& SetForm();

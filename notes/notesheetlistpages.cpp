@@ -10,6 +10,7 @@
 #include "notes/notebookitemdlgs.h"
 #include "notes/notebookitemlist.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -155,7 +156,7 @@ void CItemNotebookPage::OnAdd()
         return;
     CNotebookItemPropsDlg dialog(window());
     dialog.SetParentItemId(NoteId());
-    dialog.SetCaptionID(5029);
+    dialog.SetCaptionID(str::kAddNotebookItem);
     if (dialog.exec() != QDialog::Accepted || !dialog.GetItemSet())
         return;
     qint32 id = 0;
@@ -182,7 +183,7 @@ void CItemNotebookPage::OnEdit()
         return;
     CNotebookItemPropsDlg dialog(window());
     dialog.SetParentItemId(set.m_ParentItemID);
-    dialog.SetCaptionID(883);
+    dialog.SetCaptionID(str::kItemProperties);
     dialog.SetItemSet(&set);
     if (dialog.exec() == QDialog::Accepted)
         RunReported(DaoReport::Own, [&] { m_pList->ReplaceRecord(row, StoreRow(set)); });

@@ -5,6 +5,7 @@
 #include "notes/limitedtextedit.h"
 #include "platform/dao/oledatetime.h"
 #include "platform/ui/optionaldatectrl.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kHeaderStringId = 770;
+constexpr int kHeaderStringId = str::kSelectedNotesHeader;
 
 } // namespace
 

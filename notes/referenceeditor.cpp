@@ -5,17 +5,18 @@
 #include "data/namedlistsets.h"
 #include "notes/contactdlgs.h"
 #include "notes/namedlistdlgs.h"
+#include "res/stringids.h"
 
 #include <QApplication>
 
 namespace {
 
 // The edit caption of each kind's dialog.
-constexpr int kCustomerEdit = 175;
-constexpr int kDealerEdit = 167;
-constexpr int kGradingServiceEdit = 185;
-constexpr int kLocationEdit = 183;
-constexpr int kSetEdit = 180;
+constexpr int kCustomerEdit = str::kCustomerProperties;
+constexpr int kDealerEdit = str::kDealerProperties;
+constexpr int kGradingServiceEdit = str::kGradingServiceProperties;
+constexpr int kLocationEdit = str::kLocationProperties;
+constexpr int kSetEdit = str::kSetProperties;
 
 template <class Dlg, class Set> bool EditIn(Set* pSet, int captionId)
 {
@@ -73,17 +74,17 @@ std::unique_ptr<CDisplayRecord> AddReferenceRecord(ReferenceKind kind, QWidget* 
 {
     switch (kind) {
     case ReferenceKind::Customer:
-        return AddWith<CCustomerDlg, CCustomersSet>(176, parent);
+        return AddWith<CCustomerDlg, CCustomersSet>(str::kAddCustomer, parent);
     case ReferenceKind::Dealer:
-        return AddWith<CDealerDlg, CDealersSet>(174, parent);
+        return AddWith<CDealerDlg, CDealersSet>(str::kAddDealer, parent);
     case ReferenceKind::GradingService:
-        return AddWith<CGradingServiceDlg, CGradingServicesSet>(184, parent);
+        return AddWith<CGradingServiceDlg, CGradingServicesSet>(str::kAddGradingService, parent);
     case ReferenceKind::Location:
-        return AddWith<CLocationDlg, CLocationsSet>(182, parent);
+        return AddWith<CLocationDlg, CLocationsSet>(str::kAddLocation, parent);
     case ReferenceKind::Set:
         break;
     }
-    return AddWith<CSetDlg, CSetsSet>(179, parent);
+    return AddWith<CSetDlg, CSetsSet>(str::kAddSet, parent);
 }
 
 bool EditReferenceNode(CCoinCollObject* pNode, QWidget* parent)
