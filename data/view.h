@@ -86,6 +86,7 @@ enum : int {
     kHintStopRedraw = 10, // the list is being rebuilt: its record sets are freed
     kHintRedraw = 11,     // the list is back: draw again
     kHintValueTableUpdated = 20,
+    kHintEnd = 100, // the hints lie below; command ids (enable queries) above
 };
 
 // A mix-in, not a widget: each view is also the Qt widget it is built on.
