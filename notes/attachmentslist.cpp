@@ -1,7 +1,9 @@
 #include "notes/attachmentslist.h"
 
 #include "data/collectapp.h"
+#include "data/columncodes.h"
 #include "data/guarded.h"
+#include "data/notecolumns.h"
 #include "data/weblinks.h"
 #include "notes/attachmentpropertiesdlg.h"
 #include "notes/dialogtexts.h"
@@ -53,7 +55,9 @@ CAttachmentsList::~CAttachmentsList() = default;
 
 QList<CRecordList::DefaultColumn> CAttachmentsList::DefaultColumns() const
 {
-    return {{68, "Name", 105}, {85, "Path", 175}, {92, "Notes", 155}};
+    return {{kColumnName, "Name", 105},
+            {int(NoteColumn::Path), "Path", 175},
+            {int(NoteColumn::Notes), "Notes", 155}};
 }
 
 void CAttachmentsList::AddItem(std::unique_ptr<CAttachmentsSet> pRecord)
