@@ -3,7 +3,7 @@
 // reference list (1 customers, 2 dealers, 3 sets, 4 locations, 5 grading
 // services, 8 saved queries). It keeps the totals of a notes list, exports
 // what it shows to a collection file or an .xlsx workbook, and takes the
-// record-added hints (14-18) of its own kind.
+// record-added hints (kHint...Added) of its own kind.
 #pragma once
 
 #include "collection/lists/mdlistview.h"
