@@ -14,6 +14,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
+#include "res/stringids.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,7 +23,7 @@
 namespace {
 
 // Caption string of the About sheet.
-constexpr int kAboutCaption = 124;
+constexpr int kAboutCaption = str::kAbout;
 
 struct FolderCommand
 {

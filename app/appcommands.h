@@ -81,7 +81,7 @@ public:
     // (app/updatecheck.cpp).
     static void RunUpdateChecker();
 
-    // The pending completed-auctions search of 32851, and its pause.
+    // The pending completed-auctions search of cmd::ID_EBAY_BOTH, and its pause.
     const QTimer& GetCompletedSearchTimer() const { return m_bothSearches.GetTimer(); }
     void SetCompletedSearchDelay(int ms) { m_bothSearches.SetDelay(ms); }
     // The recent-file entries now in the File menu.

@@ -27,6 +27,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QDebug>
@@ -292,7 +293,8 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     if (pNode) {
         QString caption;
         CCoinCollObject* pCollection = pNode->GetCollection();
-        AfxFormatString1(caption, 127, pCollection ? pCollection->GetCaption() : pNode->GetCaption());
+        AfxFormatString1(caption, str::kWindowTitle,
+                         pCollection ? pCollection->GetCaption() : pNode->GetCaption());
         if (!pNode->IsCollection())
             caption += QStringLiteral(" -> ") + pNode->GetName();
         ShowCaption(caption);

@@ -10,6 +10,7 @@
 #include "data/controls/draglists.h"
 #include "data/document.h"
 #include "platform/ui/waitcursor.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QComboBox>
@@ -31,12 +32,12 @@ struct Category
 
 // The categories in their order: the caption's string and the list kind.
 constexpr Category kCategories[] = {
-    {137, kKindCollection, "folder"},
-    {138, kKindCountry, "applications-internet"},
-    {139, kKindDenomination, "view-list-details"},
-    {140, kKindType, "text-x-generic"},
-    {5028, kKindAllCustomers, "system-users"},
-    {5027, kKindAllGradingServices, "emblem-default"},
+    {str::kShowingCollection, kKindCollection, "folder"},
+    {str::kShowingCountry, kKindCountry, "applications-internet"},
+    {str::kShowingDenomination, kKindDenomination, "view-list-details"},
+    {str::kShowingType, kKindType, "text-x-generic"},
+    {str::kShowingCustomers, kKindAllCustomers, "system-users"},
+    {str::kShowingGradingServices, kKindAllGradingServices, "emblem-default"},
 };
 
 CHeaderMgr* ColumnModel()

@@ -43,8 +43,8 @@ public:
     // ---- IHtmlView
     void ShowHtml(const QString& html) override;
 
-    // ---- CView: hint 1 (a record set positioned on the record) shows that
-    // record's page, hint 2 clears, hint 8 writes the shown record's page again.
+    // ---- CView: kHintShowRecord (a record set positioned on the record) shows that
+    // record's page, kHintClear clears, kHintRedrawDetails writes the shown record's page again.
     void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
 
     // Which record is shown: its set's class and its id; id -1 when none.

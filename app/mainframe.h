@@ -1,4 +1,4 @@
-// The program's one main window: menu bar, toolbar 476, the status bar with
+// The program's one main window: menu bar, toolbar, the status bar with
 // the list totals, the navigation pane with its three pages, the caption bar
 // and the client area (the list above; the details and picture views below).
 // The document and every list view reach the frame through the accessors
@@ -118,7 +118,7 @@ public:
     void SetTypesManager(CAddTypeDlg* pDlg) { m_pTypesManager = pDlg; }
     // Forgets the manager, then reloads the collection manager's catalogue.
     void ClearTypesManager();
-    // Command 32798: a new Types and Varieties Manager (an open one goes first).
+    // cmd::ID_TYPES_MANAGER: a new Types and Varieties Manager (an open one goes first).
     void OnTypesManager();
 
     // ---- the scanner (pictures go to the receiver that asked for them)
@@ -173,7 +173,7 @@ public:
     void OnUpdateFrameTitle();
     // Shows and selects the type folder of a collection and lists it.
     bool SelectCollectionTreeItem(qint32 collectionId, qint32 typeId, bool bSelectFirst = true);
-    // The View By selectors: the View By page with hint 2, then the item of
+    // The View By selectors: the View By page with kHintClear, then the item of
     // the entry (the branch itself for id 0) or of the status is selected;
     // false when it is not in the tree.
     bool SelectDealerItem(qint32 id);
@@ -206,7 +206,7 @@ public:
     int GetUpperRowHeight() const { return m_nRow0Y; }
     int GetDetailRowHeight() const { return m_nDetailSplitterY; }
 
-    // ---- status panes (501 items, 503 total cost, 504 total value)
+    // ---- status panes (items, total cost, total value)
     void OnUpdateItemCountPane();
     void OnUpdateTotalCostPane();
     void OnUpdateTotalValuePane();
@@ -322,7 +322,7 @@ private:
     QWidget* CreateViewByBar();
     void ConnectViewByCommands();
     // Add Customer, Dealer ... from the main menu: the dialog, then the lists
-    // of that kind are told (hint 14-18) and the View By tree reads again.
+    // of that kind are told (COtherListView::kHint...Added) and the View By tree reads again.
     void AddReferenceFromMenu(ReferenceKind kind, int addedHint);
     int ClientHeight() const;
 

@@ -17,6 +17,7 @@
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 #include "res/menus.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QAction>
@@ -35,10 +36,10 @@
 
 namespace {
 
-constexpr int kStringCaptionBar = 20;
-constexpr int kStringImportant = 21;
-constexpr int kStringInformational = 22;
-constexpr int kStringShortcuts = 57682;
+constexpr int kStringCaptionBar = str::kCaptionBar;
+constexpr int kStringImportant = str::kImportant;
+constexpr int kStringInformational = str::kInformational;
+constexpr int kStringShortcuts = str::kShortcuts;
 
 // A menu text as a tooltip: no shortcut label, no mnemonic, no "...".
 QString PlainText(const QString& text)

@@ -1,4 +1,4 @@
-// The main window's part of the catalogue: command 32798 opens the Types and
+// The main window's part of the catalogue: cmd::ID_TYPES_MANAGER opens the Types and
 // Varieties Manager, the type sheet, and the frame's scanner connection,
 // through which the picture pages acquire pictures (each picture goes to the
 // page that asked).

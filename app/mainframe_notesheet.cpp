@@ -1,4 +1,4 @@
-// The note sheet seen from the main window: Add Note(s) (32773), the
+// The note sheet seen from the main window: Add Note(s) (cmd::ID_ADD_NOTES), the
 // sheet's registration, and what the document does after the sheet saved.
 #include "app/mainframe_notesheet.h"
 

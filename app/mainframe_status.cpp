@@ -13,6 +13,7 @@
 #include "data/guarded.h"
 #include "data/notestatements.h"
 #include "data/readerconnect.h"
+#include "data/view.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "res/commands.h"
@@ -45,7 +46,7 @@ public:
     {
         // Command ids carry enable queries and commands; only the update
         // hints (small numbers) tell of changed rows.
-        if (hint.GetKind() != CHintObject::CmdUI && lHint < 100) {
+        if (hint.GetKind() != CHintObject::CmdUI && lHint < kHintEnd) {
             m_pFrame->m_bTotalsDirty = true;
             // Once the change is handled (and painted), not at the next idle
             // tick: the sum runs on the worker.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ui/propertysheet.h"
+#include "res/stringids.h"
 
 class CFieldHdrsPage;
 class QCheckBox;
@@ -105,7 +106,7 @@ class CTarnelSetupSheet : public COVPropertySheet
     Q_OBJECT
 public:
     // "Marrowdale Setup"
-    static constexpr int kCaptionId = 132;
+    static constexpr int kCaptionId = str::kSetup;
 
     CTarnelSetupSheet(int captionId, QWidget* parent, int firstPage);
 

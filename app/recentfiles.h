@@ -3,6 +3,8 @@
 // "File1" to "File4") and shown above Exit.
 #pragma once
 
+#include "res/commands.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,7 @@ class CRecentFileList
 public:
     static constexpr int kSize = 4;
     // Command ids of the entries: ID_FILE_MRU_FILE1 and on.
-    static constexpr int kFirstCommand = 57616;
+    static constexpr int kFirstCommand = cmd::ID_FILE_MRU_FILE1;
 
     explicit CRecentFileList(int size = kSize) : m_nSize(size) {}
 

@@ -22,6 +22,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/reportjob.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 namespace reports {
@@ -156,7 +157,7 @@ int FooterWithPages(rpt::CReportJob& job)
 
 QString CReportDrivers::SelectionTitle(IReportRows& rows)
 {
-    return AfxFormatStrings(LoadString(781),
+    return AfxFormatStrings(LoadString(str::kSelectedItemsFrom),
                             {QString::number(rows.SelectedRows().size()), m_host.CaptionBarText()});
 }
 

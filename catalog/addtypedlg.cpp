@@ -16,6 +16,7 @@
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/propertysheet.h"
 #include "platform/ui/waitcursor.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QCloseEvent>
@@ -47,7 +48,7 @@ CAddTypeDlg::CAddTypeDlg(CAppContext& context, CatalogHooks hooks, QWidget* pare
     : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("TypesManager"));
-    setWindowTitle(LoadString(149));
+    setWindowTitle(LoadString(str::kTypesManager));
     setModal(false);
     m_pTree = new CAddDlgTypesTree(context, this);
     m_pSheet = new COVPropertySheet(QString(), this);
@@ -160,7 +161,7 @@ bool CAddTypeDlg::Initialise()
 
 void CAddTypeDlg::SetTitle(const CTypesSet* pRecord)
 {
-    QString title = LoadString(149);
+    QString title = LoadString(str::kTypesManager);
     if (pRecord)
         title += QStringLiteral(" - ") + pRecord->m_Description;
     setWindowTitle(title);

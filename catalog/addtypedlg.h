@@ -56,7 +56,7 @@ public:
     bool CommitNewType(CAddTypePage* pPage);
     // The set on that type, in Edit; the shown pages refresh from it.
     void LoadTypeIntoPages(qint32 typeId);
-    // string 149, then " - " and the type's name when given.
+    // str::kTypesManager, then " - " and the type's name when given.
     void SetTitle(const CTypesSet* pRecord);
     bool IsTypeComplete() const;
     bool HasCurrentType() const { return m_pCurrentType != nullptr; }

@@ -1,25 +1,27 @@
 // The grade mask of a note type: a text of "0" and "1" characters whose
 // character at position i (from 0) tells whether the grade with string id
-// 850 + i (POOR ... GEM CU) shows in the type's value lists. A mask too short
+// str::kGradePoor + i (POOR ... GEM CU) shows in the type's value lists. A mask too short
 // to reach a grade hides it.
 #pragma once
+
+#include "res/stringids.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace grades {
 
-inline constexpr int kFirstGradeId = 850; // "POOR"
-inline constexpr int kLastGradeId = 860;  // "GEM CU"
+inline constexpr int kFirstGradeId = str::kGradePoor;
+inline constexpr int kLastGradeId = str::kGradeGemCu;
 inline constexpr int kGradeCount = kLastGradeId - kFirstGradeId + 1;
-// String 831: G, VG, F, VF, EF and UNC shown.
-inline constexpr int kDefaultMaskId = 831;
+// str::kDefaultGradeMask: G, VG, F, VF, EF and UNC shown.
+inline constexpr int kDefaultMaskId = str::kDefaultGradeMask;
 
 QString DefaultMask();
 // The eleven grade names, in mask order.
 QStringList GradeNames();
 
-// True when the mask shows the grade of that string id (850 to 860).
+// True when the mask shows the grade of that string id (str::kGradePoor to str::kGradeGemCu).
 bool GradeInMask(const QString& mask, int gradeStringId);
 
 // The mask as a type's grade list reads it: a stored mask shorter than the

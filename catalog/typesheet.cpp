@@ -8,6 +8,7 @@
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 CTypeSheet::CTypeSheet(const CatalogHooks& hooks, const QString& caption, QWidget* parent, int selectPage)
@@ -87,7 +88,7 @@ bool CTypeSheetOpener::OpenForType(CCoinCollObject* pType, QWidget* pOwner)
 {
     if (!pType)
         return false;
-    CTypeSheet sheet(m_hooks, LoadString(154), pOwner ? pOwner->window() : nullptr, 0);
+    CTypeSheet sheet(m_hooks, LoadString(str::kTypeProperties), pOwner ? pOwner->window() : nullptr, 0);
     if (!sheet.LoadType(pType))
         return false;
     return sheet.exec() == IDOK;

@@ -1,4 +1,4 @@
-// CTypeSheet: the property sheet of one note type (string 154, "Type
+// CTypeSheet: the property sheet of one note type (str::kTypeProperties, "Type
 // Properties"), opened from a type node of the folder trees: the type's
 // names, its varieties, list columns, pictures, grades and attachments. It
 // owns its CTypesSet; OK stores the row before the sheet closes.

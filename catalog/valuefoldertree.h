@@ -6,6 +6,7 @@
 #pragma once
 
 #include "collection/trees/foldertree.h"
+#include "res/commands.h"
 
 #include <QPoint>
 #include <functional>
@@ -18,10 +19,10 @@ class CValueFolderTree : public COVFolderTree
 {
 public:
     // Context menu commands, as the menu offers them.
-    static constexpr unsigned kOutputReport = 32836;
-    static constexpr unsigned kApplyValues = 32796;
-    static constexpr unsigned kUpdateTable = 32831;
-    static constexpr unsigned kProperties = 32777;
+    static constexpr unsigned kOutputReport = cmd::ID_OUTPUT_REPORT_USING;
+    static constexpr unsigned kApplyValues = cmd::ID_APPLY_VALUES;
+    static constexpr unsigned kUpdateTable = cmd::ID_UPDATE_VALUE_TABLE;
+    static constexpr unsigned kProperties = cmd::ID_PROPERTIES;
 
     // A tree over the context's run.
     explicit CValueFolderTree(CAppContext& context, QWidget* parent = nullptr);
@@ -33,7 +34,7 @@ public:
     void OnSelectItem(Handle item) override;
     // Builds a root's children the first time it opens.
     void OnItemExpanding(Handle item);
-    // Update Value Table for the context (or selected) node; hint 20 after.
+    // Update Value Table for the context (or selected) node; kHintValueTableUpdated after.
     void UpdateSelectedTable();
     // The item of a type under the value tables, the table of the selected
     // folder first (a table's types are built when it is searched); 0 when

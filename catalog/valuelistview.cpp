@@ -14,6 +14,7 @@
 #include "data/printing.h"
 #include "platform/ui/inplaceedit.h"
 #include "res/commands.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QContextMenuEvent>
@@ -414,7 +415,7 @@ void CValueListView::PaintValuePage(QPainter& painter, const QRect& pageRect, co
     }
     const int footerY = pageRect.bottom() - H - H;
     textAt(left, footerY,
-           QString::asprintf(LoadString(133).toLatin1().constData(), unsigned(page),
+           QString::asprintf(LoadString(str::kPageOfPages).toLatin1().constData(), unsigned(page),
                              unsigned(layout.pageCount)));
     const int footRule = footerY - H / 4;
     painter.drawLine(left, footRule, pageRect.right(), footRule);

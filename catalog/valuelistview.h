@@ -7,6 +7,7 @@
 
 #include "catalog/valuelistpaint.h"
 #include "collection/lists/mdlistview.h"
+#include "res/commands.h"
 
 #include <QString>
 #include <memory>
@@ -19,15 +20,15 @@ class CValueListView : public CMDListView
 {
     Q_OBJECT
 public:
-    // Context menu commands (menu 383).
-    static constexpr int kAddNote = 32773;
-    static constexpr int kQuickAdd = 32890;
-    static constexpr int kViewInBrowser = 418;
-    static constexpr int kMarketplace = 32891;
-    static constexpr int kCurrentAuctions = 32849;
-    static constexpr int kCompletedAuctions = 32850;
-    static constexpr int kBothAuctions = 32851;
-    static constexpr int kProperties = 32777;
+    // Context menu commands.
+    static constexpr int kAddNote = cmd::ID_ADD_NOTES;
+    static constexpr int kQuickAdd = cmd::ID_QUICK_ADD;
+    static constexpr int kViewInBrowser = cmd::ID_VIEW_IN_BROWSER;
+    static constexpr int kMarketplace = cmd::ID_MARKETPLACE;
+    static constexpr int kCurrentAuctions = cmd::ID_EBAY_CURRENT;
+    static constexpr int kCompletedAuctions = cmd::ID_EBAY_COMPLETED;
+    static constexpr int kBothAuctions = cmd::ID_EBAY_BOTH;
+    static constexpr int kProperties = cmd::ID_PROPERTIES;
 
     // A list of the context's run.
     explicit CValueListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
@@ -110,7 +111,7 @@ private:
     PrintLayout m_printLayout;
     // Device pixels per 0.01 inch of the job.
     double m_printScale = 1.0;
-    // The type whose header the list shows (hint 1 rebuilds it only for
+    // The type whose header the list shows (kHintShowRecord rebuilds it only for
     // another type).
     qint32 m_nHeaderTypeId = -1;
 };

@@ -189,7 +189,7 @@ public:
     ApplyResult ApplyValues(CValueTable* pTable, const QList<CCoinCollObject*>& collections, bool bSetZero,
                             bool bOverwrite, const ApplyProgress& progress = {});
     // The same behind the progress dialog, run on a connection of its own
-    // off the window's thread; hint 3 after a commit.
+    // off the window's thread; kHintValuesApplied after a commit.
     bool ApplyValuesToCollections(CValueTable* pTable, const QList<CCoinCollObject*>& collections,
                                   bool bSetZero, bool bOverwrite);
     // Called before each slice on the thread that prices it (tests stop there).

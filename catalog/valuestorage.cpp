@@ -24,6 +24,7 @@
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+#include "res/stringids.h"
 
 #include <atomic>
 #include <exception>
@@ -383,7 +384,7 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyOnWorker(CDaoDatabase& writer, CValueTa
 bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoinCollObject*>& collections,
                                           bool bSetZero, bool bOverwrite)
 {
-    SliceProgress progress(888, DefaultSlicePacing().showAfterMs, [](CProgressDlg& dlg) {
+    SliceProgress progress(str::kApplyValuesStatus, DefaultSlicePacing().showAfterMs, [](CProgressDlg& dlg) {
         dlg.SetRange(0, kApplySteps);
         dlg.SetStep(1);
     });

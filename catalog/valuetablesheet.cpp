@@ -6,6 +6,7 @@
 #include "catalog/valuetableset.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QComboBox>
@@ -138,7 +139,7 @@ bool CValuesMgr::CreateValueTable(QWidget* pParent)
     const qint32 number = app.NextValueTableNumber();
     CValueTableSet row(app.GetDatabase());
     row.m_TableID = number;
-    CValueTableSheet sheet(LoadString(104), pParent);
+    CValueTableSheet sheet(LoadString(str::kCreateValueTable), pParent);
     sheet.SetRecordSet(&row, CValueTableSheet::kNewTable);
     if (sheet.exec() != QDialog::Accepted)
         return true;

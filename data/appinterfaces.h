@@ -20,14 +20,14 @@ class IAppViews
 public:
     virtual ~IAppViews() = default;
 
-    // Frees the record sets the list views hold and clears the views (hint 2),
+    // Frees the record sets the list views hold and clears the views (kHintClear),
     // before the database is closed.
     virtual void ReleaseRecordsets() = 0;
     // After the database was opened again or imported into: requery the lists,
     // reload the collection manager, the status list, the trees and the value tables.
     virtual void ReloadAll() = 0;
-    // CDocument::UpdateAllViews with a hint (1 show, 2 clear, 7 trash emptied,
-    // 8 redraw details, or a command identifier) and no hint object.
+    // CDocument::UpdateAllViews with a hint (kHintShowRecord, kHintClear, kHintTrashEmptied,
+    // kHintRedrawDetails or a command identifier) and no hint object.
     virtual void UpdateAllViews(int hint) = 0;
     // Shows an HTML page in the details view.
     virtual void ShowHtml(const QString& html) = 0;

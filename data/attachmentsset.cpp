@@ -2,7 +2,9 @@
 
 #include "data/childrowstatements.h"
 #include "data/collectapp.h"
+#include "data/columncodes.h"
 #include "data/guarded.h"
+#include "data/notecolumns.h"
 
 CAttachmentsSet::CAttachmentsSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "Attachments", 6) {}
 
@@ -55,11 +57,11 @@ CAttachmentsSet& CAttachmentsSet::CopyFrom(const CAttachmentsSet& other)
 QString CAttachmentsSet::GetColumnText(int columnCode) const
 {
     switch (columnCode) {
-    case 68:
+    case kColumnName:
         return m_Description;
-    case 85:
+    case int(NoteColumn::Path):
         return m_Path;
-    case 92:
+    case int(NoteColumn::Notes):
         return m_Notes;
     default:
         return {};

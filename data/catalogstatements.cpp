@@ -22,6 +22,7 @@
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QCursor>
@@ -273,7 +274,7 @@ bool CCatalogStatements::RenameTable(const QString& oldName, const QString& newN
 
 bool CCatalogStatements::DeleteType(qint32 typeId, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(m_session, 153, TypeIdWhere(typeId)))
+    if (bConfirm && !AskBeforeDelete(m_session, str::kDeleteTypeQuestion, TypeIdWhere(typeId)))
         return false;
     return ReportFailures(m_session, false, [&] {
         CDaoDatabase& db = OpenDb(m_session);
@@ -286,14 +287,15 @@ bool CCatalogStatements::DeleteType(qint32 typeId, bool bConfirm)
 bool CCatalogStatements::DeleteDenomination(const QString& country, const QString& denomination,
                                             bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(m_session, 152, CountryWhere(country, &denomination)))
+    if (bConfirm &&
+        !AskBeforeDelete(m_session, str::kDeleteDenominationQuestion, CountryWhere(country, &denomination)))
         return false;
     return DeleteTypesWhere(m_session, country, &denomination);
 }
 
 bool CCatalogStatements::DeleteCountry(const QString& country, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(m_session, 114, CountryWhere(country, nullptr)))
+    if (bConfirm && !AskBeforeDelete(m_session, str::kDeleteCountryQuestion, CountryWhere(country, nullptr)))
         return false;
     return DeleteTypesWhere(m_session, country, nullptr);
 }

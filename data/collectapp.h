@@ -265,7 +265,7 @@ public:
     qint32 GetFirstCollectionId();
     // Exact, case-sensitive name match over every table, system ones included.
     bool TableExists(const QString& tableName, qint32 unused = 0);
-    // The same walk; with bMessage a match shows string 151.
+    // The same walk; with bMessage a match shows str::kCollectionExists.
     bool TableNameInUse(const QString& name, bool bMessage);
     // Creates newName as a copy of source: fields, rows, then indexes. Any
     // failure is reported, leaves no table behind and answers false.
@@ -310,7 +310,7 @@ public:
     // ---- services of the shell's commands (data/appservices.cpp)
     // Asks, naming the count, then deletes the notes of "Deleted Items" with
     // their notebook items and note attachments in one transaction (picture
-    // files stay: ids are never reused); hint 7 follows in any case.
+    // files stay: ids are never reused); kHintTrashEmptied follows in any case.
     bool EmptyTrash();
     // Adds the dealers, locations and grading services of a history file
     // (HISTORY.TND); the file is read and checked whole before any name is
@@ -433,7 +433,7 @@ public:
     static bool DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter& painter, const QRect& rect,
                                    const QString& title);
     // A sheet whose changes were saved: its Cancel button becomes "Close"
-    // (string 141) when the sheet of the page has an OK button.
+    // (str::kClose) when the sheet of the page has an OK button.
     static void SetCancelToClose(QWidget* pPage);
     void GetHtmlExportOptions(qint32& picturesPerRow, qint32& showInBrowser, qint32& picturesFirst,
                               qint32& selectedOnly) const;

@@ -15,7 +15,7 @@ class CCompactDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // captionId: the string shown as the window caption (123 or 5031).
+    // captionId: the string shown as the window caption (str::kCompactDatabase or str::kRepairingDatabase).
     explicit CCompactDlg(int captionId);
     ~CCompactDlg() override;
 

@@ -10,6 +10,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
+#include "res/stringids.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,8 +20,8 @@
 namespace {
 
 const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
-constexpr int kCompactCaption = 123; // "Compact the Marrowdale Database"
-constexpr int kRepairCaption = 5031; // "Repairing the Marrowdale Database"
+constexpr int kCompactCaption = str::kCompactDatabase;
+constexpr int kRepairCaption = str::kRepairingDatabase;
 
 // folder/QUILLDB-MM_dd_yyyy_HH_mm_ss.MDB, with a number added when a file of
 // that name is already there (two compactions within one second).

@@ -1,7 +1,9 @@
 #include "data/contactsets.h"
 
+#include "data/columncodes.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "data/notecolumns.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/jetsql.h"
 
@@ -68,31 +70,31 @@ qint32 CContactSet::GetID()
 int CContactSet::FieldOfCode(int columnCode)
 {
     switch (columnCode) {
-    case 56:
+    case kColumnStreetAddress:
         return Address;
-    case 57:
+    case kColumnContactCity:
         return City;
-    case 58:
+    case kColumnPostalCode:
         return PostalCode;
-    case 59:
+    case kColumnProvince:
         return Region;
-    case 60:
+    case kColumnWebSite:
         return WebSite;
-    case 61:
+    case kColumnEmail:
         return Email1;
-    case 62:
+    case kColumnEmail2:
         return Email2;
-    case 63:
+    case kColumnContactName:
         return ContactName;
-    case 64:
+    case kColumnContactTitle:
         return ContactTitle;
-    case 65:
+    case kColumnPhone:
         return Phone;
-    case 66:
+    case kColumnFax:
         return Fax;
-    case 67:
+    case kColumnContactCountry:
         return Country;
-    case 68:
+    case kColumnName:
         return Name;
     default:
         return -1;
@@ -222,7 +224,7 @@ void CContactSet::CopyContact(const CContactSet& other)
 void CContactSet::SetContactText(int columnCode, const QString& text, int maxLength, bool bNotesCode)
 {
     int field = FieldOfCode(columnCode);
-    if (bNotesCode && columnCode == 22)
+    if (bNotesCode && columnCode == int(NoteColumn::Comments))
         field = Notes;
     if (field < 0)
         return;

@@ -75,8 +75,8 @@ public:
         // the catalogue pictures folder rather than the images folder.
         const char* imagePrefix;
         bool catalogImages;
-        // The hint EditRecord sends afterwards: 1 shows this record, 8 draws
-        // the shown record again.
+        // The hint EditRecord sends afterwards: kHintShowRecord shows this record,
+        // kHintRedrawDetails draws the shown record again.
         int editHint;
         QList<PageRow> pageRows;
         // The printed page: pictures above the tables (customers), and the
@@ -123,7 +123,7 @@ protected:
     // same table.
     void CopyContact(const CContactSet& other);
     // Stores a text cut to maxLength into the field of a column code;
-    // bNotesCode: code 22 stands for the notes.
+    // bNotesCode: NoteColumn::Comments stands for the notes.
     void SetContactText(int columnCode, const QString& text, int maxLength, bool bNotesCode);
     // The field a column code shows, -1 for none.
     static int FieldOfCode(int columnCode);
@@ -161,7 +161,7 @@ public:
     {
         return OpenOn<CDealersSet>(context, id);
     }
-    // Code 22 (the comments column) stores the notes.
+    // NoteColumn::Comments stores the notes.
     void SetFieldText(int columnCode, const QString& text, int maxLength);
 };
 

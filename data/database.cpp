@@ -18,6 +18,7 @@
 #include "platform/dao/olevariant.h"
 #include "platform/ui/prompt.h"
 #include "res/openupkeep.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QDateTime>
@@ -102,7 +103,7 @@ bool CCollectApp::OpenDatabase(bool bCreate)
         QString path = GetDatabasePath();
         if (!QFileInfo::exists(path)) {
             QString question;
-            AfxFormatString1(question, 769, QDir::toNativeSeparators(path));
+            AfxFormatString1(question, str::kDatabaseMissing, QDir::toNativeSeparators(path));
             if (AfxMessageBox(question, MB_YESNO) != IDYES)
                 return false;
             // Local mode for this open only; the DataDirectory setting stays

@@ -12,6 +12,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QHash>
@@ -330,7 +331,7 @@ void CCollectApp::AddNewStatus(const QString& text, IComboList& combo)
 bool CCollectApp::ConfirmDelete(const QString& displayName)
 {
     QString message;
-    AfxFormatString1(message, 136, displayName);
+    AfxFormatString1(message, str::kDeleteQuestion, displayName);
     return AfxMessageBox(message, MB_YESNO) != IDNO;
 }
 

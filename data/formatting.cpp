@@ -6,6 +6,7 @@
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
 #include "platform/ui/icons.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QColor>
@@ -202,7 +203,7 @@ void CCollectApp::SetCancelToClose(QWidget* pPage)
         if (!pButtons->button(QDialogButtonBox::Ok))
             continue;
         if (QPushButton* pCancel = pButtons->button(QDialogButtonBox::Cancel))
-            pCancel->setText(LoadString(141));
+            pCancel->setText(LoadString(str::kClose));
         return;
     }
 }

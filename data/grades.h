@@ -1,21 +1,23 @@
 // The grade scale and grade masks. Notes carry one grade; value tables price
 // all eleven; note types and lists show a chosen subset. A grade is named by
-// its string id (850 "POOR" to 860 "GEM CU"), its place in the scale the id
-// minus 850. A mask is a text of '0' and '1', one per grade in scale order; a
-// grade past the mask's end is not in the subset.
+// its string id (str::kGradePoor "POOR" to str::kGradeGemCu "GEM CU"), its
+// place in the scale the id minus str::kGradePoor. A mask is a text of '0' and
+// '1', one per grade in scale order; a grade past the mask's end is not in the
+// subset.
 #pragma once
 
 #include "platform/archive/object.h"
+#include "res/stringids.h"
 
 #include <QString>
 
 class CArchive;
 class QListWidget;
 
-inline constexpr int kFirstGradeId = 850;
-inline constexpr int kLastGradeId = 860;
-// String 831: G, VG, F, VF, EF and UNC.
-inline constexpr int kDefaultGradeMaskId = 831;
+inline constexpr int kFirstGradeId = str::kGradePoor;
+inline constexpr int kLastGradeId = str::kGradeGemCu;
+// str::kDefaultGradeMask: G, VG, F, VF, EF and UNC.
+inline constexpr int kDefaultGradeMaskId = str::kDefaultGradeMask;
 
 // Whether the grade's place lies inside the mask and holds '1'.
 bool GradeInMask(const QString& mask, int gradeStringId);

@@ -1,6 +1,8 @@
 #include "data/namedlistsets.h"
 
+#include "data/columncodes.h"
 #include "data/document.h"
+#include "data/notecolumns.h"
 #include "platform/dao/jetsql.h"
 
 CNamedListSet::CNamedListSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout)
@@ -30,9 +32,9 @@ qint32 CNamedListSet::GetID()
 QString CNamedListSet::GetFieldText(quint16 columnCode)
 {
     switch (columnCode) {
-    case 68:
+    case kColumnName:
         return m_strName;
-    case 22:
+    case int(NoteColumn::Comments):
         return m_strDescription;
     default:
         return QStringLiteral("NYI");
@@ -47,9 +49,9 @@ QString CNamedListSet::GetDisplayName()
 QString CNamedListSet::GetFieldName(int columnCode)
 {
     switch (columnCode) {
-    case 68:
+    case kColumnName:
         return QLatin1String(m_layout.nameColumn);
-    case 22:
+    case int(NoteColumn::Comments):
         return QStringLiteral("Description");
     case -1:
     case -2:

@@ -50,7 +50,7 @@ public:
     QString GetFieldText(quint16 columnCode) override;
     QString GetDisplayName() override;
     QString GetFieldName(int columnCode) override;
-    // The record's dialog, then the details drawn again (hint 8).
+    // The record's dialog, then the details drawn again (kHintRedrawDetails).
     void EditRecord() override;
     // Names (68), and for sets descriptions (22), compared with case; any
     // other code compares equal.

@@ -3,6 +3,7 @@
 #include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/notecolumns.h"
 #include "data/services_db.h"
 
 #include <QLocale>
@@ -92,15 +93,15 @@ CNotebookItemSet& CNotebookItemSet::CopyFrom(const CNotebookItemSet& other)
 QString CNotebookItemSet::GetColumnText(int columnCode) const
 {
     switch (columnCode) {
-    case 86:
+    case int(NoteColumn::ItemDate):
         if (m_ItemDate.GetStatus() != COleDateTime::valid)
             return {};
         return QLocale().toString(m_ItemDate.toQDate(), QLocale::ShortFormat);
-    case 87:
+    case int(NoteColumn::ItemDescription):
         return m_Description;
-    case 88:
+    case int(NoteColumn::ItemType):
         return m_Type;
-    case 89: {
+    case int(NoteColumn::ItemCost): {
         // No cost and a zero cost read alike.
         if (m_Cost.GetStatus() == COleCurrency::null ||
             (m_Cost.GetStatus() == COleCurrency::valid && m_Cost.m_cur == 0))
@@ -118,18 +119,18 @@ int CNotebookItemSet::CompareColumn(const CNotebookItemSet& other, int columnCod
 {
     const auto sign = [](auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); };
     switch (columnCode) {
-    case 86: {
+    case int(NoteColumn::ItemDate): {
         const bool mine = m_ItemDate.GetStatus() == COleDateTime::valid;
         const bool theirs = other.m_ItemDate.GetStatus() == COleDateTime::valid;
         if (!mine || !theirs)
             return sign(int(mine), int(theirs));
         return sign(m_ItemDate.m_dt, other.m_ItemDate.m_dt);
     }
-    case 87:
+    case int(NoteColumn::ItemDescription):
         return sign(m_Description.compare(other.m_Description, Qt::CaseSensitive), 0);
-    case 88:
+    case int(NoteColumn::ItemType):
         return sign(m_Type.compare(other.m_Type, Qt::CaseSensitive), 0);
-    case 89:
+    case int(NoteColumn::ItemCost):
         if (m_Cost.GetStatus() != COleCurrency::valid || other.m_Cost.GetStatus() != COleCurrency::valid)
             return 0;
         return sign(m_Cost.m_cur, other.m_Cost.m_cur);

@@ -13,6 +13,7 @@
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool CCollectApp::TableNameInUse(const QString& name, bool bMessage)
     if (!TableExists(name))
         return false;
     if (bMessage)
-        AfxMessageBox(151, MB_OK);
+        AfxMessageBox(str::kCollectionExists, MB_OK);
     return true;
 }
 

@@ -39,7 +39,7 @@ public:
 };
 
 // What goes with an update hint: nothing, a node or other CObject, a record
-// set positioned on a record (hint 1), a command's enable state (command ids),
+// set positioned on a record (kHintShowRecord), a command's enable state (command ids),
 // or a plain number (a type id, a variety id).
 class CHintObject
 {
@@ -86,6 +86,7 @@ enum : int {
     kHintStopRedraw = 10, // the list is being rebuilt: its record sets are freed
     kHintRedraw = 11,     // the list is back: draw again
     kHintValueTableUpdated = 20,
+    kHintEnd = 100, // the hints lie below; command ids (enable queries) above
 };
 
 // A mix-in, not a widget: each view is also the Qt widget it is built on.

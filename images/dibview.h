@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/view.h"
+#include "res/commands.h"
 
 #include <QFrame>
 #include <QRect>
@@ -33,13 +34,13 @@ public:
     enum : int {
         ID_OPEN_IMAGE = 32883,
         ID_EDIT_IMAGE = 32882,
-        ID_FILE_PRINT = 57607,
-        ID_FILE_PRINT_PREVIEW = 57609,
-        ID_ADD_IMAGE = 377,
+        ID_FILE_PRINT = cmd::ID_FILE_PRINT,
+        ID_FILE_PRINT_PREVIEW = cmd::ID_FILE_PRINT_PREVIEW,
+        ID_ADD_IMAGE = cmd::ID_ADD_IMAGE,
         ID_DELETE_IMAGE = 32880,
         ID_SAVE_IMAGE_AS = 32879,
-        ID_COPY_IMAGE = 57634,
-        ID_PASTE_IMAGE = 57637,
+        ID_COPY_IMAGE = cmd::ID_EDIT_COPY,
+        ID_PASTE_IMAGE = cmd::ID_EDIT_PASTE,
     };
     static constexpr int kCells = 4;
 

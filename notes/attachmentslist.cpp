@@ -2,7 +2,9 @@
 
 #include "data/appcontext.h"
 #include "data/collectapp.h"
+#include "data/columncodes.h"
 #include "data/guarded.h"
+#include "data/notecolumns.h"
 #include "data/weblinks.h"
 #include "notes/attachmentpropertiesdlg.h"
 #include "notes/dialogtexts.h"
@@ -54,7 +56,9 @@ CAttachmentsList::~CAttachmentsList() = default;
 
 QList<CRecordList::DefaultColumn> CAttachmentsList::DefaultColumns() const
 {
-    return {{68, "Name", 105}, {85, "Path", 175}, {92, "Notes", 155}};
+    return {{kColumnName, "Name", 105},
+            {int(NoteColumn::Path), "Path", 175},
+            {int(NoteColumn::Notes), "Notes", 155}};
 }
 
 void CAttachmentsList::AddItem(std::unique_ptr<CAttachmentsSet> pRecord)

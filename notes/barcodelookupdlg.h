@@ -58,7 +58,7 @@ public:
     QLineEdit* GetEdit() const { return m_pEdit; }
     QPushButton* GetLookupButton() const { return m_pLookup; }
 
-    // The Bar Code Lookup command (32843): brings the open window to the
+    // The Bar Code Lookup command (cmd::ID_BARCODE_LOOKUP): brings the open window to the
     // front, or opens one owned by the main window. Answers the window; null
     // (and nothing kept) when a new one could not be made or shown.
     // A new window shows found notes through opener.

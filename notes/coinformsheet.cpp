@@ -14,6 +14,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QDialogButtonBox>
@@ -257,7 +258,7 @@ QString CCoinFormSheet::GetCancelText() const
 void CCoinFormSheet::SetCancelToClose()
 {
     if (QPushButton* pCancel = GetButtonBox()->button(QDialogButtonBox::Cancel))
-        pCancel->setText(LoadString(141));
+        pCancel->setText(LoadString(str::kClose));
 }
 
 // ------------------------------------------------------------ commands

@@ -4,6 +4,7 @@
 #include "notes/dialogtexts.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -224,9 +225,11 @@ const CContactDlg::Form& CCustomerDlg::CustomerForm()
 {
     // A customer's form is a firm's with the company under the name.
     static const Form form = [] {
-        Form customer = FirmForm("Na&me:", 0, 176, 175, [](CAppContext& context) {
-            return std::unique_ptr<CContactSet>(std::make_unique<CCustomersSet>(context, context.Database()));
-        });
+        Form customer =
+            FirmForm("Na&me:", 0, str::kAddCustomer, str::kCustomerProperties, [](CAppContext& context) {
+                return std::unique_ptr<CContactSet>(
+                    std::make_unique<CCustomersSet>(context, context.Database()));
+            });
         customer.left.insert(1, {"Com&pany:", CContactSet::Company, 0, false});
         return customer;
     }();
@@ -247,9 +250,10 @@ CCustomerDlg::CCustomerDlg(CAppContext& context, int captionId, CCoinCollObject*
 
 const CContactDlg::Form& CDealerDlg::DealerForm()
 {
-    static const Form form = FirmForm("&Dealer:", kLimit, 174, 167, [](CAppContext& context) {
-        return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(context, context.Database()));
-    });
+    static const Form form =
+        FirmForm("&Dealer:", kLimit, str::kAddDealer, str::kDealerProperties, [](CAppContext& context) {
+            return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(context, context.Database()));
+        });
     return form;
 }
 
@@ -265,10 +269,12 @@ CDealerDlg::CDealerDlg(CAppContext& context, int captionId, CCoinCollObject* pNo
 
 const CContactDlg::Form& CGradingServiceDlg::GradingServiceForm()
 {
-    static const Form form = FirmForm("&Service Name:", 0, 184, 185, [](CAppContext& context) {
-        return std::unique_ptr<CContactSet>(
-            std::make_unique<CGradingServicesSet>(context, context.Database()));
-    });
+    static const Form form =
+        FirmForm("&Service Name:", 0, str::kAddGradingService, str::kGradingServiceProperties,
+                 [](CAppContext& context) {
+                     return std::unique_ptr<CContactSet>(
+                         std::make_unique<CGradingServicesSet>(context, context.Database()));
+                 });
     return form;
 }
 

@@ -7,6 +7,7 @@
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
 #include "platform/ui/waitcursor.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QHeaderView>
@@ -26,7 +27,8 @@ constexpr int kVarietiesKind = 2;
 CSearchDlgData::CSearchDlgData(CAppContext& context, CCoinCollObject* pNode, QWidget* parent)
     : QDialog(parent), m_context(context), m_pNode(pNode)
 {
-    setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Value Database"));
+    setWindowTitle(pNode ? LoadString(str::kSearchForText)
+                         : QStringLiteral("Search for Text in Value Database"));
     m_form = BuildFindForm(this, QStringLiteral("Fin&d"), QStringLiteral("&Find What:"), [this] {
         m_pResults = new CYearsListCtrl(this);
         m_pResults->SetSearchList(true);
@@ -101,7 +103,7 @@ void CSearchDlgData::OnFind()
         m_pResults->setFocus(Qt::OtherFocusReason);
     }
     QString label;
-    AfxFormatString1(label, 188, QString::number(count));
+    AfxFormatString1(label, str::kItemsFound, QString::number(count));
     m_form.count->setText(label);
     UpdateButtons();
 }

@@ -16,6 +16,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/listctrlprint.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QButtonGroup>
@@ -156,7 +157,8 @@ void PrintFindResults(QDialog* pDialog, const QString& text, QAbstractItemModel*
 CSearchDlg::CSearchDlg(CAppContext& context, CCoinCollObject* pNode, QWidget* parent)
     : QDialog(parent), m_context(context), m_pNode(pNode)
 {
-    setWindowTitle(pNode ? LoadString(128) : QStringLiteral("Search for Text in Collections"));
+    setWindowTitle(pNode ? LoadString(str::kSearchForText)
+                         : QStringLiteral("Search for Text in Collections"));
     m_form = BuildFindForm(this, QStringLiteral("&Search"), QStringLiteral("Fi&nd What:"), [this] {
         m_pResults = new CItemLst(m_context, this);
         return m_pResults;
@@ -215,7 +217,7 @@ QString CSearchDlg::GetCountText() const
 void CSearchDlg::SetCount(int count)
 {
     QString text;
-    AfxFormatString1(text, 188, QString::number(count));
+    AfxFormatString1(text, str::kItemsFound, QString::number(count));
     m_form.count->setText(text);
 }
 

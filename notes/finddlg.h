@@ -1,4 +1,4 @@
-// Find (command 32884) over notes: the text typed is searched in every text
+// Find (cmd::ID_FIND) over notes: the text typed is searched in every text
 // field, or in the fields checked, of the notes of the folder the dialog was
 // opened on (every note without one). The matches are listed; "Go to record"
 // shows the chosen note in the main window's notes list.

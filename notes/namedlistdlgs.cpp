@@ -2,6 +2,7 @@
 
 #include "notes/limitedtextedit.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -84,7 +85,7 @@ bool CNamedListDlg::DoDataExchange(bool bSave)
 
 const CNamedListDlg::Form& CLocationDlg::LocationForm()
 {
-    static const Form form{182, 183, [](CAppContext& context) {
+    static const Form form{str::kAddLocation, str::kLocationProperties, [](CAppContext& context) {
                                return std::unique_ptr<CNamedListSet>(
                                    std::make_unique<CLocationsSet>(context, context.Database()));
                            }};
@@ -103,7 +104,7 @@ CLocationDlg::CLocationDlg(CAppContext& context, int captionId, CCoinCollObject*
 
 const CNamedListDlg::Form& CSetDlg::SetForm()
 {
-    static const Form form{179, 180, [](CAppContext& context) {
+    static const Form form{str::kAddSet, str::kSetProperties, [](CAppContext& context) {
                                return std::unique_ptr<CNamedListSet>(
                                    std::make_unique<CSetsSet>(context, context.Database()));
                            }};

@@ -54,7 +54,7 @@ private:
 class CLocationDlg : public CNamedListDlg
 {
 public:
-    // captionId: 182 "Add Location" or 183 "Location Properties".
+    // captionId: str::kAddLocation or str::kLocationProperties.
     CLocationDlg(CAppContext& context, int captionId, CLocationsSet* pSet, QWidget* parent = nullptr);
     CLocationDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
     static const Form& LocationForm();
@@ -63,7 +63,7 @@ public:
 class CSetDlg : public CNamedListDlg
 {
 public:
-    // captionId: 179 "Add Set" or 180 "Set Properties".
+    // captionId: str::kAddSet or str::kSetProperties.
     CSetDlg(CAppContext& context, int captionId, CSetsSet* pSet, QWidget* parent = nullptr);
     CSetDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
     static const Form& SetForm();

@@ -11,6 +11,7 @@
 #include "notes/notebookitemdlgs.h"
 #include "notes/notebookitemlist.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -156,7 +157,7 @@ void CItemNotebookPage::OnAdd()
         return;
     CNotebookItemPropsDlg dialog(m_host.Context(), window());
     dialog.SetParentItemId(NoteId());
-    dialog.SetCaptionID(5029);
+    dialog.SetCaptionID(str::kAddNotebookItem);
     if (dialog.exec() != QDialog::Accepted || !dialog.GetItemSet())
         return;
     qint32 id = 0;
@@ -183,7 +184,7 @@ void CItemNotebookPage::OnEdit()
         return;
     CNotebookItemPropsDlg dialog(m_host.Context(), window());
     dialog.SetParentItemId(set.m_ParentItemID);
-    dialog.SetCaptionID(883);
+    dialog.SetCaptionID(str::kItemProperties);
     dialog.SetItemSet(&set);
     if (dialog.exec() == QDialog::Accepted)
         RunReported(DaoReport::Own, [&] { m_pList->ReplaceRecord(row, StoreRow(set)); });

@@ -3,6 +3,7 @@
 #include "data/appcontext.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -39,8 +40,8 @@ bool CNoteSheetOpener::OpenAdd(CCoinCollObject* pNode, const QString& barCode, Q
 {
     if (RaiseOpenSheet())
         return false;
-    auto* pSheet =
-        new CCoinFormSheet(m_context(), pNode, false, LoadString(122), pOwner ? pOwner->window() : nullptr);
+    auto* pSheet = new CCoinFormSheet(m_context(), pNode, false, LoadString(str::kAddNotes),
+                                      pOwner ? pOwner->window() : nullptr);
     if (!pSheet->CreateItemSet(barCode, true)) {
         delete pSheet;
         return false;
@@ -54,7 +55,7 @@ void CNoteSheetOpener::OpenForRecord(CDisplayRecord* pRecord)
         return;
     const qint32 noteId = pRecord->GetID();
     QWidget* pOwner = QApplication::activeWindow();
-    auto* pSheet = new CCoinFormSheet(m_context(), nullptr, true, LoadString(130), pOwner);
+    auto* pSheet = new CCoinFormSheet(m_context(), nullptr, true, LoadString(str::kNoteProperties), pOwner);
     // The sheet reads the note again by its [ID]: the caller's set may move.
     if (!pSheet->OpenNoteForEdit(noteId)) {
         delete pSheet;

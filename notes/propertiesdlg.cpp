@@ -6,6 +6,7 @@
 #include "notes/limitedtextedit.h"
 #include "platform/dao/oledatetime.h"
 #include "platform/ui/optionaldatectrl.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kHeaderStringId = 770;
+constexpr int kHeaderStringId = str::kSelectedNotesHeader;
 
 } // namespace
 

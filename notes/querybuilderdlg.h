@@ -1,4 +1,4 @@
-// "Create a Query" (Add Query, command 32814): up to eight rows of field,
+// "Create a Query" (Add Query, cmd::ID_ADD_QUERY): up to eight rows of field,
 // operator and value over the checked collections, joined as all, any or
 // none of them must apply, saved under a name as a query of the file.
 #pragma once

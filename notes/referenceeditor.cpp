@@ -5,17 +5,18 @@
 #include "data/namedlistsets.h"
 #include "notes/contactdlgs.h"
 #include "notes/namedlistdlgs.h"
+#include "res/stringids.h"
 
 #include <QApplication>
 
 namespace {
 
 // The edit caption of each kind's dialog.
-constexpr int kCustomerEdit = 175;
-constexpr int kDealerEdit = 167;
-constexpr int kGradingServiceEdit = 185;
-constexpr int kLocationEdit = 183;
-constexpr int kSetEdit = 180;
+constexpr int kCustomerEdit = str::kCustomerProperties;
+constexpr int kDealerEdit = str::kDealerProperties;
+constexpr int kGradingServiceEdit = str::kGradingServiceProperties;
+constexpr int kLocationEdit = str::kLocationProperties;
+constexpr int kSetEdit = str::kSetProperties;
 
 template <class Dlg, class Set> bool EditIn(CAppContext& context, Set* pSet, int captionId)
 {
@@ -69,17 +70,17 @@ std::unique_ptr<CDisplayRecord> AddReferenceRecord(CAppContext& context, Referen
 {
     switch (kind) {
     case ReferenceKind::Customer:
-        return AddWith<CCustomerDlg, CCustomersSet>(context, 176, parent);
+        return AddWith<CCustomerDlg, CCustomersSet>(context, str::kAddCustomer, parent);
     case ReferenceKind::Dealer:
-        return AddWith<CDealerDlg, CDealersSet>(context, 174, parent);
+        return AddWith<CDealerDlg, CDealersSet>(context, str::kAddDealer, parent);
     case ReferenceKind::GradingService:
-        return AddWith<CGradingServiceDlg, CGradingServicesSet>(context, 184, parent);
+        return AddWith<CGradingServiceDlg, CGradingServicesSet>(context, str::kAddGradingService, parent);
     case ReferenceKind::Location:
-        return AddWith<CLocationDlg, CLocationsSet>(context, 182, parent);
+        return AddWith<CLocationDlg, CLocationsSet>(context, str::kAddLocation, parent);
     case ReferenceKind::Set:
         break;
     }
-    return AddWith<CSetDlg, CSetsSet>(context, 179, parent);
+    return AddWith<CSetDlg, CSetsSet>(context, str::kAddSet, parent);
 }
 
 bool EditReferenceNode(CAppContext& context, CCoinCollObject* pNode, QWidget* parent)

@@ -34,8 +34,8 @@ private:
 // The reference lists, in the order of the Add commands.
 enum class ReferenceKind { Customer, Dealer, GradingService, Location, Set };
 
-// The Add command of a list (Add Customer 32827, Add Dealer 32828, Add
-// Grading Service 32820, Add Location 32821, Add Set 32819): the dialog with
+// The Add command of a list (cmd::ID_ADD_CUSTOMER, ID_ADD_DEALER,
+// ID_ADD_GRADING_SERVICE, ID_ADD_LOCATION, ID_ADD_SET): the dialog with
 // the add caption and no record. After OK, a detached copy of the new record
 // (CopyFrom) for the list to show; null after Cancel.
 std::unique_ptr<CDisplayRecord> AddReferenceRecord(CAppContext& context, ReferenceKind kind, QWidget* parent);

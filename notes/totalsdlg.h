@@ -38,5 +38,5 @@ private:
     QList<QPair<int, QLabel*>> m_texts;
 };
 
-// Show Totals (command 415): the dialog for the list, modally.
+// Show Totals (cmd::ID_SHOW_TOTALS): the dialog for the list, modally.
 void ShowTotals(CAppContext& context, CMDListView* pList, QWidget* parent);

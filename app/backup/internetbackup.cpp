@@ -7,6 +7,7 @@
 #include "platform/keyring/passwordstore.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+#include "res/stringids.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr int kUploadCaption = 14;
-constexpr int kDownloadCaption = 105;
+constexpr int kUploadCaption = str::kUploadingBackup;
+constexpr int kDownloadCaption = str::kDownloadingBackup;
 constexpr int kHeartbeatMs = 250;
 
 QString Part(const char* name)

@@ -45,7 +45,7 @@ public:
     Result RestoreFromInternet();
 
     // Makes the progress object shown while a transfer runs, from the
-    // caption's string id (14 upload, 105 download); none by default.
+    // caption's string id (str::kUploadingBackup, str::kDownloadingBackup); none by default.
     using ProgressFactory = std::function<std::unique_ptr<CkFtp2Progress>(int captionId)>;
     void SetProgressFactory(ProgressFactory factory) { m_progressFactory = std::move(factory); }
     void SetTimeouts(int connectSeconds, int idleMs)

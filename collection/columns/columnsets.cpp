@@ -1,7 +1,9 @@
 #include "collection/columns/columnsets.h"
 
+#include "data/columncodes.h"
 #include "data/grades.h"
 #include "data/notecolumns.h"
+#include "res/stringids.h"
 
 #include <QString>
 #include <array>
@@ -25,23 +27,26 @@ std::vector<ColumnDef> MasterFromNoteColumns()
 }
 
 constexpr std::array<ColumnDef, 13> kContact{{
-    {56, 742, 105, "", "", false},
-    {57, 743, 105, "", "", false},
-    {58, 744, 105, "", "", false},
-    {59, 745, 105, "", "", false},
-    {60, 746, 105, "", "", false},
-    {61, 747, 105, "", "", false},
-    {62, 748, 105, "", "", false},
-    {63, 749, 105, "", "", false},
-    {64, 750, 105, "", "", false},
-    {65, 751, 105, "", "", false},
-    {66, 752, 105, "", "", false},
-    {67, 753, 105, "", "", false},
-    {68, 754, 105, "", "", false},
+    {kColumnStreetAddress, str::kTitleStreetAddress, 105, "", "", false},
+    {kColumnContactCity, str::kTitleContactCity, 105, "", "", false},
+    {kColumnPostalCode, str::kTitlePostalCode, 105, "", "", false},
+    {kColumnProvince, str::kTitleProvince, 105, "", "", false},
+    {kColumnWebSite, str::kTitleWebSite, 105, "", "", false},
+    {kColumnEmail, str::kTitleEmail, 105, "", "", false},
+    {kColumnEmail2, str::kTitleEmail2, 105, "", "", false},
+    {kColumnContactName, str::kTitleContactName, 105, "", "", false},
+    {kColumnContactTitle, str::kTitleContactTitle, 105, "", "", false},
+    {kColumnPhone, str::kTitlePhone, 105, "", "", false},
+    {kColumnFax, str::kTitleFax, 105, "", "", false},
+    {kColumnContactCountry, str::kTitleContactCountry, 105, "", "", false},
+    {kColumnName, str::kTitleName, 105, "", "", false},
 }};
 
-const QList<int> kContactSet{68, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67};
-const QList<int> kNameAndComments{68, 22};
+const QList<int> kContactSet{
+    kColumnName,    kColumnStreetAddress, kColumnContactCity,   kColumnPostalCode,  kColumnProvince,
+    kColumnWebSite, kColumnEmail,         kColumnEmail2,        kColumnContactName, kColumnContactTitle,
+    kColumnPhone,   kColumnFax,           kColumnContactCountry};
+const QList<int> kNameAndComments{kColumnName, int(NoteColumn::Comments)};
 
 } // namespace
 
@@ -164,16 +169,17 @@ bool IsPrintSetKind(qint32 kind)
 
 bool IsNationalLocationCode(int code)
 {
-    return code == 69 || code == 70 || code == 76;
+    return code == int(NoteColumn::NationalCity) || code == int(NoteColumn::NationalBank) ||
+           code == int(NoteColumn::NationalState);
 }
 
 int GradeColumnCode(int gradeStringId)
 {
-    if (gradeStringId >= 850 && gradeStringId <= 858)
+    if (gradeStringId >= str::kGradePoor && gradeStringId <= str::kGradeUnc)
         return gradeStringId - 808;
-    if (gradeStringId == 859)
+    if (gradeStringId == str::kGradeChoiceCu)
         return 82;
-    if (gradeStringId == 860)
+    if (gradeStringId == str::kGradeGemCu)
         return 83;
     return -1;
 }

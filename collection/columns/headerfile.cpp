@@ -3,6 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "platform/archive/archive.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QDateTime>
@@ -18,7 +19,7 @@ IMPLEMENT_SERIAL(CHeaderMgr, CObject, CHeaderMgr::kSchema)
 
 namespace {
 
-constexpr int kCorruptHeadersMessage = 106;
+constexpr int kCorruptHeadersMessage = str::kHeadersCorrupt;
 
 // Column objects created by a loading archive since it stood at `first`;
 // freed unless released, so a load that fails half-way leaks nothing.

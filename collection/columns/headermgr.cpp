@@ -1,7 +1,10 @@
 #include "collection/columns/headermgr.h"
 
 #include "collection/columns/columnsets.h"
+#include "data/columncodes.h"
+#include "data/notecolumns.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 
 #include <QDebug>
 #include <QListWidget>
@@ -34,9 +37,11 @@ CHeaderMgr::CHeaderMgr()
 
     // The attachment lists have columns of their own.
     m_sets[kKindAttachments] = {
-        Adopt(std::make_unique<CColumnInfo>(754, 105, 68, QString(), QString(), false)),
-        Adopt(std::make_unique<CColumnInfo>(778, 175, 85, QString(), QString(), false)),
-        Adopt(std::make_unique<CColumnInfo>(57608, 155, 92, QString(), QString(), false))};
+        Adopt(std::make_unique<CColumnInfo>(str::kTitleName, 105, kColumnName, QString(), QString(), false)),
+        Adopt(std::make_unique<CColumnInfo>(str::kTitlePath, 175, quint16(NoteColumn::Path), QString(),
+                                            QString(), false)),
+        Adopt(std::make_unique<CColumnInfo>(str::kTitleNotes, 155, quint16(NoteColumn::Notes), QString(),
+                                            QString(), false))};
     // The notebook list and the purchases/sales groupings use the master
     // columns themselves; the groupings keep an empty fourth slot.
     m_sets[kKindNotebook] = {m_master.at(86), m_master.at(87), m_master.at(89), m_master.at(88)};

@@ -97,7 +97,7 @@ public:
     // The columns a type's list shows, in order (unknown codes and the
     // national-bank location codes left out).
     CColumnArray GetTypeColumns(const QByteArray& columnsToShow) const;
-    // A new column for a grade string id (850..860), owned by the model.
+    // A new column for a grade string id (str::kGradePoor .. str::kGradeGemCu), owned by the model.
     CColumnInfo* CreateGradeColumn(int gradeStringId, quint16 width);
     // Appends a model-owned copy of a column to a kind's set (kind 6 is
     // rebuilt this way by the value lists).

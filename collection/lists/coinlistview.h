@@ -64,7 +64,7 @@ public:
 
     std::unique_ptr<IProgressDialog> CreateProgress(int kind) override;
 
-    // ---- context menu (menu 138) as it would be shown now (caller owns it)
+    // ---- context menu as it would be shown now (caller owns it)
     QMenu* CreateContextMenu();
 
 protected:

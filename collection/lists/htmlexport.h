@@ -1,4 +1,4 @@
-// Export to HTML file (command 32807) of a list: one UTF-8 page with a table
+// Export to HTML file (cmd::ID_FILE_EXPORT_HTML) of a list: one UTF-8 page with a table
 // of the chosen columns, one row per list row, optionally with a column of
 // picture links first, optionally packed with the pictures into a ZIP
 // archive. Texts are escaped and links percent-encoded.

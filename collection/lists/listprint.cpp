@@ -15,6 +15,7 @@
 #include "data/guarded.h"
 #include "platform/dao/oledatetime.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QFont>
@@ -33,8 +34,8 @@ constexpr int kCatalogRecords = 4;
 // The font size of the print tables, and the longest cell text.
 constexpr int kTableFontSize = 10;
 constexpr int kPrintCellSize = 32000;
-// String 133, the footer's page text.
-constexpr int kPageTextId = 133;
+// The footer's page text.
+constexpr int kPageTextId = str::kPageOfPages;
 
 QString Money(const COleCurrency& value)
 {

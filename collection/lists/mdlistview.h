@@ -209,7 +209,7 @@ public:
     bool DeleteAllItems();
 
     // ---- commands on the selected rows (collection/lists/listcommands.cpp)
-    // Asks (string 136 with "<n> Items"), then moves the selected notes to
+    // Asks (str::kDeleteQuestion with "<n> Items"), then moves the selected notes to
     // "Deleted Items" (deletes them for good in "Deleted Items" itself; an
     // entity list deletes its records); the row at the first selected index
     // is selected afterwards. False when nothing was deleted.
@@ -232,7 +232,7 @@ public:
     // attachments per selected note.
     bool CanCloneRecords() const;
     void OnCloneRecords();
-    // Clone (379), Add an Image (377) and Add an Attachment (32885) as the
+    // Clone, Add an Image and Add an Attachment (cmd::ID_CLONE, ID_ADD_IMAGE, ID_ADD_ATTACHMENT) as the
     // document routes them: the active list enables (with pCmdUI) or runs
     // them on its selection. False for any other command.
     bool OnSelectionCommand(int id, CCmdUI* pCmdUI);

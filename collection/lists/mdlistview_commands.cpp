@@ -16,6 +16,7 @@
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -101,10 +102,10 @@ bool StepProgress(CProgressDlg* pProgress, int statusId, int index, int rows)
     return !pProgress->m_bCancelled && pProgress->isVisible();
 }
 
-constexpr int kStringAttachingImages = 878;
-constexpr int kStringImageRecord = 425;
-constexpr int kStringAddingAttachments = 881;
-constexpr int kStringAttachmentRecord = 882;
+constexpr int kStringAttachingImages = str::kAttachingImages;
+constexpr int kStringImageRecord = str::kImageRecordOf;
+constexpr int kStringAddingAttachments = str::kAddingAttachments;
+constexpr int kStringAttachmentRecord = str::kAttachmentRecordOf;
 
 } // namespace
 

@@ -3,7 +3,7 @@
 // reference list (1 customers, 2 dealers, 3 sets, 4 locations, 5 grading
 // services, 8 saved queries). It keeps the totals of a notes list, exports
 // what it shows to a collection file or an .xlsx workbook, and takes the
-// record-added hints (14-18) of its own kind.
+// record-added hints (kHint...Added) of its own kind.
 #pragma once
 
 #include "collection/lists/mdlistview.h"
@@ -88,7 +88,7 @@ public:
 
     // ---- the records of a reference list's "all" folder, sorted as the
     // column model says, or the saved queries in the file's order; the first
-    // row selected (hint 2 when there is none). False after a reported
+    // row selected (kHintClear when there is none). False after a reported
     // failure.
     bool ShowRecords(CCoinCollObject* pNode);
     // Lists the records the list got: selects the first row or, with none,

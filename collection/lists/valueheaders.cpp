@@ -5,13 +5,14 @@
 #include "collection/lists/listheader.h"
 #include "data/collectapp.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 namespace {
 
 constexpr int kPictureWidth = 62;
-constexpr int kFirstGradeId = 850;
-constexpr int kLastGradeId = 860;
+constexpr int kFirstGradeId = str::kGradePoor;
+constexpr int kLastGradeId = str::kGradeGemCu;
 constexpr const char* kDefaultGradeMask = "00111110100";
 
 bool GradeShown(const QString& mask, int gradeStringId)

@@ -82,7 +82,7 @@ public:
     using NewCollectionDialog = std::function<bool(QString& name, QString& description, quint16& type)>;
     // The collections tree installs the collection-name dialog here.
     void SetNewCollectionDialog(NewCollectionDialog dialog) { m_newCollectionDialog = std::move(dialog); }
-    // Asks through the installed dialog (string 134 as its title) and creates
+    // Asks through the installed dialog (str::kNewCollection as its title) and creates
     // the collection; false when cancelled, on failure or without a dialog.
     bool OnNewCollection();
     // Adds the row (or finds the row of that name: "*" and "'" are taken out

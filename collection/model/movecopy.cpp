@@ -6,6 +6,7 @@
 #include "data/guarded.h"
 #include "data/notestatements.h"
 #include "platform/dao/dao.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <exception>
@@ -14,8 +15,8 @@ namespace {
 
 constexpr int kProgressKindCopy = 5;
 constexpr int kProgressKindMove = 6;
-constexpr int kCopyingRecordString = 892; // "Copying record %1 of %2"
-constexpr int kMovingRecordString = 893;  // "Moving record %1 of %2"
+constexpr int kCopyingRecordString = str::kCopyingRecord;
+constexpr int kMovingRecordString = str::kMovingRecord;
 
 // Puts the display set back on the row it showed before the walk.
 void RestorePosition(CCollectionItemsSet& display, qint32 position)

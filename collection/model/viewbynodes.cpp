@@ -6,6 +6,7 @@
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/jetsql.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QDate>
@@ -243,7 +244,7 @@ bool CMonthNode::GetMonthRange(QString& firstDay, QString& lastDay) const
         return false;
     const int month = m_MonthStart.GetMonth();
     const int year = m_MonthStart.GetYear();
-    const QString format = LoadString(772);
+    const QString format = LoadString(str::kDateLiteral);
     firstDay = FormatNumbers(format, {month, 1, year});
     lastDay =
         FormatNumbers(format, {month, static_cast<int>(CCollectApp::GetDaysInMonth(m_MonthStart)), year});

@@ -3,6 +3,7 @@
 #include "collection/model/collection.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/titlewidth.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ bool CCollectionnameDlg::DoDataExchange(bool bSave)
         return false;
     if (m_pNode && m_pNode->IsNameUsedByOther(name)) {
         // Two folders of one name could not be told apart.
-        AfxMessageBox(151, MB_OK);
+        AfxMessageBox(str::kCollectionExists, MB_OK);
         m_pNameEdit->setFocus();
         m_pNameEdit->selectAll();
         return false;

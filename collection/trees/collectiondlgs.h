@@ -18,7 +18,7 @@ public:
     static constexpr int kMaxName = 32;
     static constexpr int kMaxDescription = 32000;
 
-    // captionId: 134 "Create a New Collection" or 135 "Collection Properties".
+    // captionId: str::kNewCollection or str::kCollectionProperties.
     CCollectionnameDlg(int captionId, CCollection* pNode, QWidget* parent = nullptr);
     ~CCollectionnameDlg() override;
 

@@ -18,6 +18,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr int kNewCollectionCaption = 134; // "Create a New Collection"
+constexpr int kNewCollectionCaption = str::kNewCollection;
 
 bool IsOffered(const QMimeData* pData)
 {
@@ -270,7 +271,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
 
 bool CCollFolderTree::ShowCollectionProperties(CCollection* pCollection)
 {
-    CCollectionnameDlg dlg(135, pCollection, this);
+    CCollectionnameDlg dlg(str::kCollectionProperties, pCollection, this);
     return dlg.exec() == QDialog::Accepted;
 }
 

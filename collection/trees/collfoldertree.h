@@ -17,8 +17,8 @@ class INoteListSource;
 class QMenu;
 class QMimeData;
 
-// It is also a view of the document: hint 4 (a type was deleted) drops the
-// type's item, hint 7 (the trash was emptied) clears the trash can's branch.
+// It is also a view of the document: kHintTypeRemoved (a type was deleted) drops the
+// type's item, kHintTrashEmptied (the trash was emptied) clears the trash can's branch.
 class CCollFolderTree : public COVFolderTree, public CView
 {
 public:
@@ -42,7 +42,7 @@ public:
     bool ClearTrashCanItems();
     bool IsContextReportable() const;
     bool IsContextCollection() const;
-    // Hint 4: the first item of that type goes (the type's rows are gone).
+    // kHintTypeRemoved: the first item of that type goes (the type's rows are gone).
     void OnTypeRemoved(qint32 typeId);
 
     // ---- CView

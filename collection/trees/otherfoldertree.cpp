@@ -1,6 +1,7 @@
 #include "collection/trees/otherfoldertree.h"
 
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderdocument.h"
 #include "collection/model/referencenodes.h"
@@ -164,15 +165,15 @@ int AddHintOf(unsigned id)
 {
     switch (id) {
     case cmd::ID_ADD_GRADING_SERVICE:
-        return 14;
+        return COtherListView::kHintGradingServiceAdded;
     case cmd::ID_ADD_CUSTOMER:
-        return 15;
+        return COtherListView::kHintCustomerAdded;
     case cmd::ID_ADD_DEALER:
-        return 16;
+        return COtherListView::kHintDealerAdded;
     case cmd::ID_ADD_LOCATION:
-        return 17;
+        return COtherListView::kHintLocationAdded;
     case cmd::ID_ADD_SET:
-        return 18;
+        return COtherListView::kHintSetAdded;
     default:
         return 0;
     }

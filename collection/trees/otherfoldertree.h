@@ -95,10 +95,10 @@ public:
     // ---- the dialogs of the context commands, installed by the shell
     // Properties of an entry's node; true after OK.
     using PropertiesEditor = std::function<bool(CCoinCollObject* pNode, QWidget* parent)>;
-    // An Add command (32819, 32820, 32821, 32827, 32828): the new record,
-    // detached, or null after Cancel.
+    // An Add command (cmd::ID_ADD_SET, ID_ADD_GRADING_SERVICE, ID_ADD_LOCATION, ID_ADD_CUSTOMER,
+    // ID_ADD_DEALER): the new record, detached, or null after Cancel.
     using RecordAdder = std::function<std::unique_ptr<CDisplayRecord>(unsigned id, QWidget* parent)>;
-    // Add Query (32814).
+    // Add Query (cmd::ID_ADD_QUERY).
     using QueryBuilder = std::function<void(QWidget* parent)>;
     void SetPropertiesEditor(PropertiesEditor editor) { m_propertiesEditor = std::move(editor); }
     void SetRecordAdder(RecordAdder adder) { m_recordAdder = std::move(adder); }

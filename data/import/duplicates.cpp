@@ -6,6 +6,7 @@
 #include "data/guarded.h"
 #include "data/notestatements.h"
 #include "data/services_db.h"
+#include "data/view.h"
 #include "platform/dao/daoconst.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
@@ -31,6 +32,6 @@ bool CCollectApp::RemoveDuplicateRecords()
     });
     // The lists show the notes where they are now.
     if (moved && m_pViews)
-        m_pViews->UpdateAllViews(7);
+        m_pViews->UpdateAllViews(kHintTrashEmptied);
     return moved;
 }

@@ -14,6 +14,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ QString CCollectApp::GetImportFolder()
 
 bool CCollectApp::ImportFromFile(const QString& path, const QString& pictureFolder)
 {
-    CProgressDlg dlg(171);
+    CProgressDlg dlg(str::kImportCaption);
     dlg.Create();
     dlg.setWindowTitle(QDir::toNativeSeparators(path));
     dlg.SetRange(0, kImportSteps);

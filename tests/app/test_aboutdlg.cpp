@@ -5,6 +5,7 @@
 #include "app/aboutdlg.h"
 #include "data/controls/hyperlink.h"
 #include "data/weblinks.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 #include "screenshot.h"
 #include "support/testdb.h"
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(AboutBox, CaptionPagesAndTheLinksToTheMaker)
 {
-    EXPECT_EQ(sheet->windowTitle(), LoadString(124));
+    EXPECT_EQ(sheet->windowTitle(), LoadString(str::kAbout));
     ASSERT_EQ(sheet->GetPageCount(), 2);
     EXPECT_EQ(sheet->GetActivePage(), sheet->GetMainPage());
     KeepScreenshot(*sheet, QStringLiteral("about-box.png"));

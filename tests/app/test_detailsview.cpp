@@ -11,6 +11,7 @@
 #include "data/collectionitemsset.h"
 #include "data/recordhtml.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/commands.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
 #include <QDir>
@@ -124,9 +125,10 @@ TEST_F(DetailsViewTest, HintTwoClearsAndOtherHintsChangeNothing)
 {
     ASSERT_NO_FATAL_FAILURE(ShowNote(1));
     const QString page = view.GetPageText();
-    CCmdUI cmdUI(32776);
-    for (int hint : {int(kHintValuesApplied), int(kHintTrashEmptied), int(kHintTypeChanged), 32776}) {
-        view.OnUpdate(nullptr, hint, hint == 32776 ? CHintObject(&cmdUI) : CHintObject());
+    CCmdUI cmdUI(cmd::ID_DELETE);
+    for (int hint :
+         {int(kHintValuesApplied), int(kHintTrashEmptied), int(kHintTypeChanged), cmd::ID_DELETE}) {
+        view.OnUpdate(nullptr, hint, hint == cmd::ID_DELETE ? CHintObject(&cmdUI) : CHintObject());
         EXPECT_EQ(view.GetPageText(), page) << hint;
     }
     view.OnUpdate(nullptr, kHintClear, CHintObject());

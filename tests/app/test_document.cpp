@@ -10,6 +10,7 @@
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/commands.h"
 #include "support/statementtrace.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
@@ -279,22 +280,22 @@ TEST_F(DocumentTest, CommandsGoToTheViewsWithOrWithoutAnEnableState)
     doc.AddView(&list);
     doc.AddView(&details);
     list.onUpdate = [](int hint, const CHintObject& object) {
-        if (hint == 32776 && object.GetCmdUI())
+        if (hint == cmd::ID_DELETE && object.GetCmdUI())
             object.GetCmdUI()->Enable(true);
     };
 
-    CCmdUI remove(32776);
+    CCmdUI remove(cmd::ID_DELETE);
     EXPECT_TRUE(doc.RouteCommandUI(&remove));
     EXPECT_EQ(list.got.last().kind, CHintObject::CmdUI);
     // Nobody answers: disabled.
-    CCmdUI properties(32777);
+    CCmdUI properties(cmd::ID_PROPERTIES);
     EXPECT_FALSE(doc.RouteCommandUI(&properties));
     EXPECT_FALSE(properties.m_bHandled);
 
     list.got.clear();
-    doc.RouteCommand(32776);
+    doc.RouteCommand(cmd::ID_DELETE);
     ASSERT_EQ(list.got.size(), 1);
-    EXPECT_EQ(list.got[0].hint, 32776);
+    EXPECT_EQ(list.got[0].hint, cmd::ID_DELETE);
     EXPECT_EQ(list.got[0].kind, CHintObject::None);
 }
 

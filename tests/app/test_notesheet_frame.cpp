@@ -1,4 +1,4 @@
-// The note sheet from the main window: Add Note(s) (32773) opens it for the
+// The note sheet from the main window: Add Note(s) (cmd::ID_ADD_NOTES) opens it for the
 // listed collection, the frame keeps it while it is open, a second Add
 // Note(s) brings it to the top, and the saved notes show in the list.
 #include "app/mainframe_notesheet.h"

@@ -10,6 +10,7 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/model/coincollobject.h"
 #include "platform/ui/propertysheet.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 #include "tests/catalog/catalog_fixture.h"
 
@@ -64,7 +65,7 @@ protected:
 
 TEST_F(ManagerTest, ANewTypeShowsItsPagesOnceCompleteAndIsWrittenWhenThePageIsLeft)
 {
-    EXPECT_EQ(manager->windowTitle(), LoadString(149));
+    EXPECT_EQ(manager->windowTitle(), LoadString(str::kTypesManager));
     EXPECT_EQ(manager->GetSheet()->GetPageCount(), 1);
     EXPECT_FALSE(manager->HasCurrentType());
     ASSERT_NE(Item(QStringLiteral("Côte d'Ivoire"), QString(), QStringLiteral("Côte d'Ivoire")), nullptr);
@@ -87,7 +88,7 @@ TEST_F(ManagerTest, ANewTypeShowsItsPagesOnceCompleteAndIsWrittenWhenThePageIsLe
               QStringLiteral("1000 Francs"));
     EXPECT_EQ(Text(QStringLiteral("SELECT [YearsPrinted] FROM [Types] WHERE [TypeID] = %1").arg(id)),
               QStringLiteral("1991"));
-    EXPECT_EQ(manager->windowTitle(), LoadString(149) + QStringLiteral(" - Bank Note"));
+    EXPECT_EQ(manager->windowTitle(), LoadString(str::kTypesManager) + QStringLiteral(" - Bank Note"));
     EXPECT_EQ(manager->GetVarietiesPage()->GetList()->GetItemCount(), 0);
 
     manager->GetSheet()->SetActivePage(0);
@@ -151,7 +152,7 @@ TEST_F(ManagerTest, PickingAnotherTypeSavesAndRelabelsTheEditedOne)
     EXPECT_EQ(manager->GetInfoPage()->GetNameEdit()->text(),
               QStringLiteral("Silver Certificate <i>O'Hara</i>"));
     EXPECT_EQ(manager->windowTitle(),
-              LoadString(149) + QStringLiteral(" - Silver Certificate <i>O'Hara</i>"));
+              LoadString(str::kTypesManager) + QStringLiteral(" - Silver Certificate <i>O'Hara</i>"));
     manager->OnCancel();
 }
 

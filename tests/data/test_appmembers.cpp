@@ -6,6 +6,7 @@
 #include "data/compactdlg.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 #include "support/recordingviews.h"
 #include "test_services_fixture.h"
@@ -130,8 +131,8 @@ TEST(CancelToClose, ASavedSheetsCancelBecomesClose)
     layout->addWidget(page);
     layout->addWidget(buttons);
     CCollectApp::SetCancelToClose(page);
-    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), LoadString(141));
-    EXPECT_FALSE(LoadString(141).isEmpty());
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), LoadString(str::kClose));
+    EXPECT_FALSE(LoadString(str::kClose).isEmpty());
 
     // A window without an OK button keeps its Cancel.
     QDialog other;

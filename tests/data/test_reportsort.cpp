@@ -1,5 +1,6 @@
 // Report sort translation and the report command table.
 
+#include "res/commands.h"
 #include "test_services_fixture.h"
 
 #include <QDir>
@@ -129,19 +130,19 @@ TEST(ReportCommands, TableGivesProjectsAndIgnoresOtherCommands)
         bool fileCard;
     };
     const Case cases[] = {
-        {32859, "BankNotesByDenomination.lst", false},
-        {32860, "BankNotesBySeries.lst", false},
-        {32861, "", false},
-        {32862, "BankNotesBySignatures.lst", false},
-        {32863, "BankNoteList.lst", false},
-        {32864, "BankNotesByType.lst", false},
-        {32865, "BankNotesWithBarCodes.lst", false},
-        {32876, "itemdetail.crd", true},
-        {32878, "DatabaseCheckList.lst", false},
-        {32895, "DatabaseCheckListWithConditions.lst", false},
-        {32896, "BankNotesByTypeImages.lst", false},
-        {32897, "BankNotesByStatus.lst", false},
-        {32898, "NotesByCountryCategoryImageDetail.lst", false},
+        {cmd::ID_REPORT_BY_DENOMINATION, "BankNotesByDenomination.lst", false},
+        {cmd::ID_REPORT_BY_SERIES, "BankNotesBySeries.lst", false},
+        {32861, "", false}, // no command has this id
+        {cmd::ID_REPORT_BY_SIGNATURE, "BankNotesBySignatures.lst", false},
+        {cmd::ID_REPORT_NOTE_LIST, "BankNoteList.lst", false},
+        {cmd::ID_REPORT_BY_TYPE, "BankNotesByType.lst", false},
+        {cmd::ID_REPORT_WITH_BARCODES, "BankNotesWithBarCodes.lst", false},
+        {cmd::ID_NOTE_DETAILS_REPORT, "itemdetail.crd", true},
+        {cmd::ID_REPORT_CHECKLIST, "DatabaseCheckList.lst", false},
+        {cmd::ID_REPORT_CHECKLIST_WITH_CONDITIONS, "DatabaseCheckListWithConditions.lst", false},
+        {cmd::ID_REPORT_BY_TYPE_WITH_IMAGE, "BankNotesByTypeImages.lst", false},
+        {cmd::ID_REPORT_BY_STATUS, "BankNotesByStatus.lst", false},
+        {cmd::ID_REPORT_DETAILED, "NotesByCountryCategoryImageDetail.lst", false},
         {0, "", false},
         {32899, "", false},
     };

@@ -1,6 +1,8 @@
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -74,6 +76,54 @@ TEST(StringTable, UnknownIdsGiveEmptyText)
         EXPECT_FALSE(LoadString(out, id));
         EXPECT_TRUE(out.isEmpty());
     }
+}
+
+TEST(StringIds, EveryNamedIdHasItsTextAndNoTwoNamesShareAnId)
+{
+    ASSERT_GT(std::size(str::kNamedIds), size_t(0));
+    for (size_t i = 0; i < std::size(str::kNamedIds); ++i) {
+        const int id = str::kNamedIds[i];
+        SCOPED_TRACE(id);
+        QString text;
+        EXPECT_TRUE(LoadString(text, id));
+        EXPECT_FALSE(text.isEmpty());
+        if (i > 0) {
+            EXPECT_LT(int(str::kNamedIds[i - 1]), id) << "names out of table order or sharing an id";
+        }
+    }
+}
+
+TEST(StringIds, NamesLeadToTheirTexts)
+{
+    struct Case
+    {
+        str::Id id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {str::kTypesManager, "Types and Varieties Manager"},
+        {str::kCollectionExists, "A Collection with this name already exists."},
+        {str::kDeleteQuestion, "Are you sure you want to delete '%1'?"},
+        {str::kClose, "Close"},
+        {str::kItemsFound, "Items Found: %1"},
+        {str::kPageOfPages, "Page %u of %u"},
+        {str::kDateLiteral, "#%d/%d/%d#"},
+        {str::kSelectedItemsFrom, "%1 Selected Items from: %2"},
+        {str::kCopyingRecord, "Copying record %1 of %2"},
+        {str::kMovingRecord, "Moving record %1 of %2"},
+        {str::kTitleSerialNumber1, "Serial Number 1"},
+        {str::kTitleContactCity, "City"},
+        {str::kTitleNotes, "Notes"},
+        {str::kGradePoor, "POOR"},
+        {str::kGradeGemCu, "GEM CU"},
+        {str::kShortcuts, "Shortcuts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.id));
+        EXPECT_EQ(LoadString(c.id).toStdString(), c.text);
+    }
+    // The grade names run without a gap, one per grade.
+    EXPECT_EQ(str::kGradeGemCu - str::kGradePoor + 1, LoadString(str::kDefaultGradeMask).size());
 }
 
 TEST(FormatStrings, SubstitutesNumberedMarkersOnce)

@@ -1,6 +1,7 @@
 #include "platform/ui/guiprompts.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -237,11 +238,11 @@ TEST(MessageFunctions, AskThePromptServiceWithTextCaptionAndFlags)
     prompts.AnswerMessage(IDNO).AnswerMessage(IDOK).AnswerMessage(IDRETRY);
 
     QString text769;
-    AfxFormatString1(text769, 769, QStringLiteral("/x/QUILLDB.MDB"));
+    AfxFormatString1(text769, str::kDatabaseMissing, QStringLiteral("/x/QUILLDB.MDB"));
     EXPECT_TRUE(text769.contains(QStringLiteral("/x/QUILLDB.MDB"))) << qPrintable(text769);
     EXPECT_FALSE(text769.contains(QStringLiteral("%1")));
     EXPECT_EQ(AfxMessageBox(text769, MB_YESNO), IDNO);
-    EXPECT_EQ(AfxMessageBox(151), IDOK);
+    EXPECT_EQ(AfxMessageBox(str::kCollectionExists), IDOK);
     EXPECT_EQ(
         MessageBox(QStringLiteral("Camera failed"), QStringLiteral("Error!"), MB_RETRYCANCEL | MB_ICONERROR),
         IDRETRY);
