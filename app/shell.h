@@ -12,6 +12,7 @@ class CAppCommands;
 class CCollectApp;
 class CCollectDoc;
 class CMainFrame;
+class CValuesMgr;
 
 class CShell
 {
@@ -44,6 +45,9 @@ public:
     // The shell's commands and services (app/appcommands.h), from the main
     // window's creation until the exit backup ran; null before.
     CAppCommands* GetAppCommands() const { return m_pAppCommands.get(); }
+    // The value tables, from the managers' creation until ExitInstance
+    // saved them; null before.
+    CValuesMgr* GetValueTables() const { return m_pValueTables.get(); }
 
     // Creates the document and the main window on the first call and
     // shows the current collection manager node.
@@ -81,5 +85,6 @@ private:
     std::shared_ptr<CMainFrame> m_pMainWnd;
     std::shared_ptr<CCollectDoc> m_pDocument;
     std::shared_ptr<CAppCommands> m_pAppCommands;
+    std::unique_ptr<CValuesMgr> m_pValueTables;
     QStringList m_commandLine;
 };
