@@ -74,10 +74,10 @@ CAddTypeDlg::CAddTypeDlg(CAppContext& context, CatalogHooks hooks, QWidget* pare
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);
 
-    m_pInfoPage = new CAddTypePage(this);
-    m_pVarietiesPage = new CAddCoinPage(hooks, this);
+    m_pInfoPage = new CAddTypePage(context, this);
+    m_pVarietiesPage = new CAddCoinPage(context, hooks, this);
     m_pFieldsPage = new CTypeFieldsPage(this);
-    m_pImagesPage = new CScanTypePage(hooks.scanner, this);
+    m_pImagesPage = new CScanTypePage(context, hooks.scanner, this);
     m_pGradesPage = new CTypeGradesPage(this);
     m_pAttachmentsPage = new CTypeAttachmentsPage(hooks.attachmentsPane, this);
     for (QWidget* page : {static_cast<QWidget*>(m_pVarietiesPage), static_cast<QWidget*>(m_pFieldsPage),

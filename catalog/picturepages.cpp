@@ -20,8 +20,9 @@
 
 // ------------------------------------------------------------ picture panel
 
-CPicturePageBase::CPicturePageBase(const QString& caption, CScannerConnection* pScanner, QWidget* parent)
-    : COVPropertyPage(caption, parent), m_pScanner(pScanner)
+CPicturePageBase::CPicturePageBase(CAppContext& context, const QString& caption, CScannerConnection* pScanner,
+                                   QWidget* parent)
+    : COVPropertyPage(caption, parent), m_context(context), m_pScanner(pScanner)
 {
     m_pPanel = new QWidget(this);
     auto* layout = new QHBoxLayout(m_pPanel);
@@ -107,14 +108,14 @@ bool CPicturePageBase::OnKillActive()
 
 void CPicturePageBase::UpdateScannerButtons()
 {
-    const bool allowed = ScannerAllowed() && theApp().GetTwainEnabled();
+    const bool allowed = ScannerAllowed() && m_context.Session().GetTwainEnabled();
     m_pSelectSource->setEnabled(allowed);
     m_pAcquire->setEnabled(allowed && scanneraccess::GetTwainState(m_pScanner) >= 3);
 }
 
 CPictureChanges& CPicturePageBase::PictureChanges()
 {
-    return theApp().Context().PictureChanges();
+    return m_context.PictureChanges();
 }
 
 bool CPicturePageBase::WriteShownPicture()
@@ -197,8 +198,8 @@ void CPicturePageBase::SetScannedImage(const QByteArray& packedDib)
 
 // ------------------------------------------------------------ type pictures
 
-CScanTypePage::CScanTypePage(CScannerConnection* pScanner, QWidget* parent)
-    : CPicturePageBase(QStringLiteral("&Images"), pScanner, parent)
+CScanTypePage::CScanTypePage(CAppContext& context, CScannerConnection* pScanner, QWidget* parent)
+    : CPicturePageBase(context, QStringLiteral("&Images"), pScanner, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPanel);

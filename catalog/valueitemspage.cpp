@@ -168,7 +168,7 @@ QString CValueItemsSet::WriteHtmlFile(QString& html)
 QString CValueItemsSet::GetVarietyPicturePath(const QString& country, const QString& extension) const
 {
     const QString folder =
-        QDir(theApp().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(country));
+        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(country));
     QDir().mkpath(folder);
     return QDir(folder).filePath(QStringLiteral("V") + QString::number(m_VarietyID) + extension);
 }

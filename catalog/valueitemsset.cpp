@@ -483,7 +483,8 @@ void CValueItemsSet::FillValuesList(QListWidget& list) const
 
 void CValueItemsSet::EditRecord()
 {
-    CVarietySheet sheet(m_hooks, false, GetDisplayName() + QStringLiteral(" Properties"), nullptr, 0);
+    CVarietySheet sheet(m_context, m_hooks, false, GetDisplayName() + QStringLiteral(" Properties"), nullptr,
+                        0);
     if (!sheet.OpenForEdit(m_VarietyID))
         return;
     if (sheet.exec() != QDialog::Accepted)

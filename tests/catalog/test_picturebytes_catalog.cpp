@@ -33,7 +33,7 @@ TEST_F(CataloguePictureBytesTest, ABrowsedPictureKeepsItsBytesOrIsConvertedAtHig
 {
     CTypesSet type(Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CScanTypePage page;
+    CScanTypePage page(theApp().Context());
     page.SetTypeSet(&type);
     struct Case
     {

@@ -36,7 +36,7 @@ QImage ReadJpeg(const QString& path)
 
 std::unique_ptr<CVarietiesSet> OpenVariety(qint32 varietyId)
 {
-    auto set = std::make_unique<CVarietiesSet>(theApp().GetDatabase());
+    auto set = std::make_unique<CVarietiesSet>(theApp().Context(), theApp().GetDatabase());
     set->Open(dbOpenDynaset,
               set->GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = %1").arg(varietyId));
     return set;
@@ -93,7 +93,7 @@ TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
 TEST_F(CataloguePicturesTest, CatalogueNumberFallsBackFromFriedbergToPickToCatalogue)
 {
     for (const auto& c : testsupport::kCatalogNumberCases) {
-        CVarietiesSet variety(nullptr);
+        CVarietiesSet variety(theApp().Context(), nullptr);
         variety.m_FRNum = QString::fromUtf8(c.fr);
         variety.m_PickNum = QString::fromUtf8(c.pick);
         variety.m_CatNum = QString::fromUtf8(c.cat);
@@ -141,7 +141,7 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
         // Only the country's own picture has a back of its own here.
         {"", 1, ".jpg", true},
     };
-    CVarietiesSet variety(nullptr);
+    CVarietiesSet variety(theApp().Context(), nullptr);
     variety.m_TypeID = kIvoryType;
     variety.m_Country = country;
     for (const auto& c : kSets) {
@@ -176,7 +176,7 @@ TEST_F(CataloguePicturesTest, AVarietyWithOnlyItsOwnBackShowsItsTypesFaceInThePi
                std::abs(qBlue(seen) - qBlue(wanted)) < 24;
     };
 
-    CVarietiesSet variety(nullptr);
+    CVarietiesSet variety(theApp().Context(), nullptr);
     CValueItemsSet row(theApp().Context(), nullptr);
     variety.m_TypeID = row.m_TypeID = kIvoryType;
     variety.m_Country = row.m_Country = country;
@@ -204,7 +204,7 @@ TEST_F(CataloguePicturesTest, PasteBrowseAndScanWriteJpegFilesOfTheType)
 {
     CTypesSet type(Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CScanTypePage page;
+    CScanTypePage page(theApp().Context());
     page.SetTypeSet(&type);
     const QString face = catalogpictures::TypePictureFile(kIvoryType, type.m_Country, 0);
     const QString back = catalogpictures::TypePictureFile(kIvoryType, type.m_Country, 1);
@@ -241,7 +241,7 @@ TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
 {
     CTypesSet type(Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page(Hooks());
+    CAddCoinPage page(theApp().Context(), Hooks());
     page.SetTypeSet(&type);
     page.GetList()->SelectVariety(kStar);
     page.SetSide(1);
@@ -258,7 +258,7 @@ TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
 {
     CTypesSet type(Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page(Hooks());
+    CAddCoinPage page(theApp().Context(), Hooks());
     page.SetTypeSet(&type);
     CYearsListCtrl* pList = page.GetList();
     pList->CreateImageList();
@@ -295,7 +295,7 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
 
     CTypesSet type(Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CScanTypePage page;
+    CScanTypePage page(theApp().Context());
     page.SetTypeSet(&type);
     // A fallback shown (the country's picture): nothing deleted.
     page.SetSide(0);
@@ -317,7 +317,7 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     ASSERT_NO_FATAL_FAILURE(Exec(
         QStringLiteral("UPDATE [Varieties] SET [UseGraphic] = 'FR1234+' WHERE [VarietyID] IN (1000, 1001)")));
     const QString shared = MakePicture(country + QStringLiteral("/FR1234+.jpg"));
-    CAddCoinPage varieties(Hooks());
+    CAddCoinPage varieties(theApp().Context(), Hooks());
     varieties.SetTypeSet(&type);
     varieties.GetList()->SelectVariety(kSlash);
     varieties.SetSide(0);
@@ -347,8 +347,8 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
     CScannerConnection first;
     CScannerConnection second;
     {
-        CScanTypePage one(&first);
-        CAddCoinPage two(CatalogHooks{&second, {}});
+        CScanTypePage one(theApp().Context(), &first);
+        CAddCoinPage two(theApp().Context(), CatalogHooks{&second, {}});
         prompts.AnswerMessage(IDOK, QStringLiteral("A TWAIN error occurred."));
         one.OnAcquire();
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
@@ -358,7 +358,7 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
         EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
         // A page made without a scanner asks none.
-        CScanTypePage none;
+        CScanTypePage none(theApp().Context());
         none.OnAcquire();
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
         EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
