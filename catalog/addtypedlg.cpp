@@ -118,7 +118,7 @@ bool CAddTypeDlg::StartNewRecord()
 bool CAddTypeDlg::Initialise()
 {
     CWaitCursor wait;
-    m_pSet = std::make_unique<CTypesSet>(m_context.Database());
+    m_pSet = std::make_unique<CTypesSet>(m_context, m_context.Database());
     const bool opened = ReportFailures(DaoReport::Own, false, [&] {
         m_pSet->Open(dbOpenDynaset, QStringLiteral("[Types]"));
         m_pSet->AddNew();

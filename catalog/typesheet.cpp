@@ -43,7 +43,7 @@ bool CTypeSheet::LoadType(CCoinCollObject* pTypeNode)
 
 bool CTypeSheet::LoadTypeById(qint32 typeId)
 {
-    m_pSet = std::make_unique<CTypesSet>(m_context.Database());
+    m_pSet = std::make_unique<CTypesSet>(m_context, m_context.Database());
     const bool opened = ReportFailures(DaoReport::Own, false, [&] {
         m_pSet->OpenOnType(typeId);
         if (m_pSet->GetRecordCount() > 0) {

@@ -175,7 +175,7 @@ QString CValueItemsSet::GetVarietyPicturePath(const QString& country, const QStr
 
 bool CValueItemsSet::SetUseGraphic(const QString& name, qint32 varietyId)
 {
-    const bool written = varietyhtml::StoreUseGraphic(varietyId, name);
+    const bool written = varietyhtml::StoreUseGraphic(m_context.Database(), varietyId, name);
     if (written)
         m_UseGraphic = name;
     return written;

@@ -515,7 +515,7 @@ QString CVarietiesSet::GetPictureNames(const QString& folder, const QString& suf
 
 bool CVarietiesSet::SetUseGraphic(const QString& name, qint32 varietyId)
 {
-    const bool written = varietyhtml::StoreUseGraphic(varietyId, name);
+    const bool written = varietyhtml::StoreUseGraphic(m_context.Database(), varietyId, name);
     if (written)
         m_UseGraphic = name;
     return written;

@@ -55,7 +55,7 @@ TEST_F(NullNumbersTest, TheTypePageShowsNothingForANullWeight)
     for (const WeightCase& c : kWeightCases) {
         SCOPED_TRACE(testing::Message() << c.denomWeight << " " << c.typeWeight);
         ASSERT_NO_FATAL_FAILURE(SetWeights(c));
-        CTypesSet set(theApp().GetDatabase());
+        CTypesSet set(theApp().Context(), theApp().GetDatabase());
         ASSERT_TRUE(set.OpenType(kDollarType, false));
         CAddTypePage page(theApp().Context());
         page.OnInitDialog();
@@ -68,7 +68,7 @@ TEST_F(NullNumbersTest, TheTypePageShowsNothingForANullWeight)
 
 TEST_F(NullNumbersTest, ANewTypeStartsWithEmptyWeights)
 {
-    CTypesSet set(theApp().GetDatabase());
+    CTypesSet set(theApp().Context(), theApp().GetDatabase());
     set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Types]"));
     set.AddNew();
     CAddTypePage page(theApp().Context());

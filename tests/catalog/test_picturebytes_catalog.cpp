@@ -31,7 +31,7 @@ class CataloguePictureBytesTest : public CatalogDb
 
 TEST_F(CataloguePictureBytesTest, ABrowsedPictureKeepsItsBytesOrIsConvertedAtHighQuality)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
     CScanTypePage page(theApp().Context());
     page.SetTypeSet(&type);

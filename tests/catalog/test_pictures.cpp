@@ -202,7 +202,7 @@ TEST_F(CataloguePicturesTest, AVarietyWithOnlyItsOwnBackShowsItsTypesFaceInThePi
 
 TEST_F(CataloguePicturesTest, PasteBrowseAndScanWriteJpegFilesOfTheType)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
     CScanTypePage page(theApp().Context());
     page.SetTypeSet(&type);
@@ -239,7 +239,7 @@ TEST_F(CataloguePicturesTest, PasteBrowseAndScanWriteJpegFilesOfTheType)
 
 TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
     CAddCoinPage page(theApp().Context(), Hooks());
     page.SetTypeSet(&type);
@@ -256,7 +256,7 @@ TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
 // scanned, scanned again or cleared, never the thumbnail of the old file.
 TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
     CAddCoinPage page(theApp().Context(), Hooks());
     page.SetTypeSet(&type);
@@ -293,7 +293,7 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     MakePicture(QFileInfo(placeholder).fileName());
     const QString countryPicture = MakePicture(country + QStringLiteral("/.jpg"));
 
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
     CScanTypePage page(theApp().Context());
     page.SetTypeSet(&type);

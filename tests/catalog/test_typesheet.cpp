@@ -35,7 +35,7 @@ int CountOfCode(QListWidget* list, int code)
 QList<int> StoredCodes()
 {
     QList<int> codes;
-    CTypesSet set(theApp().GetDatabase());
+    CTypesSet set(theApp().Context(), theApp().GetDatabase());
     if (set.OpenType(kIvoryType, false)) {
         for (char c : set.m_ColumnsToShow)
             codes.append(int(quint8(c)));

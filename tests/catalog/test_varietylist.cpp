@@ -348,7 +348,7 @@ TEST_F(RemoveVarietiesTest, AFailureMidwayLeavesTheFileUnchanged)
 
 TEST_F(RemoveVarietiesTest, ThePageAsksNamingVarietiesAndNotesFirst)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
     CAddCoinPage page(theApp().Context(), Hooks());
     page.SetTypeSet(&type);

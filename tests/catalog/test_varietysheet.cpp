@@ -43,7 +43,7 @@ protected:
 
 TEST_F(VarietySheetTest, ApplyStoresAndStartsTheNextVarietyWithTheSameEntries)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kDollarType, false));
     CAddCoinPage varieties(theApp().Context(), Hooks());
     varieties.SetTypeSet(&type);
