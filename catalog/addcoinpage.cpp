@@ -181,7 +181,7 @@ void CAddCoinPage::ClearOwnPicture(int side)
     if (!variety)
         return;
     bool shared = false;
-    catalogpictures::ClearVarietyPicture(PictureChanges(), variety->m_VarietyID, variety->m_Country,
+    catalogpictures::ClearVarietyPicture(m_context, variety->m_VarietyID, variety->m_Country,
                                          variety->m_UseGraphic, side, &shared);
     ForgetThumbnails(*m_pList);
     // Another variety keeps the file; this one no longer names it.
@@ -198,7 +198,7 @@ void CAddCoinPage::SetScannedImage(const QByteArray& packedDib)
     if (picture.isNull())
         return;
     const QString path = TargetPath(GetSide());
-    if (path.isEmpty() || !catalogpictures::WritePicture(PictureChanges(), picture, path))
+    if (path.isEmpty() || !catalogpictures::WritePicture(m_context, picture, path))
         return;
     SetPictureImage(std::make_shared<CImage>(picture), *m_pPicture);
     PictureWritten(path);

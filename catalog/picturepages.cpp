@@ -113,11 +113,6 @@ void CPicturePageBase::UpdateScannerButtons()
     m_pAcquire->setEnabled(allowed && scanneraccess::GetTwainState(m_pScanner) >= 3);
 }
 
-CPictureChanges& CPicturePageBase::PictureChanges()
-{
-    return m_context.PictureChanges();
-}
-
 bool CPicturePageBase::WriteShownPicture()
 {
     const std::shared_ptr<CImage> image = m_pPicture->GetImage();
@@ -127,7 +122,7 @@ bool CPicturePageBase::WriteShownPicture()
     if (path.isEmpty())
         return false;
     // A picture that cannot be written stays shown only.
-    if (!catalogpictures::WritePicture(PictureChanges(), *image, path))
+    if (!catalogpictures::WritePicture(m_context, *image, path))
         return false;
     PictureWritten(path);
     return true;
@@ -141,7 +136,7 @@ void CPicturePageBase::OnBrowse()
     if (!image || image->IsNull())
         return;
     const QString path = TargetPath(GetSide());
-    if (!path.isEmpty() && catalogpictures::WritePicture(PictureChanges(), *image, path)) {
+    if (!path.isEmpty() && catalogpictures::WritePicture(m_context, *image, path)) {
         m_pPicture->LoadPicture(path);
         PictureWritten(path);
     }
@@ -192,7 +187,7 @@ void CPicturePageBase::SetScannedImage(const QByteArray& packedDib)
     m_pPicture->SetDib(packedDib);
     m_pPicture->repaint();
     const QString path = TargetPath(GetSide());
-    if (!path.isEmpty() && catalogpictures::WritePicture(PictureChanges(), picture, path))
+    if (!path.isEmpty() && catalogpictures::WritePicture(m_context, picture, path))
         PictureWritten(path);
 }
 
@@ -233,7 +228,7 @@ bool CScanTypePage::OnSetActive()
 void CScanTypePage::ShowCurrentPicture()
 {
     if (m_pSet)
-        ShowTypePicture(m_pSet->m_TypeID, GetSide() == 1, *m_pPicture);
+        ShowTypePicture(m_context, m_pSet->m_TypeID, GetSide() == 1, *m_pPicture);
 }
 
 QString CScanTypePage::TargetPath(int side)
@@ -246,5 +241,5 @@ QString CScanTypePage::TargetPath(int side)
 void CScanTypePage::ClearOwnPicture(int side)
 {
     if (m_pSet)
-        catalogpictures::ClearTypePicture(PictureChanges(), m_pSet->m_TypeID, m_pSet->m_Country, side);
+        catalogpictures::ClearTypePicture(m_context, m_pSet->m_TypeID, m_pSet->m_Country, side);
 }

@@ -17,7 +17,6 @@
 
 class CAddTypeDlg;
 class CAppContext;
-class CPictureChanges;
 class CScanStatic;
 class CTypesSet;
 class CVarietiesSet;
@@ -84,9 +83,6 @@ protected:
     void UpdateScannerButtons();
     // Writes what the control shows to the side's target; true when written.
     bool WriteShownPicture();
-    // Where the pictures written or deleted here are told.
-    CPictureChanges& PictureChanges();
-
     CAppContext& m_context;
 
     QTabBar* m_pTabs = nullptr;

@@ -61,7 +61,8 @@ QString CValueItemsSet::GetSearchLinksHtml()
 QString CValueItemsSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
 {
     // As a note of the variety: its own picture, else its type's.
-    return catalogpictures::VarietyShownPicture(bFound, m_Country, m_UseGraphic, m_TypeID, bReverse ? 1 : 0);
+    return catalogpictures::VarietyShownPicture(m_context, bFound, m_Country, m_UseGraphic, m_TypeID,
+                                                bReverse ? 1 : 0);
 }
 
 QString CValueItemsSet::GetPictureHtml()

@@ -134,6 +134,8 @@ public:
     QString m_Denomination;
     QString m_Description;
 
+    CAppContext& Context() const { return m_context; }
+
 private:
     CAppContext& m_context;
     // The bound text member of a column code (null for other codes).

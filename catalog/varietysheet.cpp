@@ -187,7 +187,7 @@ void CVarietyImagePage::ClearOwnPicture(int side)
 {
     if (!m_pSet)
         return;
-    catalogpictures::ClearVarietyPicture(PictureChanges(), m_pSet->m_VarietyID, m_pSet->m_Country,
+    catalogpictures::ClearVarietyPicture(m_context, m_pSet->m_VarietyID, m_pSet->m_Country,
                                          m_pSet->m_UseGraphic, side);
     // Stored with the record.
     m_pSet->m_UseGraphic.clear();

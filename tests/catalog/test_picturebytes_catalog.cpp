@@ -55,7 +55,8 @@ TEST_F(CataloguePictureBytesTest, ABrowsedPictureKeepsItsBytesOrIsConvertedAtHig
         prompts.AnswerOpenFile(chosen);
         page.SetSide(c.side);
         page.OnBrowse();
-        const QString target = catalogpictures::TypePictureFile(kIvoryType, type.m_Country, c.side);
+        const QString target =
+            catalogpictures::TypePictureFile(theApp().Context(), kIvoryType, type.m_Country, c.side);
         ASSERT_TRUE(QFileInfo::exists(target));
         if (c.sameBytes) {
             EXPECT_EQ(FileBytes(target), FileBytes(chosen));
