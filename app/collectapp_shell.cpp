@@ -208,7 +208,7 @@ int CShell::ExitInstance()
         DestroyShell();
         if (m_app.IsInitialized()) {
             SaveViewSettings();
-            CValuesMgr::Destroy(m_app);
+            CValuesMgr::Destroy(m_pValueTables);
             const quint32 starts = m_app.GetStartCounter();
             const quint32 interval = m_app.GetBackupInterval();
             m_app.CloseDatabase(true);
@@ -287,7 +287,7 @@ void CShell::DestroyShell()
 bool CShell::CreateManagers()
 {
     CCollectionMgr::CreateFor(m_app.Context());
-    CValuesMgr::CreateFor(m_app);
+    m_pValueTables = CValuesMgr::CreateFor(m_app.Context());
     m_app.LoadPrintFont();
     return true;
 }

@@ -539,7 +539,7 @@ void CCollectDoc::ReloadAll()
     }
     // The value tables are read again; the Database page's tree fills
     // itself from the new nodes before the old ones go.
-    if (CValuesMgr* pValues = CValuesMgr::Get())
+    if (CValuesMgr* pValues = CValuesMgr::Of(theApp().Context()))
         pValues->Reload();
     // Without a collection file nothing is listed, and the caption says so.
     const CDaoDatabase* pDatabase = theApp().GetDatabase();

@@ -69,7 +69,7 @@ bool CCollectDoc::ShowValueObject(CCoinCollObject* pNode, bool bRefresh)
 
 bool CCollectDoc::ShowCurrentValueTable()
 {
-    CValuesMgr* pMgr = CValuesMgr::Get();
+    CValuesMgr* pMgr = CValuesMgr::Of(theApp().Context());
     CValueTable* pTable = pMgr ? pMgr->GetCurrentTable() : nullptr;
     if (!pTable)
         return false;

@@ -17,7 +17,7 @@ void CMainFrame::ConnectCatalogCommands()
     m_pScanner = std::make_unique<CScannerConnection>();
     m_context.Session().SetTwainEnabled(true);
     // Properties on a type opens the type sheet, with the frame's scanner.
-    m_pTypeSheets = std::make_unique<CTypeSheetOpener>(MakeCatalogHooks());
+    m_pTypeSheets = std::make_unique<CTypeSheetOpener>(m_context, MakeCatalogHooks());
     CCollectionModels::Of(m_context).SetTypeSheet(m_pTypeSheets.get());
     SetCommandHandler(cmd::ID_TYPES_MANAGER, [this] { OnTypesManager(); });
 }

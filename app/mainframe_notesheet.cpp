@@ -4,6 +4,7 @@
 
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
+#include "catalog/valuesmgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
@@ -56,6 +57,7 @@ public:
         CMainFrame* pFrame = CMainFrame::GetMainFrame();
         return pFrame ? pFrame->GetScanner() : nullptr;
     }
+    CValuesMgr* GetValueTables() override { return CValuesMgr::Of(theApp().Context()); }
 
 private:
     static CCollectDoc* Document()

@@ -34,7 +34,7 @@ bool CMainFrame::ShowValueListView(bool bForce)
     pList->OnInitialUpdate();
     SetActiveListView(pList);
     // The node the tree had selected is listed again.
-    if (CValuesMgr* pMgr = CValuesMgr::Get(); pMgr && pMgr->GetSelectedNode())
+    if (CValuesMgr* pMgr = CValuesMgr::Of(m_context); pMgr && pMgr->GetSelectedNode())
         SelectValueTreeItem(pMgr->GetSelectedNode());
     pList->update();
     return true;
@@ -65,8 +65,9 @@ void CMainFrame::ConnectValueCommands()
     // of the folder the tree has selected.
     CDetailsView::RegisterRecordOpener<CValueItemsSet>([](qint32 id) -> std::unique_ptr<CDisplayRecord> {
         CDaoDatabase* pDatabase = theApp().GetDatabase();
-        CValuesMgr* pMgr = CValuesMgr::Get();
-        const QString table = CValueItemsSet::TableForNode(pMgr ? pMgr->GetSelectedNode() : nullptr);
+        CValuesMgr* pMgr = CValuesMgr::Of(theApp().Context());
+        const QString table =
+            CValueItemsSet::TableForNode(theApp().Context(), pMgr ? pMgr->GetSelectedNode() : nullptr);
         if (!pDatabase || table.isEmpty())
             return nullptr;
         auto pSet = std::make_unique<CValueItemsSet>(theApp().Context(), pDatabase);
@@ -80,15 +81,22 @@ void CMainFrame::ConnectValueCommands()
 
     const auto create = [this] {
         ShowDatabasePane(false);
-        if (CValuesMgr* pMgr = CValuesMgr::Get())
+        if (CValuesMgr* pMgr = CValuesMgr::Of(m_context))
             pMgr->CreateValueTable(this);
     };
-    const auto hasManager = [] { return CValuesMgr::Get() != nullptr; };
+    const auto hasManager = [this] { return CValuesMgr::Of(m_context) != nullptr; };
     SetCommandHandler(cmd::ID_CREATE_VALUE_TABLE, create, hasManager);
     SetCommandHandler(cmd::ID_NEW_VALUE_TABLE, create, hasManager);
     SetCommandHandler(
-        cmd::ID_APPLY_VALUES, [] { CApplyValuesDlg::Run(nullptr, nullptr); },
-        [] { return CValuesMgr::Get() && !CValuesMgr::Get()->GetTables().isEmpty(); });
+        cmd::ID_APPLY_VALUES,
+        [this] {
+            if (CValuesMgr* pMgr = CValuesMgr::Of(m_context))
+                CApplyValuesDlg::Run(*pMgr, nullptr, nullptr);
+        },
+        [this] {
+            const CValuesMgr* pMgr = CValuesMgr::Of(m_context);
+            return pMgr && !pMgr->GetTables().isEmpty();
+        });
     SetCommandHandler(
         cmd::ID_UPDATE_VALUE_TABLE,
         [this] {

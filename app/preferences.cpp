@@ -209,7 +209,7 @@ bool CPreferencePage::OnInitDialog()
     m_pTables->clear();
     const IValueTables* pTables = app.GetValueTables();
     const QString current = pTables ? pTables->GetCurrentTableName() : QString();
-    if (CValuesMgr* pMgr = CValuesMgr::Get(); pMgr && pTables == pMgr)
+    if (CValuesMgr* pMgr = CValuesMgr::Of(app.Context()); pMgr && pTables == pMgr)
         pMgr->FillComboBox(*m_pTables, true);
     else if (!current.isEmpty())
         m_pTables->addItem(current);
@@ -299,7 +299,7 @@ void CPreferencePage::OnOK()
     app.SetBackupInterval(m_pBackupEvery->isChecked() ? quint32(m_pInterval->value()) : 0);
 
     // The chosen table becomes the default one.
-    if (CValuesMgr* pMgr = CValuesMgr::Get(); pMgr && app.GetValueTables() == pMgr)
+    if (CValuesMgr* pMgr = CValuesMgr::Of(app.Context()); pMgr && app.GetValueTables() == pMgr)
         pMgr->SelectFromCombo(*m_pTables);
     app.SetValueMode(m_pManual->isChecked()      ? kManualValues
                      : m_pAutomatic->isChecked() ? kAutomaticValues

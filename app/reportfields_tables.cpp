@@ -343,7 +343,7 @@ void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set)
     // of the row before stays.
     const auto* pNote = dynamic_cast<CCollectionItemsSet*>(&set);
     const qint32 varietyId = pNote ? pNote->m_VarietyID : set.GetVarietyID();
-    CVarietiesSet variety(theApp().GetDatabase());
+    CVarietiesSet variety(theApp().Context(), theApp().GetDatabase());
     if (varietyId > 0)
         variety.Open(dbOpenSnapshot, variety.GetSelectSQL() +
                                          QStringLiteral(" WHERE [Varieties].[VarietyID] = ") +
@@ -352,7 +352,7 @@ void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set)
         DefineVarietyFields(out, variety);
         return;
     }
-    CVarietiesSet none(nullptr);
+    CVarietiesSet none(theApp().Context(), nullptr);
     DefineVarietyFields(out, none);
 }
 

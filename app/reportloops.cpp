@@ -586,7 +586,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
 LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     CReportReader reader(m_host.Context().Database());
-    CVarietiesSet set(reader.Database());
+    CVarietiesSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened =
         OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Database"), pNode, rowCount);

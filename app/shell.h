@@ -13,6 +13,7 @@ class CCollectApp;
 class CCollectDoc;
 class CMainFrame;
 class CReferenceEditor;
+class CValuesMgr;
 
 class CShell
 {
@@ -45,6 +46,9 @@ public:
     // The shell's commands and services (app/appcommands.h), from the main
     // window's creation until the exit backup ran; null before.
     CAppCommands* GetAppCommands() const { return m_pAppCommands.get(); }
+    // The value tables, from the managers' creation until ExitInstance
+    // saved them; null before.
+    CValuesMgr* GetValueTables() const { return m_pValueTables.get(); }
 
     // Creates the document and the main window on the first call and
     // shows the current collection manager node.
@@ -85,5 +89,6 @@ private:
     // The reference records' dialogs, installed on the application while
     // the shell runs.
     std::unique_ptr<CReferenceEditor> m_pReferenceEditor;
+    std::unique_ptr<CValuesMgr> m_pValueTables;
     QStringList m_commandLine;
 };

@@ -147,7 +147,7 @@ int Run(const QString& path, const tools::GenOptions& o)
         std::fprintf(stderr, "cannot load the catalogue\n");
         return 1;
     }
-    CValuesMgr::CreateFor(theApp());
+    const std::unique_ptr<CValuesMgr> values = CValuesMgr::CreateFor(theApp().Context());
     theApp().SetNoteSheet(&MainFrameNoteSheets());
     CCollectionModels::Of(theApp().Context()).SetNoteSheet(&MainFrameNoteSheets());
 

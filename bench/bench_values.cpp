@@ -110,7 +110,7 @@ double ListNode(CValueListView& list, CCoinCollObject* pNode, qint32 kind, qint3
                 int& rows)
 {
     return Time([&] {
-        CValuesMgr::Get()->SetCurrentObject(pNode);
+        CValuesMgr::Of(theApp().Context())->SetCurrentObject(pNode);
         auto display = std::make_unique<CValueItemsSet>(theApp().Context(), theApp().GetDatabase());
         auto sel = std::make_unique<CValueItemsSet>(theApp().Context(), theApp().GetDatabase());
         NotesQuery query = display->BuildNodeQuery(pNode);
@@ -143,7 +143,8 @@ int main(int argc, char** argv)
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
             theApp().LoadIDSeeds();
             CCollectionMgr* pCollections = CCollectionMgr::CreateFor(theApp().Context());
-            CValuesMgr* pMgr = CValuesMgr::CreateFor(theApp());
+            std::unique_ptr<CValuesMgr> values = CValuesMgr::CreateFor(theApp().Context());
+            CValuesMgr* pMgr = values.get();
             // The bare sides: plain SQLite connections to the same file.
             const bench::BareDb bare(fixture.DatabasePath());
             const bench::BareDb bareWrite(fixture.DatabasePath(), bench::BareDb::Access::ReadWrite);
@@ -354,7 +355,7 @@ int main(int argc, char** argv)
                 }
                 list.SetRecordSets(nullptr, nullptr);
             }
-            CValuesMgr::Destroy(theApp());
+            CValuesMgr::Destroy(values);
             return 0;
         },
         bench::Columns::Defaults);

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         argc, argv, "bench_varieties", {bench::kVarieties}, o,
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
             CHeaderMgr& headers = *CCollectionModels::Of(theApp().Context()).Columns();
-            CYearsListCtrl list;
+            CYearsListCtrl list(theApp().Context());
             list.resize(900, 600);
             CListHeaders(headers).BuildHeader(kKindCountrySeries, list.GetHeader(), true, false, 0, -1);
             list.show();

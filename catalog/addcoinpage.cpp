@@ -11,6 +11,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "images/scanstatic.h"
@@ -24,11 +25,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CAddCoinPage::CAddCoinPage(CatalogHooks hooks, QWidget* parent)
-    : CPicturePageBase(QStringLiteral("Notes"), hooks.scanner, parent), m_hooks(std::move(hooks))
+CAddCoinPage::CAddCoinPage(CAppContext& context, CatalogHooks hooks, QWidget* parent)
+    : CPicturePageBase(context, QStringLiteral("Notes"), hooks.scanner, parent), m_hooks(std::move(hooks))
 {
     auto* layout = new QVBoxLayout(this);
-    m_pList = new CYearsListCtrl(this);
+    m_pList = new CYearsListCtrl(context, this);
     m_pList->setObjectName(QStringLiteral("VarietyList"));
     m_pShrink->setText(QStringLiteral("Shrin&k image to fit"));
     auto* buttons = new QHBoxLayout;
@@ -64,7 +65,7 @@ bool CAddCoinPage::OnInitDialog()
     if (m_pSet && !(m_pSet->IsOpen() && m_pSet->GetEditMode() == dbEditAdd))
         m_pList->BuildTypeColumns(m_pSet->m_TypeID);
     UpdateScannerButtons();
-    if (theApp().GetShowThumbnails())
+    if (m_context.ShowThumbnails())
         m_pList->CreateImageList();
     m_pPicture->SetFitToControl(true);
     m_pPicture->SetShrinkToFit(true, m_pPicture->width(), m_pPicture->height());
@@ -82,7 +83,7 @@ bool CAddCoinPage::OnSetActive()
 bool CAddCoinPage::OnKillActive()
 {
     CPicturePageBase::OnKillActive();
-    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns())
+    if (CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns())
         CListHeaders(*pColumns).SaveColumnWidths(kKindCountrySeries, m_pList->GetHeader());
     return true;
 }
@@ -180,7 +181,7 @@ void CAddCoinPage::ClearOwnPicture(int side)
     if (!variety)
         return;
     bool shared = false;
-    catalogpictures::ClearVarietyPicture(PictureChanges(), variety->m_VarietyID, variety->m_Country,
+    catalogpictures::ClearVarietyPicture(m_context, variety->m_VarietyID, variety->m_Country,
                                          variety->m_UseGraphic, side, &shared);
     ForgetThumbnails(*m_pList);
     // Another variety keeps the file; this one no longer names it.
@@ -197,7 +198,7 @@ void CAddCoinPage::SetScannedImage(const QByteArray& packedDib)
     if (picture.isNull())
         return;
     const QString path = TargetPath(GetSide());
-    if (path.isEmpty() || !catalogpictures::WritePicture(PictureChanges(), picture, path))
+    if (path.isEmpty() || !catalogpictures::WritePicture(m_context, picture, path))
         return;
     SetPictureImage(std::make_shared<CImage>(picture), *m_pPicture);
     PictureWritten(path);
@@ -211,7 +212,7 @@ void CAddCoinPage::OnNew()
         return;
     const QString caption = QStringLiteral("New Variety: ") + m_pSet->m_Description + QStringLiteral(" -> ") +
                             m_pSet->m_Denomination;
-    CVarietySheet sheet(m_hooks, true, caption, nullptr, 0, this);
+    CVarietySheet sheet(m_context, m_hooks, true, caption, nullptr, 0, this);
     if (!sheet.OpenForNew(m_pSet->m_TypeID))
         return;
     if (sheet.exec() != IDOK)
@@ -237,7 +238,7 @@ void CAddCoinPage::OnEdit()
     if (!variety)
         return;
     const QString caption = variety->GetDisplayName() + QStringLiteral(" Properties");
-    CVarietySheet sheet(m_hooks, false, caption, nullptr, 0, this);
+    CVarietySheet sheet(m_context, m_hooks, false, caption, nullptr, 0, this);
     if (!sheet.OpenForEdit(variety->m_VarietyID))
         return;
     if (sheet.exec() != IDOK)
@@ -264,7 +265,7 @@ QString CAddCoinPage::RemoveQuestion(const QList<qint32>& ids)
             names.append(name.isEmpty() ? QString::number(variety->m_VarietyID) : name);
         }
     }
-    const qint32 notes = varietystatements::CountNotes(ids);
+    const qint32 notes = varietystatements::CountNotes(m_context, ids);
     const QString what =
         ids.size() == 1 ? QStringLiteral("the variety") : QStringLiteral("%1 varieties").arg(ids.size());
     QString text =

@@ -75,10 +75,10 @@ CAddTypeDlg::CAddTypeDlg(CAppContext& context, CatalogHooks hooks, QWidget* pare
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);
 
-    m_pInfoPage = new CAddTypePage(this);
-    m_pVarietiesPage = new CAddCoinPage(hooks, this);
+    m_pInfoPage = new CAddTypePage(context, this);
+    m_pVarietiesPage = new CAddCoinPage(context, hooks, this);
     m_pFieldsPage = new CTypeFieldsPage(this);
-    m_pImagesPage = new CScanTypePage(hooks.scanner, this);
+    m_pImagesPage = new CScanTypePage(context, hooks.scanner, this);
     m_pGradesPage = new CTypeGradesPage(this);
     m_pAttachmentsPage = new CTypeAttachmentsPage(hooks.attachmentsPane, this);
     for (QWidget* page : {static_cast<QWidget*>(m_pVarietiesPage), static_cast<QWidget*>(m_pFieldsPage),
@@ -119,7 +119,7 @@ bool CAddTypeDlg::StartNewRecord()
 bool CAddTypeDlg::Initialise()
 {
     CWaitCursor wait;
-    m_pSet = std::make_unique<CTypesSet>(m_context.Database());
+    m_pSet = std::make_unique<CTypesSet>(m_context, m_context.Database());
     const bool opened = ReportFailures(DaoReport::Own, false, [&] {
         m_pSet->Open(dbOpenDynaset, QStringLiteral("[Types]"));
         m_pSet->AddNew();

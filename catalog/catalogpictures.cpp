@@ -3,6 +3,7 @@
 #include "catalog/picturestatements.h"
 #include "catalog/typesset.h"
 #include "catalog/varietiesset.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
@@ -22,14 +23,14 @@ namespace catalogpictures {
 
 namespace {
 
-QString PicturesRoot()
+QString PicturesRoot(const CAppContext& context)
 {
-    return QDir::cleanPath(QFileInfo(theApp().GetCatalogImagesFolder()).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(context.Session().GetCatalogImagesFolder()).absoluteFilePath());
 }
 
-QString CountryFolder(const QString& country)
+QString CountryFolder(const CAppContext& context, const QString& country)
 {
-    return QDir(PicturesRoot()).filePath(CCollectApp::SafePathComponent(country));
+    return QDir(PicturesRoot(context)).filePath(CCollectApp::SafePathComponent(country));
 }
 
 } // namespace
@@ -39,105 +40,112 @@ QString SideSuffix(int side)
     return side == 1 ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg");
 }
 
-QString TypePictureFile(qint32 typeId, const QString& country, int side)
+QString TypePictureFile(const CAppContext& context, qint32 typeId, const QString& country, int side)
 {
-    return QDir(CountryFolder(country)).filePath(QString::number(typeId) + SideSuffix(side));
+    return QDir(CountryFolder(context, country)).filePath(QString::number(typeId) + SideSuffix(side));
 }
 
-QString VarietyPictureFile(const QString& country, const QString& stem, int side)
+QString VarietyPictureFile(const CAppContext& context, const QString& country, const QString& stem, int side)
 {
     if (stem.isEmpty())
         return {};
-    return QDir(CountryFolder(country)).filePath(CCollectApp::SafePathComponent(stem) + SideSuffix(side));
+    return QDir(CountryFolder(context, country))
+        .filePath(CCollectApp::SafePathComponent(stem) + SideSuffix(side));
 }
 
-QString VarietyShownPicture(bool& bFound, const QString& country, const QString& stem, qint32 typeId,
-                            int side)
+QString VarietyShownPicture(const CAppContext& context, bool& bFound, const QString& country,
+                            const QString& stem, qint32 typeId, int side)
 {
-    CCollectApp& app = theApp();
+    CCollectApp& app = context.Session();
     const QString path = app.GetVarietyImagePath(bFound, country, side, stem, typeId);
     if (bFound || stem.isEmpty())
         return path;
     return app.GetCatalogImagePath(bFound, typeId, side == 1, country);
 }
 
-bool IsInsidePicturesFolder(const QString& path)
+bool IsInsidePicturesFolder(const CAppContext& context, const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QString root = PicturesRoot() + u'/';
+    const QString root = PicturesRoot(context) + u'/';
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
 }
 
-bool WritePicture(CPictureChanges& changes, const CImage& picture, const QString& path)
+bool WritePicture(CAppContext& context, const CImage& picture, const QString& path)
 {
-    if (picture.IsNull() || !IsInsidePicturesFolder(path))
+    if (picture.IsNull() || !IsInsidePicturesFolder(context, path))
         return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const bool written = picture.Save(path);
     // Notes without pictures of their own show this one in the lists.
-    changes.Tell();
+    context.PictureChanges().Tell();
     return written;
 }
 
-bool WritePicture(CPictureChanges& changes, const QImage& picture, const QString& path)
+bool WritePicture(CAppContext& context, const QImage& picture, const QString& path)
 {
-    return WritePicture(changes, CImage(picture), path);
+    return WritePicture(context, CImage(picture), path);
 }
 
 namespace {
 
-bool RemoveInside(CPictureChanges& changes, const QString& path)
+bool RemoveInside(CAppContext& context, const QString& path)
 {
-    if (path.isEmpty() || !IsInsidePicturesFolder(path) || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !IsInsidePicturesFolder(context, path) || !QFileInfo(path).isFile())
         return true;
     const bool removed = QFile::remove(path);
-    changes.Tell();
+    context.PictureChanges().Tell();
     return removed;
 }
 
 } // namespace
 
-bool ClearTypePicture(CPictureChanges& changes, qint32 typeId, const QString& country, int side)
+bool ClearTypePicture(CAppContext& context, qint32 typeId, const QString& country, int side)
 {
-    return RemoveInside(changes, TypePictureFile(typeId, country, side));
+    return RemoveInside(context, TypePictureFile(context, typeId, country, side));
 }
 
-bool IsStemShared(qint32 varietyId, const QString& country, const QString& stem)
+bool IsStemShared(const CAppContext& context, qint32 varietyId, const QString& country, const QString& stem)
 {
     if (stem.isEmpty())
         return false;
     // Unknown: keep the file rather than take another variety's picture.
     return ReportFailures(DaoReport::Own, true, [&] {
-        const bool shared = picturestatements::StemSharedByAnotherVariety(services::OpenDb(theApp()),
+        const bool shared = picturestatements::StemSharedByAnotherVariety(services::OpenDb(context.Session()),
                                                                           varietyId, country, stem);
         return shared;
     });
 }
 
-bool ClearVarietyPicture(CPictureChanges& changes, qint32 varietyId, const QString& country,
-                         const QString& stem, int side, bool* bShared)
+bool ClearVarietyPicture(CAppContext& context, qint32 varietyId, const QString& country, const QString& stem,
+                         int side, bool* bShared)
 {
-    const bool shared = IsStemShared(varietyId, country, stem);
+    const bool shared = IsStemShared(context, varietyId, country, stem);
     if (bShared)
         *bShared = shared;
     if (shared)
         return true;
-    return RemoveInside(changes, VarietyPictureFile(country, stem, side));
+    return RemoveInside(context, VarietyPictureFile(context, country, stem, side));
 }
 
 } // namespace catalogpictures
 
 bool ShowTypePicture(qint32 typeId, bool bReverse, CScanStatic& control)
 {
+    return ShowTypePicture(theApp().Context(), typeId, bReverse, control);
+}
+
+bool ShowTypePicture(const CAppContext& context, qint32 typeId, bool bReverse, CScanStatic& control)
+{
     CWaitCursor wait;
     return ReportFailures(DaoReport::Own, false, [&] {
-        const std::optional<QString> country = typestatements::Country(services::OpenDb(theApp()), typeId);
+        const std::optional<QString> country =
+            typestatements::Country(services::OpenDb(context.Session()), typeId);
         control.ClearPicture();
         if (country) {
             bool found = false;
-            const QString path = theApp().GetCatalogImagePath(found, typeId, bReverse, *country);
+            const QString path = context.Session().GetCatalogImagePath(found, typeId, bReverse, *country);
             control.LoadPicture(path);
             control.SetFileName(QString());
             control.repaint();
@@ -150,11 +158,12 @@ bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& cont
 {
     CWaitCursor wait;
     control.ClearPicture();
+    CCollectApp& app = variety.Context().Session();
     QString country;
-    theApp().GetTypeCountry(country, variety.m_TypeID);
+    app.GetTypeCountry(country, variety.m_TypeID);
     bool found = false;
-    const QString path = theApp().GetVarietyImagePath(found, country, bReverse ? 1 : 0, variety.m_UseGraphic,
-                                                      variety.m_TypeID);
+    const QString path =
+        app.GetVarietyImagePath(found, country, bReverse ? 1 : 0, variety.m_UseGraphic, variety.m_TypeID);
     if (path.isEmpty()) {
         control.SetDib(QByteArray());
         control.EraseImage();

@@ -20,8 +20,9 @@
 
 // ------------------------------------------------------------ picture panel
 
-CPicturePageBase::CPicturePageBase(const QString& caption, CScannerConnection* pScanner, QWidget* parent)
-    : COVPropertyPage(caption, parent), m_pScanner(pScanner)
+CPicturePageBase::CPicturePageBase(CAppContext& context, const QString& caption, CScannerConnection* pScanner,
+                                   QWidget* parent)
+    : COVPropertyPage(caption, parent), m_context(context), m_pScanner(pScanner)
 {
     m_pPanel = new QWidget(this);
     auto* layout = new QHBoxLayout(m_pPanel);
@@ -107,14 +108,9 @@ bool CPicturePageBase::OnKillActive()
 
 void CPicturePageBase::UpdateScannerButtons()
 {
-    const bool allowed = ScannerAllowed() && theApp().GetTwainEnabled();
+    const bool allowed = ScannerAllowed() && m_context.Session().GetTwainEnabled();
     m_pSelectSource->setEnabled(allowed);
     m_pAcquire->setEnabled(allowed && scanneraccess::GetTwainState(m_pScanner) >= 3);
-}
-
-CPictureChanges& CPicturePageBase::PictureChanges()
-{
-    return theApp().Context().PictureChanges();
 }
 
 bool CPicturePageBase::WriteShownPicture()
@@ -126,7 +122,7 @@ bool CPicturePageBase::WriteShownPicture()
     if (path.isEmpty())
         return false;
     // A picture that cannot be written stays shown only.
-    if (!catalogpictures::WritePicture(PictureChanges(), *image, path))
+    if (!catalogpictures::WritePicture(m_context, *image, path))
         return false;
     PictureWritten(path);
     return true;
@@ -140,7 +136,7 @@ void CPicturePageBase::OnBrowse()
     if (!image || image->IsNull())
         return;
     const QString path = TargetPath(GetSide());
-    if (!path.isEmpty() && catalogpictures::WritePicture(PictureChanges(), *image, path)) {
+    if (!path.isEmpty() && catalogpictures::WritePicture(m_context, *image, path)) {
         m_pPicture->LoadPicture(path);
         PictureWritten(path);
     }
@@ -191,14 +187,14 @@ void CPicturePageBase::SetScannedImage(const QByteArray& packedDib)
     m_pPicture->SetDib(packedDib);
     m_pPicture->repaint();
     const QString path = TargetPath(GetSide());
-    if (!path.isEmpty() && catalogpictures::WritePicture(PictureChanges(), picture, path))
+    if (!path.isEmpty() && catalogpictures::WritePicture(m_context, picture, path))
         PictureWritten(path);
 }
 
 // ------------------------------------------------------------ type pictures
 
-CScanTypePage::CScanTypePage(CScannerConnection* pScanner, QWidget* parent)
-    : CPicturePageBase(QStringLiteral("&Images"), pScanner, parent)
+CScanTypePage::CScanTypePage(CAppContext& context, CScannerConnection* pScanner, QWidget* parent)
+    : CPicturePageBase(context, QStringLiteral("&Images"), pScanner, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPanel);
@@ -232,7 +228,7 @@ bool CScanTypePage::OnSetActive()
 void CScanTypePage::ShowCurrentPicture()
 {
     if (m_pSet)
-        ShowTypePicture(m_pSet->m_TypeID, GetSide() == 1, *m_pPicture);
+        ShowTypePicture(m_context, m_pSet->m_TypeID, GetSide() == 1, *m_pPicture);
 }
 
 QString CScanTypePage::TargetPath(int side)
@@ -245,5 +241,5 @@ QString CScanTypePage::TargetPath(int side)
 void CScanTypePage::ClearOwnPicture(int side)
 {
     if (m_pSet)
-        catalogpictures::ClearTypePicture(PictureChanges(), m_pSet->m_TypeID, m_pSet->m_Country, side);
+        catalogpictures::ClearTypePicture(m_context, m_pSet->m_TypeID, m_pSet->m_Country, side);
 }

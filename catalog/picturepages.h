@@ -16,7 +16,7 @@
 #include <memory>
 
 class CAddTypeDlg;
-class CPictureChanges;
+class CAppContext;
 class CScanStatic;
 class CTypesSet;
 class CVarietiesSet;
@@ -31,8 +31,10 @@ class CPicturePageBase : public COVPropertyPage, public IScannedImageReceiver
 {
     Q_OBJECT
 public:
-    // Acquires from pScanner (none: the scanner buttons stay grey).
-    CPicturePageBase(const QString& caption, CScannerConnection* pScanner, QWidget* parent = nullptr);
+    // Acquires from pScanner (none: the scanner buttons stay grey); the
+    // pictures are those of context's file.
+    CPicturePageBase(CAppContext& context, const QString& caption, CScannerConnection* pScanner,
+                     QWidget* parent = nullptr);
     ~CPicturePageBase() override;
 
     bool OnSetActive() override;
@@ -81,10 +83,7 @@ protected:
     void UpdateScannerButtons();
     // Writes what the control shows to the side's target; true when written.
     bool WriteShownPicture();
-    // Where the pictures written or deleted here are told.
-    // TODO: the sheets hand their pages no context yet; the application's
-    // own is asked.
-    static CPictureChanges& PictureChanges();
+    CAppContext& m_context;
 
     QTabBar* m_pTabs = nullptr;
     CScanStatic* m_pPicture = nullptr;
@@ -107,7 +106,8 @@ class CScanTypePage : public CPicturePageBase
 {
     Q_OBJECT
 public:
-    explicit CScanTypePage(CScannerConnection* pScanner = nullptr, QWidget* parent = nullptr);
+    explicit CScanTypePage(CAppContext& context, CScannerConnection* pScanner = nullptr,
+                           QWidget* parent = nullptr);
 
     void SetTypeSet(CTypesSet* pSet) { m_pSet = pSet; }
     void SetManager(CAddTypeDlg* pManager) { m_pManager = pManager; }
@@ -131,7 +131,7 @@ class CAddCoinPage : public CPicturePageBase
     Q_OBJECT
 public:
     // The variety sheets the page opens get the same hooks.
-    explicit CAddCoinPage(CatalogHooks hooks = {}, QWidget* parent = nullptr);
+    explicit CAddCoinPage(CAppContext& context, CatalogHooks hooks = {}, QWidget* parent = nullptr);
     ~CAddCoinPage() override;
 
     void SetManager(CAddTypeDlg* pManager) { m_pManager = pManager; }

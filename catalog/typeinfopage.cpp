@@ -47,7 +47,8 @@ QLabel* Note(const QString& text, QWidget* parent)
 
 } // namespace
 
-CAddTypePage::CAddTypePage(QWidget* parent) : COVPropertyPage(QStringLiteral("Type Info"), parent)
+CAddTypePage::CAddTypePage(CAppContext& context, QWidget* parent)
+    : COVPropertyPage(QStringLiteral("Type Info"), parent), m_context(context)
 {
     EnsureControls();
 }
@@ -135,7 +136,7 @@ bool CAddTypePage::OnInitDialog()
         m_bLoading = true;
         const QString country = m_pCountry->currentText();
         const QString denomination = m_pDenomination->currentText();
-        if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager()) {
+        if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager()) {
             pMgr->FillCountryCombo(m_pCountry);
             pMgr->FillDenominationCombo(m_pDenomination);
         }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CAddTypeDlg;
+class CAppContext;
 class CTypesSet;
 class QComboBox;
 class QLabel;
@@ -25,7 +26,8 @@ class CAddTypePage : public COVPropertyPage
 {
     Q_OBJECT
 public:
-    explicit CAddTypePage(QWidget* parent = nullptr);
+    // The countries and denominations offered are context's.
+    explicit CAddTypePage(CAppContext& context, QWidget* parent = nullptr);
     ~CAddTypePage() override;
 
     void SetTypeSet(CTypesSet* pSet) { m_pSet = pSet; }
@@ -66,6 +68,7 @@ private:
     void LoadControls();
     void EnsureControls();
 
+    CAppContext& m_context;
     CTypesSet* m_pSet = nullptr;
     CAddTypeDlg* m_pManager = nullptr;
     QComboBox* m_pCountry = nullptr;

@@ -4,20 +4,21 @@
 #include "catalog/typepages.h"
 #include "catalog/typesset.h"
 #include "collection/model/coincollobject.h"
-#include "data/collectapp.h"
+#include "data/appcontext.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
-CTypeSheet::CTypeSheet(const CatalogHooks& hooks, const QString& caption, QWidget* parent, int selectPage)
-    : COVPropertySheet(caption, parent, selectPage, false)
+CTypeSheet::CTypeSheet(CAppContext& context, const CatalogHooks& hooks, const QString& caption,
+                       QWidget* parent, int selectPage)
+    : COVPropertySheet(caption, parent, selectPage, false), m_context(context)
 {
-    m_pInfoPage = new CAddTypePage;
-    m_pVarietiesPage = new CAddCoinPage(hooks);
+    m_pInfoPage = new CAddTypePage(context);
+    m_pVarietiesPage = new CAddCoinPage(context, hooks);
     m_pFieldsPage = new CTypeFieldsPage;
-    m_pImagesPage = new CScanTypePage(hooks.scanner);
+    m_pImagesPage = new CScanTypePage(context, hooks.scanner);
     m_pGradesPage = new CTypeGradesPage;
     m_pAttachmentsPage = new CTypeAttachmentsPage(hooks.attachmentsPane);
     AddPage(m_pInfoPage);
@@ -43,7 +44,7 @@ bool CTypeSheet::LoadType(CCoinCollObject* pTypeNode)
 
 bool CTypeSheet::LoadTypeById(qint32 typeId)
 {
-    m_pSet = std::make_unique<CTypesSet>(theApp().GetDatabase());
+    m_pSet = std::make_unique<CTypesSet>(m_context, m_context.Database());
     const bool opened = ReportFailures(DaoReport::Own, false, [&] {
         m_pSet->OpenOnType(typeId);
         if (m_pSet->GetRecordCount() > 0) {
@@ -88,7 +89,7 @@ bool CTypeSheetOpener::OpenForType(CCoinCollObject* pType, QWidget* pOwner)
 {
     if (!pType)
         return false;
-    CTypeSheet sheet(m_hooks, LoadString(str::kTypeProperties), pOwner ? pOwner->window() : nullptr, 0);
+    CTypeSheet sheet(m_context, m_hooks, LoadString(str::kTypeProperties), pOwner ? pOwner->window() : nullptr, 0);
     if (!sheet.LoadType(pType))
         return false;
     return sheet.exec() == IDOK;

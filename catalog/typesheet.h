@@ -12,6 +12,7 @@
 #include <memory>
 
 class CAddCoinPage;
+class CAppContext;
 class CAddTypePage;
 class CCoinCollObject;
 class CScanTypePage;
@@ -24,9 +25,10 @@ class CTypeSheet : public COVPropertySheet
 {
     Q_OBJECT
 public:
-    // The pages get the scanner and the attachments pane of hooks.
-    CTypeSheet(const CatalogHooks& hooks, const QString& caption, QWidget* parent = nullptr,
-               int selectPage = 0);
+    // The pages get the scanner and the attachments pane of hooks; the type
+    // is one of context's file.
+    CTypeSheet(CAppContext& context, const CatalogHooks& hooks, const QString& caption,
+               QWidget* parent = nullptr, int selectPage = 0);
     ~CTypeSheet() override;
 
     // Opens the sheet's set on the node's [Types] row, in Edit, and hands
@@ -48,6 +50,7 @@ public:
     void reject() override;
 
 private:
+    CAppContext& m_context;
     std::unique_ptr<CTypesSet> m_pSet;
     CAddTypePage* m_pInfoPage = nullptr;
     CAddCoinPage* m_pVarietiesPage = nullptr;
@@ -62,9 +65,13 @@ private:
 class CTypeSheetOpener : public ITypeSheet
 {
 public:
-    explicit CTypeSheetOpener(CatalogHooks hooks = {}) : m_hooks(std::move(hooks)) {}
+    explicit CTypeSheetOpener(CAppContext& context, CatalogHooks hooks = {})
+        : m_context(context), m_hooks(std::move(hooks))
+    {
+    }
     bool OpenForType(CCoinCollObject* pType, QWidget* pOwner) override;
 
 private:
+    CAppContext& m_context;
     CatalogHooks m_hooks;
 };

@@ -5,6 +5,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -27,9 +28,13 @@ bool IsNationalLocation(quint8 code)
 
 } // namespace
 
-CTypesSet::CTypesSet(CDaoDatabase* pDatabase) : CTableSetOf(pDatabase, "Types", kFieldCount) {}
+CTypesSet::CTypesSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CTableSetOf(pDatabase, "Types", kFieldCount), m_context(context)
+{
+}
 
-CTypesSet::CTypesSet(const CTypesSet& other) : CTableSetOf(nullptr, "Types", kFieldCount)
+CTypesSet::CTypesSet(const CTypesSet& other)
+    : CTableSetOf(nullptr, "Types", kFieldCount), m_context(other.m_context)
 {
     m_TypeID = other.m_TypeID;
     m_YearsPrinted = other.m_YearsPrinted;
@@ -143,8 +148,8 @@ QString CTypesSet::GetTypeTitle() const
 
 QString CTypesSet::GetPicturePath(const QString& subfolder, const QString& suffix) const
 {
-    const QString folder =
-        QDir(theApp().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(subfolder));
+    const QString folder = QDir(m_context.Session().GetCatalogImagesFolder())
+                               .filePath(CCollectApp::SafePathComponent(subfolder));
     QDir().mkpath(folder);
     return QDir(folder).filePath(QString::number(m_TypeID) + suffix);
 }
@@ -206,7 +211,7 @@ const QList<int>& CTypesSet::OfferedColumnCodes()
 
 bool CTypesSet::FillAvailableColumns(QListWidget* pList)
 {
-    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns();
     if (!pList || !pColumns)
         return true;
     for (int code : OfferedColumnCodes()) {
@@ -229,7 +234,7 @@ bool CTypesSet::FillAvailableColumns(QListWidget* pList)
 
 bool CTypesSet::FillShownColumns(QListWidget* pOrder, QListWidget* pCheckList)
 {
-    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns();
     if (!pColumns)
         return true;
     if (m_ColumnsToShow.isEmpty())
@@ -267,7 +272,7 @@ int CTypesSet::SetColumnsFromList(QListWidget* pList)
 bool CTypesSet::WriteColumnSettings()
 {
     return ReportFailures(DaoReport::Own, false, [&] {
-        CDaoDatabase* pDatabase = theApp().GetDatabase();
+        CDaoDatabase* pDatabase = m_context.Database();
         CDaoRecordset table(pDatabase);
         table.Open(dbOpenTable, QStringLiteral("Types"));
         table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
@@ -323,7 +328,7 @@ bool CTypesSet::ToggleSortOrder()
 
 CColumnInfo* CTypesSet::GetSortColumnInfo()
 {
-    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns();
     if (m_ColumnsToShow.isEmpty() || !pColumns)
         return nullptr;
     if (GetSortColumnValue() < 0)
@@ -344,12 +349,12 @@ bool CTypesSet::DeleteCountry(const QString& country)
 {
     if (IsOpen())
         RunReported(DaoReport::Own, [this] { Close(); });
-    return CCatalogStatements(theApp()).DeleteCountry(country, false);
+    return m_context.Statements().DeleteCountry(country, false);
 }
 
 bool CTypesSet::DeleteDenomination(const QString& country, const QString& denomination)
 {
     if (IsOpen())
         RunReported(DaoReport::Own, [this] { Close(); });
-    return CCatalogStatements(theApp()).DeleteDenomination(country, denomination, false);
+    return m_context.Statements().DeleteDenomination(country, denomination, false);
 }

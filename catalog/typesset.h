@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class CAppContext;
 class CColumnInfo;
 class QListWidget;
 
@@ -23,8 +24,9 @@ public:
     static constexpr quint8 kNationalBank = 70;
     static constexpr quint8 kNationalState = 76;
 
-    // Null: the set opens the application's database file when opened.
-    explicit CTypesSet(CDaoDatabase* pDatabase);
+    // Null: the set opens the application's database file when opened;
+    // context answers the columns, the picture folder and the statements.
+    CTypesSet(CAppContext& context, CDaoDatabase* pDatabase);
     // A detached value copy, never opened, of every bound value but
     // PictureID (the manager hands a just-saved type to the tree this way).
     CTypesSet(const CTypesSet& other);
@@ -119,4 +121,7 @@ public:
     bool m_SortDescending = false;
     QString m_GradesToShow;
     QByteArray m_ColumnsToShow;
+
+private:
+    CAppContext& m_context;
 };

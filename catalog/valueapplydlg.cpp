@@ -4,7 +4,6 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "platform/ui/dialoghelp.h"
 
 #include <QCheckBox>
@@ -15,7 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CApplyValuesDlg::CApplyValuesDlg(CCoinCollObject* pTable, QWidget* parent) : QDialog(parent)
+CApplyValuesDlg::CApplyValuesDlg(CValuesMgr& values, CCoinCollObject* pTable, QWidget* parent)
+    : QDialog(parent), m_values(values)
 {
     if (pTable)
         m_strPreset = pTable->GetLabel();
@@ -45,10 +45,9 @@ CApplyValuesDlg::CApplyValuesDlg(CCoinCollObject* pTable, QWidget* parent) : QDi
 
 void CApplyValuesDlg::OnInitDialog()
 {
-    if (CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager())
+    if (CCollectionMgr* pMgr = CCollectionModels::Of(m_values.Context()).Manager())
         pMgr->FillCollectionCheckList(m_pCollections);
-    if (CValuesMgr* pValues = CValuesMgr::Get())
-        pValues->FillComboBox(*m_pTables, true);
+    m_values.FillComboBox(*m_pTables, true);
     if (!m_strPreset.isEmpty()) {
         const int index = m_pTables->findText(m_strPreset, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index >= 0)
@@ -74,14 +73,11 @@ void CApplyValuesDlg::accept()
     QDialog::accept();
 }
 
-bool CApplyValuesDlg::Run(CCoinCollObject* pTable, QWidget* parent)
+bool CApplyValuesDlg::Run(CValuesMgr& values, CCoinCollObject* pTable, QWidget* parent)
 {
-    CValuesMgr* pValues = CValuesMgr::Get();
-    if (!pValues)
-        return false;
-    CApplyValuesDlg dlg(pTable, parent);
+    CApplyValuesDlg dlg(values, pTable, parent);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    return pValues->ApplyValuesToCollections(dlg.GetTable(), dlg.GetCollections(), dlg.m_bSetZero,
-                                             dlg.m_bOverwrite);
+    return values.ApplyValuesToCollections(dlg.GetTable(), dlg.GetCollections(), dlg.m_bSetZero,
+                                           dlg.m_bOverwrite);
 }

@@ -8,6 +8,7 @@
 
 class CCoinCollObject;
 class CValueTable;
+class CValuesMgr;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -17,8 +18,9 @@ class CApplyValuesDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // pTable: the table to preselect (null: the default table).
-    explicit CApplyValuesDlg(CCoinCollObject* pTable, QWidget* parent = nullptr);
+    // Lists values' tables and the collections of its context; pTable: the
+    // table to preselect (null: the default table).
+    CApplyValuesDlg(CValuesMgr& values, CCoinCollObject* pTable, QWidget* parent = nullptr);
 
     void OnInitDialog();
     void accept() override;
@@ -36,9 +38,10 @@ public:
 
     // The dialog on the table (or none), then the apply on OK; false when
     // cancelled or the apply failed.
-    static bool Run(CCoinCollObject* pTable, QWidget* parent);
+    static bool Run(CValuesMgr& values, CCoinCollObject* pTable, QWidget* parent);
 
 private:
+    CValuesMgr& m_values;
     QString m_strPreset;
     CValueTable* m_pTable = nullptr;
     QList<CCoinCollObject*> m_Collections;

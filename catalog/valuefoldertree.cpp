@@ -53,13 +53,13 @@ CValueFolderTree::CValueFolderTree(CAppContext& context, QWidget* parent) : COVF
     });
     connect(this, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { OnItemExpanding(HandleOf(item)); });
-    if (CValuesMgr* pMgr = CValuesMgr::Get())
+    if (CValuesMgr* pMgr = CValuesMgr::Of(Context()))
         pMgr->SetTablesReplacedHandler([this] { FillTree(); });
 }
 
 CValueFolderTree::~CValueFolderTree()
 {
-    if (CValuesMgr* pMgr = CValuesMgr::Get())
+    if (CValuesMgr* pMgr = CValuesMgr::Of(Context()))
         pMgr->SetTablesReplacedHandler({});
     // The items go before the nodes they carry.
     const QSignalBlocker block(this);
@@ -82,7 +82,7 @@ QList<QIcon> CValueFolderTree::MakeImages()
 
 bool CValueFolderTree::FillTree(int, bool)
 {
-    CValuesMgr* pMgr = CValuesMgr::Get();
+    CValuesMgr* pMgr = CValuesMgr::Of(Context());
     IFolderDocument* pDoc = CCollectionModels::Of(Context()).FolderDocument();
     setUpdatesEnabled(false);
     {
@@ -165,7 +165,7 @@ void CValueFolderTree::OnSelectItem(Handle item)
     CCoinCollObject* pNode = GetItemData(item);
     if (!IsListedNode(pNode))
         return;
-    if (CValuesMgr* pMgr = CValuesMgr::Get())
+    if (CValuesMgr* pMgr = CValuesMgr::Of(Context()))
         pMgr->SetCurrentObject(pNode);
     if (IFolderDocument* pDoc = CCollectionModels::Of(Context()).FolderDocument())
         RunReported(DaoReport::Numbered, [&] { pDoc->ShowValueObject(pNode, true); });
@@ -230,8 +230,8 @@ void CValueFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         ResetContextItem();
         break;
     case kApplyValues:
-        if (pNode && pNode->IsValueTable())
-            CApplyValuesDlg::Run(pNode, nullptr);
+        if (CValuesMgr* pMgr = CValuesMgr::Of(Context()); pMgr && pNode && pNode->IsValueTable())
+            CApplyValuesDlg::Run(*pMgr, pNode, nullptr);
         ClearDropHighlight();
         ResetContextItem();
         break;
@@ -240,7 +240,7 @@ void CValueFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         break;
     case kProperties:
         if (pNode && pNode->IsValueTable()) {
-            if (CValuesMgr* pMgr = CValuesMgr::Get())
+            if (CValuesMgr* pMgr = CValuesMgr::Of(Context()))
                 pMgr->EditTableProperties(static_cast<CValueTable*>(pNode), window());
         } else if (dynamic_cast<CType*>(pNode)) {
             if (ITypeSheet* pSheet = CCollectionModels::Of(Context()).TypeSheet()) {
@@ -263,7 +263,7 @@ void CValueFolderTree::UpdateSelectedTable()
         return;
     CWaitCursor wait;
     if (CValueTable* pTable = TableOf(pNode)) {
-        CValuesMgr* pMgr = CValuesMgr::Get();
+        CValuesMgr* pMgr = CValuesMgr::Of(Context());
         // A branch already read shows the types (and countries) that got
         // rows; one not read yet reads them when it opens.
         if (pMgr && pMgr->UpdateTable(pTable->GetTableName()) && pTable->HasChildren()) {
@@ -287,7 +287,7 @@ void CValueFolderTree::UpdateSelectedTable()
 
 ITreeControl::Handle CValueFolderTree::FindTableTypeItem(qint32 typeId)
 {
-    CValuesMgr* pMgr = CValuesMgr::Get();
+    CValuesMgr* pMgr = CValuesMgr::Of(Context());
     if (!pMgr)
         return 0;
     QList<CValueTable*> tables = pMgr->GetTables();

@@ -61,7 +61,8 @@ QString CValueItemsSet::GetSearchLinksHtml()
 QString CValueItemsSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
 {
     // As a note of the variety: its own picture, else its type's.
-    return catalogpictures::VarietyShownPicture(bFound, m_Country, m_UseGraphic, m_TypeID, bReverse ? 1 : 0);
+    return catalogpictures::VarietyShownPicture(m_context, bFound, m_Country, m_UseGraphic, m_TypeID,
+                                                bReverse ? 1 : 0);
 }
 
 QString CValueItemsSet::GetPictureHtml()
@@ -168,14 +169,14 @@ QString CValueItemsSet::WriteHtmlFile(QString& html)
 QString CValueItemsSet::GetVarietyPicturePath(const QString& country, const QString& extension) const
 {
     const QString folder =
-        QDir(theApp().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(country));
+        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(country));
     QDir().mkpath(folder);
     return QDir(folder).filePath(QStringLiteral("V") + QString::number(m_VarietyID) + extension);
 }
 
 bool CValueItemsSet::SetUseGraphic(const QString& name, qint32 varietyId)
 {
-    const bool written = varietyhtml::StoreUseGraphic(varietyId, name);
+    const bool written = varietyhtml::StoreUseGraphic(m_context.Database(), varietyId, name);
     if (written)
         m_UseGraphic = name;
     return written;

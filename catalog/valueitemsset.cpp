@@ -48,12 +48,12 @@ CValueItemsSet::~CValueItemsSet() = default;
 
 QString CValueItemsSet::GetDefaultDBName()
 {
-    return theApp().GetDatabasePath();
+    return m_context.Session().GetDatabasePath();
 }
 
 QString CValueItemsSet::GetDefaultSQL()
 {
-    const IValueTables* pTables = theApp().GetValueTables();
+    const IValueTables* pTables = m_context.Session().GetValueTables();
     return jet::quoteName(pTables ? pTables->GetCurrentTableName() : QString());
 }
 
@@ -137,20 +137,20 @@ QString CValueItemsSet::GetSelectSQL(const QString& tableName)
             table = pTop->GetTableName();
     }
     if (table.isEmpty()) {
-        if (const IValueTables* pTables = theApp().GetValueTables())
+        if (const IValueTables* pTables = m_context.Session().GetValueTables())
             table = pTables->GetCurrentTableName();
     }
     return NotesQuery(SelectList(table), FromTables(table)).ToSql();
 }
 
-QString CValueItemsSet::TableForNode(CCoinCollObject* pNode)
+QString CValueItemsSet::TableForNode(const CAppContext& context, CCoinCollObject* pNode)
 {
     CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
     if (pTop && pTop->IsValueTable())
         return pTop->GetTableName();
     if (pTop && pTop->IsKindOfClassName("CDataCountrySeries"))
         return CDataYear::CurrentTableName(pTop);
-    const IValueTables* pTables = theApp().GetValueTables();
+    const IValueTables* pTables = context.Session().GetValueTables();
     return pTables ? pTables->GetCurrentTableName() : QString();
 }
 
@@ -178,7 +178,7 @@ qint32 CValueItemsSet::AddNodeConditions(NotesQuery& query, CCoinCollObject* pNo
 
 NotesQuery CValueItemsSet::BuildNodeQuery(CCoinCollObject* pNode, qint32* pKind)
 {
-    const QString table = TableForNode(pNode);
+    const QString table = TableForNode(m_context, pNode);
     qint32 kind = kKindWholeTable;
     NotesQuery query;
     if (!table.isEmpty()) {
@@ -213,11 +213,11 @@ QString CValueItemsSet::GetFieldName(int columnCode)
     if (columnCode == -1) {
         // The value list's rows come from the table of the value tree's
         // folder, not from the collection tree's selection.
-        CValuesMgr* pMgr = CValuesMgr::Get();
+        CValuesMgr* pMgr = CValuesMgr::Of(m_context);
         CCoinCollObject* pNode = pMgr && pMgr->GetSelectedNode()
                                      ? pMgr->GetSelectedNode()
                                      : CCollectionModels::Of(m_context).SelectedNode();
-        const QString table = TableForNode(pNode);
+        const QString table = TableForNode(m_context, pNode);
         if (table.isEmpty())
             return QStringLiteral("[VarietyID]");
         return jet::quoteName(table) + QStringLiteral(".[VarietyID]");
@@ -284,7 +284,7 @@ const QString* CValueItemsSet::TextOfCode(quint16 code) const
 QString CValueItemsSet::FormatPrice(const COleCurrency& value) const
 {
     QString text;
-    theApp().FormatCurrency(value, text, true, CCollectApp::NullAsDashes);
+    m_context.Session().FormatCurrency(value, text, true, CCollectApp::NullAsDashes);
     return text;
 }
 
@@ -413,7 +413,7 @@ bool CValueItemsSet::ParsePrice(const QString& text, COleCurrency& value)
 bool CValueItemsSet::SetGradeCell(quint16 columnCode, const QString& text)
 {
     // The folder selected in the value-table tree names the table.
-    CValuesMgr* pMgr = CValuesMgr::Get();
+    CValuesMgr* pMgr = CValuesMgr::Of(m_context);
     CCoinCollObject* pNode = pMgr && pMgr->GetSelectedNode()
                                  ? pMgr->GetSelectedNode()
                                  : CCollectionModels::Of(m_context).SelectedNode();
@@ -467,7 +467,7 @@ qint32 CValueItemsSet::GetQuantityOwned()
 
 bool CValueItemsSet::IsWanted()
 {
-    return theApp().IsVarietyInWantList(m_VarietyID);
+    return m_context.Session().IsVarietyInWantList(m_VarietyID);
 }
 
 void CValueItemsSet::FillValuesList(QListWidget& list) const
@@ -483,7 +483,8 @@ void CValueItemsSet::FillValuesList(QListWidget& list) const
 
 void CValueItemsSet::EditRecord()
 {
-    CVarietySheet sheet(m_hooks, false, GetDisplayName() + QStringLiteral(" Properties"), nullptr, 0);
+    CVarietySheet sheet(m_context, m_hooks, false, GetDisplayName() + QStringLiteral(" Properties"), nullptr,
+                        0);
     if (!sheet.OpenForEdit(m_VarietyID))
         return;
     if (sheet.exec() != QDialog::Accepted)

@@ -76,7 +76,7 @@ public:
     // The storage table a node's rows come from: the node's value table, else
     // the current one (for the "Country / Series" branch, the root's kept
     // name when there is none); empty when there is none.
-    static QString TableForNode(CCoinCollObject* pNode);
+    static QString TableForNode(const CAppContext& context, CCoinCollObject* pNode);
     QString GetColumnText(quint16 columnCode) const;
     // Direction from the column model's sort state of the selected node's kind.
     int CompareColumn(const CValueItemsSet& other, quint16 columnCode) const;

@@ -184,7 +184,7 @@ void CValueListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
     case kHintShowRecord: {
         if (pCmdUI)
             break;
-        CValuesMgr* pMgr = CValuesMgr::Get();
+        CValuesMgr* pMgr = CValuesMgr::Of(Context());
         CCoinCollObject* pNode = pMgr ? pMgr->GetSelectedNode() : nullptr;
         // Only a type has a header of its own; a series folder's or a
         // table's id is no type id.
@@ -387,7 +387,7 @@ void CValueListView::PaintValuePage(QPainter& painter, const QRect& pageRect, co
     };
 
     QString title;
-    if (CValuesMgr* pMgr = CValuesMgr::Get(); pMgr && pMgr->GetSelectedNode())
+    if (CValuesMgr* pMgr = CValuesMgr::Of(Context()); pMgr && pMgr->GetSelectedNode())
         title = pMgr->GetSelectedNode()->GetName();
     textAt(left, top, title);
 

@@ -10,6 +10,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/foldertree.h"
+#include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -27,18 +28,12 @@
 #include <memory>
 
 IMPLEMENT_DYNCREATE(CValueTable, CCoinCollObject)
-IMPLEMENT_DYNCREATE(CValuesMgr, CCoinCollObject)
+IMPLEMENT_DYNAMIC(CValuesMgr, CCoinCollObject)
 
 namespace {
 
 constexpr const char* kDefaultValueTable = "DefaultValueTable";
 constexpr const char* kLastValueTable = "LastValueTable";
-
-std::unique_ptr<CValuesMgr>& TheManager()
-{
-    static std::unique_ptr<CValuesMgr> manager;
-    return manager;
-}
 
 } // namespace
 
@@ -216,7 +211,10 @@ void CValueTable::AddBuiltNodesToTree()
 
 bool CValueTable::BuildTypeNodes()
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    if (!m_pMgr)
+        return false;
+    CAppContext& context = m_pMgr->Context();
+    CDaoDatabase* pDb = context.Database();
     if (!pDb || !CValuesMgr::HasStorageLayout(*pDb, m_strTableName))
         return false;
     CWaitCursor wait;
@@ -224,7 +222,7 @@ bool CValueTable::BuildTypeNodes()
     const bool built = ReportFailures(DaoReport::Own, false, [&] {
         // The rows are read once, in order, straight off the statement: a
         // record set would first copy every one of them.
-        IAppViews* pViews = theApp().GetViews();
+        IAppViews* pViews = context.Views();
         valuestatements::ForEachPricedType(
             *pDb, m_strTableName, [&](const valuestatements::PricedType& type) {
                 // Read again (after an update), a type already shown keeps its node.
@@ -258,18 +256,26 @@ bool CValueTable::HasTypeNode(qint32 typeId) const
 
 bool CValueTable::DeleteTypeRows(qint32 typeId)
 {
-    return CCatalogStatements(theApp()).DeleteTypeFromTable(typeId, m_strTableName);
+    return m_pMgr && m_pMgr->Context().Statements().DeleteTypeFromTable(typeId, m_strTableName);
 }
 
 // ---------------------------------------------------------------- the manager
 
-CValuesMgr::CValuesMgr()
+CValuesMgr::CValuesMgr(CAppContext& context) : m_context(context)
 {
     m_strName = QStringLiteral("Value Tables");
 }
 
 CValuesMgr::~CValuesMgr()
 {
+    // A manager dropped without Destroy (a shell taken down early) leaves
+    // no pointer to itself behind.
+    CCollectApp& session = m_context.Session();
+    if (session.GetValueTables() == this)
+        session.SetValueTables(nullptr);
+    if (auto* pModels = dynamic_cast<CCollectionModels*>(m_context.CollectionPart());
+        pModels && pModels->ValueTables() == this)
+        pModels->SetValueTables(nullptr);
     DeleteTables();
 }
 
@@ -284,34 +290,27 @@ void CValuesMgr::DeleteTables()
     m_Retired.clear();
 }
 
-CValuesMgr* CValuesMgr::CreateFor(CCollectApp& app)
+std::unique_ptr<CValuesMgr> CValuesMgr::CreateFor(CAppContext& context)
 {
-    Destroy(app);
-    TheManager() = std::make_unique<CValuesMgr>();
-    CValuesMgr* pMgr = TheManager().get();
-    app.SetValueTables(pMgr);
-    CCollectionModels::Of(app.Context()).SetValueTables(pMgr);
+    auto pMgr = std::make_unique<CValuesMgr>(context);
+    context.Session().SetValueTables(pMgr.get());
+    CCollectionModels::Of(context).SetValueTables(pMgr.get());
     pMgr->Load();
     return pMgr;
 }
 
-void CValuesMgr::Destroy(CCollectApp& app)
+void CValuesMgr::Destroy(std::unique_ptr<CValuesMgr>& pMgr)
 {
-    std::unique_ptr<CValuesMgr>& pMgr = TheManager();
     if (!pMgr)
         return;
     pMgr->SaveDefaultTable();
-    if (app.GetValueTables() == pMgr.get())
-        app.SetValueTables(nullptr);
-    CCollectionModels& models = CCollectionModels::Of(app.Context());
-    if (models.ValueTables() == pMgr.get())
-        models.SetValueTables(nullptr);
+    // The destructor uninstalls it.
     pMgr.reset();
 }
 
-CValuesMgr* CValuesMgr::Get()
+CValuesMgr* CValuesMgr::Of(CAppContext& context)
 {
-    return TheManager().get();
+    return dynamic_cast<CValuesMgr*>(CCollectionModels::Of(context).ValueTables());
 }
 
 QString CValuesMgr::GetCurrentTableName() const
@@ -326,7 +325,7 @@ QString CValuesMgr::StorageName(qint32 number)
 
 bool CValuesMgr::HasStorageLayout(CDaoDatabase& db, const QString& tableName)
 {
-    if (tableName.isEmpty() || !theApp().TableExists(tableName))
+    if (tableName.isEmpty() || !CCollectApp::HasTable(&db, tableName))
         return false;
     // Asking for every column of the layout fails when one is missing.
     return ReportFailures(DaoReport::Quiet, false, [&] {
@@ -337,7 +336,7 @@ bool CValuesMgr::HasStorageLayout(CDaoDatabase& db, const QString& tableName)
 
 bool CValuesMgr::Load()
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pDb)
         return false;
     QList<CValueTable*> loaded;
@@ -523,7 +522,7 @@ bool CValuesMgr::SeekVariety(qint32 varietyId, CDaoRecordset& table)
 bool CValuesMgr::LookupGradeValue(qint32 varietyId, const QString& grade, CValueTable* pTable,
                                   COleCurrency& value)
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pTable || grade.isEmpty() || !IsGradeName(grade) || !pDb)
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
@@ -553,11 +552,11 @@ bool CValuesMgr::LookupGradeValue(qint32 varietyId, const QString& grade, const 
 bool CValuesMgr::FillVarietyValues(qint32 varietyId, QListWidget& list, const QComboBox& combo)
 {
     CValueTable* pTable = GetComboTable(combo);
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pTable || !pDb)
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
-        CValueItemsSet set(theApp().Context(), pDb);
+        CValueItemsSet set(m_context, pDb);
         CValueItemsSet::VarietyQuery(pTable->GetTableName(), varietyId).Open(set, dbOpenDynaset);
         set.FillValuesList(list);
         set.Close();
@@ -567,12 +566,12 @@ bool CValuesMgr::FillVarietyValues(qint32 varietyId, QListWidget& list, const QC
 
 bool CValuesMgr::AppendVarietyValuesHtml(qint32 varietyId, QString& html)
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!m_pCurrentTable || varietyId == 0 || !pDb)
         return false;
     const QString table = m_pCurrentTable->GetTableName();
     return ReportFailures(DaoReport::Own, false, [&] {
-        CValueItemsSet set(theApp().Context(), pDb);
+        CValueItemsSet set(m_context, pDb);
         CValueItemsSet::VarietyQuery(table, varietyId).Open(set, dbOpenDynaset);
         const QString block = set.IsEOF() ? QString() : set.GetGradeValuesHtml();
         set.Close();

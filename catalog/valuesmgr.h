@@ -1,6 +1,6 @@
 // The value tables: CValueTable, one node per row of [ValueTables] with its
 // storage table ("MDVal~" + number, laid out like "ValueTemplate"), and
-// CValuesMgr, which holds every table for the whole run, knows the default
+// CValuesMgr, which holds every table of its context's file, knows the default
 // (current) table and the node last selected on the Database page, and
 // creates, copies, updates, drops and applies tables.
 //
@@ -17,8 +17,9 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
-class CCollectApp;
+class CAppContext;
 class CCountry;
 class CDaoDatabase;
 class CDaoRecordset;
@@ -90,20 +91,24 @@ private:
 
 class CValuesMgr : public CCoinCollObject, public IValueTables, public IFolderValueTables
 {
-    DECLARE_DYNCREATE(CValuesMgr)
+    DECLARE_DYNAMIC(CValuesMgr)
 public:
-    CValuesMgr();
+    explicit CValuesMgr(CAppContext& context);
     ~CValuesMgr() override;
     CValuesMgr(const CValuesMgr&) = delete;
     CValuesMgr& operator=(const CValuesMgr&) = delete;
 
-    // ---- the one manager of the run
-    // Makes the manager, installs it on the application (and on its
-    // context's collection part) and loads it.
-    static CValuesMgr* CreateFor(CCollectApp& app);
-    // Saves the default table, uninstalls and deletes the manager.
-    static void Destroy(CCollectApp& app);
-    static CValuesMgr* Get();
+    // ---- the manager of a context, owned by its maker (the shell)
+    // Makes the manager, installs it on the context's session and
+    // collection part and loads it.
+    static std::unique_ptr<CValuesMgr> CreateFor(CAppContext& context);
+    // Saves the default table, uninstalls and deletes the manager (null:
+    // nothing to do).
+    static void Destroy(std::unique_ptr<CValuesMgr>& pMgr);
+    // The manager installed on the context's collection part; null while
+    // none is.
+    static CValuesMgr* Of(CAppContext& context);
+    CAppContext& Context() const { return m_context; }
 
     // ---- IValueTables
     QString GetCurrentTableName() const override;
@@ -211,6 +216,7 @@ private:
                               const QList<CCoinCollObject*>& collections, bool bSetZero, bool bOverwrite,
                               SliceProgress& progress);
 
+    CAppContext& m_context;
     QList<CValueTable*> m_Tables;
     CValueTable* m_pCurrentTable = nullptr;
     CValueTable* m_pLastTable = nullptr;

@@ -9,6 +9,7 @@
 #include "catalog/valuegrades.h"
 #include "catalog/valuesmgr.h"
 #include "catalog/valuetableset.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
@@ -102,15 +103,15 @@ QString ApplySliceSql(const QString& quotedTable, int collections, bool bSetZero
 CValueTable* CValuesMgr::CreateTableFrom(qint32 number, const QString& name, const QString& description,
                                          const QString& source)
 {
-    CCollectApp& app = theApp();
-    CDaoDatabase* pDb = app.GetDatabase();
+    CCollectApp& app = m_context.Session();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pDb)
         return nullptr;
     CWaitCursor wait;
     // A storage name already taken by a table in the file takes the next number.
     QString tableName = StorageName(number);
     while (app.TableExists(tableName)) {
-        number = app.NextValueTableNumber();
+        number = m_context.NextValueTableNumber();
         tableName = StorageName(number);
     }
     const bool created = ReportFailures(DaoReport::Own, false, [&] {
@@ -144,7 +145,7 @@ CValueTable* CValuesMgr::CreateTableFrom(qint32 number, const QString& name, con
 
 bool CValuesMgr::FillFromVarieties(const QString& tableName)
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pDb || !HasStorageLayout(*pDb, tableName))
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
@@ -155,7 +156,7 @@ bool CValuesMgr::FillFromVarieties(const QString& tableName)
 
 bool CValuesMgr::UpdateTable(const QString& tableName)
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pDb || !HasStorageLayout(*pDb, tableName))
         return false;
     CWaitCursor wait;
@@ -190,8 +191,7 @@ bool CValuesMgr::UpdateTable(const QString& tableName)
 
 bool CValuesMgr::DropValueTable(qint32 number, const QString& tableName)
 {
-    CCollectApp& app = theApp();
-    CDaoDatabase* pDb = app.GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pDb)
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
@@ -213,7 +213,7 @@ void CValuesMgr::DeleteTypeFromTables(qint32 typeId)
 
 bool CValuesMgr::RenameTable(CValueTable* pTable, const QString& name, const QString& description)
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pTable || !pDb)
         return false;
     CWaitCursor wait;
@@ -316,7 +316,7 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
                                                 const QList<CCoinCollObject*>& collections, bool bSetZero,
                                                 bool bOverwrite, const ApplyProgress& progress)
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pTable || !pDb)
         return ApplyResult::Failed;
     const std::optional<ApplyRun> run = PrepareApply(*pDb, *pTable, collections, bSetZero, bOverwrite);
@@ -338,7 +338,7 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyOnWorker(CDaoDatabase& writer, CValueTa
                                                   const QList<CCoinCollObject*>& collections, bool bSetZero,
                                                   bool bOverwrite, SliceProgress& progress)
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = m_context.Database();
     if (!pTable || !pDb)
         return ApplyResult::Failed;
     const std::optional<ApplyRun> run = PrepareApply(*pDb, *pTable, collections, bSetZero, bOverwrite);
@@ -391,7 +391,7 @@ bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoin
     // The transaction and its commit go on a connection of their own off the
     // window's thread; where none can be opened, on the window's.
     CDaoWorkspace workspace;
-    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(theApp(), workspace);
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(m_context.Session(), workspace);
     const ApplyResult result =
         writer ? ApplyOnWorker(*writer, pTable, collections, bSetZero, bOverwrite, progress)
                : ApplyValues(pTable, collections, bSetZero, bOverwrite, [&](const QString& label, int step) {
@@ -401,7 +401,7 @@ bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoin
     progress.Close();
     if (result != ApplyResult::Done)
         return false;
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = m_context.Document())
         pDoc->UpdateAllViews(nullptr, kHintValuesApplied);
     return true;
 }

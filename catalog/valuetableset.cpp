@@ -1,6 +1,5 @@
 #include "catalog/valuetableset.h"
 
-#include "data/collectapp.h"
 #include "platform/dao/daofieldexchange.h"
 
 CValueTableSet::CValueTableSet(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase)
@@ -10,11 +9,6 @@ CValueTableSet::CValueTableSet(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabas
 }
 
 CValueTableSet::~CValueTableSet() = default;
-
-QString CValueTableSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
 
 QString CValueTableSet::GetDefaultSQL()
 {

@@ -13,10 +13,10 @@ class CValueTableSet : public CDaoRecordset
 public:
     static constexpr int kFieldCount = 7;
 
+    // pDatabase: the open collection file the rows are read on.
     explicit CValueTableSet(CDaoDatabase* pDatabase);
     ~CValueTableSet() override;
 
-    QString GetDefaultDBName() override;
     QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 

@@ -4,7 +4,7 @@
 
 #include "catalog/valuesmgr.h"
 #include "catalog/valuetableset.h"
-#include "data/collectapp.h"
+#include "data/appcontext.h"
 #include "data/guarded.h"
 #include "res/stringids.h"
 #include "res/strings.h"
@@ -19,8 +19,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CValueTableInfoPage::CValueTableInfoPage(QWidget* parent)
-    : COVPropertyPage(QStringLiteral("Attributes"), parent)
+CValueTableInfoPage::CValueTableInfoPage(CValuesMgr& mgr, QWidget* parent)
+    : COVPropertyPage(QStringLiteral("Attributes"), parent), m_mgr(mgr)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -61,16 +61,13 @@ bool CValueTableInfoPage::OnInitDialog()
     m_pCopy->setEnabled(!existing);
     m_pEmpty->setChecked(true);
     m_pSource->clear();
-    if (CValuesMgr* pMgr = CValuesMgr::Get())
-        pMgr->FillComboBox(*m_pSource, true);
+    m_mgr.FillComboBox(*m_pSource, true);
     m_pSource->model()->sort(0);
-    if (CValuesMgr* pMgr = CValuesMgr::Get()) {
-        // Sorting moved the items: select the current table again.
-        for (int i = 0; i < m_pSource->count(); ++i)
-            if (pMgr->GetCurrentTable() &&
-                m_pSource->itemData(i).value<void*>() == static_cast<void*>(pMgr->GetCurrentTable()))
-                m_pSource->setCurrentIndex(i);
-    }
+    // Sorting moved the items: select the current table again.
+    for (int i = 0; i < m_pSource->count(); ++i)
+        if (m_mgr.GetCurrentTable() &&
+            m_pSource->itemData(i).value<void*>() == static_cast<void*>(m_mgr.GetCurrentTable()))
+            m_pSource->setCurrentIndex(i);
     UpdateOkButton();
     return true;
 }
@@ -99,10 +96,10 @@ void CValueTableInfoPage::OnOK()
     m_pSet->m_Description = m_pDescription->toPlainText();
 }
 
-CValueTableSheet::CValueTableSheet(const QString& caption, QWidget* parent, int selectPage)
+CValueTableSheet::CValueTableSheet(CValuesMgr& mgr, const QString& caption, QWidget* parent, int selectPage)
     : COVPropertySheet(caption, parent, selectPage, false)
 {
-    m_pPage = new CValueTableInfoPage(this);
+    m_pPage = new CValueTableInfoPage(mgr, this);
     AddPage(m_pPage);
 }
 
@@ -132,14 +129,13 @@ void CValueTableSheet::DoOK()
 
 bool CValuesMgr::CreateValueTable(QWidget* pParent)
 {
-    CCollectApp& app = theApp();
-    if (!app.GetDatabase())
+    if (!m_context.Database())
         return false;
     // The number is taken before the sheet: a cancelled sheet uses it up.
-    const qint32 number = app.NextValueTableNumber();
-    CValueTableSet row(app.GetDatabase());
+    const qint32 number = m_context.NextValueTableNumber();
+    CValueTableSet row(m_context.Database());
     row.m_TableID = number;
-    CValueTableSheet sheet(LoadString(str::kCreateValueTable), pParent);
+    CValueTableSheet sheet(*this, LoadString(str::kCreateValueTable), pParent);
     sheet.SetRecordSet(&row, CValueTableSheet::kNewTable);
     if (sheet.exec() != QDialog::Accepted)
         return true;
@@ -148,13 +144,13 @@ bool CValuesMgr::CreateValueTable(QWidget* pParent)
 
 bool CValuesMgr::EditTableProperties(CValueTable* pTable, QWidget* pParent)
 {
-    if (!pTable || !theApp().GetDatabase())
+    if (!pTable || !m_context.Database())
         return false;
-    CValueTableSet row(theApp().GetDatabase());
+    CValueTableSet row(m_context.Database());
     row.m_TableID = pTable->GetNumber();
     row.m_Name = pTable->GetName();
     row.m_Description = pTable->GetDescription();
-    CValueTableSheet sheet(pTable->GetName() + QStringLiteral(" Properties"), pParent);
+    CValueTableSheet sheet(*this, pTable->GetName() + QStringLiteral(" Properties"), pParent);
     sheet.SetRecordSet(&row, CValueTableSheet::kExistingTable);
     if (sheet.exec() != QDialog::Accepted)
         return true;

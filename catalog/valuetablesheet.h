@@ -8,6 +8,7 @@
 #include <QString>
 
 class CValueTableSet;
+class CValuesMgr;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -17,7 +18,8 @@ class CValueTableInfoPage : public COVPropertyPage
 {
     Q_OBJECT
 public:
-    explicit CValueTableInfoPage(QWidget* parent = nullptr);
+    // The source combo lists mgr's tables.
+    explicit CValueTableInfoPage(CValuesMgr& mgr, QWidget* parent = nullptr);
 
     void SetRecordSet(CValueTableSet* pSet, int mode);
     bool OnInitDialog() override;
@@ -34,6 +36,7 @@ public:
     QComboBox* GetSourceCombo() const { return m_pSource; }
 
 private:
+    CValuesMgr& m_mgr;
     CValueTableSet* m_pSet = nullptr;
     int m_nMode = 0;
     QLineEdit* m_pName = nullptr;
@@ -50,7 +53,7 @@ public:
     static constexpr int kNewTable = 0;
     static constexpr int kExistingTable = 1;
 
-    CValueTableSheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0);
+    CValueTableSheet(CValuesMgr& mgr, const QString& caption, QWidget* parent = nullptr, int selectPage = 0);
     ~CValueTableSheet() override;
 
     void SetRecordSet(CValueTableSet* pSet, int mode);

@@ -7,6 +7,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -127,9 +128,13 @@ QString SelectColumnOf(const QString& expression)
 
 } // namespace
 
-CVarietiesSet::CVarietiesSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "Varieties", kFieldCount) {}
+CVarietiesSet::CVarietiesSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CTableSet(pDatabase, "Varieties", kFieldCount), m_context(context)
+{
+}
 
-CVarietiesSet::CVarietiesSet(const CVarietiesSet& other) : CTableSet(nullptr, "Varieties", kFieldCount)
+CVarietiesSet::CVarietiesSet(const CVarietiesSet& other)
+    : CTableSet(nullptr, "Varieties", kFieldCount), m_context(other.m_context)
 {
     m_VarietyID = other.m_VarietyID;
     m_PictureID = other.m_PictureID;
@@ -242,7 +247,7 @@ NotesQuery CVarietiesSet::BuildNodeQuery(CCoinCollObject* pNode, CDisplayRecord*
     NotesQuery query(GetSelectList(), GetFromTables());
     if (!pNode)
         return query;
-    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns();
     const bool otherIsVarieties = dynamic_cast<CVarietiesSet*>(pOther) != nullptr;
     auto order = [&](qint32 kind) {
         if (bWithOrder && orderText.isEmpty() && pColumns)
@@ -310,7 +315,7 @@ QString CVarietiesSet::SortColumnOf(int columnCode, const QString& sqlExpression
 QString CVarietiesSet::GetFieldText(quint16 columnCode)
 {
     if (columnCode == kOwnedCode)
-        return theApp().GetOwnedCountText(m_VarietyID);
+        return m_context.Session().GetOwnedCountText(m_VarietyID);
     if (columnCode == kVarietyTypeCode)
         return {};
     const CodeColumn* entry = FindCode(columnCode);
@@ -374,7 +379,7 @@ QString CVarietiesSet::GetDisplayName()
 QString CVarietiesSet::GetSearchCategory()
 {
     return ReportFailures(DaoReport::Own, QString(),
-                          [&] { return typestatements::SearchCategory(*theApp().GetDatabase(), m_TypeID); });
+                          [&] { return typestatements::SearchCategory(*m_context.Database(), m_TypeID); });
 }
 
 bool CVarietiesSet::SearchTitlesOnly()
@@ -395,9 +400,8 @@ QString CVarietiesSet::GetSearchText(bool)
 
 QString CVarietiesSet::GetQuotedSearchText(bool bEscapeQuotes)
 {
-    QString keywords = ReportFailures(DaoReport::Own, QString(), [&] {
-        return typestatements::Keywords(*theApp().GetDatabase(), m_TypeID);
-    });
+    QString keywords = ReportFailures(
+        DaoReport::Own, QString(), [&] { return typestatements::Keywords(*m_context.Database(), m_TypeID); });
     if (bEscapeQuotes)
         keywords.replace(QStringLiteral("\""), QStringLiteral("%22"));
     return keywords;
@@ -502,7 +506,7 @@ QString CVarietiesSet::GetPictureStem() const
 QString CVarietiesSet::GetPictureNames(const QString& folder, const QString& suffix)
 {
     const QString countryFolder =
-        QDir(theApp().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(folder));
+        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(folder));
     QDir().mkpath(countryFolder);
     const QString stem = GetPictureStem();
     SetUseGraphic(stem, m_VarietyID);
@@ -511,7 +515,7 @@ QString CVarietiesSet::GetPictureNames(const QString& folder, const QString& suf
 
 bool CVarietiesSet::SetUseGraphic(const QString& name, qint32 varietyId)
 {
-    const bool written = varietyhtml::StoreUseGraphic(varietyId, name);
+    const bool written = varietyhtml::StoreUseGraphic(m_context.Database(), varietyId, name);
     if (written)
         m_UseGraphic = name;
     return written;
@@ -520,5 +524,6 @@ bool CVarietiesSet::SetUseGraphic(const QString& name, qint32 varietyId)
 QString CVarietiesSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
 {
     // As a note of the variety: its own picture, else its type's.
-    return catalogpictures::VarietyShownPicture(bFound, m_Country, m_UseGraphic, m_TypeID, bReverse ? 1 : 0);
+    return catalogpictures::VarietyShownPicture(m_context, bFound, m_Country, m_UseGraphic, m_TypeID,
+                                                bReverse ? 1 : 0);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class CAppContext;
 class CCoinCollObject;
 
 class CVarietiesSet : public CTableSet
@@ -19,8 +20,9 @@ class CVarietiesSet : public CTableSet
 public:
     static constexpr int kFieldCount = 35;
 
-    // A closed set on the database.
-    explicit CVarietiesSet(CDaoDatabase* pDatabase);
+    // A closed set on the database; context answers the columns, the owned
+    // counts and the picture folder.
+    CVarietiesSet(CAppContext& context, CDaoDatabase* pDatabase);
     // A detached copy of every bound value, never opened (list row data).
     CVarietiesSet(const CVarietiesSet& other);
     CVarietiesSet& operator=(const CVarietiesSet&) = delete;
@@ -132,7 +134,10 @@ public:
     QString m_Denomination;
     QString m_Description;
 
+    CAppContext& Context() const { return m_context; }
+
 private:
+    CAppContext& m_context;
     // The bound text member of a column code (null for other codes).
     QString* TextOfCode(int columnCode);
     const QString* TextOfCode(int columnCode) const;

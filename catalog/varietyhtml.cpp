@@ -69,10 +69,10 @@ QString WritePageFile(const QString& fileName, const std::function<QString()>& b
     });
 }
 
-bool StoreUseGraphic(qint32 varietyId, const QString& name)
+bool StoreUseGraphic(CDaoDatabase* pDatabase, qint32 varietyId, const QString& name)
 {
     return ReportFailures(DaoReport::Own, false, [&] {
-        CDaoRecordset table(theApp().GetDatabase());
+        CDaoRecordset table(pDatabase);
         table.Open(dbOpenTable, QStringLiteral("Varieties"));
         table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
         COleVariant key(varietyId);

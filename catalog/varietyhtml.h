@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <functional>
 
+class CDaoDatabase;
+
 namespace varietyhtml {
 
 // Marrowdale/HTML in the user's documents.
@@ -30,7 +32,8 @@ QString WritePageFile(const QString& fileName, const std::function<QString()>& b
 
 // Stores name as the variety's [UseGraphic]; a variety not stored yet (a new
 // record of the variety sheet) carries the name into its row when it is
-// saved. False after a reported database error.
-bool StoreUseGraphic(qint32 varietyId, const QString& name);
+// saved, on the collection file pDatabase. False after a reported database
+// error.
+bool StoreUseGraphic(CDaoDatabase* pDatabase, qint32 varietyId, const QString& name);
 
 } // namespace varietyhtml

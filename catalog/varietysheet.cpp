@@ -4,6 +4,7 @@
 #include "catalog/catalogpictures.h"
 #include "catalog/varietiesset.h"
 #include "catalog/varietystatements.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "images/scanstatic.h"
@@ -134,8 +135,8 @@ void CVarietyInfoPage::OnOK()
 
 // ---------------------------------------------------------------- image page
 
-CVarietyImagePage::CVarietyImagePage(CScannerConnection* pScanner, QWidget* parent)
-    : CPicturePageBase(QStringLiteral("&Images"), pScanner, parent)
+CVarietyImagePage::CVarietyImagePage(CAppContext& context, CScannerConnection* pScanner, QWidget* parent)
+    : CPicturePageBase(context, QStringLiteral("&Images"), pScanner, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPanel);
@@ -143,14 +144,14 @@ CVarietyImagePage::CVarietyImagePage(CScannerConnection* pScanner, QWidget* pare
 
 bool CVarietyImagePage::ScannerAllowed() const
 {
-    return theApp().GetTwainEnabled();
+    return m_context.Session().GetTwainEnabled();
 }
 
 bool CVarietyImagePage::OnInitDialog()
 {
     m_pTabs->setCurrentIndex(0);
     UpdateScannerButtons();
-    if (!theApp().GetTwainEnabled()) {
+    if (!m_context.Session().GetTwainEnabled()) {
         m_pAcquire->hide();
         m_pSelectSource->hide();
         m_pAcquire->parentWidget()->hide();
@@ -186,7 +187,7 @@ void CVarietyImagePage::ClearOwnPicture(int side)
 {
     if (!m_pSet)
         return;
-    catalogpictures::ClearVarietyPicture(PictureChanges(), m_pSet->m_VarietyID, m_pSet->m_Country,
+    catalogpictures::ClearVarietyPicture(m_context, m_pSet->m_VarietyID, m_pSet->m_Country,
                                          m_pSet->m_UseGraphic, side);
     // Stored with the record.
     m_pSet->m_UseGraphic.clear();
@@ -223,13 +224,14 @@ void CVarietyAttachmentsPage::OnNew()
 
 // ---------------------------------------------------------------- the sheet
 
-CVarietySheet::CVarietySheet(const CatalogHooks& hooks, bool bShowApply, const QString& caption,
-                             QWidget* parent, int selectPage, CAddCoinPage* pVarietiesPage)
-    : COVPropertySheet(caption, parent, selectPage, bShowApply), m_bShowApply(bShowApply),
+CVarietySheet::CVarietySheet(CAppContext& context, const CatalogHooks& hooks, bool bShowApply,
+                             const QString& caption, QWidget* parent, int selectPage,
+                             CAddCoinPage* pVarietiesPage)
+    : COVPropertySheet(caption, parent, selectPage, bShowApply), m_context(context), m_bShowApply(bShowApply),
       m_pVarietiesPage(pVarietiesPage)
 {
     m_pInfoPage = new CVarietyInfoPage;
-    m_pImagePage = new CVarietyImagePage(hooks.scanner);
+    m_pImagePage = new CVarietyImagePage(context, hooks.scanner);
     m_pAttachmentsPage = new CVarietyAttachmentsPage(this, hooks.attachmentsPane);
     AddPage(m_pInfoPage);
     AddPage(m_pImagePage);
@@ -260,7 +262,7 @@ bool CVarietySheet::OpenForEdit(qint32 varietyId)
     return ReportFailures(DaoReport::Own, false, [&] {
         if (m_pSet && m_pSet->IsOpen())
             m_pSet->Close();
-        m_pSet = std::make_unique<CVarietiesSet>(theApp().GetDatabase());
+        m_pSet = std::make_unique<CVarietiesSet>(m_context, m_context.Database());
         m_pSet->OpenWithValues(dbOpenDynaset, m_pSet->GetSelectSQL() + varietystatements::ByVarietyWhere(),
                                {varietyId});
         if (m_pSet->IsEOF())
@@ -278,17 +280,17 @@ bool CVarietySheet::OpenForNew(qint32 typeId)
     return ReportFailures(DaoReport::Own, false, [&] {
         if (m_pSet && m_pSet->IsOpen())
             m_pSet->Close();
-        m_pSet = std::make_unique<CVarietiesSet>(theApp().GetDatabase());
+        m_pSet = std::make_unique<CVarietiesSet>(m_context, m_context.Database());
         if (typeId != -1 && typeId != 0)
             m_pSet->OpenWithValues(dbOpenDynaset, m_pSet->GetSelectSQL() + varietystatements::ByTypeWhere(),
                                    {typeId});
         else
             m_pSet->Open(dbOpenDynaset, m_pSet->GetSelectSQL());
         m_pSet->AddNew();
-        m_pSet->m_VarietyID = theApp().NextVarietyID();
+        m_pSet->m_VarietyID = m_context.NextVarietyId();
         m_pSet->m_TypeID = typeId;
         // The type's names for the picture folder and the page texts.
-        theApp().GetTypeCountry(m_pSet->m_Country, typeId);
+        m_context.Session().GetTypeCountry(m_pSet->m_Country, typeId);
         HandToPages();
         return true;
     });
@@ -307,7 +309,7 @@ bool CVarietySheet::SaveRecord()
 
 void CVarietySheet::LinkNewAttachments(qint32 parentId)
 {
-    varietystatements::LinkAttachments(parentId, m_NewAttachments);
+    varietystatements::LinkAttachments(m_context, parentId, m_NewAttachments);
 }
 
 void CVarietySheet::showEvent(QShowEvent* event)
@@ -345,7 +347,7 @@ void CVarietySheet::reject()
         RunReported(DaoReport::Own, [this] { m_pSet->CancelUpdate(); });
     // Attachments made for a variety that is not stored would belong to no one.
     if (m_bNew)
-        varietystatements::DeleteAttachments(m_NewAttachments);
+        varietystatements::DeleteAttachments(m_context, m_NewAttachments);
     m_NewAttachments.clear();
     COVPropertySheet::reject();
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CAddCoinPage;
+class CAppContext;
 class CVarietiesSet;
 class QLineEdit;
 
@@ -59,7 +60,8 @@ class CVarietyImagePage : public CPicturePageBase
 {
     Q_OBJECT
 public:
-    explicit CVarietyImagePage(CScannerConnection* pScanner = nullptr, QWidget* parent = nullptr);
+    explicit CVarietyImagePage(CAppContext& context, CScannerConnection* pScanner = nullptr,
+                               QWidget* parent = nullptr);
 
     void SetRecordset(CVarietiesSet* pSet) { m_pSet = pSet; }
     bool OnInitDialog() override;
@@ -103,8 +105,8 @@ class CVarietySheet : public COVPropertySheet
 public:
     // pVarietiesPage: the varieties page that opened the sheet, which Apply
     // reloads (null: none). The pages get the scanner and the attachments
-    // pane of hooks.
-    CVarietySheet(const CatalogHooks& hooks, bool bShowApply, const QString& caption,
+    // pane of hooks; the variety is one of context's file.
+    CVarietySheet(CAppContext& context, const CatalogHooks& hooks, bool bShowApply, const QString& caption,
                   QWidget* parent = nullptr, int selectPage = 0, CAddCoinPage* pVarietiesPage = nullptr);
     ~CVarietySheet() override;
 
@@ -138,6 +140,7 @@ protected:
 private:
     void HandToPages();
 
+    CAppContext& m_context;
     QList<qint32> m_NewAttachments;
     std::unique_ptr<CVarietiesSet> m_pSet;
     CVarietyImagePage* m_pImagePage = nullptr;

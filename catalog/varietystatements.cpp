@@ -1,5 +1,6 @@
 #include "catalog/varietystatements.h"
 
+#include "data/appcontext.h"
 #include "data/boundsql.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -36,26 +37,26 @@ QStringList ValueTableNames(CDaoDatabase& db)
 
 } // namespace
 
-qint32 CountNotes(const QList<qint32>& varietyIds)
+qint32 CountNotes(CAppContext& context, const QList<qint32>& varietyIds)
 {
     if (varietyIds.isEmpty())
         return 0;
     return ReportFailures(DaoReport::Own, qint32(0), [&] {
         return qint32(boundsql::FirstInt(
-            services::OpenDb(theApp()),
+            services::OpenDb(context.Session()),
             QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [VarietyID] IN (%1)")
                 .arg(boundsql::Placeholders(varietyIds.size())),
             boundsql::IdValues(varietyIds)));
     });
 }
 
-bool DeleteVarieties(const QList<qint32>& varietyIds)
+bool DeleteVarieties(CAppContext& context, const QList<qint32>& varietyIds)
 {
     if (varietyIds.isEmpty())
         return true;
     CWaitCursor wait;
     return ReportFailures(DaoReport::Own, false, [&] {
-        CDaoDatabase& db = services::OpenDb(theApp());
+        CDaoDatabase& db = services::OpenDb(context.Session());
         const QString marks = boundsql::Placeholders(varietyIds.size());
         const QList<QVariant> ids = boundsql::IdValues(varietyIds);
         const QStringList valueTables = ValueTableNames(db);
@@ -74,7 +75,7 @@ bool DeleteVarieties(const QList<qint32>& varietyIds)
                 db, QStringLiteral("DELETE * FROM [My Collection] WHERE [VarietyID] IN (%1)").arg(marks),
                 ids);
             for (const QString& table : valueTables) {
-                if (theApp().TableExists(table))
+                if (CCollectApp::HasTable(&db, table))
                     boundsql::Execute(db,
                                       QStringLiteral("DELETE * FROM %1 WHERE [VarietyID] IN (%2)")
                                           .arg(jet::quoteName(table), marks),
@@ -102,13 +103,13 @@ QString ByTypeWhere()
     return QStringLiteral(" WHERE [Varieties].[TypeID] = ?");
 }
 
-bool LinkAttachments(qint32 parentId, const QList<qint32>& itemIds)
+bool LinkAttachments(CAppContext& context, qint32 parentId, const QList<qint32>& itemIds)
 {
     if (itemIds.isEmpty())
         return true;
     return ReportFailures(DaoReport::Own, false, [&] {
         boundsql::Execute(
-            services::OpenDb(theApp()),
+            services::OpenDb(context.Session()),
             QStringLiteral("UPDATE [Attachments] SET [ParentItemID] = ? WHERE [Attachments].[ItemID] "
                            "In (%1)")
                 .arg(boundsql::Placeholders(itemIds.size())),
@@ -117,12 +118,12 @@ bool LinkAttachments(qint32 parentId, const QList<qint32>& itemIds)
     });
 }
 
-bool DeleteAttachments(const QList<qint32>& itemIds)
+bool DeleteAttachments(CAppContext& context, const QList<qint32>& itemIds)
 {
     if (itemIds.isEmpty())
         return true;
     return ReportFailures(DaoReport::Own, false, [&] {
-        boundsql::Execute(services::OpenDb(theApp()),
+        boundsql::Execute(services::OpenDb(context.Session()),
                           QStringLiteral("DELETE * FROM [Attachments] WHERE [ItemID] IN (%1)")
                               .arg(boundsql::Placeholders(itemIds.size())),
                           boundsql::IdValues(itemIds));

@@ -8,6 +8,7 @@
 #include "collection/columns/typerows.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/core/regularfile.h"
@@ -64,11 +65,6 @@ private:
 
 namespace {
 
-CHeaderMgr* Columns()
-{
-    return CCollectionModels::Of(theApp().Context()).Columns();
-}
-
 // The sort term of a column in a variety list: its column of the joined
 // select, then the direction.
 QString SortTerm(const CColumnInfo* column, bool bDescending)
@@ -83,8 +79,11 @@ QString SortTerm(const CColumnInfo* column, bool bDescending)
 
 } // namespace
 
-CYearsListCtrl::CYearsListCtrl(QWidget* parent)
-    : QTableView(parent), m_bThumbnails(theApp().GetShowThumbnails()), m_thumbnails(kThumbnailCacheSize)
+CYearsListCtrl::CYearsListCtrl(QWidget* parent) : CYearsListCtrl(theApp().Context(), parent) {}
+
+CYearsListCtrl::CYearsListCtrl(CAppContext& context, QWidget* parent)
+    : QTableView(parent), m_context(context), m_bThumbnails(context.ShowThumbnails()),
+      m_thumbnails(kThumbnailCacheSize), m_bothSearches(context.Session())
 {
     m_pModel = new CMDListModel(this);
     m_pModel->SetSource(this);
@@ -190,7 +189,7 @@ bool CYearsListCtrl::BuildTypeColumns(qint32 typeId)
 int CYearsListCtrl::OpenSet(const QString& sql)
 {
     ReleaseSet();
-    m_pSet = std::make_unique<CVarietiesSet>(theApp().GetDatabase());
+    m_pSet = std::make_unique<CVarietiesSet>(m_context, m_context.Database());
     m_pSet->OpenWithValues(dbOpenDynaset, sql, m_values);
     return m_pSet->IsEOF() ? 0 : m_pSet->GetRecordCount();
 }
@@ -223,7 +222,7 @@ int CYearsListCtrl::LoadType(qint32 typeId)
     m_nListKind = 2;
     m_pModel->SetItemCount(0);
     ReleaseSet();
-    CVarietiesSet statement(nullptr);
+    CVarietiesSet statement(m_context, nullptr);
     QString sql = statement.GetSelectSQL();
     m_values.clear();
     if (typeId != -1 && typeId != 0) {
@@ -245,7 +244,7 @@ void CYearsListCtrl::LoadWhere(const QString& where)
     m_nListKind = 2;
     m_pModel->SetItemCount(0);
     ReleaseSet();
-    CVarietiesSet statement(nullptr);
+    CVarietiesSet statement(m_context, nullptr);
     m_strBaseSelect = statement.GetSelectSQL() + where;
     m_values.clear();
     m_strOrderBy = KindOrderBy(2);
@@ -508,7 +507,7 @@ bool CYearsListCtrl::DeleteSelectedVarieties()
         if (MoveTo(row))
             ids.append(m_pSet->m_VarietyID);
     }
-    if (!varietystatements::DeleteVarieties(ids))
+    if (!varietystatements::DeleteVarieties(m_context, ids))
         return false;
     const QString sql = GetSQL() + u';';
     const int count = ReportFailures(
@@ -625,7 +624,7 @@ bool CYearsListCtrl::WriteCellText(int row, int column, const QString& text)
         return false;
     const qint32 varietyId = m_pSet->m_VarietyID;
     const bool written = ReportFailures(DaoReport::Own, false, [&] {
-        CDaoRecordset table(theApp().GetDatabase());
+        CDaoRecordset table(m_context.Database());
         table.Open(dbOpenTable, QStringLiteral("Varieties"));
         table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
         COleVariant key(varietyId);
@@ -740,7 +739,7 @@ std::unique_ptr<QMenu> CYearsListCtrl::CreateContextMenu()
 
 void CYearsListCtrl::RunContextCommand(int id)
 {
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     switch (id) {
     case cmd::ID_EBAY_CURRENT:
         app.SearchEbayForVarieties(*this, false);
@@ -795,4 +794,9 @@ void CYearsListCtrl::focusOutEvent(QFocusEvent* event)
     // The widths the user dragged belong to the catalogue list's columns.
     if (CHeaderMgr* pColumns = Columns())
         CListHeaders(*pColumns).SaveColumnWidths(kKindCountrySeries, GetHeader());
+}
+
+CHeaderMgr* CYearsListCtrl::Columns() const
+{
+    return CCollectionModels::Of(m_context).Columns();
 }

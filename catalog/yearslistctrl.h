@@ -22,7 +22,9 @@
 #include <QVariant>
 #include <memory>
 
+class CAppContext;
 class CDisplayRecord;
+class CHeaderMgr;
 class CVarietiesSet;
 class QMenu;
 
@@ -37,6 +39,10 @@ public:
     // The pause between the current and the completed auction searches.
     static constexpr int kCompletedSearchDelayMs = CBothAuctionSearches::kDelayMs;
 
+    // The varieties of context's file, in its column model.
+    explicit CYearsListCtrl(CAppContext& context, QWidget* parent = nullptr);
+    // For the makers that have no context yet (the note sheet's General
+    // page, the catalogue search dialog): the application's.
     explicit CYearsListCtrl(QWidget* parent = nullptr);
     ~CYearsListCtrl() override;
 
@@ -170,6 +176,8 @@ protected:
 private:
     class HeaderAdapter;
 
+    CHeaderMgr* Columns() const;
+
     // Moves the set to a row; false (cursor unknown) when that fails.
     bool MoveTo(int row);
     // Opens a new set on sql (the old one goes first); the row count.
@@ -183,6 +191,7 @@ private:
     int LastReadableColumn() const;
     QImage MakeThumbnail(const QString& path) const;
 
+    CAppContext& m_context;
     CMDListModel* m_pModel = nullptr;
     std::unique_ptr<HeaderAdapter> m_pHeader;
     std::unique_ptr<CVarietiesSet> m_pSet;
@@ -203,5 +212,5 @@ private:
     int m_nEditColumn = -1;
     QPointer<CInPlaceEdit> m_pEditor;
     int m_nFocusRowBeforePress = -1;
-    CBothAuctionSearches m_bothSearches{theApp()};
+    CBothAuctionSearches m_bothSearches;
 };

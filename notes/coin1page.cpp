@@ -265,7 +265,8 @@ void CCoin1Page::FillValueTables()
 {
     const QSignalBlocker block(m_pValueTable);
     m_pValueTable->clear();
-    if (CValuesMgr* pMgr = CValuesMgr::Get())
+    INoteSheetShell* pShell = m_pSheet->GetShell();
+    if (CValuesMgr* pMgr = pShell ? pShell->GetValueTables() : nullptr)
         pMgr->FillComboBox(*m_pValueTable, true);
     if (m_pValueTable->currentIndex() < 0 && m_pValueTable->count() > 0)
         m_pValueTable->setCurrentIndex(0);
@@ -273,7 +274,8 @@ void CCoin1Page::FillValueTables()
 
 CValueTable* CCoin1Page::GetValueTable() const
 {
-    CValuesMgr* pMgr = CValuesMgr::Get();
+    INoteSheetShell* pShell = m_pSheet->GetShell();
+    CValuesMgr* pMgr = pShell ? pShell->GetValueTables() : nullptr;
     CValueTable* pTable = CValuesMgr::GetComboTable(*m_pValueTable);
     // The combo holds the manager's nodes: one it no longer lists is gone.
     if (!pMgr || !pTable || !pMgr->GetTables().contains(pTable))
@@ -458,8 +460,9 @@ void CCoin1Page::UpdateFromVariety(bool bFill)
         return;
     m_bLoading = true;
     m_pPrices->clear();
+    // A table is known only while the shell has the value tables.
     if (GetValueTable())
-        CValuesMgr::Get()->FillVarietyValues(varietyId, *m_pPrices, *m_pValueTable);
+        m_pSheet->GetShell()->GetValueTables()->FillVarietyValues(varietyId, *m_pPrices, *m_pValueTable);
     m_pPrices->setCurrentRow(-1);
     m_bLoading = false;
     if (bFill) {

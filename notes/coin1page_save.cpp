@@ -125,8 +125,10 @@ bool CCoin1Page::SaveNotes()
             // A typed value is the first note's; the others take their price.
             if (i > 0 || !bTypedValue) {
                 COleCurrency price;
-                if (pValueTable && CValuesMgr::Get()->LookupGradeValue(
-                                       pSet->m_VarietyID, ScaleGrade(pSet->m_Grade), pValueTable, price)) {
+                CValuesMgr* pValues = pShell ? pShell->GetValueTables() : nullptr;
+                if (pValueTable && pValues &&
+                    pValues->LookupGradeValue(pSet->m_VarietyID, ScaleGrade(pSet->m_Grade), pValueTable,
+                                              price)) {
                     pSet->m_Current_Value = price;
                 } else {
                     pSet->m_Current_Value = COleCurrency();

@@ -20,6 +20,7 @@ class CCoin1Page;
 class CAppContext;
 class CCoinCollObject;
 class CCollectionItemsSet;
+class CValuesMgr;
 class CCoinFormSheet;
 class QImage;
 
@@ -49,6 +50,8 @@ public:
     virtual void OnSheetClosed(CCoinFormSheet* pSheet) { Q_UNUSED(pSheet); }
     // The main window's scanner, for the picture page (null: none).
     virtual CScannerConnection* GetScanner() { return nullptr; }
+    // The value tables the General page prices from (null: none).
+    virtual CValuesMgr* GetValueTables() { return nullptr; }
 };
 
 // The sheet's own copy of the folder it was opened for: tree refills delete

@@ -49,6 +49,7 @@ public:
     void OnSheetOpened(CCoinFormSheet* pSheet) override;
     void OnSheetClosed(CCoinFormSheet* pSheet) override;
     CScannerConnection* GetScanner() override { return m_pShell ? m_pShell->GetScanner() : nullptr; }
+    CValuesMgr* GetValueTables() override { return m_pShell ? m_pShell->GetValueTables() : nullptr; }
 
 private:
     bool OpenAdd(CCoinCollObject* pNode, const QString& barCode, QWidget* pOwner);

@@ -41,8 +41,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
-        CValuesMgr::CreateFor(theApp());
-        ASSERT_NE(CValuesMgr::Get(), nullptr);
+        values = CValuesMgr::CreateFor(theApp().Context());
+        ASSERT_NE(values, nullptr);
         ASSERT_NO_FATAL_FAILURE(MakeFrame());
         commands = std::make_unique<CAppCommands>(theApp());
         commands->Attach(*frame);
@@ -52,7 +52,7 @@ protected:
         frame.reset();
         commands.reset();
         doc.reset();
-        CValuesMgr::Destroy(theApp());
+        CValuesMgr::Destroy(values);
         theApp().SetShowThumbnails(false);
         FrameTest::TearDown();
         CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
@@ -102,6 +102,7 @@ protected:
     }
 
     CHeaderMgrFactory columns;
+    std::unique_ptr<CValuesMgr> values;
     std::unique_ptr<CAppCommands> commands;
 };
 
@@ -146,10 +147,10 @@ TEST_F(DatabasePageTest, AppliedValuesShowInTheNotesListAndItsTotals)
     SumPanes();
     ASSERT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("Total Value: ") + Money(14, 5000));
     CValueTable* pTable = nullptr;
-    for (CValueTable* pEach : CValuesMgr::Get()->GetTables())
+    for (CValueTable* pEach : values->GetTables())
         pTable = pEach->GetNumber() == 5 ? pEach : pTable;
     ASSERT_NE(pTable, nullptr);
-    ASSERT_TRUE(CValuesMgr::Get()->ApplyValuesToCollections(pTable, {pMine}, false, false));
+    ASSERT_TRUE(values->ApplyValuesToCollections(pTable, {pMine}, false, false));
     // The list was read again: its rows and the window's totals.
     CMDListModel* pModel = frame->GetActiveListView()->GetListModel();
     int column = -1;

@@ -4,6 +4,7 @@
 #include "app/helpguide.h"
 #include "catalog/addtypedlg.h"
 #include "catalog/valueapplydlg.h"
+#include "catalog/valuesmgr.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/movecoinsdlg.h"
 #include "collection/model/collectionmodels.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 namespace frametest {
@@ -40,6 +42,19 @@ struct HelpCase
     const char* page;
     const char* anchor;
     std::function<std::unique_ptr<QDialog>()> make;
+};
+
+// The Apply Values dialog over value tables of its own, which live as long
+// as it does.
+struct OwnValueTables
+{
+    std::unique_ptr<CValuesMgr> tables = std::make_unique<CValuesMgr>(theApp().Context());
+};
+
+class ApplyValuesOnOwnTables : private OwnValueTables, public CApplyValuesDlg
+{
+public:
+    ApplyValuesOnOwnTables() : CApplyValuesDlg(*tables, nullptr) {}
 };
 
 std::unique_ptr<QDialog> NoteSheet(bool bEdit)
@@ -67,7 +82,7 @@ const HelpCase kCases[] = {
     {"types and varieties manager", HelpContext::TypesManager, "catalog.html", "types-manager",
      [] { return std::make_unique<CAddTypeDlg>(theApp().Context()); }},
     {"apply values", HelpContext::ApplyValues, "values.html", "apply-values",
-     [] { return std::make_unique<CApplyValuesDlg>(nullptr); }},
+     [] { return std::make_unique<ApplyValuesOnOwnTables>(); }},
     {"move or copy notes", HelpContext::MoveCopyNotes, "collections.html", "move-copy",
      [] { return std::make_unique<CMoveCoinsDlg>(theApp().Context()); }},
     {"an attachment", HelpContext::AttachmentProperties, "note-sheet.html", "attachment",

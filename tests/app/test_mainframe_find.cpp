@@ -49,8 +49,8 @@ protected:
         // The list selects rows only when it has columns.
         CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
-        CValuesMgr::CreateFor(theApp());
-        ASSERT_NE(CValuesMgr::Get(), nullptr);
+        values = CValuesMgr::CreateFor(theApp().Context());
+        ASSERT_NE(values, nullptr);
         ASSERT_NO_FATAL_FAILURE(MakeFrame());
         frame->GetNavigationBar()->SetActivePage(CMainFrame::kDatabasePage);
         ASSERT_TRUE(frame->IsValueListViewActive());
@@ -59,7 +59,7 @@ protected:
     {
         frame.reset();
         doc.reset();
-        CValuesMgr::Destroy(theApp());
+        CValuesMgr::Destroy(values);
         FrameTest::TearDown();
         CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
     }
@@ -105,6 +105,7 @@ protected:
     }
 
     CHeaderMgrFactory columns;
+    std::unique_ptr<CValuesMgr> values;
 };
 
 TEST_F(FindFrameTest, GoToRecordSelectsTheTypeAndListsItsRows)

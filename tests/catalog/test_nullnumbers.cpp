@@ -55,9 +55,9 @@ TEST_F(NullNumbersTest, TheTypePageShowsNothingForANullWeight)
     for (const WeightCase& c : kWeightCases) {
         SCOPED_TRACE(testing::Message() << c.denomWeight << " " << c.typeWeight);
         ASSERT_NO_FATAL_FAILURE(SetWeights(c));
-        CTypesSet set(theApp().GetDatabase());
+        CTypesSet set(theApp().Context(), theApp().GetDatabase());
         ASSERT_TRUE(set.OpenType(kDollarType, false));
-        CAddTypePage page;
+        CAddTypePage page(theApp().Context());
         page.OnInitDialog();
         page.SetRecordset(&set);
         EXPECT_EQ(page.GetDenomWeightEdit()->text(), QString::fromLatin1(c.shownDenom));
@@ -68,10 +68,10 @@ TEST_F(NullNumbersTest, TheTypePageShowsNothingForANullWeight)
 
 TEST_F(NullNumbersTest, ANewTypeStartsWithEmptyWeights)
 {
-    CTypesSet set(theApp().GetDatabase());
+    CTypesSet set(theApp().Context(), theApp().GetDatabase());
     set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Types]"));
     set.AddNew();
-    CAddTypePage page;
+    CAddTypePage page(theApp().Context());
     page.OnInitDialog();
     page.SetRecordset(&set);
     EXPECT_EQ(page.GetDenomWeightEdit()->text(), QString());
@@ -85,7 +85,7 @@ TEST_F(NullNumbersTest, TheVarietyListShowsNothingForANullWeight)
     for (const WeightCase& c : kWeightCases) {
         SCOPED_TRACE(testing::Message() << c.denomWeight << " " << c.typeWeight);
         ASSERT_NO_FATAL_FAILURE(SetWeights(c));
-        CVarietiesSet set(theApp().GetDatabase());
+        CVarietiesSet set(theApp().Context(), theApp().GetDatabase());
         set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = ") +
                                     QString::number(kDollar1));
         ASSERT_FALSE(set.IsEOF());

@@ -31,9 +31,9 @@ class CataloguePictureBytesTest : public CatalogDb
 
 TEST_F(CataloguePictureBytesTest, ABrowsedPictureKeepsItsBytesOrIsConvertedAtHighQuality)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CScanTypePage page;
+    CScanTypePage page(theApp().Context());
     page.SetTypeSet(&type);
     struct Case
     {
@@ -55,7 +55,8 @@ TEST_F(CataloguePictureBytesTest, ABrowsedPictureKeepsItsBytesOrIsConvertedAtHig
         prompts.AnswerOpenFile(chosen);
         page.SetSide(c.side);
         page.OnBrowse();
-        const QString target = catalogpictures::TypePictureFile(kIvoryType, type.m_Country, c.side);
+        const QString target =
+            catalogpictures::TypePictureFile(theApp().Context(), kIvoryType, type.m_Country, c.side);
         ASSERT_TRUE(QFileInfo::exists(target));
         if (c.sameBytes) {
             EXPECT_EQ(FileBytes(target), FileBytes(chosen));

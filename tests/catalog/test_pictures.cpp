@@ -7,6 +7,7 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
+#include "data/appcontext.h"
 #include "data/picturechanges.h"
 #include "images/dibview.h"
 #include "images/scanner.h"
@@ -36,7 +37,7 @@ QImage ReadJpeg(const QString& path)
 
 std::unique_ptr<CVarietiesSet> OpenVariety(qint32 varietyId)
 {
-    auto set = std::make_unique<CVarietiesSet>(theApp().GetDatabase());
+    auto set = std::make_unique<CVarietiesSet>(theApp().Context(), theApp().GetDatabase());
     set->Open(dbOpenDynaset,
               set->GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = %1").arg(varietyId));
     return set;
@@ -67,7 +68,7 @@ TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
         const QString back = set->GetPictureNames(set->m_Country, catalogpictures::SideSuffix(1));
         EXPECT_EQ(QFileInfo(back).fileName(), c.stem + QStringLiteral("(2).jpg"));
         EXPECT_EQ(QFileInfo(back).dir().dirName(), country);
-        EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(back));
+        EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(theApp().Context(), back));
         // The stem is recorded for the variety.
         EXPECT_EQ(
             Text(
@@ -76,24 +77,27 @@ TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
     }
     // Country names that would climb out of the folder are made harmless.
     for (const QString& bad : {QStringLiteral(".."), QStringLiteral("../.."), QStringLiteral("a/../../b")}) {
-        EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(catalogpictures::TypePictureFile(7, bad, 0)))
+        EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(
+            theApp().Context(), catalogpictures::TypePictureFile(theApp().Context(), 7, bad, 0)))
             << qPrintable(bad);
         EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(
-            catalogpictures::VarietyPictureFile(bad, QStringLiteral(".."), 1)))
+            theApp().Context(),
+            catalogpictures::VarietyPictureFile(theApp().Context(), bad, QStringLiteral(".."), 1)))
             << qPrintable(bad);
     }
-    EXPECT_FALSE(catalogpictures::IsInsidePicturesFolder(QStringLiteral("/tmp/elsewhere.jpg")));
-    CPictureChanges changes;
-    EXPECT_FALSE(catalogpictures::WritePicture(changes, NotePicture(20, 10, Qt::red),
+    EXPECT_FALSE(
+        catalogpictures::IsInsidePicturesFolder(theApp().Context(), QStringLiteral("/tmp/elsewhere.jpg")));
+    EXPECT_FALSE(catalogpictures::WritePicture(theApp().Context(), NotePicture(20, 10, Qt::red),
                                                QStringLiteral("/tmp/elsewhere.jpg")));
-    EXPECT_TRUE(catalogpictures::VarietyPictureFile(QStringLiteral("X"), QString(), 0).isEmpty());
+    EXPECT_TRUE(
+        catalogpictures::VarietyPictureFile(theApp().Context(), QStringLiteral("X"), QString(), 0).isEmpty());
 }
 
 // The number a variety shows: Friedberg, else Pick, else the catalogue's own.
 TEST_F(CataloguePicturesTest, CatalogueNumberFallsBackFromFriedbergToPickToCatalogue)
 {
     for (const auto& c : testsupport::kCatalogNumberCases) {
-        CVarietiesSet variety(nullptr);
+        CVarietiesSet variety(theApp().Context(), nullptr);
         variety.m_FRNum = QString::fromUtf8(c.fr);
         variety.m_PickNum = QString::fromUtf8(c.pick);
         variety.m_CatNum = QString::fromUtf8(c.cat);
@@ -141,7 +145,7 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
         // Only the country's own picture has a back of its own here.
         {"", 1, ".jpg", true},
     };
-    CVarietiesSet variety(nullptr);
+    CVarietiesSet variety(theApp().Context(), nullptr);
     variety.m_TypeID = kIvoryType;
     variety.m_Country = country;
     for (const auto& c : kSets) {
@@ -176,7 +180,7 @@ TEST_F(CataloguePicturesTest, AVarietyWithOnlyItsOwnBackShowsItsTypesFaceInThePi
                std::abs(qBlue(seen) - qBlue(wanted)) < 24;
     };
 
-    CVarietiesSet variety(nullptr);
+    CVarietiesSet variety(theApp().Context(), nullptr);
     CValueItemsSet row(theApp().Context(), nullptr);
     variety.m_TypeID = row.m_TypeID = kIvoryType;
     variety.m_Country = row.m_Country = country;
@@ -202,12 +206,12 @@ TEST_F(CataloguePicturesTest, AVarietyWithOnlyItsOwnBackShowsItsTypesFaceInThePi
 
 TEST_F(CataloguePicturesTest, PasteBrowseAndScanWriteJpegFilesOfTheType)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CScanTypePage page;
+    CScanTypePage page(theApp().Context());
     page.SetTypeSet(&type);
-    const QString face = catalogpictures::TypePictureFile(kIvoryType, type.m_Country, 0);
-    const QString back = catalogpictures::TypePictureFile(kIvoryType, type.m_Country, 1);
+    const QString face = catalogpictures::TypePictureFile(theApp().Context(), kIvoryType, type.m_Country, 0);
+    const QString back = catalogpictures::TypePictureFile(theApp().Context(), kIvoryType, type.m_Country, 1);
 
     // Paste.
     QGuiApplication::clipboard()->setImage(NotePicture(160, 80, Qt::darkBlue));
@@ -239,14 +243,15 @@ TEST_F(CataloguePicturesTest, PasteBrowseAndScanWriteJpegFilesOfTheType)
 
 TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page(Hooks());
+    CAddCoinPage page(theApp().Context(), Hooks());
     page.SetTypeSet(&type);
     page.GetList()->SelectVariety(kStar);
     page.SetSide(1);
     page.SetScannedImage(PackedDib(NotePicture(100, 50, Qt::darkGreen)));
-    const QString path = catalogpictures::VarietyPictureFile(type.m_Country, QStringLiteral("FR1234+"), 1);
+    const QString path =
+        catalogpictures::VarietyPictureFile(theApp().Context(), type.m_Country, QStringLiteral("FR1234+"), 1);
     EXPECT_EQ(ReadJpeg(path).size(), QSize(100, 50)) << qPrintable(path);
     EXPECT_EQ(Text(QStringLiteral("SELECT [UseGraphic] FROM [Varieties] WHERE [VarietyID] = 1000")),
               QStringLiteral("FR1234+"));
@@ -256,9 +261,9 @@ TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
 // scanned, scanned again or cleared, never the thumbnail of the old file.
 TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page(Hooks());
+    CAddCoinPage page(theApp().Context(), Hooks());
     page.SetTypeSet(&type);
     CYearsListCtrl* pList = page.GetList();
     pList->CreateImageList();
@@ -280,8 +285,8 @@ TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
     EXPECT_TRUE(reddish(centre())) << centre().name().toStdString();
     page.ShowCurrentPicture();
     page.OnClearBitmap();
-    EXPECT_FALSE(
-        QFileInfo::exists(catalogpictures::VarietyPictureFile(type.m_Country, QStringLiteral("FR1234+"), 0)));
+    EXPECT_FALSE(QFileInfo::exists(catalogpictures::VarietyPictureFile(theApp().Context(), type.m_Country,
+                                                                       QStringLiteral("FR1234+"), 0)));
     EXPECT_FALSE(reddish(centre())) << centre().name().toStdString();
     EXPECT_FALSE(greenish(centre())) << centre().name().toStdString();
 }
@@ -293,9 +298,9 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     MakePicture(QFileInfo(placeholder).fileName());
     const QString countryPicture = MakePicture(country + QStringLiteral("/.jpg"));
 
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CScanTypePage page;
+    CScanTypePage page(theApp().Context());
     page.SetTypeSet(&type);
     // A fallback shown (the country's picture): nothing deleted.
     page.SetSide(0);
@@ -317,7 +322,7 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     ASSERT_NO_FATAL_FAILURE(Exec(
         QStringLiteral("UPDATE [Varieties] SET [UseGraphic] = 'FR1234+' WHERE [VarietyID] IN (1000, 1001)")));
     const QString shared = MakePicture(country + QStringLiteral("/FR1234+.jpg"));
-    CAddCoinPage varieties(Hooks());
+    CAddCoinPage varieties(theApp().Context(), Hooks());
     varieties.SetTypeSet(&type);
     varieties.GetList()->SelectVariety(kSlash);
     varieties.SetSide(0);
@@ -347,8 +352,8 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
     CScannerConnection first;
     CScannerConnection second;
     {
-        CScanTypePage one(&first);
-        CAddCoinPage two(CatalogHooks{&second, {}});
+        CScanTypePage one(theApp().Context(), &first);
+        CAddCoinPage two(theApp().Context(), CatalogHooks{&second, {}});
         prompts.AnswerMessage(IDOK, QStringLiteral("A TWAIN error occurred."));
         one.OnAcquire();
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
@@ -358,7 +363,7 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
         EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
         // A page made without a scanner asks none.
-        CScanTypePage none;
+        CScanTypePage none(theApp().Context());
         none.OnAcquire();
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
         EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
@@ -372,11 +377,11 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
 // their thumbnails again; a write refused or nothing to delete tells nothing.
 TEST_F(CataloguePicturesTest, WritesAndDeletionsAreToldToTheLists)
 {
-    CPictureChanges changes;
+    CPictureChanges& changes = theApp().Context().PictureChanges();
     int told = 0;
     const CPictureChanges::CSubscription listening = changes.Subscribe([&told] { ++told; });
     const QString country = QStringLiteral("Côte d'Ivoire");
-    const QString face = catalogpictures::TypePictureFile(kIvoryType, country, 0);
+    const QString face = catalogpictures::TypePictureFile(theApp().Context(), kIvoryType, country, 0);
     const QImage picture = NotePicture(30, 20, Qt::darkCyan);
     const struct
     {
@@ -385,17 +390,23 @@ TEST_F(CataloguePicturesTest, WritesAndDeletionsAreToldToTheLists)
         bool result;
         int toldAfter;
     } steps[] = {
-        {"write the face", [&] { return catalogpictures::WritePicture(changes, picture, face); }, true, 1},
-        {"write it again", [&] { return catalogpictures::WritePicture(changes, picture, face); }, true, 2},
-        {"an empty picture", [&] { return catalogpictures::WritePicture(changes, QImage(), face); }, false,
-         2},
+        {"write the face", [&] { return catalogpictures::WritePicture(theApp().Context(), picture, face); },
+         true, 1},
+        {"write it again", [&] { return catalogpictures::WritePicture(theApp().Context(), picture, face); },
+         true, 2},
+        {"an empty picture",
+         [&] { return catalogpictures::WritePicture(theApp().Context(), QImage(), face); }, false, 2},
         {"outside the folder",
-         [&] { return catalogpictures::WritePicture(changes, picture, QStringLiteral("/tmp/x.jpg")); }, false,
-         2},
-        {"clear the face", [&] { return catalogpictures::ClearTypePicture(changes, kIvoryType, country, 0); },
-         true, 3},
-        {"clear it again", [&] { return catalogpictures::ClearTypePicture(changes, kIvoryType, country, 0); },
-         true, 3},
+         [&] {
+             return catalogpictures::WritePicture(theApp().Context(), picture, QStringLiteral("/tmp/x.jpg"));
+         },
+         false, 2},
+        {"clear the face",
+         [&] { return catalogpictures::ClearTypePicture(theApp().Context(), kIvoryType, country, 0); }, true,
+         3},
+        {"clear it again",
+         [&] { return catalogpictures::ClearTypePicture(theApp().Context(), kIvoryType, country, 0); }, true,
+         3},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);

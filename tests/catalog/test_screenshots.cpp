@@ -65,7 +65,8 @@ TEST_F(CatalogScreenshots, ManagerOnItsNotesPage)
 TEST_F(CatalogScreenshots, VarietySheet)
 {
     QTemporaryDir fallback;
-    CVarietySheet sheet(Hooks(), false, QStringLiteral("Côte d'Ivoire 500 Francs Star Properties"));
+    CVarietySheet sheet(theApp().Context(), Hooks(), false,
+                        QStringLiteral("Côte d'Ivoire 500 Francs Star Properties"));
     ASSERT_TRUE(sheet.OpenForEdit(kStar));
     sheet.show();
     QCoreApplication::processEvents();

@@ -35,7 +35,7 @@ int CountOfCode(QListWidget* list, int code)
 QList<int> StoredCodes()
 {
     QList<int> codes;
-    CTypesSet set(theApp().GetDatabase());
+    CTypesSet set(theApp().Context(), theApp().GetDatabase());
     if (set.OpenType(kIvoryType, false)) {
         for (char c : set.m_ColumnsToShow)
             codes.append(int(quint8(c)));
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(TypeSheetTest, FieldOrderFollowsTheCheckedFieldsAndIsWrittenWhenLeft)
 {
-    CTypeSheet sheet(Hooks(), QStringLiteral("Type Properties"));
+    CTypeSheet sheet(theApp().Context(), Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetFieldsPage()));
     CTypeFieldsPage* page = sheet.GetFieldsPage();
     QListWidget* fields = page->GetFieldsList();
@@ -102,7 +102,7 @@ TEST_F(TypeSheetTest, FieldOrderFollowsTheCheckedFieldsAndIsWrittenWhenLeft)
 
 TEST_F(TypeSheetTest, AnEmptyGradeMaskShowsTheDefaultGrades)
 {
-    CTypeSheet sheet(Hooks(), QStringLiteral("Type Properties"));
+    CTypeSheet sheet(theApp().Context(), Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetGradesPage()));
     QListWidget* grades = sheet.GetGradesPage()->GetGradesList();
     QStringList checked;
@@ -117,7 +117,7 @@ TEST_F(TypeSheetTest, AnEmptyGradeMaskShowsTheDefaultGrades)
 
 TEST_F(TypeSheetTest, OkStoresTheRowAndAMissingTypeIsNotShown)
 {
-    CTypeSheet sheet(Hooks(), QStringLiteral("Type Properties"));
+    CTypeSheet sheet(theApp().Context(), Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetInfoPage()));
     sheet.GetInfoPage()->GetNameEdit()->setText(QStringLiteral("Billet \"B\""));
     sheet.DoOK();
@@ -127,7 +127,7 @@ TEST_F(TypeSheetTest, OkStoresTheRowAndAMissingTypeIsNotShown)
     EXPECT_EQ(Text(QStringLiteral("SELECT [Country] FROM [Types] WHERE [TypeID] = 100")),
               QStringLiteral("Côte d'Ivoire"));
 
-    CTypeSheetOpener opener(Hooks());
+    CTypeSheetOpener opener(theApp().Context(), Hooks());
     EXPECT_FALSE(opener.OpenForType(nullptr, nullptr));
 }
 
@@ -145,7 +145,7 @@ TEST_F(TypeSheetTest, EachPageMakesItsPaneWithTheFactoryItWasGiven)
     CTypeAttachmentsPage one(factoryOf("one"));
     CatalogHooks twoHooks;
     twoHooks.attachmentsPane = factoryOf("two");
-    CTypeSheet two(twoHooks, QStringLiteral("Type Properties"));
+    CTypeSheet two(theApp().Context(), twoHooks, QStringLiteral("Type Properties"));
     ASSERT_EQ(made.size(), 2);
     EXPECT_EQ(made[0], (QPair<QString, QWidget*>{QStringLiteral("one"), &one}));
     EXPECT_EQ(made[1], (QPair<QString, QWidget*>{QStringLiteral("two"), two.GetAttachmentsPage()}));

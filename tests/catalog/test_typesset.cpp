@@ -48,7 +48,7 @@ TEST_F(TypesSetTest, GradeMasksReadAsTheListsReadThem)
     };
     for (const auto& c : cases) {
         ASSERT_NO_FATAL_FAILURE(SetMask(c.stored));
-        CTypesSet set(Db());
+        CTypesSet set(theApp().Context(), Db());
         QString mask;
         ASSERT_TRUE(set.GetGradesToShow(kIvoryType, mask)) << qPrintable(c.stored);
         EXPECT_EQ(mask, c.read) << qPrintable(c.stored);
@@ -56,7 +56,7 @@ TEST_F(TypesSetTest, GradeMasksReadAsTheListsReadThem)
         // The row itself keeps what was stored.
         EXPECT_EQ(Text(QStringLiteral("SELECT [GradesToShow] FROM [Types] WHERE [TypeID] = 100")), c.stored);
     }
-    CTypesSet missing(Db());
+    CTypesSet missing(theApp().Context(), Db());
     QString mask = QStringLiteral("untouched");
     EXPECT_FALSE(missing.GetGradesToShow(4242, mask));
     EXPECT_EQ(mask, QStringLiteral("untouched"));
@@ -85,7 +85,7 @@ TEST_F(TypesSetTest, GradeInMaskHidesGradesPastTheEnd)
 
 TEST_F(TypesSetTest, GradeListRoundTripsTheMask)
 {
-    CTypesSet set(nullptr);
+    CTypesSet set(theApp().Context(), nullptr);
     QListWidget list;
     // An empty mask shows the default grades checked and saves the default.
     set.FillGradesList(&list);
@@ -110,7 +110,7 @@ TEST_F(TypesSetTest, GradeListRoundTripsTheMask)
 
 TEST_F(TypesSetTest, SortColumnTogglesAndIsStored)
 {
-    CTypesSet set(Db());
+    CTypesSet set(theApp().Context(), Db());
     ASSERT_TRUE(set.OpenType(kIvoryType, false));
     // No sort column yet: the first column, ascending, and 0 is stored.
     qint32 column = -5;
@@ -137,7 +137,7 @@ TEST_F(TypesSetTest, SortColumnTogglesAndIsStored)
     EXPECT_TRUE(set.m_SortDescending);
 
     // A type that has no row writes nothing.
-    CTypesSet ghost(nullptr);
+    CTypesSet ghost(theApp().Context(), nullptr);
     ghost.m_TypeID = 4242;
     EXPECT_FALSE(ghost.WriteColumnSettings());
 }
@@ -148,7 +148,7 @@ TEST_F(TypesSetTest, SortColumnInfoStaysWithinTheColumnLists)
     const CColumnArray* kind3 = pColumns->GetColumnArray(kKindType);
     ASSERT_NE(kind3, nullptr);
     const qint32 kind3Count = qint32(kind3->size());
-    CTypesSet set(nullptr);
+    CTypesSet set(theApp().Context(), nullptr);
     set.m_ColumnsToShow = QByteArray("\x13\x17", 2); // 19, 23
     const struct
     {
@@ -192,12 +192,12 @@ TEST_F(TypesSetTest, NationalBankColumnsAreStrippedWhenWritten)
         {QByteArray("\x17", 1), QStringLiteral("23")},
     };
     for (const auto& c : cases) {
-        CTypesSet set(Db());
+        CTypesSet set(theApp().Context(), Db());
         ASSERT_TRUE(set.OpenType(kIvoryType, false));
         set.m_ColumnsToShow = c.columns;
         ASSERT_TRUE(set.WriteColumnSettings());
         EXPECT_EQ(Codes(set.m_ColumnsToShow), c.stored);
-        CTypesSet reread(Db());
+        CTypesSet reread(theApp().Context(), Db());
         ASSERT_TRUE(reread.OpenType(kIvoryType, false));
         EXPECT_EQ(Codes(reread.m_ColumnsToShow), c.stored);
     }
@@ -205,7 +205,7 @@ TEST_F(TypesSetTest, NationalBankColumnsAreStrippedWhenWritten)
 
 TEST_F(TypesSetTest, TitlesAndNames)
 {
-    CTypesSet set(Db());
+    CTypesSet set(theApp().Context(), Db());
     EXPECT_EQ(set.LookupTypeTitle(kIvoryType, true), QStringLiteral("Bank Note (1980-1990)"));
     EXPECT_EQ(set.LookupTypeTitle(kIvoryType, false), QStringLiteral("Bank Note"));
     EXPECT_EQ(set.LookupTypeTitle(kFiveType, true), QStringLiteral("Federal Reserve Note <i>Farmers'</i>"));
@@ -233,7 +233,7 @@ TEST_F(TypesSetTest, TitlesAndNames)
 
 TEST_F(TypesSetTest, FieldsListsOfferTheTypeColumns)
 {
-    CTypesSet set(Db());
+    CTypesSet set(theApp().Context(), Db());
     ASSERT_TRUE(set.OpenType(kIvoryType, false));
     QListWidget available;
     QListWidget order;

@@ -253,7 +253,7 @@ TEST_F(ValueItems, FolderValuesAreBoundAndFindExactlyTheirRows)
 TEST_F(ValueItems, CatalogueFoldersBindTheirValuesInTheVarietiesQuery)
 {
     AddHostileTypes(*Db());
-    CVarietiesSet set(Db());
+    CVarietiesSet set(theApp().Context(), Db());
     qint32 id = 200;
     for (const QString& text : kHostile) {
         CCountry country(text);

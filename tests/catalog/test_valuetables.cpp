@@ -2,6 +2,7 @@
 // creating, copying, updating, dropping, the default table and the look-ups.
 #include "catalog/valueitemsset.h"
 #include "catalog/valuesmgr.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/dao/jetsql.h"
@@ -351,4 +352,23 @@ TEST_F(ValuesDb, BuildingTypeNodesShowsEachTypeInTheStatusBar)
     ASSERT_TRUE(Dealer()->BuildTypeNodes());
     EXPECT_EQ(Dealer()->GetCountries().size(), 2);
     EXPECT_EQ(views.lines.size(), 2);
+}
+
+// The manager is found on the context it was made for while it lives; one
+// that goes, by Destroy or dropped, leaves nothing installed behind it.
+TEST_F(ValuesDb, TheManagerIsFoundOnItsContextOnlyWhileItLives)
+{
+    CAppContext& context = theApp().Context();
+    EXPECT_EQ(CValuesMgr::Of(context), m_pValues.get());
+    EXPECT_EQ(theApp().GetValueTables(), m_pValues.get());
+    CValuesMgr::Destroy(m_pValues);
+    EXPECT_EQ(CValuesMgr::Of(context), nullptr);
+    EXPECT_EQ(theApp().GetValueTables(), nullptr);
+
+    std::unique_ptr<CValuesMgr> dropped = CValuesMgr::CreateFor(context);
+    ASSERT_EQ(CValuesMgr::Of(context), dropped.get());
+    ASSERT_FALSE(dropped->GetTables().isEmpty());
+    dropped.reset();
+    EXPECT_EQ(CValuesMgr::Of(context), nullptr);
+    EXPECT_EQ(theApp().GetValueTables(), nullptr);
 }

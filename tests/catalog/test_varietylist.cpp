@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CatalogDb::SetUp());
-        list = std::make_unique<CYearsListCtrl>();
+        list = std::make_unique<CYearsListCtrl>(theApp().Context());
         list->resize(700, 300);
     }
     void TearDown() override
@@ -321,9 +321,9 @@ class RemoveVarietiesTest : public CatalogDb
 
 TEST_F(RemoveVarietiesTest, NotesValueRowsAndAttachmentsGoWithTheVarieties)
 {
-    EXPECT_EQ(varietystatements::CountNotes({kStar, kSlash}), 2);
-    EXPECT_EQ(varietystatements::CountNotes({kDots}), 0);
-    ASSERT_TRUE(varietystatements::DeleteVarieties({kStar, kSlash}));
+    EXPECT_EQ(varietystatements::CountNotes(theApp().Context(), {kStar, kSlash}), 2);
+    EXPECT_EQ(varietystatements::CountNotes(theApp().Context(), {kDots}), 0);
+    ASSERT_TRUE(varietystatements::DeleteVarieties(theApp().Context(), {kStar, kSlash}));
     EXPECT_EQ(Column(QStringLiteral("SELECT [VarietyID] FROM [Varieties] ORDER BY [VarietyID]")),
               (QList<qint32>{kDots, kApostrophe, kNumberless, kDollar1, kDollar2}));
     EXPECT_EQ(Column(QStringLiteral("SELECT [ID] FROM [My Collection]")), QList<qint32>{3});
@@ -342,15 +342,15 @@ TEST_F(RemoveVarietiesTest, AFailureMidwayLeavesTheFileUnchanged)
         Exec(QStringLiteral("INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2, 'Old', "
                             "'MDVal~2')")));
     const QString before = Snapshot();
-    EXPECT_FALSE(varietystatements::DeleteVarieties({kStar, kDollar1}));
+    EXPECT_FALSE(varietystatements::DeleteVarieties(theApp().Context(), {kStar, kDollar1}));
     EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(RemoveVarietiesTest, ThePageAsksNamingVarietiesAndNotesFirst)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page(Hooks());
+    CAddCoinPage page(theApp().Context(), Hooks());
     page.SetTypeSet(&type);
     CYearsListCtrl* list = page.GetList();
     ASSERT_EQ(list->GetItemCount(), 5);

@@ -105,7 +105,7 @@ protected:
         QImage picture(112, 60, QImage::Format_RGB32);
         picture.fill(kPictureInk);
         ASSERT_TRUE(picture.save(path, "JPG", 100));
-        list = std::make_unique<CYearsListCtrl>();
+        list = std::make_unique<CYearsListCtrl>(theApp().Context());
         list->resize(500, 200);
         QPalette palette = list->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {

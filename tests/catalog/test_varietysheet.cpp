@@ -43,11 +43,12 @@ protected:
 
 TEST_F(VarietySheetTest, ApplyStoresAndStartsTheNextVarietyWithTheSameEntries)
 {
-    CTypesSet type(Db());
+    CTypesSet type(theApp().Context(), Db());
     ASSERT_TRUE(type.OpenType(kDollarType, false));
-    CAddCoinPage varieties(Hooks());
+    CAddCoinPage varieties(theApp().Context(), Hooks());
     varieties.SetTypeSet(&type);
-    CVarietySheet sheet(Hooks(), true, QStringLiteral("New Variety"), nullptr, 0, &varieties);
+    CVarietySheet sheet(theApp().Context(), Hooks(), true, QStringLiteral("New Variety"), nullptr, 0,
+                        &varieties);
     ASSERT_TRUE(sheet.OpenForNew(kDollarType));
     sheet.show();
     const qint32 first = sheet.GetRecordset()->m_VarietyID;
@@ -95,7 +96,7 @@ TEST_F(VarietySheetTest, TypingIntoAnyEntryMakesApplyAvailable)
                                    "[CatNum]", "[City]",    "[Seal]",   "[Color]", "[FRNum]"};
     for (const char* column : columns) {
         SCOPED_TRACE(column);
-        CVarietySheet sheet(Hooks(), true, QStringLiteral("New Variety"));
+        CVarietySheet sheet(theApp().Context(), Hooks(), true, QStringLiteral("New Variety"));
         ASSERT_TRUE(sheet.OpenForNew(kIvoryType));
         sheet.show();
         QPushButton* apply = sheet.GetButtonBox()->button(QDialogButtonBox::Apply);
@@ -118,7 +119,7 @@ TEST_F(VarietySheetTest, TypingIntoAnyEntryMakesApplyAvailable)
 
 TEST_F(VarietySheetTest, CancelOfANewVarietyLeavesNoAttachments)
 {
-    CVarietySheet sheet(Hooks(), true, QStringLiteral("New Variety"));
+    CVarietySheet sheet(theApp().Context(), Hooks(), true, QStringLiteral("New Variety"));
     ASSERT_TRUE(sheet.OpenForNew(kIvoryType));
     sheet.show();
     ASSERT_NO_FATAL_FAILURE(AddAttachment(sheet, QStringLiteral("dropped-%1").arg(1)));
@@ -133,7 +134,7 @@ TEST_F(VarietySheetTest, CancelOfANewVarietyLeavesNoAttachments)
 
 TEST_F(VarietySheetTest, AFailedSaveKeepsTheSheetOpenWithTheEdits)
 {
-    CVarietySheet sheet(Hooks(), true, QStringLiteral("New Variety"));
+    CVarietySheet sheet(theApp().Context(), Hooks(), true, QStringLiteral("New Variety"));
     ASSERT_TRUE(sheet.OpenForNew(kIvoryType));
     sheet.setModal(true);
     sheet.show();
@@ -158,7 +159,7 @@ TEST_F(VarietySheetTest, AFailedSaveKeepsTheSheetOpenWithTheEdits)
 
 TEST_F(VarietySheetTest, EditStoresTheChangedFieldsOnOK)
 {
-    CVarietySheet sheet(Hooks(), false, QStringLiteral("Edit"));
+    CVarietySheet sheet(theApp().Context(), Hooks(), false, QStringLiteral("Edit"));
     ASSERT_TRUE(sheet.OpenForEdit(kSlash));
     sheet.setModal(true);
     sheet.show();
@@ -168,6 +169,6 @@ TEST_F(VarietySheetTest, EditStoresTheChangedFieldsOnOK)
     EXPECT_EQ(sheet.result(), IDOK);
     EXPECT_EQ(Text(QStringLiteral("SELECT [Seal] FROM [Varieties] WHERE [VarietyID] = 1001")),
               QStringLiteral("Red 'small'"));
-    CVarietySheet missing(Hooks(), false, QStringLiteral("Edit"));
+    CVarietySheet missing(theApp().Context(), Hooks(), false, QStringLiteral("Edit"));
     EXPECT_FALSE(missing.OpenForEdit(4242));
 }

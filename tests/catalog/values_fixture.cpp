@@ -20,13 +20,13 @@ void ValuesDb::SetUp()
         "150)",
     };
     ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-    CValuesMgr::CreateFor(theApp());
-    ASSERT_NE(CValuesMgr::Get(), nullptr);
+    m_pValues = CValuesMgr::CreateFor(theApp().Context());
+    ASSERT_NE(m_pValues, nullptr);
 }
 
 void ValuesDb::TearDown()
 {
-    CValuesMgr::Destroy(theApp());
+    CValuesMgr::Destroy(m_pValues);
     CatalogDb::TearDown();
 }
 

@@ -8,6 +8,7 @@
 #include "catalog_fixture.h"
 
 #include <QString>
+#include <memory>
 
 namespace catalogtest {
 
@@ -20,12 +21,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    CValuesMgr& Mgr() { return *CValuesMgr::Get(); }
+    CValuesMgr& Mgr() { return *m_pValues; }
     CValueTable* Dealer() { return Mgr().FindTable(kDealerTable); }
     // Sets one price (text: a Jet literal, "NULL" for none).
     static void SetPrice(qint32 varietyId, const char* grade, const char* price);
     static QString PriceText(const QString& table, qint32 varietyId, const char* grade);
     static qint32 Count(const QString& sql) { return Scalar(sql); }
+
+    std::unique_ptr<CValuesMgr> m_pValues;
 };
 
 } // namespace catalogtest

@@ -51,6 +51,7 @@ public:
     void OnNoteEdited(CCollectionItemsSet& note) override { edited.append(note.m_ID); }
     void OnSheetOpened(CCoinFormSheet* pSheet) override { opened.append(pSheet); }
     void OnSheetClosed(CCoinFormSheet* pSheet) override { closed.append(pSheet); }
+    CValuesMgr* GetValueTables() override { return valueTables; }
 
     int begun = 0;
     int ended = 0;
@@ -60,6 +61,7 @@ public:
     QList<qint32> edited;
     QList<CCoinFormSheet*> opened;
     QList<CCoinFormSheet*> closed;
+    CValuesMgr* valueTables = nullptr;
 };
 
 class NoteSheetDb : public notestest::NotesListDb
@@ -96,7 +98,9 @@ protected:
         };
         ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        ASSERT_NE(CValuesMgr::CreateFor(theApp()), nullptr);
+        valueTables = CValuesMgr::CreateFor(theApp().Context());
+        ASSERT_NE(valueTables, nullptr);
+        shell.valueTables = valueTables.get();
         theApp().LoadIDSeeds();
         CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp().Context());
         ASSERT_NE(pMgr, nullptr);
@@ -112,7 +116,8 @@ protected:
             delete pSheet;
         Flush();
         theApp().SetNoteSheet(nullptr);
-        CValuesMgr::Destroy(theApp());
+        shell.valueTables = nullptr;
+        CValuesMgr::Destroy(valueTables);
         NotesListDb::TearDown();
     }
 
@@ -181,6 +186,7 @@ protected:
         sqlite3_close(raw);
     }
 
+    std::unique_ptr<CValuesMgr> valueTables;
     RecordingShell shell;
     CNoteSheetOpener opener{[]() -> CAppContext& { return theApp().Context(); }};
 };

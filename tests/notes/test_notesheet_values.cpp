@@ -158,13 +158,13 @@ TEST_F(NoteSheetValues, TheValueTableChosenInThePageGivesThePrices)
         "INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [F], [UNC]) VALUES (200, 201, 70, 120)",
     };
     ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-    ASSERT_TRUE(CValuesMgr::Get()->Load());
+    ASSERT_TRUE(valueTables->Load());
     CValueTable* pDealer = nullptr;
-    for (CValueTable* pTable : CValuesMgr::Get()->GetTables())
+    for (CValueTable* pTable : valueTables->GetTables())
         if (pTable->GetTableName() == QLatin1String("MDVal~1"))
             pDealer = pTable;
     ASSERT_NE(pDealer, nullptr);
-    CValuesMgr::Get()->SetCurrentTable(pDealer);
+    valueTables->SetCurrentTable(pDealer);
 
     CCoinFormSheet* pSheet = OpenAdd();
     ASSERT_NE(pSheet, nullptr);
@@ -194,7 +194,7 @@ TEST_F(NoteSheetValues, TheValueTableComboShowsALongNameWhole)
     const char* rows[] = {"INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2, "
                           "'Sample values (not market data)', 'MDVal~2')"};
     ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-    ASSERT_TRUE(CValuesMgr::Get()->Load());
+    ASSERT_TRUE(valueTables->Load());
     CCoinFormSheet* pSheet = OpenAdd();
     ASSERT_NE(pSheet, nullptr);
     pSheet->show();

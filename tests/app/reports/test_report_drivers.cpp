@@ -321,7 +321,7 @@ const DriverCase kCases[] = {
      "Marrowdale"},
     {"PrintVarietyListReport prints every row of a variety list",
      [](CReportDrivers& d, IReportRows&, TestHost&) {
-         CYearsListCtrl list;
+         CYearsListCtrl list(theApp().Context());
          list.LoadType(0);
          ASSERT_EQ(list.GetItemCount(), 3);
          CVarietyListRows rows(list);
@@ -336,7 +336,7 @@ const DriverCase kCases[] = {
      nullptr},
     {"PrintVarietyListReport of a missing project touches no engine",
      [](CReportDrivers& d, IReportRows&, TestHost&) {
-         CYearsListCtrl list;
+         CYearsListCtrl list(theApp().Context());
          CVarietyListRows rows(list);
          d.PrintVarietyListReport(QStringLiteral("Missing.lst"), rows);
      },
@@ -575,7 +575,7 @@ TEST_F(ReportDrivers, EachDriverGivesTheEngineItsOptions)
          "0 20 22 32 100 117 118 mail"},
         {"PrintVarietyListReport",
          [](CReportDrivers& d, IReportRows&) {
-             CYearsListCtrl list;
+             CYearsListCtrl list(theApp().Context());
              list.LoadType(0);
              CVarietyListRows rows(list);
              d.PrintVarietyListReport(QStringLiteral("DatabaseCheckList.lst"), rows);
