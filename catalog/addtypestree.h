@@ -17,8 +17,6 @@ class CAddDlgTypesTree : public COVFolderTree
 public:
     // A tree of the context's catalogue.
     explicit CAddDlgTypesTree(CAppContext& context, QWidget* parent = nullptr);
-    // For makers that hold no context yet: the application object's.
-    explicit CAddDlgTypesTree(QWidget* parent = nullptr);
 
     // A type item is selected.
     bool IsTypeSelected() const;

@@ -131,11 +131,6 @@ bool ClearVarietyPicture(CAppContext& context, qint32 varietyId, const QString& 
 
 } // namespace catalogpictures
 
-bool ShowTypePicture(qint32 typeId, bool bReverse, CScanStatic& control)
-{
-    return ShowTypePicture(theApp().Context(), typeId, bReverse, control);
-}
-
 bool ShowTypePicture(const CAppContext& context, qint32 typeId, bool bReverse, CScanStatic& control)
 {
     CWaitCursor wait;

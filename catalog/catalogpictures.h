@@ -62,9 +62,6 @@ bool IsStemShared(const CAppContext& context, qint32 varietyId, const QString& c
 // Shows the type's picture of a side in the control (cleared when the type
 // has none); false after a reported database error.
 bool ShowTypePicture(const CAppContext& context, qint32 typeId, bool bReverse, CScanStatic& control);
-// The same on the application's file, for the makers that have no context
-// yet (the note sheet's General page).
-bool ShowTypePicture(qint32 typeId, bool bReverse, CScanStatic& control);
 // Shows the variety's catalogue picture of a side; the control is cleared
 // when no path results. The pictures are those of the variety's context.
 bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& control);

@@ -79,7 +79,6 @@ QString SortTerm(const CColumnInfo* column, bool bDescending)
 
 } // namespace
 
-CYearsListCtrl::CYearsListCtrl(QWidget* parent) : CYearsListCtrl(theApp().Context(), parent) {}
 
 CYearsListCtrl::CYearsListCtrl(CAppContext& context, QWidget* parent)
     : QTableView(parent), m_context(context), m_bThumbnails(context.ShowThumbnails()),

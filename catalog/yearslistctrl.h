@@ -41,9 +41,6 @@ public:
 
     // The varieties of context's file, in its column model.
     explicit CYearsListCtrl(CAppContext& context, QWidget* parent = nullptr);
-    // For the makers that have no context yet (the note sheet's General
-    // page, the catalogue search dialog): the application's.
-    explicit CYearsListCtrl(QWidget* parent = nullptr);
     ~CYearsListCtrl() override;
 
     CMDListModel* GetListModel() const { return m_pModel; }

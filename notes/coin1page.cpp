@@ -73,11 +73,11 @@ CCoin1Page::~CCoin1Page() = default;
 
 void CCoin1Page::BuildControls()
 {
-    m_pTree = new CAddDlgTypesTree(this);
+    m_pTree = new CAddDlgTypesTree(m_context, this);
     m_pTree->setObjectName(QStringLiteral("TypeTree"));
     m_pTree->setHeaderHidden(true);
     m_pTree->setIndentation(m_pTree->indentation() / 2);
-    m_pVarieties = new CYearsListCtrl(this);
+    m_pVarieties = new CYearsListCtrl(m_context, this);
     m_pVarieties->setObjectName(QStringLiteral("VarietyList"));
     m_pVarieties->SetEditLabels(false);
 
@@ -416,7 +416,7 @@ void CCoin1Page::OnTypeSelected()
         m_pTree->SetSelectData(typeId);
         m_pVarieties->setUpdatesEnabled(false);
         m_bLoading = true;
-        ShowTypePicture(typeId, false, *m_pPicture);
+        ShowTypePicture(m_context, typeId, false, *m_pPicture);
         m_pVarieties->LoadType(typeId);
         m_pVarieties->BuildTypeColumns(typeId);
         m_pPrices->clear();

@@ -30,7 +30,7 @@ CSearchDlgData::CSearchDlgData(CAppContext& context, CCoinCollObject* pNode, QWi
     setWindowTitle(pNode ? LoadString(str::kSearchForText)
                          : QStringLiteral("Search for Text in Value Database"));
     m_form = BuildFindForm(this, QStringLiteral("Fin&d"), QStringLiteral("&Find What:"), [this] {
-        m_pResults = new CYearsListCtrl(this);
+        m_pResults = new CYearsListCtrl(m_context, this);
         m_pResults->SetSearchList(true);
         m_pResults->SetEditLabels(false);
         return m_pResults;
