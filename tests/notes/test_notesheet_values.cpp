@@ -307,7 +307,7 @@ TEST_F(NoteSheetValues, TheVarietyListsColumnWidthsGoToTheCatalogueListsColumns)
         EXPECT_EQ(catalogueColumn(it.key())->GetWidth(), it.value()) << it.key();
 
     // A catalogue list built afterwards shows them.
-    CYearsListCtrl catalogueList;
+    CYearsListCtrl catalogueList(theApp().Context());
     CListHeaders(columns).BuildHeader(kKindCountrySeries, catalogueList.GetHeader(), true, false, 0, -1);
     for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
         int shown = -1;
