@@ -22,7 +22,7 @@ template <class Set, class List, class RowRecord> bool DeleteSelectedRows(List& 
         const auto* pRow = rowRecord(list, row);
         if (!pRow)
             return false;
-        Set set(theApp().GetDatabase());
+        Set set(theApp().Context(), theApp().GetDatabase());
         set.m_ItemID = pRow->m_ItemID;
         if (!set.FindItem()) {
             // Gone already (or a reported error): the rest stays.

@@ -94,7 +94,7 @@ bool CNotebookItemPropsDlg::OnInitDialog()
         DoDataExchange(false);
         m_bStarted = RunReported(DaoReport::Own, [this] { m_pSet->Edit(); });
     } else {
-        m_pOwnSet = std::make_unique<CNotebookItemSet>(theApp().GetDatabase());
+        m_pOwnSet = std::make_unique<CNotebookItemSet>(theApp().Context(), theApp().GetDatabase());
         m_pSet = m_pOwnSet.get();
         m_bStarted = RunReported(DaoReport::Own, [this] {
             m_pSet->Open();

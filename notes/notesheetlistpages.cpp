@@ -33,7 +33,7 @@ template <class Set> std::unique_ptr<Set> StoreRow(Set& set)
 {
     set.Update();
     set.SetBookmark(set.GetLastModifiedBookmark());
-    auto copy = std::make_unique<Set>(nullptr);
+    auto copy = std::make_unique<Set>(theApp().Context(), nullptr);
     copy->CopyFrom(set);
     set.Close();
     return copy;
@@ -176,7 +176,7 @@ void CItemNotebookPage::OnEdit()
     const CNotebookItemSet* pRow = m_pList->GetItem(row);
     if (!pRow)
         return;
-    CNotebookItemSet set(theApp().GetDatabase());
+    CNotebookItemSet set(theApp().Context(), theApp().GetDatabase());
     set.m_ItemID = pRow->m_ItemID;
     if (!set.FindItem())
         return;

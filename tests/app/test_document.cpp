@@ -75,7 +75,7 @@ protected:
 TEST_F(DocumentTest, ShowingAFolderFillsTheNotesListWithItsNotes)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     doc.AddView(&list);
     list.OnInitialUpdate();
     ASSERT_EQ(doc.GetCoinListView(), &list);
@@ -101,7 +101,7 @@ TEST_F(DocumentTest, ShowingAFolderFillsTheNotesListWithItsNotes)
 TEST_F(DocumentTest, ShowingAFolderSendsTheFirstRowOrClearsWhenEmpty)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     RecordingView details;
     doc.AddView(&list);
     doc.AddView(&details);
@@ -145,7 +145,7 @@ TEST_F(DocumentTest, ShowingAFolderFailsWithoutANotesList)
 TEST_F(DocumentTest, ADatabaseErrorKeepsTheListsOldSets)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     doc.AddView(&list);
     list.OnInitialUpdate();
     ASSERT_TRUE(doc.ShowCollectionObject(mine, false));
@@ -168,7 +168,7 @@ TEST_F(DocumentTest, ADatabaseErrorKeepsTheListsOldSets)
 TEST_F(DocumentTest, ReleasingAndReloadingTheSets)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     RecordingView other;
     doc.AddView(&list);
     doc.AddView(&other);
@@ -196,8 +196,8 @@ TEST_F(DocumentTest, ReleasingAndReloadingTheSets)
 TEST_F(DocumentTest, ViewByFolderListsItsNotesOutsideTheTrashCan)
 {
     CCollectDoc doc;
-    CCoinListView notes;
-    CCoinListView viewBy;
+    CCoinListView notes(theApp().Context());
+    CCoinListView viewBy(theApp().Context());
     doc.AddView(&notes);
     doc.AddView(&viewBy);
     notes.OnInitialUpdate();
@@ -349,7 +349,7 @@ TEST_F(DocumentTest, CaptionAndPaneTestsWithoutAFrame)
 TEST_F(DocumentTest, ATypeFolderReadsItsColumnRowOnce)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     doc.AddView(&list);
     list.OnInitialUpdate();
     CType* pType = Type(mine, QStringLiteral("United States"), QStringLiteral("$1"), 5);
