@@ -53,7 +53,7 @@ constexpr int kMinimumRestoredHeight = 150;
 } // namespace
 
 CMainFrame::CMainFrame(CAppContext& context, QWidget* parent)
-    : QMainWindow(parent), m_context(context), m_pPrintEngine(std::make_unique<CPrintEngine>()),
+    : QMainWindow(parent), m_context(context), m_pPrintEngine(std::make_unique<CPrintEngine>(context)),
       m_pQueryRoads(std::make_unique<CFrameQueryRoads>(this))
 {
     setObjectName(QStringLiteral("MainFrame"));

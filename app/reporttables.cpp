@@ -25,7 +25,7 @@ CReportTables::CReportTables(CAppContext& context, CDaoDatabase* pDatabase)
     m_sets[QStringLiteral("BankNote")] = std::make_unique<CCollectionItemsSet>(context, pDatabase);
     m_sets[QStringLiteral("Database")] = std::make_unique<CVarietiesSet>(context, pDatabase);
     m_sets[QStringLiteral("Attachment")] = std::make_unique<CAttachmentsSet>(pDatabase);
-    m_sets[QStringLiteral("NotebookItem")] = std::make_unique<CNotebookItemSet>(pDatabase);
+    m_sets[QStringLiteral("NotebookItem")] = std::make_unique<CNotebookItemSet>(context, pDatabase);
     m_sets[QStringLiteral("Dealer")] = std::make_unique<CDealersSet>(context, pDatabase);
     m_sets[QStringLiteral("Customer")] = std::make_unique<CCustomersSet>(context, pDatabase);
     m_sets[QStringLiteral("NationalNote")] = std::make_unique<CNationalDataSet>(pDatabase);

@@ -87,7 +87,7 @@ int main(int argc, char** argv)
 
             CCollectDoc doc;
             doc.OnNewDocument();
-            COtherListView list;
+            COtherListView list(theApp().Context());
             doc.AddView(&list);
             list.OnInitialUpdate();
             list.resize(1000, 600);

@@ -34,7 +34,7 @@ bool IsCatalogNumberCode(quint16 code)
 } // namespace
 
 CValueItemsSet::CValueItemsSet(CAppContext& context, CDaoDatabase* pDatabase, CatalogHooks hooks)
-    : CDisplayRecord(context.PictureChanges(), pDatabase), m_context(context), m_hooks(std::move(hooks))
+    : CDisplayRecord(context, pDatabase), m_context(context), m_hooks(std::move(hooks))
 {
     m_nFields = kFieldCount;
     m_nDefaultType = dbOpenDynaset;

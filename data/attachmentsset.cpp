@@ -8,6 +8,11 @@
 
 CAttachmentsSet::CAttachmentsSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "Attachments", 6) {}
 
+CAttachmentsSet::CAttachmentsSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CTableSet(context, pDatabase, "Attachments", 6)
+{
+}
+
 void CAttachmentsSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);

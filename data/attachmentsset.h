@@ -21,6 +21,9 @@ public:
 
     // Null: a detached copy that holds one row's values.
     explicit CAttachmentsSet(CDaoDatabase* pDatabase);
+    // The same as a set of the context's run (opens on its file when made
+    // without a database).
+    CAttachmentsSet(CAppContext& context, CDaoDatabase* pDatabase);
 
     // ---- record-set framework
     void DoFieldExchange(CDaoFieldExchange* pFX) override;

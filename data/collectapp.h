@@ -145,6 +145,8 @@ public:
     quint32 GetStartCounter() const { return m_nStartCount; }
     quint32 GetBackupInterval() const { return m_nBackupInterval; }
     int GetImportResult() const { return m_nImportResult; }
+    // How many times the identifier counters were loaded from an open file.
+    int GetSeedLoadCount() const { return m_nSeedLoads; }
     unsigned GetClipboardFormat() const { return m_cfDragFormat; }
     bool IsCompacting() const { return m_bCompacting; }
     bool IsEmptyingTrash() const { return m_bEmptyingTrash; }
@@ -189,7 +191,7 @@ public:
     // caller still owns (and deletes) the exception.
     void ReportDaoError(CDaoException* e);
     // Any other failure caught at an operation's entry (memory, layer errors).
-    void ReportException(const std::exception& e);
+    static void ReportException(const std::exception& e);
 
     // ---- settings the preferences and the backups write (app/settingsfolders.cpp)
     void SaveCurrencyConversion();
@@ -446,7 +448,7 @@ public:
     QString GetDatabasePath();
     // documents/Marrowdale/ [+ subFolder/], created when missing; "mkdir
     // failed" when that is impossible (the path is returned all the same).
-    QString GetProductFolder(const QString& subFolder);
+    static QString GetProductFolder(const QString& subFolder);
     QString GetCatalogImagesFolder();
     void InitExportsFolder();
     static QString GetProgramFolder();
@@ -466,7 +468,8 @@ public:
                                 qint32 typeId);
     // Turns text from the database into one harmless path component.
     static QString SafePathComponent(const QString& name);
-    CImage* LoadImageFromFile();
+    // Asks for a picture file (null: cancelled).
+    static CImage* LoadImageFromFile();
     // A picture from a packed device-independent bitmap (header, colour table,
     // bits, as scanners and the clipboard hand it over); null when the bytes
     // are not a well-formed DIB.
@@ -512,6 +515,7 @@ private:
     // Tells a deferred repair offer that this object is gone.
     std::shared_ptr<bool> m_pAliveToken = std::make_shared<bool>(true);
     int m_nImportResult = 0;
+    int m_nSeedLoads = 0;
     unsigned m_cfDragFormat = 0;
     bool m_bShowThumbnails = true;
     quint32 m_bUseWebcam = 0;

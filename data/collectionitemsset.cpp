@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 CCollectionItemsSet::CCollectionItemsSet(CAppContext& context, CDaoDatabase* pDatabase)
-    : CDisplayRecord(context.PictureChanges(), pDatabase), m_context(context)
+    : CDisplayRecord(context, pDatabase), m_context(context)
 {
     m_nFields = kFieldCount;
     m_nDefaultType = dbOpenDynaset;
@@ -24,11 +24,6 @@ CCollectionItemsSet::~CCollectionItemsSet()
     if (!IsOpen())
         return;
     RunReported(DaoReport::Quiet, [this] { Close(); });
-}
-
-QString CCollectionItemsSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
 }
 
 QString CCollectionItemsSet::GetDefaultSQL()
@@ -229,13 +224,13 @@ QString CCollectionItemsSet::GetNoImageName(bool& bFound, const QString& text, b
 {
     FillFields({&m_UseGraphic, &m_TypeID, &m_Country});
     // Lists ask this for every painted note without a picture of its own.
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
+    CPicturePathCache& paths = m_context.PictureChanges().PicturePaths();
     if (m_UseGraphic.isEmpty())
-        return picturepathcache::CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
-    const QString path =
-        picturepathcache::CatalogImagePathByName(app, bFound, m_Country, m_UseGraphic, bReverse);
+        return paths.CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
+    const QString path = paths.CatalogImagePathByName(app, bFound, m_Country, m_UseGraphic, bReverse);
     if (path.contains(QLatin1String("ImageNotAvailable"), Qt::CaseSensitive))
-        return picturepathcache::CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
+        return paths.CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
     return path;
 }
 
@@ -291,7 +286,7 @@ QString CCollectionItemsSet::GetImagePath(int slot)
     if (slot < 1 || slot > kImageSlots)
         return {};
     FillFields({&m_ID});
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     QString folder = app.GetImagesDirectory();
     // Before the folder setting is read (tools, tests), the setting's own
     // default: never a file at the file-system root.
@@ -321,7 +316,7 @@ int CCollectionItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnC
     if (direction == 0) {
         // The column model's direction for the selected folder's kind;
         // ascending without a node model.
-        ICollectionModel* pModel = theApp().GetCollectionModel();
+        ICollectionModel* pModel = m_context.Session().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const NoteColumnDef* column = FindNoteColumn(columnCode);

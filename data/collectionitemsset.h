@@ -21,9 +21,9 @@ public:
     // The pictures the set writes are told to the context.
     CCollectionItemsSet(CAppContext& context, CDaoDatabase* pDatabase);
     ~CCollectionItemsSet() override;
+    CAppContext& Context() const { return m_context; }
 
     // ---- record-set framework
-    QString GetDefaultDBName() override;
     QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 

@@ -4,6 +4,7 @@
 // and its catalogue pictures, and the sentences of the summary and of the
 // purchase and sale boxes. Positions are inches from the page's top-left.
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
@@ -29,16 +30,16 @@ constexpr int kCellSize = 12;
 // The gap between two stacked tables.
 constexpr double kTableGap = 0.01;
 
-QString Money(const COleCurrency& value, qint32 zeroStyle)
+QString Money(const CCollectionItemsSet& n, const COleCurrency& value, qint32 zeroStyle)
 {
     QString text;
-    theApp().FormatCurrency(value, text, false, zeroStyle);
+    n.Context().Session().FormatCurrency(value, text, false, zeroStyle);
     return text;
 }
 
-QString SetName(qint32 id)
+QString SetName(const CCollectionItemsSet& n, qint32 id)
 {
-    return theApp().GetSetName(id);
+    return n.Context().Session().GetSetName(id);
 }
 
 struct Cell
@@ -82,7 +83,7 @@ double Table2(CCollectionItemsSet& n, IPrintPage* p, double top)
                       {{"Location", 1.25, n.m_Location},
                        {"Grade", 1, n.m_Grade},
                        {"Grading Service", 1, n.m_Grading_Service},
-                       {"Value", 0.75, Money(n.m_Current_Value, CCollectApp::NullAsDashes)},
+                       {"Value", 0.75, Money(n, n.m_Current_Value, CCollectApp::NullAsDashes)},
                        {"Quantity", 0.5, QString::number(n.m_Quantity)},
                        {"Defects", 2.25, n.m_Defects}});
 }
@@ -93,14 +94,14 @@ double Table3(CCollectionItemsSet& n, IPrintPage* p, double top)
                       {{"Bank Signatures", 2, n.m_BankSignatures},
                        {"Series", 1, n.m_Series},
                        {"Seal", 1, n.m_Seal},
-                       {"Set 1", 2, SetName(n.m_SetId)},
-                       {"Set 2", 2, SetName(n.m_SetId2)}});
+                       {"Set 1", 2, SetName(n, n.m_SetId)},
+                       {"Set 2", 2, SetName(n, n.m_SetId2)}});
 }
 
 double Table4(CCollectionItemsSet& n, IPrintPage* p, double top)
 {
     return FieldTable(p, top,
-                      {{"Set 3", 2, SetName(n.m_SetId3)},
+                      {{"Set 3", 2, SetName(n, n.m_SetId3)},
                        {"Signatures", 1.5, n.m_Signatures},
                        {"Govt. Signatures", 1.5, n.m_GovtSignatures},
                        {"Bank", 1.5, n.m_Bank},
@@ -136,7 +137,7 @@ QString ProfitPercentage(const CCollectionItemsSet& n)
 {
     COleCurrency profit = n.m_Profit;
     QString percentage;
-    theApp().ComputeProfit(profit, n.m_Amount_Paid, n.m_Sold_For, percentage);
+    n.Context().Session().ComputeProfit(profit, n.m_Amount_Paid, n.m_Sold_For, percentage);
     return percentage;
 }
 
@@ -153,7 +154,7 @@ QString CCollectionItemsSet::GetBoughtText()
     if (!n.m_Dealer.isEmpty())
         text += QStringLiteral(" from ") + n.m_Dealer;
     if (IsAmountPresent(n.m_Amount_Paid))
-        text += QStringLiteral(" for ") + Money(n.m_Amount_Paid, CCollectApp::NullAsZero);
+        text += QStringLiteral(" for ") + Money(n, n.m_Amount_Paid, CCollectApp::NullAsZero);
     return text.isEmpty() ? text : QStringLiteral("Bought ") + text;
 }
 
@@ -166,9 +167,9 @@ QString CCollectionItemsSet::GetSoldText()
     if (!n.m_Sold_To.isEmpty())
         text += QStringLiteral(" to ") + n.m_Sold_To;
     if (IsAmountPresent(n.m_Sold_For)) {
-        text += QStringLiteral(" for ") + Money(n.m_Sold_For, CCollectApp::NullAsZero);
+        text += QStringLiteral(" for ") + Money(n, n.m_Sold_For, CCollectApp::NullAsZero);
         if (n.m_Profit.GetStatus() == COleCurrency::valid) {
-            const QString profit = Money(n.m_Profit, CCollectApp::NullAsZero);
+            const QString profit = Money(n, n.m_Profit, CCollectApp::NullAsZero);
             text += QStringLiteral(" Profit: ") + profit + QStringLiteral(" Profit Percentage: ") +
                     ProfitPercentage(n) + QStringLiteral(" Percent");
         }
@@ -207,7 +208,7 @@ QString CCollectionItemsSet::GetSummaryText()
     if (!n.m_Dealer.isEmpty())
         bought += QStringLiteral(" from ") + n.m_Dealer;
     if (IsAmountPresent(n.m_Amount_Paid))
-        bought += QStringLiteral(" for ") + Money(n.m_Amount_Paid, CCollectApp::NullAsZero);
+        bought += QStringLiteral(" for ") + Money(n, n.m_Amount_Paid, CCollectApp::NullAsZero);
     piece(QStringLiteral("Bought "), bought);
 
     QString sold;
@@ -216,9 +217,9 @@ QString CCollectionItemsSet::GetSummaryText()
     if (!n.m_Sold_To.isEmpty())
         sold += QStringLiteral(" to ") + n.m_Sold_To;
     if (IsAmountPresent(n.m_Sold_For)) {
-        sold += QStringLiteral(" for ") + Money(n.m_Sold_For, CCollectApp::NullAsZero);
+        sold += QStringLiteral(" for ") + Money(n, n.m_Sold_For, CCollectApp::NullAsZero);
         if (n.m_Profit.GetStatus() == COleCurrency::valid) {
-            const QString profit = Money(n.m_Profit, CCollectApp::NullAsZero);
+            const QString profit = Money(n, n.m_Profit, CCollectApp::NullAsZero);
             sold += QStringLiteral(" Profit: ") + profit + QStringLiteral(" Profit Pct.: %") +
                     ProfitPercentage(n);
         }
@@ -229,18 +230,18 @@ QString CCollectionItemsSet::GetSummaryText()
     piece(QStringLiteral("Grade: "), n.m_Grade);
     piece(QStringLiteral("Graded By: "), n.m_Grading_Service);
     if (IsAmountPresent(n.m_Current_Value))
-        piece(QStringLiteral(" Current Value:  "), Money(n.m_Current_Value, CCollectApp::NullAsZero));
+        piece(QStringLiteral(" Current Value:  "), Money(n, n.m_Current_Value, CCollectApp::NullAsZero));
     text += QStringLiteral("Quantity: ") + QString::number(n.m_Quantity) + dots;
     piece(QStringLiteral("Serial Number: "), n.m_Serial_Number);
     piece(QStringLiteral("Defects: "), n.m_Defects);
     piece(QStringLiteral("User Field 1: "), n.m_UDF1);
     piece(QStringLiteral("User Field 2: "), n.m_UDF2);
     if (n.HasSet1())
-        piece(QStringLiteral("Set 1: "), SetName(n.m_SetId));
+        piece(QStringLiteral("Set 1: "), SetName(n, n.m_SetId));
     if (n.HasSet2())
-        piece(QStringLiteral("Set 2: "), SetName(n.m_SetId2));
+        piece(QStringLiteral("Set 2: "), SetName(n, n.m_SetId2));
     if (n.HasSet3())
-        piece(QStringLiteral("Set 3: "), SetName(n.m_SetId3));
+        piece(QStringLiteral("Set 3: "), SetName(n, n.m_SetId3));
     text += QStringLiteral("\r\n") + n.m_Comments;
     return text;
 }
@@ -308,13 +309,13 @@ void CCollectionItemsSet::DefineDetailColumns(IPrintPage* p, double topRow)
     top = Table3(n, p, top + kTableGap);
     top = Table4(n, p, top + kTableGap);
     COleCurrency profit = n.m_Profit;
-    const QString profitText = Money(n.m_Profit, CCollectApp::NullAsZero);
+    const QString profitText = Money(n, n.m_Profit, CCollectApp::NullAsZero);
     QString percentage;
-    theApp().ComputeProfit(profit, n.m_Amount_Paid, n.m_Sold_For, percentage);
+    n.Context().Session().ComputeProfit(profit, n.m_Amount_Paid, n.m_Sold_For, percentage);
     top = FieldTable(p, top + kTableGap,
                      {{"Sell Date", 1.5, notepage::DateText(n.m_Date_Sold)},
                       {"Sold To", 2, n.m_Sold_To},
-                      {"Sold For", 1.5, Money(n.m_Sold_For, CCollectApp::NullAsDashes)},
+                      {"Sold For", 1.5, Money(n, n.m_Sold_For, CCollectApp::NullAsDashes)},
                       {"Profit", 1.5, profitText},
                       {"Profit Pct.", 1.5, percentage}});
     top = Table6(n, p, top + kTableGap);

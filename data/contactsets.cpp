@@ -207,7 +207,7 @@ QString CContactSet::BuildHtmlPage()
 
 QString CContactSet::GetImagePath(int slot)
 {
-    CCollectApp& app = theApp();
+    CCollectApp& app = Context().Session();
     return PictureFile(m_layout.catalogImages ? app.GetCatalogImagesFolder() : app.GetImagesDirectory(),
                        m_layout.imagePrefix, slot);
 }

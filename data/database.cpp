@@ -1,10 +1,10 @@
 // Opening and closing the collection file: the missing-file question, the
 // password prompts, the repair of a damaged file, the schema check and
 // upgrade, the identifier seeds and the FrNum clean-up.
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/passworddlg.h"
-#include "data/picturepathcache.h"
 #include "data/services_db.h"
 #include "data/startercollection.h"
 #include "platform/dao/daoconst.h"
@@ -182,8 +182,10 @@ bool CCollectApp::OpenDatabase(bool bCreate)
     // The identifier counters follow the file now open, so that new ids
     // never collide with its rows.
     LoadIDSeeds();
-    // Pictures may have been changed by hand while no file was open.
-    picturepathcache::Forget();
+    // Pictures may have been changed by hand while no file was open (no
+    // context yet: nothing remembered).
+    if (m_pContext)
+        m_pContext->PictureChanges().PicturePaths().Forget();
     return true;
 }
 
@@ -191,7 +193,8 @@ void CCollectApp::CloseDatabase(bool bDelete)
 {
     if (!m_pDatabase)
         return;
-    picturepathcache::Forget();
+    if (m_pContext)
+        m_pContext->PictureChanges().PicturePaths().Forget();
     RunReported(DaoReport::Own, [&]() { m_pDatabase->Close(); });
     if (bDelete) {
         delete m_pDatabase;

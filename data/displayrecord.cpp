@@ -1,9 +1,9 @@
 #include "data/displayrecord.h"
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/money.h"
 #include "data/picturechanges.h"
-#include "data/picturepathcache.h"
 #include "data/picturewrite.h"
 #include "platform/core/regularfile.h"
 #include "platform/dao/daodatabase.h"
@@ -94,10 +94,9 @@ CDisplayRecord::CDisplayRecord(CDaoDatabase* pDatabase)
 {
 }
 
-CDisplayRecord::CDisplayRecord(CPictureChanges& pictureChanges, CDaoDatabase* pDatabase)
-    : CDisplayRecord(pDatabase)
+CDisplayRecord::CDisplayRecord(CAppContext& context, CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
 {
-    m_pPictureChanges = &pictureChanges;
+    m_pContext = &context;
 }
 
 // The slots share their pictures: a picture the note sheet still holds stays
@@ -106,12 +105,24 @@ CDisplayRecord::~CDisplayRecord() = default;
 
 void CDisplayRecord::Open(int nOpenType, const QString& lpszSQL, int nOptions)
 {
-    if (!m_pDatabase) {
-        CDaoDatabase* pDatabase = theApp().GetDatabase();
+    if (!m_pDatabase && m_pContext) {
+        CDaoDatabase* pDatabase = m_pContext->Database();
         if (pDatabase && pDatabase->IsOpen())
             m_pDatabase = pDatabase;
     }
     CDaoRecordset::Open(nOpenType, lpszSQL, nOptions);
+}
+
+CDaoDatabase* CDisplayRecord::OwnOrContextDatabase() const
+{
+    if (m_pDatabase)
+        return m_pDatabase;
+    return m_pContext ? m_pContext->Database() : nullptr;
+}
+
+QString CDisplayRecord::GetDefaultDBName()
+{
+    return m_pContext ? m_pContext->Session().GetDatabasePath() : QString();
 }
 
 bool CDisplayRecord::PasteImageFromClipboard()
@@ -149,10 +160,8 @@ void CDisplayRecord::RemoveImage(CImage* pImage)
 
 void CDisplayRecord::TellPictureChanged()
 {
-    if (m_pPictureChanges)
-        m_pPictureChanges->Tell();
-    else
-        picturepathcache::Forget();
+    if (m_pContext)
+        m_pContext->PictureChanges().Tell();
 }
 
 bool CDisplayRecord::HasImageFile()
@@ -193,7 +202,7 @@ bool CDisplayRecord::AddImageFromPath(const QString& path)
 
 bool CDisplayRecord::AddImageFromFile()
 {
-    std::unique_ptr<CImage> chosen(theApp().LoadImageFromFile());
+    std::unique_ptr<CImage> chosen(CCollectApp::LoadImageFromFile());
     if (!chosen || chosen->IsNull())
         return false;
     const int index = FirstEmptySlot();

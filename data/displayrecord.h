@@ -18,6 +18,7 @@
 #include <array>
 #include <memory>
 
+class CAppContext;
 class CPictureChanges;
 
 // A picture held in memory: a record's picture slot over QImage. Files are
@@ -79,16 +80,20 @@ public:
     // Null: a detached record that is never opened (copies kept as list data).
     // A set made so has no one to tell of the pictures it writes.
     explicit CDisplayRecord(CDaoDatabase* pDatabase = nullptr);
-    // A set with picture slots: every picture file it writes or deletes is
-    // told to pictureChanges (its maker's context's), which must outlive it.
-    CDisplayRecord(CPictureChanges& pictureChanges, CDaoDatabase* pDatabase);
+    // A set of the run: every picture file it writes or deletes is told to
+    // the context's picture changes, and it opens on the context's file. The
+    // context must outlive it.
+    CDisplayRecord(CAppContext& context, CDaoDatabase* pDatabase);
     ~CDisplayRecord() override;
 
-    // A set made without a database opens on the application's collection
-    // database when one is open, rather than on a connection of its own.
+    // A set made with a context but without a database opens on the
+    // context's collection database when one is open, rather than on a
+    // connection of its own.
     using CDaoRecordset::Open;
     void Open(int nOpenType = AFX_DAO_USE_DEFAULT_TYPE, const QString& lpszSQL = {},
               int nOptions = 0) override;
+    // The context's collection file; empty without a context.
+    QString GetDefaultDBName() override;
 
     // ---- the record-set contract, in declaration order
     virtual int GetPrintPageCount() { return 1; }
@@ -251,12 +256,15 @@ protected:
     int FirstEmptySlot() const;
     // A picture file of this set was written or deleted.
     void TellPictureChanged();
+    // The set's own database, else its context's; null without either.
+    CDaoDatabase* OwnOrContextDatabase() const;
 
     std::array<std::shared_ptr<CImage>, kImageSlots> m_Images;
     std::array<bool, kImageSlots> m_bImageChanged{false, false, false, false};
 
 private:
-    CPictureChanges* m_pPictureChanges = nullptr;
+    // Null for a set made without a context.
+    CAppContext* m_pContext = nullptr;
 };
 
 // Display text of a DAO field value.

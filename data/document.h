@@ -3,8 +3,8 @@
 // Its folder part (the node selected on each page, the listing of a folder)
 // is the collection level's (collection/model/folderdocument.h). The shell's
 // CCollectDoc implements it and hands itself to the application
-// (CCollectApp::SetDocument); the folders reach it through
-// theApp().GetDocument() or their view's GetDocument().
+// (CCollectApp::SetDocument); the folders reach it through their context
+// (CAppContext::Document()) or their view's GetDocument().
 #pragma once
 
 #include "data/view.h"

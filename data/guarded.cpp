@@ -29,10 +29,10 @@ void Report(CCollectApp* pApp, DaoReport how, CDaoException* e)
     }
 }
 
-void Report(CCollectApp* pApp, DaoReport how, const std::exception& e)
+void Report(CCollectApp* /*pApp*/, DaoReport how, const std::exception& e)
 {
     if (how != DaoReport::Quiet)
-        (pApp ? *pApp : theApp()).ReportException(e);
+        CCollectApp::ReportException(e);
 }
 
 } // namespace guard

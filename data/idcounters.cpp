@@ -17,7 +17,6 @@
 #include "res/openupkeep.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 namespace {
@@ -26,8 +25,6 @@ constexpr const char* kCounterTable = openupkeep::kIdCounterTable;
 constexpr const char* kTypeCounter = "Types";
 constexpr const char* kVarietyCounter = "Varieties";
 constexpr const char* kTableCounter = "ValueTables";
-
-std::atomic<int> g_seedLoads{0};
 
 bool IsOpen(CDaoDatabase* pDatabase)
 {
@@ -104,7 +101,7 @@ bool CCollectApp::LoadIDSeeds()
         if (!IsOpen(m_pDatabase))
             services::OpenDb(*this);
         CDaoDatabase& db = *m_pDatabase;
-        ++g_seedLoads;
+        ++m_nSeedLoads;
         EnsureCounterTable(db);
         variety = std::max(ReadHighestId(db, QStringLiteral("Varieties"), QStringLiteral("VarietyID")),
                            ReadMark(db, QString::fromLatin1(kVarietyCounter)));
@@ -161,11 +158,6 @@ qint32 idmarks::Read(CDaoDatabase& db, const QString& table)
 void idmarks::Raise(CDaoDatabase& db, const QString& table, qint32 value)
 {
     StoreMark(db, table, value);
-}
-
-int idmarks::SeedLoads()
-{
-    return g_seedLoads.load();
 }
 
 void idmarks::RaiseToCounters(CDaoDatabase& db, const CCollectApp& app)

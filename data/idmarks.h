@@ -19,7 +19,5 @@ void Raise(CDaoDatabase& db, const QString& table, qint32 value);
 // Raises the marks to the ids the application's counters have handed out
 // (a mark whose write failed stays behind its counter otherwise).
 void RaiseToCounters(CDaoDatabase& db, const CCollectApp& app);
-// How many times the counters were loaded from an open file in this process.
-int SeedLoads();
 
 } // namespace idmarks

@@ -91,7 +91,7 @@ QString CNamedListSet::BuildHtmlPage()
 
 QString CNamedListSet::GetImagePath(int slot)
 {
-    return PictureFile(theApp().GetImagesDirectory(), m_layout.imagePrefix, slot);
+    return PictureFile(Context().Session().GetImagesDirectory(), m_layout.imagePrefix, slot);
 }
 
 void CNamedListSet::CopyNamed(const CNamedListSet& other)

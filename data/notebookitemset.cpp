@@ -1,5 +1,6 @@
 #include "data/notebookitemset.h"
 
+#include "data/appcontext.h"
 #include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -9,7 +10,10 @@
 #include <QLocale>
 #include <QStringList>
 
-CNotebookItemSet::CNotebookItemSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "NotebookItems", 6) {}
+CNotebookItemSet::CNotebookItemSet(CAppContext& context, CDaoDatabase* pDatabase)
+    : CTableSet(context, pDatabase, "NotebookItems", 6), m_context(context)
+{
+}
 
 void CNotebookItemSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
@@ -73,8 +77,8 @@ bool CNotebookItemSet::DeleteRecords(const QList<qint32>& ids)
     if (ids.isEmpty())
         return true;
     return ReportFailures(DaoReport::Own, false, [&] {
-        childrowstatements::Delete(services::OpenDb(theApp()), childrowstatements::ChildTable::NotebookItems,
-                                   ids);
+        childrowstatements::Delete(services::OpenDb(m_context.Session()),
+                                   childrowstatements::ChildTable::NotebookItems, ids);
         return true;
     });
 }
@@ -107,7 +111,7 @@ QString CNotebookItemSet::GetColumnText(int columnCode) const
             (m_Cost.GetStatus() == COleCurrency::valid && m_Cost.m_cur == 0))
             return QStringLiteral("----");
         QString text;
-        theApp().FormatCurrency(m_Cost, text, true, CCollectApp::NullAsDashes);
+        m_context.Session().FormatCurrency(m_Cost, text, true, CCollectApp::NullAsDashes);
         return text;
     }
     default:
@@ -148,10 +152,10 @@ bool CCollectApp::FillNotebookItemsList(qint32 noteId, INotebookItemsList& list)
 {
     list.ClearItems();
     return ReportFailures(DaoReport::Own, false, [&] {
-        CNotebookItemSet set(GetDatabase());
+        CNotebookItemSet set(Context(), GetDatabase());
         set.OpenWithValues(dbOpenDynaset, childrowstatements::NotebookItemsOfSql(), {noteId});
         for (; !set.IsEOF(); set.MoveNext()) {
-            auto copy = std::make_unique<CNotebookItemSet>(nullptr);
+            auto copy = std::make_unique<CNotebookItemSet>(Context(), nullptr);
             copy->CopyFrom(set);
             list.AddItem(std::move(copy));
         }

@@ -15,8 +15,9 @@ public:
     // The type a new entry starts with.
     static constexpr const char* kDefaultType = "Expense";
 
-    // Null: a detached copy that holds one row's values.
-    explicit CNotebookItemSet(CDaoDatabase* pDatabase);
+    // A null database: a detached copy that holds one row's values. The
+    // context gives the cost's money text and must outlive the set.
+    CNotebookItemSet(CAppContext& context, CDaoDatabase* pDatabase);
 
     // ---- record-set framework
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
@@ -53,6 +54,9 @@ public:
     QString m_Type;
     COleCurrency m_Cost;
     qint32 m_ParentItemID = 0;
+
+private:
+    CAppContext& m_context;
 };
 
 // A list that shows notebook entries and owns the copies it is given.

@@ -1,5 +1,6 @@
 #include "data/notecolumns.h"
 
+#include "data/appcontext.h"
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -28,20 +29,22 @@ template <QString S::*Member> QString Plain(S& note)
 }
 
 // Amounts in the currency the pages show; null as dashes.
-QString MoneyText(const COleCurrency& value)
+QString MoneyText(const S& note, const COleCurrency& value)
 {
-    return Money(value).Converted(theApp().GetCurrencyConversion(), Money::NullAsDashes).value_or(QString());
+    return Money(value)
+        .Converted(note.Context().Session().GetCurrencyConversion(), Money::NullAsDashes)
+        .value_or(QString());
 }
 
 template <COleCurrency S::*Member> QString Amount(S& note)
 {
-    return MoneyText(note.*Member);
+    return MoneyText(note, note.*Member);
 }
 
 // The profit shows only once there is one.
 QString ProfitText(S& note)
 {
-    return note.m_Profit.GetStatus() == COleCurrency::valid ? MoneyText(note.m_Profit) : QString();
+    return note.m_Profit.GetStatus() == COleCurrency::valid ? MoneyText(note, note.m_Profit) : QString();
 }
 
 template <COleDateTime S::*Member> QString Date(S& note)
@@ -69,7 +72,7 @@ QString NoText(S&)
 
 template <qint32 S::*Member> QString SetName(S& note)
 {
-    return theApp().GetSetName(note.*Member);
+    return note.Context().Session().GetSetName(note.*Member);
 }
 
 QString IdText(S& note)

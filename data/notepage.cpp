@@ -5,6 +5,7 @@
 // escaped and every link target encoded.
 #include "data/notepage.h"
 
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/childrowstatements.h"
 #include "data/collectapp.h"
@@ -72,10 +73,10 @@ constexpr const char* kFieldTableStart =
 constexpr const char* kHeadingFont =
     "<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" color=\"#000000\"><b>";
 
-QString Money(const COleCurrency& value, bool bConvert, qint32 zeroStyle)
+QString Money(CCollectApp& session, const COleCurrency& value, bool bConvert, qint32 zeroStyle)
 {
     QString text;
-    theApp().FormatCurrency(value, text, bConvert, zeroStyle);
+    session.FormatCurrency(value, text, bConvert, zeroStyle);
     return text;
 }
 
@@ -116,8 +117,8 @@ QString CCollectionItemsSet::GetPurchasingInfoHtml(bool& bFound)
         bFound = true;
     }
     if (IsAmountPresent(m_Amount_Paid)) {
-        AddValueRow(table, QStringLiteral("Cost"), Money(m_Amount_Paid, false, CCollectApp::NullAsDashes),
-                    true);
+        AddValueRow(table, QStringLiteral("Cost"),
+                    Money(m_context.Session(), m_Amount_Paid, false, CCollectApp::NullAsDashes), true);
         bFound = true;
     }
     table += QLatin1String("</TABLE>\r\n");
@@ -136,17 +137,17 @@ QString CCollectionItemsSet::GetSellingInfoHtml(bool& bFound)
         bFound = true;
     }
     if (IsAmountPresent(m_Sold_For)) {
-        AddValueRow(table, QStringLiteral("Sold For"), Money(m_Sold_For, false, CCollectApp::NullAsDashes),
-                    true);
+        AddValueRow(table, QStringLiteral("Sold For"),
+                    Money(m_context.Session(), m_Sold_For, false, CCollectApp::NullAsDashes), true);
         bFound = true;
         if (m_Profit.GetStatus() == COleCurrency::valid) {
-            AddValueRow(table, QStringLiteral("Profit"), Money(m_Profit, false, CCollectApp::NullAsDashes),
-                        true);
+            AddValueRow(table, QStringLiteral("Profit"),
+                        Money(m_context.Session(), m_Profit, false, CCollectApp::NullAsDashes), true);
             // Showing a page never changes the record: the profit the
             // percentage comes with is a local.
             COleCurrency profit = m_Profit;
             QString percentage;
-            theApp().ComputeProfit(profit, m_Amount_Paid, m_Sold_For, percentage);
+            m_context.Session().ComputeProfit(profit, m_Amount_Paid, m_Sold_For, percentage);
             AddValueRow(table, QStringLiteral("Profit %"), percentage, true);
         }
     }
@@ -166,7 +167,8 @@ QString CCollectionItemsSet::GetNotebookRowHtml(const COleDateTime& itemDate, co
            QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") + recordhtml::ValueRun(*this, Escape(type)) + QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") +
-           recordhtml::ValueRun(*this, Escape(Money(cost, true, CCollectApp::NullAsDashes))) +
+           recordhtml::ValueRun(*this,
+                                Escape(Money(m_context.Session(), cost, true, CCollectApp::NullAsDashes))) +
            QStringLiteral("</td>\r\n");
     row += QLatin1String("</tr>\r\n");
     return row;
@@ -185,7 +187,7 @@ QString CCollectionItemsSet::GetNotebookHtml(bool& bFound)
                             "</b></font></tr>");
     // The page goes on without its notebook after a reported failure.
     const bool bRead = RunReported(DaoReport::Own, [&] {
-        CDaoRecordset items(m_pDatabase ? m_pDatabase : theApp().GetDatabase());
+        CDaoRecordset items(m_pDatabase ? m_pDatabase : m_context.Database());
         items.OpenWithValues(dbOpenDynaset, childrowstatements::NotebookItemsOfSql(), {m_ID});
         if (!items.IsEOF())
             bFound = true;
@@ -339,7 +341,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     const auto pair = [&](const char* caption, const QString& value) {
         page += AddValuePair(nPairs, QString::fromUtf8(caption), value);
     };
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     pair("Country", m_Country);
     pair("Denomination", m_Denomination);
     pair("Friedberg #", m_FRNum);
@@ -388,7 +390,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     pair("Signatures", m_Signatures);
     pair("Variety ID", QString::number(m_VarietyID));
     pair("Current Value", IsAmountPresent(m_Current_Value)
-                              ? Money(m_Current_Value, false, CCollectApp::NullAsZero)
+                              ? Money(m_context.Session(), m_Current_Value, false, CCollectApp::NullAsZero)
                               : QString());
     pair("Serial #2", m_SerialNumber2);
     pair("Signature 1", m_Signature1);
@@ -435,10 +437,11 @@ QString CCollectionItemsSet::WriteHtmlFile(QString& html)
         const QString purchasing = GetPurchasingInfoHtml(bPurchasing);
         const QString selling = GetSellingInfoHtml(bSelling);
 
-        CCollectApp& app = theApp();
-        const QString currentValue = IsAmountPresent(m_Current_Value)
-                                         ? Money(m_Current_Value, false, CCollectApp::NullAsZero)
-                                         : QString();
+        CCollectApp& app = m_context.Session();
+        const QString currentValue =
+            IsAmountPresent(m_Current_Value)
+                ? Money(m_context.Session(), m_Current_Value, false, CCollectApp::NullAsZero)
+                : QString();
         const QString set1 = HasSet1() ? app.GetSetName(m_SetId) : QString();
         const QString set2 = HasSet2() ? app.GetSetName(m_SetId2) : QString();
         const QString set3 = HasSet3() ? app.GetSetName(m_SetId3) : QString();

@@ -49,7 +49,7 @@ CPictureChanges::CSubscription CPictureChanges::Subscribe(std::function<void()> 
 
 void CPictureChanges::Tell()
 {
-    picturepathcache::Forget();
+    m_picturePaths.Forget();
     // Pictures are written on the window thread only. A listener may drop
     // its own subscription or another's while told: the ones still
     // subscribed when their turn comes are called.

@@ -6,6 +6,8 @@
 // maker gave them.
 #pragma once
 
+#include "data/picturepathcache.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,7 +61,11 @@ public:
     // the remembered catalogue picture paths, then tells the listeners.
     void Tell();
 
+    // The catalogue picture paths remembered in this run.
+    CPicturePathCache& PicturePaths() { return m_picturePaths; }
+
 private:
+    CPicturePathCache m_picturePaths;
     std::shared_ptr<Listeners> m_pListeners;
     int m_nextId = 1;
 };

@@ -10,8 +10,6 @@
 #include <QMutexLocker>
 #include <chrono>
 
-namespace picturepathcache {
-
 namespace {
 
 enum class Road : quint8 { Number, Name };
@@ -53,8 +51,10 @@ constexpr int kMaxListings = 1024;
 // paint after it.
 constexpr qint64 kTrustedMs = 2000;
 
+} // namespace
+
 // Reports may look pictures up off the window thread.
-struct Store
+struct CPicturePathCache::Store
 {
     QMutex mutex;
     QHash<Key, Answer> answers;
@@ -63,8 +63,12 @@ struct Store
     quint64 generation = 0;
     // When the first read after the last Forget was, on clock.
     qint64 readAt = -1;
-    picturepathcache::Clock clock;
+    Clock clock;
 };
+
+namespace {
+
+using Store = CPicturePathCache::Store;
 
 qint64 SteadyMs()
 {
@@ -84,18 +88,12 @@ void ExpireOld(Store& store)
     store.readAt = now;
 }
 
-Store& TheStore()
-{
-    static Store store;
-    return store;
-}
-
 // The look-up's rules on folder listings, each folder read once: a type
 // never painted before costs no directory read when its country was seen.
 class ListingReader : public picturefolders::Reader
 {
 public:
-    explicit ListingReader(quint64 generation) : m_generation(generation) {}
+    ListingReader(Store& store, quint64 generation) : m_store(store), m_generation(generation) {}
 
     QString ResolveEntry(const QString& dir, const QString& name) override
     {
@@ -119,7 +117,7 @@ private:
     Listing ListingOf(const QString& path)
     {
         const QString dir = QDir::cleanPath(path);
-        Store& store = TheStore();
+        Store& store = m_store;
         {
             QMutexLocker lock(&store.mutex);
             const auto it = store.listings.constFind(dir);
@@ -143,13 +141,13 @@ private:
         return listing;
     }
 
+    Store& m_store;
     quint64 m_generation;
 };
 
-QString Remembered(const Key& key, bool& bFound, const QString& folderName, const QStringList& candidates,
-                   CCollectApp& app)
+QString Remembered(Store& store, const Key& key, bool& bFound, const QString& folderName,
+                   const QStringList& candidates, CCollectApp& app)
 {
-    Store& store = TheStore();
     quint64 generation = 0;
     {
         QMutexLocker lock(&store.mutex);
@@ -162,7 +160,7 @@ QString Remembered(const Key& key, bool& bFound, const QString& folderName, cons
         generation = store.generation;
     }
     // The disk is read unlocked.
-    ListingReader reader(generation);
+    ListingReader reader(store, generation);
     bool found = false;
     QString path = picturefolders::Find(reader, found, key.root, folderName, candidates);
     if (!found)
@@ -170,7 +168,7 @@ QString Remembered(const Key& key, bool& bFound, const QString& folderName, cons
     {
         QMutexLocker lock(&store.mutex);
         if (store.generation == generation) {
-            if (store.answers.size() >= kMaxEntries)
+            if (store.answers.size() >= CPicturePathCache::kMaxEntries)
                 store.answers.clear();
             store.answers.insert(key, Answer{path, found});
         }
@@ -181,23 +179,29 @@ QString Remembered(const Key& key, bool& bFound, const QString& folderName, cons
 
 } // namespace
 
-QString CatalogImagePath(CCollectApp& app, bool& bFound, qint32 number, bool bReverse,
-                         const QString& folderName)
+CPicturePathCache::CPicturePathCache() : m_pStore(std::make_unique<Store>()) {}
+
+CPicturePathCache::~CPicturePathCache() = default;
+
+QString CPicturePathCache::CatalogImagePath(CCollectApp& app, bool& bFound, qint32 number, bool bReverse,
+                                            const QString& folderName)
 {
     const Key key{app.GetCatalogImagesFolder(), folderName, QString::number(number), Road::Number, bReverse};
-    return Remembered(key, bFound, folderName, picturefolders::NumberCandidates(number, bReverse), app);
+    return Remembered(*m_pStore, key, bFound, folderName, picturefolders::NumberCandidates(number, bReverse),
+                      app);
 }
 
-QString CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& folderName, const QString& stem,
-                               bool bReverse)
+QString CPicturePathCache::CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& folderName,
+                                                  const QString& stem, bool bReverse)
 {
     const Key key{app.GetCatalogImagesFolder(), folderName, stem, Road::Name, bReverse};
-    return Remembered(key, bFound, folderName, picturefolders::NameCandidates(stem, bReverse), app);
+    return Remembered(*m_pStore, key, bFound, folderName, picturefolders::NameCandidates(stem, bReverse),
+                      app);
 }
 
-void Forget()
+void CPicturePathCache::Forget()
 {
-    Store& store = TheStore();
+    Store& store = *m_pStore;
     QMutexLocker lock(&store.mutex);
     store.answers.clear();
     store.listings.clear();
@@ -205,19 +209,17 @@ void Forget()
     store.readAt = -1;
 }
 
-int Size()
+int CPicturePathCache::Size() const
 {
-    Store& store = TheStore();
+    Store& store = *m_pStore;
     QMutexLocker lock(&store.mutex);
     return int(store.answers.size());
 }
 
-void SetClock(Clock clock)
+void CPicturePathCache::SetClock(Clock clock)
 {
-    Store& store = TheStore();
+    Store& store = *m_pStore;
     QMutexLocker lock(&store.mutex);
     store.clock = std::move(clock);
     store.readAt = -1;
 }
-
-} // namespace picturepathcache

@@ -4,39 +4,50 @@
 // answers are kept, and so are the listings of the folders they were found
 // in, so a type never asked for before is answered without reading the disk
 // when its folder was read for another. Every picture the program writes or
-// deletes drops all (CPictureChanges::Tell), as does opening or closing a
-// database; what was read from disk is trusted a few seconds, so files
-// copied in by hand are seen at the next paint after that.
+// deletes drops all (CPictureChanges::Tell: one cache per context), as does
+// opening or closing a database; what was read from disk is trusted a few
+// seconds, so files copied in by hand are seen at the next paint after that.
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 class CCollectApp;
 
-namespace picturepathcache {
+class CPicturePathCache
+{
+public:
+    // Answers kept; past this the cache starts empty again.
+    static constexpr int kMaxEntries = 16384;
 
-// Answers kept; past this the cache starts empty again.
-inline constexpr int kMaxEntries = 16384;
+    // Milliseconds of a clock that never goes back; the age of what was read
+    // from disk is measured on it.
+    using Clock = std::function<qint64()>;
 
-// CCollectApp::GetCatalogImagePath, remembered.
-QString CatalogImagePath(CCollectApp& app, bool& bFound, qint32 number, bool bReverse,
-                         const QString& folderName);
-// CCollectApp::GetCatalogImagePathByName, remembered.
-QString CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& folderName, const QString& stem,
-                               bool bReverse);
+    CPicturePathCache();
+    ~CPicturePathCache();
+    CPicturePathCache(const CPicturePathCache&) = delete;
+    CPicturePathCache& operator=(const CPicturePathCache&) = delete;
 
-// Drops every answer.
-void Forget();
-// Answers kept now.
-int Size();
+    // CCollectApp::GetCatalogImagePath, remembered.
+    QString CatalogImagePath(CCollectApp& app, bool& bFound, qint32 number, bool bReverse,
+                             const QString& folderName);
+    // CCollectApp::GetCatalogImagePathByName, remembered.
+    QString CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& folderName,
+                                   const QString& stem, bool bReverse);
 
-// Milliseconds of a clock that never goes back; the age of what was read
-// from disk is measured on it.
-using Clock = std::function<qint64()>;
-// Puts in another clock (a test's, to step past the trusted time); an empty
-// one puts back the steady clock.
-void SetClock(Clock clock);
+    // Drops every answer.
+    void Forget();
+    // Answers kept now.
+    int Size() const;
+    // Puts in another clock (a test's, to step past the trusted time); an
+    // empty one puts back the steady clock.
+    void SetClock(Clock clock);
 
-} // namespace picturepathcache
+    struct Store;
+
+private:
+    std::unique_ptr<Store> m_pStore;
+};

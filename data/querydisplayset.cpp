@@ -15,16 +15,11 @@
 
 CQueryDisplaySet::CQueryDisplaySet(CAppContext& context, savedqueries::IQueryEditor* pEditor,
                                    CDaoDatabase* pDatabase)
-    : CDisplayRecord(context.PictureChanges(), pDatabase), m_context(context), m_pEditor(pEditor)
+    : CDisplayRecord(context, pDatabase), m_context(context), m_pEditor(pEditor)
 {
 }
 
 CQueryDisplaySet::~CQueryDisplaySet() = default;
-
-QString CQueryDisplaySet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
 
 QString CQueryDisplaySet::GetDefaultSQL()
 {
@@ -64,7 +59,7 @@ int CQueryDisplaySet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode
         return 0;
     bool ascending = direction == 1;
     if (direction == 0) {
-        ICollectionModel* pModel = theApp().GetCollectionModel();
+        ICollectionModel* pModel = m_context.Session().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const int order =
@@ -101,9 +96,9 @@ QString CQueryDisplaySet::GetImagePath(int slot)
 {
     if (slot < 1 || slot > kImageSlots || m_strName.isEmpty())
         return {};
-    QString folder = theApp().GetImagesDirectory();
+    QString folder = m_context.Session().GetImagesDirectory();
     if (folder.isEmpty())
-        folder = theApp().GetProductFolder(QStringLiteral("NoteImages"));
+        folder = CCollectApp::GetProductFolder(QStringLiteral("NoteImages"));
     return QDir(folder).filePath(QStringLiteral("Query_") + CCollectApp::SafePathComponent(m_strName) +
                                  QStringLiteral("(%1).jpg").arg(slot));
 }
@@ -131,17 +126,17 @@ void CQueryDisplaySet::SetQuery(qint32 id, const QString& name, const QString& s
     m_strSQL = sql;
 }
 
-QString CQueryDisplaySet::GetQueryColumnText(int index, int columnCode)
+QString CQueryDisplaySet::GetQueryColumnText(CAppContext& context, int index, int columnCode)
 {
-    CQueryDisplaySet query(theApp().Context());
+    CQueryDisplaySet query(context);
     if (!query.LoadAt(index))
         return {};
     return query.GetFieldText(quint16(columnCode));
 }
 
-int CQueryDisplaySet::DeleteQueriesAt(const QList<int>& rows)
+int CQueryDisplaySet::DeleteQueriesAt(CAppContext& context, const QList<int>& rows)
 {
-    CDaoDatabase* pDb = theApp().GetDatabase();
+    CDaoDatabase* pDb = context.Database();
     if (!pDb)
         return -1;
     return ReportFailures(DaoReport::Own, -1, [&] {

@@ -27,7 +27,6 @@ public:
                               CDaoDatabase* pDatabase = nullptr);
     ~CQueryDisplaySet() override;
 
-    QString GetDefaultDBName() override;
     QString GetDefaultSQL() override;
 
     qint32 GetID() override { return m_nId; }
@@ -59,11 +58,11 @@ public:
 
     // The text of a column of the query at a position (68 name, 22 SQL);
     // empty for any other code or when it cannot be read.
-    static QString GetQueryColumnText(int index, int columnCode);
+    static QString GetQueryColumnText(CAppContext& context, int index, int columnCode);
     // Deletes the queries at those positions (names taken first, so
     // adjacent rows go together); answers the number of queries left, or
     // -1 after a reported error (nothing deleted).
-    static int DeleteQueriesAt(const QList<int>& rows);
+    static int DeleteQueriesAt(CAppContext& context, const QList<int>& rows);
 
 private:
     CAppContext& m_context;

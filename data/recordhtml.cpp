@@ -213,11 +213,6 @@ bool AppendAttachmentRows(CDaoDatabase* pDatabase, qint32 attachmentType, qint32
     });
 }
 
-CDaoDatabase* PageDatabase(CDaoDatabase* pOwn)
-{
-    return pOwn ? pOwn : theApp().GetDatabase();
-}
-
 } // namespace
 
 void CDisplayRecord::AddValueRow(QString& page, const QString& caption, const QString& value, bool bOwnRow)
@@ -356,7 +351,7 @@ QString CDisplayRecord::GetAttachmentsTable(const QString& title, const QString&
     QString rows;
     bool found = false;
     const bool ok =
-        AppendAttachmentRows(PageDatabase(m_pDatabase), attachmentType, parentId, rows, found,
+        AppendAttachmentRows(OwnOrContextDatabase(), attachmentType, parentId, rows, found,
                              [&](const QString& description, const QString& path, const QString& notes) {
                                  AddAttachmentCell(rows, description, path, notes, bLink);
                              });
@@ -375,7 +370,7 @@ QString CDisplayRecord::GetAttachmentsPage(bool& bFound, qint32 attachmentType, 
     QString rows;
     bool found = false;
     const bool ok =
-        AppendAttachmentRows(PageDatabase(m_pDatabase), attachmentType, parentId, rows, found,
+        AppendAttachmentRows(OwnOrContextDatabase(), attachmentType, parentId, rows, found,
                              [&](const QString& description, const QString& path, const QString& notes) {
                                  AddAttachmentCells(rows, description, path, notes, false);
                              });

@@ -10,19 +10,19 @@
 CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, const char* table, int fields,
                              const char* keyColumn, const QString& nameColumn,
                              CCollectApp::ReferenceTable referenceTable, Opening opening)
-    : CTableSet(context.PictureChanges(), pDatabase, table, fields), m_context(context),
-      m_keyColumn(keyColumn), m_nameColumn(nameColumn), m_referenceTable(referenceTable), m_opening(opening)
+    : CTableSet(context, pDatabase, table, fields), m_context(context), m_keyColumn(keyColumn),
+      m_nameColumn(nameColumn), m_referenceTable(referenceTable), m_opening(opening)
 {
 }
 
 bool CReferenceSet::DeleteRecords(const QList<qint32>& ids)
 {
-    return theApp().DeleteUnreferenced(m_referenceTable, ids);
+    return m_context.Session().DeleteUnreferenced(m_referenceTable, ids);
 }
 
 bool CReferenceSet::CanDeleteSelection()
 {
-    CCollectApp& app = theApp();
+    CCollectApp& app = m_context.Session();
     const qint32 id = GetID();
     const QString name = GetDisplayName();
     switch (m_referenceTable) {
@@ -100,15 +100,15 @@ QString CReferenceSet::KeyIs(qint32 id) const
 
 void CReferenceSet::RunEditor()
 {
-    if (IReferenceEditor* pEditor = theApp().GetReferenceEditor())
+    if (IReferenceEditor* pEditor = m_context.Session().GetReferenceEditor())
         RunReported(DaoReport::Own, [&] { pEditor->EditReference(*this); });
 }
 
-int CReferenceSet::SortSign(int comparison, int direction)
+int CReferenceSet::SortSign(int comparison, int direction) const
 {
     bool ascending = direction == 1;
     if (direction == 0) {
-        ICollectionModel* pModel = theApp().GetCollectionModel();
+        ICollectionModel* pModel = m_context.Session().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const int sign = comparison < 0 ? -1 : (comparison > 0 ? 1 : 0);
@@ -141,7 +141,7 @@ QString CReferenceSet::PictureFile(QString folder, const char* prefix, int slot)
     // Before the folder setting is read (tools, tests), the setting's own
     // default: never a file at the file-system root.
     if (folder.isEmpty())
-        folder = theApp().GetProductFolder(QStringLiteral("NoteImages"));
+        folder = CCollectApp::GetProductFolder(QStringLiteral("NoteImages"));
     if (folder.isEmpty())
         return {};
     return QDir(folder).filePath(

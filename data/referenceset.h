@@ -59,7 +59,7 @@ protected:
     void RunEditor();
     // A comparison's sign turned for the direction: 1 ascending, -1
     // descending, 0 the collection list's own.
-    static int SortSign(int comparison, int direction);
+    int SortSign(int comparison, int direction) const;
     // The start of the page: its title and header (the name), a line break
     // when asked, and the attachments table when the record has any.
     QString PageStart(const QString& name, bool breakAfterHeader, const char* attachmentsTitle,

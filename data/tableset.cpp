@@ -6,11 +6,6 @@
 
 namespace tableset {
 
-QString DatabasePath()
-{
-    return theApp().GetDatabasePath();
-}
-
 QString QuotedName(const char* table)
 {
     return jet::quoteName(QLatin1String(table));

@@ -10,8 +10,6 @@
 
 namespace tableset {
 
-// The application's database file, which a set made without a database opens.
-QString DatabasePath();
 // A table or column name as the SQL of a set writes it ("[Types]").
 QString QuotedName(const char* table);
 // Closes an open set, its errors not shown (a set going out of scope).
@@ -35,7 +33,6 @@ public:
     ~CTableSetOf() override { tableset::CloseQuietly(*this); }
 
     // ---- record-set framework
-    QString GetDefaultDBName() override { return tableset::DatabasePath(); }
     QString GetDefaultSQL() override { return tableset::QuotedName(m_table); }
 
 protected:
@@ -45,9 +42,9 @@ protected:
         this->m_nFields = fields;
         this->m_nDefaultType = dbOpenDynaset;
     }
-    // A set with picture slots tells pictureChanges of the pictures it writes.
-    CTableSetOf(CPictureChanges& pictureChanges, CDaoDatabase* pDatabase, const char* table, int fields)
-        : TBase(pictureChanges, pDatabase), m_table(table)
+    // A set of the run: it tells the context of the pictures it writes.
+    CTableSetOf(CAppContext& context, CDaoDatabase* pDatabase, const char* table, int fields)
+        : TBase(context, pDatabase), m_table(table)
     {
         this->m_nFields = fields;
         this->m_nDefaultType = dbOpenDynaset;

@@ -12,24 +12,6 @@
 
 using namespace dib;
 
-namespace {
-
-// The DIB being printed; it lives for one print call (or until freed, for
-// the natural-size print).
-struct DibPrintState
-{
-    QByteArray dib;
-    bool loaded = false;
-};
-
-DibPrintState& State()
-{
-    static DibPrintState state;
-    return state;
-}
-
-} // namespace
-
 int DibNumColors(const uchar* header)
 {
     return DibColorCount(header);
@@ -167,74 +149,54 @@ bool StretchDibToDC(QPainter* pPainter, const QRect& destination, const QByteArr
 
 namespace {
 
-void PrintDibBlt(const DibPrintContext* pContext, int x, int y, int width, int height)
+void PrintDibBlt(const DibPrintContext* pContext, const QByteArray& dib, int x, int y, int width, int height)
 {
-    DibPrintState& state = State();
-    if (!state.loaded || state.dib.isEmpty())
+    if (dib.isEmpty())
         return;
-    StretchDibToDC(pContext->pPainter, QRect(x, y, width, height), state.dib, QRect());
+    StretchDibToDC(pContext->pPainter, QRect(x, y, width, height), dib, QRect());
 }
 
 } // namespace
 
-void FreeDibState()
-{
-    State() = DibPrintState();
-}
-
 bool PrintDibStretched(const DibPrintContext* pContext)
 {
-    FreeDibState();
     if (!pContext || !pContext->pPainter)
         return false;
-    QByteArray dib = OpenDibFile(pContext->text);
+    const QByteArray dib = OpenDibFile(pContext->text);
     if (dib.isEmpty())
         return false;
-    State().dib = dib;
-    State().loaded = true;
     // No printer escape sets bounds here; the picture covers the rectangle.
     const QRect& r = pContext->rect;
-    PrintDibBlt(pContext, r.left(), r.top(), r.width(), r.height());
-    FreeDibState();
+    PrintDibBlt(pContext, dib, r.left(), r.top(), r.width(), r.height());
     return true;
 }
 
 double PrintDibFitted(const DibPrintContext* pContext, const QByteArray& packedDib)
 {
-    FreeDibState();
     DibLayout layout;
     if (!pContext || !pContext->pPainter || CheckDib(packedDib, layout) != DibError::None)
         return 0.0;
-    State().dib = packedDib;
-    State().loaded = true;
     QRect fitted;
     CCollectApp::FitRectToAspect(fitted, layout.width, layout.height, pContext->rect);
-    PrintDibBlt(pContext, fitted.left(), fitted.top(), fitted.width(), fitted.height());
-    FreeDibState();
+    PrintDibBlt(pContext, packedDib, fitted.left(), fitted.top(), fitted.width(), fitted.height());
     QPaintDevice* device = pContext->pPainter->device();
     const int dpi = device ? qMax(1, device->logicalDpiY()) : 96;
     return double(fitted.top() + fitted.height()) / double(dpi);
 }
 
-bool LoadDibForPrint(const QString& path)
+bool CNaturalDibPrint::Load(const QString& path)
 {
-    FreeDibState();
-    QByteArray dib = OpenDibFile(path);
-    if (dib.isEmpty())
-        return false;
-    State().dib = dib;
-    State().loaded = true;
-    return true;
+    m_dib = OpenDibFile(path);
+    return !m_dib.isEmpty();
 }
 
-bool PrintDibNatural(const DibPrintContext* pContext)
+bool CNaturalDibPrint::Print(const DibPrintContext* pContext) const
 {
-    DibPrintState& state = State();
-    if (!pContext || !pContext->pPainter || !state.loaded)
+    if (!pContext || !pContext->pPainter || m_dib.isEmpty())
         return false;
     DibLayout layout;
-    if (CheckDib(state.dib, layout) != DibError::None)
+    if (CheckDib(m_dib, layout) != DibError::None)
         return false;
-    PrintDibBlt(pContext, pContext->rect.left(), pContext->rect.top(), layout.width, layout.height);
+    PrintDibBlt(pContext, m_dib, pContext->rect.left(), pContext->rect.top(), layout.width, layout.height);
     return true;
 }

@@ -44,10 +44,18 @@ bool PrintDibStretched(const DibPrintContext* pContext);
 // The packed DIB fitted into the rectangle with its proportions kept and
 // centred; answers the picture's bottom edge in inches (0 for a bad DIB).
 double PrintDibFitted(const DibPrintContext* pContext, const QByteArray& packedDib);
-// Loads a BMP file for PrintDibNatural; false when it cannot be read.
-bool LoadDibForPrint(const QString& path);
-// The loaded DIB at its natural size in device pixels at the rectangle's
-// top-left corner; it stays loaded. False when none is loaded.
-bool PrintDibNatural(const DibPrintContext* pContext);
-// Forgets the loaded DIB.
-void FreeDibState();
+// A BMP file loaded once and printed at its natural size as often as asked.
+class CNaturalDibPrint
+{
+public:
+    // Loads the file (whatever was loaded goes); false when it cannot be read.
+    bool Load(const QString& path);
+    // The loaded DIB at its natural size in device pixels at the rectangle's
+    // top-left corner; it stays loaded. False when none is loaded.
+    bool Print(const DibPrintContext* pContext) const;
+    // Forgets the loaded DIB.
+    void Free() { m_dib.clear(); }
+
+private:
+    QByteArray m_dib;
+};

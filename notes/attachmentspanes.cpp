@@ -23,7 +23,7 @@ template <class Set, class List, class RowRecord> bool DeleteSelectedRows(List& 
         const auto* pRow = rowRecord(list, row);
         if (!pRow)
             return false;
-        Set set(list.Context().Database());
+        Set set(list.Context(), list.Context().Database());
         set.m_ItemID = pRow->m_ItemID;
         if (!set.FindItem()) {
             // Gone already (or a reported error): the rest stays.

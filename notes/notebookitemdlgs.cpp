@@ -96,7 +96,7 @@ bool CNotebookItemPropsDlg::OnInitDialog()
         DoDataExchange(false);
         m_bStarted = RunReported(DaoReport::Own, [this] { m_pSet->Edit(); });
     } else {
-        m_pOwnSet = std::make_unique<CNotebookItemSet>(m_context.Database());
+        m_pOwnSet = std::make_unique<CNotebookItemSet>(m_context, m_context.Database());
         m_pSet = m_pOwnSet.get();
         m_bStarted = RunReported(DaoReport::Own, [this] {
             m_pSet->Open();

@@ -31,11 +31,11 @@ QPushButton* AddButton(QWidget* page, QHBoxLayout* row, const QString& text, con
 
 // Stores the dialog's pending row and answers a detached copy of it; the
 // record is closed.
-template <class Set> std::unique_ptr<Set> StoreRow(Set& set)
+template <class Set> std::unique_ptr<Set> StoreRow(CAppContext& context, Set& set)
 {
     set.Update();
     set.SetBookmark(set.GetLastModifiedBookmark());
-    auto copy = std::make_unique<Set>(nullptr);
+    auto copy = std::make_unique<Set>(context, nullptr);
     copy->CopyFrom(set);
     set.Close();
     return copy;
@@ -162,7 +162,7 @@ void CItemNotebookPage::OnAdd()
         return;
     qint32 id = 0;
     RunReported(DaoReport::Own, [&] {
-        std::unique_ptr<CNotebookItemSet> copy = StoreRow(*dialog.GetItemSet());
+        std::unique_ptr<CNotebookItemSet> copy = StoreRow(m_host.Context(), *dialog.GetItemSet());
         id = copy->m_ItemID;
         m_pList->AddItem(std::move(copy));
     });
@@ -178,7 +178,7 @@ void CItemNotebookPage::OnEdit()
     const CNotebookItemSet* pRow = m_pList->GetItem(row);
     if (!pRow)
         return;
-    CNotebookItemSet set(m_host.Context().Database());
+    CNotebookItemSet set(m_host.Context(), m_host.Context().Database());
     set.m_ItemID = pRow->m_ItemID;
     if (!set.FindItem())
         return;
@@ -187,7 +187,7 @@ void CItemNotebookPage::OnEdit()
     dialog.SetCaptionID(str::kItemProperties);
     dialog.SetItemSet(&set);
     if (dialog.exec() == QDialog::Accepted)
-        RunReported(DaoReport::Own, [&] { m_pList->ReplaceRecord(row, StoreRow(set)); });
+        RunReported(DaoReport::Own, [&] { m_pList->ReplaceRecord(row, StoreRow(m_host.Context(), set)); });
     UpdateButtons();
     UpdateTotal();
 }

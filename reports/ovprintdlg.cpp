@@ -5,6 +5,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmodels.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "platform/ui/dialoghelp.h"
 #include "reports/modal.h"
@@ -69,11 +70,11 @@ void CPrintFieldsListCtrl::SelectOnly(int row)
 
 // ------------------------------------------------------------------ dialog
 
-COVPrintDlg::COVPrintDlg(bool bPreview, bool bSetupOnly, int availableKind, int printKind, unsigned flags,
-                         QWidget* parent, CHeaderMgr* pHeaderMgr)
+COVPrintDlg::COVPrintDlg(CAppContext& context, bool bPreview, bool bSetupOnly, int availableKind,
+                         int printKind, unsigned flags, QWidget* parent, CHeaderMgr* pHeaderMgr)
     : QDialog(parent), m_bPreview(bPreview), m_nAvailableKind(availableKind), m_nPrintKind(printKind),
-      m_bShowTotals(availableKind != kContactAvailable),
-      m_pHeaderMgr(pHeaderMgr ? pHeaderMgr : CCollectionModels::Of(theApp().Context()).Columns())
+      m_bShowTotals(availableKind != kContactAvailable), m_context(context),
+      m_pHeaderMgr(pHeaderMgr ? pHeaderMgr : CCollectionModels::Of(context).Columns())
 {
     setWindowTitle(QStringLiteral("Print"));
 
@@ -348,7 +349,7 @@ void COVPrintDlg::OnFormatChanged()
 
 void COVPrintDlg::OnFont()
 {
-    const QFont* current = theApp().GetPrintFont();
+    const QFont* current = m_context.Session().GetPrintFont();
     QFontDialog dialog(current ? *current : QFont(QStringLiteral("Arial"), 10), this);
     dialog.setOption(QFontDialog::ScalableFonts, true);
     if (RunModalDialog(dialog) != QDialog::Accepted)
@@ -356,7 +357,7 @@ void COVPrintDlg::OnFont()
     // Print fonts are ten points.
     QFont font = dialog.currentFont();
     font.setPointSize(10);
-    theApp().SetPrintFont(&font);
+    m_context.Session().SetPrintFont(&font);
 }
 
 void COVPrintDlg::accept()

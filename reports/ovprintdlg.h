@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QTableWidget>
 
+class CAppContext;
 class CHeaderMgr;
 class CPrinterChooser;
 class QCheckBox;
@@ -41,9 +42,10 @@ public:
     static constexpr int kNotesPrint = 11;
     static constexpr int kContactAvailable = 26;
 
-    // The column model defaults to the application's.
-    COVPrintDlg(bool bPreview, bool bSetupOnly, int availableKind, int printKind, unsigned flags,
-                QWidget* parent = nullptr, CHeaderMgr* pHeaderMgr = nullptr);
+    // The column model defaults to the context's; the print font is the
+    // context's session's. The context must outlive the dialog.
+    COVPrintDlg(CAppContext& context, bool bPreview, bool bSetupOnly, int availableKind, int printKind,
+                unsigned flags, QWidget* parent = nullptr, CHeaderMgr* pHeaderMgr = nullptr);
     ~COVPrintDlg() override;
 
     // Shows the dialog over the printer; true after OK, with the printer's
@@ -111,6 +113,7 @@ private:
     // The row's width as the dialog shows it.
     static int RowWidth(const QTableWidget* table, int row);
 
+    CAppContext& m_context;
     CHeaderMgr* m_pHeaderMgr;
     bool m_bUpdatingWidth = false;
 };

@@ -21,7 +21,7 @@ int CPrintEngine::GetDeviceCaps(CDC* pDC, int index) const
 std::unique_ptr<IListPrintDialog> CPrintEngine::CreateListPrintDialog(bool bPreview, int availableKind,
                                                                       int printKind)
 {
-    return std::make_unique<COVPrintDlg>(bPreview, false, availableKind, printKind, 0,
+    return std::make_unique<COVPrintDlg>(m_context, bPreview, false, availableKind, printKind, 0,
                                          QApplication::activeWindow());
 }
 

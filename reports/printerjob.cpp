@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -19,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <algorithm>
+#include <chrono>
 
 CPrinterJob::CPrinterJob() = default;
 CPrinterJob::~CPrinterJob() = default;
@@ -32,10 +32,9 @@ QPrinter& CPrinterJob::GetPrinter()
 
 qint64 CPrinterJob::ElapsedMilliseconds() const
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
+    // Only differences are read: any clock that never goes back will do.
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 QWidget* CPrinterJob::MainWindow()

@@ -90,11 +90,6 @@ bool RunExportDialog(CAppContext& context, QWidget* parent, CCoinListView::Expor
 
 } // namespace
 
-CCoinListView::CCoinListView(ListHooks hooks, QWidget* parent)
-    : CCoinListView(theApp().Context(), std::move(hooks), parent)
-{
-}
-
 CCoinListView::CCoinListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     : CMDListView(context, std::move(hooks), parent)
 {

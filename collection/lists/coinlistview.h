@@ -27,8 +27,6 @@ public:
 
     // A list of the context's run.
     explicit CCoinListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
-    // For makers that hold no context yet: the application object's.
-    explicit CCoinListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~CCoinListView() override;
 
     // ---- list contract

@@ -9,6 +9,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
@@ -37,10 +38,10 @@ constexpr int kPrintCellSize = 32000;
 // The footer's page text.
 constexpr int kPageTextId = str::kPageOfPages;
 
-QString Money(const COleCurrency& value)
+QString Money(CCollectApp& session, const COleCurrency& value)
 {
     QString text;
-    theApp().FormatCurrency(value, text, false, CCollectApp::NullAsZero);
+    session.FormatCurrency(value, text, false, CCollectApp::NullAsZero);
     return text;
 }
 
@@ -144,7 +145,7 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
         m_bRecordLayout = m_pPrintDlg->IsDetailedFormat();
         m_bTableLayout = !m_bCatalogLayout && !m_bRecordLayout;
     }
-    const QFont* font = theApp().GetPrintFont();
+    const QFont* font = m_context.Session().GetPrintFont();
     m_strPrintFontFace = font ? font->family() : QString();
 
     // The page as the page engine will lay it out.
@@ -488,9 +489,9 @@ void CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
         const char* caption;
         QString value;
     } rows[] = {{"Number of Coins", QString::number(m_PrintTotals.quantity)},
-                {"Total Cost", Money(m_PrintTotals.cost)},
-                {"Total Value", Money(m_PrintTotals.value)},
-                {"Total Sales", Money(m_PrintTotals.sales)}};
+                {"Total Cost", Money(m_context.Session(), m_PrintTotals.cost)},
+                {"Total Value", Money(m_context.Session(), m_PrintTotals.value)},
+                {"Total Sales", Money(m_context.Session(), m_PrintTotals.sales)}};
     const int flags = kPrintBold | kPrintLeft;
     for (int r = 0; r < 4; ++r) {
         pPage->PrintTableCell(&def, r, 0, 12, flags, "%s", {QString::fromUtf8(rows[r].caption)});

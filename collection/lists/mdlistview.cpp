@@ -55,11 +55,6 @@ private:
 
 } // namespace
 
-CMDListView::CMDListView(ListHooks hooks, QWidget* parent)
-    : CMDListView(theApp().Context(), std::move(hooks), parent)
-{
-}
-
 CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     : QTableView(parent), m_context(context), m_pPrintEngine(hooks.printEngine),
       m_commands(std::move(hooks.commands))

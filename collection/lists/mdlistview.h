@@ -89,8 +89,6 @@ public:
 
     // A list of the context's run.
     explicit CMDListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
-    // For makers that hold no context yet: the application object's.
-    explicit CMDListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~CMDListView() override;
 
     CAppContext& Context() const { return m_context; }

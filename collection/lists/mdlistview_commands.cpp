@@ -342,7 +342,7 @@ void CMDListView::AddImageToSelected()
     const QList<int> rows = GetSelectedRows();
     if (!pNotes || rows.isEmpty())
         return;
-    std::unique_ptr<CImage> pChosen(theApp().LoadImageFromFile());
+    std::unique_ptr<CImage> pChosen(CCollectApp::LoadImageFromFile());
     if (!pChosen || pChosen->IsNull())
         return;
     CWaitCursor wait;

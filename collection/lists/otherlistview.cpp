@@ -101,11 +101,6 @@ QString AskSavePath(const CAppContext& context)
 
 } // namespace
 
-COtherListView::COtherListView(ListHooks hooks, QWidget* parent)
-    : COtherListView(theApp().Context(), std::move(hooks), parent)
-{
-}
-
 COtherListView::COtherListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     : CMDListView(context, hooks, parent), m_pQueriesBranch(hooks.queriesBranch),
       m_pQueryEditor(hooks.queryEditor)
@@ -388,7 +383,7 @@ QString COtherListView::GetCellText(int row, int code)
         return CMDListView::GetCellText(row, code);
     if (row < 0 || row >= GetItemCount())
         return {};
-    return CQueryDisplaySet::GetQueryColumnText(row, code);
+    return CQueryDisplaySet::GetQueryColumnText(Context(), row, code);
 }
 
 QImage COtherListView::GetCellImage(int row)
@@ -438,7 +433,7 @@ bool COtherListView::DeleteSelected(bool bAsk)
     if (bAsk && !m_context.Session().ConfirmDelete(ItemCountText(rows.size())))
         return false;
     CWaitCursor wait;
-    const int left = CQueryDisplaySet::DeleteQueriesAt(rows);
+    const int left = CQueryDisplaySet::DeleteQueriesAt(Context(), rows);
     if (left < 0)
         return false;
     if (savedqueries::IQueriesBranch* pBranch = m_pQueriesBranch)

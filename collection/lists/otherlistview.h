@@ -43,8 +43,6 @@ public:
 
     // A list of the context's run.
     explicit COtherListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
-    // For makers that hold no context yet: the application object's.
-    explicit COtherListView(ListHooks hooks = {}, QWidget* parent = nullptr);
     ~COtherListView() override;
 
     // What the queries list was given: its records' properties dialog.

@@ -1,5 +1,6 @@
 #include "collection/model/catalognodes.h"
 
+#include "collection/model/collection.h"
 #include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
 #include "data/catalogstatements.h"
@@ -23,6 +24,13 @@ IMPLEMENT_SERIAL(CType, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
 namespace {
 
 constexpr int kUnchecked = 1;
+
+// The folder sorts held back while the node's collection reads its branch.
+CFolderSortBatch* FolderSortsOf(CCoinCollObject* pNode)
+{
+    const CCollection* pCollection = CollectionOf(pNode);
+    return pCollection ? pCollection->FolderSortsInScope() : nullptr;
+}
 
 // Lexicographic (key, caption ignoring case): a strict weak ordering, 0 only
 // for equal keys and captions.
@@ -199,7 +207,7 @@ CTreeItemRef CCountry::AddDenomination(qint32 typeId, const QString& denominatio
     if (bMakeItems) {
         if (bExpand)
             m_TreeItem.Expand();
-        CFolderSortBatch::SortFolderChildren(m_TreeItem);
+        CFolderSortBatch::SortFolderChildren(FolderSortsOf(this), m_TreeItem);
     }
     return typeItem;
 }
@@ -262,7 +270,7 @@ CTreeItemRef CCountry::AddTypeNode(CType* pType, const QString& denomination, qi
     if (bInsertItems && bSelect) {
         if (bExpand)
             m_TreeItem.Expand();
-        CFolderSortBatch::SortFolderChildren(m_TreeItem);
+        CFolderSortBatch::SortFolderChildren(FolderSortsOf(this), m_TreeItem);
     }
     return pDenomination->GetTreeItem();
 }
@@ -459,7 +467,7 @@ CTreeItemRef CDenomination::AttachType(CType* pType, bool bSelect, bool bInsertI
     if (bInsertItem && bSelect) {
         if (bExpand)
             m_TreeItem.Expand();
-        CFolderSortBatch::SortFolderChildren(m_TreeItem);
+        CFolderSortBatch::SortFolderChildren(FolderSortsOf(this), m_TreeItem);
     }
     return item;
 }
@@ -638,7 +646,8 @@ bool CType::ReadTypeRow(qint32* pDenomWeight)
             *pDenomWeight = row.denomWeight;
     };
     const CTypeRowCache::Row* pRow = nullptr;
-    if (CTypeRowCache::Find(m_nTypeId, &pRow)) {
+    const CCollection* pCollection = CollectionOf(this);
+    if (CTypeRowCache::Find(pCollection ? pCollection->TypeRowsInScope() : nullptr, m_nTypeId, &pRow)) {
         if (!pRow)
             return false;
         take(*pRow);

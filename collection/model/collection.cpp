@@ -37,12 +37,12 @@ using TypePlace = typestatements::Place;
 
 // The country and denomination of a [Types] row; nothing when there is no
 // such row. Database errors reach the caller.
-std::optional<TypePlace> ReadTypePlace(CDaoDatabase* pDatabase, qint32 typeId)
+std::optional<TypePlace> ReadTypePlace(const CCollection* pCollection, CDaoDatabase* pDatabase, qint32 typeId)
 {
     if (!pDatabase)
         return std::nullopt;
     const CTypeRowCache::Row* pRow = nullptr;
-    if (CTypeRowCache::Find(typeId, &pRow)) {
+    if (CTypeRowCache::Find(pCollection->TypeRowsInScope(), typeId, &pRow)) {
         if (!pRow)
             return std::nullopt;
         return TypePlace{pRow->country, pRow->denomination};
@@ -57,8 +57,9 @@ template <class Add> bool AddAtTypePlace(const CCollection& collection, qint32 t
 {
     if (collection.IsTrashCan())
         return false;
-    return ReportFailures(false, [&]() -> bool {
-        const std::optional<TypePlace> place = ReadTypePlace(collection.Context().Database(), typeId);
+    return ReportFailures(collection.Context().Session(), false, [&]() -> bool {
+        const std::optional<TypePlace> place =
+            ReadTypePlace(&collection, collection.Context().Database(), typeId);
         if (!place)
             return false;
         add(*place);
@@ -67,6 +68,11 @@ template <class Add> bool AddAtTypePlace(const CCollection& collection, qint32 t
 }
 
 } // namespace
+
+CCollection* CollectionOf(CCoinCollObject* pNode)
+{
+    return pNode ? dynamic_cast<CCollection*>(pNode->GetCollection()) : nullptr;
+}
 
 CCollection::CCollection() : CCollection(theApp().Context()) {}
 
@@ -284,7 +290,7 @@ bool CCollection::AddToTreeUnfilled(ITreeControl* pTree)
         return false;
     // One index seek: the expander shows on a collection that has a branch
     // to read, as it did when the branch was read at once.
-    return ReportFailures(false, [&]() -> bool {
+    return ReportFailures(m_context.Session(), false, [&]() -> bool {
         m_TreeItem.SetHasChildren(collectionstatements::HasNotesWithType(*pDatabase, GetID()));
         return true;
     });
@@ -304,12 +310,12 @@ bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
-    return ReportFailures(false, [&]() -> bool {
+    return ReportFailures(m_context.Session(), false, [&]() -> bool {
         const QList<qint32> typeIds = collectionstatements::TypeIdsOfNotes(*pDatabase, GetID());
         const bool bWithItems = parentItem.HasTree();
-        const CTypeRowCache rowCache(pDatabase, typeIds, GetID());
+        CTypeRowCache rowCache(m_pTypeRows, pDatabase, typeIds, GetID());
         // Ends before the row cache: the sorts read the types' captions.
-        const CFolderSortBatch sorts;
+        CFolderSortBatch sorts(m_pFolderSorts);
         for (qint32 typeId : std::as_const(typeIds))
             AddTypeToItem(parentItem, typeId, bWithItems, bExpand);
         return true;
@@ -389,7 +395,7 @@ bool CCollection::UpdateRow(const QString& name, const QString& description, qui
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
-    const bool updated = ReportFailures(false, [&] {
+    const bool updated = ReportFailures(m_context.Session(), false, [&] {
         CCollectionsSet row(pDatabase);
         row.OpenWithValues(dbOpenDynaset, collectionstatements::RowSql(), {GetID()});
         if (row.IsEOF()) {

@@ -15,6 +15,8 @@ class CAppContext;
 class CCollectionsSet;
 class CCollectionItemsSet;
 class CCountry;
+class CFolderSortBatch;
+class CTypeRowCache;
 class CDaoRecordset;
 
 // A modeless progress window as long walks over notes use it. Stepping pumps
@@ -144,6 +146,11 @@ public:
     // on its row in every case.
     bool MoveCopyItems(INoteListSource* pSource, bool bCopy);
 
+    // ---- while LoadTypes reads the branch: the type rows read at once and
+    // the folder sorts held back to its end; null at any other time.
+    const CTypeRowCache* TypeRowsInScope() const { return m_pTypeRows; }
+    CFolderSortBatch* FolderSortsInScope() const { return m_pFolderSorts; }
+
 private:
     friend class CCollectionMgr;
     void BuildItemQuery();
@@ -158,4 +165,10 @@ private:
     quint16 m_nType = 0;
     // False from AddToTreeUnfilled until EnsureBranchFilled reads the branch.
     bool m_bBranchFilled = true;
+    CTypeRowCache* m_pTypeRows = nullptr;
+    CFolderSortBatch* m_pFolderSorts = nullptr;
 };
+
+// The collection of the collections tree that pNode hangs in (pNode itself
+// for a collection); null for a node of another tree or none.
+CCollection* CollectionOf(CCoinCollObject* pNode);

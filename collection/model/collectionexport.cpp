@@ -66,7 +66,7 @@ bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tab
             if (!askTableName || !askTableName(tableName, fileName) || tableName.isEmpty())
                 return false;
         } catch (const std::exception& e) {
-            theApp().ReportException(e);
+            CCollectApp::ReportException(e);
             return false;
         }
     }

@@ -97,7 +97,7 @@ bool CCollectionMgr::LoadCatalog()
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return true;
-    return ReportFailures(true, [&]() -> bool {
+    return ReportFailures(m_context.Session(), true, [&]() -> bool {
         typestatements::ForEachTreeRow(*pDatabase, [&](const typestatements::TreeRow& row) {
             m_Catalog.AddCatalogType(row.typeId, row.country, row.denomination,
                                      CType::MakeLabel(row.description, row.yearsPrinted), row.typeWeight,
@@ -115,7 +115,7 @@ bool CCollectionMgr::LoadCollections()
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
-    return ReportFailures(false, [&]() -> bool {
+    return ReportFailures(m_context.Session(), false, [&]() -> bool {
         CCollectionsSet rows(pDatabase);
         rows.Open();
         if (rows.GetRecordCount() > 0) {
@@ -299,7 +299,7 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
         return false;
     CDaoWorkspace* pWorkspace = pDatabase->m_pWorkspace;
     bool bInTransaction = false;
-    ReportFailures(false, [&] {
+    ReportFailures(m_context.Session(), false, [&] {
         // The notes go to the trash can with the row, or neither happens.
         pWorkspace->BeginTrans();
         bInTransaction = true;

@@ -15,11 +15,6 @@ CCollectionsSet::CCollectionsSet(CDaoDatabase* pDatabase) : CDaoRecordset(pDatab
     m_nDefaultType = dbOpenDynaset;
 }
 
-QString CCollectionsSet::GetDefaultDBName()
-{
-    return theApp().GetDatabasePath();
-}
-
 QString CCollectionsSet::GetDefaultSQL()
 {
     return QStringLiteral("[Collections]");

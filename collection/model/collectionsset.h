@@ -12,7 +12,6 @@ class CCollectionsSet : public CDaoRecordset
 public:
     explicit CCollectionsSet(CDaoDatabase* pDatabase = nullptr);
 
-    QString GetDefaultDBName() override;
     QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 

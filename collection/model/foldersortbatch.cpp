@@ -1,32 +1,26 @@
 #include "collection/model/foldersortbatch.h"
 
-namespace {
-
-CFolderSortBatch* g_pActive = nullptr;
-
-} // namespace
-
-CFolderSortBatch::CFolderSortBatch() : m_pPrevious(g_pActive)
+CFolderSortBatch::CFolderSortBatch(CFolderSortBatch*& active) : m_active(active), m_pPrevious(active)
 {
-    g_pActive = this;
+    m_active = this;
 }
 
 CFolderSortBatch::~CFolderSortBatch()
 {
-    g_pActive = m_pPrevious;
+    m_active = m_pPrevious;
     for (const CTreeItemRef& item : std::as_const(m_items))
         item.SortFolderChildren();
 }
 
-void CFolderSortBatch::SortFolderChildren(const CTreeItemRef& item)
+void CFolderSortBatch::SortFolderChildren(CFolderSortBatch* active, const CTreeItemRef& item)
 {
-    if (!g_pActive) {
+    if (!active) {
         item.SortFolderChildren();
         return;
     }
     const QPair<ITreeControl*, ITreeControl::Handle> key(item.GetTreeCtrl(), item.GetHandle());
-    if (!g_pActive->m_queued.contains(key)) {
-        g_pActive->m_queued.insert(key);
-        g_pActive->m_items.append(item);
+    if (!active->m_queued.contains(key)) {
+        active->m_queued.insert(key);
+        active->m_items.append(item);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/model/coincollobject.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
@@ -133,11 +134,12 @@ QString NotesOrderBy(const CCoinCollObject& node, const CHeaderMgr& columns)
 NotesQuery NodeNotesQuery(const CCoinCollObject* pNode, CDisplayRecord& set, const CHeaderMgr* pColumns)
 {
     if (!pNode) {
-        if (!dynamic_cast<CCollectionItemsSet*>(&set))
+        const auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&set);
+        if (!pNotes)
             return {};
         return NotesQuery(set)
-            .AddCondition(NotOfCollection(theApp().GetTrashCanID()))
-            .AddCondition(NotOfCollection(theApp().GetWantListId()));
+            .AddCondition(NotOfCollection(pNotes->Context().TrashCanId()))
+            .AddCondition(NotOfCollection(pNotes->Context().WantListId()));
     }
     NotesQuery query = pNode->GetNotesQuery(set.GetSelectList(), set.GetFromTables());
     if (pColumns)

@@ -1,12 +1,8 @@
 #include "collection/model/typerowcache.h"
 
-namespace {
-
-CTypeRowCache* g_pActive = nullptr;
-
-} // namespace
-
-CTypeRowCache::CTypeRowCache(CDaoDatabase* pDatabase, const QList<qint32>& typeIds, qint32 collectionId)
+CTypeRowCache::CTypeRowCache(CTypeRowCache*& active, CDaoDatabase* pDatabase, const QList<qint32>& typeIds,
+                             qint32 collectionId)
+    : m_active(active)
 {
     m_covered.reserve(typeIds.size());
     for (qint32 id : typeIds)
@@ -16,18 +12,18 @@ CTypeRowCache::CTypeRowCache(CDaoDatabase* pDatabase, const QList<qint32>& typeI
         typestatements::ForEachTreeRowOfCollection(*pDatabase, collectionId,
                                                    [&](const Row& row) { m_rows.insert(row.typeId, row); });
     }
-    m_pPrevious = g_pActive;
-    g_pActive = this;
+    m_pPrevious = m_active;
+    m_active = this;
 }
 
 CTypeRowCache::~CTypeRowCache()
 {
-    g_pActive = m_pPrevious;
+    m_active = m_pPrevious;
 }
 
-bool CTypeRowCache::Find(qint32 typeId, const Row** ppRow)
+bool CTypeRowCache::Find(const CTypeRowCache* active, qint32 typeId, const Row** ppRow)
 {
-    for (const CTypeRowCache* cache = g_pActive; cache; cache = cache->m_pPrevious) {
+    for (const CTypeRowCache* cache = active; cache; cache = cache->m_pPrevious) {
         if (!cache->m_covered.contains(typeId))
             continue;
         const auto it = cache->m_rows.constFind(typeId);

@@ -8,24 +8,28 @@
 // The [Types] rows of one collection's notes, read with one statement while a
 // collection's folders are built: thousands of types would otherwise cost a
 // statement each, twice (their place in the tree, then their caption).
-// Lookups go through Find while a cache is in scope; ids it was not built for
+// Lookups go through Find while a cache is in scope, kept in a slot of the
+// collection whose folders are built (CCollection); ids it was not built for
 // are not answered, and the caller reads the row itself.
 class CTypeRowCache
 {
 public:
     using Row = typestatements::TreeRow;
 
-    // Reads the rows of typeIds; database errors reach the caller.
-    CTypeRowCache(CDaoDatabase* pDatabase, const QList<qint32>& typeIds, qint32 collectionId);
+    // Reads the rows of typeIds and becomes the slot's cache until it ends
+    // (the slot must outlive it); database errors reach the caller.
+    CTypeRowCache(CTypeRowCache*& active, CDaoDatabase* pDatabase, const QList<qint32>& typeIds,
+                  qint32 collectionId);
     ~CTypeRowCache();
     CTypeRowCache(const CTypeRowCache&) = delete;
     CTypeRowCache& operator=(const CTypeRowCache&) = delete;
 
-    // False when no cache in scope covers typeId; otherwise true, with
+    // False when no cache from active on covers typeId; otherwise true, with
     // *ppRow the row or nullptr when [Types] has no such row.
-    static bool Find(qint32 typeId, const Row** ppRow);
+    static bool Find(const CTypeRowCache* active, qint32 typeId, const Row** ppRow);
 
 private:
+    CTypeRowCache*& m_active;
     QHash<qint32, Row> m_rows;
     QHash<qint32, bool> m_covered;
     CTypeRowCache* m_pPrevious = nullptr;

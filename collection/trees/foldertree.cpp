@@ -49,7 +49,7 @@ bool COVFolderTree::OpenNoteSheet(CCoinCollObject* pNode)
     IFolderNoteSheet* pSheet = CCollectionModels::Of(m_context).NoteSheet();
     if (!pSheet)
         return false;
-    return ReportFailures(false, [&] { return pSheet->OpenForNewNotes(pNode, this); });
+    return ReportFailures(m_context.Session(), false, [&] { return pSheet->OpenForNewNotes(pNode, this); });
 }
 
 void COVFolderTree::AddNotes()

@@ -314,7 +314,7 @@ bool COtherFolderTree::ReadBranch(Branch branch)
     m_bReading = true;
     // The old children stay until the read is complete: a cancelled read
     // leaves the branch as it was, closed.
-    const viewby::Gathered gathered = viewby::GatherBranch(branch, GetItemText(root));
+    const viewby::Gathered gathered = viewby::GatherBranch(Context().Session(), branch, GetItemText(root));
     if (gathered.outcome == viewby::Gathered::Outcome::Cancelled) {
         Collapse(root);
         m_bReading = false;

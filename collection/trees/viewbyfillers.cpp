@@ -141,11 +141,12 @@ BranchQuery MonthValues(const char* column)
 
 // The distinct values of a value branch in key order; each value once,
 // ignoring case as the text columns compare, first spelling kept.
-bool ReadValues(CDaoDatabase& db, const BranchQuery& query, const QString& what, QList<BranchRow>& rows)
+bool ReadValues(CCollectApp& session, CDaoDatabase& db, const BranchQuery& query, const QString& what,
+                QList<BranchRow>& rows)
 {
-    QVariantList ids{services::TrashCanId(theApp(), db)};
+    QVariantList ids{services::TrashCanId(session, db)};
     if (query.wantList)
-        ids << services::WantListId(theApp(), db);
+        ids << services::WantListId(session, db);
     QSet<QString> seen;
     QSet<qint64> days;
     slices::Query values(db, query.sql);
@@ -269,7 +270,7 @@ BranchQuery BranchStatement(int branch)
     }
 }
 
-Gathered GatherBranch(int branch, const QString& what)
+Gathered GatherBranch(CCollectApp& session, int branch, const QString& what)
 {
     Gathered gathered;
     const BranchKind* pKind = KindOf(branch);
@@ -278,13 +279,13 @@ Gathered GatherBranch(int branch, const QString& what)
     CWaitCursor wait;
     bool cancelled = false;
     const bool read = RunReported(pKind->numberedReport ? DaoReport::Numbered : DaoReport::Own, [&] {
-        CDaoDatabase& db = services::OpenDb(theApp());
+        CDaoDatabase& db = services::OpenDb(session);
         switch (pKind->source) {
         case BranchKind::Reference:
             ReadReference(db, branch, gathered.rows);
             break;
         case BranchKind::Values:
-            cancelled = !ReadValues(db, BranchStatement(branch), what, gathered.rows);
+            cancelled = !ReadValues(session, db, BranchStatement(branch), what, gathered.rows);
             break;
         case BranchKind::Queries:
             ReadQueries(db, gathered.rows);

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class CCollectApp;
+
 namespace viewby {
 
 inline const char* const kNoItems = "*** No Items ***";
@@ -41,8 +43,8 @@ struct Gathered
 };
 
 // The branches, numbered as COtherFolderTree::Branch; what names the branch
-// in the progress window.
-Gathered GatherBranch(int branch, const QString& what);
+// in the progress window; the branches are read from the session's file.
+Gathered GatherBranch(CCollectApp& session, int branch, const QString& what);
 // False after a failed read (its rows are appended, unsorted, without the
 // placeholder).
 bool FillBranch(int branch, const CTreeItemRef& root, const Gathered& gathered);

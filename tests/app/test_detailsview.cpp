@@ -159,7 +159,7 @@ TEST_F(DetailsViewTest, HintEightRewritesTheShownNoteAfterItsSetIsGone)
 TEST_F(DetailsViewTest, SelectingAFolderShowsItsFirstNoteAndReleasingClears)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     doc.AddView(&list);
     doc.AddView(&view);
     doc.SetDetailsView(&view);

@@ -76,7 +76,7 @@ const HelpCase kCases[] = {
      [] { return std::make_unique<CQueryDlg>(theApp().Context()); }},
     {"list print dialog", HelpContext::ListPrint, "printing.html", "print-dialog",
      [] {
-         return std::make_unique<COVPrintDlg>(false, false, COVPrintDlg::kNotesAvailable,
+         return std::make_unique<COVPrintDlg>(theApp().Context(), false, false, COVPrintDlg::kNotesAvailable,
                                               COVPrintDlg::kNotesPrint, 0u);
      }},
     {"types and varieties manager", HelpContext::TypesManager, "catalog.html", "types-manager",

@@ -76,7 +76,7 @@ protected:
 TEST_F(DocumentTest, ShowingAFolderFillsTheNotesListWithItsNotes)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     doc.AddView(&list);
     list.OnInitialUpdate();
     ASSERT_EQ(doc.GetCoinListView(), &list);
@@ -102,7 +102,7 @@ TEST_F(DocumentTest, ShowingAFolderFillsTheNotesListWithItsNotes)
 TEST_F(DocumentTest, ShowingAFolderSendsTheFirstRowOrClearsWhenEmpty)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     RecordingView details;
     doc.AddView(&list);
     doc.AddView(&details);
@@ -146,7 +146,7 @@ TEST_F(DocumentTest, ShowingAFolderFailsWithoutANotesList)
 TEST_F(DocumentTest, ADatabaseErrorKeepsTheListsOldSets)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     doc.AddView(&list);
     list.OnInitialUpdate();
     ASSERT_TRUE(doc.ShowCollectionObject(mine, false));
@@ -169,7 +169,7 @@ TEST_F(DocumentTest, ADatabaseErrorKeepsTheListsOldSets)
 TEST_F(DocumentTest, ReleasingAndReloadingTheSets)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     RecordingView other;
     doc.AddView(&list);
     doc.AddView(&other);
@@ -197,8 +197,8 @@ TEST_F(DocumentTest, ReleasingAndReloadingTheSets)
 TEST_F(DocumentTest, ViewByFolderListsItsNotesOutsideTheTrashCan)
 {
     CCollectDoc doc;
-    CCoinListView notes;
-    CCoinListView viewBy;
+    CCoinListView notes(theApp().Context());
+    CCoinListView viewBy(theApp().Context());
     doc.AddView(&notes);
     doc.AddView(&viewBy);
     notes.OnInitialUpdate();
@@ -350,7 +350,7 @@ TEST_F(DocumentTest, CaptionAndPaneTestsWithoutAFrame)
 TEST_F(DocumentTest, ATypeFolderReadsItsColumnRowOnce)
 {
     CCollectDoc doc;
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     doc.AddView(&list);
     list.OnInitialUpdate();
     CType* pType = Type(mine, QStringLiteral("United States"), QStringLiteral("$1"), 5);

@@ -26,7 +26,7 @@ protected:
     {
         doc = std::make_unique<CCollectDoc>();
         ASSERT_TRUE(doc->OnNewDocument());
-        list = std::make_unique<CCoinListView>();
+        list = std::make_unique<CCoinListView>(theApp().Context());
         doc->AddView(list.get());
         list->OnInitialUpdate();
         Tree().FillTree(1, true);

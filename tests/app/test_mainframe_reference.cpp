@@ -330,7 +330,7 @@ TEST_F(ReferenceCommands, AnAddedRecordShowsInTheViewByListOfItsKind)
     doc->AddView(&hints);
 
     // The View By page lists every customer.
-    auto list = std::make_unique<CMDListView>();
+    auto list = std::make_unique<CMDListView>(theApp().Context());
     CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
         .BuildHeader(kKindAllCustomers, list->GetListModel(), true, true, 0, -1);
     auto display = std::make_unique<CCustomersSet>(theApp().Context(), Db());

@@ -130,9 +130,9 @@ TEST_F(StartupWrites, StartReadsTheIdCountersOnce)
                     "VALUES (10400000)");
     ResetAppAndShell();
     theApp().SetAutoBackup(&m_noBackup);
-    const int before = idmarks::SeedLoads();
+    const int before = theApp().GetSeedLoadCount();
     ASSERT_TRUE(Shell().InitInstance());
-    EXPECT_EQ(idmarks::SeedLoads() - before, 1);
+    EXPECT_EQ(theApp().GetSeedLoadCount() - before, 1);
     // The counters follow the file's highest ids.
     EXPECT_EQ(theApp().NextTypeID(), 9300001);
     EXPECT_EQ(theApp().NextVarietyID(), 10400001);

@@ -40,7 +40,7 @@ protected:
         m_doc.reset();
         doc = std::make_unique<CCollectDoc>();
         ASSERT_TRUE(doc->OnNewDocument());
-        list = std::make_unique<COtherListView>();
+        list = std::make_unique<COtherListView>(theApp().Context());
         list->resize(800, 300);
         doc->AddView(list.get());
         list->OnInitialUpdate();

@@ -27,20 +27,17 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        const QString folder = QDir(home().home()).filePath(QStringLiteral("Pictures"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        // Notes and most lists keep their pictures in the images folder;
-        // grading services in the catalogue's.
-        m_previousImages = theApp().GetImagesDirectory();
-        m_previousCatalogImages = CCollectAppTestAccess::CatalogImagesDir(theApp());
-        CCollectAppTestAccess::SetImagesDir(theApp(), folder);
-        CCollectAppTestAccess::SetCatalogImagesDir(theApp(), folder);
+        m_folder = QDir(home().home()).filePath(QStringLiteral("Pictures"));
+        ASSERT_TRUE(QDir().mkpath(m_folder));
     }
-    void TearDown() override
+
+    // Notes and most lists keep their pictures in the images folder;
+    // grading services in the catalogue's. Each set reads the folders of
+    // its own context's session.
+    void UsePictureFolder(CCollectApp& app) const
     {
-        CCollectAppTestAccess::SetImagesDir(theApp(), m_previousImages);
-        CCollectAppTestAccess::SetCatalogImagesDir(theApp(), m_previousCatalogImages);
-        TempHome::TearDown();
+        CCollectAppTestAccess::SetImagesDir(app, m_folder);
+        CCollectAppTestAccess::SetCatalogImagesDir(app, m_folder);
     }
 
     static std::shared_ptr<CImage> Picture()
@@ -51,8 +48,7 @@ protected:
     }
 
 private:
-    QString m_previousImages;
-    QString m_previousCatalogImages;
+    QString m_folder;
 };
 
 // Each kind of record set with picture slots, made on a context and put on
@@ -105,6 +101,8 @@ TEST_F(PictureChangesTest, APictureIsToldOnlyToTheContextOfTheSetThatWroteIt)
         SCOPED_TRACE(k.kind);
         CCollectApp first;
         CCollectApp second;
+        UsePictureFolder(first);
+        UsePictureFolder(second);
         int toldFirst = 0;
         int toldSecond = 0;
         const auto listeningFirst = first.Context().PictureChanges().Subscribe([&] { ++toldFirst; });

@@ -19,16 +19,16 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        picturepathcache::SetClock([this] { return m_now; });
-        picturepathcache::Forget();
+        Cache().SetClock([this] { return m_now; });
+        Cache().Forget();
         m_root = home().home() + QStringLiteral("/catalogue/");
         CCollectAppTestAccess::SetCatalogImagesDir(m_app, m_root);
         ASSERT_TRUE(QDir().mkpath(m_root));
     }
     void TearDown() override
     {
-        picturepathcache::Forget();
-        picturepathcache::SetClock({});
+        Cache().Forget();
+        Cache().SetClock({});
         TempHome::TearDown();
     }
     void Touch(const QString& relative)
@@ -39,6 +39,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QString Root() const { return m_root; }
+    // The cache the notifier's Tell drops, as a context's.
+    CPicturePathCache& Cache() { return m_changes.PicturePaths(); }
 
     struct Answer
     {
@@ -53,10 +55,10 @@ protected:
         Answer a;
         a.found = !byName; // each road must set it
         if (byName)
-            a.path = cached ? picturepathcache::CatalogImagePathByName(m_app, a.found, folder, stem, reverse)
+            a.path = cached ? Cache().CatalogImagePathByName(m_app, a.found, folder, stem, reverse)
                             : m_app.GetCatalogImagePathByName(a.found, folder, stem, reverse);
         else
-            a.path = cached ? picturepathcache::CatalogImagePath(m_app, a.found, number, reverse, folder)
+            a.path = cached ? Cache().CatalogImagePath(m_app, a.found, number, reverse, folder)
                             : m_app.GetCatalogImagePath(a.found, number, reverse, folder);
         return a;
     }
@@ -107,10 +109,10 @@ TEST_F(PicturePathCache, AnswersEqualTheLookUpOnDisk)
     }
     // The two roads with the same names are kept apart.
     bool found = false;
-    EXPECT_EQ(picturepathcache::CatalogImagePathByName(m_app, found, QStringLiteral("Mexico"),
-                                                       QStringLiteral("12"), false),
-              Root() + QStringLiteral("Mexico/12.jpg"));
-    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(
+        Cache().CatalogImagePathByName(m_app, found, QStringLiteral("Mexico"), QStringLiteral("12"), false),
+        Root() + QStringLiteral("Mexico/12.jpg"));
+    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/13.bmp"));
 }
 
@@ -118,18 +120,16 @@ TEST_F(PicturePathCache, AnswersEqualTheLookUpOnDisk)
 TEST_F(PicturePathCache, AnswerIsKeptUntilAPictureChangeIsTold)
 {
     bool found = true;
-    const QString placeholder =
-        picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    const QString placeholder = Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
     EXPECT_FALSE(found);
-    EXPECT_EQ(picturepathcache::Size(), 1);
+    EXPECT_EQ(Cache().Size(), 1);
     Touch(QStringLiteral("Mexico/12.jpg"));
-    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
-              placeholder);
+    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")), placeholder);
     EXPECT_FALSE(found);
 
     m_changes.Tell();
-    EXPECT_EQ(picturepathcache::Size(), 0);
-    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().Size(), 0);
+    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/12.jpg"));
     EXPECT_TRUE(found);
 }
@@ -140,13 +140,13 @@ TEST_F(PicturePathCache, FolderListingsAreKeptUntilAPictureChangeIsTold)
 {
     Touch(QStringLiteral("Mexico/12.jpg"));
     bool found = false;
-    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/12.jpg"));
     Touch(QStringLiteral("Mexico/13.jpg"));
-    picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
     EXPECT_FALSE(found);
     m_changes.Tell();
-    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/13.jpg"));
     EXPECT_TRUE(found);
 }
@@ -158,22 +158,22 @@ TEST_F(PicturePathCache, FilesChangedByHandAreSeenAfterAWhile)
 {
     Touch(QStringLiteral("Mexico/12.jpg"));
     bool found = false;
-    picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
     ASSERT_TRUE(found);
-    picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
     ASSERT_FALSE(found);
     Touch(QStringLiteral("Mexico/13.jpg"));
     ASSERT_TRUE(QFile::remove(Root() + QStringLiteral("Mexico/12.jpg")));
 
     // Two seconds on the cache's clock: still what was read.
     m_now += 2000;
-    picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
     EXPECT_FALSE(found);
     m_now += 1;
-    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/13.jpg"));
     EXPECT_TRUE(found);
-    picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
     EXPECT_FALSE(found);
 }
 
@@ -223,14 +223,30 @@ TEST_F(PicturePathCache, AnswersBelongToTheirPicturesFolder)
 {
     Touch(QStringLiteral("Mexico/12.jpg"));
     bool found = false;
-    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/12.jpg"));
     const QString other = home().home() + QStringLiteral("/other/");
     ASSERT_TRUE(QDir().mkpath(other));
     CCollectAppTestAccess::SetCatalogImagesDir(m_app, other);
-    EXPECT_EQ(picturepathcache::CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
               other + QStringLiteral("ImageNotAvailable.jpg"));
     EXPECT_FALSE(found);
+}
+
+// Each notifier (one per context) keeps its own answers: a picture told in
+// one run drops only that run's, and a look-up in one never answers another.
+TEST_F(PicturePathCache, EachContextRemembersItsOwnAnswers)
+{
+    Touch(QStringLiteral("Mexico/12.jpg"));
+    CPictureChanges other;
+    bool found = false;
+    Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    EXPECT_EQ(Cache().Size(), 1);
+    EXPECT_EQ(other.PicturePaths().Size(), 0);
+    other.Tell();
+    EXPECT_EQ(Cache().Size(), 1);
+    m_changes.Tell();
+    EXPECT_EQ(Cache().Size(), 0);
 }
 
 } // namespace

@@ -169,15 +169,35 @@ TEST(DibPrint, NaturalSizeStaysLoaded)
     QImage page = Page(50, 50, 96);
     QPainter painter(&page);
     DibPrintContext context{&painter, QRect(10, 10, 30, 30), QString()};
-    EXPECT_FALSE(PrintDibNatural(&context));
-    ASSERT_TRUE(LoadDibForPrint(path));
-    EXPECT_TRUE(PrintDibNatural(&context));
-    EXPECT_TRUE(PrintDibNatural(&context));
-    FreeDibState();
-    EXPECT_FALSE(PrintDibNatural(&context));
+    CNaturalDibPrint natural;
+    EXPECT_FALSE(natural.Print(&context));
+    ASSERT_TRUE(natural.Load(path));
+    EXPECT_TRUE(natural.Print(&context));
+    EXPECT_TRUE(natural.Print(&context));
+    natural.Free();
+    EXPECT_FALSE(natural.Print(&context));
     painter.end();
     EXPECT_EQ(page.pixel(10, 10), qRgb(255, 0, 0));
     EXPECT_EQ(page.pixel(17, 13), qRgb(0, 0, 255));
     EXPECT_EQ(page.pixel(18, 10), qRgb(255, 255, 255));
     EXPECT_EQ(page.pixel(10, 14), qRgb(255, 255, 255));
+}
+
+// A picture loaded for natural-size printing stays loaded while other
+// pictures are printed stretched or fitted in between.
+TEST(DibPrint, OtherPrintsLeaveTheLoadedPictureLoaded)
+{
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, QStringLiteral("h.bmp"), BuildBmp(HalvesSpec(40, 8, 4)));
+    QImage page = Page(50, 50, 96);
+    QPainter painter(&page);
+    CNaturalDibPrint natural;
+    ASSERT_TRUE(natural.Load(path));
+    const DibPrintContext stretched{&painter, QRect(0, 30, 20, 20), path};
+    EXPECT_TRUE(PrintDibStretched(&stretched));
+    EXPECT_GT(PrintDibFitted(&stretched, OpenDibFile(path)), 0.0);
+    const DibPrintContext context{&painter, QRect(10, 10, 30, 30), QString()};
+    EXPECT_TRUE(natural.Print(&context));
+    painter.end();
+    EXPECT_EQ(page.pixel(10, 10), qRgb(255, 0, 0));
 }

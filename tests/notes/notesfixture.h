@@ -39,7 +39,7 @@ protected:
         mine = std::make_unique<CCollection>(theApp().Context(), QStringLiteral("My Collection"), QString(),
                                              quint16(0), 1);
         doc = std::make_unique<TestDocument>();
-        view = std::make_unique<CCoinListView>();
+        view = std::make_unique<CCoinListView>(theApp().Context());
         view->resize(600, 400);
         doc->AddView(view.get());
         doc->SetCurrentObject(mine.get());

@@ -198,7 +198,7 @@ TEST_F(AttachmentsAndNotebook, OpenNeverRunsAProgram)
 
 TEST_F(AttachmentsAndNotebook, NotebookTextsOrdersFiltersAndDelete)
 {
-    CNotebookItemSet set(nullptr);
+    CNotebookItemSet set(theApp().Context(), nullptr);
     EXPECT_EQ(set.GetReportOrderBy(QStringLiteral("NotebookItem.ItemDate DESC")),
               QStringLiteral("[ItemDate] DESC"));
     EXPECT_EQ(set.GetReportOrderBy(QStringLiteral("NotebookItem.Cost")), QStringLiteral("[Cost]"));
@@ -225,7 +225,7 @@ TEST_F(AttachmentsAndNotebook, NotebookTextsOrdersFiltersAndDelete)
     EXPECT_EQ(list.GetRecordAt(2)->GetID(), 1);
     EXPECT_EQ(list.GetCellText(2, 86), QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat));
 
-    CNotebookItemSet deleter(Db());
+    CNotebookItemSet deleter(theApp().Context(), Db());
     EXPECT_TRUE(deleter.DeleteRecords({1, 3, 4}));
     EXPECT_EQ(Ints(QStringLiteral("SELECT [ItemID] FROM [NotebookItems]")), QList<qint32>{2});
 }
@@ -253,7 +253,7 @@ TEST_F(AttachmentsAndNotebook, EntryDialogShowsTheStoredTypeAndParsesTheCost)
                   "[ParentItemID] = 2 AND [ItemDate] Is Null AND [Cost] = 1234.5 AND [Type] = 'Expense'")),
               QList<qint32>{1});
 
-    CNotebookItemSet stored(Db());
+    CNotebookItemSet stored(theApp().Context(), Db());
     stored.m_ItemID = 1;
     ASSERT_TRUE(stored.FindItem());
     CNotebookItemPropsDlg edited(theApp().Context());
@@ -357,7 +357,7 @@ TEST_F(AttachmentsAndNotebook, PurchasesRangeFromTheChosenButton)
 
 TEST_F(AttachmentsAndNotebook, NationalDirectoryLookUpAndReportOrders)
 {
-    CNationalDataSet set(nullptr);
+    CNationalDataSet set(Db());
     EXPECT_TRUE(set.FindByCharter(1));
     EXPECT_EQ(set.m_City, QStringLiteral("Philadelphia"));
     EXPECT_EQ(set.m_Bank, QStringLiteral("First NB"));

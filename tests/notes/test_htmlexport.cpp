@@ -41,7 +41,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(FindDb::SetUp());
         doc = std::make_unique<TestDocument>();
-        view = std::make_unique<CCoinListView>();
+        view = std::make_unique<CCoinListView>(theApp().Context());
         doc->AddView(view.get());
         doc->SetCurrentObject(country.get());
         CCollectionModels::Of(theApp().Context()).SetCurrentNode(country.get());

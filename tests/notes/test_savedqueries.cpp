@@ -328,7 +328,7 @@ TEST_F(SavedQueries, DeletingAdjacentQueriesTakesExactlyThoseWithTheirAttachment
                  "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType]) "
                  "VALUES ('q', %1, '/tmp/q', 8)")
                  .arg(id));
-    EXPECT_EQ(CQueryDisplaySet::DeleteQueriesAt({1, 2}), 2);
+    EXPECT_EQ(CQueryDisplaySet::DeleteQueriesAt(theApp().Context(), {1, 2}), 2);
     QStringList names;
     for (const savedqueries::SavedQuery& query : savedqueries::List(*Db()))
         names << query.name;
@@ -366,11 +366,13 @@ TEST_F(SavedQueries, ListTextsByPosition)
 {
     savedqueries::Create(*Db(), QStringLiteral("b"), QStringLiteral("SELECT * FROM Sets"));
     savedqueries::Create(*Db(), QStringLiteral("a"), QStringLiteral("SELECT * FROM Types"));
-    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(0, CQueryDisplaySet::kCodeName), QStringLiteral("a"));
-    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(1, CQueryDisplaySet::kCodeSql),
+    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theApp().Context(), 0, CQueryDisplaySet::kCodeName),
+              QStringLiteral("a"));
+    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theApp().Context(), 1, CQueryDisplaySet::kCodeSql),
               QStringLiteral("SELECT * FROM Sets"));
-    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(2, CQueryDisplaySet::kCodeName), QString());
-    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(0, 5), QString());
+    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theApp().Context(), 2, CQueryDisplaySet::kCodeName),
+              QString());
+    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theApp().Context(), 0, 5), QString());
 }
 
 } // namespace

@@ -44,7 +44,8 @@ protected:
 
     std::unique_ptr<COVPrintDlg> Make(int available = 10, int print = 11)
     {
-        auto dlg = std::make_unique<COVPrintDlg>(false, false, available, print, 0, nullptr, &m_mgr);
+        auto dlg = std::make_unique<COVPrintDlg>(theApp().Context(), false, false, available, print, 0,
+                                                 nullptr, &m_mgr);
         dlg->m_strTitle = QStringLiteral("My Collection");
         dlg->OnInitDialog();
         return dlg;
@@ -78,7 +79,7 @@ TEST_F(PrintDialogTest, StartState)
     for (QPushButton* b : {dlg->m_pSelect, dlg->m_pUnselect, dlg->m_pMoveUp, dlg->m_pMoveDown})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
 
-    COVPrintDlg preview(true, false, 10, 11, 0, nullptr, &m_mgr);
+    COVPrintDlg preview(theApp().Context(), true, false, 10, 11, 0, nullptr, &m_mgr);
     preview.OnInitDialog();
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Preview"));
 }
@@ -242,7 +243,7 @@ TEST_F(PrintDialogTest, DoModalWritesThePrinterChoice)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     CPrintInfo info;
-    COVPrintDlg dlg(false, false, 10, 11, 0, nullptr, &m_mgr);
+    COVPrintDlg dlg(theApp().Context(), false, false, 10, 11, 0, nullptr, &m_mgr);
     for (bool confirm : {false, true}) {
         ScopedModalDialogRunner runner([&](QDialog& dialog) {
             EXPECT_EQ(&dialog, &dlg);
@@ -275,4 +276,22 @@ TEST_F(PrintDialogTest, FontBecomesTheApplicationsPrintFont)
     EXPECT_EQ(theApp().GetPrintFont()->family(), family);
     EXPECT_EQ(theApp().GetPrintFont()->pointSize(), 10);
     theApp().SetPrintFont(nullptr);
+}
+
+// The font chosen goes to the session of the context the dialog was made
+// with; another session's font stays as it was.
+TEST_F(PrintDialogTest, FontGoesToTheSessionOfTheDialogsContext)
+{
+    CCollectApp other;
+    theApp().SetPrintFont(nullptr);
+    COVPrintDlg dlg(other.Context(), false, false, 10, 11, 0, nullptr, &m_mgr);
+    ScopedModalDialogRunner runner([](QDialog& dialog) {
+        if (auto* fonts = qobject_cast<QFontDialog*>(&dialog))
+            fonts->setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 14));
+        return int(QDialog::Accepted);
+    });
+    dlg.OnFont();
+    ASSERT_NE(other.GetPrintFont(), nullptr);
+    EXPECT_EQ(other.GetPrintFont()->pointSize(), 10);
+    EXPECT_EQ(theApp().GetPrintFont(), nullptr);
 }

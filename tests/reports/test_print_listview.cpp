@@ -68,9 +68,14 @@ public:
 class ListPrintViewTest : public listtest::ListFixture
 {
 protected:
+    void CompleteHooks() override
+    {
+        m_pEngine = std::make_unique<CPrintEngine>(theApp().Context());
+        hooks.printEngine = m_pEngine.get();
+    }
+
     void SetUp() override
     {
-        hooks.printEngine = &m_engine;
         ListFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -151,7 +156,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_path;
     ScopedScriptedPrompts m_prompts;
-    CPrintEngine m_engine;
+    std::unique_ptr<CPrintEngine> m_pEngine;
     QLocale m_locale;
 };
 

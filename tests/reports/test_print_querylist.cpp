@@ -65,8 +65,9 @@ protected:
         m_doc = std::make_unique<TestDocument>();
         m_doc->SetCurrentObject(&m_folder);
         ListHooks hooks;
-        hooks.printEngine = &m_engine;
-        list = std::make_unique<COtherListView>(hooks);
+        m_pEngine = std::make_unique<CPrintEngine>(theApp().Context());
+        hooks.printEngine = m_pEngine.get();
+        list = std::make_unique<COtherListView>(theApp().Context(), hooks);
         list->resize(600, 400);
         m_doc->AddView(list.get());
         // The View By page is shown: its list is the active one.
@@ -146,7 +147,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_path;
     ScopedScriptedPrompts m_prompts;
-    CPrintEngine m_engine;
+    std::unique_ptr<CPrintEngine> m_pEngine;
     CHeaderMgrFactory m_columns;
     CQuery m_folder;
     std::unique_ptr<TestDocument> m_doc;

@@ -4,6 +4,7 @@
 // there for the documentation.
 
 #include "collection/columns/headermgr.h"
+#include "data/collectapp.h"
 #include "reports/listctrlprint.h"
 #include "reports/listprintsetup.h"
 #include "reports/ovprintdlg.h"
@@ -43,7 +44,7 @@ TEST(PrintScreens, ListPrintDialog)
     mgr.ResetToDefaults();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    COVPrintDlg dlg(false, false, 10, 11, 0, nullptr, &mgr);
+    COVPrintDlg dlg(theApp().Context(), false, false, 10, 11, 0, nullptr, &mgr);
     dlg.m_strTitle = QStringLiteral("My Collection");
     dlg.m_pPrinter->LoadFrom(printer);
     dlg.OnInitDialog();

@@ -21,6 +21,7 @@ namespace {
 class EditableNotes : public CCoinListView
 {
 public:
+    EditableNotes() : CCoinListView(theApp().Context()) {}
     bool IsCellEditable(int row, int column) override { return editable.contains(column); }
     QString GetCellEditText(int row, int column) override
     {
@@ -38,6 +39,8 @@ public:
 // A list of notes that cannot hand out its selected notes.
 class PlainNotes : public CMDListView
 {
+public:
+    PlainNotes() : CMDListView(theApp().Context()) {}
 };
 
 class ListCells : public ListFixture

@@ -71,13 +71,18 @@ protected:
         other = std::make_unique<CCollection>(theApp().Context(), QStringLiteral("Bulk"), QString(),
                                               quint16(0), kBulkCollection);
         doc = std::make_unique<TestDocument>();
-        view = std::make_unique<CCoinListView>(hooks);
+        CompleteHooks();
+        view = std::make_unique<CCoinListView>(theApp().Context(), hooks);
         view->resize(600, 400);
         doc->AddView(view.get());
         doc->AddView(&recorder);
         doc->SetCurrentObject(other.get());
         CCollectionModels::Of(theApp().Context()).SetCurrentNode(other.get());
     }
+
+    // Called once the application object of the test is made, just before
+    // the list: a test adds to the hooks what needs that object's context.
+    virtual void CompleteHooks() {}
 
     void TearDown() override
     {

@@ -523,7 +523,7 @@ TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
     TestDocument doc;
     Tree().FillTree(1, true);
     doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
-    CCoinListView list;
+    CCoinListView list(theApp().Context());
     doc.AddView(&list);
     CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
         .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);

@@ -26,7 +26,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ViewByTreeTest::SetUp());
         CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_columns);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
-        list = std::make_unique<COtherListView>(hooks);
+        list = std::make_unique<COtherListView>(theApp().Context(), hooks);
         m_doc->AddView(list.get());
     }
     void TearDown() override
@@ -265,7 +265,7 @@ TEST_F(QueriesListTest, PropertiesRenameAndSelectTheQueryWhereItNowSorts)
     EXPECT_EQ(list->GetSelectedRows(), QList<int>{int(names.indexOf(QStringLiteral("Zulu")))});
     EXPECT_EQ(SelectedName(), QStringLiteral("Zulu"));
     // A list made without an editor changes nothing.
-    COtherListView bare;
+    COtherListView bare(theApp().Context());
     m_doc->AddView(&bare);
     bare.SetListMode(COtherListView::kModeQueries);
     CQuery all;
@@ -288,7 +288,7 @@ TEST_F(QueriesListTest, EachListTellsTheEditorAndBranchItWasMadeWith)
     ListHooks otherHooks;
     otherHooks.queryEditor = &otherEditor;
     otherHooks.queriesBranch = &otherBranch;
-    COtherListView other(otherHooks);
+    COtherListView other(theApp().Context(), otherHooks);
     m_doc->AddView(&other);
     other.SetListMode(COtherListView::kModeQueries);
     CQuery all;

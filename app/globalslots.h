@@ -1,0 +1,100 @@
+// Every process-wide slot of the program: an object or pointer that lives
+// once per process and is reached by name rather than handed down. Anything
+// else a class needs comes by constructor from its context (CAppContext,
+// data/appcontext.h) or from its maker. A new slot is added here with its
+// reason, or not at all.
+//
+// Nothing here is to be included: the file is the list.
+#pragma once
+
+// ---- the application object
+// theApp() (data/collectapp.h): the run itself (start, exit, settings, the
+//   open file); main() and the shell reach it, and hand its context down.
+//   Tests replace it with ResetTheApp.
+//
+// Below app/ it is still reached, and stays so until the classes named get
+// their context by constructor:
+//   the guard (data/guarded.cpp): a database failure reported without a
+//     session given (ReportFailures(DaoReport::Numbered, ...) and the damaged
+//     file's repair offer) is shown through it; hundreds of guards in every
+//     folder name no session;
+//   the tree nodes (collection/model: catalognodes, coincollobject,
+//     referencenodes, seriesnodes, viewbynodes): CObjects that the archive
+//     and the value-table tree make without a context;
+//   CCollection() and CCollectionMgr() (collection/model): the archive's
+//     makers need a constructor without arguments;
+//   the list headers (collection/lists/listheader.cpp, valueheaders.cpp,
+//     collection/columns/typerows.cpp): made in every folder over a column
+//     model that knows no run (the thumbnails setting, the type rows).
+
+// ---- data/
+// DefaultSlicePacing() (data/keyslices.h): how long sliced reads run before
+//   the window's events run; a tuning value, not run state, that tests
+//   narrow with ScopedSlicePacing.
+// picturefolders::Disk() (data/picturefolders.h): a reader of the disk that
+//   holds nothing.
+
+// ---- reports/
+// AppPrinter() / SetAppPrinter (reports/appprinter.h): the printer settings
+//   Print Setup edits and every job starts from; the system's printer choice
+//   is one per process, installed by the shell.
+// The modal dialog runner (reports/modal.h), the designer's runner
+//   (reports/designer/designer.cpp) and the report job's dialog runner
+//   (reports/engine/reportjob.cpp): how a dialog is run; tests install runners
+//   that answer it.
+// The report job numbers (reports/engine/reportjob.cpp): a job's number is
+//   unique in the process.
+// CPrintStatus::IsAborted (reports/printstatus.h): Cancel on the printing
+//   box stops the job after its page; the flag outlives the box.
+
+// ---- images/
+// CSaneSourceManager::SetSourceChooser (images/sanesource.h): how a scanner
+//   is chosen; tests install their own chooser.
+// The scanner library (images/twain.cpp): loaded once and shared by every
+//   connection, as the system's source manager is.
+
+// ---- catalog/ and notes/
+// CValuesMgr::Get (catalog/valuesmgr.h): the value tables of the open file.
+// CPicturePageBase::PictureChanges (catalog/picturepages.h): the notifier of
+//   the catalogue's picture pages.
+// CReferenceEditor::Instance (notes/referenceeditor.h): the reference records'
+//   dialogs.
+// CSearchDlg::SetNoteShower (notes/finddlg.h): shows a found note in its list.
+// CBarCodeLookupDlg::GetOpenDialog (notes/barcodelookupdlg.h): the one open
+//   Bar Code Lookup window.
+// The note sheet's page size (notes/coin2page.cpp): the built page's size,
+//   which pages not yet built ask for.
+
+// ---- platform/
+// Prompts() and its installed service (platform/ui/prompt.h): every message
+//   box, question and file dialog; tests install a scripted service.
+// The picture preview builder (platform/ui/guiprompts.cpp): the file dialog
+//   the images folder installs for picture requests.
+// The dialog help opener (platform/ui/dialoghelp.cpp): where a dialog's Help
+//   button leads.
+// The DAO error reporter (platform/dao/daoexception.cpp): how
+//   CDaoException::ReportError shows an error.
+// CDaoWorkspace::Default (platform/dao/daoworkspace.h): the workspace every
+//   database opens in.
+// The password key cache and the schema reference (platform/dao/
+//   daopassword.cpp, daodefences.cpp): derived once per process, guarded by
+//   their locks.
+// The writers' lock (platform/dao/daoconnection.cpp): connections of one
+//   process that give way to writers share it.
+// The settings redirect (platform/core/settings.h): tests point the settings
+//   at a file of their own.
+// The archive's class registry (platform/archive/object.h): a stored class
+//   name is looked up there when a file is read.
+// The keyring backend (platform/keyring/passwordstore.h): the system's
+//   keyring, or a test's.
+// The transfer library's start-up (platform/ftp/ckftp2.cpp): once per process.
+
+// ---- app/
+// CMainFrame::GetMainFrame (app/mainframe.h): the one main window, found by
+//   the shell and the note sheets' opener.
+// MainFrameNoteSheets (app/mainframe_notesheet.cpp): the note sheet opener
+//   over the main window; at most one note sheet is open at a time.
+// The details view's URL and record openers (app/detailsview.h): how a link
+//   of a details page opens; tests install their own.
+// The column model factory (app/collectapp_shell.cpp): makes the column model
+//   of each context.
