@@ -6,9 +6,9 @@
 #pragma once
 
 #include "catalog/cataloghooks.h"
-#include "catalog/valuegrades.h"
 #include "collection/model/notesquery.h"
 #include "data/displayrecord.h"
+#include "res/grades.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -108,7 +108,7 @@ public:
     qint32 m_TypeID = 0;
     qint32 m_ValueTableID = 0;
     qint32 m_VarietyID = 0;
-    std::array<COleCurrency, valuegrades::kGradeCount> m_Prices;
+    std::array<COleCurrency, grades::kCount> m_Prices;
     QString m_YearsPrinted;
     QString m_Description;
     QString m_Country;

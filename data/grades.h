@@ -1,24 +1,14 @@
-// The grade scale and grade masks. Notes carry one grade; value tables price
-// all eleven; note types and lists show a chosen subset. A grade is named by
-// its string id (850 "POOR" to 860 "GEM CU"), its place in the scale the id
-// minus 850. A mask is a text of '0' and '1', one per grade in scale order; a
-// grade past the mask's end is not in the subset.
+// The grade mask object of the framework's archive; the scale and the mask
+// test are res/grades.h.
 #pragma once
 
 #include "platform/archive/object.h"
+#include "res/grades.h"
 
 #include <QString>
 
 class CArchive;
 class QListWidget;
-
-inline constexpr int kFirstGradeId = 850;
-inline constexpr int kLastGradeId = 860;
-// String 831: G, VG, F, VF, EF and UNC.
-inline constexpr int kDefaultGradeMaskId = 831;
-
-// Whether the grade's place lies inside the mask and holds '1'.
-bool GradeInMask(const QString& mask, int gradeStringId);
 
 // A grade mask as the framework's archive stores it (class "CGrades",
 // schema 6).
@@ -31,7 +21,7 @@ public:
 
     // The mask in the framework's string form, nothing else.
     void Serialize(CArchive& ar) override;
-    bool IsGradeShown(int gradeStringId) const { return GradeInMask(m_strMask, gradeStringId); }
+    bool IsGradeShown(int gradeStringId) const { return grades::GradeInMask(m_strMask, gradeStringId); }
     // Adds the grade texts as check items, ticked when shown: ascending for a
     // mask that starts with 'a', descending for 'd', none otherwise.
     void FillGradeList(QListWidget* pList) const;

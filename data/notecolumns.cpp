@@ -5,6 +5,7 @@
 #include "data/collectionitemsset.h"
 #include "data/money.h"
 #include "data/nullnumbers.h"
+#include "res/grades.h"
 
 #include <array>
 #include <string_view>
@@ -349,7 +350,7 @@ const NoteColumnDef* FindNoteColumn(int code)
 
 bool IsGradeColumnCode(int code)
 {
-    return (code >= 42 && code <= 50) || code == 82 || code == 83;
+    return grades::IndexOfColumnCode(code) >= 0;
 }
 
 bool IsMoneyColumnCode(int code)

@@ -1,6 +1,5 @@
 #include "collection/columns/columnsets.h"
 
-#include "data/grades.h"
 #include "data/notecolumns.h"
 
 #include <QString>
@@ -165,29 +164,6 @@ bool IsPrintSetKind(qint32 kind)
 bool IsNationalLocationCode(int code)
 {
     return code == 69 || code == 70 || code == 76;
-}
-
-int GradeColumnCode(int gradeStringId)
-{
-    if (gradeStringId >= 850 && gradeStringId <= 858)
-        return gradeStringId - 808;
-    if (gradeStringId == 859)
-        return 82;
-    if (gradeStringId == 860)
-        return 83;
-    return -1;
-}
-
-QList<int> GradesInMask(const QString& mask)
-{
-    const QString defaultMask = QString::fromLatin1(kDefaultGradeMask);
-    const QString& effective = mask.size() < defaultMask.size() ? defaultMask : mask;
-    QList<int> grades;
-    for (int id = kFirstGradeStringId; id <= kLastGradeStringId; ++id) {
-        if (GradeInMask(effective, id))
-            grades.append(id);
-    }
-    return grades;
 }
 
 const QList<int>& DefaultTypeColumnCodes()

@@ -2,6 +2,7 @@
 
 #include "collection/columns/columnsets.h"
 #include "platform/ui/prompt.h"
+#include "res/grades.h"
 
 #include <QDebug>
 #include <QListWidget>
@@ -316,7 +317,7 @@ CColumnArray CHeaderMgr::GetTypeColumns(const QByteArray& columnsToShow) const
 
 CColumnInfo* CHeaderMgr::CreateGradeColumn(int gradeStringId, quint16 width)
 {
-    const int code = GradeColumnCode(gradeStringId);
+    const int code = grades::ColumnCodeOfId(gradeStringId);
     if (code < 0)
         return nullptr;
     return Adopt(std::make_unique<CColumnInfo>(quint16(gradeStringId), width, quint16(code), QString(),
