@@ -11,6 +11,7 @@
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/displayrecord.h"
+#include "data/money.h"
 #include "data/nationaldataset.h"
 #include "data/notebookitemset.h"
 #include "data/nullnumbers.h"
@@ -221,9 +222,7 @@ void DefineValueFields(IReportDefiner& out, CValueItemsSet& set)
             QStringLiteral("Values.") + grades::Name(grade).replace(QLatin1Char(' '), QLatin1Char('-'));
         if (!out.IsUsed(name))
             continue;
-        QString text;
-        theApp().FormatCurrency(set.GetPrice(grade), text, false, CCollectApp::NullAsDashes);
-        out.Define(name, text);
+        out.Define(name, Money(set.GetPrice(grade)).Shown(Money::NullAsDashes));
     }
 }
 

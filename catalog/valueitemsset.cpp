@@ -16,6 +16,7 @@
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/view.h"
 #include "platform/dao/daofieldexchange.h"
 #include "platform/dao/jetsql.h"
@@ -283,9 +284,7 @@ const QString* CValueItemsSet::TextOfCode(quint16 code) const
 
 QString CValueItemsSet::FormatPrice(const COleCurrency& value) const
 {
-    QString text;
-    theApp().FormatCurrency(value, text, true, CCollectApp::NullAsDashes);
-    return text;
+    return Money(value).ShownConverted(m_context.Session().GetMoneySettings(), Money::NullAsDashes);
 }
 
 QString CValueItemsSet::GetColumnText(quint16 columnCode) const
@@ -384,32 +383,6 @@ int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCod
 
 // ---------------------------------------------------------------- price editing
 
-bool CValueItemsSet::ParsePrice(const QString& text, COleCurrency& value)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        value.m_cur = 0;
-        value.SetStatus(COleCurrency::null);
-        return true;
-    }
-    QLocale locale;
-    QString digits = trimmed;
-    // The amount may carry the currency symbol the list shows.
-    const QString symbol = locale.currencySymbol();
-    if (!symbol.isEmpty())
-        digits.remove(symbol);
-    digits = digits.trimmed();
-    bool ok = false;
-    double amount = locale.toDouble(digits, &ok);
-    if (!ok)
-        return false;
-    if (amount > 922337203685477.0 || amount < -922337203685477.0)
-        return false;
-    value.m_cur = qRound64(amount * 10000.0);
-    value.SetStatus(COleCurrency::valid);
-    return true;
-}
-
 bool CValueItemsSet::SetGradeCell(quint16 columnCode, const QString& text)
 {
     // The folder selected in the value-table tree names the table.
@@ -433,7 +406,7 @@ bool CValueItemsSet::SetGradeCell(const QString& tableName, quint16 columnCode, 
     if (grade < 0 || tableName.isEmpty() || !pDb)
         return false;
     COleCurrency price;
-    if (!ParsePrice(text, price))
+    if (!Money::Parse(text, price))
         return false;
     if (!CValuesMgr::HasStorageLayout(*pDb, tableName))
         return false;

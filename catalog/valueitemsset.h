@@ -91,9 +91,6 @@ public:
     // variety without a row. An empty text stores NULL.
     bool SetGradeCell(quint16 columnCode, const QString& text);
     bool SetGradeCell(const QString& tableName, quint16 columnCode, const QString& text);
-    // Parses a price in the user's locale; an empty text is a NULL price.
-    // False for text that is no amount.
-    static bool ParsePrice(const QString& text, COleCurrency& value);
     qint32 GetQuantityOwned();
     // Whether the want list holds the row's variety.
     bool IsWanted();

@@ -3,6 +3,7 @@
 #include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/services_db.h"
 
 #include <QLocale>
@@ -105,9 +106,7 @@ QString CNotebookItemSet::GetColumnText(int columnCode) const
         if (m_Cost.GetStatus() == COleCurrency::null ||
             (m_Cost.GetStatus() == COleCurrency::valid && m_Cost.m_cur == 0))
             return QStringLiteral("----");
-        QString text;
-        theApp().FormatCurrency(m_Cost, text, true, CCollectApp::NullAsDashes);
-        return text;
+        return Money(m_Cost).ShownConverted(theApp().GetMoneySettings(), Money::NullAsDashes);
     }
     default:
         return {};

@@ -28,20 +28,15 @@ template <QString S::*Member> QString Plain(S& note)
 }
 
 // Amounts in the currency the pages show; null as dashes.
-QString MoneyText(const COleCurrency& value)
-{
-    return Money(value).Converted(theApp().GetCurrencyConversion(), Money::NullAsDashes).value_or(QString());
-}
-
 template <COleCurrency S::*Member> QString Amount(S& note)
 {
-    return MoneyText(note.*Member);
+    return Money(note.*Member).ShownConverted(theApp().GetMoneySettings(), Money::NullAsDashes);
 }
 
 // The profit shows only once there is one.
 QString ProfitText(S& note)
 {
-    return note.m_Profit.GetStatus() == COleCurrency::valid ? MoneyText(note.m_Profit) : QString();
+    return note.m_Profit.GetStatus() == COleCurrency::valid ? Amount<&S::m_Profit>(note) : QString();
 }
 
 template <COleDateTime S::*Member> QString Date(S& note)

@@ -10,6 +10,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/nullnumbers.h"
 #include "data/pagefile.h"
 #include "data/recordhtml.h"
@@ -72,13 +73,6 @@ constexpr const char* kFieldTableStart =
 constexpr const char* kHeadingFont =
     "<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" color=\"#000000\"><b>";
 
-QString Money(const COleCurrency& value, bool bConvert, qint32 zeroStyle)
-{
-    QString text;
-    theApp().FormatCurrency(value, text, bConvert, zeroStyle);
-    return text;
-}
-
 // The heading row of the purchasing and selling tables.
 QString InfoTableStart(const char* anchor, const QString& tableStart, const char* title)
 {
@@ -116,8 +110,7 @@ QString CCollectionItemsSet::GetPurchasingInfoHtml(bool& bFound)
         bFound = true;
     }
     if (IsAmountPresent(m_Amount_Paid)) {
-        AddValueRow(table, QStringLiteral("Cost"), Money(m_Amount_Paid, false, CCollectApp::NullAsDashes),
-                    true);
+        AddValueRow(table, QStringLiteral("Cost"), Money(m_Amount_Paid).Shown(Money::NullAsDashes), true);
         bFound = true;
     }
     table += QLatin1String("</TABLE>\r\n");
@@ -136,17 +129,15 @@ QString CCollectionItemsSet::GetSellingInfoHtml(bool& bFound)
         bFound = true;
     }
     if (IsAmountPresent(m_Sold_For)) {
-        AddValueRow(table, QStringLiteral("Sold For"), Money(m_Sold_For, false, CCollectApp::NullAsDashes),
-                    true);
+        AddValueRow(table, QStringLiteral("Sold For"), Money(m_Sold_For).Shown(Money::NullAsDashes), true);
         bFound = true;
         if (m_Profit.GetStatus() == COleCurrency::valid) {
-            AddValueRow(table, QStringLiteral("Profit"), Money(m_Profit, false, CCollectApp::NullAsDashes),
-                        true);
+            AddValueRow(table, QStringLiteral("Profit"), Money(m_Profit).Shown(Money::NullAsDashes), true);
             // Showing a page never changes the record: the profit the
             // percentage comes with is a local.
             COleCurrency profit = m_Profit;
             QString percentage;
-            theApp().ComputeProfit(profit, m_Amount_Paid, m_Sold_For, percentage);
+            Money::Profit(Money(m_Amount_Paid), Money(m_Sold_For), profit, percentage);
             AddValueRow(table, QStringLiteral("Profit %"), percentage, true);
         }
     }
@@ -166,7 +157,8 @@ QString CCollectionItemsSet::GetNotebookRowHtml(const COleDateTime& itemDate, co
            QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") + recordhtml::ValueRun(*this, Escape(type)) + QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") +
-           recordhtml::ValueRun(*this, Escape(Money(cost, true, CCollectApp::NullAsDashes))) +
+           recordhtml::ValueRun(
+               *this, Escape(Money(cost).ShownConverted(theApp().GetMoneySettings(), Money::NullAsDashes))) +
            QStringLiteral("</td>\r\n");
     row += QLatin1String("</tr>\r\n");
     return row;
@@ -387,9 +379,8 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     pair("Govt. Signatures", m_GovtSignatures);
     pair("Signatures", m_Signatures);
     pair("Variety ID", QString::number(m_VarietyID));
-    pair("Current Value", IsAmountPresent(m_Current_Value)
-                              ? Money(m_Current_Value, false, CCollectApp::NullAsZero)
-                              : QString());
+    pair("Current Value",
+         IsAmountPresent(m_Current_Value) ? Money(m_Current_Value).Shown(Money::NullAsZero) : QString());
     pair("Serial #2", m_SerialNumber2);
     pair("Signature 1", m_Signature1);
     pair("Signature 2", m_Signature2);
@@ -436,9 +427,8 @@ QString CCollectionItemsSet::WriteHtmlFile(QString& html)
         const QString selling = GetSellingInfoHtml(bSelling);
 
         CCollectApp& app = theApp();
-        const QString currentValue = IsAmountPresent(m_Current_Value)
-                                         ? Money(m_Current_Value, false, CCollectApp::NullAsZero)
-                                         : QString();
+        const QString currentValue =
+            IsAmountPresent(m_Current_Value) ? Money(m_Current_Value).Shown(Money::NullAsZero) : QString();
         const QString set1 = HasSet1() ? app.GetSetName(m_SetId) : QString();
         const QString set2 = HasSet2() ? app.GetSetName(m_SetId2) : QString();
         const QString set3 = HasSet3() ? app.GetSetName(m_SetId3) : QString();

@@ -3,6 +3,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/notebookitemset.h"
 #include "notes/attachmentslist.h"
 #include "notes/attachmentspanes.h"
@@ -145,7 +146,7 @@ void CItemNotebookPage::UpdateTotal()
     if (!known || total.GetStatus() != COleCurrency::valid)
         text = QStringLiteral("----");
     else
-        theApp().FormatCurrency(total, text, true, CCollectApp::NullAsZero);
+        text = Money(total).ShownConverted(theApp().GetMoneySettings(), Money::NullAsZero);
     m_pTotal->setText(text);
 }
 

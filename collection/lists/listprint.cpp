@@ -13,6 +13,7 @@
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "platform/dao/oledatetime.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
@@ -35,13 +36,6 @@ constexpr int kTableFontSize = 10;
 constexpr int kPrintCellSize = 32000;
 // String 133, the footer's page text.
 constexpr int kPageTextId = 133;
-
-QString Money(const COleCurrency& value)
-{
-    QString text;
-    theApp().FormatCurrency(value, text, false, CCollectApp::NullAsZero);
-    return text;
-}
 
 } // namespace
 
@@ -487,9 +481,9 @@ void CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
         const char* caption;
         QString value;
     } rows[] = {{"Number of Coins", QString::number(m_PrintTotals.quantity)},
-                {"Total Cost", Money(m_PrintTotals.cost)},
-                {"Total Value", Money(m_PrintTotals.value)},
-                {"Total Sales", Money(m_PrintTotals.sales)}};
+                {"Total Cost", Money(m_PrintTotals.cost).Shown(Money::NullAsZero)},
+                {"Total Value", Money(m_PrintTotals.value).Shown(Money::NullAsZero)},
+                {"Total Sales", Money(m_PrintTotals.sales).Shown(Money::NullAsZero)}};
     const int flags = kPrintBold | kPrintLeft;
     for (int r = 0; r < 4; ++r) {
         pPage->PrintTableCell(&def, r, 0, 12, flags, "%s", {QString::fromUtf8(rows[r].caption)});
