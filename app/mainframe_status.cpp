@@ -11,6 +11,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/notestatements.h"
 #include "data/readerconnect.h"
 #include "data/view.h"
@@ -281,9 +282,8 @@ void CMainFrame::OnUpdateTotalCostPane()
     if (cost.GetStatus() != COleCurrency::valid) {
         text = QStringLiteral("---");
     } else {
-        QString amount;
-        m_context.Session().FormatCurrency(cost, amount, true, CCollectApp::NullAsZero);
-        text = QStringLiteral("Total Cost: ") + amount;
+        text = QStringLiteral("Total Cost: ") +
+               Money(cost).ShownConverted(m_context.Session().GetMoneySettings(), Money::NullAsZero);
     }
     SetPaneText(cmd::ID_INDICATOR_COST, text);
 }
@@ -298,9 +298,8 @@ void CMainFrame::OnUpdateTotalValuePane()
     if (value.GetStatus() != COleCurrency::valid) {
         text = QStringLiteral("---");
     } else {
-        QString amount;
-        m_context.Session().FormatCurrencyOptSymbol(value, true, amount, true, CCollectApp::NullAsDashes);
-        text = QStringLiteral("Total Value: ") + amount;
+        text = QStringLiteral("Total Value: ") +
+               Money(value).ShownConverted(m_context.Session().GetMoneySettings(), Money::NullAsDashes);
     }
     SetPaneText(cmd::ID_INDICATOR_VALUE, text);
 }

@@ -3,7 +3,6 @@
 // bank directory, each read from its record set's members.
 
 #include "app/reportfields.h"
-#include "catalog/valuegrades.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "data/attachmentsset.h"
@@ -12,6 +11,7 @@
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/displayrecord.h"
+#include "data/money.h"
 #include "data/nationaldataset.h"
 #include "data/notebookitemset.h"
 #include "data/nullnumbers.h"
@@ -19,6 +19,7 @@
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
 #include "reports/engine/reportvalue.h"
+#include "res/grades.h"
 
 #include <QDir>
 #include <functional>
@@ -216,14 +217,12 @@ void DefineValueFields(IReportDefiner& out, CValueItemsSet& set)
 
     // The grade prices in grade order; a field name has a dash where the
     // grade has a blank ("CH CU").
-    for (int grade = 0; grade < valuegrades::kGradeCount; ++grade) {
-        const QString name = QStringLiteral("Values.") +
-                             valuegrades::GradeName(grade).replace(QLatin1Char(' '), QLatin1Char('-'));
+    for (int grade = 0; grade < grades::kCount; ++grade) {
+        const QString name =
+            QStringLiteral("Values.") + grades::Name(grade).replace(QLatin1Char(' '), QLatin1Char('-'));
         if (!out.IsUsed(name))
             continue;
-        QString text;
-        theApp().FormatCurrency(set.GetPrice(grade), text, false, CCollectApp::NullAsDashes);
-        out.Define(name, text);
+        out.Define(name, Money(set.GetPrice(grade)).Shown(Money::NullAsDashes));
     }
 }
 

@@ -26,7 +26,6 @@
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
 #include "bench/support/stallmeter.h"
-#include "catalog/valuegrades.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
 #include "catalog/valuesmgr.h"
@@ -41,6 +40,7 @@
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
+#include "res/grades.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,11 +73,11 @@ double BareApply(const QString& path, const QString& table, const QList<CCoinCol
     db.Each(QStringLiteral("PRAGMA mmap_size = 1073741824"), {});
     const QString t = jet::quoteName(table);
     QString price = QStringLiteral("Null");
-    for (int grade = valuegrades::kGradeCount - 1; grade >= 0; --grade) {
-        const QString name = jet::quoteText(valuegrades::GradeName(grade));
+    for (int grade = grades::kCount - 1; grade >= 0; --grade) {
+        const QString name = jet::quoteText(grades::Name(grade));
         price = QStringLiteral("IIf([My Collection].[Grade] = ") + name +
                 QStringLiteral(" AND StrComp([My Collection].[Grade], ") + name +
-                QStringLiteral(", 0) = 0, ") + t + u'.' + valuegrades::GradeColumn(grade) +
+                QStringLiteral(", 0) = 0, ") + t + u'.' + jet::quoteName(grades::Name(grade)) +
                 QStringLiteral(", ") + price + u')';
     }
     QStringList ids;
@@ -279,7 +279,7 @@ int main(int argc, char** argv)
                     int priceColumn = -1;
                     for (int c = 0; c < pModel->GetColumnCount(); ++c) {
                         const int code = pModel->GetColumnCode(c);
-                        if (valuegrades::GradeOfCode(code) >= 0) {
+                        if (grades::IndexOfColumnCode(code) >= 0) {
                             if (priceColumn < 0)
                                 priceColumn = c;
                         } else if (textColumn < 0) {

@@ -1,6 +1,5 @@
 #include "catalog/typesset.h"
 
-#include "catalog/grademask.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
@@ -13,6 +12,7 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+#include "res/grades.h"
 #include "res/strings.h"
 
 #include <QDir>
@@ -166,8 +166,7 @@ bool CTypesSet::GetGradesToShow(qint32 typeId, QString& mask)
             return false;
         }
         MoveFirst();
-        if (m_GradesToShow.size() < grades::DefaultMask().size())
-            m_GradesToShow = grades::DefaultMask();
+        m_GradesToShow = grades::MaskOrDefaultWhenShort(m_GradesToShow);
         mask = grades::ReadableMask(m_GradesToShow);
         return true;
     });
@@ -178,10 +177,9 @@ void CTypesSet::FillGradesList(QListWidget* pList)
     if (!pList)
         return;
     pList->clear();
-    if (m_GradesToShow.isEmpty())
-        m_GradesToShow = grades::DefaultMask();
-    int id = grades::kFirstGradeId;
-    for (const QString& name : grades::GradeNames()) {
+    m_GradesToShow = grades::MaskOrDefaultWhenEmpty(m_GradesToShow);
+    int id = grades::kFirstId;
+    for (const QString& name : grades::Names()) {
         auto* item = new QListWidgetItem(name, pList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(grades::GradeInMask(m_GradesToShow, id) ? Qt::Checked : Qt::Unchecked);

@@ -53,7 +53,7 @@ public:
     QString GetPicturePath(const QString& subfolder, const QString& suffix) const;
 
     // ---- grade mask
-    // The type's mask as its lists read it (grademask.h ReadableMask); the
+    // The type's mask as its lists read it (grades::ReadableMask); the
     // bound member takes the default mask when the stored one is too short
     // (the row is not changed). Opens the set on the type when it is closed
     // and leaves it open. False when the type has no row.

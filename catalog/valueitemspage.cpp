@@ -23,11 +23,11 @@ QString CValueItemsSet::GetGradeValuesHtml()
 {
     QString cells;
     int count = 0;
-    for (int i = 0; i < valuegrades::kGradeCount; ++i) {
+    for (int i = 0; i < grades::kCount; ++i) {
         const COleCurrency& price = m_Prices[size_t(i)];
         if (price.GetStatus() != COleCurrency::valid || price.m_cur == 0)
             continue;
-        AddValueCells(cells, valuegrades::GradeName(i) + QLatin1Char('\t'), FormatPrice(price));
+        AddValueCells(cells, grades::Name(i) + QLatin1Char('\t'), FormatPrice(price));
         if (++count % 4 == 0)
             cells += QStringLiteral("</tr><tr>");
     }

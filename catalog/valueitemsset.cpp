@@ -16,6 +16,7 @@
 #include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/view.h"
 #include "platform/dao/daofieldexchange.h"
 #include "platform/dao/jetsql.h"
@@ -64,8 +65,8 @@ void CValueItemsSet::DoFieldExchange(CDaoFieldExchange* pFX)
     DFX_Long(pFX, QStringLiteral("[Varieties].[TypeID]"), m_TypeID);
     DFX_Long(pFX, QStringLiteral("[ValueTableID]"), m_ValueTableID);
     DFX_Long(pFX, QStringLiteral("[Varieties].[VarietyID]"), m_VarietyID);
-    for (int i = 0; i < valuegrades::kGradeCount; ++i)
-        DFX_Currency(pFX, valuegrades::GradeColumn(i), m_Prices[size_t(i)]);
+    for (int i = 0; i < grades::kCount; ++i)
+        DFX_Currency(pFX, jet::quoteName(grades::Name(i)), m_Prices[size_t(i)]);
     DFX_Text(pFX, QStringLiteral("[YearsPrinted]"), m_YearsPrinted);
     DFX_Text(pFX, QStringLiteral("[Description]"), m_Description);
     DFX_Text(pFX, QStringLiteral("[Country]"), m_Country);
@@ -207,9 +208,9 @@ QString CValueItemsSet::GetReportOrderBy(const QString& sortText)
 
 QString CValueItemsSet::GetFieldName(int columnCode)
 {
-    const int grade = valuegrades::GradeOfCode(columnCode);
+    const int grade = grades::IndexOfColumnCode(columnCode);
     if (grade >= 0)
-        return valuegrades::GradeColumn(grade);
+        return jet::quoteName(grades::Name(grade));
     if (columnCode == -1) {
         // The value list's rows come from the table of the value tree's
         // folder, not from the collection tree's selection.
@@ -283,14 +284,12 @@ const QString* CValueItemsSet::TextOfCode(quint16 code) const
 
 QString CValueItemsSet::FormatPrice(const COleCurrency& value) const
 {
-    QString text;
-    m_context.Session().FormatCurrency(value, text, true, CCollectApp::NullAsDashes);
-    return text;
+    return Money(value).ShownConverted(m_context.Session().GetMoneySettings(), Money::NullAsDashes);
 }
 
 QString CValueItemsSet::GetColumnText(quint16 columnCode) const
 {
-    const int grade = valuegrades::GradeOfCode(columnCode);
+    const int grade = grades::IndexOfColumnCode(columnCode);
     if (grade >= 0)
         return FormatPrice(m_Prices[size_t(grade)]);
     const QString* pText = TextOfCode(columnCode);
@@ -355,7 +354,7 @@ int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCod
 
 int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCode, bool bAscending) const
 {
-    const int grade = valuegrades::GradeOfCode(columnCode);
+    const int grade = grades::IndexOfColumnCode(columnCode);
     if (grade >= 0) {
         const COleCurrency& mine = m_Prices[size_t(grade)];
         const COleCurrency& theirs = other.m_Prices[size_t(grade)];
@@ -384,32 +383,6 @@ int CValueItemsSet::CompareColumn(const CValueItemsSet& other, quint16 columnCod
 
 // ---------------------------------------------------------------- price editing
 
-bool CValueItemsSet::ParsePrice(const QString& text, COleCurrency& value)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        value.m_cur = 0;
-        value.SetStatus(COleCurrency::null);
-        return true;
-    }
-    QLocale locale;
-    QString digits = trimmed;
-    // The amount may carry the currency symbol the list shows.
-    const QString symbol = locale.currencySymbol();
-    if (!symbol.isEmpty())
-        digits.remove(symbol);
-    digits = digits.trimmed();
-    bool ok = false;
-    double amount = locale.toDouble(digits, &ok);
-    if (!ok)
-        return false;
-    if (amount > 922337203685477.0 || amount < -922337203685477.0)
-        return false;
-    value.m_cur = qRound64(amount * 10000.0);
-    value.SetStatus(COleCurrency::valid);
-    return true;
-}
-
 bool CValueItemsSet::SetGradeCell(quint16 columnCode, const QString& text)
 {
     // The folder selected in the value-table tree names the table.
@@ -428,12 +401,12 @@ bool CValueItemsSet::SetGradeCell(quint16 columnCode, const QString& text)
 
 bool CValueItemsSet::SetGradeCell(const QString& tableName, quint16 columnCode, const QString& text)
 {
-    const int grade = valuegrades::GradeOfCode(columnCode);
+    const int grade = grades::IndexOfColumnCode(columnCode);
     CDaoDatabase* pDb = m_context.Database();
     if (grade < 0 || tableName.isEmpty() || !pDb)
         return false;
     COleCurrency price;
-    if (!ParsePrice(text, price))
+    if (!Money::Parse(text, price))
         return false;
     if (!CValuesMgr::HasStorageLayout(*pDb, tableName))
         return false;
@@ -448,9 +421,9 @@ bool CValueItemsSet::SetGradeCell(const QString& tableName, quint16 columnCode, 
         }
         table.Edit();
         if (price.GetStatus() == COleCurrency::valid)
-            table.SetFieldValue(valuegrades::GradeName(grade), COleVariant(price));
+            table.SetFieldValue(grades::Name(grade), COleVariant(price));
         else
-            table.SetFieldValueNull(valuegrades::GradeName(grade));
+            table.SetFieldValueNull(grades::Name(grade));
         table.Update();
         table.Close();
         return true;
@@ -473,11 +446,11 @@ bool CValueItemsSet::IsWanted()
 void CValueItemsSet::FillValuesList(QListWidget& list) const
 {
     list.clear();
-    for (int i = 0; i < valuegrades::kGradeCount; ++i) {
+    for (int i = 0; i < grades::kCount; ++i) {
         const COleCurrency& price = m_Prices[size_t(i)];
         if (price.GetStatus() != COleCurrency::valid || price.m_cur == 0)
             continue;
-        list.addItem(valuegrades::GradeName(i) + QLatin1Char('\t') + FormatPrice(price));
+        list.addItem(grades::Name(i) + QLatin1Char('\t') + FormatPrice(price));
     }
 }
 

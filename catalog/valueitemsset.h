@@ -6,9 +6,9 @@
 #pragma once
 
 #include "catalog/cataloghooks.h"
-#include "catalog/valuegrades.h"
 #include "collection/model/notesquery.h"
 #include "data/displayrecord.h"
+#include "res/grades.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -91,9 +91,6 @@ public:
     // variety without a row. An empty text stores NULL.
     bool SetGradeCell(quint16 columnCode, const QString& text);
     bool SetGradeCell(const QString& tableName, quint16 columnCode, const QString& text);
-    // Parses a price in the user's locale; an empty text is a NULL price.
-    // False for text that is no amount.
-    static bool ParsePrice(const QString& text, COleCurrency& value);
     qint32 GetQuantityOwned();
     // Whether the want list holds the row's variety.
     bool IsWanted();
@@ -108,7 +105,7 @@ public:
     qint32 m_TypeID = 0;
     qint32 m_ValueTableID = 0;
     qint32 m_VarietyID = 0;
-    std::array<COleCurrency, valuegrades::kGradeCount> m_Prices;
+    std::array<COleCurrency, grades::kCount> m_Prices;
     QString m_YearsPrinted;
     QString m_Description;
     QString m_Country;

@@ -1,6 +1,5 @@
 #include "catalog/valuelistview.h"
 
-#include "catalog/valuegrades.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuesmgr.h"
 #include "collection/columns/headermgr.h"
@@ -14,6 +13,7 @@
 #include "data/printing.h"
 #include "platform/ui/inplaceedit.h"
 #include "res/commands.h"
+#include "res/grades.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
@@ -59,7 +59,7 @@ QString CValueListView::GetCellText(int row, int code)
 {
     QString text = CMDListView::GetCellText(row, code);
     // The base has positioned the display set on the row.
-    if (valuegrades::GradeOfCode(code) >= 0) {
+    if (grades::IndexOfColumnCode(code) >= 0) {
         if (CValueItemsSet* pSet = DisplaySet(); pSet && pSet->IsOpen() && !pSet->IsEOF())
             text = pSet->GetColumnText(quint16(code));
     } else if (code == CValueListDelegate::kMarkedColumnCode && HasThumbnails()) {
@@ -96,7 +96,7 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
     if (column <= 2 || row < 0 || row >= GetItemCount())
         return;
     const int code = ColumnCode(column);
-    if (valuegrades::GradeOfCode(code) < 0)
+    if (grades::IndexOfColumnCode(code) < 0)
         return;
     // Positions the display set on the row.
     GetCellText(row, code);

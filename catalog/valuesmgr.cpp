@@ -3,7 +3,6 @@
 // update, drop, apply) are in valuestorage.cpp.
 #include "catalog/valuesmgr.h"
 
-#include "catalog/valuegrades.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuestatements.h"
 #include "catalog/valuetableset.h"
@@ -20,6 +19,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/ui/waitcursor.h"
+#include "res/grades.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -507,7 +507,7 @@ void CValuesMgr::SelectFromCombo(const QComboBox& combo)
 
 bool CValuesMgr::IsGradeName(const QString& text)
 {
-    return valuegrades::IsGradeName(text);
+    return grades::IsName(text);
 }
 
 bool CValuesMgr::SeekVariety(qint32 varietyId, CDaoRecordset& table)

@@ -1,14 +1,21 @@
 #include "catalog/valuestatements.h"
 
-#include "catalog/valuegrades.h"
 #include "data/keyslices.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/jetsql.h"
+#include "res/grades.h"
 
 #include <QStringList>
 
 namespace valuestatements {
+
+namespace {
+
+// The columns a storage table must have, besides the grade columns.
+const char* const kKeyColumns[] = {"TypeID", "VarietyID", "ValueID", "ValueTableID"};
+
+} // namespace
 
 void ForEachPricedType(CDaoDatabase& db, const QString& tableName,
                        const std::function<void(const PricedType&)>& each)
@@ -32,10 +39,10 @@ void ForEachPricedType(CDaoDatabase& db, const QString& tableName,
 void ProbeLayout(CDaoDatabase& db, const QString& tableName)
 {
     QStringList columns;
-    for (const QString& key : valuegrades::KeyColumns())
-        columns << jet::quoteName(key);
-    for (int i = 0; i < valuegrades::kGradeCount; ++i)
-        columns << valuegrades::GradeColumn(i);
+    for (const char* key : kKeyColumns)
+        columns << jet::quoteName(QLatin1String(key));
+    for (int i = 0; i < grades::kCount; ++i)
+        columns << jet::quoteName(grades::Name(i));
     CDaoRecordset set(&db);
     set.Open(dbOpenSnapshot,
              QStringLiteral("SELECT TOP 1 ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +

@@ -6,7 +6,6 @@
 // once the run takes a while), in one transaction still: a Cancel rolls
 // every slice back, so no note is left priced by half a run, and no other
 // reader of the file ever sees one.
-#include "catalog/valuegrades.h"
 #include "catalog/valuesmgr.h"
 #include "catalog/valuetableset.h"
 #include "data/appcontext.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+#include "res/grades.h"
 #include "res/stringids.h"
 
 #include <atomic>
@@ -60,9 +60,9 @@ void InsertVarietyRows(CDaoDatabase& db, const QString& tableName)
 QString GradePriceExpr(const QString& quotedTable, bool bSetZero)
 {
     QString expr = QStringLiteral("Null");
-    for (int grade = valuegrades::kGradeCount - 1; grade >= 0; --grade) {
-        const QString name = jet::quoteText(valuegrades::GradeName(grade));
-        const QString cell = quotedTable + QLatin1Char('.') + valuegrades::GradeColumn(grade);
+    for (int grade = grades::kCount - 1; grade >= 0; --grade) {
+        const QString name = jet::quoteText(grades::Name(grade));
+        const QString cell = quotedTable + QLatin1Char('.') + jet::quoteName(grades::Name(grade));
         const QString price = bSetZero ? cell
                                        : QStringLiteral("IIf(") + cell + QStringLiteral(" <> 0, ") + cell +
                                              QStringLiteral(", Null)");

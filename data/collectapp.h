@@ -62,6 +62,7 @@ class QPainter;
 class QRect;
 class QWidget;
 struct LogFont;
+struct MoneySettings;
 
 class CCollectApp
 {
@@ -82,9 +83,6 @@ public:
     // Settings value (in the program's own key) holding the password that
     // collection files are opened with; kDefaultDatabasePassword when unset.
     static constexpr const char* kDatabasePasswordSetting = "DatabasePassword";
-
-    // Zero styles of FormatCurrency.
-    enum ZeroStyle : qint32 { ZeroAsEmpty = 0, NullAsDashes = 1, NullAsZero = 2 };
 
     // The automatic backup made at exit once the start counter has reached
     // the backup interval; the backup code installs it (none: no backup).
@@ -138,6 +136,8 @@ public:
     double GetCurrencyConversion() const { return m_dCurrencyConversion; }
     void SetCurrencyConversion(double factor) { m_dCurrencyConversion = factor; }
     QString GetCurrencySymbol() const { return m_strCurrencySymbol; }
+    // What shown amounts depend on (data/money.h).
+    MoneySettings GetMoneySettings() const;
     qint32 GetValueMode() const { return m_nValueMode; }
     void SetValueMode(qint32 mode) { m_nValueMode = mode; }
     qint32 GetSellAction() const { return m_nSellAction; }
@@ -408,16 +408,6 @@ public:
     void RunListReportCommand(qint32 commandId, CView* pList);
 
     // ---- money, dates and display formatting
-    // Money text of a value in the user's locale: symbol first, minus sign
-    // before it, grouping by three, two decimals and no zero before the
-    // decimal separator. An invalid value leaves text as it was.
-    QString& FormatCurrency(const COleCurrency& value, QString& text, bool bConvert, qint32 zeroStyle);
-    void FormatCurrencyOptSymbol(const COleCurrency& value, bool bWithSymbol, QString& text, bool bConvert,
-                                 qint32 zeroStyle);
-    // The profit of a sold note into profit (the record's profit field) and
-    // the percentage on cost; nothing changes when cost or price is zero.
-    void ComputeProfit(COleCurrency& profit, const COleCurrency& cost, const COleCurrency& soldFor,
-                       QString& percentage);
     static bool IsMoneyColumn(qint32 columnCode);
     static qint32 GetDaysInMonth(const COleDateTime& date);
     static QString HtmlColor(const QColor& color);

@@ -8,6 +8,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
+#include "data/money.h"
 #include "data/notepage.h"
 #include "data/picturegrid.h"
 #include "platform/dao/olecurrency.h"
@@ -29,13 +30,6 @@ constexpr int kCellFlags = kPrintCenter;
 constexpr int kCellSize = 12;
 // The gap between two stacked tables.
 constexpr double kTableGap = 0.01;
-
-QString Money(const CCollectionItemsSet& n, const COleCurrency& value, qint32 zeroStyle)
-{
-    QString text;
-    n.Context().Session().FormatCurrency(value, text, false, zeroStyle);
-    return text;
-}
 
 QString SetName(const CCollectionItemsSet& n, qint32 id)
 {
@@ -83,7 +77,7 @@ double Table2(CCollectionItemsSet& n, IPrintPage* p, double top)
                       {{"Location", 1.25, n.m_Location},
                        {"Grade", 1, n.m_Grade},
                        {"Grading Service", 1, n.m_Grading_Service},
-                       {"Value", 0.75, Money(n, n.m_Current_Value, CCollectApp::NullAsDashes)},
+                       {"Value", 0.75, Money(n.m_Current_Value).Shown(Money::NullAsDashes)},
                        {"Quantity", 0.5, QString::number(n.m_Quantity)},
                        {"Defects", 2.25, n.m_Defects}});
 }
@@ -137,7 +131,7 @@ QString ProfitPercentage(const CCollectionItemsSet& n)
 {
     COleCurrency profit = n.m_Profit;
     QString percentage;
-    n.Context().Session().ComputeProfit(profit, n.m_Amount_Paid, n.m_Sold_For, percentage);
+    Money::Profit(Money(n.m_Amount_Paid), Money(n.m_Sold_For), profit, percentage);
     return percentage;
 }
 
@@ -154,7 +148,7 @@ QString CCollectionItemsSet::GetBoughtText()
     if (!n.m_Dealer.isEmpty())
         text += QStringLiteral(" from ") + n.m_Dealer;
     if (IsAmountPresent(n.m_Amount_Paid))
-        text += QStringLiteral(" for ") + Money(n, n.m_Amount_Paid, CCollectApp::NullAsZero);
+        text += QStringLiteral(" for ") + Money(n.m_Amount_Paid).Shown(Money::NullAsZero);
     return text.isEmpty() ? text : QStringLiteral("Bought ") + text;
 }
 
@@ -167,9 +161,9 @@ QString CCollectionItemsSet::GetSoldText()
     if (!n.m_Sold_To.isEmpty())
         text += QStringLiteral(" to ") + n.m_Sold_To;
     if (IsAmountPresent(n.m_Sold_For)) {
-        text += QStringLiteral(" for ") + Money(n, n.m_Sold_For, CCollectApp::NullAsZero);
+        text += QStringLiteral(" for ") + Money(n.m_Sold_For).Shown(Money::NullAsZero);
         if (n.m_Profit.GetStatus() == COleCurrency::valid) {
-            const QString profit = Money(n, n.m_Profit, CCollectApp::NullAsZero);
+            const QString profit = Money(n.m_Profit).Shown(Money::NullAsZero);
             text += QStringLiteral(" Profit: ") + profit + QStringLiteral(" Profit Percentage: ") +
                     ProfitPercentage(n) + QStringLiteral(" Percent");
         }
@@ -208,7 +202,7 @@ QString CCollectionItemsSet::GetSummaryText()
     if (!n.m_Dealer.isEmpty())
         bought += QStringLiteral(" from ") + n.m_Dealer;
     if (IsAmountPresent(n.m_Amount_Paid))
-        bought += QStringLiteral(" for ") + Money(n, n.m_Amount_Paid, CCollectApp::NullAsZero);
+        bought += QStringLiteral(" for ") + Money(n.m_Amount_Paid).Shown(Money::NullAsZero);
     piece(QStringLiteral("Bought "), bought);
 
     QString sold;
@@ -217,9 +211,9 @@ QString CCollectionItemsSet::GetSummaryText()
     if (!n.m_Sold_To.isEmpty())
         sold += QStringLiteral(" to ") + n.m_Sold_To;
     if (IsAmountPresent(n.m_Sold_For)) {
-        sold += QStringLiteral(" for ") + Money(n, n.m_Sold_For, CCollectApp::NullAsZero);
+        sold += QStringLiteral(" for ") + Money(n.m_Sold_For).Shown(Money::NullAsZero);
         if (n.m_Profit.GetStatus() == COleCurrency::valid) {
-            const QString profit = Money(n, n.m_Profit, CCollectApp::NullAsZero);
+            const QString profit = Money(n.m_Profit).Shown(Money::NullAsZero);
             sold += QStringLiteral(" Profit: ") + profit + QStringLiteral(" Profit Pct.: %") +
                     ProfitPercentage(n);
         }
@@ -230,7 +224,7 @@ QString CCollectionItemsSet::GetSummaryText()
     piece(QStringLiteral("Grade: "), n.m_Grade);
     piece(QStringLiteral("Graded By: "), n.m_Grading_Service);
     if (IsAmountPresent(n.m_Current_Value))
-        piece(QStringLiteral(" Current Value:  "), Money(n, n.m_Current_Value, CCollectApp::NullAsZero));
+        piece(QStringLiteral(" Current Value:  "), Money(n.m_Current_Value).Shown(Money::NullAsZero));
     text += QStringLiteral("Quantity: ") + QString::number(n.m_Quantity) + dots;
     piece(QStringLiteral("Serial Number: "), n.m_Serial_Number);
     piece(QStringLiteral("Defects: "), n.m_Defects);
@@ -309,13 +303,13 @@ void CCollectionItemsSet::DefineDetailColumns(IPrintPage* p, double topRow)
     top = Table3(n, p, top + kTableGap);
     top = Table4(n, p, top + kTableGap);
     COleCurrency profit = n.m_Profit;
-    const QString profitText = Money(n, n.m_Profit, CCollectApp::NullAsZero);
+    const QString profitText = Money(n.m_Profit).Shown(Money::NullAsZero);
     QString percentage;
-    n.Context().Session().ComputeProfit(profit, n.m_Amount_Paid, n.m_Sold_For, percentage);
+    Money::Profit(Money(n.m_Amount_Paid), Money(n.m_Sold_For), profit, percentage);
     top = FieldTable(p, top + kTableGap,
                      {{"Sell Date", 1.5, notepage::DateText(n.m_Date_Sold)},
                       {"Sold To", 2, n.m_Sold_To},
-                      {"Sold For", 1.5, Money(n, n.m_Sold_For, CCollectApp::NullAsDashes)},
+                      {"Sold For", 1.5, Money(n.m_Sold_For).Shown(Money::NullAsDashes)},
                       {"Profit", 1.5, profitText},
                       {"Profit Pct.", 1.5, percentage}});
     top = Table6(n, p, top + kTableGap);

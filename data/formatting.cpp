@@ -40,31 +40,9 @@ int HtmlFontSize(const LogFont& font)
 
 } // namespace
 
-static_assert(qint32(CCollectApp::ZeroAsEmpty) == qint32(Money::ZeroAsEmpty) &&
-              qint32(CCollectApp::NullAsDashes) == qint32(Money::NullAsDashes) &&
-              qint32(CCollectApp::NullAsZero) == qint32(Money::NullAsZero));
-
-QString& CCollectApp::FormatCurrency(const COleCurrency& value, QString& text, bool bConvert,
-                                     qint32 zeroStyle)
+MoneySettings CCollectApp::GetMoneySettings() const
 {
-    // An amount that cannot be shown leaves the text as it was.
-    if (const auto shown = Money(value).Converted(bConvert ? m_dCurrencyConversion : 1.0, zeroStyle))
-        text = *shown;
-    return text;
-}
-
-void CCollectApp::FormatCurrencyOptSymbol(const COleCurrency& value, bool bWithSymbol, QString& text,
-                                          bool bConvert, qint32 zeroStyle)
-{
-    if (const auto shown =
-            Money(value).Converted(bConvert ? m_dCurrencyConversion : 1.0, zeroStyle, bWithSymbol))
-        text = *shown;
-}
-
-void CCollectApp::ComputeProfit(COleCurrency& profit, const COleCurrency& cost, const COleCurrency& soldFor,
-                                QString& percentage)
-{
-    Money::Profit(Money(cost), Money(soldFor), profit, percentage);
+    return {m_dCurrencyConversion};
 }
 
 bool CCollectApp::IsMoneyColumn(qint32 columnCode)

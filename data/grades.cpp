@@ -7,14 +7,6 @@
 
 IMPLEMENT_SERIAL(CGrades, CObject, 6)
 
-bool GradeInMask(const QString& mask, int gradeStringId)
-{
-    const int position = gradeStringId - kFirstGradeId;
-    if (position < 0 || position >= mask.size())
-        return false;
-    return mask.at(position) == QLatin1Char('1');
-}
-
 void CGrades::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
@@ -31,8 +23,8 @@ void CGrades::FillGradeList(QListWidget* pList) const
     if (order != QLatin1Char('a') && order != QLatin1Char('d'))
         return;
     const bool ascending = order == QLatin1Char('a');
-    for (int i = 0; i <= kLastGradeId - kFirstGradeId; ++i) {
-        const int id = ascending ? kFirstGradeId + i : kLastGradeId - i;
+    for (int i = 0; i < grades::kCount; ++i) {
+        const int id = ascending ? grades::kFirstId + i : grades::kLastId - i;
         auto* item = new QListWidgetItem(LoadString(id), pList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(IsGradeShown(id) ? Qt::Checked : Qt::Unchecked);
@@ -41,6 +33,6 @@ void CGrades::FillGradeList(QListWidget* pList) const
 
 void CGrades::FillDefaultGradeList(QListWidget* pList)
 {
-    m_strMask = LoadString(kDefaultGradeMaskId);
+    m_strMask = grades::DefaultMask();
     FillGradeList(pList);
 }

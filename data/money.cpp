@@ -46,7 +46,7 @@ QString Money::RoundedToCents(double units)
     return QString::asprintf("%3.02f", units);
 }
 
-std::optional<QString> Money::Shown(double factor, qint32 zeroStyle, bool withSymbol) const
+std::optional<QString> Money::Format(double factor, qint32 zeroStyle, bool withSymbol) const
 {
     if (m_value.GetStatus() == COleCurrency::invalid)
         return std::nullopt;
@@ -67,12 +67,23 @@ std::optional<QString> Money::Shown(double factor, qint32 zeroStyle, bool withSy
 
 std::optional<QString> Money::Text(qint32 zeroStyle, bool withSymbol) const
 {
-    return Shown(1.0, zeroStyle, withSymbol);
+    return Format(1.0, zeroStyle, withSymbol);
 }
 
-std::optional<QString> Money::Converted(double factor, qint32 zeroStyle, bool withSymbol) const
+std::optional<QString> Money::Converted(const MoneySettings& settings, qint32 zeroStyle,
+                                        bool withSymbol) const
 {
-    return Shown(factor, zeroStyle, withSymbol);
+    return Format(settings.conversion, zeroStyle, withSymbol);
+}
+
+QString Money::Shown(qint32 zeroStyle, bool withSymbol) const
+{
+    return Text(zeroStyle, withSymbol).value_or(QString());
+}
+
+QString Money::ShownConverted(const MoneySettings& settings, qint32 zeroStyle, bool withSymbol) const
+{
+    return Converted(settings, zeroStyle, withSymbol).value_or(QString());
 }
 
 QString Money::PlainText() const
@@ -91,5 +102,29 @@ bool Money::Profit(const Money& cost, const Money& soldFor, COleCurrency& profit
     profit = soldFor.m_value - cost.m_value;
     const double gain = static_cast<double>(sold) - static_cast<double>(paid);
     percentage = QString::asprintf("%.02f", gain / static_cast<double>(paid) * 100.0);
+    return true;
+}
+
+bool Money::Parse(const QString& text, COleCurrency& amount)
+{
+    QString plain = text.trimmed();
+    if (plain.isEmpty()) {
+        amount = COleCurrency();
+        amount.SetStatus(COleCurrency::null);
+        return true;
+    }
+    const QLocale locale;
+    plain.remove(locale.currencySymbol(QLocale::CurrencySymbol));
+    plain.remove(QLatin1Char(' '));
+    plain.remove(QChar(0x00A0));
+    plain.remove(QChar(0x202F));
+    bool ok = false;
+    const double value = locale.toDouble(plain, &ok);
+    if (!ok)
+        return false;
+    COleCurrency parsed(value);
+    if (parsed.GetStatus() != COleCurrency::valid)
+        return false;
+    amount = parsed;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/notecolumns.h"
 #include "data/services_db.h"
 
@@ -110,9 +111,7 @@ QString CNotebookItemSet::GetColumnText(int columnCode) const
         if (m_Cost.GetStatus() == COleCurrency::null ||
             (m_Cost.GetStatus() == COleCurrency::valid && m_Cost.m_cur == 0))
             return QStringLiteral("----");
-        QString text;
-        m_context.Session().FormatCurrency(m_Cost, text, true, CCollectApp::NullAsDashes);
-        return text;
+        return Money(m_Cost).ShownConverted(m_context.Session().GetMoneySettings(), Money::NullAsDashes);
     }
     default:
         return {};

@@ -6,6 +6,7 @@
 #include "data/collectionitemsset.h"
 #include "data/money.h"
 #include "data/nullnumbers.h"
+#include "res/grades.h"
 #include "res/stringids.h"
 
 #include <array>
@@ -29,22 +30,16 @@ template <QString S::*Member> QString Plain(S& note)
 }
 
 // Amounts in the currency the pages show; null as dashes.
-QString MoneyText(const S& note, const COleCurrency& value)
-{
-    return Money(value)
-        .Converted(note.Context().Session().GetCurrencyConversion(), Money::NullAsDashes)
-        .value_or(QString());
-}
-
 template <COleCurrency S::*Member> QString Amount(S& note)
 {
-    return MoneyText(note, note.*Member);
+    return Money(note.*Member)
+        .ShownConverted(note.Context().Session().GetMoneySettings(), Money::NullAsDashes);
 }
 
 // The profit shows only once there is one.
 QString ProfitText(S& note)
 {
-    return note.m_Profit.GetStatus() == COleCurrency::valid ? MoneyText(note, note.m_Profit) : QString();
+    return note.m_Profit.GetStatus() == COleCurrency::valid ? Amount<&S::m_Profit>(note) : QString();
 }
 
 template <COleDateTime S::*Member> QString Date(S& note)
@@ -369,7 +364,7 @@ const NoteColumnDef* FindNoteColumn(int code)
 
 bool IsGradeColumnCode(int code)
 {
-    return (code >= 42 && code <= 50) || code == 82 || code == 83;
+    return grades::IndexOfColumnCode(code) >= 0;
 }
 
 bool IsMoneyColumnCode(int code)

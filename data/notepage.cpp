@@ -11,6 +11,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/nullnumbers.h"
 #include "data/pagefile.h"
 #include "data/recordhtml.h"
@@ -73,13 +74,6 @@ constexpr const char* kFieldTableStart =
 constexpr const char* kHeadingFont =
     "<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" color=\"#000000\"><b>";
 
-QString Money(CCollectApp& session, const COleCurrency& value, bool bConvert, qint32 zeroStyle)
-{
-    QString text;
-    session.FormatCurrency(value, text, bConvert, zeroStyle);
-    return text;
-}
-
 // The heading row of the purchasing and selling tables.
 QString InfoTableStart(const char* anchor, const QString& tableStart, const char* title)
 {
@@ -117,8 +111,7 @@ QString CCollectionItemsSet::GetPurchasingInfoHtml(bool& bFound)
         bFound = true;
     }
     if (IsAmountPresent(m_Amount_Paid)) {
-        AddValueRow(table, QStringLiteral("Cost"),
-                    Money(m_context.Session(), m_Amount_Paid, false, CCollectApp::NullAsDashes), true);
+        AddValueRow(table, QStringLiteral("Cost"), Money(m_Amount_Paid).Shown(Money::NullAsDashes), true);
         bFound = true;
     }
     table += QLatin1String("</TABLE>\r\n");
@@ -137,17 +130,15 @@ QString CCollectionItemsSet::GetSellingInfoHtml(bool& bFound)
         bFound = true;
     }
     if (IsAmountPresent(m_Sold_For)) {
-        AddValueRow(table, QStringLiteral("Sold For"),
-                    Money(m_context.Session(), m_Sold_For, false, CCollectApp::NullAsDashes), true);
+        AddValueRow(table, QStringLiteral("Sold For"), Money(m_Sold_For).Shown(Money::NullAsDashes), true);
         bFound = true;
         if (m_Profit.GetStatus() == COleCurrency::valid) {
-            AddValueRow(table, QStringLiteral("Profit"),
-                        Money(m_context.Session(), m_Profit, false, CCollectApp::NullAsDashes), true);
+            AddValueRow(table, QStringLiteral("Profit"), Money(m_Profit).Shown(Money::NullAsDashes), true);
             // Showing a page never changes the record: the profit the
             // percentage comes with is a local.
             COleCurrency profit = m_Profit;
             QString percentage;
-            m_context.Session().ComputeProfit(profit, m_Amount_Paid, m_Sold_For, percentage);
+            Money::Profit(Money(m_Amount_Paid), Money(m_Sold_For), profit, percentage);
             AddValueRow(table, QStringLiteral("Profit %"), percentage, true);
         }
     }
@@ -167,8 +158,8 @@ QString CCollectionItemsSet::GetNotebookRowHtml(const COleDateTime& itemDate, co
            QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") + recordhtml::ValueRun(*this, Escape(type)) + QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") +
-           recordhtml::ValueRun(*this,
-                                Escape(Money(m_context.Session(), cost, true, CCollectApp::NullAsDashes))) +
+           recordhtml::ValueRun(*this, Escape(Money(cost).ShownConverted(
+                                           m_context.Session().GetMoneySettings(), Money::NullAsDashes))) +
            QStringLiteral("</td>\r\n");
     row += QLatin1String("</tr>\r\n");
     return row;
@@ -389,9 +380,8 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     pair("Govt. Signatures", m_GovtSignatures);
     pair("Signatures", m_Signatures);
     pair("Variety ID", QString::number(m_VarietyID));
-    pair("Current Value", IsAmountPresent(m_Current_Value)
-                              ? Money(m_context.Session(), m_Current_Value, false, CCollectApp::NullAsZero)
-                              : QString());
+    pair("Current Value",
+         IsAmountPresent(m_Current_Value) ? Money(m_Current_Value).Shown(Money::NullAsZero) : QString());
     pair("Serial #2", m_SerialNumber2);
     pair("Signature 1", m_Signature1);
     pair("Signature 2", m_Signature2);
@@ -439,9 +429,7 @@ QString CCollectionItemsSet::WriteHtmlFile(QString& html)
 
         CCollectApp& app = m_context.Session();
         const QString currentValue =
-            IsAmountPresent(m_Current_Value)
-                ? Money(m_context.Session(), m_Current_Value, false, CCollectApp::NullAsZero)
-                : QString();
+            IsAmountPresent(m_Current_Value) ? Money(m_Current_Value).Shown(Money::NullAsZero) : QString();
         const QString set1 = HasSet1() ? app.GetSetName(m_SetId) : QString();
         const QString set2 = HasSet2() ? app.GetSetName(m_SetId2) : QString();
         const QString set3 = HasSet3() ? app.GetSetName(m_SetId3) : QString();

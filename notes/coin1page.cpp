@@ -16,6 +16,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/nullnumbers.h"
 #include "images/scanstatic.h"
 #include "notes/coinformsheet.h"
@@ -44,14 +45,6 @@ namespace {
 // The condition combo's entries, in scale order.
 const char* const kConditions[] = {"Poor", "Fair", "G",   "VG",    "F",     "VF",
                                    "EF",   "AU",   "UNC", "CH CU", "GEM CU"};
-
-QString MoneyText(CAppContext& context, const COleCurrency& value)
-{
-    if (value.GetStatus() != COleCurrency::valid)
-        return {};
-    QString text;
-    return context.Session().FormatCurrency(value, text, false, CCollectApp::ZeroAsEmpty);
-}
 
 QLineEdit* NewEdit(QWidget* parent, int maxLength = 0)
 {
@@ -291,11 +284,11 @@ void CCoin1Page::LoadFromRecord()
         return;
     m_bLoading = true;
     m_bProgramWrites = true;
-    m_strShownValue = MoneyText(m_context, m_pSet->m_Current_Value);
+    m_strShownValue = Money(m_pSet->m_Current_Value).Shown(Money::ZeroAsEmpty);
     m_pValue->setText(m_strShownValue);
     m_bProgramWrites = false;
     m_bUserValue = m_pSet->m_UserValue;
-    m_strShownCost = MoneyText(m_context, m_pSet->m_Amount_Paid);
+    m_strShownCost = Money(m_pSet->m_Amount_Paid).Shown(Money::ZeroAsEmpty);
     m_pCost->setText(m_strShownCost);
     {
         const QSignalBlocker block(m_pCondition);
@@ -335,7 +328,7 @@ bool CCoin1Page::SaveToRecord()
                 parsed[i].SetStatus(COleCurrency::null);
             continue;
         }
-        if (!ParseMoneyText(amounts[i].edit->text(), parsed[i])) {
+        if (!Money::Parse(amounts[i].edit->text(), parsed[i])) {
             AfxMessageBox(QStringLiteral("The %1 \"%2\" is not an amount of money.")
                               .arg(QString::fromLatin1(amounts[i].field), amounts[i].edit->text()),
                           MB_OK | MB_ICONEXCLAMATION);
@@ -604,11 +597,11 @@ void CCoin1Page::OnCostLeft()
     if (!m_pSet)
         return;
     COleCurrency cost;
-    if (!ParseMoneyText(m_pCost->text(), cost) || cost.GetStatus() != COleCurrency::valid ||
+    if (!Money::Parse(m_pCost->text(), cost) || cost.GetStatus() != COleCurrency::valid ||
         cost == COleCurrency(0, 0))
         return;
     QString percentage;
-    m_context.Session().ComputeProfit(m_pSet->m_Profit, cost, m_pSet->m_Sold_For, percentage);
+    Money::Profit(Money(cost), Money(m_pSet->m_Sold_For), m_pSet->m_Profit, percentage);
 }
 
 void CCoin1Page::ClearForNextNote()

@@ -3,7 +3,6 @@
 // transaction; the pictures follow once it is committed. A failure writes
 // nothing and leaves the sheet with what it shows, ready for another try.
 #include "catalog/addtypestree.h"
-#include "catalog/valuegrades.h"
 #include "catalog/valuesmgr.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/collection.h"
@@ -21,6 +20,7 @@
 #include "platform/dao/daoworkspace.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
+#include "res/grades.h"
 
 #include <QSpinBox>
 
@@ -41,8 +41,8 @@ void StartNoteLike(CCollectionItemsSet& set, const CCollectionItemsSet& values)
 QString ScaleGrade(const QString& condition)
 {
     const QString text = condition.trimmed();
-    for (int i = 0; i < valuegrades::kGradeCount; ++i) {
-        const QString grade = valuegrades::GradeName(i);
+    for (int i = 0; i < grades::kCount; ++i) {
+        const QString grade = grades::Name(i);
         if (grade.compare(text, Qt::CaseInsensitive) == 0)
             return grade;
     }

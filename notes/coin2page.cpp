@@ -4,6 +4,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/money.h"
 #include "data/services_qtcombo.h"
 #include "notes/charterlookup.h"
 #include "notes/limitedtextedit.h"
@@ -360,8 +361,7 @@ bool CCoin2Page::DoDataExchange(bool bSave)
         DateToPicker(set.m_Date_Sold, *m_pDateSold);
         QString price;
         if (set.m_Sold_For.GetStatus() == COleCurrency::valid && set.m_Sold_For.m_cur != 0)
-            m_host.Context().Session().FormatCurrencyOptSymbol(set.m_Sold_For, false, price, false,
-                                                               CCollectApp::ZeroAsEmpty);
+            price = Money(set.m_Sold_For).Shown(Money::ZeroAsEmpty, false);
         m_pSellingPrice->setText(price);
         m_pDealer->setEditText(set.m_Dealer);
         m_pSoldTo->setEditText(set.m_Sold_To);
@@ -387,7 +387,7 @@ bool CCoin2Page::DoDataExchange(bool bSave)
         return true;
     }
     COleCurrency soldFor;
-    if (!ParseMoneyText(m_pSellingPrice->text(), soldFor)) {
+    if (!Money::Parse(m_pSellingPrice->text(), soldFor)) {
         AfxMessageBox(QStringLiteral("Enter an amount of money in the Selling Price box."),
                       MB_OK | MB_ICONEXCLAMATION);
         m_pSellingPrice->setFocus();
@@ -528,18 +528,16 @@ void CCoin2Page::ShowProfit()
         return;
     const QString text = m_pSellingPrice->text().trimmed();
     COleCurrency price;
-    if (text.isEmpty() || text == QLatin1String("0") || !ParseMoneyText(text, price) ||
+    if (text.isEmpty() || text == QLatin1String("0") || !Money::Parse(text, price) ||
         price.GetStatus() != COleCurrency::valid)
         return;
     const COleCurrency& paid = m_pSet->m_Amount_Paid;
     const bool paidKnown = paid.GetStatus() == COleCurrency::valid;
     m_profit = paidKnown ? price - paid : price;
-    QString shown;
-    m_host.Context().Session().FormatCurrency(m_profit, shown, false, CCollectApp::ZeroAsEmpty);
-    m_pProfit->setText(shown);
+    m_pProfit->setText(Money(m_profit).Shown(Money::ZeroAsEmpty));
     if (paidKnown) {
         QString percentage;
-        m_host.Context().Session().ComputeProfit(m_pSet->m_Profit, paid, price, percentage);
+        Money::Profit(Money(paid), Money(price), m_pSet->m_Profit, percentage);
         m_pProfitPercent->setText(percentage);
     }
 }

@@ -3,6 +3,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/notebookitemset.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/optionaldatectrl.h"
@@ -23,30 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-bool ParseMoneyText(const QString& text, COleCurrency& amount)
-{
-    QString plain = text.trimmed();
-    if (plain.isEmpty()) {
-        amount = COleCurrency();
-        amount.SetStatus(COleCurrency::null);
-        return true;
-    }
-    const QLocale locale;
-    plain.remove(locale.currencySymbol(QLocale::CurrencySymbol));
-    plain.remove(QLatin1Char(' '));
-    plain.remove(QChar(0x00A0));
-    plain.remove(QChar(0x202F));
-    bool ok = false;
-    const double value = locale.toDouble(plain, &ok);
-    if (!ok)
-        return false;
-    COleCurrency parsed(value);
-    if (parsed.GetStatus() != COleCurrency::valid)
-        return false;
-    amount = parsed;
-    return true;
-}
 
 // ------------------------------------------------------------- one entry
 
@@ -136,14 +113,13 @@ bool CNotebookItemPropsDlg::DoDataExchange(bool bSave)
             m_pDate->SetTime(QDateTime());
         QString cost;
         if (m_pSet->m_Cost.GetStatus() == COleCurrency::valid && m_pSet->m_Cost.m_cur != 0)
-            m_context.Session().FormatCurrencyOptSymbol(m_pSet->m_Cost, false, cost, false,
-                                                        CCollectApp::ZeroAsEmpty);
+            cost = Money(m_pSet->m_Cost).Shown(Money::ZeroAsEmpty, false);
         m_pCost->setText(cost);
         m_pDescription->SetText(m_pSet->m_Description);
         return true;
     }
     COleCurrency cost;
-    if (!ParseMoneyText(m_pCost->text(), cost)) {
+    if (!Money::Parse(m_pCost->text(), cost)) {
         AfxMessageBox(QStringLiteral("Enter an amount of money in the Cost box."),
                       MB_OK | MB_ICONEXCLAMATION);
         m_pCost->setFocus();

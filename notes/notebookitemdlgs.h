@@ -20,11 +20,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Money typed in the user's locale (its separators, with or without the
-// currency symbol) as an amount; an empty text is no amount (null). False
-// for a text that is no amount.
-bool ParseMoneyText(const QString& text, COleCurrency& amount);
-
 class CNotebookItemPropsDlg : public QDialog
 {
     Q_OBJECT

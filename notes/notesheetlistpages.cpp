@@ -4,6 +4,7 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "data/notebookitemset.h"
 #include "notes/attachmentslist.h"
 #include "notes/attachmentspanes.h"
@@ -147,7 +148,7 @@ void CItemNotebookPage::UpdateTotal()
     if (!known || total.GetStatus() != COleCurrency::valid)
         text = QStringLiteral("----");
     else
-        m_host.Context().Session().FormatCurrency(total, text, true, CCollectApp::NullAsZero);
+        text = Money(total).ShownConverted(m_host.Context().Session().GetMoneySettings(), Money::NullAsZero);
     m_pTotal->setText(text);
 }
 

@@ -4,6 +4,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "notes/noteselection.h"
 #include "platform/ui/waitcursor.h"
 
@@ -17,13 +18,6 @@
 #include <numeric>
 
 namespace {
-
-QString Money(CAppContext& context, const COleCurrency& amount)
-{
-    QString text;
-    context.Session().FormatCurrency(amount, text, false, CCollectApp::NullAsZero);
-    return text;
-}
 
 } // namespace
 
@@ -60,16 +54,16 @@ CTotalsDlg::CTotalsDlg(CAppContext& context, CMDListView* pList, QWidget* parent
     auto* selectedBox = new QGroupBox(QStringLiteral("Totals for Selected Bank Notes"), this);
     auto* selectedForm = new QFormLayout(selectedBox);
     AddRow(selectedForm, "Number of Notes:", 158)->setText(QString::number(m_selected.quantity));
-    AddRow(selectedForm, "Total Cost:", 160)->setText(Money(context, m_selected.cost));
-    AddRow(selectedForm, "Total Value:", 159)->setText(Money(context, m_selected.value));
-    AddRow(selectedForm, "Total Sold For:", 161)->setText(Money(context, m_selected.sales));
+    AddRow(selectedForm, "Total Cost:", 160)->setText(Money(m_selected.cost).Shown(Money::NullAsZero));
+    AddRow(selectedForm, "Total Value:", 159)->setText(Money(m_selected.value).Shown(Money::NullAsZero));
+    AddRow(selectedForm, "Total Sold For:", 161)->setText(Money(m_selected.sales).Shown(Money::NullAsZero));
 
     auto* allBox = new QGroupBox(QStringLiteral("Totals for all bank notes in list"), this);
     auto* allForm = new QFormLayout(allBox);
     AddRow(allForm, "Number of Notes:", 162)->setText(QString::number(m_all.quantity));
-    AddRow(allForm, "Total Cost:", 164)->setText(Money(context, m_all.cost));
-    AddRow(allForm, "Total Value:", 163)->setText(Money(context, m_all.value));
-    AddRow(allForm, "Total Sold For:", 165)->setText(Money(context, m_all.sales));
+    AddRow(allForm, "Total Cost:", 164)->setText(Money(m_all.cost).Shown(Money::NullAsZero));
+    AddRow(allForm, "Total Value:", 163)->setText(Money(m_all.value).Shown(Money::NullAsZero));
+    AddRow(allForm, "Total Sold For:", 165)->setText(Money(m_all.sales).Shown(Money::NullAsZero));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));

@@ -173,29 +173,6 @@ bool IsNationalLocationCode(int code)
            code == int(NoteColumn::NationalState);
 }
 
-int GradeColumnCode(int gradeStringId)
-{
-    if (gradeStringId >= str::kGradePoor && gradeStringId <= str::kGradeUnc)
-        return gradeStringId - 808;
-    if (gradeStringId == str::kGradeChoiceCu)
-        return 82;
-    if (gradeStringId == str::kGradeGemCu)
-        return 83;
-    return -1;
-}
-
-QList<int> GradesInMask(const QString& mask)
-{
-    const QString defaultMask = QString::fromLatin1(kDefaultGradeMask);
-    const QString& effective = mask.size() < defaultMask.size() ? defaultMask : mask;
-    QList<int> grades;
-    for (int id = kFirstGradeStringId; id <= kLastGradeStringId; ++id) {
-        if (GradeInMask(effective, id))
-            grades.append(id);
-    }
-    return grades;
-}
-
 const QList<int>& DefaultTypeColumnCodes()
 {
     static const QList<int> codes{20, 19, 41};

@@ -52,17 +52,6 @@ bool IsPrintSetKind(qint32 kind);
 // Codes that are never shown in a type's list and never sort a varieties list.
 bool IsNationalLocationCode(int code);
 
-// Grade columns: the grade string ids str::kGradePoor .. str::kGradeGemCu in scale order and their codes.
-inline constexpr int kFirstGradeStringId = str::kGradePoor;
-inline constexpr int kLastGradeStringId = str::kGradeGemCu;
-// The column code of a grade string id, -1 for an id outside the scale.
-int GradeColumnCode(int gradeStringId);
-// The default grade mask (str::kDefaultGradeMask).
-inline constexpr const char* kDefaultGradeMask = "00111110100";
-// Grade string ids enabled by a mask, in scale order. An empty mask, or one
-// shorter than the scale, stands for the default mask.
-QList<int> GradesInMask(const QString& mask);
-
 // A type whose own column list is empty shows these columns.
 const QList<int>& DefaultTypeColumnCodes();
 

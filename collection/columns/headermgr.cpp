@@ -4,6 +4,7 @@
 #include "data/columncodes.h"
 #include "data/notecolumns.h"
 #include "platform/ui/prompt.h"
+#include "res/grades.h"
 #include "res/stringids.h"
 
 #include <QDebug>
@@ -321,7 +322,7 @@ CColumnArray CHeaderMgr::GetTypeColumns(const QByteArray& columnsToShow) const
 
 CColumnInfo* CHeaderMgr::CreateGradeColumn(int gradeStringId, quint16 width)
 {
-    const int code = GradeColumnCode(gradeStringId);
+    const int code = grades::ColumnCodeOfId(gradeStringId);
     if (code < 0)
         return nullptr;
     return Adopt(std::make_unique<CColumnInfo>(quint16(gradeStringId), width, quint16(code), QString(),

@@ -88,9 +88,11 @@ public:
     bool BuildTypeColumns(const TypeColumnRow& row, IListHeader* list, int& ownColumns, bool bShowArrow);
 
     // The value list (valueheaders.cpp): kind 6 (one type: its own columns
-    // and the grades of its mask, the kind-6 set rebuilt from them), 8 (a
-    // country or series folder) or 9 (a denomination, both with all eleven
-    // grades). ShowTypeGradeHeader is the type's list as its view rebuilds it.
+    // and the grades of its mask, the kind-6 set rebuilt from them; a mask
+    // shorter than the default reads as the default), 8 (a country or series
+    // folder) or 9 (a denomination, both with all eleven grades).
+    // ShowTypeGradeHeader is the type's list as its view rebuilds it; there
+    // only an empty mask reads as the default.
     void ShowValueListHeader(qint32 kind, IListHeader* list, qint32 typeId, bool bRedraw);
     void ShowTypeGradeHeader(IListHeader* list, qint32 typeId, bool bRedraw);
     void SetHeaderItemFormat(IListHeader* list, const CColumnInfo* column, int index, int format);

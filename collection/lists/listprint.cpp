@@ -14,6 +14,7 @@
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "platform/dao/oledatetime.h"
 #include "platform/ui/prompt.h"
 #include "res/stringids.h"
@@ -37,13 +38,6 @@ constexpr int kTableFontSize = 10;
 constexpr int kPrintCellSize = 32000;
 // The footer's page text.
 constexpr int kPageTextId = str::kPageOfPages;
-
-QString Money(CCollectApp& session, const COleCurrency& value)
-{
-    QString text;
-    session.FormatCurrency(value, text, false, CCollectApp::NullAsZero);
-    return text;
-}
 
 } // namespace
 
@@ -489,9 +483,9 @@ void CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
         const char* caption;
         QString value;
     } rows[] = {{"Number of Coins", QString::number(m_PrintTotals.quantity)},
-                {"Total Cost", Money(m_context.Session(), m_PrintTotals.cost)},
-                {"Total Value", Money(m_context.Session(), m_PrintTotals.value)},
-                {"Total Sales", Money(m_context.Session(), m_PrintTotals.sales)}};
+                {"Total Cost", Money(m_PrintTotals.cost).Shown(Money::NullAsZero)},
+                {"Total Value", Money(m_PrintTotals.value).Shown(Money::NullAsZero)},
+                {"Total Sales", Money(m_PrintTotals.sales).Shown(Money::NullAsZero)}};
     const int flags = kPrintBold | kPrintLeft;
     for (int r = 0; r < 4; ++r) {
         pPage->PrintTableCell(&def, r, 0, 12, flags, "%s", {QString::fromUtf8(rows[r].caption)});

@@ -13,6 +13,7 @@
 #include "data/displayrecord.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "data/money.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/icons.h"
@@ -519,9 +520,7 @@ QString CMDListView::CurrentCellText(int code, int size, QString* pFieldName)
         m_pRecordSet->GetFieldValue(column.name, value);
     }
     if (code != 22 && column.currency && !value.IsNull() && !value.IsEmpty()) {
-        QString text;
-        m_context.Session().FormatCurrency(COleCurrency(value), text, false, CCollectApp::ZeroAsEmpty);
-        return text.left(size - 1);
+        return Money(COleCurrency(value)).Shown(Money::ZeroAsEmpty).left(size - 1);
     }
     return VariantToText(value, size);
 }

@@ -5,22 +5,13 @@
 #include "collection/lists/listheader.h"
 #include "data/collectapp.h"
 #include "platform/ui/prompt.h"
+#include "res/grades.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
 namespace {
 
 constexpr int kPictureWidth = 62;
-constexpr int kFirstGradeId = str::kGradePoor;
-constexpr int kLastGradeId = str::kGradeGemCu;
-constexpr const char* kDefaultGradeMask = "00111110100";
-
-bool GradeShown(const QString& mask, int gradeStringId)
-{
-    const QString shown = mask.isEmpty() ? QString::fromLatin1(kDefaultGradeMask) : mask;
-    const int index = gradeStringId - kFirstGradeId;
-    return index >= 0 && index < shown.size() && shown.at(index) == QLatin1Char('1');
-}
 
 bool IsNationalLocationCode(int code)
 {
@@ -43,6 +34,8 @@ struct GradeLayout
 {
     int width;
     Qt::Alignment align;
+    // How the type's stored mask is read before each grade is tested.
+    QString (*readMask)(const QString& stored);
 };
 
 // Every column out, the picture column first when thumbnails are on; false
@@ -75,7 +68,7 @@ namespace {
 // The type's own columns (copied into the kind-6 set) and the grades of its
 // mask; the type's sort column gets the arrow.
 void BuildTypeValueColumns(CHeaderMgr& mgr, IListHeader* list, qint32 typeId, bool bRedraw,
-                           const GradeLayout& grades, const std::function<void(int, int)>& arrow)
+                           const GradeLayout& layout, const std::function<void(int, int)>& arrow)
 {
     TypeColumnRow row;
     if (!ReadTypeColumnRowFromDatabase(typeId, row)) {
@@ -102,14 +95,12 @@ void BuildTypeValueColumns(CHeaderMgr& mgr, IListHeader* list, qint32 typeId, bo
         ++position;
         ++j;
     }
-    for (int id = kFirstGradeId; id <= kLastGradeId; ++id) {
-        if (!GradeShown(row.gradesToShow, id))
-            continue;
-        CColumnInfo* grade = mgr.CreateGradeColumn(id, quint16(grades.width));
+    for (int id : grades::ShownGrades(layout.readMask(row.gradesToShow))) {
+        CColumnInfo* grade = mgr.CreateGradeColumn(id, quint16(layout.width));
         if (!grade)
             break;
         mgr.AppendColumnCopy(kKindValueType, *grade);
-        if (!list->InsertColumn(position, LoadString(id), grades.width, grade->GetCode(), grades.align))
+        if (!list->InsertColumn(position, LoadString(id), layout.width, grade->GetCode(), layout.align))
             return;
         ++position;
     }
@@ -128,7 +119,8 @@ void CListHeaders::ShowValueListHeader(qint32 kind, IListHeader* list, qint32 ty
         return;
     const auto arrow = [&](int order, int format) { SetHeaderSortArrow(list, nullptr, order, format); };
     if (kind == kKindValueType) {
-        BuildTypeValueColumns(m_mgr, list, typeId, bRedraw, {65, Qt::AlignHCenter}, arrow);
+        BuildTypeValueColumns(m_mgr, list, typeId, bRedraw,
+                              {65, Qt::AlignHCenter, grades::MaskOrDefaultWhenShort}, arrow);
         return;
     }
     m_mgr.FreeColumnSet(kKindValueType);
@@ -157,7 +149,7 @@ void CListHeaders::ShowValueListHeader(qint32 kind, IListHeader* list, qint32 ty
         }
         ++position;
     }
-    for (int id = kFirstGradeId; id <= kLastGradeId; ++id) {
+    for (int id = grades::kFirstId; id <= grades::kLastId; ++id) {
         CColumnInfo* grade = m_mgr.CreateGradeColumn(id, 65);
         if (!grade || !list->InsertColumn(position, LoadString(id), 65, grade->GetCode(), Qt::AlignHCenter))
             return;
@@ -175,5 +167,6 @@ void CListHeaders::ShowTypeGradeHeader(IListHeader* list, qint32 typeId, bool bR
     if (!list)
         return;
     const auto arrow = [&](int order, int format) { SetHeaderSortArrow(list, nullptr, order, format); };
-    BuildTypeValueColumns(m_mgr, list, typeId, bRedraw, {60, Qt::AlignLeft}, arrow);
+    BuildTypeValueColumns(m_mgr, list, typeId, bRedraw, {60, Qt::AlignLeft, grades::MaskOrDefaultWhenEmpty},
+                          arrow);
 }

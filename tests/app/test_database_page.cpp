@@ -12,6 +12,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
+#include "data/money.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
@@ -83,9 +84,8 @@ protected:
     }
     static QString Money(qint64 units, qint32 tenThousandths)
     {
-        QString text;
-        theApp().FormatCurrency(COleCurrency(units, tenThousandths), text, true, CCollectApp::NullAsZero);
-        return text;
+        return ::Money(COleCurrency(units, tenThousandths))
+            .ShownConverted(theApp().GetMoneySettings(), ::Money::NullAsZero);
     }
     // The texts a column of the list shows, row by row.
     QStringList ShownColumn(int code) const

@@ -3,6 +3,7 @@
 #include "app/totalsworker.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/notesquery.h"
+#include "data/money.h"
 #include "platform/dao/olecurrency.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
@@ -18,10 +19,8 @@ namespace {
 
 QString Money(qint64 units, qint32 tenThousandths)
 {
-    COleCurrency value(units, tenThousandths);
-    QString text;
-    theApp().FormatCurrency(value, text, true, CCollectApp::NullAsZero);
-    return text;
+    const COleCurrency value(units, tenThousandths);
+    return ::Money(value).ShownConverted(theApp().GetMoneySettings(), ::Money::NullAsZero);
 }
 
 // Runs the event loop until the frame has the worker's answer (or 30 s).

@@ -1,9 +1,9 @@
 // The types record set: grade masks, the sort settings of a type's lists,
 // its column list, titles and the identifier counters of new records.
-#include "catalog/grademask.h"
 #include "catalog/typesset.h"
 #include "collection/columns/columninfo.h"
 #include "collection/model/collectionmodels.h"
+#include "res/grades.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QListWidget>
@@ -80,7 +80,8 @@ TEST_F(TypesSetTest, GradeInMaskHidesGradesPastTheEnd)
                  {"11111111111", 861, false},
                  {"11111111111", 849, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(GradeInMask(QString::fromLatin1(c.mask), c.grade), c.shown) << c.mask << " " << c.grade;
+        EXPECT_EQ(grades::GradeInMask(QString::fromLatin1(c.mask), c.grade), c.shown)
+            << c.mask << " " << c.grade;
 }
 
 TEST_F(TypesSetTest, GradeListRoundTripsTheMask)

@@ -7,6 +7,7 @@
 #include "collection/model/seriesnodes.h"
 #include "data/boundsql.h"
 #include "data/collectapp.h"
+#include "data/money.h"
 #include "platform/dao/jetsql.h"
 #include "values_fixture.h"
 
@@ -66,9 +67,7 @@ protected:
         COleCurrency value;
         value.m_cur = cents * 100;
         value.SetStatus(COleCurrency::valid);
-        QString text;
-        theApp().FormatCurrency(value, text, true, CCollectApp::NullAsDashes);
-        return text;
+        return ::Money(value).ShownConverted(theApp().GetMoneySettings(), ::Money::NullAsDashes);
     }
 };
 
@@ -132,15 +131,20 @@ TEST_F(ValueItems, EditingAPriceWritesTheCell)
         const char* stored; // the cell afterwards
     };
     const Case cases[] = {
-        {"en_US", "12.50", true, "12.5"},     {"en_US", "", true, ""},
-        {"en_US", "abc", false, "12.5"},      {"de_DE", "12,50", true, "12.5"},
+        {"en_US", "12.50", true, "12.5"},
+        {"en_US", "", true, ""},
+        {"en_US", "abc", false, "12.5"},
+        {"de_DE", "12,50", true, "12.5"},
         {"en_US", "1,234.5", true, "1234.5"},
+        // Blanks inside the amount, as grouping in some locales.
+        {"en_US", "1 234.5", true, "1234.5"},
+        {"de_DE", "1 234,50 €", true, "1234.5"},
     };
     for (const Case& c : cases) {
         SetPrice(1000, "VF", "12.5");
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         auto row = Row(1000);
-        EXPECT_EQ(row->SetGradeCell(kDealerStorage, 47, QString::fromLatin1(c.text)), c.written) << c.text;
+        EXPECT_EQ(row->SetGradeCell(kDealerStorage, 47, QString::fromUtf8(c.text)), c.written) << c.text;
         QLocale::setDefault(QLocale::c());
         EXPECT_EQ(PriceText(kDealerStorage, 1000, "VF"), QString::fromLatin1(c.stored)) << c.text;
     }

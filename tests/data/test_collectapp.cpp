@@ -1,4 +1,5 @@
 #include "data/collectapp.h"
+#include "data/money.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/olecurrency.h"
@@ -19,16 +20,12 @@ TEST(CollectAppState, AFreshApplicationShowsAmountsAsStoredUntilARateIsSet)
 {
     CCollectApp app;
     const COleCurrency amount(12, 5000);
-    QString stored, converted;
-    app.FormatCurrency(amount, stored, false, CCollectApp::NullAsZero);
-    app.FormatCurrency(amount, converted, true, CCollectApp::NullAsZero);
+    const QString stored = Money(amount).Shown(Money::NullAsZero);
     EXPECT_FALSE(stored.isEmpty());
-    EXPECT_EQ(converted, stored);
+    EXPECT_EQ(Money(amount).ShownConverted(app.GetMoneySettings(), Money::NullAsZero), stored);
     app.SetCurrencyConversion(2.0);
-    app.FormatCurrency(amount, converted, true, CCollectApp::NullAsZero);
-    QString doubled;
-    app.FormatCurrency(COleCurrency(25, 0), doubled, false, CCollectApp::NullAsZero);
-    EXPECT_EQ(converted, doubled);
+    EXPECT_EQ(Money(amount).ShownConverted(app.GetMoneySettings(), Money::NullAsZero),
+              Money(COleCurrency(25, 0)).Shown(Money::NullAsZero));
 }
 
 // One identifier counter: the highest stored id, then the first and

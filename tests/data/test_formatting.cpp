@@ -1,4 +1,5 @@
 #include "data/collectapp.h"
+#include "data/money.h"
 #include "data/printfont.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
@@ -31,7 +32,7 @@ private:
     QLocale m_previous;
 };
 
-COleCurrency Money(double units)
+COleCurrency Amount(double units)
 {
     return COleCurrency(units);
 }
@@ -58,77 +59,68 @@ void PrintTo(const MoneyCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FormatCurrencyCases : public UsLocale, public ::testing::WithParamInterface<MoneyCase>
+class ShownMoneyCases : public UsLocale, public ::testing::WithParamInterface<MoneyCase>
 {
 };
 
-TEST_P(FormatCurrencyCases, GivesTheMoneyText)
+// A converted amount takes the factor from the application's settings.
+TEST_P(ShownMoneyCases, GivesTheMoneyText)
 {
     const MoneyCase& c = GetParam();
     CCollectApp app;
     app.SetCurrencyConversion(c.factor);
-    QString text = QStringLiteral("previous");
-    QString& result = app.FormatCurrency(c.value, text, c.convert, c.zeroStyle);
-    EXPECT_EQ(&result, &text);
+    const QString text = c.convert ? Money(c.value).ShownConverted(app.GetMoneySettings(), c.zeroStyle)
+                                   : Money(c.value).Shown(c.zeroStyle);
     EXPECT_EQ(text, QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatCurrencyCases,
+    Cases, ShownMoneyCases,
     ::testing::Values(MoneyCase{"NullAsZero", NullMoney(), 1.0, false, 2, "0.00"},
                       MoneyCase{"NullAsDashes", NullMoney(), 1.0, false, 1, "----"},
                       MoneyCase{"NullAsEmpty", NullMoney(), 1.0, false, 0, ""},
-                      MoneyCase{"ZeroStyle2HasALeadingZero", Money(0), 1.0, false, 2, "$0.00"},
-                      MoneyCase{"ZeroStyle1IsFormatted", Money(0), 1.0, false, 1, "$0.00"},
-                      MoneyCase{"ZeroStyle0IsEmpty", Money(0), 1.0, false, 0, ""},
-                      MoneyCase{"HalfAUnit", Money(0.5), 1.0, false, 0, "$0.50"},
-                      MoneyCase{"Converted", Money(1234.5), 2.0, true, 0, "$2,469.00"},
-                      MoneyCase{"FactorIgnoredWithoutConvert", Money(1234.5), 2.0, false, 0, "$1,234.50"},
-                      MoneyCase{"Negative", Money(-1234.5), 1.0, false, 0, "-$1,234.50"},
-                      MoneyCase{"NegativeBelowOne", Money(-0.25), 1.0, false, 0, "-$0.25"},
-                      MoneyCase{"RoundsToCents", Money(1234.5678), 1.0, false, 0, "$1,234.57"},
-                      MoneyCase{"RoundsDown", Money(2.4449), 1.0, false, 0, "$2.44"},
-                      MoneyCase{"TinyNegativeLosesItsSign", Money(-0.004), 1.0, false, 1, "$0.00"},
-                      MoneyCase{"Millions", Money(1234567.891), 1.0, false, 0, "$1,234,567.89"},
-                      MoneyCase{"ExactThousand", Money(1000), 1.0, false, 0, "$1,000.00"},
-                      MoneyCase{"ConvertedByAFraction", Money(10), 0.75, true, 0, "$7.50"},
-                      MoneyCase{"ConvertedToZeroStillFormatted", Money(10), 0.0, true, 0, "$0.00"}),
+                      MoneyCase{"ZeroStyle2HasALeadingZero", Amount(0), 1.0, false, 2, "$0.00"},
+                      MoneyCase{"ZeroStyle1IsFormatted", Amount(0), 1.0, false, 1, "$0.00"},
+                      MoneyCase{"ZeroStyle0IsEmpty", Amount(0), 1.0, false, 0, ""},
+                      MoneyCase{"HalfAUnit", Amount(0.5), 1.0, false, 0, "$0.50"},
+                      MoneyCase{"Converted", Amount(1234.5), 2.0, true, 0, "$2,469.00"},
+                      MoneyCase{"FactorIgnoredWithoutConvert", Amount(1234.5), 2.0, false, 0, "$1,234.50"},
+                      MoneyCase{"Negative", Amount(-1234.5), 1.0, false, 0, "-$1,234.50"},
+                      MoneyCase{"NegativeBelowOne", Amount(-0.25), 1.0, false, 0, "-$0.25"},
+                      MoneyCase{"RoundsToCents", Amount(1234.5678), 1.0, false, 0, "$1,234.57"},
+                      MoneyCase{"RoundsDown", Amount(2.4449), 1.0, false, 0, "$2.44"},
+                      MoneyCase{"TinyNegativeLosesItsSign", Amount(-0.004), 1.0, false, 1, "$0.00"},
+                      MoneyCase{"Millions", Amount(1234567.891), 1.0, false, 0, "$1,234,567.89"},
+                      MoneyCase{"ExactThousand", Amount(1000), 1.0, false, 0, "$1,000.00"},
+                      MoneyCase{"ConvertedByAFraction", Amount(10), 0.75, true, 0, "$7.50"},
+                      MoneyCase{"ConvertedToZeroStillFormatted", Amount(10), 0.0, true, 0, "$0.00"}),
     [](const ::testing::TestParamInfo<MoneyCase>& info) { return std::string(info.param.name); });
 
-TEST_F(UsLocale, InvalidValueLeavesTheTextAlone)
+TEST_F(UsLocale, InvalidValueShowsNothing)
 {
     CCollectApp app;
     COleCurrency invalid(qint64(5), qint64(0));
     invalid.SetStatus(COleCurrency::invalid);
-    QString text = QStringLiteral("unchanged");
-    app.FormatCurrency(invalid, text, false, 2);
-    EXPECT_EQ(text, QStringLiteral("unchanged"));
-    app.FormatCurrencyOptSymbol(invalid, true, text, false, 2);
-    EXPECT_EQ(text, QStringLiteral("unchanged"));
+    EXPECT_EQ(Money(invalid).Shown(Money::NullAsZero), QString());
+    EXPECT_EQ(Money(invalid).ShownConverted(app.GetMoneySettings(), Money::NullAsZero, true), QString());
 }
 
 TEST_F(UsLocale, OptionalSymbol)
 {
     CCollectApp app;
     app.SetCurrencyConversion(2.0);
-    QString text;
-    app.FormatCurrencyOptSymbol(Money(1234.5), false, text, false, 0);
-    EXPECT_EQ(text, QStringLiteral("1,234.50"));
-    app.FormatCurrencyOptSymbol(Money(1234.5), true, text, false, 0);
-    EXPECT_EQ(text, QStringLiteral("$1,234.50"));
-    app.FormatCurrencyOptSymbol(Money(-1234.5), false, text, true, 0);
-    EXPECT_EQ(text, QStringLiteral("-2,469.00"));
-    app.FormatCurrencyOptSymbol(NullMoney(), false, text, false, 1);
-    EXPECT_EQ(text, QStringLiteral("----"));
+    EXPECT_EQ(Money(Amount(1234.5)).Shown(Money::ZeroAsEmpty, false), QStringLiteral("1,234.50"));
+    EXPECT_EQ(Money(Amount(1234.5)).Shown(Money::ZeroAsEmpty, true), QStringLiteral("$1,234.50"));
+    EXPECT_EQ(Money(Amount(-1234.5)).ShownConverted(app.GetMoneySettings(), Money::ZeroAsEmpty, false),
+              QStringLiteral("-2,469.00"));
+    EXPECT_EQ(Money(NullMoney()).Shown(Money::NullAsDashes, false), QStringLiteral("----"));
 }
 
-TEST(FormatCurrencyLocale, UsesTheLocaleSeparatorsAndSymbol)
+TEST(ShownMoneyLocale, UsesTheLocaleSeparatorsAndSymbol)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    CCollectApp app;
-    QString text;
-    app.FormatCurrency(Money(1234.5), text, false, 0);
+    const QString text = Money(Amount(1234.5)).Shown(Money::ZeroAsEmpty);
     QLocale::setDefault(previous);
     EXPECT_EQ(text, QStringLiteral("€1.234,50"));
 }
@@ -154,11 +146,10 @@ class ComputeProfitCases : public ::testing::TestWithParam<ProfitCase>
 TEST_P(ComputeProfitCases, SetsProfitAndPercentage)
 {
     const ProfitCase& c = GetParam();
-    CCollectApp app;
-    COleCurrency profit = Money(-999);
+    COleCurrency profit = Amount(-999);
     QString percentage = QStringLiteral("untouched");
-    app.ComputeProfit(profit, Money(c.cost), Money(c.soldFor), percentage);
-    EXPECT_EQ(profit, Money(c.profit));
+    Money::Profit(Money(Amount(c.cost)), Money(Amount(c.soldFor)), profit, percentage);
+    EXPECT_EQ(profit, Amount(c.profit));
     EXPECT_EQ(percentage, QString::fromLatin1(c.percentage));
 }
 
@@ -175,11 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComputeProfitCases,
 
 TEST(ComputeProfit, NullCostChangesNothing)
 {
-    CCollectApp app;
-    COleCurrency profit = Money(7);
+    COleCurrency profit = Amount(7);
     QString percentage = QStringLiteral("x");
-    app.ComputeProfit(profit, NullMoney(), Money(50), percentage);
-    EXPECT_EQ(profit, Money(7));
+    Money::Profit(Money(NullMoney()), Money(Amount(50)), profit, percentage);
+    EXPECT_EQ(profit, Amount(7));
     EXPECT_EQ(percentage, QStringLiteral("x"));
 }
 

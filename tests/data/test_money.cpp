@@ -106,14 +106,16 @@ TEST_F(MoneyText, ConversionMultipliesBeforeRounding)
         {100000, 1.0, "$10.00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Money(Units(c.units)).Converted(c.factor, Money::ZeroAsEmpty), QString::fromUtf8(c.shown))
+        EXPECT_EQ(Money(Units(c.units)).Converted(MoneySettings{c.factor}, Money::ZeroAsEmpty),
+                  QString::fromUtf8(c.shown))
             << c.units << " x " << c.factor;
     // The factor of an unshowable result leaves nothing to show.
-    EXPECT_EQ(Money(Units(10000)).Converted(std::numeric_limits<double>::infinity(), Money::ZeroAsEmpty),
+    EXPECT_EQ(Money(Units(10000))
+                  .Converted(MoneySettings{std::numeric_limits<double>::infinity()}, Money::ZeroAsEmpty),
               std::nullopt);
     // Null and zero keep their style whatever the factor.
-    EXPECT_EQ(Money(Null()).Converted(3.0, Money::NullAsDashes), QStringLiteral("----"));
-    EXPECT_EQ(Money(Units(0)).Converted(3.0, Money::ZeroAsEmpty), QString());
+    EXPECT_EQ(Money(Null()).Converted(MoneySettings{3.0}, Money::NullAsDashes), QStringLiteral("----"));
+    EXPECT_EQ(Money(Units(0)).Converted(MoneySettings{3.0}, Money::ZeroAsEmpty), QString());
 }
 
 TEST_F(MoneyText, PlainTextIsExact)
@@ -123,4 +125,33 @@ TEST_F(MoneyText, PlainTextIsExact)
     EXPECT_EQ(Money(Units(10050)).PlainText(), QStringLiteral("1.005"));
     EXPECT_EQ(Money(Units(0)).PlainText(), QStringLiteral("0"));
     EXPECT_EQ(Money(Null()).PlainText(), QString());
+}
+
+// What a user types: the symbol and blanks anywhere are left out, an empty
+// text is a null amount, anything else leaves the amount as it was.
+TEST_F(MoneyText, ParseReadsTypedAmounts)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        std::optional<qint64> units; // nothing: null
+    } cases[] = {
+        {"", true, std::nullopt},     {"   ", true, std::nullopt},  {"12.5", true, 125000},
+        {"$12.50", true, 125000},     {" $ 12.50 ", true, 125000},  {"-$3.25", true, -32500},
+        {"1,234.50", true, 12345000}, {"1 234.50", true, 12345000}, {"1\u00A0234.50", true, 12345000},
+        {"0.0001", true, 1},          {"abc", false, 777},          {"12.5.1", false, 777},
+        {"1e20", false, 777},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        COleCurrency amount = Units(777);
+        EXPECT_EQ(Money::Parse(QString::fromUtf8(c.text), amount), c.ok);
+        if (c.units) {
+            EXPECT_EQ(amount.GetStatus(), COleCurrency::valid);
+            EXPECT_EQ(amount.m_cur, *c.units);
+        } else {
+            EXPECT_EQ(amount.GetStatus(), COleCurrency::null);
+        }
+    }
 }

@@ -299,7 +299,7 @@ TEST(GradeMasks, GradeInMaskFollowsTheMaskWithinTheScale)
         SCOPED_TRACE(c.mask);
         const QString mask = QString::fromLatin1(c.mask);
         for (int id = 840; id <= 870; ++id) {
-            EXPECT_EQ(GradeInMask(mask, id), c.shown.contains(id)) << id;
+            EXPECT_EQ(grades::GradeInMask(mask, id), c.shown.contains(id)) << id;
             EXPECT_EQ(CGrades(mask).IsGradeShown(id), c.shown.contains(id)) << id;
         }
     }

@@ -6,6 +6,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "data/displayrecord.h"
+#include "data/money.h"
 #include "notes/coin2page.h"
 #include "notes/notebookitemdlgs.h"
 #include "tests/notes/notesheetfixture.h"
@@ -271,7 +272,7 @@ TEST_F(NoteSheetTest, AConditionSelectsItsOwnPriceLineBeforeAPrefix)
         const QString grade = item ? item->text().section(QLatin1Char('\t'), 0, 0) : QString();
         EXPECT_EQ(grade, QString::fromLatin1(c.line));
         COleCurrency value;
-        ASSERT_TRUE(ParseMoneyText(page->GetValueEdit()->text(), value));
+        ASSERT_TRUE(Money::Parse(page->GetValueEdit()->text(), value));
         if (*c.value)
             EXPECT_EQ(value, COleCurrency(QString::fromLatin1(c.value).toInt(), 0));
         else

@@ -2,6 +2,7 @@
 // type-specific and grade columns.
 #include "collection/columns/columnsets.h"
 #include "collection/columns/headermgr.h"
+#include "res/grades.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -548,9 +549,9 @@ TEST(GradeColumns, CodesOfTheGradeStrings)
 {
     const int expected[] = {42, 43, 44, 45, 46, 47, 48, 49, 50, 82, 83};
     for (int id = 850; id <= 860; ++id)
-        EXPECT_EQ(GradeColumnCode(id), expected[id - 850]) << id;
-    EXPECT_EQ(GradeColumnCode(849), -1);
-    EXPECT_EQ(GradeColumnCode(861), -1);
+        EXPECT_EQ(grades::ColumnCodeOfId(id), expected[id - 850]) << id;
+    EXPECT_EQ(grades::ColumnCodeOfId(849), -1);
+    EXPECT_EQ(grades::ColumnCodeOfId(861), -1);
 }
 
 TEST(GradeColumns, GradesEnabledByAMask)
@@ -570,13 +571,14 @@ TEST(GradeColumns, GradesEnabledByAMask)
         {"00000000000", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GradesInMask(QString::fromLatin1(c.mask)), c.grades) << c.mask;
+        EXPECT_EQ(grades::ShownGrades(grades::MaskOrDefaultWhenShort(QString::fromLatin1(c.mask))), c.grades)
+            << c.mask;
 }
 
 TEST_F(Defaults, GradeColumnsAreBuiltForValueLists)
 {
     mgr.FreeColumnSet(6);
-    for (int id : GradesInMask(QString())) {
+    for (int id : grades::ShownGrades(grades::MaskOrDefaultWhenShort(QString()))) {
         CColumnInfo* grade = mgr.CreateGradeColumn(id, 65);
         ASSERT_NE(grade, nullptr);
         mgr.GetColumnArray(6)->append(grade);
