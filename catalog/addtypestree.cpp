@@ -34,7 +34,6 @@ bool CountryHoldsType(const CCountry& country, qint32 typeId)
 
 } // namespace
 
-
 CAddDlgTypesTree::CAddDlgTypesTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
 {
     setObjectName(QStringLiteral("CatalogTree"));

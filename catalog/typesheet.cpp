@@ -89,7 +89,8 @@ bool CTypeSheetOpener::OpenForType(CCoinCollObject* pType, QWidget* pOwner)
 {
     if (!pType)
         return false;
-    CTypeSheet sheet(m_context, m_hooks, LoadString(str::kTypeProperties), pOwner ? pOwner->window() : nullptr, 0);
+    CTypeSheet sheet(m_context, m_hooks, LoadString(str::kTypeProperties),
+                     pOwner ? pOwner->window() : nullptr, 0);
     if (!sheet.LoadType(pType))
         return false;
     return sheet.exec() == IDOK;

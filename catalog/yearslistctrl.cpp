@@ -79,7 +79,6 @@ QString SortTerm(const CColumnInfo* column, bool bDescending)
 
 } // namespace
 
-
 CYearsListCtrl::CYearsListCtrl(CAppContext& context, QWidget* parent)
     : QTableView(parent), m_context(context), m_bThumbnails(context.ShowThumbnails()),
       m_thumbnails(kThumbnailCacheSize), m_bothSearches(context.Session())
