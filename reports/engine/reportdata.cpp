@@ -1,6 +1,7 @@
 #include "reports/engine/reportdata.h"
 
 #include "reports/engine/reportjob.h"
+#include "res/schema/storedfields.h"
 
 namespace rpt {
 
@@ -412,61 +413,40 @@ void DeclareCardData(CReportJob& job)
 
 QStringList CountedNoteFields()
 {
-    return Prefixed("BankNote", {"Type",
-                                 "Signatures",
-                                 "GovtSignatures",
-                                 "BankSignatures",
-                                 "Seal",
-                                 "Bank",
-                                 "City",
-                                 "Printer",
-                                 "Signature1",
-                                 "Signature2",
-                                 "NationalCity",
-                                 "NationalBank",
-                                 "NationalState",
-                                 "NationalState",
-                                 "QtyPrinted",
-                                 "State",
-                                 "Denomination",
-                                 "Defects",
-                                 "Comments",
-                                 "Location",
-                                 "GradingService",
-                                 "Dealer",
-                                 "SoldTo",
-                                 "CatalogNumber",
-                                 "FriedbergNumber",
-                                 "PickNumber",
-                                 "KLNumber",
-                                 "UDF1",
-                                 "UDF2",
-                                 "Grade",
-                                 "Country",
-                                 "Variety",
-                                 "Series",
-                                 "Set1",
-                                 "Set2",
-                                 "Set3",
-                                 "SerialNumber1",
-                                 "SerialNumber2",
-                                 "CharterNumber",
-                                 "ShortDesc",
-                                 "Cost",
-                                 "Value",
-                                 "SellingPrice",
-                                 "AskingPrice",
-                                 "Profit",
-                                 "Quantity",
-                                 "Sell",
-                                 "DatePurchased",
-                                 "DateSold",
-                                 "Image1",
-                                 "Image2",
-                                 "Image3",
-                                 "Image4",
-                                 "VarietyImageFront",
-                                 "VarietyImageBack"});
+    // The catalogue's, the sets' and the pictures' fields of a note, then
+    // the note's own stored columns counted by their declaration.
+    QStringList names = Prefixed("BankNote", {"Type",
+                                              "Signatures",
+                                              "GovtSignatures",
+                                              "BankSignatures",
+                                              "Seal",
+                                              "Bank",
+                                              "City",
+                                              "Printer",
+                                              "QtyPrinted",
+                                              "State",
+                                              "Denomination",
+                                              "CatalogNumber",
+                                              "FriedbergNumber",
+                                              "PickNumber",
+                                              "KLNumber",
+                                              "Country",
+                                              "Variety",
+                                              "Series",
+                                              "Set1",
+                                              "Set2",
+                                              "Set3",
+                                              "Image1",
+                                              "Image2",
+                                              "Image3",
+                                              "Image4",
+                                              "VarietyImageFront",
+                                              "VarietyImageBack"});
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        if (field.roles & storedfields::kCounted)
+            names << QLatin1String(field.reportField);
+    }
+    return names;
 }
 
 QStringList CountedVarietyFields()

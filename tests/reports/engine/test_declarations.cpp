@@ -2,6 +2,9 @@
 // relations, forty sort orders, every field with its type code and sample,
 // and the variables of label and file-card projects.
 #include "report_fixture.h"
+#include "res/schema/storedfields.h"
+
+#include <QSet>
 
 using namespace rpt;
 using namespace rtest;
@@ -168,8 +171,22 @@ TEST(Declarations, CardsAndLabelsGetTheNotesAsVariables)
 
 TEST(Declarations, CountedNamesFollowTheirLists)
 {
-    EXPECT_EQ(CountedNoteFields().size(), 55) << "54 names, NationalState asked twice";
-    EXPECT_EQ(CountedNoteFields().count(QStringLiteral("BankNote.NationalState")), 2);
+    // The note's own columns come from their declaration, each once, beside
+    // the 27 names of its catalogue, sets and pictures.
+    const QStringList notes = CountedNoteFields();
+    int counted = 0;
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        if (!(field.roles & storedfields::kCounted))
+            continue;
+        ++counted;
+        EXPECT_EQ(notes.count(QLatin1String(field.reportField)), 1) << field.name;
+    }
+    EXPECT_GT(counted, 0);
+    EXPECT_EQ(notes.size(), 27 + counted);
+    EXPECT_EQ(QSet<QString>(notes.begin(), notes.end()).size(), notes.size()) << "each name once";
+    for (const char* name : {"BankNote.Type", "BankNote.Set1", "BankNote.Image4", "BankNote.VarietyImageBack",
+                             "BankNote.NationalState", "BankNote.Cost", "BankNote.ShortDesc"})
+        EXPECT_TRUE(notes.contains(QLatin1String(name))) << name;
     EXPECT_EQ(CountedVarietyFields().size(), 24) << "23 names, Series asked twice";
     EXPECT_EQ(CountedValueFields().size(), 24);
     EXPECT_FALSE(CountedNoteFields().contains(QStringLiteral("BankNote.Description")));
