@@ -271,6 +271,18 @@ template <size_t Count> QList<ReportFieldDecl> ToList(const ReportFieldDecl (&a)
     return QList<ReportFieldDecl>(a, a + Count);
 }
 
+// The note's fields, then those of its texts declared after the upgrade's
+// layout, sampled by their column's name.
+QList<ReportFieldDecl> BankNoteFields()
+{
+    QList<ReportFieldDecl> fields = ToList(kBankNote);
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        if (storedfields::IsAddedNoteText(field) && (field.roles & storedfields::kReport))
+            fields.append({field.reportField, kTypeText, field.name});
+    }
+    return fields;
+}
+
 void DeclareField(CReportJob& job, const ReportFieldDecl& f, const QString& sample)
 {
     const QString name = QString::fromLatin1(f.name);
@@ -311,7 +323,7 @@ QStringList Prefixed(const char* table, std::initializer_list<const char*> names
 QList<ReportFieldDecl> ReportFieldsOf(const QString& table)
 {
     if (table == QLatin1String("BankNote"))
-        return ToList(kBankNote);
+        return BankNoteFields();
     if (table == QLatin1String("Database"))
         return ToList(kDatabase);
     if (table == QLatin1String("Values"))
@@ -364,7 +376,7 @@ void DeclareReportData(CReportJob& job, const ReportDataContext& context)
     DeclareFields(job, ToList(kDealer), 0, 14);
     DeclareFields(job, ToList(kDealer), 14, 4);
     DeclareFields(job, ToList(kCustomer), 14, 4);
-    DeclareFields(job, ToList(kBankNote));
+    DeclareFields(job, BankNoteFields());
     DeclareSortOrders(job, "NationalNote");
     DeclareSortOrders(job, "BankNote");
     DeclareFields(job, ToList(kDatabase));
@@ -391,7 +403,7 @@ void DeclareCardData(CReportJob& job)
     const QString ebayCompleted =
         QStringLiteral("<html><body>Search eBay\u2122 Completed Auctions</body></html>");
     const QString itemDetail = QStringLiteral("<html><body>Item Detail</body></html>");
-    for (const ReportFieldDecl& f : kBankNote) {
+    for (const ReportFieldDecl& f : BankNoteFields()) {
         const QString name = QString::fromLatin1(f.name);
         if (!f.sample || name.startsWith(QLatin1String("BankNote.PathVariety")) ||
             name.startsWith(QLatin1String("BankNote.BarCode")))

@@ -27,11 +27,9 @@ enum class Kind : quint8 {
 
 // The layout a column came with. Every file the program accepts holds the
 // columns of the first; the start-up upgrade adds the later ones to a file
-// that lacks them. A column added later takes the next number.
-enum Layout : quint8 {
-    kFirst = 0,
-    kUpgrade = 1,
-};
+// that lacks them. A column added later takes the next number (2, 3 ...).
+inline constexpr quint8 kFirst = 0;
+inline constexpr quint8 kUpgrade = 1;
 
 // What a column of the notes is used for.
 enum Role : quint16 {
@@ -49,7 +47,7 @@ struct Field
     const char* name;
     Kind kind;
     quint16 size; // the length of a Text, else 0
-    Layout since;
+    quint8 since;
     quint16 roles;
     const char* reportField; // the report's name for it; nullptr for none
 };
@@ -76,6 +74,14 @@ inline constexpr char kNotes[] = "My Collection";
 inline std::span<const Field> NoteFields()
 {
     return FieldsOf(QLatin1String(kNotes));
+}
+
+// A text of the notes added after the upgrade's layout: the notes set binds
+// it by name, with no member of its own.
+inline bool IsAddedNoteText(const Field& field)
+{
+    return field.since > kUpgrade && (field.kind == Kind::Text || field.kind == Kind::Memo) &&
+           QLatin1String(field.table) == QLatin1String(kNotes);
 }
 
 // The names of the notes' columns that play a role, in table order.
