@@ -4,10 +4,10 @@
 
 #include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
-#include "data/notecolumns.h"
 #include "reports/modal.h"
 #include "reports/ovprintdlg.h"
 #include "reports/printsetupdlg.h"
+#include "support/listedcolumns.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -68,10 +68,7 @@ TEST_F(PrintDialogTest, StartState)
 {
     auto dlg = Make();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Print"));
-    int listed = 0;
-    for (const NoteColumnDef& row : NoteColumnDefs())
-        listed += row.listed ? 1 : 0;
-    EXPECT_EQ(dlg->m_pAvailable->count(), listed);
+    EXPECT_EQ(dlg->m_pAvailable->count(), testsupport::ListedNoteColumns());
     EXPECT_EQ(dlg->m_pFields->rowCount(), int(m_mgr.GetColumnArray(11)->size()));
     EXPECT_EQ(dlg->m_pFields->horizontalHeaderItem(0)->text(), QStringLiteral("Width"));
     EXPECT_EQ(dlg->m_pTitle->text(), QStringLiteral("My Collection"));

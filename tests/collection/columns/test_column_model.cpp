@@ -2,7 +2,7 @@
 // type-specific and grade columns.
 #include "collection/columns/columnsets.h"
 #include "collection/columns/headermgr.h"
-#include "data/notecolumns.h"
+#include "support/listedcolumns.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -88,21 +88,12 @@ TEST(ColumnTables, MasterAndContactTablesHoldTheirColumns)
     }
 }
 
-// The rows the master listing offers: every listed row of the columns' table.
-int ListedNoteColumns()
-{
-    int listed = 0;
-    for (const NoteColumnDef& row : NoteColumnDefs())
-        listed += row.listed ? 1 : 0;
-    return listed;
-}
-
 TEST(ColumnTables, CodesAndCountsOfBothTables)
 {
     CHeaderMgr mgr;
     const CColumnArray master = mgr.GetAvailableColumns(CHeaderMgr::kMasterSelector);
     const CColumnArray contact = mgr.GetAvailableColumns(CHeaderMgr::kContactSelector);
-    ASSERT_EQ(master.size(), ListedNoteColumns());
+    ASSERT_EQ(master.size(), testsupport::ListedNoteColumns());
     ASSERT_EQ(contact.size(), 13);
     QList<int> codes;
     for (const CColumnInfo* c : master)

@@ -108,7 +108,12 @@ TEST(Declarations, FieldsHaveTheirTypeCodeAndSample)
     int fields = 0;
     for (const DeclaredName& n : d.Names())
         fields += n.variable ? 0 : 1;
-    EXPECT_EQ(fields, 70 + 27 + 34 + 18 + 18 + 3 + 4 + 5);
+    // The note's 70, and one for each text of the notes declared later that
+    // prints.
+    int notes = 70;
+    for (const storedfields::Field& field : storedfields::NoteFields())
+        notes += storedfields::IsAddedNoteText(field) && (field.roles & storedfields::kReport) ? 1 : 0;
+    EXPECT_EQ(fields, notes + 27 + 34 + 18 + 18 + 3 + 4 + 5);
     EXPECT_EQ(d.Names()[3].name, QStringLiteral("Attachment.Description"))
         << "fields start after the three variables";
     EXPECT_EQ(d.FieldNamesOf(QStringLiteral("Dealer")).value(14), QStringLiteral("Dealer.Image1"));
