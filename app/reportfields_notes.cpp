@@ -11,6 +11,7 @@
 #include "platform/dao/daorecordset.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportvalue.h"
+#include "res/schema/storedfields.h"
 
 #include <type_traits>
 #include <variant>
@@ -132,6 +133,10 @@ void DefineStoredColumns(IReportDefiner& out, CCollectionItemsSet& s)
                     Date(out, name, s.*member);
             },
             column.stored.member);
+    }
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        if (storedfields::IsAddedNoteText(field) && (field.roles & storedfields::kReport))
+            Text(out, field.reportField, s.AddedText(field.name));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "data/notecolumns.h"
 #include "data/notestatements.h"
 #include "data/picturepathcache.h"
+#include "res/schema/storedfields.h"
 
 #include <QDir>
 #include <stdexcept>
@@ -16,6 +17,8 @@ CCollectionItemsSet::CCollectionItemsSet(CAppContext& context, CDaoDatabase* pDa
     : CDisplayRecord(context, pDatabase), m_context(context)
 {
     m_nFields = kFieldCount;
+    for (const storedfields::Field& field : storedfields::NoteFields())
+        m_nFields += storedfields::IsAddedNoteText(field) ? 1 : 0;
     m_nDefaultType = dbOpenDynaset;
 }
 
@@ -126,6 +129,16 @@ void CCollectionItemsSet::DoFieldExchange(CDaoFieldExchange* pFX)
         m_Bitmap = QByteArray();
     if (m_Bitmap2.isEmpty())
         m_Bitmap2 = QByteArray();
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        if (storedfields::IsAddedNoteText(field))
+            DFX_Text(pFX, u'[' + QLatin1String(field.name) + u']', m_AddedTexts[QLatin1String(field.name)]);
+    }
+}
+
+QString CCollectionItemsSet::AddedText(const char* column) const
+{
+    const auto found = m_AddedTexts.find(QLatin1String(column));
+    return found == m_AddedTexts.end() ? QString() : found->second;
 }
 
 QString CCollectionItemsSet::GetSelectSQL(const QString& tableName)

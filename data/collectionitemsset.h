@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <map>
 
 class CAppContext;
 
@@ -193,6 +194,10 @@ public:
     QString m_FRNum;
     QString m_KLNum;
     QString m_UseGraphic;
+    // The notes' texts declared after the upgrade's layout, by column name
+    // (storedfields::IsAddedNoteText), bound after the members above.
+    std::map<QString, QString> m_AddedTexts;
+    QString AddedText(const char* column) const;
     QString m_Printer;
     QString m_QtyPrinted;
     QString m_Rarity;

@@ -6,6 +6,7 @@
 #include "data/notecolumns.h"
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
+#include "res/schema/storedfields.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -86,6 +87,10 @@ void CCollectionItemsSet::CopyValues(const CCollectionItemsSet& source)
     m_LocationId = source.m_LocationId;
     m_CustomerId = source.m_CustomerId;
     m_CollectionId = source.m_CollectionId;
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        if (storedfields::IsAddedNoteText(field) && (field.roles & storedfields::kCopied))
+            m_AddedTexts[QLatin1String(field.name)] = source.AddedText(field.name);
+    }
 }
 
 void CCollectionItemsSet::CopyImagesFrom(CDisplayRecord& source)

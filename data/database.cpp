@@ -18,6 +18,7 @@
 #include "platform/dao/olevariant.h"
 #include "platform/ui/prompt.h"
 #include "res/openupkeep.h"
+#include "res/schema/storedfields.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
@@ -33,9 +34,6 @@
 namespace {
 
 const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
-
-// Columns of [My Collection] in the current layout.
-constexpr short kCurrentNoteColumns = 49;
 
 // Password prompts before the refusal is shown.
 constexpr int kPasswordPrompts = 3;
@@ -217,7 +215,7 @@ bool CCollectApp::NeedsSchemaUpgrade()
         CDaoFieldInfo info;
         varieties.GetFieldInfo(QStringLiteral("FrNum"), info);
         varieties.Close();
-        return columns != kCurrentNoteColumns;
+        return columns != qsizetype(storedfields::NoteFields().size());
     });
 }
 
@@ -275,21 +273,14 @@ void CCollectApp::UpgradeSchema()
     for (const char* sql : kNameMoves)
         run(QString::fromLatin1(sql), {3380, 3381, 3061, 3372}, true);
 
-    static const char* const kNoteColumns[] = {
-        "ADD COLUMN UserValue YESNO",      "ADD COLUMN BarCode TEXT(50)",
-        "ADD COLUMN ShortDesc TEXT(100)",  "ADD COLUMN AskingPrice CURRENCY",
-        "ADD COLUMN ImportOldID INTEGER4", "ADD COLUMN Status TEXT(255)",
-    };
-    for (const char* column : kNoteColumns)
-        step(QStringLiteral("ALTER TABLE [My Collection] ") + QString::fromLatin1(column));
-
-    step(QStringLiteral("ALTER TABLE [Types] ") + QStringLiteral("ADD COLUMN eBayID TEXT(50)"));
-    step(QStringLiteral("ALTER TABLE [Types] ") + QStringLiteral("ADD COLUMN SearchDescriptions YESNO"));
-    step(QStringLiteral("ALTER TABLE [Varieties] ") + QStringLiteral("ADD COLUMN Design TEXT(50)"));
-    step(QStringLiteral("ALTER TABLE [Varieties] ") + QStringLiteral("ADD COLUMN ReverseDesign TEXT(50)"));
-    step(QStringLiteral("ALTER TABLE [TypesToExpand] ") +
-         QStringLiteral(" ADD COLUMN CollectionId INTEGER4"));
-    step(QStringLiteral("ALTER TABLE [Attachments] ") + QStringLiteral(" ADD COLUMN Imported YESNO"));
+    // Every column a later layout brought; one the file has already is passed
+    // over (3380), as are the name columns moved above.
+    for (const storedfields::Field& field : storedfields::Fields()) {
+        if (field.since == storedfields::kFirst)
+            continue;
+        step(QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] %3")
+                 .arg(QLatin1String(field.table), QLatin1String(field.name), storedfields::JetType(field)));
+    }
 }
 
 bool CCollectApp::CleanFrNumbers()

@@ -5,6 +5,7 @@
 #include "data/scopedtransaction.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/jetsql.h"
+#include "res/schema/storedfields.h"
 
 #include <QString>
 #include <QStringList>
@@ -227,17 +228,14 @@ void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId)
 
 void MoveDuplicatesTo(CDaoDatabase& db, qint32 collectionId)
 {
-    boundsql::Execute(
-        db,
-        QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE ID not in (select "
-                       "min(ID) from [My Collection] group by Defects, Quantity, Comments, [Date "
-                       "Purchased], [Current Value], [Amount Paid], Location, [Serial Number], "
-                       "[Grading Service], Dealer, [Date Sold], [Sold To], [Sold For], Want, Profit, "
-                       "NationalCity, NationalBank, Grade, Sell,VarietyID, TypeID, DealerId, "
-                       "CustomerId, GradingServiceId, SetId, LocationId, CollectionId, CharterNumber, "
-                       "CatalogNumber, UDF1, UDF2, SetId2, SetId3, NationalState, Signature1, "
-                       "Signature2, SerialNumber1, SerialNumber2, UserValue, BarCode, AskingPrice);"),
-        {collectionId});
+    QStringList compared;
+    for (const QString& name : storedfields::NoteColumnsWith(storedfields::kCompared))
+        compared << jet::quoteName(name);
+    boundsql::Execute(db,
+                      QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE ID not in (select "
+                                     "min(ID) from [My Collection] group by ") +
+                          compared.join(QStringLiteral(", ")) + QStringLiteral(");"),
+                      {collectionId});
 }
 
 QString TotalsSql(const QString& notesSql)

@@ -1,6 +1,7 @@
 #include "reports/engine/reportdata.h"
 
 #include "reports/engine/reportjob.h"
+#include "res/schema/storedfields.h"
 
 namespace rpt {
 
@@ -270,6 +271,18 @@ template <size_t Count> QList<ReportFieldDecl> ToList(const ReportFieldDecl (&a)
     return QList<ReportFieldDecl>(a, a + Count);
 }
 
+// The note's fields, then those of its texts declared after the upgrade's
+// layout, sampled by their column's name.
+QList<ReportFieldDecl> BankNoteFields()
+{
+    QList<ReportFieldDecl> fields = ToList(kBankNote);
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        if (storedfields::IsAddedNoteText(field) && (field.roles & storedfields::kReport))
+            fields.append({field.reportField, kTypeText, field.name});
+    }
+    return fields;
+}
+
 void DeclareField(CReportJob& job, const ReportFieldDecl& f, const QString& sample)
 {
     const QString name = QString::fromLatin1(f.name);
@@ -310,7 +323,7 @@ QStringList Prefixed(const char* table, std::initializer_list<const char*> names
 QList<ReportFieldDecl> ReportFieldsOf(const QString& table)
 {
     if (table == QLatin1String("BankNote"))
-        return ToList(kBankNote);
+        return BankNoteFields();
     if (table == QLatin1String("Database"))
         return ToList(kDatabase);
     if (table == QLatin1String("Values"))
@@ -363,7 +376,7 @@ void DeclareReportData(CReportJob& job, const ReportDataContext& context)
     DeclareFields(job, ToList(kDealer), 0, 14);
     DeclareFields(job, ToList(kDealer), 14, 4);
     DeclareFields(job, ToList(kCustomer), 14, 4);
-    DeclareFields(job, ToList(kBankNote));
+    DeclareFields(job, BankNoteFields());
     DeclareSortOrders(job, "NationalNote");
     DeclareSortOrders(job, "BankNote");
     DeclareFields(job, ToList(kDatabase));
@@ -390,7 +403,7 @@ void DeclareCardData(CReportJob& job)
     const QString ebayCompleted =
         QStringLiteral("<html><body>Search eBay\u2122 Completed Auctions</body></html>");
     const QString itemDetail = QStringLiteral("<html><body>Item Detail</body></html>");
-    for (const ReportFieldDecl& f : kBankNote) {
+    for (const ReportFieldDecl& f : BankNoteFields()) {
         const QString name = QString::fromLatin1(f.name);
         if (!f.sample || name.startsWith(QLatin1String("BankNote.PathVariety")) ||
             name.startsWith(QLatin1String("BankNote.BarCode")))
@@ -412,61 +425,40 @@ void DeclareCardData(CReportJob& job)
 
 QStringList CountedNoteFields()
 {
-    return Prefixed("BankNote", {"Type",
-                                 "Signatures",
-                                 "GovtSignatures",
-                                 "BankSignatures",
-                                 "Seal",
-                                 "Bank",
-                                 "City",
-                                 "Printer",
-                                 "Signature1",
-                                 "Signature2",
-                                 "NationalCity",
-                                 "NationalBank",
-                                 "NationalState",
-                                 "NationalState",
-                                 "QtyPrinted",
-                                 "State",
-                                 "Denomination",
-                                 "Defects",
-                                 "Comments",
-                                 "Location",
-                                 "GradingService",
-                                 "Dealer",
-                                 "SoldTo",
-                                 "CatalogNumber",
-                                 "FriedbergNumber",
-                                 "PickNumber",
-                                 "KLNumber",
-                                 "UDF1",
-                                 "UDF2",
-                                 "Grade",
-                                 "Country",
-                                 "Variety",
-                                 "Series",
-                                 "Set1",
-                                 "Set2",
-                                 "Set3",
-                                 "SerialNumber1",
-                                 "SerialNumber2",
-                                 "CharterNumber",
-                                 "ShortDesc",
-                                 "Cost",
-                                 "Value",
-                                 "SellingPrice",
-                                 "AskingPrice",
-                                 "Profit",
-                                 "Quantity",
-                                 "Sell",
-                                 "DatePurchased",
-                                 "DateSold",
-                                 "Image1",
-                                 "Image2",
-                                 "Image3",
-                                 "Image4",
-                                 "VarietyImageFront",
-                                 "VarietyImageBack"});
+    // The catalogue's, the sets' and the pictures' fields of a note, then
+    // the note's own stored columns counted by their declaration.
+    QStringList names = Prefixed("BankNote", {"Type",
+                                              "Signatures",
+                                              "GovtSignatures",
+                                              "BankSignatures",
+                                              "Seal",
+                                              "Bank",
+                                              "City",
+                                              "Printer",
+                                              "QtyPrinted",
+                                              "State",
+                                              "Denomination",
+                                              "CatalogNumber",
+                                              "FriedbergNumber",
+                                              "PickNumber",
+                                              "KLNumber",
+                                              "Country",
+                                              "Variety",
+                                              "Series",
+                                              "Set1",
+                                              "Set2",
+                                              "Set3",
+                                              "Image1",
+                                              "Image2",
+                                              "Image3",
+                                              "Image4",
+                                              "VarietyImageFront",
+                                              "VarietyImageBack"});
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        if (field.roles & storedfields::kCounted)
+            names << QLatin1String(field.reportField);
+    }
+    return names;
 }
 
 QStringList CountedVarietyFields()

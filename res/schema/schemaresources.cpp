@@ -1,5 +1,7 @@
 #include "res/schema/schemaresources.h"
 
+#include "res/schema/storedfields.h"
+
 #include <QFile>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -33,7 +35,10 @@ void InitSchemaResources()
 
 QByteArray CollectionSchemaSql()
 {
-    return ReadResource(":/schema/collection.sql");
+    const QByteArray script = ReadResource(":/schema/collection.sql");
+    if (script.isEmpty())
+        return {};
+    return storedfields::TableDefinitions() + '\n' + script;
 }
 
 QByteArray StarterRowsSql()

@@ -1,6 +1,6 @@
-// The SQL sources of a collection file, embedded as Qt resources:
-// ":/schema/collection.sql" (the tables and indexes) and ":/schema/starter.sql"
-// (the rows of a new file).
+// The SQL sources of a collection file: the tables declared in
+// storedfields.h, and, embedded as Qt resources, ":/schema/collection.sql"
+// (the indexes) and ":/schema/starter.sql" (the rows of a new file).
 #pragma once
 
 #include <QByteArray>
@@ -11,7 +11,8 @@ namespace res {
 // program must call this once before reading them (it is idempotent).
 void InitSchemaResources();
 
-// The text of ":/schema/collection.sql" / ":/schema/starter.sql"; empty when
+// The schema of a new file (the tables' definitions, then
+// ":/schema/collection.sql") / the text of ":/schema/starter.sql"; empty when
 // the resource is missing.
 QByteArray CollectionSchemaSql();
 QByteArray StarterRowsSql();

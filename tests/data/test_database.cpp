@@ -10,6 +10,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/schema/storedfields.h"
 #include "support/fixtures.h"
 #include "support/pagedamage.h"
 #include "support/testdb.h"
@@ -62,6 +63,17 @@ QStringList RawColumns(const QString& path, const QString& table)
     sqlite3_close_v2(db);
     return names;
 }
+
+// The names of a table's declared columns, in order.
+QStringList DeclaredColumns(const QString& table)
+{
+    QStringList names;
+    for (const storedfields::Field& field : storedfields::FieldsOf(table))
+        names << QLatin1String(field.name);
+    return names;
+}
+
+const qsizetype kNoteColumns = qsizetype(storedfields::NoteFields().size());
 
 QByteArray FileBytes(const QString& path)
 {
@@ -407,7 +419,7 @@ TEST_F(DatabaseOpen, CurrentFileIsNotUpgraded)
     const QString path = MakeFile();
     // An upgrade would move this column's values and drop it.
     RawExec(path, QStringLiteral("ALTER TABLE Customers ADD COLUMN Name TEXT(50)"));
-    ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), 49);
+    ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), kNoteColumns);
 
     EXPECT_TRUE(App().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
@@ -424,7 +436,7 @@ TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
                                  "ALTER TABLE Varieties DROP COLUMN ReverseDesign;"
                                  "ALTER TABLE TypesToExpand DROP COLUMN CollectionId;"
                                  "DROP TABLE Attachments; DROP TABLE NotebookItems;"));
-    ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), 48);
+    ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), kNoteColumns - 1);
 
     EXPECT_TRUE(App().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
@@ -446,7 +458,7 @@ TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
         EXPECT_TRUE(RawColumns(path, QString::fromLatin1(e.table)).contains(QString::fromLatin1(e.column)))
             << e.table;
     }
-    EXPECT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), 49);
+    EXPECT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), kNoteColumns);
 
     // The created tables have their key and number rows themselves.
     ASSERT_TRUE(App().OpenDatabase(true));
@@ -456,6 +468,57 @@ TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
     EXPECT_EQ(Column(QStringLiteral("SELECT ItemID FROM Attachments ORDER BY ItemID")),
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
+}
+
+// A new file has every declared table with its columns in their order; the
+// template of the notes has the notes' columns.
+TEST_F(DatabaseOpen, NewFileHasTheDeclaredColumns)
+{
+    const QString path = MakeFile();
+    for (const storedfields::Table& table : storedfields::Tables()) {
+        SCOPED_TRACE(table.name);
+        const QStringList declared = DeclaredColumns(QLatin1String(table.name));
+        EXPECT_FALSE(declared.isEmpty());
+        EXPECT_EQ(RawColumns(path, QLatin1String(table.name)), declared);
+    }
+    EXPECT_EQ(DeclaredColumns(QStringLiteral("CollectionTemplate")),
+              DeclaredColumns(QStringLiteral("My Collection")));
+}
+
+// A file of the first layout, without any column a later one brought, gets
+// every one of them at the open, without a question.
+TEST_F(DatabaseOpen, FileOfTheFirstLayoutGetsEveryLaterColumn)
+{
+    const QString path = MakeFile();
+    QString reshape;
+    int later = 0;
+    for (const storedfields::Field& field : storedfields::Fields()) {
+        if (field.since == storedfields::kFirst)
+            continue;
+        reshape += QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\";")
+                       .arg(QLatin1String(field.table), QLatin1String(field.name));
+        ++later;
+    }
+    ASSERT_GT(later, 0);
+    RawExec(path, reshape);
+    for (const storedfields::Table& table : storedfields::Tables())
+        ASSERT_NE(RawColumns(path, QLatin1String(table.name)).size(), 0) << table.name;
+
+    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    EXPECT_TRUE(MessageTexts().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    EXPECT_FALSE(App().NeedsSchemaUpgrade());
+    App().CloseDatabase(true);
+    for (const storedfields::Table& table : storedfields::Tables()) {
+        SCOPED_TRACE(table.name);
+        QStringList columns = RawColumns(path, QLatin1String(table.name));
+        QStringList declared = DeclaredColumns(QLatin1String(table.name));
+        if (!table.columnsOf) {
+            columns.sort(Qt::CaseInsensitive);
+            declared.sort(Qt::CaseInsensitive);
+            EXPECT_EQ(columns, declared);
+        }
+    }
 }
 
 TEST_F(DatabaseOpen, OldNameColumnsAreMoved)

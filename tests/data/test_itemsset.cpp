@@ -5,6 +5,7 @@
 #include "data/collectionitemsset.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
+#include "res/schema/storedfields.h"
 #include "support/catalognumbercases.h"
 #include "support/fakemodels.h"
 #include "support/testdb.h"
@@ -176,7 +177,9 @@ TEST_F(ItemsSetTest, NewSetHoldsTheConstructionValues)
 {
     CCollectionItemsSet set(theApp().Context(), m_db);
     EXPECT_FALSE(set.IsOpen());
-    EXPECT_EQ(set.m_nFields, 86);
+    // Every declared column of the notes but SerialNumber1, and 38 of the
+    // types and varieties.
+    EXPECT_EQ(set.m_nFields, int(storedfields::NoteFields().size()) - 1 + 38);
     EXPECT_EQ(set.m_nDefaultType, dbOpenDynaset);
     EXPECT_EQ(set.m_CollectionId, 0);
     EXPECT_EQ(set.m_TypeID, 0);

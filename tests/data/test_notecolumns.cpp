@@ -2,6 +2,7 @@
 // the one money flag.
 #include "data/collectapp.h"
 #include "data/notecolumns.h"
+#include "res/schema/storedfields.h"
 
 #include <QList>
 #include <QSet>
@@ -140,4 +141,46 @@ TEST(NoteColumns, ListedRowsHaveATitleAndAWidth)
         if (!row.listed)
             unlisted.append(int(row.code));
     EXPECT_EQ(unlisted, QList<int>{int(C::ContactCountry)});
+}
+
+namespace {
+
+// The list column over a stored column of the notes: its SQL expression names
+// it, bracketed or not. nullptr when no row does.
+const NoteColumnDef* ColumnOver(const storedfields::Field& field)
+{
+    const QString name = QLatin1String(field.name);
+    for (const NoteColumnDef& row : NoteColumnDefs()) {
+        const QString expression = QLatin1String(row.sqlExpression);
+        if (row.listed && (expression == name || expression == u'[' + name + u']'))
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The roles a stored column of the notes is declared with are the ones its
+// list column plays: shown with a text, sorted with an order, copied with the
+// note, printed under the same report field.
+TEST(NoteColumns, StoredRolesAgreeWithTheListColumns)
+{
+    int columns = 0;
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        SCOPED_TRACE(field.name);
+        const NoteColumnDef* row = ColumnOver(field);
+        const bool shown = field.roles & storedfields::kShown;
+        EXPECT_EQ(row && row->text, shown);
+        EXPECT_EQ(row && row->order, bool(field.roles & storedfields::kSorted));
+        if (!row)
+            continue;
+        ++columns;
+        if (!std::holds_alternative<std::monostate>(row->stored.member)) {
+            EXPECT_EQ(row->stored.copied, bool(field.roles & storedfields::kCopied));
+        }
+        if (row->stored.reportField && field.reportField) {
+            EXPECT_STREQ(row->stored.reportField, field.reportField);
+        }
+    }
+    EXPECT_EQ(columns, storedfields::NoteColumnsWith(storedfields::kShown).size());
 }

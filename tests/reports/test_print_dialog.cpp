@@ -7,6 +7,7 @@
 #include "reports/modal.h"
 #include "reports/ovprintdlg.h"
 #include "reports/printsetupdlg.h"
+#include "support/listedcolumns.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -68,7 +69,7 @@ TEST_F(PrintDialogTest, StartState)
 {
     auto dlg = Make();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Print"));
-    EXPECT_EQ(dlg->m_pAvailable->count(), 68);
+    EXPECT_EQ(dlg->m_pAvailable->count(), testsupport::ListedNoteColumns());
     EXPECT_EQ(dlg->m_pFields->rowCount(), int(m_mgr.GetColumnArray(11)->size()));
     EXPECT_EQ(dlg->m_pFields->horizontalHeaderItem(0)->text(), QStringLiteral("Width"));
     EXPECT_EQ(dlg->m_pTitle->text(), QStringLiteral("My Collection"));

@@ -2,6 +2,7 @@
 // the starter file are built from them.
 #include "platform/dao/daopassword.h"
 #include "res/defaults.h"
+#include "res/schema/storedfields.h"
 #include "sqlitequery.h"
 #include "support/testdb.h"
 
@@ -54,11 +55,15 @@ struct TableColumns
     const char* last;
 };
 
+// The notes' columns as declared: their count and the last one.
+const int kNoteColumns = int(storedfields::NoteFields().size());
+const char* const kLastNoteColumn = storedfields::NoteFields().back().name;
+
 TEST_F(SchemaTest, EveryTableHasItsColumnCountAndEnds)
 {
     const TableColumns cases[] = {
-        {"My Collection", 49, "ID", "SerialNumber1"},
-        {"CollectionTemplate", 49, "ID", "SerialNumber1"},
+        {"My Collection", kNoteColumns, "ID", kLastNoteColumn},
+        {"CollectionTemplate", kNoteColumns, "ID", kLastNoteColumn},
         {"Collections", 6, "CollectionID", "Comments"},
         {"Types", 23, "TypeID", "ColumnsToShow"},
         {"Varieties", 30, "VarietyID", "CriswellNum"},
@@ -87,8 +92,9 @@ TEST_F(SchemaTest, EveryTableHasItsColumnCountAndEnds)
 
 TEST_F(SchemaTest, NotesColumnsFollowTheNotesBindingOrder)
 {
-    // The 48 columns the notes record set binds from [My Collection], in its
-    // binding order, then SerialNumber1.
+    // The 48 columns the notes record set binds from [My Collection] by member,
+    // in its binding order, then SerialNumber1; the columns of a later layout
+    // come after them.
     const QStringList expected = {"ID",
                                   "Defects",
                                   "Quantity",
@@ -138,8 +144,12 @@ TEST_F(SchemaTest, NotesColumnsFollowTheNotesBindingOrder)
                                   "NationalBank",
                                   "NationalState",
                                   "SerialNumber1"};
-    EXPECT_EQ(ColumnNames(db(), "My Collection"), expected);
-    EXPECT_EQ(ColumnNames(db(), "CollectionTemplate"), expected);
+    ASSERT_LE(size_t(expected.size()), storedfields::NoteFields().size());
+    QStringList declared = expected;
+    for (const storedfields::Field& field : storedfields::NoteFields().subspan(size_t(expected.size())))
+        declared << QLatin1String(field.name);
+    EXPECT_EQ(ColumnNames(db(), "My Collection"), declared);
+    EXPECT_EQ(ColumnNames(db(), "CollectionTemplate"), declared);
 }
 
 TEST_F(SchemaTest, ReferenceListsKeepTheirBindingOrder)
@@ -514,7 +524,7 @@ TEST(TestDatabase, WithoutStarterRowsTheTablesAreEmpty)
         SCOPED_TRACE(t);
         EXPECT_EQ(Count(db.get(), QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(t)), 0);
     }
-    EXPECT_EQ(ColumnNames(db.get(), "My Collection").size(), 49);
+    EXPECT_EQ(ColumnNames(db.get(), "My Collection").size(), kNoteColumns);
 }
 
 TEST(TestDatabase, ReplacesAnExistingFile)

@@ -7,6 +7,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/daotabledef.h"
 #include "res/defaults.h"
+#include "res/schema/storedfields.h"
 #include "sqlitequery.h"
 #include "support/testdb.h"
 
@@ -123,7 +124,7 @@ TEST_F(StarterThroughDao, SchemaCheckCountsFortyNineNoteFields)
                   types = tt.GetFieldCount();
               }),
               0);
-    EXPECT_EQ(notes, 49);
+    EXPECT_EQ(notes, int(storedfields::NoteFields().size()));
     EXPECT_EQ(types, 23);
 }
 
@@ -215,7 +216,8 @@ TEST_F(StarterThroughDao, NotesStatementJoinsANoteToItsCatalogueRows)
                   fr = rs.GetFieldValue(QStringLiteral("FRNum")).bstrVal;
               }),
               0);
-    EXPECT_EQ(fields, 49 + 37);
+    // The notes' columns, then the 37 of the types and varieties.
+    EXPECT_EQ(fields, int(storedfields::NoteFields().size()) + 37);
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(country, QStringLiteral("United States"));
     EXPECT_EQ(series, QStringLiteral("1934"));

@@ -4,6 +4,7 @@
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daostorage.h"
 #include "res/defaults.h"
+#include "res/schema/storedfields.h"
 #include "sqlitequery.h"
 #include "support/buildpaths.h"
 #include "support/testdb.h"
@@ -91,7 +92,7 @@ TEST(MkStarter, WritesTheStarterFileWithTheDefaultPassword)
     EXPECT_FALSE(dao::CheckPassword(db.get(), QStringLiteral("Wc6&oT")));
     EXPECT_EQ(Column(db.get(), "SELECT [Name] FROM [Collections] ORDER BY [CollectionID]"),
               QStringList({"Deleted Items", "Want List", "My Collection"}));
-    EXPECT_EQ(ColumnNames(db.get(), "My Collection").size(), 49);
+    EXPECT_EQ(ColumnNames(db.get(), "My Collection").size(), qsizetype(storedfields::NoteFields().size()));
     EXPECT_EQ(Scalar(db.get(), "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
     // Written in the DAO layer's current storage: the layer opens it as it is.
     EXPECT_EQ(Scalar(db.get(), "PRAGMA user_version").toInt(), dao::kStorageVersion);
@@ -187,7 +188,7 @@ TEST_F(MkCollection, CountsAreAsAsked)
         Count(db(),
               QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(QString::fromLatin1(tools::kGenValueTable))),
         kVarieties);
-    EXPECT_EQ(ColumnNames(db(), "My Collection").size(), 49);
+    EXPECT_EQ(ColumnNames(db(), "My Collection").size(), qsizetype(storedfields::NoteFields().size()));
     EXPECT_TRUE(dao::CheckPassword(db(), QString::fromLatin1(kDefaultDatabasePassword)));
     EXPECT_EQ(Scalar(db(), "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
 }

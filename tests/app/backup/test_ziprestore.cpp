@@ -3,6 +3,7 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daopassword.h"
 #include "platform/zip/ckzip.h"
+#include "res/schema/storedfields.h"
 #include "support/smalldisk.h"
 #include "tests/app/backup/backup_fixture.h"
 #include "tests/platform/zip/zipcraft.h"
@@ -144,6 +145,25 @@ TEST_F(ZipRestoreTest, CollectionOfAnOlderVersionIsRestored)
     ScriptRestoreOf(archive);
     ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
     EXPECT_EQ(Marker(), QStringLiteral("older"));
+}
+
+// A file of the firstlayout lacks every column a later one brought.
+TEST_F(ZipRestoreTest, CollectionOfTheFirstLayoutIsRestored)
+{
+    QStringList changes;
+    for (const storedfields::Field& field : storedfields::Fields()) {
+        if (field.since != storedfields::kFirst)
+            changes << QStringLiteral("ALTER TABLE [%1] DROP COLUMN [%2]")
+                           .arg(QLatin1String(field.table), QLatin1String(field.name));
+    }
+    ASSERT_FALSE(changes.isEmpty());
+    const QString archive =
+        Crafted(QStringLiteral("firstlayout.zip"),
+                {zipcraft::File("QUILLDB.MDB",
+                                DatabaseBytes(QStringLiteral("firstlayout"), m_host.password, changes))});
+    ScriptRestoreOf(archive);
+    ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(Marker(), QStringLiteral("firstlayout"));
 }
 
 // A collection of the first storage (texts under NOCASE, version 0) is

@@ -1,6 +1,7 @@
 // The operations the column chooser, the print dialogs and the HTML export
 // call on the column model, driven through real list widgets.
 #include "collection/columns/headermgr.h"
+#include "support/listedcolumns.h"
 
 #include <QListWidget>
 #include <QTableWidget>
@@ -53,7 +54,10 @@ TEST_F(Chooser, AvailableListsOfferTheTableColumnsThemselves)
         int rows;
         int firstCode;
         const char* firstTitle;
-    } cases[] = {{10, 68, 0, "Country"}, {26, 13, 56, "Street Address"}, {11, 0, -1, ""}, {0, 0, -1, ""}};
+    } cases[] = {{10, testsupport::ListedNoteColumns(), 0, "Country"},
+                 {26, 13, 56, "Street Address"},
+                 {11, 0, -1, ""},
+                 {0, 0, -1, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selector);
         list.addItem(QStringLiteral("stale row"));

@@ -3,6 +3,7 @@
 #include "collection/columns/columnsets.h"
 #include "collection/columns/headermgr.h"
 #include "res/grades.h"
+#include "support/listedcolumns.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST(ColumnTables, CodesAndCountsOfBothTables)
     CHeaderMgr mgr;
     const CColumnArray master = mgr.GetAvailableColumns(CHeaderMgr::kMasterSelector);
     const CColumnArray contact = mgr.GetAvailableColumns(CHeaderMgr::kContactSelector);
-    ASSERT_EQ(master.size(), 68);
+    ASSERT_EQ(master.size(), testsupport::ListedNoteColumns());
     ASSERT_EQ(contact.size(), 13);
     QList<int> codes;
     for (const CColumnInfo* c : master)

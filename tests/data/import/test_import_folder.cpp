@@ -4,6 +4,7 @@
 #include "import_fixture.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/schema/storedfields.h"
 #include "tests/support/cancelwhenheld.h"
 
 #include <QApplication>
@@ -339,72 +340,51 @@ TEST_F(DuplicateRemovalTest, LaterCopiesMoveToTheTrashCan)
     EXPECT_EQ(InCollection(2), (QList<qint32>{15}));
 }
 
-// Every compared column with a value that differs from the plain note's.
-struct ComparedColumn
+// A value of the column's kind that differs from the plain note's; nullptr
+// for a picture, which a statement cannot write.
+const char* OtherValue(const storedfields::Field& field)
 {
-    const char* column;
-    const char* value;
-};
+    switch (field.kind) {
+    case storedfields::Kind::Text:
+    case storedfields::Kind::Memo:
+        return "'kept'";
+    case storedfields::Kind::Long:
+    case storedfields::Kind::Currency:
+        return "5";
+    case storedfields::Kind::Date:
+        return "#2/3/2001#";
+    case storedfields::Kind::YesNo:
+        return "-1";
+    default:
+        return nullptr;
+    }
+}
 
-const ComparedColumn kComparedColumns[] = {
-    {"Defects", "'torn'"},
-    {"Quantity", "2"},
-    {"Comments", "'kept'"},
-    {"[Date Purchased]", "#2/3/2001#"},
-    {"[Current Value]", "5"},
-    {"[Amount Paid]", "5"},
-    {"Location", "'box'"},
-    {"[Serial Number]", "'A123'"},
-    {"[Grading Service]", "'PMG'"},
-    {"Dealer", "'Smith'"},
-    {"[Date Sold]", "#2/3/2001#"},
-    {"[Sold To]", "'Jones'"},
-    {"[Sold For]", "5"},
-    {"Want", "-1"},
-    {"Profit", "5"},
-    {"NationalCity", "'Ames'"},
-    {"NationalBank", "'First'"},
-    {"Grade", "'VF'"},
-    {"Sell", "-1"},
-    {"VarietyID", "5"},
-    {"TypeID", "5"},
-    {"DealerId", "5"},
-    {"CustomerId", "5"},
-    {"GradingServiceId", "5"},
-    {"SetId", "5"},
-    {"LocationId", "5"},
-    {"CollectionId", "2"},
-    {"CharterNumber", "'123'"},
-    {"CatalogNumber", "'P-1'"},
-    {"UDF1", "'one'"},
-    {"UDF2", "'two'"},
-    {"SetId2", "5"},
-    {"SetId3", "5"},
-    {"NationalState", "'IA'"},
-    {"Signature1", "'Smith'"},
-    {"Signature2", "'Jones'"},
-    {"SerialNumber1", "'A1'"},
-    {"SerialNumber2", "'B2'"},
-    {"UserValue", "-1"},
-    {"BarCode", "'0123'"},
-    {"AskingPrice", "5"},
-};
-
-TEST_F(DuplicateRemovalTest, NotesThatDifferInOneComparedColumnBothStay)
+// Every column of the notes as the table declares it: a note that differs
+// from its copy in a compared column stays; in any other, the copy goes.
+TEST_F(DuplicateRemovalTest, OnlyTheComparedColumnsKeepANoteFromItsCopy)
 {
-    for (const ComparedColumn& c : kComparedColumns) {
-        SCOPED_TRACE(c.column);
+    int compared = 0;
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        const char* value = OtherValue(field);
+        if (!value)
+            continue;
+        SCOPED_TRACE(field.name);
         // Note 1 and its copy 3 are plain; note 2 differs in the one column.
         ExecRows(*Db(), {"DELETE * FROM [My Collection]",
                          "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (1, 1, 1)",
                          "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (2, 1, 1)",
                          "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (3, 1, 1)"});
-        testsupport::ExecOrFail(*Db(), QStringLiteral("UPDATE [My Collection] SET %1 = %2 WHERE ID = 2")
-                                           .arg(QLatin1String(c.column), QLatin1String(c.value)));
+        testsupport::ExecOrFail(*Db(), QStringLiteral("UPDATE [My Collection] SET [%1] = %2 WHERE ID = 2")
+                                           .arg(QLatin1String(field.name), QLatin1String(value)));
         m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
         EXPECT_TRUE(theApp().RemoveDuplicateRecords());
-        EXPECT_EQ(InCollection(3), (QList<qint32>{3}));
+        const bool kept = field.roles & storedfields::kCompared;
+        compared += kept ? 1 : 0;
+        const QList<qint32> trash = kept ? QList<qint32>{3} : QList<qint32>{2, 3};
+        EXPECT_EQ(InCollection(3), trash);
     }
+    EXPECT_EQ(compared, storedfields::NoteColumnsWith(storedfields::kCompared).size());
 }
 
 TEST_F(DuplicateRemovalTest, AnsweringNoChangesNothing)

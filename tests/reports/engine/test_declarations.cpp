@@ -2,6 +2,9 @@
 // relations, forty sort orders, every field with its type code and sample,
 // and the variables of label and file-card projects.
 #include "report_fixture.h"
+#include "res/schema/storedfields.h"
+
+#include <QSet>
 
 using namespace rpt;
 using namespace rtest;
@@ -105,7 +108,12 @@ TEST(Declarations, FieldsHaveTheirTypeCodeAndSample)
     int fields = 0;
     for (const DeclaredName& n : d.Names())
         fields += n.variable ? 0 : 1;
-    EXPECT_EQ(fields, 70 + 27 + 34 + 18 + 18 + 3 + 4 + 5);
+    // The note's 70, and one for each text of the notes declared later that
+    // prints.
+    int notes = 70;
+    for (const storedfields::Field& field : storedfields::NoteFields())
+        notes += storedfields::IsAddedNoteText(field) && (field.roles & storedfields::kReport) ? 1 : 0;
+    EXPECT_EQ(fields, notes + 27 + 34 + 18 + 18 + 3 + 4 + 5);
     EXPECT_EQ(d.Names()[3].name, QStringLiteral("Attachment.Description"))
         << "fields start after the three variables";
     EXPECT_EQ(d.FieldNamesOf(QStringLiteral("Dealer")).value(14), QStringLiteral("Dealer.Image1"));
@@ -168,8 +176,22 @@ TEST(Declarations, CardsAndLabelsGetTheNotesAsVariables)
 
 TEST(Declarations, CountedNamesFollowTheirLists)
 {
-    EXPECT_EQ(CountedNoteFields().size(), 55) << "54 names, NationalState asked twice";
-    EXPECT_EQ(CountedNoteFields().count(QStringLiteral("BankNote.NationalState")), 2);
+    // The note's own columns come from their declaration, each once, beside
+    // the 27 names of its catalogue, sets and pictures.
+    const QStringList notes = CountedNoteFields();
+    int counted = 0;
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        if (!(field.roles & storedfields::kCounted))
+            continue;
+        ++counted;
+        EXPECT_EQ(notes.count(QLatin1String(field.reportField)), 1) << field.name;
+    }
+    EXPECT_GT(counted, 0);
+    EXPECT_EQ(notes.size(), 27 + counted);
+    EXPECT_EQ(QSet<QString>(notes.begin(), notes.end()).size(), notes.size()) << "each name once";
+    for (const char* name : {"BankNote.Type", "BankNote.Set1", "BankNote.Image4", "BankNote.VarietyImageBack",
+                             "BankNote.NationalState", "BankNote.Cost", "BankNote.ShortDesc"})
+        EXPECT_TRUE(notes.contains(QLatin1String(name))) << name;
     EXPECT_EQ(CountedVarietyFields().size(), 24) << "23 names, Series asked twice";
     EXPECT_EQ(CountedValueFields().size(), 24);
     EXPECT_FALSE(CountedNoteFields().contains(QStringLiteral("BankNote.Description")));
