@@ -16,8 +16,8 @@
 //     first start left) as 1.2 x (and the largest file against the one
 //     before it), each the median of three starts taken in turns; each
 //     copied file is synced before its start;
-//   - a click on the largest collection folder and one on "World Notes"
-//     (about a ninth of the notes): the first painted rows against 100 ms,
+//   - a click on "World Notes" (about a ninth of the notes) and one on the
+//     largest collection folder: the first painted rows against 100 ms,
 //     and the totals on the status bar with every row of the list in (the
 //     keys past the first rows are read off the window's thread) against the
 //     keyset query of the same statement plus the status bar's sums
@@ -272,8 +272,8 @@ int RunWindow(int pages, bool startupOnly)
     }
     const bench::BareDb bare(theApp().GetDatabase()->GetName());
 
-    // Folder clicks: the largest folder (from the one shown at start-up),
-    // then "World Notes" from it. Each is timed to its first painted rows and
+    // Folder clicks: "World Notes" (from the folder shown at start-up), then
+    // the largest folder from it. Each is timed to its first painted rows and
     // to its totals on the status bar, then its keyset and totals are read
     // bare.
     auto click = [&](CCollection* folder, const char* key) {
@@ -283,7 +283,9 @@ int RunWindow(int pages, bool startupOnly)
         const int summed = frame->GetTotalsShownCount();
         const auto t = Clock::now();
         folder->GetTreeItem().Select();
-        RunUntil([&] { return paints.paints > before; });
+        // Painted with rows (a folder whose first rows take long paints
+        // empty first).
+        RunUntil([&] { return paints.paints > before && list->GetItemCount() > 0; });
         const double rows = Millis(Clock::now() - t);
         // The totals and every row: the list's keys are all in.
         RunUntil([&] { return frame->GetTotalsShownCount() > summed && TotalsShown(frame); });
@@ -304,8 +306,9 @@ int RunWindow(int pages, bool startupOnly)
         Print(k + "_bare_rows", keys);
         Print(k + "_bare_totals_ms", bareTotals);
     };
-    click(mine, "click_large");
+    // The largest folder is the one remembered: "World Notes" first.
     click(world, "click");
+    click(mine, "click_large");
 
     // A header click on the Country column of the largest folder, with a
     // note selected as a user leaves one: the longest stall of the event
@@ -329,7 +332,7 @@ int RunWindow(int pages, bool startupOnly)
         const int before = paints.paints;
         const auto t = Clock::now();
         list->OnColumnClick(country);
-        RunUntil([&] { return paints.paints > before; });
+        RunUntil([&] { return paints.paints > before && list->GetItemCount() > 0; });
         Print("sort_rows_ms", Millis(Clock::now() - t));
         // The same rows: a sum runs only when the sort told of a change.
         QCoreApplication::processEvents();
