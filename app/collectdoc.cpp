@@ -218,11 +218,8 @@ bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDispla
         // From here on the list owns the sets.
         pList->SetRecordSets(display.release(), selection.release(), query);
         pList->SetItemCount(count);
-        if (bSelectFirst && count > 0) {
-            pList->DeselectAll();
-            pList->SelectRow(0);
-            pList->SyncSelRecordSet();
-        }
+        if (bSelectFirst)
+            pList->SelectFirstWhenKnown();
         pList->viewport()->update();
     });
 }

@@ -1,15 +1,23 @@
 // bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]
+//              [--display :N] [--unsorted]
 //
 // The main window as a user meets it, on the starter file and on generated
 // files of N notes spread over the collections (10,000 and 100,000 by
-// default). Each run is a child process started on its own home, with an
-// offscreen screen of 1920 x 1080 (the window takes its default placement):
-//   - process start to the first painted rows of the list, against a warm
-//     start on the starter file (the file a first start left) as 1.2 x (and
-//     the largest file against the one before it), each the median of three
-//     starts taken in turns; each copied file is synced before its start;
-//   - a click on the largest collection folder and one on "World Notes"
-//     (about a ninth of the notes): the first painted rows against 100 ms,
+// default). Each run is a child process started on its own home, on the X
+// display named by --display (a 1920 x 1080 screen: Xvfb :N -screen 0
+// 1920x1080x24), else on an offscreen screen of that size; the window takes
+// its default placement. A generated file's home remembers its largest
+// folder sorted by Country, as a user who last sorted it left it (a start
+// before the measured ones clicks that header and quits); --unsorted leaves
+// the folder in its first order. The starter's home is given the same column
+// settings.
+//   - process start to the first rows of the list painted on a shown,
+//     exposed window, against a warm start on the starter file (the file a
+//     first start left) as 1.2 x (and the largest file against the one
+//     before it), each the median of three starts taken in turns; each
+//     copied file is synced before its start;
+//   - a click on "World Notes" (about a ninth of the notes) and one on the
+//     largest collection folder: the first painted rows against 100 ms,
 //     and the totals on the status bar with every row of the list in (the
 //     keys past the first rows are read off the window's thread) against the
 //     keyset query of the same statement plus the status bar's sums
@@ -64,6 +72,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -112,6 +121,41 @@ double PeakResidentMb()
     return -1;
 }
 
+// When the list's first rows (none for an empty folder) were painted on an
+// exposed window: the
+// application sees the paint event through, so the figure includes the
+// painting itself.
+struct FirstRows
+{
+    double sinceProcessStart = -1;
+    Clock::time_point at{};
+};
+FirstRows g_firstRows;
+
+class BenchApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const bool painting = event->type() == QEvent::Paint && g_firstRows.sinceProcessStart < 0;
+        const bool done = QApplication::notify(receiver, event);
+        if (painting && receiver->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(receiver);
+            auto* list = qobject_cast<CMDListView*>(widget->parentWidget());
+            const QWindow* window = widget->window()->windowHandle();
+            // An empty folder's rows are there once its keys are.
+            const bool rows =
+                list && (list->GetItemCount() > 0 || (list->GetRecordSet() && list->HasAllRows()));
+            if (rows && list->viewport() == widget && window && window->isExposed() && widget->isVisible()) {
+                g_firstRows.at = Clock::now();
+                g_firstRows.sinceProcessStart = MillisSinceProcessStart();
+            }
+        }
+        return done;
+    }
+};
+
 // Runs the event loop until done() holds (or the time is up).
 template <class Done> bool RunUntil(Done&& done, int limitMs = 120000)
 {
@@ -134,6 +178,42 @@ void Print(const QByteArray& key, double value)
     std::printf("%s %.3f\n", key.constData(), value);
 }
 
+// The Country column of a list, or -1.
+int CountryColumn(CMDListView* list)
+{
+    for (int c = 0; c < list->model()->columnCount(); ++c) {
+        if (list->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Country"))
+            return c;
+    }
+    return -1;
+}
+
+// The child that prepares a home: the largest folder sorted by Country, then
+// a normal exit, which remembers both.
+int PrepareSortedHome()
+{
+    CShell shell(theApp());
+    if (!shell.InitInstance()) {
+        std::fprintf(stderr, "start-up failed\n");
+        shell.ExitInstance();
+        return 1;
+    }
+    CMainFrame* frame = shell.GetMainWnd();
+    CMDListView* list = frame ? frame->GetActiveListView() : nullptr;
+    CCollectionMgr* mgr = CCollectionModels::Of(theApp().Context()).Manager();
+    CCollection* mine = mgr ? mgr->FindCollectionByName(QStringLiteral("My Collection")) : nullptr;
+    if (list && mine && !mine->GetTreeItem().IsNull()) {
+        mine->GetTreeItem().Select();
+        RunUntil([&] { return list->HasAllRows(); });
+        const int country = CountryColumn(list);
+        if (country >= 0)
+            list->OnColumnClick(country);
+        RunUntil([&] { return list->HasAllRows(); });
+    }
+    shell.ExitInstance();
+    return 0;
+}
+
 // The child: a real start on the prepared home, then the measurements (only
 // those of the start when startupOnly).
 int RunWindow(int pages, bool startupOnly)
@@ -153,15 +233,15 @@ int RunWindow(int pages, bool startupOnly)
         return 1;
     }
     PaintCounter paints(list->viewport());
-    // InitInstance painted the window once; the rows are there when the
-    // list has painted with its rows.
-    RunUntil([&] { return paints.paints > 0 || list->viewport()->isVisible(); });
-    if (paints.paints == 0) {
-        list->viewport()->update();
-        RunUntil([&] { return paints.paints > 0; });
+    // The rows may have been painted inside InitInstance; else the window
+    // turns until they are.
+    if (!RunUntil([&] { return g_firstRows.sinceProcessStart >= 0; })) {
+        std::fprintf(stderr, "the list's rows were never painted\n");
+        shell.ExitInstance();
+        return 1;
     }
-    Print("startup_ms", MillisSinceProcessStart());
-    Print("startup_code_ms", Millis(Clock::now() - t0));
+    Print("startup_ms", g_firstRows.sinceProcessStart);
+    Print("startup_code_ms", Millis(g_firstRows.at - t0));
     RunUntil([&] { return frame->GetTotalsShownCount() > 0 && TotalsShown(frame); });
     Print("startup_totals_ms", MillisSinceProcessStart());
     Print("list_width", list->viewport()->width());
@@ -192,8 +272,8 @@ int RunWindow(int pages, bool startupOnly)
     }
     const bench::BareDb bare(theApp().GetDatabase()->GetName());
 
-    // Folder clicks: the largest folder (from the one shown at start-up),
-    // then "World Notes" from it. Each is timed to its first painted rows and
+    // Folder clicks: "World Notes" (from the folder shown at start-up), then
+    // the largest folder from it. Each is timed to its first painted rows and
     // to its totals on the status bar, then its keyset and totals are read
     // bare.
     auto click = [&](CCollection* folder, const char* key) {
@@ -203,7 +283,9 @@ int RunWindow(int pages, bool startupOnly)
         const int summed = frame->GetTotalsShownCount();
         const auto t = Clock::now();
         folder->GetTreeItem().Select();
-        RunUntil([&] { return paints.paints > before; });
+        // Painted with rows (a folder whose first rows take long paints
+        // empty first).
+        RunUntil([&] { return paints.paints > before && list->GetItemCount() > 0; });
         const double rows = Millis(Clock::now() - t);
         // The totals and every row: the list's keys are all in.
         RunUntil([&] { return frame->GetTotalsShownCount() > summed && TotalsShown(frame); });
@@ -224,17 +306,14 @@ int RunWindow(int pages, bool startupOnly)
         Print(k + "_bare_rows", keys);
         Print(k + "_bare_totals_ms", bareTotals);
     };
-    click(mine, "click_large");
+    // The largest folder is the one remembered: "World Notes" first.
     click(world, "click");
+    click(mine, "click_large");
 
     // A header click on the Country column of the largest folder, with a
     // note selected as a user leaves one: the longest stall of the event
     // loop until the rows, the totals and the selected note are back.
-    int country = -1;
-    for (int c = 0; c < list->model()->columnCount() && country < 0; ++c) {
-        if (list->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Country"))
-            country = c;
-    }
+    const int country = CountryColumn(list);
     if (country >= 0) {
         mine->GetTreeItem().Select();
         RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
@@ -253,7 +332,7 @@ int RunWindow(int pages, bool startupOnly)
         const int before = paints.paints;
         const auto t = Clock::now();
         list->OnColumnClick(country);
-        RunUntil([&] { return paints.paints > before; });
+        RunUntil([&] { return paints.paints > before && list->GetItemCount() > 0; });
         Print("sort_rows_ms", Millis(Clock::now() - t));
         // The same rows: a sum runs only when the sort told of a change.
         QCoreApplication::processEvents();
@@ -330,14 +409,52 @@ QString ScreenConfig(const QString& folder)
     return path;
 }
 
+// How the children run.
+struct ChildSetup
+{
+    // The X display of a real screen; empty: offscreen.
+    QString display;
+    // A home whose settings and column file each child's home starts with
+    // (empty: none).
+    QString settings;
+};
+ChildSetup g_setup;
+
+// The settings a home keeps between starts: the settings folder and the
+// column file.
+const QStringList kSettingsPaths = {QStringLiteral("config"),
+                                    QStringLiteral("Documents/Marrowdale/Headers.TND")};
+
+void CopyPath(const QString& from, const QString& to)
+{
+    const QFileInfo info(from);
+    if (info.isDir()) {
+        QDir().mkpath(to);
+        for (const QString& name :
+             QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            CopyPath(QDir(from).filePath(name), QDir(to).filePath(name));
+    } else if (info.exists()) {
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::remove(to);
+        QFile::copy(from, to);
+    }
+}
+
 // Runs one child on a home holding a copy of file; its figures by key. The
-// copy, as the child left it, is kept as keep when one is named.
-QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly, const QString& keep = {})
+// copy, as the child left it, is kept as keep when one is named; with mode
+// "--prepare", the home's settings are kept in the folder settingsOut.
+QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly, const QString& keep = {},
+                               const QString& mode = QStringLiteral("--window"),
+                               const QString& settingsOut = {})
 {
     QMap<QString, double> figures;
     QTemporaryDir home;
     const QString data = QDir(home.path()).filePath(QStringLiteral("Documents/Marrowdale/Data"));
     QDir().mkpath(data);
+    if (!g_setup.settings.isEmpty()) {
+        for (const QString& path : kSettingsPaths)
+            CopyPath(QDir(g_setup.settings).filePath(path), QDir(home.path()).filePath(path));
+    }
     const QString target = QDir(data).filePath(QStringLiteral("QUILLDB.MDB"));
     if (!QFile::copy(file, target)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
@@ -347,8 +464,13 @@ QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly,
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home.path()).filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), QDir(home.path()).filePath(QStringLiteral("Documents")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-               QStringLiteral("offscreen:configfile=") + ScreenConfig(home.path()));
+    if (g_setup.display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + ScreenConfig(home.path()));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), g_setup.display);
+    }
     // The copy is written out before the start, so that its dirty pages are
     // not flushed during it; the page cache then holds the file as it would
     // after a first start.
@@ -364,7 +486,7 @@ QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly,
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList arguments = {QStringLiteral("--window"), QStringLiteral("--pages"), QString::number(pages)};
+    QStringList arguments = {mode, QStringLiteral("--pages"), QString::number(pages)};
     if (startupOnly)
         arguments << QStringLiteral("--startup-only");
     child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -373,6 +495,10 @@ QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly,
     if (!keep.isEmpty()) {
         QFile::remove(keep);
         QFile::copy(target, keep);
+    }
+    if (!settingsOut.isEmpty()) {
+        for (const QString& path : kSettingsPaths)
+            CopyPath(QDir(home.path()).filePath(path), QDir(settingsOut).filePath(path));
     }
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
@@ -444,10 +570,18 @@ int main(int argc, char** argv)
     int pages = 40;
     bool child = false;
     bool startupOnly = false;
+    bool prepare = false;
+    bool sorted = true;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
         if (a == "--window") {
             child = true;
+        } else if (a == "--prepare") {
+            prepare = true;
+        } else if (a == "--display" && i + 1 < argc) {
+            g_setup.display = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--unsorted") {
+            sorted = false;
         } else if (a == "--notes" && i + 1 < argc) {
             sizes.clear();
             for (const QByteArray& n : QByteArray(argv[++i]).split(','))
@@ -459,14 +593,15 @@ int main(int argc, char** argv)
         } else if (a == "--startup-only") {
             startupOnly = true;
         } else {
-            std::fprintf(
-                stderr, "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]\n");
+            std::fprintf(stderr,
+                         "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only] "
+                         "[--display :N] [--unsorted]\n");
             return 2;
         }
     }
-    if (child) {
-        QApplication app(argc, argv);
-        return RunWindow(pages, startupOnly);
+    if (child || prepare) {
+        BenchApplication app(argc, argv);
+        return prepare ? PrepareSortedHome() : RunWindow(pages, startupOnly);
     }
     QCoreApplication app(argc, argv);
     QTemporaryDir scratch;
@@ -480,6 +615,36 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the starter file: %s\n", qPrintable(error));
         return 1;
     }
+    // Each generated file is made once and kept in the folder.
+    const auto fileOf = [&](int n) {
+        const QString file = QDir(folder).filePath(QStringLiteral("notes-%1.mdb").arg(n));
+        if (!QFileInfo::exists(file)) {
+            tools::GenOptions o;
+            o.notes = n;
+            const auto g0 = Clock::now();
+            if (!tools::GenerateCollectionFile(file, o, &error)) {
+                std::fprintf(stderr, "cannot generate %d notes: %s\n", n, qPrintable(error));
+                return QString();
+            }
+            std::printf("generated %d notes in %.1f s\n", n, Millis(Clock::now() - g0) / 1000.0);
+        }
+        return file;
+    };
+    // The settings every measured start begins with: the largest folder
+    // remembered, sorted by Country.
+    QTemporaryDir settings;
+    if (sorted && !sizes.isEmpty()) {
+        const QString file = fileOf(sizes.first());
+        if (file.isEmpty())
+            return 1;
+        RunChild(file, pages, true, {}, QStringLiteral("--prepare"), settings.path());
+        g_setup.settings = settings.path();
+    }
+    std::printf("screen: %s; the largest folder remembered %s\n",
+                g_setup.display.isEmpty() ? "offscreen"
+                                          : qPrintable(QStringLiteral("X display ") + g_setup.display),
+                sorted ? "sorted by Country" : "in its first order");
+
     // The reference start is a warm one: the program's own files (its
     // libraries, fonts) are read once, untimed, as they are for the starts
     // measured after it. It starts on the file that first start left, as a
@@ -496,17 +661,9 @@ int main(int argc, char** argv)
     QMap<QString, double> previous;
     int previousSize = 0;
     for (int n : sizes) {
-        const QString file = QDir(folder).filePath(QStringLiteral("notes-%1.mdb").arg(n));
-        if (!QFileInfo::exists(file)) {
-            tools::GenOptions o;
-            o.notes = n;
-            const auto g0 = Clock::now();
-            if (!tools::GenerateCollectionFile(file, o, &error)) {
-                std::fprintf(stderr, "cannot generate %d notes: %s\n", n, qPrintable(error));
-                return 1;
-            }
-            std::printf("generated %d notes in %.1f s\n", n, Millis(Clock::now() - g0) / 1000.0);
-        }
+        const QString file = fileOf(n);
+        if (file.isEmpty())
+            return 1;
         QMap<QString, double> f = RunChild(file, pages, startupOnly);
         QMap<QString, double> starterHere = base;
         TakeStartupMedians(f, file, starterHere, opened, pages);

@@ -17,7 +17,11 @@
 # time, its file size and each of its stalls. A bench that fails or lacks a
 # row leaves the row out.
 #
-# Environment: BUILD (the build folder, default build/ beside bench/), RUNS
+# Environment: BENCH_DISPLAY (an X display of 1920 x 1080, e.g. :57 of
+# "Xvfb :57 -screen 0 1920x1080x24": bench_window's starts then paint on a
+# mapped window; unset: offscreen), BUILD (the build folder, default build/
+# beside bench/), BENCHES (the benches to run, by name, separated by spaces;
+# default all six), RUNS
 # (3), TABLE_ONLY=1 (print the tables from the outputs already in FOLDER/out,
 # running nothing), SLOW_RUNS (runs of the two slow benches at 1,000,000 notes
 # or more, 1: bench_report_drivers prints the list twice over, for a tenth
@@ -44,7 +48,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${BUILD:-$here/../build}
 runs=${RUNS:-3}
 slowRuns=${SLOW_RUNS:-1}
-benches=(bench_window bench_find bench_viewby bench_values bench_report_drivers bench_import)
+read -r -a benches <<<"${BENCHES:-bench_window bench_find bench_viewby bench_values bench_report_drivers bench_import}"
 
 mkdir -p "$folder/out" || exit 1
 folder=$(cd "$folder" && pwd)
@@ -78,7 +82,10 @@ for n in "${sizes[@]}"; do
             out=$folder/out/$bench-$n-$run.txt
             echo "$bench, $n notes, run $run of $count" >&2
             case $bench in
-            bench_window) args=(--notes "$n" --keep "$folder") ;;
+            bench_window)
+                args=(--notes "$n" --keep "$folder")
+                [ -n "${BENCH_DISPLAY:-}" ] && args+=(--display "$BENCH_DISPLAY")
+                ;;
             *) args=(--notes "$n") ;;
             esac
             if ! "$build/bench/$bench" "${args[@]}" >"$out" 2>"$out.err"; then

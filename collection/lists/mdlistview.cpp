@@ -165,6 +165,7 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_query = std::move(query);
     // The note a sort kept belongs to the rows that went.
     m_lPendingReselect = 0;
+    m_bSelectFirstWhenKnown = false;
     m_rowIds.Clear();
     m_cellColumns.clear();
     m_cellColumnsSet = nullptr;
@@ -213,6 +214,8 @@ void CMDListView::EnsureAllRows()
         // The note a sort kept has its row now.
         if (const qint32 pending = std::exchange(m_lPendingReselect, 0))
             SelectRecord(pending, true, false);
+        else if (std::exchange(m_bSelectFirstWhenKnown, false) && count > 0 && GetSelectedCount() == 0)
+            SelectFirstRow();
         return;
     }
     // The rows shown came back in another order (rows that sort equal):
@@ -313,8 +316,9 @@ int CMDListView::ReopenSets(const QString& sql, const QList<QVariant>& values, b
     }
     if (!m_pRecordSet)
         return 0;
-    // Rows the user stands on or sees past the first ones are needed now.
-    if (m_pRecordSet->GetRecordCount() < rowsInUse) {
+    // Rows the user stands on or sees past the first ones are needed now;
+    // a sort shows its rows from the top as they come.
+    if (!fromTop && m_pRecordSet->GetRecordCount() < rowsInUse) {
         m_pRecordSet->CompleteKeyset();
         if (m_pSelRecordSet)
             m_pSelRecordSet->CompleteKeyset();
@@ -732,8 +736,10 @@ void CMDListView::SyncSelRecordSet()
     if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
         row = current.row();
     // A row the user chose wins over the note a sort was to select.
-    if (row >= 0)
+    if (row >= 0) {
         m_lPendingReselect = 0;
+        m_bSelectFirstWhenKnown = false;
+    }
     if (row == m_lCrntSelRecord)
         return;
     if (row == -1) {
@@ -802,6 +808,21 @@ void CMDListView::SelectFoundRow(bool bClear)
     m_lCrntSelRecord = -1;
     SyncSelRecordSet();
     scrollTo(m_pModel->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void CMDListView::SelectFirstRow()
+{
+    DeselectAll();
+    SelectRow(0);
+    SyncSelRecordSet();
+}
+
+void CMDListView::SelectFirstWhenKnown()
+{
+    if (GetItemCount() > 0)
+        SelectFirstRow();
+    else
+        m_bSelectFirstWhenKnown = !HasAllRows();
 }
 
 void CMDListView::ReselectWhenKnown(qint32 id)

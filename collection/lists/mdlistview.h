@@ -128,6 +128,9 @@ public:
     int GetSelectedCount() const;
     // Selects and focuses one row (keeps other selected rows).
     void SelectRow(int row);
+    // Selects the first row alone, at once or, when the list's rows are
+    // still being read, once they come (unless the user chose one first).
+    void SelectFirstWhenKnown();
 
     // ---- refilling
     void Requery();
@@ -419,6 +422,9 @@ private:
     void SelectFoundRow(bool bClear);
     // The note a sort keeps selected while its row is still unknown (0: none).
     qint32 m_lPendingReselect = 0;
+    // The first row is to be selected when the rows come.
+    bool m_bSelectFirstWhenKnown = false;
+    void SelectFirstRow();
 
     // ---- printing
     struct PrintTotals

@@ -551,6 +551,28 @@ qint64 Connection::DataVersion()
     return QueryInt(QStringLiteral("PRAGMA data_version"), -1);
 }
 
+TimeLimit::TimeLimit(Connection& c, int milliseconds)
+    : m_c(c), m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))
+{
+    // Checked every few thousand steps of the engine: a few microseconds apart.
+    if (c.handle())
+        sqlite3_progress_handler(c.handle(), 4000, &TimeLimit::Check, this);
+}
+
+TimeLimit::~TimeLimit()
+{
+    if (m_c.handle())
+        sqlite3_progress_handler(m_c.handle(), 0, nullptr, nullptr);
+}
+
+int TimeLimit::Check(void* self)
+{
+    auto* limit = static_cast<TimeLimit*>(self);
+    if (std::chrono::steady_clock::now() >= limit->m_end)
+        limit->m_bSpent = true;
+    return limit->m_bSpent ? 1 : 0;
+}
+
 void Connection::Interrupt()
 {
     if (m_db)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 struct sqlite3;
@@ -231,6 +232,25 @@ private:
     mutable int m_transDepth = 0;
     mutable int m_endedLevels = 0;
     bool m_bYields = false;
+};
+
+// While it lives, a statement that runs on the connection past a time limit
+// is stopped and fails with 3218 (Spent() then tells why). For a read the
+// window's thread may hand elsewhere when it takes long.
+class TimeLimit
+{
+public:
+    TimeLimit(Connection& c, int milliseconds);
+    ~TimeLimit();
+    TimeLimit(const TimeLimit&) = delete;
+    TimeLimit& operator=(const TimeLimit&) = delete;
+    bool Spent() const { return m_bSpent; }
+
+private:
+    static int Check(void* self);
+    Connection& m_c;
+    std::chrono::steady_clock::time_point m_end;
+    bool m_bSpent = false;
 };
 
 // Attaches the files a statement names (IN 'file') for as long as it

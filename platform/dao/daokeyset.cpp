@@ -6,6 +6,9 @@
 #include "platform/dao/daorecordsetimpl.h"
 #include "platform/dao/daoschema.h"
 
+#include <atomic>
+#include <optional>
+
 namespace dao {
 
 QString NormalName(const QString& name)
@@ -217,6 +220,15 @@ void CDaoRecordset::Impl::ReadKeyTuple(const dao::Statement& st, qint64* tuple) 
         tuple[k] = st.IsNull(k) ? dao::kNullKey : st.Int64(k);
 }
 
+namespace {
+std::atomic<int> g_firstKeysMillis{CDaoRecordset::kFirstKeysMillis};
+} // namespace
+
+int CDaoRecordset::SetFirstKeysTimeLimit(int milliseconds)
+{
+    return g_firstKeysMillis.exchange(milliseconds);
+}
+
 void CDaoRecordset::Impl::BuildKeyset()
 {
     pending.reset();
@@ -226,22 +238,40 @@ void CDaoRecordset::Impl::BuildKeyset()
     const bool elsewhere = keysInBackground && type == dbOpenDynaset && valueCount == 0 &&
                            !conn->InTransaction() && conn->Keys();
     const QString sql = KeySql({});
-    dao::Statement st = conn->Prepare(elsewhere ? sql + QStringLiteral(" LIMIT %1").arg(kFirstKeys) : sql,
-                                      dao::Access::ReadOnly, jet::StatementKind::Select);
-    BindValues(st);
     keys.clear();
-    std::vector<qint64> tuple(static_cast<size_t>(nKeys));
     qsizetype rows = 0;
-    while (st.Step()) {
-        ReadKeyTuple(st, tuple.data());
-        for (const qint64 key : tuple)
-            keys.push_back(key);
-        ++rows;
+    // The first rows come here when they come soon; a sort over many rows
+    // takes its time on the reader with the rest.
+    bool handedOver = false;
+    {
+        std::optional<dao::TimeLimit> limit;
+        if (elsewhere && !orderBy.isEmpty())
+            limit.emplace(*conn, g_firstKeysMillis.load());
+        try {
+            dao::Statement st =
+                conn->Prepare(elsewhere ? sql + QStringLiteral(" LIMIT %1").arg(kFirstKeys) : sql,
+                              dao::Access::ReadOnly, jet::StatementKind::Select);
+            BindValues(st);
+            std::vector<qint64> tuple(static_cast<size_t>(nKeys));
+            while (st.Step()) {
+                ReadKeyTuple(st, tuple.data());
+                for (const qint64 key : tuple)
+                    keys.push_back(key);
+                ++rows;
+            }
+        } catch (CDaoException* e) {
+            if (!limit || !limit->Spent())
+                throw;
+            e->Delete();
+            keys.clear();
+            rows = 0;
+            handedOver = true;
+        }
     }
     // The keyset lives as long as the set is open: give back the growth slack.
     keys.shrink_to_fit();
     ResetPositions();
-    if (elsewhere && rows >= kFirstKeys) {
+    if (elsewhere && (rows >= kFirstKeys || handedOver)) {
         pending = std::make_shared<dao::PendingKeys>(conn, sql, nKeys);
         pending->Start();
     }

@@ -5,6 +5,8 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/displayrecord.h"
 #include "platform/dao/daoconnection.h"
@@ -306,6 +308,66 @@ TEST_F(ListKeysetSort, AnotherFolderOrARowChosenDuringTheReadDropsTheNote)
     const qint32 chosen = List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal;
     ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(chosen));
     EXPECT_EQ(List()->GetSelectedRows(), QList<int>{7});
+}
+
+// Sets the time the window's thread reads a sort's first keys itself while
+// it lives (0: every sort is read off it).
+class FirstKeysLimit
+{
+public:
+    explicit FirstKeysLimit(int milliseconds) : m_before(CDaoRecordset::SetFirstKeysTimeLimit(milliseconds))
+    {
+    }
+    ~FirstKeysLimit() { CDaoRecordset::SetFirstKeysTimeLimit(m_before); }
+    FirstKeysLimit(const FirstKeysLimit&) = delete;
+    FirstKeysLimit& operator=(const FirstKeysLimit&) = delete;
+
+private:
+    int m_before;
+};
+
+// A sort whose first rows take long: the window is not held, the list shows
+// no rows of the old order meanwhile, then every row and the same note.
+TEST_F(ListKeysetSort, ASlowSortShowsItsRowsWhenTheyComeAndKeepsTheNote)
+{
+    const qint32 id = ListAndSelect(1500);
+    const FirstKeysLimit limit(0);
+    for (const int column : {1, 1, 2}) {
+        SCOPED_TRACE(column);
+        ASSERT_TRUE(List()->SortByColumn(column, true, true));
+        EXPECT_FALSE(List()->HasAllRows());
+        EXPECT_EQ(List()->GetItemCount(), 0);
+        ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+    }
+}
+
+// A folder opened sorted (as the one remembered at start-up) whose first rows
+// take long: its rows come from the reader and the first is selected then,
+// unless the user chose another meanwhile.
+TEST_F(ListKeyset, ASlowFolderSelectsItsFirstRowWhenTheRowsCome)
+{
+    CCollectionMgr* mgr = CCollectionModels::Of(theApp().Context()).Manager();
+    CCollection* mine = mgr->FindCollection(kMine);
+    ASSERT_NE(mine, nullptr);
+    mgr->SetCurrentCollection(mine);
+    const FirstKeysLimit limit(0);
+    ASSERT_TRUE(doc->ShowCollectionObject(mine, true));
+    EXPECT_FALSE(List()->HasAllRows());
+    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_TRUE(List()->GetSelectedRows().isEmpty());
+    ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    const QList<qint32> plain = PlainIds();
+    EXPECT_EQ(List()->GetItemCount(), kLarge + 3);
+    EXPECT_EQ(ListIds(), plain);
+    ASSERT_EQ(List()->GetSelectedRows(), QList<int>{0});
+    EXPECT_EQ(List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal, plain.first());
+
+    // Another folder asked for meanwhile: nothing of the first is selected.
+    ASSERT_TRUE(doc->ShowCollectionObject(mine, true));
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
+    Settle();
+    EXPECT_EQ(ListIds(), QList<qint32>{4});
+    EXPECT_TRUE(List()->GetSelectedRows().isEmpty());
 }
 
 TEST_F(ListKeyset, ClosingTheFileDuringTheReadNeitherCrashesNorHangs)

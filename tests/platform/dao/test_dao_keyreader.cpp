@@ -4,6 +4,7 @@
 // whatever was written or closed meanwhile.
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daokeyreader.h"
+#include "platform/dao/jetsql.h"
 #include "test_dao_support.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,72 @@ TEST_F(DaoKeyReader, FirstRowsAtOnceThenTheKeysetAPlainDynasetReads)
             EXPECT_EQ(first, expected.mid(0, 20));
         }
     }
+}
+
+// Sets a time limit for the first keys while it lives.
+class FirstKeysLimit
+{
+public:
+    explicit FirstKeysLimit(int milliseconds) : m_before(CDaoRecordset::SetFirstKeysTimeLimit(milliseconds))
+    {
+    }
+    ~FirstKeysLimit() { CDaoRecordset::SetFirstKeysTimeLimit(m_before); }
+    FirstKeysLimit(const FirstKeysLimit&) = delete;
+    FirstKeysLimit& operator=(const FirstKeysLimit&) = delete;
+
+private:
+    int m_before;
+};
+
+// A sort whose first keys take longer than the opening thread may wait
+// opens with no rows; every key comes from the reader, in the plain order.
+TEST_F(DaoKeyReader, ASlowSortOpensEmptyAndTakesEveryKeyFromTheReader)
+{
+    const FirstKeysLimit limit(0);
+    for (const char* text : {kSorts[1], kSorts[2], kSorts[3]}) {
+        SCOPED_TRACE(text);
+        const QString sql = QString::fromLatin1(text);
+        const QList<qint32> expected = PlainIds(sql);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+        int told = 0;
+        rs.SetKeysetCompleteHandler([&] { ++told; });
+        EXPECT_FALSE(rs.IsKeysetComplete());
+        EXPECT_EQ(rs.GetRecordCount(), 0);
+        EXPECT_TRUE(rs.IsEOF());
+        ASSERT_TRUE(RunUntil([&] { return told > 0; }));
+        EXPECT_TRUE(rs.CompleteKeyset());
+        EXPECT_EQ(rs.GetRecordCount(), expected.size());
+        EXPECT_EQ(Ids(rs), expected);
+    }
+}
+
+// The limit stops a long statement only, and only while it lives.
+TEST_F(DaoKeyReader, ATimeLimitStopsALongStatementOnly)
+{
+    const QString longCount =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000000) "
+                       "SELECT count(*) FROM n");
+    dao::Connection& c = *db.connection();
+    {
+        dao::TimeLimit limit(c, 20);
+        EXPECT_EQ(c.QueryInt(QStringLiteral("SELECT count(*) FROM Notes")), kNotes);
+        EXPECT_FALSE(limit.Spent());
+        dao::Statement st = c.Prepare(longCount, dao::Access::ReadOnly, jet::StatementKind::Select);
+        try {
+            st.Step();
+            ADD_FAILURE() << "the statement ran to its end";
+        } catch (CDaoException* e) {
+            EXPECT_EQ(e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0, 3218);
+            e->Delete();
+        }
+        EXPECT_TRUE(limit.Spent());
+    }
+    // Gone: the same connection runs as long as it must.
+    EXPECT_EQ(c.QueryInt(QStringLiteral(
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                  "SELECT count(*) FROM n")),
+              300000);
 }
 
 TEST_F(DaoKeyReader, WalkingPastTheFirstRowsWaitsForTheRest)
