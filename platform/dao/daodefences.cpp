@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 #include <mutex>
 #include <sqlite3.h>
@@ -253,7 +254,13 @@ QString ForeignPartOfTable(sqlite3* db, const QString& schema, const Object& tab
         return Constraint(word, table.name);
     if (HasForeignKeys(db, schema, table.name))
         return Constraint(QStringLiteral("REFERENCES"), table.name);
-    const auto known = reference.constFind(table.name.toLower());
+    // A price table ("MDVal~" and its number) is made in the shape of the
+    // value template, and is held to it.
+    static const QRegularExpression priceTable(QStringLiteral("^mdval~[0-9]+$"));
+    const QString shapeName = priceTable.match(table.name.toLower()).hasMatch()
+                                  ? QStringLiteral("valuetemplate")
+                                  : table.name.toLower();
+    const auto known = reference.constFind(shapeName);
     for (const Column& column : Columns(db, schema, table.name)) {
         if (column.generated)
             return QStringLiteral("It holds a generated column %1 in its table %2.")

@@ -150,6 +150,16 @@ const Case kCases[] = {
     {"an unknown column required with a default", "CREATE TABLE Extra (A YESNO NOT NULL DEFAULT 0)", ""},
     {"a plain index of its own", "CREATE INDEX [Locations.Name] ON Locations (LocationName)", ""},
     {"a unique index on a table the program does not know", "CREATE TABLE Extra (A INTEGER4 UNIQUE)", ""},
+    // A price table is held to the value template's shape, as the starter
+    // collection's own is made.
+    {"a price table in the template's shape",
+     "CREATE TABLE [MDVal~7] ([TypeID] INTEGER4, [VarietyID] INTEGER4 NOT NULL, [ValueID] INTEGER4, "
+     "[ValueTableID] INTEGER4, [G] CURRENCY, [VF] CURRENCY); "
+     "CREATE UNIQUE INDEX [MDVal~7.PrimaryKey] ON [MDVal~7] ([VarietyID])",
+     ""},
+    {"a price table with a grade required",
+     "CREATE TABLE [MDVal~8] ([TypeID] INTEGER4, [VarietyID] INTEGER4 NOT NULL, [G] CURRENCY NOT NULL)",
+     "It holds a constraint (NOT NULL) on the column \"G\" of its table \"MDVal~8\"."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DefencesCases, ::testing::ValuesIn(kCases),
