@@ -130,7 +130,8 @@ void RemoveWorkFolders(const QString& folder, const KindRule& rule, const QStrin
         const QString path = QDir(folder).absoluteFilePath(entry);
         // The owner is checked before anything below the folder is read.
         if (!workfolder::IsRecordedWorkFolder(path, QLatin1String(rule.kind), owner) ||
-            !HoldsOnlyWorkFiles(path, rule, owner) || InUse(QFileInfo(path), open))
+            workfolder::MakerIsRunning(path, owner) || !HoldsOnlyWorkFiles(path, rule, owner) ||
+            InUse(QFileInfo(path), open))
             continue;
         if (workfolder::Remove(path))
             removed << path;

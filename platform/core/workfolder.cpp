@@ -21,6 +21,57 @@ QString RecordText(const QString& kind, const QString& path, const struct stat& 
         .arg(quint64(st.st_ino));
 }
 
+// When a process began, in clock ticks since boot (/proc/<pid>/stat, field
+// 22): with the pid it names the process, whose pid may be used again later.
+QByteArray ProcessStart(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.read(kMaxRecordSize);
+    // The command name may hold blanks and parentheses: the fields follow the last ')'.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    constexpr int kStartField = 22 - 3;
+    return fields.size() > kStartField ? fields.at(kStartField) : QByteArray();
+}
+
+// The record's line naming the process that made the folder.
+QByteArray ProcessLine(qint64 pid)
+{
+    return "process=" + QByteArray::number(pid) + ' ' + ProcessStart(pid) + '\n';
+}
+
+// The record's text up to its process line, and that line (empty in a
+// record written before it was kept).
+void SplitRecord(const QByteArray& text, QByteArray* head, QByteArray* process)
+{
+    const qsizetype at = text.indexOf("process=");
+    *head = at < 0 ? text : text.left(at);
+    *process = at < 0 ? QByteArray() : text.mid(at);
+}
+
+QByteArray ReadRecord(const QString& folder, uint owner)
+{
+    const QString recordPath = folder + u'/' + QLatin1String(workfolder::kRecordName);
+    const int fd =
+        ::open(QFile::encodeName(recordPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat record;
+    QByteArray text;
+    if (::fstat(fd, &record) == 0 && S_ISREG(record.st_mode) && record.st_uid == owner &&
+        record.st_size <= kMaxRecordSize) {
+        text.resize(qsizetype(record.st_size));
+        if (::read(fd, text.data(), size_t(text.size())) != text.size())
+            text.clear();
+    }
+    ::close(fd);
+    return text;
+}
+
 bool Lstat(const QString& path, struct stat& st)
 {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
@@ -57,7 +108,8 @@ CWorkFolder::CWorkFolder(const QString& parent, const QString& kind)
     // Written as a new file only: nothing already there is taken for it.
     // The record names the folder by its canonical path: the same folder
     // reached by another spelling is still itself.
-    const QByteArray record = RecordText(kind, QFileInfo(path).canonicalFilePath(), st).toUtf8();
+    const QByteArray record =
+        RecordText(kind, QFileInfo(path).canonicalFilePath(), st).toUtf8() + ProcessLine(::getpid());
     const int fd = ::open(QFile::encodeName(path + u'/' + QLatin1String(workfolder::kRecordName)).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -118,22 +170,28 @@ bool IsRecordedWorkFolder(const QString& path, const QString& kind, uint owner)
     struct stat folder;
     if (!Lstat(absolute, folder) || !S_ISDIR(folder.st_mode) || folder.st_uid != owner)
         return false;
-    const QString recordPath = absolute + u'/' + QLatin1String(kRecordName);
-    const int fd =
-        ::open(QFile::encodeName(recordPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat record;
-    QByteArray text;
-    if (::fstat(fd, &record) == 0 && S_ISREG(record.st_mode) && record.st_uid == owner &&
-        record.st_size <= kMaxRecordSize) {
-        text.resize(qsizetype(record.st_size));
-        if (::read(fd, text.data(), size_t(text.size())) != text.size())
-            text.clear();
-    }
-    ::close(fd);
+    const QByteArray text = ReadRecord(absolute, owner);
+    QByteArray head;
+    QByteArray process;
+    SplitRecord(text, &head, &process);
     return !text.isEmpty() &&
-           text == RecordText(kind, QFileInfo(absolute).canonicalFilePath(), folder).toUtf8();
+           head == RecordText(kind, QFileInfo(absolute).canonicalFilePath(), folder).toUtf8() &&
+           (process.isEmpty() || QRegularExpression(QStringLiteral("^process=[0-9]+ [0-9]*\\n$"))
+                                     .match(QString::fromLatin1(process))
+                                     .hasMatch());
+}
+
+bool MakerIsRunning(const QString& path, uint owner)
+{
+    QByteArray head;
+    QByteArray process;
+    SplitRecord(ReadRecord(QFileInfo(path).absoluteFilePath(), owner), &head, &process);
+    const QList<QByteArray> parts = process.mid(int(sizeof("process=") - 1)).trimmed().split(' ');
+    bool ok = false;
+    const qint64 pid = parts.value(0).toLongLong(&ok);
+    if (!ok || pid <= 0 || parts.size() < 2 || parts.at(1).isEmpty())
+        return false;
+    return ProcessStart(pid) == parts.at(1);
 }
 
 } // namespace workfolder

@@ -46,6 +46,10 @@ QString NamePattern(const QString& kind);
 // folder of another owner is read.
 bool IsRecordedWorkFolder(const QString& path, const QString& kind, uint owner);
 
+// Whether the process that made the folder (its record names it by pid and
+// start time) still runs: another running program's folder is never swept.
+bool MakerIsRunning(const QString& path, uint owner);
+
 // Removes a work folder with everything below it (links are removed, never
 // followed), its record last; false when the folder stays.
 bool Remove(const QString& path);

@@ -158,6 +158,20 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(path.toUtf8());
     }
+    // The record of a folder made by this process made as if the process
+    // that made it had ended (no process ever has a pid past the kernel's
+    // largest).
+    static void EndMaker(const QString& folder)
+    {
+        QFile record(folder + u'/' + QLatin1String(workfolder::kRecordName));
+        ASSERT_TRUE(record.open(QIODevice::ReadWrite));
+        QByteArray text = record.readAll();
+        const qsizetype at = text.indexOf("process=");
+        ASSERT_GE(at, 0);
+        text = text.left(at) + "process=4194305 1\n";
+        ASSERT_TRUE(record.resize(0));
+        ASSERT_EQ(record.write(text), text.size());
+    }
     // Made as the program makes it; the object is kept, as a killed run
     // never got to remove the folder.
     void MakeWork(const WorkCase& c)
@@ -168,6 +182,7 @@ protected:
         m_work.push_back(std::make_unique<CWorkFolder>(parent, QString::fromLatin1(c.kind)));
         ASSERT_TRUE(m_work.back()->isValid());
         QString path = m_work.back()->path();
+        ASSERT_NO_FATAL_FAILURE(EndMaker(path));
         for (const char* file : c.files) {
             QString name = QString::fromUtf8(file);
             if (name.startsWith(u'@')) {
@@ -372,6 +387,7 @@ TEST_F(StaleWorkFilesTest, WorkFilesSomeProcessHasOpenStay)
           std::tuple{"backup", "compact", "QUILLDB.MDB"}, std::tuple{"data", "restore", "new/QUILLDB.MDB"}}) {
         m_work.push_back(std::make_unique<CWorkFolder>(At(parent), QString::fromLatin1(kind)));
         held << m_work.back()->path();
+        ASSERT_NO_FATAL_FAILURE(EndMaker(m_work.back()->path()));
         const QString path = m_work.back()->filePath(QString::fromLatin1(name));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         if (QString::fromLatin1(kind) == QLatin1String("restore")) {
@@ -397,6 +413,41 @@ TEST_F(StaleWorkFilesTest, WorkFilesSomeProcessHasOpenStay)
     CInstanceLock next(m_lockPath);
     RemoveStaleWorkFiles(next, m_folders);
     for (const QString& path : held)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(Files(), Expected(true));
+}
+
+// A folder another running program made is its work in progress, even with
+// nothing open in it yet (an import's copy between its making and its
+// opening): no start of another instance sweeps it.
+TEST_F(StaleWorkFilesTest, AFolderOfAProgramStillRunningStays)
+{
+    QStringList running;
+    for (const auto& [parent, kind] :
+         {std::pair{"tmp", "marrowdale-import"}, std::pair{"backup", "compact"}}) {
+        m_work.push_back(std::make_unique<CWorkFolder>(At(parent), QString::fromLatin1(kind)));
+        ASSERT_TRUE(m_work.back()->isValid());
+        running << m_work.back()->path();
+    }
+    CInstanceLock lock(m_lockPath);
+    RemoveStaleWorkFiles(lock, m_folders);
+    for (const QString& path : running)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    QStringList others;
+    for (const QString& file : Files()) {
+        if (std::none_of(running.begin(), running.end(), [&](const QString& folder) {
+                return file == folder || file.startsWith(folder + u'/');
+            }))
+            others << file;
+    }
+    EXPECT_EQ(others, Expected(true));
+    // Once its maker has gone, the next start removes it.
+    for (const QString& path : running)
+        ASSERT_NO_FATAL_FAILURE(EndMaker(path));
+    lock.Release();
+    CInstanceLock next(m_lockPath);
+    RemoveStaleWorkFiles(next, m_folders);
+    for (const QString& path : running)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_EQ(Files(), Expected(true));
 }
