@@ -54,16 +54,13 @@
 //   connection, as the system's source manager is.
 
 // ---- catalog/ and notes/
-// CValuesMgr::Get (catalog/valuesmgr.h): the value tables of the open file.
-// CPicturePageBase::PictureChanges (catalog/picturepages.h): the notifier of
-//   the catalogue's picture pages.
-// CReferenceEditor::Instance (notes/referenceeditor.h): the reference records'
-//   dialogs.
-// CSearchDlg::SetNoteShower (notes/finddlg.h): shows a found note in its list.
-// CBarCodeLookupDlg::GetOpenDialog (notes/barcodelookupdlg.h): the one open
-//   Bar Code Lookup window.
 // The note sheet's page size (notes/coin2page.cpp): the built page's size,
 //   which pages not yet built ask for.
+// The remembered Find fields (notes/findquery.cpp): the fields the last
+//   search of the notes and of the catalogue was made in, for the next one.
+// (The value tables' manager, the reference editor, Find's note shower and
+// the open Bar Code Lookup window are held by the shell or the main window
+// and handed down; none is a slot.)
 
 // ---- platform/
 // Prompts() and its installed service (platform/ui/prompt.h): every message
