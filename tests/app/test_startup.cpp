@@ -102,6 +102,26 @@ protected:
     {
         return testsupport::MakeTestDatabase(home().dataDir(), true, password);
     }
+    // The starter file with a note of one variety in each collection given,
+    // "My Collection" remembered as the one shown.
+    QString MakeStarterWithNotes(std::initializer_list<int> collections)
+    {
+        const QString path = MakeStarterFile();
+        if (path.isEmpty())
+            return path;
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        for (const int collection : collections) {
+            db.Execute(QStringLiteral("INSERT INTO [My Collection] ([Quantity], [TypeID], [VarietyID], "
+                                      "[CollectionId]) VALUES (1, 100001, 5000001, %1)")
+                           .arg(collection));
+        }
+        db.Close();
+        if (!Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"),
+                                          QStringLiteral("My Collection")))
+            return QString();
+        return path;
+    }
     void Store(const char* entry, const QString& value)
     {
         ASSERT_TRUE(Settings::WriteProfileString(QString(), QString::fromLatin1(entry), value));
@@ -277,21 +297,8 @@ TEST_F(Startup, ExpandedTypesListIsLoadedFromTheFile)
 
 TEST_F(Startup, StartListsTheNotesOfTheCollectionShown)
 {
-    const QString path = MakeStarterFile();
-    ASSERT_FALSE(path.isEmpty());
-    {
-        CDaoDatabase db;
-        db.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
-        // Three notes in "My Collection" (3), one on the Want List (2).
-        for (const int collection : {3, 3, 2, 3}) {
-            db.Execute(QStringLiteral("INSERT INTO [My Collection] ([Quantity], [TypeID], [VarietyID], "
-                                      "[CollectionId]) VALUES (1, 100001, 5000001, %1)")
-                           .arg(collection));
-        }
-        db.Close();
-    }
-    ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"),
-                                             QStringLiteral("My Collection")));
+    // Three notes in "My Collection" (3), one on the Want List (2).
+    ASSERT_FALSE(MakeStarterWithNotes({3, 3, 2, 3}).isEmpty());
 
     ASSERT_TRUE(Shell().InitInstance());
     CMainFrame* frame = Shell().GetMainWnd();
@@ -308,19 +315,7 @@ TEST_F(Startup, StartListsTheNotesOfTheCollectionShown)
 
 TEST_F(Startup, CompactDatabaseListsTheSameNotesAgain)
 {
-    const QString path = MakeStarterFile();
-    ASSERT_FALSE(path.isEmpty());
-    {
-        CDaoDatabase db;
-        db.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
-        for (int i = 0; i < 3; ++i) {
-            db.Execute(QStringLiteral("INSERT INTO [My Collection] ([Quantity], [TypeID], [VarietyID], "
-                                      "[CollectionId]) VALUES (1, 100001, 5000001, 3)"));
-        }
-        db.Close();
-    }
-    ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"),
-                                             QStringLiteral("My Collection")));
+    ASSERT_FALSE(MakeStarterWithNotes({3, 3, 3}).isEmpty());
     ASSERT_TRUE(Shell().InitInstance());
     CMainFrame* frame = Shell().GetMainWnd();
     ASSERT_NE(frame, nullptr);
