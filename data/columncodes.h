@@ -5,6 +5,8 @@
 // carry both.
 #pragma once
 
+#include "data/notecolumns.h"
+
 enum ContactColumn : int {
     kColumnStreetAddress = 56,
     kColumnContactCity = 57,
@@ -17,6 +19,7 @@ enum ContactColumn : int {
     kColumnContactTitle = 64,
     kColumnPhone = 65,
     kColumnFax = 66,
-    kColumnContactCountry = 67, // NoteColumn::ContactCountry
+    // The one code a contact list shares with the notes.
+    kColumnContactCountry = int(NoteColumn::ContactCountry),
     kColumnName = 68,
 };
