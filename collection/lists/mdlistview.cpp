@@ -183,6 +183,33 @@ void CMDListView::WatchKeyset()
         if (set == m_pRecordSet)
             EnsureAllRows();
     });
+    set->SetFirstKeysHandler([this, set] {
+        if (set == m_pRecordSet)
+            ShowFirstRows();
+    });
+}
+
+void CMDListView::ShowFirstRows()
+{
+    if (GetItemCount() > 0 || HasAllRows())
+        return;
+    bool taken = false;
+    RunReported(DaoReport::Own, [&] {
+        taken = m_pRecordSet->TakeFirstKeys();
+        if (taken && m_pSelRecordSet && m_pSelRecordSet->IsOpen())
+            m_pSelRecordSet->TakeFirstKeys();
+    });
+    if (!taken)
+        return;
+    {
+        SilentSelection silent(m_bInSync);
+        m_pModel->AppendRows(m_pRecordSet->GetRecordCount());
+    }
+    // The note a sort keeps is selected now if its row came, else with the rest.
+    if (const qint32 pending = m_lPendingReselect)
+        ReselectWhenKnown(pending);
+    else if (std::exchange(m_bSelectFirstWhenKnown, false) && GetSelectedCount() == 0)
+        SelectFirstRow();
 }
 
 bool CMDListView::HasAllRows() const

@@ -407,8 +407,10 @@ protected:
 
 private:
     bool PositionDisplaySet(int row, bool bAbsolute);
-    // Has the rows shown once the display set's keys are all in.
+    // Has the rows shown once the display set's keys are all in, and its
+    // first rows when they come before the rest.
     void WatchKeyset();
+    void ShowFirstRows();
     // The rows the list shows or works on now: a reopened set reads at
     // least as many at once.
     int RowsInUse() const;

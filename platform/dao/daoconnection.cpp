@@ -509,7 +509,8 @@ void Connection::SetPassword(const QString& password)
 
 Connection::~Connection()
 {
-    // The reader stops before the file goes.
+    // The readers stop before the file goes.
+    m_pLeadReader.reset();
     m_pKeyReader.reset();
     if (m_bYields) {
         const std::lock_guard<std::mutex> lock(g_yieldingMutex);
@@ -539,6 +540,18 @@ KeyReader* Connection::Keys()
     m_pKeyReader =
         std::make_unique<KeyReader>([path] { return OpenHandle(path, SQLITE_OPEN_READONLY, true); });
     return m_pKeyReader.get();
+}
+
+KeyReader* Connection::LeadKeys()
+{
+    if (m_pLeadReader)
+        return m_pLeadReader.get();
+    if (!Keys())
+        return nullptr;
+    const QString path = m_path;
+    m_pLeadReader =
+        std::make_unique<KeyReader>([path] { return OpenHandle(path, SQLITE_OPEN_READONLY, true); });
+    return m_pLeadReader.get();
 }
 
 bool Connection::InTransaction() const

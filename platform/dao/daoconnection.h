@@ -147,6 +147,9 @@ public:
     // where no second connection can see what this one sees (a copy in
     // memory, a file not yet on disk).
     KeyReader* Keys();
+    // A second such reader, for the first keys of a sort read by another
+    // road while the first reads the whole keyset.
+    KeyReader* LeadKeys();
     // True while a transaction is open: no other connection sees its writes.
     bool InTransaction() const;
     // Changes whenever another connection commits to the file.
@@ -219,6 +222,7 @@ private:
     // Set where the connection reads its file from a copy.
     bool m_bCopy = false;
     std::unique_ptr<KeyReader> m_pKeyReader;
+    std::unique_ptr<KeyReader> m_pLeadReader;
     std::unique_ptr<ColumnCache> m_pColumns;
     bool m_readOnly = false;
     Access m_access = Access::Maintenance;

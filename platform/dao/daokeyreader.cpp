@@ -14,15 +14,21 @@ namespace {
 // Rows read between two looks at the cancel flag.
 constexpr int kRowsPerCheck = 4096;
 
-// Reads every key of a statement.
-std::shared_ptr<std::vector<qint64>> ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled)
+// Reads every key of a statement; atFirst, when given, is called once
+// firstCount rows are in.
+std::shared_ptr<std::vector<qint64>>
+ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizetype firstCount = 0,
+            const std::function<void(const std::vector<qint64>&)>& atFirst = {})
 {
     auto keys = std::make_shared<std::vector<qint64>>();
-    int rows = 0;
+    qsizetype rows = 0;
     while (st.Step()) {
         for (int k = 0; k < nKeys; ++k)
             keys->push_back(st.IsNull(k) ? std::numeric_limits<qint64>::min() : st.Int64(k));
-        if (cancelled && ++rows % kRowsPerCheck == 0 && cancelled->load())
+        ++rows;
+        if (rows == firstCount && atFirst)
+            atFirst(*keys);
+        if (cancelled && rows % kRowsPerCheck == 0 && cancelled->load())
             return nullptr;
     }
     keys->shrink_to_fit();
@@ -86,10 +92,24 @@ void KeyReader::Wait(const KeyRead& read)
         lock, [&] { return read.state != KeyRead::State::Queued && read.state != KeyRead::State::Running; });
 }
 
+void KeyReader::WaitFor(const KeyRead& read, std::chrono::milliseconds most)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ended.wait_for(lock, most, [&] {
+        return read.state != KeyRead::State::Queued && read.state != KeyRead::State::Running;
+    });
+}
+
 std::shared_ptr<std::vector<qint64>> KeyReader::TakeKeys(KeyRead& read)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return read.state == KeyRead::State::Done ? std::move(read.keys) : nullptr;
+}
+
+std::shared_ptr<std::vector<qint64>> KeyReader::FirstKeys(const KeyRead& read)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return read.firstKeys;
 }
 
 void KeyReader::Run()
@@ -151,7 +171,14 @@ KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64
         }
         ++m_nReads;
         Statement st = m_conn->Prepare(read.sql, Access::ReadOnly, jet::StatementKind::Select);
-        keys = ReadAllKeys(st, read.nKeys, &read.cancelled);
+        const auto atFirst = [&](const std::vector<qint64>& first) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                read.firstKeys = std::make_shared<std::vector<qint64>>(first);
+            }
+            read.onFirst();
+        };
+        keys = ReadAllKeys(st, read.nKeys, &read.cancelled, read.onFirst ? read.firstCount : 0, atFirst);
         return keys ? KeyRead::State::Done : KeyRead::State::Interrupted;
     } catch (CDaoException* e) {
         // 3218: interrupted, or the file was locked by a writer.
@@ -183,8 +210,37 @@ struct PendingKeys::Notifier
     Target* target = nullptr;
 };
 
-PendingKeys::PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys)
-    : m_conn(std::move(conn)), m_sql(std::move(sql)), m_nKeys(nKeys), m_notifier(std::make_shared<Notifier>())
+namespace {
+
+// Has call run on the opening thread when a read ends, if the keyset is
+// still there then.
+template <typename Notifier, typename Owner>
+std::function<void()> PostTo(const std::shared_ptr<Notifier>& notifier, void (Owner::*call)())
+{
+    std::weak_ptr<Notifier> weak = notifier;
+    return [weak, call] {
+        const std::shared_ptr<Notifier> n = weak.lock();
+        if (!n)
+            return;
+        const std::lock_guard<std::mutex> lock(n->mutex);
+        if (auto* target = n->target) {
+            QMetaObject::invokeMethod(
+                target,
+                [target, call] {
+                    if (target->owner)
+                        (target->owner->*call)();
+                },
+                Qt::QueuedConnection);
+        }
+    };
+}
+
+} // namespace
+
+PendingKeys::PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql,
+                         qsizetype firstCount)
+    : m_conn(std::move(conn)), m_sql(std::move(sql)), m_nKeys(nKeys), m_leadSql(std::move(leadSql)),
+      m_firstCount(firstCount), m_notifier(std::make_shared<Notifier>())
 {
     m_notifier->target = new Notifier::Target;
     m_notifier->target->owner = this;
@@ -201,6 +257,7 @@ PendingKeys::~PendingKeys()
     if (m_read)
         if (KeyReader* reader = m_conn->Keys())
             reader->Cancel(m_read);
+    StopLead();
 }
 
 void PendingKeys::Start()
@@ -219,24 +276,66 @@ void PendingKeys::Start()
     auto read = std::make_shared<KeyRead>();
     read->sql = m_sql;
     read->nKeys = m_nKeys;
-    std::weak_ptr<Notifier> notifier = m_notifier;
-    read->onEnd = [notifier] {
-        const std::shared_ptr<Notifier> n = notifier.lock();
-        if (!n)
-            return;
-        const std::lock_guard<std::mutex> lock(n->mutex);
-        if (Notifier::Target* target = n->target) {
-            QMetaObject::invokeMethod(
-                target,
-                [target] {
-                    if (target->owner)
-                        target->owner->OnReadEnded();
-                },
-                Qt::QueuedConnection);
-        }
-    };
+    read->onEnd = PostTo(m_notifier, &PendingKeys::OnReadEnded);
     m_read = read;
     reader->Submit(read);
+    StartLead();
+}
+
+void PendingKeys::StartLead()
+{
+    // A read started again is raced again: the one before may not see what
+    // made it stale.
+    StopLead();
+    m_lead.reset();
+    KeyReader* reader = m_leadSql.isEmpty() ? nullptr : m_conn->LeadKeys();
+    if (!reader)
+        return;
+    auto read = std::make_shared<KeyRead>();
+    read->sql = m_leadSql;
+    read->nKeys = m_nKeys;
+    read->firstCount = m_firstCount;
+    read->onFirst = PostTo(m_notifier, &PendingKeys::OnLeadFirst);
+    read->onEnd = PostTo(m_notifier, &PendingKeys::OnLeadEnded);
+    m_lead = read;
+    reader->Submit(read);
+}
+
+void PendingKeys::StopLead()
+{
+    if (m_lead)
+        if (KeyReader* reader = m_conn->LeadKeys())
+            reader->Cancel(m_lead);
+}
+
+void PendingKeys::OnLeadFirst()
+{
+    KeyReader* reader = m_conn->LeadKeys();
+    if (m_bComplete || m_firstKeys || !m_lead || !reader)
+        return;
+    std::shared_ptr<std::vector<qint64>> keys = reader->FirstKeys(*m_lead);
+    // Keys read before a write through this connection may be gone.
+    if (!keys || keys->empty() || !IsFresh())
+        return;
+    m_firstKeys = std::move(keys);
+    // The handler may let go of this keyset.
+    if (const std::function<void()> handler = m_onFirstKeys)
+        handler();
+}
+
+void PendingKeys::OnLeadEnded()
+{
+    if (m_bComplete || !m_lead)
+        return;
+    TakeEnded(m_conn->LeadKeys(), *m_lead);
+}
+
+bool PendingKeys::TakeEnded(KeyReader* reader, KeyRead& read)
+{
+    if (!reader || reader->StateOf(read) != KeyRead::State::Done || !IsFresh())
+        return false;
+    Accept(reader->TakeKeys(read));
+    return true;
 }
 
 bool PendingKeys::IsFresh()
@@ -255,13 +354,14 @@ bool PendingKeys::Poll()
         Start();
         return m_bComplete;
     }
+    // The other road may have come first.
+    if (m_lead && TakeEnded(m_conn->LeadKeys(), *m_lead))
+        return true;
     const KeyRead::State state = reader->StateOf(*m_read);
     if (state == KeyRead::State::Queued || state == KeyRead::State::Running)
         return false;
-    if (state == KeyRead::State::Done && IsFresh()) {
-        Accept(reader->TakeKeys(*m_read));
+    if (TakeEnded(reader, *m_read))
         return true;
-    }
     // A read that cannot see the connection's open transaction, or that
     // failed there, is done here.
     if (state == KeyRead::State::Failed || m_conn->InTransaction()) {
@@ -275,8 +375,13 @@ bool PendingKeys::Poll()
 void PendingKeys::Wait()
 {
     while (!Poll()) {
-        if (KeyReader* reader = m_conn->Keys(); reader && m_read)
-            reader->Wait(*m_read);
+        if (KeyReader* reader = m_conn->Keys(); reader && m_read) {
+            // Either road may end first.
+            if (m_lead)
+                reader->WaitFor(*m_read, std::chrono::milliseconds(10));
+            else
+                reader->Wait(*m_read);
+        }
     }
 }
 
@@ -290,7 +395,11 @@ void PendingKeys::Accept(std::shared_ptr<std::vector<qint64>> keys)
 {
     m_keys = keys ? std::move(keys) : std::make_shared<std::vector<qint64>>();
     m_bComplete = true;
+    if (m_read)
+        if (KeyReader* reader = m_conn->Keys())
+            reader->Cancel(m_read);
     m_read.reset();
+    StopLead();
     // Told from the event loop, never from inside the call that waited.
     Notifier::Target* target = m_notifier->target;
     QMetaObject::invokeMethod(

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,6 +32,11 @@ struct KeyRead
 
     QString sql;
     int nKeys = 1;
+    // When set, called on the reader's thread once firstCount rows are in,
+    // which firstKeys then holds (a read whose first rows are worth having
+    // before the rest).
+    qsizetype firstCount = 0;
+    std::function<void()> onFirst;
     // Set by the owner to stop the read; checked between rows.
     std::atomic<bool> cancelled{false};
     // Called on the reader's thread when a read ends that was not cancelled.
@@ -39,6 +45,7 @@ struct KeyRead
     // Guarded by the reader's mutex.
     State state = State::Queued;
     std::shared_ptr<std::vector<qint64>> keys;
+    std::shared_ptr<std::vector<qint64>> firstKeys;
 };
 
 class KeyReader
@@ -56,8 +63,12 @@ public:
     KeyRead::State StateOf(const KeyRead& read);
     // Blocks until the read has ended.
     void Wait(const KeyRead& read);
+    // The same, for at most a while.
+    void WaitFor(const KeyRead& read, std::chrono::milliseconds most);
     // The keys of a read that ended Done (null otherwise).
     std::shared_ptr<std::vector<qint64>> TakeKeys(KeyRead& read);
+    // Its first keys, once onFirst was called (null before).
+    std::shared_ptr<std::vector<qint64>> FirstKeys(const KeyRead& read);
     // Statements run since the reader started (for tests).
     int ReadsRun() const { return m_nReads.load(); }
 
@@ -83,7 +94,12 @@ private:
 class PendingKeys
 {
 public:
-    PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys);
+    // leadSql, when given, gives the keys of sql in the same order by
+    // another road, whose first rows come early: it is read at the same time
+    // on the connection's second reader, and the read that ends first gives
+    // the keyset; its first firstCount keys are handed over as they come.
+    PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql = {},
+                qsizetype firstCount = 0);
     ~PendingKeys();
     PendingKeys(const PendingKeys&) = delete;
     PendingKeys& operator=(const PendingKeys&) = delete;
@@ -100,6 +116,11 @@ public:
     const std::shared_ptr<std::vector<qint64>>& Keys() const { return m_keys; }
     // Called from the event loop of the opening thread once every key is in.
     void SetOnComplete(std::function<void()> handler) { m_onComplete = std::move(handler); }
+    // The first keys, in the keyset's order, when the lead statement gave
+    // them before the whole keyset came (null otherwise).
+    const std::shared_ptr<std::vector<qint64>>& FirstKeys() const { return m_firstKeys; }
+    // Called from the event loop of the opening thread when they come.
+    void SetOnFirstKeys(std::function<void()> handler) { m_onFirstKeys = std::move(handler); }
 
 private:
     struct Notifier;
@@ -107,16 +128,27 @@ private:
     void ReadHere();
     void Accept(std::shared_ptr<std::vector<qint64>> keys);
     void OnReadEnded();
+    void StartLead();
+    void OnLeadFirst();
+    void OnLeadEnded();
+    void StopLead();
+    // Takes the keys of a read that ended: true when they were taken.
+    bool TakeEnded(KeyReader* reader, KeyRead& read);
 
     std::shared_ptr<Connection> m_conn;
     QString m_sql;
     int m_nKeys = 1;
+    QString m_leadSql;
+    qsizetype m_firstCount = 0;
     std::shared_ptr<KeyRead> m_read;
+    std::shared_ptr<KeyRead> m_lead;
     qint64 m_nChanges = -1;
     qint64 m_nDataVersion = -1;
     std::shared_ptr<std::vector<qint64>> m_keys;
     bool m_bComplete = false;
     std::function<void()> m_onComplete;
+    std::shared_ptr<std::vector<qint64>> m_firstKeys;
+    std::function<void()> m_onFirstKeys;
     std::shared_ptr<Notifier> m_notifier;
 };
 

@@ -210,8 +210,14 @@ QString CDaoRecordset::Impl::KeySql(const QString& extraCondition) const
     if (!conds.isEmpty())
         sql += QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND "));
     if (!orderBy.isEmpty() && extraCondition.isEmpty())
-        sql += QLatin1String(" ORDER BY ") + orderBy;
+        sql += QLatin1String(" ORDER BY ") + KeyOrder();
     return sql;
+}
+
+QString CDaoRecordset::Impl::KeyOrder() const
+{
+    PlanKeyOrder();
+    return keyOrder;
 }
 
 void CDaoRecordset::Impl::ReadKeyTuple(const dao::Statement& st, qint64* tuple) const
@@ -240,39 +246,48 @@ void CDaoRecordset::Impl::BuildKeyset()
     const QString sql = KeySql({});
     keys.clear();
     qsizetype rows = 0;
-    // The first rows come here when they come soon; a sort over many rows
-    // takes its time on the reader with the rest.
-    bool handedOver = false;
-    {
+    // Reads the keys st gives, within milliseconds when that is not negative:
+    // false when the time ran out (no keys then).
+    const auto readKeys = [&](const QString& st, int milliseconds) {
         std::optional<dao::TimeLimit> limit;
-        if (elsewhere && !orderBy.isEmpty())
-            limit.emplace(*conn, g_firstKeysMillis.load());
+        if (milliseconds >= 0)
+            limit.emplace(*conn, milliseconds);
         try {
-            dao::Statement st =
-                conn->Prepare(elsewhere ? sql + QStringLiteral(" LIMIT %1").arg(kFirstKeys) : sql,
-                              dao::Access::ReadOnly, jet::StatementKind::Select);
-            BindValues(st);
+            dao::Statement statement = conn->Prepare(st, dao::Access::ReadOnly, jet::StatementKind::Select);
+            BindValues(statement);
             std::vector<qint64> tuple(static_cast<size_t>(nKeys));
-            while (st.Step()) {
-                ReadKeyTuple(st, tuple.data());
+            while (statement.Step()) {
+                ReadKeyTuple(statement, tuple.data());
                 for (const qint64 key : tuple)
                     keys.push_back(key);
                 ++rows;
             }
+            return true;
         } catch (CDaoException* e) {
             if (!limit || !limit->Spent())
                 throw;
             e->Delete();
             keys.clear();
             rows = 0;
-            handedOver = true;
+            return false;
         }
-    }
+    };
+    // The first rows come here when they come soon; a sort over many rows
+    // takes its time on the reader with the rest. A sort with a road that
+    // gives its first rows early gives the plain one a third of the time (a
+    // small set is sorted in it) and that road the whole time.
+    const bool sorted = elsewhere && !orderBy.isEmpty();
+    const QString lead = sorted ? LeadKeySql() : QString();
+    const int budget = g_firstKeysMillis.load();
+    const QString first = elsewhere ? sql + QStringLiteral(" LIMIT %1").arg(kFirstKeys) : sql;
+    bool handedOver = !readKeys(first, sorted ? (lead.isEmpty() ? budget : budget / 3) : -1);
+    if (handedOver && !lead.isEmpty())
+        handedOver = !readKeys(lead + QStringLiteral(" LIMIT %1").arg(kFirstKeys), budget);
     // The keyset lives as long as the set is open: give back the growth slack.
     keys.shrink_to_fit();
     ResetPositions();
     if (elsewhere && (rows >= kFirstKeys || handedOver)) {
-        pending = std::make_shared<dao::PendingKeys>(conn, sql, nKeys);
+        pending = std::make_shared<dao::PendingKeys>(conn, sql, nKeys, lead, kFirstKeys);
         pending->Start();
     }
 }

@@ -95,6 +95,13 @@ public:
     // Called from the event loop of the opening thread once the rest of the
     // keys can be taken without waiting (CompleteKeyset takes them).
     void SetKeysetCompleteHandler(std::function<void()> handler);
+    // A set that opened with no rows while its keys are read may have its
+    // first rows before the rest (a sort with a faster road to them): takes
+    // them when so and the set has no rows yet. The rest follow as above.
+    bool TakeFirstKeys();
+    // Called from the event loop of the opening thread when TakeFirstKeys
+    // has rows to take.
+    void SetFirstKeysHandler(std::function<void()> handler);
     // Keys read at once by a set opened with dbReadKeysInBackground.
     static constexpr int kFirstKeys = 256;
     // How long the opening thread reads a sorted set's first keys itself:

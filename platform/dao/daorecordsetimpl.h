@@ -120,6 +120,11 @@ struct CDaoRecordset::Impl
     QString where;
     QString orderBy;
     QStringList keyExprs;
+    // The FROM's tables and, when every join is INNER, its ON conditions:
+    // what a statement joining them in another order is made of.
+    QList<jet::TableRef> fromTables;
+    QStringList joinConditions;
+    bool innerJoinsOnly = false;
     QString firstTable;
     QString columnsSql;
     int nKeys = 0;
@@ -190,6 +195,19 @@ struct CDaoRecordset::Impl
     // The base WHERE with a filter joined to it.
     void ApplyFilter(const QString& filter);
     QString KeySql(const QString& extraCondition) const;
+    // The sort made total: rows that sort equal keep one order whatever
+    // road SQLite takes.
+    QString KeyOrder() const;
+    // The keys of KeySql({}) in the same order, by a statement that reads
+    // the table of the sort column first, through an index that holds that
+    // order, so that its first rows come without a sort; empty when there
+    // is no such road (daoleadkeys.cpp).
+    QString LeadKeySql() const;
+    // Works out both for the sort and condition of now.
+    void PlanKeyOrder() const;
+    mutable QString plannedFor;
+    mutable QString keyOrder;
+    mutable QString leadSql;
     void BuildKeyset();
     // Waits for the keys still being read and takes them: false when the
     // rows known before changed their order (rows that sort equal).

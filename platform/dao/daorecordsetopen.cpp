@@ -164,7 +164,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         s.orderBy = s.from + QLatin1String(".rowid");
         s.baseOrder = s.orderBy;
         s.exprOptions = dao::SchemaOptions(*s.conn);
-        s.exprOptions.tables = {jet::TableRef{name, name, QString()}};
+        s.exprOptions.tables = {jet::TableRef{name, name, QString(), QString()}};
     } else {
         jet::Translation tr = dao::Translate(*s.conn, sql, dao::kValueBase);
         if (tr.kind != jet::StatementKind::Select)
@@ -203,6 +203,9 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             for (const jet::TableRef& t : std::as_const(tables))
                 s.keyExprs << dao::QuoteIdent(t.alias.isEmpty() ? t.name : t.alias) + QLatin1String(".rowid");
             s.firstTable = dao::FindTable(*s.conn, tables.first().name);
+            s.fromTables = tables;
+            s.joinConditions = tr.select.joinConditions;
+            s.innerJoinsOnly = tr.select.innerJoinsOnly;
             s.updatable = canWrite && !storedQuery && !dao::Connection::IsSystemTableName(s.firstTable);
             s.ApplyFilter(filter);
             s.orderBy = sort.isEmpty() ? s.baseOrder : sort;
@@ -316,6 +319,28 @@ void CDaoRecordset::SetKeysetCompleteHandler(std::function<void()> handler)
     CheckOpen();
     if (d->pending)
         d->pending->SetOnComplete(std::move(handler));
+}
+
+bool CDaoRecordset::TakeFirstKeys()
+{
+    CheckOpen();
+    Impl& s = *d;
+    if (!s.pending || s.slotCount > 0 || !s.deleted.isEmpty())
+        return false;
+    const std::shared_ptr<std::vector<qint64>>& first = s.pending->FirstKeys();
+    if (!first || first->empty())
+        return false;
+    s.keys.Assign(first);
+    s.ResetPositions();
+    AfterMove();
+    return true;
+}
+
+void CDaoRecordset::SetFirstKeysHandler(std::function<void()> handler)
+{
+    CheckOpen();
+    if (d->pending)
+        d->pending->SetOnFirstKeys(std::move(handler));
 }
 
 void CDaoRecordset::Requery()

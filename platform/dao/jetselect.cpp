@@ -374,7 +374,7 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
 
     Scope sources;
     if (acceptWord("FROM"))
-        parts->from = fromList(&parts->tables, plainFrom, &sources);
+        parts->from = fromList(parts, plainFrom, &sources);
     else
         *plainFrom = false;
     pushScope(sources);
@@ -600,17 +600,17 @@ QString Translator::topLimit(const SelectParts& parts, const Core& core, const Q
            QLatin1String(") WHERE ") + in + u')';
 }
 
-QString Translator::fromList(QList<TableRef>* refs, bool* plain, Scope* sources)
+QString Translator::fromList(SelectParts* parts, bool* plain, Scope* sources)
 {
-    QString sql = tableItem(refs, plain, sources);
+    QString sql = tableItem(parts, plain, sources);
     while (acceptSymbol(","))
-        sql += QLatin1String(", ") + tableItem(refs, plain, sources);
+        sql += QLatin1String(", ") + tableItem(parts, plain, sources);
     return sql;
 }
 
-QString Translator::tableItem(QList<TableRef>* refs, bool* plain, Scope* sources)
+QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
 {
-    QString sql = tablePrimary(refs, plain, sources);
+    QString sql = tablePrimary(parts, plain, sources);
     for (;;) {
         QString join;
         if (acceptWord("INNER"))
@@ -623,20 +623,26 @@ QString Translator::tableItem(QList<TableRef>* refs, bool* plain, Scope* sources
             fail(QStringLiteral("JOIN needs INNER, LEFT or RIGHT"));
         else
             return sql;
-        if (join != QLatin1String(" INNER JOIN "))
+        const bool inner = join == QLatin1String(" INNER JOIN ");
+        if (!inner) {
             acceptWord("OUTER");
+            parts->innerJoinsOnly = false;
+        }
         expectWord("JOIN");
-        const QString right = tablePrimary(refs, plain, sources);
+        const QString right = tablePrimary(parts, plain, sources);
         expectWord("ON");
         // The condition names the tables joined so far.
         pushScope(*sources);
         const Expr on = expr();
         popScope();
-        sql += join + right + QLatin1String(" ON ") + condition(on);
+        const QString onSql = condition(on);
+        if (inner)
+            parts->joinConditions << onSql;
+        sql += join + right + QLatin1String(" ON ") + onSql;
     }
 }
 
-QString Translator::tablePrimary(QList<TableRef>* refs, bool* plain, Scope* sources)
+QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources)
 {
     if (acceptSymbol("(")) {
         if (peek().isWord("SELECT")) {
@@ -665,7 +671,7 @@ QString Translator::tablePrimary(QList<TableRef>* refs, bool* plain, Scope* sour
             sources->append(t);
             return sql;
         }
-        const QString innerSql = tableItem(refs, plain, sources);
+        const QString innerSql = tableItem(parts, plain, sources);
         expectSymbol(")");
         return u'(' + innerSql + u')';
     }
@@ -680,7 +686,8 @@ QString Translator::tablePrimary(QList<TableRef>* refs, bool* plain, Scope* sour
         ref.alias = takeName("an alias");
         sql += QLatin1String(" AS ") + sqliteName(ref.alias);
     }
-    refs->append(ref);
+    ref.sql = sql;
+    parts->tables.append(ref);
     ScopeTable source;
     source.name = ref.name;
     source.alias = ref.alias;

@@ -108,7 +108,8 @@ struct TableRef
     QString name;  // unbracketed table name
     QString alias; // the qualifier the translated SQL uses for it (name when no alias), unquoted
     QString
-        schema; // attached schema alias (or the schema written before the name), empty for the main database
+        schema;  // attached schema alias (or the schema written before the name), empty for the main database
+    QString sql; // the table as the translated FROM names it (with its alias)
 };
 
 // The clauses of a translated SELECT, each already in SQLite syntax and
@@ -126,6 +127,10 @@ struct SelectParts
     QString orderBy;
     QString limit; // from TOP n
     QList<TableRef> tables;
+    // The FROM's ON conditions, and whether every join is an INNER JOIN (the
+    // tables may then be joined in any order with the conditions in WHERE).
+    QStringList joinConditions;
+    bool innerJoinsOnly = true;
     QList<ResultColumn> resultColumns;
 };
 

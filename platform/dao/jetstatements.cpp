@@ -117,7 +117,7 @@ void Translator::updateStatement()
     sources[0].alias = sources[0].table.name;
     if (acceptWord("AS") || (isNameToken(peek()) && !peek().isWord("SET")))
         sources[0].alias = takeName("an alias");
-    QList<TableRef> scope = {TableRef{sources[0].table.name, sources[0].alias, sources[0].table.schema}};
+    QList<TableRef> scope = {TableRef{sources[0].table.name, sources[0].alias, sources[0].table.schema, {}}};
     QStringList joinConditions;
     while (acceptWord("INNER")) {
         expectWord("JOIN");
@@ -125,7 +125,7 @@ void Translator::updateStatement()
         other.alias = other.table.name;
         if (acceptWord("AS") || (isNameToken(peek()) && !peek().isWord("ON")))
             other.alias = takeName("an alias");
-        scope << TableRef{other.table.name, other.alias, other.table.schema};
+        scope << TableRef{other.table.name, other.alias, other.table.schema, {}};
         sources << other;
         expectWord("ON");
         pushScope(scope);
@@ -225,7 +225,7 @@ void Translator::deleteStatement()
     m_out.kind = StatementKind::Delete;
     m_out.table = target.name;
     QString sql = QLatin1String("DELETE FROM ") + target.sql;
-    pushScope({TableRef{target.name, target.name, target.schema}});
+    pushScope({TableRef{target.name, target.name, target.schema, {}}});
     if (acceptWord("WHERE"))
         sql += QLatin1String(" WHERE ") + condition(expr());
     popScope();

@@ -330,9 +330,9 @@ private:
                        const QString& star) const;
     // refs: the tables of the FROM clause; sources: those and the derived
     // tables, in FROM order.
-    QString fromList(QList<TableRef>* refs, bool* plain, Scope* sources);
-    QString tableItem(QList<TableRef>* refs, bool* plain, Scope* sources);
-    QString tablePrimary(QList<TableRef>* refs, bool* plain, Scope* sources);
+    QString fromList(SelectParts* parts, bool* plain, Scope* sources);
+    QString tableItem(SelectParts* parts, bool* plain, Scope* sources);
+    QString tablePrimary(SelectParts* parts, bool* plain, Scope* sources);
     struct OrderTerm
     {
         Expr value;

@@ -9,6 +9,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/displayrecord.h"
+#include "data/notecolumns.h"
 #include "platform/dao/daoconnection.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
@@ -332,12 +333,49 @@ TEST_F(ListKeysetSort, ASlowSortShowsItsRowsWhenTheyComeAndKeepsTheNote)
 {
     const qint32 id = ListAndSelect(1500);
     const FirstKeysLimit limit(0);
-    for (const int column : {1, 1, 2}) {
+    for (const int column : {1, 1}) {
         SCOPED_TRACE(column);
         ASSERT_TRUE(List()->SortByColumn(column, true, true));
         EXPECT_FALSE(List()->HasAllRows());
         EXPECT_EQ(List()->GetItemCount(), 0);
         ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+    }
+}
+
+// A sort by a column that leads an index of the types (Country) has a road
+// to its first rows that sorts nothing: however slow the whole sort, the
+// rows shown before the rest come are the first of the final order, and the
+// note stays selected.
+TEST_F(ListKeysetSort, ASortThroughAnIndexShowsOnlyRowsOfItsFinalOrderAndKeepsTheNote)
+{
+    const qint32 id = ListAndSelect(1500);
+    const FirstKeysLimit limit(0);
+    int country = -1;
+    const CMDListModel* model = List()->GetListModel();
+    for (int c = 0; c < model->GetColumnCount() && country < 0; ++c) {
+        if (model->GetColumnCode(c) == int(NoteColumn::Country))
+            country = c;
+    }
+    ASSERT_GE(country, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(List()->SortByColumn(country, true, true));
+        // What the list shows at each turn of the event loop until every row is in.
+        QList<QList<qint32>> shown;
+        ASSERT_TRUE(RunUntil([&] {
+            if (List()->GetItemCount() > 0 && !List()->HasAllRows())
+                shown << ListIds();
+            return List()->HasAllRows();
+        }));
+        ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+        const QList<qint32> all = PlainIds();
+        // The road through the index sorts nothing: its first rows came
+        // before the rest.
+        EXPECT_FALSE(shown.isEmpty());
+        for (const QList<qint32>& rows : std::as_const(shown)) {
+            EXPECT_EQ(rows.size(), CDaoRecordset::kFirstKeys);
+            EXPECT_EQ(rows, all.mid(0, rows.size()));
+        }
     }
 }
 

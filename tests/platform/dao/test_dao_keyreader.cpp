@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QThread>
+#include <algorithm>
+#include <tuple>
 
 using daotest::DaoFixture;
 
@@ -156,6 +158,77 @@ TEST_F(DaoKeyReader, ASlowSortOpensEmptyAndTakesEveryKeyFromTheReader)
         ASSERT_TRUE(RunUntil([&] { return told > 0; }));
         EXPECT_TRUE(rs.CompleteKeyset());
         EXPECT_EQ(rs.GetRecordCount(), expected.size());
+        EXPECT_EQ(Ids(rs), expected);
+    }
+}
+
+// A sort by a column that leads an index of a joined table is made total by
+// that index, the table's rowid and the keys, and gives one order on every
+// road: the plain dynaset's, the first keys a slow sort gets early from the
+// road through the index, and the whole keyset taken in the end.
+TEST_F(DaoKeyReader, ASortByAnIndexedColumnOfAJoinedTableKeepsOneOrderOnEveryRoad)
+{
+    // Countries shared by several types, so rows tie on the sort column.
+    Exec(QStringLiteral("INSERT INTO Types (TypeID, Country) VALUES (4, 'Malta')"));
+    Exec(QStringLiteral("INSERT INTO Types (TypeID, Country) VALUES (5, 'Chile')"));
+    Exec(QStringLiteral("UPDATE Notes SET TypeID = 4 WHERE ID Mod 5 = 0"));
+    Exec(QStringLiteral("UPDATE Notes SET TypeID = 5 WHERE ID Mod 7 = 0"));
+    Exec(QStringLiteral("CREATE INDEX Country ON Types (Country)"));
+    Exec(QStringLiteral("CREATE INDEX TypeID ON Notes (TypeID)"));
+    // Each note with what the order is made of: country, type row, note row.
+    struct Row
+    {
+        QString country;
+        qint64 type = 0;
+        qint32 id = 0;
+    };
+    QList<Row> rows;
+    {
+        CDaoRecordset all(&db);
+        all.Open(dbOpenSnapshot, QStringLiteral("SELECT Notes.ID, Types.Country, Types.TypeID FROM Notes "
+                                                "INNER JOIN Types ON Notes.TypeID = Types.TypeID"));
+        for (; !all.IsEOF(); all.MoveNext()) {
+            rows << Row{all.GetFieldValue(QStringLiteral("Country")).bstrVal,
+                        all.GetFieldValue(QStringLiteral("TypeID")).lVal,
+                        all.GetFieldValue(QStringLiteral("ID")).lVal};
+        }
+    }
+    ASSERT_EQ(rows.size(), kNotes);
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending);
+        QList<Row> sorted = rows;
+        std::sort(sorted.begin(), sorted.end(), [&](const Row& a, const Row& b) {
+            const auto key = [](const Row& r) { return std::make_tuple(r.country, r.type, r.id); };
+            return descending ? key(b) < key(a) : key(a) < key(b);
+        });
+        QList<qint32> expected;
+        for (const Row& r : std::as_const(sorted))
+            expected << r.id;
+        const QString sql = QStringLiteral("SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON "
+                                           "Notes.TypeID = Types.TypeID ORDER BY Country") +
+                            (descending ? QStringLiteral(" DESC") : QString());
+        EXPECT_EQ(PlainIds(sql), expected);
+
+        const FirstKeysLimit limit(0);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+        ASSERT_FALSE(rs.IsKeysetComplete());
+        QList<QList<qint32>> early;
+        if (rs.GetRecordCount() > 0)
+            early << FirstIds(rs, int(rs.GetRecordCount()));
+        rs.SetFirstKeysHandler([&] {
+            if (rs.TakeFirstKeys())
+                early << FirstIds(rs, int(rs.GetRecordCount()));
+        });
+        bool complete = false;
+        rs.SetKeysetCompleteHandler([&] { complete = true; });
+        ASSERT_TRUE(RunUntil([&] { return complete; }));
+        // First rows that came before the rest (by either road, once at most)
+        // are the first of the order.
+        EXPECT_LE(early.size(), 1);
+        for (const QList<qint32>& first : std::as_const(early))
+            EXPECT_EQ(first, expected.mid(0, CDaoRecordset::kFirstKeys));
+        EXPECT_TRUE(rs.CompleteKeyset());
         EXPECT_EQ(Ids(rs), expected);
     }
 }
