@@ -28,6 +28,7 @@ class CReportJob;
 
 namespace reports {
 
+class CKeyedNoteRows;
 class CReportReader;
 class CReportTables;
 class IReportDefiner;
@@ -143,9 +144,11 @@ public:
     // table's set turns the project's sort order into its own columns.
     int PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode);
     // rowCount: the rows of a forward-only set, counted apart (-1 unknown);
-    // a scrollable set counts its own.
+    // a scrollable set counts its own. pKeyed, when given, reads the set's
+    // rows a slice of keys at a time.
     int PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, const QString& table,
-                       CCoinCollObject* pNode, int tableIndex, int rootCount, qint32 rowCount);
+                       CCoinCollObject* pNode, int tableIndex, int rootCount, qint32 rowCount,
+                       CKeyedNoteRows* pKeyed = nullptr);
     CDisplayRecord* OpenReportTable(const QString& table, CCoinCollObject* pNode, const QString& sortText,
                                     qint32 parentKey, const QString& parentTable);
     static void CloseReportTable(CDisplayRecord* pSet);

@@ -5,6 +5,7 @@
 
 #include "app/reportdrivers.h"
 #include "app/reportfields.h"
+#include "app/reportkeyedrows.h"
 #include "app/reportreader.h"
 #include "app/reporttables.h"
 #include "catalog/valueitemsset.h"
@@ -24,6 +25,9 @@
 #include "reports/engine/reportjob.h"
 #include "res/stringids.h"
 #include "res/strings.h"
+
+#include <climits>
+#include <memory>
 
 namespace reports {
 
@@ -189,6 +193,7 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
     QString table;
     QString sortText;
     const int rootCount = job.RootTableCount();
+    const bool range = job.GetPrintOption(rpt::kPrnLastPage) != INT_MAX;
     do {
         const QString current = job.CurrentTable();
         if (!current.isEmpty())
@@ -204,23 +209,33 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
             break;
         qint32 rowCount = -1;
         bool opened = false;
+        // A page range needs only its first rows: the notes' keys are
+        // sorted alone and the rows read as the pages take them, and the
+        // rows are not counted (the progress goes by the pages).
+        std::unique_ptr<CKeyedNoteRows> keyed;
+        if (range && table == QLatin1String("BankNote") && !pSet->IsOpen() && CKeyedNoteRows::Fits(query))
+            keyed = std::make_unique<CKeyedNoteRows>(reader.Database(), *pSet, query);
         const bool gathered = ReportFailures(DaoReport::Own, true, [&] {
             return reader.Gather(m_host.ReportParent(), [&] {
-                if (!pSet->IsOpen())
+                if (keyed)
+                    keyed->Open();
+                else if (!pSet->IsOpen())
                     query.Open(*pSet, dbOpenForwardOnly, dbReadOnly);
                 opened = true;
-                if (!pSet->IsEOF())
-                    rowCount = CountRows(reader.Database(), query.ToSql(), query.GetValues());
+                if (!range && !pSet->IsEOF())
+                    rowCount = CountRows(reader.Database(), query.ToUnorderedSql(), query.GetValues());
             });
         });
         if (!gathered) {
+            keyed.reset();
             CloseReportTable(pSet);
             Cancelled(job);
             return rpt::kJobUserAbort;
         }
         if (!opened)
             break;
-        result = PrintTableRows(job, pSet, table, pNode, tableIndex, rootCount, rowCount);
+        result = PrintTableRows(job, pSet, table, pNode, tableIndex, rootCount, rowCount, keyed.get());
+        keyed.reset();
         CloseReportTable(pSet);
         ++tableIndex;
     } while (result == rpt::kJobTableWanted && tableIndex <= rootCount);
@@ -260,8 +275,10 @@ void CReportDrivers::DefineRecordFields(rpt::CReportJob& job, CDisplayRecord& se
 }
 
 int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, const QString& table,
-                                   CCoinCollObject* pNode, int tableIndex, int rootCount, qint32 rowCount)
+                                   CCoinCollObject* pNode, int tableIndex, int rootCount, qint32 rowCount,
+                                   CKeyedNoteRows* pKeyed)
 {
+    const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
     int aborted = 0;
     RunReported(DaoReport::Own, [&] {
         if (!pSet || pSet->IsEOF())
@@ -278,8 +295,13 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
         // A child table's rows are read on the window's thread.
         CReportReader* pReader = pSet->GetType() == dbOpenForwardOnly ? m_pRowsReader : nullptr;
         for (; rowCount != 0 && !pSet->IsEOF(); ++position) {
-            const float fraction =
-                rowCount > 0 ? static_cast<float>(position) / static_cast<float>(rowCount) : 0.0f;
+            // Rows not counted for a page range: the share of its pages.
+            float fraction = 0.0f;
+            if (rowCount > 0)
+                fraction = static_cast<float>(position) / static_cast<float>(rowCount);
+            else if (lastPage != INT_MAX)
+                fraction =
+                    static_cast<float>(qMin(job.CurrentPage() - 1, lastPage)) / static_cast<float>(lastPage);
             job.Progress(QStringLiteral("Printing report..."),
                          static_cast<int>(static_cast<float>(share * tableIndex) +
                                           static_cast<float>(share) * fraction));
@@ -303,6 +325,8 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
                 aborted = rpt::kJobUserAbort;
                 return;
             }
+            if (pKeyed && pSet->IsEOF())
+                pKeyed->NextSlice();
         }
     });
     if (aborted)

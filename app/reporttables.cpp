@@ -14,6 +14,7 @@
 #include "data/contactsets.h"
 #include "data/nationaldataset.h"
 #include "data/notebookitemset.h"
+#include "data/reportkeys.h"
 #include "platform/dao/jetsql.h"
 
 #include <QStringList>
@@ -78,6 +79,11 @@ NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinColl
     NotesQuery query;
     if (table == QLatin1String("BankNote")) {
         query = NodeNotesQuery(pNode, set, nullptr);
+        // Notes of one sort value keep one order on every road (the whole
+        // report, a page range read by keys). A saved query's own text may
+        // name its tables otherwise: it keeps the order as chosen.
+        if (!query.IsStatement())
+            order = reportkeys::NoteReportOrder(order);
     } else if (const QString from = ReportTableFrom(table); !from.isEmpty()) {
         query = NotesQuery(QStringLiteral("*"), from);
     } else if (dynamic_cast<CValueItemsSet*>(&set)) {

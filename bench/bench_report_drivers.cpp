@@ -1,4 +1,4 @@
-// bench_report_drivers [--notes N]
+// bench_report_drivers [--notes N] [--outputs pdf,html,xlsx,png]
 //
 // "List of Notes Owned" (BankNoteList.lst) printed to PDF through the report
 // driver over a generated collection of N notes (100,000 by default): the
@@ -29,8 +29,9 @@
 // output at each size, the PDF included, has a line of its own: its whole
 // time and file size, the longest stall of the event loop with the 200 ms
 // target, that of the engine writing the file from the moment the file
-// appears, and whether the progress window with Cancel was up. Figures
-// only; nothing is asserted.
+// appears, and whether the progress window with Cancel was up. --outputs
+// runs only the outputs named (the PDF with its plain list and resident
+// sizes only when "pdf" is among them). Figures only; nothing is asserted.
 #include "app/reportdrivers.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/stallmeter.h"
@@ -126,6 +127,7 @@ public:
 // A file output timed besides the PDF.
 struct FileOutput
 {
+    const char* key; // its name in --outputs
     const char* label;
     const char* target;
     const char* ext;
@@ -134,9 +136,9 @@ struct FileOutput
 };
 
 const FileOutput kFileOutputs[] = {
-    {"web page (HTML)", "HTML", "htm", 0, 0},
-    {"workbook (.xlsx)", "XLS", "xlsx", 0, 0},
-    {"PNG pictures at 300 dpi, pages 1-10", "PICTURE_PNG", "png", 300, 10},
+    {"html", "web page (HTML)", "HTML", "htm", 0, 0},
+    {"xlsx", "workbook (.xlsx)", "XLS", "xlsx", 0, 0},
+    {"png", "PNG pictures at 300 dpi, pages 1-10", "PICTURE_PNG", "png", 300, 10},
 };
 
 struct FileOutputRun
@@ -314,14 +316,18 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     tools::GenOptions o;
+    QList<QByteArray> outputs = {"pdf", "html", "xlsx", "png"};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (QByteArray(argv[i]) == "--notes") {
             o.notes = std::atoi(argv[i + 1]);
+        } else if (QByteArray(argv[i]) == "--outputs") {
+            outputs = QByteArray(argv[i + 1]).split(',');
         } else {
-            std::fprintf(stderr, "usage: bench_report_drivers [--notes N]\n");
+            std::fprintf(stderr, "usage: bench_report_drivers [--notes N] [--outputs pdf,html,xlsx,png]\n");
             return 2;
         }
     }
+    const bool pdf = outputs.contains("pdf");
     QTemporaryDir dir;
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
@@ -380,34 +386,38 @@ int main(int argc, char** argv)
         // Heap freed by the generation goes back to the system, so that
         // what the report holds shows in its resident size.
         malloc_trim(0);
-        reset = ResetPeak() && reset;
-        before[run] = StatusKb("VmRSS");
-        {
-            reports::CReportDrivers drivers(host);
-            ReportWatch watch(host.output);
-            const auto t0 = Clock::now();
-            stallMs[run] =
-                bench::LongestStall([&] { drivers.RunReport(QStringLiteral("BankNoteList.lst"), nullptr); });
-            reportSeconds = Seconds(Clock::now() - t0);
-            pdfSeconds[run] = reportSeconds;
-            watch.Finish();
-            rowsStallMs[run] = watch.m_rowsGapMs;
-            fileStallMs[run] = watch.m_fileGapMs;
-            boxUp[run] = watch.m_boxWithCancel;
-            fileBoxUp[run] = watch.m_fileBoxWithCancel;
-        }
-        peaks[run] = StatusKb("VmHWM");
-        pdfBytes[run] = OutputBytes(host.output);
-        pages = PdfPages(host.output);
-        {
-            const bench::BareDb bare(path);
-            const auto p0 = Clock::now();
-            plainPages = PlainList(bare, dir.filePath(QStringLiteral("plain%1.pdf").arg(run)),
-                                   run == 0 ? tenth.notes : o.notes);
-            plainSeconds = Seconds(Clock::now() - p0);
+        if (pdf) {
+            reset = ResetPeak() && reset;
+            before[run] = StatusKb("VmRSS");
+            {
+                reports::CReportDrivers drivers(host);
+                ReportWatch watch(host.output);
+                const auto t0 = Clock::now();
+                stallMs[run] = bench::LongestStall(
+                    [&] { drivers.RunReport(QStringLiteral("BankNoteList.lst"), nullptr); });
+                reportSeconds = Seconds(Clock::now() - t0);
+                pdfSeconds[run] = reportSeconds;
+                watch.Finish();
+                rowsStallMs[run] = watch.m_rowsGapMs;
+                fileStallMs[run] = watch.m_fileGapMs;
+                boxUp[run] = watch.m_boxWithCancel;
+                fileBoxUp[run] = watch.m_fileBoxWithCancel;
+            }
+            peaks[run] = StatusKb("VmHWM");
+            pdfBytes[run] = OutputBytes(host.output);
+            pages = PdfPages(host.output);
+            {
+                const bench::BareDb bare(path);
+                const auto p0 = Clock::now();
+                plainPages = PlainList(bare, dir.filePath(QStringLiteral("plain%1.pdf").arg(run)),
+                                       run == 0 ? tenth.notes : o.notes);
+                plainSeconds = Seconds(Clock::now() - p0);
+            }
         }
         for (size_t f = 0; f < std::size(kFileOutputs); ++f) {
             const FileOutput& out = kFileOutputs[f];
+            if (!outputs.contains(out.key))
+                continue;
             host.target = out.target;
             host.dpi = out.dpi;
             g_lastPage = out.lastPage;
@@ -434,29 +444,36 @@ int main(int argc, char** argv)
     }
 
     std::printf("notes: %d\n", o.notes);
-    std::printf("report: %d pages in %.2f s, %.1f pages/s\n", pages, reportSeconds,
-                reportSeconds > 0 ? pages / reportSeconds : 0.0);
-    std::printf("plain list (bare SQLite): %d pages in %.2f s, %.1f pages/s\n", plainPages, plainSeconds,
-                plainSeconds > 0 ? plainPages / plainSeconds : 0.0);
-    std::printf("ratio report/plain (time per row): %.2f\n",
-                plainSeconds > 0 ? reportSeconds / plainSeconds : 0.0);
-    if (!reset)
-        std::printf("(the peak could not be set back: the peaks below include the file's generation)\n");
-    std::printf("resident before the report / its peak: %ld / %ld kB at %d notes, %ld / %ld kB at %d notes\n",
-                before[0], peaks[0], tenth.notes, before[1], peaks[1], o.notes);
-    const long growth = (peaks[1] - before[1]) - (peaks[0] - before[0]);
-    const double perNote = o.notes > tenth.notes ? growth * 1024.0 / (o.notes - tenth.notes) : 0.0;
-    // Under a byte a note is the allocator's noise, not rows kept.
-    std::printf("the report's peak grows by %ld kB from %d to %d notes (%.1f bytes a note; flat is 0): %s\n",
-                growth, tenth.notes, o.notes, perNote, perNote < 1.0 ? "flat" : "not flat");
+    if (pdf) {
+        std::printf("report: %d pages in %.2f s, %.1f pages/s\n", pages, reportSeconds,
+                    reportSeconds > 0 ? pages / reportSeconds : 0.0);
+        std::printf("plain list (bare SQLite): %d pages in %.2f s, %.1f pages/s\n", plainPages, plainSeconds,
+                    plainSeconds > 0 ? plainPages / plainSeconds : 0.0);
+        std::printf("ratio report/plain (time per row): %.2f\n",
+                    plainSeconds > 0 ? reportSeconds / plainSeconds : 0.0);
+        if (!reset)
+            std::printf("(the peak could not be set back: the peaks below include the file's generation)\n");
+        std::printf(
+            "resident before the report / its peak: %ld / %ld kB at %d notes, %ld / %ld kB at %d notes\n",
+            before[0], peaks[0], tenth.notes, before[1], peaks[1], o.notes);
+        const long growth = (peaks[1] - before[1]) - (peaks[0] - before[0]);
+        const double perNote = o.notes > tenth.notes ? growth * 1024.0 / (o.notes - tenth.notes) : 0.0;
+        // Under a byte a note is the allocator's noise, not rows kept.
+        std::printf(
+            "the report's peak grows by %ld kB from %d to %d notes (%.1f bytes a note; flat is 0): %s\n",
+            growth, tenth.notes, o.notes, perNote, perNote < 1.0 ? "flat" : "not flat");
+    }
     // One line per output and size: its whole time and its stalls, each
     // with its own key.
     std::printf("each output of the report, at each size (the stall target is 200 ms):\n");
     for (int run = 0; run < 2; ++run) {
         const int notes = run == 0 ? tenth.notes : o.notes;
-        PrintOutput("PDF", notes, pdfSeconds[run], pdfBytes[run], stallMs[run], rowsStallMs[run],
-                    fileStallMs[run], boxUp[run], fileBoxUp[run]);
+        if (pdf)
+            PrintOutput("PDF", notes, pdfSeconds[run], pdfBytes[run], stallMs[run], rowsStallMs[run],
+                        fileStallMs[run], boxUp[run], fileBoxUp[run]);
         for (size_t f = 0; f < std::size(kFileOutputs); ++f) {
+            if (!outputs.contains(kFileOutputs[f].key))
+                continue;
             const FileOutputRun& r = fileRuns[run][f];
             PrintOutput(kFileOutputs[f].label, notes, r.seconds, r.bytes, r.stallMs, -1, r.fileStallMs,
                         r.boxUp, r.fileBoxUp);

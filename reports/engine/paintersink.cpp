@@ -359,28 +359,40 @@ bool SavePage(QImage page, const QString& file, const QByteArray& format, int bi
 void CImageSink::EndPage()
 {
     Detach();
-    Collect();
-    m_saving = PagePath(m_path, m_page);
-    m_save.Start([page = m_image, file = m_saving, format = m_format, bits = m_bits] {
+    // All workers busy: the oldest page is waited for (its memory is the
+    // next page's).
+    while (m_saving.size() >= kSavesAtOnce)
+        CollectOldest();
+    Saving saving;
+    saving.file = PagePath(m_path, m_page);
+    saving.step = std::make_unique<output::CWorkerStep>();
+    saving.step->Start([page = m_image, file = saving.file, format = m_format, bits = m_bits] {
         return SavePage(page, file, format, bits);
     });
     // The worker only reads the page; it comes back as the spare once saved.
-    m_savingImage = std::move(m_image);
+    saving.image = std::move(m_image);
     m_image = QImage();
+    m_saving.push_back(std::move(saving));
+}
+
+void CImageSink::CollectOldest()
+{
+    Saving saving = std::move(m_saving.front());
+    m_saving.pop_front();
+    bool cancelled = false;
+    if (saving.step->Wait(TurnFunction(), &cancelled))
+        m_files.append(saving.file);
+    else if (m_error.isEmpty())
+        m_error = QStringLiteral("The picture %1 cannot be written").arg(saving.file);
+    // The worker's copy went with its step.
+    saving.step.reset();
+    m_spare = std::move(saving.image);
 }
 
 void CImageSink::Collect()
 {
-    if (!m_save.Busy())
-        return;
-    bool cancelled = false;
-    if (m_save.Wait(TurnFunction(), &cancelled))
-        m_files.append(m_saving);
-    else if (m_error.isEmpty())
-        m_error = QStringLiteral("The picture %1 cannot be written").arg(m_saving);
-    m_saving.clear();
-    m_spare = std::move(m_savingImage);
-    m_savingImage = QImage();
+    while (!m_saving.empty())
+        CollectOldest();
 }
 
 bool CImageSink::Finish()
@@ -391,17 +403,16 @@ bool CImageSink::Finish()
 
 void CImageSink::Abandon()
 {
-    // The page being drawn was never saved; the one being saved is waited
-    // for, so that its file can go with the others.
+    // The page being drawn was never saved; those being saved are waited
+    // for, so that their files can go with the others.
     Detach();
     m_image = QImage();
     m_spare = QImage();
-    if (m_save.Busy()) {
-        m_save.Wait(nullptr, nullptr);
-        m_files.append(m_saving);
-        m_saving.clear();
+    for (Saving& saving : m_saving) {
+        saving.step->Wait(nullptr, nullptr);
+        m_files.append(saving.file);
     }
-    m_savingImage = QImage();
+    m_saving.clear();
     for (const QString& file : std::as_const(m_files))
         QFile::remove(file);
     m_files.clear();

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QPageLayout;
@@ -82,7 +83,9 @@ private:
 // Pages drawn into images and written as picture files: JPEG, BMP, PNG, TIFF.
 // The first page goes to the file name, later pages to "name_2.ext" ...
 // A page is encoded and saved on a worker while the next is drawn (a page at
-// 300 dpi takes longer to encode than the window may wait).
+// 300 dpi takes longer to encode than the window may wait); encoding takes
+// longer than drawing, so a few pages are saved at once, each on its own
+// worker.
 class CImageSink : public CPainterSink
 {
 public:
@@ -95,22 +98,30 @@ public:
     QStringList WrittenFiles() const override { return m_files; }
 
     static QString PagePath(const QString& path, int page);
+    // Pages saved at once at most.
+    static constexpr int kSavesAtOnce = 3;
 
 private:
-    // Waits for the page being saved, turning, and takes its outcome.
+    // A page on its way to its file.
+    struct Saving
+    {
+        std::unique_ptr<output::CWorkerStep> step;
+        QString file;
+        QImage image; // what the worker reads
+    };
+    // Waits for the oldest page being saved, turning, and takes its outcome.
+    void CollectOldest();
     void Collect();
 
     QString m_path;
     QByteArray m_format;
     int m_dpi;
     int m_bits;
-    QImage m_image;       // the page being drawn
-    QImage m_savingImage; // the page m_save writes (the worker reads it)
-    QImage m_spare;       // a page saved, whose memory the next page takes
+    QImage m_image; // the page being drawn
+    QImage m_spare; // a page saved, whose memory the next page takes
     int m_page = 0;
     QStringList m_files;
-    output::CWorkerStep m_save;
-    QString m_saving; // the file m_save writes
+    std::deque<Saving> m_saving; // oldest first: the files come in page order
 };
 
 } // namespace rpt
