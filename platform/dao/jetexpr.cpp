@@ -2,6 +2,7 @@
 // precedence of that text, so parentheses are added only where the two
 // dialects bind differently (Jet's & sits below + and -, SQLite's || above
 // everything).
+#include "platform/dao/jetlike.h"
 #include "platform/dao/jettranslator.h"
 
 #include <QSet>
@@ -220,6 +221,15 @@ Expr Translator::comparison()
         }
         if (acceptWord("LIKE")) {
             const Expr pattern = asText(concat());
+            // A pattern SQLite's own LIKE reads alike is left to it: no call
+            // into the program for every row.
+            const QString plain = pattern.stringLiteral ? PlainLikePattern(pattern.literal) : QString();
+            if (!plain.isEmpty()) {
+                const QString cond = wrap(asText(left), kEquality + 1) + QLatin1String(" LIKE ") +
+                                     literalText(plain) + QLatin1String(" ESCAPE '\\'");
+                left = negated ? truth(QLatin1String("NOT (") + cond + u')', kNot) : truth(cond, kEquality);
+                continue;
+            }
             const QString call =
                 QLatin1String("jet_like(") + pattern.sql + QLatin1String(", ") + asText(left).sql + u')';
             left = negated ? truth(QLatin1String("NOT ") + call, kNot) : Expr(call, kPrimary, Boolean);

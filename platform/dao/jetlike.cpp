@@ -99,6 +99,35 @@ char FoldAscii(char c)
 
 } // namespace
 
+QString PlainLikePattern(const QString& pattern)
+{
+    QString plain;
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QChar c = pattern.at(i);
+        if (c == u'*') {
+            plain += u'%';
+            continue;
+        }
+        // A class of one character is that character ("[#]", "[*]").
+        if (c == u'[') {
+            if (i + 2 >= n || pattern.at(i + 2) != u']' || pattern.at(i + 1) == u'!')
+                return {};
+            c = pattern.at(i + 1);
+            i += 2;
+        } else if (c == u'?' || c == u'#' || c == u']') {
+            return {};
+        }
+        const char16_t u = c.unicode();
+        if (u == 0 || u >= 0x80 || FoldReachable()[FoldAscii(char(u))])
+            return {};
+        if (u == u'%' || u == u'_' || u == u'\\')
+            plain += u'\\';
+        plain += c;
+    }
+    return plain;
+}
+
 void LikeMatcher::FindNeedle()
 {
     // Folding keeps ASCII in ASCII, so such a literal needs a non-ASCII letter.

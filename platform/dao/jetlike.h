@@ -10,6 +10,11 @@
 
 namespace jet {
 
+// The pattern in SQLite's own LIKE (with ESCAPE '\\') where that matches
+// the same texts as Jet's: '*' and literals in ASCII that no other character
+// folds to (SQLite folds ASCII only). Empty where it would not.
+QString PlainLikePattern(const QString& pattern);
+
 class LikeMatcher
 {
 public:

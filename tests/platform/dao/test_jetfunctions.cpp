@@ -187,6 +187,42 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"'x' LIKE '[a-'", "error: Invalid pattern string"},
                       Case{"'abc' NOT LIKE 'a*'", "0"}, Case{"12345 LIKE '*234*'", "-1"}));
 
+// A pattern of '*' and ASCII literals that no other character folds to is
+// left to SQLite's own LIKE (no call into the program per row); it must
+// match exactly what Jet's matching does, and the rest must stay with it.
+TEST_F(JetFunctionTest, APlainPatternGoesToSQLitesLikeAndMatchesTheSame)
+{
+    struct Pattern
+    {
+        const char* jet;
+        bool plain;
+    };
+    const Pattern patterns[] = {
+        {"*fine*", true}, {"FINE*", true}, {"*104*", true},   {"50%_off", true},
+        {"*[#]1*", true}, {"*[*]*", true}, {"a\\b*", true},   {"*o'b*", true},
+        {"*zqx*", true},  {"*k*", false},  {"*S*", false},    {"*é*", false},
+        {"?at", false},   {"#*", false},   {"[a-c]*", false}, {"[!a]*", false},
+    };
+    const char* const values[] = {"Very FINE",   "fine", "104",    "x1040",      "50%_off", "50x off",
+                                  "#1",          "a*b",  "a\\bc",  "Mr O'Brien", "ZZQXZZ",  "Ünïcode",
+                                  "\u212Aelvin", "ſtar", "Késako", "cat",        "9 lives", "",
+                                  "Very ﬁne"};
+    for (const Pattern& p : patterns) {
+        const QString pattern = QString::fromUtf8(p.jet);
+        const QString translated =
+            jet::translate(QStringLiteral("SELECT 'x' LIKE ") + jet::quoteText(pattern)).sql;
+        EXPECT_EQ(!translated.contains(QLatin1String("jet_like")), p.plain)
+            << p.jet << " -> " << translated.toStdString();
+        const jet::LikeMatcher matcher(pattern);
+        for (const char* v : values) {
+            const QString value = QString::fromUtf8(v);
+            const QString expr = jet::quoteText(value) + QStringLiteral(" LIKE ") + jet::quoteText(pattern);
+            EXPECT_EQ(evaluate(expr.toUtf8().constData()), matcher.matches(value) ? "-1" : "0")
+                << p.jet << " on " << v;
+        }
+    }
+}
+
 TEST(JetFunctions, LikeMatchReportsAMalformedPattern)
 {
     bool valid = true;

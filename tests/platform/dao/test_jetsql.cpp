@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"SELECT * FROM Varieties ORDER BY Val(FRNum)",
                         R"(SELECT * FROM "Varieties" ORDER BY jet_val("FRNum"))"},
         TranslationCase{"SELECT * FROM [My Collection] WHERE [Comments] LIKE '*fine*'",
-                        R"(SELECT * FROM "My Collection" WHERE jet_like('*fine*', "Comments"))"},
+                        R"(SELECT * FROM "My Collection" WHERE "Comments" LIKE '%fine%' ESCAPE '\')"},
         TranslationCase{"SELECT * FROM T WHERE [A] NOT LIKE 'x#[!a-c]?'",
                         R"(SELECT * FROM "T" WHERE NOT jet_like('x#[!a-c]?', "A"))"},
         TranslationCase{
