@@ -35,6 +35,26 @@ add_custom_command(OUTPUT ${_md_layering_stamp}
   VERBATIM)
 add_custom_target(md_layering DEPENDS ${_md_layering_stamp})
 
+# The include root of a folder: a directory of the build tree holding one
+# link per folder of the stack, from the lowest up to the folder itself, each
+# to its sources. A folder library compiles against its root alone, so an
+# include of a folder above it ("notes/x.h" or <notes/x.h> in data/) is not
+# found. Made at configure time; an existing link is only replaced.
+function(md_include_root folder out)
+  list(FIND MARROWDALE_STACK "${folder}" _rank)
+  if(_rank EQUAL -1)
+    message(FATAL_ERROR "${folder}/ holds a folder library but is not in STACK "
+                        "(tools/checks/layering.sh)")
+  endif()
+  set(_root ${PROJECT_BINARY_DIR}/include-roots/${folder})
+  file(MAKE_DIRECTORY ${_root})
+  foreach(_i RANGE ${_rank})
+    list(GET MARROWDALE_STACK ${_i} _below)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${_below} ${_root}/${_below} SYMBOLIC)
+  endforeach()
+  set(${out} ${_root} PARENT_SCOPE)
+endfunction()
+
 # One static library per folder. Sources are globbed so that adding a file
 # needs no edit here; a folder without sources yet is an interface library.
 function(md_folder_library name)
@@ -51,14 +71,17 @@ function(md_folder_library name)
       set(_has_cpp TRUE)
     endif()
   endforeach()
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*$" "" _folder "${_rel}")
+  md_include_root(${_folder} _root)
   if(_has_cpp)
     add_library(${name} STATIC ${_srcs})
     target_compile_options(${name} PRIVATE ${MARROWDALE_WARNINGS})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${_root})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${_root})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
   add_dependencies(${name} md_layering)
@@ -114,6 +137,51 @@ function(md_check_link_stack)
     list(JOIN _bad "\n  " _text)
     message(FATAL_ERROR "A library links up the stack of folders (see STACK in "
                         "tools/checks/layering.sh):\n  ${_text}")
+  endif()
+endfunction()
+
+# Every static library declared under dir, its subfolders included.
+function(_md_static_libraries dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  set(_libs "")
+  foreach(_t IN LISTS _targets)
+    get_target_property(_type ${_t} TYPE)
+    if(_type STREQUAL "STATIC_LIBRARY")
+      list(APPEND _libs ${_t})
+    endif()
+  endforeach()
+  foreach(_d IN LISTS _subdirs)
+    _md_static_libraries(${_d} _sub)
+    list(APPEND _libs ${_sub})
+  endforeach()
+  set(${out} ${_libs} PARENT_SCOPE)
+endfunction()
+
+# A library that calls a function of a folder above it (declared by hand, not
+# included) still links into the program, which holds every library. Once the
+# libraries are built, tools/checks/upward-calls.sh reads their symbols and
+# the build fails on such a call; CTest runs the same check. Every static
+# library of the tree takes part, those of tools/, tests/ and bench/ as the
+# highest.
+function(md_check_call_stack)
+  _md_static_libraries(${PROJECT_SOURCE_DIR} _libs)
+  set(_args "")
+  foreach(_lib IN LISTS _libs)
+    _md_folder_of(${_lib} _folder)
+    list(APPEND _args "${_folder}=$<TARGET_FILE:${_lib}>")
+  endforeach()
+  set(_script ${PROJECT_SOURCE_DIR}/tools/checks/upward-calls.sh)
+  set(_stamp ${PROJECT_BINARY_DIR}/upward-calls.checked)
+  add_custom_command(OUTPUT ${_stamp}
+    COMMAND bash ${_script} ${_args}
+    COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+    DEPENDS ${_script} ${PROJECT_SOURCE_DIR}/tools/checks/layering.sh ${_libs}
+    COMMENT "Checking the libraries' calls against the stack of folders"
+    VERBATIM)
+  add_custom_target(md_upward_calls ALL DEPENDS ${_stamp})
+  if(MARROWDALE_BUILD_TESTS)
+    add_test(NAME check_upward_calls COMMAND bash ${_script} ${_args})
   endif()
 endfunction()
 
