@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -48,6 +49,14 @@ const QList<int> kContactSet{
     kColumnPhone,   kColumnFax,           kColumnContactCountry};
 const QList<int> kNameAndComments{kColumnName, int(NoteColumn::Comments)};
 
+QList<int> Codes(std::initializer_list<NoteColumn> columns)
+{
+    QList<int> codes;
+    for (const NoteColumn c : columns)
+        codes << int(c);
+    return codes;
+}
+
 } // namespace
 
 std::span<const ColumnDef> MasterColumnDefs()
@@ -63,34 +72,65 @@ std::span<const ColumnDef> ContactColumnDefs()
 
 const QList<ColumnSetDef>& DefaultColumnSets()
 {
-    static const QList<ColumnSetDef> sets{
-        {kKindCollection,
-         {96, 0, 1, 23, 2, 3, 4, 5, 18, 19, 79, 6, 7, 8, 9, 10, 15, 16, 17, 98},
-         false,
-         true},
-        {kKindCountrySeries, {23, 0, 1, 2, 3, 40, 97}, true, true},
-        {kKindType, {96, 5, 6, 7, 18, 8, 9, 10, 12, 13, 14, 15, 16, 17, 98}, false, true},
-        {kKindCountry, {96, 1, 2, 23, 3, 4, 5, 18, 19, 79, 6, 7, 8, 9, 10, 15, 16, 17, 98}, false, true},
-        {kKindDenomination, {96, 23, 2, 3, 4, 5, 18, 19, 79, 6, 7, 8, 9, 10, 15, 16, 17, 98}, false, true},
-        {kKindValueCountry, {23, 0, 1, 2, 3}, true, true},
-        {kKindValueDenomination, {23, 0, 1, 2, 3}, true, true},
-        {kKindNotesPrint, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 98}, false, true},
-        {kKindViewBy, {0, 1, 23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 98}, false, true},
-        {kKindAllDealers, kContactSet, false, true},
-        {kKindAllSets, kNameAndComments, false, true},
-        {kKindAllCustomers, kContactSet, false, true},
-        {kKindAllLocations, kNameAndComments, false, true},
-        {kKindContacts, kContactSet, false, false},
-        {kKindAllGradingServices, kContactSet, false, true},
-        {kKindQuery, {68}, true, true},
-        {kKindSingleNames, {68}, true, true},
-        {kKindDealersPrint, kContactSet, false, true},
-        {kKindSetsPrint, kNameAndComments, false, true},
-        {kKindCustomersPrint, kContactSet, false, true},
-        {kKindLocationsPrint, kNameAndComments, false, true},
-        {kKindGradingServicesPrint, kContactSet, false, true},
-        {kKindQueriesPrint, {68}, true, true},
-    };
+    static const QList<ColumnSetDef> sets = [] {
+        using C = NoteColumn;
+        const QList<int> folderTail = Codes({C::Quantity, C::Variety, C::SerialNumber1, C::QtyPrinted,
+                                             C::CurrentValue, C::DatePurchased, C::AmountPaid, C::Profit,
+                                             C::Dealer, C::GradingService, C::Location, C::Status});
+        const QList<int> valueList =
+            Codes({C::FriedbergNumber, C::Country, C::Denomination, C::Description, C::Series});
+        const QList<int> queryNames{kColumnName};
+        return QList<ColumnSetDef>{
+            {kKindCollection,
+             Codes({C::ID, C::Country, C::Denomination, C::FriedbergNumber, C::Description, C::Series,
+                    C::GovtSignatures, C::Grade}) +
+                 folderTail,
+             false, true},
+            {kKindCountrySeries,
+             Codes({C::FriedbergNumber, C::Country, C::Denomination, C::Description, C::Series, C::Signatures,
+                    C::Owned}),
+             true, true},
+            {kKindType,
+             Codes({C::ID, C::Grade, C::QtyPrinted, C::CurrentValue, C::Quantity, C::DatePurchased,
+                    C::AmountPaid, C::Profit, C::DateSold, C::SoldTo, C::SoldFor, C::Dealer,
+                    C::GradingService, C::Location, C::Status}),
+             false, true},
+            {kKindCountry,
+             Codes({C::ID, C::Denomination, C::Description, C::FriedbergNumber, C::Series, C::GovtSignatures,
+                    C::Grade}) +
+                 folderTail,
+             false, true},
+            {kKindDenomination,
+             Codes({C::ID, C::FriedbergNumber, C::Description, C::Series, C::GovtSignatures, C::Grade}) +
+                 folderTail,
+             false, true},
+            {kKindValueCountry, valueList, true, true},
+            {kKindValueDenomination, valueList, true, true},
+            {kKindNotesPrint,
+             Codes({C::Country, C::Denomination, C::Description, C::Series, C::GovtSignatures, C::Grade,
+                    C::QtyPrinted, C::CurrentValue, C::DatePurchased, C::AmountPaid, C::Profit, C::Status}),
+             false, true},
+            {kKindViewBy,
+             Codes({C::Country, C::Denomination, C::FriedbergNumber, C::Description, C::Series,
+                    C::GovtSignatures, C::Grade, C::QtyPrinted, C::CurrentValue, C::DatePurchased,
+                    C::AmountPaid, C::Profit, C::Status}),
+             false, true},
+            {kKindAllDealers, kContactSet, false, true},
+            {kKindAllSets, kNameAndComments, false, true},
+            {kKindAllCustomers, kContactSet, false, true},
+            {kKindAllLocations, kNameAndComments, false, true},
+            {kKindContacts, kContactSet, false, false},
+            {kKindAllGradingServices, kContactSet, false, true},
+            {kKindQuery, queryNames, true, true},
+            {kKindSingleNames, queryNames, true, true},
+            {kKindDealersPrint, kContactSet, false, true},
+            {kKindSetsPrint, kNameAndComments, false, true},
+            {kKindCustomersPrint, kContactSet, false, true},
+            {kKindLocationsPrint, kNameAndComments, false, true},
+            {kKindGradingServicesPrint, kContactSet, false, true},
+            {kKindQueriesPrint, queryNames, true, true},
+        };
+    }();
     return sets;
 }
 
@@ -175,6 +215,7 @@ bool IsNationalLocationCode(int code)
 
 const QList<int>& DefaultTypeColumnCodes()
 {
-    static const QList<int> codes{20, 19, 41};
+    static const QList<int> codes =
+        Codes({NoteColumn::PickNumber, NoteColumn::Variety, NoteColumn::VarietyDenomination});
     return codes;
 }

@@ -45,11 +45,14 @@ CHeaderMgr::CHeaderMgr()
                                             QString(), false))};
     // The notebook list and the purchases/sales groupings use the master
     // columns themselves; the groupings keep an empty fourth slot.
-    m_sets[kKindNotebook] = {m_master.at(86), m_master.at(87), m_master.at(89), m_master.at(88)};
-    m_sets[kKindPurchases] = {m_master.at(8), m_master.at(9), m_master.at(15), nullptr,
-                              m_master.at(1), m_master.at(5), m_master.at(19)};
-    m_sets[kKindSales] = {m_master.at(12), m_master.at(14), m_master.at(13), nullptr,
-                          m_master.at(1),  m_master.at(5),  m_master.at(19)};
+    const auto master = [this](NoteColumn c) { return m_master.at(quint16(c)); };
+    using C = NoteColumn;
+    m_sets[kKindNotebook] = {master(C::ItemDate), master(C::ItemDescription), master(C::ItemCost),
+                             master(C::ItemType)};
+    m_sets[kKindPurchases] = {master(C::DatePurchased), master(C::AmountPaid), master(C::Dealer), nullptr,
+                              master(C::Denomination),  master(C::Grade),      master(C::Variety)};
+    m_sets[kKindSales] = {master(C::DateSold),     master(C::SoldFor), master(C::SoldTo), nullptr,
+                          master(C::Denomination), master(C::Grade),   master(C::Variety)};
 }
 
 CHeaderMgr::~CHeaderMgr() = default;
