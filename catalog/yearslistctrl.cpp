@@ -196,7 +196,7 @@ QString CYearsListCtrl::TypeOrderBy(qint32 typeId) const
 {
     CHeaderMgr* pColumns = Columns();
     TypeColumnRow row;
-    if (!pColumns || typeId == 0 || typeId == -1 || !ReadTypeColumnRowFromDatabase(typeId, row))
+    if (!pColumns || typeId == 0 || typeId == -1 || !ReadTypeColumnRowFromDatabase(m_context, typeId, row))
         return {};
     const CColumnArray columns = pColumns->GetTypeColumns(row.columnsToShow);
     if (row.sortColumn < 0 || row.sortColumn >= columns.size())

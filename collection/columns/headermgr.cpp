@@ -1,6 +1,7 @@
 #include "collection/columns/headermgr.h"
 
 #include "collection/columns/columnsets.h"
+#include "collection/columns/typerows.h"
 #include "data/columncodes.h"
 #include "data/notecolumns.h"
 #include "platform/ui/prompt.h"
@@ -50,6 +51,14 @@ CHeaderMgr::CHeaderMgr()
                               m_master.at(1), m_master.at(5), m_master.at(19)};
     m_sets[kKindSales] = {m_master.at(12), m_master.at(14), m_master.at(13), nullptr,
                           m_master.at(1),  m_master.at(5),  m_master.at(19)};
+}
+
+CHeaderMgr::CHeaderMgr(CAppContext& context) : CHeaderMgr()
+{
+    m_pContext = &context;
+    m_typeRowReader = [&context](qint32 typeId, TypeColumnRow& row) {
+        return ReadTypeColumnRowFromDatabase(context, typeId, row);
+    };
 }
 
 CHeaderMgr::~CHeaderMgr() = default;
@@ -577,7 +586,7 @@ void CHeaderMgr::SetPrintColumnsFromList(qint32 kind, QTableWidget* table)
     SetPrintColumns(kind, rows);
 }
 
-std::shared_ptr<CHeaderMgr> CHeaderMgrFactory::CreateColumnModel()
+std::shared_ptr<CHeaderMgr> CHeaderMgrFactory::CreateColumnModel(CAppContext& context)
 {
-    return std::make_shared<CHeaderMgr>();
+    return std::make_shared<CHeaderMgr>(context);
 }
