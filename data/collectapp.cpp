@@ -86,17 +86,7 @@ void CCollectApp::ReportDaoError(CDaoException* e)
     IAppViews* pViews = m_pViews;
     if (pViews)
         pViews->EnableMainWindow(false);
-    if (e->m_pErrorInfo) {
-        AfxMessageBox(QString::asprintf("%s (%d)\n\n", qUtf8Printable(e->m_pErrorInfo->m_strDescription),
-                                        int(e->m_pErrorInfo->m_lErrorCode)),
-                      MB_OK);
-    } else {
-        // The exception's own report, through the same prompt service.
-        QString message;
-        if (!e->GetErrorMessage(message))
-            message = QStringLiteral("An unknown database error occurred.");
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    }
+    guard::ShowDaoError(e);
     if (pViews && m_pViews == pViews) {
         pViews->EnableMainWindow(true);
         pViews->RequeryActiveList();
