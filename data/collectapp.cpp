@@ -113,21 +113,6 @@ void CCollectApp::SetPrintFont(const QFont* pFont)
     m_printFontRecord.reset();
 }
 
-void CCollectApp::GetHtmlExportOptions(qint32& picturesPerRow, qint32& showInBrowser, qint32& picturesFirst,
-                                       qint32& selectedOnly) const
-{
-    picturesPerRow = m_HtmlExportOptions[0];
-    showInBrowser = m_HtmlExportOptions[1];
-    picturesFirst = m_HtmlExportOptions[2];
-    selectedOnly = m_HtmlExportOptions[3];
-}
-
-void CCollectApp::SetHtmlExportOptions(qint32 picturesPerRow, qint32 showInBrowser, qint32 picturesFirst,
-                                       qint32 selectedOnly)
-{
-    m_HtmlExportOptions = {picturesPerRow, showInBrowser, picturesFirst, selectedOnly};
-}
-
 CCollectApp& theApp()
 {
     std::unique_ptr<CCollectApp>& app = AppInstance();
