@@ -342,7 +342,7 @@ void CAppCommands::OnEbaySearch(bool bCompleted)
 {
     if (CMDListView* pList = ListWithRows()) {
         CListSelection selection(*pList);
-        m_app.SearchEbayForSelection(selection, bCompleted);
+        SearchEbayForSelection(selection, bCompleted);
     }
 }
 
@@ -362,7 +362,7 @@ void CAppCommands::OnMarketplaceSearch()
 {
     if (CMDListView* pList = ListWithRows()) {
         CListSelection selection(*pList);
-        m_app.SearchMarketplaceForSelection(selection);
+        SearchMarketplaceForSelection(selection);
     }
 }
 
@@ -370,7 +370,7 @@ void CAppCommands::OnViewInBrowser()
 {
     if (CMDListView* pList = m_pFrame ? m_pFrame->GetActiveListView() : nullptr) {
         CListSelection selection(*pList);
-        m_app.ViewSelectionInBrowser(selection);
+        ViewSelectionInBrowser(selection);
     }
 }
 

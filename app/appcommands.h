@@ -115,5 +115,5 @@ private:
     CRecentFileList m_recentFiles;
     QList<QAction*> m_recentActions;
     QPointer<QAction> m_recentSeparator;
-    CBothAuctionSearches m_bothSearches{m_app};
+    CBothAuctionSearches m_bothSearches;
 };

@@ -68,7 +68,7 @@ void InstallReportProjects(const QString& folder)
 
 } // namespace
 
-CShell::CShell(CCollectApp& app) : m_app(app) {}
+CShell::CShell(CCollectApp& app) : m_app(app), m_guardSession(app) {}
 
 CShell::~CShell()
 {

@@ -242,7 +242,7 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     std::optional<TypeColumnRow> typeRow;
     if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CType))) {
         TypeColumnRow row;
-        if (ReadTypeColumnRowFromDatabase(pNode->GetID(), row))
+        if (ReadTypeColumnRowFromDatabase(theApp().Context(), pNode->GetID(), row))
             typeRow = row;
     }
     // In the order the header's arrow shows: the column model's sort of the

@@ -10,24 +10,18 @@
 // ---- the application object
 // theApp() (data/collectapp.h): the run itself (start, exit, settings, the
 //   open file); main() and the shell reach it, and hand its context down.
-//   Tests replace it with ResetTheApp.
-//
-// Below app/ it is still reached, and stays so until the classes named get
-// their context by constructor:
-//   the guard (data/guarded.cpp): a database failure reported without a
-//     session given (ReportFailures(DaoReport::Numbered, ...) and the damaged
-//     file's repair offer) is shown through it; hundreds of guards in every
-//     folder name no session;
-//   the tree nodes (collection/model: catalognodes, coincollobject,
-//     referencenodes, seriesnodes, viewbynodes): CObjects that the archive
-//     and the value-table tree make without a context;
-//   CCollection() and CCollectionMgr() (collection/model): the archive's
-//     makers need a constructor without arguments;
-//   the list headers (collection/lists/listheader.cpp, valueheaders.cpp,
-//     collection/columns/typerows.cpp): made in every folder over a column
-//     model that knows no run (the thumbnails setting, the type rows).
+//   Tests replace it with ResetTheApp. Nothing below app/ calls it: the
+//   folder nodes take their run from their maker, their tree, the node they
+//   hang under or the archive they are read from (CArchive::SetLoadContext);
+//   the list headers from their column model, which is made for a context.
 
 // ---- data/
+// The guards' installed session (guard::ScopedSession, data/guarded.h): a
+//   database failure caught by a guard that names no session (hundreds of
+//   guards in every folder) is reported to the session the shell installs
+//   for its lifetime: its main window is disabled while the error shows, its
+//   list read again, the damaged file's repair offered. Without one the
+//   error is shown in the same words and no repair is offered.
 // DefaultSlicePacing() (data/keyslices.h): how long sliced reads run before
 //   the window's events run; a tuning value, not run state, that tests
 //   narrow with ScopedSlicePacing.

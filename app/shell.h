@@ -4,6 +4,8 @@
 // and the commands; the application object keeps the data side.
 #pragma once
 
+#include "data/guarded.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -83,6 +85,8 @@ private:
     bool OpenStartupDatabase();
 
     CCollectApp& m_app;
+    // The guards that name no session report to this one while the shell lives.
+    guard::ScopedSession m_guardSession;
     std::shared_ptr<CMainFrame> m_pMainWnd;
     std::shared_ptr<CCollectDoc> m_pDocument;
     std::shared_ptr<CAppCommands> m_pAppCommands;

@@ -105,6 +105,7 @@ bool CValueFolderTree::FillTree(int, bool)
         if (m_pRoot && pDoc)
             pDoc->ForgetObject(m_pRoot.get());
         m_pRoot = std::make_unique<CDataCountrySeries>(pMgr ? pMgr->GetCurrentTableName() : QString());
+        m_pRoot->SetContext(&Context());
         const CTreeItemRef root(this, 0);
         m_RootItem = root.InsertChildLast(m_pRoot->GetCaption(), 8);
         m_RootItem.SetImage(8, 9);

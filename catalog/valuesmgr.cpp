@@ -44,6 +44,11 @@ CValueTable::CValueTable()
     m_nKind = kKindValueType;
 }
 
+const CCoinCollObject* CValueTable::ParentNode() const
+{
+    return m_pMgr;
+}
+
 CValueTable::CValueTable(const CValueTableSet& row)
     : CValueTable(row.m_Name, row.m_Description, row.m_TableID, row.m_TableName)
 {
@@ -263,6 +268,7 @@ bool CValueTable::DeleteTypeRows(qint32 typeId)
 
 CValuesMgr::CValuesMgr(CAppContext& context) : m_context(context)
 {
+    SetContext(&context);
     m_strName = QStringLiteral("Value Tables");
 }
 

@@ -81,6 +81,10 @@ public:
     void AddTableToTree(ITreeControl* pTree);
     bool DeleteTypeRows(qint32 typeId);
 
+protected:
+    // A table's nodes are of its manager's run.
+    const CCoinCollObject* ParentNode() const override;
+
 private:
     CValuesMgr* m_pMgr = nullptr;
     qint32 m_nNumber = 0;

@@ -81,7 +81,7 @@ QString SortTerm(const CColumnInfo* column, bool bDescending)
 
 CYearsListCtrl::CYearsListCtrl(CAppContext& context, QWidget* parent)
     : QTableView(parent), m_context(context), m_bThumbnails(context.ShowThumbnails()),
-      m_thumbnails(kThumbnailCacheSize), m_bothSearches(context.Session())
+      m_thumbnails(kThumbnailCacheSize)
 {
     m_pModel = new CMDListModel(this);
     m_pModel->SetSource(this);
@@ -196,7 +196,7 @@ QString CYearsListCtrl::TypeOrderBy(qint32 typeId) const
 {
     CHeaderMgr* pColumns = Columns();
     TypeColumnRow row;
-    if (!pColumns || typeId == 0 || typeId == -1 || !ReadTypeColumnRowFromDatabase(typeId, row))
+    if (!pColumns || typeId == 0 || typeId == -1 || !ReadTypeColumnRowFromDatabase(m_context, typeId, row))
         return {};
     const CColumnArray columns = pColumns->GetTypeColumns(row.columnsToShow);
     if (row.sortColumn < 0 || row.sortColumn >= columns.size())
@@ -737,13 +737,12 @@ std::unique_ptr<QMenu> CYearsListCtrl::CreateContextMenu()
 
 void CYearsListCtrl::RunContextCommand(int id)
 {
-    CCollectApp& app = m_context.Session();
     switch (id) {
     case cmd::ID_EBAY_CURRENT:
-        app.SearchEbayForVarieties(*this, false);
+        SearchEbayForVarieties(*this, false);
         break;
     case cmd::ID_EBAY_COMPLETED:
-        app.SearchEbayForVarieties(*this, true);
+        SearchEbayForVarieties(*this, true);
         break;
     case cmd::ID_EBAY_BOTH: {
         AuctionSearch search;
@@ -753,10 +752,10 @@ void CYearsListCtrl::RunContextCommand(int id)
         break;
     }
     case cmd::ID_MARKETPLACE:
-        app.SearchMarketplaceForSelection(*this);
+        SearchMarketplaceForSelection(*this);
         break;
     case cmd::ID_VIEW_IN_BROWSER:
-        app.ViewSelectionInBrowser(*this);
+        ViewSelectionInBrowser(*this);
         break;
     default:
         return;

@@ -3,8 +3,8 @@
 // not held up; a second request replaces a pending one.
 #pragma once
 
-#include "data/collectapp.h"
 #include "data/recordselection.h"
+#include "data/weblinks.h"
 
 #include <QObject>
 #include <QString>
@@ -16,19 +16,19 @@ public:
     // The pause between the current and the completed auction searches.
     static constexpr int kDelayMs = 5000;
 
-    explicit CBothAuctionSearches(CCollectApp& app) : m_app(app)
+    CBothAuctionSearches()
     {
         m_timer.setSingleShot(true);
         m_timer.setInterval(kDelayMs);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
-                         [this] { m_app.OpenEbayCompletedSearch(m_category, m_query); });
+                         [this] { weblinks::OpenEbayCompletedSearch(m_category, m_query); });
     }
     CBothAuctionSearches(const CBothAuctionSearches&) = delete;
     CBothAuctionSearches& operator=(const CBothAuctionSearches&) = delete;
 
     void Open(const AuctionSearch& search)
     {
-        m_app.OpenEbaySearch(search.category, search.query, search.titlesOnly);
+        weblinks::OpenEbaySearch(search.category, search.query);
         m_category = search.category;
         m_query = search.query;
         m_timer.start();
@@ -39,7 +39,6 @@ public:
     void SetDelay(int ms) { m_timer.setInterval(ms); }
 
 private:
-    CCollectApp& m_app;
     QTimer m_timer;
     QString m_category;
     QString m_query;

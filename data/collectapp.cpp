@@ -86,17 +86,7 @@ void CCollectApp::ReportDaoError(CDaoException* e)
     IAppViews* pViews = m_pViews;
     if (pViews)
         pViews->EnableMainWindow(false);
-    if (e->m_pErrorInfo) {
-        AfxMessageBox(QString::asprintf("%s (%d)\n\n", qUtf8Printable(e->m_pErrorInfo->m_strDescription),
-                                        int(e->m_pErrorInfo->m_lErrorCode)),
-                      MB_OK);
-    } else {
-        // The exception's own report, through the same prompt service.
-        QString message;
-        if (!e->GetErrorMessage(message))
-            message = QStringLiteral("An unknown database error occurred.");
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    }
+    guard::ShowDaoError(e);
     if (pViews && m_pViews == pViews) {
         pViews->EnableMainWindow(true);
         pViews->RequeryActiveList();
@@ -121,21 +111,6 @@ void CCollectApp::SetPrintFont(const QFont* pFont)
     else
         m_pPrintFont.reset();
     m_printFontRecord.reset();
-}
-
-void CCollectApp::GetHtmlExportOptions(qint32& picturesPerRow, qint32& showInBrowser, qint32& picturesFirst,
-                                       qint32& selectedOnly) const
-{
-    picturesPerRow = m_HtmlExportOptions[0];
-    showInBrowser = m_HtmlExportOptions[1];
-    picturesFirst = m_HtmlExportOptions[2];
-    selectedOnly = m_HtmlExportOptions[3];
-}
-
-void CCollectApp::SetHtmlExportOptions(qint32 picturesPerRow, qint32 showInBrowser, qint32 picturesFirst,
-                                       qint32 selectedOnly)
-{
-    m_HtmlExportOptions = {picturesPerRow, showInBrowser, picturesFirst, selectedOnly};
 }
 
 CCollectApp& theApp()

@@ -11,7 +11,7 @@
 //                            the installed interfaces and the context
 //   data/database.cpp, compaction.cpp   opening, upgrading, compacting and
 //                            repairing the collection file
-//   data/dataservices.cpp, tabledefs.cpp, reportsort.cpp, weblinks.cpp
+//   data/dataservices.cpp, tabledefs.cpp, reportsort.cpp
 //                            the data services (the catalogue statements are
 //                            CCatalogStatements, data/catalogstatements.h)
 //   data/import/             importing another collection file, the
@@ -30,7 +30,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-#include <array>
 #include <exception>
 #include <memory>
 
@@ -46,7 +45,6 @@ class IAppViews;
 class ICollectionModel;
 class IComboList;
 class IAttachmentsList;
-class IRecordSelection;
 class INoteSheet;
 class INotebookItemsList;
 class IReferenceEditor;
@@ -323,29 +321,11 @@ public:
     // The owned quantity, else "WL" for a variety on the Want List, else "---".
     QString GetOwnedCountText(qint32 varietyId);
 
-    // ---- the selected rows of a list (data/selectionsearch.cpp)
-    // One auction search for the selection: one row's search words, or the
-    // first row's quoted words and every row's catalogue number.
-    void SearchEbayForSelection(IRecordSelection& list, bool bCompleted);
-    // The same for a list of varieties: one row adds its quoted words, and
-    // several rows of one series end with that series.
-    void SearchEbayForVarieties(IRecordSelection& list, bool bCompleted);
-    // One marketplace search per selected row with a Friedberg number.
-    void SearchMarketplaceForSelection(IRecordSelection& list);
-    // Writes each selected row's page and opens it in the browser.
-    void ViewSelectionInBrowser(IRecordSelection& list);
-
     // ---- attachments
     // One attachment row per dropped file (description: the file's name,
     // path: the full path) for the record of that id and attachment type;
     // true when at least one was added. A failure is reported and ends the loop.
     bool AddDroppedAttachments(const QStringList& paths, qint32 parentId, qint32 attachmentType);
-
-    // ---- web searches (addresses built in data/weblinks.cpp)
-    // query is in the records' search-word form ('+' blank, "%2B" plus).
-    void OpenEbaySearch(const QString& category, const QString& query, bool bTitlesOnly);
-    void OpenEbayCompletedSearch(const QString& category, const QString& query);
-    void OpenMarketplaceSearch(const QString& catalogNumber);
 
     // ---- reference lists and the status list
     bool FillDealersCombo(IComboList& combo);
@@ -427,10 +407,6 @@ public:
     // A sheet whose changes were saved: its Cancel button becomes "Close"
     // (str::kClose) when the sheet of the page has an OK button.
     static void SetCancelToClose(QWidget* pPage);
-    void GetHtmlExportOptions(qint32& picturesPerRow, qint32& showInBrowser, qint32& picturesFirst,
-                              qint32& selectedOnly) const;
-    void SetHtmlExportOptions(qint32 picturesPerRow, qint32 showInBrowser, qint32 picturesFirst,
-                              qint32 selectedOnly);
 
     // ---- program folders and catalogue pictures
     // The user's documents folder, without a trailing separator.
@@ -519,7 +495,6 @@ private:
     QList<quint32> m_ExpandCollectionIds;
     QList<quint32> m_ExpandTypeIds;
     QStringList m_StatusList;
-    std::array<qint32, 4> m_HtmlExportOptions{1, 1, 1, 0};
 
     // ---- collections and identifiers
     qint32 m_nWantListId = 0;

@@ -1,6 +1,9 @@
 #include "data/guarded.h"
 
 #include "data/collectapp.h"
+#include "platform/ui/prompt.h"
+
+#include <atomic>
 
 namespace guard {
 
@@ -9,17 +12,49 @@ namespace {
 // "Cannot open database ... the file may be corrupt."
 constexpr qint32 kDamagedFileError = 3049;
 
+std::atomic<CCollectApp*>& InstalledSession()
+{
+    static std::atomic<CCollectApp*> session{nullptr};
+    return session;
+}
+
 } // namespace
+
+ScopedSession::ScopedSession(CCollectApp& session) : m_pPrevious(InstalledSession().exchange(&session)) {}
+
+ScopedSession::~ScopedSession()
+{
+    InstalledSession().store(m_pPrevious);
+}
+
+void ShowDaoError(CDaoException* e)
+{
+    if (e->m_pErrorInfo) {
+        AfxMessageBox(QString::asprintf("%s (%d)\n\n", qUtf8Printable(e->m_pErrorInfo->m_strDescription),
+                                        int(e->m_pErrorInfo->m_lErrorCode)),
+                      MB_OK);
+        return;
+    }
+    // The exception's own report, through the same prompt service.
+    QString message;
+    if (!e->GetErrorMessage(message))
+        message = QStringLiteral("An unknown database error occurred.");
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
 
 void Report(CCollectApp* pApp, DaoReport how, CDaoException* e)
 {
+    CCollectApp* pSession = pApp ? pApp : InstalledSession().load();
     // Damage is not the caller's to fall back from: the repair is offered
     // whatever the report.
-    if (e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == kDamagedFileError)
-        (pApp ? *pApp : theApp()).OfferRepairOfDamagedFile();
+    if (pSession && e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == kDamagedFileError)
+        pSession->OfferRepairOfDamagedFile();
     switch (how) {
     case DaoReport::Numbered:
-        (pApp ? *pApp : theApp()).ReportDaoError(e);
+        if (pSession)
+            pSession->ReportDaoError(e);
+        else
+            ShowDaoError(e);
         break;
     case DaoReport::Own:
         e->ReportError();

@@ -49,9 +49,29 @@ template <class Cleanup> void Clean(Cleanup& cleanup, const QString& description
         cleanup();
 }
 
-// Reports through app, or through theApp() (looked up only now) when null.
+// Reports through app; when null, through the session installed for the
+// guards that name none (ScopedSession), else in the same words through the
+// message boxes alone (no session holds the file: no repair is offered).
 void Report(CCollectApp* pApp, DaoReport how, CDaoException* e);
 void Report(CCollectApp* pApp, DaoReport how, const std::exception& e);
+
+// Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
+// exception's own text when it carries no error information.
+void ShowDaoError(CDaoException* e);
+
+// The session the guards that name none report to while this lives (the
+// shell's, for its lifetime); the one installed before comes back after it.
+class ScopedSession
+{
+public:
+    explicit ScopedSession(CCollectApp& session);
+    ~ScopedSession();
+    ScopedSession(const ScopedSession&) = delete;
+    ScopedSession& operator=(const ScopedSession&) = delete;
+
+private:
+    CCollectApp* m_pPrevious;
+};
 
 template <class Result, class Body, class Cleanup>
 Result Run(CCollectApp* pApp, DaoReport how, Result fallback, Body&& body, Cleanup&& cleanup)
@@ -88,7 +108,7 @@ template <class Result, class Body> Result ReportFailures(CCollectApp& app, Resu
                       guard::NoCleanup());
 }
 
-// The same through theApp().
+// The same through the installed session (guard::ScopedSession).
 template <class Result, class Body> Result ReportFailures(Result fallback, Body&& body)
 {
     return guard::Run(nullptr, DaoReport::Numbered, std::move(fallback), std::forward<Body>(body),

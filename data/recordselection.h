@@ -36,3 +36,16 @@ bool BuildSelectionAuctionSearch(IRecordSelection& list, AuctionSearch& search);
 // The same for a list of varieties: one row gives its quoted words and its
 // search words, several rows of one series end with that series.
 bool BuildVarietyAuctionSearch(IRecordSelection& list, AuctionSearch& search);
+
+// The commands on a selection; rows that cannot be read are reported and
+// open nothing.
+// One auction search: one row's search words, or the first row's quoted
+// words and every row's catalogue number.
+void SearchEbayForSelection(IRecordSelection& list, bool bCompleted);
+// The same for a list of varieties: one row adds its quoted words, and
+// several rows of one series end with that series.
+void SearchEbayForVarieties(IRecordSelection& list, bool bCompleted);
+// One marketplace search per selected row with a Friedberg number.
+void SearchMarketplaceForSelection(IRecordSelection& list);
+// Writes each selected row's page and opens it in the browser.
+void ViewSelectionInBrowser(IRecordSelection& list);

@@ -102,29 +102,29 @@ bool BuildVarietyAuctionSearch(IRecordSelection& list, AuctionSearch& search)
     return ok;
 }
 
-void CCollectApp::SearchEbayForSelection(IRecordSelection& list, bool bCompleted)
+void SearchEbayForSelection(IRecordSelection& list, bool bCompleted)
 {
     AuctionSearch search;
     if (!BuildSelectionAuctionSearch(list, search))
         return;
     if (bCompleted)
-        OpenEbayCompletedSearch(search.category, search.query);
+        weblinks::OpenEbayCompletedSearch(search.category, search.query);
     else
-        OpenEbaySearch(search.category, search.query, search.titlesOnly);
+        weblinks::OpenEbaySearch(search.category, search.query);
 }
 
-void CCollectApp::SearchEbayForVarieties(IRecordSelection& list, bool bCompleted)
+void SearchEbayForVarieties(IRecordSelection& list, bool bCompleted)
 {
     AuctionSearch search;
     if (!BuildVarietyAuctionSearch(list, search))
         return;
     if (bCompleted)
-        OpenEbayCompletedSearch(search.category, search.query);
+        weblinks::OpenEbayCompletedSearch(search.category, search.query);
     else
-        OpenEbaySearch(search.category, search.query, search.titlesOnly);
+        weblinks::OpenEbaySearch(search.category, search.query);
 }
 
-void CCollectApp::SearchMarketplaceForSelection(IRecordSelection& list)
+void SearchMarketplaceForSelection(IRecordSelection& list)
 {
     QStringList numbers;
     const bool ok = WalkSelection(list, [&](CDisplayRecord& set, qsizetype, qsizetype) {
@@ -135,10 +135,10 @@ void CCollectApp::SearchMarketplaceForSelection(IRecordSelection& list)
     if (!ok)
         return;
     for (const QString& number : std::as_const(numbers))
-        OpenMarketplaceSearch(number);
+        weblinks::OpenMarketplaceSearch(number);
 }
 
-void CCollectApp::ViewSelectionInBrowser(IRecordSelection& list)
+void ViewSelectionInBrowser(IRecordSelection& list)
 {
     WalkSelection(list, [&](CDisplayRecord& set, qsizetype, qsizetype) { OpenPage(set); });
 }

@@ -266,21 +266,21 @@ ScopedUrlOpener::~ScopedUrlOpener()
     Opener() = std::move(m_previous);
 }
 
+// A selection's titles-only flag never changed the address: the site takes
+// it from the search page's own settings.
+void OpenEbaySearch(const QString& category, const QString& query)
+{
+    OpenUrl(AuctionSearchUrl(category, query, false));
+}
+
+void OpenEbayCompletedSearch(const QString& category, const QString& query)
+{
+    OpenUrl(AuctionSearchUrl(category, query, true));
+}
+
+void OpenMarketplaceSearch(const QString& catalogNumber)
+{
+    OpenUrl(MarketplaceSearchUrl(catalogNumber));
+}
+
 } // namespace weblinks
-
-// The titles-only flag never changed the address: the site takes it from the
-// search page's own settings.
-void CCollectApp::OpenEbaySearch(const QString& category, const QString& query, bool bTitlesOnly)
-{
-    weblinks::OpenUrl(weblinks::AuctionSearchUrl(category, query, false));
-}
-
-void CCollectApp::OpenEbayCompletedSearch(const QString& category, const QString& query)
-{
-    weblinks::OpenUrl(weblinks::AuctionSearchUrl(category, query, true));
-}
-
-void CCollectApp::OpenMarketplaceSearch(const QString& catalogNumber)
-{
-    weblinks::OpenUrl(weblinks::MarketplaceSearchUrl(catalogNumber));
-}

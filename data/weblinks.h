@@ -57,6 +57,12 @@ QUrl CompletedItemsSearchUrl(const QString& words, const QString& category);
 // Marketplace search by catalogue number: /currency/us-currency/-9999?frno=<number>.
 QUrl MarketplaceSearchUrl(const QString& catalogNumber);
 
+// The sites' searches, opened in the browser; query is in the records'
+// search-word form ('+' blank, "%2B" plus).
+void OpenEbaySearch(const QString& category, const QString& query);
+void OpenEbayCompletedSearch(const QString& category, const QString& query);
+void OpenMarketplaceSearch(const QString& catalogNumber);
+
 // Opens the address with the desktop's browser or mail program (never
 // through a command line). Only https and mailto addresses are opened;
 // false for any other and when nothing could open it.

@@ -11,8 +11,7 @@
 #include <QMenu>
 #include <algorithm>
 
-CItemLst::CItemLst(CAppContext& context, QWidget* parent)
-    : QTableView(parent), m_context(context), m_bothSearches(context.Session())
+CItemLst::CItemLst(CAppContext& context, QWidget* parent) : QTableView(parent), m_context(context)
 {
     m_pModel = new CMDListModel(this);
     m_pModel->SetSource(this);
@@ -155,19 +154,18 @@ void CItemLst::RunContextCommand(int id)
 {
     if (GetResultCount() == 0)
         return;
-    CCollectApp& app = m_context.Session();
     switch (id) {
     case cmd::ID_VIEW_IN_BROWSER:
-        app.ViewSelectionInBrowser(*this);
+        ViewSelectionInBrowser(*this);
         break;
     case cmd::ID_MARKETPLACE:
-        app.SearchMarketplaceForSelection(*this);
+        SearchMarketplaceForSelection(*this);
         break;
     case cmd::ID_EBAY_CURRENT:
-        app.SearchEbayForSelection(*this, false);
+        SearchEbayForSelection(*this, false);
         break;
     case cmd::ID_EBAY_COMPLETED:
-        app.SearchEbayForSelection(*this, true);
+        SearchEbayForSelection(*this, true);
         break;
     case cmd::ID_EBAY_BOTH: {
         AuctionSearch search;

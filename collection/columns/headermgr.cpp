@@ -1,6 +1,7 @@
 #include "collection/columns/headermgr.h"
 
 #include "collection/columns/columnsets.h"
+#include "collection/columns/typerows.h"
 #include "data/columncodes.h"
 #include "data/notecolumns.h"
 #include "platform/ui/prompt.h"
@@ -53,6 +54,14 @@ CHeaderMgr::CHeaderMgr()
                               master(C::Denomination),  master(C::Grade),      master(C::Variety)};
     m_sets[kKindSales] = {master(C::DateSold),     master(C::SoldFor), master(C::SoldTo), nullptr,
                           master(C::Denomination), master(C::Grade),   master(C::Variety)};
+}
+
+CHeaderMgr::CHeaderMgr(CAppContext& context) : CHeaderMgr()
+{
+    m_pContext = &context;
+    m_typeRowReader = [&context](qint32 typeId, TypeColumnRow& row) {
+        return ReadTypeColumnRowFromDatabase(context, typeId, row);
+    };
 }
 
 CHeaderMgr::~CHeaderMgr() = default;
@@ -580,7 +589,7 @@ void CHeaderMgr::SetPrintColumnsFromList(qint32 kind, QTableWidget* table)
     SetPrintColumns(kind, rows);
 }
 
-std::shared_ptr<CHeaderMgr> CHeaderMgrFactory::CreateColumnModel()
+std::shared_ptr<CHeaderMgr> CHeaderMgrFactory::CreateColumnModel(CAppContext& context)
 {
-    return std::make_shared<CHeaderMgr>();
+    return std::make_shared<CHeaderMgr>(context);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class CAppContext;
 class QListWidget;
 class QTableWidget;
 
@@ -46,11 +47,18 @@ public:
     static constexpr int kMasterSelector = 10;
     static constexpr int kContactSelector = 26;
 
+    // A model of no run: no type rows are read, no thumbnails shown (the
+    // archive's maker, tools and tests).
     CHeaderMgr();
+    // The column model of a context: type rows come from its file, the
+    // list headers read its view settings.
+    explicit CHeaderMgr(CAppContext& context);
     ~CHeaderMgr() override;
     CHeaderMgr(const CHeaderMgr&) = delete;
     CHeaderMgr& operator=(const CHeaderMgr&) = delete;
 
+    // The run the model belongs to; null for a model of no run.
+    CAppContext* Context() const { return m_pContext; }
     void SetTypeRowReader(TypeRowReader reader) { m_typeRowReader = std::move(reader); }
     void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
 
@@ -151,6 +159,7 @@ private:
     // it, so a column shared by several sets is freed once.
     std::vector<std::unique_ptr<CColumnInfo>> m_owned;
 
+    CAppContext* m_pContext = nullptr;
     TypeRowReader m_typeRowReader;
     MessageSink m_messageSink;
 };
@@ -162,7 +171,8 @@ class IColumnModelFactory
 public:
     virtual ~IColumnModelFactory() = default;
 
-    virtual std::shared_ptr<CHeaderMgr> CreateColumnModel() = 0;
+    // The column model of that context.
+    virtual std::shared_ptr<CHeaderMgr> CreateColumnModel(CAppContext& context) = 0;
 };
 
 // The factory the shell installs: a column model as constructed; the shell
@@ -170,5 +180,5 @@ public:
 class CHeaderMgrFactory : public IColumnModelFactory
 {
 public:
-    std::shared_ptr<CHeaderMgr> CreateColumnModel() override;
+    std::shared_ptr<CHeaderMgr> CreateColumnModel(CAppContext& context) override;
 };

@@ -1,14 +1,14 @@
 #include "collection/columns/typerows.h"
 
 #include "collection/columns/headermgr.h"
-#include "data/collectapp.h"
+#include "data/appcontext.h"
 #include "data/guarded.h"
 #include "data/typestatements.h"
 #include "platform/dao/dao.h"
 
-bool ReadTypeColumnRowFromDatabase(qint32 typeId, TypeColumnRow& row)
+bool ReadTypeColumnRowFromDatabase(CAppContext& context, qint32 typeId, TypeColumnRow& row)
 {
-    CDaoDatabase* db = theApp().GetDatabase();
+    CDaoDatabase* db = context.Database();
     if (!db || !db->IsOpen())
         return false;
     // A row that cannot be read leaves the model to its default columns.
@@ -24,12 +24,12 @@ bool ReadTypeColumnRowFromDatabase(qint32 typeId, TypeColumnRow& row)
     });
 }
 
-bool WriteTypeSortToDatabase(qint32 typeId, qint32 sortColumn, bool descending)
+bool WriteTypeSortToDatabase(CAppContext& context, qint32 typeId, qint32 sortColumn, bool descending)
 {
-    CDaoDatabase* db = theApp().GetDatabase();
+    CDaoDatabase* db = context.Database();
     if (!db || !db->IsOpen())
         return false;
-    return ReportFailures(false, [&] {
+    return ReportFailures(context.Session(), false, [&] {
         typestatements::WriteSort(*db, typeId, sortColumn, descending);
         return true;
     });

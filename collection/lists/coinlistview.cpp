@@ -1,7 +1,6 @@
 #include "collection/lists/coinlistview.h"
 
 #include "collection/columns/headermgr.h"
-#include "collection/columns/typerows.h"
 #include "collection/lists/exporttabledlg.h"
 #include "collection/lists/movecoinsdlg.h"
 #include "collection/lists/reportmenu.h"
@@ -250,9 +249,6 @@ void CCoinListView::keyboardSearch(const QString& search)
 void CCoinListView::OnInitialUpdate()
 {
     CMDListView::OnInitialUpdate();
-    // The notes statement of a type folder sorts by the type's own row.
-    if (CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns())
-        mgr->SetTypeRowReader(ReadTypeColumnRowFromDatabase);
     if (CDocument* doc = Doc())
         doc->RegisterNotesList(this);
 }

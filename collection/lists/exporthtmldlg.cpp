@@ -24,10 +24,11 @@ CExportHTMLDlg::CExportHTMLDlg(CAppContext& context, int kind, const QString& pa
     : QDialog(parent), m_context(context)
 {
     setWindowTitle(QStringLiteral("Save Selected Fields In..."));
-    qint32 pictures = 1;
-    qint32 browser = 1;
-    qint32 first = 1;
-    m_context.Session().GetHtmlExportOptions(pictures, browser, first, m_nSelectedOnly);
+    const HtmlExportChoices& choices = CCollectionModels::Of(m_context).HtmlExport();
+    const qint32 pictures = choices.picturesPerRow;
+    const qint32 browser = choices.showInBrowser;
+    const qint32 first = choices.picturesFirst;
+    m_nSelectedOnly = choices.selectedOnly;
 
     // A pattern names no file: the edit starts with the pattern's folder,
     // the pattern is what the save dialog of Browse lists.
@@ -160,7 +161,7 @@ void CExportHTMLDlg::accept()
         if (CColumnInfo* column = CColumnInfo::FromItemData(item->data(CColumnInfo::kItemDataRole)))
             m_options.columns << column;
     }
-    m_context.Session().SetHtmlExportOptions(m_options.pictures, m_options.showInBrowser,
-                                             m_options.picturesFirst, m_nSelectedOnly);
+    CCollectionModels::Of(m_context).HtmlExport() = {m_options.pictures, m_options.showInBrowser,
+                                                     m_options.picturesFirst, m_nSelectedOnly};
     QDialog::accept();
 }

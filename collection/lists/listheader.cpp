@@ -2,6 +2,7 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
@@ -63,11 +64,28 @@ void InsertFailed(int j)
 
 } // namespace
 
-CListHeaders::CListHeaders(CHeaderMgr& mgr) : m_mgr(mgr), m_typeSortWriter(WriteTypeSortToDatabase) {}
+CListHeaders::CListHeaders(CHeaderMgr& mgr) : m_mgr(mgr)
+{
+    if (CAppContext* pContext = mgr.Context()) {
+        m_typeSortWriter = [pContext](qint32 typeId, qint32 sortColumn, bool descending) {
+            return WriteTypeSortToDatabase(*pContext, typeId, sortColumn, descending);
+        };
+    }
+}
+
+bool CListHeaders::ThumbnailsShown() const
+{
+    return m_mgr.Context() && m_mgr.Context()->ShowThumbnails();
+}
+
+bool CListHeaders::ReadTypeRow(qint32 typeId, TypeColumnRow& row) const
+{
+    return m_mgr.Context() && ReadTypeColumnRowFromDatabase(*m_mgr.Context(), typeId, row);
+}
 
 bool CListHeaders::ShowsPictureColumn(qint32 kind, bool bPicture) const
 {
-    return bPicture && kind != kKindAttachments && theApp().GetShowThumbnails();
+    return bPicture && kind != kKindAttachments && ThumbnailsShown();
 }
 
 bool CListHeaders::InsertPictureColumn(IListHeader* list, const QString& title, int width)
@@ -159,7 +177,7 @@ void CListHeaders::BuildNotesHeader(IListHeader* list, qint32 kind, bool bRedraw
 CColumnInfo* CListHeaders::TypeColumnAt(qint32 typeId, int position, int* ownColumns) const
 {
     TypeColumnRow row;
-    if (!ReadTypeColumnRowFromDatabase(typeId, row))
+    if (!ReadTypeRow(typeId, row))
         return nullptr;
     const CColumnArray columns = m_mgr.GetTypeColumns(row.columnsToShow);
     if (ownColumns)
@@ -173,7 +191,7 @@ bool CListHeaders::BuildTypeColumns(qint32 typeId, IListHeader* list, int& ownCo
 {
     ownColumns = 0;
     TypeColumnRow row;
-    if (!ReadTypeColumnRowFromDatabase(typeId, row)) {
+    if (!ReadTypeRow(typeId, row)) {
         AfxMessageBox(QStringLiteral("Show Header failed"), MB_OK);
         return false;
     }
@@ -185,7 +203,7 @@ bool CListHeaders::BuildTypeColumns(const TypeColumnRow& row, IListHeader* list,
 {
     ownColumns = 0;
     RedrawOff redrawOff(list);
-    const bool picture = theApp().GetShowThumbnails();
+    const bool picture = ThumbnailsShown();
     int start = 0;
     if (!StartColumns(list, picture, QStringLiteral("Image"), kPictureWidth, start))
         return false;
@@ -211,7 +229,7 @@ void CListHeaders::ShowTypeHeader(qint32 typeId, IListHeader* list, int& columnC
     if (typeId == 0 || !list)
         return;
     TypeColumnRow row;
-    if (!ReadTypeColumnRowFromDatabase(typeId, row)) {
+    if (!ReadTypeRow(typeId, row)) {
         AfxMessageBox(QStringLiteral("Show Header failed"), MB_OK);
         return;
     }
@@ -293,7 +311,7 @@ CColumnInfo* CListHeaders::OnTypeHeaderClick(IListHeader* list, qint32 typeId, i
     if (!list)
         return nullptr;
     TypeColumnRow row;
-    if (!ReadTypeColumnRowFromDatabase(typeId, row)) {
+    if (!ReadTypeRow(typeId, row)) {
         AfxMessageBox(QStringLiteral("Show Header failed"), MB_OK);
         return nullptr;
     }

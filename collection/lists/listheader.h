@@ -62,7 +62,9 @@ public:
 using TypeSortWriter = std::function<bool(qint32 typeId, qint32 sortColumn, bool descending)>;
 
 // The header builders and click handling of the column model. They work on
-// the given model; the thumbnails setting is read from the application.
+// the given model and the run it belongs to (its context): the thumbnails
+// setting, the type rows of its file. A model of no run shows no pictures
+// and reads no type rows.
 class CListHeaders
 {
 public:
@@ -109,6 +111,8 @@ public:
     void SetTypeSortWriter(TypeSortWriter writer) { m_typeSortWriter = std::move(writer); }
 
 private:
+    bool ThumbnailsShown() const;
+    bool ReadTypeRow(qint32 typeId, TypeColumnRow& row) const;
     bool InsertPictureColumn(IListHeader* list, const QString& title, int width);
     // Removes every column and puts the picture column first when it is
     // shown; start is where the other columns go. False when the picture

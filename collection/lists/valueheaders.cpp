@@ -40,14 +40,14 @@ struct GradeLayout
 
 // Every column out, the picture column first when thumbnails are on; false
 // when it could not be inserted.
-bool StartValueColumns(IListHeader* list, int& start)
+bool StartValueColumns(IListHeader* list, bool bPicture, int& start)
 {
     while (list->GetColumnCount() > 0) {
         if (!list->DeleteColumn(list->GetColumnCount() - 1))
             break;
     }
     start = 0;
-    if (!theApp().GetShowThumbnails())
+    if (!bPicture)
         return true;
     if (!list->InsertColumn(0, QStringLiteral("Image"), kPictureWidth, kPictureColumnCode, Qt::AlignLeft))
         return false;
@@ -67,18 +67,14 @@ namespace {
 
 // The type's own columns (copied into the kind-6 set) and the grades of its
 // mask; the type's sort column gets the arrow.
-void BuildTypeValueColumns(CHeaderMgr& mgr, IListHeader* list, qint32 typeId, bool bRedraw,
-                           const GradeLayout& layout, const std::function<void(int, int)>& arrow)
+void BuildTypeValueColumns(CHeaderMgr& mgr, IListHeader* list, const TypeColumnRow& row, bool bPicture,
+                           bool bRedraw, const GradeLayout& layout,
+                           const std::function<void(int, int)>& arrow)
 {
-    TypeColumnRow row;
-    if (!ReadTypeColumnRowFromDatabase(typeId, row)) {
-        AfxMessageBox(QStringLiteral("Show Header failed"), MB_OK);
-        return;
-    }
     mgr.FreeColumnSet(kKindValueType);
     RedrawOff redrawOff(list);
     int start = 0;
-    if (!StartValueColumns(list, start))
+    if (!StartValueColumns(list, bPicture, start))
         return;
     int position = start;
     int j = 0;
@@ -119,7 +115,12 @@ void CListHeaders::ShowValueListHeader(qint32 kind, IListHeader* list, qint32 ty
         return;
     const auto arrow = [&](int order, int format) { SetHeaderSortArrow(list, nullptr, order, format); };
     if (kind == kKindValueType) {
-        BuildTypeValueColumns(m_mgr, list, typeId, bRedraw,
+        TypeColumnRow row;
+        if (!ReadTypeRow(typeId, row)) {
+            AfxMessageBox(QStringLiteral("Show Header failed"), MB_OK);
+            return;
+        }
+        BuildTypeValueColumns(m_mgr, list, row, ThumbnailsShown(), bRedraw,
                               {65, Qt::AlignHCenter, grades::MaskOrDefaultWhenShort}, arrow);
         return;
     }
@@ -129,7 +130,7 @@ void CListHeaders::ShowValueListHeader(qint32 kind, IListHeader* list, qint32 ty
         return;
     RedrawOff redrawOff(list);
     int start = 0;
-    if (!StartValueColumns(list, start))
+    if (!StartValueColumns(list, ThumbnailsShown(), start))
         return;
     int position = start;
     for (int j = 0; j < set->size(); ++j) {
@@ -166,7 +167,12 @@ void CListHeaders::ShowTypeGradeHeader(IListHeader* list, qint32 typeId, bool bR
 {
     if (!list)
         return;
+    TypeColumnRow row;
+    if (!ReadTypeRow(typeId, row)) {
+        AfxMessageBox(QStringLiteral("Show Header failed"), MB_OK);
+        return;
+    }
     const auto arrow = [&](int order, int format) { SetHeaderSortArrow(list, nullptr, order, format); };
-    BuildTypeValueColumns(m_mgr, list, typeId, bRedraw, {60, Qt::AlignLeft, grades::MaskOrDefaultWhenEmpty},
-                          arrow);
+    BuildTypeValueColumns(m_mgr, list, row, ThumbnailsShown(), bRedraw,
+                          {60, Qt::AlignLeft, grades::MaskOrDefaultWhenEmpty}, arrow);
 }

@@ -3,8 +3,8 @@
 #include "collection/model/collection.h"
 #include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
+#include "data/appcontext.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
@@ -154,9 +154,10 @@ QString CCountry::GetCaption() const
 bool CCountry::DeleteNode()
 {
     CCoinCollObject* pParent = m_pParent;
-    if (!pParent)
+    CAppContext* pContext = GetContext();
+    if (!pParent || !pContext)
         return false;
-    CCatalogStatements(theApp()).MoveCountryToTrashCan(m_strCountry, pParent->GetID());
+    pContext->Statements().MoveCountryToTrashCan(m_strCountry, pParent->GetID());
     m_TreeItem.Delete();
     // The parent deletes this node; nothing of it may be touched afterwards.
     const QString name = m_strCountry;
@@ -283,6 +284,7 @@ void CCountry::Serialize(CArchive& ar)
         SerializeObArray(ar, m_Denominations);
         return;
     }
+    TakeContext(ar);
     const unsigned schema = ar.GetObjectSchema();
     QString keyText, country, filter;
     qint16 kind = 0, expanded = 0;
@@ -378,6 +380,13 @@ bool CDenomination::IsDescendantOf(const CCoinCollObject* pNode) const
     return pNode == m_pCountry || pNode == m_pCountry->GetParent();
 }
 
+const CCoinCollObject* CDenomination::ParentNode() const
+{
+    if (m_pCountry)
+        return m_pCountry;
+    return m_pCollection;
+}
+
 CCoinCollObject* CDenomination::Owner() const
 {
     if (m_pCollection)
@@ -422,11 +431,12 @@ QString CDenomination::GetCaption() const
 bool CDenomination::DeleteNode()
 {
     CCountry* pCountry = m_pCountry;
-    if (!pCountry)
+    CAppContext* pContext = GetContext();
+    if (!pCountry || !pContext)
         return false;
     CCoinCollObject* pCollection = GetCollection();
-    CCatalogStatements(theApp()).MoveDenominationToTrashCan(pCountry->GetCaption(), m_strDenomination,
-                                                            pCollection ? pCollection->GetID() : -1);
+    pContext->Statements().MoveDenominationToTrashCan(pCountry->GetCaption(), m_strDenomination,
+                                                      pCollection ? pCollection->GetID() : -1);
     m_TreeItem.Delete();
     // The country deletes this node; nothing of it may be touched afterwards.
     const QString text = m_strDenomination;
@@ -550,6 +560,7 @@ void CDenomination::Serialize(CArchive& ar)
         SerializeObArray(ar, m_Types);
         return;
     }
+    TakeContext(ar);
     const unsigned schema = ar.GetObjectSchema();
     QString keyText, text, filter;
     qint16 reserved = 0, kind = 0, expanded = 0;
@@ -635,7 +646,8 @@ QString CType::MakeLabel(const QString& description, const QString& yearsPrinted
 
 bool CType::ReadTypeRow(qint32* pDenomWeight)
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    const CAppContext* pContext = GetContext();
+    CDaoDatabase* pDatabase = pContext ? pContext->Database() : nullptr;
     if (!pDatabase)
         return false;
     const auto take = [&](const CTypeRowCache::Row& row) {
@@ -711,6 +723,13 @@ bool CType::IsDescendantOf(const CCoinCollObject* pNode) const
         return true;
     const CCountry* pCountry = m_pDenomination->GetParentCountry();
     return pCountry && (pNode == pCountry || pNode == pCountry->GetParent());
+}
+
+const CCoinCollObject* CType::ParentNode() const
+{
+    if (m_pDenomination)
+        return m_pDenomination;
+    return m_pCollection;
 }
 
 CCoinCollObject* CType::Owner() const
@@ -797,6 +816,7 @@ void CType::Serialize(CArchive& ar)
            << static_cast<qint16>(m_bExpanded ? 1 : 0) << m_nTypeWeight;
         return;
     }
+    TakeContext(ar);
     const unsigned schema = ar.GetObjectSchema();
     QString typeSql, keyText, label, filter;
     QString reserved[5];

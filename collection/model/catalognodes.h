@@ -68,6 +68,9 @@ public:
     // database.
     bool FillSeriesItems(CDaoDatabase* pDatabase, const CTreeItemRef& countryItem);
 
+protected:
+    const CCoinCollObject* ParentNode() const override { return m_pParent; }
+
 private:
     void InsertDenomination(CDenomination* pDenomination);
 
@@ -127,6 +130,9 @@ public:
     qint32 GetFirstTypeID() const;
     void AddSubtreeToTree(ITreeControl* pTree, ITreeControl::Handle hParent, bool bSelect);
 
+protected:
+    const CCoinCollObject* ParentNode() const override;
+
 private:
     friend class CCountry;
     // The branch's top node without caching it (GetCollection caches).
@@ -179,6 +185,9 @@ public:
 
     // Description, then " (" years ")" when years is not empty.
     static QString MakeLabel(const QString& description, const QString& yearsPrinted);
+
+protected:
+    const CCoinCollObject* ParentNode() const override;
 
 private:
     friend class CDenomination;

@@ -1,7 +1,7 @@
 #include "collection/model/coincollobject.h"
 
 #include "collection/model/notesquery.h"
-#include "data/collectapp.h"
+#include "data/appcontext.h"
 #include "data/collectionitemsset.h"
 #include "platform/archive/archive.h"
 
@@ -16,6 +16,23 @@ CCoinCollObject::~CCoinCollObject() = default;
 void CCoinCollObject::Serialize(CArchive& ar)
 {
     // The base keeps nothing in an archive; trees are rebuilt from the database.
+    if (ar.IsLoading())
+        TakeContext(ar);
+}
+
+CAppContext* CCoinCollObject::GetContext() const
+{
+    for (const CCoinCollObject* p = this; p; p = p->ParentNode()) {
+        if (p->m_pContext)
+            return p->m_pContext;
+    }
+    return nullptr;
+}
+
+void CCoinCollObject::TakeContext(CArchive& ar)
+{
+    if (!m_pContext)
+        m_pContext = ar.LoadContext<CAppContext>();
 }
 
 QString CCoinCollObject::GetName() const
@@ -169,15 +186,16 @@ QString CCoinCollObject::NotesSelectColumns()
                           "[Varieties].Type");
 }
 
-QString CCoinCollObject::NotesFromClause()
+QString CCoinCollObject::NotesFromClause() const
 {
     return CCollectionItemsSet::NotesJoin() + QStringLiteral(" WHERE ([My Collection].[CollectionId] <> ") +
            QString::number(TrashCanId());
 }
 
-qint32 CCoinCollObject::TrashCanId()
+qint32 CCoinCollObject::TrashCanId() const
 {
-    return theApp().GetTrashCanID();
+    const CAppContext* pContext = GetContext();
+    return pContext ? pContext->TrashCanId() : 0;
 }
 
 QString CCoinCollObject::WhereClause(const QStringList& conditions)

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+class CAppContext;
 class CArchive;
 class CCollectionItemsSet;
 class NotesQuery;
@@ -86,13 +87,20 @@ public:
     // Item text: the name, then " (" extra ")" when the extra text is not empty.
     void SetTreeLabel(const QString& name, const QString& extra);
 
+    // The run the node belongs to: the one its maker, its tree or the
+    // archive it was read from gave it, else that of the node it hangs
+    // under. Null for a node that hangs nowhere: it reads no file, deletes
+    // nothing and knows no trash can.
+    CAppContext* GetContext() const;
+    void SetContext(CAppContext* pContext) { m_pContext = pContext; }
+
     // The notes column list and the notes join narrowed to notes outside the
     // trash can. The FROM clause leaves its WHERE bracket open: narrowing
     // classes append " AND <condition>)".
     static QString NotesSelectColumns();
-    static QString NotesFromClause();
-    // The id of the "Deleted Items" collection, as the application knows it.
-    static qint32 TrashCanId();
+    QString NotesFromClause() const;
+    // The id of the "Deleted Items" collection of the node's run; 0 without one.
+    qint32 TrashCanId() const;
     // " WHERE " and the conditions joined with AND; empty for none.
     static QString WhereClause(const QStringList& conditions);
 
@@ -100,6 +108,11 @@ protected:
     // The notes of pCollection when it is a collection (the branch a
     // catalogue node hangs in); none otherwise.
     static QStringList CollectionConditions(const CCoinCollObject* pCollection);
+    // The node this one hangs under; null at the top of a branch.
+    virtual const CCoinCollObject* ParentNode() const { return nullptr; }
+    // Loading: the node takes the context the archive reads for, unless it
+    // has one.
+    void TakeContext(CArchive& ar);
 
 protected:
     qint32 m_nKind = 0;
@@ -108,4 +121,7 @@ protected:
     QString m_strName;
     CTreeItemRef m_TreeItem;
     qint32 m_nID = -1;
+
+private:
+    CAppContext* m_pContext = nullptr;
 };

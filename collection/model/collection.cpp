@@ -23,7 +23,7 @@
 #include <exception>
 #include <optional>
 
-IMPLEMENT_SERIAL(CCollection, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
+IMPLEMENT_SERIAL_FROM_ARCHIVE(CCollection, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
 
 namespace {
 
@@ -74,15 +74,23 @@ CCollection* CollectionOf(CCoinCollObject* pNode)
     return pNode ? dynamic_cast<CCollection*>(pNode->GetCollection()) : nullptr;
 }
 
-CCollection::CCollection() : CCollection(theApp().Context()) {}
+CObject* CCollection::CreateFromArchive(CArchive& ar)
+{
+    // A collection is always of a run: none is read for an archive that
+    // reads for none.
+    CAppContext* pContext = ar.LoadContext<CAppContext>();
+    return pContext ? new CCollection(*pContext) : nullptr;
+}
 
 CCollection::CCollection(CAppContext& context) : m_context(context)
 {
+    SetContext(&context);
     m_nKind = kKindCollection;
 }
 
 CCollection::CCollection(CAppContext& context, const CCollectionsSet& row) : m_context(context)
 {
+    SetContext(&context);
     m_nKind = kKindCollection;
     m_strName = row.m_Name;
     m_strKeyText = row.m_Comments;
@@ -95,6 +103,7 @@ CCollection::CCollection(CAppContext& context, const QString& name, const QStrin
                          qint32 id)
     : m_context(context)
 {
+    SetContext(&context);
     m_nKind = kKindCollection;
     m_strName = name;
     m_strKeyText = description;

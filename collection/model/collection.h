@@ -54,7 +54,7 @@ public:
 
 class CCollection : public CCoinCollObject
 {
-    DECLARE_SERIAL(CCollection)
+    DECLARE_SERIAL_FROM_ARCHIVE(CCollection)
 public:
     // Collection types compared as a whole.
     static constexpr quint16 kTrashCanType = 666;
@@ -63,8 +63,6 @@ public:
     // Above this many selected notes a move or copy shows its progress.
     static constexpr int kProgressThreshold = 20;
 
-    // The archive's maker: the application object's context.
-    CCollection();
     // The catalogue of the context's file.
     explicit CCollection(CAppContext& context);
     CCollection(CAppContext& context, const CCollectionsSet& row);

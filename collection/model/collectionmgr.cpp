@@ -24,7 +24,7 @@
 #include <exception>
 #include <optional>
 
-IMPLEMENT_SERIAL(CCollectionMgr, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
+IMPLEMENT_SERIAL_FROM_ARCHIVE(CCollectionMgr, CCoinCollObject, VERSIONABLE_SCHEMA | 3)
 
 namespace {
 
@@ -39,9 +39,17 @@ QString StripNameCharacters(QString name)
 
 } // namespace
 
-CCollectionMgr::CCollectionMgr(CAppContext& context) : m_context(context), m_Catalog(context) {}
+CCollectionMgr::CCollectionMgr(CAppContext& context) : m_context(context), m_Catalog(context)
+{
+    SetContext(&context);
+}
 
-CCollectionMgr::CCollectionMgr() : CCollectionMgr(theApp().Context()) {}
+CObject* CCollectionMgr::CreateFromArchive(CArchive& ar)
+{
+    // The node model is always of a run.
+    CAppContext* pContext = ar.LoadContext<CAppContext>();
+    return pContext ? new CCollectionMgr(*pContext) : nullptr;
+}
 
 CCollectionMgr::~CCollectionMgr()
 {

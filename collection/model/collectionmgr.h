@@ -21,7 +21,7 @@ class QListWidget;
 // It is also the data side's view of the node model (ICollectionModel).
 class CCollectionMgr : public CCoinCollObject, public ICollectionModel
 {
-    DECLARE_SERIAL(CCollectionMgr)
+    DECLARE_SERIAL_FROM_ARCHIVE(CCollectionMgr)
 public:
     // Registry value naming the collection selected at start-up.
     static constexpr const char* kLastCollectionValue = "LastCollection";
@@ -30,8 +30,6 @@ public:
     // The node model of the run the context gives: its file, its special
     // collections, its column model.
     explicit CCollectionMgr(CAppContext& context);
-    // The archive's maker: the application object's context.
-    CCollectionMgr();
     ~CCollectionMgr() override;
     CCollectionMgr(const CCollectionMgr&) = delete;
     CCollectionMgr& operator=(const CCollectionMgr&) = delete;

@@ -34,7 +34,7 @@ void CCollectionModels::SetManager(std::shared_ptr<CCollectionMgr> pMgr)
 CHeaderMgr* CCollectionModels::Columns() const
 {
     if (!m_pColumns && m_pColumnFactory)
-        m_pColumns = m_pColumnFactory->CreateColumnModel();
+        m_pColumns = m_pColumnFactory->CreateColumnModel(m_context);
     return m_pColumns.get();
 }
 

@@ -21,6 +21,16 @@ class IFolderReports;
 class IFolderValueTables;
 class ITypeSheet;
 
+// The HTML export dialog's last choices in a run, which its next opening
+// starts from.
+struct HtmlExportChoices
+{
+    qint32 picturesPerRow = 1;
+    qint32 showInBrowser = 1;
+    qint32 picturesFirst = 1;
+    qint32 selectedOnly = 0;
+};
+
 class CCollectionModels : public CAppContext::IPart
 {
 public:
@@ -75,6 +85,9 @@ public:
     IFolderReports* Reports() const { return m_pReports; }
     void SetReports(IFolderReports* pReports) { m_pReports = pReports; }
 
+    // ---- the lists' dialogs: what they start from in this run
+    HtmlExportChoices& HtmlExport() { return m_htmlExport; }
+
     // ---- report commands on a node (skipped without installed drivers)
     // A report command of a tree's menu: its project as a report, or as file
     // cards for a card project; nothing for an id that is no report command.
@@ -96,4 +109,5 @@ private:
     ITypeSheet* m_pTypeSheet = nullptr;
     IFolderValueTables* m_pValueTables = nullptr;
     IFolderReports* m_pReports = nullptr;
+    HtmlExportChoices m_htmlExport;
 };

@@ -1,6 +1,6 @@
 #include "collection/model/referencenodes.h"
 
-#include "data/collectapp.h"
+#include "data/appcontext.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/guarded.h"
@@ -145,7 +145,8 @@ QString CReferenceNode::GetCaption() const
 
 bool CReferenceNode::DeleteNode()
 {
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    const CAppContext* pContext = GetContext();
+    CDaoDatabase* pDatabase = pContext ? pContext->Database() : nullptr;
     if (!pDatabase || m_nID == -1)
         return false;
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {

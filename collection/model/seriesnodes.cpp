@@ -1,6 +1,7 @@
 #include "collection/model/seriesnodes.h"
 
 #include "collection/model/seriesstatements.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
@@ -160,12 +161,20 @@ qint32 CDataYear::LeadingNumber(const QString& text)
 
 QString CDataYear::CurrentTableName(CCoinCollObject* pTop)
 {
-    if (const IValueTables* pTables = theApp().GetValueTables()) {
+    const CAppContext* pContext = pTop ? pTop->GetContext() : nullptr;
+    if (const IValueTables* pTables = pContext ? pContext->Session().GetValueTables() : nullptr) {
         const QString name = pTables->GetCurrentTableName();
         if (!name.isEmpty())
             return name;
     }
     return pTop ? pTop->GetTableName() : QString();
+}
+
+const CCoinCollObject* CDataYear::ParentNode() const
+{
+    if (m_pCountry)
+        return m_pCountry;
+    return m_pCollection;
 }
 
 QString CDataYear::GetName() const

@@ -66,13 +66,17 @@ public:
     CCountry* GetParentCountry() const { return m_pCountry; }
     qint32 GetSeriesNumber() const { return m_nSeriesNumber; }
 
-    // The table of the value table the Database page shows (the installed
-    // IValueTables); without one, the branch root's kept name.
+    // The table of the value table the Database page shows (the value
+    // tables installed in the run of pTop); without one, the branch root's
+    // kept name.
     static QString CurrentTableName(CCoinCollObject* pTop);
 
     // The leading decimal number of a series text ("1934A" -> 1934): leading
     // blanks and a sign allowed, 0 when there is none.
     static qint32 LeadingNumber(const QString& text);
+
+protected:
+    const CCoinCollObject* ParentNode() const override;
 
 private:
     CCoinCollObject* m_pCollection = nullptr;

@@ -1,6 +1,7 @@
 #include "collection/model/viewbynodes.h"
 
 #include "collection/model/notesquery.h"
+#include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
@@ -30,10 +31,9 @@ IMPLEMENT_DYNCREATE(CQuery, CCoinCollObject)
 
 namespace {
 
-QString TrashCondition()
+QString TrashCondition(qint32 trashCanId)
 {
-    return QStringLiteral("[My Collection].[CollectionId] <> ") +
-           QString::number(CCoinCollObject::TrashCanId());
+    return QStringLiteral("[My Collection].[CollectionId] <> ") + QString::number(trashCanId);
 }
 
 // Fills the "%d" fields of a format in order.
@@ -263,15 +263,16 @@ QStringList CMonthNode::GetNotesConditions() const
         // Both tests bracketed so the trash-can condition binds to either.
         return {QStringLiteral("(") + QString::fromLatin1(m_info.partnerColumn) + QStringLiteral(" > 0 OR ") +
                     date + QStringLiteral(" Is Not Null)"),
-                TrashCondition()};
+                TrashCondition(TrashCanId())};
     }
     QString firstDay, lastDay;
     if (!GetMonthRange(firstDay, lastDay)) {
         // A month that could not be read selects nothing.
-        return {date + QStringLiteral(" Is Null"), date + QStringLiteral(" Is Not Null"), TrashCondition()};
+        return {date + QStringLiteral(" Is Null"), date + QStringLiteral(" Is Not Null"),
+                TrashCondition(TrashCanId())};
     }
     return {date + QStringLiteral(" >= ") + firstDay, date + QStringLiteral(" <= ") + lastDay,
-            TrashCondition()};
+            TrashCondition(TrashCanId())};
 }
 
 bool CMonthNode::IncludesRecord(CCollectionItemsSet& record)
@@ -416,5 +417,6 @@ bool CQuery::DeleteNode()
 {
     if (m_nID == -1)
         return false;
-    return CCatalogStatements(theApp()).DeleteQueryDef(m_strName);
+    CAppContext* pContext = GetContext();
+    return pContext && pContext->Statements().DeleteQueryDef(m_strName);
 }

@@ -248,6 +248,7 @@ bool COtherFolderTree::FillTree(int, bool)
             CTreeItemRef(this, 0).InsertChildLast(QString::fromLatin1(root.text), root.image);
         item.SetImage(root.image, root.selectedImage);
         CCoinCollObject* pNode = root.makeNode();
+        pNode->SetContext(&m_context);
         item.SetData(pNode);
         pNode->SetTreeItem(item);
         if (i >= kSets)
@@ -326,7 +327,7 @@ bool COtherFolderTree::ReadBranch(Branch branch)
         QWidget* pRedraw = parentWidget() ? parentWidget() : this;
         pRedraw->setUpdatesEnabled(false);
         DeleteChildren(root);
-        read = viewby::FillBranch(branch, CTreeItemRef(this, root), gathered);
+        read = viewby::FillBranch(m_context, branch, CTreeItemRef(this, root), gathered);
         pRedraw->setUpdatesEnabled(true);
         if (read)
             SortFolderChildren(root);
@@ -517,6 +518,7 @@ void COtherFolderTree::AddNotes()
         pCopy = std::make_unique<CGradingService>(id, name);
     if (!pCopy)
         return;
+    pCopy->SetContext(&m_context);
     m_pSheetNode = std::move(pCopy);
     OpenNoteSheet(m_pSheetNode.get());
 }

@@ -298,7 +298,7 @@ Gathered GatherBranch(CCollectApp& session, int branch, const QString& what)
     return gathered;
 }
 
-bool FillBranch(int branch, const CTreeItemRef& root, const Gathered& gathered)
+bool FillBranch(CAppContext& context, int branch, const CTreeItemRef& root, const Gathered& gathered)
 {
     const BranchKind* pKind = KindOf(branch);
     if (!pKind || gathered.outcome == Gathered::Outcome::Cancelled)
@@ -308,6 +308,7 @@ bool FillBranch(int branch, const CTreeItemRef& root, const Gathered& gathered)
         const CTreeItemRef item = root.InsertChildLast(row.text, images.image);
         item.SetImage(images.image, images.selectedImage);
         CCoinCollObject* pNode = pKind->makeNode(row);
+        pNode->SetContext(&context);
         item.SetData(pNode);
         pNode->SetTreeItem(item);
     }

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class CAppContext;
+
 class CCollectApp;
 
 namespace viewby {
@@ -46,8 +48,8 @@ struct Gathered
 // in the progress window; the branches are read from the session's file.
 Gathered GatherBranch(CCollectApp& session, int branch, const QString& what);
 // False after a failed read (its rows are appended, unsorted, without the
-// placeholder).
-bool FillBranch(int branch, const CTreeItemRef& root, const Gathered& gathered);
+// placeholder). The nodes made are of the tree's run, context.
+bool FillBranch(CAppContext& context, int branch, const CTreeItemRef& root, const Gathered& gathered);
 
 // The statement a branch reads, in Jet SQL with '?' parameters: the trash
 // can's id, the want list's id when wantList, then a slice's first and last

@@ -615,7 +615,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         return pOb;
     }
 
-    CObject* pOb = pClass->CreateObject();
+    CObject* pOb = pClass->CreateObject(*this);
     if (!pOb)
         AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
     const qsizetype slot = m_loadArray.size();

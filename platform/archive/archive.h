@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <any>
 #include <optional>
 #include <type_traits>
 
@@ -132,6 +133,17 @@ public:
     // Bytes left to read, when the device can tell.
     std::optional<quint64> BytesRemaining() const;
 
+    // What the objects read are made for (the program's context of a run):
+    // the reader sets it before loading and the classes that need it take it
+    // when they are made or read. The archive only carries it; LoadContext
+    // answers null when none of that type was set.
+    template <class T> void SetLoadContext(T* pContext) { m_loadContext = pContext; }
+    template <class T> T* LoadContext() const
+    {
+        T* const* pp = std::any_cast<T*>(&m_loadContext);
+        return pp ? *pp : nullptr;
+    }
+
     QString m_strFileName;
 
 private:
@@ -161,6 +173,7 @@ private:
     QHash<const void*, quint32> m_storeMap;
     QList<LoadEntry> m_loadArray;
     unsigned m_nObjectSchema = static_cast<unsigned>(-1);
+    std::any m_loadContext;
 };
 
 // The framework's typed read: T* from the archive, or badClass when the

@@ -20,7 +20,7 @@ Registry& TheRegistry()
 
 } // namespace
 
-const CRuntimeClass CObject::classCObject = {"CObject", 0xFFFFu, nullptr, nullptr};
+const CRuntimeClass CObject::classCObject = {"CObject", 0xFFFFu, nullptr, nullptr, nullptr};
 
 const CRuntimeClass* CObject::GetRuntimeClass() const
 {
@@ -42,6 +42,11 @@ bool CObject::IsSerializable() const
 CObject* CRuntimeClass::CreateObject() const
 {
     return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+}
+
+CObject* CRuntimeClass::CreateObject(CArchive& ar) const
+{
+    return m_pfnCreateFromArchive ? m_pfnCreateFromArchive(ar) : CreateObject();
 }
 
 bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const

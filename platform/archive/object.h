@@ -23,14 +23,25 @@ struct CRuntimeClass
     unsigned m_wSchema;                // schema number, possibly | VERSIONABLE_SCHEMA
     CObject* (*m_pfnCreateObject)();   // null: not creatable from a file
     const CRuntimeClass* m_pBaseClass; // null for CObject
+    // A class whose objects are made for what their reader reads for (the
+    // archive's load context) is made from the archive instead; null: the
+    // maker above. It may answer null: no object of it can be read there.
+    CObject* (*m_pfnCreateFromArchive)(CArchive& ar) = nullptr;
 
     CObject* CreateObject() const;
+    // The object an archive reads into: made from the archive when the class
+    // asks for it, else as above.
+    CObject* CreateObject(CArchive& ar) const;
     bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
     // The schema number as written to a file (without the versionable mark).
     unsigned SchemaNumber() const { return m_wSchema & 0xFFFFu; }
     bool IsVersionable() const { return (m_wSchema & VERSIONABLE_SCHEMA) != 0; }
     // Creatable and given a schema number: can be written and read.
-    bool IsSerializable() const { return m_pfnCreateObject != nullptr && SchemaNumber() != 0xFFFFu; }
+    bool IsSerializable() const
+    {
+        return (m_pfnCreateObject != nullptr || m_pfnCreateFromArchive != nullptr) &&
+               SchemaNumber() != 0xFFFFu;
+    }
 
     // The registered class of that name, or null.
     static const CRuntimeClass* FromName(const char* lpszClassName);
@@ -84,9 +95,18 @@ public:                                                                         
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
+// A serialisable class made from the archive that reads it; the class
+// defines CreateFromArchive.
+#define DECLARE_SERIAL_FROM_ARCHIVE(class_name)                                                              \
+    DECLARE_DYNAMIC(class_name)                                                                              \
+    static CObject* CreateFromArchive(CArchive& ar);
+
 #define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                             \
+    AFX_IMPLEMENT_RUNTIMECLASS_EX(class_name, base_class_name, wSchema, pfnNew, nullptr)
+
+#define AFX_IMPLEMENT_RUNTIMECLASS_EX(class_name, base_class_name, wSchema, pfnNew, pfnFromArchive)          \
     const CRuntimeClass class_name::class##class_name = {#class_name, (wSchema), (pfnNew),                   \
-                                                         RUNTIME_CLASS(base_class_name)};                    \
+                                                         RUNTIME_CLASS(base_class_name), (pfnFromArchive)};  \
     const CRuntimeClass* class_name::GetRuntimeClass() const                                                 \
     {                                                                                                        \
         return &class_name::class##class_name;                                                               \
@@ -109,3 +129,7 @@ public:                                                                         
         return new class_name;                                                                               \
     }                                                                                                        \
     AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)
+
+#define IMPLEMENT_SERIAL_FROM_ARCHIVE(class_name, base_class_name, wSchema)                                  \
+    AFX_IMPLEMENT_RUNTIMECLASS_EX(class_name, base_class_name, wSchema, nullptr,                             \
+                                  class_name::CreateFromArchive)

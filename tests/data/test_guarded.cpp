@@ -6,9 +6,11 @@
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/recordingviews.h"
 
 #include <gtest/gtest.h>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -92,6 +94,69 @@ TEST_F(GuardTest, CleanupRunsBeforeTheReportAndIsToldTheDescription)
                                   QStringLiteral("report: Table 'Notes' already exists."),
                                   QStringLiteral("cleanup: ")}));
     EXPECT_EQ(MessageTexts().size(), 1); // the memory failure
+}
+
+TEST_F(GuardTest, AGuardThatNamesNoSessionReportsToTheInstalledOneOnly)
+{
+    // theApp() and the test's own object each show their windows; a guard
+    // without a session reaches the one installed for it, or none.
+    testsupport::RecordingViews appViews;
+    testsupport::RecordingViews installedViews;
+    theApp().SetViews(&appViews);
+    App().SetViews(&installedViews);
+    const QStringList shown = {QStringLiteral("disable"), QStringLiteral("enable"),
+                               QStringLiteral("requery")};
+    struct Case
+    {
+        const char* what;
+        bool install;
+        QStringList installedCalls;
+    } const cases[] = {
+        {"installed", true, shown},
+        {"none installed", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        appViews.calls.clear();
+        installedViews.calls.clear();
+        const qsizetype before = MessageTexts().size();
+        m_prompts.AnswerMessage(IDOK);
+        {
+            std::optional<guard::ScopedSession> session;
+            if (c.install)
+                session.emplace(App());
+            EXPECT_FALSE(RunReported(DaoReport::Numbered, [] { ThrowTableExists(); }));
+        }
+        // The same words either way.
+        EXPECT_EQ(MessageTexts().mid(before),
+                  QStringList{QStringLiteral("Table 'Notes' already exists. (3010)\n\n")});
+        EXPECT_EQ(installedViews.calls, c.installedCalls);
+        EXPECT_TRUE(appViews.calls.isEmpty());
+    }
+    App().SetViews(nullptr);
+    theApp().SetViews(nullptr);
+}
+
+TEST_F(GuardTest, AnInstalledSessionGivesWayToTheOneBeforeItWhenItGoes)
+{
+    testsupport::RecordingViews outerViews;
+    testsupport::RecordingViews innerViews;
+    CCollectApp inner;
+    App().SetViews(&outerViews);
+    inner.SetViews(&innerViews);
+    m_prompts.AnswerMessage(IDOK).AnswerMessage(IDOK);
+    {
+        guard::ScopedSession outer(App());
+        {
+            guard::ScopedSession nested(inner);
+            RunReported(DaoReport::Numbered, [] { ThrowTableExists(); });
+        }
+        RunReported(DaoReport::Numbered, [] { ThrowTableExists(); });
+    }
+    EXPECT_EQ(innerViews.calls.size(), 3);
+    EXPECT_EQ(outerViews.calls.size(), 3);
+    inner.SetViews(nullptr);
+    App().SetViews(nullptr);
 }
 
 } // namespace

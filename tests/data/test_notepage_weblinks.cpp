@@ -171,18 +171,15 @@ protected:
     }};
 };
 
-TEST_F(RecordedOpens, ApplicationSearchesOpenTheBuiltAddresses)
+TEST_F(RecordedOpens, SiteSearchesOpenTheBuiltAddresses)
 {
-    CCollectApp app;
-    app.OpenEbaySearch(QStringLiteral("3412"), QStringLiteral("a b"), true);
-    app.OpenEbaySearch(QStringLiteral("3412"), QStringLiteral("a b"), false);
-    app.OpenEbayCompletedSearch(QStringLiteral("3412"), QStringLiteral("a b"));
-    app.OpenMarketplaceSearch(QStringLiteral("1500"));
-    ASSERT_EQ(opened.size(), 4);
+    weblinks::OpenEbaySearch(QStringLiteral("3412"), QStringLiteral("a b"));
+    weblinks::OpenEbayCompletedSearch(QStringLiteral("3412"), QStringLiteral("a b"));
+    weblinks::OpenMarketplaceSearch(QStringLiteral("1500"));
+    ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened[0], weblinks::AuctionSearchUrl(QStringLiteral("3412"), QStringLiteral("a b"), false));
-    EXPECT_EQ(opened[1], opened[0]);
-    EXPECT_EQ(opened[2], weblinks::AuctionSearchUrl(QStringLiteral("3412"), QStringLiteral("a b"), true));
-    EXPECT_EQ(opened[3], weblinks::MarketplaceSearchUrl(QStringLiteral("1500")));
+    EXPECT_EQ(opened[1], weblinks::AuctionSearchUrl(QStringLiteral("3412"), QStringLiteral("a b"), true));
+    EXPECT_EQ(opened[2], weblinks::MarketplaceSearchUrl(QStringLiteral("1500")));
 }
 
 TEST_F(RecordedOpens, OnlyWebAddressesAreOpened)

@@ -138,8 +138,8 @@ TEST_F(SelectionSearch, AuctionSearchTextsFollowTheSelection)
         m_selection.rows = c.rows;
         for (const bool completed : {false, true}) {
             m_opened.clear();
-            theApp().SearchEbayForSelection(m_selection, completed);
-            theApp().SearchEbayForVarieties(m_selection, completed);
+            SearchEbayForSelection(m_selection, completed);
+            SearchEbayForVarieties(m_selection, completed);
             ASSERT_EQ(m_opened.size(), 2);
             EXPECT_EQ(m_opened[0], weblinks::AuctionSearchUrl(QString::fromLatin1(c.category),
                                                               QString::fromLatin1(c.notesQuery), completed));
@@ -157,19 +157,19 @@ TEST_F(SelectionSearch, AuctionSearchTextsFollowTheSelection)
 TEST_F(SelectionSearch, MarketplaceOpensOnePagePerRowWithAFriedbergNumber)
 {
     m_selection.rows = {0, 1, 2};
-    theApp().SearchMarketplaceForSelection(m_selection);
+    SearchMarketplaceForSelection(m_selection);
     EXPECT_EQ(m_opened, (QList<QUrl>{weblinks::MarketplaceSearchUrl(QStringLiteral("10*")),
                                      weblinks::MarketplaceSearchUrl(QStringLiteral("30"))}));
     m_opened.clear();
     m_selection.rows = {1};
-    theApp().SearchMarketplaceForSelection(m_selection);
+    SearchMarketplaceForSelection(m_selection);
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
 TEST_F(SelectionSearch, PagesOfTheSelectedRowsOpenAsLocalFiles)
 {
     m_selection.rows = {0, 2};
-    theApp().ViewSelectionInBrowser(m_selection);
+    ViewSelectionInBrowser(m_selection);
     ASSERT_EQ(m_opened.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(m_opened[i].isLocalFile());
@@ -183,9 +183,9 @@ TEST_F(SelectionSearch, AFailedWalkIsReportedAndOpensNothing)
     // The second row is gone: the set cannot move there.
     m_selection.rows = {0, 7};
     m_prompts.AnswerMessage(IDOK);
-    theApp().SearchMarketplaceForSelection(m_selection);
+    SearchMarketplaceForSelection(m_selection);
     m_prompts.AnswerMessage(IDOK);
-    theApp().SearchEbayForSelection(m_selection, false);
+    SearchEbayForSelection(m_selection, false);
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_TRUE(m_selection.redraws.last());
     // The set is left where the failure stopped it; put it back for TearDown.

@@ -54,7 +54,7 @@ TEST_F(FindScreenshots, FindWithResults)
 
 TEST_F(FindScreenshots, QueryBuilder)
 {
-    auto mgr = std::make_shared<CCollectionMgr>();
+    auto mgr = std::make_shared<CCollectionMgr>(theApp().Context());
     CCollectionModels::Of(theApp().Context()).SetManager(mgr);
     ASSERT_TRUE(mgr->LoadCollections());
     {

@@ -117,7 +117,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(FindDb::SetUp());
-        mgr = std::make_shared<CCollectionMgr>();
+        mgr = std::make_shared<CCollectionMgr>(theApp().Context());
         CCollectionModels::Of(theApp().Context()).SetManager(mgr);
         ASSERT_TRUE(mgr->LoadCollections());
     }

@@ -5,6 +5,8 @@
 #include "platform/ui/scriptedprompts.h"
 #include "test_listview_fixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 
@@ -65,6 +67,69 @@ TEST_F(ListFixture, HtmlExportDialogOpensOnTheFolderAndAsksForAMissingName)
             EXPECT_TRUE(asked.filter.contains(QStringLiteral("*.htm;*.html")));
         }
     }
+}
+
+// The choices the dialog shows: pictures per row, show in browser, pictures first.
+struct Shown
+{
+    int pictures;
+    bool browser;
+    bool first;
+    bool operator==(const Shown&) const = default;
+};
+
+QCheckBox* CheckBoxTitled(CExportHTMLDlg& dlg, const QString& title)
+{
+    for (QCheckBox* box : dlg.findChildren<QCheckBox*>()) {
+        if (box->text() == title)
+            return box;
+    }
+    return nullptr;
+}
+
+Shown ShownBy(CExportHTMLDlg& dlg)
+{
+    QCheckBox* browser = CheckBoxTitled(dlg, QStringLiteral("S&how in Browser after Export"));
+    QCheckBox* first = CheckBoxTitled(dlg, QStringLiteral("Show &First"));
+    auto* pictures = dlg.findChild<QComboBox*>();
+    if (!browser || !first || !pictures) {
+        ADD_FAILURE() << "the dialog's choices are missing";
+        return {};
+    }
+    return {pictures->currentIndex() + 1, browser->isChecked(), first->isChecked()};
+}
+
+TEST_F(ListFixture, HtmlExportDialogStartsFromTheChoicesLastExportedInItsRun)
+{
+    const QString folder = QDir(home().home()).filePath(QStringLiteral("Exports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const Shown defaults{1, true, true};
+    const Shown changed{3, false, false};
+    CCollectApp otherRun;
+    {
+        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+        ASSERT_EQ(ShownBy(dlg), defaults);
+        CheckBoxTitled(dlg, QStringLiteral("S&how in Browser after Export"))->setChecked(false);
+        CheckBoxTitled(dlg, QStringLiteral("Show &First"))->setChecked(false);
+        dlg.findChild<QComboBox*>()->setCurrentIndex(2);
+        // Cancelled: nothing is kept.
+        dlg.reject();
+    }
+    {
+        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+        EXPECT_EQ(ShownBy(dlg), defaults);
+        CheckBoxTitled(dlg, QStringLiteral("S&how in Browser after Export"))->setChecked(false);
+        CheckBoxTitled(dlg, QStringLiteral("Show &First"))->setChecked(false);
+        dlg.findChild<QComboBox*>()->setCurrentIndex(2);
+        dlg.GetPathEdit()->setText(QDir(folder).filePath(QStringLiteral("list.htm")));
+        dlg.accept();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    CExportHTMLDlg again(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+    EXPECT_EQ(ShownBy(again), changed);
+    // Another run keeps its own.
+    CExportHTMLDlg elsewhere(otherRun.Context(), CCoinCollObject::kKindCollection, QString());
+    EXPECT_EQ(ShownBy(elsewhere), defaults);
 }
 
 } // namespace

@@ -235,7 +235,7 @@ constexpr qint32 kVariety1928 = 5000001;
 TEST_F(CollectionMgrTest, LoadKeepsTheRowsInReverseOrder)
 {
     AddCollectionRow(QStringLiteral("Alpha"));
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     EXPECT_EQ(Names(mgr.GetCollections()),
               (QStringList{"Alpha", "My Collection", "Want List", "Deleted Items"}));
@@ -288,7 +288,7 @@ TEST_F(CollectionMgrTest, TheApplicationReloadsItsCollections)
 TEST_F(CollectionMgrTest, FillingFindsTheSpecialCollectionsAndHandsTheirIdsOver)
 {
     AddCollectionRow(QStringLiteral("Alpha"));
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -338,7 +338,7 @@ TEST_F(CollectionMgrTest, DefaultCollectionRule)
         Exec(QStringLiteral("DELETE * FROM [Collections]"));
         for (const QString& name : c.rows)
             AddCollectionRow(name, name == QLatin1String("Deleted Items") ? CCollection::kTrashCanType : 0);
-        CCollectionMgr mgr;
+        CCollectionMgr mgr(theApp().Context());
         ASSERT_TRUE(mgr.LoadCollections());
         ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
         ASSERT_NE(mgr.GetDefaultCollection(), nullptr);
@@ -347,7 +347,7 @@ TEST_F(CollectionMgrTest, DefaultCollectionRule)
 
     // No rows at all: no default, no collection found.
     Exec(QStringLiteral("DELETE * FROM [Collections]"));
-    CCollectionMgr empty;
+    CCollectionMgr empty(theApp().Context());
     ASSERT_TRUE(empty.LoadCollections());
     ASSERT_TRUE(empty.AddCollectionsToTree(nullptr, 0, true));
     EXPECT_EQ(empty.GetDefaultCollection(), nullptr);
@@ -358,7 +358,7 @@ TEST_F(CollectionMgrTest, DefaultCollectionRule)
 TEST_F(CollectionMgrTest, WhenTwoCollectionsShareASpecialTypeTheLastInArrayOrderWins)
 {
     const qint32 secondTrash = AddCollectionRow(QStringLiteral("Old Trash"), CCollection::kTrashCanType);
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
     // The newest row comes first in the array, so the first row wins.
@@ -387,7 +387,7 @@ TEST_F(CollectionMgrTest, LastCollectionSettingChoosesTheCurrentCollection)
         Settings::DeleteEntry(QString(), QStringLiteral("LastCollection"));
         if (c.setting)
             Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"), *c.setting);
-        CCollectionMgr mgr;
+        CCollectionMgr mgr(theApp().Context());
         ASSERT_TRUE(mgr.LoadCollections());
         ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
         ASSERT_TRUE(mgr.RestoreLastCollection());
@@ -401,7 +401,7 @@ TEST_F(CollectionMgrTest, FallbackSkipsATrashCanThatComesFirst)
     // The newest row is element 0: make it the trash can.
     Exec(QStringLiteral("UPDATE [Collections] SET [Type] = 0 WHERE [CollectionID] = 1"));
     const qint32 trash = AddCollectionRow(QStringLiteral("Bin"), CCollection::kTrashCanType);
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
     ASSERT_EQ(mgr.GetFirstCollection()->GetID(), trash);
@@ -411,7 +411,7 @@ TEST_F(CollectionMgrTest, FallbackSkipsATrashCanThatComesFirst)
 
 TEST_F(CollectionMgrTest, SavingWritesTheCurrentCollectionsLabel)
 {
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     mgr.SaveLastCollection();
     EXPECT_FALSE(Settings::HasEntry(QString(), QStringLiteral("LastCollection")));
@@ -421,7 +421,7 @@ TEST_F(CollectionMgrTest, SavingWritesTheCurrentCollectionsLabel)
     EXPECT_EQ(Settings::GetProfileString(QString(), QStringLiteral("LastCollection")),
               QStringLiteral("Want List"));
 
-    CCollectionMgr next;
+    CCollectionMgr next(theApp().Context());
     ASSERT_TRUE(next.LoadCollections());
     ASSERT_TRUE(next.RestoreLastCollection());
     EXPECT_EQ(next.GetCurrentCollection()->GetID(), kWantId);
@@ -437,7 +437,7 @@ TEST_F(CollectionMgrTest, FillingBuildsTheBranchOfEachCollectionsNoteTypes)
     AddNote(kMyCollectionId, 0, 0);  // no type: no node
     AddNote(kTrashId, kType1934, 0); // the trash can shows no types
 
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -481,7 +481,7 @@ TEST_F(CollectionMgrTest, FillingBuildsTheBranchOfEachCollectionsNoteTypes)
 
 TEST_F(CollectionMgrTest, AddingATypeMakesOnlyTheMissingLevels)
 {
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -534,7 +534,7 @@ TEST_F(CollectionMgrTest, DeletingATypeDropsThatNodeEvenBesideATypeOfTheSameLabe
                         "[YearsPrinted], [TypeWeight], [DenomWeight]) VALUES (%1, %2, %3, %4, %5, 1, 1)")
              .arg(kTwin)
              .arg(field("Country"), field("Denomination"), field("Description"), field("YearsPrinted")));
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -574,7 +574,7 @@ TEST_F(CollectionMgrTest, RemovingAChildCountryIgnoresCase)
 
 TEST_F(CollectionMgrTest, CatalogueHoldsEveryTypeAndTheDistinctTexts)
 {
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCatalog());
     const qint32 typeCount = *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [Types]"));
     qint32 nodes = 0;
@@ -641,8 +641,8 @@ TEST_F(CollectionMgrTest, TheCatalogueIsReadAtItsFirstUse)
     qint32 typeId = 190100;
     for (const Use& use : uses) {
         SCOPED_TRACE(use.what);
-        CCollectionMgr fresh;
-        CCollectionMgr deferred;
+        CCollectionMgr fresh(theApp().Context());
+        CCollectionMgr deferred(theApp().Context());
         ASSERT_TRUE(deferred.LoadCatalog());
         EXPECT_TRUE(deferred.IsCatalogLoaded());
         deferred.DeferCatalog();
@@ -671,7 +671,7 @@ TEST_F(CollectionMgrTest, TheCatalogueIsReadAtItsFirstUse)
 TEST_F(CollectionMgrTest, TargetListsLeaveOutTheTrashCanAndTheSelectedCollection)
 {
     AddCollectionRow(QStringLiteral("Alpha"));
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     mgr.SetCurrentNode(mgr.FindCollection(kMyCollectionId));
 
@@ -698,7 +698,7 @@ TEST_F(CollectionMgrTest, TargetListsLeaveOutTheTrashCanAndTheSelectedCollection
 
 TEST_F(CollectionMgrTest, NewCollectionStripsTheNameAndShowsTheCollection)
 {
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -738,7 +738,7 @@ TEST_F(CollectionMgrTest, NewCollectionStripsTheNameAndShowsTheCollection)
 
 TEST_F(CollectionMgrTest, NewCollectionCommandTakesNameAndDescriptionFromTheDialog)
 {
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     // Without a dialog nothing is asked and nothing made.
     EXPECT_FALSE(mgr.OnNewCollection());
@@ -768,7 +768,7 @@ TEST_F(CollectionMgrTest, NewCollectionCommandTakesNameAndDescriptionFromTheDial
 
 TEST_F(CollectionMgrTest, UpdateRowWritesTheRowTheNodeAndTheItem)
 {
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -846,7 +846,7 @@ TEST_F(CollectionMgrTest, AFailedDeleteLeavesTheNotesWhereTheyWere)
     const qint32 note = AddNote(alpha, kType1928, kVariety1928);
     AddFailingTrigger("CREATE TRIGGER no_delete BEFORE DELETE ON Collections BEGIN "
                       "SELECT RAISE(ABORT, 'collection is locked'); END;");
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
@@ -865,7 +865,7 @@ TEST_F(CollectionMgrTest, WithoutATrashCanNothingIsDeleted)
     Exec(QStringLiteral("UPDATE [Collections] SET [Type] = 0 WHERE [CollectionID] = 1"));
     const qint32 alpha = AddCollectionRow(QStringLiteral("Alpha"));
     const qint32 note = AddNote(alpha, kType1928, kVariety1928);
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
@@ -881,7 +881,7 @@ TEST_F(CollectionMgrTest, WithoutATrashCanNothingIsDeleted)
 
 TEST_F(CollectionMgrTest, ANewTypeJoinsTheCatalogueShownInAnotherTree)
 {
-    CCollectionMgr mgr;
+    CCollectionMgr mgr(theApp().Context());
     ASSERT_TRUE(mgr.LoadCatalog());
     MemoryTree picker;
     mgr.AddCatalogToTree(&picker);
@@ -962,6 +962,7 @@ TEST_F(CollectionMgrTest, ACollectionArchiveReadsBackWithItsCountries)
     buffer.close();
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     CArchive ar(&buffer, CArchive::load);
+    ar.SetLoadContext(&theApp().Context());
     CObject* loaded = nullptr;
     ar >> loaded;
     std::unique_ptr<CObject> owner(loaded);

@@ -52,10 +52,10 @@ class TrackedColumns : public IColumnModelFactory
 {
 public:
     TrackedColumns(DropLog& log, CCollectApp& app) : m_log(log), m_app(app) {}
-    std::shared_ptr<CHeaderMgr> CreateColumnModel() override
+    std::shared_ptr<CHeaderMgr> CreateColumnModel(CAppContext& context) override
     {
         ++made;
-        return m_log.Track(new CHeaderMgr, QStringLiteral("columns"), m_app);
+        return m_log.Track(new CHeaderMgr(context), QStringLiteral("columns"), m_app);
     }
     int made = 0;
 

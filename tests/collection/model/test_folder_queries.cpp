@@ -2,7 +2,6 @@
 // out once, and the queries the folders of both pages produce, run against a
 // file whose countries, denominations and statuses carry apostrophes and ";".
 #include "collection/columns/headermgr.h"
-#include "collection/columns/typerows.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
@@ -35,8 +34,6 @@ protected:
         FolderUiTest::SetUp();
         if (HasFatalFailure())
             return;
-        // A type folder sorts by the type's own row.
-        CCollectionModels::Of(theApp().Context()).Columns()->SetTypeRowReader(ReadTypeColumnRowFromDatabase);
     }
 };
 

@@ -172,9 +172,9 @@ protected:
     class DefaultColumns : public IColumnModelFactory
     {
     public:
-        std::shared_ptr<CHeaderMgr> CreateColumnModel() override
+        std::shared_ptr<CHeaderMgr> CreateColumnModel(CAppContext& context) override
         {
-            auto pMgr = std::make_shared<CHeaderMgr>();
+            auto pMgr = std::make_shared<CHeaderMgr>(context);
             pMgr->ResetToDefaults();
             return pMgr;
         }

@@ -91,6 +91,7 @@ TEST_F(CatalogNodes, HierarchyUnderACollectionNamesKindsAndAncestry)
 TEST_F(CatalogNodes, TypeReadsItsRowWhileTheDenominationHasNoSortKey)
 {
     CCountry country(QStringLiteral("United States"));
+    country.SetContext(&theApp().Context());
     // Key 0: the row gives label, weight and the denomination's key.
     ASSERT_TRUE(country.AddCatalogType(1, QStringLiteral("$1"), QStringLiteral("given title"), 99, 0));
     CDenomination* denom = country.FindDenomination(QStringLiteral("$1"));
@@ -113,6 +114,7 @@ TEST_F(CatalogNodes, TypeReadsItsRowWhileTheDenominationHasNoSortKey)
 
     // The item form always reads the row; an empty [YearsPrinted] adds nothing.
     CDenomination five(QStringLiteral("$5"), 3);
+    five.SetContext(&theApp().Context());
     CType read(2, CTreeItemRef(), &five);
     EXPECT_EQ(read.GetCaption(), QStringLiteral("Federal Reserve Note"));
     EXPECT_EQ(read.GetTypeWeight(), 5);
@@ -157,6 +159,7 @@ TEST_F(CatalogNodes, DenominationsAndTypesGetItemsWhenAdded)
     CTreeItemRef collItem(&tree, tree.InsertItem(0, ITreeControl::kLast, QStringLiteral("coll"), 0));
     CCountry country(QStringLiteral("United States"),
                      collItem.InsertChildLast(QStringLiteral("United States"), 2));
+    country.SetContext(&theApp().Context());
     const CTreeItemRef five = country.AddDenomination(2, QStringLiteral("$5"), true, true, true);
     const CTreeItemRef one = country.AddDenomination(1, QStringLiteral("$1"), true, true, false);
     ASSERT_FALSE(five.IsNull());
@@ -389,6 +392,8 @@ template <class T> std::unique_ptr<T> Load(const QByteArray& bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     CArchive ar(&buffer, CArchive::load);
+    // Read for the test's run, whose file gives what older archives lack.
+    ar.SetLoadContext(&theApp().Context());
     T* p = nullptr;
     ar >> p;
     ar.Close();
@@ -602,6 +607,7 @@ TEST_F(SeriesBranch, CountryListsSeriesFoldersByLeadingNumber)
 TEST_F(SeriesBranch, SeriesConditionFollowsTheCurrentValueTable)
 {
     CDataCountrySeries root(QStringLiteral("Old Table"));
+    root.SetContext(&theApp().Context());
     root.AddCountry(QStringLiteral("United States"));
     CDataYear year(1934, root.FindCountry(QStringLiteral("United States")));
     EXPECT_EQ(year.GetWhereClause(),

@@ -279,6 +279,7 @@ TEST_F(ViewByNodes, EachNodeNamesListsAndRecognisesItsNotes)
     for (const NodeCase& c : NodeCases()) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<CCoinCollObject> node(c.make());
+        node->SetContext(&theApp().Context());
         EXPECT_EQ(node->GetKind(), c.kind);
         EXPECT_EQ(node->GetCaption(), c.caption);
         EXPECT_EQ(node->GetWhereClause(), c.where);
@@ -336,6 +337,7 @@ TEST_F(ViewByNodes, EntryExportStatementsSelectTheSameNotes)
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<CCoinCollObject> node(c.make());
+        node->SetContext(&theApp().Context());
         EXPECT_EQ(node->GetTableName(), c.table);
         EXPECT_EQ(node->GetSelectColumns(), CCoinCollObject::NotesSelectColumns());
         const QString sql = QStringLiteral("SELECT") + node->GetSelectColumns() + QStringLiteral(" FROM ") +
@@ -409,6 +411,7 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
     for (const AllCase& c : cases) {
         SCOPED_TRACE(qPrintable(c.caption));
         std::unique_ptr<CCoinCollObject> node(c.make());
+        node->SetContext(&theApp().Context());
         EXPECT_EQ(node->GetID(), -1);
         EXPECT_EQ(node->GetKind(), c.kind);
         EXPECT_EQ(node->GetCaption(), c.caption);
@@ -477,6 +480,7 @@ TEST_F(ViewByNodes, ReferenceDeleteIsRefusedWhileNotesReferToTheEntry)
         if (!c.message.isEmpty())
             prompts.AnswerMessage(IDOK, c.message);
         std::unique_ptr<CCoinCollObject> node(c.make());
+        node->SetContext(&theApp().Context());
         EXPECT_TRUE(node->IsEditable());
         EXPECT_EQ(node->DeleteNode(), c.deleted);
         EXPECT_TRUE(prompts.Satisfied());
@@ -501,6 +505,7 @@ TEST_F(ViewByNodes, QueryNodeDeletesItsSavedQuery)
 
     CQuery query(QStringLiteral("Wanted"),
                  QStringLiteral("SELECT * FROM [My Collection] WHERE [Want] = TRUE"));
+    query.SetContext(&theApp().Context());
     EXPECT_TRUE(query.IsEditable());
     EXPECT_TRUE(query.DeleteNode());
     EXPECT_EQ(Db()->GetQueryDefCount(), 0);
@@ -527,6 +532,7 @@ TEST_F(NodeBase, DefaultNodeAndBaseClauses)
 {
     theApp().SetTrashCanID(42);
     CCoinCollObject node;
+    node.SetContext(&theApp().Context());
     EXPECT_EQ(node.GetKind(), 0);
     EXPECT_EQ(node.GetID(), -1);
     EXPECT_TRUE(node.GetName().isEmpty());
@@ -559,6 +565,7 @@ TEST_F(NodeBase, DefaultNodeAndBaseClauses)
                   "[Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID] WHERE "
                   "([My Collection].[CollectionId] <> 42"));
     CWantList want;
+    want.SetContext(&theApp().Context());
     EXPECT_EQ(want.GetFromClause(), node.GetFromClause());
 }
 
@@ -603,6 +610,7 @@ TEST_F(NodeBase, DefaultBuiltViewByNodes)
     };
     for (const DefaultCase& c : cases) {
         std::unique_ptr<CCoinCollObject> node(c.make());
+        node->SetContext(&theApp().Context());
         SCOPED_TRACE(node->GetRuntimeClass()->m_lpszClassName);
         EXPECT_EQ(node->GetName(), c.name);
         EXPECT_EQ(node->GetID(), c.id);
@@ -646,6 +654,7 @@ TEST_F(NodeBase, UnreadableMonthSelectsNothing)
 {
     theApp().SetTrashCanID(7);
     CViewPurchases bad(QStringLiteral("not a month"));
+    bad.SetContext(&theApp().Context());
     QString first, last;
     EXPECT_FALSE(bad.GetMonthRange(first, last));
     EXPECT_EQ(bad.GetWhereClause(),

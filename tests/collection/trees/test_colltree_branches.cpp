@@ -105,7 +105,7 @@ protected:
     // (as the user opens it) when asked.
     std::string EagerBranch(qint32 collectionId, bool bOpened)
     {
-        CCollectionMgr eager;
+        CCollectionMgr eager(theApp().Context());
         EXPECT_TRUE(eager.LoadCollections());
         CCollFolderTree tree(theApp().Context());
         for (CCollection* p : eager.GetCollections()) {

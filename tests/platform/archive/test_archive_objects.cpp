@@ -493,7 +493,7 @@ TEST(ArchiveRegistry, FindsRegisteredClassesByNameAndKnowsTheirLineage)
     EXPECT_FALSE(RUNTIME_CLASS(CColumnInfo)->IsVersionable());
     EXPECT_FALSE(RUNTIME_CLASS(CPlainObject)->IsSerializable());
     // A second class under a taken name does not replace the first.
-    static const CRuntimeClass impostor = {"CColumnInfo", 2017, nullptr, RUNTIME_CLASS(CObject)};
+    static const CRuntimeClass impostor = {"CColumnInfo", 2017, nullptr, RUNTIME_CLASS(CObject), nullptr};
     EXPECT_FALSE(AfxRegisterClass(&impostor));
     EXPECT_EQ(CRuntimeClass::FromName("CColumnInfo"), RUNTIME_CLASS(CColumnInfo));
 }
