@@ -291,6 +291,7 @@ TEST_F(ValueItems, CatalogueFoldersBindTheirValuesInTheVarietiesQuery)
 TEST_F(ValueItems, SeriesFoldersFollowTheCurrentTable)
 {
     CDataCountrySeries root{QString()};
+    root.SetContext(&theApp().Context());
     root.AddCountry(QStringLiteral("United States"));
     CCountry* pUs = root.FindCountry(QStringLiteral("United States"));
     ASSERT_NE(pUs, nullptr);
