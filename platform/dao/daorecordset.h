@@ -104,12 +104,14 @@ public:
     void SetFirstKeysHandler(std::function<void()> handler);
     // Keys read at once by a set opened with dbReadKeysInBackground.
     static constexpr int kFirstKeys = 256;
-    // How long the opening thread reads a sorted set's first keys itself:
-    // past it the reader reads them with the rest, and the set opens with
-    // none (a sort over many rows must not hold the window).
+    // How long the opening thread reads a sorted set's first keys itself
+    // (a sort with a road through an index: a third of it on the plain
+    // statement, then up to all of it on that road): past it the readers read
+    // them with the rest, and the set opens with none until they come (a sort
+    // over many rows must not hold the window).
     static constexpr int kFirstKeysMillis = 60;
     // Replaces that time for the sets opened afterwards (tests use 0, which
-    // hands every sort over); answers the one before.
+    // hands over every statement that has to sort); answers the one before.
     static int SetFirstKeysTimeLimit(int milliseconds);
 
     bool IsOpen() const;
