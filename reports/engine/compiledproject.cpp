@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMutex>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 
 namespace rpt {
@@ -55,10 +57,24 @@ qint32 TextHeight(const FontSpec& font, qint32 width, const QString& text, bool 
 {
     if (!wrap || text.isEmpty())
         return LineHeight(font);
-    const QFontMetricsF fm(MakeFont(font), RefDevice());
+    const QFont f = MakeFont(font);
+    const QFontMetricsF fm(f, RefDevice());
     const double wpx = qMax(1.0, width * kRefDpi / 25400.0);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, wpx, 1e7), Qt::TextWordWrap, text);
-    return qMax(LineHeight(font), ToUnits(r.height()));
+    // Laid out as the painter lays a wrapped text: lines apart by the
+    // font's leading, a word longer than the width broken inside.
+    QTextLayout layout(text, f, RefDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const double leading = qMax(0.0, fm.leading());
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wpx);
+        height += leading + line.height();
+    }
+    layout.endLayout();
+    return qMax(LineHeight(font), ToUnits(height));
 }
 
 qint32 TextWidth(const FontSpec& font, const QString& text)

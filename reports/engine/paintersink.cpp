@@ -13,6 +13,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QTextDocument>
+#include <QTextOption>
 
 namespace rpt {
 
@@ -140,12 +141,16 @@ void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& fon
         m_currentColor = font.color;
     }
     const QRectF rect = Px(r);
-    const int flags = AlignOf(align) | (vcenter ? Qt::AlignVCenter : Qt::AlignTop) |
-                      (wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    const Qt::Alignment alignment = AlignOf(align) | (vcenter ? Qt::AlignVCenter : Qt::AlignTop);
     if (wrap) {
-        m_painter.drawText(rect, flags, text);
+        // A word wider than its cell (a serial number) breaks inside rather
+        // than running into the next cell; measure::TextHeight lays it alike.
+        QTextOption option(alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_painter.drawText(rect, text, option);
         return;
     }
+    const int flags = alignment | Qt::TextSingleLine;
     const QFontMetricsF fm(f, m_device);
     const QString shown =
         fm.horizontalAdvance(text) > rect.width() ? fm.elidedText(text, Qt::ElideRight, rect.width()) : text;

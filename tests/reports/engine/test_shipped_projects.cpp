@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace rpt;
 using namespace rtest;
@@ -163,4 +164,88 @@ TEST_F(ShippedProjects, PurchasesKeepTheRowsInsideTheDateRange)
     EXPECT_TRUE(text.contains(QStringLiteral("113.00")));
     const int pages = PdfPages(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages))) << text.toStdString();
+}
+
+namespace {
+
+// The text of a left-aligned cell that begins with the word at first and
+// may go on in lines below it at the same left edge.
+QString CellText(const QList<Word>& words, int first, int length)
+{
+    QList<Word> lines{words[first]};
+    for (int i = 0; i < words.size(); ++i) {
+        if (i != first && qAbs(words[i].x - words[first].x) < 0.5 && words[i].y > words[first].y &&
+            words[i].y - words[first].y < 30)
+            lines.append(words[i]);
+    }
+    std::sort(lines.begin(), lines.end(), [](const Word& a, const Word& b) { return a.y < b.y; });
+    QString text;
+    for (const Word& w : lines) {
+        if (text.size() >= length)
+            break;
+        text += w.text;
+    }
+    return text;
+}
+
+} // namespace
+
+// The list reports print a serial number whole - it fits its column, or a
+// longer one breaks onto a second line - and a country's name whole, never
+// cut with "…".
+TEST_F(ShippedProjects, SerialNumbersAndCountriesPrintWhole)
+{
+    const QStringList serials{QStringLiteral("G92491607A"), QStringLiteral("AB12345678C"),
+                              QStringLiteral("QX20240000123456789ZZ")};
+    const QStringList countries{QStringLiteral("United Kingdom"),
+                                QStringLiteral("Democratic Republic of the Congo")};
+    const struct
+    {
+        const char* project;
+        bool serial; // the project prints the serial numbers
+    } kCases[] = {
+        {"BankNoteList.lst", true},          {"BankNotesByDenomination.lst", true},
+        {"BankNotesBySeries.lst", true},     {"BankNotesBySignatures.lst", true},
+        {"BankNotesByStatus.lst", true},     {"BankNotesByType.lst", true},
+        {"BankNotesWithBarCodes.lst", true}, {"BankNotesByTypeImages.lst", false},
+        {"NotePurchases.lst", false},
+    };
+    // Notes 3 to 10 lie inside the purchases' date range.
+    QList<Row> notes = NoteRows(12, m_picture);
+    for (int i = 0; i < notes.size(); ++i) {
+        for (Def& d : notes[i]) {
+            if (d.name == QLatin1String("BankNote.SerialNumber1"))
+                d.text = serials[i % serials.size()];
+            if (d.name == QLatin1String("BankNote.Country"))
+                d.text = countries[i % countries.size()];
+        }
+    }
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.project);
+        const QString pdf = Print(QLatin1String(c.project), false, notes);
+        ASSERT_FALSE(HasFatalFailure());
+        const QString text = PdfText(pdf);
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        const QList<Word> words = PdfWords(pdf);
+        for (const QString& country : countries) {
+            for (const QString& part : country.split(QLatin1Char(' '))) {
+                EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const Word& w) {
+                    return w.text == part;
+                })) << part.toStdString();
+            }
+        }
+        if (!c.serial)
+            continue;
+        for (const QString& serial : serials) {
+            SCOPED_TRACE(serial.toStdString());
+            int found = 0;
+            for (int i = 0; i < words.size(); ++i) {
+                if (!words[i].text.isEmpty() && serial.startsWith(words[i].text)) {
+                    EXPECT_EQ(CellText(words, i, serial.size()), serial);
+                    ++found;
+                }
+            }
+            EXPECT_GT(found, 0);
+        }
+    }
 }
