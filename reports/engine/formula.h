@@ -94,6 +94,8 @@ public:
     // Field and variable names the formula refers to.
     const QStringList& Names() const { return m_names; }
     bool UsesPageCount() const { return m_usesPageCount; }
+    // Page(), TotalPages() or LastPage(): a text about the paged layout.
+    bool UsesPageNumber() const { return m_usesPageNumber; }
     bool UsesAggregates() const { return m_usesAggregates; }
 
     Value Evaluate(const EvalContext& ctx) const;
@@ -108,6 +110,7 @@ private:
     ValueType m_type = ValueType::Text;
     QStringList m_names;
     bool m_usesPageCount = false;
+    bool m_usesPageNumber = false;
     bool m_usesAggregates = false;
 };
 

@@ -112,6 +112,7 @@ public:
 
     QStringList names;
     bool usesPageCount = false;
+    bool usesPageNumber = false; // Page(), TotalPages() or LastPage()
     bool usesAggregates = false;
 
 private:
@@ -613,12 +614,15 @@ private:
         case FormulaFunc::Today:
             return ValueType::Date;
         case FormulaFunc::Page:
+            usesPageNumber = true;
             return ValueType::Number;
         case FormulaFunc::LastPage:
             usesPageCount = true;
+            usesPageNumber = true;
             return ValueType::Bool;
         case FormulaFunc::TotalPages:
             usesPageCount = true;
+            usesPageNumber = true;
             return ValueType::Number;
         case FormulaFunc::Year:
         case FormulaFunc::Month:
@@ -700,6 +704,7 @@ CFormula CFormula::Parse(const QString& source, const ParseEnv& env, FormulaErro
     f.m_type = f.m_root->type;
     f.m_names = p.names;
     f.m_usesPageCount = p.usesPageCount;
+    f.m_usesPageNumber = p.usesPageNumber;
     f.m_usesAggregates = p.usesAggregates;
     return f;
 }

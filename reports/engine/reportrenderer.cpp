@@ -162,7 +162,9 @@ void CReportRenderer::DrawObjects(bool pageEnd, const QPoint& offset, const QRec
                 const qint32 h = measure::TextHeight(para.font, r.width(), text, para.wrap);
                 const QRect pr(r.left(), y, r.width(), qMin(h, r.bottom() - y + 1));
                 m_sink->Text(pr, text, para.font, para.align, para.wrap, false);
-                m_sink->FreeText(text, para.font);
+                // A page number means nothing in an output without pages.
+                if (!co.paragraphs[i].UsesPageNumber())
+                    m_sink->FreeText(text, para.font);
                 y += h;
             }
             break;

@@ -755,3 +755,49 @@ TEST_F(Outputs, WebPagesCarryTheNotesOwnPictures)
                                           {QStringLiteral("FR-1503"), QStringLiteral("none")}};
     EXPECT_EQ(shown, expected);
 }
+
+namespace {
+
+// The texts of a workbook's cells, row by row, the cells apart by "|".
+QStringList WorkbookLines(const QString& xlsx)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import openpyxl,sys\n"
+                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "for r in ws.iter_rows(values_only=True):\n"
+                             "  print('|'.join('' if v is None else str(v) for v in r))\n"),
+              xlsx});
+    if (!py.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// A web page and a workbook have no pages: the report's "Page x of y" stays
+// out of them, its title and other texts come.
+TEST_F(Outputs, PagelessOutputsCarryNoPageNumbers)
+{
+    for (const char* target : {kTargetHtml, kTargetXlsx}) {
+        SCOPED_TRACE(target);
+        const QString out = m_dir.filePath(target == kTargetHtml ? QStringLiteral("paged.htm")
+                                                                 : QStringLiteral("paged.xlsx"));
+        PrintList(Shipped("BankNoteList.lst"), QLatin1String(target), out, 80);
+        ASSERT_FALSE(HasFatalFailure());
+        QString text;
+        if (target == kTargetHtml) {
+            QFile f(out);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            text = QString::fromUtf8(f.readAll());
+        } else {
+            text = WorkbookLines(out).join(QLatin1Char('\n'));
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("Page 1 of"))) << text.left(2000).toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Page 2 of")));
+        EXPECT_TRUE(text.contains(QStringLiteral("List of Notes Owned"))) << text.left(2000).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("All Notes")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Grand total")));
+    }
+}
