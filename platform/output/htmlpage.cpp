@@ -62,8 +62,16 @@ void CHtmlPage::WriteOut()
     if (!m_file)
         return;
     // Whole pieces of markup only: a character never splits between slices.
-    if (m_writeError.isEmpty() && m_file->write(m_text.toUtf8()) < 0)
-        m_writeError = m_file->errorString();
+    // A write the disk takes in part is tried again for the rest, which
+    // then fails with the cause (the disk is full).
+    const QByteArray bytes = m_text.toUtf8();
+    for (qint64 done = 0; m_writeError.isEmpty() && done < bytes.size();) {
+        const qint64 n = m_file->write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            m_writeError = m_file->errorString();
+        else
+            done += n;
+    }
     // The buffer keeps its room for the next slice.
     m_text.resize(0);
 }

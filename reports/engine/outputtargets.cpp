@@ -1,5 +1,6 @@
 #include "reports/engine/outputtargets.h"
 
+#include "reports/engine/checkedfile.h"
 #include "reports/engine/paintersink.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/structuredsinks.h"
@@ -51,9 +52,16 @@ public:
     }
 };
 
+// The writer writes through a file of the sink's own: the writer itself
+// would not tell a failed write (the disk full) from a written one.
 struct PdfHolder
 {
-    explicit PdfHolder(const QString& file) : writer(file) {}
+    explicit PdfHolder(const QString& path)
+        : file(path), opened(file.open(QIODevice::WriteOnly)), writer(&file)
+    {
+    }
+    CCheckedFile file;
+    bool opened;
     QPdfWriter writer;
 };
 
@@ -66,22 +74,40 @@ public:
         writer.setTitle(r.title);
         writer.setCreator(QStringLiteral("Marrowdale"));
     }
+    bool BeginPage(int page, const PageSetup& setup) override
+    {
+        if (!opened) {
+            m_cause = file.errorString();
+            return false;
+        }
+        return CPainterSink::BeginPage(page, setup);
+    }
     bool Finish() override
     {
-        const bool ok = CPainterSink::Finish();
+        bool ok = CPainterSink::Finish();
+        if (file.isOpen()) {
+            if (!file.Drain()) {
+                m_cause = file.WriteFailure();
+                ok = false;
+            }
+            file.close();
+        }
         if (ok)
             m_written = QStringList{m_file};
         return ok;
     }
+    QString ErrorText() const override { return m_cause.isEmpty() ? CPainterSink::ErrorText() : m_cause; }
     QStringList WrittenFiles() const override { return m_written; }
     void Abandon() override
     {
         CPainterSink::Abandon();
+        file.close();
         QFile::remove(m_file);
     }
 
 private:
     QString m_file;
+    QString m_cause;
     QStringList m_written;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/regularfile.h"
 #include "reports/engine/barcode.h"
+#include "reports/engine/checkedfile.h"
 #include "reports/engine/compiledproject.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QTextDocument>
@@ -347,8 +349,9 @@ bool CImageSink::BeginPage(int page, const PageSetup& setup)
 
 namespace {
 
-// Off the window's thread: the page in its depth and format, to its file.
-bool SavePage(QImage page, const QString& file, const QByteArray& format, int bits)
+// Off the window's thread: the page in its depth and format, to its file;
+// *why takes the cause of a failure (the disk is full, no right to write).
+bool SavePage(QImage page, const QString& file, const QByteArray& format, int bits, QString* why)
 {
     if (bits == 1)
         page = page.convertToFormat(QImage::Format_Mono);
@@ -356,7 +359,19 @@ bool SavePage(QImage page, const QString& file, const QByteArray& format, int bi
         page = page.convertToFormat(QImage::Format_Grayscale8);
     else if (bits == 24)
         page = page.convertToFormat(QImage::Format_RGB888);
-    return page.save(file, format.constData());
+    CCheckedFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *why = out.errorString();
+        return false;
+    }
+    QImageWriter writer(&out, format);
+    const bool written = writer.write(page);
+    if (!out.Drain())
+        *why = out.WriteFailure();
+    else if (!written)
+        *why = writer.errorString();
+    out.close();
+    return written && why->isEmpty();
 }
 
 } // namespace
@@ -371,9 +386,9 @@ void CImageSink::EndPage()
     Saving saving;
     saving.file = PagePath(m_path, m_page);
     saving.step = std::make_unique<output::CWorkerStep>();
-    saving.step->Start([page = m_image, file = saving.file, format = m_format, bits = m_bits] {
-        return SavePage(page, file, format, bits);
-    });
+    saving.why = std::make_shared<QString>();
+    saving.step->Start([page = m_image, file = saving.file, format = m_format, bits = m_bits,
+                        why = saving.why] { return SavePage(page, file, format, bits, why.get()); });
     // The worker only reads the page; it comes back as the spare once saved.
     saving.image = std::move(m_image);
     m_image = QImage();
@@ -388,7 +403,9 @@ void CImageSink::CollectOldest()
     if (saving.step->Wait(TurnFunction(), &cancelled))
         m_files.append(saving.file);
     else if (m_error.isEmpty())
-        m_error = QStringLiteral("The picture %1 cannot be written").arg(saving.file);
+        m_error = saving.why->isEmpty() ? QStringLiteral("The picture %1 cannot be written").arg(saving.file)
+                                        : QStringLiteral("The picture %1 cannot be written: %2")
+                                              .arg(QDir::toNativeSeparators(saving.file), *saving.why);
     // The worker's copy went with its step.
     saving.step.reset();
     m_spare = std::move(saving.image);

@@ -107,7 +107,8 @@ private:
     {
         std::unique_ptr<output::CWorkerStep> step;
         QString file;
-        QImage image; // what the worker reads
+        QImage image;                 // what the worker reads
+        std::shared_ptr<QString> why; // the worker's cause of a failure
     };
     // Waits for the oldest page being saved, turning, and takes its outcome.
     void CollectOldest();

@@ -45,6 +45,13 @@ QString Native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// An output that cannot be written: the file the user chose and the cause.
+QString WriteFailureText(const QString& file, const QString& cause)
+{
+    const QString text = QStringLiteral("The report cannot be written to %1").arg(Native(file));
+    return cause.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(":\n") + cause;
+}
+
 } // namespace
 
 DialogRunner SetDialogRunner(DialogRunner runner)
@@ -651,8 +658,9 @@ int CReportJob::RenderTo(IRenderSink& sink, int firstPage, int lastPage,
         return kJobUserAbort;
     if (!ok && !pastRange)
         return Fail(kJobTempFile, QStringLiteral("The report's temporary file cannot be read back"));
+    // The cause only: Output() names the file.
     if (!finished || renderer.SinkFailed())
-        return Fail(kJobOutputFailed, QStringLiteral("%1: %2").arg(Native(m_projectPath), sink.ErrorText()));
+        return Fail(kJobOutputFailed, sink.ErrorText());
     return kJobOk;
 }
 
@@ -688,14 +696,20 @@ int CReportJob::Output()
     if (t->WritesFile()) {
         const QFileInfo out(file);
         if (!out.absoluteDir().exists())
-            return Fail(kJobOutputFailed,
-                        QStringLiteral("The folder %1 does not exist").arg(Native(out.absolutePath())));
+            return Fail(
+                kJobOutputFailed,
+                WriteFailureText(
+                    file, QStringLiteral("The folder %1 does not exist").arg(Native(out.absolutePath()))));
     }
+    // A cause names the file the user chose, not the one written under it.
+    const auto failed = [&](const QString& cause) {
+        return Fail(kJobOutputFailed, WriteFailureText(file, staged ? staged->Unstaged(cause) : cause));
+    };
     QString error;
     const std::unique_ptr<IRenderSink> sink = t->makeSink(request, &error);
     // Only the printer can be missing; a file fails as it is written.
     if (!sink)
-        return Fail(t->WritesFile() ? kJobOutputFailed : kJobNoPrinter, error);
+        return t->WritesFile() ? failed(error) : Fail(kJobNoPrinter, error);
     // Between pages the window's events run and its Cancel is read.
     COutputProgress progress(Quiet() ? nullptr : m_progressParent.data(), m_pageCount,
                              m_boxStyle == 1 ? 0 : kOutputQuietMs);
@@ -706,6 +720,8 @@ int CReportJob::Output()
         m_aborted = true;
         return r;
     }
+    if (r == kJobOutputFailed && t->WritesFile())
+        return failed(m_lastError);
     if (!staged) {
         m_outputFiles.append(sink->WrittenFiles());
         return r;
@@ -714,7 +730,7 @@ int CReportJob::Output()
         return r;
     QStringList placed;
     if (!staged->Commit(sink->WrittenFiles(), &placed, &error))
-        return Fail(kJobOutputFailed, QStringLiteral("%1: %2").arg(Native(m_projectPath), error));
+        return failed(error);
     m_outputFiles.append(placed);
     return r;
 }

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace rpt {
 
@@ -45,7 +47,9 @@ bool CStagedOutput::Commit(const QStringList& written, QStringList* placed, QStr
         // rename() replaces an existing file in one step: the old file
         // stays whole until the new one takes its name.
         if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(final).constData()) != 0) {
-            *error = QStringLiteral("The file %1 cannot be replaced").arg(QDir::toNativeSeparators(final));
+            const int cause = errno;
+            *error = QStringLiteral("The file %1 cannot be replaced: %2")
+                         .arg(QDir::toNativeSeparators(final), QString::fromLocal8Bit(std::strerror(cause)));
             Discard();
             return false;
         }
@@ -53,6 +57,17 @@ bool CStagedOutput::Commit(const QStringList& written, QStringList* placed, QStr
     }
     Discard();
     return true;
+}
+
+QString CStagedOutput::Unstaged(const QString& text) const
+{
+    if (m_prefix.isEmpty())
+        return text;
+    const QString folder = m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/');
+    QString out = text;
+    out.replace(folder + m_prefix, folder);
+    out.replace(QDir::toNativeSeparators(folder + m_prefix), QDir::toNativeSeparators(folder));
+    return out;
 }
 
 void CStagedOutput::Discard()

@@ -27,6 +27,9 @@ public:
     bool Commit(const QStringList& written, QStringList* placed, QString* error);
     // Removes every file that carries this output's staged prefix.
     void Discard();
+    // text with every staged name it holds turned into its final name: a
+    // message names the files the user knows.
+    QString Unstaged(const QString& text) const;
 
 private:
     QString FinalName(const QString& staged) const;

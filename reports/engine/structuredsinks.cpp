@@ -91,7 +91,7 @@ CHtmlSink::CHtmlSink(const QString& path, const QString& title, ProjectKind kind
     // The page goes to its file as the rows come: no long write at the end.
     QString reason;
     if (!m_html.Open(m_path, &reason))
-        m_error = QStringLiteral("The file %1 cannot be written: %2").arg(m_path, reason);
+        m_error = reason; // the cause: the job names the file
 }
 
 bool CHtmlSink::BeginPage(int page, const PageSetup&)
@@ -119,7 +119,7 @@ bool CHtmlSink::Finish()
         return false;
     QString reason;
     if (!m_html.Commit(&reason)) {
-        m_error = QStringLiteral("The file %1 cannot be written: %2").arg(m_path, reason);
+        m_error = reason; // the cause: the job names the file
         return false;
     }
     m_written = QStringList{m_path};

@@ -16,8 +16,13 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rpt;
 using namespace rtest;
@@ -800,4 +805,126 @@ TEST_F(Outputs, PagelessOutputsCarryNoPageNumbers)
         EXPECT_TRUE(text.contains(QStringLiteral("All Notes")));
         EXPECT_TRUE(text.contains(QStringLiteral("Grand total")));
     }
+}
+
+namespace {
+
+// Files this process writes stop at a size while it lives, as on a full
+// disk (the write fails with EFBIG, the signal is ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
+} // namespace
+
+// An output that cannot be written names the file the user chose and the
+// cause, not the project nor the hidden name it is written under; nothing
+// is left in the folder.
+TEST_F(Outputs, AnOutputThatCannotBeWrittenNamesItsFileAndTheCause)
+{
+    // A picture of noise: the page holding it is far larger than the limit.
+    QImage noise(400, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * 31 + y * 17) % 256, (x ^ y) % 256));
+    const QString picture = m_dir.filePath(QStringLiteral("noise.png"));
+    ASSERT_TRUE(noise.save(picture));
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct
+    {
+        const char* target;
+        const char* file;
+        bool osCause; // the system's words for the fault reach the message
+    } kCases[] = {
+        {kTargetPdf, "full.pdf", true},
+        {kTargetHtml, "full.htm", true},
+        {kTargetPng, "full.png", true},
+        {kTargetXlsx, "full.xlsx", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.target);
+        const QString folder = m_dir.filePath(QStringLiteral("out-") + QLatin1String(c.target));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString out = QDir(folder).filePath(QLatin1String(c.file));
+        CReportJob job;
+        StartJob(job, Shipped("BankNotesByTypeImages.lst"), kTypeList, QLatin1String(c.target), out);
+        ASSERT_FALSE(HasFatalFailure());
+        const QList<Row> rows = NoteRows(1, picture);
+        PushTables(job, [&](const QString& t, const Row*) {
+            return t == QLatin1String("BankNote") ? rows : QList<Row>();
+        });
+        int r = kJobOk;
+        {
+            FileSizeLimit limit(2048);
+            ASSERT_TRUE(limit.IsSet());
+            r = job.EndPrinting(0);
+        }
+        EXPECT_EQ(r, kJobOutputFailed);
+        const QString message = job.LastErrorText();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The report cannot be written to ") +
+                                       QDir::toNativeSeparators(out)))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("BankNotesByTypeImages"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral(".~md"))) << message.toStdString();
+        if (c.osCause) {
+            EXPECT_TRUE(message.contains(tooLarge)) << message.toStdString();
+        } else {
+            EXPECT_GT(message.size(),
+                      QStringLiteral("The report cannot be written to ").size() + out.size() + 3)
+                << "a cause follows the file: " << message.toStdString();
+        }
+        EXPECT_TRUE(job.OutputFiles().isEmpty());
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            << QDir(folder)
+                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                   .join(' ')
+                   .toStdString();
+    }
+}
+
+// A folder the user may not write in: the message says so and names the
+// file. (A process of the superuser writes anywhere: it cannot see this.)
+TEST_F(Outputs, AnOutputInAReadOnlyFolderNamesItsFileAndTheCause)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write in a read-only folder";
+    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const QString out = QDir(folder).filePath(QStringLiteral("list.pdf"));
+    for (const char* target : {kTargetPdf, kTargetHtml, kTargetPng, kTargetXlsx}) {
+        SCOPED_TRACE(target);
+        CReportJob job;
+        StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(target), out);
+        ASSERT_FALSE(HasFatalFailure());
+        PushTables(job, [](const QString&, const Row*) { return NoteRows(2); });
+        EXPECT_EQ(job.EndPrinting(0), kJobOutputFailed);
+        const QString message = job.LastErrorText();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The report cannot be written to ") +
+                                       QDir::toNativeSeparators(out)))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("BankNoteList"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral(".~md"))) << message.toStdString();
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
