@@ -56,12 +56,8 @@ public:
 // would not tell a failed write (the disk full) from a written one.
 struct PdfHolder
 {
-    explicit PdfHolder(const QString& path)
-        : file(path), opened(file.open(QIODevice::WriteOnly)), writer(&file)
-    {
-    }
+    explicit PdfHolder(const QString& path) : file(path), writer(&file) {}
     CCheckedFile file;
-    bool opened;
     QPdfWriter writer;
 };
 
@@ -76,7 +72,9 @@ public:
     }
     bool BeginPage(int page, const PageSetup& setup) override
     {
-        if (!opened) {
+        // The file is made with the first page: a report without pages
+        // leaves none.
+        if (!file.isOpen() && !file.open(QIODevice::WriteOnly)) {
             m_cause = file.errorString();
             return false;
         }
@@ -85,13 +83,13 @@ public:
     bool Finish() override
     {
         bool ok = CPainterSink::Finish();
-        if (file.isOpen()) {
-            if (!file.Drain()) {
-                m_cause = file.WriteFailure();
-                ok = false;
-            }
-            file.close();
+        if (!file.isOpen())
+            return ok;
+        if (!file.Drain()) {
+            m_cause = file.WriteFailure();
+            ok = false;
         }
+        file.close();
         if (ok)
             m_written = QStringList{m_file};
         return ok;
