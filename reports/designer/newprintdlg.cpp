@@ -30,6 +30,9 @@ const char* const kSection = "NewPrintDlg";
 const char* const kPlacement = "WP";
 // Layout units per pixel of a column's width.
 constexpr int kUnitsPerPixel = 300;
+// HasImages tells whether the note's first picture file is there.
+const char* const kNotePictureFormula =
+    "IIf(BankNote.HasImages, BankNote.Image1, BankNote.VarietyImageFront)";
 const char* const kTotalsFormula =
     "\"TOTALS:    Quantity:\" + CStr$(Sum(BankNote.Quantity),\"%.0f\")+ \"   Cost: \" +  "
     "LocCurrL$(Sum(BankNote.Cost))  + \"   Value: \" +  LocCurrL$(Sum(BankNote.Value))";
@@ -486,7 +489,9 @@ int CNewPrintDlg::BuildProject()
         head.SetProperty(QStringLiteral("Contents"), QStringLiteral("'Image'"));
         head.SetProperty(QStringLiteral("Width"), QStringLiteral("20000"));
         const CDomItem picture = dataCells.CreateItem(0, QStringLiteral("Drawing"));
-        picture.SetProperty(QStringLiteral("Contents"), QStringLiteral("BankNote.VarietyImageFront"));
+        // The note's own picture; the catalogue's (or its placeholder) only
+        // for a note without one.
+        picture.SetProperty(QStringLiteral("Contents"), QLatin1String(kNotePictureFormula));
         picture.SetProperty(QStringLiteral("Width"), QStringLiteral("20000"));
         picture.SetProperty(QStringLiteral("Height"), QStringLiteral("20000"));
         total = 20000;

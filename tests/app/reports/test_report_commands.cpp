@@ -8,6 +8,7 @@
 #include "notes/notebookitemdlgs.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "report_fixture.h"
+#include "reports/designer/newprintdlg.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/shippedprojects.h"
@@ -15,11 +16,17 @@
 #include "res/commands.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace frametest;
@@ -229,6 +236,127 @@ TEST_F(ReportCommands, ThePurchasesReportPrintsTheRangeItsDialogGives)
                          QLocale().toString(c.end.toQDateTime().date(), QLocale::ShortFormat));
             const QString text = rtest::PdfText(m_pdf);
             EXPECT_TRUE(text.contains(subtitle)) << subtitle.toStdString() << "\n" << text.toStdString();
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The colour at the middle of a picture (rtest::WritePicture's colour).
+QColor MiddleColour(const QImage& image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool IsRed(const QColor& c)
+{
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+bool IsGrey(const QColor& c)
+{
+    return qAbs(c.red() - 128) < 30 && qAbs(c.green() - 128) < 30 && qAbs(c.blue() - 128) < 30;
+}
+
+// The pictures of a web page, in the page's order.
+QList<QImage> HtmlPictures(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(f.readAll());
+    QList<QImage> images;
+    static const QRegularExpression img(QStringLiteral("<img src=\"data:image/[a-z]+;base64,([^\"]+)\""));
+    for (auto it = img.globalMatch(html); it.hasNext();) {
+        QImage image;
+        image.loadFromData(QByteArray::fromBase64(it.next().captured(1).toLatin1()));
+        images.append(image);
+    }
+    return images;
+}
+
+// The sizes of a PDF's pictures, as pdfimages -list gives them ("120x60").
+QStringList PdfPictureSizes(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(60000))
+        return {};
+    QStringList sizes;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList cols = line.simplified().split(QLatin1Char(' '));
+        if (cols.size() > 4 && cols[2] == QLatin1String("image"))
+            sizes << cols[3] + QLatin1Char('x') + cols[4];
+    }
+    return sizes;
+}
+
+// Output Options with Show Coin Image prints each note's own picture, and
+// the catalogue's placeholder only for the notes without one.
+TEST_F(ReportCommands, TheDynamicReportsPictureColumnShowsEachNotesPicture)
+{
+    // Note 1 of the listed collection has its picture; notes 2 and 3 none.
+    const QString images = QDir(home().home()).filePath(QStringLiteral("Note Pictures"));
+    ASSERT_TRUE(QDir().mkpath(images));
+    theApp().UseImagesDirectory(images);
+    rtest::WritePicture(images, QStringLiteral("BankNote1(1).jpg"), Qt::red);
+    const QString placeholder = theApp().GetImageNotAvailablePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(placeholder).absolutePath()));
+    QImage grey(50, 50, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(grey.save(placeholder));
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+
+    const struct
+    {
+        const char* target;
+        const char* file;
+    } kCases[] = {{rpt::kTargetHtml, "pictures.html"}, {rpt::kTargetPdf, "pictures.pdf"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.target);
+        const QString out = QDir(home().home()).filePath(QLatin1String(c.file));
+        const rpt::DialogRunner previous = rpt::SetDialogRunner([&](QDialog& dialog) {
+            auto* options = qobject_cast<rpt::CPrintOptionsDialog*>(&dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            options->TargetCombo()->setCurrentIndex(
+                options->TargetCombo()->findData(QLatin1String(c.target)));
+            options->FileEdit()->setText(out);
+            return int(QDialog::Accepted);
+        });
+        bool printed = false;
+        QTimer::singleShot(0, [&printed] {
+            auto* dialog = qobject_cast<rpt::CNewPrintDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->SelectedOnlyCheck()->setChecked(false);
+            dialog->PictureCheck()->setChecked(true);
+            dialog->PrintButton()->click();
+            printed = true;
+            dialog->CloseButton()->click();
+        });
+        EXPECT_TRUE(frame->OnCommand(cmd::ID_FILE_PRINT));
+        rpt::SetDialogRunner(previous);
+        ASSERT_TRUE(printed);
+        ASSERT_TRUE(QFile::exists(out));
+        if (QLatin1String(c.target) == QLatin1String(rpt::kTargetHtml)) {
+            int red = 0;
+            int placeholders = 0;
+            for (const QImage& image : HtmlPictures(out)) {
+                red += IsRed(MiddleColour(image)) ? 1 : 0;
+                placeholders += IsGrey(MiddleColour(image)) ? 1 : 0;
+            }
+            EXPECT_EQ(red, 1);
+            EXPECT_EQ(placeholders, 2);
+        } else {
+            const QStringList sizes = PdfPictureSizes(out);
+            EXPECT_TRUE(sizes.contains(QStringLiteral("120x60")))
+                << sizes.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(sizes.contains(QStringLiteral("50x50")))
+                << sizes.join(QLatin1Char(' ')).toStdString();
         }
     }
 }

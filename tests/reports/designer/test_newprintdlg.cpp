@@ -174,7 +174,8 @@ TEST_F(OutputOptions, ChoicesBecomeTheProjectAndThePrintedReport)
         const int offset = c.picture ? 1 : 0;
         if (c.picture) {
             EXPECT_EQ(cells.first().type, TableCell::Type::Picture);
-            EXPECT_EQ(cells.first().contents, QStringLiteral("BankNote.VarietyImageFront"));
+            EXPECT_EQ(cells.first().contents,
+                      QStringLiteral("IIf(BankNote.HasImages, BankNote.Image1, BankNote.VarietyImageFront)"));
         }
         qint32 total = offset * 20000;
         int expectedColumns = 0;

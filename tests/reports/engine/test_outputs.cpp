@@ -712,8 +712,14 @@ TEST_F(Outputs, WebPagesCarryTheNotesOwnPictures)
     {
         QString image1;
         QString varietyFront;
-    } pictures[] = {{own, variety}, {QString(), variety}, {missing, missing}, {m_dir.path(), QString()}};
+        const char* hasImages; // as the program tells it: whether the first picture's file is there
+    } pictures[] = {{own, variety, "Yes"},
+                    {QString(), variety, "No"},
+                    {missing, missing, "No"},
+                    {m_dir.path(), QString(), "Yes"}};
     for (int i = 0; i < rows.size(); ++i) {
+        rows[i].append(
+            {QStringLiteral("BankNote.HasImages"), QLatin1String(pictures[i].hasImages), kTypeBool});
         rows[i].append({QStringLiteral("BankNote.Image1"), pictures[i].image1, kTypePicture});
         rows[i].append(
             {QStringLiteral("BankNote.VarietyImageFront"), pictures[i].varietyFront, kTypePicture});
