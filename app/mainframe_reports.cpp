@@ -13,14 +13,10 @@
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
-#include "notes/notebookitemdlgs.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"
 #include "reports/engine/reportjob.h"
-#include "reports/modal.h"
 #include "res/commands.h"
-
-#include <QDialog>
 
 namespace {
 
@@ -55,11 +51,8 @@ void CMainFrame::SetReportDateRange(const COleDateTime& start, const COleDateTim
 
 void CMainFrame::OnPurchasesReport()
 {
-    CNotebookItemReportDlg dlg(this);
-    dlg.SetTitle(QStringLiteral("Paper Money Purchases Report Settings"));
-    if (RunModalDialog(dlg) != QDialog::Accepted)
+    if (!GetReportDrivers().AskReportDateRange(QStringLiteral("Paper Money Purchases Report Settings")))
         return;
-    SetReportDateRange(dlg.GetStartDate(), dlg.GetEndDate());
     CCollectionModels::Of(m_context).PrintReportForNode(QStringLiteral("NotePurchases.lst"), nullptr);
 }
 

@@ -12,11 +12,13 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "notes/notebookitemdlgs.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/declarations.h"
 #include "reports/engine/outputtargets.h"
 #include "reports/engine/reportdata.h"
 #include "reports/engine/reportjob.h"
+#include "reports/modal.h"
 #include "res/strings.h"
 
 #include <QDir>
@@ -34,6 +36,9 @@ const QString kNotCompatible = QStringLiteral("This report is not compatible wit
                                               "a report built using Value or Database data, instead of "
                                               "Marrowdale collection data.  Marrowdale collection "
                                               "reports usually begin with the prefix 'Notes'.");
+
+const QString kStartDate = QStringLiteral("Start_Date");
+const QString kEndDate = QStringLiteral("End_Date");
 
 // A line that does not fit on a fresh page would ask for pages forever.
 constexpr int kMaxPageRetries = 3;
@@ -277,6 +282,16 @@ void CReportDrivers::SetReportDateRange(const COleDateTime& start, const COleDat
     m_ReportEndDate = end;
 }
 
+bool CReportDrivers::AskReportDateRange(const QString& title)
+{
+    CNotebookItemReportDlg dlg(m_host.ReportParent());
+    dlg.SetTitle(title);
+    if (RunModalDialog(dlg) != QDialog::Accepted)
+        return false;
+    SetReportDateRange(dlg.GetStartDate(), dlg.GetEndDate());
+    return true;
+}
+
 void CReportDrivers::DeclareReportData(rpt::CReportJob& job)
 {
     rpt::ReportDataContext context;
@@ -418,6 +433,18 @@ void CReportDrivers::Run(const DriverEntry& entry, const QString& projectName, C
                                                 : QStringLiteral("\r\n\r\n") + job.LastErrorText()));
         job.CloseJob();
         return;
+    }
+
+    // A chosen project that reads the date range gets the question the
+    // Purchases Report asks; without it the range would be the zero date.
+    if (entry.Has(DriverEntry::kChoose) && !entry.Has(DriverEntry::kCards) &&
+        (job.IsVariableUsed(kStartDate) || job.IsVariableUsed(kEndDate))) {
+        if (!AskReportDateRange(QStringLiteral("Report Date Range Settings"))) {
+            job.CloseJob();
+            return;
+        }
+        job.DefineVariableTyped(kStartDate, ReportDateText(m_ReportStartDate), rpt::kTypeDate);
+        job.DefineVariableTyped(kEndDate, ReportDateText(m_ReportEndDate), rpt::kTypeDate);
     }
 
     const QString sortText = entry.Has(DriverEntry::kCards) ? QString() : job.GetChosenSortOrder();

@@ -130,6 +130,9 @@ public:
 
     // ---- report data
     void SetReportDateRange(const COleDateTime& start, const COleDateTime& end);
+    // Asks the date range in the notebook's report dialog under title and
+    // keeps it for the rest of the run; false when the user cancels.
+    bool AskReportDateRange(const QString& title);
     const COleDateTime& GetReportStartDate() const { return m_ReportStartDate; }
     const COleDateTime& GetReportEndDate() const { return m_ReportEndDate; }
     void DeclareReportData(rpt::CReportJob& job);

@@ -8,16 +8,20 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
+#include "notes/notebookitemdlgs.h"
+#include "platform/ui/optionaldatectrl.h"
 #include "report_db_fixture.h"
 #include "report_fixture.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportproject.h"
 #include "reports/engine/shippedprojects.h"
+#include "reports/modal.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 
@@ -469,6 +473,110 @@ TEST_F(ReportDrivers, TheDateRangeReachesThePurchasesReport)
     const QString text = rtest::PdfText(m_host.output);
     EXPECT_TRUE(text.contains(QStringLiteral("Dominion Note"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Star note")));
+}
+
+// A project chosen through Output Report Using that reads the date range
+// asks for it as the Purchases Report does, and prints the purchases of the
+// range given; a project without dates asks nothing.
+TEST_F(ReportDrivers, AChosenProjectThatReadsTheDateRangeAsksForIt)
+{
+    using Dlg = CNotebookItemReportDlg;
+    const COleDateTime march1(2024, 3, 1, 0, 0, 0);
+    const COleDateTime march31(2024, 3, 31, 0, 0, 0);
+    const COleDateTime april1(2024, 4, 1, 0, 0, 0);
+    const COleDateTime april30(2024, 4, 30, 0, 0, 0);
+    const COleDateTime allStart(1899, 12, 31, 0, 0, 0);
+    const COleDateTime allEnd(2100, 12, 31, 0, 0, 0);
+    const auto reportUsing = [](CReportDrivers& d, IReportRows&) { d.PrintReportUsing(nullptr); };
+    const auto selectionUsing = [](CReportDrivers& d, IReportRows& rows) {
+        d.PrintSelectionReportUsing(rows);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(CReportDrivers&, IReportRows&)> run;
+        const char* project;
+        int asked;   // period dialogs shown
+        bool accept; // the period dialog's answer
+        Dlg::Range range;
+        COleDateTime start; // also the picked start date
+        COleDateTime end;   // also the picked end date
+        bool written;
+        bool dominionNote; // the purchase of 3 March 2024 is listed
+    } kCases[] = {
+        {"all data, March", reportUsing, "NotePurchases.lst", 1, true, Dlg::BetweenDates, march1, march31,
+         true, true},
+        {"all data, April", reportUsing, "NotePurchases.lst", 1, true, Dlg::BetweenDates, april1, april30,
+         true, false},
+        {"all data, everything", reportUsing, "NotePurchases.lst", 1, true, Dlg::ShowAll, allStart, allEnd,
+         true, true},
+        {"all data, cancelled", reportUsing, "NotePurchases.lst", 1, false, Dlg::ShowAll, allStart, allEnd,
+         false, false},
+        {"selection, March", selectionUsing, "NotePurchases.lst", 1, true, Dlg::BetweenDates, march1, march31,
+         true, true},
+        {"selection, April", selectionUsing, "NotePurchases.lst", 1, true, Dlg::BetweenDates, april1, april30,
+         true, false},
+        {"a list without dates", reportUsing, "BankNoteList.lst", 0, true, Dlg::ShowAll, allStart, allEnd,
+         true, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const QString choose = QString::fromUtf8(c.project);
+        const rpt::DialogRunner previous = rpt::SetDialogRunner([&](QDialog& dialog) {
+            auto* select = qobject_cast<rpt::CProjectSelectDialog*>(&dialog);
+            if (!select)
+                return int(QDialog::Rejected);
+            for (int i = 0; i < select->List()->count(); ++i) {
+                if (select->List()->item(i)->data(Qt::UserRole).toString().endsWith(choose) ||
+                    select->List()->item(i)->text().contains(QFileInfo(choose).completeBaseName()))
+                    select->List()->setCurrentRow(i);
+            }
+            return int(QDialog::Accepted);
+        });
+        int asked = 0;
+        QString title;
+        ScopedModalDialogRunner period([&](QDialog& dialog) {
+            auto* dates = qobject_cast<Dlg*>(&dialog);
+            if (!dates)
+                return int(QDialog::Rejected);
+            ++asked;
+            title = dialog.windowTitle();
+            if (!c.accept)
+                return int(QDialog::Rejected);
+            dates->SetRange(c.range);
+            dates->GetStartPicker()->SetTime(c.start.toQDateTime());
+            dates->GetEndPicker()->SetTime(c.end.toQDateTime());
+            dates->accept();
+            return dates->result();
+        });
+        QFile::remove(m_host.output);
+        NoteRowsOfList rows(Db());
+        CReportDrivers drivers(m_host);
+        c.run(drivers, rows);
+        rpt::SetDialogRunner(previous);
+
+        EXPECT_EQ(asked, c.asked);
+        if (c.asked > 0) {
+            EXPECT_EQ(title, QStringLiteral("Report Date Range Settings"));
+        }
+        EXPECT_TRUE(testsupport::MessageTexts(m_prompts).isEmpty())
+            << testsupport::MessageTexts(m_prompts).join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(QFile::exists(m_host.output), c.written);
+        if (!c.written)
+            continue;
+        const QString text = rtest::PdfText(m_host.output);
+        if (c.asked > 0) {
+            const QString subtitle =
+                QStringLiteral("Purchases from %1 to %2")
+                    .arg(QLocale().toString(c.start.toQDateTime().date(), QLocale::ShortFormat),
+                         QLocale().toString(c.end.toQDateTime().date(), QLocale::ShortFormat));
+            EXPECT_TRUE(text.contains(subtitle)) << subtitle.toStdString() << "\n" << text.toStdString();
+            // The range stays for the rest of the run.
+            EXPECT_TRUE(drivers.GetReportStartDate() == c.start);
+            EXPECT_TRUE(drivers.GetReportEndDate() == c.end);
+        }
+        EXPECT_EQ(text.contains(QStringLiteral("Dominion Note")), c.dominionNote) << text.toStdString();
+    }
 }
 
 // Every driver with a chooser shows a preview of each shipped project of its
