@@ -707,7 +707,7 @@ TEST_F(Outputs, WebPagesCarryTheNotesOwnPictures)
     const QString own = WritePicture(m_dir.path(), QStringLiteral("own.png"), Qt::red);
     const QString variety = WritePicture(m_dir.path(), QStringLiteral("variety.png"), Qt::blue);
     const QString missing = m_dir.filePath(QStringLiteral("gone.jpg"));
-    QList<Row> rows = NoteRows(4);
+    QList<Row> rows = NoteRows(5);
     const struct
     {
         QString image1;
@@ -716,7 +716,9 @@ TEST_F(Outputs, WebPagesCarryTheNotesOwnPictures)
     } pictures[] = {{own, variety, "Yes"},
                     {QString(), variety, "No"},
                     {missing, missing, "No"},
-                    {m_dir.path(), QString(), "Yes"}};
+                    {m_dir.path(), QString(), "Yes"},
+                    // The program gives every note its picture's path, there or not.
+                    {missing, variety, "No"}};
     for (int i = 0; i < rows.size(); ++i) {
         rows[i].append(
             {QStringLiteral("BankNote.HasImages"), QLatin1String(pictures[i].hasImages), kTypeBool});
@@ -763,7 +765,8 @@ TEST_F(Outputs, WebPagesCarryTheNotesOwnPictures)
     const QMap<QString, QString> expected{{QStringLiteral("FR-1500"), QStringLiteral("red")},
                                           {QStringLiteral("FR-1501"), QStringLiteral("blue")},
                                           {QStringLiteral("FR-1502"), QStringLiteral("none")},
-                                          {QStringLiteral("FR-1503"), QStringLiteral("none")}};
+                                          {QStringLiteral("FR-1503"), QStringLiteral("none")},
+                                          {QStringLiteral("FR-1504"), QStringLiteral("blue")}};
     EXPECT_EQ(shown, expected);
 }
 
