@@ -5,10 +5,12 @@
 #include "data/collectapp_access.h"
 #include "data/guarded.h"
 #include "platform/core/settings.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/dao/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/schema/storedfields.h"
 #include "support/fixtures.h"
@@ -37,6 +39,7 @@ void RawExec(const QString& path, const QString& sql)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
               SQLITE_OK);
+    jet::registerFunctions(db);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const QString message = error ? QString::fromUtf8(error) : QString();
@@ -569,12 +572,73 @@ TEST_F(DatabaseOpen, UpgradeShowsRealErrorsAndGoesOn)
                                  "ALTER TABLE Attachments DROP COLUMN Imported;"));
     m_prompts.AnswerMessage(IDOK, QStringLiteral("(3078)\n\n"));
 
-    EXPECT_TRUE(App().OpenDatabase(true));
+    // The open refuses a file without that table before anything is written:
+    // the upgrade runs here on the file opened as it is.
+    ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(App(), path));
+    App().UpgradeSchema();
     ASSERT_EQ(MessageTexts().size(), 1);
     EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("TypesToExpand")));
     App().CloseDatabase(true);
     EXPECT_TRUE(RawColumns(path, QStringLiteral("Attachments")).contains(QStringLiteral("Imported")));
     EXPECT_TRUE(RawColumns(path, QStringLiteral("My Collection")).contains(QStringLiteral("ShortDesc")));
+}
+
+// The plan SQLite makes for sql on the open handle db, one line per step.
+QString PlanOf(sqlite3* db, const QString& sql)
+{
+    QStringList steps;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr) ==
+        SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    }
+    sqlite3_finalize(st);
+    return steps.join(u'\n');
+}
+
+QString RawPlan(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return {};
+    }
+    jet::registerFunctions(db);
+    const QString plan = PlanOf(db, sql);
+    sqlite3_close_v2(db);
+    return plan;
+}
+
+// Statistics of the query planner written into a file by another tool do not
+// steer the program's plans: they are dropped when the file opens.
+TEST_F(DatabaseOpen, ForgedPlannerStatisticsDoNotSteerThePlans)
+{
+    const QString path = MakeFile(false);
+    const QString query =
+        QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = 3 AND [TypeID] = 7");
+    const QString own = RawPlan(path, query);
+    ASSERT_FALSE(own.isEmpty());
+    // The index the program's plan takes is made to look useless, the other exact.
+    const bool byCollection = own.contains(QStringLiteral("My Collection.CollectionId"));
+    ASSERT_TRUE(byCollection || own.contains(QStringLiteral("My Collection.TypeID"))) << qPrintable(own);
+    RawExec(path, QStringLiteral("ANALYZE; DELETE FROM sqlite_stat1;"
+                                 "INSERT INTO sqlite_stat1 VALUES ('My Collection', '%1', '1000000 1000000'),"
+                                 "('My Collection', '%2', '1000000 1');")
+                      .arg(byCollection ? QStringLiteral("My Collection.CollectionId")
+                                        : QStringLiteral("My Collection.TypeID"),
+                           byCollection ? QStringLiteral("My Collection.TypeID")
+                                        : QStringLiteral("My Collection.CollectionId")));
+    const QString forged = RawPlan(path, query);
+    ASSERT_NE(forged, own) << "the forged rows steer SQLite's own plan";
+
+    ASSERT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    EXPECT_EQ(PlanOf(App().GetDatabase()->connection()->handle(), query), own);
+    App().CloseDatabase(true);
+    EXPECT_EQ(RawPlan(path, query), own);
+    EXPECT_FALSE(RawColumns(path, QStringLiteral("sqlite_stat1")).size() > 0) << "the statistics are gone";
 }
 
 TEST_F(DatabaseOpen, SchemaCheck)
