@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
@@ -402,10 +403,21 @@ TEST(MkCollectionArgs, SaysHowTheProgramOpensTheFile)
 // mode adds what only the tests use.
 TEST(SetUp, TheRunModeInstallsNoPeerOfTheTests)
 {
-    auto listed = [](const char* mode) {
+    // Should the script not just list, the installer and the build it would
+    // start are stand-ins that fail at once.
+    QTemporaryDir stubs;
+    for (const char* tool : {"apt-get", "sudo", "dpkg-query", "cmake", "ninja", "ctest"}) {
+        QFile stub(stubs.filePath(QLatin1String(tool)));
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\nexit 97\n");
+        stub.close();
+        stub.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    auto listed = [&stubs](const char* mode) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MARROWDALE_SETUP_LIST"), QStringLiteral("1"));
+        env.insert(QStringLiteral("PATH"), stubs.path() + u':' + env.value(QStringLiteral("PATH")));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("bash"),
                 {testsupport::SourceDir() + QStringLiteral("/tools/setup.sh"), QString::fromLatin1(mode)});
