@@ -31,11 +31,13 @@ run_packages=(
 # What only the tests and benchmarks use: the test framework, the format
 # check, the FTP server, the readers of written PDF, workbook, bar code and
 # HTML files, the scanner's command-line peer, a symbol font and a private
-# session bus for the keyring.
+# session bus for the keyring; and what tools/firststartshot.sh takes the
+# first start's picture with (a virtual display, its input and a grab).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
   python3 python3-pyftpdlib python3-openssl python3-openpyxl poppler-utils unzip
   zxing-cpp-tools fonts-opensymbol chromium sane-utils dbus-daemon
+  xvfb xdotool imagemagick
 )
 
 packages=("${build_packages[@]}" "${run_packages[@]}")
