@@ -641,6 +641,35 @@ TEST_F(DatabaseOpen, ForgedPlannerStatisticsDoNotSteerThePlans)
     EXPECT_FALSE(RawColumns(path, QStringLiteral("sqlite_stat1")).size() > 0) << "the statistics are gone";
 }
 
+// A price table the program copies from the value template is held to the
+// template's shape: the file opens again with it, and not once the table's
+// prices fall back on a default of their own.
+TEST_F(DatabaseOpen, APriceTableIsHeldToTheShapeOfTheValueTemplate)
+{
+    const QString path = MakeFile(false);
+    ASSERT_TRUE(App().OpenDatabase(true));
+    ASSERT_TRUE(App().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1001")));
+    App().CloseDatabase(false);
+    EXPECT_TRUE(App().OpenDatabase(false));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    App().CloseDatabase(false);
+
+    RawExec(path,
+            QStringLiteral("DROP TABLE [MDVal~1001];"
+                           "CREATE TABLE [MDVal~1001] ([TypeID] INTEGER4, [VarietyID] INTEGER4 NOT NULL, "
+                           "[ValueID] INTEGER4, [ValueTableID] INTEGER4, [POOR] CURRENCY DEFAULT 99990000, "
+                           "[FAIR] CURRENCY, [G] CURRENCY, [VG] CURRENCY, [F] CURRENCY, [VF] CURRENCY, [EF] "
+                           "CURRENCY, [AU] CURRENCY, [UNC] CURRENCY, [CH CU] CURRENCY, [GEM CU] CURRENCY);"
+                           "CREATE UNIQUE INDEX [MDVal~1001.PrimaryKey] ON [MDVal~1001] ([VarietyID]);"));
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+    EXPECT_FALSE(App().OpenDatabase(false));
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(
+        MessageTexts()[0].endsWith(QStringLiteral("\n\nThe column \"POOR\" of its table \"MDVal~1001\" has "
+                                                  "DEFAULT 99990000 where the program's has no default.")))
+        << qPrintable(MessageTexts()[0]);
+}
+
 TEST_F(DatabaseOpen, SchemaCheck)
 {
     struct Case
