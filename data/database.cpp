@@ -186,6 +186,18 @@ bool CCollectApp::OpenDatabase(bool bCreate)
         }
         if (retryPass)
             continue;
+        // A file the check could not read before it opened (a hot journal,
+        // WAL mode) is checked now, and closed again when refused.
+        if (const QString why = schemacompare::RefusalOfOpenFile(m_pDatabase->connection()->handle());
+            !why.isEmpty()) {
+            RunReported(DaoReport::Own, [&] { m_pDatabase->Close(); });
+            AfxMessageBox(
+                QStringLiteral("%1 is not a Marrowdale collection file that can be opened, so it was "
+                               "closed again.\n\n%2")
+                    .arg(QDir::toNativeSeparators(path), why),
+                MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
         if (HoldsPlannerStatistics(*m_pDatabase)) {
             // Opened again without them, so that no connection plans by them.
             const QString connect = ConnectString(m_strPasswordInEffect);

@@ -26,6 +26,10 @@ QString FirstDifference(sqlite3* db, const QString& schema = QStringLiteral("mai
 // file). The file is only read: nothing is written into it, no journal made.
 QString RefusalOfFile(const QString& path);
 
+// The same on the open handle of the file (a file that could not be read
+// before it opened: one in the middle of a transaction or in WAL mode).
+QString RefusalOfOpenFile(sqlite3* db);
+
 // Why a file written before (the target of an export) cannot be written
 // into: a schema object the program never makes; empty when it can, and
 // when the file cannot be read (the write reports that). Only read.

@@ -21,7 +21,9 @@ QString NotesOfCollection(qint32 collectionId)
 
 QString CollectionExportFilter()
 {
-    return QStringLiteral("Marrowdale collection (*.mdb)|*.mdb|") +
+    // The file holds the exported tables: it is not a collection the
+    // program opens.
+    return QStringLiteral("Database of exported tables (*.mdb)|*.mdb|") +
            QString::fromUtf8(output::kWorkbookFile.filter);
 }
 

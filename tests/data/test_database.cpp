@@ -670,6 +670,46 @@ TEST_F(DatabaseOpen, APriceTableIsHeldToTheShapeOfTheValueTemplate)
         << qPrintable(MessageTexts()[0]);
 }
 
+// A file left in the middle of a write (a hot journal beside it) cannot be
+// read before it opens: it is checked once the open rolled the write back,
+// and closed again when it is not the program's own.
+TEST_F(DatabaseOpen, AFileLeftInTheMiddleOfAWriteIsCheckedOnceItOpens)
+{
+    const QString made =
+        testsupport::MakeTestDatabase(QDir(home().home()).filePath(QStringLiteral("made")), false);
+    ASSERT_FALSE(made.isEmpty());
+    RawExec(made, QStringLiteral("ALTER TABLE [Locations] ADD COLUMN [Guard] TEXT(5) DEFAULT 'x'"));
+    // The copy is taken while a large insert has spilled into the file and
+    // its journal still holds the pages as they were.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(made).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    jet::registerFunctions(db);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "PRAGMA cache_size = 2; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                     "FROM n WHERE i < 3000) INSERT INTO [Sets] ([Name]) SELECT hex(zeroblob(100)) FROM n",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    const QString path = QDir(home().dataDir()).filePath(QStringLiteral("QUILLDB.MDB"));
+    ASSERT_TRUE(QDir().mkpath(home().dataDir()));
+    ASSERT_TRUE(QFileInfo::exists(made + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::copy(made, path));
+    ASSERT_TRUE(QFile::copy(made + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+    EXPECT_FALSE(App().OpenDatabase(true));
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_EQ(MessageTexts()[0],
+              QDir::toNativeSeparators(path) +
+                  QStringLiteral(" is not a Marrowdale collection file that can be opened, so it "
+                                 "was closed again.\n\nIts table \"Locations\" has a column "
+                                 "\"Guard\" the program does not make."));
+    EXPECT_FALSE(App().GetDatabase() && App().GetDatabase()->IsOpen());
+}
+
 TEST_F(DatabaseOpen, SchemaCheck)
 {
     struct Case
