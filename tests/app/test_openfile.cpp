@@ -436,6 +436,16 @@ TEST_F(OpenFileTest, AFileWhoseSchemaIsNotTheProgramsOwnIsRefusedAndChangesNothi
              });
          },
          "Its table \"My Collection\" has a column \"Pad\" the program does not make."},
+        {"a changed default in a file in WAL mode",
+         [&](const QString& path) {
+             RebuildTable(path, QStringLiteral("Sets"),
+                          replace("[Description] TEXT(255) COLLATE JETTEXT",
+                                  "[Description] TEXT(255) COLLATE JETTEXT DEFAULT 'set by the file'"));
+             RawExec(path, QStringLiteral("PRAGMA journal_mode = WAL"));
+         },
+         "The column \"Description\" of its table \"Sets\" has DEFAULT 'set by the file' where the program's "
+         "has "
+         "no default."},
         {"no collections table",
          [](const QString& path) { RawExec(path, QStringLiteral("DROP TABLE [Collections]")); },
          "It has no table \"Collections\"."},
@@ -465,7 +475,8 @@ TEST_F(OpenFileTest, AFileWhoseSchemaIsNotTheProgramsOwnIsRefusedAndChangesNothi
         EXPECT_TRUE(commands->GetRecentFiles().Files().isEmpty());
         EXPECT_TRUE(Collections().contains(QStringLiteral("Bob's Box")));
         EXPECT_EQ(FileBytes(path), before) << "the refused file is unchanged";
-        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        for (const char* beside : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(beside))) << beside;
     }
 }
 
