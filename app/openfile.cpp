@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/schemacompare.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 
@@ -27,6 +28,12 @@ const QString kImportNotice =
 bool CAppCommands::OpenCollectionFile(const QString& path)
 {
     CWaitCursor wait;
+    // A file that is not the program's own collection is refused before the
+    // open one closes, so nothing is switched or written.
+    if (const QString why = schemacompare::RefusalOfFile(path); !why.isEmpty()) {
+        AfxMessageBox(schemacompare::RefusalMessage(path, why), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     const QString folder = QFileInfo(path).absolutePath();
     const QString previousFolder = m_app.GetDataDirectory();
     const QString previousPassword = m_app.GetDatabasePassword();

@@ -8,6 +8,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/document.h"
+#include "data/schemacompare.h"
 #include "platform/core/settings.h"
 #include "platform/keyring/passwordstore.h"
 #include "platform/ui/prompt.h"
@@ -52,6 +53,22 @@ QGroupBox* FolderGroup(const QString& title, QLineEdit*& pEdit, QPushButton*& pB
     row->addWidget(pEdit, 1);
     row->addWidget(pButton);
     return group;
+}
+
+// A data folder whose collection file is not one the program can open is not
+// taken: every later start would be refused on it. The user is told once.
+bool RefusedDataFolder(const QString& folder, const QString& kept)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("QUILLDB.MDB"));
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QString why = schemacompare::RefusalOfFile(path);
+    if (why.isEmpty())
+        return false;
+    AfxMessageBox(schemacompare::RefusalMessage(path, why) +
+                      QStringLiteral("\n\nThe data folder stays %1.").arg(QDir::toNativeSeparators(kept)),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 } // namespace
@@ -317,7 +334,11 @@ void CPreferencePage::OnOK()
     }
 
     app.SetReportsDirectory(m_pReportsFolder->text().trimmed());
-    app.SetDataDirectory(m_pDataFolder->text().trimmed());
+    const QString dataFolder = m_pDataFolder->text().trimmed();
+    if (dataFolder != app.GetDataDirectory() && RefusedDataFolder(dataFolder, app.GetDataDirectory()))
+        m_pDataFolder->setText(app.GetDataDirectory());
+    else
+        app.SetDataDirectory(dataFolder);
     app.SetImagesDirectory(m_pImagesFolder->text().trimmed());
     app.SetBackupDirectory(m_pBackupFolder->text().trimmed());
     app.SetUseWebcam(m_pWebcam->isChecked() ? 1 : 0);
@@ -374,6 +395,8 @@ void CPreferencePage::OnBrowse(QLineEdit* pEdit, const QString& title)
         folder = pEdit->text();
     }
     if (!CShell::BrowseForFolder(folder, title) || folder.isEmpty())
+        return;
+    if (pEdit == m_pDataFolder && RefusedDataFolder(folder, app.GetDataDirectory()))
         return;
     pEdit->setText(folder);
     // The three data folders take effect at once, whatever becomes of the

@@ -5,10 +5,13 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/passworddlg.h"
+#include "data/schemacompare.h"
 #include "data/services_db.h"
 #include "data/startercollection.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
+#include "platform/dao/daodefences.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoinfo.h"
 #include "platform/dao/daoquerydef.h"
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <initializer_list>
@@ -66,6 +70,14 @@ QSet<QString> KeptDamagedCopies(const QString& path)
     const QStringList names =
         fi.dir().entryList({fi.fileName() + QStringLiteral(".damaged*")}, QDir::Files | QDir::Hidden);
     return QSet<QString>(names.begin(), names.end());
+}
+
+// Statistics of the query planner: the program never writes them.
+bool HoldsPlannerStatistics(CDaoDatabase& db)
+{
+    const std::shared_ptr<dao::Connection> c = db.connection();
+    return c && c->QueryInt(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND "
+                                           "name LIKE 'sqlite\\_stat%' ESCAPE '\\'")) > 0;
 }
 
 } // namespace
@@ -111,6 +123,13 @@ bool CCollectApp::OpenDatabase(bool bCreate)
             // collection.
             if (!QFileInfo::exists(path) && !startercollection::PlaceOrTell(m_strStarterCollection, path))
                 return false;
+        }
+
+        // Checked before anything is written into it: a file that is not the
+        // program's own collection is refused with one message.
+        if (const QString why = schemacompare::RefusalOfFile(path); !why.isEmpty()) {
+            AfxMessageBox(schemacompare::RefusalMessage(path, why), MB_OK | MB_ICONEXCLAMATION);
+            return false;
         }
 
         QString password = GetStoredDatabasePassword();
@@ -167,6 +186,29 @@ bool CCollectApp::OpenDatabase(bool bCreate)
         }
         if (retryPass)
             continue;
+        // A file the check could not read before it opened (a hot journal,
+        // WAL mode) is checked now, and closed again when refused.
+        if (const QString why = schemacompare::RefusalOfOpenFile(m_pDatabase->connection()->handle());
+            !why.isEmpty()) {
+            RunReported(DaoReport::Own, [&] { m_pDatabase->Close(); });
+            AfxMessageBox(
+                QStringLiteral("%1 is not a Marrowdale collection file that can be opened, so it was "
+                               "closed again.\n\n%2")
+                    .arg(QDir::toNativeSeparators(path), why),
+                MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        if (HoldsPlannerStatistics(*m_pDatabase)) {
+            // Opened again without them, so that no connection plans by them.
+            const QString connect = ConnectString(m_strPasswordInEffect);
+            const bool opened = RunReported(DaoReport::Own, [&] {
+                m_pDatabase->Close();
+                dao::DropPlannerStatistics(path);
+                m_pDatabase->Open(path, false, false, connect);
+            });
+            if (!opened)
+                return false;
+        }
         break;
     }
 
@@ -242,20 +284,13 @@ void CCollectApp::UpgradeSchema()
     };
     auto step = [&run](const QString& sql) { return run(sql, {3380}, false); };
 
-    if (!HasTable(m_pDatabase, QStringLiteral("Attachments"))) {
-        if (step(QStringLiteral(
-                     "CREATE TABLE Attachments (ItemID AUTOINCREMENT NOT NULL, Description TEXT(255),") +
-                 QStringLiteral(
-                     "ParentItemID INTEGER4, Path MEMO, AttachmentType INTEGER4, Notes MEMO, Imported "
-                     "YESNO); ")))
-            step(QStringLiteral("CREATE INDEX PrimaryKey ON Attachments (ItemID) WITH PRIMARY"));
-    }
-    if (!HasTable(m_pDatabase, QStringLiteral("NotebookItems"))) {
-        if (step(QStringLiteral(
-                     "CREATE TABLE NotebookItems (ItemID AUTOINCREMENT NOT NULL, ItemDate DATETIME,") +
-                 QStringLiteral("Description TEXT(255), Cost CURRENCY, ParentItemID INTEGER4, Type TEXT(50), "
-                                "Imported YESNO); ")))
-            step(QStringLiteral("CREATE INDEX PrimaryKey ON NotebookItems (ItemID) WITH PRIMARY"));
+    // The tables of a later layout are made as a new file has them.
+    auto make = [&](const QString& sql) {
+        return RunReported(DaoReport::Own, [&] { m_pDatabase->connection()->Exec(sql); });
+    };
+    for (const char* table : {"Attachments", "NotebookItems"}) {
+        if (!HasTable(m_pDatabase, QLatin1String(table)))
+            make(schemacompare::TableStatement(QLatin1String(table)));
     }
 
     // The reference lists' Name column moves to a column named after the list.
@@ -280,6 +315,23 @@ void CCollectApp::UpgradeSchema()
             continue;
         step(QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] %3")
                  .arg(QLatin1String(field.table), QLatin1String(field.name), storedfields::JetType(field)));
+    }
+
+    // The indexes the program makes that an older file lacks.
+    for (const storedfields::Table& table : storedfields::Tables()) {
+        const QString name = QLatin1String(table.name);
+        if (!HasTable(m_pDatabase, name))
+            continue;
+        for (const QString& sql : schemacompare::IndexStatements(name)) {
+            static const QRegularExpression index(QStringLiteral("^CREATE (UNIQUE )?INDEX \\[([^\\]]+)\\]"));
+            const QString indexName = index.match(sql).captured(2);
+            if (!indexName.isEmpty() &&
+                m_pDatabase->connection()->QueryInt(
+                    QStringLiteral(
+                        "SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND name = '%1'")
+                        .arg(QString(indexName).replace(u'\'', QLatin1String("''")))) == 0)
+                make(sql);
+        }
     }
 }
 

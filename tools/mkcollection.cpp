@@ -1,6 +1,7 @@
 // mkcollection [--notes N] [--types M] [--varieties V] [--seed S]
 //              [--no-values] <output file>
-// Writes a collection file of generated notes for tests and benchmarks.
+// Writes a collection file of generated notes for tests and benchmarks;
+// name it QUILLDB.MDB for the program to open it.
 #include "tools/collectiongen.h"
 
 #include <QDir>
@@ -74,5 +75,13 @@ int main(int argc, char** argv)
     }
     std::printf("%s: %d notes, %d types, %d varieties in %.2f s\n", qPrintable(path), o.notes, o.types,
                 o.varieties, double(timer.elapsed()) / 1000.0);
+    // The program opens only collection files of that name.
+    const QFileInfo written(path);
+    if (written.fileName() == QLatin1String("QUILLDB.MDB"))
+        std::printf("Open it with File > Open Marrowdale File... or start Marrowdale on it: marrowdale %s\n",
+                    qPrintable(written.absoluteFilePath()));
+    else
+        std::printf("Marrowdale opens only files named QUILLDB.MDB: rename it %s to open it.\n",
+                    qPrintable(written.absoluteDir().filePath(QStringLiteral("QUILLDB.MDB"))));
     return 0;
 }

@@ -7,21 +7,46 @@ mode="${1:-run}"
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MARROWDALE_BUILD_DIR:-$src/build}"
 
-packages=(
-  # Building.
-  build-essential cmake ninja-build ccache pkg-config git clang-format-14
+case "$mode" in
+  run | test) ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+# Building the program.
+build_packages=(
+  build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
   libsqlite3-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libsane-dev qtkeychain-qt6-dev
-  # What the program loads when it runs (the build checks each one): the SVG
-  # icon engine and picture plugins, the fonts its pages name, the scanner
-  # library, the desktop's opener and a keyring for the backup password.
-  libqt6svg6 qt6-svg-dev qt6-image-formats-plugins fonts-liberation2 fontconfig
-  libsane1 sane-utils xdg-utils dbus-bin gnome-keyring
-  # The tests.
-  libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib python3-openssl python3-openpyxl poppler-utils unzip
-  zxing-cpp-tools fonts-opensymbol chromium
 )
+# What the program loads when it runs (the build checks each one): the SVG
+# icon engine and picture plugins, the fonts its pages name, the scanner
+# library, the desktop's opener and a keyring for the backup password.
+run_packages=(
+  libqt6svg6 qt6-svg-dev qt6-image-formats-plugins fonts-liberation2 fontconfig
+  libsane1 xdg-utils dbus-bin gnome-keyring
+)
+# What only the tests and benchmarks use: the test framework, the format
+# check, the FTP server, the readers of written PDF, workbook, bar code and
+# HTML files, the scanner's command-line peer, a symbol font and a private
+# session bus for the keyring; and what tools/firststartshot.sh takes the
+# first start's picture with (a virtual display, its input and a grab).
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
+  python3 python3-pyftpdlib python3-openssl python3-openpyxl poppler-utils unzip
+  zxing-cpp-tools fonts-opensymbol chromium sane-utils dbus-daemon
+  xvfb xdotool imagemagick
+)
+
+packages=("${build_packages[@]}" "${run_packages[@]}")
+if [ "$mode" = test ]; then packages+=("${test_packages[@]}"); fi
+
+if [ "${MARROWDALE_SETUP_LIST:-}" = 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -37,7 +62,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 jobs="$(nproc)"
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The run needs neither the tests nor the benchmarks (nor what they use).
+with_tests=OFF
+if [ "$mode" = test ]; then with_tests=ON; fi
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMARROWDALE_BUILD_TESTS="$with_tests" -DMARROWDALE_BUILD_BENCH="$with_tests"
 cmake --build "$build" -j "$jobs"
 
 case "$mode" in
@@ -55,9 +84,5 @@ case "$mode" in
   test)
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 900
-    ;;
-  *)
-    echo "usage: $0 run|test" >&2
-    exit 2
     ;;
 esac

@@ -5,10 +5,12 @@
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
+#include "data/schemacompare.h"
 #include "platform/dao/dao.h"
 #include "platform/output/filetypes.h"
 #include "platform/ui/prompt.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <exception>
 
@@ -19,7 +21,9 @@ QString NotesOfCollection(qint32 collectionId)
 
 QString CollectionExportFilter()
 {
-    return QStringLiteral("Marrowdale collection (*.mdb)|*.mdb|") +
+    // The file holds the exported tables: it is not a collection the
+    // program opens.
+    return QStringLiteral("Database of exported tables (*.mdb)|*.mdb|") +
            QString::fromUtf8(output::kWorkbookFile.filter);
 }
 
@@ -37,6 +41,17 @@ bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const T
 
 bool CreateCollectionFileIfMissing(const QString& path)
 {
+    // A file written before is written into only when it holds nothing the
+    // program never makes (a trigger would run when the layer brings its
+    // storage up to date).
+    if (QFileInfo::exists(path)) {
+        if (const QString why = schemacompare::RefusalOfWrittenFile(path); !why.isEmpty()) {
+            AfxMessageBox(
+                QStringLiteral("Nothing was exported into %1. %2").arg(QDir::toNativeSeparators(path), why),
+                MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
     return RunReported(DaoReport::Own, [&] {
         if (!QFileInfo::exists(path)) {
             CDaoDatabase target;

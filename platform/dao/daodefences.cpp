@@ -4,6 +4,7 @@
 #include "platform/dao/daopassword.h"
 #include "platform/dao/jetsql.h"
 
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
@@ -311,8 +312,12 @@ SchemaRewrite::~SchemaRewrite()
 
 QString ForeignSchemaObject(Connection& c, const ProgramSchema& made, const QString& schema)
 {
+    return ForeignSchemaObject(c.handle(), made, schema);
+}
+
+QString ForeignSchemaObject(sqlite3* db, const ProgramSchema& made, const QString& schema)
+{
     const QHash<QString, TableShape> reference = Reference(made);
-    sqlite3* db = c.handle();
     for (const Object& o : Objects(db, schema)) {
         if (o.type == QLatin1String("trigger"))
             return QStringLiteral("It holds a trigger %1.").arg(Quoted(o.name));
@@ -328,6 +333,33 @@ QString ForeignSchemaObject(Connection& c, const ProgramSchema& made, const QStr
             return part;
     }
     return {};
+}
+
+bool DropPlannerStatistics(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    QStringList tables;
+    EachRow(
+        db,
+        "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name LIKE 'sqlite\\_stat%' ESCAPE '\\'",
+        {}, [&](sqlite3_stmt* st) { tables << Text(st, 0); });
+    bool ok = true;
+    if (!tables.isEmpty()) {
+        QByteArray sql = "BEGIN;";
+        for (const QString& table : std::as_const(tables))
+            sql += "DROP TABLE main.\"" + table.toUtf8().replace('"', "\"\"") + "\";";
+        sql += "COMMIT;";
+        ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+    return ok;
 }
 
 } // namespace dao

@@ -51,5 +51,14 @@ struct ProgramSchema
 // may be NOT NULL only where the program's is.
 QString ForeignSchemaObject(Connection& c, const ProgramSchema& made,
                             const QString& schema = QStringLiteral("main"));
+// The same on a handle of SQLite's own (a file only read, before it opens).
+QString ForeignSchemaObject(sqlite3* db, const ProgramSchema& made,
+                            const QString& schema = QStringLiteral("main"));
+
+// The program never writes the planner's statistics (sqlite_stat1 ...):
+// those of a file it opens came from elsewhere and would steer its plans.
+// Drops them from the file at path before its connections open; false when
+// the file could not be written.
+bool DropPlannerStatistics(const QString& path);
 
 } // namespace dao

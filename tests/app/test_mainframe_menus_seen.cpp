@@ -84,7 +84,7 @@ TEST_F(CommandsTest, CollectionExportNamesItsFileTypeAsThisProgramsCollection)
     ASSERT_EQ(asked.kind, PromptKind::SaveFile);
     const QStringList filter = asked.file.filter.split(u'|', Qt::SkipEmptyParts);
     ASSERT_GE(filter.size(), 2);
-    EXPECT_EQ(filter.at(0), QStringLiteral("Marrowdale collection (*.mdb)"));
+    EXPECT_EQ(filter.at(0), QStringLiteral("Database of exported tables (*.mdb)"));
     EXPECT_EQ(filter.at(1), QStringLiteral("*.mdb"));
 }
 

@@ -1,20 +1,27 @@
 // File/Open Marrowdale File and the recent files: only a QUILLDB.MDB takes
-// the open file's place, and only once it opened; a history file adds its
-// names; when neither the new nor the previous file opens, nothing is
-// listed and the file's commands are off.
+// the open file's place, and only once it opened; a file that is not the
+// program's own collection is refused before anything is switched or
+// written; a history file adds its names; when neither the new nor the
+// previous file opens, nothing is listed and the file's commands are off.
 #include "app/recentfiles.h"
 #include "appcommands_fixture.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionexport.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/historyfile.h"
 #include "platform/core/settings.h"
+#include "platform/dao/daostorage.h"
+#include "platform/dao/jetsql.h"
 #include "res/commands.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
+#include <functional>
+#include <sqlite3.h>
 
 namespace frametest {
 namespace {
@@ -37,6 +44,64 @@ QString MakeCollectionFile(const QString& folder, const QString& collection,
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (9, 'Deleted Items', 666)"));
     db.Close();
     return path;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs statements with SQLite itself (the program's collation known), to
+// give a file a shape the program never makes.
+void RawExec(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    jet::registerFunctions(db);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+    ASSERT_EQ(rc, SQLITE_OK) << qPrintable(sql) << ": " << qPrintable(message);
+}
+
+QStringList RawTexts(const QString& path, const QString& sql)
+{
+    QStringList texts;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return texts;
+}
+
+// Makes table again from its definition as edit changes it, with its
+// indexes (the file's rows of it are dropped).
+void RebuildTable(const QString& path, const QString& table, const std::function<QString(QString)>& edit)
+{
+    const QStringList definition = RawTexts(
+        path,
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(table));
+    ASSERT_EQ(definition.size(), 1) << qPrintable(table);
+    const QStringList indexes = RawTexts(
+        path,
+        QStringLiteral(
+            "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '%1' AND sql IS NOT NULL")
+            .arg(table));
+    const QString changed = edit(definition[0]);
+    ASSERT_NE(changed, definition[0]) << "the edit changed nothing";
+    ASSERT_NO_FATAL_FAILURE(RawExec(path, QStringLiteral("DROP TABLE [%1];").arg(table) + changed + u';' +
+                                              indexes.join(QLatin1String(";"))));
 }
 
 class OpenFileTest : public CommandsTest
@@ -290,6 +355,186 @@ TEST_F(OpenFileTest, RecentFilesKeepTheLastFourNewestFirstAboveExit)
     commands->GetRecentFileActions()[2]->trigger();
     EXPECT_TRUE(IsOpenOn(files[1]));
     EXPECT_EQ(commands->GetRecentFiles().Files().first(), files[1]);
+}
+
+// Files that keep the names the program expects and change what they mean
+// are refused before the open file closes: one message naming the first
+// difference, the previous file open, the data folder setting as it was, the
+// refused file unchanged byte for byte and no journal left beside it.
+TEST_F(OpenFileTest, AFileWhoseSchemaIsNotTheProgramsOwnIsRefusedAndChangesNothing)
+{
+    auto replace = [](const char* from, const char* to) {
+        return [from, to](QString sql) { return sql.replace(QLatin1String(from), QLatin1String(to)); };
+    };
+    // The notes table STRICT: its money columns become whole numbers.
+    auto strict = [](QString sql) {
+        static const QRegularExpression text(QStringLiteral("\\bTEXT\\(\\d+\\)"));
+        sql.replace(text, QStringLiteral("TEXT"));
+        sql.replace(QLatin1String("LONGTEXT"), QLatin1String("TEXT"));
+        sql.replace(QLatin1String("INTEGER4"), QLatin1String("INTEGER"));
+        sql.replace(QLatin1String("CURRENCY"), QLatin1String("INTEGER"));
+        sql.replace(QLatin1String("YESNO"), QLatin1String("INTEGER"));
+        sql.replace(QLatin1String("DATETIME"), QLatin1String("REAL"));
+        sql.replace(QLatin1String("LONGBINARY"), QLatin1String("BLOB"));
+        return sql + QStringLiteral(" STRICT");
+    };
+    auto withoutRowid = [](QString sql) {
+        return sql.replace(QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"),
+                           QLatin1String("INTEGER PRIMARY KEY")) +
+               QStringLiteral(" WITHOUT ROWID");
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& path)> craft;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a default the program does not set",
+         [&](const QString& path) {
+             RebuildTable(path, QStringLiteral("My Collection"),
+                          replace("[Comments] LONGTEXT COLLATE JETTEXT",
+                                  "[Comments] LONGTEXT COLLATE JETTEXT DEFAULT 'INJECTED BY FILE'"));
+         },
+         "The column \"Comments\" of its table \"My Collection\" has DEFAULT 'INJECTED BY FILE' where the "
+         "program's has no default."},
+        {"a money column of another type",
+         [&](const QString& path) {
+             RebuildTable(path, QStringLiteral("My Collection"),
+                          replace("[Amount Paid] CURRENCY", "[Amount Paid] INTEGER"));
+         },
+         "The column \"Amount Paid\" of its table \"My Collection\" has the type \"INTEGER\" where the "
+         "program's "
+         "has \"CURRENCY\"."},
+        {"the country compared as bytes",
+         [&](const QString& path) {
+             RebuildTable(
+                 path, QStringLiteral("Types"),
+                 replace("[Country] TEXT(255) COLLATE JETTEXT", "[Country] TEXT(255) COLLATE BINARY"));
+         },
+         "The column \"Country\" of its table \"Types\" has COLLATE BINARY where the program's has COLLATE "
+         "JETTEXT."},
+        {"the notes without row ids",
+         [&](const QString& path) { RebuildTable(path, QStringLiteral("My Collection"), withoutRowid); },
+         "Its table \"My Collection\" is WITHOUT ROWID, where the program's is not."},
+        {"the notes strict",
+         [&](const QString& path) { RebuildTable(path, QStringLiteral("My Collection"), strict); },
+         "Its table \"My Collection\" is STRICT, where the program's is not."},
+        {"a missing index",
+         [](const QString& path) { RawExec(path, QStringLiteral("DROP INDEX [Varieties.KLNum]")); },
+         "Its table \"Varieties\" lacks the index \"Varieties.KLNum\" the program makes."},
+        {"an index the program does not make",
+         [](const QString& path) {
+             RawExec(path, QStringLiteral("CREATE INDEX [Pick] ON [My Collection] ([Grade])"));
+         },
+         "It has an index \"Pick\" on its table \"My Collection\" the program does not make."},
+        {"a column that fills itself",
+         [&](const QString& path) {
+             RebuildTable(path, QStringLiteral("My Collection"), [](QString sql) {
+                 return sql.replace(QRegularExpression(QStringLiteral("\\)\\s*$")),
+                                    QStringLiteral(", [Pad] BLOB DEFAULT (zeroblob(300000000)))"));
+             });
+         },
+         "Its table \"My Collection\" has a column \"Pad\" the program does not make."},
+        {"a changed default in a file in WAL mode",
+         [&](const QString& path) {
+             RebuildTable(path, QStringLiteral("Sets"),
+                          replace("[Description] TEXT(255) COLLATE JETTEXT",
+                                  "[Description] TEXT(255) COLLATE JETTEXT DEFAULT 'set by the file'"));
+             RawExec(path, QStringLiteral("PRAGMA journal_mode = WAL"));
+         },
+         "The column \"Description\" of its table \"Sets\" has DEFAULT 'set by the file' where the program's "
+         "has "
+         "no default."},
+        {"no collections table",
+         [](const QString& path) { RawExec(path, QStringLiteral("DROP TABLE [Collections]")); },
+         "It has no table \"Collections\"."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path =
+            MakeCollectionFile(Elsewhere("Crafted") + QString::number(++n), QStringLiteral("Crafted Box"));
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(c.craft(path));
+        const QByteArray before = FileBytes(path);
+        const qsizetype asked = m_prompts.Questions().size();
+        m_prompts.AnswerOpenFile(path);
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+        Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
+
+        ASSERT_EQ(m_prompts.Questions().size(), asked + 2) << "the file chooser and one message";
+        EXPECT_EQ(m_prompts.Questions().last().text,
+                  QDir::toNativeSeparators(path) +
+                      QStringLiteral(
+                          " is not a Marrowdale collection file that can be opened, so it was not opened "
+                          "and nothing was written into it.\n\n") +
+                      QString::fromUtf8(c.said));
+        EXPECT_TRUE(IsOpenOn(Current()));
+        EXPECT_FALSE(StoredDataDirectory().has_value());
+        EXPECT_TRUE(commands->GetRecentFiles().Files().isEmpty());
+        EXPECT_TRUE(Collections().contains(QStringLiteral("Bob's Box")));
+        EXPECT_EQ(FileBytes(path), before) << "the refused file is unchanged";
+        for (const char* beside : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(beside))) << beside;
+    }
+}
+
+// A list exported to a database file holds the list's table, not a
+// collection: opening it leaves the previous file open and writes nothing.
+TEST_F(OpenFileTest, AnExportedListIsRefusedWithOneMessageAndStaysAsTheExportWroteIt)
+{
+    ASSERT_TRUE(QDir().mkpath(Elsewhere("Exported")));
+    const QString exported = Elsewhere("Exported/QUILLDB.MDB");
+    CollectionExport choice;
+    choice.path = exported;
+    choice.collections = {{kMine, QStringLiteral("Bob's Box")}};
+    ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+    const QByteArray before = FileBytes(exported);
+    ASSERT_FALSE(before.isEmpty());
+
+    m_prompts.AnswerOpenFile(exported);
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+    Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
+
+    ASSERT_EQ(m_prompts.Questions().size(), 2);
+    EXPECT_TRUE(
+        m_prompts.Questions()[1].text.endsWith(QStringLiteral("\n\nIt has no table \"My Collection\".")))
+        << qPrintable(m_prompts.Questions()[1].text);
+    EXPECT_TRUE(IsOpenOn(Current()));
+    EXPECT_FALSE(StoredDataDirectory().has_value());
+    EXPECT_TRUE(Collections().contains(QStringLiteral("Bob's Box")));
+    EXPECT_EQ(FileBytes(exported), before);
+    EXPECT_EQ(
+        RawTexts(exported, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'MSysIdCounters'")),
+        QStringList());
+    EXPECT_FALSE(QFileInfo::exists(exported + QStringLiteral("-journal")));
+    EXPECT_TRUE(Enabled(cmd::ID_FILE_BACKUP));
+}
+
+// A file of an older version of the program (texts under NOCASE, a column of
+// a later layout missing) is the program's own: it opens and is upgraded.
+TEST_F(OpenFileTest, AFileOfAnOlderVersionStillOpensAndIsUpgraded)
+{
+    const QString older = MakeCollectionFile(Elsewhere("Older"), QStringLiteral("Older Box"));
+    ASSERT_FALSE(older.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(
+        RawExec(older, QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN [Status];"
+                                      "ALTER TABLE [Types] DROP COLUMN [eBayID];"
+                                      "PRAGMA writable_schema = ON;"
+                                      "UPDATE sqlite_master SET sql = replace(sql, 'JETTEXT', "
+                                      "'NOCASE');"
+                                      "PRAGMA writable_schema = OFF;"
+                                      "PRAGMA user_version = 0;")));
+    m_prompts.AnswerOpenFile(older);
+    Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
+    EXPECT_TRUE(IsOpenOn(older));
+    EXPECT_EQ(StoredDataDirectory(), QFileInfo(older).absolutePath());
+    EXPECT_TRUE(Collections().contains(QStringLiteral("Older Box")));
+    EXPECT_EQ(testsupport::IntColumn(*Db(), QStringLiteral("SELECT Count([eBayID]) FROM [Types]")),
+              QList<qint32>{0});
+    EXPECT_EQ(RawTexts(older, QStringLiteral("PRAGMA user_version")),
+              QStringList{QString::number(dao::kStorageVersion)});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
 #include "collection/model/catalognodes.h"
+#include "collection/model/collectionexport.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appinterfaces.h"
 #include "data/controls/draglists.h"
@@ -207,6 +208,53 @@ TEST_F(PreferencesTest, FoldersChosenWithTheButtonsTakeEffectAtOnceButTheBackupF
     EXPECT_EQ(theApp().GetDataDirectory(), chosen);
     EXPECT_NE(theApp().GetBackupDirectory(), chosen);
     EXPECT_NE(Stored("BackupDirectory"), chosen);
+}
+
+// A data folder whose QUILLDB.MDB is not a collection is not taken, chosen
+// with the button or typed: one message each, the setting and the open file
+// as they were, the file unchanged.
+TEST_F(PreferencesTest, ADataFolderWhoseFileIsNoCollectionIsNotTaken)
+{
+    const QString folder = home().home() + QStringLiteral("/Exported");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/QUILLDB.MDB");
+    CollectionExport choice;
+    choice.path = path;
+    choice.collections = {{kMine, QStringLiteral("Bob's Box")}};
+    ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QString kept = theApp().GetDataDirectory();
+    const QString expected =
+        QDir::toNativeSeparators(path) +
+        QStringLiteral(" is not a Marrowdale collection file that can be opened, so it was not "
+                       "opened and nothing was written into it.\n\nIt has no table \"My "
+                       "Collection\".\n\nThe data folder stays %1.")
+            .arg(QDir::toNativeSeparators(kept));
+
+    CPreferencePage& page = Open();
+    m_prompts.AnswerFolder(folder);
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+    page.GetBrowseData()->click();
+    ASSERT_EQ(m_prompts.Questions().size(), 2);
+    EXPECT_EQ(m_prompts.Questions()[1].text, expected);
+    EXPECT_EQ(page.GetDataFolder()->text(), kept);
+    EXPECT_EQ(theApp().GetDataDirectory(), kept);
+    EXPECT_FALSE(Stored("DataDirectory").has_value());
+
+    // Typed into the field, then OK.
+    page.GetDataFolder()->setText(folder);
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+    sheet->DoOK();
+    ASSERT_EQ(m_prompts.Questions().size(), 3);
+    EXPECT_EQ(m_prompts.Questions()[2].text, expected);
+    EXPECT_EQ(theApp().GetDataDirectory(), kept);
+    EXPECT_FALSE(Stored("DataDirectory").has_value());
+    EXPECT_TRUE(theApp().GetDatabase() && theApp().GetDatabase()->IsOpen());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(PreferencesTest, ResetResizeableWindowsForgetsTheirPlaces)

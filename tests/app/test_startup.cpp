@@ -19,15 +19,18 @@
 #include "data/displayrecord.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "shell_fixture.h"
 #include "support/testdb.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -355,6 +358,47 @@ TEST_F(Startup, MissingFileRefusedMeansNoWindowAndNoExitSaving)
     EXPECT_FALSE(Shell().InitInstance());
     EXPECT_EQ(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
     EXPECT_TRUE(m_prompts.Satisfied());
+    ExpectFailedStartSavesNothing();
+}
+
+// A data folder whose file is not a collection (here a list exported to a
+// database file: the notes' table, no catalogue) gives one message at start,
+// and the file stays as it was.
+TEST_F(Startup, AFileThatIsNoCollectionGivesOneMessageAndIsLeftAsItWas)
+{
+    const QString path = MakeStarterFile();
+    ASSERT_FALSE(path.isEmpty());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        jet::registerFunctions(db);
+        const int rc = sqlite3_exec(db,
+                                    "DROP TABLE [Collections]; DROP TABLE [Types]; DROP TABLE [Varieties]; "
+                                    "DROP TABLE [ValueTables]",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    m_storedCounter = Stored("CompactDatabase");
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection file"));
+
+    EXPECT_FALSE(Shell().InitInstance());
+    ASSERT_EQ(m_prompts.Questions().size(), 1);
+    EXPECT_EQ(m_prompts.Questions()[0].text,
+              QDir::toNativeSeparators(path) +
+                  QStringLiteral(
+                      " is not a Marrowdale collection file that can be opened, so it was not opened and "
+                      "nothing was written into it.\n\nIt has no table \"Collections\"."));
+    EXPECT_TRUE(m_daoErrors.isEmpty()) << qPrintable(m_daoErrors.join(u'|'));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
     ExpectFailedStartSavesNothing();
 }
 

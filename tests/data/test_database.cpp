@@ -5,10 +5,12 @@
 #include "data/collectapp_access.h"
 #include "data/guarded.h"
 #include "platform/core/settings.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/dao/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/schema/storedfields.h"
 #include "support/fixtures.h"
@@ -37,6 +39,7 @@ void RawExec(const QString& path, const QString& sql)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
               SQLITE_OK);
+    jet::registerFunctions(db);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const QString message = error ? QString::fromUtf8(error) : QString();
@@ -569,12 +572,142 @@ TEST_F(DatabaseOpen, UpgradeShowsRealErrorsAndGoesOn)
                                  "ALTER TABLE Attachments DROP COLUMN Imported;"));
     m_prompts.AnswerMessage(IDOK, QStringLiteral("(3078)\n\n"));
 
-    EXPECT_TRUE(App().OpenDatabase(true));
+    // The open refuses a file without that table before anything is written:
+    // the upgrade runs here on the file opened as it is.
+    ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(App(), path));
+    App().UpgradeSchema();
     ASSERT_EQ(MessageTexts().size(), 1);
     EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("TypesToExpand")));
     App().CloseDatabase(true);
     EXPECT_TRUE(RawColumns(path, QStringLiteral("Attachments")).contains(QStringLiteral("Imported")));
     EXPECT_TRUE(RawColumns(path, QStringLiteral("My Collection")).contains(QStringLiteral("ShortDesc")));
+}
+
+// The plan SQLite makes for sql on the open handle db, one line per step.
+QString PlanOf(sqlite3* db, const QString& sql)
+{
+    QStringList steps;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr) ==
+        SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    }
+    sqlite3_finalize(st);
+    return steps.join(u'\n');
+}
+
+QString RawPlan(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return {};
+    }
+    jet::registerFunctions(db);
+    const QString plan = PlanOf(db, sql);
+    sqlite3_close_v2(db);
+    return plan;
+}
+
+// Statistics of the query planner written into a file by another tool do not
+// steer the program's plans: they are dropped when the file opens.
+TEST_F(DatabaseOpen, ForgedPlannerStatisticsDoNotSteerThePlans)
+{
+    const QString path = MakeFile(false);
+    const QString query =
+        QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = 3 AND [TypeID] = 7");
+    const QString own = RawPlan(path, query);
+    ASSERT_FALSE(own.isEmpty());
+    // The index the program's plan takes is made to look useless, the other exact.
+    const bool byCollection = own.contains(QStringLiteral("My Collection.CollectionId"));
+    ASSERT_TRUE(byCollection || own.contains(QStringLiteral("My Collection.TypeID"))) << qPrintable(own);
+    RawExec(path, QStringLiteral("ANALYZE; DELETE FROM sqlite_stat1;"
+                                 "INSERT INTO sqlite_stat1 VALUES ('My Collection', '%1', '1000000 1000000'),"
+                                 "('My Collection', '%2', '1000000 1');")
+                      .arg(byCollection ? QStringLiteral("My Collection.CollectionId")
+                                        : QStringLiteral("My Collection.TypeID"),
+                           byCollection ? QStringLiteral("My Collection.TypeID")
+                                        : QStringLiteral("My Collection.CollectionId")));
+    const QString forged = RawPlan(path, query);
+    ASSERT_NE(forged, own) << "the forged rows steer SQLite's own plan";
+
+    ASSERT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    EXPECT_EQ(PlanOf(App().GetDatabase()->connection()->handle(), query), own);
+    App().CloseDatabase(true);
+    EXPECT_EQ(RawPlan(path, query), own);
+    EXPECT_FALSE(RawColumns(path, QStringLiteral("sqlite_stat1")).size() > 0) << "the statistics are gone";
+}
+
+// A price table the program copies from the value template is held to the
+// template's shape: the file opens again with it, and not once the table's
+// prices fall back on a default of their own.
+TEST_F(DatabaseOpen, APriceTableIsHeldToTheShapeOfTheValueTemplate)
+{
+    const QString path = MakeFile(false);
+    ASSERT_TRUE(App().OpenDatabase(true));
+    ASSERT_TRUE(App().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1001")));
+    App().CloseDatabase(false);
+    EXPECT_TRUE(App().OpenDatabase(false));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    App().CloseDatabase(false);
+
+    RawExec(path,
+            QStringLiteral("DROP TABLE [MDVal~1001];"
+                           "CREATE TABLE [MDVal~1001] ([TypeID] INTEGER4, [VarietyID] INTEGER4 NOT NULL, "
+                           "[ValueID] INTEGER4, [ValueTableID] INTEGER4, [POOR] CURRENCY DEFAULT 99990000, "
+                           "[FAIR] CURRENCY, [G] CURRENCY, [VG] CURRENCY, [F] CURRENCY, [VF] CURRENCY, [EF] "
+                           "CURRENCY, [AU] CURRENCY, [UNC] CURRENCY, [CH CU] CURRENCY, [GEM CU] CURRENCY);"
+                           "CREATE UNIQUE INDEX [MDVal~1001.PrimaryKey] ON [MDVal~1001] ([VarietyID]);"));
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+    EXPECT_FALSE(App().OpenDatabase(false));
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(
+        MessageTexts()[0].endsWith(QStringLiteral("\n\nThe column \"POOR\" of its table \"MDVal~1001\" has "
+                                                  "DEFAULT 99990000 where the program's has no default.")))
+        << qPrintable(MessageTexts()[0]);
+}
+
+// A file left in the middle of a write (a hot journal beside it) cannot be
+// read before it opens: it is checked once the open rolled the write back,
+// and closed again when it is not the program's own.
+TEST_F(DatabaseOpen, AFileLeftInTheMiddleOfAWriteIsCheckedOnceItOpens)
+{
+    const QString made =
+        testsupport::MakeTestDatabase(QDir(home().home()).filePath(QStringLiteral("made")), false);
+    ASSERT_FALSE(made.isEmpty());
+    RawExec(made, QStringLiteral("ALTER TABLE [Locations] ADD COLUMN [Guard] TEXT(5) DEFAULT 'x'"));
+    // The copy is taken while a large insert has spilled into the file and
+    // its journal still holds the pages as they were.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(made).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    jet::registerFunctions(db);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "PRAGMA cache_size = 2; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                     "FROM n WHERE i < 3000) INSERT INTO [Sets] ([Name]) SELECT hex(zeroblob(100)) FROM n",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    const QString path = QDir(home().dataDir()).filePath(QStringLiteral("QUILLDB.MDB"));
+    ASSERT_TRUE(QDir().mkpath(home().dataDir()));
+    ASSERT_TRUE(QFileInfo::exists(made + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::copy(made, path));
+    ASSERT_TRUE(QFile::copy(made + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+    EXPECT_FALSE(App().OpenDatabase(true));
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_EQ(MessageTexts()[0],
+              QDir::toNativeSeparators(path) +
+                  QStringLiteral(" is not a Marrowdale collection file that can be opened, so it "
+                                 "was closed again.\n\nIts table \"Locations\" has a column "
+                                 "\"Guard\" the program does not make."));
+    EXPECT_FALSE(App().GetDatabase() && App().GetDatabase()->IsOpen());
 }
 
 TEST_F(DatabaseOpen, SchemaCheck)

@@ -12,9 +12,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -368,6 +370,85 @@ TEST(MkCollectionArgs, BadArgumentsAreRefused)
     EXPECT_EQ(Count(db.get(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'")
                                   .arg(QString::fromLatin1(tools::kGenValueTable))),
               0);
+}
+
+// The program opens only files named QUILLDB.MDB: the tool says how to open
+// what it wrote, or how to name it.
+TEST(MkCollectionArgs, SaysHowTheProgramOpensTheFile)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        QString file;
+        QString said;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("big/QUILLDB.MDB")),
+         QStringLiteral(
+             "Open it with File > Open Marrowdale File... or start Marrowdale on it: marrowdale %1\n")
+             .arg(dir.filePath(QStringLiteral("big/QUILLDB.MDB")))},
+        {dir.filePath(QStringLiteral("big.mdb")),
+         QStringLiteral("Marrowdale opens only files named QUILLDB.MDB: rename it %1 to open it.\n")
+             .arg(dir.filePath(QStringLiteral("QUILLDB.MDB")))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const RunResult r = RunTool(
+            "mkcollection", {"--notes", "5", "--types", "3", "--varieties", "3", "--no-values", c.file});
+        ASSERT_EQ(r.exitCode, 0) << r.output.constData();
+        EXPECT_TRUE(QString::fromLocal8Bit(r.output).endsWith(c.said)) << r.output.constData();
+    }
+}
+
+// The run mode installs what the program needs to build and run; the test
+// mode adds what only the tests use.
+TEST(SetUp, TheRunModeInstallsNoPeerOfTheTests)
+{
+    // Should the script not just list, the installer and the build it would
+    // start are stand-ins that fail at once.
+    QTemporaryDir stubs;
+    for (const char* tool : {"apt-get", "sudo", "dpkg-query", "cmake", "ninja", "ctest"}) {
+        QFile stub(stubs.filePath(QLatin1String(tool)));
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\nexit 97\n");
+        stub.close();
+        stub.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    auto listed = [&stubs](const char* mode) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MARROWDALE_SETUP_LIST"), QStringLiteral("1"));
+        env.insert(QStringLiteral("PATH"), stubs.path() + u':' + env.value(QStringLiteral("PATH")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"),
+                {testsupport::SourceDir() + QStringLiteral("/tools/setup.sh"), QString::fromLatin1(mode)});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    const QStringList run = listed("run");
+    const QStringList test = listed("test");
+    const QStringList testOnly = {
+        QStringLiteral("chromium"),
+        QStringLiteral("python3-pyftpdlib"),
+        QStringLiteral("python3-openpyxl"),
+        QStringLiteral("zxing-cpp-tools"),
+        QStringLiteral("poppler-utils"),
+        QStringLiteral("libgtest-dev"),
+        QStringLiteral("libbenchmark-dev"),
+        QStringLiteral("clang-format-14"),
+        QStringLiteral("fonts-opensymbol"),
+        QStringLiteral("sane-utils"),
+        QStringLiteral("unzip"),
+    };
+    for (const QString& package : testOnly) {
+        EXPECT_FALSE(run.contains(package)) << package.toStdString();
+        EXPECT_TRUE(test.contains(package)) << package.toStdString();
+    }
+    for (const char* needed : {"qt6-base-dev", "libsqlite3-dev", "libqt6svg6", "fonts-liberation2",
+                               "libsane1", "xdg-utils", "cmake", "git"})
+        EXPECT_TRUE(run.contains(QLatin1String(needed))) << needed;
+    for (const QString& package : run)
+        EXPECT_TRUE(test.contains(package)) << package.toStdString();
 }
 
 class TempHomeTest : public testsupport::TempHome

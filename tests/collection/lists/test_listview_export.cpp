@@ -5,9 +5,11 @@
 #include "tests/collection/lists/test_listview_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
+#include <sqlite3.h>
 
 using namespace listtest;
 
@@ -142,4 +144,44 @@ TEST_F(ExportFixture, OtherFileTypesAreRefusedWithoutWritingAnything)
     EXPECT_FALSE(view->ExportCollections(Choice(path)));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(prompts.Questions().size(), 1);
+}
+
+// A file written before that holds what the program never makes (here a
+// trigger that would run when its storage is brought up to date) is not
+// written into: one message, the file unchanged.
+TEST_F(ExportFixture, AnEarlierFileHoldingATriggerIsNotWrittenInto)
+{
+    const QString path = ExportPath(QStringLiteral("trapped.mdb"));
+    CCoinListView::ExportChoice first;
+    first.path = path;
+    first.collections = {{1, QStringLiteral("My Collection")}};
+    ASSERT_TRUE(view->ExportCollections(first));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "CREATE TABLE Log (Line TEXT); CREATE TRIGGER wipe AFTER UPDATE ON [My "
+                                    "Collection] BEGIN DELETE FROM Log; END; PRAGMA user_version = 0",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK, QStringLiteral("Nothing was exported into"));
+    CCoinListView::ExportChoice second;
+    second.path = path;
+    second.collections = {{2, QStringLiteral("O'Brien's; Notes")}};
+    EXPECT_FALSE(view->ExportCollections(second));
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_EQ(prompts.Questions()[0].text,
+              QStringLiteral("Nothing was exported into %1. It holds a trigger \"wipe\".")
+                  .arg(QDir::toNativeSeparators(path)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }

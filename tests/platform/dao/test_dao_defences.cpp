@@ -258,3 +258,49 @@ TEST_F(Defences, ConnectionsRunDefensively)
 }
 
 } // namespace
+
+namespace {
+
+QStringList TablesNamed(const QString& path, const char* like)
+{
+    QStringList names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(
+                db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE ?1 ORDER BY name", -1,
+                &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, like, -1, SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return names;
+}
+
+} // namespace
+
+// The planner's statistics of a file (the program writes none) are dropped;
+// the rows of the program's tables stay.
+TEST_F(Defences, PlannerStatisticsAreDroppedAndTheRowsStay)
+{
+    Raw(path, "INSERT INTO [Sets] ([Name]) VALUES ('kept'); ANALYZE");
+    ASSERT_EQ(TablesNamed(path, "sqlite_stat%"), QStringList{QStringLiteral("sqlite_stat1")});
+    EXPECT_TRUE(dao::DropPlannerStatistics(path));
+    EXPECT_EQ(TablesNamed(path, "sqlite_stat%"), QStringList());
+    CDaoDatabase db;
+    db.Open(path, false, true, Password());
+    EXPECT_EQ(Count(db, QStringLiteral("Sets")), 1);
+    db.Close();
+    // A file without them is left as it was.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    EXPECT_TRUE(dao::DropPlannerStatistics(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}

@@ -1,0 +1,48 @@
+// Whether a collection file is the program's own: its tables compared with
+// those of a new file made by the program's schema script, column by column
+// (declared type, default, collation, NOT NULL, key), with their table
+// options (WITHOUT ROWID, STRICT) and their indexes. A file of an earlier
+// layout (columns the upgrade adds, the old name columns it moves) or of an
+// earlier storage (texts under NOCASE) is the program's too: opening it
+// upgrades it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace schemacompare {
+
+// A sentence naming the first difference between the tables the program
+// makes in schema ("main" or an alias) of db and the program's own, or an
+// empty text. Tables the program does not make are left to the caller.
+QString FirstDifference(sqlite3* db, const QString& schema = QStringLiteral("main"));
+
+// Why the file at path cannot be opened as the collection: a schema object
+// the program never makes, a table or column it needs that is missing, or
+// the first difference from its schema; empty when it can, and when the file
+// cannot be read at all (the open reports that itself, and repairs a damaged
+// file). The file is only read: nothing is written into it, no journal made.
+QString RefusalOfFile(const QString& path);
+
+// The same on the open handle of the file (a file that could not be read
+// before it opened: one in the middle of a transaction or in WAL mode).
+QString RefusalOfOpenFile(sqlite3* db);
+
+// Why a file written before (the target of an export) cannot be written
+// into: a schema object the program never makes; empty when it can, and
+// when the file cannot be read (the write reports that). Only read.
+QString RefusalOfWrittenFile(const QString& path);
+
+// The statement that makes the program's table of that name, and those of
+// its indexes (SQLite's SQL, as a new file is made); empty for a table the
+// program does not make.
+QString TableStatement(const QString& table);
+QStringList IndexStatements(const QString& table);
+
+// The one message that tells the user the file at path was not opened, and
+// why.
+QString RefusalMessage(const QString& path, const QString& why);
+
+} // namespace schemacompare
