@@ -69,8 +69,14 @@ void Translator::statement()
         dropStatement();
     } else if (acceptWord("ALTER")) {
         alterStatement();
-    } else {
+    } else if (acceptWord("TRANSFORM")) {
+        transformStatement();
+    } else if (first.kind == TokenKind::End) {
         fail(QStringLiteral("expected SELECT, INSERT, UPDATE, DELETE, CREATE, DROP or ALTER"));
+    } else {
+        throw SqlError(3129,
+                       QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
+                                      "'SELECT', or 'UPDATE'."));
     }
     acceptSymbol(";");
     if (peek().kind != TokenKind::End)
@@ -93,7 +99,7 @@ using detail::Translator;
 
 Translation translate(const QString& jetSql)
 {
-    const QList<Token> tokens = tokenize(jetSql);
+    const QList<Token> tokens = tokenize(jetSql, true);
     Translation out;
     Translator(jetSql, tokens, out).statement();
     return out;
@@ -106,7 +112,7 @@ Translation translate(const QString& jetSql, const TranslateOptions& options)
 
 Translation translate(const QString& jetSql, const TranslateOptions& options, int* missingNames)
 {
-    const QList<Token> tokens = tokenize(jetSql);
+    const QList<Token> tokens = tokenize(jetSql, true);
     Translation out;
     Translator translator(jetSql, tokens, out, &options);
     translator.statement();
@@ -122,7 +128,7 @@ QString translateExpression(const QString& jetExpr)
 
 QString translateExpression(const QString& jetExpr, const TranslateOptions& options, int* parameterCount)
 {
-    const QList<Token> tokens = tokenize(jetExpr);
+    const QList<Token> tokens = tokenize(jetExpr, true);
     if (tokens.first().kind == TokenKind::End)
         throw SqlError(3000, QStringLiteral("Syntax error: empty expression."));
     Translation out;
