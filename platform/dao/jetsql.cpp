@@ -78,6 +78,14 @@ void Translator::statement()
                        QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
                                       "'SELECT', or 'UPDATE'."));
     }
+    // A text literal left open where no expression was read (a file name,
+    // an alias) spoils the statement as well.
+    for (const Token& t : m_t) {
+        if (t.kind == TokenKind::String && !t.closed)
+            throw SqlError(
+                3075,
+                QStringLiteral("Syntax error in string in query expression '%1'.").arg(m_source.mid(t.pos)));
+    }
     acceptSymbol(";");
     if (peek().kind != TokenKind::End)
         throw SqlError(3142, QStringLiteral("Characters found after end of SQL statement."));

@@ -540,6 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT a FROM T UNION SELECT a, b FROM U", 3307},
         ErrorCase{"SELECT DISTINCT a FROM T ORDER BY b", 3093}, ErrorCase{"SELECT a, Count(*) FROM T", 3122},
         ErrorCase{"SELECT a, b FROM T GROUP BY a", 3122},
-        ErrorCase{"SELECT a, Sum(b) FROM T GROUP BY a HAVING c > 1", 3122}));
+        ErrorCase{"SELECT a, Sum(b) FROM T GROUP BY a HAVING c > 1", 3122},
+        ErrorCase{"SELECT * FROM T IN 'other.mdb", 3075}, ErrorCase{"SELECT 'a' AS \"open", 3075}));
 
 } // namespace
