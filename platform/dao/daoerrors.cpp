@@ -3,6 +3,7 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
+#include "platform/dao/jettranslator.h"
 
 #include <sqlite3.h>
 
@@ -108,6 +109,28 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         e.code = 3464;
         return e;
     }
+    // The checks of values stored into columns and of a subquery's rows.
+    if (message == QLatin1String(jet::detail::kConversionError)) {
+        e.code = 3421;
+        return e;
+    }
+    if (message == QLatin1String(jet::detail::kTooLongError)) {
+        e.code = 3163;
+        return e;
+    }
+    if (message.startsWith(QLatin1String("At most one record can be returned"))) {
+        e.code = 3354;
+        return e;
+    }
+    if (message.startsWith(QLatin1String("sub-select returns"), Qt::CaseInsensitive)) {
+        e.code = 3306;
+        return e;
+    }
+    if (message.contains(QLatin1String("do not have the same number of result columns"),
+                         Qt::CaseInsensitive)) {
+        e.code = 3307;
+        return e;
+    }
     if (message.contains(QLatin1String("not authorized"), Qt::CaseInsensitive)) {
         e.code = 3027;
         return e;
@@ -162,8 +185,16 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         e.args = {After(message, QStringLiteral("ambiguous column name:"))};
         return e;
     }
+    // The Jet functions' own words are kept; SQLite's are not shown.
+    static const QLatin1String kFunctionErrors[] = {
+        QLatin1String("Type mismatch"), QLatin1String("Invalid procedure call"), QLatin1String("Overflow"),
+        QLatin1String("Invalid pattern string"), QLatin1String("Invalid use of Null")};
     e.code = 3000;
-    e.args = {message};
+    e.args = {QString::number(-extendedCode)};
+    for (const QLatin1String known : kFunctionErrors) {
+        if (message == known)
+            e.args = {message};
+    }
     return e;
 }
 
@@ -195,7 +226,7 @@ void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QStrin
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const MappedError e =
         MapSqliteError((extended & 0xff) == (rc & 0xff) ? extended : rc, message, kind, table);
-    if (e.code == 3000)
+    if (e.code == 3000 && e.args.value(0) == message)
         ThrowDaoError(3000, message);
     // Damage is the file's: its message names the file, not a table.
     if (e.code == 3049 && db) {

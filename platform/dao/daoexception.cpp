@@ -54,6 +54,16 @@ const QHash<int, QString>& Messages()
         {3079, QStringLiteral("The specified field '|' could refer to more than one table listed in the FROM "
                               "clause of your SQL statement.")},
         {3085, QStringLiteral("Undefined function '|' in expression.")},
+        {3093, QStringLiteral("ORDER BY clause (|) conflicts with DISTINCT.")},
+        {3122,
+         QStringLiteral("You tried to execute a query that does not include the specified expression '|' as "
+                        "part of an aggregate function.")},
+        {3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or "
+                              "'UPDATE'.")},
+        {3135, QStringLiteral("Syntax error in JOIN operation.")},
+        {3141, QStringLiteral(
+                   "The SELECT statement includes a reserved word or an argument name that is misspelled "
+                   "or missing, or the punctuation is incorrect.")},
         {3125,
          QStringLiteral("'|' is not a valid name. Make sure that it does not include invalid characters or "
                         "punctuation and that it is not too long.")},
@@ -74,7 +84,15 @@ const QHash<int, QString>& Messages()
          QStringLiteral("The field '|' cannot contain a Null value because the Required property for this "
                         "field is set to True. Enter a value in this field.")},
         {3317, QStringLiteral("One or more values are prohibited by the validation rule set for the table.")},
+        {3306, QStringLiteral(
+                   "You have written a subquery that can return more than one field without using the "
+                   "EXISTS reserved word in the main query's FROM clause. Revise the SELECT statement of "
+                   "the subquery to request only one field.")},
+        {3307,
+         QStringLiteral("The number of columns in the two selected tables or queries of a union query do not "
+                        "match.")},
         {3349, QStringLiteral("Numeric field overflow.")},
+        {3354, QStringLiteral("At most one record can be returned by this subquery.")},
         {3372, QStringLiteral("No such index '|' on table '|'.")},
         {3375, QStringLiteral("Table '|' already has an index named '|'.")},
         {3380, QStringLiteral("Field '|' already exists in table '|'.")},
@@ -82,6 +100,7 @@ const QHash<int, QString>& Messages()
         {3420, QStringLiteral("Object invalid or no longer set.")},
         {3421, QStringLiteral("Data type conversion error.")},
         {3464, QStringLiteral("Data type mismatch in criteria expression.")},
+        {3615, QStringLiteral("Type mismatch in expression.")},
         {3800, QStringLiteral("'|' is not an index in this table.")},
     };
     return messages;

@@ -100,6 +100,27 @@ jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBa
     try {
         jet::TranslateOptions options = SchemaOptions(c);
         options.parameterBase = parameterBase;
+        // A TRANSFORM's pivot columns are the values its PIVOT column holds.
+        options.pivotValues = [&c](const QString& sql) {
+            QList<QVariant> values;
+            Statement st = c.Prepare(sql, Access::ReadOnly, jet::StatementKind::Select);
+            while (st.Step()) {
+                switch (st.ColumnStorage(0)) {
+                case Statement::Storage::Null:
+                    values << QVariant();
+                    break;
+                case Statement::Storage::Integer:
+                    values << QVariant(st.Int64(0));
+                    break;
+                case Statement::Storage::Real:
+                    values << QVariant(st.Double(0));
+                    break;
+                default:
+                    values << QVariant(st.Text(0));
+                }
+            }
+            return values;
+        };
         int missing = 0;
         jet::Translation tr = jet::translate(jetSql, options, &missing);
         CountMissingNames(c, tr, missing);

@@ -14,6 +14,7 @@
 #include "platform/dao/daorecordsetimpl.h"
 #include "platform/dao/daoschema.h"
 #include "platform/dao/daotabledef.h"
+#include "platform/dao/jettokens.h"
 
 #include <QRegularExpression>
 #include <utility>
@@ -93,6 +94,24 @@ void CDaoRecordset::Open(int nOpenType, const QString& lpszSQL, int nOptions)
     QString stored;
     if (!text.contains(u',') && dao::FindQueryDef(c, text, nullptr, &stored)) {
         OpenSql(type, stored, nOptions, true, false);
+        return;
+    }
+    // A word, then more words, that names no table is a statement (a
+    // misspelt one is refused as such), not a table to read.
+    bool statement = false;
+    try {
+        const QList<jet::Token> tokens = jet::tokenize(text, true);
+        const jet::Token& first = tokens.first();
+        const jet::Token& second = tokens.value(1);
+        statement = tokens.size() > 2 && first.kind == jet::TokenKind::Word &&
+                    (second.kind == jet::TokenKind::Word || second.kind == jet::TokenKind::Name ||
+                     second.isSymbol("*")) &&
+                    !second.isWord("AS") && dao::FindTable(c, first.text).isEmpty();
+    } catch (const jet::SqlError&) {
+        // Not read as tokens: left to the statement below to report.
+    }
+    if (statement) {
+        OpenSql(type, text, nOptions, false, false);
         return;
     }
     OpenSql(type, QStringLiteral("SELECT * FROM ") + text, nOptions, false, false);

@@ -284,7 +284,8 @@ jet::TranslateOptions SchemaOptions(Connection& c)
         QList<jet::ColumnInfo> columns;
         if (file == QLatin1String("main") || c.HasSchema(file)) {
             for (const FieldDef& f : TableFields(c, StripBrackets(table), file))
-                columns << jet::ColumnInfo{f.name, ValueTypeOf(f.type.type)};
+                columns << jet::ColumnInfo{f.name, ValueTypeOf(f.type.type),
+                                           f.type.type == dbText ? int(f.type.size) : 0};
         }
         cache->insert(key, columns);
         return columns;

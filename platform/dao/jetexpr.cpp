@@ -11,100 +11,6 @@
 namespace jet::detail {
 
 using enum ValueType;
-constexpr CurrencyArgs kUnits = CurrencyArgs::Units;
-constexpr CurrencyArgs kText = CurrencyArgs::Text;
-constexpr CurrencyArgs kAsIs = CurrencyArgs::AsIs;
-
-// Jet's functions: the SQLite function that stands for each, and the type
-// of its result. CCur, Int, Fix, Round, Nz, Sum and Avg keep a Currency
-// argument exact (see function()). A function gives Null for a Null
-// argument unless its SQLite function sees Null itself (Format, InStr, Nz,
-// IsNumeric, IsDate, IsEmpty); IIf, IsNull, Switch, Choose and CVar are
-// written as SQL (see function()).
-const FunctionInfo kFunctions[] = {
-    {"Val", "jet_val", 1, 1, false, Double, kText},
-    {"Format", "jet_format", 1, 2, false, Text, kUnits},
-    {"Year", "jet_year", 1, 1, false, Integer, kUnits},
-    {"Month", "jet_month", 1, 1, false, Integer, kUnits},
-    {"Day", "jet_day", 1, 1, false, Integer, kUnits},
-    {"Hour", "jet_hour", 1, 1, false, Integer, kUnits},
-    {"Minute", "jet_minute", 1, 1, false, Integer, kUnits},
-    {"Second", "jet_second", 1, 1, false, Integer, kUnits},
-    {"Weekday", "jet_weekday", 1, 2, false, Integer, kUnits},
-    {"Date", "jet_date", 0, 0, false, Date, kAsIs},
-    {"Time", "jet_time", 0, 0, false, Date, kAsIs},
-    {"Now", "jet_now", 0, 0, false, Date, kAsIs},
-    {"DateAdd", "jet_dateadd", 3, 3, false, Date, kUnits},
-    {"DateDiff", "jet_datediff", 3, 5, false, Long, kUnits},
-    {"DatePart", "jet_datepart", 2, 4, false, Integer, kUnits},
-    {"TimeSerial", "jet_timeserial", 3, 3, false, Date, kUnits},
-    {"WeekdayName", "jet_weekdayname", 1, 3, false, Text, kUnits},
-    {"MonthName", "jet_monthname", 1, 2, false, Text, kUnits},
-    {"DateValue", "jet_datevalue", 1, 1, false, Date, kText},
-    {"TimeValue", "jet_timevalue", 1, 1, false, Date, kText},
-    {"DateSerial", "jet_dateserial", 3, 3, false, Date, kUnits},
-    {"CDate", "jet_cdate", 1, 1, false, Date, kUnits},
-    {"CVDate", "jet_cdate", 1, 1, false, Date, kUnits},
-    {"CLng", "jet_clng", 1, 1, false, Long, kUnits},
-    {"CInt", "jet_cint", 1, 1, false, Integer, kUnits},
-    {"CDbl", "jet_cdbl", 1, 1, false, Double, kUnits},
-    {"CSng", "jet_csng", 1, 1, false, Single, kUnits},
-    {"CByte", "jet_cbyte", 1, 1, false, Byte, kUnits},
-    {"CCur", "jet_cy", 1, 1, false, Currency, kAsIs},
-    {"CBool", "jet_cbool", 1, 1, false, Boolean, kUnits},
-    {"CStr", "jet_cstr", 1, 1, false, Text, kText},
-    {"Left", "jet_left", 2, 2, false, Text, kText},
-    {"Right", "jet_right", 2, 2, false, Text, kText},
-    {"Mid", "jet_mid", 2, 3, false, Text, kText},
-    {"Len", "jet_len", 1, 1, false, Long, kText},
-    {"InStr", "jet_instr", 2, 4, false, Long, kText},
-    {"UCase", "jet_ucase", 1, 1, false, Text, kText},
-    {"LCase", "jet_lcase", 1, 1, false, Text, kText},
-    {"Trim", "jet_trim", 1, 1, false, Text, kText},
-    {"LTrim", "jet_ltrim", 1, 1, false, Text, kText},
-    {"RTrim", "jet_rtrim", 1, 1, false, Text, kText},
-    {"Space", "jet_space", 1, 1, false, Text, kUnits},
-    {"Replace", "jet_replace", 3, 3, false, Text, kText},
-    {"Str", "jet_str", 1, 1, false, Text, kUnits},
-    {"String", "jet_string", 2, 2, false, Text, kUnits},
-    {"StrComp", "jet_strcomp", 2, 3, false, Integer, kText},
-    {"StrReverse", "jet_strreverse", 1, 1, false, Text, kText},
-    {"InStrRev", "jet_instrrev", 2, 4, false, Long, kText},
-    {"Hex", "jet_hex", 1, 1, false, Text, kUnits},
-    {"Oct", "jet_oct", 1, 1, false, Text, kUnits},
-    {"Abs", "abs", 1, 1, false, Unknown, kAsIs},
-    {"Int", "jet_int", 1, 1, false, Unknown, kAsIs},
-    {"Fix", "jet_fix", 1, 1, false, Unknown, kAsIs},
-    {"Sgn", "jet_sgn", 1, 1, false, Integer, kAsIs},
-    {"Round", "jet_round", 1, 2, false, Unknown, kAsIs},
-    {"Sqr", "jet_sqr", 1, 1, false, Double, kUnits},
-    {"Exp", "jet_exp", 1, 1, false, Double, kUnits},
-    {"Log", "jet_log", 1, 1, false, Double, kUnits},
-    {"Asc", "jet_asc", 1, 1, false, Integer, kText},
-    {"Chr", "jet_chr", 1, 1, false, Text, kUnits},
-    {"Nz", "jet_nz", 1, 2, false, Unknown, kAsIs},
-    {"IsNumeric", "jet_isnumeric", 1, 1, false, Boolean, kText},
-    {"IsEmpty", "jet_isempty", 1, 1, false, Boolean, kAsIs},
-    {"IsDate", "jet_isdate", 1, 1, false, Boolean, kText},
-    {"Count", "count", 1, 1, true, Long, kAsIs},
-    {"Sum", "sum", 1, 1, true, Unknown, kAsIs},
-    {"Avg", "avg", 1, 1, true, Double, kAsIs},
-    {"Min", "min", 1, 1, true, Unknown, kAsIs},
-    {"Max", "max", 1, 1, true, Unknown, kAsIs},
-};
-
-const FunctionInfo* findFunction(QString name)
-{
-    static const QHash<QString, const FunctionInfo*> table = [] {
-        QHash<QString, const FunctionInfo*> h;
-        for (const FunctionInfo& f : kFunctions)
-            h.insert(QString::fromLatin1(f.jet).toUpper(), &f);
-        return h;
-    }();
-    if (name.endsWith(u'$'))
-        name.chop(1);
-    return table.value(name.toUpper(), nullptr);
-}
 
 bool isReserved(const QString& word)
 {
@@ -126,7 +32,8 @@ bool isReserved(const QString& word)
         QStringLiteral("EXISTS"),  QStringLiteral("NULL"),       QStringLiteral("TRUE"),
         QStringLiteral("FALSE"),   QStringLiteral("YES"),        QStringLiteral("NO"),
         QStringLiteral("OFF"),     QStringLiteral("PARAMETERS"), QStringLiteral("WITH"),
-        QStringLiteral("PERCENT"), QStringLiteral("ALL"),
+        QStringLiteral("PERCENT"), QStringLiteral("ALL"),        QStringLiteral("TRANSFORM"),
+        QStringLiteral("PIVOT"),
     };
     return words.contains(word.toUpper());
 }
@@ -134,36 +41,77 @@ bool isReserved(const QString& word)
 Expr Translator::expr()
 {
     if (m_inExpr)
-        return orExpr();
-    // The outermost expression: a date literal inside that is no date is
-    // reported with the whole expression, as Jet reports it.
+        return impExpr();
+    // The outermost expression: a date literal inside that is no date, or a
+    // text literal left open, is reported with the whole expression, as Jet
+    // reports it.
     const int start = m_i;
     m_inExpr = true;
-    Expr e = orExpr();
+    Expr e = impExpr();
     m_inExpr = false;
-    if (m_badDate) {
-        const int from = m_t.at(start).pos;
-        const int to = m_i > start ? m_t.at(m_i - 1).end : from;
-        throw SqlError(3075, QStringLiteral("Syntax error in date in query expression '%1'.")
-                                 .arg(m_source.mid(from, to - from)));
-    }
+    if (m_badString)
+        throw SqlError(
+            3075, QStringLiteral("Syntax error in string in query expression '%1'.").arg(sourceFrom(start)));
+    if (m_badDate)
+        throw SqlError(
+            3075, QStringLiteral("Syntax error in date in query expression '%1'.").arg(sourceFrom(start)));
     return e;
+}
+
+namespace {
+
+// A logical operand as an SQLite truth value: 1, 0 or NULL.
+QString truthValue(const Expr& e)
+{
+    if (!e.cond.isEmpty())
+        return u'(' + e.cond + u')';
+    return u'(' + wrap(e, kEquality + 1) + QLatin1String(" <> 0)");
+}
+
+} // namespace
+
+// Imp, Eqv and Xor bind looser than Or, in that order; each is Null when
+// its operands leave the answer open.
+Expr Translator::impExpr()
+{
+    Expr left = eqvExpr();
+    while (acceptWord("IMP")) {
+        const Expr right = eqvExpr();
+        left = truth(QLatin1String("(NOT ") + truthValue(left) + QLatin1String(" OR ") + truthValue(right) +
+                         u')',
+                     kPrimary);
+    }
+    return left;
+}
+
+Expr Translator::eqvExpr()
+{
+    Expr left = xorExpr();
+    while (acceptWord("EQV")) {
+        const Expr right = xorExpr();
+        left = truth(u'(' + truthValue(left) + QLatin1String(" = ") + truthValue(right) + u')', kPrimary);
+    }
+    return left;
+}
+
+Expr Translator::xorExpr()
+{
+    Expr left = orExpr();
+    while (acceptWord("XOR")) {
+        const Expr right = orExpr();
+        left = truth(u'(' + truthValue(left) + QLatin1String(" <> ") + truthValue(right) + u')', kPrimary);
+    }
+    return left;
 }
 
 Expr Translator::orExpr()
 {
     Expr left = andExpr();
-    for (;;) {
-        if (acceptWord("OR")) {
-            Expr right = andExpr();
-            left = truth(condition(left, kOr) + QLatin1String(" OR ") + condition(right, kOr + 1), kOr);
-        } else if (peek().isWord("XOR") || peek().isWord("EQV") || peek().isWord("IMP")) {
-            // TODO: XOR, EQV and IMP; no statement of the program uses them.
-            fail(QStringLiteral("the operator %1 is not supported").arg(peek().text.toUpper()));
-        } else {
-            return left;
-        }
+    while (acceptWord("OR")) {
+        Expr right = andExpr();
+        left = truth(condition(left, kOr) + QLatin1String(" OR ") + condition(right, kOr + 1), kOr);
     }
+    return left;
 }
 
 Expr Translator::andExpr()
@@ -185,6 +133,51 @@ Expr Translator::notExpr()
     return comparison();
 }
 
+Expr Translator::compared(Expr left, const QString& op, Expr right)
+{
+    // A join of a text with a number is refused, not matched by number.
+    if (m_joinOn && !left.stringLiteral && !left.numberLiteral && !right.stringLiteral &&
+        !right.numberLiteral &&
+        ((left.isText() && isNumber(right.type)) || (right.isText() && isNumber(left.type))))
+        throw SqlError(3615, QStringLiteral("Type mismatch in expression."));
+    comparable(&left, &right);
+    const int prec = (op == u"=" || op == u"<>") ? kEquality : kRelation;
+    QString sql = wrap(left, prec) + u' ' + op + u' ' + wrap(right, prec + 1);
+    // Columns carry the text collation themselves; other texts need
+    // it said.
+    if ((left.isText() || right.isText()) && !left.column && !right.column)
+        sql += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
+    return truth(sql, prec);
+}
+
+Expr Translator::quantified(const Expr& left, const QString& op, bool all)
+{
+    const bool outerAggregate = m_aggregate;
+    SelectParts parts;
+    m_valueAlias = QStringLiteral("jet_v");
+    m_valueAliasTaken = false;
+    const QString sql = select(&parts, false);
+    m_aggregate = outerAggregate;
+    expectSymbol(")");
+    if (parts.resultColumns.size() > 1)
+        throw SqlError(3306, QLatin1String(kManyFields));
+    if (!m_valueAliasTaken)
+        // TODO: ALL/ANY over a subquery of a star; its one column has no name to compare.
+        fail(QStringLiteral("name the subquery's field instead of *"));
+    Expr value(QStringLiteral("jet_q.jet_v"), kPrimary,
+               parts.resultColumns.isEmpty() ? Unknown : parts.resultColumns.first().type);
+    const QString test = condition(compared(left, op, value));
+    // Every row (ALL) or one row (ANY, SOME) decides; a Null comparison
+    // leaves the answer open unless another row settles it.
+    const QString settled = all ? QLatin1String("(") + test + QLatin1String(") = 0")
+                                : QLatin1String("(") + test + QLatin1String(") = 1");
+    const QString sqlCase = QLatin1String("(SELECT CASE WHEN sum(") + settled + QLatin1String(") > 0 THEN ") +
+                            (all ? u'0' : u'1') + QLatin1String(" WHEN sum((") + test +
+                            QLatin1String(") IS NULL) > 0 THEN NULL ELSE ") + (all ? u'1' : u'0') +
+                            QLatin1String(" END FROM (") + sql + QLatin1String(") AS jet_q)");
+    return truth(sqlCase + QLatin1String(" = 1"), kEquality);
+}
+
 Expr Translator::comparison()
 {
     Expr left = concat();
@@ -193,15 +186,14 @@ Expr Translator::comparison()
         if (t.kind == TokenKind::Symbol && (t.text == u"=" || t.text == u"<>" || t.text == u"<" ||
                                             t.text == u">" || t.text == u"<=" || t.text == u">=")) {
             const QString op = take().text;
-            Expr right = concat();
-            comparable(&left, &right);
-            const int prec = (op == u"=" || op == u"<>") ? kEquality : kRelation;
-            QString sql = wrap(left, prec) + u' ' + op + u' ' + wrap(right, prec + 1);
-            // Columns carry the text collation themselves; other texts need
-            // it said.
-            if ((left.isText() || right.isText()) && !left.column && !right.column)
-                sql += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
-            left = truth(sql, prec);
+            if ((peek().isWord("ALL") || peek().isWord("ANY") || peek().isWord("SOME")) &&
+                peek(1).isSymbol("(") && peek(2).isWord("SELECT")) {
+                const bool all = take().isWord("ALL");
+                take();
+                left = quantified(left, op, all);
+                continue;
+            }
+            left = compared(left, op, concat());
             continue;
         }
         if (t.isWord("IS")) {
@@ -260,7 +252,7 @@ Expr Translator::comparison()
             QString list;
             Expr value = left;
             if (peek().isWord("SELECT")) {
-                list = subquery(&left.type).sql;
+                list = subquery(SubqueryUse::In, &left.type).sql;
             } else {
                 list = u'(' + inList(&value) + u')';
                 expectSymbol(")");
@@ -396,17 +388,28 @@ QString Translator::inList(Expr* value)
     return sql.join(QLatin1String(", "));
 }
 
-Expr Translator::subquery(const ValueType* target)
+Expr Translator::subquery(SubqueryUse use, const ValueType* target)
 {
     const bool outerAggregate = m_aggregate;
     SelectParts parts;
     QList<ValueType> targets;
     if (target)
         targets << *target;
+    if (use == SubqueryUse::Scalar) {
+        m_valueAlias = QStringLiteral("jet_v");
+        m_valueAliasTaken = false;
+    }
     const QString sql = select(&parts, false, target ? &targets : nullptr);
     m_aggregate = outerAggregate;
     expectSymbol(")");
+    // Only EXISTS may ask for several fields.
+    if (use != SubqueryUse::Exists && parts.resultColumns.size() > 1)
+        throw SqlError(3306, QLatin1String(kManyFields));
     Expr e(u'(' + sql + u')');
+    // A value from a subquery that may give several rows is taken only
+    // when it gives one (jet_single raises Jet's error for a second row).
+    if (use == SubqueryUse::Scalar && !parts.oneRow && m_valueAliasTaken)
+        e.sql = QLatin1String("(SELECT jet_single(jet_v) FROM (") + sql + QLatin1String("))");
     if (!parts.resultColumns.isEmpty() && !parts.resultColumns.first().star)
         e.type = target ? *target : parts.resultColumns.first().type;
     return e;
@@ -429,6 +432,7 @@ Expr Translator::primary()
     }
     case TokenKind::String: {
         take();
+        m_badString = m_badString || !t.closed;
         Expr e(literalText(t.text), kPrimary, Text);
         e.stringLiteral = true;
         e.literal = t.text;
@@ -448,15 +452,17 @@ Expr Translator::primary()
         if (!m_parameters.isEmpty())
             fail(QStringLiteral("'?' cannot be mixed with PARAMETERS"));
         ++m_out.parameterCount;
+        Expr e(QStringLiteral("?"));
         if (const int base = m_options ? m_options->parameterBase : 0; base > 0)
-            return Expr(QStringLiteral("?%1").arg(base + place));
-        return Expr(QStringLiteral("?"));
+            e.sql = QStringLiteral("?%1").arg(base + place);
+        e.parameter = true;
+        return e;
     }
     case TokenKind::Symbol:
         if (t.isSymbol("(")) {
             take();
             if (peek().isWord("SELECT"))
-                return subquery();
+                return subquery(SubqueryUse::Scalar);
             Expr inner = expr();
             expectSymbol(")");
             inner.sql = u'(' + inner.sql + u')';
@@ -490,7 +496,7 @@ Expr Translator::primary()
             expectSymbol("(");
             if (!peek().isWord("SELECT"))
                 fail(QStringLiteral("expected SELECT after EXISTS ("));
-            return truth(QLatin1String("EXISTS ") + subquery().sql, kPrimary);
+            return truth(QLatin1String("EXISTS ") + subquery(SubqueryUse::Exists).sql, kPrimary);
         }
         // Left( Right( Asc( are functions although LEFT, RIGHT and ASC are keywords.
         if (peek(1).isSymbol("(") && (!isReserved(t.text) || findFunction(t.text))) {
@@ -509,12 +515,16 @@ Expr Translator::primary()
 
 Expr Translator::nameChain()
 {
+    const int start = m_i;
     const Token& first = take();
     const bool qualified = peek().isSymbol(".") || peek().isSymbol("!");
     if (!qualified && (first.kind == TokenKind::Name || first.kind == TokenKind::Word)) {
         const int parameter = m_parameters.value(first.text.toUpper(), 0);
-        if (parameter > 0)
-            return Expr(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
+        if (parameter > 0) {
+            Expr e(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
+            e.parameter = true;
+            return e;
+        }
         // A result column defined with AS stands for its expression.
         if (const ResultColumn* alias = aliasNamed(first.text))
             return Expr(u'(' + alias->sql + u')', kPrimary, alias->type);
@@ -538,163 +548,17 @@ Expr Translator::nameChain()
         qualifier = column;
         column = part.text;
     }
-    Expr e(sql, kPrimary, columnType(qualifier, column));
+    const ColumnInfo info = columnNamed(qualifier, column);
+    Expr e(sql, kPrimary, info.type);
     if (e.type == Unknown)
         noteMissing(qualifier, column);
     e.column = true;
     e.name = column;
+    e.qualifier = qualifier;
+    e.size = info.size;
+    if (m_loose && m_aggregateDepth == 0)
+        m_loose->append(LooseColumn{qualifier, column, sourceFrom(start)});
     return e;
-}
-
-Expr Translator::function(const Token& nameToken)
-{
-    QString name = nameToken.text;
-    if (name.endsWith(u'$'))
-        name.chop(1);
-    const QString upper = name.toUpper();
-    expectSymbol("(");
-
-    if (upper == u"COUNT" && peek().isSymbol("*") && peek(1).isSymbol(")")) {
-        take();
-        take();
-        m_aggregate = true;
-        return Expr(QStringLiteral("count(*)"), kPrimary, Long);
-    }
-
-    QList<Expr> args;
-    if (!peek().isSymbol(")")) {
-        args.append(expr());
-        while (acceptSymbol(","))
-            args.append(expr());
-    }
-    expectSymbol(")");
-
-    if (upper == u"IIF") {
-        if (args.size() != 3)
-            fail(QStringLiteral("IIf takes 3 arguments"));
-        QList<Expr> branches = {args[1], args[2]};
-        const ValueType type = unify(&branches);
-        // CASE evaluates only the branch it takes, as Jet's IIf in a query does.
-        return Expr(QLatin1String("(CASE WHEN ") + condition(args[0]) + QLatin1String(" THEN ") +
-                        branches[0].sql + QLatin1String(" ELSE ") + branches[1].sql + QLatin1String(" END)"),
-                    kPrimary, type);
-    }
-    if (upper == u"ISNULL") {
-        if (args.size() != 1)
-            fail(QStringLiteral("IsNull takes 1 argument"));
-        return Expr(QLatin1String("(CASE WHEN ") + wrap(args[0], kEquality + 1) +
-                        QLatin1String(" IS NULL THEN -1 ELSE 0 END)"),
-                    kPrimary, Boolean);
-    }
-
-    if (upper == u"SWITCH") {
-        // The value of the first condition that holds; Null when none does.
-        if (args.isEmpty() || args.size() % 2 != 0)
-            fail(QStringLiteral("Switch takes pairs of a condition and a value"));
-        QList<Expr> values;
-        for (int k = 1; k < args.size(); k += 2)
-            values << args[k];
-        const ValueType type = unify(&values);
-        QString sql = QStringLiteral("(CASE");
-        for (int k = 0; k < args.size(); k += 2)
-            sql += QLatin1String(" WHEN ") + condition(args[k]) + QLatin1String(" THEN ") + values[k / 2].sql;
-        return Expr(sql + QLatin1String(" END)"), kPrimary, type);
-    }
-    if (upper == u"CHOOSE") {
-        // The value the whole part of the index names; Null outside them.
-        if (args.size() < 2)
-            fail(QStringLiteral("Choose takes an index and at least one value"));
-        QList<Expr> values = args.mid(1);
-        const ValueType type = unify(&values);
-        QString sql = QLatin1String("(CASE jet_fix(") + asNumber(args[0]).sql + u')';
-        for (int k = 0; k < values.size(); ++k)
-            sql += QStringLiteral(" WHEN %1 THEN ").arg(k + 1) + values[k].sql;
-        return Expr(sql + QLatin1String(" END)"), kPrimary, type);
-    }
-    if (upper == u"CVAR") {
-        if (args.size() != 1)
-            fail(QStringLiteral("CVar takes 1 argument"));
-        Expr value = args[0];
-        value.sql = u'(' + value.sql + u')';
-        value.prec = kPrimary;
-        value.column = false;
-        return value;
-    }
-
-    const FunctionInfo* info = findFunction(name);
-    if (!info)
-        throw SqlError(3085, QStringLiteral("Undefined function '%1' in expression.").arg(nameToken.text));
-    if (args.size() < info->minArgs || args.size() > info->maxArgs)
-        fail(QStringLiteral("wrong number of arguments to %1").arg(nameToken.text));
-    if (info->aggregate) {
-        m_aggregate = true;
-        return aggregate(*info, upper, args.first());
-    }
-
-    QString sqlite = QLatin1String(info->sqlite);
-    ValueType type = info->result;
-    const bool currency = !args.isEmpty() && args.first().type == Currency;
-    if (upper == u"NZ") {
-        if (args.size() == 1) {
-            // Nz(Null) in a query is "": the result has no one type.
-            args[0] = asNumber(args[0]);
-            type = Unknown;
-        } else {
-            type = unify(&args);
-        }
-    } else if (currency && (upper == u"INT" || upper == u"FIX" || upper == u"ROUND")) {
-        sqlite = upper == u"INT"   ? QStringLiteral("jet_cyint")
-                 : upper == u"FIX" ? QStringLiteral("jet_cyfix")
-                                   : QStringLiteral("jet_cyround");
-        type = Currency;
-        for (int k = 1; k < args.size(); ++k)
-            args[k] = asNumber(args[k]);
-    } else if (upper == u"FORMAT" && args.first().type == Date) {
-        sqlite = QStringLiteral("jet_formatdate");
-    } else {
-        for (Expr& a : args) {
-            if (info->currency == CurrencyArgs::Units)
-                a = asNumber(a);
-            else if (info->currency == CurrencyArgs::Text)
-                a = asText(a);
-        }
-        if (type == Unknown) {
-            // The type of the first argument, whole numbers rounded as Long.
-            type = args.first().type;
-            if (upper == u"ROUND" && type != Date && type != Null)
-                type = type == Unknown ? Unknown : (isWhole(type) ? Long : Double);
-        }
-    }
-    QStringList sqlArgs;
-    for (const Expr& a : std::as_const(args))
-        sqlArgs << a.sql;
-    return Expr(sqlite + u'(' + sqlArgs.join(QLatin1String(", ")) + u')', kPrimary, type);
-}
-
-Expr Translator::aggregate(const FunctionInfo& info, const QString& upper, const Expr& arg)
-{
-    const ValueType t = arg.type;
-    QString sqlite = QLatin1String(info.sqlite);
-    ValueType type = info.result;
-    Expr value = arg;
-    if (upper == u"SUM") {
-        // A sum of Currency counts stays exact; SQLite stops at an overflow.
-        type = t == Currency || t == Date ? t : (t == Single || t == Double) ? Double : Unknown;
-        if (t != Currency)
-            value = asNumber(arg);
-    } else if (upper == u"AVG") {
-        if (t == Currency) {
-            sqlite = QStringLiteral("jet_cyavg");
-            type = Currency;
-        } else {
-            type = t == Date ? Date : Double;
-        }
-    } else if (upper == u"MIN" || upper == u"MAX") {
-        type = t;
-    } else {
-        value = asNumber(arg);
-    }
-    return Expr(sqlite + u'(' + value.sql + u')', kPrimary, type);
 }
 
 } // namespace jet::detail

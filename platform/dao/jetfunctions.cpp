@@ -579,13 +579,47 @@ void fnSpace(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, QString(n, u' '));
 }
 
+// Replace(text, find, with[, start[, count[, compare]]]): the text from
+// start on, with count (-1: every) finds replaced; compared binary (0) or as
+// text (1, 2: case ignored).
 void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    QString s = textOf(argv[0]);
+    double start = 1, count = -1, compare = 0;
+    if ((argc > 3 && !numberArg(ctx, argv[3], &start)) || (argc > 4 && !numberArg(ctx, argv[4], &count)) ||
+        (argc > 5 && !numberArg(ctx, argv[5], &compare)))
+        return;
+    start = roundHalfEven(start);
+    count = roundHalfEven(count);
+    compare = roundHalfEven(compare);
+    if (start < 1 || count < -1 || compare < -1 || compare > 2) {
+        resultError(ctx, "Invalid procedure call");
+        return;
+    }
+    const QString whole = textOf(argv[0]);
+    if (start > whole.size()) {
+        resultText(ctx, QString());
+        return;
+    }
+    QString s = whole.mid(qsizetype(start) - 1);
     const QString find = textOf(argv[1]);
-    if (!find.isEmpty())
-        s.replace(find, textOf(argv[2]));
-    resultText(ctx, s);
+    const QString with = textOf(argv[2]);
+    const Qt::CaseSensitivity cs = compare >= 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (find.isEmpty() || count == 0) {
+        resultText(ctx, s);
+        return;
+    }
+    QString out;
+    qsizetype from = 0;
+    for (qint64 done = 0; count < 0 || done < qint64(count); ++done) {
+        const qsizetype at = s.indexOf(find, from, cs);
+        if (at < 0)
+            break;
+        out += QStringView(s).mid(from, at - from);
+        out += with;
+        from = at + find.size();
+    }
+    out += QStringView(s).mid(from);
+    resultText(ctx, out);
 }
 
 enum MathOp { kInt, kFix, kSgn, kSqr };
@@ -780,6 +814,9 @@ const Registration kRegistrations[] = {
     {"jet_rtrim", 1, kNullGivesNull, fnText<kRTrim>},
     {"jet_space", 1, kNullGivesNull, fnSpace},
     {"jet_replace", 3, kNullGivesNull, fnReplace},
+    {"jet_replace", 4, kNullGivesNull, fnReplace},
+    {"jet_replace", 5, kNullGivesNull, fnReplace},
+    {"jet_replace", 6, kNullGivesNull, fnReplace},
     {"jet_int", 1, kNullGivesNull, fnMath<kInt>},
     {"jet_fix", 1, kNullGivesNull, fnMath<kFix>},
     {"jet_sgn", 1, kNullGivesNull, fnMath<kSgn>},
@@ -816,6 +853,7 @@ void registerFunctions(sqlite3* db)
         }
     }
     registerCurrencyAggregates(db);
+    registerAggregates(db);
     registerTextCollation(db);
     // A "name" that matches no column must be an error, not a text.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));

@@ -1,8 +1,10 @@
 // Text and number functions beside the first set of jetfunctions.cpp: Str,
-// String, StrComp, StrReverse, InStrRev, Hex, Oct, Exp, Log, IsEmpty, CByte
-// and CSng.
+// String, StrComp, StrReverse, InStrRev, Hex, Oct, Exp, Log, IsEmpty, CByte,
+// CSng, StrConv and Partition; and the checks of a value stored into a
+// column by INSERT or UPDATE.
 #include "platform/dao/jetfunctions.h"
 #include "platform/dao/jetsqlite.h"
+#include "platform/dao/jettranslator.h"
 
 #include <QList>
 #include <cmath>
@@ -170,7 +172,122 @@ void fnCSng(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, double(static_cast<float>(v)));
 }
 
+// StrConv(text, conversion): 1 upper case, 2 lower case, 3 the first
+// letter of every word upper case and the others lower; 64 and 128 (to and
+// from Unicode) leave the text as it is, a text being Unicode already.
+void fnStrConv(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double how = 0;
+    if (!numberArg(ctx, argv[1], &how))
+        return;
+    const QString s = textOf(argv[0]);
+    switch (int(roundHalfEven(how))) {
+    case 1:
+        resultText(ctx, s.toUpper());
+        return;
+    case 2:
+        resultText(ctx, s.toLower());
+        return;
+    case 3: {
+        QString out = s.toLower();
+        bool wordStart = true;
+        for (QChar& c : out) {
+            if (wordStart && c.isLetter())
+                c = c.toUpper();
+            wordStart = c.isSpace() || c.isNull();
+        }
+        resultText(ctx, out);
+        return;
+    }
+    case 64:
+    case 128:
+        resultText(ctx, s);
+        return;
+    default:
+        resultError(ctx, "Invalid procedure call");
+    }
+}
+
+// Partition(number, start, stop, interval): "lower:upper", the range of
+// interval numbers from start that holds number (the last one ends at stop;
+// below start ":start-1", past stop "stop+1:"), each side padded with blanks
+// to one character more than stop has. The arguments are rounded first.
+void fnPartition(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double in[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        if (!numberArg(ctx, argv[k], &in[k]))
+            return;
+        in[k] = roundHalfEven(in[k]);
+    }
+    const qint64 number = qint64(in[0]), start = qint64(in[1]), stop = qint64(in[2]),
+                 interval = qint64(in[3]);
+    if (start < 0 || stop <= start || interval < 1) {
+        resultError(ctx, "Invalid procedure call");
+        return;
+    }
+    QString lower, upper;
+    if (interval == 1) {
+        lower = upper = QString::number(number);
+    } else if (number < start) {
+        upper = QString::number(start - 1);
+    } else if (number > stop) {
+        lower = QString::number(stop + 1);
+    } else {
+        const qint64 low = start + (number - start) / interval * interval;
+        lower = QString::number(low);
+        upper = QString::number(std::min(low + interval - 1, stop));
+    }
+    const qsizetype width = QString::number(stop).size() + 1;
+    resultText(ctx, lower.rightJustified(width, u' ') + u':' + upper.rightJustified(width, u' '));
+}
+
+// jet_storewhole(value, low, high): a value stored into a Byte, Integer or
+// Long column, rounded to a whole number; a text that is no number or a
+// number out of range is refused as the record sets refuse it.
+void fnStoreWhole(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    if (!numberOf(argv[0], &v)) {
+        resultError(ctx, kConversionError);
+        return;
+    }
+    const double whole = roundHalfEven(v);
+    if (whole < sqlite3_value_double(argv[1]) || whole > sqlite3_value_double(argv[2])) {
+        resultError(ctx, kConversionError);
+        return;
+    }
+    sqlite3_result_int64(ctx, sqlite3_int64(whole));
+}
+
+// jet_storereal(value): a value stored into a Single or Double column.
+void fnStoreReal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    if (!numberOf(argv[0], &v)) {
+        resultError(ctx, kConversionError);
+        return;
+    }
+    sqlite3_result_double(ctx, v);
+}
+
+// jet_storetext(value, size): a value stored into a TEXT(size) column.
+void fnStoreText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (textOf(argv[0]).size() > sqlite3_value_int64(argv[1])) {
+        resultError(ctx, kTooLongError);
+        return;
+    }
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 const Registration kScalars[] = {
+    {"jet_strconv", 2, kNullGivesNull, fnStrConv},
+    {"jet_strconv", 3, kNullGivesNull, fnStrConv},
+    {"jet_partition", 4, kNullGivesNull, fnPartition},
+    {"jet_storewhole", 3, kNullGivesNull, fnStoreWhole},
+    {"jet_storereal", 1, kNullGivesNull, fnStoreReal},
+    {"jet_storetext", 2, kNullGivesNull, fnStoreText},
     {"jet_str", 1, kNullGivesNull, fnStr},
     {"jet_string", 2, kNullGivesNull, fnString},
     {"jet_strcomp", 2, kNullGivesNull, fnStrComp},

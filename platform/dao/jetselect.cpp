@@ -100,162 +100,17 @@ QString rowClauses(const SelectParts& parts)
     return sql;
 }
 
+// The number of fields a SELECT gives; -1 when a star hides them.
+qsizetype fieldCount(const SelectParts& parts)
+{
+    for (const ResultColumn& c : parts.resultColumns) {
+        if (c.star)
+            return -1;
+    }
+    return parts.resultColumns.size();
+}
+
 } // namespace
-
-// ---------------------------------------------------------------- scope
-
-void Translator::pushScope(const QList<TableRef>& tables)
-{
-    Scope scope;
-    for (const TableRef& t : tables) {
-        ScopeTable s;
-        s.name = t.name;
-        s.alias = t.alias.isEmpty() ? t.name : t.alias;
-        s.schema = t.schema;
-        scope << s;
-    }
-    m_scopes << scope;
-}
-
-const QList<ColumnInfo>& Translator::columnsOf(ScopeTable& t)
-{
-    if (!t.loaded) {
-        t.loaded = true;
-        const QString key = t.schema.toLower() + u'.' + t.name.toLower();
-        auto it = m_tableColumns.find(key);
-        if (it == m_tableColumns.end()) {
-            const QList<ColumnInfo> columns = m_options && m_options->tableColumns
-                                                  ? m_options->tableColumns(t.name, t.schema)
-                                                  : QList<ColumnInfo>();
-            it = m_tableColumns.insert(key, columns);
-        }
-        t.columns = *it;
-    }
-    return t.columns;
-}
-
-ValueType Translator::columnType(const QString& qualifier, const QString& column)
-{
-    for (qsizetype level = m_scopes.size() - 1; level >= 0; --level) {
-        for (ScopeTable& t : m_scopes[level]) {
-            const bool named = t.alias.compare(qualifier, Qt::CaseInsensitive) == 0 ||
-                               (!t.derived && t.name.compare(qualifier, Qt::CaseInsensitive) == 0);
-            if (!qualifier.isEmpty() && !named)
-                continue;
-            for (const ColumnInfo& c : columnsOf(t)) {
-                if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-                    return c.type;
-            }
-            if (!qualifier.isEmpty())
-                return ValueType::Unknown;
-        }
-    }
-    if (m_options) {
-        for (const ColumnInfo& c : m_options->rowColumns) {
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-                return c.type;
-        }
-    }
-    return ValueType::Unknown;
-}
-
-void Translator::noteMissing(const QString& qualifier, const QString& column)
-{
-    if (m_options && !m_options->rowColumns.isEmpty())
-        return;
-    for (qsizetype level = m_scopes.size() - 1; level >= 0; --level) {
-        for (ScopeTable& t : m_scopes[level]) {
-            const bool named = t.alias.compare(qualifier, Qt::CaseInsensitive) == 0 ||
-                               (!t.derived && t.name.compare(qualifier, Qt::CaseInsensitive) == 0);
-            if (!qualifier.isEmpty() && !named)
-                continue;
-            const QList<ColumnInfo>& columns = columnsOf(t);
-            if (columns.isEmpty())
-                return; // a table the layer does not know
-            for (const ColumnInfo& c : columns) {
-                if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-                    return;
-            }
-        }
-    }
-    const QString name = (qualifier.isEmpty() ? column : qualifier + u'.' + column).toUpper();
-    if (!m_missing.contains(name))
-        m_missing << name;
-}
-
-QString Translator::selectedRowKeys(const Core& core)
-{
-    // DISTINCTROW: one row for each combination of rows of the tables whose
-    // columns are selected; it changes nothing when every table is.
-    if (m_scopes.isEmpty())
-        return {};
-    Scope& tables = m_scopes.last();
-    if (tables.size() < 2)
-        return {};
-    QList<bool> selected(tables.size(), false);
-    for (const Expr& item : core.items) {
-        for (qsizetype k = 0; k < tables.size(); ++k) {
-            ScopeTable& t = tables[k];
-            if (t.derived)
-                return {}; // a subquery has no rows of its own to tell apart
-            const QString alias = t.alias.isEmpty() ? t.name : t.alias;
-            if (item.star) {
-                selected[k] = selected[k] || item.literal.isEmpty() ||
-                              item.literal.compare(alias, Qt::CaseInsensitive) == 0;
-            } else if (item.sql == u"*") {
-                selected[k] = true;
-            } else if (item.sql.contains(sqliteName(alias) + u'.', Qt::CaseInsensitive)) {
-                selected[k] = true;
-            } else if (item.column && !item.sql.contains(u'.')) {
-                for (const ColumnInfo& c : columnsOf(t)) {
-                    if (c.name.compare(item.name, Qt::CaseInsensitive) == 0)
-                        selected[k] = true;
-                }
-            }
-        }
-    }
-    if (!selected.contains(false))
-        return {};
-    QStringList keys;
-    for (qsizetype k = 0; k < tables.size(); ++k) {
-        if (selected.at(k)) {
-            const ScopeTable& t = tables.at(k);
-            keys << sqliteName(t.alias.isEmpty() ? t.name : t.alias) + QLatin1String(".rowid");
-        }
-    }
-    return keys.join(QLatin1String(", "));
-}
-
-bool Translator::starColumns(const QString& table, QList<ResultColumn>* columns)
-{
-    if (m_scopes.isEmpty())
-        return false;
-    for (ScopeTable& t : m_scopes.last()) {
-        if (!table.isEmpty() && t.alias.compare(table, Qt::CaseInsensitive) != 0 &&
-            (t.derived || t.name.compare(table, Qt::CaseInsensitive) != 0))
-            continue;
-        const QList<ColumnInfo>& known = columnsOf(t);
-        if (known.isEmpty())
-            return false;
-        const QString prefix = t.alias.isEmpty() ? QString() : sqliteName(t.alias) + u'.';
-        for (const ColumnInfo& c : known)
-            columns->append(ResultColumn{c.name, prefix + sqliteName(c.name), c.type, false, QString()});
-    }
-    return !columns->isEmpty();
-}
-
-const ResultColumn* Translator::aliasNamed(const QString& name) const
-{
-    for (const QList<ResultColumn>* list : {m_orderAliases, m_options ? &m_options->aliases : nullptr}) {
-        if (!list)
-            continue;
-        for (const ResultColumn& c : *list) {
-            if (!c.star && !c.sql.isEmpty() && c.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &c;
-        }
-    }
-    return nullptr;
-}
 
 // ---------------------------------------------------------------- SELECT
 
@@ -263,9 +118,15 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
 {
     const bool outerAggregate = m_aggregate;
     m_aggregate = false;
+    QList<LooseColumn>* outerLoose = std::exchange(m_loose, nullptr);
+    const bool outerJoinOn = std::exchange(m_joinOn, false);
     bool plain = true;
     Core core;
+    core.valueAlias = std::exchange(m_valueAlias, QString());
+    core.stored = std::exchange(m_storedTargets, nullptr);
+    core.transform = std::exchange(m_transform, nullptr);
     QString sql = selectCore(parts, allowInto, &plain, targets, &core);
+    const qsizetype fields = fieldCount(*parts);
     // The later parts of a UNION bring their columns to the first part's types.
     QList<ValueType> unionTypes;
     if (targets) {
@@ -281,10 +142,16 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
         SelectParts other;
         bool otherPlain = true;
         Core otherCore;
+        otherCore.stored = core.stored;
         sql += all ? QLatin1String(" UNION ALL ") : QLatin1String(" UNION ");
         sql += selectCore(&other, false, &otherPlain, &unionTypes, &otherCore);
         popScope();
         compound = true;
+        const qsizetype otherFields = fieldCount(other);
+        if (fields >= 0 && otherFields >= 0 && otherFields != fields)
+            throw SqlError(3307,
+                           QStringLiteral("The number of columns in the two selected tables or queries of a "
+                                          "union query do not match."));
     }
     QList<OrderTerm> order;
     if (peek().isWord("ORDER")) {
@@ -302,6 +169,16 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
         parts->orderBy = orderList(&order);
         m_orderAliases = outer;
         sql += QLatin1String(" ORDER BY ") + parts->orderBy;
+        if (!compound) {
+            for (const OrderTerm& term : std::as_const(order)) {
+                if (core.grouped)
+                    checkGrouped(core, term.loose, term.value.sql, term.text);
+                // The distinct rows can be ordered only by what they hold.
+                if (parts->distinct && !distinctHolds(core, term.value))
+                    throw SqlError(
+                        3093, QStringLiteral("ORDER BY clause (%1) conflicts with DISTINCT.").arg(term.text));
+            }
+        }
     }
     if (!core.topCount.isEmpty())
         parts->limit = compound ? core.topCount : topLimit(*parts, core, order);
@@ -310,8 +187,13 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
     parts->keysetable = plain && !compound && !parts->distinct && parts->groupBy.isEmpty() &&
                         parts->having.isEmpty() && !m_aggregate && parts->limit.isEmpty() &&
                         !parts->tables.isEmpty();
+    parts->oneRow = !compound && ((m_aggregate && parts->groupBy.isEmpty()) ||
+                                  (parts->from.isEmpty() && parts->where.isEmpty()));
     popScope();
     m_aggregate = outerAggregate;
+    m_loose = outerLoose;
+    m_joinOn = outerJoinOn;
+    m_valueAliasTaken = core.valueAliasTaken;
     return sql;
 }
 
@@ -388,14 +270,22 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
             if (!list.isEmpty())
                 list += QLatin1String(", ");
             const Expr e = expr();
+            core->groups << GroupTerm{e.sql, e.column, e.qualifier, e.name};
             list += e.sql;
             if (!e.column && e.isText())
                 list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
         } while (acceptSymbol(","));
         parts->groupBy = list;
     }
-    if (acceptWord("HAVING"))
+    QList<LooseColumn> havingLoose;
+    int havingStart = -1;
+    if (acceptWord("HAVING")) {
+        havingStart = m_i;
+        m_loose = &havingLoose;
         parts->having = condition(expr());
+        m_loose = nullptr;
+    }
+    const QString havingText = havingStart >= 0 ? sourceFrom(havingStart) : QString();
 
     // The SELECT list, now that its names can be typed.
     const int after = m_i;
@@ -403,7 +293,18 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
     parts->columns = selectList(parts, targets, core);
     if (m_i != listEnd)
         fail(QStringLiteral("expected ',' or FROM"));
+    if (core->transform)
+        parts->columns += pivotColumns(parts, core);
     m_i = after;
+    // An aggregate query names other columns only inside aggregates.
+    core->grouped = m_aggregate || !parts->groupBy.isEmpty();
+    if (core->grouped) {
+        for (qsizetype k = 0; k < core->items.size(); ++k) {
+            if (!core->items.at(k).star && core->items.at(k).sql != u"*")
+                checkGrouped(*core, core->loose.at(k), core->items.at(k).sql, core->texts.at(k));
+        }
+        checkGrouped(*core, havingLoose, QString(), havingText);
+    }
     if (distinctRow && parts->groupBy.isEmpty() && !m_aggregate)
         parts->groupBy = selectedRowKeys(*core);
 
@@ -423,14 +324,21 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
     for (;;) {
         ResultColumn c;
         QList<ResultColumn> expanded;
+        const int itemStart = m_i;
         if (acceptSymbol("*")) {
             c.star = true;
             columns << QStringLiteral("*");
             core->items << Expr(QStringLiteral("*"));
             core->aliases << QString();
+            core->texts << QStringLiteral("*");
+            core->loose << QList<LooseColumn>();
             starColumns(QString(), &expanded);
         } else {
+            QList<LooseColumn> loose;
+            m_loose = &loose;
             Expr e = expr();
+            m_loose = nullptr;
+            const QString text = sourceFrom(itemStart);
             QString alias;
             if (acceptWord("AS")) {
                 const Token& name = take();
@@ -443,10 +351,18 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
                 c.star = true;
                 c.starTable = e.literal;
                 starColumns(e.literal, &expanded);
+            } else if (core->stored && !starSeen && parts->resultColumns.size() < core->stored->size()) {
+                e = stored(e, core->stored->at(parts->resultColumns.size()));
             } else if (targets && !starSeen && parts->resultColumns.size() < targets->size()) {
                 e = asStored(e, targets->at(parts->resultColumns.size()));
             }
             c.name = alias.isEmpty() ? e.name : alias;
+            // A subquery's value takes the name its reader gives it.
+            QString sqlAlias = alias;
+            if (core->items.isEmpty() && !core->valueAlias.isEmpty() && !e.star) {
+                sqlAlias = core->valueAlias;
+                core->valueAliasTaken = true;
+            }
             c.sql = e.sql;
             c.type = e.star ? ValueType::Unknown : e.type;
             // A computed text carries the text collation into DISTINCT, a
@@ -454,16 +370,22 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             // would give it.
             if (!e.column && e.isText())
                 columns << e.sql + QLatin1String(" COLLATE ") + QLatin1String(kTextCollation) +
-                               QLatin1String(" AS ") + sqliteName(alias.isEmpty() ? e.sql : alias);
+                               QLatin1String(" AS ") + sqliteName(sqlAlias.isEmpty() ? e.sql : sqlAlias);
             else
-                columns << (alias.isEmpty() ? e.sql : e.sql + QLatin1String(" AS ") + sqliteName(alias));
+                columns << (sqlAlias.isEmpty() ? e.sql
+                                               : e.sql + QLatin1String(" AS ") + sqliteName(sqlAlias));
             core->items << e;
             core->aliases << alias;
+            core->texts << text;
+            core->loose << loose;
         }
         if (c.star) {
             // Past a star whose columns are not known no column can be told.
             starSeen = starSeen || expanded.isEmpty();
-            if (targets && !starSeen)
+            if (core->stored && !starSeen)
+                columns.last() =
+                    storedStar(parts->resultColumns.size(), expanded, *core->stored, columns.last(), true);
+            else if (targets && !starSeen)
                 columns.last() = storedStar(parts->resultColumns.size(), expanded, *targets, columns.last());
         }
         // A star whose columns are known is listed column by column.
@@ -473,6 +395,12 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             parts->resultColumns << expanded;
         if (!acceptSymbol(","))
             break;
+        // A field list that ends in a comma.
+        if (peek().kind == TokenKind::End || peek().isWord("FROM") || peek().isWord("INTO") ||
+            peek().isSymbol(";"))
+            throw SqlError(3141,
+                           QStringLiteral("The SELECT statement includes a reserved word or an argument name "
+                                          "that is misspelled or missing, or the punctuation is incorrect."));
     }
     return columns.join(QLatin1String(", "));
 }
@@ -480,15 +408,26 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
 QString Translator::storedStar(qsizetype first, const QList<ResultColumn>& columns,
                                const QList<ValueType>& targets, const QString& star) const
 {
+    QList<ColumnInfo> infos;
+    for (const ValueType t : targets)
+        infos << ColumnInfo{QString(), t};
+    return storedStar(first, columns, infos, star, false);
+}
+
+QString Translator::storedStar(qsizetype first, const QList<ResultColumn>& columns,
+                               const QList<ColumnInfo>& targets, const QString& star, bool checked) const
+{
     // Written out column by column only where a column must change.
     QStringList written;
     bool changed = false;
     for (qsizetype k = 0; k < columns.size(); ++k) {
         Expr e(columns.at(k).sql, kPrimary, columns.at(k).type);
+        e.column = true;
         if (first + k < targets.size()) {
-            const Expr stored = asStored(e, targets.at(first + k));
-            changed = changed || stored.sql != e.sql;
-            e = stored;
+            const Expr value =
+                checked ? stored(e, targets.at(first + k)) : asStored(e, targets.at(first + k).type);
+            changed = changed || value.sql != e.sql;
+            e = value;
         }
         written << e.sql;
     }
@@ -502,7 +441,11 @@ QString Translator::orderList(QList<OrderTerm>* terms)
         if (!list.isEmpty())
             list += QLatin1String(", ");
         OrderTerm term;
+        const int start = m_i;
+        m_loose = &term.loose;
         term.value = expr();
+        m_loose = nullptr;
+        term.text = sourceFrom(start);
         list += term.value.sql;
         if (!term.value.column && term.value.isText())
             list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
@@ -630,10 +573,13 @@ QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
         }
         expectWord("JOIN");
         const QString right = tablePrimary(parts, plain, sources);
-        expectWord("ON");
+        if (!acceptWord("ON"))
+            throw SqlError(3135, QStringLiteral("Syntax error in JOIN operation."));
         // The condition names the tables joined so far.
         pushScope(*sources);
+        m_joinOn = true;
         const Expr on = expr();
+        m_joinOn = false;
         popScope();
         const QString onSql = condition(on);
         if (inner)

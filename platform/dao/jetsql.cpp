@@ -69,8 +69,22 @@ void Translator::statement()
         dropStatement();
     } else if (acceptWord("ALTER")) {
         alterStatement();
-    } else {
+    } else if (acceptWord("TRANSFORM")) {
+        transformStatement();
+    } else if (first.kind == TokenKind::End) {
         fail(QStringLiteral("expected SELECT, INSERT, UPDATE, DELETE, CREATE, DROP or ALTER"));
+    } else {
+        throw SqlError(3129,
+                       QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
+                                      "'SELECT', or 'UPDATE'."));
+    }
+    // A text literal left open where no expression was read (a file name,
+    // an alias) spoils the statement as well.
+    for (const Token& t : m_t) {
+        if (t.kind == TokenKind::String && !t.closed)
+            throw SqlError(
+                3075,
+                QStringLiteral("Syntax error in string in query expression '%1'.").arg(m_source.mid(t.pos)));
     }
     acceptSymbol(";");
     if (peek().kind != TokenKind::End)
@@ -93,7 +107,7 @@ using detail::Translator;
 
 Translation translate(const QString& jetSql)
 {
-    const QList<Token> tokens = tokenize(jetSql);
+    const QList<Token> tokens = tokenize(jetSql, true);
     Translation out;
     Translator(jetSql, tokens, out).statement();
     return out;
@@ -106,7 +120,7 @@ Translation translate(const QString& jetSql, const TranslateOptions& options)
 
 Translation translate(const QString& jetSql, const TranslateOptions& options, int* missingNames)
 {
-    const QList<Token> tokens = tokenize(jetSql);
+    const QList<Token> tokens = tokenize(jetSql, true);
     Translation out;
     Translator translator(jetSql, tokens, out, &options);
     translator.statement();
@@ -122,7 +136,7 @@ QString translateExpression(const QString& jetExpr)
 
 QString translateExpression(const QString& jetExpr, const TranslateOptions& options, int* parameterCount)
 {
-    const QList<Token> tokens = tokenize(jetExpr);
+    const QList<Token> tokens = tokenize(jetExpr, true);
     if (tokens.first().kind == TokenKind::End)
         throw SqlError(3000, QStringLiteral("Syntax error: empty expression."));
     Translation out;

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <stdexcept>
 
@@ -72,6 +73,7 @@ struct ColumnInfo
 {
     QString name;
     ValueType type = ValueType::Unknown;
+    int size = 0; // a TEXT(n) column's n; 0 for any other
 };
 
 // One item of a SELECT list: an expression (with its alias, if any) or a
@@ -119,6 +121,8 @@ struct SelectParts
 {
     bool keysetable = false; // one SELECT, no DISTINCT/GROUP BY/aggregate/UNION/TOP, FROM of plain tables
     bool distinct = false;
+    bool oneRow = false;   // it gives one row whatever the data (an aggregate without GROUP BY, no FROM)
+    bool crosstab = false; // a TRANSFORM: rows of groups, a column for each pivot value
     QString columns;
     QString from;
     QString where;
@@ -183,6 +187,11 @@ struct TranslateOptions
     // becomes ?(parameterBase + n), so that a caller's own numbered placeholders can share the
     // statement with the values; 0 keeps a plain '?'.
     int parameterBase = 0;
+
+    // The values a TRANSFORM's PIVOT column takes, in order, read with the
+    // SQLite statement given (the column's distinct values); unset, a
+    // TRANSFORM without an IN list has no pivot columns.
+    std::function<QList<QVariant>(const QString& sql)> pivotValues;
 };
 Translation translate(const QString& jetSql, const TranslateOptions& options);
 

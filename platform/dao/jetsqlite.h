@@ -43,6 +43,8 @@ std::span<const Registration> dateFunctions();
 std::span<const Registration> scalarFunctions();
 // Aggregates and the text collation, registered on a connection.
 void registerCurrencyAggregates(sqlite3* db);
+// StDev, Var, First, Last and the single value of a subquery (jetaggregates.cpp).
+void registerAggregates(sqlite3* db);
 void registerTextCollation(sqlite3* db);
 // Two texts in JETTEXT's order: negative, 0 or positive.
 int compareJetText(const QString& a, const QString& b);

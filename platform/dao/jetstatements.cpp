@@ -24,33 +24,31 @@ void Translator::parameters()
     m_out.parameterCount = m_parameters.size();
 }
 
-ValueType Translator::storedType(const QString& table, const QString& schema, const QString& column)
+ColumnInfo Translator::storedColumn(const QString& table, const QString& schema, const QString& column)
 {
     ScopeTable t;
     t.name = table;
     t.schema = schema;
     for (const ColumnInfo& c : columnsOf(t)) {
         if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-            return c.type;
+            return c;
     }
-    return ValueType::Unknown;
+    return ColumnInfo{column};
 }
 
-QList<ValueType> Translator::storedTypes(const QString& table, const QString& schema,
-                                         const QStringList& columns)
+QList<ColumnInfo> Translator::storedColumns(const QString& table, const QString& schema,
+                                            const QStringList& columns)
 {
-    QList<ValueType> types;
     if (columns.isEmpty()) {
         ScopeTable t;
         t.name = table;
         t.schema = schema;
-        for (const ColumnInfo& c : columnsOf(t))
-            types << c.type;
-    } else {
-        for (const QString& c : columns)
-            types << storedType(table, schema, c);
+        return columnsOf(t);
     }
-    return types;
+    QList<ColumnInfo> stored;
+    for (const QString& c : columns)
+        stored << storedColumn(table, schema, c);
+    return stored;
 }
 
 void Translator::insertStatement()
@@ -74,19 +72,23 @@ void Translator::insertStatement()
         sql += QLatin1String(" (") + quoted.join(QLatin1String(", ")) + u')';
     }
     // Values are stored as the columns they go to hold them.
-    const QList<ValueType> types = storedTypes(target.name, target.schema, columns);
+    const QList<ColumnInfo> targets = storedColumns(target.name, target.schema, columns);
+    QList<ValueType> types;
+    for (const ColumnInfo& c : targets)
+        types << c.type;
     if (acceptWord("VALUES")) {
         expectSymbol("(");
         QStringList values;
         do {
             const Expr e = expr();
-            values.append(asStored(e, types.value(values.size(), ValueType::Unknown)).sql);
+            values.append(stored(e, targets.value(values.size())).sql);
         } while (acceptSymbol(","));
         sql += QLatin1String(" VALUES (") + values.join(QLatin1String(", ")) + u')';
         expectSymbol(")");
     } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
         const bool parenthesised = acceptSymbol("(");
         SelectParts parts;
+        m_storedTargets = &targets;
         sql += u' ' + select(&parts, false, &types);
         if (parenthesised)
             expectSymbol(")");
@@ -98,7 +100,7 @@ void Translator::insertStatement()
 
 bool Translator::hasColumn(const TableName& table, const QString& column)
 {
-    return storedType(table.name, table.schema, column) != ValueType::Unknown;
+    return storedColumn(table.name, table.schema, column).type != ValueType::Unknown;
 }
 
 void Translator::updateStatement()
@@ -127,9 +129,12 @@ void Translator::updateStatement()
             other.alias = takeName("an alias");
         scope << TableRef{other.table.name, other.alias, other.table.schema, {}};
         sources << other;
-        expectWord("ON");
+        if (!acceptWord("ON"))
+            throw SqlError(3135, QStringLiteral("Syntax error in JOIN operation."));
         pushScope(scope);
+        m_joinOn = true;
         joinConditions.append(condition(expr(), kAnd));
+        m_joinOn = false;
         popScope();
     }
     if (peek().isWord("LEFT") || peek().isWord("RIGHT")) {
@@ -174,7 +179,7 @@ void Translator::updateStatement()
         expectSymbol("=");
         const Expr value = expr();
         assignments << sqliteName(column) + QLatin1String(" = ") +
-                           asStored(value, storedType(sources[owner].table.name, sources[owner].table.schema,
+                           stored(value, storedColumn(sources[owner].table.name, sources[owner].table.schema,
                                                       column))
                                .sql;
     } while (acceptSymbol(","));

@@ -24,12 +24,17 @@ bool isWordChar(QChar c)
 
 // The text between the opening character at *i and close, where a doubled
 // close stands for itself ('It''s', [a]]b]); *i moves past the close.
-QString readQuoted(const QString& sql, int* i, QChar close, const char* unterminated)
+QString readQuoted(const QString& sql, int* i, QChar close, const char* unterminated, bool* open = nullptr)
 {
     const int n = sql.size();
     QString value;
     int j = *i + 1;
     for (;;) {
+        if (j >= n && open) {
+            *open = true;
+            *i = n;
+            return value;
+        }
         if (j >= n)
             fail(QLatin1String(unterminated), *i);
         const QChar d = sql.at(j);
@@ -49,7 +54,7 @@ QString readQuoted(const QString& sql, int* i, QChar close, const char* untermin
 
 } // namespace
 
-QList<Token> tokenize(const QString& sql)
+QList<Token> tokenize(const QString& sql, bool openLiteral)
 {
     QList<Token> tokens;
     tokens.reserve(sql.size() / 4 + 2);
@@ -77,7 +82,9 @@ QList<Token> tokenize(const QString& sql)
         }
         if (c == u'\'' || c == u'"') {
             t.kind = TokenKind::String;
-            t.text = readQuoted(sql, &i, c, "unterminated text literal");
+            bool open = false;
+            t.text = readQuoted(sql, &i, c, "unterminated text literal", openLiteral ? &open : nullptr);
+            t.closed = !open;
         } else if (c == u'[') {
             t.kind = TokenKind::Name;
             t.text = readQuoted(sql, &i, u']', "unterminated bracketed name");

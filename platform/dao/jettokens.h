@@ -24,6 +24,7 @@ struct Token
     QString text;
     double serial = 0;     // Date
     bool dateValid = true; // Date: the text between the #s reads as a date
+    bool closed = true;    // String: false for a literal the text ends inside
     int pos = 0;           // offset in the source text
     int end = 0;           // offset past it in the source text
 
@@ -41,6 +42,8 @@ struct Token
 // line, /* */) are dropped. Throws SqlError 3000 for an unterminated literal,
 // name or comment, or a stray character; a date literal that is not a date
 // is a Date token marked so, refused where an expression meets it.
-QList<Token> tokenize(const QString& sql);
+// With openLiteral, a text literal the text ends inside is a String token
+// that is not closed (the translator names the expression it spoils).
+QList<Token> tokenize(const QString& sql, bool openLiteral = false);
 
 } // namespace jet

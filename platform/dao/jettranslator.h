@@ -1,8 +1,9 @@
 // The Jet SQL translator inside: an expression as it is rebuilt, and the
 // recursive-descent Translator whose parts live in jetexpr (expressions),
-// jettypes (Jet's types of expressions and the conversions between them),
-// jetselect (SELECT and FROM), jetstatements (the other statements) and
-// jetsql (the entry points).
+// jetcalls (function calls), jettypes (Jet's types of expressions and the
+// conversions between them), jetselect (SELECT and FROM), jetscope (the
+// tables names refer to), jettransform (TRANSFORM ... PIVOT), jetstatements
+// (the other statements) and jetsql (the entry points).
 #pragma once
 
 #include "platform/dao/jetsql.h"
@@ -24,6 +25,18 @@ Translation translate(const QString& jetSql, const TranslateOptions& options, in
 } // namespace jet
 
 namespace jet::detail {
+
+// Jet's words for a subquery that gives more fields than one value needs.
+inline constexpr const char* kManyFields =
+    "You have written a subquery that can return more than one field without using the EXISTS reserved word "
+    "in "
+    "the main query's FROM clause. Revise the SELECT statement of the subquery to request only one field.";
+
+// The record sets' words for a value a column cannot hold; the functions
+// that store values when the row is written raise the same.
+inline constexpr const char* kConversionError = "Data type conversion error.";
+inline constexpr const char* kTooLongError = "The field is too small to accept the amount of data you "
+                                             "attempted to add. Try inserting or pasting less data.";
 
 // SQLite binding strength of a printed expression.
 enum Prec {
@@ -55,6 +68,9 @@ struct Expr
     bool column = false;        // a plain (qualified) column reference
     bool star = false;          // T.* (literal holds T)
     QString name;               // a column reference's column
+    QString qualifier;          // and its table, as written (empty when none)
+    int size = 0;               // a text column's size (0: any length)
+    bool parameter = false;     // a value the caller binds (? or a PARAMETERS name)
     bool stringLiteral = false; // 'text' as written
     bool numberLiteral = false; // 12, 1.5, -3 as written
     QString literal;            // the literal's text, unquoted
@@ -196,6 +212,13 @@ private:
         throw SqlError(code, QStringLiteral("Syntax error in SQL statement: %1 (near %2).").arg(what, near));
     }
     bool atEnd() const { return peek().kind == TokenKind::End || peek().isSymbol(";"); }
+    // The source text from token first up to the token before the current one.
+    QString sourceFrom(int first) const
+    {
+        const int from = m_t.at(first).pos;
+        const int to = m_i > first ? m_t.at(m_i - 1).end : from;
+        return m_source.mid(from, to - from);
+    }
 
     // --- names
     bool isNameToken(const Token& t) const
@@ -257,9 +280,9 @@ private:
     void pushScope(const Scope& sources) { m_scopes << sources; }
     void popScope() { m_scopes.removeLast(); }
     const QList<ColumnInfo>& columnsOf(ScopeTable& t);
-    // The type of a column named in an expression (qualifier empty when not
-    // qualified); Unknown when the layer does not know it.
-    ValueType columnType(const QString& qualifier, const QString& column);
+    // The column named in an expression (qualifier empty when not
+    // qualified); its type Unknown when the layer does not know it.
+    ColumnInfo columnNamed(const QString& qualifier, const QString& column);
     // The columns a star (of table, or of all when table is empty) stands
     // for; false when a table's columns are not known.
     bool starColumns(const QString& table, QList<ResultColumn>* columns);
@@ -277,6 +300,11 @@ private:
     Expr asNumber(const Expr& e) const;
     Expr asText(const Expr& e) const;
     Expr asStored(const Expr& e, ValueType target) const;
+    // e as it is stored into a column (INSERT, UPDATE): as asStored, and a
+    // value the column cannot hold is refused as the record sets refuse it
+    // (3421 a number out of range or a text that is no number, 3163 a text
+    // too long), when the translator sees it, or else when the row is written.
+    Expr stored(const Expr& e, const ColumnInfo& target) const;
     // The two sides of a comparison in a form SQLite compares as Jet does.
     void comparable(Expr* left, Expr* right) const;
     Expr plus(const Expr& left, const QString& op, const Expr& right) const;
@@ -288,10 +316,17 @@ private:
 
     // --- expressions
     Expr expr();
+    Expr impExpr();
+    Expr eqvExpr();
+    Expr xorExpr();
     Expr orExpr();
     Expr andExpr();
     Expr notExpr();
     Expr comparison();
+    // left op right, for = <> < > <= >=.
+    Expr compared(Expr left, const QString& op, Expr right);
+    // left op ALL/ANY/SOME (SELECT ...), after the quantifier and '('.
+    Expr quantified(const Expr& left, const QString& op, bool all);
     Expr concat();
     Expr additive();
     Expr modulo();
@@ -304,8 +339,11 @@ private:
     Expr function(const Token& nameToken);
     Expr aggregate(const FunctionInfo& info, const QString& upper, const Expr& arg);
     // After '(' SELECT ... up to and including ')'; its first column is
-    // brought to target when one is given.
-    Expr subquery(const ValueType* target = nullptr);
+    // brought to target when one is given. A subquery that stands for a
+    // value (scalar) gives one field of at most one row: more fields are
+    // refused here, more rows when the statement runs.
+    enum class SubqueryUse { Exists, In, Scalar };
+    Expr subquery(SubqueryUse use, const ValueType* target = nullptr);
     // The items of IN (...), compared with value; value may change to the
     // form they are compared in.
     QString inList(Expr* value);
@@ -314,13 +352,54 @@ private:
     // targets: the types the columns of the result go to (INSERT ...
     // SELECT, a UNION's later parts, IN (SELECT ...)).
     QString select(SelectParts* parts, bool allowInto, const QList<ValueType>* targets = nullptr);
+    // A column named outside an aggregate function, as written.
+    struct LooseColumn
+    {
+        QString qualifier;
+        QString name;
+        QString text;
+    };
+    struct GroupTerm
+    {
+        QString sql;
+        bool column = false;
+        QString qualifier;
+        QString name;
+    };
+    // TRANSFORM value SELECT ... PIVOT column [IN (...)]: where its value
+    // and its PIVOT clause are written; the SELECT reads them with its list.
+    struct Transform
+    {
+        int valueStart = 0;
+        int valueEnd = 0;
+        int pivotStart = 0;
+        int after = 0; // past the PIVOT clause
+    };
     struct Core
     {
         QString topCount; // TOP n, as written
         bool topPercent = false;
-        QList<Expr> items;   // the SELECT list; a star as "*" or "T.*"
-        QStringList aliases; // the alias of each item, or empty
+        QList<Expr> items;               // the SELECT list; a star as "*" or "T.*"
+        QStringList aliases;             // the alias of each item, or empty
+        QStringList texts;               // each item as written
+        QList<QList<LooseColumn>> loose; // the loose columns of each item
+        // An aggregate query (GROUP BY or an aggregate function): its
+        // items, HAVING and ORDER BY name only the grouped columns outside
+        // aggregates.
+        bool grouped = false;
+        QList<GroupTerm> groups;
+        // INSERT ... SELECT: the columns the items are stored into.
+        const QList<ColumnInfo>* stored = nullptr;
+        QString valueAlias; // the name the first item takes (a subquery's value)
+        bool valueAliasTaken = false;
+        Transform* transform = nullptr;
     };
+    // Refuses (3122) the first of loose no GROUP BY term names.
+    // text: the item or term as written, which the error names.
+    void checkGrouped(const Core& core, const QList<LooseColumn>& loose, const QString& sql,
+                      const QString& text) const;
+    // True when a DISTINCT query's items hold the ORDER BY term.
+    bool distinctHolds(const Core& core, const Expr& term) const;
     QString selectCore(SelectParts* parts, bool allowInto, bool* plainFrom, const QList<ValueType>* targets,
                        Core* core);
     void skipSelectList();
@@ -328,6 +407,9 @@ private:
     // The text of a star whose columns (from first on) go to targets.
     QString storedStar(qsizetype first, const QList<ResultColumn>& columns, const QList<ValueType>& targets,
                        const QString& star) const;
+    // checked: stored() into the columns (INSERT ... SELECT), else asStored.
+    QString storedStar(qsizetype first, const QList<ResultColumn>& columns, const QList<ColumnInfo>& targets,
+                       const QString& star, bool checked) const;
     // refs: the tables of the FROM clause; sources: those and the derived
     // tables, in FROM order.
     QString fromList(SelectParts* parts, bool* plain, Scope* sources);
@@ -337,12 +419,17 @@ private:
     {
         Expr value;
         QString direction; // " DESC", " ASC" or empty
+        QString text;      // as written
+        QList<LooseColumn> loose;
     };
     QString orderList(QList<OrderTerm>* terms);
     // The LIMIT of TOP n: with ORDER BY the rows up to the n-th and those
     // tied with it, as Jet returns them.
     QString topLimit(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const;
     void parameters();
+    void transformStatement();
+    // The columns of a TRANSFORM: one for each value of its PIVOT column.
+    QString pivotColumns(SelectParts* parts, Core* core);
     void insertStatement();
     void updateStatement();
     void deleteStatement();
@@ -353,9 +440,9 @@ private:
     QString columnDefinition(bool inAlter, bool* autoIncrement);
     QString indexColumns();
 
-    // The types of a table's columns, by name, and in their order.
-    ValueType storedType(const QString& table, const QString& schema, const QString& column);
-    QList<ValueType> storedTypes(const QString& table, const QString& schema, const QStringList& columns);
+    // A table's columns, by name, and in their order.
+    ColumnInfo storedColumn(const QString& table, const QString& schema, const QString& column);
+    QList<ColumnInfo> storedColumns(const QString& table, const QString& schema, const QStringList& columns);
 
     const QString& m_source;
     const QList<Token>& m_t;
@@ -369,7 +456,17 @@ private:
     QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
     bool m_inExpr = false;                               // an expression is being read
     bool m_badDate = false;                              // and it holds a date literal that is no date
-    QStringList m_missing;                               // names noteMissing counted, in upper case
+    bool m_badString = false;                            // or a text literal left open
+    bool m_joinOn = false;                               // a JOIN's ON condition is being read
+    int m_aggregateDepth = 0;                            // inside an aggregate function's arguments
+    QList<LooseColumn>* m_loose = nullptr;               // where loose column references go
+    QString m_valueAlias;                                // the name the next SELECT's first item takes
+    bool m_valueAliasTaken = false;                      // and whether it took it
+    const QList<ColumnInfo>* m_storedTargets = nullptr; // the columns the next SELECT's items are stored into
+    // TRANSFORM: the values PIVOT makes columns of (from its IN list, or
+    // read from the data by the layer).
+    Transform* m_transform = nullptr;
+    QStringList m_missing; // names noteMissing counted, in upper case
 };
 
 } // namespace jet::detail

@@ -145,8 +145,87 @@ Expr Translator::asStored(const Expr& e, ValueType target) const
     }
 }
 
+Expr Translator::stored(const Expr& e, const ColumnInfo& target) const
+{
+    // A value the caller binds is checked by the caller.
+    if (e.type == Null || e.parameter)
+        return asStored(e, target.type);
+    const auto refuse = [] { throw SqlError(3421, QLatin1String(kConversionError)); };
+    switch (target.type) {
+    case Byte:
+    case Integer:
+    case Long: {
+        const qint64 low = target.type == Byte ? 0 : target.type == Integer ? -32768 : -2147483648LL;
+        const qint64 high = target.type == Byte ? 255 : target.type == Integer ? 32767 : 2147483647LL;
+        if (e.numberLiteral || e.stringLiteral) {
+            double v = 0;
+            if (!parseNumber(e.literal, &v))
+                refuse();
+            const double whole = roundHalfEven(v);
+            if (whole < double(low) || whole > double(high))
+                refuse();
+            const QString text = QString::number(qint64(whole));
+            return Expr(whole < 0 ? u'(' + text + u')' : text, kPrimary, target.type);
+        }
+        // A column of a narrower whole type always fits (arithmetic on
+        // whole numbers may leave their range), as does True or False.
+        const auto rank = [](ValueType t) { return t == Byte ? 1 : t == Integer ? 2 : t == Long ? 3 : 0; };
+        if (e.column && rank(e.type) > 0 && rank(e.type) <= rank(target.type))
+            return e;
+        if (e.type == Boolean && target.type != Byte)
+            return e;
+        return call("jet_storewhole", asNumber(e).sql + QStringLiteral(", %1, %2").arg(low).arg(high),
+                    target.type);
+    }
+    case Single:
+    case Double:
+        if (e.stringLiteral) {
+            double v = 0;
+            if (!parseNumber(e.literal, &v))
+                refuse();
+            return Expr(QString::number(v, 'g', 17), v < 0 ? kUnary : kPrimary, target.type);
+        }
+        if (e.isText() || e.type == Unknown)
+            return call("jet_storereal", e.sql, target.type);
+        return asStored(e, target.type);
+    case Currency:
+        if (e.stringLiteral) {
+            double v = 0;
+            COleCurrency c = COleCurrency::fromDecimalString(e.literal);
+            if (c.GetStatus() != COleCurrency::valid && !parseNumber(e.literal, &v))
+                refuse();
+        }
+        return asStored(e, target.type);
+    case Text: {
+        const Expr text = asStored(e, Text);
+        if (target.size <= 0)
+            return text;
+        if (e.stringLiteral || e.numberLiteral) {
+            if (e.literal.size() > target.size)
+                throw SqlError(3163, QLatin1String(kTooLongError));
+            return text;
+        }
+        if (e.isText() && e.column && e.size > 0 && e.size <= target.size)
+            return text;
+        return call("jet_storetext", text.sql + QStringLiteral(", %1").arg(target.size), Text);
+    }
+    default:
+        return asStored(e, target.type);
+    }
+}
+
 void Translator::comparable(Expr* left, Expr* right) const
 {
+    // A text literal compared with a number (or a date) must read as one.
+    for (auto [value, text] : {std::pair(left, right), std::pair(right, left)}) {
+        if (!text->stringLiteral || !isNumber(value->type))
+            continue;
+        double ignored = 0;
+        const bool reads = parseNumber(text->literal, &ignored) ||
+                           (value->type == Date && parseDateText(text->literal, &ignored));
+        if (!reads)
+            throw SqlError(3464, QStringLiteral("Data type mismatch in criteria expression."));
+    }
     // A date text compared with a date is compared as the date it names.
     for (auto [date, other] : {std::pair(left, right), std::pair(right, left)}) {
         double serial = 0;

@@ -256,10 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
             R"(SELECT "A" FROM "T" WHERE "B" = 1 LIMIT (SELECT (count(*) * 10 + 99) / 100 FROM "T" )"
             R"(WHERE "B" = 1))"},
         TranslationCase{
-            "SELECT Count(*) AS N FROM T GROUP BY UCase([A]) HAVING Count(*) > 1 ORDER BY Format([D], "
-            "'yyyy')",
-            R"(SELECT count(*) AS "N" FROM "T" GROUP BY jet_ucase("A") COLLATE JETTEXT HAVING count(*) > 1 )"
-            R"(ORDER BY jet_format("D", 'yyyy') COLLATE JETTEXT)"},
+            "SELECT Count(*) AS N FROM T GROUP BY UCase([A]), Format([D], 'yyyy') HAVING Count(*) > 1 ORDER "
+            "BY "
+            "Format([D], 'yyyy')",
+            R"(SELECT count(*) AS "N" FROM "T" GROUP BY jet_ucase("A") COLLATE JETTEXT, jet_format("D", 'yyyy') )"
+            R"(COLLATE JETTEXT HAVING count(*) > 1 ORDER BY jet_format("D", 'yyyy') COLLATE JETTEXT)"},
         TranslationCase{"SELECT [A] FROM T UNION ALL SELECT [A] FROM U ORDER BY 1",
                         R"(SELECT "A" FROM "T" UNION ALL SELECT "A" FROM "U" ORDER BY 1)"},
         TranslationCase{"SELECT * FROM T WHERE [A] = 1 -- a note\n AND /* x */ [B] = 2",
@@ -520,16 +521,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"SELECT * FROM T; DELETE * FROM T", 3142}, ErrorCase{"SELECT * FROM T;;", 3142},
         ErrorCase{"SELECT * FROM T WHERE", 3000}, ErrorCase{"SELECT FROM T", 3000},
-        ErrorCase{"SELECT Foo([A]) FROM T", 3085}, ErrorCase{"SELECT * FROM T WHERE [A] = 'open", 3000},
+        ErrorCase{"SELECT Foo([A]) FROM T", 3085}, ErrorCase{"SELECT * FROM T WHERE [A] = 'open", 3075},
         ErrorCase{"SELECT * FROM T WHERE [D] = #13/45/2024#", 3075},
         ErrorCase{"CREATE TABLE T (A GUID)", 3000}, ErrorCase{"CREATE TABLE T (A TEXT(300))", 3000},
         ErrorCase{"ALTER TABLE T ADD COLUMN ID COUNTER", 3000},
         ErrorCase{"ALTER TABLE T ALTER COLUMN A TEXT(10)", 3000},
-        ErrorCase{"TRANSFORM Count(*) SELECT [A] FROM T PIVOT [B]", 3000}, ErrorCase{"", 3000},
-        ErrorCase{"SELECT * FROM T WHERE [A] XOR [B]", 3000}, ErrorCase{"SELECT Left([A]) FROM T", 3000},
+        ErrorCase{"TRANSFORM Count(*) SELECT [A] FROM T GROUP BY [A]", 3000}, ErrorCase{"", 3000},
+        ErrorCase{"TRANSFORM [B] SELECT [A] FROM T GROUP BY [A] PIVOT [C]", 3000},
+        ErrorCase{"SELECT * FROM T WHERE [A] XOR", 3000}, ErrorCase{"SELECT Left([A]) FROM T", 3000},
         ErrorCase{"SELECT * FROM T JOIN U ON T.a = U.a", 3000},
         ErrorCase{"DELETE * FROM T INNER JOIN U ON T.a = U.a", 3000}, ErrorCase{"UPDATE T SET U.a = 1", 3000},
         ErrorCase{"PARAMETERS x Long; SELECT * FROM T WHERE a = ?", 3000},
-        ErrorCase{"SELECT * INTO X FROM T WHERE [A] IN (SELECT * INTO Y FROM U)", 3000}));
+        ErrorCase{"SELECT * INTO X FROM T WHERE [A] IN (SELECT * INTO Y FROM U)", 3000},
+        ErrorCase{"SELEC * FROM T", 3129}, ErrorCase{"INSERT T (a) VALUES (1)", 3000},
+        ErrorCase{"SELECT [A], FROM T", 3141}, ErrorCase{"SELECT * FROM T INNER JOIN U WHERE T.a = 1", 3135},
+        ErrorCase{"SELECT * FROM T WHERE a IN (SELECT a, b FROM U)", 3306},
+        ErrorCase{"SELECT a, (SELECT a, b FROM U) FROM T", 3306},
+        ErrorCase{"SELECT a FROM T UNION SELECT a, b FROM U", 3307},
+        ErrorCase{"SELECT DISTINCT a FROM T ORDER BY b", 3093}, ErrorCase{"SELECT a, Count(*) FROM T", 3122},
+        ErrorCase{"SELECT a, b FROM T GROUP BY a", 3122},
+        ErrorCase{"SELECT a, Sum(b) FROM T GROUP BY a HAVING c > 1", 3122},
+        ErrorCase{"SELECT * FROM T IN 'other.mdb", 3075}, ErrorCase{"SELECT 'a' AS \"open", 3075}));
 
 } // namespace
