@@ -211,7 +211,7 @@ protected:
             const QString copy = path.left(path.size() - 6) + QStringLiteral("CopyOf");
             ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), path, copy}), 0);
             m_work.back()->Keep(); // the original goes away as the program would have removed it
-            workfolder::Remove(path);
+            ASSERT_TRUE(QDir(path).removeRecursively());
             path = copy;
             break;
         }
@@ -450,6 +450,63 @@ TEST_F(StaleWorkFilesTest, AFolderOfAProgramStillRunningStays)
     for (const QString& path : running)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_EQ(Files(), Expected(true));
+}
+
+// The work folder moved aside and a link to a folder of the user's put in
+// its place, or one of its folders swapped so, between the check and the
+// removal: the removal never follows the link, and the user's files stay.
+TEST_F(StaleWorkFilesTest, ARemovalNeverFollowsALinkSwappedIn)
+{
+    enum class Swap { None, BeforeRemove, FolderAtTheHook, SubfolderAtTheHook };
+    const struct
+    {
+        Swap swap;
+        bool removed;
+    } cases[] = {
+        {Swap::None, true},
+        {Swap::BeforeRemove, false},
+        {Swap::FolderAtTheHook, false},
+        // The link itself goes, as everything else in the folder.
+        {Swap::SubfolderAtTheHook, true},
+    };
+    const char* const userFiles[] = {"a.txt", "sub/b.txt", "new/c.txt"};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(index);
+        const QString user = At("user") + QString::number(index);
+        for (const char* file : userFiles)
+            ASSERT_NO_FATAL_FAILURE(WriteFile(user + u'/' + QLatin1String(file)));
+        m_work.push_back(std::make_unique<CWorkFolder>(At("backup"), QStringLiteral("compact")));
+        ASSERT_TRUE(m_work.back()->isValid());
+        const QString path = m_work.back()->path();
+        ASSERT_NO_FATAL_FAILURE(WriteFile(path + QStringLiteral("/QUILLDB.MDB")));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(path + QStringLiteral("/new/QUILLDB.MDB")));
+        const QString aside = At("aside") + QString::number(index++);
+        ASSERT_TRUE(QDir().mkpath(aside));
+        const auto swap = [&](const QString& swapped) {
+            ASSERT_TRUE(QDir().rename(swapped, aside + QStringLiteral("/moved")));
+            ASSERT_TRUE(QFile::link(user, swapped));
+        };
+        if (c.swap == Swap::BeforeRemove) {
+            ASSERT_NO_FATAL_FAILURE(swap(path));
+        }
+        workfolder::SetRemovalHookForTests([&] {
+            if (c.swap == Swap::FolderAtTheHook) {
+                swap(path);
+            } else if (c.swap == Swap::SubfolderAtTheHook) {
+                swap(path + QStringLiteral("/new"));
+            }
+        });
+        const bool removed = workfolder::Remove(path);
+        workfolder::SetRemovalHookForTests({});
+        EXPECT_EQ(removed, c.removed);
+        for (const char* file : userFiles) {
+            QFile f(user + u'/' + QLatin1String(file));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+            EXPECT_EQ(f.readAll(), f.fileName().toUtf8()) << file;
+        }
+        EXPECT_EQ(QFileInfo(path).isSymLink() || QFileInfo::exists(path), !c.removed);
+    }
 }
 
 } // namespace
