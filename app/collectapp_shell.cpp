@@ -103,7 +103,8 @@ bool CShell::InitInstance()
                                      {m_app.GetImagesDirectory()},
                                      {m_app.GetBackupDirectory(), CCollectApp::GetDocumentsFolder() +
                                                                       QStringLiteral("/Marrowdale/Backup")},
-                                     QDir::tempPath()});
+                                     QDir::tempPath(),
+                                     StagingRegisterFolder()});
         LoadViewSettings();
         m_app.InitExportsFolder();
         LoadCurrencyConversion();

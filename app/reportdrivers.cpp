@@ -5,6 +5,7 @@
 
 #include "app/reportfields.h"
 #include "app/reporttables.h"
+#include "app/staleworkfiles.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
@@ -80,6 +81,8 @@ constexpr OptionStep kPictureExports{OptionStep::Kind::PictureExports, 0, 0};
 
 void SetOptions(rpt::CReportJob& job, const std::vector<OptionStep>& steps, const QString& path)
 {
+    // A file output killed on the way is found by the next start.
+    job.SetStagingRegister(StagingRegisterFolder());
     using Kind = OptionStep::Kind;
     for (const OptionStep& step : steps) {
         switch (step.kind) {

@@ -1,6 +1,7 @@
 #include "app/staleworkfiles.h"
 
 #include "platform/core/workfolder.h"
+#include "reports/engine/stagedoutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ const KindRule kCompactStage = {
     "compact", "QUILLDB\\.MDB(-journal|-wal|-shm)?|archive\\.zip(\\.[A-Za-z0-9]{6})?", false, nullptr};
 const KindRule kDownloadStage = {"download", "archive\\.zip(\\.[A-Za-z0-9]{6})?", false, nullptr};
 const KindRule kImportCopy = {"marrowdale-import", "IMPORT\\.MDB(-journal|-wal|-shm)?", false, nullptr};
+// A report's output: the target's name and those derived from it.
+const KindRule kStagedOutput = {rpt::CStagedOutput::kKind, ".+", false, nullptr};
 
 bool Lstat(const QString& path, struct stat& st)
 {
@@ -138,7 +141,42 @@ void RemoveWorkFolders(const QString& folder, const KindRule& rule, const QStrin
     }
 }
 
+// Whether folder holds a work folder of kind the program made.
+bool HoldsWorkFolder(const QString& folder, const KindRule& rule, uid_t owner)
+{
+    const QRegularExpression name(workfolder::NamePattern(QLatin1String(rule.kind)));
+    for (const QString& entry : Entries(folder)) {
+        if (name.match(entry).hasMatch() &&
+            workfolder::IsRecordedWorkFolder(QDir(folder).filePath(entry), QLatin1String(rule.kind), owner))
+            return true;
+    }
+    return false;
+}
+
+// The outputs staged where the notes of a killed run say; a note goes
+// once nothing of the program's is left in its place.
+void RemoveStagedOutputs(const QString& registerFolder, const QStringList& open, uid_t owner,
+                         QStringList& removed)
+{
+    if (registerFolder.isEmpty())
+        return;
+    for (const workfolder::NotedPlace& place : workfolder::StaleNotes(registerFolder, owner)) {
+        if (place.kind == QLatin1String(kStagedOutput.kind) && !place.parent.isEmpty()) {
+            RemoveWorkFolders(place.parent, kStagedOutput, open, owner, removed);
+            if (HoldsWorkFolder(place.parent, kStagedOutput, owner))
+                continue;
+        }
+        ::unlink(QFile::encodeName(place.note).constData());
+    }
+}
+
 } // namespace
+
+QString StagingRegisterFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("staging"));
+}
 
 CInstanceLock::CInstanceLock(const QString& path) : m_file(path) {}
 
@@ -190,6 +228,7 @@ QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& fol
             RemoveWorkFolders(folder, kDownloadStage, open, owner, removed);
         }
         RemoveWorkFolders(folders.tempFolder, kImportCopy, open, owner, removed);
+        RemoveStagedOutputs(folders.stagingRegister, open, owner, removed);
     }
     lock.HoldShared();
     return removed;

@@ -1,7 +1,8 @@
 // The program's own work folders that a killed run leaves behind: the
 // compacted copies and the half-written archives of a backup, the unpacked
-// stages of a restore, a downloaded Internet backup not yet checked, and
-// the copy of a file being imported. They are removed at start, while no
+// stages of a restore, a downloaded Internet backup not yet checked, the
+// copy of a file being imported, and a report's output staged beside its
+// target. They are removed at start, while no
 // other running instance of the program could be using them, and only when
 // the folder's record names it and it holds nothing but such files; a name
 // alone never makes anything the program's.
@@ -38,7 +39,12 @@ struct WorkFileFolders
     QStringList pictureFolders; // the restore's stages
     QStringList backupFolders;  // the backup's and the compaction's stages, the downloads
     QString tempFolder;         // the import's copies
+    QString stagingRegister;    // notes of where reports stage their outputs
 };
+
+// Where outputs note their staging places for the start-up sweep (the
+// program's own data folder of this user).
+QString StagingRegisterFolder();
 
 // Removes the stale work folders from the folders when lock can be taken
 // alone, then holds it shared; a folder below which some process has a

@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -53,11 +56,22 @@ void SplitRecord(const QByteArray& text, QByteArray* head, QByteArray* process)
     *process = at < 0 ? QByteArray() : text.mid(at);
 }
 
-QByteArray ReadRecord(const QString& folder, uint owner)
+// Whether the process a process line names still runs.
+bool ProcessRuns(const QByteArray& process)
 {
-    const QString recordPath = folder + u'/' + QLatin1String(workfolder::kRecordName);
+    const QList<QByteArray> parts = process.mid(int(sizeof("process=") - 1)).trimmed().split(' ');
+    bool ok = false;
+    const qint64 pid = parts.value(0).toLongLong(&ok);
+    if (!ok || pid <= 0 || parts.size() < 2 || parts.at(1).isEmpty())
+        return false;
+    return ProcessStart(pid) == parts.at(1);
+}
+
+// The text of a small plain file of owner, never through a link.
+QByteArray ReadSmallFile(const QString& path, uint owner)
+{
     const int fd =
-        ::open(QFile::encodeName(recordPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {};
     struct stat record;
@@ -72,31 +86,139 @@ QByteArray ReadRecord(const QString& folder, uint owner)
     return text;
 }
 
+QByteArray ReadRecord(const QString& folder, uint owner)
+{
+    return ReadSmallFile(folder + u'/' + QLatin1String(workfolder::kRecordName), owner);
+}
+
 bool Lstat(const QString& path, struct stat& st)
 {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-// Removes a file, or a folder with all below it; links are removed, never followed.
-void RemoveTree(const QString& path)
+// A note in registerFolder naming parent and kind with this process;
+// answers its path, empty when none could be written (the folder is made
+// all the same, only no start will look for it). Written before the folder
+// is made: a run killed between the two leaves a note of nothing, which
+// the sweep drops.
+QString WriteNote(const QString& registerFolder, const QString& parent, const QString& kind)
 {
-    struct stat st;
-    if (!Lstat(path, st))
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        const QStringList names =
-            QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& name : names)
-            RemoveTree(path + u'/' + name);
-        ::rmdir(QFile::encodeName(path).constData());
-    } else {
-        ::unlink(QFile::encodeName(path).constData());
+    const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
+    if (canonicalParent.isEmpty() || registerFolder.isEmpty() || !QDir().mkpath(registerFolder))
+        return QString();
+    QTemporaryFile note(QDir(registerFolder).filePath(QStringLiteral("place-XXXXXX")));
+    if (!note.open())
+        return QString();
+    const QByteArray text =
+        QStringLiteral("Marrowdale work place\nkind=%1\nparent=%2\n").arg(kind, canonicalParent).toUtf8() +
+        ProcessLine(::getpid());
+    if (note.write(text) != text.size() || !note.flush())
+        return QString();
+    note.setAutoRemove(false);
+    return note.fileName();
+}
+
+std::function<void()>& RemovalHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// A work folder is a few levels deep at most; a deeper tree is not the
+// program's, and each level holds a descriptor.
+constexpr int kMaxRemovalDepth = 32;
+
+// The names in the folder open as fd (the descriptor stays open).
+bool FolderNames(int fd, std::vector<QByteArray>* names)
+{
+    const int copy = ::dup(fd);
+    if (copy < 0)
+        return false;
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        ::close(copy);
+        return false;
     }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names->push_back(name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// Removes everything in the folder open as fd but the entry named keep,
+// each name relative to fd: a link is removed itself, a folder is opened
+// without following a link and must still be what was looked at. False
+// when something stays.
+bool EmptyFolder(int fd, const char* keep, int depth)
+{
+    std::vector<QByteArray> names;
+    if (depth > kMaxRemovalDepth || !FolderNames(fd, &names))
+        return false;
+    bool emptied = true;
+    for (const QByteArray& name : names) {
+        if (keep && name == keep)
+            continue;
+        struct stat seen;
+        if (::fstatat(fd, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+            emptied = false;
+            continue;
+        }
+        if (!S_ISDIR(seen.st_mode)) {
+            emptied = ::unlinkat(fd, name.constData(), 0) == 0 && emptied;
+            continue;
+        }
+        const int sub = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) {
+            emptied = false;
+            continue;
+        }
+        struct stat opened;
+        const bool same =
+            ::fstat(sub, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino;
+        const bool subEmptied = same && EmptyFolder(sub, nullptr, depth + 1);
+        ::close(sub);
+        emptied = subEmptied && ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 && emptied;
+    }
+    return emptied;
+}
+
+// Whether the record in the folder open as fd names that very folder.
+bool RecordNamesFolder(int fd, const struct stat& folder)
+{
+    const int record = ::openat(fd, workfolder::kRecordName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (record < 0)
+        return false;
+    struct stat st;
+    QByteArray text;
+    if (::fstat(record, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == folder.st_uid &&
+        st.st_size <= kMaxRecordSize) {
+        text.resize(qsizetype(st.st_size));
+        if (::read(record, text.data(), size_t(text.size())) != text.size())
+            text.clear();
+    }
+    ::close(record);
+    const QList<QByteArray> lines = text.split('\n');
+    return lines.contains("device=" + QByteArray::number(quint64(folder.st_dev))) &&
+           lines.contains("inode=" + QByteArray::number(quint64(folder.st_ino)));
 }
 
 } // namespace
 
 CWorkFolder::CWorkFolder(const QString& parent, const QString& kind)
+{
+    Make(parent, kind);
+}
+
+CWorkFolder::CWorkFolder(const QString& parent, const QString& kind, const QString& registerFolder)
+{
+    m_note = WriteNote(registerFolder, parent, kind);
+    Make(parent, kind);
+}
+
+void CWorkFolder::Make(const QString& parent, const QString& kind)
 {
     QTemporaryDir dir(QDir(parent).filePath(QStringLiteral(".%1-XXXXXX").arg(kind)));
     if (!dir.isValid())
@@ -124,8 +246,10 @@ CWorkFolder::CWorkFolder(const QString& parent, const QString& kind)
 
 CWorkFolder::~CWorkFolder()
 {
-    if (!m_path.isEmpty() && !m_kept)
-        workfolder::Remove(m_path);
+    const bool gone = m_path.isEmpty() || m_kept || workfolder::Remove(m_path);
+    // A folder that stays keeps its note for the next start.
+    if (gone && !m_note.isEmpty())
+        ::unlink(QFile::encodeName(m_note).constData());
 }
 
 QString CWorkFolder::filePath(const QString& name) const
@@ -145,16 +269,36 @@ namespace workfolder {
 
 bool Remove(const QString& path)
 {
-    const QString record = path + u'/' + QLatin1String(kRecordName);
-    const QStringList names =
-        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        if (name != QLatin1String(kRecordName))
-            RemoveTree(path + u'/' + name);
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const int parent =
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return false;
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat folder;
+    bool removed = false;
+    if (fd >= 0 && ::fstat(fd, &folder) == 0 && folder.st_uid == ::geteuid() &&
+        RecordNamesFolder(fd, folder)) {
+        if (RemovalHook())
+            RemovalHook()();
+        // The record last, so that a run killed on the way leaves a folder
+        // a start still knows; the name goes only while it is still this folder.
+        struct stat now;
+        removed = EmptyFolder(fd, kRecordName, 0) && ::unlinkat(fd, kRecordName, 0) == 0 &&
+                  ::fstatat(parent, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  now.st_dev == folder.st_dev && now.st_ino == folder.st_ino &&
+                  ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
     }
-    // Last, so that a run killed on the way leaves a folder a start still knows.
-    ::unlink(QFile::encodeName(record).constData());
-    return ::rmdir(QFile::encodeName(path).constData()) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    ::close(parent);
+    return removed;
+}
+
+void SetRemovalHookForTests(std::function<void()> hook)
+{
+    RemovalHook() = std::move(hook);
 }
 
 QString NamePattern(const QString& kind)
@@ -186,12 +330,35 @@ bool MakerIsRunning(const QString& path, uint owner)
     QByteArray head;
     QByteArray process;
     SplitRecord(ReadRecord(QFileInfo(path).absoluteFilePath(), owner), &head, &process);
-    const QList<QByteArray> parts = process.mid(int(sizeof("process=") - 1)).trimmed().split(' ');
-    bool ok = false;
-    const qint64 pid = parts.value(0).toLongLong(&ok);
-    if (!ok || pid <= 0 || parts.size() < 2 || parts.at(1).isEmpty())
-        return false;
-    return ProcessStart(pid) == parts.at(1);
+    return ProcessRuns(process);
+}
+
+QList<NotedPlace> StaleNotes(const QString& registerFolder, uint owner)
+{
+    QList<NotedPlace> places;
+    const QRegularExpression name(QStringLiteral("^place-[A-Za-z0-9]{6}$"));
+    const QStringList notes = QDir(registerFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : notes) {
+        if (!name.match(entry).hasMatch())
+            continue;
+        NotedPlace place;
+        place.note = QDir(registerFolder).filePath(entry);
+        const QByteArray text = ReadSmallFile(place.note, owner);
+        QByteArray head;
+        QByteArray process;
+        SplitRecord(text, &head, &process);
+        const QList<QByteArray> lines = head.split('\n');
+        if (lines.value(0) != "Marrowdale work place" || ProcessRuns(process))
+            continue;
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("kind="))
+                place.kind = QString::fromUtf8(line.mid(5));
+            else if (line.startsWith("parent="))
+                place.parent = QString::fromUtf8(line.mid(7));
+        }
+        places.append(place);
+    }
+    return places;
 }
 
 } // namespace workfolder

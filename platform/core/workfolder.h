@@ -6,7 +6,9 @@
 // a user's folder or file of a like name, nor a copy or move of one.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <functional>
 
 class CWorkFolder
 {
@@ -14,6 +16,11 @@ public:
     // Makes parent/.<kind>-XXXXXX (private to the user) with its record;
     // isValid() tells whether it was made.
     CWorkFolder(const QString& parent, const QString& kind);
+    // The same, with a note in registerFolder that names parent and kind
+    // for as long as the folder stands: the start-up sweep reads the notes
+    // to find work folders made where it does not look otherwise (beside a
+    // file the user chose).
+    CWorkFolder(const QString& parent, const QString& kind, const QString& registerFolder);
     // Removes the folder with everything in it, the record last, unless kept.
     ~CWorkFolder();
     CWorkFolder(const CWorkFolder&) = delete;
@@ -28,7 +35,10 @@ public:
     void Keep();
 
 private:
+    void Make(const QString& parent, const QString& kind);
+
     QString m_path;
+    QString m_note;
     bool m_kept = false;
 };
 
@@ -50,8 +60,27 @@ bool IsRecordedWorkFolder(const QString& path, const QString& kind, uint owner);
 // start time) still runs: another running program's folder is never swept.
 bool MakerIsRunning(const QString& path, uint owner);
 
-// Removes a work folder with everything below it (links are removed, never
-// followed), its record last; false when the folder stays.
+// A place of work folders noted in a register folder.
+struct NotedPlace
+{
+    QString note; // the note's own path
+    QString parent;
+    QString kind;
+};
+
+// The notes in registerFolder (small plain files of owner) whose makers no
+// longer run.
+QList<NotedPlace> StaleNotes(const QString& registerFolder, uint owner);
+
+// Removes a work folder with everything below it, its record last; false
+// when the folder stays. The folder is opened once, without following a
+// link, and must be the one its record names (device and inode, this
+// user's); everything below is removed relative to it, links removed and
+// never followed, so a folder or link put in its place on the way is left
+// alone, and the removal stops there.
 bool Remove(const QString& path);
+
+// Called by Remove between its check of the folder and the removal.
+void SetRemovalHookForTests(std::function<void()> hook);
 
 } // namespace workfolder

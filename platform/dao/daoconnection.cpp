@@ -388,6 +388,22 @@ std::shared_ptr<Connection> Connection::OpenHandle(const QString& path, int flag
     return c;
 }
 
+void Connection::EndStaleJournal(Connection& c)
+{
+    // A hot journal was rolled back by the first read above. A run killed
+    // before its journal was first synced leaves one whose header is not
+    // written yet: SQLite does not take it for hot (the file itself was
+    // never touched then) and would leave it until the next write. Leaving
+    // the persistent journal mode has SQLite remove it under its own locks,
+    // never while another connection holds a write transaction.
+    const char* journal = sqlite3_filename_journal(sqlite3_db_filename(c.m_db, "main"));
+    if (!journal || !QFileInfo::exists(QFile::decodeName(journal)) ||
+        sqlite3_db_readonly(c.m_db, "main") == 1)
+        return;
+    sqlite3_exec(c.m_db, "PRAGMA main.journal_mode = PERSIST", nullptr, nullptr, nullptr);
+    sqlite3_exec(c.m_db, "PRAGMA main.journal_mode = DELETE", nullptr, nullptr, nullptr);
+}
+
 void Connection::Configure()
 {
     sqlite3_extended_result_codes(m_db, 1);
@@ -416,6 +432,8 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
     }
     if (!c->PasswordMatches(password))
         ThrowDaoError(3031);
+    if (!readOnly)
+        EndStaleJournal(*c);
     // A file left in WAL mode by some other tool goes back to a single file.
     if (!readOnly) {
         sqlite3_stmt* jm = nullptr;

@@ -211,6 +211,9 @@ private:
     Connection() = default;
     static std::shared_ptr<Connection> OpenHandle(const QString& path, int flags, bool checkFile);
     void Configure();
+    // Has SQLite remove a journal a killed run left that it does not take
+    // for hot, on a connection that may write.
+    static void EndStaleJournal(Connection& c);
     // Goes on with a copy of the file on disk, which may be changed; a file
     // too large to copy is refused.
     void ReadFromCopy();

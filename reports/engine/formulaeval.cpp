@@ -43,41 +43,27 @@ int Compare(const Value& a, const Value& b)
     }
 }
 
-Value Binary(const FormulaNode& n, const EvalContext& ctx)
+// The operators but And and Or (which read their right side only when it
+// counts) on their two values; type is the result's.
+Value Apply(FormulaOp op, ValueType type, const Value& l, const Value& r)
 {
-    if (n.op == FormulaOp::And) {
-        const Value l = EvaluateNode(*n.args[0], ctx);
-        if (l.null || !l.boolean)
-            return Value::FromBool(false);
-        const Value r = EvaluateNode(*n.args[1], ctx);
-        return Value::FromBool(!r.null && r.boolean);
-    }
-    if (n.op == FormulaOp::Or) {
-        const Value l = EvaluateNode(*n.args[0], ctx);
-        if (!l.null && l.boolean)
-            return Value::FromBool(true);
-        const Value r = EvaluateNode(*n.args[1], ctx);
-        return Value::FromBool(!r.null && r.boolean);
-    }
-    const Value l = EvaluateNode(*n.args[0], ctx);
-    const Value r = EvaluateNode(*n.args[1], ctx);
-    switch (n.op) {
+    switch (op) {
     case FormulaOp::Add:
-        if (n.type == ValueType::Number)
+        if (type == ValueType::Number)
             return Amount(Value::FromNumber(Num(l) + Num(r)), l, r);
-        if (n.type == ValueType::Date) {
+        if (type == ValueType::Date) {
             const Value& d = l.type == ValueType::Date ? l : r;
             const Value& k = l.type == ValueType::Date ? r : l;
             return d.null ? Value::Null(ValueType::Date) : Value::FromDate(d.date.addDays(qint64(Num(k))));
         }
         return Value::FromText(Txt(l) + Txt(r));
     case FormulaOp::Sub:
-        if (n.type == ValueType::Number && l.type == ValueType::Date) {
+        if (type == ValueType::Number && l.type == ValueType::Date) {
             if (l.null || r.null)
                 return Value::Null(ValueType::Number);
             return Value::FromNumber(static_cast<double>(r.date.daysTo(l.date)));
         }
-        if (n.type == ValueType::Date)
+        if (type == ValueType::Date)
             return l.null ? l : Value::FromDate(l.date.addDays(-qint64(Num(r))));
         return Amount(Value::FromNumber(Num(l) - Num(r)), l, r);
     case FormulaOp::Mul:
@@ -102,10 +88,10 @@ Value Binary(const FormulaNode& n, const EvalContext& ctx)
     // "<>"; empty text is the empty string.
     const bool textLike = IsTextLike(l.type);
     if (!textLike && (l.null || r.null))
-        return Value::FromBool(n.op == FormulaOp::Ne ? l.null != r.null
-                                                     : (n.op == FormulaOp::Eq && l.null && r.null));
+        return Value::FromBool(op == FormulaOp::Ne ? l.null != r.null
+                                                   : (op == FormulaOp::Eq && l.null && r.null));
     const int c = Compare(l, r);
-    switch (n.op) {
+    switch (op) {
     case FormulaOp::Eq:
         return Value::FromBool(c == 0);
     case FormulaOp::Ne:
@@ -121,6 +107,45 @@ Value Binary(const FormulaNode& n, const EvalContext& ctx)
     default:
         return Value::FromBool(false);
     }
+}
+
+// And and Or: the right side is read only when the left does not decide.
+bool Decided(FormulaOp op, const Value& l)
+{
+    const bool truth = !l.null && l.boolean;
+    return op == FormulaOp::And ? !truth : truth;
+}
+
+Value Binary(const FormulaNode& n, const EvalContext& ctx)
+{
+    const Value l = EvaluateNode(*n.args[0], ctx);
+    if (n.op == FormulaOp::And || n.op == FormulaOp::Or) {
+        if (Decided(n.op, l))
+            return Value::FromBool(n.op == FormulaOp::Or);
+        const Value r = EvaluateNode(*n.args[1], ctx);
+        return Value::FromBool(!r.null && r.boolean);
+    }
+    return Apply(n.op, n.type, l, EvaluateNode(*n.args[1], ctx));
+}
+
+// A chain from the left, one operand at a time: no deeper than one operator.
+Value Chain(const FormulaNode& n, const EvalContext& ctx)
+{
+    Value value = EvaluateNode(*n.args[0], ctx);
+    for (size_t i = 0; i < n.steps.size(); ++i) {
+        const ChainStep& step = n.steps[i];
+        if (step.op == FormulaOp::And || step.op == FormulaOp::Or) {
+            if (Decided(step.op, value)) {
+                value = Value::FromBool(step.op == FormulaOp::Or);
+                continue;
+            }
+            const Value r = EvaluateNode(*n.args[i + 1], ctx);
+            value = Value::FromBool(!r.null && r.boolean);
+            continue;
+        }
+        value = Apply(step.op, step.type, value, EvaluateNode(*n.args[i + 1], ctx));
+    }
+    return value;
 }
 
 Value Call(const FormulaNode& n, const EvalContext& ctx)
@@ -267,6 +292,8 @@ Value EvaluateNode(const FormulaNode& n, const EvalContext& ctx)
     }
     case FormulaNode::Kind::Binary:
         return Binary(n, ctx);
+    case FormulaNode::Kind::Chain:
+        return Chain(n, ctx);
     case FormulaNode::Kind::Call:
         return Call(n, ctx);
     case FormulaNode::Kind::Aggregate:

@@ -42,9 +42,20 @@ enum class FormulaFunc {
     Min,
 };
 
+// One operator of a chain and the type of the value up to it.
+struct ChainStep
+{
+    FormulaOp op = FormulaOp::Add;
+    ValueType type = ValueType::Number;
+    int position = 0;
+};
+
 struct FormulaNode
 {
-    enum class Kind { Constant, Name, Unary, Binary, Call, Aggregate };
+    // A chain is a run of operators of one precedence ("1 + 2 - 3 + ..."),
+    // args its operands and steps its operators, evaluated from the left:
+    // flat, so that a long run is no deeper than one operator.
+    enum class Kind { Constant, Name, Unary, Binary, Call, Aggregate, Chain };
 
     Kind kind = Kind::Constant;
     int position = 0;
@@ -55,6 +66,7 @@ struct FormulaNode
     FormulaFunc func = FormulaFunc::IIf;
     int aggregate = -1;
     std::vector<std::shared_ptr<FormulaNode>> args;
+    std::vector<ChainStep> steps;
 };
 
 } // namespace rpt

@@ -235,14 +235,53 @@ private:
         return n;
     }
 
+    void Expect(ValueType want, ValueType got, int position, const QString& what)
+    {
+        const bool ok = want == ValueType::Text ? IsTextLike(got) : got == want;
+        if (!ok)
+            Fail(QStringLiteral("%1 needs a %2, not a %3").arg(what, ValueTypeName(want), ValueTypeName(got)),
+                 position);
+    }
     void Expect(ValueType want, const FormulaNode& n, const QString& what)
     {
-        const bool ok = want == ValueType::Text ? IsTextLike(n.type) : n.type == want;
-        if (!ok)
-            Fail(QStringLiteral("%1 needs a %2, not a %3")
-                     .arg(what, ValueTypeName(want), ValueTypeName(n.type)),
-                 n.position);
+        Expect(want, n.type, n.position, what);
     }
+
+    // The operands and operators of one precedence level as they are read;
+    // the value so far has the type and position a node of them would have.
+    class Chain
+    {
+    public:
+        explicit Chain(std::shared_ptr<FormulaNode> first) { m_operands.push_back(std::move(first)); }
+        ValueType Type() const { return m_steps.empty() ? m_operands[0]->type : m_steps.back().type; }
+        int Position() const { return m_steps.empty() ? m_operands[0]->position : m_steps.back().position; }
+        void Add(FormulaOp op, int position, std::shared_ptr<FormulaNode> right, ValueType type)
+        {
+            m_steps.push_back(ChainStep{op, type, position});
+            m_operands.push_back(std::move(right));
+        }
+        // One operand as it is, one operator as a binary node, more as a chain.
+        std::shared_ptr<FormulaNode> Node()
+        {
+            if (m_steps.empty())
+                return m_operands[0];
+            if (m_steps.size() == 1)
+                return MakeBinary(m_steps[0].op, m_steps[0].position, m_operands[0], m_operands[1],
+                                  m_steps[0].type);
+            auto n = std::make_shared<FormulaNode>();
+            n->kind = FormulaNode::Kind::Chain;
+            n->op = m_steps.back().op;
+            n->position = Position();
+            n->type = Type();
+            n->args = std::move(m_operands);
+            n->steps = std::move(m_steps);
+            return n;
+        }
+
+    private:
+        std::vector<std::shared_ptr<FormulaNode>> m_operands;
+        std::vector<ChainStep> m_steps;
+    };
 
     // Nesting is bounded: a formula is outside input, and each level is a
     // call on the stack here and when it is evaluated.
@@ -261,30 +300,30 @@ private:
     std::shared_ptr<FormulaNode> ParseOr()
     {
         DepthGuard guard(*this, m_tok.pos);
-        auto left = ParseAnd();
+        Chain chain(ParseAnd());
         while (IsKeyword("Or")) {
             const int pos = m_tok.pos;
             Next();
             auto right = ParseAnd();
-            Expect(ValueType::Bool, *left, QStringLiteral("Or"));
+            Expect(ValueType::Bool, chain.Type(), chain.Position(), QStringLiteral("Or"));
             Expect(ValueType::Bool, *right, QStringLiteral("Or"));
-            left = MakeBinary(FormulaOp::Or, pos, left, right, ValueType::Bool);
+            chain.Add(FormulaOp::Or, pos, std::move(right), ValueType::Bool);
         }
-        return left;
+        return chain.Node();
     }
 
     std::shared_ptr<FormulaNode> ParseAnd()
     {
-        auto left = ParseNot();
+        Chain chain(ParseNot());
         while (IsKeyword("And")) {
             const int pos = m_tok.pos;
             Next();
             auto right = ParseNot();
-            Expect(ValueType::Bool, *left, QStringLiteral("And"));
+            Expect(ValueType::Bool, chain.Type(), chain.Position(), QStringLiteral("And"));
             Expect(ValueType::Bool, *right, QStringLiteral("And"));
-            left = MakeBinary(FormulaOp::And, pos, left, right, ValueType::Bool);
+            chain.Add(FormulaOp::And, pos, std::move(right), ValueType::Bool);
         }
-        return left;
+        return chain.Node();
     }
 
     std::shared_ptr<FormulaNode> ParseNot()
@@ -310,7 +349,7 @@ private:
 
     std::shared_ptr<FormulaNode> ParseComparison()
     {
-        auto left = ParseAdditive();
+        Chain chain(ParseAdditive());
         static const std::pair<const char*, FormulaOp> kCmp[] = {
             {"=", FormulaOp::Eq}, {"<>", FormulaOp::Ne}, {"<", FormulaOp::Lt},
             {">", FormulaOp::Gt}, {"<=", FormulaOp::Le}, {">=", FormulaOp::Ge}};
@@ -321,28 +360,27 @@ private:
                     found = &c;
             }
             if (!found)
-                return left;
+                return chain.Node();
             const int pos = m_tok.pos;
-            const QString opText = m_tok.text;
             Next();
             auto right = ParseAdditive();
-            if (TypeClass(left->type) != TypeClass(right->type))
+            if (TypeClass(chain.Type()) != TypeClass(right->type))
                 Fail(QStringLiteral("Cannot compare a %1 with a %2")
-                         .arg(ValueTypeName(left->type), ValueTypeName(right->type)),
+                         .arg(ValueTypeName(chain.Type()), ValueTypeName(right->type)),
                      pos);
-            left = MakeBinary(found->second, pos, left, right, ValueType::Bool);
+            chain.Add(found->second, pos, std::move(right), ValueType::Bool);
         }
     }
 
     std::shared_ptr<FormulaNode> ParseAdditive()
     {
-        auto left = ParseMultiplicative();
+        Chain chain(ParseMultiplicative());
         while (IsOp("+") || IsOp("-")) {
             const bool plus = IsOp("+");
             const int pos = m_tok.pos;
             Next();
             auto right = ParseMultiplicative();
-            const ValueType lt = left->type;
+            const ValueType lt = chain.Type();
             const ValueType rt = right->type;
             ValueType result;
             if (lt == ValueType::Number && rt == ValueType::Number)
@@ -360,25 +398,25 @@ private:
                          .arg(plus ? QStringLiteral("add") : QStringLiteral("subtract"), ValueTypeName(lt),
                               ValueTypeName(rt)),
                      pos);
-            left = MakeBinary(plus ? FormulaOp::Add : FormulaOp::Sub, pos, left, right, result);
+            chain.Add(plus ? FormulaOp::Add : FormulaOp::Sub, pos, std::move(right), result);
         }
-        return left;
+        return chain.Node();
     }
 
     std::shared_ptr<FormulaNode> ParseMultiplicative()
     {
-        auto left = ParseUnary();
+        Chain chain(ParseUnary());
         while (IsOp("*") || IsOp("/") || IsOp("%")) {
             const FormulaOp op = IsOp("*") ? FormulaOp::Mul : IsOp("/") ? FormulaOp::Div : FormulaOp::Mod;
             const QString opText = m_tok.text;
             const int pos = m_tok.pos;
             Next();
             auto right = ParseUnary();
-            Expect(ValueType::Number, *left, QStringLiteral("\"%1\"").arg(opText));
+            Expect(ValueType::Number, chain.Type(), chain.Position(), QStringLiteral("\"%1\"").arg(opText));
             Expect(ValueType::Number, *right, QStringLiteral("\"%1\"").arg(opText));
-            left = MakeBinary(op, pos, left, right, ValueType::Number);
+            chain.Add(op, pos, std::move(right), ValueType::Number);
         }
-        return left;
+        return chain.Node();
     }
 
     std::shared_ptr<FormulaNode> ParseUnary()

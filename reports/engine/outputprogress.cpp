@@ -18,8 +18,25 @@ COutputProgress::~COutputProgress()
         m_dlg->DestroyWindow();
 }
 
+namespace {
+
+std::function<void(int)>& PageHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+} // namespace
+
+void COutputProgress::SetPageHookForTests(std::function<void(int page)> hook)
+{
+    PageHook() = std::move(hook);
+}
+
 bool COutputProgress::PagesDone(int page)
 {
+    if (PageHook())
+        PageHook()(page);
     if (!m_parent || m_cancelled)
         return !m_cancelled;
     if (!m_dlg && m_clock.elapsed() >= m_quietMs) {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CProgressDlg;
@@ -26,6 +27,9 @@ public:
     // The output is done up to page; false once the user has cancelled.
     bool PagesDone(int page);
     bool Cancelled() const { return m_cancelled; }
+
+    // Called at every PagesDone with its page.
+    static void SetPageHookForTests(std::function<void(int page)> hook);
 
 private:
     QPointer<QWidget> m_parent;

@@ -684,7 +684,7 @@ int CReportJob::Output()
     // and takes the target's name only when complete.
     std::unique_ptr<CStagedOutput> staged;
     if (t->WritesFile() && QFileInfo(file).absoluteDir().exists())
-        staged = std::make_unique<CStagedOutput>(file);
+        staged = std::make_unique<CStagedOutput>(file, m_stagingRegister);
     SinkRequest request;
     request.file = staged ? staged->StagedPath() : file;
     request.title = title;

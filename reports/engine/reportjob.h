@@ -133,6 +133,9 @@ public:
     // Export options by format ("" for all formats) and key.
     int SetExportOption(const QString& format, const QString& key, const QString& value);
     QString GetExportOption(const QString& format, const QString& key) const;
+    // Where a file output notes its staging place for the start-up sweep
+    // (empty: not noted).
+    void SetStagingRegister(const QString& folder) { m_stagingRegister = folder; }
 
     // Declarations. The three Start* calls begin the variables, fields and
     // sort orders anew. Before StartPrinting a field or variable definition
@@ -259,6 +262,7 @@ private:
     bool m_rangeDone = false; // the chosen range is laid out: no more rows
     QString m_lastError;
     QStringList m_outputFiles;
+    QString m_stagingRegister;
 };
 
 } // namespace rpt

@@ -1,27 +1,28 @@
 #include "reports/engine/stagedoutput.h"
 
+#include "platform/core/workfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace rpt {
 
-CStagedOutput::CStagedOutput(const QString& target)
+CStagedOutput::CStagedOutput(const QString& target, const QString& registerFolder)
 {
     const QFileInfo fi(target);
     m_folder = fi.absolutePath();
-    const QDir dir(m_folder);
-    // A hidden name no file of the folder has; the sink may add "_2" ...
-    // to the name part, so the prefix alone marks what this output made.
-    do {
-        m_prefix =
-            QStringLiteral(".~md%1-").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    } while (!dir.entryList({m_prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden).isEmpty());
-    m_staged = dir.filePath(m_prefix + fi.fileName());
+    const QString kind = QLatin1String(kKind);
+    m_work = registerFolder.isEmpty() ? std::make_unique<CWorkFolder>(m_folder, kind)
+                                      : std::make_unique<CWorkFolder>(m_folder, kind, registerFolder);
+    // A folder that cannot be made leaves a name no sink can open: the
+    // output fails, and the target stays as it was.
+    m_staged = m_work->isValid()
+                   ? m_work->filePath(fi.fileName())
+                   : QDir(m_folder).filePath(QStringLiteral(".%1-/%2").arg(kind, fi.fileName()));
 }
 
 CStagedOutput::~CStagedOutput()
@@ -32,9 +33,9 @@ CStagedOutput::~CStagedOutput()
 QString CStagedOutput::FinalName(const QString& staged) const
 {
     const QFileInfo fi(staged);
-    if (!fi.fileName().startsWith(m_prefix))
+    if (!m_work || !m_work->isValid() || fi.absolutePath() != m_work->path())
         return QString();
-    return QDir(m_folder).filePath(fi.fileName().mid(m_prefix.size()));
+    return QDir(m_folder).filePath(fi.fileName());
 }
 
 bool CStagedOutput::Commit(const QStringList& written, QStringList* placed, QString* error)
@@ -61,22 +62,19 @@ bool CStagedOutput::Commit(const QStringList& written, QStringList* placed, QStr
 
 QString CStagedOutput::Unstaged(const QString& text) const
 {
-    if (m_prefix.isEmpty())
+    const QString staged = QFileInfo(m_staged).absolutePath();
+    if (staged.isEmpty() || staged == m_folder)
         return text;
-    const QString folder = m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/');
     QString out = text;
-    out.replace(folder + m_prefix, folder);
-    out.replace(QDir::toNativeSeparators(folder + m_prefix), QDir::toNativeSeparators(folder));
+    out.replace(staged + QLatin1Char('/'), m_folder + QLatin1Char('/'));
+    out.replace(QDir::toNativeSeparators(staged + QLatin1Char('/')),
+                QDir::toNativeSeparators(m_folder + QLatin1Char('/')));
     return out;
 }
 
 void CStagedOutput::Discard()
 {
-    if (m_prefix.isEmpty())
-        return;
-    QDir dir(m_folder);
-    for (const QString& name : dir.entryList({m_prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
-        QFile::remove(dir.filePath(name));
+    m_work.reset();
 }
 
 } // namespace rpt

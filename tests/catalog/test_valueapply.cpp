@@ -11,9 +11,11 @@
 #include "pernote_price_rule.h"
 #include "platform/ui/progressdlg.h"
 #include "tests/support/cancelwhenheld.h"
+#include "tests/support/killedrun.h"
 #include "values_fixture.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMap>
 #include <QPushButton>
 #include <QThread>
@@ -405,4 +407,35 @@ TEST_F(ApplyValues, ARunShorterThanTheWindowsDelayShowsNoWindow)
     watch.stop();
     EXPECT_EQ(windows, 0);
     EXPECT_EQ(Values(), Expected(true, true));
+}
+
+// Apply Values killed in the middle of its transaction leaves the file's
+// journal beside it; the next start opens the file, and that open rolls
+// the journal back: none is left, and every note has its value as before.
+TEST_F(ApplyValues, AKilledApplyIsRolledBackWhenTheNextStartOpensTheFile)
+{
+    const ScopedSlicePacing pacing(SlicePacing{4, 0, 0});
+    const QMap<qint32, qint64> before = Values();
+    ASSERT_NE(before, Expected(true, true));
+    const QString journal = m_path + QStringLiteral("-journal");
+    ASSERT_FALSE(QFileInfo::exists(journal));
+    int slices = 0;
+    CValuesMgr::SetApplySliceHookForTests([&] {
+        if (++slices == 4)
+            testsupport::KillThisProcess();
+    });
+    const bool killed =
+        testsupport::RunKilledAtHook([&] { Mgr().ApplyValues(Dealer(), Mine(), true, true, {}); });
+    CValuesMgr::SetApplySliceHookForTests({});
+    ASSERT_TRUE(killed);
+    ASSERT_TRUE(QFileInfo(journal).size() > 0) << "the killed run left its journal";
+
+    // The next start: a new run of the program opens its file.
+    CValuesMgr::Destroy(m_pValues);
+    ResetTheApp();
+    ASSERT_TRUE(theApp().OpenDatabase(false));
+    ASSERT_EQ(QFileInfo(theApp().GetDatabasePath()).canonicalFilePath(),
+              QFileInfo(m_path).canonicalFilePath());
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(Values(), before);
 }

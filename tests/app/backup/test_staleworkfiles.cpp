@@ -211,7 +211,7 @@ protected:
             const QString copy = path.left(path.size() - 6) + QStringLiteral("CopyOf");
             ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), path, copy}), 0);
             m_work.back()->Keep(); // the original goes away as the program would have removed it
-            workfolder::Remove(path);
+            ASSERT_TRUE(QDir(path).removeRecursively());
             path = copy;
             break;
         }
@@ -450,6 +450,158 @@ TEST_F(StaleWorkFilesTest, AFolderOfAProgramStillRunningStays)
     for (const QString& path : running)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_EQ(Files(), Expected(true));
+}
+
+// The work folder moved aside and a link to a folder of the user's put in
+// its place, or one of its folders swapped so, between the check and the
+// removal: the removal never follows the link, and the user's files stay.
+TEST_F(StaleWorkFilesTest, ARemovalNeverFollowsALinkSwappedIn)
+{
+    enum class Swap { None, BeforeRemove, FolderAtTheHook, SubfolderAtTheHook };
+    const struct
+    {
+        Swap swap;
+        bool removed;
+    } cases[] = {
+        {Swap::None, true},
+        {Swap::BeforeRemove, false},
+        {Swap::FolderAtTheHook, false},
+        // The link itself goes, as everything else in the folder.
+        {Swap::SubfolderAtTheHook, true},
+    };
+    const char* const userFiles[] = {"a.txt", "sub/b.txt", "new/c.txt"};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(index);
+        const QString user = At("user") + QString::number(index);
+        for (const char* file : userFiles)
+            ASSERT_NO_FATAL_FAILURE(WriteFile(user + u'/' + QLatin1String(file)));
+        m_work.push_back(std::make_unique<CWorkFolder>(At("backup"), QStringLiteral("compact")));
+        ASSERT_TRUE(m_work.back()->isValid());
+        const QString path = m_work.back()->path();
+        ASSERT_NO_FATAL_FAILURE(WriteFile(path + QStringLiteral("/QUILLDB.MDB")));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(path + QStringLiteral("/new/QUILLDB.MDB")));
+        const QString aside = At("aside") + QString::number(index++);
+        ASSERT_TRUE(QDir().mkpath(aside));
+        const auto swap = [&](const QString& swapped) {
+            ASSERT_TRUE(QDir().rename(swapped, aside + QStringLiteral("/moved")));
+            ASSERT_TRUE(QFile::link(user, swapped));
+        };
+        if (c.swap == Swap::BeforeRemove) {
+            ASSERT_NO_FATAL_FAILURE(swap(path));
+        }
+        workfolder::SetRemovalHookForTests([&] {
+            if (c.swap == Swap::FolderAtTheHook) {
+                swap(path);
+            } else if (c.swap == Swap::SubfolderAtTheHook) {
+                swap(path + QStringLiteral("/new"));
+            }
+        });
+        const bool removed = workfolder::Remove(path);
+        workfolder::SetRemovalHookForTests({});
+        EXPECT_EQ(removed, c.removed);
+        for (const char* file : userFiles) {
+            QFile f(user + u'/' + QLatin1String(file));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+            EXPECT_EQ(f.readAll(), f.fileName().toUtf8()) << file;
+        }
+        EXPECT_EQ(QFileInfo(path).isSymLink() || QFileInfo::exists(path), !c.removed);
+    }
+}
+
+// Work folders made where no sweep looks (a report's output staged beside
+// the file the user chose) are found through the notes of their places;
+// a start removes those whose makers have ended and hold nothing but
+// plain files, and drops the notes of places where nothing is left.
+TEST_F(StaleWorkFilesTest, StagedOutputsAreFoundThroughTheirNotes)
+{
+    const QString staging = At("staging");
+    const QString kind = QStringLiteral("marrowdale-output");
+    // A note's or a record's process line made as if its process had ended.
+    const auto endNote = [](const QString& note) {
+        QFile f(note);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray text = f.readAll();
+        const qsizetype at = text.indexOf("process=");
+        ASSERT_GE(at, 0);
+        text = text.left(at) + "process=4194305 1\n";
+        ASSERT_TRUE(f.resize(0));
+        ASSERT_EQ(f.write(text), text.size());
+    };
+    const struct
+    {
+        const char* folder;
+        const char* content; // "name" a file, "@name" a link to a file outside, "" nothing
+        bool ended;          // its maker has ended
+        bool folderRemoved;
+        bool noteRemoved;
+    } cases[] = {
+        {"reports1", "report.pdf", true, true, true},
+        {"reports2", "report_2.png", true, true, true},
+        {"reports3", "", true, true, true},
+        {"reports4", "report.pdf", false, false, false}, // the report still runs
+        {"reports5", "@report.pdf", true, false, false}, // a link in it: not the program's
+    };
+    std::vector<QString> notes;
+    std::vector<QString> folders;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(At(c.folder)));
+        m_work.push_back(std::make_unique<CWorkFolder>(At(c.folder), kind, staging));
+        ASSERT_TRUE(m_work.back()->isValid());
+        const QString path = m_work.back()->path();
+        const QString content = QLatin1String(c.content);
+        if (content.startsWith(u'@')) {
+            ASSERT_TRUE(QFile::link(At("outside/kept.txt"), path + u'/' + content.mid(1)));
+        } else if (!content.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(WriteFile(path + u'/' + content));
+        }
+        const QStringList now = QDir(staging).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(now.size(), int(notes.size() + 1));
+        for (const QString& name : now) {
+            if (std::find(notes.begin(), notes.end(), QDir(staging).filePath(name)) == notes.end())
+                notes.push_back(QDir(staging).filePath(name));
+        }
+        if (c.ended) {
+            ASSERT_NO_FATAL_FAILURE(EndMaker(path));
+            ASSERT_NO_FATAL_FAILURE(endNote(notes.back()));
+        }
+        folders.push_back(path);
+    }
+    // A note of a place where the run was killed before its folder was made,
+    // the user's folder of a like name beside the staged ones, and a file
+    // of the register that is no note.
+    ASSERT_TRUE(QFile::copy(notes.front(), staging + QStringLiteral("/place-Nofold")));
+    {
+        QFile f(staging + QStringLiteral("/place-Nofold"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray text = f.readAll();
+        text.replace(QFile::encodeName(QFileInfo(At("reports1")).canonicalFilePath()),
+                     QFile::encodeName(QFileInfo(At("outside")).canonicalFilePath()));
+        ASSERT_TRUE(f.resize(0));
+        ASSERT_EQ(f.write(text), text.size());
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteFile(At("reports1/.marrowdale-output-AbCdEf/report.pdf")));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(staging + QStringLiteral("/notes.txt")));
+
+    m_folders.stagingRegister = staging;
+    CInstanceLock lock(m_lockPath);
+    QStringList removed = RemoveStaleWorkFiles(lock, m_folders);
+    lock.Release();
+    QStringList expected = Removable();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].folder);
+        EXPECT_EQ(QFileInfo::exists(folders[i]), !cases[i].folderRemoved);
+        EXPECT_EQ(QFileInfo::exists(notes[i]), !cases[i].noteRemoved);
+        if (cases[i].folderRemoved)
+            expected << folders[i];
+    }
+    removed.sort();
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    EXPECT_FALSE(QFileInfo::exists(staging + QStringLiteral("/place-Nofold")));
+    EXPECT_TRUE(QFileInfo::exists(At("reports1/.marrowdale-output-AbCdEf/report.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(staging + QStringLiteral("/notes.txt")));
+    EXPECT_TRUE(QFileInfo::exists(At("outside/kept.txt")));
 }
 
 } // namespace

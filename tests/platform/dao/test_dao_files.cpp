@@ -367,6 +367,30 @@ TEST_F(DaoFiles, TransactionsRollBack)
     EXPECT_EQ(DaoCode([&] { ws->CommitTrans(); }), 3034);
 }
 
+// An open to write ends a journal a killed run left, but never the journal
+// of a write transaction under way on another connection: that one goes
+// on and commits.
+TEST_F(DaoFiles, AnOpenToWriteLeavesTheJournalOfATransactionUnderWay)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    CDaoWorkspace* ws = db.m_pWorkspace;
+    ws->BeginTrans();
+    Exec(QStringLiteral("INSERT INTO Notes (Name) VALUES ('Two')"));
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    {
+        CDaoDatabase other;
+        other.Open(path, false, false, QString());
+        EXPECT_TRUE(QFileInfo::exists(journal));
+        other.Close();
+    }
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    ws->CommitTrans();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT Name FROM Notes ORDER BY ID"));
+    EXPECT_EQ(rs.GetRecordCount(), 2);
+}
+
 } // namespace
 
 // Every message of the database layer speaks of this program's own

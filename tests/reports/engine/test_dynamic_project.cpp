@@ -160,3 +160,45 @@ TEST(DynamicProject, ChoicesShowInThePrintedReport)
         }
     }
 }
+
+// A text object's formula as long as a project holds it (32,768
+// characters): chains of some 16,000 terms, of one operator or mixed,
+// print their values.
+TEST(DynamicProject, ATextObjectWithTheLongestChainsPrintsTheirValues)
+{
+    const auto chain = [](const char* first, const char* term, int count, const char* label) {
+        return QStringLiteral("'%1='+CStr$(").arg(QLatin1String(label)) + QLatin1String(first) +
+               QString::fromLatin1(term).repeated(count) + QLatin1Char(')');
+    };
+    const struct
+    {
+        QString formula;
+        const char* printed;
+    } cases[] = {
+        {chain("1", "+1", 16376, "S"), "S=16377"},
+        {chain("40000", "-1", 16374, "D"), "D=23626"},
+        {chain("-1", "*-1", 10916, "P"), "P=-1"}, // 10,917 factors of -1
+        {chain("1", "+2*3-5", 5459, "M"), "M=5460"},
+    };
+    QTemporaryDir dir;
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        ASSERT_LE(c.formula.size(), 32768);
+        CReportProject p = DynamicProject(QStringLiteral("Chain"), false, false, false,
+                                          {{"Country", "BankNote.Country", 100}});
+        p.objects[0].paragraphs[0].contents = c.formula;
+        const QString path = dir.filePath(QStringLiteral("chain%1.lst").arg(index));
+        const QString pdf = dir.filePath(QStringLiteral("chain%1.pdf").arg(index++));
+        QString error;
+        ASSERT_TRUE(p.Save(path, &error)) << error.toStdString();
+        CReportJob job;
+        StartJob(job, path, kTypeList, QLatin1String(kTargetPdf), pdf);
+        ASSERT_FALSE(HasFatalFailure());
+        PushTables(job, [](const QString& t, const Row*) {
+            return t == QLatin1String("BankNote") ? NoteRows(3) : QList<Row>();
+        });
+        ASSERT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
+        EXPECT_TRUE(PdfText(pdf).contains(QLatin1String(c.printed))) << PdfText(pdf).left(200).toStdString();
+    }
+}

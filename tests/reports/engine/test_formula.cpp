@@ -270,6 +270,12 @@ TEST(Formula, DeepNestingIsRefusedNotOverflowingTheStack)
         {QStringLiteral("Len(").repeated(100000) + QStringLiteral("'x'") + QString(100000, QLatin1Char(')')),
          false},
         {QStringLiteral("1").append(QStringLiteral(" + 1").repeated(20000)), true}, // long, not deep
+        // A chain whose every operand opens one more parenthesis is deep.
+        {QStringLiteral("(1 + ").repeated(100000) + QStringLiteral("1") + QString(100000, QLatin1Char(')')),
+         false},
+        {QStringLiteral("(True And ").repeated(100000) + QStringLiteral("True") +
+             QString(100000, QLatin1Char(')')),
+         false},
     };
     for (const auto& c : cases) {
         FormulaError err;
@@ -279,6 +285,67 @@ TEST(Formula, DeepNestingIsRefusedNotOverflowingTheStack)
         if (!c.ok) {
             EXPECT_TRUE(err.message.contains(QStringLiteral("nested too deeply")))
                 << err.message.toStdString();
+        }
+    }
+}
+
+// A run of one operator is as long as the text makes it, of any operator
+// and mixed with others: it gives its value, read and evaluated from the
+// left without a call per operand.
+TEST(Formula, ChainsOfAHundredThousandTermsGiveTheirValue)
+{
+    Names n;
+    std::vector<AggregateDef> aggs;
+    ParseEnv env;
+    env.names = &n.names;
+    env.aggregates = &aggs;
+    EvalContext ctx;
+    ctx.values = &n.values;
+    constexpr int kTerms = 100000;
+    const auto run = [](const char* term, int count) { return QString::fromLatin1(term).repeated(count); };
+    const struct
+    {
+        QString formula;
+        ValueType type;
+        double number; // a number's value; a condition's truth (1 or 0)
+    } cases[] = {
+        {QStringLiteral("1") + run(" + 1", kTerms - 1), ValueType::Number, 100000},
+        {QStringLiteral("100000") + run(" - 1", kTerms - 1), ValueType::Number, 1},
+        {QStringLiteral("-1") + run(" * -1", kTerms - 1), ValueType::Number, 1},  // an even count of -1
+        {QStringLiteral("-1") + run(" * -1", kTerms - 2), ValueType::Number, -1}, // an odd count
+        {QStringLiteral("64") + run(" / 2 * 2", kTerms / 2 - 1) + QStringLiteral(" / 2"), ValueType::Number,
+         32},
+        {QStringLiteral("1") + run(" + 2 * 3 - 5", (kTerms - 1) / 3), ValueType::Number, 33334},
+        {QStringLiteral("BankNote.Quantity") +
+             run(" - BankNote.Quantity + BankNote.Quantity + 1", kTerms / 3),
+         ValueType::Number, 3 + kTerms / 3},
+        {QStringLiteral("(1 + 1)") + run(" + (1 - 1) * 7 + (2 * 3 - 4)", kTerms / 6), ValueType::Number,
+         2 + 2 * (kTerms / 6)},
+        {QStringLiteral("Len('a'") + run(" + 'a'", kTerms - 1) + QStringLiteral(")"), ValueType::Number,
+         100000},
+        {QStringLiteral("Year(#2024-01-01#") + run(" + 1", kTerms - 1) + QStringLiteral(")"),
+         ValueType::Number, 2297},
+        {QStringLiteral("True") + run(" = True", kTerms - 1), ValueType::Bool, 1},
+        {QStringLiteral("1 < 2") + run(" = False", kTerms - 2), ValueType::Bool,
+         1}, // an even count of "= False"
+        {QStringLiteral("True") + run(" And True", kTerms - 2) + QStringLiteral(" And False"),
+         ValueType::Bool, 0},
+        {QStringLiteral("False") + run(" Or False", kTerms - 2) + QStringLiteral(" Or True"), ValueType::Bool,
+         1},
+        {run("1 = 1 And ", kTerms / 2) + QStringLiteral("2 > 1 Or False"), ValueType::Bool, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula.left(40).toStdString());
+        FormulaError err;
+        const CFormula f = CFormula::Parse(c.formula, env, &err);
+        ASSERT_FALSE(err.IsError()) << err.ToText().toStdString();
+        EXPECT_EQ(f.Type(), c.type);
+        const Value v = f.Evaluate(ctx);
+        ASSERT_FALSE(v.null);
+        if (c.type == ValueType::Bool) {
+            EXPECT_EQ(v.boolean, c.number != 0);
+        } else {
+            EXPECT_EQ(v.number, c.number);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -62,13 +63,22 @@ protected:
     }
 
     // The output's files in the folder of out, under any name that holds
-    // out's (a file written under a hidden name of its own counts).
+    // out's (a file written under a hidden name of its own, or in a hidden
+    // folder of its own, counts), by their paths from that folder.
     QStringList FilesOf(const QString& out) const
     {
         const QFileInfo fi(out);
-        return fi.dir().entryList(
-            {QStringLiteral("*") + fi.completeBaseName() + QStringLiteral("*.") + fi.suffix()},
-            QDir::Files | QDir::Hidden);
+        const QRegularExpression name(QRegularExpression::wildcardToRegularExpression(
+            QStringLiteral("*") + fi.completeBaseName() + QStringLiteral("*.") + fi.suffix()));
+        QStringList files;
+        QDirIterator it(fi.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (name.match(it.fileName()).hasMatch())
+                files << fi.dir().relativeFilePath(path);
+        }
+        files.sort();
+        return files;
     }
 
     // Prints notes notes through the notes list to out: quietly without a
