@@ -894,7 +894,7 @@ TEST_F(Outputs, AnOutputThatCannotBeWrittenNamesItsFileAndTheCause)
                                        QDir::toNativeSeparators(out)))
             << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("BankNotesByTypeImages"))) << message.toStdString();
-        EXPECT_FALSE(message.contains(QStringLiteral(".~md"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("marrowdale-output"))) << message.toStdString();
         if (c.osCause) {
             EXPECT_TRUE(message.contains(tooLarge)) << message.toStdString();
         } else {
@@ -933,7 +933,7 @@ TEST_F(Outputs, AnOutputInAReadOnlyFolderNamesItsFileAndTheCause)
                                        QDir::toNativeSeparators(out)))
             << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("BankNoteList"))) << message.toStdString();
-        EXPECT_FALSE(message.contains(QStringLiteral(".~md"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("marrowdale-output"))) << message.toStdString();
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
