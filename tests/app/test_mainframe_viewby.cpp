@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -449,6 +450,43 @@ TEST_F(ViewByFrameTest, ThePageWithNoBranchChosenShowsNothingOfTheListLeft)
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("---"));
     EXPECT_EQ(frame->GetCaptionBar()->GetText(), QString());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Marrowdale"));
+}
+
+// With thumbnails off, a View By folder's notes align each column as a
+// collection's notes list does: the amounts centred, the texts left.
+TEST_F(ViewByFrameTest, NoteListsAlignTheirColumnsAsTheCollectionListDoes)
+{
+    theApp().SetShowThumbnails(false);
+    const auto alignments = [this] {
+        QMap<QString, int> byTitle;
+        const QAbstractItemModel* pModel = frame->GetActiveListView()->model();
+        for (int c = 0; c < pModel->columnCount(); ++c)
+            byTitle.insert(pModel->headerData(c, Qt::Horizontal).toString(),
+                           int(pModel->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                               Qt::AlignHorizontal_Mask));
+        return byTitle;
+    };
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    const QMap<QString, int> collection = alignments();
+    ASSERT_TRUE(frame->SelectViewByTreeItem(QStringLiteral("A;B")));
+    ASSERT_EQ(ViewByList()->GetItemCount(), 2);
+    const QMap<QString, int> viewBy = alignments();
+    const struct
+    {
+        const char* title;
+        int align;
+    } expected[] = {{"Current Value", Qt::AlignHCenter}, {"Country", Qt::AlignLeft}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.title);
+        ASSERT_TRUE(viewBy.contains(QString::fromUtf8(e.title)));
+        EXPECT_EQ(viewBy.value(QString::fromUtf8(e.title)), e.align);
+        EXPECT_EQ(collection.value(QString::fromUtf8(e.title), -1), e.align);
+    }
+    for (auto it = viewBy.cbegin(); it != viewBy.cend(); ++it) {
+        if (collection.contains(it.key())) {
+            EXPECT_EQ(it.value(), collection.value(it.key())) << it.key().toStdString();
+        }
+    }
 }
 
 TEST_F(ViewByFrameTest, ScreenshotOfTheViewByPage)
