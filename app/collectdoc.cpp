@@ -287,15 +287,8 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
         return false;
     pList->scrollToTop();
 
-    if (pNode) {
-        QString caption;
-        CCoinCollObject* pCollection = pNode->GetCollection();
-        AfxFormatString1(caption, str::kWindowTitle,
-                         pCollection ? pCollection->GetCaption() : pNode->GetCaption());
-        if (!pNode->IsCollection())
-            caption += QStringLiteral(" -> ") + pNode->GetName();
-        ShowCaption(caption);
-    }
+    if (pNode)
+        ShowCaption(CollectionFolderCaption(*pNode));
     if (pList->GetItemCount() == 0 && !bHadSets)
         UpdateAllViews(nullptr, kHintClear);
     return true;
@@ -449,6 +442,25 @@ void CCollectDoc::EndListUpdate()
             pTree->ResetView();
     }
     UpdateAllViews(nullptr, kHintRedraw);
+}
+
+QString CCollectDoc::CollectionFolderCaption(CCoinCollObject& node)
+{
+    QString caption;
+    const CCoinCollObject* pCollection = node.GetCollection();
+    AfxFormatString1(caption, str::kWindowTitle, pCollection ? pCollection->GetCaption() : node.GetCaption());
+    if (!node.IsCollection())
+        caption += QStringLiteral(" -> ") + node.GetName();
+    return caption;
+}
+
+void CCollectDoc::OnObjectRenamed(const CCoinCollObject* pNode)
+{
+    // Only the Collections page names a collection in its caption.
+    if (!pNode || !m_pCurrentObject || !IsCollectionsPaneActive())
+        return;
+    if (m_pCurrentObject == pNode || m_pCurrentObject->GetCollection() == pNode)
+        ShowCaption(CollectionFolderCaption(*m_pCurrentObject));
 }
 
 void CCollectDoc::ShowCaption(const QString& text)

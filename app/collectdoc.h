@@ -78,6 +78,7 @@ public:
     CCoinCollObject* GetViewByObject() const override { return m_pViewBySelection; }
     void SetViewByObject(CCoinCollObject* pNode) override { m_pViewBySelection = pNode; }
     void ForgetObject(const CCoinCollObject* pNode) override;
+    void OnObjectRenamed(const CCoinCollObject* pNode) override;
     CCoinCollObject* GetActivePaneObject() const override;
     bool IsCollectionsPaneActive() const;
     bool IsDatabasePaneActive() const override;
@@ -111,6 +112,9 @@ public:
     void EndListUpdate();
     void ShowCaption(const QString& text);
     QString GetTitle() const { return m_strTitle; }
+    // The caption of a folder of the Collections page: its collection, and
+    // the folder's name below a collection.
+    static QString CollectionFolderCaption(CCoinCollObject& node);
 
     // ---- IAppViews
     void ReleaseRecordsets() override;

@@ -8,6 +8,7 @@
 #include "app/navigationbar.h"
 #include "app/splitter.h"
 #include "catalog/typesheet.h"
+#include "catalog/valuesmgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
@@ -267,16 +268,25 @@ void CMainFrame::OnNavigationPageChanged(int page)
     if (m_pDocument)
         m_pDocument->UpdateAllViews(nullptr, kHintClear);
     switch (page) {
-    case kDatabasePage:
+    // A page whose tree has no folder chosen lists nothing: the caption and
+    // the window title must not name the folder of the page left.
+    case kDatabasePage: {
         ShowValueListView(false);
+        const CValuesMgr* pValues = CValuesMgr::Of(m_context);
+        if ((!pValues || !pValues->GetSelectedNode()) && m_pDocument)
+            m_pDocument->ShowCaption(QString());
         break;
-    case kViewByPage:
+    }
+    case kViewByPage: {
         ShowOtherListView(false);
-        if (COtherFolderTree* pTree = GetOtherFolderTree()) {
-            if (const auto item = pTree->GetSelectedItem())
-                pTree->OnSelectItem(item);
-        }
+        COtherFolderTree* pTree = GetOtherFolderTree();
+        const auto item = pTree ? pTree->GetSelectedItem() : ITreeControl::Handle(0);
+        if (item)
+            pTree->OnSelectItem(item);
+        else if (m_pDocument)
+            m_pDocument->ShowCaption(QString());
         break;
+    }
     default:
         ShowCoinListView(false);
         if (CCollFolderTree* pTree = GetCollectionTree()) {

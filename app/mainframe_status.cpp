@@ -123,6 +123,13 @@ void CMainFrame::OnUpdateItemCountPane()
     CMDListView* pList = GetActiveListView();
     if (!pList || IsHeldByModalWindow())
         return;
+    // Nothing listed (a page whose tree has no folder chosen) reads as an
+    // empty list: the count of the list shown before must not stay.
+    if (!pList->GetRecordSet()) {
+        pList->ClearTotals();
+        SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(0));
+        return;
+    }
     // The real count whatever the list's size: the totals are summed by the
     // database, not row by row.
     if (!ComputeNoteTotals(pList) && pList->UpdateTotals() == 0)

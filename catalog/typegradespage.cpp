@@ -43,6 +43,11 @@ void CTypeGradesPage::RefreshFromType()
         m_pSet->FillGradesList(m_pGrades);
     else
         m_pGrades->clear();
+    // Each grade fills its grid cell, so its check box sits in the middle
+    // of the cell: at the top of it the first row would touch the list's
+    // edge and read as scrolled off.
+    for (int i = 0; i < m_pGrades->count(); ++i)
+        m_pGrades->item(i)->setSizeHint(m_pGrades->gridSize());
     m_bFilling = false;
 }
 

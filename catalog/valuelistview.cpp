@@ -120,9 +120,19 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
         if (GetListModel())
             GetListModel()->InvalidateRows();
         viewport()->update(visualRect(model()->index(row, column)));
-        // The selected row's details show the new price: the selection set
-        // reads the row again as it moves onto it.
+        // The selected row's details show the new price. The selection set
+        // also keeps the row it stands on, and moving onto that same row
+        // reads nothing: it steps off first (or reads its rows again).
         if (selectionModel()->isRowSelected(row, QModelIndex())) {
+            RunReported(DaoReport::Own, [&] {
+                CDisplayRecord* pSel = m_pSelRecordSet;
+                if (!pSel || !pSel->IsOpen() || pSel->IsEOF() || pSel->IsBOF())
+                    return;
+                if (GetItemCount() > 1)
+                    pSel->Move(pSel->GetAbsolutePosition() > 0 ? -1 : 1);
+                else
+                    pSel->Requery();
+            });
             m_lCrntSelRecord = -1;
             SyncSelRecordSet();
         }

@@ -168,7 +168,7 @@ std::unique_ptr<CSaneSourceManager> CSaneSourceManager::Load(const QString& libr
         return nullptr;
     std::unique_ptr<CSaneSourceManager> manager(new CSaneSourceManager);
     manager->m_api = std::move(api);
-    manager->m_FileSetup.FileName = QDir::temp().filePath(QStringLiteral("TWAIN.BMP"));
+    manager->m_FileSetup.FileName = QDir::temp().filePath(QStringLiteral("marrowdale-scan.bmp"));
     return manager;
 }
 

@@ -1,11 +1,12 @@
 // The program's scanner connection: the main window owns one. Pictures go to
-// whichever picture page asked for them (an IScannedImageReceiver); any
-// failure shows the one scanner error message.
+// whichever picture page asked for them (an IScannedImageReceiver); a
+// failure says which step of the scan could not be done.
 #pragma once
 
 #include "images/twain.h"
 
 #include <QByteArray>
+#include <QString>
 
 // A page or dialog that takes scanned pictures (the note sheet's picture
 // page, the catalogue's picture pages).
@@ -29,6 +30,9 @@ public:
     int GetTwainState() const { return GetState(); }
     // At shutdown: close and unload the source manager.
     void Shutdown();
+    // The message of a failed step: 0 the scanner library, 1 opening the
+    // scanner, 2 starting the scan, 3 a setting asked of a closed scanner.
+    static QString ErrorText(int nError);
 
 protected:
     void OnImage(QByteArray packedDib) override;

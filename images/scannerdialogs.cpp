@@ -31,12 +31,19 @@ CSelectSourceDialog::CSelectSourceDialog(const QList<SaneDeviceInfo>& devices, i
         m_pList->setCurrentRow(current);
     layout->addWidget(m_pList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Select"));
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(m_pList->currentRow() >= 0);
-    connect(m_pList, &QListWidget::currentRowChanged, this,
-            [buttons](int row) { buttons->button(QDialogButtonBox::Ok)->setEnabled(row >= 0); });
+    QPushButton* select = buttons->button(QDialogButtonBox::Ok);
+    select->setText(QStringLiteral("Select"));
+    select->setDefault(true);
+    // The selection, not the current row: focus alone gives the list a
+    // current row nobody chose.
+    select->setEnabled(SelectedIndex() >= 0);
+    connect(m_pList, &QListWidget::itemSelectionChanged, this,
+            [this, select] { select->setEnabled(SelectedIndex() >= 0); });
     connect(m_pList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (SelectedIndex() >= 0)
+            accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(360, 240);
@@ -44,7 +51,8 @@ CSelectSourceDialog::CSelectSourceDialog(const QList<SaneDeviceInfo>& devices, i
 
 int CSelectSourceDialog::SelectedIndex() const
 {
-    return m_pList->currentRow();
+    const QList<QListWidgetItem*> chosen = m_pList->selectedItems();
+    return chosen.isEmpty() ? -1 : m_pList->row(chosen.first());
 }
 
 // ---- CScannerSourceDialog

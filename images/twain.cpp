@@ -41,7 +41,7 @@ const TW_IDENTITY& AppIdentityTemplate()
         id.SupportedGroups = DG_CONTROL | DG_IMAGE;
         id.Manufacturer = QStringLiteral("Orvantis Works");
         id.ProductFamily = QStringLiteral("CTwain application");
-        id.ProductName = QStringLiteral("TWAIN Application");
+        id.ProductName = QStringLiteral("Marrowdale");
         return id;
     }();
     return identity;

@@ -50,8 +50,12 @@ CSearchDlgData::CSearchDlgData(CAppContext& context, CCoinCollObject* pNode, QWi
     connect(m_form.print, &QPushButton::clicked, this, &CSearchDlgData::OnPrint);
     connect(m_form.close, &QPushButton::clicked, this, &CSearchDlgData::OnCloseButton);
     connect(m_pResults, &QAbstractItemView::doubleClicked, this, [this] { OnGotoRecord(); });
-    connect(m_form.fields, &QListWidget::currentRowChanged, this,
-            [this] { m_form.chosen->setChecked(true); });
+    // A field the user picks chooses the fields; the current row the list
+    // takes with the focus (tabbing through) does not.
+    connect(m_form.fields, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_form.fields->selectedItems().isEmpty())
+            m_form.chosen->setChecked(true);
+    });
     connect(m_form.fields, &QListWidget::itemChanged, this, [this] { m_form.chosen->setChecked(true); });
 }
 

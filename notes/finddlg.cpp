@@ -202,8 +202,12 @@ CSearchDlg::CSearchDlg(CAppContext& context, CCoinCollObject* pNode, QWidget* pa
     connect(m_form.close, &QPushButton::clicked, this, &CSearchDlg::OnCloseButton);
     connect(m_pCancel, &QPushButton::clicked, this, &CSearchDlg::OnCancelSearch);
     connect(m_pResults, &QAbstractItemView::doubleClicked, this, [this] { OnGotoRecord(); });
-    connect(m_form.fields, &QListWidget::currentRowChanged, this,
-            [this] { m_form.chosen->setChecked(true); });
+    // A field the user picks chooses the fields; the current row the list
+    // takes with the focus (tabbing through) does not.
+    connect(m_form.fields, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_form.fields->selectedItems().isEmpty())
+            m_form.chosen->setChecked(true);
+    });
     connect(m_form.fields, &QListWidget::itemChanged, this, [this] { m_form.chosen->setChecked(true); });
 }
 

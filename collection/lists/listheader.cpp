@@ -136,7 +136,8 @@ void CListHeaders::BuildHeader(qint32 kind, IListHeader* list, bool bRedraw, boo
     if (start == 0 && !StartColumns(list, picture, QStringLiteral("Image"), kPictureWidth, start))
         return;
     const CColumnArray* set = m_mgr.GetColumnArray(kind);
-    if (!set || InsertColumns(list, *set, start, false) < 0)
+    // A View By folder's notes align their amounts as a collection folder's do.
+    if (!set || InsertColumns(list, *set, start, kind == kKindViewBy) < 0)
         return;
     if (bRedraw)
         list->RedrawItems();

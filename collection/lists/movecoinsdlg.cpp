@@ -34,11 +34,11 @@ CMoveCoinsDlg::CMoveCoinsDlg(CAppContext& context, QWidget* parent) : QDialog(pa
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    // OK stays enabled once a collection was chosen.
-    connect(m_pList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            m_pOk->setEnabled(true);
-    });
+    // OK follows the selection, not the current row: the list gets a
+    // current row as soon as it takes the focus, before anyone chose.
+    m_pOk->setDefault(true);
+    connect(m_pList, &QListWidget::itemSelectionChanged, this,
+            [this] { m_pOk->setEnabled(!m_pList->selectedItems().isEmpty()); });
     OnInitDialog();
 }
 
@@ -55,8 +55,11 @@ bool CMoveCoinsDlg::OnInitDialog()
 
 void CMoveCoinsDlg::OnOK()
 {
-    if (QListWidgetItem* pItem = m_pList->currentItem())
-        m_pTargetCollection = static_cast<CCollection*>(pItem->data(Qt::UserRole).value<void*>());
+    // Nothing chosen: the dialog stays open, whatever road asked.
+    const QList<QListWidgetItem*> chosen = m_pList->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    m_pTargetCollection = static_cast<CCollection*>(chosen.first()->data(Qt::UserRole).value<void*>());
     m_bCopy = m_pCopy->isChecked();
     QDialog::accept();
 }

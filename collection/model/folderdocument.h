@@ -26,6 +26,9 @@ public:
     virtual bool ShowViewByObject(CCoinCollObject* pNode) { return false; }
     // A node is being deleted: forget it wherever it is held.
     virtual void ForgetObject(const CCoinCollObject* pNode) = 0;
+    // A node was renamed: the caption and the window title that name it are
+    // built again.
+    virtual void OnObjectRenamed(const CCoinCollObject* pNode) {}
     // Lists a folder of the Collections page in the notes list (its first
     // row selected when asked); false when nothing could be listed.
     virtual bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst) = 0;

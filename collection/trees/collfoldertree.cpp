@@ -272,7 +272,11 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
 bool CCollFolderTree::ShowCollectionProperties(CCollection* pCollection)
 {
     CCollectionnameDlg dlg(str::kCollectionProperties, pCollection, this);
-    return dlg.exec() == QDialog::Accepted;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (IFolderDocument* pDoc = CCollectionModels::Of(m_context).FolderDocument())
+        pDoc->OnObjectRenamed(pCollection);
+    return true;
 }
 
 void CCollFolderTree::AddNotes()

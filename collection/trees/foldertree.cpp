@@ -245,6 +245,10 @@ void COVFolderTree::EnsureBranchFilled(Handle item) const
         if (const Handle first = GetChildItem(item))
             treewalk::SetDenominationTypeIds(*const_cast<COVFolderTree*>(this), first);
     }
+    // The countries come in the order they were read; whichever road reads
+    // the branch (the user's expander, a search, the program going to a
+    // note), it shows them sorted.
+    const_cast<COVFolderTree*>(this)->SortFolderChildren(item);
 }
 
 void COVFolderTree::EnsureAllBranchesFilled() const

@@ -2,6 +2,8 @@
 // selected value folder again with (or without) its picture column, applied
 // values list it again, and the status bar shows the value list's own count.
 #include "app/appcommands.h"
+#include "app/captionbar.h"
+#include "app/detailsview.h"
 #include "app/mainframe_find.h"
 #include "app/navigationbar.h"
 #include "catalog/valuesmgr.h"
@@ -13,12 +15,14 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/money.h"
+#include "platform/ui/inplaceedit.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 using namespace frametest;
 
@@ -167,18 +171,60 @@ TEST_F(DatabasePageTest, AppliedValuesShowInTheNotesListAndItsTotals)
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("Total Value: ") + Money(26, 0));
 }
 
+// The user clicks a row, clicks its VF price again to edit it, types a new
+// price and presses Enter: the details pane shows the new price at once, not
+// once another row is chosen.
+TEST_F(DatabasePageTest, APriceEditedInItsCellShowsInTheDetailsPane)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowValueRows());
+    constexpr int kVF = 47;
+    CMDListView* pList = frame->GetActiveListView();
+    CMDListModel* pModel = pList->GetListModel();
+    int vf = -1;
+    for (int c = 0; c < pModel->GetColumnCount(); ++c)
+        vf = pModel->GetColumnCode(c) == kVF ? c : vf;
+    ASSERT_GE(vf, 0);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    const QPoint cell = pList->visualRect(pModel->index(0, vf)).center();
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_EQ(pList->GetSelectedRows(), QList<int>{0});
+    CDetailsView* pDetails = frame->GetDetailsView();
+    ASSERT_TRUE(pDetails->toPlainText().contains(QStringLiteral("4.00")))
+        << pDetails->toPlainText().toStdString();
+    ASSERT_FALSE(pDetails->toPlainText().contains(QStringLiteral("7.25")));
+
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, cell);
+    CInPlaceEdit* pEditor = pList->GetEditor();
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->selectAll();
+    QTest::keyClicks(pEditor, QStringLiteral("7.25"));
+    QTest::keyClick(pEditor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ShownColumn(kVF).value(0).contains(QStringLiteral("7.25")), true)
+        << ShownColumn(kVF).join(u'|').toStdString();
+    ASSERT_EQ(pList->GetSelectedRows(), QList<int>{0});
+    EXPECT_TRUE(pDetails->toPlainText().contains(QStringLiteral("7.25")))
+        << pDetails->toPlainText().toStdString();
+    EXPECT_FALSE(pDetails->toPlainText().contains(QStringLiteral("4.00")));
+}
+
 TEST_F(DatabasePageTest, TheStatusBarShowsTheValueListsCountAndNoAmounts)
 {
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     SumPanes();
     ASSERT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
-    // The page before a folder is chosen: no rows.
+    ASSERT_EQ(frame->windowTitle(), QStringLiteral("My Collection - Marrowdale"));
+    // The page before a folder is chosen: no rows, and no caption of the
+    // collection left behind.
     frame->GetNavigationBar()->SetActivePage(CMainFrame::kDatabasePage);
     ASSERT_TRUE(frame->IsValueListViewActive());
     SumPanes();
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("0 Items"));
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("---"));
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("---"));
+    EXPECT_EQ(frame->GetCaptionBar()->GetText(), QString());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Marrowdale"));
     ASSERT_TRUE(GoToVariety(*frame, 2, 13));
     SumPanes();
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("2 Items"));

@@ -1,11 +1,16 @@
 // The details and picture panes under the list follow the row the list
 // shows as selected: a note moved out of the list leaves them, and a row the
 // program selects itself (a saved query made and run) shows in them.
+#include "app/captionbar.h"
 #include "app/detailsview.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/movecoinsdlg.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/trees/collectiondlgs.h"
+#include "collection/trees/collfoldertree.h"
+#include "collection/trees/qtreecontrol.h"
+#include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "images/dibview.h"
 #include "notes/querybuilderdlg.h"
@@ -24,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace frametest {
@@ -165,6 +171,99 @@ TEST_F(PanesFrameTest, CreateAndExecuteShowsTheSelectedNoteInThePanes)
     EXPECT_EQ(SelectedId(), 2);
     EXPECT_EQ(frame->GetDetailsView()->GetShownId(), 2);
     EXPECT_EQ(PictureRecordId(), 2);
+}
+
+// The user renames the collection on show with its Properties (a right-click
+// on it in the collections tree): the caption bar and the window title take
+// the new name at once, without listing the collection again.
+TEST_F(PanesFrameTest, RenamingTheListedCollectionRenamesCaptionAndTitle)
+{
+    CCollFolderTree* pTree = frame->GetCollectionTree();
+    ASSERT_NE(pTree, nullptr);
+    ITreeControl::Handle mine = 0;
+    for (ITreeControl::Handle h = pTree->GetRootItem(); h; h = pTree->GetNextSiblingItem(h)) {
+        if (pTree->GetItemText(h) == QStringLiteral("My Collection"))
+            mine = h;
+    }
+    ASSERT_NE(mine, 0u);
+    const QPoint at = pTree->visualItemRect(CTreeCtrlEx::ItemOf(mine)).center();
+    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 3);
+    ASSERT_EQ(frame->GetCaptionBar()->GetText().trimmed(), QStringLiteral("My Collection"));
+    ASSERT_EQ(frame->windowTitle(), QStringLiteral("My Collection - Marrowdale"));
+    CMDListView* pList = frame->GetActiveListView();
+    const CDaoRecordset* pListed = pList->GetRecordSet();
+
+    bool renamed = false;
+    QTimer::singleShot(0, [&renamed] {
+        auto* dlg = dynamic_cast<CCollectionnameDlg*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "no Collection Properties dialog";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        dlg->GetNameEdit()->selectAll();
+        QTest::keyClicks(dlg->GetNameEdit(), QStringLiteral("Main Box"));
+        dlg->GetOkButton()->click();
+        renamed = true;
+    });
+    pTree->OnRightClick(at, [](QMenu&) { return unsigned(cmd::ID_PROPERTIES); });
+    ASSERT_TRUE(renamed);
+    ASSERT_EQ(pTree->GetItemText(mine), QStringLiteral("Main Box"));
+    EXPECT_EQ(frame->GetCaptionBar()->GetText().trimmed(), QStringLiteral("Main Box"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Main Box - Marrowdale"));
+    // The list was not read again for it.
+    EXPECT_EQ(pList->GetRecordSet(), pListed);
+}
+
+// A branch the program opens itself lists its countries in order, as one the
+// user opens by its expander does: My Collection holds a Canadian note (1) and
+// an American one (2), read in the other order.
+TEST_F(PanesFrameTest, ABranchTheProgramOpensListsItsCountriesInOrder)
+{
+    CCollFolderTree* pTree = frame->GetCollectionTree();
+    ASSERT_NE(pTree, nullptr);
+    const auto countriesOfMine = [pTree] {
+        QStringList texts;
+        for (ITreeControl::Handle h = pTree->GetRootItem(); h; h = pTree->GetNextSiblingItem(h)) {
+            if (pTree->GetItemText(h) != QStringLiteral("My Collection"))
+                continue;
+            for (ITreeControl::Handle c = pTree->GetChildItem(h); c; c = pTree->GetNextSiblingItem(c))
+                texts << pTree->GetItemText(c);
+        }
+        return texts;
+    };
+    const struct
+    {
+        const char* road;
+        std::function<void()> open;
+    } roads[] = {
+        {"Go to record", [this] { frame->GoToNote(2); }},
+        {"a found note", [this] { frame->GoToNoteInCollection(2); }},
+        {"a note added",
+         [this] {
+             CCollectionItemsSet note(theApp().Context(), theApp().GetDatabase());
+             ASSERT_TRUE(note.OpenByID(2));
+             doc->OnNoteChanged(&note, 1, true);
+         }},
+        {"the user's expander",
+         [this] {
+             for (ITreeControl::Handle h = frame->GetCollectionTree()->GetRootItem(); h;
+                  h = frame->GetCollectionTree()->GetNextSiblingItem(h)) {
+                 if (frame->GetCollectionTree()->GetItemText(h) == QStringLiteral("My Collection"))
+                     CTreeCtrlEx::ItemOf(h)->setExpanded(true);
+             }
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        ASSERT_TRUE(pTree->FillTree(1, true));
+        ASSERT_TRUE(countriesOfMine().isEmpty()) << "the branch is read when opened";
+        r.open();
+        EXPECT_EQ(countriesOfMine(),
+                  (QStringList{QStringLiteral("Canada"), QStringLiteral("United States")}));
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // Services select their branch; the status selector lists a status folder; a
 // note link falls back on the collections tree when its status has no
 // folder. Also the page's picture for the documentation.
+#include "app/captionbar.h"
 #include "app/mainframe_find.h"
+#include "app/navigationbar.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/otherlistview.h"
@@ -18,12 +20,14 @@
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -409,6 +413,79 @@ TEST_F(ViewByFrameTest, ANoteLinkUsesItsStatusFolderElseItsTypeFolder)
         ASSERT_EQ(pList->GetSelectedCount(), 1);
         pList->SyncSelRecordSet();
         EXPECT_EQ(pList->GetSelRecordSet()->GetID(), c.note);
+    }
+}
+
+// The user lists a collection, then presses the View By page's button while
+// no branch of its tree is chosen: nothing is listed there, so the status bar
+// counts nothing and neither the caption nor the window title names the
+// collection left behind.
+TEST_F(ViewByFrameTest, ThePageWithNoBranchChosenShowsNothingOfTheListLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    frame->UpdateStatusPanes();
+    QElapsedTimer waited;
+    waited.start();
+    while (frame->GetTotalsTicket() != 0 && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
+    ASSERT_EQ(frame->GetCaptionBar()->GetText().trimmed(), QStringLiteral("My Collection"));
+    ASSERT_EQ(frame->windowTitle(), QStringLiteral("My Collection - Marrowdale"));
+
+    COtherFolderTree* pTree = frame->GetOtherFolderTree();
+    ASSERT_NE(pTree, nullptr);
+    ASSERT_EQ(pTree->GetSelectedItem(), 0u);
+    QAbstractButton* pButton = frame->GetNavigationBar()->GetPageButton(CMainFrame::kViewByPage);
+    ASSERT_NE(pButton, nullptr);
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    ASSERT_NE(ViewByList(), nullptr);
+    ASSERT_EQ(ViewByList()->GetItemCount(), 0);
+    // The panes are summed once the change is handled.
+    frame->RefreshStatusPanesIfChanged();
+    waited.restart();
+    while (frame->GetTotalsTicket() != 0 && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("0 Items"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST), QStringLiteral("---"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("---"));
+    EXPECT_EQ(frame->GetCaptionBar()->GetText(), QString());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Marrowdale"));
+}
+
+// With thumbnails off, a View By folder's notes align each column as a
+// collection's notes list does: the amounts centred, the texts left.
+TEST_F(ViewByFrameTest, NoteListsAlignTheirColumnsAsTheCollectionListDoes)
+{
+    theApp().SetShowThumbnails(false);
+    const auto alignments = [this] {
+        QMap<QString, int> byTitle;
+        const QAbstractItemModel* pModel = frame->GetActiveListView()->model();
+        for (int c = 0; c < pModel->columnCount(); ++c)
+            byTitle.insert(pModel->headerData(c, Qt::Horizontal).toString(),
+                           int(pModel->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                               Qt::AlignHorizontal_Mask));
+        return byTitle;
+    };
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    const QMap<QString, int> collection = alignments();
+    ASSERT_TRUE(frame->SelectViewByTreeItem(QStringLiteral("A;B")));
+    ASSERT_EQ(ViewByList()->GetItemCount(), 2);
+    const QMap<QString, int> viewBy = alignments();
+    const struct
+    {
+        const char* title;
+        int align;
+    } expected[] = {{"Current Value", Qt::AlignHCenter}, {"Country", Qt::AlignLeft}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.title);
+        ASSERT_TRUE(viewBy.contains(QString::fromUtf8(e.title)));
+        EXPECT_EQ(viewBy.value(QString::fromUtf8(e.title)), e.align);
+        EXPECT_EQ(collection.value(QString::fromUtf8(e.title), -1), e.align);
+    }
+    for (auto it = viewBy.cbegin(); it != viewBy.cend(); ++it) {
+        if (collection.contains(it.key())) {
+            EXPECT_EQ(it.value(), collection.value(it.key())) << it.key().toStdString();
+        }
     }
 }
 

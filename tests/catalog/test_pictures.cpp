@@ -354,11 +354,15 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
     {
         CScanTypePage one(theApp().Context(), &first);
         CAddCoinPage two(theApp().Context(), CatalogHooks{&second, {}});
-        prompts.AnswerMessage(IDOK, QStringLiteral("A TWAIN error occurred."));
+        prompts.AnswerMessage(IDOK,
+                              QStringLiteral("The scanner could not be used: the SANE scanner library could "
+                                             "not be loaded or started. Check that SANE is installed."));
         one.OnAcquire();
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
         EXPECT_EQ(second.GetImageReceiver(), nullptr);
-        prompts.AnswerMessage(IDOK, QStringLiteral("A TWAIN error occurred."));
+        prompts.AnswerMessage(IDOK,
+                              QStringLiteral("The scanner could not be used: the SANE scanner library could "
+                                             "not be loaded or started. Check that SANE is installed."));
         two.OnAcquire();
         EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));

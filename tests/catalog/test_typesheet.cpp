@@ -7,9 +7,13 @@
 #include "catalog/typesset.h"
 #include "tests/catalog/catalog_fixture.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
 
 using namespace catalogtest;
 
@@ -112,6 +116,32 @@ TEST_F(TypeSheetTest, AnEmptyGradeMaskShowsTheDefaultGrades)
     }
     EXPECT_EQ(checked, (QStringList{QStringLiteral("G"), QStringLiteral("VG"), QStringLiteral("F"),
                                     QStringLiteral("VF"), QStringLiteral("EF"), QStringLiteral("UNC")}));
+    sheet.reject();
+}
+
+// The Grades page opens with its first row whole: nothing of a row is drawn
+// against the list's top edge (a check box there reads as scrolled off),
+// and nothing is scrolled.
+TEST_F(TypeSheetTest, TheGradesPageOpensWithItsFirstRowWhole)
+{
+    CTypeSheet sheet(theApp().Context(), Hooks(), QStringLiteral("Type Properties"));
+    ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetGradesPage()));
+    QListWidget* grades = sheet.GetGradesPage()->GetGradesList();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(grades->isVisible());
+    ASSERT_GT(grades->count(), 0);
+    EXPECT_EQ(grades->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grades->horizontalScrollBar()->value(), 0);
+    const QImage shot = grades->viewport()->grab().toImage();
+    const QRect first = grades->visualItemRect(grades->item(0));
+    ASSERT_GT(first.width(), 0);
+    // The top two lines of pixels hold no line of the first row's check box
+    // (it is dark on a light background).
+    const int box = grades->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, grades) + 4;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = first.left(); x < first.left() + box && x < shot.width(); ++x)
+            ASSERT_GT(qGray(shot.pixel(x, y)), 200) << x << "," << y;
+    }
     sheet.reject();
 }
 

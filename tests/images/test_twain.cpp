@@ -11,11 +11,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -290,7 +294,9 @@ TEST_F(ScannerTest, NoLibraryShowsOneErrorAndStaysInState1)
 {
     CTwain::SetSourceManagerLibrary(QStringLiteral("libmarrowdale-no-such-scanner-library.so.1"));
     ScopedScriptedPrompts prompts;
-    prompts.AnswerMessage(IDOK, QStringLiteral("A TWAIN error occurred."));
+    prompts.AnswerMessage(IDOK,
+                          QStringLiteral("The scanner could not be used: the SANE scanner library could not "
+                                         "be loaded or started. Check that SANE is installed."));
     CScannerConnection scanner;
     EXPECT_FALSE(scanner.IsAvailable());
     EXPECT_TRUE(scanner.TwainAcquire(nullptr));
@@ -298,6 +304,21 @@ TEST_F(ScannerTest, NoLibraryShowsOneErrorAndStaysInState1)
     EXPECT_TRUE(prompts.Satisfied());
     EXPECT_EQ(prompts.Questions().size(), 1);
     EXPECT_EQ(prompts.Questions().first().flags & MB_ICONMASK, MB_ICONINFORMATION);
+}
+
+// With the library there but no scanner, the message says the scanner could
+// not be opened, not that the library is missing.
+TEST_F(ScannerTest, NoDeviceSaysTheScannerCouldNotBeOpened)
+{
+    WriteDllConf(QString());
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK, QStringLiteral("The scanner could not be opened. Check that it is connected "
+                                               "and switched on, or choose another one with Select Source."));
+    CScannerConnection scanner;
+    EXPECT_TRUE(scanner.TwainAcquire(nullptr));
+    EXPECT_EQ(scanner.GetTwainState(), 1);
+    EXPECT_TRUE(prompts.Satisfied());
+    EXPECT_EQ(prompts.Questions().size(), 1);
 }
 
 TEST_F(ScannerTest, NoDeviceFailsToOpenTheSource)
@@ -347,6 +368,44 @@ TEST_F(ScannerTest, SelectedSourceIsKeptAndAcquireWorksFromState3)
     EXPECT_FALSE(twain.SelectSource(nullptr));
     EXPECT_EQ(twain.GetState(), 3);
     EXPECT_TRUE(twain.DropToState(1, nullptr));
+}
+
+// The source list takes the focus as the window opens, and with it a current
+// row: only a source the user selects (or the one chosen before) enables
+// Select and answers Enter.
+TEST_F(ScannerTest, SelectWaitsForASourceTheUserSelects)
+{
+    const QList<SaneDeviceInfo> devices{{QStringLiteral("test:0"), QStringLiteral("Noname"),
+                                         QStringLiteral("frontend-tester"), QStringLiteral("virtual device")},
+                                        {QStringLiteral("test:1"), QStringLiteral("Noname"),
+                                         QStringLiteral("frontend-tester"),
+                                         QStringLiteral("virtual device")}};
+    const struct
+    {
+        int current;      // the source chosen before, or -1
+        int clickRow;     // the row the user clicks, or -1
+        int enterChooses; // what Enter answers, -1 when it leaves the window open
+    } cases[] = {{-1, -1, -1}, {-1, 1, 1}, {0, -1, 0}, {0, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "before " << c.current << ", clicked " << c.clickRow);
+        CSelectSourceDialog dialog(devices, c.current);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QListWidget* pList = dialog.List();
+        pList->setFocus(Qt::TabFocusReason);
+        ASSERT_GE(pList->currentRow(), 0);
+        if (c.clickRow >= 0)
+            QTest::mouseClick(pList->viewport(), Qt::LeftButton, {},
+                              pList->visualItemRect(pList->item(c.clickRow)).center());
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->isEnabled(), c.enterChooses >= 0);
+        QTest::keyClick(pList, Qt::Key_Return);
+        EXPECT_EQ(dialog.isVisible(), c.enterChooses < 0);
+        EXPECT_EQ(dialog.result(), c.enterChooses < 0 ? 0 : int(QDialog::Accepted));
+        EXPECT_EQ(dialog.SelectedIndex(), c.enterChooses);
+    }
 }
 
 namespace {

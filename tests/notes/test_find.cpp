@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <algorithm>
 
 namespace {
@@ -359,6 +360,40 @@ TEST_F(FindCatalog, GoToRecordHandsTheVarietyBack)
     std::unique_ptr<CVarietiesSet> variety = dlg.TakeChosenVariety();
     ASSERT_TRUE(variety);
     EXPECT_EQ(variety->GetVarietyID(), 20);
+}
+
+// Tabbing through the dialog gives the field list the focus and a current
+// row: that chooses nothing, so "all fields" stays; a field the user clicks
+// chooses the fields. Both finds work alike.
+template <class Dialog> void TabbingThroughTheFieldsKeepsAllFields()
+{
+    Dialog dlg(theApp().Context(), nullptr);
+    dlg.GetAllFieldsRadio()->setChecked(true);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QListWidget* pFields = dlg.GetFieldList();
+    ASSERT_GT(pFields->count(), 1);
+    pFields->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pFields->hasFocus());
+    ASSERT_GE(pFields->currentRow(), 0);
+    EXPECT_TRUE(dlg.GetAllFieldsRadio()->isChecked());
+    EXPECT_FALSE(dlg.GetChosenFieldsRadio()->isChecked());
+    const QRect second = pFields->visualItemRect(pFields->item(1));
+    QTest::mouseClick(pFields->viewport(), Qt::LeftButton, {},
+                      QPoint(second.right() - 4, second.center().y()));
+    EXPECT_TRUE(dlg.GetChosenFieldsRadio()->isChecked());
+    dlg.close();
+}
+
+TEST_F(FindNotes, TabbingThroughTheFieldListKeepsAllFields)
+{
+    TabbingThroughTheFieldsKeepsAllFields<CSearchDlg>();
+}
+
+TEST_F(FindCatalog, TabbingThroughTheFieldListKeepsAllFields)
+{
+    TabbingThroughTheFieldsKeepsAllFields<CSearchDlgData>();
 }
 
 } // namespace

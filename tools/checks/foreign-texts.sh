@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails on a text of the program or its guide that names a platform, engine,
 # library or file this program does not have (a Windows database engine, a
-# DLL, a Windows capture or graphics library, another report engine's calls
-# and files). A message says what this program's own part does instead.
+# DLL, a Windows capture or graphics library, a Windows scanner protocol,
+# another report engine's calls and files). A message says what this
+# program's own part does instead.
 # Reads the string literals of the program's folders (comment lines left
 # out) and the pages of the user guide. An argument names another tree to
 # read instead of this checkout.
@@ -10,7 +11,7 @@ set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 cd "$src"
 
-FOREIGN='Microsoft (Jet|Access|Windows)|\bJet (database|engine)|\bDLL\b|dynamic-link|Win32|Windows (3|NT|XP|9[58])|DirectShow|\bDDE\b|GdiPlus|SampleGrabber|LlDefineLayout|\.llx\b|\bLuL\b|\.lng\b'
+FOREIGN='Microsoft (Jet|Access|Windows)|\bJet (database|engine)|\bDLL\b|dynamic-link|Win32|Windows (3|NT|XP|9[58])|DirectShow|\bDDE\b|GdiPlus|SampleGrabber|\bTWAIN\b|LlDefineLayout|\.llx\b|\bLuL\b|\.lng\b'
 GUIDE_FOREIGN="${FOREIGN}"'|Access database'
 
 found=0

@@ -164,9 +164,10 @@ TEST_F(CollTreeBranchTest, OpeningABranchBuildsWhatReadingEveryBranchAtOnceBuilt
                  {"Empty Box", kEmptyId, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // By the user's expander and by a search through the tree.
+        // By the user's expander and by a search through the tree; either
+        // way the branch is sorted as an opened one is.
         for (const bool byUser : {true, false}) {
-            const std::string expected = EagerBranch(c.id, byUser);
+            const std::string expected = EagerBranch(c.id, true);
             ASSERT_EQ(LineCount(expected), c.lines) << expected;
             SCOPED_TRACE(byUser ? "expanded" : "searched");
             ASSERT_TRUE(Tree().FillTree(1, true));
