@@ -1,19 +1,20 @@
 // The restore of a backup archive: check it whole, unpack it beside the
 // data and pictures folders (stopping at a database entry that is no
 // SQLite file, or when the disk fills), make sure its database opens, has
-// sound pages and is a collection, then swap the files in by renaming and
+// sound pages and is a collection, copy its rows into a new file of the
+// program's schema, then swap that file and the pictures in by renaming and
 // keep the old ones until the new database opened.
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
 #include "app/backup/collectionshape.h"
 #include "app/backup/restoreplan.h"
 #include "app/backup/zipbackup.h"
+#include "data/collectionrebuild.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoinfo.h"
-#include "platform/dao/daopassword.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "platform/zip/ckzip.h"
@@ -184,31 +185,33 @@ std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, con
     }
 }
 
-// A verifier the empty password opens protects nothing, yet the program
-// takes an empty password for "none" and would open the restored file with
-// the one in use, which that verifier refuses (every later backup failed).
-// The staged copy loses it: it then opens with any password, as the
-// program's own files without a password do.
-bool DropEmptyPasswordVerifier(const QString& path, const QString& archivePath)
+// The unpacked database is taken as data only: its rows go into a new file
+// of the program's own schema (data/collectionrebuild.h), which is the one
+// swapped in. The new file carries a verifier of the password that opened
+// the unpacked one, none for an empty password (which the program takes
+// for "none"). False, with the user told, when a value does not fit or the
+// file cannot be written.
+bool RebuildDatabase(const QString& staged, const QString& rebuilt, const QString& password,
+                     const QString& archivePath)
 {
+    QString text;
     try {
-        CDaoDatabase db;
-        db.Open(path, false, false, QStringLiteral(";PWD="));
-        if (dao::HasPasswordVerifier(db.connection()->handle()))
-            db.NewPassword(QString(), QString());
-        db.Close();
+        collectionrebuild::Rebuild(staged, rebuilt, password);
         return true;
+    } catch (const dao::RebuildRefused& e) {
+        text = QStringLiteral("The file %1 can't be restored: %2, so nothing was restored.")
+                   .arg(QDir::toNativeSeparators(archivePath), collectionrebuild::FaultText(e.fault()));
     } catch (CDaoException* e) {
-        QString text;
-        if (!e->GetErrorMessage(text))
-            text = QStringLiteral("unknown error");
+        QString reason;
+        if (!e->GetErrorMessage(reason))
+            reason = QStringLiteral("unknown error");
         e->Delete();
-        AfxMessageBox(
-            QStringLiteral("The database in %1 could not be opened, so nothing was restored.\r\n\r\n%2")
-                .arg(QDir::toNativeSeparators(archivePath), text),
-            MB_OK | MB_ICONEXCLAMATION);
-        return false;
+        text = QStringLiteral("The database in %1 could not be copied into a new file, so nothing was "
+                              "restored.\r\n\r\n%2")
+                   .arg(QDir::toNativeSeparators(archivePath), reason);
     }
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 // An unpacking that failed without a check stopping it: a full disk is
@@ -283,11 +286,13 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     CWorkFolder dataStage(dataFolder, QStringLiteral("restore"));
     CWorkFolder pictureStage(pictureFolder, QStringLiteral("restore"));
     const QString newData = dataStage.filePath(QStringLiteral("new"));
+    const QString rebuiltData = dataStage.filePath(QStringLiteral("rebuilt"));
     const QString oldData = dataStage.filePath(QStringLiteral("previous"));
     const QString newPictures = pictureStage.filePath(QStringLiteral("new"));
     const QString oldPictures = pictureStage.filePath(QStringLiteral("previous"));
     if (!dataStage.isValid() || !pictureStage.isValid() || !QDir().mkpath(newData) ||
-        !QDir().mkpath(oldData) || !QDir().mkpath(newPictures) || !QDir().mkpath(oldPictures)) {
+        !QDir().mkpath(rebuiltData) || !QDir().mkpath(oldData) || !QDir().mkpath(newPictures) ||
+        !QDir().mkpath(oldPictures)) {
         AfxMessageBox(QStringLiteral("The backup could not be unpacked beside %1, so nothing was restored.")
                           .arg(QDir::toNativeSeparators(dataFolder)),
                       MB_OK | MB_ICONEXCLAMATION);
@@ -362,7 +367,10 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     }
     zip.CloseZip();
     const std::optional<QString> password = CheckDatabase(m_host, stagedDatabase, path, firstPassword, check);
-    if (!password || (password->isEmpty() && !DropEmptyPasswordVerifier(stagedDatabase, path)))
+    if (!password)
+        return false;
+    const QString rebuiltDatabase = QDir(rebuiltData).filePath(QFileInfo(live).fileName());
+    if (!RebuildDatabase(stagedDatabase, rebuiltDatabase, *password, path))
         return false;
 
     // The swap: the new files take the places of the old ones, which stay
@@ -378,8 +386,8 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     }
     if (swapped) {
         swapped = QFileInfo::exists(live)
-                      ? swap.Exchange(stagedDatabase, live, QDir(oldData).filePath(liveName))
-                      : swap.Move(stagedDatabase, live);
+                      ? swap.Exchange(rebuiltDatabase, live, QDir(oldData).filePath(liveName))
+                      : swap.Move(rebuiltDatabase, live);
     }
     const QSet<QString> current = ProgramPictures(pictureFolder);
     const QStringList restored = QDir(newPictures).entryList(QDir::Files | QDir::Hidden);
