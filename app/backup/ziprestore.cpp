@@ -189,30 +189,37 @@ std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, con
 // of the program's own schema (data/collectionrebuild.h), which is the one
 // swapped in. The new file carries a verifier of the password that opened
 // the unpacked one, none for an empty password (which the program takes
-// for "none"). False, with the user told, when a value does not fit or the
-// file cannot be written.
-bool RebuildDatabase(const QString& staged, const QString& rebuilt, const QString& password,
-                     const QString& archivePath)
+// for "none"). Answers the text to show when a value does not fit or the
+// file cannot be written; touches nothing but its files, so it can run
+// beside the unpacking of the pictures.
+std::optional<QString> RebuildFailure(const QString& staged, const QString& rebuilt, const QString& password,
+                                      const QString& archivePath)
 {
-    QString text;
     try {
         collectionrebuild::Rebuild(staged, rebuilt, password);
-        return true;
+        return std::nullopt;
     } catch (const dao::RebuildRefused& e) {
-        text = QStringLiteral("The file %1 can't be restored: %2, so nothing was restored.")
-                   .arg(QDir::toNativeSeparators(archivePath), collectionrebuild::FaultText(e.fault()));
+        return QStringLiteral("The file %1 can't be restored: %2, so nothing was restored.")
+            .arg(QDir::toNativeSeparators(archivePath), collectionrebuild::FaultText(e.fault()));
     } catch (CDaoException* e) {
         QString reason;
         if (!e->GetErrorMessage(reason))
             reason = QStringLiteral("unknown error");
         e->Delete();
-        text = QStringLiteral("The database in %1 could not be copied into a new file, so nothing was "
+        return QStringLiteral("The database in %1 could not be copied into a new file, so nothing was "
                               "restored.\r\n\r\n%2")
-                   .arg(QDir::toNativeSeparators(archivePath), reason);
+            .arg(QDir::toNativeSeparators(archivePath), reason);
     }
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    return false;
 }
+
+// The first check of the unpacked database and, when the password in use
+// opened it, its rebuild.
+struct FirstPass
+{
+    OpenCheck check;
+    bool rebuilt = false;
+    std::optional<QString> failure;
+};
 
 // An unpacking that failed without a check stopping it: a full disk is
 // said as such, anything else in the archive library's words.
@@ -343,10 +350,19 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     // The entry is unpacked under its stored name, whatever its case.
     const QString stagedDatabase = QDir(newData).filePath(QFileInfo(databaseEntry->FileName()).fileName());
 
-    // The database is checked while the pictures are unpacked.
+    // The database is checked, and rebuilt when the password in use opens
+    // it, while the pictures are unpacked.
     const QString firstPassword = m_host.GetDatabasePassword();
-    std::future<OpenCheck> firstCheck =
-        std::async(std::launch::async, TryOpen, stagedDatabase, firstPassword);
+    const QString rebuiltDatabase = QDir(rebuiltData).filePath(QFileInfo(live).fileName());
+    std::future<FirstPass> firstCheck = std::async(std::launch::async, [&] {
+        FirstPass pass;
+        pass.check = TryOpen(stagedDatabase, firstPassword);
+        if (pass.check.problem == OpenCheck::Problem::None) {
+            pass.failure = RebuildFailure(stagedDatabase, rebuiltDatabase, firstPassword, path);
+            pass.rebuilt = true;
+        }
+        return pass;
+    });
     bool unpacked = true;
     for (const RestorePlan::Picture& picture : std::as_const(plan.pictures)) {
         if (!zip.GetEntryByIndex(picture.index)
@@ -357,7 +373,7 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
             break;
         }
     }
-    const OpenCheck check = firstCheck.get();
+    const FirstPass first = firstCheck.get();
     if (!unpacked) {
         if (stopped.isEmpty())
             ReportUnpackFailure(zip, pictureFolder, path);
@@ -366,12 +382,17 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         return false;
     }
     zip.CloseZip();
-    const std::optional<QString> password = CheckDatabase(m_host, stagedDatabase, path, firstPassword, check);
+    const std::optional<QString> password =
+        CheckDatabase(m_host, stagedDatabase, path, firstPassword, first.check);
     if (!password)
         return false;
-    const QString rebuiltDatabase = QDir(rebuiltData).filePath(QFileInfo(live).fileName());
-    if (!RebuildDatabase(stagedDatabase, rebuiltDatabase, *password, path))
+    // A password the user typed opened it: it is rebuilt now.
+    const std::optional<QString> failure =
+        first.rebuilt ? first.failure : RebuildFailure(stagedDatabase, rebuiltDatabase, *password, path);
+    if (failure) {
+        AfxMessageBox(*failure, MB_OK | MB_ICONEXCLAMATION);
         return false;
+    }
 
     // The swap: the new files take the places of the old ones, which stay
     // in the stages until the new database has opened.

@@ -11,9 +11,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
+#include <vector>
 
 namespace dao {
 
@@ -111,43 +113,130 @@ void Classify(Target& t, const QString& declared, bool primaryKey)
     }
 }
 
-// The condition that is true where the other file's value s cannot go to t.
+// The condition that is 1 where the other file's value s cannot go to t and
+// 0 where it can (never null); empty where every value can. One typeof()
+// per value, as it is asked of every value of the file.
 QString BadValue(const Target& t, const QString& s)
 {
-    QString bad;
-    const QString range = QStringLiteral(" OR %1 < %2 OR %1 > %3").arg(s).arg(t.low).arg(t.high);
+    const QString empty = t.required && t.fallback.isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
+    const bool fullRange =
+        t.low == std::numeric_limits<qint64>::min() && t.high == std::numeric_limits<qint64>::max();
+    const QString outside = fullRange ? QStringLiteral("0")
+                                      : QStringLiteral("(%1 < %2 OR %1 > %3)").arg(s).arg(t.low).arg(t.high);
     switch (t.check) {
     case Target::Check::Key:
-        bad = QStringLiteral("typeof(%1) <> 'integer' OR %1 < 0 OR %1 > %2").arg(s).arg(kLargestKey);
-        if (!t.required)
-            bad = QStringLiteral("%1 IS NOT NULL AND (%2)").arg(s, bad);
-        return bad;
+        return QStringLiteral(
+                   "CASE typeof(%1) WHEN 'integer' THEN (%1 < 0 OR %1 > %2) WHEN 'null' THEN %3 ELSE 1 "
+                   "END")
+            .arg(s)
+            .arg(kLargestKey)
+            .arg(empty);
     case Target::Check::Whole:
-        bad =
-            QStringLiteral("typeof(%1) NOT IN ('integer', 'real', 'null') OR (typeof(%1) = 'real' AND (%1 <> "
-                           "round(%1) OR %1 < -9.2e18 OR %1 > 9.2e18))")
-                .arg(s) +
-            range;
-        break;
+        return QStringLiteral(
+                   "CASE typeof(%1) WHEN 'integer' THEN %2 WHEN 'null' THEN %3 WHEN 'real' THEN (%1 <> "
+                   "round(%1) OR %1 < %4 OR %1 > %5) ELSE 1 END")
+            .arg(s, outside, empty)
+            .arg(QString::number(std::max<double>(double(t.low), -9.2e18), 'g', 17),
+                 QString::number(std::min<double>(double(t.high), 9.2e18), 'g', 17));
     case Target::Check::Number:
-        bad = QStringLiteral("typeof(%1) NOT IN ('integer', 'real', 'null')").arg(s) + range;
-        break;
+        return QStringLiteral(
+                   "CASE typeof(%1) WHEN 'null' THEN %2 WHEN 'text' THEN 1 WHEN 'blob' THEN 1 ELSE %3 "
+                   "END")
+            .arg(s, empty, outside);
     case Target::Check::Text:
-        bad = QStringLiteral("typeof(%1) = 'blob'").arg(s);
-        if (t.limit > 0)
-            bad += QStringLiteral(" OR length(%1) > %2").arg(s).arg(t.limit);
-        break;
+        return QStringLiteral("CASE typeof(%1) WHEN 'null' THEN %2 WHEN 'blob' THEN 1 ELSE %3 END")
+            .arg(s, empty,
+                 t.limit > 0 ? QStringLiteral("length(%1) > %2").arg(s).arg(t.limit) : QStringLiteral("0"));
     case Target::Check::Binary:
-        bad = QStringLiteral("typeof(%1) NOT IN ('blob', 'null')").arg(s);
-        break;
+        return QStringLiteral("CASE typeof(%1) WHEN 'blob' THEN 0 WHEN 'null' THEN %2 ELSE 1 END")
+            .arg(s, empty);
     case Target::Check::Any:
         break;
     }
-    if (t.required && t.fallback.isEmpty())
-        bad = bad.isEmpty() ? QStringLiteral("%1 IS NULL").arg(s)
-                            : QStringLiteral("%1 IS NULL OR %2").arg(s, bad);
-    return bad;
+    return empty == QLatin1String("1") ? QStringLiteral("%1 IS NULL").arg(s) : QString();
 }
+
+// The same conditions as BadValue's, asked of a whole row at once: the
+// copy's filter calls it once a row rather than once a value.
+struct RowRules
+{
+    std::vector<const Target*> columns;
+};
+
+bool IsBad(const Target& t, sqlite3_value* v)
+{
+    const bool empty = t.required && t.fallback.isEmpty();
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return empty;
+    const bool fullRange =
+        t.low == std::numeric_limits<qint64>::min() && t.high == std::numeric_limits<qint64>::max();
+    switch (t.check) {
+    case Target::Check::Key: {
+        if (type != SQLITE_INTEGER)
+            return true;
+        const qint64 n = sqlite3_value_int64(v);
+        return n < 0 || n > kLargestKey;
+    }
+    case Target::Check::Whole:
+        if (type == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(v);
+            return !fullRange && (n < t.low || n > t.high);
+        }
+        if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(v);
+            return d != std::round(d) || d < std::max<double>(double(t.low), -9.2e18) ||
+                   d > std::min<double>(double(t.high), 9.2e18);
+        }
+        return true;
+    case Target::Check::Number:
+        if (type == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(v);
+            return !fullRange && (n < t.low || n > t.high);
+        }
+        if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(v);
+            return !fullRange && (d < double(t.low) || d > double(t.high));
+        }
+        return true;
+    case Target::Check::Text: {
+        if (type == SQLITE_BLOB)
+            return true;
+        if (t.limit <= 0)
+            return false;
+        if (type != SQLITE_TEXT) // a number's text is never longer than 25
+            return t.limit < 25;
+        const int bytes = sqlite3_value_bytes(v);
+        if (bytes <= t.limit)
+            return false;
+        const auto* p = sqlite3_value_text(v);
+        int chars = 0;
+        for (int i = 0; i < bytes && p[i]; ++i)
+            chars += (p[i] & 0xc0) != 0x80;
+        return chars > t.limit;
+    }
+    case Target::Check::Binary:
+        return type != SQLITE_BLOB;
+    case Target::Check::Any:
+        break;
+    }
+    return false;
+}
+
+void FirstBadColumn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const auto* rules = static_cast<const RowRules*>(sqlite3_user_data(ctx));
+    for (int i = 0; i < argc && size_t(i) < rules->columns.size(); ++i) {
+        if (IsBad(*rules->columns[size_t(i)], argv[i])) {
+            sqlite3_result_int(ctx, i + 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+// The most values one call takes (SQLite's least limit on arguments).
+constexpr int kMostArguments = 100;
 
 // Which fault the value of column t is, from its storage class and whether
 // it is a whole number.
@@ -177,40 +266,51 @@ RebuildFault Diagnose(const QString& shownTable, const Target& t, qint64 row, co
     return f;
 }
 
-// The first row of table whose value of one of columns cannot be taken.
-void CheckValues(Connection& c, const QString& table, const QString& shownTable, const QList<Target>& columns)
+// The conditions of the values of columns that cannot be taken, and the
+// columns they are about.
+struct Checks
 {
     QStringList conditions;
-    QList<const Target*> checked;
+    QList<const Target*> columns;
+
+    QString AnyBad() const
+    {
+        return conditions.isEmpty() ? QStringLiteral("0") : conditions.join(QLatin1String(" OR "));
+    }
+};
+
+Checks ChecksOf(const QList<Target>& columns)
+{
+    Checks checks;
     for (const Target& t : columns) {
         const QString bad = BadValue(t, QStringLiteral("s.") + Ident(t.source));
         if (bad.isEmpty())
             continue;
-        conditions << u'(' + bad + u')';
-        checked << &t;
+        checks.conditions << u'(' + bad + u')';
+        checks.columns << &t;
     }
-    if (conditions.isEmpty())
-        return;
-    {
-        Statement any = Prepare(c, QStringLiteral("SELECT 1 FROM %1 AS s NOT INDEXED WHERE %2 LIMIT 1")
-                                       .arg(SourceTable(table), conditions.join(QLatin1String(" OR "))));
-        if (!any.Step())
-            return;
-    }
-    // Only for a file that fails: each row in turn, to name it.
+    return checks;
+}
+
+// Only for a file some value of which did not go over: each row in turn,
+// to name the first value that cannot be taken.
+void RefuseFirstBadValue(Connection& c, const QString& table, const QString& shownTable, const Checks& checks)
+{
     QStringList flags;
-    for (int i = 0; i < checked.size(); ++i) {
-        const QString s = QStringLiteral("s.") + Ident(checked[i]->source);
+    for (int i = 0; i < checks.columns.size(); ++i) {
+        const QString s = QStringLiteral("s.") + Ident(checks.columns[i]->source);
         flags << QStringLiteral("coalesce(%1, 0), typeof(%2), coalesce(%2 = round(%2), 0)")
-                     .arg(conditions[i], s);
+                     .arg(checks.conditions[i], s);
     }
+    if (flags.isEmpty())
+        return;
     Statement each = Prepare(c, QStringLiteral("SELECT %1 FROM %2 AS s NOT INDEXED")
                                     .arg(flags.join(QLatin1String(", ")), SourceTable(table)));
     for (qint64 row = 1; each.Step(); ++row) {
-        for (int i = 0; i < checked.size(); ++i) {
+        for (int i = 0; i < checks.columns.size(); ++i) {
             if (each.Int64(3 * i) != 0)
-                throw RebuildRefused(
-                    Diagnose(shownTable, *checked[i], row, each.Text(3 * i + 1), each.Int64(3 * i + 2) != 0));
+                throw RebuildRefused(Diagnose(shownTable, *checks.columns[i], row, each.Text(3 * i + 1),
+                                              each.Int64(3 * i + 2) != 0));
         }
     }
 }
@@ -456,7 +556,7 @@ qint64 CopyTable(Connection& c, const QString& table, const QString& into, const
     }
     if (copied.isEmpty())
         return 0;
-    CheckValues(c, table, into, copied);
+    const Checks checks = ChecksOf(copied);
 
     QStringList names;
     QStringList values;
@@ -466,12 +566,54 @@ qint64 CopyTable(Connection& c, const QString& table, const QString& into, const
         values << (t.required && !t.fallback.isEmpty() ? QStringLiteral("coalesce(%1, %2)").arg(s, t.fallback)
                                                        : s);
     }
-    Statement insert =
-        Prepare(c, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS s NOT INDEXED")
-                       .arg(Ident(into), names.join(QLatin1String(", ")), values.join(QLatin1String(", ")),
-                            SourceTable(table)));
+    // The indexes are made once the rows are in: sorting them in one go is
+    // cheaper than keeping them in order row by row. The unique ones stay,
+    // so that a value met twice stops the copy where it can be named.
+    QStringList indexes;
+    {
+        Statement list =
+            Prepare(c, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' "
+                                      "AND tbl_name = ?1 AND sql IS NOT NULL AND name NOT IN (SELECT name "
+                                      "FROM pragma_index_list(?1, 'main') WHERE \"unique\" <> 0)"));
+        list.BindText(1, into);
+        QStringList dropped;
+        while (list.Step()) {
+            dropped << list.Text(0);
+            indexes << list.Text(1);
+        }
+        for (const QString& index : std::as_const(dropped))
+            c.Exec(QStringLiteral("DROP INDEX main.%1").arg(Ident(index)));
+    }
+    qint64 rows = 0;
+    // The values are checked as they are copied, in one read of the rows: a
+    // row with a value that does not fit stays behind, and the count tells.
+    RowRules rowRules;
+    QString filter = checks.AnyBad();
+    if (!checks.columns.isEmpty() && checks.columns.size() <= kMostArguments) {
+        QStringList arguments;
+        for (const Target* t : checks.columns) {
+            rowRules.columns.push_back(t);
+            arguments << QStringLiteral("s.") + Ident(t->source);
+        }
+        if (sqlite3_create_function_v2(c.handle(), "md_rebuild_bad", int(arguments.size()),
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, &rowRules,
+                                       FirstBadColumn, nullptr, nullptr, nullptr) == SQLITE_OK)
+            filter = QStringLiteral("md_rebuild_bad(%1) <> 0").arg(arguments.join(QLatin1String(", ")));
+    }
+    Statement insert = Prepare(
+        c, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS s NOT INDEXED WHERE NOT (%5)")
+               .arg(Ident(into), names.join(QLatin1String(", ")), values.join(QLatin1String(", ")),
+                    SourceTable(table), filter));
     try {
         insert.Run(into);
+        rows = insert.Changes();
+        Statement count = Prepare(c, QStringLiteral("SELECT count(*) FROM %1").arg(SourceTable(table)));
+        if (count.Step() && count.Int64(0) != rows) {
+            RefuseFirstBadValue(c, table, into, checks);
+            ThrowDaoError(3051, QStringLiteral("The rows of %1 could not all be read.").arg(Ident(table)));
+        }
+        for (const QString& index : std::as_const(indexes))
+            c.Exec(index);
     } catch (CDaoException* e) {
         // A key or unique value twice is the file's fault, said as such.
         try {
@@ -482,7 +624,7 @@ qint64 CopyTable(Connection& c, const QString& table, const QString& into, const
         }
         throw;
     }
-    return insert.Changes();
+    return rows;
 }
 
 void Fill(Connection& c, const RebuildRules& rules, RebuildReport& report)
@@ -540,6 +682,13 @@ RebuildReport RebuildFile(const QString& source, const QString& target, const Re
     try {
         MakeFile(target, rules);
         std::shared_ptr<Connection> c = Connection::Open(target, false, rules.password);
+        // A new file that is removed when anything fails needs no journal,
+        // and is no surer on disk than the file it is rebuilt from (the
+        // caller's to sync); a larger cache keeps the indexes' sorting in
+        // memory.
+        c->Exec(QStringLiteral("PRAGMA main.journal_mode = OFF"));
+        c->Exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+        c->Exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
         c->AttachForReading(source, QLatin1String(kSource));
         c->BeginTrans();
         try {
