@@ -8,11 +8,14 @@
 //     plus every picture) against SQLite's VACUUM INTO and a libzip archive
 //     of the same files;
 //   - restore: the program's restore (checks, unpacking beside the data,
-//     the check that the file opens, the swap and the reopening) against a
-//     libzip extraction of every entry and one open of the file.
+//     the check that the file opens, the copy of its rows into a file of the
+//     program's schema, the swap and the reopening) against a libzip
+//     extraction of every entry and one open of the file; then the copy of
+//     the rows alone.
 // Target: each <= 1.3x bare.
 #include "app/backup/backuphost.h"
 #include "app/backup/zipbackup.h"
+#include "data/collectionrebuild.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"
@@ -289,5 +292,21 @@ int main(int argc, char** argv)
     std::printf("archive: %.1f MB\n", double(QFileInfo(Newest(host.backupDir)).size()) / 1e6);
     Report("backup", Median(ours), Median(plain));
     Report("restore", Median(restore), Median(plainRestore));
+
+    // The part of the restore that copies the database's rows into a file of
+    // the program's schema.
+    std::vector<double> rebuilds;
+    for (int run = 0; run < kRepeats; ++run) {
+        const QString rebuilt = root.filePath(QStringLiteral("rebuilt-%1.MDB").arg(run));
+        const auto t = Clock::now();
+        try {
+            collectionrebuild::Rebuild(host.GetDatabasePath(), rebuilt, Password());
+        } catch (...) {
+            Die(QStringLiteral("the rebuild failed"));
+        }
+        rebuilds.push_back(Millis(Clock::now() - t));
+        QFile::remove(rebuilt);
+    }
+    std::printf("rebuild of the database alone (inside the restore): %.1f ms\n", Median(rebuilds));
     return 0;
 }

@@ -1,4 +1,6 @@
 // bench_import [--notes N] [--other M]
+// bench_import --make-memo-file PATH --memo-mb S [--other M]
+// bench_import --import-file PATH [--notes N]
 //
 // Imports a generated collection file of 10,000 notes into a generated file
 // of 100,000 notes (the defaults) and prints the time with its ratio to the
@@ -10,6 +12,10 @@
 // for the import command's road, its transaction on a connection of its own
 // on a worker thread, run again on a fresh copy of the open file; with
 // whether the progress box with Cancel was up.
+//
+// For the memory of an import: --make-memo-file writes a generated file whose
+// first note holds a memo of S MB; --import-file then only imports a file on
+// the command's road, so /usr/bin/time -v reads the import's peak.
 #include "bench/support/benchfixture.h"
 #include "bench/support/stallmeter.h"
 #include "data/collectapp.h"
@@ -137,6 +143,70 @@ double CommandStall(const QString& otherPath, const import::ImportOptions& optio
     return stall;
 }
 
+// Writes a generated file at path whose first note holds a memo of mb
+// megabytes.
+int MakeMemoFile(const tools::GenOptions& other, const QString& path, int mb)
+{
+    QString error;
+    if (!tools::GenerateCollectionFile(path, other, &error)) {
+        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
+        return 1;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE \"My Collection\" SET Comments = ?1 WHERE ID = (SELECT MIN(ID) FROM \"My "
+                       "Collection\")",
+                       -1, &st, nullptr);
+    const QByteArray memo(qsizetype(mb) << 20, 'm');
+    sqlite3_bind_text(st, 1, memo.constData(), int(memo.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "cannot write the memo\n");
+        return 1;
+    }
+    return 0;
+}
+
+// Imports the file at otherPath on the import command's road (its
+// transaction on a connection of its own on a worker thread) into a fresh
+// local file; nothing else runs, so the process's peak is the import's.
+int ImportFile(const tools::GenOptions& local, const QString& otherPath)
+{
+    QTemporaryDir dir;
+    qputenv("HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    const QString path = theApp().GetDatabasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!bench::MakeCollectionFile(path, local))
+        return 1;
+    try {
+        if (!theApp().OpenDatabase(true))
+            return 1;
+        import::ImportOptions options;
+        options.imagesFolder = dir.filePath(QStringLiteral("images"));
+        CProgressDlg dlg(171);
+        dlg.Create();
+        dlg.SetRange(0, 16);
+        const auto t0 = Clock::now();
+        const import::ImportSummary summary = import::ImportWithProgress(theApp(), otherPath, options, dlg);
+        dlg.DestroyWindow();
+        std::printf("%d notes imported in %.1f ms\n", summary.notes, Millis(Clock::now() - t0));
+    } catch (CDaoException* e) {
+        std::fprintf(stderr, "database error %d\n",
+                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
+        e->Delete();
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,17 +219,31 @@ int main(int argc, char** argv)
     other.types = 500;
     other.varieties = 2000;
     other.seed = 7;
+    int memoMb = 0;
+    QString memoFile;
+    QString importFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray a = argv[i];
         if (a == "--notes") {
             local.notes = std::atoi(argv[i + 1]);
         } else if (a == "--other") {
             other.notes = std::atoi(argv[i + 1]);
+        } else if (a == "--memo-mb") {
+            memoMb = std::atoi(argv[i + 1]);
+        } else if (a == "--make-memo-file") {
+            memoFile = QString::fromLocal8Bit(argv[i + 1]);
+        } else if (a == "--import-file") {
+            importFile = QString::fromLocal8Bit(argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: bench_import [--notes N] [--other M]\n");
+            std::fprintf(stderr, "usage: bench_import [--notes N] [--other M] | --make-memo-file PATH "
+                                 "--memo-mb S [--other M] | --import-file PATH [--notes N]\n");
             return 2;
         }
     }
+    if (!memoFile.isEmpty())
+        return MakeMemoFile(other, memoFile, memoMb);
+    if (!importFile.isEmpty())
+        return ImportFile(local, importFile);
     QTemporaryDir dir;
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());

@@ -1,19 +1,20 @@
 // The restore of a backup archive: check it whole, unpack it beside the
 // data and pictures folders (stopping at a database entry that is no
 // SQLite file, or when the disk fills), make sure its database opens, has
-// sound pages and is a collection, then swap the files in by renaming and
+// sound pages and is a collection, copy its rows into a new file of the
+// program's schema, then swap that file and the pictures in by renaming and
 // keep the old ones until the new database opened.
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
 #include "app/backup/collectionshape.h"
 #include "app/backup/restoreplan.h"
 #include "app/backup/zipbackup.h"
+#include "data/collectionrebuild.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoinfo.h"
-#include "platform/dao/daopassword.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "platform/zip/ckzip.h"
@@ -184,32 +185,41 @@ std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, con
     }
 }
 
-// A verifier the empty password opens protects nothing, yet the program
-// takes an empty password for "none" and would open the restored file with
-// the one in use, which that verifier refuses (every later backup failed).
-// The staged copy loses it: it then opens with any password, as the
-// program's own files without a password do.
-bool DropEmptyPasswordVerifier(const QString& path, const QString& archivePath)
+// The unpacked database is taken as data only: its rows go into a new file
+// of the program's own schema (data/collectionrebuild.h), which is the one
+// swapped in. The new file carries a verifier of the password that opened
+// the unpacked one, none for an empty password (which the program takes
+// for "none"). Answers the text to show when a value does not fit or the
+// file cannot be written; touches nothing but its files, so it can run
+// beside the unpacking of the pictures.
+std::optional<QString> RebuildFailure(const QString& staged, const QString& rebuilt, const QString& password,
+                                      const QString& archivePath)
 {
     try {
-        CDaoDatabase db;
-        db.Open(path, false, false, QStringLiteral(";PWD="));
-        if (dao::HasPasswordVerifier(db.connection()->handle()))
-            db.NewPassword(QString(), QString());
-        db.Close();
-        return true;
+        collectionrebuild::Rebuild(staged, rebuilt, password);
+        return std::nullopt;
+    } catch (const dao::RebuildRefused& e) {
+        return QStringLiteral("The file %1 can't be restored: %2, so nothing was restored.")
+            .arg(QDir::toNativeSeparators(archivePath), collectionrebuild::FaultText(e.fault()));
     } catch (CDaoException* e) {
-        QString text;
-        if (!e->GetErrorMessage(text))
-            text = QStringLiteral("unknown error");
+        QString reason;
+        if (!e->GetErrorMessage(reason))
+            reason = QStringLiteral("unknown error");
         e->Delete();
-        AfxMessageBox(
-            QStringLiteral("The database in %1 could not be opened, so nothing was restored.\r\n\r\n%2")
-                .arg(QDir::toNativeSeparators(archivePath), text),
-            MB_OK | MB_ICONEXCLAMATION);
-        return false;
+        return QStringLiteral("The database in %1 could not be copied into a new file, so nothing was "
+                              "restored.\r\n\r\n%2")
+            .arg(QDir::toNativeSeparators(archivePath), reason);
     }
 }
+
+// The first check of the unpacked database and, when the password in use
+// opened it, its rebuild.
+struct FirstPass
+{
+    OpenCheck check;
+    bool rebuilt = false;
+    std::optional<QString> failure;
+};
 
 // An unpacking that failed without a check stopping it: a full disk is
 // said as such, anything else in the archive library's words.
@@ -283,11 +293,13 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     CWorkFolder dataStage(dataFolder, QStringLiteral("restore"));
     CWorkFolder pictureStage(pictureFolder, QStringLiteral("restore"));
     const QString newData = dataStage.filePath(QStringLiteral("new"));
+    const QString rebuiltData = dataStage.filePath(QStringLiteral("rebuilt"));
     const QString oldData = dataStage.filePath(QStringLiteral("previous"));
     const QString newPictures = pictureStage.filePath(QStringLiteral("new"));
     const QString oldPictures = pictureStage.filePath(QStringLiteral("previous"));
     if (!dataStage.isValid() || !pictureStage.isValid() || !QDir().mkpath(newData) ||
-        !QDir().mkpath(oldData) || !QDir().mkpath(newPictures) || !QDir().mkpath(oldPictures)) {
+        !QDir().mkpath(rebuiltData) || !QDir().mkpath(oldData) || !QDir().mkpath(newPictures) ||
+        !QDir().mkpath(oldPictures)) {
         AfxMessageBox(QStringLiteral("The backup could not be unpacked beside %1, so nothing was restored.")
                           .arg(QDir::toNativeSeparators(dataFolder)),
                       MB_OK | MB_ICONEXCLAMATION);
@@ -338,10 +350,19 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     // The entry is unpacked under its stored name, whatever its case.
     const QString stagedDatabase = QDir(newData).filePath(QFileInfo(databaseEntry->FileName()).fileName());
 
-    // The database is checked while the pictures are unpacked.
+    // The database is checked, and rebuilt when the password in use opens
+    // it, while the pictures are unpacked.
     const QString firstPassword = m_host.GetDatabasePassword();
-    std::future<OpenCheck> firstCheck =
-        std::async(std::launch::async, TryOpen, stagedDatabase, firstPassword);
+    const QString rebuiltDatabase = QDir(rebuiltData).filePath(QFileInfo(live).fileName());
+    std::future<FirstPass> firstCheck = std::async(std::launch::async, [&] {
+        FirstPass pass;
+        pass.check = TryOpen(stagedDatabase, firstPassword);
+        if (pass.check.problem == OpenCheck::Problem::None) {
+            pass.failure = RebuildFailure(stagedDatabase, rebuiltDatabase, firstPassword, path);
+            pass.rebuilt = true;
+        }
+        return pass;
+    });
     bool unpacked = true;
     for (const RestorePlan::Picture& picture : std::as_const(plan.pictures)) {
         if (!zip.GetEntryByIndex(picture.index)
@@ -352,7 +373,7 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
             break;
         }
     }
-    const OpenCheck check = firstCheck.get();
+    const FirstPass first = firstCheck.get();
     if (!unpacked) {
         if (stopped.isEmpty())
             ReportUnpackFailure(zip, pictureFolder, path);
@@ -361,9 +382,17 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         return false;
     }
     zip.CloseZip();
-    const std::optional<QString> password = CheckDatabase(m_host, stagedDatabase, path, firstPassword, check);
-    if (!password || (password->isEmpty() && !DropEmptyPasswordVerifier(stagedDatabase, path)))
+    const std::optional<QString> password =
+        CheckDatabase(m_host, stagedDatabase, path, firstPassword, first.check);
+    if (!password)
         return false;
+    // A password the user typed opened it: it is rebuilt now.
+    const std::optional<QString> failure =
+        first.rebuilt ? first.failure : RebuildFailure(stagedDatabase, rebuiltDatabase, *password, path);
+    if (failure) {
+        AfxMessageBox(*failure, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
 
     // The swap: the new files take the places of the old ones, which stay
     // in the stages until the new database has opened.
@@ -378,8 +407,8 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     }
     if (swapped) {
         swapped = QFileInfo::exists(live)
-                      ? swap.Exchange(stagedDatabase, live, QDir(oldData).filePath(liveName))
-                      : swap.Move(stagedDatabase, live);
+                      ? swap.Exchange(rebuiltDatabase, live, QDir(oldData).filePath(liveName))
+                      : swap.Move(rebuiltDatabase, live);
     }
     const QSet<QString> current = ProgramPictures(pictureFolder);
     const QStringList restored = QDir(newPictures).entryList(QDir::Files | QDir::Hidden);

@@ -4,6 +4,7 @@
 #include "data/idmarks.h"
 #include "data/import/importsource.h"
 #include "data/services_db.h"
+#include "platform/core/shownname.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -180,6 +181,8 @@ void ImportRun::Run()
 
     m_noteColumns = ColumnsOf(m_db, QStringLiteral("My Collection"));
     m_range.before = LastNoteId();
+    m_summary.tablesSkipped << m_source.TablesLeftOut();
+    m_summary.columnsSkipped << m_source.ColumnsLeftOut();
 
     Step(QStringLiteral("Importing Table 'My Collection'"));
     if (m_source.Has(QStringLiteral("My Collection")))
@@ -213,6 +216,11 @@ void ImportRun::Run()
         MergeReferenceList(list);
     }
 
+    // TODO: the notes are written again once for each key column moved
+    // after their copy (the reference lists' above, the catalogue's here);
+    // a note whose memo holds hundreds of MB costs about four copies of it
+    // at each of those writes, so the import's memory peaks there. Moving
+    // the keys in the copy of the notes itself would write each note once.
     Step(QStringLiteral("Importing Table 'Types'"));
     ImportTypesAndVarieties(m_db, m_source, m_summary, false);
     RekeyNotes(m_db, KeyKind::Type, QStringLiteral("TypeID"), m_range.before, m_range.last, false);
@@ -311,7 +319,7 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
         }
         if (!ContainsColumn(other, key) || nameColumns.isEmpty())
             throw ImportRefused(QStringLiteral("The table %1 of the other file has no key or name column.")
-                                    .arg(table)
+                                    .arg(shownname::Quoted(table))
                                     .toStdString());
         const QStringList local = ColumnsOf(m_db, table);
         const QStringList copied = CommonColumns(local, other, {key, localName});
@@ -538,11 +546,19 @@ QString ImportSummary::Text() const
     if (!queriesSkipped.isEmpty())
         lines << QStringLiteral("Saved queries not imported (only single read-only queries are): %1")
                      .arg(queriesSkipped.join(QLatin1String(", ")));
-    if (!columnsSkipped.isEmpty())
+    if (!columnsSkipped.isEmpty()) {
+        QStringList shown;
+        for (const QString& column : columnsSkipped)
+            shown << shownname::Quoted(column);
         lines << QStringLiteral("Columns of the other file with no place in this one: %1")
-                     .arg(columnsSkipped.join(QLatin1String(", ")));
-    if (!tablesSkipped.isEmpty())
-        lines << QStringLiteral("Tables passed over: %1").arg(tablesSkipped.join(QLatin1String(", ")));
+                     .arg(shown.join(QLatin1String(", ")));
+    }
+    if (!tablesSkipped.isEmpty()) {
+        QStringList shown;
+        for (const QString& table : tablesSkipped)
+            shown << shownname::Quoted(table);
+        lines << QStringLiteral("Tables passed over: %1").arg(shown.join(QLatin1String(", ")));
+    }
     return lines.join(u'\n');
 }
 

@@ -4,6 +4,7 @@
 #include "data/idmarks.h"
 #include "data/import/importsource.h"
 #include "data/services_db.h"
+#include "platform/core/shownname.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -94,8 +95,9 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
     const QStringList local = ColumnsOf(db, table);
     const QStringList other = source.Columns(table);
     if (!ContainsColumn(other, key))
-        throw ImportRefused(
-            QStringLiteral("The table %1 of the other file has no %2.").arg(table, key).toStdString());
+        throw ImportRefused(QStringLiteral("The table %1 of the other file has no column %2.")
+                                .arg(shownname::Quoted(table), shownname::Quoted(key))
+                                .toStdString());
     for (const QString& c : other) {
         if (!ContainsColumn(local, c))
             summary.columnsSkipped << table + u'.' + c;
@@ -105,8 +107,9 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
     const qint32 countBefore = CountRows(db, table);
 
     // The catalogue range: the same key is the same note type everywhere.
+    // Key 0 is no catalogue's: it is taken as a user key below.
     const QString catalogue = QStringLiteral("s.%1 >= ? AND s.%1 < ?").arg(qKey);
-    const QList<QVariant> range{allCatalogueKeys ? 0 : t.floor, t.threshold};
+    const QList<QVariant> range{allCatalogueKeys ? 1 : t.floor, t.threshold};
     Exec(db,
          QStringLiteral(
              "INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) SELECT ?, s.%1, s.%1, 0 "
@@ -133,10 +136,10 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
     QList<qint32> userKeys;
     {
         CDaoRecordset rs(&source.Db());
-        rs.OpenWithValues(
-            dbOpenSnapshot,
-            QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(qKey, jet::quoteName(table)),
-            {t.threshold}, dbReadOnly | dbForwardOnly);
+        rs.OpenWithValues(dbOpenSnapshot,
+                          QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? OR %1 = 0 ORDER BY %1")
+                              .arg(qKey, jet::quoteName(table)),
+                          {t.threshold}, dbReadOnly | dbForwardOnly);
         for (; !rs.IsEOF(); rs.MoveNext())
             userKeys << VarLong(rs.GetFieldValue(0));
         rs.Close();
@@ -162,8 +165,9 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
                 db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(jet::quoteName(table), qKey),
                 {id}) > 0;
         // A key at or below the mark may have been handed out here before
-        // (and deleted): it is never handed out twice.
-        const qint32 newId = taken || id <= mark ? NextId(next, table) : id;
+        // (and deleted): it is never handed out twice. Key 0 means "none"
+        // to the open file's notes, so it always gets a fresh one.
+        const qint32 newId = taken || id <= mark || id == 0 ? NextId(next, table) : id;
         AddKey(db, t.kind, id, newId, true);
         highestAdded = std::max(highestAdded, newId);
     }
@@ -173,7 +177,7 @@ void ImportCatalogTable(CDaoDatabase& db, ImportSource& source, const CatalogTab
     Exec(db,
          QStringLiteral(
              "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] "
-             "= s.%5 WHERE m.[Kind] = ? AND m.[Added] = 1 AND s.%5 >= ?")
+             "= s.%5 WHERE m.[Kind] = ? AND m.[Added] = 1 AND (s.%5 >= ? OR s.%5 = 0)")
              .arg(jet::quoteName(table), NameList(QStringList(values) << key),
                   NameList(values, QStringLiteral("s.")) +
                       (values.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("m.[NewID]"),
@@ -236,7 +240,8 @@ void CreatePriceTable(CDaoDatabase& db, ImportSource& source, const QString& sou
                       const QString& newTable, qint32 tableId, bool rekey)
 {
     if (!IsValueTableName(newTable))
-        throw ImportRefused(QStringLiteral("%1 is not a value table name.").arg(newTable).toStdString());
+        throw ImportRefused(
+            QStringLiteral("%1 is not a value table name.").arg(shownname::Quoted(newTable)).toStdString());
     CDaoTableDef templ(&db);
     templ.Open(QStringLiteral("ValueTemplate"));
     CDaoTableDef copy(&db);

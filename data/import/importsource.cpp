@@ -1,7 +1,9 @@
 #include "data/import/importsource.h"
 
+#include "data/collectionrebuild.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
+#include "platform/core/shownname.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
@@ -60,16 +62,12 @@ bool IsProgramTable(const QString& name)
 
 bool IsValueTableName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^MDVal~[0-9]{1,9}$"));
-    return pattern.match(name).hasMatch();
+    return collectionrebuild::IsPriceTableName(name);
 }
 
 bool IsAcceptableLegacyName(const QString& name)
 {
-    // A collection name as the old layout used it: printable, no brackets,
-    // quotes or separators that could change what a statement says.
-    static const QRegularExpression pattern(QStringLiteral("^[^\\[\\]`\"';\\x00-\\x1f]{1,64}$"));
-    return pattern.match(name).hasMatch() && name.trimmed() == name;
+    return collectionrebuild::IsOlderCollectionName(name);
 }
 
 QStringList ColumnsOf(CDaoDatabase& db, const QString& table)
@@ -105,17 +103,46 @@ ImportSource::ImportSource(const QString& path, const QString& password)
     m_db = std::make_unique<CDaoDatabase>(m_workspace.get());
     m_db->Open(m_copy, false, true, QStringLiteral(";PWD=") + password);
     RefuseForeignObjects(*m_db, path);
+    // The tables the file holds: the rebuilt file has every table of the
+    // schema, and only these are read from it.
+    QSet<QString> held;
+    {
+        const int count = m_db->GetTableDefCount();
+        for (int i = 0; i < count; ++i) {
+            CDaoTableDefInfo info;
+            m_db->GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
+            held.insert(info.m_strName.toLower());
+        }
+    }
+    m_db->Close();
+    // Only the rows of the file are taken, into a file of the program's own
+    // schema; that file is the one read from here on.
+    const QString rebuilt = m_copyDir->filePath(QStringLiteral("REBUILT.MDB"));
+    try {
+        const dao::RebuildReport report = collectionrebuild::Rebuild(m_copy, rebuilt, QString());
+        for (const QString& table : report.tablesLeftOut) {
+            if (!IsProgramTable(table))
+                m_tablesLeftOut << table;
+        }
+        m_columnsLeftOut = report.columnsLeftOut;
+    } catch (const dao::RebuildRefused& e) {
+        throw ImportRefused(QStringLiteral("%1 cannot be imported: %2, so nothing was imported.")
+                                .arg(QDir::toNativeSeparators(path), collectionrebuild::FaultText(e.fault()))
+                                .toStdString());
+    }
+    QFile::remove(m_copy);
+    m_copy = rebuilt;
+    m_db->Open(m_copy, false, true, QString());
     const int count = m_db->GetTableDefCount();
     for (int i = 0; i < count; ++i) {
         CDaoTableDefInfo info;
         m_db->GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
-        if (info.m_lAttributes & dbSystemObject)
+        if ((info.m_lAttributes & dbSystemObject) || !held.contains(info.m_strName.toLower()))
             continue;
         m_tables << info.m_strName;
     }
     for (const QString& table : std::as_const(m_tables))
         m_columns.insert(table, ColumnsOf(*m_db, table));
-    RefuseUnheldKeys(*m_db, path, m_tables, m_columns);
 }
 
 ImportSource::~ImportSource()
@@ -148,7 +175,8 @@ void ImportSource::Detach()
 QString ImportSource::Qualified(const QString& table) const
 {
     if (!Has(table))
-        throw ImportRefused(QStringLiteral("The other file has no table %1.").arg(table).toStdString());
+        throw ImportRefused(
+            QStringLiteral("The other file has no table %1.").arg(shownname::Quoted(table)).toStdString());
     return QStringLiteral("[%1].").arg(QLatin1String(kAlias)) + jet::quoteName(table);
 }
 
@@ -194,7 +222,7 @@ namespace {
 {
     throw ImportRefused(QStringLiteral("The import would need new ids in %1 past the largest id there can be "
                                        "(%2); nothing was imported.")
-                            .arg(table)
+                            .arg(shownname::Quoted(table))
                             .arg(std::numeric_limits<qint32>::max())
                             .toStdString());
 }

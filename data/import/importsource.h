@@ -47,7 +47,9 @@ class ImportSource
 public:
     // Reads a private copy of path, so nothing can change the user's file;
     // the copy is opened read-only with password (throws what the layer
-    // throws for a damaged file or a wrong password).
+    // throws for a damaged file or a wrong password), checked for schema
+    // objects the program never makes, and rebuilt on the program's schema
+    // (ImportRefused naming the first value that does not fit).
     ImportSource(const QString& path, const QString& password);
     ~ImportSource();
     ImportSource(const ImportSource&) = delete;
@@ -60,6 +62,10 @@ public:
     bool Has(const QString& table) const { return m_columns.contains(table); }
     // Columns of a table of the file (empty for an unknown table).
     QStringList Columns(const QString& table) const { return m_columns.value(table); }
+    // What the file held that the program's schema has no place for: tables
+    // (the program's own unused ones left aside) and "Table.Column".
+    const QStringList& TablesLeftOut() const { return m_tablesLeftOut; }
+    const QStringList& ColumnsLeftOut() const { return m_columnsLeftOut; }
 
     // The copy attached to target under kAlias for set-based reads. Detach
     // runs on destruction as well.
@@ -78,16 +84,16 @@ private:
     std::unique_ptr<CDaoDatabase> m_db;
     QStringList m_tables;
     QHash<QString, QStringList> m_columns;
+    QStringList m_tablesLeftOut;
+    QStringList m_columnsLeftOut;
     CDaoDatabase* m_attachedTo = nullptr;
 };
 
-// The checks of the other file when it is opened (sourcechecks.cpp): a file
-// holding a schema object the program never makes, or a key the open file
-// cannot hold (in the tables given, whose columns are by table), is refused
-// whole (ImportRefused); the first one found in table order is named.
+// The check of the other file when it is opened (sourcechecks.cpp): a file
+// holding a schema object the program never makes is refused whole
+// (ImportRefused), naming the first one found. Keys the open file cannot
+// hold are refused by the rebuild (data/collectionrebuild.h).
 void RefuseForeignObjects(CDaoDatabase& db, const QString& path);
-void RefuseUnheldKeys(CDaoDatabase& db, const QString& path, const QStringList& tables,
-                      const QHash<QString, QStringList>& columns);
 
 // Helpers the parts share (the statements are in importstatements.h).
 // "[a], [b]" and "s.[a], s.[b]".

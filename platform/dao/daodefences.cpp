@@ -1,5 +1,6 @@
 #include "platform/dao/daodefences.h"
 
+#include "platform/core/shownname.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/jetsql.h"
@@ -239,7 +240,7 @@ QHash<QString, TableShape> Reference(const ProgramSchema& made)
 
 QString Quoted(const QString& name)
 {
-    return QStringLiteral("\"%1\"").arg(name);
+    return shownname::Quoted(name);
 }
 
 QString Constraint(const QString& kind, const QString& table)

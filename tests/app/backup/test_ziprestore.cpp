@@ -1,11 +1,14 @@
 // Restores: the round trip, and every way a restore can fail leaving the
 // database, the pictures and the open file as they were.
+#include "data/services_db.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daopassword.h"
+#include "platform/dao/daorecordset.h"
 #include "platform/zip/ckzip.h"
 #include "res/schema/storedfields.h"
 #include "support/smalldisk.h"
 #include "tests/app/backup/backup_fixture.h"
+#include "tests/data/import/crafted_files.h"
 #include "tests/platform/zip/zipcraft.h"
 
 #include <QMessageAuthenticationCode>
@@ -587,6 +590,64 @@ const FailCase kFailCases[] = {
          return QString();
      },
      "It holds a constraint (CHECK) on its table \"Locations\".", true},
+    // Values are checked as they are copied; the first that does not fit is
+    // named by its table, column and row.
+    {"a text where a number belongs",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t, t.Crafted(QStringLiteral("text.zip"),
+                               {zipcraft::File("QUILLDB.MDB",
+                                               t.ChangedBytes(QStringLiteral("text"), t.Host().password,
+                                                              "INSERT INTO [My Collection] (ID, Quantity) "
+                                                              "VALUES (41, 'many')"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "the column \"Quantity\" of its table \"My Collection\" holds a text where a number belongs in its row "
+     "1, "
+     "so nothing was restored.",
+     true},
+    {"a key out of range",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t, t.Crafted(QStringLiteral("key.zip"),
+                               {zipcraft::File("QUILLDB.MDB",
+                                               t.ChangedBytes(QStringLiteral("key"), t.Host().password,
+                                                              "INSERT INTO [My Collection] (ID, Quantity) "
+                                                              "VALUES (40, 1); INSERT INTO [My Collection] "
+                                                              "(ID, Quantity, TypeID) VALUES (41, 1, "
+                                                              "4294967296)"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "the column \"TypeID\" of its table \"My Collection\" holds a key that is not a whole number from 0 to "
+     "2147483647 in its row 2",
+     true},
+    {"a text longer than its column",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t, t.Crafted(QStringLiteral("long.zip"),
+                               {zipcraft::File("QUILLDB.MDB",
+                                               t.ChangedBytes(QStringLiteral("long"), t.Host().password,
+                                                              "INSERT INTO Types (TypeID, Country) VALUES "
+                                                              "(9100001, substr(hex(zeroblob(150)), 1, "
+                                                              "256))"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "the column \"Country\" of its table \"Types\" holds a text longer than its 255 characters in its row 1",
+     true},
+    // A name that could hide or turn text around is shown as it is.
+    {"a refusal naming a table with a right-to-left override",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t, t.Crafted(QStringLiteral("rlo.zip"),
+                               {zipcraft::File("QUILLDB.MDB",
+                                               t.ChangedBytes(QStringLiteral("rlo"), t.Host().password,
+                                                              "CREATE TABLE [Old\xE2\x80\xAEsnioc] AS SELECT "
+                                                              "* FROM CollectionTemplate; INSERT INTO "
+                                                              "[Old\xE2\x80\xAEsnioc] (ID, Quantity, "
+                                                              "NationalCity) VALUES (1, 'lots', 'X')"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "the column \"Quantity\" of its table \"Old\\u202Esnioc\" holds a text where a number belongs", true},
     {"password prompt cancelled",
      [](ZipRestoreFailureTest& t) {
          Standard(t, t.Crafted(QStringLiteral("pw.zip"),
@@ -641,6 +702,194 @@ TEST_P(ZipRestoreFailureTest, LeavesDatabasePicturesAndOpenFileAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZipRestoreFailureTest, ::testing::ValuesIn(kFailCases));
+
+// A collection file from elsewhere is restored as data only: what its
+// crafted schema would make of the program's writes is gone.
+struct CraftedKind
+{
+    const char* what;
+    QByteArray (*script)();
+    const char* second; // run after the script on its own connection, or null
+    // What the user sees on the restored file.
+    void (*check)(CDaoDatabase& db, const QString& path);
+};
+
+// A note added as the note sheet adds one: only the fields the user set are
+// written. Answers its id.
+qint32 AddNote(CDaoDatabase& db)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [My Collection]"));
+    rs.AddNew();
+    rs.SetFieldValue(QStringLiteral("Quantity"), COleVariant(qint32(1)));
+    rs.SetFieldValue(QStringLiteral("CollectionId"), COleVariant(qint32(1)));
+    rs.Update();
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    const qint32 id = services::VarLong(rs.GetFieldValue(QStringLiteral("ID")));
+    rs.Close();
+    return id;
+}
+
+qint32 AddAttachment(CDaoDatabase& db, qint32 parent)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Attachments]"));
+    rs.AddNew();
+    rs.SetFieldValue(QStringLiteral("ParentItemID"), COleVariant(parent));
+    rs.SetFieldValue(QStringLiteral("Description"), COleVariant(QStringLiteral("scan")));
+    rs.Update();
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    const qint32 id = services::VarLong(rs.GetFieldValue(QStringLiteral("ItemID")));
+    rs.Close();
+    return id;
+}
+
+COleVariant Field(CDaoDatabase& db, const QString& sql, const QString& field)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, sql, dbReadOnly);
+    COleVariant value;
+    if (!rs.IsEOF())
+        value = rs.GetFieldValue(field);
+    rs.Close();
+    return value;
+}
+
+// The statistics tables of the file.
+int Statistics(CDaoDatabase& db)
+{
+    sqlite3_stmt* st = nullptr;
+    int count = -1;
+    if (sqlite3_prepare_v2(db.connection()->handle(),
+                           "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'sqlite_stat%'", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        count = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return count;
+}
+
+// The plan SQLite picks for the notes of one collection in id order, as a
+// list of that collection reads them.
+QString ListPlan(CDaoDatabase& db)
+{
+    sqlite3* h = db.connection()->handle();
+    sqlite3_stmt* st = nullptr;
+    QStringList plan;
+    if (sqlite3_prepare_v2(h,
+                           "EXPLAIN QUERY PLAN SELECT ID FROM \"My Collection\" WHERE CollectionId = 1 "
+                           "ORDER BY ID",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    }
+    sqlite3_finalize(st);
+    return plan.join(u'|');
+}
+
+const CraftedKind kCraftedKinds[] = {
+    {"column defaults the program does not set", craftedfiles::Defaults, nullptr,
+     [](CDaoDatabase& db, const QString&) {
+         const qint32 id = AddNote(db);
+         const QString note = QStringLiteral("SELECT * FROM [My Collection] WHERE ID = %1").arg(id);
+         EXPECT_TRUE(Field(db, note, QStringLiteral("Comments")).IsNull());
+         EXPECT_EQ(services::VarLong(Field(db, note, QStringLiteral("Want"))), 0);
+         EXPECT_TRUE(Field(db, note, QStringLiteral("Current Value")).IsNull());
+         const qint32 item = AddAttachment(db, id);
+         EXPECT_TRUE(Field(db, QStringLiteral("SELECT * FROM Attachments WHERE ItemID = %1").arg(item),
+                           QStringLiteral("Path"))
+                         .IsNull());
+     }},
+    {"a column whose default is 300 MB of zeros", craftedfiles::PaddingDefault, nullptr,
+     [](CDaoDatabase& db, const QString& path) {
+         AddNote(db);
+         AddNote(db);
+         EXPECT_LT(QFileInfo(path).size(), 5 << 20);
+         EXPECT_EQ(services::VarText(Field(db, QStringLiteral("SELECT * FROM [My Collection] WHERE ID = 41"),
+                                           QStringLiteral("Comments"))),
+                   QStringLiteral("kept"));
+     }},
+    {"the counters at 2147483647", [] { return craftedfiles::Counters("2147483647"); }, nullptr,
+     [](CDaoDatabase& db, const QString&) {
+         EXPECT_EQ(AddNote(db), 42);
+         EXPECT_EQ(AddAttachment(db, 41), 8);
+     }},
+    {"the counters at 2^63-1", [] { return craftedfiles::Counters("9223372036854775807"); }, nullptr,
+     [](CDaoDatabase& db, const QString&) {
+         EXPECT_EQ(AddNote(db), 42);
+         EXPECT_EQ(AddAttachment(db, 41), 8);
+     }},
+    {"the notes table WITHOUT ROWID", craftedfiles::WithoutRowid, nullptr,
+     [](CDaoDatabase& db, const QString&) {
+         EXPECT_EQ(services::VarLong(Field(db,
+                                           QStringLiteral("SELECT * FROM [My Collection] ORDER BY [Comments] "
+                                                          "DESC"),
+                                           QStringLiteral("ID"))),
+                   41);
+         EXPECT_EQ(AddNote(db), 42);
+     }},
+    {"the notes table STRICT with whole-number amounts", craftedfiles::StrictIntegerMoney, nullptr,
+     [](CDaoDatabase& db, const QString&) {
+         const QString note = QStringLiteral("SELECT * FROM [My Collection] WHERE ID = 41");
+         EXPECT_EQ(COleCurrency(Field(db, note, QStringLiteral("Amount Paid"))).m_cur, 30000);
+         CDaoRecordset rs(&db);
+         rs.Open(dbOpenDynaset, note);
+         rs.Edit();
+         rs.SetFieldValue(QStringLiteral("Amount Paid"), COleVariant(COleCurrency(12, 5000)));
+         rs.Update();
+         rs.Close();
+         EXPECT_EQ(COleCurrency(Field(db, note, QStringLiteral("Amount Paid"))).m_cur, 125000);
+     }},
+    {"the types' country compared byte for byte", craftedfiles::BinaryCountry,
+     craftedfiles::kBinaryCountryReindex,
+     [](CDaoDatabase& db, const QString&) {
+         EXPECT_EQ(testsupport::QueryLong(db, QStringLiteral("SELECT COUNT(*) FROM Types WHERE Country = "
+                                                             "'RURITANIA'")),
+                   1);
+     }},
+    {"forged statistics", craftedfiles::ForgedStatistics, nullptr,
+     [](CDaoDatabase& db, const QString&) {
+         EXPECT_EQ(Statistics(db), 0);
+         EXPECT_TRUE(
+             ListPlan(db).contains(QStringLiteral("INDEX My Collection.CollectionId (CollectionId=?)")))
+             << ListPlan(db).toStdString();
+     }},
+};
+
+class ZipRestoreCraftedTest : public ZipRestoreTest, public ::testing::WithParamInterface<CraftedKind>
+{
+};
+
+TEST_P(ZipRestoreCraftedTest, IsRestoredAsDataOnly)
+{
+    const CraftedKind& c = GetParam();
+    SCOPED_TRACE(c.what);
+    const QString path = home().home() + QStringLiteral("/crafted.MDB");
+    ASSERT_TRUE(WriteFile(path, DatabaseBytes(QStringLiteral("crafted"), m_host.password)));
+    ASSERT_NO_FATAL_FAILURE(testsupport::RunScriptOutside(path, c.script().constData()));
+    if (c.second) {
+        ASSERT_NO_FATAL_FAILURE(testsupport::RunScriptOutside(path, c.second));
+    }
+    const QString archive =
+        Crafted(QStringLiteral("crafted.zip"), {zipcraft::File("QUILLDB.MDB", ReadFile(path))});
+    ScriptRestoreOf(archive);
+    ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(Marker(), QStringLiteral("crafted"));
+    try {
+        c.check(m_host.db, m_host.GetDatabasePath());
+    } catch (CDaoException* e) {
+        QString text;
+        e->GetErrorMessage(text);
+        e->Delete();
+        ADD_FAILURE() << text.toStdString();
+    }
+    EXPECT_TRUE(AllLeftovers().isEmpty()) << AllLeftovers().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ZipRestoreCraftedTest, ::testing::ValuesIn(kCraftedKinds),
+                         [](const ::testing::TestParamInfo<CraftedKind>& info) {
+                             return "Kind" + std::to_string(info.index);
+                         });
 
 TEST_F(ZipRestoreTest, RestoreFromAGivenArchiveAlwaysAsks)
 {

@@ -142,8 +142,13 @@ TEST_F(ImportFolderTest, AFailedPriceTableCopyKeepsTheOldTableAndTheFile)
     const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"), true);
     const QStringList before = FileContent(m_path);
     m_prompts.AnswerMessage(IDYES);
+    // The price table holds a variety twice: the file is refused before
+    // anything is written, naming the table, the column and the row.
+    m_prompts.AnswerMessage(
+        IDOK, QStringLiteral("the column \"VarietyID\" of its table \"MDVal~2024\" holds the value \"600\" a "
+                             "second time in its row 2"));
     EXPECT_TRUE(theApp().ScanImportFolder(false));
-    EXPECT_FALSE(m_daoErrors.isEmpty());
+    EXPECT_EQ(m_prompts.PendingAnswers(), 0);
     // Nothing of the merge stays: the old year's table, no new types.
     EXPECT_EQ(Long(QStringLiteral("SELECT CLng([F]) FROM [MDVal~2024] WHERE [VarietyID] = 5000001")), 3);
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [TypeID] = 500")), 0);

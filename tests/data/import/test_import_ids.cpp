@@ -96,7 +96,7 @@ TEST_F(ImportIdsTest, NewIdsPastTheLargestRefuseTheImportAndWriteNothing)
         const QStringList before = FileContent(m_path);
         ASSERT_FALSE(before.isEmpty());
         const std::string thrown = Thrown([&] { Import(); });
-        EXPECT_NE(thrown.find(std::string("ids in ") + c.table + " past the largest"), std::string::npos)
+        EXPECT_NE(thrown.find(std::string("ids in \"") + c.table + "\" past the largest"), std::string::npos)
             << thrown;
         EXPECT_EQ(Changes(before, FileContent(m_path)), std::string());
         EXPECT_TRUE(QDir(m_options.imagesFolder).isEmpty());
@@ -211,6 +211,39 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
                 Exec(undo);
             }
         }
+}
+
+// A type and a variety keyed 0 come over like any other user key, with the
+// notes and varieties that name them.
+TEST_F(ImportIdsTest, ATypeAndAVarietyKeyedZeroImportWithTheirLinks)
+{
+    ASSERT_NO_FATAL_FAILURE(AddToOther({
+        QStringLiteral("INSERT INTO [Types] (TypeID, Description, Country) VALUES (0, 'Zero type', 'Oz')"),
+        QStringLiteral("INSERT INTO [Varieties] (VarietyID, TypeID, Variety) VALUES (0, 0, 'Zero variety')"),
+        QStringLiteral("INSERT INTO [My Collection] (ID, Quantity, CollectionId, TypeID, VarietyID) VALUES "
+                       "(20, 1, 1, 0, 0)"),
+    }));
+    import::ImportSummary summary;
+    ASSERT_EQ(Thrown([&] { summary = Import(); }), std::string());
+    // The plain file adds two types and two varieties.
+    EXPECT_EQ(summary.typesAdded, 3);
+    EXPECT_EQ(summary.varietiesAdded, 3);
+    const QString note = QStringLiteral("(SELECT MAX([ID]) FROM [My Collection] WHERE [ImportOldID] = 20)");
+    EXPECT_EQ(
+        Text(QStringLiteral("SELECT t.[Description] FROM [My Collection] AS n INNER JOIN [Types] AS t ON "
+                            "t.[TypeID] = n.[TypeID] WHERE n.[ID] = ") +
+             note),
+        QStringLiteral("Zero type"));
+    EXPECT_EQ(
+        Text(QStringLiteral("SELECT v.[Variety] FROM [My Collection] AS n INNER JOIN [Varieties] AS v ON "
+                            "v.[VarietyID] = n.[VarietyID] WHERE n.[ID] = ") +
+             note),
+        QStringLiteral("Zero variety"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT t.[Description] FROM [Varieties] AS v INNER JOIN [Types] AS t ON "
+                                  "t.[TypeID] = v.[TypeID] WHERE v.[Variety] = 'Zero variety'")),
+              QStringLiteral("Zero type"));
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [TypeID] = 0")), 0);
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Varieties] WHERE [VarietyID] = 0")), 0);
 }
 
 } // namespace

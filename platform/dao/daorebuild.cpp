@@ -1,0 +1,711 @@
+#include "platform/dao/daorebuild.h"
+
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daopassword.h"
+#include "platform/dao/daostorage.h"
+#include "platform/dao/jetsql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace dao {
+
+RebuildRefused::RebuildRefused(const RebuildFault& fault)
+    : std::runtime_error("The file holds a value its table cannot take."), m_fault(fault)
+{
+}
+
+namespace {
+
+constexpr const char* kSource = "src";
+constexpr qint64 kLargestKey = std::numeric_limits<qint32>::max();
+// The OLE dates of 1 January 100 and 31 December 9999.
+constexpr qint64 kFirstDate = -657434;
+constexpr qint64 kLastDate = 2958466;
+
+QString Ident(const QString& name)
+{
+    QString q = name;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString SourceTable(const QString& table)
+{
+    return QStringLiteral("%1.%2").arg(QLatin1String(kSource), Ident(table));
+}
+
+Statement Prepare(Connection& c, const QString& sql)
+{
+    return c.Prepare(sql, Access::Maintenance, jet::StatementKind::Other);
+}
+
+// What a column of the new file takes, from its declared type.
+struct Target
+{
+    enum class Check { Any, Key, Whole, Number, Text, Binary };
+    QString name;
+    Check check = Check::Any;
+    qint64 low = 0;
+    qint64 high = 0;
+    int limit = 0; // of a text; 0 for none
+    bool required = false;
+    bool primaryKey = false;
+    QString fallback; // the default a required column falls back on
+    QString source;   // the other file's column it is filled from
+};
+
+void Classify(Target& t, const QString& declared, bool primaryKey)
+{
+    static const QRegularExpression textSize(QStringLiteral("^(?:TEXT|VARCHAR|CHAR)\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QString type = declared.trimmed().toUpper();
+    const QString word = type.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0);
+    if (primaryKey && word == QLatin1String("INTEGER")) {
+        t.check = Target::Check::Key;
+        t.required = true;
+        t.primaryKey = true;
+    } else if (word == QLatin1String("INTEGER4") || word == QLatin1String("INTEGER") ||
+               word == QLatin1String("LONG") || word == QLatin1String("INT") ||
+               word == QLatin1String("YESNO")) {
+        t.check = Target::Check::Whole;
+        t.low = std::numeric_limits<qint32>::min();
+        t.high = std::numeric_limits<qint32>::max();
+    } else if (word == QLatin1String("SMALLINT")) {
+        t.check = Target::Check::Whole;
+        t.low = std::numeric_limits<qint16>::min();
+        t.high = std::numeric_limits<qint16>::max();
+    } else if (word == QLatin1String("BYTE")) {
+        t.check = Target::Check::Whole;
+        t.low = 0;
+        t.high = 255;
+    } else if (word == QLatin1String("CURRENCY")) {
+        t.check = Target::Check::Whole;
+        t.low = std::numeric_limits<qint64>::min();
+        t.high = std::numeric_limits<qint64>::max();
+    } else if (word == QLatin1String("DATETIME")) {
+        t.check = Target::Check::Number;
+        t.low = kFirstDate;
+        t.high = kLastDate;
+    } else if (word == QLatin1String("SINGLE") || word == QLatin1String("DOUBLE")) {
+        t.check = Target::Check::Number;
+        t.low = std::numeric_limits<qint64>::min();
+        t.high = std::numeric_limits<qint64>::max();
+    } else if (word.startsWith(QLatin1String("TEXT")) || word == QLatin1String("LONGTEXT") ||
+               word == QLatin1String("MEMO") || word.startsWith(QLatin1String("VARCHAR")) ||
+               word.startsWith(QLatin1String("CHAR"))) {
+        t.check = Target::Check::Text;
+        const QRegularExpressionMatch m = textSize.match(type);
+        if (m.hasMatch())
+            t.limit = m.captured(1).toInt();
+    } else if (word == QLatin1String("LONGBINARY") || word == QLatin1String("BINARY") ||
+               word == QLatin1String("BLOB")) {
+        t.check = Target::Check::Binary;
+    }
+}
+
+// The condition that is 1 where the other file's value s cannot go to t and
+// 0 where it can (never null); empty where every value can. One typeof()
+// per value, as it is asked of every value of the file.
+QString BadValue(const Target& t, const QString& s)
+{
+    const QString empty = t.required && t.fallback.isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
+    const bool fullRange =
+        t.low == std::numeric_limits<qint64>::min() && t.high == std::numeric_limits<qint64>::max();
+    const QString outside = fullRange ? QStringLiteral("0")
+                                      : QStringLiteral("(%1 < %2 OR %1 > %3)").arg(s).arg(t.low).arg(t.high);
+    switch (t.check) {
+    case Target::Check::Key:
+        return QStringLiteral(
+                   "CASE typeof(%1) WHEN 'integer' THEN (%1 < 0 OR %1 > %2) WHEN 'null' THEN %3 ELSE 1 "
+                   "END")
+            .arg(s)
+            .arg(kLargestKey)
+            .arg(empty);
+    case Target::Check::Whole:
+        return QStringLiteral(
+                   "CASE typeof(%1) WHEN 'integer' THEN %2 WHEN 'null' THEN %3 WHEN 'real' THEN (%1 <> "
+                   "round(%1) OR %1 < %4 OR %1 > %5) ELSE 1 END")
+            .arg(s, outside, empty)
+            .arg(QString::number(std::max<double>(double(t.low), -9.2e18), 'g', 17),
+                 QString::number(std::min<double>(double(t.high), 9.2e18), 'g', 17));
+    case Target::Check::Number:
+        return QStringLiteral(
+                   "CASE typeof(%1) WHEN 'null' THEN %2 WHEN 'text' THEN 1 WHEN 'blob' THEN 1 ELSE %3 "
+                   "END")
+            .arg(s, empty, outside);
+    case Target::Check::Text:
+        return QStringLiteral("CASE typeof(%1) WHEN 'null' THEN %2 WHEN 'blob' THEN 1 ELSE %3 END")
+            .arg(s, empty,
+                 t.limit > 0 ? QStringLiteral("length(%1) > %2").arg(s).arg(t.limit) : QStringLiteral("0"));
+    case Target::Check::Binary:
+        return QStringLiteral("CASE typeof(%1) WHEN 'blob' THEN 0 WHEN 'null' THEN %2 ELSE 1 END")
+            .arg(s, empty);
+    case Target::Check::Any:
+        break;
+    }
+    return empty == QLatin1String("1") ? QStringLiteral("%1 IS NULL").arg(s) : QString();
+}
+
+// The same conditions as BadValue's, asked of a whole row at once: the
+// copy's filter calls it once a row rather than once a value.
+struct RowRules
+{
+    std::vector<const Target*> columns;
+};
+
+bool IsBad(const Target& t, sqlite3_value* v)
+{
+    const bool empty = t.required && t.fallback.isEmpty();
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return empty;
+    const bool fullRange =
+        t.low == std::numeric_limits<qint64>::min() && t.high == std::numeric_limits<qint64>::max();
+    switch (t.check) {
+    case Target::Check::Key: {
+        if (type != SQLITE_INTEGER)
+            return true;
+        const qint64 n = sqlite3_value_int64(v);
+        return n < 0 || n > kLargestKey;
+    }
+    case Target::Check::Whole:
+        if (type == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(v);
+            return !fullRange && (n < t.low || n > t.high);
+        }
+        if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(v);
+            return d != std::round(d) || d < std::max<double>(double(t.low), -9.2e18) ||
+                   d > std::min<double>(double(t.high), 9.2e18);
+        }
+        return true;
+    case Target::Check::Number:
+        if (type == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(v);
+            return !fullRange && (n < t.low || n > t.high);
+        }
+        if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(v);
+            return !fullRange && (d < double(t.low) || d > double(t.high));
+        }
+        return true;
+    case Target::Check::Text: {
+        if (type == SQLITE_BLOB)
+            return true;
+        if (t.limit <= 0)
+            return false;
+        if (type != SQLITE_TEXT) // a number's text is never longer than 25
+            return t.limit < 25;
+        const int bytes = sqlite3_value_bytes(v);
+        if (bytes <= t.limit)
+            return false;
+        const auto* p = sqlite3_value_text(v);
+        int chars = 0;
+        for (int i = 0; i < bytes && p[i]; ++i)
+            chars += (p[i] & 0xc0) != 0x80;
+        return chars > t.limit;
+    }
+    case Target::Check::Binary:
+        return type != SQLITE_BLOB;
+    case Target::Check::Any:
+        break;
+    }
+    return false;
+}
+
+void FirstBadColumn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const auto* rules = static_cast<const RowRules*>(sqlite3_user_data(ctx));
+    for (int i = 0; i < argc && size_t(i) < rules->columns.size(); ++i) {
+        if (IsBad(*rules->columns[size_t(i)], argv[i])) {
+            sqlite3_result_int(ctx, i + 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+// The most values one call takes (SQLite's least limit on arguments).
+constexpr int kMostArguments = 100;
+
+// Which fault the value of column t is, from its storage class and whether
+// it is a whole number.
+RebuildFault Diagnose(const QString& shownTable, const Target& t, qint64 row, const QString& storage,
+                      bool whole)
+{
+    RebuildFault f;
+    f.table = shownTable;
+    f.column = t.name;
+    f.row = row;
+    f.low = t.low;
+    f.high = t.high;
+    f.limit = t.limit;
+    using K = RebuildFault::Kind;
+    if (t.check == Target::Check::Key)
+        f.kind = K::Key;
+    else if (storage == QLatin1String("null"))
+        f.kind = K::Empty;
+    else if (t.check == Target::Check::Whole || t.check == Target::Check::Number)
+        f.kind = storage == QLatin1String("text") || storage == QLatin1String("blob") ? K::NotNumber
+                 : (t.check == Target::Check::Whole && !whole)                        ? K::NotWhole
+                                                                                      : K::Range;
+    else if (t.check == Target::Check::Text)
+        f.kind = storage == QLatin1String("blob") ? K::NotText : K::TooLong;
+    else
+        f.kind = K::NotBinary;
+    return f;
+}
+
+// The conditions of the values of columns that cannot be taken, and the
+// columns they are about.
+struct Checks
+{
+    QStringList conditions;
+    QList<const Target*> columns;
+
+    QString AnyBad() const
+    {
+        return conditions.isEmpty() ? QStringLiteral("0") : conditions.join(QLatin1String(" OR "));
+    }
+};
+
+Checks ChecksOf(const QList<Target>& columns)
+{
+    Checks checks;
+    for (const Target& t : columns) {
+        const QString bad = BadValue(t, QStringLiteral("s.") + Ident(t.source));
+        if (bad.isEmpty())
+            continue;
+        checks.conditions << u'(' + bad + u')';
+        checks.columns << &t;
+    }
+    return checks;
+}
+
+// Only for a file some value of which did not go over: each row in turn,
+// to name the first value that cannot be taken.
+void RefuseFirstBadValue(Connection& c, const QString& table, const QString& shownTable, const Checks& checks)
+{
+    QStringList flags;
+    for (int i = 0; i < checks.columns.size(); ++i) {
+        const QString s = QStringLiteral("s.") + Ident(checks.columns[i]->source);
+        flags << QStringLiteral("coalesce(%1, 0), typeof(%2), coalesce(%2 = round(%2), 0)")
+                     .arg(checks.conditions[i], s);
+    }
+    if (flags.isEmpty())
+        return;
+    Statement each = Prepare(c, QStringLiteral("SELECT %1 FROM %2 AS s NOT INDEXED")
+                                    .arg(flags.join(QLatin1String(", ")), SourceTable(table)));
+    for (qint64 row = 1; each.Step(); ++row) {
+        for (int i = 0; i < checks.columns.size(); ++i) {
+            if (each.Int64(3 * i) != 0)
+                throw RebuildRefused(Diagnose(shownTable, *checks.columns[i], row, each.Text(3 * i + 1),
+                                              each.Int64(3 * i + 2) != 0));
+        }
+    }
+}
+
+// After an insert failed: the first key or unique value the other file
+// holds twice, by the unique indexes of the new table.
+void FindRepeated(Connection& c, const QString& table, const QString& shownTable,
+                  const QList<Target>& columns)
+{
+    struct Part
+    {
+        const Target* column;
+        QString collation;
+    };
+    QHash<QString, const Target*> byName;
+    for (const Target& t : columns)
+        byName.insert(t.name.toLower(), &t);
+    QList<QList<Part>> uniques;
+    for (const Target& t : columns) {
+        if (t.primaryKey)
+            uniques.append({{&t, QString()}});
+    }
+    {
+        Statement list = Prepare(
+            c, QStringLiteral("SELECT name FROM pragma_index_list(?1, 'main') WHERE \"unique\" <> 0"));
+        list.BindText(1, shownTable);
+        QStringList names;
+        while (list.Step())
+            names << list.Text(0);
+        for (const QString& index : std::as_const(names)) {
+            Statement info =
+                Prepare(c, QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?1, 'main') "
+                                          "WHERE key <> 0 ORDER BY seqno"));
+            info.BindText(1, index);
+            QList<Part> parts;
+            bool copied = true;
+            while (info.Step()) {
+                const Target* t = byName.value(info.Text(0).toLower());
+                copied = copied && t;
+                parts.append({t, info.Text(1)});
+            }
+            if (copied && !parts.isEmpty())
+                uniques << parts;
+        }
+    }
+    for (const QList<Part>& parts : std::as_const(uniques)) {
+        QStringList values;
+        QStringList notNull;
+        QStringList equal;
+        for (int i = 0; i < parts.size(); ++i) {
+            QString value = QStringLiteral("s.") + Ident(parts[i].column->source);
+            if (!parts[i].collation.isEmpty())
+                value += QStringLiteral(" COLLATE ") + Ident(parts[i].collation);
+            values << value;
+            notNull << QStringLiteral("s.%1 IS NOT NULL").arg(Ident(parts[i].column->source));
+            equal << QStringLiteral("%1 = ?%2").arg(value).arg(i + 1);
+        }
+        Statement twice = Prepare(c, QStringLiteral("SELECT %1 FROM %2 AS s WHERE %3 GROUP BY %1 HAVING "
+                                                    "count(*) > 1 LIMIT 1")
+                                         .arg(values.join(QLatin1String(", ")), SourceTable(table),
+                                              notNull.join(QLatin1String(" AND "))));
+        if (!twice.Step())
+            continue;
+        RebuildFault f;
+        f.kind = RebuildFault::Kind::Repeated;
+        f.table = shownTable;
+        f.column = parts.first().column->name;
+        QStringList shown;
+        for (int i = 0; i < parts.size(); ++i)
+            shown << twice.Text(i);
+        f.value = shown.join(QLatin1String(", "));
+        Statement each = Prepare(c, QStringLiteral("SELECT coalesce(%1, 0) FROM %2 AS s NOT INDEXED")
+                                        .arg(equal.join(QLatin1String(" AND ")), SourceTable(table)));
+        for (int i = 0; i < parts.size(); ++i)
+            each.BindColumnOf(i + 1, twice, i);
+        int seen = 0;
+        for (qint64 row = 1; each.Step(); ++row) {
+            if (each.Int(0) != 0 && ++seen == 2) {
+                f.row = row;
+                break;
+            }
+        }
+        throw RebuildRefused(f);
+    }
+}
+
+struct SourceColumns
+{
+    QStringList names;
+    QHash<QString, QString> byLower;
+};
+
+SourceColumns ColumnsOfSource(Connection& c, const QString& table)
+{
+    SourceColumns columns;
+    Statement st = Prepare(c, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1, ?2)"));
+    st.BindText(1, table);
+    st.BindText(2, QLatin1String(kSource));
+    while (st.Step()) {
+        if (st.Int(1) != 0)
+            continue; // generated or hidden: no data of the file's own
+        columns.names << st.Text(0);
+        columns.byLower.insert(st.Text(0).toLower(), st.Text(0));
+    }
+    return columns;
+}
+
+QList<Target> ColumnsOfTarget(Connection& c, const QString& table)
+{
+    QList<Target> columns;
+    Statement st = Prepare(
+        c,
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?1, 'main')"));
+    st.BindText(1, table);
+    while (st.Step()) {
+        Target t;
+        t.name = st.Text(0);
+        Classify(t, st.Text(1), st.Int(4) != 0);
+        if (st.Int(2) != 0) {
+            t.required = true;
+            t.fallback = st.Text(3);
+        }
+        columns << t;
+    }
+    return columns;
+}
+
+// The new file, made from the schema alone: tables, indexes, the storage
+// version and the password verifier.
+void MakeFile(const QString& target, const RebuildRules& rules)
+{
+    const QFileInfo fi(target);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        ThrowDaoError(3044, QStringList{fi.absolutePath()});
+    }
+    jet::registerFunctions(db);
+    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, rules.schema.script.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const QString& statement : rules.schema.jetStatements) {
+        try {
+            const QByteArray sql = jet::translate(statement).sql.toUtf8();
+            ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    const QByteArray storage = "PRAGMA user_version = " + QByteArray::number(kStorageVersion);
+    ok = ok && sqlite3_exec(db, storage.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+         SetPasswordVerifier(db, rules.password) &&
+         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close_v2(db);
+    if (!ok)
+        ThrowDaoError(3051, error);
+}
+
+struct Table
+{
+    QString name; // the new file's
+    QString sql;
+};
+
+QHash<QString, Table> TablesOf(Connection& c, const QString& schema)
+{
+    QHash<QString, Table> tables;
+    Statement st = Prepare(
+        c, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' ORDER BY rowid")
+               .arg(schema));
+    while (st.Step())
+        tables.insert(st.Text(0).toLower(), {st.Text(0), st.Text(1)});
+    return tables;
+}
+
+// A table of the other file made in the shape of a table of the schema:
+// its columns as declared there, its indexes renamed after it.
+void MakeShaped(Connection& c, const QString& name, const Table& shape)
+{
+    const qsizetype open = shape.sql.indexOf(u'(');
+    c.Exec(QStringLiteral("CREATE TABLE main.%1 %2").arg(Ident(name), shape.sql.mid(open)));
+    QList<std::pair<QString, bool>> indexes;
+    {
+        Statement list =
+            Prepare(c, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1, 'main') "
+                                      "WHERE origin = 'c' ORDER BY seq DESC"));
+        list.BindText(1, shape.name);
+        while (list.Step())
+            indexes.append({list.Text(0), list.Int(1) != 0});
+    }
+    for (const auto& [index, unique] : indexes) {
+        Statement info = Prepare(
+            c, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1, 'main') WHERE key <> "
+                              "0 ORDER BY seqno"));
+        info.BindText(1, index);
+        QStringList columns;
+        while (info.Step())
+            columns << Ident(info.Text(0)) + (info.Int(1) ? QStringLiteral(" DESC") : QString());
+        QString suffix = index;
+        if (suffix.startsWith(shape.name + u'.', Qt::CaseInsensitive))
+            suffix = suffix.mid(shape.name.size() + 1);
+        c.Exec(QStringLiteral("CREATE %1INDEX main.%2 ON %3 (%4)")
+                   .arg(unique ? QStringLiteral("UNIQUE ") : QString(), Ident(name + u'.' + suffix),
+                        Ident(name), columns.join(QLatin1String(", "))));
+    }
+}
+
+qint64 CopyTable(Connection& c, const QString& table, const QString& into, const RebuildRules& rules,
+                 RebuildReport& report)
+{
+    const SourceColumns source = ColumnsOfSource(c, table);
+    QList<Target> columns = ColumnsOfTarget(c, into);
+    QList<Target> copied;
+    QSet<QString> used;
+    for (Target& t : columns) {
+        t.source = source.byLower.value(t.name.toLower());
+        for (const RebuildRules::Alias& alias : rules.aliases) {
+            if (!t.source.isEmpty())
+                break;
+            if (alias.table.compare(into, Qt::CaseInsensitive) == 0 &&
+                alias.column.compare(t.name, Qt::CaseInsensitive) == 0)
+                t.source = source.byLower.value(alias.older.toLower());
+        }
+        if (t.source.isEmpty()) {
+            if (t.required && t.fallback.isEmpty() && t.check != Target::Check::Key) {
+                RebuildFault f;
+                f.kind = RebuildFault::Kind::NoColumn;
+                f.table = into;
+                f.column = t.name;
+                throw RebuildRefused(f);
+            }
+            continue; // the program's default
+        }
+        if (rules.isKey && t.check == Target::Check::Whole && rules.isKey(t.name))
+            t.check = Target::Check::Key;
+        used.insert(t.source.toLower());
+        copied << t;
+    }
+    for (const QString& name : source.names) {
+        if (!used.contains(name.toLower()))
+            report.columnsLeftOut << into + u'.' + name;
+    }
+    if (copied.isEmpty())
+        return 0;
+    const Checks checks = ChecksOf(copied);
+
+    QStringList names;
+    QStringList values;
+    for (const Target& t : std::as_const(copied)) {
+        names << Ident(t.name);
+        const QString s = QStringLiteral("s.") + Ident(t.source);
+        values << (t.required && !t.fallback.isEmpty() ? QStringLiteral("coalesce(%1, %2)").arg(s, t.fallback)
+                                                       : s);
+    }
+    // The indexes are made once the rows are in: sorting them in one go is
+    // cheaper than keeping them in order row by row. The unique ones stay,
+    // so that a value met twice stops the copy where it can be named.
+    QStringList indexes;
+    {
+        Statement list =
+            Prepare(c, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' "
+                                      "AND tbl_name = ?1 AND sql IS NOT NULL AND name NOT IN (SELECT name "
+                                      "FROM pragma_index_list(?1, 'main') WHERE \"unique\" <> 0)"));
+        list.BindText(1, into);
+        QStringList dropped;
+        while (list.Step()) {
+            dropped << list.Text(0);
+            indexes << list.Text(1);
+        }
+        for (const QString& index : std::as_const(dropped))
+            c.Exec(QStringLiteral("DROP INDEX main.%1").arg(Ident(index)));
+    }
+    qint64 rows = 0;
+    // The values are checked as they are copied, in one read of the rows: a
+    // row with a value that does not fit stays behind, and the count tells.
+    RowRules rowRules;
+    QString filter = checks.AnyBad();
+    if (!checks.columns.isEmpty() && checks.columns.size() <= kMostArguments) {
+        QStringList arguments;
+        for (const Target* t : checks.columns) {
+            rowRules.columns.push_back(t);
+            arguments << QStringLiteral("s.") + Ident(t->source);
+        }
+        if (sqlite3_create_function_v2(c.handle(), "md_rebuild_bad", int(arguments.size()),
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, &rowRules,
+                                       FirstBadColumn, nullptr, nullptr, nullptr) == SQLITE_OK)
+            filter = QStringLiteral("md_rebuild_bad(%1) <> 0").arg(arguments.join(QLatin1String(", ")));
+    }
+    Statement insert = Prepare(
+        c, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS s NOT INDEXED WHERE NOT (%5)")
+               .arg(Ident(into), names.join(QLatin1String(", ")), values.join(QLatin1String(", ")),
+                    SourceTable(table), filter));
+    try {
+        insert.Run(into);
+        rows = insert.Changes();
+        Statement count = Prepare(c, QStringLiteral("SELECT count(*) FROM %1").arg(SourceTable(table)));
+        if (count.Step() && count.Int64(0) != rows) {
+            RefuseFirstBadValue(c, table, into, checks);
+            ThrowDaoError(3051, QStringLiteral("The rows of %1 could not all be read.").arg(Ident(table)));
+        }
+        for (const QString& index : std::as_const(indexes))
+            c.Exec(index);
+    } catch (CDaoException* e) {
+        // A key or unique value twice is the file's fault, said as such.
+        try {
+            FindRepeated(c, table, into, copied);
+        } catch (...) {
+            e->Delete();
+            throw;
+        }
+        throw;
+    }
+    return rows;
+}
+
+void Fill(Connection& c, const RebuildRules& rules, RebuildReport& report)
+{
+    QHash<QString, Table> made = TablesOf(c, QStringLiteral("main"));
+    QList<Table> sources;
+    {
+        Statement st =
+            Prepare(c, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' "
+                                      "ORDER BY rowid")
+                           .arg(QLatin1String(kSource)));
+        while (st.Step())
+            sources.append({st.Text(0), st.Text(1)});
+    }
+    QSet<QString> notCopied;
+    for (const QString& name : rules.notCopied)
+        notCopied.insert(name.toLower());
+    for (const Table& table : std::as_const(sources)) {
+        const QString lower = table.name.toLower();
+        // The engine's own tables, and the password's, which the new file
+        // has for the password it was given.
+        if (lower.startsWith(QLatin1String("sqlite_")) || lower == QLatin1String("msyspassword") ||
+            notCopied.contains(lower))
+            continue;
+        if (table.sql.simplified().startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive)) {
+            report.tablesLeftOut << table.name;
+            continue;
+        }
+        QString into;
+        if (made.contains(lower)) {
+            into = made.value(lower).name;
+        } else {
+            const QString shape =
+                rules.shapeOf ? rules.shapeOf(table.name, ColumnsOfSource(c, table.name).names) : QString();
+            if (shape.isEmpty() || !made.contains(shape.toLower())) {
+                if (!lower.startsWith(QLatin1String("msys")))
+                    report.tablesLeftOut << table.name;
+                continue;
+            }
+            MakeShaped(c, table.name, made.value(shape.toLower()));
+            into = table.name;
+            made.insert(lower, {into, QString()});
+        }
+        report.rows += CopyTable(c, table.name, into, rules, report);
+    }
+}
+
+} // namespace
+
+RebuildReport RebuildFile(const QString& source, const QString& target, const RebuildRules& rules)
+{
+    if (QFileInfo::exists(target))
+        ThrowDaoError(3204);
+    RebuildReport report;
+    try {
+        MakeFile(target, rules);
+        std::shared_ptr<Connection> c = Connection::Open(target, false, rules.password);
+        // A new file that is removed when anything fails needs no journal,
+        // and is no surer on disk than the file it is rebuilt from (the
+        // caller's to sync); a larger cache keeps the indexes' sorting in
+        // memory.
+        c->Exec(QStringLiteral("PRAGMA main.journal_mode = OFF"));
+        c->Exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+        c->Exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
+        c->AttachForReading(source, QLatin1String(kSource));
+        c->BeginTrans();
+        try {
+            Fill(*c, rules, report);
+            c->CommitTrans();
+        } catch (...) {
+            c->AbandonTransactions();
+            c->Detach(QLatin1String(kSource));
+            throw;
+        }
+        c->Detach(QLatin1String(kSource));
+    } catch (...) {
+        QFile::remove(target);
+        QFile::remove(target + QLatin1String("-journal"));
+        throw;
+    }
+    return report;
+}
+
+} // namespace dao
