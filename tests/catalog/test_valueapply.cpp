@@ -415,6 +415,10 @@ TEST_F(ApplyValues, ARunShorterThanTheWindowsDelayShowsNoWindow)
 TEST_F(ApplyValues, AKilledApplyIsRolledBackWhenTheNextStartOpensTheFile)
 {
     const ScopedSlicePacing pacing(SlicePacing{4, 0, 0});
+    // The start refuses a price table not in the program's shape: the
+    // fixture's short one is made again from the template.
+    Exec(QStringLiteral("DROP TABLE [MDVal~1]"));
+    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
     const QMap<qint32, qint64> before = Values();
     ASSERT_NE(before, Expected(true, true));
     const QString journal = m_path + QStringLiteral("-journal");
