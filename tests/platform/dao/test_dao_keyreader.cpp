@@ -266,6 +266,8 @@ TEST_F(DaoKeyReader, ATimeLimitStopsALongStatementOnly)
 
 TEST_F(DaoKeyReader, WalkingPastTheFirstRowsWaitsForTheRest)
 {
+    // The first rows are read at once, however loaded the machine.
+    const FirstKeysLimit limit(600000);
     const QString sql = QString::fromLatin1(kSorts[2]);
     const QList<qint32> expected = PlainIds(sql);
     CDaoRecordset rs(&db);
@@ -339,6 +341,8 @@ TEST_F(DaoKeyReader, AReadInsideATransactionSeesItsWrites)
 
 TEST_F(DaoKeyReader, AReopenedSetNeverTakesTheKeysOfTheReadItLeft)
 {
+    // The first rows are read at once, however loaded the machine.
+    const FirstKeysLimit limit(600000);
     const QString byGrade = QString::fromLatin1(kSorts[1]);
     const QString byCountry = QString::fromLatin1(kSorts[2]);
     CDaoRecordset rs(&db);
