@@ -51,15 +51,16 @@ TEST(PathSplitter, LongPartsAreCutToTheirBuffers)
 {
     const QString longName(600, QLatin1Char('n'));
     const CPathSplitter split(QStringLiteral("C:\\a\\") + longName);
-    // The whole path is cut first, then the name to what is left of it.
-    EXPECT_EQ(split.GetPath().size(), CPathSplitter::kMaxPath);
-    EXPECT_EQ(split.GetName(), QString(CPathSplitter::kMaxName, QLatin1Char('n')));
+    // The whole path is cut first (to 519 characters), then the name to what
+    // is left of it (at most 511).
+    EXPECT_EQ(split.GetPath().size(), 519);
+    EXPECT_EQ(split.GetName(), QString(511, QLatin1Char('n')));
     EXPECT_EQ(split.GetDirectory(), QStringLiteral("\\a\\"));
 
     const QString longFolder =
         QStringLiteral("/") + QString(515, QLatin1Char('f')) + QStringLiteral("/x.txt");
     const CPathSplitter cut(longFolder);
-    EXPECT_EQ(cut.GetDirectory().size(), CPathSplitter::kMaxDirectory);
+    EXPECT_EQ(cut.GetDirectory().size(), 511);
 }
 
 TEST(PathSplitter, ANullPathLeavesEveryPartEmpty)

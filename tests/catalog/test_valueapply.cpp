@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -313,13 +315,22 @@ TEST_F(ApplyValues, TheProgressWindowShowsTheCollectionsAndItsCancelRollsBack)
         const ScopedSlicePacing pacing(SlicePacing{2, 0, showAfterMs});
         ResetValues();
         const QMap<qint32, qint64> before = Values();
+        ASSERT_NE(before, Expected(true, true));
         for (const bool cancel : {true, false}) {
             SCOPED_TRACE(testing::Message() << (cancel ? "cancelled" : "run through") << ", window after "
                                             << showAfterMs << " ms");
             ResetValues();
             QStringList statuses;
             QList<int> positions;
-            std::atomic<int> seen{0};
+            // The window's looks at the dialog, the slices the worker reached
+            // and Cancel, shared between the two threads.
+            std::mutex lock;
+            std::condition_variable changed;
+            int seen = 0;
+            std::vector<Qt::HANDLE> threads;
+            bool pressed = false;
+            int seenWhenPressed = 0;
+            int pricedWhenPressed = 0;
             QTimer watch;
             watch.setInterval(0);
             QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -329,20 +340,39 @@ TEST_F(ApplyValues, TheProgressWindowShowsTheCollectionsAndItsCancelRollsBack)
                         continue;
                     statuses << pDlg->GetStatus();
                     positions << pDlg->GetPos();
+                    std::unique_lock<std::mutex> guard(lock);
                     seen = int(positions.size());
-                    if (cancel && positions.size() == 3)
+                    // Cancel while the worker waits at the start of the third
+                    // slice, two slices priced.
+                    const bool press = cancel && !pressed && threads.size() >= 3;
+                    if (press) {
+                        pressed = true;
+                        seenWhenPressed = seen;
+                        pricedWhenPressed = int(threads.size()) - 1;
+                    }
+                    guard.unlock();
+                    changed.notify_all();
+                    if (press)
                         pDlg->GetCancelButton()->click();
                 }
             });
             // Each slice waits until the window has looked at the dialog once
-            // more, so that it sees the run go by; the hook records the thread
-            // that prices the slice.
+            // more, so that it sees the run go by; a cancelled run's third
+            // slice waits for Cancel, and any slice after Cancel until the
+            // window has looked twice more (its step has taken the Cancel by
+            // then). The hook records the thread that prices the slice.
             const Qt::HANDLE window = QThread::currentThreadId();
-            std::vector<Qt::HANDLE> threads;
             CValuesMgr::SetApplySliceHookForTests([&] {
+                std::unique_lock<std::mutex> guard(lock);
                 threads.push_back(QThread::currentThreadId());
-                for (int i = 0; i < 2000 && seen < int(threads.size()); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const int slice = int(threads.size());
+                EXPECT_TRUE(changed.wait_for(guard, std::chrono::seconds(60),
+                                             [&] {
+                                                 if (pressed)
+                                                     return seen >= seenWhenPressed + 2;
+                                                 return !(cancel && slice >= 3) && seen >= slice;
+                                             }))
+                    << "the window never looked at slice " << slice;
             });
             watch.start();
             EXPECT_EQ(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true), !cancel);
@@ -351,7 +381,14 @@ TEST_F(ApplyValues, TheProgressWindowShowsTheCollectionsAndItsCancelRollsBack)
             ASSERT_FALSE(threads.empty());
             for (const Qt::HANDLE thread : threads)
                 EXPECT_NE(thread, window);
-            EXPECT_EQ(Values(), cancel ? before : Expected(true, true));
+            if (cancel) {
+                // The slices priced before Cancel are rolled back with the rest.
+                EXPECT_TRUE(pressed);
+                EXPECT_GE(pricedWhenPressed, 2);
+                EXPECT_EQ(Values(), before);
+            } else {
+                EXPECT_EQ(Values(), Expected(true, true));
+            }
             ASSERT_GE(positions.size(), 3);
             EXPECT_EQ(statuses.count(Mine().first()->GetLabel()), statuses.size());
             EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));

@@ -162,11 +162,19 @@ TEST_F(ValuesDb, FailedCopyLeavesNeitherRowNorTable)
 
 TEST_F(ValuesDb, UpdateAddsMissingVarietiesDropsGoneOnesAndIsIdempotent)
 {
-    Exec(QStringLiteral("INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [VF]) VALUES (100, 9999, 1)"));
+    // A row goes when its variety is gone, whatever its type (or none); a
+    // row stays while its variety is there, whatever type it names.
+    const char* rows[] = {
+        "INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [VF]) VALUES (100, 9999, 1)", // type still there
+        "INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [VF]) VALUES (NULL, 9998, 1)",
+        "INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [VF]) VALUES (777, 1002, 2)", // no such type
+    };
+    ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
     ASSERT_TRUE(Mgr().UpdateTable(kDealerStorage));
     const QList<qint32> once =
         Column(QStringLiteral("SELECT [VarietyID] FROM [MDVal~2] ORDER BY [VarietyID]"));
-    EXPECT_EQ(once, Column(QStringLiteral("SELECT [VarietyID] FROM [Varieties] ORDER BY [VarietyID]")));
+    EXPECT_EQ(once, (QList<qint32>{1000, 1001, 1002, 1003, 1004, 1100, 1101}));
+    EXPECT_EQ(PriceText(kDealerStorage, 1002, "VF"), QStringLiteral("2"));
     // Prices already there stay.
     EXPECT_EQ(PriceText(kDealerStorage, 1100, "CH CU"), QStringLiteral("150"));
     ASSERT_TRUE(Mgr().UpdateTable(kDealerStorage));

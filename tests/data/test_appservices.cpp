@@ -213,7 +213,7 @@ TEST_F(ServicesTest, DamagedHistoryFilesAreRefusedWholeAndAddNothing)
         {"cut in the first list", bytes.left(5)},
         {"empty", QByteArray()},
         {"huge count", hugeCount},
-        {"too large", QByteArray(kMaxHistoryFileSize + 1, '\0')},
+        {"past 16 MiB", QByteArray((16 << 20) + 1, '\0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

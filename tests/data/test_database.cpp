@@ -488,39 +488,67 @@ TEST_F(DatabaseOpen, NewFileHasTheDeclaredColumns)
               DeclaredColumns(QStringLiteral("My Collection")));
 }
 
-// A file of the first layout, without any column a later one brought, gets
-// every one of them at the open, without a question.
+// A file of the first layout, in every earlier storage version, gets every
+// column a later layout brought at the open, without a question.
 TEST_F(DatabaseOpen, FileOfTheFirstLayoutGetsEveryLaterColumn)
 {
-    const QString path = MakeFile();
-    QString reshape;
-    int later = 0;
-    for (const storedfields::Field& field : storedfields::Fields()) {
-        if (field.since == storedfields::kFirst)
-            continue;
-        reshape += QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\";")
-                       .arg(QLatin1String(field.table), QLatin1String(field.name));
-        ++later;
-    }
-    ASSERT_GT(later, 0);
-    RawExec(path, reshape);
-    for (const storedfields::Table& table : storedfields::Tables())
-        ASSERT_NE(RawColumns(path, QLatin1String(table.name)).size(), 0) << table.name;
+    struct Added
+    {
+        const char* table;
+        const char* column;
+    };
+    // What the first layout lacks, written out: the upgrade adds each.
+    const Added added[] = {
+        {"My Collection", "UserValue"},
+        {"My Collection", "BarCode"},
+        {"My Collection", "ShortDesc"},
+        {"My Collection", "AskingPrice"},
+        {"My Collection", "ImportOldID"},
+        {"My Collection", "Status"},
+        {"Types", "eBayID"},
+        {"Types", "SearchDescriptions"},
+        {"Varieties", "Design"},
+        {"Varieties", "ReverseDesign"},
+        {"TypesToExpand", "CollectionId"},
+        {"Customers", "CustomerName"},
+        {"Dealers", "DealerName"},
+        {"GradingServices", "GradingServiceName"},
+        {"Attachments", "Imported"},
+        {"NotebookItems", "Cost"},
+    };
+    for (const int storage : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "storage version " << storage);
+        ScopedScriptedPrompts prompts;
+        testsupport::FailOnUnscripted(prompts);
+        const QString path = testsupport::MakeFirstLayoutDatabase(home().dataDir(), storage);
+        ASSERT_FALSE(path.isEmpty());
+        for (const Added& a : added)
+            ASSERT_FALSE(RawColumns(path, QLatin1String(a.table)).contains(QLatin1String(a.column)))
+                << a.table << "." << a.column << " is not of the first layout";
+        ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), 43);
 
-    EXPECT_TRUE(App().OpenDatabase(true));
-    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
-    EXPECT_TRUE(MessageTexts().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
-    EXPECT_FALSE(App().NeedsSchemaUpgrade());
-    App().CloseDatabase(true);
-    for (const storedfields::Table& table : storedfields::Tables()) {
-        SCOPED_TRACE(table.name);
-        QStringList columns = RawColumns(path, QLatin1String(table.name));
-        QStringList declared = DeclaredColumns(QLatin1String(table.name));
-        if (!table.columnsOf) {
-            columns.sort(Qt::CaseInsensitive);
-            declared.sort(Qt::CaseInsensitive);
-            EXPECT_EQ(columns, declared);
+        EXPECT_TRUE(App().OpenDatabase(true));
+        EXPECT_TRUE(prompts.Questions().isEmpty());
+        EXPECT_FALSE(App().NeedsSchemaUpgrade());
+        App().CloseDatabase(true);
+        for (const Added& a : added)
+            EXPECT_TRUE(RawColumns(path, QLatin1String(a.table)).contains(QLatin1String(a.column)))
+                << a.table << "." << a.column;
+        EXPECT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), 49);
+        for (const char* list : {"Customers", "Dealers", "GradingServices"})
+            EXPECT_FALSE(RawColumns(path, QLatin1String(list)).contains(QStringLiteral("Name"))) << list;
+        // And now the file has the shape of a new one.
+        for (const storedfields::Table& table : storedfields::Tables()) {
+            SCOPED_TRACE(table.name);
+            QStringList columns = RawColumns(path, QLatin1String(table.name));
+            QStringList declared = DeclaredColumns(QLatin1String(table.name));
+            if (!table.columnsOf) {
+                columns.sort(Qt::CaseInsensitive);
+                declared.sort(Qt::CaseInsensitive);
+                EXPECT_EQ(columns, declared);
+            }
         }
+        ASSERT_TRUE(QFile::remove(path));
     }
 }
 

@@ -94,6 +94,15 @@ protected:
 
 TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
 {
+    // The Côte d'Ivoire type's variety 20 (notes 10 and 13) has a sibling
+    // that no note is of: a text only the sibling holds finds no note.
+    const char* varieties[] = {
+        "UPDATE [Varieties] SET [Signatures] = 'Koné / Ouattara', [Series] = 'Série 1959' WHERE "
+        "[VarietyID] = 20",
+        "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Bank], [Signatures], [Series]) "
+        "VALUES (21, 2, 'BCEAO', 'Banny / Diallo', 'Série 1977')",
+    };
+    ASSERT_NO_FATAL_FAILURE(ExecAll(varieties));
     const struct
     {
         Scope scope;
@@ -127,6 +136,12 @@ TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
         {Scope::Type, Mode::All, "BCEAO", {}},
         {Scope::Country, Mode::All, "ba?k", {}},
         {Scope::None, Mode::All, "Farmers", {11, 12, 14}},
+        // A variety's own columns find the notes of that variety only.
+        {Scope::None, Mode::All, "ouattara", {10, 13}},
+        {Scope::None, Mode::All, "1959", {10, 13}},
+        {Scope::None, Mode::All, "Diallo", {}},
+        {Scope::None, Mode::All, "Série 1977", {}},
+        {Scope::Country, Mode::All, "Banny", {}},
         {Scope::Collection, Mode::Comments, "wanted", {}},
         // Chosen fields and the notebook stay inside every kind of folder.
         {Scope::Collection, Mode::Comments, "_", {10}},

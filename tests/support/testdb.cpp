@@ -1,7 +1,9 @@
 #include "testdb.h"
 
 #include "platform/core/settings.h"
+#include "platform/dao/daopassword.h"
 #include "platform/dao/jetsql.h"
+#include "support/buildpaths.h"
 #include "tools/collectionfile.h"
 
 #include <QDir>
@@ -24,6 +26,45 @@ QString MakeTestDatabase(const QString& dir, bool withStarterRows, const QString
     QString error;
     if (!tools::CreateCollectionFile(path, withStarterRows, password, &error)) {
         ADD_FAILURE() << "cannot build the test database " << qPrintable(path) << ": " << qPrintable(error);
+        return {};
+    }
+    return path;
+}
+
+QString MakeFirstLayoutDatabase(const QString& dir, int storageVersion, const QString& password,
+                                const QString& fileName)
+{
+    QFile script(SourceDir() + QStringLiteral("/tests/support/oldfiles/firstlayout.sql"));
+    if (!script.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << qPrintable(script.fileName());
+        return {};
+    }
+    QByteArray sql = script.readAll();
+    if (storageVersion > 0)
+        sql.replace("COLLATE NOCASE", "COLLATE JETTEXT");
+    sql += "\nPRAGMA user_version = " + QByteArray::number(storageVersion) + ';';
+    if (!QDir().mkpath(dir)) {
+        ADD_FAILURE() << "cannot create " << qPrintable(dir);
+        return {};
+    }
+    const QString path = QDir(dir).filePath(fileName);
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "cannot create " << qPrintable(path);
+        return {};
+    }
+    jet::registerFunctions(db);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    const bool verifier = rc == SQLITE_OK && (password.isEmpty() || dao::SetPasswordVerifier(db, password));
+    sqlite3_close(db);
+    if (rc != SQLITE_OK || !verifier) {
+        ADD_FAILURE() << "cannot write the first layout to " << qPrintable(path) << ": " << message;
         return {};
     }
     return path;

@@ -23,6 +23,15 @@ QString MakeTestDatabase(const QString& dir, bool withStarterRows = true,
                          const QString& password = QString::fromLatin1(kDefaultDatabasePassword),
                          const QString& fileName = QStringLiteral("QUILLDB.MDB"));
 
+// Writes a collection file of the first layout, as the earliest files were
+// (tests/support/oldfiles/firstlayout.sql), in the storage version given: 0
+// keeps its texts under NOCASE, 1 and 2 name the program's text collation.
+// It has a verifier for password (empty: none). Returns its full path; on
+// failure records a test failure and returns an empty text.
+QString MakeFirstLayoutDatabase(const QString& dir, int storageVersion,
+                                const QString& password = QString::fromLatin1(kDefaultDatabasePassword),
+                                const QString& fileName = QStringLiteral("QUILLDB.MDB"));
+
 // Runs a script on a database file outside the program, as another tool
 // could (with the program's text collation, which its tables name); records
 // a fatal test failure when SQLite refuses it.

@@ -5,7 +5,6 @@
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/zip/ckzip.h"
-#include "res/schema/storedfields.h"
 #include "support/smalldisk.h"
 #include "tests/app/backup/backup_fixture.h"
 #include "tests/data/import/crafted_files.h"
@@ -150,23 +149,25 @@ TEST_F(ZipRestoreTest, CollectionOfAnOlderVersionIsRestored)
     EXPECT_EQ(Marker(), QStringLiteral("older"));
 }
 
-// A file of the firstlayout lacks every column a later one brought.
+// A file of the first layout, without any column a later one brought, is
+// restored in each earlier storage version.
 TEST_F(ZipRestoreTest, CollectionOfTheFirstLayoutIsRestored)
 {
-    QStringList changes;
-    for (const storedfields::Field& field : storedfields::Fields()) {
-        if (field.since != storedfields::kFirst)
-            changes << QStringLiteral("ALTER TABLE [%1] DROP COLUMN [%2]")
-                           .arg(QLatin1String(field.table), QLatin1String(field.name));
+    for (const int storage : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "storage version " << storage);
+        const QString marker = QStringLiteral("first layout %1").arg(storage);
+        const QString path = testsupport::MakeFirstLayoutDatabase(
+            home().home() + QStringLiteral("/firstlayout%1").arg(storage), storage, m_host.password);
+        ASSERT_FALSE(path.isEmpty());
+        const QByteArray insert =
+            QStringLiteral("INSERT INTO Locations (LocationName) VALUES ('%1')").arg(marker).toUtf8();
+        ASSERT_NO_FATAL_FAILURE(testsupport::RunScriptOutside(path, insert.constData()));
+        const QString archive = Crafted(QStringLiteral("firstlayout%1.zip").arg(storage),
+                                        {zipcraft::File("QUILLDB.MDB", ReadFile(path))});
+        ScriptRestoreOf(archive);
+        ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
+        EXPECT_EQ(Marker(), marker);
     }
-    ASSERT_FALSE(changes.isEmpty());
-    const QString archive =
-        Crafted(QStringLiteral("firstlayout.zip"),
-                {zipcraft::File("QUILLDB.MDB",
-                                DatabaseBytes(QStringLiteral("firstlayout"), m_host.password, changes))});
-    ScriptRestoreOf(archive);
-    ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
-    EXPECT_EQ(Marker(), QStringLiteral("firstlayout"));
 }
 
 // A collection of the first storage (texts under NOCASE, version 0) is

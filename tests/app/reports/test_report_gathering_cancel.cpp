@@ -20,15 +20,16 @@ using namespace reporttest;
 
 namespace {
 
-// Presses Cancel on the progress window once it shows.
-std::unique_ptr<QTimer> CancelWhenShown(std::atomic<bool>& pressed)
+// Presses Cancel on the progress window once it shows and, when ready is
+// given, once it says so.
+std::unique_ptr<QTimer> CancelWhenShown(std::atomic<bool>& pressed, const std::atomic<bool>* ready = nullptr)
 {
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
-    QObject::connect(timer.get(), &QTimer::timeout, [&pressed] {
+    QObject::connect(timer.get(), &QTimer::timeout, [&pressed, ready] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dlg = qobject_cast<CProgressDlg*>(w);
-            if (!pressed && dlg && dlg->isVisible() && dlg->GetCancelButton()) {
+            if (!pressed && (!ready || *ready) && dlg && dlg->isVisible() && dlg->GetCancelButton()) {
                 dlg->GetCancelButton()->click();
                 pressed = true;
             }
@@ -38,14 +39,21 @@ std::unique_ptr<QTimer> CancelWhenShown(std::atomic<bool>& pressed)
     return timer;
 }
 
+// Holds the work's thread until the user has pressed Cancel (a minute at
+// most, should the window never show).
+void UntilPressed(const std::atomic<bool>& pressed)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!pressed && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(pressed) << "Cancel was never pressed";
+}
+
 // The rows take long to come: the work waits until the user has pressed
-// Cancel (ten seconds at most).
+// Cancel.
 void WaitForCancel(std::atomic<bool>& pressed)
 {
-    CReportReader::SetWorkStartsForTests([&pressed] {
-        for (int i = 0; i < 2000 && !pressed; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
+    CReportReader::SetWorkStartsForTests([&pressed] { UntilPressed(pressed); });
 }
 
 TEST_F(ReportGathering, ACancelWhileTheRowsAreGatheredClosesTheJobWithoutOutput)
@@ -119,18 +127,20 @@ TEST_F(ReportGathering, TheStepPastTheLastRowRunsOnTheWorkerAndCancels)
         rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
         ASSERT_FALSE(HasFatalFailure());
         std::atomic<bool> pressed{false};
+        std::atomic<bool> lastStep{false};
         std::atomic<int> works{0};
         std::atomic<bool> onWindowThread{false};
         const std::thread::id windowThread = std::this_thread::get_id();
-        // The rows come at once; the last step waits for the Cancel.
+        // The rows come at once; the last step waits for the Cancel, which
+        // is pressed only once the work has reached that step.
         CReportReader::SetWorkStartsForTests([&] {
             onWindowThread = onWindowThread || std::this_thread::get_id() == windowThread;
             if (++works < 2)
                 return;
-            for (int i = 0; i < 2000 && !pressed; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            lastStep = true;
+            UntilPressed(pressed);
         });
-        const std::unique_ptr<QTimer> canceller = CancelWhenShown(pressed);
+        const std::unique_ptr<QTimer> canceller = CancelWhenShown(pressed, &lastStep);
         EXPECT_TRUE(c.print(drivers, job));
         CReportReader::SetWorkStartsForTests({});
         EXPECT_EQ(works, 2);

@@ -345,51 +345,97 @@ TEST_F(DuplicateRemovalTest, LaterCopiesMoveToTheTrashCan)
     EXPECT_EQ(InCollection(2), (QList<qint32>{15}));
 }
 
-// A value of the column's kind that differs from the plain note's; nullptr
-// for a picture, which a statement cannot write.
-const char* OtherValue(const storedfields::Field& field)
+// Every column of the notes a statement can write, with a value that differs
+// from the plain note's, and whether two notes that differ only there are
+// both kept. The rule is stated here, not taken from the program's tables.
+struct DuplicateColumn
 {
-    switch (field.kind) {
-    case storedfields::Kind::Text:
-    case storedfields::Kind::Memo:
-        return "'kept'";
-    case storedfields::Kind::Long:
-    case storedfields::Kind::Currency:
-        return "5";
-    case storedfields::Kind::Date:
-        return "#2/3/2001#";
-    case storedfields::Kind::YesNo:
-        return "-1";
-    default:
-        return nullptr;
-    }
-}
+    const char* column;
+    const char* value;
+    bool compared;
+};
 
-// Every column of the notes as the table declares it: a note that differs
-// from its copy in a compared column stays; in any other, the copy goes.
+const DuplicateColumn kDuplicateColumns[] = {
+    {"Defects", "'torn'", true},
+    {"Quantity", "2", true},
+    {"Comments", "'kept'", true},
+    {"Date Purchased", "#2/3/2001#", true},
+    {"Current Value", "5", true},
+    {"Amount Paid", "5", true},
+    {"Location", "'box'", true},
+    {"Serial Number", "'A123'", true},
+    {"Grading Service", "'PMG'", true},
+    {"Dealer", "'Smith'", true},
+    {"Date Sold", "#2/3/2001#", true},
+    {"Sold To", "'Jones'", true},
+    {"Sold For", "5", true},
+    {"Want", "-1", true},
+    {"Profit", "5", true},
+    {"AskingPrice", "5", true},
+    {"CharterNumber", "'123'", true},
+    {"CatalogNumber", "'P-1'", true},
+    {"Grade", "'VF'", true},
+    {"UDF1", "'one'", true},
+    {"UDF2", "'two'", true},
+    {"Signature1", "'Smith'", true},
+    {"Signature2", "'Jones'", true},
+    {"BarCode", "'0123'", true},
+    {"SerialNumber2", "'B2'", true},
+    {"Sell", "-1", true},
+    {"VarietyID", "5", true},
+    {"TypeID", "5", true},
+    {"GradingServiceId", "5", true},
+    {"SetId", "5", true},
+    {"SetId2", "5", true},
+    {"UserValue", "-1", true},
+    {"SetId3", "5", true},
+    {"CustomerId", "5", true},
+    {"LocationId", "5", true},
+    {"DealerId", "5", true},
+    {"CollectionId", "2", true},
+    {"NationalCity", "'Ames'", true},
+    {"NationalBank", "'First'", true},
+    {"NationalState", "'IA'", true},
+    {"SerialNumber1", "'A1'", true},
+    // What only describes or shows a note does not make it another one.
+    {"ImportOldID", "5", false},
+    {"Status", "'For trade'", false},
+    {"Show Sell Info", "-1", false},
+    {"Show Buy Info", "-1", false},
+    {"ShortDesc", "'short'", false},
+};
+
+// The key, and the pictures, which a statement cannot write.
+const char* const kColumnsNotTried[] = {"ID", "Bitmap", "Bitmap2"};
+
+// A note that differs from its copy in a compared column stays; in any
+// other, the copy goes.
 TEST_F(DuplicateRemovalTest, OnlyTheComparedColumnsKeepANoteFromItsCopy)
 {
-    int compared = 0;
-    for (const storedfields::Field& field : storedfields::NoteFields()) {
-        const char* value = OtherValue(field);
-        if (!value)
-            continue;
-        SCOPED_TRACE(field.name);
+    QStringList tried;
+    for (const DuplicateColumn& c : kDuplicateColumns) {
+        SCOPED_TRACE(c.column);
+        tried << QLatin1String(c.column);
         // Note 1 and its copy 3 are plain; note 2 differs in the one column.
         ExecRows(*Db(), {"DELETE * FROM [My Collection]",
                          "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (1, 1, 1)",
                          "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (2, 1, 1)",
                          "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (3, 1, 1)"});
         testsupport::ExecOrFail(*Db(), QStringLiteral("UPDATE [My Collection] SET [%1] = %2 WHERE ID = 2")
-                                           .arg(QLatin1String(field.name), QLatin1String(value)));
+                                           .arg(QLatin1String(c.column), QLatin1String(c.value)));
         m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
         EXPECT_TRUE(theApp().RemoveDuplicateRecords());
-        const bool kept = field.roles & storedfields::kCompared;
-        compared += kept ? 1 : 0;
-        const QList<qint32> trash = kept ? QList<qint32>{3} : QList<qint32>{2, 3};
-        EXPECT_EQ(InCollection(3), trash);
+        EXPECT_EQ(InCollection(3), c.compared ? QList<qint32>{3} : (QList<qint32>{2, 3}));
     }
-    EXPECT_EQ(compared, storedfields::NoteColumnsWith(storedfields::kCompared).size());
+    // A column the notes gained is added to the list above with its rule.
+    for (const char* column : kColumnsNotTried)
+        tried << QLatin1String(column);
+    QStringList declared;
+    for (const storedfields::Field& field : storedfields::NoteFields())
+        declared << QLatin1String(field.name);
+    tried.sort();
+    declared.sort();
+    EXPECT_EQ(tried, declared);
 }
 
 TEST_F(DuplicateRemovalTest, AnsweringNoChangesNothing)

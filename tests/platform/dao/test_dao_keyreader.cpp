@@ -95,8 +95,26 @@ const char* const kSorts[] = {
     "SELECT * FROM Notes WHERE Folder <> 1",
 };
 
+// Sets a time limit for the first keys while it lives.
+class FirstKeysLimit
+{
+public:
+    explicit FirstKeysLimit(int milliseconds) : m_before(CDaoRecordset::SetFirstKeysTimeLimit(milliseconds))
+    {
+    }
+    ~FirstKeysLimit() { CDaoRecordset::SetFirstKeysTimeLimit(m_before); }
+    FirstKeysLimit(const FirstKeysLimit&) = delete;
+    FirstKeysLimit& operator=(const FirstKeysLimit&) = delete;
+
+private:
+    int m_before;
+};
+
 TEST_F(DaoKeyReader, FirstRowsAtOnceThenTheKeysetAPlainDynasetReads)
 {
+    // The opening thread may take as long as it needs for the first rows,
+    // however loaded the machine: a budget that runs out is the next tests'.
+    const FirstKeysLimit limit(600000);
     for (const char* text : kSorts) {
         SCOPED_TRACE(text);
         const QString sql = QString::fromLatin1(text);
@@ -123,21 +141,6 @@ TEST_F(DaoKeyReader, FirstRowsAtOnceThenTheKeysetAPlainDynasetReads)
         }
     }
 }
-
-// Sets a time limit for the first keys while it lives.
-class FirstKeysLimit
-{
-public:
-    explicit FirstKeysLimit(int milliseconds) : m_before(CDaoRecordset::SetFirstKeysTimeLimit(milliseconds))
-    {
-    }
-    ~FirstKeysLimit() { CDaoRecordset::SetFirstKeysTimeLimit(m_before); }
-    FirstKeysLimit(const FirstKeysLimit&) = delete;
-    FirstKeysLimit& operator=(const FirstKeysLimit&) = delete;
-
-private:
-    int m_before;
-};
 
 // A sort whose first keys take longer than the opening thread may wait
 // opens with no rows; every key comes from the reader, in the plain order.
@@ -263,6 +266,8 @@ TEST_F(DaoKeyReader, ATimeLimitStopsALongStatementOnly)
 
 TEST_F(DaoKeyReader, WalkingPastTheFirstRowsWaitsForTheRest)
 {
+    // The first rows are read at once, however loaded the machine.
+    const FirstKeysLimit limit(600000);
     const QString sql = QString::fromLatin1(kSorts[2]);
     const QList<qint32> expected = PlainIds(sql);
     CDaoRecordset rs(&db);
@@ -336,6 +341,8 @@ TEST_F(DaoKeyReader, AReadInsideATransactionSeesItsWrites)
 
 TEST_F(DaoKeyReader, AReopenedSetNeverTakesTheKeysOfTheReadItLeft)
 {
+    // The first rows are read at once, however loaded the machine.
+    const FirstKeysLimit limit(600000);
     const QString byGrade = QString::fromLatin1(kSorts[1]);
     const QString byCountry = QString::fromLatin1(kSorts[2]);
     CDaoRecordset rs(&db);
@@ -362,6 +369,8 @@ TEST_F(DaoKeyReader, AReopenedSetNeverTakesTheKeysOfTheReadItLeft)
 
 TEST_F(DaoKeyReader, TheSelectionSetSharesTheKeysStillComing)
 {
+    // The first rows are read at once, however loaded the machine.
+    const FirstKeysLimit limit(600000);
     const QString sql = QString::fromLatin1(kSorts[1]);
     CDaoRecordset display(&db);
     display.Open(dbOpenDynaset, sql, dbReadKeysInBackground);

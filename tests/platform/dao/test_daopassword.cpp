@@ -60,6 +60,12 @@ TEST_F(DaoPassword, OnlyAVerifierTheProgramWritesIsTried)
         {"as written, wrong password", "", "wrong", 3031},
         {"a count far above what is written", "UPDATE MSysPassword SET Iterations = 10000000", "pw", 3049},
         {"a count just past the margin", "UPDATE MSysPassword SET Iterations = 100001", "wrong", 3049},
+        // The counts it tries lie from half to five times the 20,000 it writes.
+        {"a count at the top of the margin", "UPDATE MSysPassword SET Iterations = 100000", "wrong", 3031},
+        {"a count at the foot of the margin", "UPDATE MSysPassword SET Iterations = 10000", "wrong", 3031},
+        {"a count just below the margin", "UPDATE MSysPassword SET Iterations = 9999", "wrong", 3049},
+        {"a count far below what is written", "UPDATE MSysPassword SET Iterations = 1000", "wrong", 3049},
+        {"a count of one", "UPDATE MSysPassword SET Iterations = 1", "pw", 3049},
         {"a count of nothing", "UPDATE MSysPassword SET Iterations = 0", "pw", 3049},
         {"a count below zero", "UPDATE MSysPassword SET Iterations = -20000", "pw", 3049},
         // Read as a 32-bit number this would be the written count.

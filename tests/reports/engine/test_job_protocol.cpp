@@ -97,6 +97,11 @@ TEST_F(JobProtocol, PageFullAndChildTablesPrintEveryRowOnce)
     project.container.tables[0].footerLines[0].cells.append(Cell(
         QStringLiteral("'Priced ' + CStr$(Count(BankNote.Cost)) + ' cost ' + LocCurr$(Sum(BankNote.Cost))"),
         80000));
+    // A count of amounts is a number of notes, a sum of them money.
+    project.container.tables[0].footerLines.append(
+        Line(QStringLiteral("Counts"),
+             {Cell(QStringLiteral("'Counted'"), 30000), Cell(QStringLiteral("Count(BankNote.Cost)"), 30000),
+              Cell(QStringLiteral("'Summed'"), 30000), Cell(QStringLiteral("Sum(BankNote.Cost)"), 40000)}));
     const QString path = Save(project, QStringLiteral("notebook.lst"));
     const QString pdf = m_dir.filePath(QStringLiteral("notebook.pdf"));
     CReportJob job;
@@ -136,6 +141,10 @@ TEST_F(JobProtocol, PageFullAndChildTablesPrintEveryRowOnce)
     // Every tenth note has no cost.
     // 10 + i for every i below 70 but 9, 19, ... 69.
     EXPECT_TRUE(text.contains(QStringLiteral("Priced 63 cost 2,772.00"))) << text.toStdString();
+    // In the page's layout, each count and sum beside its label.
+    const QString laidOut = PdfText(pdf, true);
+    EXPECT_TRUE(laidOut.contains(QRegularExpression(QStringLiteral("Counted\\s+63\\s+Summed\\s+2,772\\.00"))))
+        << laidOut.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
 }
 

@@ -191,22 +191,24 @@ TEST(Barcode, EncodersProduceWellFormedSymbols)
 // gives no symbol, however long the text.
 TEST(Barcode, ValuesASymbologyCannotCarryGiveNoSymbol)
 {
+    // The longest runs a label's bar code carries: 80 characters of Code 128,
+    // 43 of Code 39.
     const struct
     {
         Symbology symbology;
         QString text;
         bool encodes;
     } cases[] = {
-        {Symbology::Code128, QString(kMaxCode128Length, QLatin1Char('x')), true},
-        {Symbology::Code128, QString(kMaxCode128Length, QLatin1Char('7')), true},
-        {Symbology::Code128, QString(kMaxCode128Length + 1, QLatin1Char('x')), false},
-        {Symbology::Code128, QString(kMaxCode128Length + 2, QLatin1Char('7')), false},
+        {Symbology::Code128, QString(80, QLatin1Char('x')), true},
+        {Symbology::Code128, QString(80, QLatin1Char('7')), true},
+        {Symbology::Code128, QString(81, QLatin1Char('x')), false},
+        {Symbology::Code128, QString(82, QLatin1Char('7')), false},
         {Symbology::Code128, QString(12000, QLatin1Char('~')), false},
         {Symbology::Code128, QString(1000000, QLatin1Char('9')), false},
         {Symbology::Code128, QStringLiteral("tab\there"), false},
         {Symbology::Code128, QStringLiteral("caf\u00e9"), false},
-        {Symbology::Code39, QString(kMaxCode39Length, QLatin1Char('Z')), true},
-        {Symbology::Code39, QString(kMaxCode39Length + 1, QLatin1Char('Z')), false},
+        {Symbology::Code39, QString(43, QLatin1Char('Z')), true},
+        {Symbology::Code39, QString(44, QLatin1Char('Z')), false},
         {Symbology::Code39, QString(12000, QLatin1Char('A')), false},
         {Symbology::Code39, QString(1000000, QLatin1Char('1')), false},
         {Symbology::Code39, QStringLiteral("A*B"), false},
@@ -567,6 +569,9 @@ TEST_F(Outputs, AnHtmlObjectReadsOnlyHtmlFilesOfTheReportsFolder)
     };
     const QString secret = m_dir.filePath(QStringLiteral("secret.htm"));
     write(secret, "<p>Secret from outside</p>");
+    // A sibling folder whose name begins with the reports folder's.
+    const QString sibling = m_dir.filePath(QStringLiteral("Reports2/sibling.htm"));
+    write(sibling, "<p>Secret of the sibling</p>");
     write(reports + QStringLiteral("/inside.htm"), "<p>Page of the folder</p>");
     write(reports + QStringLiteral("/sub/deeper.html"), "<p>Deeper page</p>");
     write(reports + QStringLiteral("/notes.txt"), "Plain notes of the folder");
@@ -584,6 +589,9 @@ TEST_F(Outputs, AnHtmlObjectReadsOnlyHtmlFilesOfTheReportsFolder)
          QStringLiteral("Secret from outside")},
         {QStringLiteral("sub/../../secret.htm"), QStringLiteral("sub/../../secret.htm"),
          QStringLiteral("Secret from outside")},
+        {QStringLiteral("../Reports2/sibling.htm"), QStringLiteral("../Reports2/sibling.htm"),
+         QStringLiteral("Secret of the sibling")},
+        {sibling, QStringLiteral("sibling.htm"), QStringLiteral("Secret of the sibling")},
         {QStringLiteral("link.htm"), QStringLiteral("link.htm"), QStringLiteral("Secret from outside")},
         {QStringLiteral("notes.txt"), QStringLiteral("notes.txt"), QStringLiteral("Plain notes")},
         {QStringLiteral("inside.htm"), QStringLiteral("Page of the folder"), QStringLiteral("inside.htm")},
@@ -631,6 +639,9 @@ TEST_F(Outputs, HtmlPicturesLoadOnlyFromTheReportsFolder)
     };
     const QString outside = m_dir.filePath(QStringLiteral("private/photo.png"));
     const QString inside = reports + QStringLiteral("/pictures/logo.png");
+    // A sibling folder whose name begins with the reports folder's.
+    const QString sibling = m_dir.filePath(QStringLiteral("Reports2/photo.png"));
+    ASSERT_TRUE(solid(sibling));
     ASSERT_TRUE(solid(outside));
     ASSERT_TRUE(solid(inside));
     const QString page = m_dir.filePath(QStringLiteral("private/detail.htm"));
@@ -658,6 +669,14 @@ TEST_F(Outputs, HtmlPicturesLoadOnlyFromTheReportsFolder)
          false},
         {"escape from the folder",
          QLatin1Char('\'') + img(QStringLiteral("../private/photo.png")) + QLatin1Char('\''),
+         {},
+         false},
+        {"escape into a sibling folder",
+         QLatin1Char('\'') + img(QStringLiteral("../Reports2/photo.png")) + QLatin1Char('\''),
+         {},
+         false},
+        {"absolute path in a sibling folder",
+         QLatin1Char('\'') + img(sibling) + QLatin1Char('\''),
          {},
          false},
         {"relative inside",
