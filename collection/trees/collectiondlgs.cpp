@@ -75,7 +75,8 @@ bool CCollectionnameDlg::DoDataExchange(bool bSave)
     const QString name = m_pNameEdit->text().left(kMaxName);
     if (name.trimmed().isEmpty())
         return false;
-    if (m_pNode && m_pNode->IsNameUsedByOther(name)) {
+    const bool inUse = m_pNode ? m_pNode->IsNameUsedByOther(name) : m_nameInUse && m_nameInUse(name);
+    if (inUse) {
         // Two folders of one name could not be told apart.
         AfxMessageBox(str::kCollectionExists, MB_OK);
         m_pNameEdit->setFocus();
