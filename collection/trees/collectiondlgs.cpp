@@ -1,6 +1,7 @@
 #include "collection/trees/collectiondlgs.h"
 
 #include "collection/model/collection.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/titlewidth.h"
 #include "res/stringids.h"
@@ -35,6 +36,8 @@ CCollectionnameDlg::CCollectionnameDlg(int captionId, CCollection* pNode, QWidge
     layout->addWidget(buttons);
 
     connect(m_pNameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    AddHelpKey(this, captionId == str::kCollectionProperties ? HelpContext::CollectionProperties
+                                                             : HelpContext::NewCollection);
     OnInitDialog();
 }
 
