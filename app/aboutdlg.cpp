@@ -338,6 +338,7 @@ CAboutSheet::CAboutSheet(int captionId, QWidget* parent, int firstPage)
     : COVPropertySheet(LoadString(captionId), parent, firstPage, false), m_pMain(new CAboutMainPage(this)),
       m_pCredits(new CAboutCreditsPage(this))
 {
+    SetHelpContext(HelpContext::About);
     AddPage(m_pMain);
     AddPage(m_pCredits);
 }

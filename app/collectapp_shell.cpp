@@ -92,6 +92,8 @@ bool CShell::InitInstance()
     splash.InitInstance();
 
     const bool started = ReportFailures(m_app, false, [&] {
+        if (!AskForMissingFileFirst())
+            return false;
         LoadDataDirectory();
         LoadImagesDirectory();
         LoadReportsDirectory();
@@ -235,6 +237,17 @@ int CShell::ExitInstance()
     });
     m_app.SetExiting(false);
     return 0;
+}
+
+bool CShell::AskForMissingFileFirst()
+{
+    // A file named on the command line is opened instead; its road asks.
+    for (const QString& argument : std::as_const(m_commandLine)) {
+        if (!argument.startsWith(u'-'))
+            return true;
+    }
+    const QString path = QDir(DataDirectoryToLoad()).filePath(QStringLiteral("QUILLDB.MDB"));
+    return QFileInfo::exists(path) || m_app.AskMissingDatabaseAhead(path);
 }
 
 bool CShell::OpenStartupDatabase()

@@ -97,6 +97,13 @@ bool CShell::LoadDataDirectory()
     return keyOpen;
 }
 
+QString CShell::DataDirectoryToLoad() const
+{
+    const QString stored = KeyCanBeOpened() ? ReadFolder(kDataDirectory) : QString();
+    return stored.isEmpty() ? CCollectApp::GetDocumentsFolder() + QStringLiteral("/Marrowdale/Data/")
+                            : stored;
+}
+
 bool CShell::LoadImagesDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();

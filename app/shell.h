@@ -60,6 +60,8 @@ public:
     // (app/settingsfolders.cpp). The folder loaders answer whether the
     // program's key exists; every folder gets its default when none is stored.
     bool LoadDataDirectory();
+    // The folder LoadDataDirectory takes, without making it.
+    QString DataDirectoryToLoad() const;
     bool LoadImagesDirectory();
     bool LoadReportsDirectory();
     bool LoadBackupDirectory();
@@ -83,6 +85,10 @@ private:
     // QUILLDB.MDB; DataDirectory is written once it opened), else the data
     // folder's.
     bool OpenStartupDatabase();
+    // A data folder without its collection file is asked about before
+    // start-up makes a folder or writes a file, so that No leaves the disk as
+    // it was; false on No.
+    bool AskForMissingFileFirst();
 
     CCollectApp& m_app;
     // The guards that name no session report to this one while the shell lives.

@@ -15,6 +15,7 @@ CTypeSheet::CTypeSheet(CAppContext& context, const CatalogHooks& hooks, const QS
                        QWidget* parent, int selectPage)
     : COVPropertySheet(caption, parent, selectPage, false), m_context(context)
 {
+    SetHelpContext(HelpContext::TypeSheet);
     m_pInfoPage = new CAddTypePage(context);
     m_pVarietiesPage = new CAddCoinPage(context, hooks);
     m_pFieldsPage = new CTypeFieldsPage;

@@ -99,6 +99,7 @@ void CValueTableInfoPage::OnOK()
 CValueTableSheet::CValueTableSheet(CValuesMgr& mgr, const QString& caption, QWidget* parent, int selectPage)
     : COVPropertySheet(caption, parent, selectPage, false)
 {
+    SetHelpContext(HelpContext::ValueTable);
     m_pPage = new CValueTableInfoPage(mgr, this);
     AddPage(m_pPage);
 }

@@ -230,6 +230,7 @@ CVarietySheet::CVarietySheet(CAppContext& context, const CatalogHooks& hooks, bo
     : COVPropertySheet(caption, parent, selectPage, bShowApply), m_context(context), m_bShowApply(bShowApply),
       m_pVarietiesPage(pVarietiesPage)
 {
+    SetHelpContext(HelpContext::VarietySheet);
     m_pInfoPage = new CVarietyInfoPage;
     m_pImagePage = new CVarietyImagePage(context, hooks.scanner);
     m_pAttachmentsPage = new CVarietyAttachmentsPage(this, hooks.attachmentsPane);

@@ -243,6 +243,11 @@ public:
 
     // ---- the collection database (open, upgrade, compaction, repair)
     bool OpenDatabase(bool bCreate);
+    // Asks the missing-file question of OpenDatabase about path ahead of the
+    // open, before start-up writes anything: false when the user answered
+    // No. A Yes stands for the next open of that path, which then does not
+    // ask again.
+    bool AskMissingDatabaseAhead(const QString& path);
     void CloseDatabase(bool bDelete);
     bool NeedsSchemaUpgrade();
     void UpgradeSchema();
@@ -514,6 +519,9 @@ private:
     QString m_strTypedPassword;
     QString m_strPasswordInEffect;
     QString m_strStarterCollection;
+    // The missing file the user agreed to run in local mode for, ahead of
+    // the open (AskMissingDatabaseAhead).
+    QString m_strLocalModeAgreedFor;
 
     // ---- print font
     std::unique_ptr<QFont> m_pPrintFont;

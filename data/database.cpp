@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -106,16 +107,16 @@ bool CCollectApp::OpenDatabase(bool bCreate)
         m_pDatabase = new CDaoDatabase;
     }
     m_strPasswordInEffect.clear();
+    const QString agreedFor = std::exchange(m_strLocalModeAgreedFor, QString());
 
     bool repairDone = false;
     for (;;) {
         // One pass: the file, then the passwords it is tried with.
         QString path = GetDatabasePath();
         if (!QFileInfo::exists(path)) {
-            QString question;
-            AfxFormatString1(question, str::kDatabaseMissing, QDir::toNativeSeparators(path));
-            if (AfxMessageBox(question, MB_YESNO) != IDYES)
+            if (QDir::cleanPath(path) != agreedFor && !AskMissingDatabaseAhead(path))
                 return false;
+            m_strLocalModeAgreedFor.clear();
             // Local mode for this open only; the DataDirectory setting stays
             // for the user to correct in the preferences.
             path = GetDocumentsFolder() + QStringLiteral("/Marrowdale/Data/") + kDatabaseFileName;
@@ -226,6 +227,16 @@ bool CCollectApp::OpenDatabase(bool bCreate)
     // context yet: nothing remembered).
     if (m_pContext)
         m_pContext->PictureChanges().PicturePaths().Forget();
+    return true;
+}
+
+bool CCollectApp::AskMissingDatabaseAhead(const QString& path)
+{
+    QString question;
+    AfxFormatString1(question, str::kDatabaseMissing, QDir::toNativeSeparators(path));
+    if (AfxMessageBox(question, MB_YESNO) != IDYES)
+        return false;
+    m_strLocalModeAgreedFor = QDir::cleanPath(path);
     return true;
 }
 

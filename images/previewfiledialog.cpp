@@ -1,6 +1,7 @@
 #include "images/previewfiledialog.h"
 
 #include "data/displayrecord.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/guiprompts.h"
 
 #include <QCheckBox>
@@ -99,6 +100,7 @@ CPreviewFileDialog::CPreviewFileDialog(CAbstractPreview* pPreview, bool bOpen, c
                                        const QString& fileName, const QString& filter, QWidget* parent)
     : QFileDialog(parent), m_pPreview(pPreview)
 {
+    AddHelpKey(this, HelpContext::PictureFile);
     // The preview lives in the dialog's own layout: Qt's widgets, not the desktop's.
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

@@ -1,5 +1,7 @@
 #include "images/scannerdialogs.h"
 
+#include "platform/ui/dialoghelp.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,6 +20,7 @@
 CSelectSourceDialog::CSelectSourceDialog(const QList<SaneDeviceInfo>& devices, int current, QWidget* parent)
     : QDialog(parent)
 {
+    AddHelpKey(this, HelpContext::ScannerSources);
     setWindowTitle(QStringLiteral("Select Source"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("scanner")));
     auto* layout = new QVBoxLayout(this);
@@ -75,6 +78,7 @@ QDoubleSpinBox* NumberBox(QWidget* parent, double minimum, double maximum, doubl
 CScannerSourceDialog::CScannerSourceDialog(SaneDevice& device, const QString& title, QWidget* parent)
     : QDialog(parent), m_device(device)
 {
+    AddHelpKey(this, HelpContext::ScannerWindow);
     setWindowTitle(title);
     setWindowIcon(QIcon::fromTheme(QStringLiteral("scanner")));
     auto* layout = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
+#include "platform/ui/dialoghelp.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -97,6 +98,7 @@ void LookupBarCode(CAppContext& context, const QString& code, QWidget* pOwner, c
 CBarCodeLookupDlg::CBarCodeLookupDlg(CAppContext& context, barcode::NoteOpener opener, QWidget* parent)
     : QDialog(parent), m_context(context), m_opener(std::move(opener))
 {
+    AddHelpKey(this, HelpContext::BarCodeLookup);
     setWindowTitle(QStringLiteral("Bar Code Lookup"));
     setWindowIcon(QApplication::windowIcon());
     setModal(false);

@@ -6,6 +6,7 @@
 #include "data/collectapp.h"
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/waitcursor.h"
 #include "res/stringids.h"
 #include "res/strings.h"
@@ -27,6 +28,7 @@ constexpr int kVarietiesKind = 2;
 CSearchDlgData::CSearchDlgData(CAppContext& context, CCoinCollObject* pNode, QWidget* parent)
     : QDialog(parent), m_context(context), m_pNode(pNode)
 {
+    AddHelpKey(this, HelpContext::FindCatalogue);
     setWindowTitle(pNode ? LoadString(str::kSearchForText)
                          : QStringLiteral("Search for Text in Value Database"));
     m_form = BuildFindForm(this, QStringLiteral("Fin&d"), QStringLiteral("&Find What:"), [this] {

@@ -14,6 +14,7 @@
 #include "notes/itemlst.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daodatabase.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/listctrlprint.h"
 #include "res/stringids.h"
@@ -157,6 +158,7 @@ void PrintFindResults(QDialog* pDialog, const QString& text, QAbstractItemModel*
 CSearchDlg::CSearchDlg(CAppContext& context, CCoinCollObject* pNode, QWidget* parent)
     : QDialog(parent), m_context(context), m_pNode(pNode)
 {
+    AddHelpKey(this, HelpContext::FindNotes);
     setWindowTitle(pNode ? LoadString(str::kSearchForText)
                          : QStringLiteral("Search for Text in Collections"));
     m_form = BuildFindForm(this, QStringLiteral("&Search"), QStringLiteral("Fi&nd What:"), [this] {

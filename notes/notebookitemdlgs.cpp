@@ -6,6 +6,7 @@
 #include "data/money.h"
 #include "data/notebookitemset.h"
 #include "notes/limitedtextedit.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/titlewidth.h"
@@ -30,6 +31,7 @@
 CNotebookItemPropsDlg::CNotebookItemPropsDlg(CAppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context)
 {
+    AddHelpKey(this, HelpContext::NotebookItem);
     setWindowIcon(QApplication::windowIcon());
     m_pDate = new COptionalDateCtrl(this);
     m_pType = new QComboBox(this);
@@ -158,6 +160,7 @@ void CNotebookItemPropsDlg::reject()
 CNotebookItemReportDlg::CNotebookItemReportDlg(QWidget* parent)
     : QDialog(parent), m_StartDate(COleDateTime::GetCurrentTime()), m_EndDate(COleDateTime::GetCurrentTime())
 {
+    AddHelpKey(this, HelpContext::PurchasesPeriod);
     setWindowIcon(QApplication::windowIcon());
     m_pRadios[0] = new QRadioButton(QStringLiteral("Show All"), this);
     m_pRadios[1] = new QRadioButton(QStringLiteral("This Year"), this);

@@ -5,6 +5,7 @@
 #include "data/services_qtcombo.h"
 #include "notes/limitedtextedit.h"
 #include "platform/dao/oledatetime.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "res/stringids.h"
 #include "res/strings.h"
@@ -31,6 +32,7 @@ constexpr int kHeaderStringId = str::kSelectedNotesHeader;
 CPropertiesDlg::CPropertiesDlg(CAppContext& context, int selectedCount, QWidget* parent)
     : QDialog(parent), m_context(context), m_nSelected(selectedCount)
 {
+    AddHelpKey(this, HelpContext::BulkProperties);
     Build();
     OnInitDialog();
 }

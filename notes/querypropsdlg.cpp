@@ -4,6 +4,7 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/savedqueries.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@
 CQueryPropsDlg::CQueryPropsDlg(CAppContext& context, const QString& name, const QString& sql, QWidget* parent)
     : QDialog(parent), m_context(context), m_originalName(name), m_originalSql(sql)
 {
+    AddHelpKey(this, HelpContext::QueryProperties);
     setWindowTitle(QStringLiteral("Query Properties"));
     m_pName = new QLineEdit(name, this);
     m_pName->setMaxLength(savedqueries::kMaxNameLength);

@@ -3,6 +3,7 @@
 #include "collection/model/coincollobject.h"
 #include "data/guarded.h"
 #include "notes/dialogtexts.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/titlewidth.h"
 #include "res/strings.h"
@@ -16,6 +17,7 @@ CReferenceDlg::CReferenceDlg(CAppContext& context, int captionId, int editCaptio
     : QDialog(parent), m_context(context), m_nCaptionId(captionId), m_nEditCaptionId(editCaptionId),
       m_createSet(std::move(createSet)), m_pSet(pSet), m_pNode(pNode)
 {
+    AddHelpKey(this, HelpContext::ReferenceRecord);
     setWindowIcon(QApplication::windowIcon());
 }
 

@@ -6,6 +6,7 @@
 #include "data/guarded.h"
 #include "data/money.h"
 #include "notes/noteselection.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ void CTotalsDlg::Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& a
 
 CTotalsDlg::CTotalsDlg(CAppContext& context, CMDListView* pList, QWidget* parent) : QDialog(parent)
 {
+    AddHelpKey(this, HelpContext::Totals);
     setWindowTitle(QStringLiteral("Totals"));
     setWindowIcon(QApplication::windowIcon());
     Compute(pList, m_selected, m_all);

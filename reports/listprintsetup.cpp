@@ -2,6 +2,7 @@
 
 #include "reports/listprintsetup.h"
 
+#include "platform/ui/dialoghelp.h"
 #include "reports/listctrlprint.h"
 #include "reports/printsetupdlg.h"
 
@@ -151,6 +152,7 @@ CListPrintPage2::CListPrintPage2(QWidget* parent) : QWidget(parent)
 
 CListPrintSetup::CListPrintSetup(QWidget* parent) : QDialog(parent)
 {
+    AddHelpKey(this, HelpContext::FoundNotesPrintSetup);
     setWindowTitle(QStringLiteral("List print"));
     m_pTabs = new QTabWidget(this);
     m_pPage1 = new CListPrintPage1;

@@ -2,6 +2,7 @@
 
 #include "reports/printsetupdlg.h"
 
+#include "platform/ui/dialoghelp.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
 
@@ -105,6 +106,7 @@ void CPrinterChooser::OnProperties()
 
 CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : QDialog(parent), m_printer(printer)
 {
+    AddHelpKey(this, HelpContext::PrintSetup);
     setWindowTitle(QStringLiteral("Print Setup"));
     m_pPrinter = new CPrinterChooser(false, this);
     m_pPrinter->LoadFrom(printer);

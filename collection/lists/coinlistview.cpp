@@ -19,6 +19,7 @@
 #include "data/guarded.h"
 #include "data/services_db.h"
 #include "platform/dao/jetsql.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
@@ -50,6 +51,7 @@ bool RunExportDialog(CAppContext& context, QWidget* parent, CCoinListView::Expor
         return false;
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Save Selected Collections In..."));
+    AddHelpKey(&dialog, HelpContext::ExportCollections);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("Collections to Export:"), &dialog));
     auto* list = new QListWidget(&dialog);

@@ -6,6 +6,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "platform/output/filetypes.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 CExportHTMLDlg::CExportHTMLDlg(CAppContext& context, int kind, const QString& path, QWidget* parent)
     : QDialog(parent), m_context(context)
 {
+    AddHelpKey(this, HelpContext::ExportHtml);
     setWindowTitle(QStringLiteral("Save Selected Fields In..."));
     const HtmlExportChoices& choices = CCollectionModels::Of(m_context).HtmlExport();
     const qint32 pictures = choices.picturesPerRow;

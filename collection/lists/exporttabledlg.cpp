@@ -1,5 +1,7 @@
 #include "collection/lists/exporttabledlg.h"
 
+#include "platform/ui/dialoghelp.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -8,6 +10,7 @@
 
 CExportTableDlg::CExportTableDlg(const QString& table, const QString& file, QWidget* parent) : QDialog(parent)
 {
+    AddHelpKey(this, HelpContext::ExportTableName);
     setObjectName(QStringLiteral("ExportTableDlg"));
     setWindowTitle(QStringLiteral("Export"));
     setWindowIcon(QApplication::windowIcon());

@@ -279,6 +279,16 @@ CCollection* CCollectionMgr::NewCollection(const QString& name, const QString& d
     return pCollection;
 }
 
+bool CCollectionMgr::IsNameInUse(const QString& name) const
+{
+    CDaoDatabase* pDatabase = m_context.Database();
+    if (!pDatabase)
+        return true;
+    return ReportFailures(m_context.Session(), true, [&] {
+        return collectionstatements::NameUsedByOther(*pDatabase, StripNameCharacters(name), 0);
+    });
+}
+
 bool CCollectionMgr::DeleteCollection(qint32 id)
 {
     CCollection* pCollection = FindCollection(id);

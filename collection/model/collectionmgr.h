@@ -87,6 +87,9 @@ public:
     // of the name first), makes the node, inserts it first and into the
     // collections tree, selected. Answers the node, null on failure.
     CCollection* NewCollection(const QString& name, const QString& description, quint16 type);
+    // Whether a collection has the name already (in any letter case, once
+    // "*" and "'" are taken out); true when the file cannot tell.
+    bool IsNameInUse(const QString& name) const;
     // Deletes the row and, in the same transaction, moves its notes to the
     // trash can; then drops the node from the array. The trash can itself is
     // refused.

@@ -1,6 +1,7 @@
 #include "collection/trees/collectiondlgs.h"
 
 #include "collection/model/collection.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/titlewidth.h"
 #include "res/stringids.h"
@@ -35,6 +36,8 @@ CCollectionnameDlg::CCollectionnameDlg(int captionId, CCollection* pNode, QWidge
     layout->addWidget(buttons);
 
     connect(m_pNameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    AddHelpKey(this, captionId == str::kCollectionProperties ? HelpContext::CollectionProperties
+                                                             : HelpContext::NewCollection);
     OnInitDialog();
 }
 
@@ -75,7 +78,8 @@ bool CCollectionnameDlg::DoDataExchange(bool bSave)
     const QString name = m_pNameEdit->text().left(kMaxName);
     if (name.trimmed().isEmpty())
         return false;
-    if (m_pNode && m_pNode->IsNameUsedByOther(name)) {
+    const bool inUse = m_pNode ? m_pNode->IsNameUsedByOther(name) : m_nameInUse && m_nameInUse(name);
+    if (inUse) {
         // Two folders of one name could not be told apart.
         AfxMessageBox(str::kCollectionExists, MB_OK);
         m_pNameEdit->setFocus();

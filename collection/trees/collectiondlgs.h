@@ -1,12 +1,14 @@
 // The collection-name dialog of "New Collection" and "Collection
 // Properties": a name (OK only while it is not empty) and a description.
 // With a collection node, OK writes name, description and type back to the
-// collection's row and node.
+// collection's row and node. A name another collection has (in any letter
+// case) is refused with a message and the dialog stays open.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class CCollection;
 class QLineEdit;
@@ -17,6 +19,9 @@ class CCollectionnameDlg : public QDialog
 public:
     static constexpr int kMaxName = 32;
     static constexpr int kMaxDescription = 32000;
+    // Whether a collection of that name exists already; true also when that
+    // cannot be told.
+    using NameInUse = std::function<bool(const QString& name)>;
 
     // captionId: str::kNewCollection or str::kCollectionProperties.
     CCollectionnameDlg(int captionId, CCollection* pNode, QWidget* parent = nullptr);
@@ -31,6 +36,9 @@ public:
     // Exchange and close with OK; the dialog stays open when the row could
     // not be written.
     void OnOK();
+
+    // A new collection's dialog asks nameInUse before OK closes it.
+    void SetNameInUse(NameInUse nameInUse) { m_nameInUse = std::move(nameInUse); }
 
     QString GetName() const { return m_strName; }
     QString GetDescription() const { return m_strDescription; }
@@ -51,5 +59,6 @@ private:
     QString m_strDescription;
     int m_nCaptionId = 0;
     CCollection* m_pNode = nullptr;
+    NameInUse m_nameInUse;
     quint16 m_nType = 0;
 };

@@ -97,8 +97,10 @@ bool CCollFolderTree::FillTree(int nIgnored, bool bWithTrash)
         return true;
     // "New Collection" asks with the collection-name dialog, over this window.
     QPointer<QWidget> owner(this);
-    pMgr->SetNewCollectionDialog([owner](QString& name, QString& description, quint16& type) {
+    pMgr->SetNewCollectionDialog([owner, pMgr](QString& name, QString& description, quint16& type) {
+        // A name in use is refused in the dialog, which keeps what was typed.
         CCollectionnameDlg dialog(kNewCollectionCaption, nullptr, owner ? owner->window() : nullptr);
+        dialog.SetNameInUse([pMgr](const QString& typed) { return pMgr->IsNameInUse(typed); });
         if (dialog.exec() != QDialog::Accepted)
             return false;
         name = dialog.GetName();

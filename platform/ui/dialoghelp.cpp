@@ -23,6 +23,36 @@ constexpr HelpContext kContexts[] = {
     HelpContext::NoteSheetNotebook,
     HelpContext::NoteSheetAttachments,
     HelpContext::AttachmentProperties,
+    HelpContext::NewCollection,
+    HelpContext::CollectionProperties,
+    HelpContext::FindNotes,
+    HelpContext::FindCatalogue,
+    HelpContext::BarCodeLookup,
+    HelpContext::QueryProperties,
+    HelpContext::NotebookItem,
+    HelpContext::PurchasesPeriod,
+    HelpContext::ReferenceRecord,
+    HelpContext::Totals,
+    HelpContext::OutputOptions,
+    HelpContext::ExportCollections,
+    HelpContext::ExportTableName,
+    HelpContext::ExportHtml,
+    HelpContext::ScannerSources,
+    HelpContext::ScannerWindow,
+    HelpContext::PictureFile,
+    HelpContext::BulkProperties,
+    HelpContext::PrintOptions,
+    HelpContext::ReportChoice,
+    HelpContext::PrintSetup,
+    HelpContext::FoundNotesPrintSetup,
+    HelpContext::DesignerPageSetup,
+    HelpContext::DesignerLabelGrid,
+    HelpContext::DesignerSumVariables,
+    HelpContext::DesignerFormula,
+    HelpContext::About,
+    HelpContext::ValueTable,
+    HelpContext::TypeSheet,
+    HelpContext::VarietySheet,
 };
 
 HelpOpener& Opener()
@@ -31,14 +61,19 @@ HelpOpener& Opener()
     return opener;
 }
 
+void HelpKey(QDialog* dialog, HelpContext context)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, dialog, [context] { OpenHelp(context); });
+}
+
 QPushButton* HelpButtonAndKey(QDialog* dialog, HelpContext context)
 {
     auto* button = new QPushButton(QStringLiteral("&Help"), dialog);
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, dialog, [context] { OpenHelp(context); });
-    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-    key->setContext(Qt::WindowShortcut);
-    QObject::connect(key, &QShortcut::activated, dialog, [context] { OpenHelp(context); });
+    HelpKey(dialog, context);
     return button;
 }
 
@@ -79,4 +114,9 @@ QPushButton* AddHelp(QDialog* dialog, QBoxLayout* buttonRow, HelpContext context
     QPushButton* button = HelpButtonAndKey(dialog, context);
     buttonRow->insertWidget(0, button);
     return button;
+}
+
+void AddHelpKey(QDialog* dialog, HelpContext context)
+{
+    HelpKey(dialog, context);
 }

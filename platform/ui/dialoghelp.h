@@ -30,6 +30,37 @@ enum class HelpContext : quint32 {
     NoteSheetNotebook = 0x80000000u | (5014u << 16),
     NoteSheetAttachments = 0x80000000u | (5015u << 16),
     AttachmentProperties = 0x80000000u | (378u << 16),
+    NewCollection = 0x80000000u | (134u << 16),
+    CollectionProperties = 0x80000000u | (135u << 16),
+    FindNotes = 0x80000000u | (382u << 16),
+    FindCatalogue = 0x80000000u | (5016u << 16),
+    BarCodeLookup = 0x80000000u | (462u << 16),
+    QueryProperties = 0x80000000u | (417u << 16),
+    NotebookItem = 0x80000000u | (389u << 16),
+    PurchasesPeriod = 0x80000000u | (395u << 16),
+    ReferenceRecord = 0x80000000u | (3004u << 16),
+    // Dialogs of this program alone: numbers of their own.
+    Totals = 1101,
+    OutputOptions = 1102,
+    ExportCollections = 1103,
+    ExportTableName = 1104,
+    ExportHtml = 1105,
+    ScannerSources = 1106,
+    ScannerWindow = 1107,
+    PictureFile = 1108,
+    BulkProperties = 1109,
+    PrintOptions = 1110,
+    ReportChoice = 1111,
+    PrintSetup = 1112,
+    FoundNotesPrintSetup = 1113,
+    DesignerPageSetup = 1114,
+    DesignerLabelGrid = 1115,
+    DesignerSumVariables = 1116,
+    DesignerFormula = 1117,
+    About = 1118,
+    ValueTable = 1119,
+    TypeSheet = 1120,
+    VarietySheet = 1121,
 };
 
 // Every context above, for the shell's table and its tests.
@@ -49,3 +80,5 @@ QPushButton* AddHelp(QDialog* dialog, QDialogButtonBox* buttons, HelpContext con
 // The same for a dialog whose buttons stand in a row of their own: the Help
 // button goes first in the row.
 QPushButton* AddHelp(QDialog* dialog, QBoxLayout* buttonRow, HelpContext context);
+// F1 anywhere in a dialog without a Help button opens the context.
+void AddHelpKey(QDialog* dialog, HelpContext context);

@@ -104,6 +104,12 @@ void COVPropertySheet::ShowHelpButton()
     connect(help, &QPushButton::clicked, this, [this] { OnCommand(cmd::ID_HELP); });
 }
 
+void COVPropertySheet::DoHelp()
+{
+    if (m_helpContext)
+        OpenHelp(*m_helpContext);
+}
+
 int COVPropertySheet::GetPageCount() const
 {
     return m_pTabs->count();

@@ -3,10 +3,13 @@
 // and only then does a modal sheet close.
 #pragma once
 
+#include "platform/ui/dialoghelp.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QDialogButtonBox;
 class QPushButton;
@@ -89,8 +92,11 @@ public:
     // Stores the sheet's record after the pages saved; false keeps the
     // sheet open. Nothing to store in the base.
     virtual bool CommitOK() { return true; }
-    // Help for the sheet (F1, the Help command); nothing in the base.
-    virtual void DoHelp() {}
+    // The guide's page that F1 and the Help command open in the base.
+    void SetHelpContext(HelpContext context) { m_helpContext = context; }
+    // Help for the sheet (F1, the Help command): the help context's page in
+    // the base, nothing without one.
+    virtual void DoHelp();
     // F1 inside a page: that page's help; the sheet's help in the base.
     virtual void DoPageHelp(int pageIndex)
     {
@@ -117,4 +123,5 @@ private:
     int m_nSelectPage = 0;
     int m_nCurrent = -1;
     bool m_bSwitching = false;
+    std::optional<HelpContext> m_helpContext;
 };

@@ -1,5 +1,6 @@
 #include "reports/designer/designerdialogs.h"
 
+#include "platform/ui/dialoghelp.h"
 #include "reports/designer/propertypanel.h"
 #include "reports/engine/compiledproject.h"
 
@@ -66,6 +67,7 @@ QLabel* MakeStatusLabel(QWidget* parent)
 CPageSetupDialog::CPageSetupDialog(QWidget* parent, const CReportProject& project)
     : QDialog(parent), m_project(project)
 {
+    AddHelpKey(this, HelpContext::DesignerPageSetup);
     setWindowTitle(QStringLiteral("Page Setup"));
     auto* layout = new QVBoxLayout(this);
     auto* paperBox = new QGroupBox(QStringLiteral("Paper"), this);
@@ -176,6 +178,7 @@ void CPageSetupDialog::UpdateState()
 CLabelGridDialog::CLabelGridDialog(QWidget* parent, const CReportProject& project)
     : QDialog(parent), m_project(project)
 {
+    AddHelpKey(this, HelpContext::DesignerLabelGrid);
     setWindowTitle(QStringLiteral("Label Grid"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -252,6 +255,7 @@ CSumVariablesDialog::CSumVariablesDialog(QWidget* parent, const CReportProject& 
                                          const CReportDeclarations& decl)
     : QDialog(parent), m_decl(decl)
 {
+    AddHelpKey(this, HelpContext::DesignerSumVariables);
     setWindowTitle(QStringLiteral("Sum Variables"));
     auto* layout = new QVBoxLayout(this);
     auto* hint =

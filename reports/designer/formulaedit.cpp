@@ -1,5 +1,6 @@
 #include "reports/designer/formulaedit.h"
 
+#include "platform/ui/dialoghelp.h"
 #include "reports/engine/compiledproject.h"
 
 #include <QAbstractItemView>
@@ -255,6 +256,7 @@ CFormulaDialog::CFormulaDialog(QWidget* parent, const QString& title, const QStr
                                const FormulaContext& context, CFormulaEdit::Expect expect)
     : QDialog(parent)
 {
+    AddHelpKey(this, HelpContext::DesignerFormula);
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("&Formula:"), this);

@@ -2,6 +2,7 @@
 
 #include "collection/columns/headermgr.h"
 #include "platform/core/settings.h"
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "reports/designer/designer.h"
 #include "reports/designer/domitem.h"
@@ -117,6 +118,7 @@ void CPrintFieldsTable::dropEvent(QDropEvent* event)
 
 CNewPrintDlg::CNewPrintDlg(const NewPrintContext& context, QWidget* parent) : QDialog(parent), m_ctx(context)
 {
+    AddHelpKey(this, HelpContext::OutputOptions);
     setWindowTitle(QStringLiteral("Output Options"));
     setSizeGripEnabled(true);
     setMinimumSize(450, 530);

@@ -1,5 +1,6 @@
 #include "reports/engine/engineui.h"
 
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
 #include "reports/engine/outputtargets.h"
@@ -67,6 +68,7 @@ private:
 CPrintOptionsDialog::CPrintOptionsDialog(QWidget* parent, const PrintOptions& options)
     : QDialog(parent), m_options(options)
 {
+    AddHelpKey(this, HelpContext::PrintOptions);
     setWindowTitle(QStringLiteral("Select printing options"));
     auto* layout = new QVBoxLayout(this);
 
@@ -254,6 +256,7 @@ CProjectSelectDialog::CProjectSelectDialog(QWidget* parent, const QString& folde
                                            const CReportDeclarations& decl, bool forEdit)
     : QDialog(parent), m_folder(folder), m_decl(decl)
 {
+    AddHelpKey(this, HelpContext::ReportChoice);
     const QString what = kind == ProjectKind::Label  ? QStringLiteral("label project")
                          : kind == ProjectKind::Card ? QStringLiteral("file card project")
                                                      : QStringLiteral("report");

@@ -1,35 +1,72 @@
 // Every dialog with help: its Help button and F1 open the guide's page of
 // the dialog at its section, and that page and section are in the guide the
 // build puts beside the program.
+#include "app/aboutdlg.h"
 #include "app/helpguide.h"
+#include "app/preferences.h"
 #include "catalog/addtypedlg.h"
+#include "catalog/typesheet.h"
 #include "catalog/valueapplydlg.h"
 #include "catalog/valuesmgr.h"
+#include "catalog/valuetablesheet.h"
+#include "catalog/varietysheet.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/exporthtmldlg.h"
+#include "collection/lists/exporttabledlg.h"
 #include "collection/lists/movecoinsdlg.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/trees/collectiondlgs.h"
 #include "data/weblinks.h"
+#include "images/previewfiledialog.h"
+#include "images/sanesource.h"
+#include "images/scannerdialogs.h"
+#include "images/twain.h"
 #include "notes/attachmentpropertiesdlg.h"
+#include "notes/barcodelookupdlg.h"
 #include "notes/coinformsheet.h"
+#include "notes/contactdlgs.h"
+#include "notes/findcatalogdlg.h"
+#include "notes/finddlg.h"
+#include "notes/namedlistdlgs.h"
+#include "notes/notebookitemdlgs.h"
+#include "notes/propertiesdlg.h"
 #include "notes/querybuilderdlg.h"
+#include "notes/querypropsdlg.h"
 #include "platform/ui/dialoghelp.h"
+#include "reports/designer/designerdialogs.h"
+#include "reports/designer/formulaedit.h"
+#include "reports/designer/newprintdlg.h"
+#include "reports/engine/declarations.h"
+#include "reports/engine/engineui.h"
+#include "reports/engine/reportproject.h"
+#include "reports/listprintsetup.h"
 #include "reports/ovprintdlg.h"
+#include "reports/printsetupdlg.h"
+#include "res/commands.h"
+#include "res/stringids.h"
+#include "support/buildpaths.h"
 #include "test_mainframe_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace frametest {
@@ -37,6 +74,7 @@ namespace {
 
 struct HelpCase
 {
+    const char* dialogClass;
     const char* name;
     HelpContext context;
     const char* page;
@@ -68,24 +106,25 @@ std::unique_ptr<QDialog> NoteSheet(bool bEdit)
 }
 
 const HelpCase kCases[] = {
-    {"note sheet, adding", HelpContext::NoteSheetAdd, "note-sheet.html", "adding",
+    {"CCoinFormSheet", "note sheet, adding", HelpContext::NoteSheetAdd, "note-sheet.html", "adding",
      [] { return NoteSheet(false); }},
-    {"note sheet, editing", HelpContext::NoteSheetEdit, "note-sheet.html", "editing",
+    {"CCoinFormSheet", "note sheet, editing", HelpContext::NoteSheetEdit, "note-sheet.html", "editing",
      [] { return NoteSheet(true); }},
-    {"query builder", HelpContext::QueryBuilder, "queries.html", "query-builder",
+    {"CQueryDlg", "query builder", HelpContext::QueryBuilder, "queries.html", "query-builder",
      [] { return std::make_unique<CQueryDlg>(theApp().Context()); }},
-    {"list print dialog", HelpContext::ListPrint, "printing.html", "print-dialog",
+    {"COVPrintDlg", "list print dialog", HelpContext::ListPrint, "printing.html", "print-dialog",
      [] {
          return std::make_unique<COVPrintDlg>(theApp().Context(), false, false, COVPrintDlg::kNotesAvailable,
                                               COVPrintDlg::kNotesPrint, 0u);
      }},
-    {"types and varieties manager", HelpContext::TypesManager, "catalog.html", "types-manager",
+    {"CAddTypeDlg", "types and varieties manager", HelpContext::TypesManager, "catalog.html", "types-manager",
      [] { return std::make_unique<CAddTypeDlg>(theApp().Context()); }},
-    {"apply values", HelpContext::ApplyValues, "values.html", "apply-values",
+    {"CApplyValuesDlg", "apply values", HelpContext::ApplyValues, "values.html", "apply-values",
      [] { return std::make_unique<ApplyValuesOnOwnTables>(); }},
-    {"move or copy notes", HelpContext::MoveCopyNotes, "collections.html", "move-copy",
+    {"CMoveCoinsDlg", "move or copy notes", HelpContext::MoveCopyNotes, "collections.html", "move-copy",
      [] { return std::make_unique<CMoveCoinsDlg>(theApp().Context()); }},
-    {"an attachment", HelpContext::AttachmentProperties, "note-sheet.html", "attachment",
+    {"CAttachmentPropertiesDlg", "an attachment", HelpContext::AttachmentProperties, "note-sheet.html",
+     "attachment",
      [] {
          auto dialog = std::make_unique<CAttachmentPropertiesDlg>(theApp().Context(), nullptr);
          dialog->SetCaptionID(2);
@@ -101,6 +140,298 @@ const std::pair<HelpContext, const char*> kNoteSheetPages[] = {
     {HelpContext::NoteSheetPicture, "picture"},
     {HelpContext::NoteSheetNotebook, "notebook"},
     {HelpContext::NoteSheetAttachments, "attachments"},
+};
+
+// What a dialog needs beside it for as long as it is open.
+struct OwnPrinter
+{
+    QPrinter printer;
+};
+
+class PrintSetupOnOwnPrinter : private OwnPrinter, public CPrintSetupDlg
+{
+public:
+    PrintSetupOnOwnPrinter() : CPrintSetupDlg(printer) {}
+};
+
+struct OwnProject
+{
+    rpt::CReportProject project;
+    rpt::CReportDeclarations declarations;
+    QTemporaryDir folder;
+};
+
+class PageSetupOnOwnProject : private OwnProject, public rpt::CPageSetupDialog
+{
+public:
+    PageSetupOnOwnProject() : rpt::CPageSetupDialog(nullptr, project) {}
+};
+
+class LabelGridOnOwnProject : private OwnProject, public rpt::CLabelGridDialog
+{
+public:
+    LabelGridOnOwnProject() : rpt::CLabelGridDialog(nullptr, project) {}
+};
+
+class SumVariablesOnOwnProject : private OwnProject, public rpt::CSumVariablesDialog
+{
+public:
+    SumVariablesOnOwnProject() : rpt::CSumVariablesDialog(nullptr, project, declarations) {}
+};
+
+class FormulaOnOwnDeclarations : private OwnProject, public rpt::CFormulaDialog
+{
+public:
+    FormulaOnOwnDeclarations()
+        : rpt::CFormulaDialog(nullptr, QStringLiteral("Formula"), QString(), Context(declarations))
+    {
+    }
+
+private:
+    static rpt::FormulaContext Context(const rpt::CReportDeclarations& declarations)
+    {
+        rpt::FormulaContext context;
+        context.decl = &declarations;
+        return context;
+    }
+};
+
+class ReportChoiceInOwnFolder : private OwnProject, public rpt::CProjectSelectDialog
+{
+public:
+    ReportChoiceInOwnFolder()
+        : rpt::CProjectSelectDialog(nullptr, folder.path(), rpt::ProjectKind::List, declarations, false)
+    {
+    }
+};
+
+class OutputOptionsInOwnFolder : private OwnProject, public rpt::CNewPrintDlg
+{
+public:
+    OutputOptionsInOwnFolder() : rpt::CNewPrintDlg(Context(folder.path())) {}
+
+private:
+    static rpt::NewPrintContext Context(const QString& reports)
+    {
+        rpt::NewPrintContext context;
+        context.headerMgr = CCollectionModels::Of(theApp().Context()).Columns();
+        context.reportsFolder = reports;
+        context.documentTitle = QStringLiteral("My Collection");
+        return context;
+    }
+};
+
+struct OwnPreview
+{
+    CPreviewGraphic preview;
+};
+
+class PictureFileWithOwnPreview : private OwnPreview, public CPreviewFileDialog
+{
+public:
+    PictureFileWithOwnPreview()
+        : CPreviewFileDialog(&preview, true, QStringLiteral("bmp"), QString(),
+                             QStringLiteral("Bitmaps (*.bmp)"))
+    {
+    }
+};
+
+// SANE's test scanner, open while the scanner's window shows it.
+struct TestScanner
+{
+    TestScanner()
+    {
+        if (!config.isValid())
+            return;
+        QFile conf(config.filePath(QStringLiteral("dll.conf")));
+        if (!conf.open(QIODevice::WriteOnly) || conf.write("test\n") < 0)
+            return;
+        conf.close();
+        qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+        open = twain.OpenSourceManager(nullptr) && twain.OpenDefaultSource() && CTwain::SourceManager() &&
+               CTwain::SourceManager()->Device();
+    }
+    ~TestScanner()
+    {
+        twain.DropToState(1, nullptr);
+        qputenv("SANE_CONFIG_DIR", previous);
+    }
+    SaneDevice& Device() { return *CTwain::SourceManager()->Device(); }
+
+    QByteArray previous = qgetenv("SANE_CONFIG_DIR");
+    QTemporaryDir config;
+    CTwain twain;
+    bool open = false;
+};
+
+class ScannerWindowOnTheTestScanner : private TestScanner, public CScannerSourceDialog
+{
+public:
+    ScannerWindowOnTheTestScanner() : CScannerSourceDialog(Device(), QStringLiteral("Test scanner")) {}
+};
+
+std::unique_ptr<QDialog> ScannerWindow()
+{
+    // The window is made only over a scanner that opened.
+    if (!TestScanner().open)
+        return nullptr;
+    return std::make_unique<ScannerWindowOnTheTestScanner>();
+}
+
+class ValueTableOnOwnTables : private OwnValueTables, public CValueTableSheet
+{
+public:
+    ValueTableOnOwnTables() : CValueTableSheet(*tables, QStringLiteral("Value Table")) {}
+};
+
+template <class Sheet> std::unique_ptr<QDialog> Loaded(std::unique_ptr<Sheet> sheet, bool loaded)
+{
+    if (!loaded)
+        return nullptr;
+    return sheet;
+}
+
+// Every dialog the program opens beside those above, F1 pressed in it as a
+// person presses it. A dialog the main window opens by a command is opened
+// by that command (command), the others are made as their commands make
+// them (make).
+struct WalkCase
+{
+    const char* dialogClass;
+    const char* name;
+    // None for a dialog that opens its page by the guide's topics.
+    std::optional<HelpContext> context;
+    const char* page;
+    const char* anchor;
+    std::function<std::unique_ptr<QDialog>()> make;
+    int command = 0;
+};
+
+const WalkCase kWalk[] = {
+    {"CCollectionnameDlg", "new collection", HelpContext::NewCollection, "collections.html", "new", nullptr,
+     cmd::ID_FILE_NEW_COLLECTION},
+    {"CCollectionnameDlg", "collection properties", HelpContext::CollectionProperties, "collections.html",
+     "collection-properties",
+     [] {
+         return std::make_unique<CCollectionnameDlg>(
+             str::kCollectionProperties,
+             CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kMine));
+     }},
+    {"CSearchDlg", "find", HelpContext::FindNotes, "find.html", "notes",
+     [] { return std::make_unique<CSearchDlg>(theApp().Context(), nullptr); }},
+    {"CSearchDlgData", "find in the catalogue", HelpContext::FindCatalogue, "find.html", "catalogue",
+     [] { return std::make_unique<CSearchDlgData>(theApp().Context(), nullptr); }},
+    {"CTotalsDlg", "totals", HelpContext::Totals, "collections.html", "totals", nullptr, cmd::ID_SHOW_TOTALS},
+    {"CBarCodeLookupDlg", "bar code lookup", HelpContext::BarCodeLookup, "find.html", "barcode",
+     [] { return std::make_unique<CBarCodeLookupDlg>(theApp().Context(), barcode::NoteOpener()); }},
+    {"CNewPrintDlg", "output options", HelpContext::OutputOptions, "reports.html", "output-options",
+     [] { return std::make_unique<OutputOptionsInOwnFolder>(); }},
+    {"QDialog in collection/lists/coinlistview.cpp", "collections to export", HelpContext::ExportCollections,
+     "exports.html", "collections", nullptr, cmd::ID_FILE_EXPORT},
+    {"CExportTableDlg", "name of an exported table", HelpContext::ExportTableName, "exports.html",
+     "collections",
+     [] {
+         return std::make_unique<CExportTableDlg>(QStringLiteral("My Collection"), QStringLiteral("out.mdb"));
+     }},
+    {"CExportHTMLDlg", "export to a web page", HelpContext::ExportHtml, "exports.html", "html",
+     [] {
+         return std::make_unique<CExportHTMLDlg>(theApp().Context(), kKindCollection,
+                                                 QStringLiteral("out.html"));
+     }},
+    {"CSelectSourceDialog", "scanner sources", HelpContext::ScannerSources, "pictures.html", "scanner",
+     [] {
+         const QList<SaneDeviceInfo> devices = {{QStringLiteral("test:0"), QStringLiteral("Noname"),
+                                                 QStringLiteral("frontend-tester"),
+                                                 QStringLiteral("virtual device")}};
+         return std::make_unique<CSelectSourceDialog>(devices, 0);
+     }},
+    {"CScannerSourceDialog", "scanner window", HelpContext::ScannerWindow, "pictures.html", "scanner",
+     [] { return ScannerWindow(); }},
+    {"CPreviewFileDialog", "picture file", HelpContext::PictureFile, "pictures.html", "open",
+     [] { return std::make_unique<PictureFileWithOwnPreview>(); }},
+    {"CPropertiesDlg", "properties of several notes", HelpContext::BulkProperties, "collections.html", "edit",
+     [] { return std::make_unique<CPropertiesDlg>(theApp().Context(), 2); }},
+    {"CQueryPropsDlg", "query properties", HelpContext::QueryProperties, "queries.html", "properties",
+     [] {
+         return std::make_unique<CQueryPropsDlg>(theApp().Context(), QStringLiteral("Dollars"),
+                                                 QStringLiteral("SELECT * FROM [My Collection]"));
+     }},
+    {"CNotebookItemPropsDlg", "notebook entry", HelpContext::NotebookItem, "note-sheet.html", "notebook",
+     [] { return std::make_unique<CNotebookItemPropsDlg>(theApp().Context()); }},
+    {"CNotebookItemReportDlg", "purchases period", HelpContext::PurchasesPeriod, "reports.html", "purchases",
+     [] { return std::make_unique<CNotebookItemReportDlg>(); }},
+    {"CCustomerDlg", "customer", HelpContext::ReferenceRecord, "view-by.html", "lists",
+     [] {
+         return std::make_unique<CCustomerDlg>(theApp().Context(), str::kAddCustomer,
+                                               static_cast<CCoinCollObject*>(nullptr));
+     }},
+    {"CDealerDlg", "dealer", HelpContext::ReferenceRecord, "view-by.html", "lists",
+     [] {
+         return std::make_unique<CDealerDlg>(theApp().Context(), str::kAddDealer,
+                                             static_cast<CCoinCollObject*>(nullptr));
+     }},
+    {"CGradingServiceDlg", "grading service", HelpContext::ReferenceRecord, "view-by.html", "lists",
+     [] {
+         return std::make_unique<CGradingServiceDlg>(theApp().Context(), str::kAddGradingService,
+                                                     static_cast<CCoinCollObject*>(nullptr));
+     }},
+    {"CLocationDlg", "location", HelpContext::ReferenceRecord, "view-by.html", "lists",
+     [] {
+         return std::make_unique<CLocationDlg>(theApp().Context(), str::kAddLocation,
+                                               static_cast<CCoinCollObject*>(nullptr));
+     }},
+    {"CSetDlg", "set", HelpContext::ReferenceRecord, "view-by.html", "lists",
+     [] {
+         return std::make_unique<CSetDlg>(theApp().Context(), str::kAddSet,
+                                          static_cast<CCoinCollObject*>(nullptr));
+     }},
+    {"CPrintOptionsDialog", "printing options", HelpContext::PrintOptions, "reports.html", "options",
+     [] { return std::make_unique<rpt::CPrintOptionsDialog>(nullptr, rpt::PrintOptions()); }},
+    {"CProjectSelectDialog", "choosing a report", HelpContext::ReportChoice, "reports.html", "using",
+     [] { return std::make_unique<ReportChoiceInOwnFolder>(); }},
+    {"CPrintSetupDlg", "print setup", HelpContext::PrintSetup, "printing.html", "print-setup",
+     [] { return std::make_unique<PrintSetupOnOwnPrinter>(); }},
+    {"CListPrintSetup", "setup of a printed list of found notes", HelpContext::FoundNotesPrintSetup,
+     "printing.html", "find-list", [] { return std::make_unique<CListPrintSetup>(); }},
+    {"CPageSetupDialog", "designer's page setup", HelpContext::DesignerPageSetup, "report-designer.html",
+     "saving", [] { return std::make_unique<PageSetupOnOwnProject>(); }},
+    {"CLabelGridDialog", "designer's label grid", HelpContext::DesignerLabelGrid, "report-designer.html",
+     "saving", [] { return std::make_unique<LabelGridOnOwnProject>(); }},
+    {"CSumVariablesDialog", "designer's sum variables", HelpContext::DesignerSumVariables,
+     "report-designer.html", "saving", [] { return std::make_unique<SumVariablesOnOwnProject>(); }},
+    {"CFormulaDialog", "designer's formula", HelpContext::DesignerFormula, "report-designer.html", "working",
+     [] { return std::make_unique<FormulaOnOwnDeclarations>(); }},
+    {"CAboutSheet", "about", HelpContext::About, "index.html", "about",
+     [] { return std::make_unique<CAboutSheet>(str::kAbout, nullptr, 0); }},
+    {"CTarnelSetupSheet", "preferences", std::nullopt, "preferences.html", "preferences",
+     [] { return std::make_unique<CTarnelSetupSheet>(CTarnelSetupSheet::kCaptionId, nullptr, 0); }},
+    {"CValueTableSheet", "value table", HelpContext::ValueTable, "values.html", "create",
+     [] { return std::make_unique<ValueTableOnOwnTables>(); }},
+    {"CTypeSheet", "type properties", HelpContext::TypeSheet, "catalog.html", "type-sheet",
+     [] {
+         auto sheet = std::make_unique<CTypeSheet>(theApp().Context(), CatalogHooks(),
+                                                   QStringLiteral("Type Properties"));
+         const bool loaded = sheet->LoadTypeById(1);
+         return Loaded(std::move(sheet), loaded);
+     }},
+    {"CVarietySheet", "variety", HelpContext::VarietySheet, "catalog.html", "variety",
+     [] {
+         auto sheet = std::make_unique<CVarietySheet>(theApp().Context(), CatalogHooks(), false,
+                                                      QStringLiteral("Variety Properties"));
+         const bool loaded = sheet->OpenForEdit(11);
+         return Loaded(std::move(sheet), loaded);
+     }},
+};
+
+// The dialog classes that open no guide page, each with its reason.
+const std::pair<const char*, const char*> kWithoutHelp[] = {
+    {"COVPropertySheet", "the base of the sheets above"},
+    {"CReferenceDlg", "the base of the reference lists' dialogs above"},
+    {"CContactDlg", "the base of the customer, dealer and grading-service dialogs above"},
+    {"CNamedListDlg", "the base of the location and set dialogs above"},
+    {"CProgressDlg", "a progress window: it takes no input while the work runs"},
+    {"CCompactDlg", "the wait window of a compaction: it takes no input"},
+    {"CPrintStatus", "the status box of a running print job"},
 };
 
 class DialogHelpTest : public FrameTest
@@ -267,6 +598,10 @@ TEST_F(DialogHelpTest, EveryContextHasASectionOfTheGuideAndADialogAbove)
         covered.insert(quint32(c.context));
     for (const auto& [context, anchor] : kNoteSheetPages)
         covered.insert(quint32(context));
+    for (const WalkCase& c : kWalk) {
+        if (c.context)
+            covered.insert(quint32(*c.context));
+    }
     for (const HelpContext* it = HelpContextsBegin(); it != HelpContextsEnd(); ++it) {
         const QString page = helpguide::ContextPage(*it);
         SCOPED_TRACE(page.toStdString());
@@ -297,6 +632,148 @@ TEST_F(DialogHelpTest, EveryGuidePageIsInTheContentsAndItsPicturesAreInstalled)
         }
     }
     EXPECT_GT(pictures, 0) << "the guide shows the program's windows";
+}
+
+namespace {
+
+// F1 in the dialog as a person presses it: in the control that has the focus
+// once the dialog is the active window.
+void PressF1In(QDialog& dialog)
+{
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && dialog.isAncestorOf(focus) ? focus : &dialog, Qt::Key_F1);
+}
+
+// The dialog classes declared in the program's sources, each with the file
+// that declares it, and the files that build a plain QDialog of their own.
+QMap<QString, QString> DialogsInTheSources()
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]+)\\{"));
+    static const QRegularExpression base(
+        QStringLiteral("(?:public|protected|private)?\\s*(?:\\w+::)*(\\w+)"));
+    static const QRegularExpression plain(
+        QStringLiteral("\\bQDialog\\s+\\w+\\s*[({]|new\\s+QDialog\\b|make_unique<QDialog>"));
+    const QDir root(testsupport::SourceDir());
+    QMap<QString, QStringList> bases;
+    QMap<QString, QString> files;
+    QMap<QString, QString> dialogs;
+    for (const char* folder :
+         {"app", "catalog", "collection", "data", "images", "notes", "platform", "reports"}) {
+        QDirIterator it(root.filePath(QString::fromLatin1(folder)),
+                        {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString text = ReadPage(path);
+            const QString file = root.relativeFilePath(path);
+            for (auto m = declaration.globalMatch(text); m.hasNext();) {
+                const QRegularExpressionMatch found = m.next();
+                QStringList names;
+                for (const QString& part : found.captured(2).split(u',')) {
+                    const QRegularExpressionMatch b = base.match(part.trimmed());
+                    if (b.hasMatch())
+                        names << b.captured(1);
+                }
+                bases[found.captured(1)] = names;
+                files[found.captured(1)] = file;
+            }
+            if (plain.match(text).hasMatch())
+                dialogs.insert(QStringLiteral("QDialog in %1").arg(file), file);
+        }
+    }
+    const QSet<QString> qtDialogs = {QStringLiteral("QDialog"),         QStringLiteral("QFileDialog"),
+                                     QStringLiteral("QMessageBox"),     QStringLiteral("QInputDialog"),
+                                     QStringLiteral("QProgressDialog"), QStringLiteral("QWizard")};
+    std::function<bool(const QString&, int)> isDialog = [&](const QString& name, int depth) {
+        if (qtDialogs.contains(name))
+            return true;
+        if (depth > 16 || !bases.contains(name))
+            return false;
+        for (const QString& b : bases.value(name)) {
+            if (isDialog(b, depth + 1))
+                return true;
+        }
+        return false;
+    };
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        if (isDialog(it.key(), 0))
+            dialogs.insert(it.key(), files.value(it.key()));
+    }
+    return dialogs;
+}
+
+} // namespace
+
+TEST_F(DialogHelpTest, F1InEveryDialogOpensItsSectionOfTheGuide)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ListCollection(kMine);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    const QDir guide(helpguide::GuideFolder());
+    ScopedScriptedPrompts prompts;
+    prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+    for (const WalkCase& c : kWalk) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        if (c.make) {
+            std::unique_ptr<QDialog> dialog = c.make();
+            ASSERT_NE(dialog, nullptr);
+            dialog->show();
+            ASSERT_NO_FATAL_FAILURE(PressF1In(*dialog));
+            dialog->hide();
+        } else {
+            // The command opens its dialog modally: F1 once it is up, then
+            // Escape.
+            bool pressed = false;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    ADD_FAILURE() << "no dialog";
+                    return;
+                }
+                PressF1In(*dialog);
+                pressed = true;
+                dialog->reject();
+            });
+            frame->UpdateCommandUI();
+            ASSERT_TRUE(frame->IsCommandEnabled(c.command));
+            frame->OnCommand(c.command);
+            ASSERT_TRUE(pressed);
+        }
+        ASSERT_EQ(opened.size(), 1) << "F1 opens one page";
+        ExpectSection(opened.first(), guide, QString::fromLatin1(c.page), QString::fromLatin1(c.anchor));
+    }
+    EXPECT_TRUE(prompts.Satisfied());
+}
+
+// A dialog class added to the program without help fails here until it is
+// walked above (or named with its reason among those without help).
+TEST_F(DialogHelpTest, EveryDialogOfTheProgramIsWalked)
+{
+    const QMap<QString, QString> dialogs = DialogsInTheSources();
+    ASSERT_GT(dialogs.size(), 30) << "the sources were read";
+    QStringList walked;
+    for (const HelpCase& c : kCases)
+        walked << QString::fromLatin1(c.dialogClass);
+    for (const WalkCase& c : kWalk)
+        walked << QString::fromLatin1(c.dialogClass);
+    QStringList without;
+    for (const auto& [name, reason] : kWithoutHelp)
+        without << QString::fromLatin1(name);
+    for (auto it = dialogs.cbegin(); it != dialogs.cend(); ++it) {
+        EXPECT_TRUE(walked.contains(it.key()) || without.contains(it.key()))
+            << it.key().toStdString() << " (" << it.value().toStdString() << ") is opened by the program and "
+            << "not walked";
+    }
+    for (const QString& name : walked + without)
+        EXPECT_TRUE(dialogs.contains(name)) << name.toStdString() << " is no dialog of the program";
+    walked.removeDuplicates();
+    walked.sort();
+    RecordProperty("walked", walked.join(QStringLiteral(", ")).toStdString());
 }
 
 } // namespace frametest

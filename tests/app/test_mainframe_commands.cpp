@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
@@ -75,6 +76,72 @@ TEST_F(FrameTest, NewCollectionCommandAddsTheNamedCollection)
     ASSERT_FALSE(rs.IsEOF());
     EXPECT_EQ(rs.GetFieldValue(0).toQVariant().toString(), QStringLiteral("Anna Albums"));
     EXPECT_EQ(rs.GetFieldValue(1).toQVariant().toString(), QStringLiteral("Anna's <b>albums</b>"));
+}
+
+// File > New Collection with the name of a collection there is, in any
+// letter case or with the characters a name cannot keep: the dialog says so
+// and stays open with what was typed; Cancel then leaves the collections as
+// they were (no other collection selected, no description written).
+TEST_F(FrameTest, NewCollectionRefusesANameInUseAndKeepsWhatWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
+    ASSERT_NE(pMgr, nullptr);
+    ListCollection(kOther);
+    ASSERT_EQ(pMgr->GetCurrentCollection(), pMgr->FindCollection(kOther));
+    struct Case
+    {
+        const char* typed;
+        qint32 owner; // the collection that has the name
+    };
+    const Case cases[] = {
+        {"my collection", kMine}, {"MY COLLECTION", kMine}, {"Empty Box", kEmpty},
+        {"empty* box", kEmpty},   {"want LIST", kWant},
+    };
+    const auto names = [] {
+        return testsupport::IntColumn(*theApp().GetDatabase(),
+                                      QStringLiteral("SELECT Count(*) FROM [Collections]"));
+    };
+    const QList<qint32> collectionsBefore = names();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        frame->UpdateCommandUI();
+        ScopedScriptedPrompts prompts;
+        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << qPrintable(message); });
+        prompts.AnswerMessage(IDOK, QStringLiteral("A Collection with this name already exists."));
+        bool openAfterOk = false;
+        QString nameAfterOk;
+        QString descriptionAfterOk;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CCollectionnameDlg*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no collection-name dialog";
+                if (QWidget* other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            QTest::keyClicks(dialog->GetNameEdit(), QString::fromUtf8(c.typed));
+            QTest::keyClicks(dialog->GetDescriptionEdit(), QStringLiteral("typed notes"));
+            QTest::keyClick(dialog->GetDescriptionEdit(), Qt::Key_Return);
+            openAfterOk = dialog->isVisible();
+            nameAfterOk = dialog->GetNameEdit()->text();
+            descriptionAfterOk = dialog->GetDescriptionEdit()->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        frame->FindAction(cmd::ID_FILE_NEW_COLLECTION)->trigger();
+        EXPECT_TRUE(prompts.Satisfied());
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_EQ(nameAfterOk, QString::fromUtf8(c.typed));
+        EXPECT_EQ(descriptionAfterOk, QStringLiteral("typed notes"));
+        EXPECT_EQ(names(), collectionsBefore);
+        EXPECT_EQ(pMgr->GetCurrentCollection(), pMgr->FindCollection(kOther))
+            << "the collection of that name was not chosen";
+        EXPECT_EQ(testsupport::IntColumn(*theApp().GetDatabase(),
+                                         QStringLiteral("SELECT Count(*) FROM [Collections] WHERE "
+                                                        "[Comments] = 'typed notes'")),
+                  QList<qint32>({0}));
+        EXPECT_NE(pMgr->FindCollection(c.owner), nullptr);
+    }
 }
 
 TEST_F(FrameTest, ExportIsEnabledOnlyWithAListInTheUpperPane)

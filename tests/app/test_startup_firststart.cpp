@@ -1,7 +1,7 @@
 // A first start on an empty home with the program's own dialogs: every
-// question start-up asks is shown with the splash window out of its way, and
-// Yes to the missing-file question starts on a copy of the starter
-// collection that comes with the program.
+// question start-up asks is shown with the splash window out of its way, Yes
+// to the missing-file question starts on a copy of the starter collection
+// that comes with the program, and No leaves the disk as it was.
 #include "app/installedfiles.h"
 #include "app/mainframe.h"
 #include "app/splash.h"
@@ -14,7 +14,9 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -61,12 +63,42 @@ struct SeenDialog
     bool masked = false;
 };
 
+// Every folder and file under root, by its path below root: a folder with
+// "/" after it, a file with its size and the hash of its bytes.
+QStringList TreeOf(const QString& root)
+{
+    QStringList entries;
+    const QDir base(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString path = base.relativeFilePath(info.filePath());
+        if (info.isDir() && !info.isSymLink()) {
+            entries << path + u'/';
+            continue;
+        }
+        QFile file(info.filePath());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(path)
+                       .arg(info.size())
+                       .arg(QString::fromLatin1(
+                           QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+    }
+    entries.sort();
+    return entries;
+}
+
 // Answers each modal dialog once it is up, as a person would: the message
-// boxes with Yes (else OK), the password prompt with a typed password.
+// boxes with Yes (else OK), or with No where told, the password prompt with
+// a typed password.
 class DialogAnswerer
 {
 public:
-    explicit DialogAnswerer(QString password = QString()) : m_password(std::move(password))
+    explicit DialogAnswerer(QString password = QString(),
+                            QMessageBox::StandardButton answer = QMessageBox::Yes)
+        : m_password(std::move(password)), m_answer(answer)
     {
         m_poll.setInterval(10);
         QObject::connect(&m_poll, &QTimer::timeout, [this] { Answer(); });
@@ -86,7 +118,7 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.text = box->text();
             m_seen.append(seen);
-            QAbstractButton* button = box->button(QMessageBox::Yes);
+            QAbstractButton* button = box->button(m_answer);
             if (!button)
                 button = box->button(QMessageBox::Ok);
             ASSERT_NE(button, nullptr);
@@ -105,6 +137,7 @@ private:
     }
 
     QString m_password;
+    QMessageBox::StandardButton m_answer;
     QTimer m_poll;
     QList<SeenDialog> m_seen;
 };
@@ -183,6 +216,41 @@ TEST_F(FirstStart, YesToTheMissingFileStartsOnACopyOfTheStarterWithTheQuestionIn
     ASSERT_TRUE(Shell().InitInstance());
     EXPECT_TRUE(second.Seen().isEmpty());
     Shell().ExitInstance();
+}
+
+// No to the missing-file question ends the start and changes nothing under
+// the home: no folder, report project, settings or lock file is left.
+TEST_F(FirstStart, NoToTheMissingFileLeavesTheHomeAsItWas)
+{
+    ASSERT_FALSE(installedfiles::StarterCollection().isEmpty()) << "the starter_db target has not been built";
+    const QString root = home().home();
+    const QStringList before = TreeOf(root);
+    ASSERT_TRUE(before.contains(QStringLiteral("Documents/")));
+    ASSERT_FALSE(before.contains(QStringLiteral("Documents/Marrowdale/")));
+
+    DialogAnswerer answerer(QString(), QMessageBox::No);
+    EXPECT_FALSE(Shell().InitInstance());
+    Shell().ExitInstance();
+
+    ASSERT_EQ(answerer.Seen().size(), 1);
+    EXPECT_TRUE(answerer.Seen().first().text.startsWith(
+        QStringLiteral("Cannot find the the Marrowdale database file")))
+        << answerer.Seen().first().text.toStdString();
+    EXPECT_TRUE(answerer.Seen().first().visibleWindow);
+    EXPECT_EQ(Shell().GetMainWnd(), nullptr);
+    const QStringList after = TreeOf(root);
+    QStringList added;
+    QStringList gone;
+    for (const QString& entry : after) {
+        if (!before.contains(entry))
+            added << entry;
+    }
+    for (const QString& entry : before) {
+        if (!after.contains(entry))
+            gone << entry;
+    }
+    EXPECT_TRUE(added.isEmpty()) << "made or changed: " << added.join(u'\n').toStdString();
+    EXPECT_TRUE(gone.isEmpty()) << "removed or changed: " << gone.join(u'\n').toStdString();
 }
 
 TEST_F(FirstStart, ThePasswordPromptShowsWithTheSplashAside)
