@@ -217,10 +217,10 @@ void ImportRun::Run()
     }
 
     // TODO: the notes are written again once for each key column moved
-    // after their copy (the reference lists' above, the catalogue's here);
-    // a note whose memo holds hundreds of MB costs about four copies of it
-    // at each of those writes, so the import's memory peaks there. Moving
-    // the keys in the copy of the notes itself would write each note once.
+    // after their copy (the reference lists' above, the catalogue's here).
+    // Their memory stays within the copy's, but each rewrites a large memo
+    // again; moving the keys in the copy of the notes itself would write
+    // each note once.
     Step(QStringLiteral("Importing Table 'Types'"));
     ImportTypesAndVarieties(m_db, m_source, m_summary, false);
     RekeyNotes(m_db, KeyKind::Type, QStringLiteral("TypeID"), m_range.before, m_range.last, false);

@@ -3,6 +3,7 @@
 #include "data/collectapp.h"
 #include "data/services_db.h"
 #include "data/writeworker.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
@@ -90,6 +91,15 @@ ImportSummary ImportWithProgress(CCollectApp& app, const QString& otherPath, con
     if (!writer) {
         DialogProgress progress(dlg);
         return ImportCollectionFile(app, otherPath, options, &progress);
+    }
+    // The import reads through the page cache, not a memory map: each page
+    // read through the map stays resident, so a memo of hundreds of MB would
+    // be held once more, beside its copies, by every statement that reads
+    // its note. Without the setting the import only reads slower.
+    try {
+        writer->connection()->Exec(QStringLiteral("PRAGMA mmap_size = 0"));
+    } catch (CDaoException* e) {
+        e->Delete();
     }
     SharedProgress progress;
     progress.m_hook = StepHook();

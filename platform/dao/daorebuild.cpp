@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
+#include <string_view>
 #include <vector>
 
 namespace dao {
@@ -161,12 +162,37 @@ QString BadValue(const Target& t, const QString& s)
 struct RowRules
 {
     std::vector<const Target*> columns;
+    std::vector<bool> typeOnly; // the argument is typeof() of the value
 };
 
-bool IsBad(const Target& t, sqlite3_value* v)
+// Whether a column's check needs only the storage class of its value. Such
+// a value is passed as typeof(), which SQLite answers without reading it:
+// a memo of hundreds of MB is then read once a row, by the copy, not twice.
+bool NeedsOnlyType(const Target& t)
+{
+    return t.check == Target::Check::Any || t.check == Target::Check::Binary ||
+           (t.check == Target::Check::Text && t.limit <= 0);
+}
+
+int TypeNamed(sqlite3_value* v)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const std::string_view name = p ? std::string_view(p) : std::string_view();
+    if (name == "integer")
+        return SQLITE_INTEGER;
+    if (name == "real")
+        return SQLITE_FLOAT;
+    if (name == "text")
+        return SQLITE_TEXT;
+    if (name == "blob")
+        return SQLITE_BLOB;
+    return SQLITE_NULL;
+}
+
+// v is read only for a check that needs more than the type.
+bool IsBad(const Target& t, int type, sqlite3_value* v)
 {
     const bool empty = t.required && t.fallback.isEmpty();
-    const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL)
         return empty;
     const bool fullRange =
@@ -227,7 +253,9 @@ void FirstBadColumn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const auto* rules = static_cast<const RowRules*>(sqlite3_user_data(ctx));
     for (int i = 0; i < argc && size_t(i) < rules->columns.size(); ++i) {
-        if (IsBad(*rules->columns[size_t(i)], argv[i])) {
+        const bool typeOnly = rules->typeOnly[size_t(i)];
+        const int type = typeOnly ? TypeNamed(argv[i]) : sqlite3_value_type(argv[i]);
+        if (IsBad(*rules->columns[size_t(i)], type, argv[i])) {
             sqlite3_result_int(ctx, i + 1);
             return;
         }
@@ -592,8 +620,11 @@ qint64 CopyTable(Connection& c, const QString& table, const QString& into, const
     if (!checks.columns.isEmpty() && checks.columns.size() <= kMostArguments) {
         QStringList arguments;
         for (const Target* t : checks.columns) {
+            const bool typeOnly = NeedsOnlyType(*t);
             rowRules.columns.push_back(t);
-            arguments << QStringLiteral("s.") + Ident(t->source);
+            rowRules.typeOnly.push_back(typeOnly);
+            const QString value = QStringLiteral("s.") + Ident(t->source);
+            arguments << (typeOnly ? QStringLiteral("typeof(%1)").arg(value) : value);
         }
         if (sqlite3_create_function_v2(c.handle(), "md_rebuild_bad", int(arguments.size()),
                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, &rowRules,

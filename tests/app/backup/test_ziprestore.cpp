@@ -635,6 +635,36 @@ const FailCase kFailCases[] = {
      },
      "the column \"Country\" of its table \"Types\" holds a text longer than its 255 characters in its row 1",
      true},
+    // Checks that look only at the kind of a value (a memo, a picture).
+    {"binary data in a memo",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t,
+                  t.Crafted(QStringLiteral("memo.zip"),
+                            {zipcraft::File("QUILLDB.MDB",
+                                            t.ChangedBytes(QStringLiteral("memo"), t.Host().password,
+                                                           "INSERT INTO [My Collection] (ID, Quantity, "
+                                                           "Comments) VALUES (41, 1, 'fine'); INSERT INTO "
+                                                           "[My Collection] (ID, Quantity, Comments) VALUES "
+                                                           "(42, 1, x'00ff')"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "the column \"Comments\" of its table \"My Collection\" holds binary data where a text belongs in its "
+     "row 2",
+     true},
+    {"a text where a picture belongs",
+     [](ZipRestoreFailureTest& t) {
+         Standard(t, t.Crafted(QStringLiteral("bitmap.zip"),
+                               {zipcraft::File("QUILLDB.MDB",
+                                               t.ChangedBytes(QStringLiteral("bitmap"), t.Host().password,
+                                                              "INSERT INTO [My Collection] (ID, Quantity, "
+                                                              "Bitmap) VALUES (41, 1, 'picture')"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "the column \"Bitmap\" of its table \"My Collection\" holds a text or number where binary data belongs "
+     "in its row 1",
+     true},
     // A name that could hide or turn text around is shown as it is.
     {"a refusal naming a table with a right-to-left override",
      [](ZipRestoreFailureTest& t) {
