@@ -15,6 +15,7 @@
 #include "platform/dao/daostorage.h"
 #include "platform/dao/jetsql.h"
 #include "res/commands.h"
+#include "support/rawsql.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,21 +53,7 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs statements with SQLite itself (the program's collation known), to
-// give a file a shape the program never makes.
-void RawExec(const QString& path, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    jet::registerFunctions(db);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
-    sqlite3_close_v2(db);
-    ASSERT_EQ(rc, SQLITE_OK) << qPrintable(sql) << ": " << qPrintable(message);
-}
+using testsupport::RawExec;
 
 QStringList RawTexts(const QString& path, const QString& sql)
 {

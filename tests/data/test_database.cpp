@@ -15,6 +15,7 @@
 #include "res/schema/storedfields.h"
 #include "support/fixtures.h"
 #include "support/pagedamage.h"
+#include "support/rawsql.h"
 #include "support/testdb.h"
 
 #include <QCoreApplication>
@@ -32,21 +33,7 @@ using testsupport::TempHome;
 const QString kPromptText = QStringLiteral(
     "The Marrowdale data file (QUILLDB.MDB) has been password protected.  Enter the Password below.");
 
-// Runs statements on a collection file with SQLite itself, to give a test
-// file an older or damaged shape the program's own layer would refuse to make.
-void RawExec(const QString& path, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    jet::registerFunctions(db);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
-    sqlite3_close_v2(db);
-    ASSERT_EQ(rc, SQLITE_OK) << qPrintable(sql) << ": " << qPrintable(message);
-}
+using testsupport::RawExec;
 
 // Column names of a table, read with SQLite itself.
 QStringList RawColumns(const QString& path, const QString& table)
