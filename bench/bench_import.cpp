@@ -4,8 +4,9 @@
 //
 // Imports a generated collection file of 10,000 notes into a generated file
 // of 100,000 notes (the defaults) and prints the time with its ratio to the
-// bare copy of the same notes: one INSERT ... SELECT through the SQLite C API
-// between the two files, on a copy of the open file.
+// same import done with SQLite alone (its C API, on a copy of the open file):
+// the other file checked, the six reference lists merged by name, the types
+// and varieties by key, the notes appended with their keys moved.
 //
 // Then the longest stall of the window's event loop, target 200 ms: for the
 // import run on the window's thread (the steps only pump between them), and
@@ -16,6 +17,7 @@
 // For the memory of an import: --make-memo-file writes a generated file whose
 // first note holds a memo of S MB; --import-file then only imports a file on
 // the command's road, so /usr/bin/time -v reads the import's peak.
+#include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/stallmeter.h"
 #include "data/collectapp.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPushButton>
 #include <QString>
 #include <QTemporaryDir>
@@ -47,33 +50,202 @@ double Millis(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The notes of other appended to a copy of local: every column but the id.
-double BareCopy(const QString& local, const QString& other)
+// A list the bare import merges by name: its key, its name column and the
+// note columns that hold its keys.
+struct BareList
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(local.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    const QByteArray attach = QStringLiteral("ATTACH DATABASE '%1' AS other").arg(other).toUtf8();
-    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    const char* table;
+    const char* key;
+    const char* name;
+    QStringList noteColumns;
+};
+
+const QList<BareList>& BareLists()
+{
+    static const QList<BareList> lists{
+        {"Collections", "CollectionID", "Name", {QStringLiteral("CollectionId")}},
+        {"Dealers", "DealerId", "DealerName", {QStringLiteral("DealerId")}},
+        {"GradingServices", "GradingServiceID", "GradingServiceName", {QStringLiteral("GradingServiceId")}},
+        {"Customers", "CustomerID", "CustomerName", {QStringLiteral("CustomerId")}},
+        {"Sets",
+         "NameId",
+         "Name",
+         {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")}},
+        {"Locations", "LocationId", "LocationName", {QStringLiteral("LocationId")}},
+    };
+    return lists;
+}
+
+QString Quoted(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+// The columns of a table of one of the attached files.
+QStringList BareColumns(const bench::BareDb& db, const char* schema, const QString& table)
+{
     QStringList columns;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('My Collection')", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (name != QLatin1String("ID"))
-            columns << u'"' + name + u'"';
+    db.Each(QStringLiteral("SELECT name FROM %1.pragma_table_info('%2')")
+                .arg(QLatin1String(schema), QString(table).replace(u'\'', QLatin1String("''"))),
+            [&](sqlite3_stmt* st) { columns << bench::BareDb::Text(st, 0); });
+    return columns;
+}
+
+// The columns both files' table has, less those left out.
+QStringList Shared(const QStringList& local, const QStringList& other, const QStringList& except)
+{
+    QStringList shared;
+    for (const QString& c : local) {
+        if (other.contains(c, Qt::CaseInsensitive) && !except.contains(c, Qt::CaseInsensitive))
+            shared << c;
     }
-    sqlite3_finalize(st);
-    const QString list = columns.join(QLatin1String(", "));
-    const QByteArray sql = QStringLiteral("INSERT INTO main.\"My Collection\" (%1) SELECT %1 FROM other.\"My "
-                                          "Collection\" ORDER BY ID")
-                               .arg(list)
-                               .toUtf8();
+    return shared;
+}
+
+QString Joined(const QStringList& columns, const QString& prefix = {})
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << prefix + Quoted(c);
+    return quoted.join(QLatin1String(", "));
+}
+
+// The import as a plain program does it with SQLite alone, on a copy of the
+// open file: the other file checked (its pages, and the key and name columns
+// of every table merged), then in one transaction the six reference lists
+// merged by name (the names missing here added, a map from the other file's
+// keys to these), the types and then the varieties merged by key (the rows
+// both files have updated, the others added), and the notes appended with
+// their reference keys moved through the maps (an unknown key cleared to 0)
+// and their old ids kept. Milliseconds, or -1.
+double BareImport(const QString& local, const QString& other)
+{
+    const bench::BareDb db(local, bench::BareDb::Access::ReadWrite);
+    if (!db.IsOpen())
+        return -1;
+    bool sound = true;
+    const auto run = [&](const QString& sql) { sound = sound && db.Each(sql, {}) >= 0; };
+    run(QStringLiteral("ATTACH DATABASE '%1' AS other")
+            .arg(QString(other).replace(u'\'', QLatin1String("''"))));
+    if (!sound)
+        return -1;
     const auto t0 = Clock::now();
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    QString check;
+    db.Each(QStringLiteral("PRAGMA other.quick_check"),
+            [&](sqlite3_stmt* st) { check += bench::BareDb::Text(st, 0); });
+    if (check != QLatin1String("ok")) {
+        std::fprintf(stderr, "bare import: the other file fails its check: %s\n", qPrintable(check));
+        return -1;
+    }
+    // Each table merged, with its key (and name) column, in both files.
+    const auto hasAll = [](const QStringList& columns, const QStringList& needed) {
+        for (const QString& c : needed) {
+            if (!columns.contains(c, Qt::CaseInsensitive))
+                return false;
+        }
+        return true;
+    };
+    QHash<QString, std::pair<QStringList, QStringList>> columns; // table: (local, other)
+    const auto checkTable = [&](const QString& table, const QStringList& needed) {
+        const QStringList here = BareColumns(db, "main", table);
+        const QStringList there = BareColumns(db, "other", table);
+        if (!hasAll(here, needed) || !hasAll(there, needed)) {
+            std::fprintf(stderr, "bare import: %s lacks a column it needs\n", qPrintable(table));
+            return false;
+        }
+        columns.insert(table, {here, there});
+        return true;
+    };
+    QStringList noteKeys{QStringLiteral("ID")};
+    for (const BareList& list : BareLists()) {
+        if (!checkTable(QLatin1String(list.table), {QLatin1String(list.key), QLatin1String(list.name)}))
+            return -1;
+    }
+    if (!checkTable(QStringLiteral("Types"), {QStringLiteral("TypeID")}) ||
+        !checkTable(QStringLiteral("Varieties"), {QStringLiteral("VarietyID"), QStringLiteral("TypeID")}) ||
+        !checkTable(QStringLiteral("My Collection"), noteKeys))
+        return -1;
+
+    qint64 lastNote = 0;
+    db.Each(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM main.\"My Collection\""),
+            [&](sqlite3_stmt* st) { lastNote = sqlite3_column_int64(st, 0); });
+    qint64 referenceRows = 0;
+    run(QStringLiteral("BEGIN"));
+    QHash<QString, QString> noteMaps; // note column: its map table
+    for (const BareList& list : BareLists()) {
+        const QString table = Quoted(QLatin1String(list.table));
+        const QString key = Quoted(QLatin1String(list.key));
+        const QString name = Quoted(QLatin1String(list.name));
+        const auto& [here, there] = columns.value(QLatin1String(list.table));
+        const QStringList copied = Shared(here, there, {QLatin1String(list.key), QLatin1String(list.name)});
+        const QString others = copied.isEmpty() ? QString() : QStringLiteral(", ") + Joined(copied);
+        const QString otherValues =
+            copied.isEmpty() ? QString() : QStringLiteral(", ") + Joined(copied, "o.");
+        // The names this file lacks (compared without case), each once.
+        run(QStringLiteral("INSERT INTO main.%1 (%2%3) SELECT trim(o.%2)%4 FROM other.%1 AS o WHERE "
+                           "trim(o.%2) <> '' AND NOT EXISTS (SELECT 1 FROM main.%1 AS m WHERE m.%2 = "
+                           "trim(o.%2) COLLATE NOCASE) GROUP BY trim(o.%2) COLLATE NOCASE ORDER BY o.%5")
+                .arg(table, name, others, otherValues, key));
+        db.Each(QStringLiteral("SELECT changes()"),
+                [&](sqlite3_stmt* st) { referenceRows += sqlite3_column_int64(st, 0); });
+        const QString map = QStringLiteral("temp.\"map %1\"").arg(QLatin1String(list.table));
+        run(QStringLiteral("CREATE TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER)").arg(map));
+        run(QStringLiteral("INSERT OR IGNORE INTO %1 SELECT o.%2, (SELECT min(m.%2) FROM main.%3 AS m WHERE "
+                           "m.%4 = trim(o.%4) COLLATE NOCASE) FROM other.%3 AS o")
+                .arg(map, key, table, name));
+        for (const QString& c : list.noteColumns)
+            noteMaps.insert(c.toLower(), map);
+    }
+    for (const auto& [tableName, key] : {std::pair{"Types", "TypeID"}, std::pair{"Varieties", "VarietyID"}}) {
+        const QString table = Quoted(QLatin1String(tableName));
+        const QString k = Quoted(QLatin1String(key));
+        const auto& [here, there] = columns.value(QLatin1String(tableName));
+        const QStringList copied = Shared(here, there, {QLatin1String(key)});
+        if (!copied.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : copied)
+                sets << Quoted(c) + QStringLiteral(" = s.") + Quoted(c);
+            run(QStringLiteral("UPDATE main.%1 SET %2 FROM other.%1 AS s WHERE s.%3 = main.%1.%3")
+                    .arg(table, sets.join(QLatin1String(", ")), k));
+        }
+        const QStringList all = QStringList(copied) << QLatin1String(key);
+        run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM other.%1 AS s WHERE s.%4 NOT IN (SELECT "
+                           "%4 FROM main.%1)")
+                .arg(table, Joined(all), Joined(all, "s."), k));
+    }
+    {
+        const auto& [here, there] = columns.value(QStringLiteral("My Collection"));
+        const QStringList copied =
+            Shared(here, there,
+                   {QStringLiteral("ID"), QStringLiteral("ImportOldID"), QStringLiteral("Bitmap"),
+                    QStringLiteral("Bitmap1"), QStringLiteral("Bitmap2")});
+        QStringList values;
+        for (const QString& c : copied) {
+            const QString map = noteMaps.value(c.toLower());
+            values << (map.isEmpty()
+                           ? QStringLiteral("s.") + Quoted(c)
+                           : QStringLiteral("ifnull((SELECT new FROM %1 WHERE old = s.%2), s.%2 * 0)")
+                                 .arg(map, Quoted(c)));
+        }
+        run(QStringLiteral(
+                "INSERT INTO main.\"My Collection\" (%1, \"ImportOldID\") SELECT %2, s.\"ID\" FROM "
+                "other.\"My Collection\" AS s ORDER BY s.\"ID\"")
+                .arg(Joined(copied), values.join(QLatin1String(", "))));
+    }
+    run(sound ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     const double ms = Millis(Clock::now() - t0);
-    sqlite3_close(db);
-    return rc == SQLITE_OK ? ms : -1;
+    // What the merge wrote, shown beside the program's count.
+    const auto count = [&](const QString& sql) {
+        qint64 n = -1;
+        db.Each(sql, [&](sqlite3_stmt* st) { n = sqlite3_column_int64(st, 0); });
+        return n;
+    };
+    std::printf(
+        "bare import: %lld notes and %lld reference rows added\n",
+        qlonglong(count(
+            QStringLiteral("SELECT count(*) FROM main.\"My Collection\" WHERE rowid > %1").arg(lastNote))),
+        qlonglong(referenceRows));
+    return sound ? ms : -1;
 }
 
 // Prints how long each step of the import took.
@@ -260,7 +432,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot generate the files: %s\n", qPrintable(error));
         return 1;
     }
-    const double bare = BareCopy(barePath, otherPath);
+    const double bare = BareImport(barePath, otherPath);
 
     try {
         if (!theApp().OpenDatabase(true)) {
@@ -276,10 +448,11 @@ int main(int argc, char** argv)
             [&] { summary = import::ImportCollectionFile(theApp(), otherPath, options, &steps); });
         const double ms = Millis(Clock::now() - t0);
         steps.Step(QStringLiteral("(end)"));
-        std::printf("%d notes imported into %d\n", summary.notes + summary.legacyNotes, local.notes);
-        std::printf("%-40s %12s %14s %8s\n", "measure", "import", "bare copy", "ratio");
-        std::printf("%-40s %9.1f ms %11.1f ms %7.2fx\n", "whole import vs INSERT ... SELECT", ms, bare,
-                    ms / bare);
+        std::printf("%d notes imported into %d, %d reference rows added\n",
+                    summary.notes + summary.legacyNotes, local.notes, summary.referenceRowsAdded);
+        std::printf("%-40s %12s %14s %8s\n", "measure", "import", "bare import", "ratio");
+        std::printf("%-40s %9.1f ms %11.1f ms %7.2fx\n", "whole import vs bare check and merge", ms, bare,
+                    bare > 0 ? ms / bare : 0.0);
 
         // The command's road on a fresh copy of the open file.
         theApp().CloseDatabase(false);

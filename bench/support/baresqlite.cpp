@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cstdio>
 #include <sqlite3.h>
+#include <thread>
 
 namespace bench {
 
@@ -66,7 +67,8 @@ double BareDb::Run(const QString& sql, int* rows, const QString* text, Read read
     return sum >= 0 ? Millis(Clock::now() - t0) : -1;
 }
 
-double BareDb::Each(const QString& sql, const std::function<void(sqlite3_stmt*)>& row) const
+double BareDb::Each(const QString& sql, const std::function<void(sqlite3_stmt*)>& row,
+                    const QString* text) const
 {
     if (!m_db)
         return -1;
@@ -76,6 +78,9 @@ double BareDb::Each(const QString& sql, const std::function<void(sqlite3_stmt*)>
         std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(m_db));
         return -1;
     }
+    const QByteArray bound = text ? text->toUtf8() : QByteArray();
+    if (text)
+        sqlite3_bind_text(st, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (row)
@@ -143,6 +148,15 @@ bool BareDb::Cursor::Next()
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(sqlite3_db_handle(m_st)));
     return rc == SQLITE_ROW;
+}
+
+double AtOnce(const std::function<void()>& first, const std::function<void()>& second)
+{
+    const auto t0 = Clock::now();
+    std::thread other(first);
+    second();
+    other.join();
+    return Millis(Clock::now() - t0);
 }
 
 } // namespace bench

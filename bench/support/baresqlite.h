@@ -42,8 +42,10 @@ public:
                   int limit = -1) const;
 
     // Runs an SQLite statement to its end, handing each row to row (its
-    // columns read with the C API). Milliseconds, or -1.
-    double Each(const QString& sql, const std::function<void(sqlite3_stmt*)>& row) const;
+    // columns read with the C API); ?1, when given, is bound to text.
+    // Milliseconds, or -1.
+    double Each(const QString& sql, const std::function<void(sqlite3_stmt*)>& row,
+                const QString* text = nullptr) const;
     // A Jet statement (a SELECT or an action query), translated, run as Each.
     double EachJet(const QString& jetSql, const std::function<void(sqlite3_stmt*)>& row = {}) const;
 
@@ -70,5 +72,10 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// Runs first on a thread of its own and second on the calling thread, both
+// at once (each on a connection of its own: one connection never serves two
+// threads); answers the milliseconds until both have ended.
+double AtOnce(const std::function<void()>& first, const std::function<void()>& second);
 
 } // namespace bench
