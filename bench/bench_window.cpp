@@ -20,9 +20,9 @@
 //     largest collection folder: the first painted rows against 100 ms,
 //     and the totals on the status bar with every row of the list in (the
 //     keys past the first rows are read off the window's thread) against the
-//     keyset query of the same statement plus the status bar's sums
-//     statement in bare SQLite (its C API, one connection opened
-//     beforehand) as 1.5 x bare + 50 ms;
+//     keyset query of the same statement and the status bar's sums
+//     statement run at once in bare SQLite (its C API, two threads, a
+//     connection each opened beforehand) as 1.5 x bare + 50 ms;
 //   - a header click that sorts the largest folder with a note selected,
 //     until the rows are painted, the totals shown, every row in and the
 //     note selected again, against its bare keyset as 2 x bare + 50 ms, and
@@ -271,6 +271,8 @@ int RunWindow(int pages, bool startupOnly)
         return 0;
     }
     const bench::BareDb bare(theApp().GetDatabase()->GetName());
+    // A second connection: a folder click's bare keyset and sums run at once.
+    const bench::BareDb bareSums(theApp().GetDatabase()->GetName());
 
     // Folder clicks: "World Notes" (from the folder shown at start-up), then
     // the largest folder from it. Each is timed to its first painted rows and
@@ -293,11 +295,19 @@ int RunWindow(int pages, bool startupOnly)
         RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
         const double totals = Millis(Clock::now() - t);
         int keys = 0;
-        const double bareKeys = bare.Keyset(list->GetQuery().ToSql(), &keys);
+        const QString keysetSql = list->GetQuery().ToSql();
         // The status bar's own sums statement over the list's unordered query, run bare.
-        const double bareTotals =
-            bare.RunJet(notestatements::StatusTotalsSql(list->GetQuery().ToUnorderedSql()));
+        const QString sumsSql = notestatements::StatusTotalsSql(list->GetQuery().ToUnorderedSql());
+        const double bareKeys = bare.Keyset(keysetSql, &keys);
+        const double bareTotals = bareSums.RunJet(sumsSql);
+        // The program reads the keys and runs the sums at once: so does the
+        // reference, each on its own connection and thread.
+        double bareKeysBoth = -1;
+        double bareSumsBoth = -1;
+        const double bareBoth = bench::AtOnce([&] { bareKeysBoth = bare.Keyset(keysetSql); },
+                                              [&] { bareSumsBoth = bareSums.RunJet(sumsSql); });
         const QByteArray k(key);
+        Print(k + "_bare_both_ms", bareKeysBoth >= 0 && bareSumsBoth >= 0 ? bareBoth : -1);
         Print(k + "_rows_ms", rows);
         Print(k + "_ms", totals);
         Print(k + "_sums_ms", sums);
@@ -552,11 +562,14 @@ template <class Figure> void ClickRows(const Figure& v, const char* key, const c
     Row(first.constData(), rows, "ms", 100, 100);
     const double bareKeys = v(k + "_bare_ms");
     const double bareSums = v(k + "_bare_totals_ms");
-    // The program reads the keys and runs the sums: the reference does both.
-    const double bare = bareKeys >= 0 && bareSums >= 0 ? bareKeys + bareSums : -1;
-    const QByteArray totals = QByteArray("click ") + folder + " + totals / bare keys+sums (<=1.5x+50)";
+    // The program reads the keys and runs the sums at once: the reference
+    // runs both at once too, on two threads.
+    const double bare = v(k + "_bare_both_ms");
+    const QByteArray totals =
+        QByteArray("click ") + folder + " + totals / bare keys and sums at once (<=1.5x+50)";
     Row(totals.constData(), v(k + "_ms"), "ms", bare, 1.5 * bare + 50);
-    std::printf("  %-52s %10.1f ms bare keyset + %.1f ms bare sums statement, %0.f rows (bare keyset %0.f)\n",
+    std::printf("  %-52s %10.1f ms bare keyset and %.1f ms bare sums statement alone, %0.f rows (bare "
+                "keyset %0.f)\n",
                 "", bareKeys, bareSums, v(k + "_rows"), v(k + "_bare_rows"));
     std::printf("  %-52s %10.1f ms (to the totals shown, before the last keys)\n", "", v(k + "_sums_ms"));
 }
