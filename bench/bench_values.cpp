@@ -13,8 +13,10 @@
 //   - the first expansion of the table in the value tree, against the bare
 //     SELECT plus the same items put into a bare QTreeWidget (target <= 2x);
 //   - listing a country and a type in the value list up to the first
-//     painted page, sorting the country on a text and on a price column,
-//     against the bare keyset open of the same statement, and scrolling
+//     painted page, against the same statement's keys and its first page's
+//     columns read bare and painted in a plain QTableView shaped as the
+//     list; sorting the country on a text and on a price column, against
+//     the bare keyset open of the same statement; and scrolling
 //     1,000 rows of the whole table, painted a page at a time, against a
 //     plain QTableView of the same size holding the same texts (target
 //     <= 2x + 50 ms);
@@ -44,6 +46,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeWidget>
@@ -131,6 +134,55 @@ double ListNode(CValueListView& list, CCoinCollObject* pNode, qint32 kind, qint3
         list.SetItemCount(rows);
         // grab() paints even where the offscreen window is never exposed.
         list.viewport()->grab();
+    });
+}
+
+// The bare side of listing a node, to the same end as the list: the keys of
+// the list's statement in its order (its '?' bound to bound), then the first
+// page's rows read by key with every column the statement names, their
+// texts put in a plain model and painted in the QTableView plain (shaped as
+// the list beforehand). Milliseconds, or -1.
+double BareListPage(const bench::BareDb& bare, const QString& sql, const QString& bound, QTableView& plain,
+                    bench::PlainModel& model, int pageRows, int* rows)
+{
+    const jet::SelectParts parts = jet::translate(sql).select;
+    if (!parts.keysetable || parts.tables.isEmpty())
+        return -1;
+    const QString alias = u'"' + parts.tables.first().alias + u'"';
+    QString keysSql = QStringLiteral("SELECT %1.rowid FROM %2").arg(alias, parts.from);
+    if (!parts.where.isEmpty())
+        keysSql += QStringLiteral(" WHERE ") + parts.where;
+    if (!parts.orderBy.isEmpty())
+        keysSql += QStringLiteral(" ORDER BY ") + parts.orderBy;
+    const int columns = model.columnCount();
+    return Time([&] {
+        QList<qint64> keys;
+        bare.Each(
+            keysSql, [&](sqlite3_stmt* st) { keys << sqlite3_column_int64(st, 0); }, &bound);
+        *rows = int(keys.size());
+        // The page's rows by key, put back in the keys' order.
+        const QList<qint64> page = keys.mid(0, pageRows);
+        QStringList ids;
+        for (qint64 key : page)
+            ids << QString::number(key);
+        QHash<qint64, QStringList> byKey;
+        if (!page.isEmpty()) {
+            bare.Each(QStringLiteral("SELECT %1.rowid, %2 FROM %3 WHERE %1.rowid IN (%4)")
+                          .arg(alias, parts.columns, parts.from, ids.join(u',')),
+                      [&](sqlite3_stmt* st) {
+                          QStringList texts;
+                          for (int c = 0; c < columns; ++c)
+                              texts << (c + 1 < sqlite3_column_count(st) ? bench::BareDb::Text(st, c + 1)
+                                                                         : QString());
+                          byKey.insert(sqlite3_column_int64(st, 0), texts);
+                      });
+        }
+        QList<QStringList> texts;
+        for (qint64 key : page)
+            texts << byKey.value(key);
+        model.Append(texts);
+        // Painted as the list's first page is.
+        plain.viewport()->grab();
     });
 }
 
@@ -267,11 +319,43 @@ int main(int argc, char** argv)
                 if (pCountry) {
                     QString sql;
                     int rows = 0;
+                    // The bare side of a listing: a plain view shaped as the
+                    // list, with the list's headers, painted the same way.
+                    const int firstPageRows =
+                        std::max(1, list.viewport()->height() /
+                                        std::max(1, list.verticalHeader()->defaultSectionSize()));
+                    QString bareDone;
+                    const auto bareList = [&](const QString& bound, int* bareRows) {
+                        bench::PlainModel model;
+                        const CMDListModel* pModel = list.GetListModel();
+                        for (int c = 0; c < pModel->columnCount(); ++c)
+                            model.headers << pModel->headerData(c, Qt::Horizontal).toString();
+                        QTableView plain;
+                        plain.setModel(&model);
+                        bench::ShapeLike(&plain, &list);
+                        plain.show();
+                        const double ms =
+                            BareListPage(bare, sql, bound, plain, model, firstPageRows, bareRows);
+                        int cells = 0;
+                        for (const QStringList& row : std::as_const(model.texts))
+                            cells += int(std::count_if(row.cbegin(), row.cend(),
+                                                       [](const QString& text) { return !text.isEmpty(); }));
+                        bareDone =
+                            QStringLiteral("  bare: the keys of %1 rows, then %2 rows of %3 columns read and "
+                                           "painted (%4 cells with text)\n")
+                                .arg(*bareRows)
+                                .arg(model.texts.size())
+                                .arg(model.headers.size())
+                                .arg(cells);
+                        return ms;
+                    };
                     CCollectionModels::Of(theApp().Context()).SetCurrentNode(pCountry);
                     const double country = ListNode(list, pCountry, kKindValueCountry, 0, sql, rows);
                     const QString countryName = pCountry->GetCountry();
+                    int bareRows = 0;
                     PrintRow(qPrintable(QStringLiteral("list a country (%1 rows)").arg(rows)), country,
-                             bare.Keyset(sql, nullptr, &countryName), 2, 50);
+                             bareList(countryName, &bareRows), 2, 50);
+                    std::printf("%s", qPrintable(bareDone));
 
                     // Header clicks on a text and a price column.
                     const CMDListModel* pModel = list.GetListModel();
@@ -304,7 +388,8 @@ int main(int argc, char** argv)
                     const double type = ListNode(list, pType, kKindValueType, pType->GetID(), sql, rows);
                     const QString typeId = QString::number(pType->GetID());
                     PrintRow(qPrintable(QStringLiteral("list a type (%1 rows)").arg(rows)), type,
-                             bare.Keyset(sql, nullptr, &typeId), 2, 50);
+                             bareList(typeId, &bareRows), 2, 50);
+                    std::printf("%s", qPrintable(bareDone));
 
                     // What the list holds per row: the heap held by listing the
                     // whole table (with a country's columns) less that of

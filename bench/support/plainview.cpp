@@ -42,6 +42,16 @@ QVariant PlainModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
+void PlainModel::Append(const QList<QStringList>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(texts.size()), int(texts.size() + rows.size()) - 1);
+    texts << rows;
+    pictures << QList<QPixmap>(rows.size());
+    endInsertRows();
+}
+
 QVariant PlainModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)

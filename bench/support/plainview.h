@@ -27,6 +27,9 @@ public:
     QList<QPixmap> pictures;
     int pictureColumn = -1;
 
+    // Adds rows of texts (no pictures) to the end, as a model tells its view.
+    void Append(const QList<QStringList>& rows);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
