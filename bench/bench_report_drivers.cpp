@@ -3,10 +3,10 @@
 // "List of Notes Owned" (BankNoteList.lst) printed to PDF through the report
 // driver over a generated collection of N notes (100,000 by default): the
 // notes read from the database, their fields defined, the lines pushed, the
-// pages drawn. Prints pages per second, the ratio to a plain list printed
-// from the same rows (the notes read in the same order through SQLite's C
-// API on a connection of its own and six texts per row drawn with QPainter
-// into a PDF, a page when the page is full), and the resident size before
+// pages drawn. Prints pages per second and the time against a bare list of
+// the same rows on as many pages (the notes read in the same order through
+// SQLite's C API on a connection of its own and six texts per row drawn
+// with QPainter into a PDF, the report's rows a page), and the resident size before
 // the report and its peak while the report runs, for a tenth of the notes
 // and for all of them, with what the peak grows by per note (the file is
 // generated in the same process first: its freed heap is given back and
@@ -244,18 +244,22 @@ int PdfPages(const QString& pdf)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// The same rows as a plain list: read in the report's order through the
-// C API, six texts a row.
-int PlainList(const bench::BareDb& bare, const QString& pdf, int limit)
+// The same rows as a plain list laid out on as many pages as the report's:
+// read in the report's order through the C API, six texts a row, the rows
+// spread evenly over pagesWanted pages, so that both sides draw the same
+// rows on the same number of pages.
+int PlainList(const bench::BareDb& bare, const QString& pdf, int limit, int pagesWanted)
 {
+    pagesWanted = std::max(1, pagesWanted);
+    const int linesPerPage = (limit + pagesWanted - 1) / pagesWanted;
     QPdfWriter writer(pdf);
     writer.setResolution(600);
     writer.setPageSize(QPageSize(QPageSize::A4));
     QPainter painter(&writer);
     QFont font(QStringLiteral("DejaVu Sans"), 8);
     painter.setFont(font);
-    const int lineHeight = painter.fontMetrics().height() + 20;
     const int pageHeight = writer.height();
+    const int lineHeight = std::max(1, pageHeight / std::max(1, linesPerPage));
     const int widths[] = {660, 1180, 520, 470, 470, 470};
     // The report's rows and order, its columns named as the translation
     // names its tables.
@@ -282,12 +286,15 @@ int PlainList(const bench::BareDb& bare, const QString& pdf, int limit)
     };
     int pages = 1;
     int y = 0;
+    qint64 row = 0;
     const double ms = bare.Each(sql, [&](sqlite3_stmt* st) {
-        if (y + lineHeight > pageHeight) {
+        // Page p (from 0) starts at row p * limit / pagesWanted.
+        if (row > 0 && row >= qint64(pages) * limit / pagesWanted) {
             writer.newPage();
             ++pages;
             y = 0;
         }
+        ++row;
         QString name;
         for (int c = 1; c <= 11; ++c) {
             const QString part = bench::BareDb::Text(st, c);
@@ -410,7 +417,7 @@ int main(int argc, char** argv)
                 const bench::BareDb bare(path);
                 const auto p0 = Clock::now();
                 plainPages = PlainList(bare, dir.filePath(QStringLiteral("plain%1.pdf").arg(run)),
-                                       run == 0 ? tenth.notes : o.notes);
+                                       run == 0 ? tenth.notes : o.notes, pages);
                 plainSeconds = Seconds(Clock::now() - p0);
             }
         }
@@ -447,9 +454,12 @@ int main(int argc, char** argv)
     if (pdf) {
         std::printf("report: %d pages in %.2f s, %.1f pages/s\n", pages, reportSeconds,
                     reportSeconds > 0 ? pages / reportSeconds : 0.0);
-        std::printf("plain list (bare SQLite): %d pages in %.2f s, %.1f pages/s\n", plainPages, plainSeconds,
-                    plainSeconds > 0 ? plainPages / plainSeconds : 0.0);
-        std::printf("ratio report/plain (time per row): %.2f\n",
+        std::printf("bare list of the same rows on as many pages (bare SQLite): %d pages in %.2f s, %.1f "
+                    "pages/s\n",
+                    plainPages, plainSeconds, plainSeconds > 0 ? plainPages / plainSeconds : 0.0);
+        // Both sides draw the same rows on the same number of pages: the
+        // ratio of their times is the ratio of their costs.
+        std::printf("time ratio report/bare list, same rows and pages: %.2f\n",
                     plainSeconds > 0 ? reportSeconds / plainSeconds : 0.0);
         if (!reset)
             std::printf("(the peak could not be set back: the peaks below include the file's generation)\n");
