@@ -24,16 +24,20 @@
 # default all six), RUNS
 # (3), TABLE_ONLY=1 (print the tables from the outputs already in FOLDER/out,
 # running nothing), SLOW_RUNS (runs of the two slow benches at 1,000,000 notes
-# or more, 1: bench_report_drivers prints the list twice over, for a tenth
-# and for all the notes, some seven minutes; bench_find scans all the notes
-# some eight times, one to two minutes on a quiet machine, nine under a load
-# of 30).
+# or more, RUNS unless set: bench_report_drivers prints the list twice over,
+# for a tenth and for all the notes, some seven minutes a run; bench_find
+# scans all the notes some eight times, one to two minutes on a quiet
+# machine, nine under a load of 30; 1 gives a quicker table whose rows of
+# those two are single runs).
+#
+# The load averages of /proc/loadavg when each size's runs start and end are
+# kept in FOLDER/out/load-N.txt and printed above that size's table.
 #
 # Run time, 8 cores: about 1.5 minutes at 10,000 notes and 3 at 100,000 on a
-# machine loaded by other builds; at 1,000,000 some 14 minutes on a quiet one
-# (bench_window 3 x 25 s, bench_find 1 x 2 min, bench_viewby 3 x 30 s,
-# bench_values 3 x 25 s, bench_import 3 x 20 s, bench_report_drivers 1 x 7
-# min), twice that under a load of 30.
+# machine loaded by other builds; at 1,000,000 some 32 minutes on a quiet one
+# (bench_window 3 x 25 s, bench_find 3 x 2 min, bench_viewby 3 x 30 s,
+# bench_values 3 x 25 s, bench_import 3 x 20 s, bench_report_drivers 3 x 7
+# min; 14 minutes with SLOW_RUNS=1), twice that under a load of 30.
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -47,7 +51,7 @@ sizes=("$@")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${BUILD:-$here/../build}
 runs=${RUNS:-3}
-slowRuns=${SLOW_RUNS:-1}
+slowRuns=${SLOW_RUNS:-$runs}
 read -r -a benches <<<"${BENCHES:-bench_window bench_find bench_viewby bench_values bench_report_drivers bench_import}"
 
 mkdir -p "$folder/out" || exit 1
@@ -66,12 +70,20 @@ export MARROWDALE_BENCH_FILES=$folder
 started=$(date +%s)
 echo "load before: $(uptime)" >&2
 
+# The load averages (1, 5 and 15 minutes) of /proc/loadavg.
+loadavg() {
+    cut -d' ' -f1-3 /proc/loadavg
+}
+
 for n in "${sizes[@]}"; do
     [ "${TABLE_ONLY:-0}" = 1 ] && break
     file=$folder/notes-$n.mdb
     if [ ! -f "$file" ]; then
         "$build/tools/mkcollection" --notes "$n" "$file" >&2 || exit 1
     fi
+    # The load beside each size's table: when its runs start and when they end.
+    sizeStarted=$(date +%s)
+    echo "start $(loadavg)" >"$folder/out/load-$n.txt"
     for bench in "${benches[@]}"; do
         count=$runs
         if { [ "$bench" = bench_report_drivers ] || [ "$bench" = bench_find ]; } && [ "$n" -ge 1000000 ]; then
@@ -93,6 +105,9 @@ for n in "${sizes[@]}"; do
             fi
         done
     done
+    echo "end $(loadavg)" >>"$folder/out/load-$n.txt"
+    echo "seconds $(($(date +%s) - sizeStarted))" >>"$folder/out/load-$n.txt"
+    echo "benches ${benches[*]}" >>"$folder/out/load-$n.txt"
 done
 
 echo "load after: $(uptime); $(($(date +%s) - started)) s" >&2
@@ -130,9 +145,11 @@ REPORT_OUTPUT = re.compile(r"^report (?P<out>.+?) at (?P<n>\d+) notes: (?P<s>[0-
                            r"longest stall (?P<stall>[0-9.]+) ms \((?P<stallst>met|not met)\); "
                            r"rows (?:-|(?P<rows>[0-9.]+) ms \((?P<rowsst>met|not met)\)); "
                            r"writing the file (?P<file>[0-9.]+) ms \((?P<filest>met|not met)\)")
-REPORT = re.compile(r"^report: \d+ pages in [0-9.]+ s, (?P<rate>[0-9.]+) pages/s")
-PLAIN = re.compile(r"^plain list.*?, (?P<rate>[0-9.]+) pages/s")
-REPORT_RATIO = re.compile(r"^ratio report/plain[^:]*: (?P<ratio>[0-9.]+)")
+# The PDF against a bare list of the same rows on as many pages: their
+# times and the ratio of the times.
+REPORT = re.compile(r"^report: \d+ pages in (?P<seconds>[0-9.]+) s, [0-9.]+ pages/s")
+PLAIN = re.compile(r"^bare list of the same rows on as many pages.*?: \d+ pages in (?P<seconds>[0-9.]+) s")
+REPORT_RATIO = re.compile(r"^time ratio report/bare list[^:]*: (?P<ratio>[0-9.]+)")
 # "<name>  <figure> bytes (target <limit>: met ...)"
 BYTES = re.compile(r"^\s*(?P<key>\S.*?)\s+" + NUM + r" bytes \(target " + NUM + r": (?P<status>[a-zA-Z ]+)")
 GROWTH = re.compile(r"^the report's peak grows by .*\((?P<bytes>-?[0-9.]+) bytes a note")
@@ -218,9 +235,9 @@ def rows_of(text, bench):
             if m:
                 report[name] = float(m.group(1))
     if "report" in report and "plain" in report:
-        ratio = report.get("ratio", report["plain"] / report["report"] if report["report"] else 0)
-        rows.append(("BankNoteList report: pages per second / plain list (time per row)", report["report"], "p/s",
-                     report["plain"], ratio, ""))
+        ratio = report.get("ratio", report["report"] / report["plain"] if report["plain"] else 0)
+        rows.append(("BankNoteList PDF: time / bare list of the same rows and pages (time ratio)", report["report"],
+                     "s", report["plain"], ratio, ""))
     if "growth" in report:
         rows.append(("BankNoteList report: peak growth per note (flat is 0)", report["growth"], "B", 0, 0, ""))
     return rows
@@ -236,8 +253,22 @@ def fmt(v):
     return f"{v:.2f}"
 
 
+def load_line(n):
+    """The load averages beside a size's table, as its runs left them."""
+    try:
+        with open(os.path.join(outdir, f"load-{n}.txt"), encoding="utf-8") as fh:
+            fields = dict(line.strip().split(" ", 1) for line in fh if " " in line.strip())
+    except OSError:
+        return "load average: not recorded"
+    start = fields.get("start", "?")
+    end = fields.get("end", "(runs not ended)")
+    took = f", {fields['seconds']} s" if "seconds" in fields else ""
+    return f"load average (1, 5, 15 min) at the start: {start}; at the end: {end}{took}"
+
+
 for n in sizes:
     print(f"\n### {int(n):,} notes\n")
+    print(load_line(n) + "\n")
     print("| bench | target | figure (median) | spread (min - max) | reference | ratio | target |")
     print("| --- | --- | --- | --- | --- | --- | --- |")
     for bench in benches:
@@ -251,6 +282,9 @@ for n in sizes:
                         table[key] = []
                         order.append(key)
                     table[key].append((figure, unit, ref, ratio, status))
+        if not runs:
+            # Not run at this size (BENCHES left it out).
+            continue
         if not order:
             print(f"| {bench} | (no rows: the bench failed or printed none) | | | | | |")
             continue
