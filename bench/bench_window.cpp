@@ -301,13 +301,19 @@ int RunWindow(int pages, bool startupOnly)
         const double bareKeys = bare.Keyset(keysetSql, &keys);
         const double bareTotals = bareSums.RunJet(sumsSql);
         // The program reads the keys and runs the sums at once: so does the
-        // reference, each on its own connection and thread.
-        double bareKeysBoth = -1;
-        double bareSumsBoth = -1;
-        const double bareBoth = bench::AtOnce([&] { bareKeysBoth = bare.Keyset(keysetSql); },
+        // reference, each on its own connection and thread; the median of
+        // three (a single pair moves by half under load).
+        QList<double> boths;
+        for (int i = 0; i < 3; ++i) {
+            double bareKeysBoth = -1;
+            double bareSumsBoth = -1;
+            const double both = bench::AtOnce([&] { bareKeysBoth = bare.Keyset(keysetSql); },
                                               [&] { bareSumsBoth = bareSums.RunJet(sumsSql); });
+            boths << (bareKeysBoth >= 0 && bareSumsBoth >= 0 ? both : -1);
+        }
+        std::sort(boths.begin(), boths.end());
         const QByteArray k(key);
-        Print(k + "_bare_both_ms", bareKeysBoth >= 0 && bareSumsBoth >= 0 ? bareBoth : -1);
+        Print(k + "_bare_both_ms", boths.first() >= 0 ? boths.at(1) : -1);
         Print(k + "_rows_ms", rows);
         Print(k + "_ms", totals);
         Print(k + "_sums_ms", sums);
