@@ -155,10 +155,11 @@ double BareListPage(const bench::BareDb& bare, const QString& sql, const QString
     if (!parts.orderBy.isEmpty())
         keysSql += QStringLiteral(" ORDER BY ") + parts.orderBy;
     const int columns = model.columnCount();
-    return Time([&] {
+    bool read = true;
+    const double ms = Time([&] {
         QList<qint64> keys;
-        bare.Each(
-            keysSql, [&](sqlite3_stmt* st) { keys << sqlite3_column_int64(st, 0); }, &bound);
+        read = bare.Each(
+                   keysSql, [&](sqlite3_stmt* st) { keys << sqlite3_column_int64(st, 0); }, &bound) >= 0;
         *rows = int(keys.size());
         // The page's rows by key, put back in the keys' order.
         const QList<qint64> page = keys.mid(0, pageRows);
@@ -166,16 +167,17 @@ double BareListPage(const bench::BareDb& bare, const QString& sql, const QString
         for (qint64 key : page)
             ids << QString::number(key);
         QHash<qint64, QStringList> byKey;
-        if (!page.isEmpty()) {
-            bare.Each(QStringLiteral("SELECT %1.rowid, %2 FROM %3 WHERE %1.rowid IN (%4)")
-                          .arg(alias, parts.columns, parts.from, ids.join(u',')),
-                      [&](sqlite3_stmt* st) {
-                          QStringList texts;
-                          for (int c = 0; c < columns; ++c)
-                              texts << (c + 1 < sqlite3_column_count(st) ? bench::BareDb::Text(st, c + 1)
-                                                                         : QString());
-                          byKey.insert(sqlite3_column_int64(st, 0), texts);
-                      });
+        if (read && !page.isEmpty()) {
+            read = bare.Each(QStringLiteral("SELECT %1.rowid, %2 FROM %3 WHERE %1.rowid IN (%4)")
+                                 .arg(alias, parts.columns, parts.from, ids.join(u',')),
+                             [&](sqlite3_stmt* st) {
+                                 QStringList texts;
+                                 for (int c = 0; c < columns; ++c)
+                                     texts
+                                         << (c + 1 < sqlite3_column_count(st) ? bench::BareDb::Text(st, c + 1)
+                                                                              : QString());
+                                 byKey.insert(sqlite3_column_int64(st, 0), texts);
+                             }) >= 0;
         }
         QList<QStringList> texts;
         for (qint64 key : page)
@@ -184,6 +186,7 @@ double BareListPage(const bench::BareDb& bare, const QString& sql, const QString
         // Painted as the list's first page is.
         plain.viewport()->grab();
     });
+    return read ? ms : -1;
 }
 
 } // namespace
