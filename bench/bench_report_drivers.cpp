@@ -6,11 +6,11 @@
 // pages drawn. Prints pages per second and the time against a bare list of
 // the same rows on as many pages (the notes read in the same order through
 // SQLite's C API on a connection of its own and six texts per row drawn
-// with QPainter into a PDF, the report's rows a page), and the resident size before
-// the report and its peak while the report runs, for a tenth of the notes
-// and for all of them, with what the peak grows by per note (the file is
-// generated in the same process first: its freed heap is given back and
-// its peak set back before the report). The pages are spooled and drawn one
+// with QPainter into a PDF, the rows spread over the report's page count),
+// and the resident size before the report and its peak while the report
+// runs, for a tenth of the notes and for all of them, with what the peak
+// grows by per note (the file is generated in the same process first: its
+// freed heap is given back and its peak set back before the report). The pages are spooled and drawn one
 // at a time and the notes are read forward only, a row at a time: the peak
 // should not grow with the notes.
 //
