@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <numeric>
@@ -68,17 +69,27 @@ bool CTotalsDlg::ComputeBeside(CAppContext& context, CMDListView* pList, QWidget
     const NoteSelection selection = NoteSelection::FromList(*pList);
     if (!selection.pRows)
         return true;
+    // The file as the window opened it; without a password in effect (a file
+    // opened by other means than the start) the program's own.
+    QString connect = ReaderConnect(context.Session());
+    if (context.Session().GetPasswordInEffect().isEmpty() &&
+        !CCollectApp::GetStoredDatabasePassword().isEmpty())
+        connect = QStringLiteral(";PWD=") + CCollectApp::GetStoredDatabasePassword();
+    // The window turns its events while the sums are taken: the list may go.
+    const QPointer<CMDListView> list(pList);
     NoteTotals listed;
     const totalsrun::Outcome outcome =
         selection.HasRowStatement()
-            ? totalsrun::SumBeside(pDatabase->GetName(), ReaderConnect(context.Session()), selection.query,
-                                   parent, listed)
+            ? totalsrun::SumBeside(pDatabase->GetName(), connect, selection.query, parent, listed)
             : totalsrun::Outcome::NotBeside;
-    if (outcome == totalsrun::Outcome::Cancelled)
+    if (outcome == totalsrun::Outcome::Cancelled || !list)
         return false;
-    // The list may have changed while its sums were taken (the window turned
-    // its events): the selection is read again.
-    ComputeHere(pList, outcome == totalsrun::Outcome::Summed ? &listed : nullptr, selected, all);
+    // The selection is read again after the events turned; sums of a list
+    // that now lists other rows are taken again here.
+    const NotesQuery& now = list->GetQuery();
+    const bool sameRows = now.ToUnorderedSql() == selection.query.ToUnorderedSql() &&
+                          now.GetValues() == selection.query.GetValues();
+    ComputeHere(list, outcome == totalsrun::Outcome::Summed && sameRows ? &listed : nullptr, selected, all);
     return true;
 }
 

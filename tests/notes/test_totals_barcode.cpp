@@ -1,6 +1,6 @@
 // The Totals dialog of a notes list and the bar-code look-up.
 #include "data/appinterfaces.h"
-#include "data/readerconnect.h"
+#include "data/collectapp.h"
 #include "notes/barcodelookupdlg.h"
 #include "notes/notetotals.h"
 #include "notes/totalsdlg.h"
@@ -156,7 +156,8 @@ TEST_F(Totals, TheWorkerSumsTheListsStatement)
 {
     ShowCollection();
     NoteTotals all;
-    ASSERT_EQ(totalsrun::SumBeside(Db()->GetName(), ReaderConnect(theApp()), view->GetQuery(), nullptr, all),
+    const QString connect = QStringLiteral(";PWD=") + CCollectApp::GetStoredDatabasePassword();
+    ASSERT_EQ(totalsrun::SumBeside(Db()->GetName(), connect, view->GetQuery(), nullptr, all),
               totalsrun::Outcome::Summed);
     EXPECT_EQ(all.rows, 3);
     EXPECT_EQ(all.quantity, 6);
