@@ -51,6 +51,7 @@
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/notestatements.h"
+#include "notes/totalsdlg.h"
 #include "res/commands.h"
 #include "tools/collectionfile.h"
 #include "tools/collectiongen.h"
@@ -72,6 +73,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -358,6 +360,32 @@ int RunWindow(int pages, bool startupOnly)
         Print("sort_stall_ms", meter.Stop());
         Print("sort_rows", list->GetItemCount());
         Print("sort_bare_ms", bare.Keyset(list->GetQuery().ToSql()));
+    }
+
+    // Totals (Ctrl+T) on the largest folder with a note selected: the
+    // longest stall of the event loop from the command to its dialog shown.
+    {
+        mine->GetTreeItem().Select();
+        RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
+        list->selectionModel()->setCurrentIndex(
+            list->model()->index(std::min(100, list->GetItemCount() - 1), 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        double shownMs = -1;
+        const auto t = Clock::now();
+        QTimer closer;
+        closer.setInterval(1);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<CTotalsDlg*>(QApplication::activeModalWidget())) {
+                if (shownMs < 0)
+                    shownMs = Millis(Clock::now() - t);
+                dialog->accept();
+            }
+        });
+        closer.start();
+        const double stall = bench::LongestStall([&] { frame->OnCommand(cmd::ID_SHOW_TOTALS); });
+        closer.stop();
+        Print("totals_dialog_ms", shownMs);
+        Print("totals_stall_ms", stall);
     }
 
     // Painted rows: a page at a time through rows never read before.
@@ -719,6 +747,9 @@ int main(int argc, char** argv)
                     v("sort_rows"));
         Row("header sort, longest stall / 200 ms", v("sort_stall_ms"), "ms", bench::kStallTargetMs,
             bench::kStallTargetMs);
+        Row("Totals: longest stall / 200 ms", v("totals_stall_ms"), "ms", bench::kStallTargetMs,
+            bench::kStallTargetMs);
+        std::printf("  %-52s %10.1f ms (Ctrl+T to its dialog shown)\n", "", v("totals_dialog_ms"));
         const double plain = v("plain_row_us");
         Row("painted row / plain QTableView (<= 1.2x)", v("row_us"), "us", plain, 1.2 * plain);
         std::printf("  %-52s %10.0f rows in %0.f paints; plain view %0.f rows in %0.f paints\n", "",

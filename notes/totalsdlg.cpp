@@ -5,7 +5,9 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/money.h"
+#include "data/readerconnect.h"
 #include "notes/noteselection.h"
+#include "notes/totalsdlgrun.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/waitcursor.h"
 
@@ -14,15 +16,16 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <numeric>
 
 namespace {
 
-} // namespace
-
-void CTotalsDlg::Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& all)
+// The totals of the selection and of the whole list; listed: the list's
+// sums when they were taken beside the window thread already.
+void ComputeHere(CMDListView* pList, const NoteTotals* listedBeside, NoteTotals& selected, NoteTotals& all)
 {
     selected = {};
     all = {};
@@ -35,7 +38,9 @@ void CTotalsDlg::Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& a
     CWaitCursor wait;
     RunReported(DaoReport::Own, [&] {
         NoteTotals listed;
-        if (!notetotals::SumStatement(*pDatabase, selection.query, listed)) {
+        if (listedBeside) {
+            listed = *listedBeside;
+        } else if (!notetotals::SumStatement(*pDatabase, selection.query, listed)) {
             // A statement the database cannot sum: the rows one by one.
             QList<int> every(selection.itemCount);
             std::iota(every.begin(), every.end(), 0);
@@ -46,26 +51,76 @@ void CTotalsDlg::Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& a
     });
 }
 
-CTotalsDlg::CTotalsDlg(CAppContext& context, CMDListView* pList, QWidget* parent) : QDialog(parent)
+} // namespace
+
+void CTotalsDlg::Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& all)
+{
+    ComputeHere(pList, nullptr, selected, all);
+}
+
+bool CTotalsDlg::ComputeBeside(CAppContext& context, CMDListView* pList, QWidget* parent,
+                               NoteTotals& selected, NoteTotals& all)
+{
+    selected = {};
+    all = {};
+    CDaoDatabase* pDatabase = context.Database();
+    if (!pList || !pDatabase || !pDatabase->IsOpen())
+        return true;
+    const NoteSelection selection = NoteSelection::FromList(*pList);
+    if (!selection.pRows)
+        return true;
+    // The file as the window opened it; without a password in effect (a file
+    // opened by other means than the start) the program's own.
+    QString connect = ReaderConnect(context.Session());
+    if (context.Session().GetPasswordInEffect().isEmpty() &&
+        !CCollectApp::GetStoredDatabasePassword().isEmpty())
+        connect = QStringLiteral(";PWD=") + CCollectApp::GetStoredDatabasePassword();
+    // The window turns its events while the sums are taken: the list may go.
+    const QPointer<CMDListView> list(pList);
+    NoteTotals listed;
+    const totalsrun::Outcome outcome =
+        selection.HasRowStatement()
+            ? totalsrun::SumBeside(pDatabase->GetName(), connect, selection.query, parent, listed)
+            : totalsrun::Outcome::NotBeside;
+    if (outcome == totalsrun::Outcome::Cancelled || !list)
+        return false;
+    // The selection is read again after the events turned; sums of a list
+    // that now lists other rows are taken again here.
+    const NotesQuery& now = list->GetQuery();
+    const bool sameRows = now.ToUnorderedSql() == selection.query.ToUnorderedSql() &&
+                          now.GetValues() == selection.query.GetValues();
+    ComputeHere(list, outcome == totalsrun::Outcome::Summed && sameRows ? &listed : nullptr, selected, all);
+    return true;
+}
+
+CTotalsDlg::CTotalsDlg(CAppContext& context, CMDListView* pList, QWidget* parent) : CTotalsDlg({}, {}, parent)
+{
+    Q_UNUSED(context);
+    Compute(pList, m_selected, m_all);
+    FillTexts();
+}
+
+CTotalsDlg::CTotalsDlg(const NoteTotals& selected, const NoteTotals& all, QWidget* parent)
+    : QDialog(parent), m_selected(selected), m_all(all)
 {
     AddHelpKey(this, HelpContext::Totals);
     setWindowTitle(QStringLiteral("Totals"));
     setWindowIcon(QApplication::windowIcon());
-    Compute(pList, m_selected, m_all);
 
     auto* selectedBox = new QGroupBox(QStringLiteral("Totals for Selected Bank Notes"), this);
     auto* selectedForm = new QFormLayout(selectedBox);
-    AddRow(selectedForm, "Number of Notes:", 158)->setText(QString::number(m_selected.quantity));
-    AddRow(selectedForm, "Total Cost:", 160)->setText(Money(m_selected.cost).Shown(Money::NullAsZero));
-    AddRow(selectedForm, "Total Value:", 159)->setText(Money(m_selected.value).Shown(Money::NullAsZero));
-    AddRow(selectedForm, "Total Sold For:", 161)->setText(Money(m_selected.sales).Shown(Money::NullAsZero));
+    AddRow(selectedForm, "Number of Notes:", 158);
+    AddRow(selectedForm, "Total Cost:", 160);
+    AddRow(selectedForm, "Total Value:", 159);
+    AddRow(selectedForm, "Total Sold For:", 161);
 
     auto* allBox = new QGroupBox(QStringLiteral("Totals for all bank notes in list"), this);
     auto* allForm = new QFormLayout(allBox);
-    AddRow(allForm, "Number of Notes:", 162)->setText(QString::number(m_all.quantity));
-    AddRow(allForm, "Total Cost:", 164)->setText(Money(m_all.cost).Shown(Money::NullAsZero));
-    AddRow(allForm, "Total Value:", 163)->setText(Money(m_all.value).Shown(Money::NullAsZero));
-    AddRow(allForm, "Total Sold For:", 165)->setText(Money(m_all.sales).Shown(Money::NullAsZero));
+    AddRow(allForm, "Number of Notes:", 162);
+    AddRow(allForm, "Total Cost:", 164);
+    AddRow(allForm, "Total Value:", 163);
+    AddRow(allForm, "Total Sold For:", 165);
+    FillTexts();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -90,6 +145,24 @@ QLabel* CTotalsDlg::AddRow(QFormLayout* form, const char* caption, int controlId
     return label;
 }
 
+void CTotalsDlg::FillTexts()
+{
+    const auto set = [this](int controlId, const QString& text) {
+        for (const auto& [id, label] : m_texts) {
+            if (id == controlId)
+                label->setText(text);
+        }
+    };
+    set(158, QString::number(m_selected.quantity));
+    set(160, Money(m_selected.cost).Shown(Money::NullAsZero));
+    set(159, Money(m_selected.value).Shown(Money::NullAsZero));
+    set(161, Money(m_selected.sales).Shown(Money::NullAsZero));
+    set(162, QString::number(m_all.quantity));
+    set(164, Money(m_all.cost).Shown(Money::NullAsZero));
+    set(163, Money(m_all.value).Shown(Money::NullAsZero));
+    set(165, Money(m_all.sales).Shown(Money::NullAsZero));
+}
+
 QString CTotalsDlg::GetText(int controlId) const
 {
     for (const auto& [id, label] : m_texts) {
@@ -101,6 +174,10 @@ QString CTotalsDlg::GetText(int controlId) const
 
 void ShowTotals(CAppContext& context, CMDListView* pList, QWidget* parent)
 {
-    CTotalsDlg dialog(context, pList, parent);
+    NoteTotals selected;
+    NoteTotals all;
+    if (!CTotalsDlg::ComputeBeside(context, pList, parent, selected, all))
+        return;
+    CTotalsDlg dialog(selected, all, parent);
     dialog.exec();
 }

@@ -18,11 +18,18 @@ class CTotalsDlg : public QDialog
 public:
     // Computes the totals of the list (null: none) before showing them.
     CTotalsDlg(CAppContext& context, CMDListView* pList, QWidget* parent = nullptr);
+    // Shows totals computed already.
+    CTotalsDlg(const NoteTotals& selected, const NoteTotals& all, QWidget* parent = nullptr);
     ~CTotalsDlg() override;
 
     // The totals of a list: its selected rows and all its rows. A list of
     // anything but notes, or a database error (reported), gives zeros.
     static void Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& all);
+    // The same, with the list's statement summed beside the window thread
+    // (progress over parent, with Cancel); false when the user cancelled
+    // (selected and all are then zeros).
+    static bool ComputeBeside(CAppContext& context, CMDListView* pList, QWidget* parent, NoteTotals& selected,
+                              NoteTotals& all);
 
     const NoteTotals& GetSelectedTotals() const { return m_selected; }
     const NoteTotals& GetAllTotals() const { return m_all; }
@@ -32,11 +39,13 @@ public:
 
 private:
     QLabel* AddRow(class QFormLayout* form, const char* caption, int controlId);
+    void FillTexts();
 
     NoteTotals m_selected;
     NoteTotals m_all;
     QList<QPair<int, QLabel*>> m_texts;
 };
 
-// Show Totals (cmd::ID_SHOW_TOTALS): the dialog for the list, modally.
+// Show Totals (cmd::ID_SHOW_TOTALS): the dialog for the list, modally, once
+// its totals are in; nothing when the user cancels their computation.
 void ShowTotals(CAppContext& context, CMDListView* pList, QWidget* parent);

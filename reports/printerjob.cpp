@@ -2,6 +2,7 @@
 
 #include "reports/printerjob.h"
 
+#include "platform/ui/forwardprogress.h"
 #include "platform/ui/prompt.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
@@ -193,7 +194,11 @@ void CPrinterJob::Print()
         end = unsigned(int(end) + step);
     const unsigned total = unsigned(std::abs(int(end) - int(start)));
 
-    m_pStatus->m_pProgress->setRange(0, int(total));
+    // Pages done over pages known: a last page told while printing makes the
+    // count grow, and the bar never goes back.
+    const bool totalKnown = end != CPrintInfo::kUnknownPage;
+    ForwardProgress forward;
+    m_pStatus->m_pProgress->setRange(0, ForwardProgress::kScale);
     m_pStatus->m_pProgress->setValue(0);
     const QString pageTemplate = m_pStatus->m_pPage->text();
     const qint64 startTime = ElapsedMilliseconds();
@@ -205,9 +210,16 @@ void CPrinterJob::Print()
     for (unsigned page = start; page != end; page = unsigned(int(page) + step)) {
         info.m_nCurPage = page;
         ++count;
-        m_pStatus->m_pProgress->setValue(int(count));
+        qint64 known = total;
+        if (!totalKnown) {
+            // One more page may follow until the document tells its last.
+            known = info.GetMaxPage() != CPrintInfo::kUnknownPage ? qint64(info.GetMaxPage()) - start + 1
+                                                                  : qint64(count) + 1;
+        }
+        const int shown = total ? forward.Advance(count, known) : forward.Finish();
+        m_pStatus->m_pProgress->setValue(shown);
         m_pStatus->m_pPercent->setText(
-            PrintFormat(QStringLiteral("%d %%"), {total ? count * 100 / total : 100}));
+            PrintFormat(QStringLiteral("%d %%"), {unsigned(ForwardProgress::Percent(shown))}));
         ContinuePrinting(&dc, &info);
         if (!info.m_bContinuePrinting)
             break;

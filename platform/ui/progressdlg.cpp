@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 CProgressDlg::CProgressDlg(int captionId) : QDialog(nullptr)
 {
@@ -41,8 +42,8 @@ CProgressDlg::CProgressDlg(int captionId) : QDialog(nullptr)
     connect(m_pCancel, &QPushButton::clicked, this, &CProgressDlg::reject);
 
     // Initial state of the controls, as the dialog starts.
-    m_pBar->setRange(m_nLower, m_nUpper);
-    m_pBar->setValue(m_nLower);
+    m_pBar->setRange(0, ForwardProgress::kScale);
+    m_pBar->setValue(0);
     setWindowTitle(LoadString(m_nCaptionId));
     setWindowIcon(QApplication::windowIcon());
 }
@@ -79,9 +80,18 @@ void CProgressDlg::DestroyWindow()
 
 void CProgressDlg::SetRange(int lower, int upper)
 {
+    // Positions shown in the range before stay: the new one fills the rest.
+    if (m_forward.Shown() > 0)
+        m_forward.NextStage();
     m_nLower = lower;
     m_nUpper = upper;
-    m_pBar->setRange(lower, upper);
+    m_nPos = lower;
+    // An empty range: the bar only shows that work goes on.
+    if (lower == upper)
+        m_pBar->setRange(0, 0);
+    else
+        m_pBar->setRange(0, ForwardProgress::kScale);
+    m_pBar->setValue(m_forward.Shown());
 }
 
 void CProgressDlg::SetStep(int step)
@@ -89,25 +99,37 @@ void CProgressDlg::SetStep(int step)
     m_nStep = step;
 }
 
+void CProgressDlg::ContinueFrom(int position)
+{
+    m_forward.StartAt(position);
+    if (m_nLower != m_nUpper) {
+        m_pBar->setValue(m_forward.Shown());
+        m_pPercent->setText(QStringLiteral("%1%").arg(ForwardProgress::Percent(m_forward.Shown())));
+    }
+}
+
+void CProgressDlg::Finish()
+{
+    m_nPos = std::max(m_nPos, m_nUpper);
+    if (m_nLower == m_nUpper)
+        return;
+    m_pBar->setValue(m_forward.Finish());
+    m_pPercent->setText(QStringLiteral("%1%").arg(ForwardProgress::Percent(m_forward.Shown())));
+}
+
 int CProgressDlg::SetPos(int pos)
 {
     PumpMessages();
-    const int previous = m_pBar->value();
-    m_pBar->setValue(pos);
-    UpdatePercent(pos);
+    const int previous = m_nPos;
+    Show(pos);
     return previous;
 }
 
 int CProgressDlg::StepIt()
 {
     PumpMessages();
-    const int previous = m_pBar->value();
-    int next = previous + m_nStep;
-    // The bar wraps to its lower bound past the upper one, as the control did.
-    if (next > m_pBar->maximum())
-        next = m_pBar->minimum() + (next - m_pBar->maximum() - 1);
-    m_pBar->setValue(next);
-    UpdatePercent(previous + m_nStep);
+    const int previous = m_nPos;
+    Show(previous + m_nStep);
     return previous;
 }
 
@@ -128,7 +150,7 @@ QString CProgressDlg::GetPercentText() const
 
 int CProgressDlg::GetPos() const
 {
-    return m_pBar->value();
+    return m_nPos;
 }
 
 std::optional<QString> CProgressDlg::FormatPercent(int pos, int lower, int upper)
@@ -142,11 +164,18 @@ std::optional<QString> CProgressDlg::FormatPercent(int pos, int lower, int upper
     return QStringLiteral("%1%").arg(percent);
 }
 
-void CProgressDlg::UpdatePercent(int pos)
+void CProgressDlg::Show(int pos)
 {
-    const std::optional<QString> text = FormatPercent(pos, m_nLower, m_nUpper);
-    if (text && *text != m_pPercent->text())
-        m_pPercent->setText(*text);
+    m_nPos = pos;
+    // An empty range has no share to show.
+    if (m_nLower == m_nUpper)
+        return;
+    const int shown = m_forward.Advance(qint64(pos) - m_nLower, qint64(m_nUpper) - m_nLower);
+    if (m_pBar->value() != shown)
+        m_pBar->setValue(shown);
+    const QString text = QStringLiteral("%1%").arg(ForwardProgress::Percent(shown));
+    if (text != m_pPercent->text())
+        m_pPercent->setText(text);
 }
 
 void CProgressDlg::PumpMessages()

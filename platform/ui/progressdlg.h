@@ -1,9 +1,12 @@
 // The one progress window of the program's long operations. The work runs on
 // the calling thread; SetPos and StepIt dispatch pending events so the window
 // (and the main window) stay responsive, and Cancel only raises a flag the
-// caller polls between work items.
+// caller polls between work items. The bar follows ForwardProgress: it never
+// goes back, a position past the range makes the range grow, and a range set
+// again starts a stage that fills what is left of the bar.
 #pragma once
 
+#include "platform/ui/forwardprogress.h"
 #include "platform/ui/windowowner.h"
 
 #include <QDialog>
@@ -38,6 +41,12 @@ public:
         upper = m_nUpper;
     }
     void SetStep(int step);
+    // Shows the bar at least at position (0..ForwardProgress::kScale): the
+    // stage before ran in another window.
+    void ContinueFrom(int position);
+    // The work is complete: the bar at its end (no events dispatched, so a
+    // Cancel pressed now comes too late to be read).
+    void Finish();
     // Both answer the previous position.
     int SetPos(int pos);
     int StepIt();
@@ -50,6 +59,9 @@ public:
     QWidget* GetOwner() const { return m_owner.Get(); }
     bool DisabledOwner() const { return m_owner.Disabled(); }
     QPushButton* GetCancelButton() const { return m_pCancel; }
+
+    // The bar's position, 0..ForwardProgress::kScale.
+    int GetShown() const { return m_forward.Shown(); }
 
     // The percent text for pos in lower..upper: "42%"; nothing for an empty
     // range. A result over 100 wraps modulo 100; exactly 100 stays 100.
@@ -69,12 +81,14 @@ protected:
 
 private:
     void PumpMessages();
-    void UpdatePercent(int pos);
+    void Show(int pos);
 
     int m_nCaptionId = kDefaultCaptionId;
     int m_nLower = 0;
     int m_nUpper = 100;
     int m_nStep = 1;
+    int m_nPos = 0;
+    ForwardProgress m_forward;
     CWindowOwner m_owner;
     QLabel* m_pStatus = nullptr;
     QLabel* m_pPercent = nullptr;

@@ -6,8 +6,8 @@
 
 namespace rpt {
 
-COutputProgress::COutputProgress(QWidget* parent, int pages, int quietMs)
-    : m_parent(parent), m_pages(qMax(1, pages)), m_quietMs(quietMs)
+COutputProgress::COutputProgress(QWidget* parent, int pages, int quietMs, int startAt)
+    : m_parent(parent), m_pages(qMax(1, pages)), m_quietMs(quietMs), m_startAt(startAt)
 {
     m_clock.start();
 }
@@ -46,15 +46,23 @@ bool COutputProgress::PagesDone(int page)
         m_dlg->Create(m_parent);
         m_dlg->SetStatus(QStringLiteral("Printing report..."));
         m_dlg->SetRange(0, m_pages);
+        m_dlg->ContinueFrom(m_startAt);
     }
     if (!m_dlg) {
         // Repaints only: input waits for the box.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     }
-    m_dlg->SetPos(qMin(page, m_pages));
+    m_pages = qMax(m_pages, page);
+    m_dlg->SetPos(page);
     m_cancelled = m_dlg->m_bCancelled;
     return !m_cancelled;
+}
+
+void COutputProgress::Finish()
+{
+    if (m_dlg && !m_cancelled)
+        m_dlg->Finish();
 }
 
 } // namespace rpt

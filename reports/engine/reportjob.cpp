@@ -308,6 +308,7 @@ int CReportJob::StartPrinting(int type, const QString& path, int flags, int boxS
     m_outputFiles.clear();
     m_aborted = false;
     m_pageCount = 0;
+    m_forward = ForwardProgress();
     m_pageCountAtLeast = false;
     m_rangeDone = false;
     m_sortOrder = QString();
@@ -522,7 +523,9 @@ int CReportJob::Progress(const QString& text, int percent)
         EnsureProgressBox();
     if (auto* box = qobject_cast<QProgressDialog*>(m_progress.get())) {
         box->setLabelText(text);
-        box->setValue(qBound(0, percent, 100));
+        // A pass that starts over does not take the bar back.
+        // Laying out counts as half the job; writing the pages fills the rest.
+        box->setValue(ForwardProgress::Percent(m_forward.Advance(qBound(0, percent, 100), 200)));
         QCoreApplication::processEvents();
         if (box->wasCanceled()) {
             m_aborted = true;
@@ -711,10 +714,13 @@ int CReportJob::Output()
     if (!sink)
         return t->WritesFile() ? failed(error) : Fail(kJobNoPrinter, error);
     // Between pages the window's events run and its Cancel is read.
+    // The bar carries on from where the laying out left it.
     COutputProgress progress(Quiet() ? nullptr : m_progressParent.data(), m_pageCount,
-                             m_boxStyle == 1 ? 0 : kOutputQuietMs);
+                             m_boxStyle == 1 ? 0 : kOutputQuietMs, m_forward.Shown());
     const int r = RenderTo(*sink, m_firstPage, m_lastPage,
                            [&progress](int pages) { return progress.PagesDone(pages); });
+    if (r == kJobOk)
+        progress.Finish();
     if (r == kJobUserAbort) {
         sink->Abandon();
         m_aborted = true;

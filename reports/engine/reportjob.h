@@ -7,6 +7,7 @@
 // report drivers rely on and answer the codes they branch on.
 #pragma once
 
+#include "platform/ui/forwardprogress.h"
 #include "reports/engine/declarations.h"
 #include "reports/engine/reportproject.h"
 
@@ -246,6 +247,8 @@ private:
     std::unique_ptr<CReportRenderer> m_renderer;
     std::unique_ptr<CReportSpool> m_spool;
     std::unique_ptr<QObject> m_progress;
+    // What the job's bars have shown: they never go back.
+    ForwardProgress m_forward;
     QPointer<QWidget> m_progressParent;
     int m_boxStyle = 0;
     bool m_printing = false;

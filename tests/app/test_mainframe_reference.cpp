@@ -208,13 +208,23 @@ TEST_F(ReferenceCommands, ShowTotalsShowsTheActiveListsTotals)
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->IsCommandEnabled(cmd::ID_SHOW_TOTALS));
+    // The sums are taken beside the window thread: the dialog comes once
+    // they are in, while the window's events turn.
     QString count;
-    EXPECT_TRUE(RunAndCancel(*frame, cmd::ID_SHOW_TOTALS, [&count](QWidget* w) {
-        auto* totals = dynamic_cast<CTotalsDlg*>(w);
-        if (totals)
+    int dialogs = 0;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* totals = dynamic_cast<CTotalsDlg*>(QApplication::activeModalWidget())) {
+            ++dialogs;
             count = totals->GetText(162);
-        return totals != nullptr;
-    }));
+            totals->close();
+        }
+    });
+    look.start();
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_SHOW_TOTALS));
+    look.stop();
+    EXPECT_EQ(dialogs, 1);
     // Collection 1 holds 2 + 3 + 1 notes.
     EXPECT_EQ(count, QStringLiteral("6"));
 }

@@ -1,8 +1,11 @@
 // The Totals dialog of a notes list and the bar-code look-up.
 #include "data/appinterfaces.h"
+#include "data/collectapp.h"
 #include "notes/barcodelookupdlg.h"
 #include "notes/notetotals.h"
 #include "notes/totalsdlg.h"
+#include "notes/totalsdlgrun.h"
+#include "platform/ui/progressdlg.h"
 #include "tests/notes/notesfixture.h"
 
 #include <QApplication>
@@ -12,6 +15,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -96,6 +102,121 @@ TEST_F(Totals, StatementSumsAgreeWithTheRows)
     EXPECT_EQ(bySql.cost.m_cur, 105000);
     EXPECT_EQ(bySql.value.m_cur, 89500);
     EXPECT_EQ(bySql.sales.m_cur, 70000);
+}
+
+// Holds the worker of the Totals command before it reads, until released.
+class HeldWorker
+{
+public:
+    HeldWorker()
+    {
+        totalsrun::SetWorkStartsForTests([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_held = true;
+            m_wake.wait(lock, [this] { return m_released; });
+        });
+    }
+    ~HeldWorker()
+    {
+        Release();
+        totalsrun::SetWorkStartsForTests({});
+    }
+    bool Held()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_held;
+    }
+    void Release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_held = false;
+    bool m_released = false;
+};
+
+CProgressDlg* ShownProgress()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dlg = qobject_cast<CProgressDlg*>(w); dlg && dlg->isVisible())
+            return dlg;
+    }
+    return nullptr;
+}
+
+// The list's statement summed on the worker's own connection.
+TEST_F(Totals, TheWorkerSumsTheListsStatement)
+{
+    ShowCollection();
+    NoteTotals all;
+    const QString connect = QStringLiteral(";PWD=") + CCollectApp::GetStoredDatabasePassword();
+    ASSERT_EQ(totalsrun::SumBeside(Db()->GetName(), connect, view->GetQuery(), nullptr, all),
+              totalsrun::Outcome::Summed);
+    EXPECT_EQ(all.rows, 3);
+    EXPECT_EQ(all.quantity, 6);
+    EXPECT_EQ(all.cost.m_cur, 105000);
+    EXPECT_EQ(all.value.m_cur, 89500);
+    EXPECT_EQ(all.sales.m_cur, 70000);
+}
+
+// While the worker sums, the window thread keeps turning events and shows a
+// progress window; the dialog comes once the sums are in, or never when the
+// user cancels.
+TEST_F(Totals, ShowTotalsSumsOnTheWorkerWithProgressAndCancel)
+{
+    ShowCollection();
+    const struct
+    {
+        const char* label;
+        bool cancel;
+        const char* selected;
+        const char* all;
+    } kCases[] = {
+        {"summed", false, "5|$10.50|$8.95|$7.00", "6|$10.50|$8.95|$7.00"},
+        {"cancelled", true, "", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        Select({0, 1});
+        HeldWorker held;
+        bool progressSeen = false;
+        QString selected;
+        QString all;
+        int dialogs = 0;
+        // Each turn of the window thread's events looks at what is shown.
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (CProgressDlg* progress = ShownProgress(); progress && held.Held() && !progressSeen) {
+                progressSeen = true;
+                EXPECT_FALSE(progress->GetCancelButton()->isHidden());
+                if (c.cancel)
+                    QTest::mouseClick(progress->GetCancelButton(), Qt::LeftButton);
+                held.Release();
+            }
+            if (auto* dialog = qobject_cast<CTotalsDlg*>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                selected = Texts(*dialog, {158, 160, 159, 161});
+                all = Texts(*dialog, {162, 164, 163, 165});
+                dialog->accept();
+            }
+        });
+        look.start();
+        ShowTotals(theApp().Context(), view.get(), view.get());
+        look.stop();
+        EXPECT_TRUE(progressSeen);
+        EXPECT_EQ(ShownProgress(), nullptr);
+        EXPECT_EQ(dialogs, c.cancel ? 0 : 1);
+        EXPECT_EQ(selected, QLatin1String(c.selected));
+        EXPECT_EQ(all, QLatin1String(c.all));
+    }
 }
 
 // ---- bar code

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <optional>
@@ -44,6 +45,76 @@ INSTANTIATE_TEST_SUITE_P(
         PercentCase{10, 10, 20, QStringLiteral("0%")},
         // An empty range shows nothing.
         PercentCase{5, 0, 0, std::nullopt}, PercentCase{7, 7, 7, std::nullopt}));
+
+// Every value the bar shows, in tenths of a percent, while a run of calls
+// moves it: it never goes back and a range set again fills what is left.
+TEST(ProgressDlg, TheBarOnlyGoesForward)
+{
+    enum Call { Range, Pos, Step, Done };
+    struct Move
+    {
+        Call call;
+        int a;
+        int b;
+    };
+    const struct
+    {
+        const char* label;
+        QList<Move> moves;
+        QList<int> shown;
+        const char* percent;
+    } kCases[] = {
+        {"positions forward",
+         {{Range, 0, 4}, {Pos, 1, 0}, {Pos, 2, 0}, {Pos, 4, 0}},
+         {250, 500, 1000},
+         "100%"},
+        {"a position back is not shown",
+         {{Range, 0, 10}, {Pos, 6, 0}, {Pos, 3, 0}, {Pos, 7, 0}},
+         {600, 700},
+         "70%"},
+        // Past the range the count of work grows: the bar stays full
+        // instead of starting over.
+        {"steps past the range",
+         {{Range, 0, 2}, {Step, 0, 0}, {Step, 0, 0}, {Step, 0, 0}},
+         {500, 1000},
+         "100%"},
+        // A second pass over a new range starts from where the bar stands.
+        {"a second stage fills the rest",
+         {{Range, 0, 4}, {Pos, 2, 0}, {Range, 0, 10}, {Pos, 0, 0}, {Pos, 5, 0}, {Pos, 10, 0}},
+         {500, 750, 1000},
+         "100%"},
+        {"finished early", {{Range, 0, 8}, {Pos, 2, 0}, {Done, 0, 0}}, {250, 1000}, "100%"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        CProgressDlg dlg(171);
+        QProgressBar* bar = dlg.findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        QList<int> shown;
+        QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+            if (value > 0)
+                shown.append(value);
+        });
+        for (const Move& m : c.moves) {
+            switch (m.call) {
+            case Range:
+                dlg.SetRange(m.a, m.b);
+                break;
+            case Pos:
+                dlg.SetPos(m.a);
+                break;
+            case Step:
+                dlg.StepIt();
+                break;
+            case Done:
+                dlg.Finish();
+                break;
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(dlg.GetPercentText(), QLatin1String(c.percent));
+    }
+}
 
 TEST(ProgressDlg, CaptionIdZeroTakesTheDefaultString)
 {

@@ -4,6 +4,7 @@
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "report_fixture.h"
+#include "reports/engine/outputprogress.h"
 #include "reports/engine/shippedprojects.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -287,6 +290,96 @@ TEST_P(OutputProgress, CancelOverAnExistingFileLeavesItByteForByte)
     for (const QString& name : all) {
         EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
     }
+}
+
+// An output whose page count grows while it runs (more pages than it knew
+// at the start), after a laying out that left the bar at 40 %: every value
+// the bar shows is at least the one before, and it ends full.
+TEST(OutputProgressBar, GrowingPageCountNeverTakesTheBarBack)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QList<int> shown;
+    {
+        COutputProgress progress(&window, 4, 0, 400);
+        ASSERT_TRUE(progress.PagesDone(0));
+        CProgressDlg* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<CProgressDlg*>(w); d && d->isVisible())
+                dlg = d;
+        }
+        ASSERT_NE(dlg, nullptr);
+        QProgressBar* bar = dlg->findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        shown.append(bar->value());
+        QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { shown.append(value); });
+        for (int page = 1; page <= 10; ++page)
+            ASSERT_TRUE(progress.PagesDone(page));
+        progress.Finish();
+    }
+    // 40 % carried over; pages 1..4 of 4 fill the rest; pages 5..10 make
+    // the count grow and stay at the end.
+    EXPECT_EQ(shown, (QList<int>{400, 550, 700, 850, 1000}));
+    for (int i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i], shown[i - 1]) << i;
+    EXPECT_EQ(shown.last(), 1000);
+}
+
+// A job whose laying out reports a pass that starts over, then writes its
+// pages: the laying out's box and the pages' window never show less than
+// before, and the last value is 100 %.
+TEST_P(OutputProgress, TheWholeJobsBarOnlyGoesForward)
+{
+    const QString project = m_dir.filePath(QStringLiteral("Reports/BankNoteList.lst"));
+    CReportJob job;
+    StartShownJob(job, project, kTypeList, QLatin1String(GetParam().id), Out(QStringLiteral("forward")),
+                  &m_window);
+    ASSERT_FALSE(HasFatalFailure());
+    QList<int> shown; // tenths of a percent
+    QProgressDialog* box = nullptr;
+    const auto watchBox = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* b = qobject_cast<QProgressDialog*>(w);
+            if (b && b != box) {
+                box = b;
+                if (auto* bar = b->findChild<QProgressBar*>())
+                    QObject::connect(bar, &QProgressBar::valueChanged,
+                                     [&](int value) { shown.append(value * 10); });
+            }
+        }
+    };
+    for (int percent : {0, 30, 60, 85, 10, 50, 90}) {
+        ASSERT_EQ(job.Progress(QStringLiteral("Printing report..."), percent), kJobOk);
+        watchBox();
+    }
+    const QList<Row> rows = NoteRows(200);
+    PushTables(job, [&](const QString& t, const Row*) {
+        return t == QLatin1String("BankNote") ? rows : QList<Row>();
+    });
+    COutputProgress::SetPageHookForTests([&](int) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CProgressDlg*>(w);
+            if (!dlg || dlg->property("watched").toBool())
+                continue;
+            dlg->setProperty("watched", true);
+            QProgressBar* bar = dlg->findChild<QProgressBar*>();
+            shown.append(bar->value());
+            QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { shown.append(value); });
+        }
+    });
+    const int r = job.EndPrinting(0);
+    COutputProgress::SetPageHookForTests({});
+    ASSERT_EQ(r, kJobOk) << job.LastErrorText().toStdString();
+    job.CloseJob();
+    ASSERT_GE(shown.size(), 4);
+    for (int i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i], shown[i - 1]) << "value " << i << " of " << shown.size();
+    // The laying out is half the job: 30, 60, 85 % of it show 15, 30, 42 %;
+    // its pass that starts over (10, 50 %) shows nothing lower, 90 % shows
+    // 45 %, and the pages' window starts there.
+    EXPECT_EQ(shown.mid(0, 5), (QList<int>{150, 300, 420, 450, 450}));
+    EXPECT_EQ(shown.last(), 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, OutputProgress, ::testing::ValuesIn(kTargets),
