@@ -42,7 +42,7 @@ class CValueFolderTree;
 class CView;
 class CTotalsWorker;
 class NotesQuery;
-struct NoteTotals;
+struct StatusSums;
 class QAction;
 class QLabel;
 class QMenu;
@@ -228,7 +228,7 @@ public:
     int GetTotalsShownCount() const { return m_nTotalsShown; }
     // An answer of the totals worker: kept only when it answers the latest
     // request and the rows it summed are still the ones listed.
-    void OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals& totals);
+    void OnNoteTotalsDone(quint64 ticket, int outcome, const StatusSums& totals);
     // Starts the sums of a notes list about to be opened on query, so that
     // they run while the list reads its keys; the list's own request, once
     // it is filled, takes them over.

@@ -220,7 +220,7 @@ CTotalsWorker* CMainFrame::TotalsWorker()
     if (!m_pTotalsWorker) {
         m_pTotalsWorker = new CTotalsWorker(this);
         connect(m_pTotalsWorker, &CTotalsWorker::Done, this,
-                [this](quint64 ticket, int outcome, NoteTotals totals) {
+                [this](quint64 ticket, int outcome, StatusSums totals) {
                     OnNoteTotalsDone(ticket, outcome, totals);
                 });
     }
@@ -240,7 +240,7 @@ void CMainFrame::PrepareNoteTotals(const NotesQuery& query)
     });
 }
 
-void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const NoteTotals& totals)
+void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const StatusSums& totals)
 {
     // An answer to an earlier request: a newer one holds the panes.
     if (ticket == 0 || ticket != m_nTotalsTicket)

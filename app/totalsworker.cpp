@@ -11,7 +11,7 @@
 
 CTotalsWorker::CTotalsWorker(QObject* parent) : QObject(parent)
 {
-    qRegisterMetaType<NoteTotals>();
+    qRegisterMetaType<StatusSums>();
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -80,7 +80,7 @@ void CTotalsWorker::Run()
 void CTotalsWorker::Sum(const Job& job, CDaoReaderFile& file)
 {
     Outcome outcome = Failed;
-    NoteTotals totals;
+    StatusSums totals;
     try {
         bool opened = false;
         CDaoDatabase& db = file.Open(job.path, job.connect, &opened);

@@ -22,7 +22,7 @@ class Connection;
 }
 class CDaoReaderFile;
 
-struct NoteTotals
+struct StatusSums
 {
     double quantity = 0;
     double cost = 0;
@@ -74,7 +74,7 @@ public:
     int GetSumsRun() const { return m_nSumsRun.load(); }
 
 signals:
-    void Done(quint64 ticket, int outcome, NoteTotals totals);
+    void Done(quint64 ticket, int outcome, StatusSums totals);
 
 private:
     struct Job
@@ -104,7 +104,7 @@ private:
     std::optional<Job> m_running;
     // The last request summed, its sums and the file's data version then.
     std::optional<Job> m_lastSummed;
-    NoteTotals m_lastTotals;
+    StatusSums m_lastTotals;
     qint64 m_nLastDataVersion = -1;
     quint64 m_nLastTicket = 0;
     bool m_bStop = false;
@@ -115,4 +115,4 @@ private:
     std::thread m_thread;
 };
 
-Q_DECLARE_METATYPE(NoteTotals)
+Q_DECLARE_METATYPE(StatusSums)

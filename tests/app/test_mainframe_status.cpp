@@ -224,7 +224,7 @@ TEST_F(FrameTest, TotalsAreSummedOffTheWindowThreadAndOnlyTheLatestAnswerIsKept)
     frame->UpdateStatusPanes();
     const quint64 second = frame->GetTotalsTicket();
     EXPECT_GT(second, first);
-    frame->OnNoteTotalsDone(first, CTotalsWorker::Summed, NoteTotals{99, 1, 1});
+    frame->OnNoteTotalsDone(first, CTotalsWorker::Summed, StatusSums{99, 1, 1});
     EXPECT_EQ(frame->GetTotalsTicket(), second);
     EXPECT_NE(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("99 Items"));
     WaitForTotals(*frame);
@@ -240,7 +240,7 @@ TEST_F(FrameTest, TotalsAreSummedOffTheWindowThreadAndOnlyTheLatestAnswerIsKept)
     const quint64 third = frame->GetTotalsTicket();
     ASSERT_NE(third, 0u);
     ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
-    frame->OnNoteTotalsDone(third, CTotalsWorker::Summed, NoteTotals{99, 1, 1});
+    frame->OnNoteTotalsDone(third, CTotalsWorker::Summed, StatusSums{99, 1, 1});
     EXPECT_NE(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("99 Items"));
     frame->RefreshStatusPanesIfChanged();
     WaitForTotals(*frame);
@@ -249,7 +249,7 @@ TEST_F(FrameTest, TotalsAreSummedOffTheWindowThreadAndOnlyTheLatestAnswerIsKept)
     // An answer the worker could not give: the panes are summed here.
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     frame->UpdateStatusPanes();
-    frame->OnNoteTotalsDone(frame->GetTotalsTicket(), CTotalsWorker::Failed, NoteTotals{});
+    frame->OnNoteTotalsDone(frame->GetTotalsTicket(), CTotalsWorker::Failed, StatusSums{});
     EXPECT_EQ(frame->GetTotalsTicket(), 0u);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
 }

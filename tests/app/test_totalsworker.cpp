@@ -71,7 +71,7 @@ protected:
 struct Answer
 {
     int outcome = -1;
-    NoteTotals totals;
+    StatusSums totals;
 };
 
 // Requests the sums of path and waits for the answer to that request.
@@ -82,7 +82,7 @@ std::optional<Answer> SumOf(CTotalsWorker& worker, const QString& path, const QS
     std::optional<Answer> answer;
     quint64 asked = 0;
     const QMetaObject::Connection done =
-        QObject::connect(&worker, &CTotalsWorker::Done, [&](quint64 ticket, int outcome, NoteTotals totals) {
+        QObject::connect(&worker, &CTotalsWorker::Done, [&](quint64 ticket, int outcome, StatusSums totals) {
             if (ticket == asked)
                 answer = Answer{outcome, totals};
         });
@@ -257,7 +257,7 @@ TEST_F(TotalsWorkerTest, TheSameRequestTakesOverTheSumRunning)
     WriteNotes(path, {{3, 2, 1}, {4, 0, 0}}, connect);
     QList<std::tuple<quint64, int, double>> answers;
     const QMetaObject::Connection listening =
-        QObject::connect(&worker, &CTotalsWorker::Done, [&](quint64 ticket, int outcome, NoteTotals totals) {
+        QObject::connect(&worker, &CTotalsWorker::Done, [&](quint64 ticket, int outcome, StatusSums totals) {
             answers.append({ticket, outcome, totals.quantity});
         });
     const FileVersion version{1, 1};
