@@ -7,9 +7,9 @@
 //     same rows (target <= 1.5x);
 //   - Apply Values over every collection behind its progress window, against
 //     one bare UPDATE of the same rows with the program's grade expression,
-//     on a connection with the program's writer cache and memory map
-//     (target <= 2x), and the longest stall of the event loop meanwhile
-//     (<= 200 ms);
+//     on a connection with the page cache of the program's apply and no
+//     memory map (target <= 2x), and the longest stall of the event loop
+//     meanwhile (<= 200 ms);
 //   - the first expansion of the table in the value tree, against the bare
 //     SELECT plus the same items put into a bare QTreeWidget (target <= 2x);
 //   - listing a country and a type in the value list up to the first
@@ -65,15 +65,15 @@ using bench::Time;
 
 // The bare Apply Values: the program's statement over every note in one go
 // (its grade expression, its collection test, every cell taken as it is,
-// every value overwritten), on a connection of its own with the cache and
-// memory map the program's writer connection sets. Milliseconds, or -1.
+// every value overwritten), on a connection of its own with the page cache
+// the program's apply sets and no memory map, as there. Milliseconds, or -1.
 double BareApply(const QString& path, const QString& table, const QList<CCoinCollObject*>& collections)
 {
     const bench::BareDb db(path, bench::BareDb::Access::ReadWrite);
     if (!db.IsOpen())
         return -1;
-    db.Each(QStringLiteral("PRAGMA cache_size = -65536"), {});
-    db.Each(QStringLiteral("PRAGMA mmap_size = 1073741824"), {});
+    db.Each(QStringLiteral("PRAGMA cache_size = -32768"), {});
+    db.Each(QStringLiteral("PRAGMA mmap_size = 0"), {});
     const QString t = jet::quoteName(table);
     QString price = QStringLiteral("Null");
     for (int grade = grades::kCount - 1; grade >= 0; --grade) {

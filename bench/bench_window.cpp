@@ -31,7 +31,11 @@
 //     QTableView whose model holds the same texts and pictures;
 //   - a repaint of rows already read, per row;
 //   - the details of a selected note, against 50 ms;
-//   - the peak resident memory, against 300 MB.
+//   - the peak resident memory, against 300 MB;
+//   - Apply Values of the generated value table to every collection, as the
+//     command runs it, last: its time and its own peak resident memory
+//     against 300 MB, with the anonymous and mapped parts of the largest
+//     size sampled meanwhile (the whole run's peak above covers it).
 // The first use of the catalogue, read after the start, is shown apart.
 // Figures and ratios only; nothing is asserted.
 #include "app/collectdoc.h"
@@ -42,6 +46,7 @@
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
 #include "bench/support/stallmeter.h"
+#include "catalog/valuesmgr.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
@@ -121,6 +126,51 @@ double PeakResidentMb()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
+}
+
+// The process's resident size and its anonymous part, in MB, as
+// /proc/self/smaps_rollup gives them; the rest is mapped from files (the
+// program's libraries, a database read through a memory map).
+struct Resident
+{
+    double total = -1;
+    double anonymous = -1;
+};
+
+Resident ResidentNow()
+{
+    Resident now;
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return now;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        if (parts[0] == "Rss:")
+            now.total = parts[1].toDouble() / 1024.0;
+        else if (parts[0] == "Anonymous:")
+            now.anonymous = parts[1].toDouble() / 1024.0;
+    }
+    return now;
+}
+
+// The peak resident size before the last ResetPeakResident.
+double g_peakBeforeReset = -1;
+
+// Starts the kernel's peak resident size (VmHWM) anew from the present size,
+// keeping the old peak for PeakSoFarMb; false where the kernel cannot.
+bool ResetPeakResident()
+{
+    g_peakBeforeReset = std::max(g_peakBeforeReset, PeakResidentMb());
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The peak resident size of the whole run, across resets.
+double PeakSoFarMb()
+{
+    return std::max(g_peakBeforeReset, PeakResidentMb());
 }
 
 // When the list's first rows (none for an empty folder) were painted on an
@@ -214,6 +264,42 @@ int PrepareSortedHome()
     }
     shell.ExitInstance();
     return 0;
+}
+
+// Apply Values of the generated value table to every collection, as the
+// command runs it (its worker, its progress window) with the notes list
+// shown, until the list has its rows again: the time, the run's own peak
+// resident size, and the largest size sampled meanwhile with its anonymous
+// part.
+void ApplyValuesToEveryCollection(CMainFrame* frame, CMDListView* list)
+{
+    CValuesMgr* values = CValuesMgr::Of(theApp().Context());
+    CCollectionMgr* mgr = CCollectionModels::Of(theApp().Context()).Manager();
+    CValueTable* table = values ? values->FindTable(tools::kGenValueTableId) : nullptr;
+    if (!table || !mgr)
+        return;
+    QList<CCoinCollObject*> collections;
+    for (CCollection* collection : mgr->GetCollections())
+        collections.append(collection);
+    const bool reset = ResetPeakResident();
+    Resident largest = ResidentNow();
+    QTimer sampler;
+    sampler.setInterval(20);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const Resident now = ResidentNow();
+        if (now.total > largest.total)
+            largest = now;
+    });
+    sampler.start();
+    const auto t = Clock::now();
+    const bool applied = values->ApplyValuesToCollections(table, collections, true, true);
+    const double ms = Millis(Clock::now() - t);
+    RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
+    sampler.stop();
+    Print("apply_ms", applied ? ms : -1);
+    Print("apply_peak_mb", reset ? PeakResidentMb() : -1);
+    Print("apply_sampled_mb", largest.total);
+    Print("apply_anonymous_mb", largest.anonymous);
 }
 
 // The child: a real start on the prepared home, then the measurements (only
@@ -437,7 +523,8 @@ int RunWindow(int pages, bool startupOnly)
         }
         Print("details_ms", done > 0 ? total / done : -1);
     }
-    Print("peak_mb", PeakResidentMb());
+    ApplyValuesToEveryCollection(frame, list);
+    Print("peak_mb", PeakSoFarMb());
     shell.ExitInstance();
     return 0;
 }
@@ -759,6 +846,9 @@ int main(int argc, char** argv)
             1.2 * plainAgain);
         Row("details of a selected note / 50 ms", v("details_ms"), "ms", 50, 50);
         Row("peak memory / 300 MB", v("peak_mb"), "MB", 300, 300);
+        Row("Apply Values peak resident / 300 MB", v("apply_peak_mb"), "MB", 300, 300);
+        std::printf("  %-52s %10.1f ms (every collection); largest sampled %.1f MB, %.1f MB anonymous\n", "",
+                    v("apply_ms"), v("apply_sampled_mb"), v("apply_anonymous_mb"));
         std::printf("\n");
         std::fflush(stdout);
     }

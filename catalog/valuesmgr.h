@@ -201,8 +201,11 @@ public:
     // off the window's thread; kHintValuesApplied after a commit.
     bool ApplyValuesToCollections(CValueTable* pTable, const QList<CCoinCollObject*>& collections,
                                   bool bSetZero, bool bOverwrite);
-    // Called before each slice on the thread that prices it (tests stop there).
-    static void SetApplySliceHookForTests(std::function<void()> hook);
+    // Called before each slice on the thread that prices it, with the
+    // connection that prices it and the slice's first and last note id
+    // (tests stop there, and look at the connection).
+    using ApplySliceHook = std::function<void(CDaoDatabase& db, qint64 first, qint64 last)>;
+    static void SetApplySliceHookForTests(ApplySliceHook hook);
 
     // Called once Load replaced the nodes, before the old ones are freed
     // (the value tree fills itself again).

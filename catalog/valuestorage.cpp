@@ -27,6 +27,7 @@
 #include "res/grades.h"
 #include "res/stringids.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -38,6 +39,16 @@ const QString kTemplate = QStringLiteral("ValueTemplate");
 
 // Apply reports the hundredths of the note ids done.
 constexpr int kApplySteps = 100;
+
+// The worker's connection while it applies. Its cache holds the run's
+// lookups (the table's rows by variety, a few MB) beside the pages a slice
+// dirties; the notes are read through it, not through a memory map, where
+// every page of every note read would stay resident until the run ends.
+constexpr writeworker::WriterMemory kApplyMemory{32768, 0};
+
+// Notes a slice prices at most, however fast the slices go: the statement
+// keeps a slice's new values until it writes them.
+constexpr qint64 kApplySliceRows = 16384;
 
 void Run(CDaoDatabase& db, const QString& sql)
 {
@@ -242,9 +253,9 @@ bool CValuesMgr::RenameTable(CValueTable* pTable, const QString& name, const QSt
 
 namespace {
 
-std::function<void()>& ApplySliceHook()
+CValuesMgr::ApplySliceHook& SliceHook()
 {
-    static std::function<void()> hook;
+    static CValuesMgr::ApplySliceHook hook;
     return hook;
 }
 
@@ -279,6 +290,8 @@ std::optional<ApplyRun> PrepareApply(CDaoDatabase& db, CValueTable& table,
     run.label = labels.join(QStringLiteral(", "));
     run.sql = ApplySliceSql(t, int(run.ids.size()), bSetZero, bOverwrite);
     run.pacing = DefaultSlicePacing();
+    run.pacing.maxSlice =
+        run.pacing.maxSlice > 0 ? std::min(run.pacing.maxSlice, kApplySliceRows) : kApplySliceRows;
     return run;
 }
 
@@ -295,8 +308,8 @@ bool ApplyInTransaction(CDaoDatabase& db, const ApplyRun& run, const std::functi
     if (!slices::ForEach(
             db, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), run.pacing,
             [&](qint64 lo, qint64 hi) {
-                if (ApplySliceHook())
-                    ApplySliceHook()();
+                if (SliceHook())
+                    SliceHook()(db, lo, hi);
                 apply.Run(QVariantList{lo, hi} + run.ids);
             },
             [&](int permille) { return step(permille * kApplySteps / 1000); }))
@@ -307,9 +320,9 @@ bool ApplyInTransaction(CDaoDatabase& db, const ApplyRun& run, const std::functi
 
 } // namespace
 
-void CValuesMgr::SetApplySliceHookForTests(std::function<void()> hook)
+void CValuesMgr::SetApplySliceHookForTests(ApplySliceHook hook)
 {
-    ApplySliceHook() = std::move(hook);
+    SliceHook() = std::move(hook);
 }
 
 CValuesMgr::ApplyResult CValuesMgr::ApplyValues(CValueTable* pTable,
@@ -391,7 +404,8 @@ bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoin
     // The transaction and its commit go on a connection of their own off the
     // window's thread; where none can be opened, on the window's.
     CDaoWorkspace workspace;
-    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(m_context.Session(), workspace);
+    std::unique_ptr<CDaoDatabase> writer =
+        writeworker::OpenWriter(m_context.Session(), workspace, kApplyMemory);
     const ApplyResult result =
         writer ? ApplyOnWorker(*writer, pTable, collections, bSetZero, bOverwrite, progress)
                : ApplyValues(pTable, collections, bSetZero, bOverwrite, [&](const QString& label, int step) {

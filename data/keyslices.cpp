@@ -46,7 +46,10 @@ bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, cons
     // keys spread thinly or in clusters still give slices of like size.
     Query keys(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(column, table));
     const double span = double(last) - double(first) + 1;
-    qint64 size = std::max<qint64>(1, pacing.firstSlice);
+    const auto bounded = [&](qint64 rows) {
+        return pacing.maxSlice > 0 ? std::min(rows, pacing.maxSlice) : rows;
+    };
+    qint64 size = bounded(std::max<qint64>(1, pacing.firstSlice));
     for (qint64 lo = first;;) {
         QElapsedTimer clock;
         clock.start();
@@ -66,7 +69,7 @@ bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, cons
         // or shrinking by at most a factor of two or four.
         if (pacing.sliceMs > 0) {
             const double factor = ms > 0 ? std::clamp(pacing.sliceMs / ms, 0.25, 2.0) : 2.0;
-            size = std::max<qint64>(1, qint64(double(size) * factor));
+            size = bounded(std::max<qint64>(1, qint64(double(size) * factor)));
         }
     }
 }

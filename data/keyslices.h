@@ -25,6 +25,8 @@ struct SlicePacing
     int sliceMs = 40;
     // How long a read may take before its progress window comes up.
     int showAfterMs = 80;
+    // Rows in a slice at most, whatever the pace asks; 0: no bound.
+    qint64 maxSlice = 0;
 };
 
 // The pacing of every sliced work from now on; tests make slices small and

@@ -18,20 +18,10 @@ namespace {
 // The window's events between two looks at the worker.
 constexpr int kTurnMs = 20;
 
-// A long write transaction runs its statements a slice of rows at a time.
-// In SQLite's default cache of 2 MB the pages a slice looks up were thrown
-// out by the pages dirtied before it: seven times the reads, and each row
-// cost twice what it costs in one statement over every row. Reads through
-// a memory map copy nothing; a larger cache keeps the dirty pages from
-// spilling, and each spill syncs the journal.
-constexpr const char* kWriterPragmas[] = {
-    "PRAGMA cache_size = -65536", // 64 MB at most, taken as pages are read
-    "PRAGMA mmap_size = 1073741824",
-};
-
 } // namespace
 
-std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& workspace)
+std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& workspace,
+                                         const WriterMemory& memory)
 {
     CDaoDatabase* pMain = app.GetDatabase();
     if (!pMain || !pMain->IsOpen() || !pMain->connection() || pMain->connection()->readOnly())
@@ -46,10 +36,19 @@ std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& worksp
         e->Delete();
         return nullptr;
     }
-    // Settings that only make it faster: the connection serves without them.
-    for (const char* pragma : kWriterPragmas) {
+    // A long write transaction runs its statements a slice of rows at a
+    // time. In SQLite's default cache of 2 MB the pages a slice looks up were
+    // thrown out by the pages dirtied before it, and each spill of dirty
+    // pages syncs the journal: the job's cache is sized to its working set.
+    // A negative cache_size counts KiB, taken as pages are read. Settings of
+    // speed and memory only: the connection serves without them.
+    const QString pragmas[] = {
+        QStringLiteral("PRAGMA cache_size = -%1").arg(qMax(1, memory.cacheKiB)),
+        QStringLiteral("PRAGMA mmap_size = %1").arg(qMax<qint64>(0, memory.mmapBytes)),
+    };
+    for (const QString& pragma : pragmas) {
         try {
-            db->connection()->Exec(QString::fromLatin1(pragma));
+            db->connection()->Exec(pragma);
         } catch (CDaoException* e) {
             e->Delete();
         }

@@ -4,6 +4,7 @@
 // the first Cancel interrupts the statement the worker is running.
 #pragma once
 
+#include <QtGlobal>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -14,10 +15,26 @@ class CDaoWorkspace;
 
 namespace writeworker {
 
+// What a write job's connection may hold in memory while it runs. Both are
+// bounds: the job's working set is what it reads and dirties, and a single
+// transaction over a large file would otherwise keep every page it touched.
+struct WriterMemory
+{
+    // SQLite's page cache, in KiB: the pages the job looks up and the pages
+    // it dirtied; past it the dirty pages spill to the file.
+    int cacheKiB = 65536;
+    // How much of the file is read through a memory map, in bytes. Every
+    // mapped page the job reads counts in the program's resident size until
+    // the connection closes: a job that reads a whole table through the map
+    // holds the table.
+    qint64 mmapBytes = 0;
+};
+
 // A read-write connection to the open file of app with its own workspace
-// (its transaction is its own); null when it cannot be opened, then the
-// caller does the work on the window's connection.
-std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& workspace);
+// (its transaction is its own), with memory's bounds; null when it cannot be
+// opened, then the caller does the work on the window's connection.
+std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& workspace,
+                                         const WriterMemory& memory = {});
 
 struct Outcome
 {

@@ -1,6 +1,7 @@
 // Applying a value table to collections: the rules per note, the set-based
 // statements against the per-note rule, slices of the note ids, Cancel after
-// any slice and a failure midway, and the progress window.
+// any slice and a failure midway, the progress window, and what the worker's
+// connection may hold in memory.
 #include "catalog/valuesmgr.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
@@ -9,6 +10,8 @@
 #include "data/collectionitemsset.h"
 #include "data/keyslices.h"
 #include "pernote_price_rule.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/ui/progressdlg.h"
 #include "tests/support/cancelwhenheld.h"
 #include "tests/support/killedrun.h"
@@ -362,7 +365,7 @@ TEST_F(ApplyValues, TheProgressWindowShowsTheCollectionsAndItsCancelRollsBack)
             // window has looked twice more (its step has taken the Cancel by
             // then). The hook records the thread that prices the slice.
             const Qt::HANDLE window = QThread::currentThreadId();
-            CValuesMgr::SetApplySliceHookForTests([&] {
+            CValuesMgr::SetApplySliceHookForTests([&](CDaoDatabase&, qint64, qint64) {
                 std::unique_lock<std::mutex> guard(lock);
                 threads.push_back(QThread::currentThreadId());
                 const int slice = int(threads.size());
@@ -446,6 +449,73 @@ TEST_F(ApplyValues, ARunShorterThanTheWindowsDelayShowsNoWindow)
     EXPECT_EQ(Values(), Expected(true, true));
 }
 
+TEST_F(ApplyValues, TheWorkersConnectionHasABoundedCacheAndNoMemoryMap)
+{
+    // Read back on the connection that prices each slice. A notes table
+    // read through a memory map stays resident to the end of the run, and
+    // the cache is bounded; it is larger than SQLite's default of 2 MB (a
+    // negative size counts KiB), which throws out the lookups of the slices.
+    const ScopedSlicePacing pacing(SlicePacing{4, 0, 60000});
+    std::mutex lock;
+    QList<qint64> caches;
+    QList<qint64> maps;
+    QList<CDaoDatabase*> connections;
+    CValuesMgr::SetApplySliceHookForTests([&](CDaoDatabase& db, qint64, qint64) {
+        const qint64 cache = db.connection()->QueryInt(QStringLiteral("PRAGMA cache_size"), 0);
+        const qint64 map = db.connection()->QueryInt(QStringLiteral("PRAGMA mmap_size"), -1);
+        const std::lock_guard<std::mutex> guard(lock);
+        caches << cache;
+        maps << map;
+        connections << &db;
+    });
+    EXPECT_TRUE(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true));
+    CValuesMgr::SetApplySliceHookForTests({});
+    ASSERT_GE(caches.size(), 2);
+    for (int i = 0; i < caches.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "slice " << i + 1);
+        EXPECT_NE(connections.at(i), Db());
+        EXPECT_LE(caches.at(i), -4096);
+        EXPECT_GE(caches.at(i), -32768);
+        EXPECT_EQ(maps.at(i), 0);
+    }
+    EXPECT_EQ(Values(), Expected(true, true));
+}
+
+TEST_F(ApplyValues, ASliceHoldsAtMost16384NotesWhateverThePaceAsks)
+{
+    // 40,000 notes more of the chosen collection, each priced 12.50 by its
+    // row (variety 1000, VF), and a pace that asks for every note in one
+    // slice: three slices of at most 16,384 notes take the 40,025 (with the
+    // fixture's 25).
+    Db()->connection()->Exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < 41000) "
+                       "INSERT INTO \"My Collection\" (ID, TypeID, VarietyID, CollectionId, Quantity, Grade, "
+                       "UserValue, \"Current Value\") SELECT i, %1, 1000, %2, 1, 'VF', 0, 1 FROM n")
+            .arg(kIvoryType)
+            .arg(kMine));
+    ASSERT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [My Collection]")), 40025);
+    const ScopedSlicePacing pacing(SlicePacing{qint64(1) << 40, 0, 60000});
+    std::mutex lock;
+    QList<qint64> rows;
+    CValuesMgr::SetApplySliceHookForTests([&](CDaoDatabase& db, qint64 first, qint64 last) {
+        const qint64 count = db.connection()->QueryInt(
+            QStringLiteral("SELECT Count(*) FROM \"My Collection\" WHERE ID BETWEEN %1 AND %2")
+                .arg(first)
+                .arg(last),
+            -1);
+        const std::lock_guard<std::mutex> guard(lock);
+        rows << count;
+    });
+    EXPECT_TRUE(Mgr().ApplyValuesToCollections(Dealer(), Mine(), true, true));
+    CValuesMgr::SetApplySliceHookForTests({});
+    EXPECT_EQ(rows, (QList<qint64>{16384, 16384, 7257}));
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [ID] > 1000 AND [Current Value] "
+                             "= 12.5")),
+        40000);
+    EXPECT_EQ(Values(), Expected(true, true));
+}
+
 // Apply Values killed in the middle of its transaction leaves the file's
 // journal beside it; the next start opens the file, and that open rolls
 // the journal back: none is left, and every note has its value as before.
@@ -461,7 +531,7 @@ TEST_F(ApplyValues, AKilledApplyIsRolledBackWhenTheNextStartOpensTheFile)
     const QString journal = m_path + QStringLiteral("-journal");
     ASSERT_FALSE(QFileInfo::exists(journal));
     int slices = 0;
-    CValuesMgr::SetApplySliceHookForTests([&] {
+    CValuesMgr::SetApplySliceHookForTests([&](CDaoDatabase&, qint64, qint64) {
         if (++slices == 4)
             testsupport::KillThisProcess();
     });
