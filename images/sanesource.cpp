@@ -44,6 +44,8 @@ struct ScanOutcome
     // Set by the event loop's thread; the scanning thread answers it with
     // sane_cancel between reads (never while sane_start runs).
     std::atomic<bool> cancelRequested{false};
+    // The device answered a cancel before the scan's end.
+    bool stopped = false;
 };
 
 // Reads every frame of one scan. Runs off the event loop's thread: sane_read
@@ -53,8 +55,12 @@ void RunScan(SaneApi& api, SANE_Handle handle, ScanOutcome& out)
     SANE_Status status = api.start(handle);
     std::vector<SANE_Byte> buffer(64 * 1024);
     bool cancelSent = false;
+    // Not before the first data: a backend may still be starting its reader
+    // then, and one that stops it abruptly (SANE's test backend cancels its
+    // reader thread asynchronously) can leave the allocator locked.
+    bool dataSeen = false;
     const auto answerCancel = [&] {
-        if (out.cancelRequested && !cancelSent) {
+        if (dataSeen && out.cancelRequested && !cancelSent) {
             api.cancel(handle);
             cancelSent = true;
         }
@@ -72,6 +78,9 @@ void RunScan(SaneApi& api, SANE_Handle handle, ScanOutcome& out)
                SANE_STATUS_GOOD) {
             frame.append(reinterpret_cast<const char*>(buffer.data()), length);
             out.bytesRead += length;
+            dataSeen = dataSeen || length > 0;
+            // Between reads, so a cancel stops a long frame at once.
+            answerCancel();
         }
         out.frames.append(parameters);
         out.data.append(frame);
@@ -84,7 +93,8 @@ void RunScan(SaneApi& api, SANE_Handle handle, ScanOutcome& out)
         status = api.start(handle);
     }
     out.status = status == SANE_STATUS_EOF ? SANE_STATUS_GOOD : status;
-    out.cancelled = status == SANE_STATUS_CANCELLED || cancelSent;
+    out.stopped = status == SANE_STATUS_CANCELLED;
+    out.cancelled = out.stopped || cancelSent;
     // A finished or failed scan still ends with sane_cancel.
     api.cancel(handle);
 }
@@ -598,6 +608,7 @@ bool CSaneSourceManager::EnsureScanned()
     worker.join();
     m_bScanning = false;
     m_pCancelFlag = nullptr;
+    m_bLastScanStopped = outcome.stopped;
     timer.stop();
     if (m_pDialog)
         m_pDialog->SetProgress(-1);

@@ -47,6 +47,8 @@ public:
     void SetNotify(QObject* context, std::function<void()> notify);
     void CancelScan();
     bool IsScanning() const { return m_bScanning; }
+    // Whether the device stopped the last scan before its end on a cancel.
+    bool LastScanStopped() const { return m_bLastScanStopped; }
     SaneDevice* Device() const { return m_pDevice.get(); }
     QList<SaneDeviceInfo> Devices();
 
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<SaneScan> m_pScan;
     bool m_bScanFailed = false;
     bool m_bCancelled = false;
+    bool m_bLastScanStopped = false;
     std::atomic<bool> m_bScanning{false};
     std::atomic<bool>* m_pCancelFlag = nullptr; // the running scan's cancel request
     int m_nRowsSent = 0;

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -39,6 +40,8 @@ public:
     TW_UINT16 fileFormat = TWFF_BMP;
     QString fileName;
     std::function<bool()> negotiate;
+    // Whether the device stopped the last scan on a cancel, as it ended.
+    std::optional<bool> scanStopped;
 
     void Forget()
     {
@@ -54,7 +57,13 @@ protected:
         images.append(dib);
         DisableSource();
     }
-    void OnStateChange(int state) override { states.append(state); }
+    void OnStateChange(int state) override
+    {
+        states.append(state);
+        // Read while the source manager is still loaded.
+        if (state == 5 && SourceManager())
+            scanStopped = SourceManager()->LastScanStopped();
+    }
     void OnError(int error) override { errors.append(error); }
     bool OnRow(int row, const uchar* bytes, const TW_IMAGEMEMXFER& xfer) override
     {
@@ -284,6 +293,8 @@ TEST_F(ScannerTest, CancelMidScanDeliversNothing)
     poll.start(20);
     ASSERT_TRUE(twain.Acquire(nullptr));
     EXPECT_TRUE(cancelledWhileScanning);
+    ASSERT_TRUE(twain.scanStopped.has_value()) << "the transfer's end was seen";
+    EXPECT_TRUE(*twain.scanStopped) << "the scanner was stopped mid-frame";
     EXPECT_TRUE(twain.images.isEmpty());
     EXPECT_TRUE(twain.errors.isEmpty());
     EXPECT_TRUE(twain.states.contains(7)) << "the cancelled transfer was ended";
