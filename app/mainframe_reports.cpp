@@ -6,7 +6,6 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/mainframe_reporthost.h"
-#include "app/reportdrivers.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
@@ -15,6 +14,7 @@
 #include "data/collectapp.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"
+#include "reports/drivers/reportdrivers.h"
 #include "reports/engine/reportjob.h"
 #include "res/commands.h"
 

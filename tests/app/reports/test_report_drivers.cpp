@@ -1,8 +1,9 @@
 // Every report driver through one table of cases over a small collection:
 // the project it prints, the loop it runs, the title, and the error texts;
 // then the loops' protocol with the engine (pages, child tables, abort).
-#include "app/reportdrivers.h"
-#include "app/reportfields.h"
+#include "app/reportdates.h"
+#include "app/staleworkfiles.h"
+#include "catalog/reportcatalog.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/optionaldatectrl.h"
 #include "report_db_fixture.h"
 #include "report_fixture.h"
+#include "reports/drivers/reportdrivers.h"
+#include "reports/drivers/reportfields.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportproject.h"
@@ -72,6 +75,12 @@ public:
     CAppContext& Context() override { return theApp().Context(); }
     QWidget* ReportParent() override { return parent; }
     QString ReportsFolder() override { return folder; }
+    QString StagingRegister() override { return StagingRegisterFolder(); }
+    bool AskDateRange(const QString& title, COleDateTime& start, COleDateTime& end) override
+    {
+        return AskReportDates(ReportParent(), title, start, end);
+    }
+    const reports::IReportCatalog& Catalog() override { return catalog; }
     QString CaptionBarText() override { return QStringLiteral("My Collection"); }
     CCoinCollObject* SelectedNode() override { return node; }
     void OnJobReady(rpt::CReportJob& job) override
@@ -84,6 +93,7 @@ public:
     }
 
     QWidget* parent = nullptr;
+    const reports::CCatalogReportTables catalog;
     QString folder;
     QString output;
     CCoinCollObject* node = nullptr;
