@@ -71,13 +71,7 @@ void CMainFrame::OnFilePrintDynamic()
     context.headerMgr = CCollectionModels::Of(m_context).Columns();
     context.reportsFolder = m_context.Session().GetReportsDirectory();
     context.documentTitle = GetCaptionBar() ? GetCaptionBar()->GetText() : QString();
-    const COleDateTime& start = GetReportDrivers().GetReportStartDate();
-    const COleDateTime& end = GetReportDrivers().GetReportEndDate();
-    context.reportData.startDate =
-        start.GetStatus() == COleDateTime::valid ? start.Format(QStringLiteral("%Y%m%d")) : QString();
-    context.reportData.endDate =
-        end.GetStatus() == COleDateTime::valid ? end.Format(QStringLiteral("%Y%m%d")) : QString();
-    context.reportData.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
+    context.reportData = GetReportDrivers().ReportData();
     context.printDynamicReport = [this](rpt::CReportJob& job, bool selectedOnly, const QString& sortText) {
         return PrintDynamicReport(job, selectedOnly, sortText);
     };
@@ -122,11 +116,7 @@ void CMainFrame::ConnectReportCommands()
             rpt::DesignerCommandContext context;
             context.parent = this;
             context.reportsFolder = m_context.Session().GetReportsDirectory();
-            context.reportData.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
-            const COleDateTime& start = GetReportDrivers().GetReportStartDate();
-            const COleDateTime& end = GetReportDrivers().GetReportEndDate();
-            context.reportData.startDate = start.Format(QStringLiteral("%Y%m%d"));
-            context.reportData.endDate = end.Format(QStringLiteral("%Y%m%d"));
+            context.reportData = GetReportDrivers().ReportData();
             run(context);
         });
     }

@@ -298,15 +298,18 @@ CReportDrivers::RowDefiner CReportDrivers::ValueRowDefiner() const
     return [this](IReportDefiner& out, CDisplayRecord& set) { m_catalog.DefineValueFields(out, set); };
 }
 
-void CReportDrivers::DeclareReportData(rpt::CReportJob& job)
+rpt::ReportDataContext CReportDrivers::ReportData() const
 {
     rpt::ReportDataContext context;
-    context.startDate =
-        m_ReportStartDate.GetStatus() == COleDateTime::null ? QString() : ReportDateText(m_ReportStartDate);
-    context.endDate =
-        m_ReportEndDate.GetStatus() == COleDateTime::null ? QString() : ReportDateText(m_ReportEndDate);
+    context.startDate = ReportDateText(m_ReportStartDate);
+    context.endDate = ReportDateText(m_ReportEndDate);
     context.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
-    rpt::DeclareReportData(job, context);
+    return context;
+}
+
+void CReportDrivers::DeclareReportData(rpt::CReportJob& job)
+{
+    rpt::DeclareReportData(job, ReportData());
 }
 
 void CReportDrivers::DeclareCardData(rpt::CReportJob& job)

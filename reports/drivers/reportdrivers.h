@@ -9,6 +9,7 @@
 
 #include "collection/model/rowsource.h"
 #include "platform/dao/oledatetime.h"
+#include "reports/engine/reportdata.h"
 
 #include <QList>
 #include <QString>
@@ -121,6 +122,10 @@ public:
     bool AskReportDateRange(const QString& title);
     const COleDateTime& GetReportStartDate() const { return m_ReportStartDate; }
     const COleDateTime& GetReportEndDate() const { return m_ReportEndDate; }
+    // The date range and the empty check box as every report reads them
+    // (the data declared for a job, the designer's, the output options'):
+    // a date as "%Y%m%d", empty when it is not a valid date.
+    rpt::ReportDataContext ReportData() const;
     void DeclareReportData(rpt::CReportJob& job);
     void DeclareCardData(rpt::CReportJob& job);
     // The reports folder and the file name.

@@ -460,6 +460,51 @@ TEST_F(ReportDrivers, ReportErrorTexts)
     EXPECT_TRUE(CReportDrivers::ReportErrorText(-23).startsWith(QStringLiteral("One of the expresssions")));
 }
 
+// Every reader of the range (the declared data, the designer, the output
+// options) gets one text per date: "%Y%m%d", or empty for a date that is
+// null or invalid (never the invalid date's own wording).
+TEST_F(ReportDrivers, TheReportDatesAreOneTextForEveryReader)
+{
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    COleDateTime null;
+    null.SetStatus(COleDateTime::null);
+    const struct
+    {
+        const char* name;
+        COleDateTime start;
+        COleDateTime end;
+        const char* startText;
+        const char* endText;
+    } cases[] = {
+        {"a month", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 3, 31, 0, 0, 0), "20240301",
+         "20240331"},
+        {"the zero date", COleDateTime(1899, 12, 30, 0, 0, 0), COleDateTime(2000, 1, 1, 0, 0, 0), "18991230",
+         "20000101"},
+        {"no start", null, COleDateTime(2024, 3, 31, 0, 0, 0), "", "20240331"},
+        {"an invalid end", COleDateTime(2024, 3, 1, 0, 0, 0), invalid, "20240301", ""},
+        {"both invalid", invalid, invalid, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReportDrivers drivers(m_host);
+        drivers.SetReportDateRange(c.start, c.end);
+        const rpt::ReportDataContext data = drivers.ReportData();
+        EXPECT_EQ(data.startDate, QLatin1String(c.startText));
+        EXPECT_EQ(data.endDate, QLatin1String(c.endText));
+        EXPECT_EQ(data.notCheckedPath, CCollectApp::GetCheckBitmapPath(false));
+        rpt::CReportJob job;
+        ASSERT_GT(job.OpenJob(-1), 0);
+        drivers.DeclareReportData(job);
+        const rpt::DeclaredName* start = job.Declarations().FindName(QStringLiteral("Start_Date"));
+        const rpt::DeclaredName* end = job.Declarations().FindName(QStringLiteral("End_Date"));
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(start->sample, QLatin1String(c.startText));
+        EXPECT_EQ(end->sample, QLatin1String(c.endText));
+    }
+}
+
 TEST_F(ReportDrivers, TheDateRangeReachesThePurchasesReport)
 {
     CReportDrivers drivers(m_host);
