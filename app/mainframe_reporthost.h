@@ -5,15 +5,21 @@
 #include "app/captionbar.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
-#include "app/reportdrivers.h"
+#include "app/reportdates.h"
+#include "app/staleworkfiles.h"
+#include "catalog/reportcatalog.h"
 #include "catalog/valuelistview.h"
 #include "collection/lists/coinlistview.h"
+#include "collection/lists/listrows.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "notes/notebookitemdlgs.h"
+#include "reports/drivers/reportdrivers.h"
+#include "reports/modal.h"
 
 namespace reports {
 
@@ -21,21 +27,16 @@ namespace reports {
 class ListViewRows : public IReportRows
 {
 public:
-    explicit ListViewRows(CMDListView& view) : m_view(view) {}
-    CDisplayRecord* RecordSet() override { return m_view.GetRecordSet(); }
-    QList<int> SelectedRows() override { return m_view.GetSelectedRows(); }
-    int ItemCount() override { return m_view.GetItemCount(); }
-    bool IsNotesList() override { return dynamic_cast<CCoinListView*>(&m_view) != nullptr; }
-    bool IsValuesList() override { return dynamic_cast<CValueListView*>(&m_view) != nullptr; }
-    void SetRedraw(bool on) override
-    {
-        m_view.setUpdatesEnabled(on);
-        if (on)
-            m_view.viewport()->update();
-    }
+    explicit ListViewRows(CMDListView& view) : m_rows(view) {}
+    CDisplayRecord* RecordSet() override { return m_rows.RecordSet(); }
+    QList<int> SelectedRows() override { return m_rows.SelectedRows(); }
+    int ItemCount() override { return m_rows.ItemCount(); }
+    bool IsNotesList() override { return dynamic_cast<CCoinListView*>(&m_rows.View()) != nullptr; }
+    bool IsValuesList() override { return dynamic_cast<CValueListView*>(&m_rows.View()) != nullptr; }
+    void SetRedraw(bool on) override { m_rows.SetRedraw(on); }
 
 private:
-    CMDListView& m_view;
+    CListViewRows m_rows;
 };
 
 } // namespace reports
@@ -51,6 +52,12 @@ public:
     CAppContext& Context() override { return m_frame.Context(); }
     QWidget* ReportParent() override { return &m_frame; }
     QString ReportsFolder() override { return m_frame.Context().Session().GetReportsDirectory(); }
+    QString StagingRegister() override { return StagingRegisterFolder(); }
+    bool AskDateRange(const QString& title, COleDateTime& start, COleDateTime& end) override
+    {
+        return AskReportDates(&m_frame, title, start, end);
+    }
+    const reports::IReportCatalog& Catalog() override { return m_catalog; }
     QString CaptionBarText() override
     {
         return m_frame.GetCaptionBar() ? m_frame.GetCaptionBar()->GetText() : QString();
@@ -93,5 +100,6 @@ public:
 
 private:
     CMainFrame& m_frame;
+    const reports::CCatalogReportTables m_catalog;
     reports::CReportDrivers m_drivers;
 };

@@ -6,7 +6,6 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/mainframe_reporthost.h"
-#include "app/reportdrivers.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
@@ -15,6 +14,7 @@
 #include "data/collectapp.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"
+#include "reports/drivers/reportdrivers.h"
 #include "reports/engine/reportjob.h"
 #include "res/commands.h"
 
@@ -71,13 +71,7 @@ void CMainFrame::OnFilePrintDynamic()
     context.headerMgr = CCollectionModels::Of(m_context).Columns();
     context.reportsFolder = m_context.Session().GetReportsDirectory();
     context.documentTitle = GetCaptionBar() ? GetCaptionBar()->GetText() : QString();
-    const COleDateTime& start = GetReportDrivers().GetReportStartDate();
-    const COleDateTime& end = GetReportDrivers().GetReportEndDate();
-    context.reportData.startDate =
-        start.GetStatus() == COleDateTime::valid ? start.Format(QStringLiteral("%Y%m%d")) : QString();
-    context.reportData.endDate =
-        end.GetStatus() == COleDateTime::valid ? end.Format(QStringLiteral("%Y%m%d")) : QString();
-    context.reportData.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
+    context.reportData = GetReportDrivers().ReportData();
     context.printDynamicReport = [this](rpt::CReportJob& job, bool selectedOnly, const QString& sortText) {
         return PrintDynamicReport(job, selectedOnly, sortText);
     };
@@ -122,11 +116,7 @@ void CMainFrame::ConnectReportCommands()
             rpt::DesignerCommandContext context;
             context.parent = this;
             context.reportsFolder = m_context.Session().GetReportsDirectory();
-            context.reportData.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
-            const COleDateTime& start = GetReportDrivers().GetReportStartDate();
-            const COleDateTime& end = GetReportDrivers().GetReportEndDate();
-            context.reportData.startDate = start.Format(QStringLiteral("%Y%m%d"));
-            context.reportData.endDate = end.Format(QStringLiteral("%Y%m%d"));
+            context.reportData = GetReportDrivers().ReportData();
             run(context);
         });
     }

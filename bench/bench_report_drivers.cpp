@@ -32,14 +32,17 @@
 // appears, and whether the progress window with Cancel was up. --outputs
 // runs only the outputs named (the PDF with its plain list and resident
 // sizes only when "pdf" is among them). Figures only; nothing is asserted.
-#include "app/reportdrivers.h"
+#include "app/reportdates.h"
+#include "app/staleworkfiles.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/stallmeter.h"
+#include "catalog/reportcatalog.h"
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/progressdlg.h"
+#include "reports/drivers/reportdrivers.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/shippedprojects.h"
@@ -108,6 +111,12 @@ public:
     CAppContext& Context() override { return theApp().Context(); }
     QWidget* ReportParent() override { return parent; }
     QString ReportsFolder() override { return folder; }
+    QString StagingRegister() override { return StagingRegisterFolder(); }
+    bool AskDateRange(const QString& title, COleDateTime& start, COleDateTime& end) override
+    {
+        return AskReportDates(parent, title, start, end);
+    }
+    const reports::IReportCatalog& Catalog() override { return catalog; }
     QString CaptionBarText() override { return {}; }
     CCoinCollObject* SelectedNode() override { return nullptr; }
     void OnJobReady(rpt::CReportJob& job) override
@@ -117,6 +126,7 @@ public:
         if (dpi > 0)
             job.SetExportOption(QString(), QStringLiteral("Picture.Resolution"), QString::number(dpi));
     }
+    const reports::CCatalogReportTables catalog;
     QWidget* parent = nullptr;
     QString folder;
     QString output;

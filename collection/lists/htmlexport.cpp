@@ -69,7 +69,7 @@ QString FontText(const QString& text, const LogFont& font, const QColor& color)
     return out;
 }
 
-QString BuildPage(IRowSource& rows, const QString& title, const Options& options, const Look& look,
+QString BuildPage(IRowCells& rows, const QString& title, const Options& options, const Look& look,
                   QStringList* pPictures)
 {
     output::CHtmlPage page(title);
@@ -92,9 +92,11 @@ QString BuildPage(IRowSource& rows, const QString& title, const Options& options
     page.Line(QStringLiteral("</tr>"));
     page.Line(QString());
 
-    const int count = rows.RowCount();
+    CDisplayRecord* pSet = rows.RecordSet();
+    const int count = pSet && pSet->IsOpen() ? rows.ItemCount() : 0;
     for (int row = 0; row < count; ++row) {
-        CDisplayRecord* pRecord = rows.MoveTo(row);
+        pSet->SetAbsolutePosition(row);
+        CDisplayRecord* pRecord = pSet;
         page.Append(QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack)));
         if (options.picturesFirst && pRecord) {
             pRecord->ReloadImages();
@@ -145,9 +147,23 @@ bool PackZip(const QString& htmlPath, const QString& zipPath, const QStringList&
     return true;
 }
 
-bool Export(IRowSource& rows, const QString& title, const QString& htmlPath, const Options& options,
+bool Export(IRowCells& rows, const QString& title, const QString& htmlPath, const Options& options,
             QString* pWritten)
 {
+    CDisplayRecord* pSet = rows.RecordSet();
+    const qint32 saved =
+        pSet && pSet->IsOpen() && !pSet->IsEOF() && !pSet->IsBOF() ? pSet->GetAbsolutePosition() : -1;
+    const auto restore = [&] {
+        if (pSet && pSet->IsOpen() && saved >= 0)
+            pSet->SetAbsolutePosition(saved);
+        rows.Restore();
+    };
+    rows.SetRedraw(false);
+    struct Redraw
+    {
+        IRowSource& rows;
+        ~Redraw() { rows.SetRedraw(true); }
+    } redraw{rows};
     QStringList pictures;
     QString page;
     const bool bBuilt = ReportFailures(
@@ -156,10 +172,10 @@ bool Export(IRowSource& rows, const QString& title, const QString& htmlPath, con
             page = BuildPage(rows, title, options, Look(), &pictures);
             return true;
         },
-        [&] { rows.Restore(); });
+        restore);
     if (!bBuilt)
         return false;
-    rows.Restore();
+    restore();
     QString error;
     if (!WritePage(htmlPath, page, &error)) {
         AfxMessageBox(QStringLiteral("The file %1 could not be written:\r\n%2").arg(htmlPath, error),

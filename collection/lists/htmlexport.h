@@ -4,6 +4,7 @@
 // archive. Texts are escaped and links percent-encoded.
 #pragma once
 
+#include "collection/model/rowsource.h"
 #include "data/printfont.h"
 
 #include <QColor>
@@ -43,17 +44,15 @@ struct Look
     Look();
 };
 
-// Where the rows come from: the list's display set, moved row by row.
-class IRowSource
+// Where the rows come from: a list's rows, its display set moved row by row
+// (collection/model/rowsource.h), and the text of each cell.
+class IRowCells : public IRowSource
 {
 public:
-    virtual ~IRowSource() = default;
-    virtual int RowCount() = 0;
-    // Puts the set on the row (throws what the set throws).
-    virtual CDisplayRecord* MoveTo(int row) = 0;
-    // The text of a column code on the current row.
+    // The text of a column code on the row the set stands on.
     virtual QString CellText(int code) = 0;
-    // Puts the set back where it was before the export.
+    // Once the set is back on the row it stood on: the list's own record
+    // positions again.
     virtual void Restore() = 0;
 };
 
@@ -65,7 +64,7 @@ QString AlignmentName(int alignment);
 QString FontText(const QString& text, const LogFont& font, const QColor& color);
 
 // The whole page; the picture files a ZIP needs go to pPictures (each once).
-QString BuildPage(IRowSource& rows, const QString& title, const Options& options, const Look& look,
+QString BuildPage(IRowCells& rows, const QString& title, const Options& options, const Look& look,
                   QStringList* pPictures);
 
 // The archive's path for an HTML file: the typed name (".zip" added only
@@ -82,9 +81,10 @@ bool WritePage(const QString& path, const QString& page, QString* pError);
 // file stays).
 bool PackZip(const QString& htmlPath, const QString& zipPath, const QStringList& pictures, QString* pError);
 
-// The whole export: page, file, archive. False after a failure (reported);
+// The whole export: page, file, archive; the set goes back to the row it
+// stood on, and painting resumes. False after a failure (reported);
 // pWritten receives the file written (the archive when zipped).
-bool Export(IRowSource& rows, const QString& title, const QString& htmlPath, const Options& options,
+bool Export(IRowCells& rows, const QString& title, const QString& htmlPath, const Options& options,
             QString* pWritten = nullptr);
 
 } // namespace htmlexport

@@ -1,6 +1,7 @@
 #include "collection/lists/listhtmlexport.h"
 
 #include "collection/lists/exporthtmldlg.h"
+#include "collection/lists/listrows.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
@@ -15,34 +16,21 @@
 
 namespace {
 
-// The list's display set as the writer's rows; the set's position and the
-// painting cursor are put back afterwards.
-class ListRows : public htmlexport::IRowSource
+// The list's rows with the text of its cells; the painting cursor is put
+// back afterwards.
+class ListRows : public htmlexport::IRowCells
 {
 public:
-    explicit ListRows(CMDListView& view) : m_view(view), m_pSet(view.GetRecordSet())
-    {
-        if (m_pSet && m_pSet->IsOpen() && !m_pSet->IsEOF() && !m_pSet->IsBOF())
-            m_lSaved = m_pSet->GetAbsolutePosition();
-    }
-    int RowCount() override { return m_pSet && m_pSet->IsOpen() ? m_view.GetItemCount() : 0; }
-    CDisplayRecord* MoveTo(int row) override
-    {
-        m_pSet->SetAbsolutePosition(row);
-        return m_pSet;
-    }
-    QString CellText(int code) override { return m_view.CurrentCellText(code, 32000); }
-    void Restore() override
-    {
-        if (m_pSet && m_pSet->IsOpen() && m_lSaved >= 0)
-            m_pSet->SetAbsolutePosition(m_lSaved);
-        m_view.ResetRecordPositions();
-    }
+    explicit ListRows(CMDListView& view) : m_rows(view) {}
+    CDisplayRecord* RecordSet() override { return m_rows.RecordSet(); }
+    int ItemCount() override { return m_rows.ItemCount(); }
+    QList<int> SelectedRows() override { return m_rows.SelectedRows(); }
+    void SetRedraw(bool on) override { m_rows.View().setUpdatesEnabled(on); }
+    QString CellText(int code) override { return m_rows.View().CurrentCellText(code, 32000); }
+    void Restore() override { m_rows.View().ResetRecordPositions(); }
 
 private:
-    CMDListView& m_view;
-    CDisplayRecord* m_pSet = nullptr;
-    qint32 m_lSaved = -1;
+    CListViewRows m_rows;
 };
 
 // The folder the list shows, as the list itself finds it.
@@ -69,10 +57,7 @@ bool WriteList(CMDListView& list, const QString& path, const Options& options, Q
     // Every row is written, also those whose keys were still coming.
     list.EnsureAllRows();
     ListRows rows(list);
-    list.setUpdatesEnabled(false);
-    const bool bOk = Export(rows, pNode ? pNode->GetCaption() : QString(), path, options, pWritten);
-    list.setUpdatesEnabled(true);
-    return bOk;
+    return Export(rows, pNode ? pNode->GetCaption() : QString(), path, options, pWritten);
 }
 
 void ExportList(CMDListView& list)

@@ -20,6 +20,12 @@ data/a.cpp|collection/model/b.h|fail
 collection/model/a.cpp|collection/lists/b.h|fail
 collection/lists/a.cpp|collection/model/b.h|pass
 platform/dao/a.cpp|data/b.h|fail
+platform/values/a.cpp|platform/dao/b.h|fail
+platform/values/a.cpp|platform/jetsql/b.h|fail
+platform/jetsql/a.cpp|platform/dao/b.h|fail
+platform/jetsql/a.cpp|platform/values/b.h|pass
+platform/dao/a.cpp|platform/jetsql/b.h|pass
+platform/core/a.cpp|platform/dao/b.h|pass
 images/a.cpp|collection/model/b.h|pass
 data/a.cpp|tools/b.h|fail
 bench/a.cpp|tools/b.h|pass
@@ -30,6 +36,7 @@ data/a.cpp|<notes/finddlg.h>|fail
 images/a.cpp|<reports/b.h>|fail
 collection/model/a.cpp|<collection/lists/b.h>|fail
 platform/dao/a.cpp|<data/b.h>|fail
+platform/values/a.cpp|<platform/dao/b.h>|fail
 data/a.cpp|<tools/b.h>|fail
 data/a.cpp|<support/b.h>|fail
 notes/a.cpp|<data/b.h>|pass
@@ -40,6 +47,7 @@ data/a.cpp|<sqlite3.h>|pass
 images/a.cpp|<sane/sane.h>|pass
 data/a.cpp|../notes/b.h|fail
 collection/model/a.cpp|../lists/b.h|fail
+platform/jetsql/a.cpp|../dao/b.h|fail
 notes/a.cpp|../data/b.h|pass
 '
 failures=0

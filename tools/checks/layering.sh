@@ -5,7 +5,9 @@
 #       -> notes -> app -> bench
 #
 # A file may include headers of its own folder and of the folders below it.
-# - The subfolders of platform may include platform and res only.
+# - The subfolders of platform may include platform and res only; three of
+#   them are a stack of their own: values -> jetsql -> dao (the value types,
+#   the Jet SQL translator, the DAO objects).
 # - The picture library sits under printing and reports, which sit under the
 #   catalogue, which sits under note editing (it uses all three). STACK below
 #   holds the order (lowest first; docs/architecture.md draws it too).
@@ -74,6 +76,8 @@ function place(path,    n, parts, top, subdir) {
     if (R == "") return 0
     if (top == "collection")
         S = subdir == "columns" ? 0 : subdir == "model" ? 1 : subdir == "lists" ? 2 : 3
+    if (top == "platform")
+        S = subdir == "values" ? 0 : subdir == "jetsql" ? 1 : subdir == "dao" ? 2 : -1
     return 1
 }
 # Resolves "." and ".." in a path taken from the folder dir.
@@ -113,6 +117,7 @@ checked && /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
         if (fg != "tools" && fg != "bench" && !ft) why = "only tools, bench and the tests include tools"
     } else if (R > fr) why = G " is above " fg
     else if (G == "collection" && fg == "collection" && S > fs) why = "collection/" (S == 1 ? "model" : S == 2 ? "lists" : "trees") " is above this collection subfolder"
+    else if (G == "platform" && fg == "platform" && S >= 0 && fs >= 0 && S > fs) why = "platform/" (S == 1 ? "jetsql" : "dao") " is above this platform subfolder"
     if (why != "") {
         printf "%s:%d: includes %s%s%s: %s\n", FILENAME, FNR, opening, line, closing, why
         bad = 1

@@ -4,8 +4,11 @@
 // notes in an order their keys do not give.
 #pragma once
 
-#include "app/reportdrivers.h"
+#include "app/reportdates.h"
+#include "app/staleworkfiles.h"
+#include "catalog/reportcatalog.h"
 #include "report_db_fixture.h"
+#include "reports/drivers/reportdrivers.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportproject.h"
 
@@ -20,6 +23,12 @@ public:
     CAppContext& Context() override { return theApp().Context(); }
     QWidget* ReportParent() override { return nullptr; }
     QString ReportsFolder() override { return folder; }
+    QString StagingRegister() override { return StagingRegisterFolder(); }
+    bool AskDateRange(const QString& title, COleDateTime& start, COleDateTime& end) override
+    {
+        return AskReportDates(ReportParent(), title, start, end);
+    }
+    const reports::IReportCatalog& Catalog() override { return catalog; }
     QString CaptionBarText() override { return QStringLiteral("Caption"); }
     CCoinCollObject* SelectedNode() override { return nullptr; }
     void OnJobReady(rpt::CReportJob& job) override
@@ -28,6 +37,7 @@ public:
         job.SetExportOption(QString(), QStringLiteral("Export.Quiet"), QStringLiteral("1"));
         job.SetExportOption(QString(), QStringLiteral("Export.File"), output);
     }
+    const reports::CCatalogReportTables catalog;
     QString folder;
     QString output;
 };

@@ -4,12 +4,12 @@
 // the national bank directory.
 #pragma once
 
-#include "app/reportdrivers.h"
 #include "catalog/valueitemsset.h"
 #include "collection/model/notesquery.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "reports/drivers/reportdrivers.h"
 #include "support/fixtures.h"
 
 #include <QDir>

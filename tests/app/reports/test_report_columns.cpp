@@ -1,8 +1,8 @@
 // The report field a notes column names carries the column's value: print
 // projects made from a list's columns show what the list shows.
-#include "app/reportfields.h"
 #include "data/notecolumns.h"
 #include "report_db_fixture.h"
+#include "reports/drivers/reportfields.h"
 
 #include <QMap>
 #include <QRegularExpression>

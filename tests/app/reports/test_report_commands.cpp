@@ -1,7 +1,6 @@
 // The Reporting menu of the main window: each fixed report command prints
 // its shipped project over the collection, chosen to PDF in the printing
 // options, read back with pdftotext.
-#include "app/reportdrivers.h"
 #include "app/screenshot.h"
 #include "app/test_mainframe_fixture.h"
 #include "collection/model/collectionmodels.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/optionaldatectrl.h"
 #include "report_fixture.h"
 #include "reports/designer/newprintdlg.h"
+#include "reports/drivers/reportdrivers.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/shippedprojects.h"

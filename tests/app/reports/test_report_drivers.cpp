@@ -1,8 +1,9 @@
 // Every report driver through one table of cases over a small collection:
 // the project it prints, the loop it runs, the title, and the error texts;
 // then the loops' protocol with the engine (pages, child tables, abort).
-#include "app/reportdrivers.h"
-#include "app/reportfields.h"
+#include "app/reportdates.h"
+#include "app/staleworkfiles.h"
+#include "catalog/reportcatalog.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/optionaldatectrl.h"
 #include "report_db_fixture.h"
 #include "report_fixture.h"
+#include "reports/drivers/reportdrivers.h"
+#include "reports/drivers/reportfields.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportproject.h"
@@ -72,6 +75,12 @@ public:
     CAppContext& Context() override { return theApp().Context(); }
     QWidget* ReportParent() override { return parent; }
     QString ReportsFolder() override { return folder; }
+    QString StagingRegister() override { return StagingRegisterFolder(); }
+    bool AskDateRange(const QString& title, COleDateTime& start, COleDateTime& end) override
+    {
+        return AskReportDates(ReportParent(), title, start, end);
+    }
+    const reports::IReportCatalog& Catalog() override { return catalog; }
     QString CaptionBarText() override { return QStringLiteral("My Collection"); }
     CCoinCollObject* SelectedNode() override { return node; }
     void OnJobReady(rpt::CReportJob& job) override
@@ -84,6 +93,7 @@ public:
     }
 
     QWidget* parent = nullptr;
+    const reports::CCatalogReportTables catalog;
     QString folder;
     QString output;
     CCoinCollObject* node = nullptr;
@@ -448,6 +458,51 @@ TEST_F(ReportDrivers, ReportErrorTexts)
     EXPECT_EQ(CReportDrivers::ReportErrorText(-5), QStringLiteral("Error Printing Report: Error -5"));
     EXPECT_EQ(CReportDrivers::ReportErrorText(-99), QStringLiteral("The user aborted the print"));
     EXPECT_TRUE(CReportDrivers::ReportErrorText(-23).startsWith(QStringLiteral("One of the expresssions")));
+}
+
+// Every reader of the range (the declared data, the designer, the output
+// options) gets one text per date: "%Y%m%d", or empty for a date that is
+// null or invalid (never the invalid date's own wording).
+TEST_F(ReportDrivers, TheReportDatesAreOneTextForEveryReader)
+{
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    COleDateTime null;
+    null.SetStatus(COleDateTime::null);
+    const struct
+    {
+        const char* name;
+        COleDateTime start;
+        COleDateTime end;
+        const char* startText;
+        const char* endText;
+    } cases[] = {
+        {"a month", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 3, 31, 0, 0, 0), "20240301",
+         "20240331"},
+        {"the zero date", COleDateTime(1899, 12, 30, 0, 0, 0), COleDateTime(2000, 1, 1, 0, 0, 0), "18991230",
+         "20000101"},
+        {"no start", null, COleDateTime(2024, 3, 31, 0, 0, 0), "", "20240331"},
+        {"an invalid end", COleDateTime(2024, 3, 1, 0, 0, 0), invalid, "20240301", ""},
+        {"both invalid", invalid, invalid, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReportDrivers drivers(m_host);
+        drivers.SetReportDateRange(c.start, c.end);
+        const rpt::ReportDataContext data = drivers.ReportData();
+        EXPECT_EQ(data.startDate, QLatin1String(c.startText));
+        EXPECT_EQ(data.endDate, QLatin1String(c.endText));
+        EXPECT_EQ(data.notCheckedPath, CCollectApp::GetCheckBitmapPath(false));
+        rpt::CReportJob job;
+        ASSERT_GT(job.OpenJob(-1), 0);
+        drivers.DeclareReportData(job);
+        const rpt::DeclaredName* start = job.Declarations().FindName(QStringLiteral("Start_Date"));
+        const rpt::DeclaredName* end = job.Declarations().FindName(QStringLiteral("End_Date"));
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(start->sample, QLatin1String(c.startText));
+        EXPECT_EQ(end->sample, QLatin1String(c.endText));
+    }
 }
 
 TEST_F(ReportDrivers, TheDateRangeReachesThePurchasesReport)

@@ -1,14 +1,15 @@
 // The values the report routines define per row, over a small collection:
 // "(NULL)" for absent amounts and dates, the fall-backs, the products, the
 // owned quantities of catalogue and value rows, and the used-name rule.
-#include "app/reportdrivers.h"
-#include "app/reportfields.h"
-#include "app/reporttables.h"
+#include "catalog/reportcatalog.h"
 #include "catalog/varietiesset.h"
 #include "collection/model/seriesnodes.h"
 #include "data/collectionitemsset.h"
 #include "data/nationaldataset.h"
 #include "report_db_fixture.h"
+#include "reports/drivers/reportdrivers.h"
+#include "reports/drivers/reportfields.h"
+#include "reports/drivers/reporttables.h"
 #include "reports/engine/reportvalue.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@ using namespace reports;
 using namespace reporttest;
 
 namespace {
+
+const CCatalogReportTables kCatalog;
 
 constexpr quint32 kPlain = 0xFFFFFFFFu; // defined without a type code
 
@@ -86,18 +89,19 @@ protected:
     QMap<qint32, Recorder> TableValues(const QString& table, qint32 parentKey = 0,
                                        const QString& parent = QString())
     {
-        CReportTables tables(theApp().Context(), Db());
+        CReportTables tables(theApp().Context(), Db(), kCatalog);
         CDisplayRecord* pSet = tables.Find(table);
         QMap<qint32, Recorder> rows;
         EXPECT_NE(pSet, nullptr);
         if (!pSet)
             return rows;
-        const NotesQuery query = ReportTableQuery(*pSet, table, nullptr, QString(), parentKey, parent);
+        const NotesQuery query =
+            ReportTableQuery(*pSet, table, nullptr, QString(), parentKey, parent, kCatalog);
         EXPECT_FALSE(query.IsEmpty()) << table.toStdString();
         query.Open(*pSet, dbOpenDynaset);
         for (; !pSet->IsEOF(); pSet->MoveNext()) {
             Recorder out;
-            EXPECT_TRUE(DefineTableRow(out, *pSet)) << table.toStdString();
+            EXPECT_TRUE(DefineTableRow(out, *pSet, kCatalog)) << table.toStdString();
             // The directory's rows are known by their charter number.
             const auto* pCharter = dynamic_cast<CNationalDataSet*>(pSet);
             rows.insert(pCharter ? pCharter->m_CharterNumber : pSet->GetID(), out);
@@ -305,7 +309,7 @@ TEST_F(ReportFields, ValueRowsCarryTheirVarietyAndSortByTheSetsColumns)
                   image.text);
     }
 
-    CReportTables tables(theApp().Context(), Db());
+    CReportTables tables(theApp().Context(), Db(), kCatalog);
     CDisplayRecord* pSet = tables.Find(QStringLiteral("Values"));
     ASSERT_NE(pSet, nullptr);
     const struct
@@ -320,8 +324,8 @@ TEST_F(ReportFields, ValueRowsCarryTheirVarietyAndSortByTheSetsColumns)
     };
     for (const auto& c : kSorts) {
         SCOPED_TRACE(c.sort);
-        const NotesQuery query =
-            ReportTableQuery(*pSet, QStringLiteral("Values"), nullptr, QLatin1String(c.sort), 0, {});
+        const NotesQuery query = ReportTableQuery(*pSet, QStringLiteral("Values"), nullptr,
+                                                  QLatin1String(c.sort), 0, {}, kCatalog);
         const QString sql = query.ToSql();
         EXPECT_TRUE(sql.contains(QStringLiteral(" ORDER BY "))) << sql.toStdString();
         query.Open(*pSet, dbOpenDynaset);
@@ -332,13 +336,14 @@ TEST_F(ReportFields, ValueRowsCarryTheirVarietyAndSortByTheSetsColumns)
         EXPECT_EQ(order, c.varieties);
     }
     const QString hostile = ReportTableQuery(*pSet, QStringLiteral("Values"), nullptr,
-                                             QStringLiteral("1; DROP TABLE [Types]"), 0, {})
+                                             QStringLiteral("1; DROP TABLE [Types]"), 0, {}, kCatalog)
                                 .ToSql();
     EXPECT_FALSE(hostile.contains(QStringLiteral("DROP"))) << hostile.toStdString();
 
     // No value table: no statement, and so no rows.
     m_values.name.clear();
-    EXPECT_TRUE(ReportTableQuery(*pSet, QStringLiteral("Values"), nullptr, QString(), 0, {}).IsEmpty());
+    EXPECT_TRUE(
+        ReportTableQuery(*pSet, QStringLiteral("Values"), nullptr, QString(), 0, {}, kCatalog).IsEmpty());
 }
 
 // A folder of the "Country / Series" branch prints the value rows the
@@ -358,7 +363,7 @@ TEST_F(ReportFields, CountryAndSeriesFoldersNarrowTheValueRows)
     CDataYear states1953(1953, pStates); // a variety without a value row
     CDataYear canada1934(1934, pCanada); // another country's series
 
-    CReportTables tables(theApp().Context(), Db());
+    CReportTables tables(theApp().Context(), Db(), kCatalog);
     CDisplayRecord* pSet = tables.Find(QStringLiteral("Values"));
     ASSERT_NE(pSet, nullptr);
     const struct
@@ -377,7 +382,7 @@ TEST_F(ReportFields, CountryAndSeriesFoldersNarrowTheValueRows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         const NotesQuery query = ReportTableQuery(*pSet, QStringLiteral("Values"), c.pNode,
-                                                  QStringLiteral("Values.FriedbergNumber"), 0, {});
+                                                  QStringLiteral("Values.FriedbergNumber"), 0, {}, kCatalog);
         const QString sql = query.ToSql();
         ASSERT_FALSE(sql.isEmpty());
         query.Open(*pSet, dbOpenDynaset);
@@ -433,15 +438,15 @@ TEST_F(ReportFields, DirectoryAndContactRows)
 
 TEST_F(ReportFields, UnknownSortNamesReachNoSql)
 {
-    CReportTables tables(theApp().Context(), Db());
+    CReportTables tables(theApp().Context(), Db(), kCatalog);
     CDisplayRecord* pSet = tables.Find(QStringLiteral("NationalNote"));
     ASSERT_NE(pSet, nullptr);
     const QString sorted = ReportTableQuery(*pSet, QStringLiteral("NationalNote"), nullptr,
-                                            QStringLiteral("NationalNote.State > Bank"), 0, {})
+                                            QStringLiteral("NationalNote.State > Bank"), 0, {}, kCatalog)
                                .ToSql();
     EXPECT_TRUE(sorted.endsWith(QStringLiteral("ORDER BY [State],[Bank]"))) << sorted.toStdString();
     const QString hostile = ReportTableQuery(*pSet, QStringLiteral("NationalNote"), nullptr,
-                                             QStringLiteral("1; DROP TABLE [Types]"), 0, {})
+                                             QStringLiteral("1; DROP TABLE [Types]"), 0, {}, kCatalog)
                                 .ToSql();
     EXPECT_FALSE(hostile.contains(QStringLiteral("DROP"))) << hostile.toStdString();
     // The varieties set hands unknown names back as they came: they still
@@ -449,11 +454,11 @@ TEST_F(ReportFields, UnknownSortNamesReachNoSql)
     CDisplayRecord* pVarieties = tables.Find(QStringLiteral("Database"));
     ASSERT_NE(pVarieties, nullptr);
     const QString byType = ReportTableQuery(*pVarieties, QStringLiteral("Database"), nullptr,
-                                            QStringLiteral("Database.Series"), 0, {})
+                                            QStringLiteral("Database.Series"), 0, {}, kCatalog)
                                .ToSql();
     EXPECT_TRUE(byType.endsWith(QStringLiteral("ORDER BY [Series]"))) << byType.toStdString();
     const QString injected = ReportTableQuery(*pVarieties, QStringLiteral("Database"), nullptr,
-                                              QStringLiteral("1; DROP TABLE [Types]"), 0, {})
+                                              QStringLiteral("1; DROP TABLE [Types]"), 0, {}, kCatalog)
                                  .ToSql();
     EXPECT_FALSE(injected.contains(QStringLiteral("DROP"))) << injected.toStdString();
     EXPECT_FALSE(injected.contains(QStringLiteral("ORDER BY"))) << injected.toStdString();

@@ -1,9 +1,9 @@
 // A Cancel while a report's rows are gathered off the window's thread closes
 // the job without output, silently, as a cancel while printing does.
-#include "app/reportreader.h"
 #include "gathering_fixture.h"
 #include "platform/ui/progressdlg.h"
 #include "report_fixture.h"
+#include "reports/drivers/reportreader.h"
 #include "tests/support/cancelwhenheld.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // A grouped report over the collection read back from its PDF: a group is one
 // run of rows, so denominations of one weight ("1 Francs", "1 Dollars") each
 // print one group with the whole group's total.
-#include "app/reportdrivers.h"
 #include "gathering_fixture.h"
 #include "report_db_fixture.h"
 #include "report_fixture.h"
+#include "reports/drivers/reportdrivers.h"
 #include "reports/engine/shippedprojects.h"
 
 #include <QDir>

@@ -2,8 +2,6 @@
 // pages with a child table below each row, the user's abort, the walk over
 // all rows, and an empty source.
 #include "app/mainframe_reporthost.h"
-#include "app/reportdrivers.h"
-#include "app/reportfields.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
 #include "collection/model/catalognodes.h"
@@ -15,6 +13,8 @@
 #include "gathering_fixture.h"
 #include "report_db_fixture.h"
 #include "report_fixture.h"
+#include "reports/drivers/reportdrivers.h"
+#include "reports/drivers/reportfields.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportproject.h"
 

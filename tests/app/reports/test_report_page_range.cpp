@@ -1,9 +1,9 @@
 // The table loop over a collection with a page range chosen: the engine
 // stops the rows at the range's last page and the driver keeps the output.
-#include "app/reportdrivers.h"
 #include "gathering_fixture.h"
 #include "report_db_fixture.h"
 #include "report_fixture.h"
+#include "reports/drivers/reportdrivers.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportproject.h"
 

@@ -2,9 +2,7 @@
 // a time: the rows, their order (ties, NULLs, values of one sort key spread
 // over several types) and the groups and sums of the pages printed are
 // those of the whole report.
-#include "app/reportdrivers.h"
-#include "app/reportkeyedrows.h"
-#include "app/reporttables.h"
+#include "catalog/reportcatalog.h"
 #include "collection/model/catalognodes.h"
 #include "data/collectionitemsset.h"
 #include "gathering_fixture.h"
@@ -12,6 +10,9 @@
 #include "platform/dao/daoworkspace.h"
 #include "report_db_fixture.h"
 #include "report_fixture.h"
+#include "reports/drivers/reportdrivers.h"
+#include "reports/drivers/reportkeyedrows.h"
+#include "reports/drivers/reporttables.h"
 #include "reports/engine/shippedprojects.h"
 
 #include <QDialog>
@@ -153,8 +154,9 @@ TEST_F(RangeRows, TheSlicesGiveTheRowsOfTheWholeStatementInItsOrderTiesByKey)
         if (c.country)
             country = std::make_unique<CCountry>(QLatin1String(c.country));
         CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
-        const NotesQuery query = ReportTableQuery(set, QStringLiteral("BankNote"), country.get(),
-                                                  QLatin1String(c.sort), 0, QString());
+        const NotesQuery query =
+            ReportTableQuery(set, QStringLiteral("BankNote"), country.get(), QLatin1String(c.sort), 0,
+                             QString(), CCatalogReportTables());
         ASSERT_TRUE(CKeyedNoteRows::Fits(query));
         const QList<qint32> whole = WholeIds(query);
         // Every note outside the trash can, or a third of them; several

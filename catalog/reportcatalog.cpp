@@ -1,27 +1,25 @@
-// The report tables besides "BankNote": catalogue varieties, value-table
-// rows, customers, dealers, attachments, notebook entries and the national
-// bank directory, each read from its record set's members.
+// The catalogue's report tables: the varieties and the value rows, their
+// statements for a print and their fields, each read from its record set's
+// members; and the rows of a variety list.
 
-#include "app/reportfields.h"
+#include "catalog/reportcatalog.h"
+
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
-#include "data/attachmentsset.h"
+#include "catalog/yearslistctrl.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/notesquery.h"
+#include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
-#include "data/collectionitemsset.h"
-#include "data/contactsets.h"
-#include "data/displayrecord.h"
 #include "data/money.h"
-#include "data/nationaldataset.h"
-#include "data/notebookitemset.h"
-#include "data/nullnumbers.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/oledatetime.h"
+#include "reports/drivers/reportfieldhelpers.h"
+#include "reports/drivers/reportfields.h"
+#include "reports/drivers/reporttables.h"
 #include "reports/engine/reportvalue.h"
 #include "res/grades.h"
 
-#include <QDir>
 #include <functional>
 
 namespace reports {
@@ -76,50 +74,6 @@ void OwnedCheckbox(IReportDefiner& out, qint32 varietyId, const QString& name)
         return;
     const qint32 owned = CCatalogStatements(theApp()).GetQuantityOwned(varietyId);
     out.DefineTyped(name, CCollectApp::GetCheckBitmapPath(owned > 0), rpt::kTypePicture);
-}
-
-// Plain-text fields of a record set: report name and member.
-template <class Set> struct TextMember
-{
-    const char* field;
-    QString Set::*member;
-};
-
-template <class Set, std::size_t N>
-void TextMembers(IReportDefiner& out, const Set& set, const TextMember<Set> (&table)[N])
-{
-    for (const TextMember<Set>& row : table) {
-        const QString name = QLatin1String(row.field);
-        if (out.IsUsed(name))
-            out.Define(name, set.*row.member);
-    }
-}
-
-// A contact's text fields: report name and field.
-struct ContactText
-{
-    const char* field;
-    CContactSet::Field value;
-};
-
-template <std::size_t N>
-void ContactTexts(IReportDefiner& out, const CContactSet& set, const ContactText (&table)[N])
-{
-    for (const ContactText& row : table) {
-        const QString name = QLatin1String(row.field);
-        if (out.IsUsed(name))
-            out.Define(name, set.Text(row.value));
-    }
-}
-
-// A contact's pictures 1 to 4, the files of its picture slots.
-void ContactPictures(IReportDefiner& out, CContactSet& set, const QString& table)
-{
-    for (int n = 1; n <= CDisplayRecord::kImageSlots; ++n) {
-        const QString name = table + QStringLiteral(".Image%1").arg(n);
-        if (out.IsUsed(name))
-            out.DefineTyped(name, set.GetImagePath(n), rpt::kTypePicture);
-    }
 }
 
 } // namespace
@@ -226,162 +180,97 @@ void DefineValueFields(IReportDefiner& out, CValueItemsSet& set)
     }
 }
 
-void DefineCustomerFields(IReportDefiner& out, CCustomersSet& set)
+// ---- the loops' catalogue tables
+
+std::unique_ptr<CDisplayRecord> CCatalogReportTables::MakeVarieties(CAppContext& context,
+                                                                    CDaoDatabase* pDatabase) const
 {
-    using F = CContactSet::Field;
-    static const ContactText kText[] = {
-        {"Customer.Name", F::Name},
-        {"Customer.WebSite", F::WebSite},
-        {"Customer.Email", F::Email1},
-        {"Customer.Email2", F::Email2},
-        {"Customer.Phone", F::Phone},
-        {"Customer.ContactName", F::ContactName},
-        {"Customer.ContactTitle", F::ContactTitle},
-        {"Customer.Address", F::Address},
-        {"Customer.City", F::City},
-        {"Customer.Region", F::Region},
-        {"Customer.PostalCode", F::PostalCode},
-        {"Customer.Country", F::Country},
-        {"Customer.Fax", F::Fax},
-        {"Customer.Notes", F::Notes},
-    };
-    ContactTexts(out, set, kText);
-    ContactPictures(out, set, QStringLiteral("Customer"));
+    return std::make_unique<CVarietiesSet>(context, pDatabase);
 }
 
-void DefineDealerFields(IReportDefiner& out, CDealersSet& set)
+std::unique_ptr<CDisplayRecord> CCatalogReportTables::MakeValues(CAppContext& context,
+                                                                 CDaoDatabase* pDatabase) const
 {
-    using F = CContactSet::Field;
-    static const ContactText kText[] = {
-        {"Dealer.Name", F::Name},
-        {"Dealer.WebSite", F::WebSite},
-        {"Dealer.SalesEmail", F::Email1},
-        {"Dealer.SupportEmail", F::Email2},
-        {"Dealer.Phone", F::Phone},
-        {"Dealer.ContactName", F::ContactName},
-        {"Dealer.ContactTitle", F::ContactTitle},
-        {"Dealer.Address", F::Address},
-        {"Dealer.City", F::City},
-        {"Dealer.Region", F::Region},
-        {"Dealer.PostalCode", F::PostalCode},
-        {"Dealer.Country", F::Country},
-        {"Dealer.Fax", F::Fax},
-        {"Dealer.Notes", F::Notes},
-    };
-    ContactTexts(out, set, kText);
-    ContactPictures(out, set, QStringLiteral("Dealer"));
+    return std::make_unique<CValueItemsSet>(context, pDatabase);
 }
 
-void DefineAttachmentFields(IReportDefiner& out, CAttachmentsSet& set)
+bool CCatalogReportTables::VarietiesQuery(CDisplayRecord& set, CCoinCollObject* pNode,
+                                          NotesQuery& query) const
 {
-    static const TextMember<CAttachmentsSet> kText[] = {
-        {"Attachment.Description", &CAttachmentsSet::m_Description},
-        {"Attachment.Notes", &CAttachmentsSet::m_Notes},
-        {"Attachment.Path", &CAttachmentsSet::m_Path},
-    };
-    TextMembers(out, set, kText);
+    auto* pVarieties = dynamic_cast<CVarietiesSet*>(&set);
+    if (!pVarieties)
+        return false;
+    query = pVarieties->BuildNodeQuery(pNode, pVarieties, false, QString());
+    return true;
 }
 
-void DefineNotebookItemFields(IReportDefiner& out, CNotebookItemSet& set)
+bool CCatalogReportTables::ValuesQuery(CDisplayRecord& set, CCoinCollObject* pNode, NotesQuery& query) const
 {
-    if (out.IsUsed(QStringLiteral("NotebookItem.Cost"))) {
-        if (IsZeroAmount(set.m_Cost))
-            out.Define(QStringLiteral("NotebookItem.Cost"), QStringLiteral("(NULL)"));
-        else
-            out.DefineAmount(QStringLiteral("NotebookItem.Cost"), CurrencyText(set.m_Cost));
+    if (!dynamic_cast<CValueItemsSet*>(&set))
+        return false;
+    const QString name = CCollectionModels::Of(theApp().Context()).ValueTableOfNode(pNode);
+    if (!name.isEmpty()) {
+        query = NotesQuery(CValueItemsSet::SelectList(name), CValueItemsSet::FromTables(name));
+        // A series folder narrows the rows as the value list does.
+        if (IsCatalogFolder(pNode))
+            CValueItemsSet::AddNodeConditions(query, pNode);
     }
-    if (out.IsUsed(QStringLiteral("NotebookItem.ItemDate"))) {
-        const QString text = ReportDateText(set.m_ItemDate);
-        if (text.isEmpty())
-            out.DefineTyped(QStringLiteral("NotebookItem.ItemDate"), QStringLiteral("(NULL)"),
-                            rpt::kTypeDateNull);
-        else
-            out.DefineTyped(QStringLiteral("NotebookItem.ItemDate"), text, rpt::kTypeDate);
-    }
-    static const TextMember<CNotebookItemSet> kText[] = {
-        {"NotebookItem.Type", &CNotebookItemSet::m_Type},
-        {"NotebookItem.Description", &CNotebookItemSet::m_Description},
-    };
-    TextMembers(out, set, kText);
+    return true;
 }
 
-void DefineNationalNoteFields(IReportDefiner& out, CNationalDataSet& set)
+bool CCatalogReportTables::DefineVarietyFields(IReportDefiner& out, CDisplayRecord& set) const
 {
-    static const TextMember<CNationalDataSet> kText[] = {
-        {"NationalNote.City", &CNationalDataSet::m_City},
-        {"NationalNote.Bank", &CNationalDataSet::m_Bank},
-        {"NationalNote.State", &CNationalDataSet::m_State},
-    };
-    TextMembers(out, set, kText);
-    if (out.IsUsed(QStringLiteral("NationalNote.CharterNumber"))) {
-        if (nullnumbers::IsNull(set.m_CharterNumber))
-            out.Define(QStringLiteral("NationalNote.CharterNumber"), QStringLiteral("(NULL)"));
-        else
-            out.DefineTyped(QStringLiteral("NationalNote.CharterNumber"),
-                            QString::number(set.m_CharterNumber), rpt::kTypeNumber);
-    }
-    if (out.IsUsed(QStringLiteral("NationalNote.Checkbox")))
-        out.DefineTyped(QStringLiteral("NationalNote.Checkbox"), CCollectApp::GetCheckBitmapPath(false),
-                        rpt::kTypePicture);
+    auto* p = dynamic_cast<CVarietiesSet*>(&set);
+    if (p)
+        reports::DefineVarietyFields(out, *p);
+    return p != nullptr;
 }
 
-void DefineNoteRow(IReportDefiner& out, CDisplayRecord& set)
+bool CCatalogReportTables::DefineValueFields(IReportDefiner& out, CDisplayRecord& set) const
 {
-    if (auto* p = dynamic_cast<CCollectionItemsSet*>(&set))
-        DefineNoteValues(out, *p);
+    auto* p = dynamic_cast<CValueItemsSet*>(&set);
+    if (p)
+        reports::DefineValueFields(out, *p);
+    return p != nullptr;
 }
 
-void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set)
+void CCatalogReportTables::DefineVarietyOf(IReportDefiner& out, CAppContext& context, qint32 varietyId) const
 {
-    if (auto* p = dynamic_cast<CVarietiesSet*>(&set)) {
-        DefineVarietyFields(out, *p);
-        return;
-    }
-    // A note or a value row stands for its variety: the catalogue fields are
-    // that variety's. A row without one defines them empty, so that nothing
-    // of the row before stays.
-    const auto* pNote = dynamic_cast<CCollectionItemsSet*>(&set);
-    const qint32 varietyId = pNote ? pNote->m_VarietyID : set.GetVarietyID();
-    CVarietiesSet variety(theApp().Context(), theApp().GetDatabase());
+    CVarietiesSet variety(context, context.Database());
     if (varietyId > 0)
         variety.Open(dbOpenSnapshot, variety.GetSelectSQL() +
                                          QStringLiteral(" WHERE [Varieties].[VarietyID] = ") +
                                          QString::number(varietyId));
     if (variety.IsOpen() && !variety.IsEOF()) {
-        DefineVarietyFields(out, variety);
+        reports::DefineVarietyFields(out, variety);
         return;
     }
-    CVarietiesSet none(theApp().Context(), nullptr);
-    DefineVarietyFields(out, none);
+    CVarietiesSet none(context, nullptr);
+    reports::DefineVarietyFields(out, none);
 }
 
-void DefineValueRow(IReportDefiner& out, CDisplayRecord& set)
+// ---- the rows of a variety list
+
+CDisplayRecord* CVarietyListRows::RecordSet()
 {
-    if (auto* p = dynamic_cast<CValueItemsSet*>(&set))
-        DefineValueFields(out, *p);
+    return m_list.GetRecordSet();
 }
 
-bool DefineTableRow(IReportDefiner& out, CDisplayRecord& set)
+QList<int> CVarietyListRows::SelectedRows()
 {
-    if (auto* p = dynamic_cast<CCollectionItemsSet*>(&set))
-        DefineNoteValues(out, *p);
-    else if (auto* p = dynamic_cast<CNotebookItemSet*>(&set))
-        DefineNotebookItemFields(out, *p);
-    else if (auto* p = dynamic_cast<CNationalDataSet*>(&set))
-        DefineNationalNoteFields(out, *p);
-    else if (auto* p = dynamic_cast<CDealersSet*>(&set))
-        DefineDealerFields(out, *p);
-    else if (auto* p = dynamic_cast<CCustomersSet*>(&set))
-        DefineCustomerFields(out, *p);
-    else if (auto* p = dynamic_cast<CVarietiesSet*>(&set))
-        DefineVarietyFields(out, *p);
-    else if (auto* p = dynamic_cast<CValueItemsSet*>(&set))
-        DefineValueFields(out, *p);
-    else if (auto* p = dynamic_cast<CAttachmentsSet*>(&set))
-        DefineAttachmentFields(out, *p);
-    else
-        return false;
-    return true;
+    return m_list.GetSelectedRows();
+}
+
+int CVarietyListRows::ItemCount()
+{
+    return m_list.GetItemCount();
+}
+
+void CVarietyListRows::SetRedraw(bool on)
+{
+    m_list.setUpdatesEnabled(on);
+    if (on)
+        m_list.viewport()->update();
 }
 
 } // namespace reports

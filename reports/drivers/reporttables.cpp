@@ -1,15 +1,9 @@
-#include "app/reporttables.h"
+#include "reports/drivers/reporttables.h"
 
-#include "catalog/valueitemsset.h"
-#include "catalog/varietiesset.h"
-#include "collection/model/catalognodes.h"
+#include "collection/columns/listkinds.h"
 #include "collection/model/coincollobject.h"
-#include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "collection/model/seriesnodes.h"
-#include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/nationaldataset.h"
@@ -21,16 +15,16 @@
 
 namespace reports {
 
-CReportTables::CReportTables(CAppContext& context, CDaoDatabase* pDatabase)
+CReportTables::CReportTables(CAppContext& context, CDaoDatabase* pDatabase, const IReportCatalog& catalog)
 {
     m_sets[QStringLiteral("BankNote")] = std::make_unique<CCollectionItemsSet>(context, pDatabase);
-    m_sets[QStringLiteral("Database")] = std::make_unique<CVarietiesSet>(context, pDatabase);
+    m_sets[QStringLiteral("Database")] = catalog.MakeVarieties(context, pDatabase);
     m_sets[QStringLiteral("Attachment")] = std::make_unique<CAttachmentsSet>(pDatabase);
     m_sets[QStringLiteral("NotebookItem")] = std::make_unique<CNotebookItemSet>(context, pDatabase);
     m_sets[QStringLiteral("Dealer")] = std::make_unique<CDealersSet>(context, pDatabase);
     m_sets[QStringLiteral("Customer")] = std::make_unique<CCustomersSet>(context, pDatabase);
     m_sets[QStringLiteral("NationalNote")] = std::make_unique<CNationalDataSet>(pDatabase);
-    m_sets[QStringLiteral("Values")] = std::make_unique<CValueItemsSet>(context, pDatabase);
+    m_sets[QStringLiteral("Values")] = catalog.MakeValues(context, pDatabase);
 }
 
 CReportTables::~CReportTables() = default;
@@ -63,20 +57,20 @@ bool IsCatalogFolder(CCoinCollObject* pNode)
 }
 
 NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
-                            const QString& sortText, qint32 parentKey, const QString& parentTable)
+                            const QString& sortText, qint32 parentKey, const QString& parentTable,
+                            const IReportCatalog& catalog)
 {
     // The sort name comes from a project file: only the names a set knows
     // become columns (some hand any other back unchanged).
     QString order = set.GetReportOrderBy(sortText);
     if (order == sortText)
         order.clear();
-    if (auto* pVarieties = dynamic_cast<CVarietiesSet*>(&set)) {
-        NotesQuery query = pVarieties->BuildNodeQuery(pNode, pVarieties, false, QString());
+    NotesQuery query;
+    if (catalog.VarietiesQuery(set, pNode, query)) {
         if (!order.isEmpty())
             query.SetOrderBy(order);
         return query;
     }
-    NotesQuery query;
     if (table == QLatin1String("BankNote")) {
         query = NodeNotesQuery(pNode, set, nullptr);
         // Notes of one sort value keep one order on every road (the whole
@@ -86,15 +80,8 @@ NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinColl
             order = reportkeys::NoteReportOrder(order);
     } else if (const QString from = ReportTableFrom(table); !from.isEmpty()) {
         query = NotesQuery(QStringLiteral("*"), from);
-    } else if (dynamic_cast<CValueItemsSet*>(&set)) {
+    } else if (catalog.ValuesQuery(set, pNode, query)) {
         // The value list's own statement over the folder's value table.
-        const QString name = CCollectionModels::Of(theApp().Context()).ValueTableOfNode(pNode);
-        if (!name.isEmpty()) {
-            query = NotesQuery(CValueItemsSet::SelectList(name), CValueItemsSet::FromTables(name));
-            // A series folder narrows the rows as the value list does.
-            if (IsCatalogFolder(pNode))
-                CValueItemsSet::AddNodeConditions(query, pNode);
-        }
     } else {
         query = NotesQuery(set);
     }

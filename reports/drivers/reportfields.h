@@ -14,8 +14,7 @@ class CDealersSet;
 class CDisplayRecord;
 class CNationalDataSet;
 class CNotebookItemSet;
-class CValueItemsSet;
-class CVarietiesSet;
+class CAppContext;
 class COleCurrency;
 class COleDateTime;
 
@@ -24,6 +23,8 @@ class CReportJob;
 }
 
 namespace reports {
+
+class IReportCatalog;
 
 // Where the values of a row go.
 class IReportDefiner
@@ -69,25 +70,24 @@ bool IsZeroAmount(const COleCurrency& value);
 // the definer).
 void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& set);
 
-// The other tables, from the row their record set stands on.
-void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set);
+// The other tables, from the row their record set stands on (those of the
+// catalogue: IReportCatalog).
 void DefineCustomerFields(IReportDefiner& out, CCustomersSet& set);
 void DefineDealerFields(IReportDefiner& out, CDealersSet& set);
 void DefineAttachmentFields(IReportDefiner& out, CAttachmentsSet& set);
 void DefineNotebookItemFields(IReportDefiner& out, CNotebookItemSet& set);
 void DefineNationalNoteFields(IReportDefiner& out, CNationalDataSet& set);
-void DefineValueFields(IReportDefiner& out, CValueItemsSet& set);
 
 // The fields of a list's row when its set is of the routine's class (the
 // notes, a catalogue or a value table); nothing for any other set.
 void DefineNoteRow(IReportDefiner& out, CDisplayRecord& set);
-void DefineValueRow(IReportDefiner& out, CDisplayRecord& set);
 // The catalogue fields of a list's row: a catalogue row's own, a note's or a
-// value row's from its variety.
-void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set);
+// value row's from its variety (read in the context's collection file).
+void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set, const IReportCatalog& catalog,
+                      CAppContext& context);
 
 // The fields of a report table's row, by the class of its record set; false
 // for a set of no report table.
-bool DefineTableRow(IReportDefiner& out, CDisplayRecord& set);
+bool DefineTableRow(IReportDefiner& out, CDisplayRecord& set, const IReportCatalog& catalog);
 
 } // namespace reports

@@ -6,6 +6,7 @@
 
 #include "collection/model/notesquery.h"
 #include "data/displayrecord.h"
+#include "reports/drivers/reportcatalog.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,7 @@ namespace reports {
 class CReportTables
 {
 public:
-    CReportTables(CAppContext& context, CDaoDatabase* pDatabase);
+    CReportTables(CAppContext& context, CDaoDatabase* pDatabase, const IReportCatalog& catalog);
     ~CReportTables();
     // Null for a name that is no report table (names compare exactly).
     CDisplayRecord* Find(const QString& table) const;
@@ -37,7 +38,8 @@ private:
 // of its country, denomination or type, and the value rows those of its
 // value table.
 NotesQuery ReportTableQuery(CDisplayRecord& set, const QString& table, CCoinCollObject* pNode,
-                            const QString& sortText, qint32 parentKey, const QString& parentTable);
+                            const QString& sortText, qint32 parentKey, const QString& parentTable,
+                            const IReportCatalog& catalog);
 
 // The table behind a report table read whole by its record set
 // ("[Customers]" for "Customer"); empty for the others.

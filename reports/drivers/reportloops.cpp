@@ -3,13 +3,6 @@
 // (cards and labels). Each answers the engine's page-full, child-table and
 // abort codes.
 
-#include "app/reportdrivers.h"
-#include "app/reportfields.h"
-#include "app/reportkeyedrows.h"
-#include "app/reportreader.h"
-#include "app/reporttables.h"
-#include "catalog/valueitemsset.h"
-#include "catalog/varietiesset.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
@@ -22,6 +15,12 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
+#include "reports/drivers/reportcatalog.h"
+#include "reports/drivers/reportdrivers.h"
+#include "reports/drivers/reportfields.h"
+#include "reports/drivers/reportkeyedrows.h"
+#include "reports/drivers/reportreader.h"
+#include "reports/drivers/reporttables.h"
 #include "reports/engine/reportjob.h"
 #include "res/stringids.h"
 #include "res/strings.h"
@@ -179,7 +178,7 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
     // The report's sets read through a connection of its own; the root
     // tables are opened off the window's thread.
     CReportReader reader(m_host.Context().Database());
-    CReportTables tables(m_host.Context(), reader.Database());
+    CReportTables tables(m_host.Context(), reader.Database(), m_catalog);
     m_pReadTables = &tables;
     const RowsReader rowsReader(m_pRowsReader, reader);
     struct Restore
@@ -204,7 +203,7 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
         CDisplayRecord* pSet = tables.Find(table);
         if (!pSet)
             break;
-        const NotesQuery query = ReportTableQuery(*pSet, table, pNode, sortText, 0, QString());
+        const NotesQuery query = ReportTableQuery(*pSet, table, pNode, sortText, 0, QString(), m_catalog);
         if (query.IsEmpty())
             break;
         qint32 rowCount = -1;
@@ -251,7 +250,8 @@ CDisplayRecord* CReportDrivers::OpenReportTable(const QString& table, CCoinCollO
         return nullptr;
     if (pSet->IsOpen())
         return pSet;
-    const NotesQuery query = ReportTableQuery(*pSet, table, pNode, sortText, parentKey, parentTable);
+    const NotesQuery query =
+        ReportTableQuery(*pSet, table, pNode, sortText, parentKey, parentTable, m_catalog);
     if (query.IsEmpty())
         return nullptr;
     return ReportFailures(DaoReport::Own, static_cast<CDisplayRecord*>(nullptr), [&] {
@@ -271,7 +271,7 @@ void CReportDrivers::DefineRecordFields(rpt::CReportJob& job, CDisplayRecord& se
     // The set's class names its table; the name plays no part.
     Q_UNUSED(table);
     CJobDefiner out(job, false);
-    DefineTableRow(out, set);
+    DefineTableRow(out, set, m_catalog);
 }
 
 int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, const QString& table,
@@ -407,9 +407,8 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
 
 LoopEnd CReportDrivers::PrintVarietyListRows(rpt::CReportJob& job, IReportRows& rows)
 {
-    return PrintSelectedRows(job, rows, false, [](IReportDefiner& out, CDisplayRecord& set) {
-        if (auto* pVarieties = dynamic_cast<CVarietiesSet*>(&set))
-            DefineVarietyFields(out, *pVarieties);
+    return PrintSelectedRows(job, rows, false, [this](IReportDefiner& out, CDisplayRecord& set) {
+        m_catalog.DefineVarietyFields(out, set);
     });
 }
 
@@ -525,10 +524,10 @@ Opened OpenNodeNotes(CReportReader& reader, QWidget* parent, CCollectionItemsSet
 // Opens a catalogue or value table over a folder's rows; the message when
 // there is no such table, the statement fails or it has no rows.
 Opened OpenNodeTable(CReportReader& reader, QWidget* parent, CDisplayRecord& set, const QString& table,
-                     CCoinCollObject* pNode, qint32& rowCount)
+                     CCoinCollObject* pNode, qint32& rowCount, const IReportCatalog& catalog)
 {
     const NotesQuery query = ReportFailures(DaoReport::Own, NotesQuery(), [&] {
-        return ReportTableQuery(set, table, pNode, QString(), 0, QString());
+        return ReportTableQuery(set, table, pNode, QString(), 0, QString(), catalog);
     });
     // A table that failed to open has nothing to print either.
     const Opened opened = OpenNodeRows(reader, parent, set, query.ToSql(), query.GetValues(), rowCount);
@@ -610,26 +609,28 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
 LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     CReportReader reader(m_host.Context().Database());
-    CVarietiesSet set(m_host.Context(), reader.Database());
+    const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeVarieties(m_host.Context(), reader.Database());
+    CDisplayRecord& set = *pSet;
     qint32 rowCount = -1;
-    const Opened opened =
-        OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Database"), pNode, rowCount);
+    const Opened opened = OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Database"), pNode,
+                                        rowCount, m_catalog);
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     // The title is the variety that starts each page.
     const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
         job, set, rowCount, [&] { return set.GetDisplayName(); },
-        [&set](IReportDefiner& out, CDisplayRecord&) { DefineVarietyFields(out, set); });
+        [this, &set](IReportDefiner& out, CDisplayRecord&) { m_catalog.DefineVarietyFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     CReportReader reader(m_host.Context().Database());
-    CValueItemsSet set(m_host.Context(), reader.Database());
+    const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeValues(m_host.Context(), reader.Database());
+    CDisplayRecord& set = *pSet;
     qint32 rowCount = -1;
-    const Opened opened =
-        OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Values"), pNode, rowCount);
+    const Opened opened = OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Values"), pNode,
+                                        rowCount, m_catalog);
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     const IValueTables* pTables = m_host.Context().Session().GetValueTables();
@@ -639,7 +640,7 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
     const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
         job, set, rowCount, [&] { return title; },
-        [&set](IReportDefiner& out, CDisplayRecord&) { DefineValueFields(out, set); });
+        [this, &set](IReportDefiner& out, CDisplayRecord&) { m_catalog.DefineValueFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)

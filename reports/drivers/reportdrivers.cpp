@@ -1,20 +1,16 @@
 // The skeleton every report command shares, driven by a table of the
 // differences between the drivers.
 
-#include "app/reportdrivers.h"
+#include "reports/drivers/reportdrivers.h"
 
-#include "app/reportfields.h"
-#include "app/reporttables.h"
-#include "app/staleworkfiles.h"
-#include "catalog/valueitemsset.h"
-#include "catalog/varietiesset.h"
-#include "catalog/yearslistctrl.h"
 #include "collection/model/coincollobject.h"
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
-#include "notes/notebookitemdlgs.h"
 #include "platform/ui/prompt.h"
+#include "reports/drivers/reportcatalog.h"
+#include "reports/drivers/reportfields.h"
+#include "reports/drivers/reporttables.h"
 #include "reports/engine/declarations.h"
 #include "reports/engine/outputtargets.h"
 #include "reports/engine/reportdata.h"
@@ -79,10 +75,11 @@ constexpr OptionStep kProjectPath{OptionStep::Kind::ProjectPath, 0, 0};
 constexpr OptionStep kMailExport{OptionStep::Kind::MailExport, 0, 0};
 constexpr OptionStep kPictureExports{OptionStep::Kind::PictureExports, 0, 0};
 
-void SetOptions(rpt::CReportJob& job, const std::vector<OptionStep>& steps, const QString& path)
+void SetOptions(rpt::CReportJob& job, const std::vector<OptionStep>& steps, const QString& path,
+                const QString& stagingRegister)
 {
     // A file output killed on the way is found by the next start.
-    job.SetStagingRegister(StagingRegisterFolder());
+    job.SetStagingRegister(stagingRegister);
     using Kind = OptionStep::Kind;
     for (const OptionStep& step : steps) {
         switch (step.kind) {
@@ -141,13 +138,14 @@ bool UsesTable(const rpt::CReportJob& job, const QString& table)
 
 // The rows of a notes list: the note's fields, and its variety's catalogue
 // fields when the project prints them (the checklists).
-CReportDrivers::RowDefiner NoteRowDefiner(const rpt::CReportJob& job)
+CReportDrivers::RowDefiner NoteRowDefiner(const rpt::CReportJob& job, const IReportCatalog& catalog,
+                                          CAppContext& context)
 {
     if (!UsesTable(job, QStringLiteral("Database")))
         return DefineNoteRow;
-    return [](IReportDefiner& out, CDisplayRecord& set) {
+    return [&catalog, &context](IReportDefiner& out, CDisplayRecord& set) {
         DefineNoteRow(out, set);
-        DefineVarietyRow(out, set);
+        DefineVarietyRow(out, set, catalog, context);
     };
 }
 
@@ -261,7 +259,7 @@ const S kSelectionCardsUsing{
 
 } // namespace
 
-CReportDrivers::CReportDrivers(IReportHost& host) : m_host(host) {}
+CReportDrivers::CReportDrivers(IReportHost& host) : m_host(host), m_catalog(host.Catalog()) {}
 
 CReportDrivers::~CReportDrivers() = default;
 
@@ -271,7 +269,7 @@ CReportTables& CReportDrivers::Tables()
     // follow it.
     CDaoDatabase* pDatabase = m_host.Context().Database();
     if (!m_tables || m_pTablesDatabase != pDatabase) {
-        m_tables = std::make_unique<CReportTables>(m_host.Context(), pDatabase);
+        m_tables = std::make_unique<CReportTables>(m_host.Context(), pDatabase, m_catalog);
         m_pTablesDatabase = pDatabase;
     }
     return *m_tables;
@@ -287,23 +285,31 @@ void CReportDrivers::SetReportDateRange(const COleDateTime& start, const COleDat
 
 bool CReportDrivers::AskReportDateRange(const QString& title)
 {
-    CNotebookItemReportDlg dlg(m_host.ReportParent());
-    dlg.SetTitle(title);
-    if (RunModalDialog(dlg) != QDialog::Accepted)
+    COleDateTime start;
+    COleDateTime end;
+    if (!m_host.AskDateRange(title, start, end))
         return false;
-    SetReportDateRange(dlg.GetStartDate(), dlg.GetEndDate());
+    SetReportDateRange(start, end);
     return true;
+}
+
+CReportDrivers::RowDefiner CReportDrivers::ValueRowDefiner() const
+{
+    return [this](IReportDefiner& out, CDisplayRecord& set) { m_catalog.DefineValueFields(out, set); };
+}
+
+rpt::ReportDataContext CReportDrivers::ReportData() const
+{
+    rpt::ReportDataContext context;
+    context.startDate = ReportDateText(m_ReportStartDate);
+    context.endDate = ReportDateText(m_ReportEndDate);
+    context.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
+    return context;
 }
 
 void CReportDrivers::DeclareReportData(rpt::CReportJob& job)
 {
-    rpt::ReportDataContext context;
-    context.startDate =
-        m_ReportStartDate.GetStatus() == COleDateTime::null ? QString() : ReportDateText(m_ReportStartDate);
-    context.endDate =
-        m_ReportEndDate.GetStatus() == COleDateTime::null ? QString() : ReportDateText(m_ReportEndDate);
-    context.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
-    rpt::DeclareReportData(job, context);
+    rpt::DeclareReportData(job, ReportData());
 }
 
 void CReportDrivers::DeclareCardData(rpt::CReportJob& job)
@@ -384,7 +390,7 @@ void CReportDrivers::Run(const DriverEntry& entry, const QString& projectName, C
         MessageBox(rpt::OpenJobFailureText(opened), kCaption, MB_OK | MB_ICONERROR);
         return;
     }
-    SetOptions(job, entry.options, path);
+    SetOptions(job, entry.options, path, m_host.StagingRegister());
     m_host.OnJobReady(job);
 
     // The data is declared before the project is chosen: the chooser draws
@@ -491,14 +497,14 @@ LoopEnd CReportDrivers::RunData(const DriverEntry& entry, rpt::CReportJob& job, 
         return PrintNodeNotes(job, pNode);
     }
     case DataKind::SelectedRows:
-        return PrintSelectedRows(job, *pRows, true, NoteRowDefiner(job));
+        return PrintSelectedRows(job, *pRows, true, NoteRowDefiner(job, m_catalog, m_host.Context()));
     case DataKind::SelectionByUse: {
         int noteCount = 0;
         int varietyCount = 0;
         int valueCount = 0;
         rpt::CountUsedFields(job, &noteCount, &varietyCount, &valueCount);
         if (noteCount > 0)
-            return PrintSelectedRows(job, *pRows, true, NoteRowDefiner(job));
+            return PrintSelectedRows(job, *pRows, true, NoteRowDefiner(job, m_catalog, m_host.Context()));
         if (varietyCount <= 0 && valueCount <= 0)
             return LoopEnd::Done;
         // Every row gives catalogue fields through its variety; only a value
@@ -509,7 +515,13 @@ LoopEnd CReportDrivers::RunData(const DriverEntry& entry, rpt::CReportJob& job, 
             handled = false;
             return LoopEnd::Done;
         }
-        return PrintSelectedRows(job, *pRows, true, valuesWanted ? DefineValueRow : DefineVarietyRow);
+        if (valuesWanted)
+            return PrintSelectedRows(job, *pRows, true, ValueRowDefiner());
+        CAppContext& context = m_host.Context();
+        return PrintSelectedRows(job, *pRows, true,
+                                 [this, &context](IReportDefiner& out, CDisplayRecord& set) {
+                                     DefineVarietyRow(out, set, m_catalog, context);
+                                 });
     }
     case DataKind::SelectedCards:
         return PrintSelectedCards(job, *pRows);
@@ -586,7 +598,7 @@ int CReportDrivers::PrintDynamicReport(rpt::CReportJob& job, IReportRows* pRows,
 {
     // The job is the dialog's: it stays open on every way out but an abort.
     const QString path = GetReportPath(QStringLiteral("dynamic.lst"));
-    SetOptions(job, kDynamicOptions, path);
+    SetOptions(job, kDynamicOptions, path, m_host.StagingRegister());
     m_host.OnJobReady(job);
     const QString title = m_host.CaptionBarText() + QStringLiteral(" [Selected Items]");
     const int started = job.StartPrinting(rpt::kTypeList, path, 0x800, 0, m_host.ReportParent(), title);
@@ -609,8 +621,8 @@ int CReportDrivers::PrintDynamicReport(rpt::CReportJob& job, IReportRows* pRows,
         return 0;
     }
     const bool values = pRows->IsValuesList();
-    if (PrintSelectedRows(job, *pRows, values || selectedOnly, values ? DefineValueRow : DefineNoteRow) ==
-        LoopEnd::Aborted)
+    if (PrintSelectedRows(job, *pRows, values || selectedOnly,
+                          values ? ValueRowDefiner() : RowDefiner(DefineNoteRow)) == LoopEnd::Aborted)
         return rpt::kJobUserAbort;
     job.EndPrinting(0);
     if (target == QLatin1String(rpt::kTargetPreview)) {
@@ -628,30 +640,6 @@ void CReportDrivers::PrintListCtrlReport(const QString& project, IReportItems& i
 void CReportDrivers::PrintVarietyListReport(const QString& project, IReportRows& rows)
 {
     Run(kVarietyListReport, project, nullptr, &rows, rpt::kTypeList);
-}
-
-// ---- a variety list's rows
-
-CDisplayRecord* CVarietyListRows::RecordSet()
-{
-    return m_list.GetRecordSet();
-}
-
-QList<int> CVarietyListRows::SelectedRows()
-{
-    return m_list.GetSelectedRows();
-}
-
-int CVarietyListRows::ItemCount()
-{
-    return m_list.GetItemCount();
-}
-
-void CVarietyListRows::SetRedraw(bool on)
-{
-    m_list.setUpdatesEnabled(on);
-    if (on)
-        m_list.viewport()->update();
 }
 
 } // namespace reports

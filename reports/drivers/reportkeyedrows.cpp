@@ -1,4 +1,4 @@
-#include "app/reportkeyedrows.h"
+#include "reports/drivers/reportkeyedrows.h"
 
 #include "data/displayrecord.h"
 #include "data/reportkeys.h"

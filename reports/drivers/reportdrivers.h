@@ -7,7 +7,9 @@
 // members here.
 #pragma once
 
+#include "collection/model/rowsource.h"
 #include "platform/dao/oledatetime.h"
+#include "reports/engine/reportdata.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +21,6 @@ class CCoinCollObject;
 class CDaoDatabase;
 class CCollectionItemsSet;
 class CDisplayRecord;
-class CYearsListCtrl;
 class QWidget;
 
 namespace rpt {
@@ -29,6 +30,7 @@ class CReportJob;
 namespace reports {
 
 class CKeyedNoteRows;
+class IReportCatalog;
 class CReportReader;
 class CReportTables;
 class IReportDefiner;
@@ -43,30 +45,32 @@ public:
     virtual CAppContext& Context() = 0;
     virtual QWidget* ReportParent() = 0;
     virtual QString ReportsFolder() = 0;
+    // Where file outputs note their staging places, so that the next start
+    // finds an output killed on the way.
+    virtual QString StagingRegister() = 0;
     // The text of the caption bar (empty when it has none).
     virtual QString CaptionBarText() = 0;
     // The node selected in the navigation pane, else the active pane's
     // object; null for none.
     virtual CCoinCollObject* SelectedNode() = 0;
+    // Asks a report's date range under title (the notebook's report
+    // dialog); false when the user cancels.
+    virtual bool AskDateRange(const QString& title, COleDateTime& start, COleDateTime& end) = 0;
+    // The catalogue's tables, which the loops read through it.
+    virtual const IReportCatalog& Catalog() = 0;
     // Called once the job's options are set, before the project is chosen
     // (the place where tests send the output to a file without dialogs).
     virtual void OnJobReady(rpt::CReportJob&) {}
 };
 
-// The rows of a list the selection loops print.
-class IReportRows
+// The rows of a list the selection loops print: the list's display set,
+// moved by absolute position (collection/model/rowsource.h), and its kind.
+class IReportRows : public IRowSource
 {
 public:
-    virtual ~IReportRows() = default;
-    // The list's record set, moved by absolute position.
-    virtual CDisplayRecord* RecordSet() = 0;
-    virtual QList<int> SelectedRows() = 0;
-    virtual int ItemCount() = 0;
     // The list is a notes list / a value-table list.
     virtual bool IsNotesList() = 0;
     virtual bool IsValuesList() = 0;
-    // Painting stops while the loop moves the set, and resumes after.
-    virtual void SetRedraw(bool) {}
 };
 
 // A list control whose items each carry a notes record set of their own,
@@ -78,23 +82,6 @@ public:
     virtual int ItemCount() = 0;
     // The item's set, standing on its note; null for an item without one.
     virtual CCollectionItemsSet* ItemSet(int item) = 0;
-};
-
-// The rows of a variety list for the loops: its record set, rows and
-// selection; painting stops while a loop moves the set.
-class CVarietyListRows : public IReportRows
-{
-public:
-    explicit CVarietyListRows(CYearsListCtrl& list) : m_list(list) {}
-    CDisplayRecord* RecordSet() override;
-    QList<int> SelectedRows() override;
-    int ItemCount() override;
-    bool IsNotesList() override { return false; }
-    bool IsValuesList() override { return false; }
-    void SetRedraw(bool on) override;
-
-private:
-    CYearsListCtrl& m_list;
 };
 
 // How a loop ended: an abort has already ended printing and closed the job.
@@ -135,6 +122,10 @@ public:
     bool AskReportDateRange(const QString& title);
     const COleDateTime& GetReportStartDate() const { return m_ReportStartDate; }
     const COleDateTime& GetReportEndDate() const { return m_ReportEndDate; }
+    // The date range and the empty check box as every report reads them
+    // (the data declared for a job, the designer's, the output options'):
+    // a date as "%Y%m%d", empty when it is not a valid date.
+    rpt::ReportDataContext ReportData() const;
     void DeclareReportData(rpt::CReportJob& job);
     void DeclareCardData(rpt::CReportJob& job);
     // The reports folder and the file name.
@@ -190,9 +181,12 @@ private:
     LoopEnd PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set, qint32 rowCount,
                           const std::function<QString()>& title, const RowDefiner& define);
     QString SelectionTitle(IReportRows& rows);
+    // The value fields of a value table's row.
+    RowDefiner ValueRowDefiner() const;
     CReportTables& Tables();
 
     IReportHost& m_host;
+    const IReportCatalog& m_catalog;
     std::unique_ptr<CReportTables> m_tables;
     // The sets of the report's own connection while the table loop runs.
     CReportTables* m_pReadTables = nullptr;

@@ -1,4 +1,4 @@
-#include "app/reportreader.h"
+#include "reports/drivers/reportreader.h"
 
 #include "data/collectapp.h"
 #include "platform/dao/daoconnection.h"

@@ -1,6 +1,5 @@
 // "BankNote": the values of one note for list fields and card variables.
 
-#include "app/reportfields.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/money.h"
@@ -9,6 +8,7 @@
 #include "data/services_db.h"
 #include "data/typestatements.h"
 #include "platform/dao/daorecordset.h"
+#include "reports/drivers/reportfields.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportvalue.h"
 #include "res/schema/storedfields.h"
