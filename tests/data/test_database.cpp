@@ -54,6 +54,30 @@ QStringList RawColumns(const QString& path, const QString& table)
     return names;
 }
 
+// The table an index is of and the columns it leads by, read with SQLite
+// itself; empty when the file has no such index.
+QStringList RawIndex(const QString& path, const QString& index)
+{
+    QStringList found;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql =
+            QByteArrayLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND "
+                              "name = ?1 UNION ALL SELECT name FROM pragma_index_info(?1)");
+        const QByteArray name = index.toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return found;
+}
+
 // The names of a table's declared columns, in order.
 QStringList DeclaredColumns(const QString& table)
 {
@@ -416,6 +440,42 @@ TEST_F(DatabaseOpen, CurrentFileIsNotUpgraded)
     EXPECT_FALSE(App().NeedsSchemaUpgrade());
     App().CloseDatabase(true);
     EXPECT_TRUE(RawColumns(path, QStringLiteral("Customers")).contains(QStringLiteral("Name")));
+}
+
+// A file of this layout written before the indexes the sorts of the notes
+// list read through gets them when it opens, without a question; a new file
+// has them from the start.
+TEST_F(DatabaseOpen, AFileWithoutTheSortIndexesGetsThemWhenItOpens)
+{
+    struct Index
+    {
+        const char* name;
+        QStringList tableAndColumns;
+    };
+    const Index indexes[] = {
+        {"My Collection.Amount Paid", {"My Collection", "Amount Paid"}},
+        {"My Collection.Grade", {"My Collection", "Grade"}},
+        {"My Collection.Date Sold", {"My Collection", "Date Sold"}},
+        {"My Collection.Status", {"My Collection", "Status"}},
+        {"Types.Denomination", {"Types", "Denomination"}},
+        {"Types.Description", {"Types", "Description"}},
+        {"Varieties.GovtSignatures", {"Varieties", "GovtSignatures"}},
+        {"Varieties.Variety", {"Varieties", "Variety"}},
+    };
+    const QString path = MakeFile();
+    QString drop;
+    for (const Index& index : indexes) {
+        EXPECT_EQ(RawIndex(path, QString::fromUtf8(index.name)), index.tableAndColumns) << index.name;
+        drop += QStringLiteral("DROP INDEX [%1];").arg(QString::fromUtf8(index.name));
+    }
+    RawExec(path, drop);
+    ASSERT_TRUE(RawIndex(path, QStringLiteral("My Collection.Amount Paid")).isEmpty());
+
+    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    App().CloseDatabase(true);
+    for (const Index& index : indexes)
+        EXPECT_EQ(RawIndex(path, QString::fromUtf8(index.name)), index.tableAndColumns) << index.name;
 }
 
 TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
