@@ -21,23 +21,25 @@ CREATE UNIQUE INDEX [My Collection.PrimaryKey] ON [My Collection] ([ID]);
 CREATE INDEX [My Collection.CollectionId] ON [My Collection] ([CollectionId]);
 CREATE INDEX [My Collection.TypeID] ON [My Collection] ([TypeID]);
 CREATE INDEX [My Collection.VarietyID] ON [My Collection] ([VarietyID]);
--- One index led by each column a notes list sorts on by default: a sort reads
--- the notes in its order through it (ended by the rowid, as every sort of
--- the list is) and shows its first rows before the rest are read.
-CREATE INDEX [My Collection.Grade] ON [My Collection] ([Grade]);
-CREATE INDEX [My Collection.Quantity] ON [My Collection] ([Quantity]);
-CREATE INDEX [My Collection.Serial Number] ON [My Collection] ([Serial Number]);
-CREATE INDEX [My Collection.Current Value] ON [My Collection] ([Current Value]);
-CREATE INDEX [My Collection.Date Purchased] ON [My Collection] ([Date Purchased]);
-CREATE INDEX [My Collection.Amount Paid] ON [My Collection] ([Amount Paid]);
-CREATE INDEX [My Collection.Profit] ON [My Collection] ([Profit]);
-CREATE INDEX [My Collection.Dealer] ON [My Collection] ([Dealer]);
-CREATE INDEX [My Collection.Grading Service] ON [My Collection] ([Grading Service]);
-CREATE INDEX [My Collection.Location] ON [My Collection] ([Location]);
-CREATE INDEX [My Collection.Status] ON [My Collection] ([Status]);
-CREATE INDEX [My Collection.Date Sold] ON [My Collection] ([Date Sold]);
-CREATE INDEX [My Collection.Sold To] ON [My Collection] ([Sold To]);
-CREATE INDEX [My Collection.Sold For] ON [My Collection] ([Sold For]);
+-- One index led by each column a notes list sorts on by default, named
+-- "T.By <column>": a sort reads the notes in its order through it (ended by
+-- the rowid, as every sort of the list is) and shows its first rows before
+-- the rest are read. A file written before one of them is not refused for
+-- its lack: the program makes it when the file opens.
+CREATE INDEX [My Collection.By Grade] ON [My Collection] ([Grade]);
+CREATE INDEX [My Collection.By Quantity] ON [My Collection] ([Quantity]);
+CREATE INDEX [My Collection.By Serial Number] ON [My Collection] ([Serial Number]);
+CREATE INDEX [My Collection.By Current Value] ON [My Collection] ([Current Value]);
+CREATE INDEX [My Collection.By Date Purchased] ON [My Collection] ([Date Purchased]);
+CREATE INDEX [My Collection.By Amount Paid] ON [My Collection] ([Amount Paid]);
+CREATE INDEX [My Collection.By Profit] ON [My Collection] ([Profit]);
+CREATE INDEX [My Collection.By Dealer] ON [My Collection] ([Dealer]);
+CREATE INDEX [My Collection.By Grading Service] ON [My Collection] ([Grading Service]);
+CREATE INDEX [My Collection.By Location] ON [My Collection] ([Location]);
+CREATE INDEX [My Collection.By Status] ON [My Collection] ([Status]);
+CREATE INDEX [My Collection.By Date Sold] ON [My Collection] ([Date Sold]);
+CREATE INDEX [My Collection.By Sold To] ON [My Collection] ([Sold To]);
+CREATE INDEX [My Collection.By Sold For] ON [My Collection] ([Sold For]);
 
 -- Template of the notes table (the old one-table-per-collection layout);
 -- never merged from another file.
@@ -50,18 +52,18 @@ CREATE UNIQUE INDEX [Collections.PrimaryKey] ON [Collections] ([CollectionID]);
 -- user ids above).
 CREATE UNIQUE INDEX [Types.PrimaryKey] ON [Types] ([TypeID]);
 CREATE INDEX [Types.Country] ON [Types] ([Country], [Denomination]);
-CREATE INDEX [Types.Denomination] ON [Types] ([Denomination]);
-CREATE INDEX [Types.Description] ON [Types] ([Description]);
+CREATE INDEX [Types.By Denomination] ON [Types] ([Denomination]);
+CREATE INDEX [Types.By Description] ON [Types] ([Description]);
 
 -- Varieties.
 CREATE UNIQUE INDEX [Varieties.PrimaryKey] ON [Varieties] ([VarietyID]);
 CREATE INDEX [Varieties.FRNum] ON [Varieties] ([FRNum]);
 CREATE INDEX [Varieties.KLNum] ON [Varieties] ([KLNum]);
 CREATE INDEX [Varieties.TypeID] ON [Varieties] ([TypeID]);
-CREATE INDEX [Varieties.Series] ON [Varieties] ([Series]);
-CREATE INDEX [Varieties.GovtSignatures] ON [Varieties] ([GovtSignatures]);
-CREATE INDEX [Varieties.QtyPrinted] ON [Varieties] ([QtyPrinted]);
-CREATE INDEX [Varieties.Variety] ON [Varieties] ([Variety]);
+CREATE INDEX [Varieties.By Series] ON [Varieties] ([Series]);
+CREATE INDEX [Varieties.By GovtSignatures] ON [Varieties] ([GovtSignatures]);
+CREATE INDEX [Varieties.By QtyPrinted] ON [Varieties] ([QtyPrinted]);
+CREATE INDEX [Varieties.By Variety] ON [Varieties] ([Variety]);
 
 -- The list of value tables; each names its price table ("MDVal~" + TableID).
 CREATE UNIQUE INDEX [ValueTables.PrimaryKey] ON [ValueTables] ([TableID]);

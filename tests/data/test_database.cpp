@@ -453,14 +453,14 @@ TEST_F(DatabaseOpen, AFileWithoutTheSortIndexesGetsThemWhenItOpens)
         QStringList tableAndColumns;
     };
     const Index indexes[] = {
-        {"My Collection.Amount Paid", {"My Collection", "Amount Paid"}},
-        {"My Collection.Grade", {"My Collection", "Grade"}},
-        {"My Collection.Date Sold", {"My Collection", "Date Sold"}},
-        {"My Collection.Status", {"My Collection", "Status"}},
-        {"Types.Denomination", {"Types", "Denomination"}},
-        {"Types.Description", {"Types", "Description"}},
-        {"Varieties.GovtSignatures", {"Varieties", "GovtSignatures"}},
-        {"Varieties.Variety", {"Varieties", "Variety"}},
+        {"My Collection.By Amount Paid", {"My Collection", "Amount Paid"}},
+        {"My Collection.By Grade", {"My Collection", "Grade"}},
+        {"My Collection.By Date Sold", {"My Collection", "Date Sold"}},
+        {"My Collection.By Status", {"My Collection", "Status"}},
+        {"Types.By Denomination", {"Types", "Denomination"}},
+        {"Types.By Description", {"Types", "Description"}},
+        {"Varieties.By GovtSignatures", {"Varieties", "GovtSignatures"}},
+        {"Varieties.By Variety", {"Varieties", "Variety"}},
     };
     const QString path = MakeFile();
     QString drop;
@@ -469,7 +469,7 @@ TEST_F(DatabaseOpen, AFileWithoutTheSortIndexesGetsThemWhenItOpens)
         drop += QStringLiteral("DROP INDEX [%1];").arg(QString::fromUtf8(index.name));
     }
     RawExec(path, drop);
-    ASSERT_TRUE(RawIndex(path, QStringLiteral("My Collection.Amount Paid")).isEmpty());
+    ASSERT_TRUE(RawIndex(path, QStringLiteral("My Collection.By Amount Paid")).isEmpty());
 
     EXPECT_TRUE(App().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
@@ -481,7 +481,9 @@ TEST_F(DatabaseOpen, AFileWithoutTheSortIndexesGetsThemWhenItOpens)
 TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
 {
     const QString path = MakeFile();
-    RawExec(path, QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN Status;"
+    // A file from before the Status column has no index on it either.
+    RawExec(path, QStringLiteral("DROP INDEX [My Collection.By Status];"
+                                 "ALTER TABLE [My Collection] DROP COLUMN Status;"
                                  "ALTER TABLE Types DROP COLUMN eBayID;"
                                  "ALTER TABLE Varieties DROP COLUMN ReverseDesign;"
                                  "ALTER TABLE TypesToExpand DROP COLUMN CollectionId;"
@@ -509,6 +511,8 @@ TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
             << e.table;
     }
     EXPECT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), kNoteColumns);
+    EXPECT_EQ(RawIndex(path, QStringLiteral("My Collection.By Status")),
+              (QStringList{QStringLiteral("My Collection"), QStringLiteral("Status")}));
 
     // The created tables have their key and number rows themselves.
     ASSERT_TRUE(App().OpenDatabase(true));
