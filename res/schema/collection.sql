@@ -25,11 +25,13 @@ CREATE INDEX [My Collection.VarietyID] ON [My Collection] ([VarietyID]);
 -- "T.By <column>": a sort reads the notes in its order through it (ended by
 -- the rowid, as every sort of the list is) and shows its first rows before
 -- the rest are read. A file written before one of them is not refused for
--- its lack: the program makes it when the file opens.
+-- its lack: the program makes it when the file opens. Current Value has
+-- none: Apply Values rewrites it in every note, and keeping an index of it
+-- made that six times slower at a million notes; its sort shows its rows as
+-- the sort gives them.
 CREATE INDEX [My Collection.By Grade] ON [My Collection] ([Grade]);
 CREATE INDEX [My Collection.By Quantity] ON [My Collection] ([Quantity]);
 CREATE INDEX [My Collection.By Serial Number] ON [My Collection] ([Serial Number]);
-CREATE INDEX [My Collection.By Current Value] ON [My Collection] ([Current Value]);
 CREATE INDEX [My Collection.By Date Purchased] ON [My Collection] ([Date Purchased]);
 CREATE INDEX [My Collection.By Amount Paid] ON [My Collection] ([Amount Paid]);
 CREATE INDEX [My Collection.By Profit] ON [My Collection] ([Profit]);

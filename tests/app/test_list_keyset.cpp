@@ -489,7 +489,8 @@ protected:
 };
 
 // Every column of the folder's default set but the catalogue number (sorted
-// on its value) leads an index: a header click shows the first rows of the
+// on its value) and the current value (rewritten by Apply Values in every
+// note) leads an index: a header click shows the first rows of the
 // final order while the reader's plain sort of the folder is held back, in
 // both directions, and the selected note is kept.
 TEST_F(ListKeysetRoads, EachDefaultColumnShowsItsFirstRowsBeforeTheRestAreRead)
@@ -508,7 +509,7 @@ TEST_F(ListKeysetRoads, EachDefaultColumnShowsItsFirstRowsBeforeTheRestAreRead)
                               C::Variety,
                               C::SerialNumber1,
                               C::QtyPrinted,
-                              C::CurrentValue,
+
                               C::DatePurchased,
                               C::AmountPaid,
                               C::Profit,
@@ -571,39 +572,42 @@ TEST_F(ListKeysetRoads, TheOtherDefaultColumnsHaveTheirRoadToo)
     }
 }
 
-// A sort no index serves (the catalogue number's value): the rows come as
-// the read gives them, before every key is in, and while none has come the
-// status bar counts the folder's notes, never "0 Items".
+// A sort no index serves (the catalogue number's value, the current value):
+// the rows come as the read gives them, before every key is in, and while
+// none has come the status bar counts the folder's notes, never "0 Items".
 TEST_F(ListKeysetRoads, ASortNoIndexServesShowsTheCountThenItsRowsAsTheyCome)
 {
     const qint32 id = ListAndSelect(1500);
-    const int column = ColumnOf(NoteColumn::FriedbergNumber);
-    ASSERT_GE(column, 0);
-    const FirstKeysLimit limit(0);
-    HeldReads held([](const dao::KeyRead& read, HeldReads::Point) { return !read.lead; });
-    ASSERT_TRUE(List()->SortByColumn(column, true, true));
-    ASSERT_TRUE(RunUntil([&] { return held.Reached(HeldReads::Point::Starting) == 1; }));
-    EXPECT_EQ(List()->GetItemCount(), 0);
-    frame->RefreshStatusPanesIfChanged();
-    ASSERT_TRUE(RunUntil([&] { return frame->GetTotalsTicket() == 0; }));
-    const QLabel* items = frame->GetPane(cmd::ID_INDICATOR_ITEMS);
-    ASSERT_NE(items, nullptr);
     const std::optional<qint32> quantity = testsupport::QueryLong(
         *Db(), QStringLiteral("SELECT Sum([Quantity]) FROM [My Collection] WHERE [CollectionId] = 1"));
     ASSERT_TRUE(quantity.has_value());
     ASSERT_GT(*quantity, 0);
-    EXPECT_EQ(List()->GetItemCount(), 0);
-    EXPECT_EQ(items->text(), QStringLiteral("%1 Items").arg(*quantity));
+    const FirstKeysLimit limit(0);
+    for (const NoteColumn code : {NoteColumn::FriedbergNumber, NoteColumn::CurrentValue}) {
+        SCOPED_TRACE(int(code));
+        const int column = ColumnOf(code);
+        ASSERT_GE(column, 0);
+        HeldReads held([](const dao::KeyRead& read, HeldReads::Point) { return !read.lead; });
+        ASSERT_TRUE(List()->SortByColumn(column, true, true));
+        ASSERT_TRUE(RunUntil([&] { return held.Reached(HeldReads::Point::Starting) == 1; }));
+        EXPECT_EQ(List()->GetItemCount(), 0);
+        frame->RefreshStatusPanesIfChanged();
+        ASSERT_TRUE(RunUntil([&] { return frame->GetTotalsTicket() == 0; }));
+        const QLabel* items = frame->GetPane(cmd::ID_INDICATOR_ITEMS);
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(List()->GetItemCount(), 0);
+        EXPECT_EQ(items->text(), QStringLiteral("%1 Items").arg(*quantity));
 
-    // The sort runs; its first rows come once sorted, the rest held back.
-    held.LetGo(HeldReads::Point::Starting);
-    ASSERT_TRUE(RunUntil([&] { return List()->GetItemCount() > 0; }));
-    EXPECT_FALSE(List()->HasAllRows());
-    EXPECT_EQ(List()->GetItemCount(), CDaoRecordset::kFirstKeys);
-    const QList<qint32> first = ShownIds();
-    held.LetGo(HeldReads::Point::FirstKeysTold);
-    ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
-    EXPECT_EQ(first, PlainIds().mid(0, CDaoRecordset::kFirstKeys));
+        // The sort runs; its first rows come once sorted, the rest held back.
+        held.LetGo(HeldReads::Point::Starting);
+        ASSERT_TRUE(RunUntil([&] { return List()->GetItemCount() > 0; }));
+        EXPECT_FALSE(List()->HasAllRows());
+        EXPECT_EQ(List()->GetItemCount(), CDaoRecordset::kFirstKeys);
+        const QList<qint32> first = ShownIds();
+        held.LetGo(HeldReads::Point::FirstKeysTold);
+        ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+        EXPECT_EQ(first, PlainIds().mid(0, CDaoRecordset::kFirstKeys));
+    }
 }
 
 // A folder opened sorted (as the one remembered at start-up) whose first rows

@@ -138,7 +138,7 @@ TEST_F(ZipRestoreTest, CollectionOfAnOlderVersionIsRestored)
         QStringLiteral("older.zip"),
         {zipcraft::File("QUILLDB.MDB",
                         DatabaseBytes(QStringLiteral("older"), m_host.password,
-                                      {QStringLiteral("DROP INDEX [My Collection.By Status]"),
+                                      {QStringLiteral("DROP INDEX [By Status] ON [My Collection]"),
                                        QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN Status"),
                                        QStringLiteral("ALTER TABLE Varieties DROP COLUMN Design"),
                                        QStringLiteral("ALTER TABLE Customers DROP COLUMN CustomerName"),
