@@ -160,7 +160,8 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pNotes || !pDatabase || !pNotes->IsOpen())
         return false;
-    if (pList->GetItemCount() == 0) {
+    // No rows yet while a sort's keys are read is not an empty folder.
+    if (pList->GetItemCount() == 0 && pList->HasAllRows()) {
         pList->ClearTotals();
         return true;
     }
@@ -196,7 +197,8 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
 {
     auto* pNotes = pList ? dynamic_cast<CCollectionItemsSet*>(pList->GetRecordSet()) : nullptr;
     CDaoDatabase* pDatabase = m_context.Database();
-    if (!pNotes || !pDatabase || !pDatabase->IsOpen() || !pNotes->IsOpen() || pList->GetItemCount() == 0)
+    if (!pNotes || !pDatabase || !pDatabase->IsOpen() || !pNotes->IsOpen() ||
+        (pList->GetItemCount() == 0 && pList->HasAllRows()))
         return false;
     const QString sql = NoteTotalsSql(pList);
     if (sql.isEmpty())

@@ -1,5 +1,5 @@
 // bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]
-//              [--display :N] [--unsorted]
+//              [--display :N] [--unsorted] [--column-starts]
 //
 // The main window as a user meets it, on the starter file and on generated
 // files of N notes spread over the collections (10,000 and 100,000 by
@@ -36,6 +36,11 @@
 //     command runs it, last: its time and its own peak resident memory
 //     against 300 MB, with the anonymous and mapped parts of the largest
 //     size sampled meanwhile (the whole run's peak above covers it).
+//   - a header click on each column of the largest folder: the first
+//     painted rows against 100 ms and the longest stall until every row is
+//     in against 200 ms ("sort by <column>: ..."); with --column-starts also
+//     the start-up on a home that remembers each of those sorts, against
+//     the starter's as 1.3 x.
 // The first use of the catalogue, read after the start, is shown apart.
 // Figures and ratios only; nothing is asserted.
 #include "app/collectdoc.h"
@@ -230,14 +235,72 @@ void Print(const QByteArray& key, double value)
     std::printf("%s %.3f\n", key.constData(), value);
 }
 
-// The Country column of a list, or -1.
-int CountryColumn(CMDListView* list)
+// The column of a list by its title, or -1.
+int ColumnTitled(CMDListView* list, const QString& title)
 {
     for (int c = 0; c < list->model()->columnCount(); ++c) {
-        if (list->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Country"))
+        if (list->model()->headerData(c, Qt::Horizontal).toString() == title)
             return c;
     }
     return -1;
+}
+
+// The Country column of a list, or -1.
+int CountryColumn(CMDListView* list)
+{
+    return ColumnTitled(list, QStringLiteral("Country"));
+}
+
+// The column a prepared home remembers its largest folder sorted by.
+constexpr const char* kSortColumnVariable = "MARROWDALE_BENCH_SORT_COLUMN";
+
+QString RememberedSortColumn()
+{
+    const QString named = qEnvironmentVariable(kSortColumnVariable);
+    return named.isEmpty() ? QStringLiteral("Country") : named;
+}
+
+// A column title as one word of a figure's key, and back.
+QByteArray TitleKey(const QString& title)
+{
+    return title.toUtf8().toPercentEncoding();
+}
+
+QString TitleOfKey(const QByteArray& key)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(key));
+}
+
+// Header clicks on every sortable column of the largest folder, each from
+// the folder in ID order: the first painted rows and the event loop's
+// longest stall until every row is in, per column.
+void SortEveryColumn(CMainFrame* frame, CMDListView* list, CCollection* folder, const int& paints)
+{
+    folder->GetTreeItem().Select();
+    RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
+    const int idColumn = ColumnTitled(list, QStringLiteral("ID"));
+    for (int c = 0; c < list->model()->columnCount(); ++c) {
+        const QString title = list->model()->headerData(c, Qt::Horizontal).toString();
+        if (title.isEmpty() || c == idColumn)
+            continue;
+        // Each sort starts from the same first order.
+        if (idColumn >= 0) {
+            list->OnColumnClick(idColumn);
+            RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
+        }
+        bench::StallMeter meter;
+        meter.Start();
+        const int before = paints;
+        const auto t = Clock::now();
+        list->OnColumnClick(c);
+        RunUntil([&] { return paints > before && list->GetItemCount() > 0; });
+        const double rows = Millis(Clock::now() - t);
+        RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
+        const double stall = meter.Stop();
+        const QByteArray key = TitleKey(title);
+        Print("colsort_rows_ms:" + key, rows);
+        Print("colsort_stall_ms:" + key, stall);
+    }
 }
 
 // The child that prepares a home: the largest folder sorted by Country, then
@@ -257,9 +320,9 @@ int PrepareSortedHome()
     if (list && mine && !mine->GetTreeItem().IsNull()) {
         mine->GetTreeItem().Select();
         RunUntil([&] { return list->HasAllRows(); });
-        const int country = CountryColumn(list);
-        if (country >= 0)
-            list->OnColumnClick(country);
+        const int column = ColumnTitled(list, RememberedSortColumn());
+        if (column >= 0)
+            list->OnColumnClick(column);
         RunUntil([&] { return list->HasAllRows(); });
     }
     shell.ExitInstance();
@@ -523,6 +586,7 @@ int RunWindow(int pages, bool startupOnly)
         }
         Print("details_ms", done > 0 ? total / done : -1);
     }
+    SortEveryColumn(frame, list, mine, paints.paints);
     ApplyValuesToEveryCollection(frame, list);
     Print("peak_mb", PeakSoFarMb());
     shell.ExitInstance();
@@ -571,6 +635,9 @@ void CopyPath(const QString& from, const QString& to)
     }
 }
 
+// The column the next prepared home is sorted by (empty: Country).
+QString g_sortColumn;
+
 // Runs one child on a home holding a copy of file; its figures by key. The
 // copy, as the child left it, is kept as keep when one is named; with mode
 // "--prepare", the home's settings are kept in the folder settingsOut.
@@ -614,6 +681,8 @@ QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly,
         while (!warm.read(1 << 20).isEmpty()) {
         }
     }
+    if (!g_sortColumn.isEmpty())
+        env.insert(QString::fromLatin1(kSortColumnVariable), g_sortColumn);
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
@@ -695,6 +764,53 @@ template <class Figure> void ClickRows(const Figure& v, const char* key, const c
     std::printf("  %-52s %10.1f ms (to the totals shown, before the last keys)\n", "", v(k + "_sums_ms"));
 }
 
+// One line per column a header click sorted the largest folder by: its
+// first painted rows against 100 ms and the longest stall until every row
+// was in against 200 ms; with columnStarts, the start-up on a home that
+// remembers that sort against the starter's (<= 1.3x), medians of kStarts
+// each, taken in turns.
+void SortedColumnRows(const QMap<QString, double>& f, const QString& file, const QString& starterFile,
+                      int pages, bool columnStarts)
+{
+    const QString rowsKey = QStringLiteral("colsort_rows_ms:");
+    for (auto it = f.cbegin(); it != f.cend(); ++it) {
+        if (!it.key().startsWith(rowsKey))
+            continue;
+        const QByteArray key = it.key().mid(rowsKey.size()).toLatin1();
+        const QString title = TitleOfKey(key);
+        const double rows = it.value();
+        const double stall = f.value(QStringLiteral("colsort_stall_ms:") + QString::fromLatin1(key), -1);
+        const auto mark = [](double figure, double limit) {
+            return figure >= 0 && figure <= limit ? "met" : "missed";
+        };
+        std::printf("  sort by %s: first rows %.1f ms, longest stall %.1f ms (first rows %s, stall %s)\n",
+                    qPrintable(title), rows, stall, mark(rows, 100), mark(stall, bench::kStallTargetMs));
+        const QByteArray name = "sort by " + title.toUtf8();
+        Row((name + ": first rows / 100 ms").constData(), rows, "ms", 100, 100);
+        Row((name + ": longest stall / 200 ms").constData(), stall, "ms", bench::kStallTargetMs,
+            bench::kStallTargetMs);
+        if (!columnStarts)
+            continue;
+        QTemporaryDir settings;
+        g_sortColumn = title;
+        RunChild(file, pages, true, {}, QStringLiteral("--prepare"), settings.path());
+        g_sortColumn.clear();
+        const QString before = g_setup.settings;
+        g_setup.settings = settings.path();
+        QList<double> mine;
+        QList<double> theirs;
+        for (int i = 0; i < kStarts; ++i) {
+            theirs << RunChild(starterFile, pages, true).value(QStringLiteral("startup_ms"), -1);
+            mine << RunChild(file, pages, true).value(QStringLiteral("startup_ms"), -1);
+        }
+        g_setup.settings = before;
+        const double starter = Median(theirs);
+        Row((name + ": start-up remembering it / starter (<= 1.3x)").constData(), Median(mine), "ms", starter,
+            1.3 * starter);
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -706,6 +822,7 @@ int main(int argc, char** argv)
     bool startupOnly = false;
     bool prepare = false;
     bool sorted = true;
+    bool columnStarts = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
         if (a == "--window") {
@@ -716,6 +833,8 @@ int main(int argc, char** argv)
             g_setup.display = QString::fromLocal8Bit(argv[++i]);
         } else if (a == "--unsorted") {
             sorted = false;
+        } else if (a == "--column-starts") {
+            columnStarts = true;
         } else if (a == "--notes" && i + 1 < argc) {
             sizes.clear();
             for (const QByteArray& n : QByteArray(argv[++i]).split(','))
@@ -729,7 +848,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only] "
-                         "[--display :N] [--unsorted]\n");
+                         "[--display :N] [--unsorted] [--column-starts]\n");
             return 2;
         }
     }
@@ -849,6 +968,7 @@ int main(int argc, char** argv)
         Row("Apply Values peak resident / 300 MB", v("apply_peak_mb"), "MB", 300, 300);
         std::printf("  %-52s %10.1f ms (every collection); largest sampled %.1f MB, %.1f MB anonymous\n", "",
                     v("apply_ms"), v("apply_sampled_mb"), v("apply_anonymous_mb"));
+        SortedColumnRows(f, file, opened, pages, columnStarts);
         std::printf("\n");
         std::fflush(stdout);
     }

@@ -32,11 +32,33 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <utility>
 
 namespace {
+
+void MakeMissingIndexes(CDaoDatabase* pDatabase, const std::function<bool(const QString&)>& make)
+{
+    // The indexes the program makes that the file lacks: an older file, or
+    // one written before a sort had its index.
+    for (const storedfields::Table& table : storedfields::Tables()) {
+        const QString name = QLatin1String(table.name);
+        if (!CCollectApp::HasTable(pDatabase, name))
+            continue;
+        for (const QString& sql : schemacompare::IndexStatements(name)) {
+            static const QRegularExpression index(QStringLiteral("^CREATE (UNIQUE )?INDEX \\[([^\\]]+)\\]"));
+            const QString indexName = index.match(sql).captured(2);
+            if (!indexName.isEmpty() &&
+                pDatabase->connection()->QueryInt(
+                    QStringLiteral(
+                        "SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND name = '%1'")
+                        .arg(QString(indexName).replace(u'\'', QLatin1String("''")))) == 0)
+                make(sql);
+        }
+    }
+}
 
 const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
 
@@ -219,6 +241,12 @@ bool CCollectApp::OpenDatabase(bool bCreate)
         // notes the old layout left without a collection are gathered.
         ScanImportFolder(true);
         FixOrphanedRecords();
+    } else if (m_pDatabase->CanUpdate()) {
+        // A file of this layout may still lack an index a later version
+        // sorts by; one look at the schema per index when it has them all.
+        MakeMissingIndexes(m_pDatabase, [this](const QString& sql) {
+            return RunReported(DaoReport::Own, [&] { m_pDatabase->connection()->Exec(sql); });
+        });
     }
     // The identifier counters follow the file now open, so that new ids
     // never collide with its rows.
@@ -328,22 +356,7 @@ void CCollectApp::UpgradeSchema()
                  .arg(QLatin1String(field.table), QLatin1String(field.name), storedfields::JetType(field)));
     }
 
-    // The indexes the program makes that an older file lacks.
-    for (const storedfields::Table& table : storedfields::Tables()) {
-        const QString name = QLatin1String(table.name);
-        if (!HasTable(m_pDatabase, name))
-            continue;
-        for (const QString& sql : schemacompare::IndexStatements(name)) {
-            static const QRegularExpression index(QStringLiteral("^CREATE (UNIQUE )?INDEX \\[([^\\]]+)\\]"));
-            const QString indexName = index.match(sql).captured(2);
-            if (!indexName.isEmpty() &&
-                m_pDatabase->connection()->QueryInt(
-                    QStringLiteral(
-                        "SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND name = '%1'")
-                        .arg(QString(indexName).replace(u'\'', QLatin1String("''")))) == 0)
-                make(sql);
-        }
-    }
+    MakeMissingIndexes(m_pDatabase, make);
 }
 
 bool CCollectApp::CleanFrNumbers()

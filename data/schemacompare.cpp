@@ -257,6 +257,14 @@ QString ColumnDifference(const Table& file, const Column& got, const Column& wan
     return {};
 }
 
+// A sort's index ("T.By <column>"), which the program makes when a file
+// that lacks it opens.
+bool MadeWhenOpened(const QString& indexName)
+{
+    const qsizetype dot = indexName.indexOf(u'.');
+    return dot > 0 && indexName.mid(dot + 1).startsWith(QLatin1String("By "));
+}
+
 QString IndexDifference(const Table& file, const QList<Index>& want, bool namesMatter)
 {
     auto same = [](const Index& a, const Index& b) {
@@ -279,7 +287,7 @@ QString IndexDifference(const Table& file, const QList<Index>& want, bool namesM
         // TODO: a price table made by the import has no index of its key (the
         // copy of the template's indexes misses it); until it has, its lack is
         // not held against a price table.
-        if (!found && namesMatter)
+        if (!found && namesMatter && !MadeWhenOpened(w.name))
             return QStringLiteral("Its table %1 lacks the index %2 the program makes.")
                 .arg(Quoted(file.name), Quoted(w.name));
     }

@@ -14,6 +14,20 @@ namespace {
 // Rows read between two looks at the cancel flag.
 constexpr int kRowsPerCheck = 4096;
 
+std::mutex g_hookMutex;
+std::shared_ptr<const std::function<void(const KeyRead&, KeyReader::ReadPoint)>> g_hook;
+
+void CallHook(const KeyRead& read, KeyReader::ReadPoint point)
+{
+    std::shared_ptr<const std::function<void(const KeyRead&, KeyReader::ReadPoint)>> hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_hook;
+    }
+    if (hook)
+        (*hook)(read, point);
+}
+
 // Reads every key of a statement; atFirst, when given, is called once
 // firstCount rows are in.
 std::shared_ptr<std::vector<qint64>>
@@ -38,6 +52,13 @@ ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizet
 } // namespace
 
 // ------------------------------------------------------------------ reader
+
+void KeyReader::SetReadHook(std::function<void(const KeyRead&, ReadPoint)> hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_hook = hook ? std::make_shared<const std::function<void(const KeyRead&, ReadPoint)>>(std::move(hook))
+                  : nullptr;
+}
 
 KeyReader::KeyReader(std::function<std::shared_ptr<Connection>()> open) : m_open(std::move(open))
 {
@@ -170,6 +191,9 @@ KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64
             m_conn = std::move(conn);
         }
         ++m_nReads;
+        CallHook(read, ReadPoint::Starting);
+        if (read.cancelled)
+            return KeyRead::State::Interrupted;
         Statement st = m_conn->Prepare(read.sql, Access::ReadOnly, jet::StatementKind::Select);
         const auto atFirst = [&](const std::vector<qint64>& first) {
             {
@@ -177,6 +201,7 @@ KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64
                 read.firstKeys = std::make_shared<std::vector<qint64>>(first);
             }
             read.onFirst();
+            CallHook(read, ReadPoint::FirstKeysTold);
         };
         keys = ReadAllKeys(st, read.nKeys, &read.cancelled, read.onFirst ? read.firstCount : 0, atFirst);
         return keys ? KeyRead::State::Done : KeyRead::State::Interrupted;
@@ -277,6 +302,10 @@ void PendingKeys::Start()
     read->sql = m_sql;
     read->nKeys = m_nKeys;
     read->onEnd = PostTo(m_notifier, &PendingKeys::OnReadEnded);
+    if (m_leadSql.isEmpty() && m_firstCount > 0) {
+        read->firstCount = m_firstCount;
+        read->onFirst = PostTo(m_notifier, &PendingKeys::OnPlainFirst);
+    }
     m_read = read;
     reader->Submit(read);
     StartLead();
@@ -294,6 +323,7 @@ void PendingKeys::StartLead()
     auto read = std::make_shared<KeyRead>();
     read->sql = m_leadSql;
     read->nKeys = m_nKeys;
+    read->lead = true;
     read->firstCount = m_firstCount;
     read->onFirst = PostTo(m_notifier, &PendingKeys::OnLeadFirst);
     read->onEnd = PostTo(m_notifier, &PendingKeys::OnLeadEnded);
@@ -310,10 +340,19 @@ void PendingKeys::StopLead()
 
 void PendingKeys::OnLeadFirst()
 {
-    KeyReader* reader = m_conn->LeadKeys();
-    if (m_bComplete || m_firstKeys || !m_lead || !reader)
+    TakeFirst(m_conn->LeadKeys(), m_lead);
+}
+
+void PendingKeys::OnPlainFirst()
+{
+    TakeFirst(m_conn->Keys(), m_read);
+}
+
+void PendingKeys::TakeFirst(KeyReader* reader, const std::shared_ptr<KeyRead>& read)
+{
+    if (m_bComplete || m_firstKeys || !read || !reader)
         return;
-    std::shared_ptr<std::vector<qint64>> keys = reader->FirstKeys(*m_lead);
+    std::shared_ptr<std::vector<qint64>> keys = reader->FirstKeys(*read);
     // Keys read before a write through this connection may be gone.
     if (!keys || keys->empty() || !IsFresh())
         return;

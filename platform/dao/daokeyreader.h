@@ -42,6 +42,9 @@ struct KeyRead
     // Called on the reader's thread when a read ends that was not cancelled.
     std::function<void()> onEnd;
 
+    // The second road of a sort (PendingKeys' lead statement).
+    bool lead = false;
+
     // Guarded by the reader's mutex.
     State state = State::Queued;
     std::shared_ptr<std::vector<qint64>> keys;
@@ -72,6 +75,13 @@ public:
     // Statements run since the reader started (for tests).
     int ReadsRun() const { return m_nReads.load(); }
 
+    // Where a read is when the hook is called, on the reader's thread.
+    enum class ReadPoint { Starting, FirstKeysTold };
+    // Called at those points of every read of every reader; a test holds a
+    // road there to see what the window shows meanwhile (it must let go once
+    // the read is cancelled). None by default; an empty hook removes it.
+    static void SetReadHook(std::function<void(const KeyRead&, ReadPoint)> hook);
+
 private:
     void Run();
     KeyRead::State Read(KeyRead& read, std::shared_ptr<std::vector<qint64>>& keys);
@@ -98,6 +108,8 @@ public:
     // another road, whose first rows come early: it is read at the same time
     // on the connection's second reader, and the read that ends first gives
     // the keyset; its first firstCount keys are handed over as they come.
+    // Without one, sql's own first firstCount keys are handed over as they
+    // come (a sort gives them once it has sorted, before the rest are read).
     PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql = {},
                 qsizetype firstCount = 0);
     ~PendingKeys();
@@ -130,6 +142,8 @@ private:
     void OnReadEnded();
     void StartLead();
     void OnLeadFirst();
+    void OnPlainFirst();
+    void TakeFirst(KeyReader* reader, const std::shared_ptr<KeyRead>& read);
     void OnLeadEnded();
     void StopLead();
     // Takes the keys of a read that ended: true when they were taken.

@@ -1,11 +1,11 @@
 // A sorted keyset's order, and a second road to its keys. SQLite starts a
 // join from the table its WHERE narrows best and sorts every row the join
 // gives before the first comes. When the sort is one column that leads an
-// index of another table of the join, the order is made total by that
-// index's other columns, that table's rowid and the keys: the same rows in
-// the same order on every road, and one road that reads the index from
-// that table first gives its rows in order as it goes, so the first come
-// at once however many follow.
+// index of one of the tables, the order is made total by that index's other
+// columns, that table's rowid and the keys: the same rows in the same order
+// on every road, and one road that reads that table first through that
+// index gives its rows in order as it goes, so the first come at once
+// however many follow.
 #include "platform/dao/daorecordsetimpl.h"
 #include "platform/dao/daoschema.h"
 
@@ -48,8 +48,14 @@ bool HasField(dao::Connection& c, const QString& table, const QString& field)
     });
 }
 
-// The further columns of an index of table led by field, all ascending.
-std::optional<QStringList> IndexLedBy(dao::Connection& c, const QString& table, const QString& field)
+struct LeadIndex
+{
+    QString sqlName;
+    QStringList further; // its columns after the first
+};
+
+// An index of table led by field, all ascending.
+std::optional<LeadIndex> IndexLedBy(dao::Connection& c, const QString& table, const QString& field)
 {
     for (const dao::IndexDef& x : dao::TableIndexes(c, table)) {
         if (x.sqlName.isEmpty() || x.fields.isEmpty() ||
@@ -58,10 +64,10 @@ std::optional<QStringList> IndexLedBy(dao::Connection& c, const QString& table, 
         if (std::any_of(x.fields.cbegin(), x.fields.cend(),
                         [](const CDaoIndexFieldInfo& f) { return f.m_bDescending; }))
             continue;
-        QStringList further;
+        LeadIndex found{x.sqlName, {}};
         for (qsizetype i = 1; i < x.fields.size(); ++i)
-            further << x.fields.at(i).m_strName;
-        return further;
+            found.further << x.fields.at(i).m_strName;
+        return found;
     }
     return std::nullopt;
 }
@@ -77,7 +83,9 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
     leadSql.clear();
     const QString keys = keyExprs.join(QLatin1String(", "));
     keyOrder = orderBy.isEmpty() || orderBy == keys ? orderBy : orderBy + QLatin1String(", ") + keys;
-    if (orderBy.isEmpty() || !innerJoinsOnly || fromTables.size() < 2 || joinConditions.isEmpty())
+    if (orderBy.isEmpty() || fromTables.isEmpty())
+        return;
+    if (fromTables.size() > 1 && (!innerJoinsOnly || joinConditions.isEmpty()))
         return;
     const std::optional<SortColumn> column = SortOfOneColumn(orderBy);
     if (!column)
@@ -97,24 +105,26 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
             lead = i;
         }
     }
-    // The first table is where SQLite may start anyway.
-    if (lead <= 0)
+    // The first table too: its WHERE may lead SQLite to another index of it
+    // (the notes of one collection) and a sort of all it gives.
+    if (lead < 0)
         return;
     const jet::TableRef& table = fromTables.at(lead);
-    const std::optional<QStringList> further = IndexLedBy(*conn, table.name, column->name);
-    if (!further)
+    const std::optional<LeadIndex> index = IndexLedBy(*conn, table.name, column->name);
+    if (!index)
         return;
     const QString direction = column->descending ? QStringLiteral(" DESC") : QString();
     const QString alias = dao::QuoteIdent(table.alias.isEmpty() ? table.name : table.alias);
     QStringList order{orderBy};
-    for (const QString& name : *further)
+    for (const QString& name : index->further)
         order << alias + u'.' + dao::QuoteIdent(name) + direction;
     order << alias + QLatin1String(".rowid") + direction;
     for (const QString& k : keyExprs)
         order << k + direction;
     keyOrder = order.join(QLatin1String(", "));
 
-    QStringList tables{table.sql};
+    // INDEXED BY holds SQLite to the index whatever the WHERE offers it.
+    QStringList tables{table.sql + QLatin1String(" INDEXED BY ") + dao::QuoteIdent(index->sqlName)};
     for (qsizetype i = 0; i < fromTables.size(); ++i) {
         if (i != lead)
             tables << fromTables.at(i).sql;
@@ -126,8 +136,10 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
         conds << u'(' + where + u')';
     // CROSS JOIN keeps the tables in the order written.
     leadSql = QStringLiteral("SELECT ") + keys + QLatin1String(" FROM ") +
-              tables.join(QLatin1String(" CROSS JOIN ")) + QLatin1String(" WHERE ") +
-              conds.join(QLatin1String(" AND ")) + QLatin1String(" ORDER BY ") + keyOrder;
+              tables.join(QLatin1String(" CROSS JOIN "));
+    if (!conds.isEmpty())
+        leadSql += QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND "));
+    leadSql += QLatin1String(" ORDER BY ") + keyOrder;
 }
 
 QString CDaoRecordset::Impl::LeadKeySql() const

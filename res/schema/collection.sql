@@ -21,6 +21,27 @@ CREATE UNIQUE INDEX [My Collection.PrimaryKey] ON [My Collection] ([ID]);
 CREATE INDEX [My Collection.CollectionId] ON [My Collection] ([CollectionId]);
 CREATE INDEX [My Collection.TypeID] ON [My Collection] ([TypeID]);
 CREATE INDEX [My Collection.VarietyID] ON [My Collection] ([VarietyID]);
+-- One index led by each column a notes list sorts on by default, named
+-- "T.By <column>": a sort reads the notes in its order through it (ended by
+-- the rowid, as every sort of the list is) and shows its first rows before
+-- the rest are read. A file written before one of them is not refused for
+-- its lack: the program makes it when the file opens. Current Value has
+-- none: Apply Values rewrites it in every note, and keeping an index of it
+-- made that six times slower at a million notes; its sort shows its rows as
+-- the sort gives them.
+CREATE INDEX [My Collection.By Grade] ON [My Collection] ([Grade]);
+CREATE INDEX [My Collection.By Quantity] ON [My Collection] ([Quantity]);
+CREATE INDEX [My Collection.By Serial Number] ON [My Collection] ([Serial Number]);
+CREATE INDEX [My Collection.By Date Purchased] ON [My Collection] ([Date Purchased]);
+CREATE INDEX [My Collection.By Amount Paid] ON [My Collection] ([Amount Paid]);
+CREATE INDEX [My Collection.By Profit] ON [My Collection] ([Profit]);
+CREATE INDEX [My Collection.By Dealer] ON [My Collection] ([Dealer]);
+CREATE INDEX [My Collection.By Grading Service] ON [My Collection] ([Grading Service]);
+CREATE INDEX [My Collection.By Location] ON [My Collection] ([Location]);
+CREATE INDEX [My Collection.By Status] ON [My Collection] ([Status]);
+CREATE INDEX [My Collection.By Date Sold] ON [My Collection] ([Date Sold]);
+CREATE INDEX [My Collection.By Sold To] ON [My Collection] ([Sold To]);
+CREATE INDEX [My Collection.By Sold For] ON [My Collection] ([Sold For]);
 
 -- Template of the notes table (the old one-table-per-collection layout);
 -- never merged from another file.
@@ -33,12 +54,18 @@ CREATE UNIQUE INDEX [Collections.PrimaryKey] ON [Collections] ([CollectionID]);
 -- user ids above).
 CREATE UNIQUE INDEX [Types.PrimaryKey] ON [Types] ([TypeID]);
 CREATE INDEX [Types.Country] ON [Types] ([Country], [Denomination]);
+CREATE INDEX [Types.By Denomination] ON [Types] ([Denomination]);
+CREATE INDEX [Types.By Description] ON [Types] ([Description]);
 
 -- Varieties.
 CREATE UNIQUE INDEX [Varieties.PrimaryKey] ON [Varieties] ([VarietyID]);
 CREATE INDEX [Varieties.FRNum] ON [Varieties] ([FRNum]);
 CREATE INDEX [Varieties.KLNum] ON [Varieties] ([KLNum]);
 CREATE INDEX [Varieties.TypeID] ON [Varieties] ([TypeID]);
+CREATE INDEX [Varieties.By Series] ON [Varieties] ([Series]);
+CREATE INDEX [Varieties.By GovtSignatures] ON [Varieties] ([GovtSignatures]);
+CREATE INDEX [Varieties.By QtyPrinted] ON [Varieties] ([QtyPrinted]);
+CREATE INDEX [Varieties.By Variety] ON [Varieties] ([Variety]);
 
 -- The list of value tables; each names its price table ("MDVal~" + TableID).
 CREATE UNIQUE INDEX [ValueTables.PrimaryKey] ON [ValueTables] ([TableID]);

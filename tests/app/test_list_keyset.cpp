@@ -8,9 +8,11 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/notesquery.h"
 #include "data/displayrecord.h"
 #include "data/notecolumns.h"
 #include "platform/dao/daoconnection.h"
+#include "platform/dao/daokeyreader.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 
@@ -18,6 +20,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
 
 namespace frametest {
 namespace {
@@ -376,6 +383,230 @@ TEST_F(ListKeysetSort, ASortThroughAnIndexShowsOnlyRowsOfItsFinalOrderAndKeepsTh
             EXPECT_EQ(rows.size(), CDaoRecordset::kFirstKeys);
             EXPECT_EQ(rows, all.mid(0, rows.size()));
         }
+    }
+}
+
+// Holds the key reads it names at the points it names until let go there
+// (or until the read is cancelled), so that a test sees what the list shows
+// while a road has not given its keys.
+class HeldReads
+{
+public:
+    using Point = dao::KeyReader::ReadPoint;
+    explicit HeldReads(std::function<bool(const dao::KeyRead&, Point)> which)
+        : m_state(std::make_shared<State>())
+    {
+        dao::KeyReader::SetReadHook([state = m_state, which](const dao::KeyRead& read, Point at) {
+            if (!which(read, at))
+                return;
+            std::unique_lock<std::mutex> lock(state->mutex);
+            ++state->reached[at];
+            while (!state->letGo.count(at) && !read.cancelled.load())
+                state->changed.wait_for(lock, std::chrono::milliseconds(5));
+        });
+    }
+    ~HeldReads()
+    {
+        LetGo(Point::Starting);
+        LetGo(Point::FirstKeysTold);
+        dao::KeyReader::SetReadHook({});
+    }
+    HeldReads(const HeldReads&) = delete;
+    HeldReads& operator=(const HeldReads&) = delete;
+
+    void LetGo(Point point)
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->letGo.insert(point);
+        m_state->changed.notify_all();
+    }
+    int Reached(Point point) const
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        const auto found = m_state->reached.find(point);
+        return found == m_state->reached.end() ? 0 : found->second;
+    }
+
+private:
+    struct State
+    {
+        mutable std::mutex mutex;
+        std::condition_variable changed;
+        std::set<Point> letGo;
+        std::map<Point, int> reached;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// The plain statement held before it runs, the road through an index held
+// once it told its first keys: what the list shows then came by that road.
+bool HoldBothRoads(const dao::KeyRead& read, HeldReads::Point at)
+{
+    return read.lead ? at == HeldReads::Point::FirstKeysTold : at == HeldReads::Point::Starting;
+}
+
+class ListKeysetRoads : public ListKeysetSort
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ListKeysetSort::SetUp());
+        // Values in every column the notes list sorts on by default, with
+        // runs of equal ones, and notes of both types and varieties.
+        Db()->connection()->Exec(QStringLiteral(
+            "UPDATE [My Collection] SET Grade = 'G' || (ID * 7 % 11), [Serial Number] = 'S' || (ID * 13 % "
+            "97), "
+            "[Date Purchased] = 40000 + ID % 17, [Amount Paid] = (ID * 31 % 23) * 10000, "
+            "Profit = (ID % 19 - 9) * 10000, Dealer = 'D' || (ID % 5), [Grading Service] = 'GS' || (ID % 3), "
+            "Location = 'L' || (ID * 3 % 7), Status = 'St' || (ID % 4), [Date Sold] = 41000 + ID % 13, "
+            "[Sold To] = 'T' || (ID % 6), [Sold For] = (ID % 29) * 10000"));
+        Db()->connection()->Exec(QStringLiteral("UPDATE Types SET Denomination = 'Den' || (3 - TypeID), "
+                                                "Description = 'Desc' || TypeID"));
+        Db()->connection()->Exec(QStringLiteral(
+            "UPDATE Varieties SET Series = 'Se' || (20 - VarietyID), GovtSignatures = 'Gov' || "
+            "VarietyID, QtyPrinted = 'Q' || (15 - VarietyID), Variety = 'V' || VarietyID"));
+    }
+
+    // The note ids the list shows, as painted (the ID column's texts).
+    QList<qint32> ShownIds() const
+    {
+        const int column = ColumnOf(NoteColumn::ID);
+        QList<qint32> ids;
+        for (int row = 0; row < List()->GetItemCount(); ++row)
+            ids << List()->model()->data(List()->model()->index(row, column)).toInt();
+        return ids;
+    }
+
+    int ColumnOf(NoteColumn code) const
+    {
+        const CMDListModel* model = List()->GetListModel();
+        for (int c = 0; c < model->GetColumnCount(); ++c) {
+            if (model->GetColumnCode(c) == int(code))
+                return c;
+        }
+        return -1;
+    }
+};
+
+// Every column of the folder's default set but the catalogue number (sorted
+// on its value) and the current value (rewritten by Apply Values in every
+// note) leads an index: a header click shows the first rows of the
+// final order while the reader's plain sort of the folder is held back, in
+// both directions, and the selected note is kept.
+TEST_F(ListKeysetRoads, EachDefaultColumnShowsItsFirstRowsBeforeTheRestAreRead)
+{
+    using C = NoteColumn;
+    const qint32 id = ListAndSelect(1500);
+    const FirstKeysLimit limit(0);
+    const QList<C> indexed = {C::ID,
+                              C::Country,
+                              C::Denomination,
+                              C::Description,
+                              C::Series,
+                              C::GovtSignatures,
+                              C::Grade,
+                              C::Quantity,
+                              C::Variety,
+                              C::SerialNumber1,
+                              C::QtyPrinted,
+
+                              C::DatePurchased,
+                              C::AmountPaid,
+                              C::Profit,
+                              C::Dealer,
+                              C::GradingService,
+                              C::Location,
+                              C::Status};
+    for (const C code : indexed) {
+        const int column = ColumnOf(code);
+        SCOPED_TRACE(int(code));
+        ASSERT_GE(column, 0);
+        for (int click = 0; click < 2; ++click) {
+            SCOPED_TRACE(click);
+            HeldReads held(HoldBothRoads);
+            ASSERT_TRUE(List()->SortByColumn(column, true, true));
+            ASSERT_TRUE(RunUntil([&] { return List()->GetItemCount() > 0; }));
+            EXPECT_FALSE(List()->HasAllRows());
+            EXPECT_EQ(List()->GetItemCount(), CDaoRecordset::kFirstKeys);
+            const QList<qint32> first = ShownIds();
+            held.LetGo(HeldReads::Point::Starting);
+            held.LetGo(HeldReads::Point::FirstKeysTold);
+            ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+            EXPECT_EQ(first, PlainIds().mid(0, CDaoRecordset::kFirstKeys));
+        }
+    }
+}
+
+// The columns only other default sets show (a type's notes) have the same
+// road: a dynaset of the folder's notes sorted by each gives its first keys
+// through the index, the plain sort held back.
+TEST_F(ListKeysetRoads, TheOtherDefaultColumnsHaveTheirRoadToo)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    const FirstKeysLimit limit(0);
+    for (const char* term : {"[Date Sold]", "[Sold To] DESC", "[Sold For]"}) {
+        SCOPED_TRACE(term);
+        NotesQuery query = List()->GetQuery();
+        query.SetOrderBy(QString::fromLatin1(term));
+        CDaoRecordset plain(Db());
+        plain.Open(dbOpenDynaset, query.ToSql());
+        QList<qint32> expected;
+        for (; !plain.IsEOF() && expected.size() < CDaoRecordset::kFirstKeys; plain.MoveNext())
+            expected << plain.GetFieldValue(QStringLiteral("ID")).lVal;
+        plain.Close();
+
+        HeldReads held(HoldBothRoads);
+        CDaoRecordset rs(Db());
+        query.Open(rs, dbOpenDynaset, dbReadKeysInBackground);
+        bool told = false;
+        rs.SetFirstKeysHandler([&] { told = rs.TakeFirstKeys(); });
+        ASSERT_TRUE(RunUntil([&] { return told; }));
+        EXPECT_FALSE(rs.IsKeysetComplete());
+        QList<qint32> first;
+        for (int row = 0; row < rs.GetRecordCount(); ++row) {
+            rs.SetAbsolutePosition(row);
+            first << rs.GetFieldValue(QStringLiteral("ID")).lVal;
+        }
+        EXPECT_EQ(first, expected);
+    }
+}
+
+// A sort no index serves (the catalogue number's value, the current value):
+// the rows come as the read gives them, before every key is in, and while
+// none has come the status bar counts the folder's notes, never "0 Items".
+TEST_F(ListKeysetRoads, ASortNoIndexServesShowsTheCountThenItsRowsAsTheyCome)
+{
+    const qint32 id = ListAndSelect(1500);
+    const std::optional<qint32> quantity = testsupport::QueryLong(
+        *Db(), QStringLiteral("SELECT Sum([Quantity]) FROM [My Collection] WHERE [CollectionId] = 1"));
+    ASSERT_TRUE(quantity.has_value());
+    ASSERT_GT(*quantity, 0);
+    const FirstKeysLimit limit(0);
+    for (const NoteColumn code : {NoteColumn::FriedbergNumber, NoteColumn::CurrentValue}) {
+        SCOPED_TRACE(int(code));
+        const int column = ColumnOf(code);
+        ASSERT_GE(column, 0);
+        HeldReads held([](const dao::KeyRead& read, HeldReads::Point) { return !read.lead; });
+        ASSERT_TRUE(List()->SortByColumn(column, true, true));
+        ASSERT_TRUE(RunUntil([&] { return held.Reached(HeldReads::Point::Starting) == 1; }));
+        EXPECT_EQ(List()->GetItemCount(), 0);
+        frame->RefreshStatusPanesIfChanged();
+        ASSERT_TRUE(RunUntil([&] { return frame->GetTotalsTicket() == 0; }));
+        const QLabel* items = frame->GetPane(cmd::ID_INDICATOR_ITEMS);
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(List()->GetItemCount(), 0);
+        EXPECT_EQ(items->text(), QStringLiteral("%1 Items").arg(*quantity));
+
+        // The sort runs; its first rows come once sorted, the rest held back.
+        held.LetGo(HeldReads::Point::Starting);
+        ASSERT_TRUE(RunUntil([&] { return List()->GetItemCount() > 0; }));
+        EXPECT_FALSE(List()->HasAllRows());
+        EXPECT_EQ(List()->GetItemCount(), CDaoRecordset::kFirstKeys);
+        const QList<qint32> first = ShownIds();
+        held.LetGo(HeldReads::Point::FirstKeysTold);
+        ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+        EXPECT_EQ(first, PlainIds().mid(0, CDaoRecordset::kFirstKeys));
     }
 }
 

@@ -506,7 +506,8 @@ TEST_F(OpenFileTest, AFileOfAnOlderVersionStillOpensAndIsUpgraded)
     const QString older = MakeCollectionFile(Elsewhere("Older"), QStringLiteral("Older Box"));
     ASSERT_FALSE(older.isEmpty());
     ASSERT_NO_FATAL_FAILURE(
-        RawExec(older, QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN [Status];"
+        RawExec(older, QStringLiteral("DROP INDEX [My Collection.By Status];"
+                                      "ALTER TABLE [My Collection] DROP COLUMN [Status];"
                                       "ALTER TABLE [Types] DROP COLUMN [eBayID];"
                                       "PRAGMA writable_schema = ON;"
                                       "UPDATE sqlite_master SET sql = replace(sql, 'JETTEXT', "

@@ -54,6 +54,30 @@ QStringList RawColumns(const QString& path, const QString& table)
     return names;
 }
 
+// The table an index is of and the columns it leads by, read with SQLite
+// itself; empty when the file has no such index.
+QStringList RawIndex(const QString& path, const QString& index)
+{
+    QStringList found;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql =
+            QByteArrayLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND "
+                              "name = ?1 UNION ALL SELECT name FROM pragma_index_info(?1)");
+        const QByteArray name = index.toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return found;
+}
+
 // The names of a table's declared columns, in order.
 QStringList DeclaredColumns(const QString& table)
 {
@@ -418,10 +442,48 @@ TEST_F(DatabaseOpen, CurrentFileIsNotUpgraded)
     EXPECT_TRUE(RawColumns(path, QStringLiteral("Customers")).contains(QStringLiteral("Name")));
 }
 
+// A file of this layout written before the indexes the sorts of the notes
+// list read through gets them when it opens, without a question; a new file
+// has them from the start.
+TEST_F(DatabaseOpen, AFileWithoutTheSortIndexesGetsThemWhenItOpens)
+{
+    struct Index
+    {
+        const char* name;
+        QStringList tableAndColumns;
+    };
+    const Index indexes[] = {
+        {"My Collection.By Amount Paid", {"My Collection", "Amount Paid"}},
+        {"My Collection.By Grade", {"My Collection", "Grade"}},
+        {"My Collection.By Date Sold", {"My Collection", "Date Sold"}},
+        {"My Collection.By Status", {"My Collection", "Status"}},
+        {"Types.By Denomination", {"Types", "Denomination"}},
+        {"Types.By Description", {"Types", "Description"}},
+        {"Varieties.By GovtSignatures", {"Varieties", "GovtSignatures"}},
+        {"Varieties.By Variety", {"Varieties", "Variety"}},
+    };
+    const QString path = MakeFile();
+    QString drop;
+    for (const Index& index : indexes) {
+        EXPECT_EQ(RawIndex(path, QString::fromUtf8(index.name)), index.tableAndColumns) << index.name;
+        drop += QStringLiteral("DROP INDEX [%1];").arg(QString::fromUtf8(index.name));
+    }
+    RawExec(path, drop);
+    ASSERT_TRUE(RawIndex(path, QStringLiteral("My Collection.By Amount Paid")).isEmpty());
+
+    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    App().CloseDatabase(true);
+    for (const Index& index : indexes)
+        EXPECT_EQ(RawIndex(path, QString::fromUtf8(index.name)), index.tableAndColumns) << index.name;
+}
+
 TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
 {
     const QString path = MakeFile();
-    RawExec(path, QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN Status;"
+    // A file from before the Status column has no index on it either.
+    RawExec(path, QStringLiteral("DROP INDEX [My Collection.By Status];"
+                                 "ALTER TABLE [My Collection] DROP COLUMN Status;"
                                  "ALTER TABLE Types DROP COLUMN eBayID;"
                                  "ALTER TABLE Varieties DROP COLUMN ReverseDesign;"
                                  "ALTER TABLE TypesToExpand DROP COLUMN CollectionId;"
@@ -449,6 +511,8 @@ TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
             << e.table;
     }
     EXPECT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), kNoteColumns);
+    EXPECT_EQ(RawIndex(path, QStringLiteral("My Collection.By Status")),
+              (QStringList{QStringLiteral("My Collection"), QStringLiteral("Status")}));
 
     // The created tables have their key and number rows themselves.
     ASSERT_TRUE(App().OpenDatabase(true));

@@ -359,6 +359,7 @@ TEST_F(ListFixture, SortFailureIsReportedAndDoesNotEscape)
     BuildHeader();
     ShowCollection(kBulkCollection);
     // A broken statement behind the display set: the reopen fails.
+    Exec(QStringLiteral("DROP INDEX [By Grade] ON [My Collection]"));
     Exec(QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN [Grade]"));
     QStringList reported;
     const DaoErrorReporter old = SetDaoErrorReporter([&reported](const QString& message, unsigned) {

@@ -139,7 +139,8 @@ const Case kCases[] = {
     // Accepted: what the program itself made, now or in earlier versions.
     {"a fresh collection", "", ""},
     {"an older layout",
-     "ALTER TABLE [My Collection] DROP COLUMN Status; ALTER TABLE Varieties DROP COLUMN Design; "
+     "DROP INDEX [My Collection.By Status]; ALTER TABLE [My Collection] DROP COLUMN Status; "
+     "ALTER TABLE Varieties DROP COLUMN Design; "
      "ALTER TABLE Customers DROP COLUMN CustomerName; ALTER TABLE Customers ADD COLUMN Name TEXT(50); "
      "DROP TABLE NotebookItems; DROP TABLE CollectionTemplate",
      ""},
