@@ -4,9 +4,11 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/keyslices.h"
 #include "data/passworddlg.h"
 #include "data/schemacompare.h"
 #include "data/services_db.h"
+#include "data/sliceprogress.h"
 #include "data/startercollection.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
@@ -16,9 +18,11 @@
 #include "platform/dao/daoinfo.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/dao/daoschema.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/daoworkspace.h"
 #include "platform/dao/olevariant.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "res/openupkeep.h"
 #include "res/schema/storedfields.h"
@@ -43,21 +47,37 @@ void MakeMissingIndexes(CDaoDatabase* pDatabase, const std::function<bool(const 
 {
     // The indexes the program makes that the file lacks: an older file, or
     // one written before a sort had its index.
+    QStringList missing;
     for (const storedfields::Table& table : storedfields::Tables()) {
         const QString name = QLatin1String(table.name);
         if (!CCollectApp::HasTable(pDatabase, name))
             continue;
+        QSet<QString> present;
+        for (const dao::IndexDef& x : dao::TableIndexes(*pDatabase->connection(), name))
+            present.insert(x.sqlName);
         for (const QString& sql : schemacompare::IndexStatements(name)) {
             static const QRegularExpression index(QStringLiteral("^CREATE (UNIQUE )?INDEX \\[([^\\]]+)\\]"));
             const QString indexName = index.match(sql).captured(2);
-            if (!indexName.isEmpty() &&
-                pDatabase->connection()->QueryInt(
-                    QStringLiteral(
-                        "SELECT count(*) FROM main.sqlite_master WHERE type = 'index' AND name = '%1'")
-                        .arg(QString(indexName).replace(u'\'', QLatin1String("''")))) == 0)
-                make(sql);
+            if (!indexName.isEmpty() && !present.contains(indexName))
+                missing << sql;
         }
     }
+    if (missing.isEmpty())
+        return;
+    // Each index of a large file takes seconds: a window shows how far they
+    // are. A cancel leaves the rest for the next open; a sort without its
+    // index reads the whole folder first.
+    SliceProgress progress(0, DefaultSlicePacing().showAfterMs, [&](CProgressDlg& dlg) {
+        dlg.setWindowTitle(QStringLiteral("Opening the collection"));
+        dlg.SetRange(0, int(missing.size()));
+    });
+    progress.SetStatus(QStringLiteral("Preparing the sort indexes of the collection file..."));
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        if (!progress.Step(int(i)))
+            return;
+        make(missing.at(i));
+    }
+    progress.Finish(int(missing.size()));
 }
 
 const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");

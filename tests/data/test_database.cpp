@@ -4,6 +4,7 @@
 #include "data/collectapp.h"
 #include "data/collectapp_access.h"
 #include "data/guarded.h"
+#include "data/keyslices.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
@@ -11,6 +12,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/jetsql.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/schema/storedfields.h"
 #include "support/fixtures.h"
@@ -18,11 +20,13 @@
 #include "support/rawsql.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -471,7 +475,25 @@ TEST_F(DatabaseOpen, AFileWithoutTheSortIndexesGetsThemWhenItOpens)
     RawExec(path, drop);
     ASSERT_TRUE(RawIndex(path, QStringLiteral("My Collection.By Amount Paid")).isEmpty());
 
+    // Making them on a large file takes a while: a window says so (shown at
+    // once here) and the bar reaches its end.
+    const ScopedSlicePacing pacing(SlicePacing{1024, 40, 0});
+    QStringList shown;
+    int lastPos = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<CProgressDlg*>(w); dlg && dlg->isVisible()) {
+                if (!shown.contains(dlg->GetStatus()))
+                    shown << dlg->GetStatus();
+                lastPos = dlg->GetShown();
+            }
+    });
+    watch.start(0);
     EXPECT_TRUE(App().OpenDatabase(true));
+    watch.stop();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Preparing the sort indexes of the collection file...")});
+    EXPECT_GT(lastPos, 0);
     EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
     App().CloseDatabase(true);
     for (const Index& index : indexes)
