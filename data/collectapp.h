@@ -138,8 +138,6 @@ public:
     MoneySettings GetMoneySettings() const;
     qint32 GetValueMode() const { return m_nValueMode; }
     void SetValueMode(qint32 mode) { m_nValueMode = mode; }
-    qint32 GetSellAction() const { return m_nSellAction; }
-    void SetSellAction(qint32 action) { m_nSellAction = action; }
     quint32 GetStartCounter() const { return m_nStartCount; }
     quint32 GetBackupInterval() const { return m_nBackupInterval; }
     int GetImportResult() const { return m_nImportResult; }
@@ -494,7 +492,6 @@ private:
     double m_dCurrencyConversion = 1.0;
     QString m_strCurrencySymbol;
     qint32 m_nValueMode = 1195;
-    qint32 m_nSellAction = 1091;
     quint32 m_nBackupInterval = 0;
     quint32 m_nStartCount = 0;
     QList<quint32> m_ExpandCollectionIds;
