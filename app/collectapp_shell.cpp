@@ -24,6 +24,7 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/placeholderpicture.h"
 #include "images/previewfiledialog.h"
@@ -88,7 +89,7 @@ bool CShell::InitInstance()
 
     // Closed by its destructor whether start-up ends or fails.
     CSplashThread splash;
-    splash.SetBitmapFile(CSplashWnd::BitmapFileFor(CCollectApp::GetProgramFolder()));
+    splash.SetBitmapFile(CSplashWnd::BitmapFileFor(GetProgramFolder()));
     splash.InitInstance();
 
     const bool started = ReportFailures(m_app, false, [&] {
@@ -101,12 +102,12 @@ bool CShell::InitInstance()
         // Reports name the placeholder for a missing catalogue picture.
         EnsurePlaceholderPicture(m_app.GetImageNotAvailablePath());
         LoadBackupDirectory();
-        RemoveStaleWorkFilesAtStart({{m_app.GetDataDirectory()},
-                                     {m_app.GetImagesDirectory()},
-                                     {m_app.GetBackupDirectory(), CCollectApp::GetDocumentsFolder() +
-                                                                      QStringLiteral("/Marrowdale/Backup")},
-                                     QDir::tempPath(),
-                                     StagingRegisterFolder()});
+        RemoveStaleWorkFilesAtStart(
+            {{m_app.GetDataDirectory()},
+             {m_app.GetImagesDirectory()},
+             {m_app.GetBackupDirectory(), GetDocumentsFolder() + QStringLiteral("/Marrowdale/Backup")},
+             QDir::tempPath(),
+             StagingRegisterFolder()});
         LoadViewSettings();
         m_app.InitExportsFolder();
         LoadCurrencyConversion();

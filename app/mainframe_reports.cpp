@@ -13,6 +13,7 @@
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/reportsort.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"
 #include "reports/engine/reportjob.h"
@@ -77,7 +78,7 @@ void CMainFrame::OnFilePrintDynamic()
         start.GetStatus() == COleDateTime::valid ? start.Format(QStringLiteral("%Y%m%d")) : QString();
     context.reportData.endDate =
         end.GetStatus() == COleDateTime::valid ? end.Format(QStringLiteral("%Y%m%d")) : QString();
-    context.reportData.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
+    context.reportData.notCheckedPath = GetCheckBitmapPath(false);
     context.printDynamicReport = [this](rpt::CReportJob& job, bool selectedOnly, const QString& sortText) {
         return PrintDynamicReport(job, selectedOnly, sortText);
     };
@@ -94,7 +95,7 @@ void CMainFrame::ConnectReportCommands()
     for (int id : kFixedReports) {
         SetCommandHandler(id, [this, id] {
             bool bFileCard = false;
-            const QString project = CCollectApp::GetReportProject(id, bFileCard);
+            const QString project = GetReportProject(id, bFileCard);
             GetReportDrivers().RunReport(project, nullptr);
         });
     }
@@ -122,7 +123,7 @@ void CMainFrame::ConnectReportCommands()
             rpt::DesignerCommandContext context;
             context.parent = this;
             context.reportsFolder = m_context.Session().GetReportsDirectory();
-            context.reportData.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
+            context.reportData.notCheckedPath = GetCheckBitmapPath(false);
             const COleDateTime& start = GetReportDrivers().GetReportStartDate();
             const COleDateTime& end = GetReportDrivers().GetReportEndDate();
             context.reportData.startDate = start.Format(QStringLiteral("%Y%m%d"));

@@ -4,7 +4,6 @@
 #include "app/appcommands.h"
 #include "app/mainframe.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/schemacompare.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"

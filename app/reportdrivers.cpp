@@ -11,8 +11,8 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/model/coincollobject.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/reportsort.h"
 #include "notes/notebookitemdlgs.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/declarations.h"
@@ -302,7 +302,7 @@ void CReportDrivers::DeclareReportData(rpt::CReportJob& job)
         m_ReportStartDate.GetStatus() == COleDateTime::null ? QString() : ReportDateText(m_ReportStartDate);
     context.endDate =
         m_ReportEndDate.GetStatus() == COleDateTime::null ? QString() : ReportDateText(m_ReportEndDate);
-    context.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
+    context.notCheckedPath = GetCheckBitmapPath(false);
     rpt::DeclareReportData(job, context);
 }
 

@@ -15,6 +15,7 @@
 #include "data/nationaldataset.h"
 #include "data/notebookitemset.h"
 #include "data/nullnumbers.h"
+#include "data/reportsort.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
@@ -75,7 +76,7 @@ void OwnedCheckbox(IReportDefiner& out, qint32 varietyId, const QString& name)
     if (!out.IsUsed(name))
         return;
     const qint32 owned = CCatalogStatements(theApp()).GetQuantityOwned(varietyId);
-    out.DefineTyped(name, CCollectApp::GetCheckBitmapPath(owned > 0), rpt::kTypePicture);
+    out.DefineTyped(name, GetCheckBitmapPath(owned > 0), rpt::kTypePicture);
 }
 
 // Plain-text fields of a record set: report name and member.
@@ -321,7 +322,7 @@ void DefineNationalNoteFields(IReportDefiner& out, CNationalDataSet& set)
                             QString::number(set.m_CharterNumber), rpt::kTypeNumber);
     }
     if (out.IsUsed(QStringLiteral("NationalNote.Checkbox")))
-        out.DefineTyped(QStringLiteral("NationalNote.Checkbox"), CCollectApp::GetCheckBitmapPath(false),
+        out.DefineTyped(QStringLiteral("NationalNote.Checkbox"), GetCheckBitmapPath(false),
                         rpt::kTypePicture);
 }
 

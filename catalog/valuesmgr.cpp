@@ -14,6 +14,7 @@
 #include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
+#include "data/tabledefs.h"
 #include "platform/archive/archive.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
@@ -331,7 +332,7 @@ QString CValuesMgr::StorageName(qint32 number)
 
 bool CValuesMgr::HasStorageLayout(CDaoDatabase& db, const QString& tableName)
 {
-    if (tableName.isEmpty() || !CCollectApp::HasTable(&db, tableName))
+    if (tableName.isEmpty() || !HasTable(&db, tableName))
         return false;
     // Asking for every column of the layout fails when one is missing.
     return ReportFailures(DaoReport::Quiet, false, [&] {

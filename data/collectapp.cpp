@@ -53,13 +53,6 @@ qint32 CCollectApp::GetCurrentCollectionID()
     return m_pCollectionModel ? m_pCollectionModel->GetCurrentCollectionId() : 0;
 }
 
-QString CCollectApp::GetStoredDatabasePassword()
-{
-    const std::optional<QString> stored =
-        Settings::ReadString(QString(), QString::fromLatin1(kDatabasePasswordSetting));
-    return stored ? *stored : QString::fromLatin1(kDefaultDatabasePassword);
-}
-
 qint32 CCollectApp::NextId(qint32& last, qint32 threshold, qint32 floor)
 {
     qint32 next = last < std::numeric_limits<qint32>::max() ? last + 1 : last;
@@ -91,11 +84,6 @@ void CCollectApp::ReportDaoError(CDaoException* e)
         pViews->EnableMainWindow(true);
         pViews->RequeryActiveList();
     }
-}
-
-void CCollectApp::ReportException(const std::exception& e)
-{
-    AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCollectApp::RefreshOtherBar()

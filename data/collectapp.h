@@ -65,23 +65,6 @@ struct MoneySettings;
 class CCollectApp
 {
 public:
-    // Collection types of the two special collections.
-    static constexpr qint32 kTrashCanType = 666;
-    static constexpr qint32 kWantListType = 7777;
-
-    // Identifier floors: records the user creates never collide with the
-    // catalogue's own numbers.
-    static constexpr qint32 kTypeIdThreshold = 9000000;
-    static constexpr qint32 kTypeIdFloor = 9100000;
-    static constexpr qint32 kVarietyIdThreshold = 10000000;
-    static constexpr qint32 kVarietyIdFloor = 10100000;
-    static constexpr qint32 kTableIdThreshold = 1000;
-    static constexpr qint32 kTableIdFloor = 1100;
-
-    // Settings value (in the program's own key) holding the password that
-    // collection files are opened with; kDefaultDatabasePassword when unset.
-    static constexpr const char* kDatabasePasswordSetting = "DatabasePassword";
-
     // The automatic backup made at exit once the start counter has reached
     // the backup interval; the backup code installs it (none: no backup).
     class IAutoBackup
@@ -161,7 +144,6 @@ public:
     void SetType999CollectionId(qint32 id) { m_nType999CollectionId = id; }
     // The collection selected in the collections tree; 0 for none.
     qint32 GetCurrentCollectionID();
-    static QString GetNotesTableName() { return QStringLiteral("[My Collection]"); }
 
     // ---- identifier counters (each adds one, lifts the result to its
     // floor when below the threshold, stores and returns it). The counters
@@ -178,16 +160,12 @@ public:
     qint32 GetLastVarietyId() const { return m_nLastVarietyId; }
     qint32 GetLastTypeId() const { return m_nLastTypeId; }
     qint32 GetLastTableId() const { return m_nLastTableId; }
-    // The file's table of counter marks (a system table).
-    static QString GetIdCounterTableName();
 
     // ---- error reports
     // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
     // exception's own report when it carries no error information. The
     // caller still owns (and deletes) the exception.
     void ReportDaoError(CDaoException* e);
-    // Any other failure caught at an operation's entry (memory, layer errors).
-    static void ReportException(const std::exception& e);
 
     // ---- settings the preferences and the backups write (app/settingsfolders.cpp)
     void SaveCurrencyConversion();
@@ -231,9 +209,6 @@ public:
     // (empty when none was typed). Kept in memory only.
     QString GetDatabasePassword() const { return m_strTypedPassword; }
     void SetDatabasePassword(const QString& password) { m_strTypedPassword = password; }
-    // The password collection files are opened with: the setting, else the
-    // built-in default.
-    static QString GetStoredDatabasePassword();
     // The password the open file was opened with (the stored one or one the
     // user typed); compaction reads the file with it. Memory only; empty
     // until an open succeeds.
@@ -257,7 +232,6 @@ public:
     // paint is over, and when the open file itself fails its check, the user
     // is asked to repair it now (RepairDatabase). Asks once per damage seen.
     void OfferRepairOfDamagedFile();
-    static bool HasTable(CDaoDatabase* pDatabase, const QString& tableName);
 
     // ---- table definitions
     // Whether [My Collection] holds a note of that id; false (reported) on a
@@ -378,49 +352,15 @@ public:
     bool FillNotebookItemsList(qint32 noteId, INotebookItemsList& list);
 
     // ---- report sorts and projects
-    // Tab-separated report sort names to an ORDER BY column list.
-    static QString ReportSortToSQL(const QString& sortNames);
-    static QString NoteReportSortToSQL(const QString& sortNames);
-    static QString GetCheckBitmapPath(bool bChecked);
-    // Project file of a "Reporting" command; empty for any other command.
-    // bFileCard tells a file-card project from a list report.
-    static QString GetReportProject(qint32 commandId, bool& bFileCard);
     // The report command of a list, forwarded to the main window's report
     // drivers; a command outside the report table does nothing. (A tree's
     // report commands on a node: CCollectionModels.)
     void RunListReportCommand(qint32 commandId, CView* pList);
 
-    // ---- money, dates and display formatting
-    static bool IsMoneyColumn(qint32 columnCode);
-    static qint32 GetDaysInMonth(const COleDateTime& date);
-    static QString HtmlColor(const QColor& color);
-    // font.lfHeight carries the size in tenths of a point.
-    static void AppendHtmlFontText(QString& target, const QString& text, const LogFont& font,
-                                   const QColor& color);
-    static QString GetAlignmentName(qint32 format);
-    // Shortens text with "..." until it fits columnWidth - 2 as metrics
-    // measure it, then draws it into rect (one pixel in from each side).
-    static int DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text,
-                                const QRect& rect, int columnWidth);
-    // The header item of a sorted list's sort column: the direction's icon at
-    // the top-left of rect, the title 18 pixels to the right, centred on one
-    // line. A kind of -1 draws nothing and answers false.
-    static bool DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter& painter, const QRect& rect,
-                                   const QString& title);
-    // A sheet whose changes were saved: its Cancel button becomes "Close"
-    // (str::kClose) when the sheet of the page has an OK button.
-    static void SetCancelToClose(QWidget* pPage);
-
     // ---- program folders and catalogue pictures
-    // The user's documents folder, without a trailing separator.
-    static QString GetDocumentsFolder();
     QString GetDatabasePath();
-    // documents/Marrowdale/ [+ subFolder/], created when missing; "mkdir
-    // failed" when that is impossible (the path is returned all the same).
-    static QString GetProductFolder(const QString& subFolder);
     QString GetCatalogImagesFolder();
     void InitExportsFolder();
-    static QString GetProgramFolder();
     QString GetImageNotAvailablePath();
     // The picture of a catalogue side: folder/<stem>.jpg (back: <stem>(2).jpg),
     // then <stem>.bmp, then the folder's own .jpg, else the placeholder with
@@ -435,16 +375,6 @@ public:
     // [UseGraphic], or its type id when that is empty.
     QString GetVarietyImagePath(bool& bFound, const QString& country, int side, const QString& useGraphic,
                                 qint32 typeId);
-    // Turns text from the database into one harmless path component.
-    static QString SafePathComponent(const QString& name);
-    // Asks for a picture file (null: cancelled).
-    static CImage* LoadImageFromFile();
-    // A picture from a packed device-independent bitmap (header, colour table,
-    // bits, as scanners and the clipboard hand it over); null when the bytes
-    // are not a well-formed DIB.
-    static QImage CreateBitmapFromDIB(const QByteArray& packedDib);
-    static QRect& FitRectToAspect(QRect& out, int width, int height, const QRect& rect);
-    static QRect& FitSizeToRect(QRect& out, const QRect& rect, int width, int height);
 
     // ---- print font
     QFont* GetPrintFont() const { return m_pPrintFont.get(); }

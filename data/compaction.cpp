@@ -4,6 +4,8 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/compactdlg.h"
+#include "data/databasepassword.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/paths.h"
 #include "platform/core/workfolder.h"

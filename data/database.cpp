@@ -3,11 +3,14 @@
 // upgrade, the identifier seeds and the FrNum clean-up.
 #include "data/appcontext.h"
 #include "data/collectapp.h"
+#include "data/databasepassword.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/passworddlg.h"
 #include "data/schemacompare.h"
 #include "data/services_db.h"
 #include "data/startercollection.h"
+#include "data/tabledefs.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -181,7 +184,7 @@ bool CCollectApp::OpenDatabase(bool bCreate)
                 e->Delete();
                 return false;
             } catch (const std::exception& e) {
-                ReportException(e);
+                guard::ShowException(e);
                 return false;
             }
         }
@@ -289,7 +292,7 @@ void CCollectApp::UpgradeSchema()
                 ReportDaoError(e);
             e->Delete();
         } catch (const std::exception& e) {
-            ReportException(e);
+            guard::ShowException(e);
         }
         return false;
     };

@@ -5,6 +5,7 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/document.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
 #include "data/savedqueries.h"
@@ -98,8 +99,8 @@ QString CQueryDisplaySet::GetImagePath(int slot)
         return {};
     QString folder = m_context.Session().GetImagesDirectory();
     if (folder.isEmpty())
-        folder = CCollectApp::GetProductFolder(QStringLiteral("NoteImages"));
-    return QDir(folder).filePath(QStringLiteral("Query_") + CCollectApp::SafePathComponent(m_strName) +
+        folder = GetProductFolder(QStringLiteral("NoteImages"));
+    return QDir(folder).filePath(QStringLiteral("Query_") + SafePathComponent(m_strName) +
                                  QStringLiteral("(%1).jpg").arg(slot));
 }
 

@@ -1,6 +1,7 @@
 #include "data/referenceset.h"
 
 #include "data/appinterfaces.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
 #include "platform/dao/jetsql.h"
@@ -141,7 +142,7 @@ QString CReferenceSet::PictureFile(QString folder, const char* prefix, int slot)
     // Before the folder setting is read (tools, tests), the setting's own
     // default: never a file at the file-system root.
     if (folder.isEmpty())
-        folder = CCollectApp::GetProductFolder(QStringLiteral("NoteImages"));
+        folder = GetProductFolder(QStringLiteral("NoteImages"));
     if (folder.isEmpty())
         return {};
     return QDir(folder).filePath(

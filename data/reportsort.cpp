@@ -1,8 +1,11 @@
 // The "Reporting" command table and the translation of a report project's
 // sort names into the ORDER BY columns of the record sets' queries.
 
+#include "data/reportsort.h"
+
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/folders.h"
 #include "res/commands.h"
 
 #include <QDir>
@@ -103,23 +106,23 @@ template <std::size_t N> QString TranslateSort(const SortName (&table)[N], const
 
 } // namespace
 
-QString CCollectApp::ReportSortToSQL(const QString& sortNames)
+QString ReportSortToSQL(const QString& sortNames)
 {
     return TranslateSort(kCatalogSorts, sortNames);
 }
 
-QString CCollectApp::NoteReportSortToSQL(const QString& sortNames)
+QString NoteReportSortToSQL(const QString& sortNames)
 {
     return TranslateSort(kNoteSorts, sortNames);
 }
 
-QString CCollectApp::GetCheckBitmapPath(bool bChecked)
+QString GetCheckBitmapPath(bool bChecked)
 {
     return QDir(GetProgramFolder())
         .filePath(bChecked ? QStringLiteral("Checked.BMP") : QStringLiteral("NotChecked.BMP"));
 }
 
-QString CCollectApp::GetReportProject(qint32 commandId, bool& bFileCard)
+QString GetReportProject(qint32 commandId, bool& bFileCard)
 {
     for (const ReportCommand& row : kReportCommands) {
         if (row.command == commandId) {

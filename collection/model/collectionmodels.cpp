@@ -6,6 +6,7 @@
 #include "collection/model/folderroutines.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/reportsort.h"
 
 CCollectionModels& CCollectionModels::Of(CAppContext& context)
 {
@@ -98,7 +99,7 @@ QString CCollectionModels::ValueTableOfNode(const CCoinCollObject* pNode) const
 void CCollectionModels::RunTreeReportCommand(qint32 commandId, CCoinCollObject* pNode)
 {
     bool bFileCard = false;
-    const QString project = CCollectApp::GetReportProject(commandId, bFileCard);
+    const QString project = GetReportProject(commandId, bFileCard);
     if (project.isEmpty() || !m_pReports)
         return;
     if (bFileCard)

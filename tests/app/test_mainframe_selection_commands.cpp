@@ -12,6 +12,7 @@
 #include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
 #include "data/collectionitemsset.h"
+#include "data/reportsort.h"
 #include "notes/notesheetopener.h"
 #include "res/commands.h"
 
@@ -275,7 +276,7 @@ TEST_F(SelectionCommands, TheCollectionsTreeRunsTheReportsOfAFolder)
     pTree->EnsureVisible(item);
     const QPoint at = pTree->visualItemRect(CTreeCtrlEx::ItemOf(item)).center();
     bool bFileCard = false;
-    const QString seriesProject = CCollectApp::GetReportProject(cmd::ID_REPORT_BY_SERIES, bFileCard);
+    const QString seriesProject = GetReportProject(cmd::ID_REPORT_BY_SERIES, bFileCard);
 
     const struct
     {

@@ -17,6 +17,7 @@
 #include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/idmarks.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
@@ -197,7 +198,7 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_EQ(theApp().GetStartCounter(), 1u);
     EXPECT_EQ(Stored("CompactDatabase"), QStringLiteral("1"));
     // The starter catalogue lies below the floor of user-made type ids.
-    EXPECT_EQ(theApp().NextTempTypeId(), CCollectApp::kTypeIdFloor);
+    EXPECT_EQ(theApp().NextTempTypeId(), idmarks::kTypeIdFloor);
     EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'\n').toStdString();
     EXPECT_TRUE(m_prompts.Satisfied());
 

@@ -2,6 +2,7 @@
 // look-ups, copies, deleting with the reference check, editing and their
 // details pages; and the grade masks.
 #include "data/appinterfaces.h"
+#include "data/folders.h"
 #include "data/grades.h"
 #include "data/namedlistsets.h"
 #include "platform/archive/archive.h"
@@ -152,7 +153,7 @@ TEST_F(NamedListSets, CopyFromAndPicturePaths)
 
     copy.m_lId = 5;
     const QString images = theApp().GetImagesDirectory().isEmpty()
-                               ? theApp().GetProductFolder(QStringLiteral("NoteImages"))
+                               ? GetProductFolder(QStringLiteral("NoteImages"))
                                : theApp().GetImagesDirectory();
     EXPECT_EQ(copy.GetImagePath(2), QDir(images).filePath(QStringLiteral("Set5(2).jpg")));
     EXPECT_EQ(copy.GetImagePath(0), QString());

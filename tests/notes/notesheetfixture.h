@@ -10,6 +10,7 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
 #include "notes/coin1page.h"
 #include "notes/coinformsheet.h"
 #include "notes/notesheetopener.h"
@@ -107,7 +108,7 @@ protected:
         pMgr->LoadCatalog();
         opener.SetShell(&shell);
         theApp().SetNoteSheet(&opener);
-        QDir().mkpath(theApp().GetProductFolder(QStringLiteral("NoteImages")));
+        QDir().mkpath(GetProductFolder(QStringLiteral("NoteImages")));
     }
 
     void TearDown() override
