@@ -78,8 +78,8 @@ CShell::~CShell()
     m_pDocument.reset();
     if (m_pAppCommands && m_app.GetAutoBackup() == &m_pAppCommands->GetAutoBackup())
         m_app.SetAutoBackup(nullptr);
-    if (m_pReferenceEditor && m_app.GetReferenceEditor() == m_pReferenceEditor.get())
-        m_app.SetReferenceEditor(nullptr);
+    if (m_pReferenceEditor && m_app.Run().GetReferenceEditor() == m_pReferenceEditor.get())
+        m_app.Run().SetReferenceEditor(nullptr);
 }
 
 bool CShell::InitInstance()
@@ -125,14 +125,14 @@ bool CShell::InitInstance()
         if (!models.Columns())
             models.SetColumnModelFactory(&columnModels);
         // Notes are added and edited in the note sheet.
-        if (!m_app.GetNoteSheet())
-            m_app.SetNoteSheet(&MainFrameNoteSheets());
+        if (!m_app.Run().GetNoteSheet())
+            m_app.Run().SetNoteSheet(&MainFrameNoteSheets());
         if (!models.NoteSheet())
             models.SetNoteSheet(&MainFrameNoteSheets());
         // The reference lists' records open their dialogs through it.
-        if (!m_app.GetReferenceEditor()) {
+        if (!m_app.Run().GetReferenceEditor()) {
             m_pReferenceEditor = std::make_unique<CReferenceEditor>(m_app.Context());
-            m_app.SetReferenceEditor(m_pReferenceEditor.get());
+            m_app.Run().SetReferenceEditor(m_pReferenceEditor.get());
         }
         if (!models.Columns()->Load())
             return false;
@@ -231,7 +231,7 @@ int CShell::ExitInstance()
             // The current node belongs to the collection manager (the
             // document that would be told of it is gone).
             models.SetCurrentNode(nullptr);
-            m_app.SetCollectionModel(nullptr);
+            m_app.Run().SetCollectionModel(nullptr);
             models.SetManager(nullptr);
         }
         return true;
@@ -310,8 +310,8 @@ bool CShell::CreateManagers()
 bool CShell::LoadTypesToExpand()
 {
     return RunReported(DaoReport::Own, [&] {
-        catalogstatements::ReadTypesToExpand(*m_app.GetDatabase(), m_app.GetExpandTypeIds(),
-                                             m_app.GetExpandCollectionIds());
+        catalogstatements::ReadTypesToExpand(*m_app.GetDatabase(), m_app.Run().GetExpandTypeIds(),
+                                             m_app.Run().GetExpandCollectionIds());
     });
 }
 

@@ -632,7 +632,7 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
         OpenNodeTable(reader, m_host.ReportParent(), set, QStringLiteral("Values"), pNode, rowCount);
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
-    const IValueTables* pTables = m_host.Context().Session().GetValueTables();
+    const IValueTables* pTables = m_host.Context().Session().Run().GetValueTables();
     const QString title =
         pTables ? pTables->GetTableCaption(CCollectionModels::Of(m_host.Context()).ValueTableOfNode(pNode))
                 : QString();

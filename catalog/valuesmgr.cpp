@@ -13,6 +13,7 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/runstate.h"
 #include "data/services_db.h"
 #include "data/tabledefs.h"
 #include "platform/archive/archive.h"
@@ -278,8 +279,8 @@ CValuesMgr::~CValuesMgr()
     // A manager dropped without Destroy (a shell taken down early) leaves
     // no pointer to itself behind.
     CCollectApp& session = m_context.Session();
-    if (session.GetValueTables() == this)
-        session.SetValueTables(nullptr);
+    if (session.Run().GetValueTables() == this)
+        session.Run().SetValueTables(nullptr);
     if (auto* pModels = dynamic_cast<CCollectionModels*>(m_context.CollectionPart());
         pModels && pModels->ValueTables() == this)
         pModels->SetValueTables(nullptr);
@@ -300,7 +301,7 @@ void CValuesMgr::DeleteTables()
 std::unique_ptr<CValuesMgr> CValuesMgr::CreateFor(CAppContext& context)
 {
     auto pMgr = std::make_unique<CValuesMgr>(context);
-    context.Session().SetValueTables(pMgr.get());
+    context.Run().SetValueTables(pMgr.get());
     CCollectionModels::Of(context).SetValueTables(pMgr.get());
     pMgr->Load();
     return pMgr;

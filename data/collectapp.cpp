@@ -48,11 +48,6 @@ CAppContext& CCollectApp::Context()
     return *m_pContext;
 }
 
-qint32 CCollectApp::GetCurrentCollectionID()
-{
-    return m_pCollectionModel ? m_pCollectionModel->GetCurrentCollectionId() : 0;
-}
-
 qint32 CCollectApp::NextId(qint32& last, qint32 threshold, qint32 floor)
 {
     qint32 next = last < std::numeric_limits<qint32>::max() ? last + 1 : last;
@@ -76,11 +71,11 @@ void CCollectApp::ReportDaoError(CDaoException* e)
     // The main window takes no input while the error is shown, and the list
     // it shows reads its rows again afterwards (the failed change may have
     // left them otherwise).
-    IAppViews* pViews = m_pViews;
+    IAppViews* pViews = m_run.GetViews();
     if (pViews)
         pViews->EnableMainWindow(false);
     guard::ShowDaoError(e);
-    if (pViews && m_pViews == pViews) {
+    if (pViews && m_run.GetViews() == pViews) {
         pViews->EnableMainWindow(true);
         pViews->RequeryActiveList();
     }
@@ -88,8 +83,8 @@ void CCollectApp::ReportDaoError(CDaoException* e)
 
 void CCollectApp::RefreshOtherBar()
 {
-    if (m_pViews && !m_pViews->IsViewByPaneActive())
-        m_pViews->ResetViewByTree();
+    if (m_run.GetViews() && !m_run.GetViews()->IsViewByPaneActive())
+        m_run.GetViews()->ResetViewByTree();
 }
 
 void CCollectApp::SetPrintFont(const QFont* pFont)

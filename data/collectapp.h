@@ -1,14 +1,14 @@
 // The application object: one instance for the whole run, reached through
 // theApp(). It owns the open collection database and the run's context
-// (data/appcontext.h), keeps the folders and settings, holds the interfaces
-// the shell installs (data/appinterfaces.h) and carries the data services
-// every view and dialog calls. The node model, the column model and the View
+// (data/appcontext.h) and the run state with the interfaces the shell
+// installs (data/runstate.h), keeps the folders and settings and carries the
+// data services every view and dialog calls. The node model, the column model and the View
 // By node belong to the context's collection part (CCollectionModels,
 // collection/model/collectionmodels.h) and go with the context.
 //
 // Where the members live:
-//   data/collectapp.cpp      the object, identifier counters, error reports,
-//                            the installed interfaces and the context
+//   data/collectapp.cpp      the object, identifier counters, error reports
+//                            and the context
 //   data/database.cpp, compaction.cpp   opening, upgrading, compacting and
 //                            repairing the collection file
 //   data/dataservices.cpp, tabledefs.cpp, reportsort.cpp
@@ -25,6 +25,8 @@
 // This header stays free of GUI includes because every folder includes it;
 // the classes of higher folders it holds are named, never included.
 #pragma once
+
+#include "data/runstate.h"
 
 #include <QList>
 #include <QString>
@@ -86,23 +88,9 @@ public:
     // CreateManagers at start-up, or on first use) and kept for the run.
     CAppContext& Context();
 
-    // ---- what the shell installs (data/appinterfaces.h); null: none
-    // The document, from its OnNewDocument until it goes.
-    CDocument* GetDocument() const { return m_pDocument; }
-    void SetDocument(CDocument* pDoc) { m_pDocument = pDoc; }
-    // The document and main window as the data side sees them.
-    IAppViews* GetViews() const { return m_pViews; }
-    void SetViews(IAppViews* pViews) { m_pViews = pViews; }
-    ICollectionModel* GetCollectionModel() const { return m_pCollectionModel; }
-    void SetCollectionModel(ICollectionModel* pModel) { m_pCollectionModel = pModel; }
-    IReportRoutines* GetReportRoutines() const { return m_pReportRoutines; }
-    void SetReportRoutines(IReportRoutines* pRoutines) { m_pReportRoutines = pRoutines; }
-    INoteSheet* GetNoteSheet() const { return m_pNoteSheet; }
-    void SetNoteSheet(INoteSheet* pSheet) { m_pNoteSheet = pSheet; }
-    IReferenceEditor* GetReferenceEditor() const { return m_pReferenceEditor; }
-    void SetReferenceEditor(IReferenceEditor* pEditor) { m_pReferenceEditor = pEditor; }
-    IValueTables* GetValueTables() const { return m_pValueTables; }
-    void SetValueTables(IValueTables* pTables) { m_pValueTables = pTables; }
+    // ---- the run's selection and what the shell installs (data/runstate.h)
+    CRunState& Run() { return m_run; }
+    const CRunState& Run() const { return m_run; }
     void SetAutoBackup(IAutoBackup* pBackup) { m_pAutoBackup = pBackup; }
     IAutoBackup* GetAutoBackup() const { return m_pAutoBackup; }
 
@@ -131,8 +119,6 @@ public:
     bool IsEmptyingTrash() const { return m_bEmptyingTrash; }
     bool IsExiting() const { return m_bExiting; }
     bool IsInitialized() const { return m_bInitialized; }
-    QList<quint32>& GetExpandCollectionIds() { return m_ExpandCollectionIds; }
-    QList<quint32>& GetExpandTypeIds() { return m_ExpandTypeIds; }
     QStringList& GetStatusList() { return m_StatusList; }
 
     // ---- collections handed over by the collection manager
@@ -142,8 +128,6 @@ public:
     void SetTrashCanID(qint32 id) { m_nTrashCanId = id; }
     qint32 GetType999CollectionId() const { return m_nType999CollectionId; }
     void SetType999CollectionId(qint32 id) { m_nType999CollectionId = id; }
-    // The collection selected in the collections tree; 0 for none.
-    qint32 GetCurrentCollectionID();
 
     // ---- identifier counters (each adds one, lifts the result to its
     // floor when below the threshold, stores and returns it). The counters
@@ -352,10 +336,6 @@ public:
     bool FillNotebookItemsList(qint32 noteId, INotebookItemsList& list);
 
     // ---- report sorts and projects
-    // The report command of a list, forwarded to the main window's report
-    // drivers; a command outside the report table does nothing. (A tree's
-    // report commands on a node: CCollectionModels.)
-    void RunListReportCommand(qint32 commandId, CView* pList);
 
     // ---- program folders and catalogue pictures
     QString GetDatabasePath();
@@ -394,15 +374,9 @@ private:
     static void RepairFileKeepingDamaged(const QString& path);
     void AskToRepairDamagedFile();
 
-    // ---- the database and the installed interfaces
+    // ---- the database and the run
     CDaoDatabase* m_pDatabase = nullptr;
-    CDocument* m_pDocument = nullptr;
-    IAppViews* m_pViews = nullptr;
-    ICollectionModel* m_pCollectionModel = nullptr;
-    INoteSheet* m_pNoteSheet = nullptr;
-    IReferenceEditor* m_pReferenceEditor = nullptr;
-    IReportRoutines* m_pReportRoutines = nullptr;
-    IValueTables* m_pValueTables = nullptr;
+    CRunState m_run;
     IAutoBackup* m_pAutoBackup = nullptr;
 
     // ---- state of the run
@@ -424,8 +398,6 @@ private:
     qint32 m_nValueMode = 1195;
     quint32 m_nBackupInterval = 0;
     quint32 m_nStartCount = 0;
-    QList<quint32> m_ExpandCollectionIds;
-    QList<quint32> m_ExpandTypeIds;
     QStringList m_StatusList;
 
     // ---- collections and identifiers

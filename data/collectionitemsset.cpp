@@ -10,6 +10,7 @@
 #include "data/notestatements.h"
 #include "data/picturepathcache.h"
 #include "data/reportsort.h"
+#include "data/runstate.h"
 #include "res/schema/storedfields.h"
 
 #include <QDir>
@@ -331,7 +332,7 @@ int CCollectionItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnC
     if (direction == 0) {
         // The column model's direction for the selected folder's kind;
         // ascending without a node model.
-        ICollectionModel* pModel = m_context.Session().GetCollectionModel();
+        ICollectionModel* pModel = m_context.Run().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const NoteColumnDef* column = FindNoteColumn(columnCode);

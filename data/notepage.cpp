@@ -398,7 +398,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
 
     page += ClosingSections(*this, purchasing, bPurchasing, selling, bSelling);
     // The prices of the note's variety in the current value table.
-    if (IValueTables* pTables = app.GetValueTables()) {
+    if (IValueTables* pTables = app.Run().GetValueTables()) {
         QString values;
         if (pTables->AppendVarietyValuesHtml(m_VarietyID, values))
             page += values;

@@ -8,6 +8,7 @@
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
+#include "data/runstate.h"
 #include "data/savedqueries.h"
 #include "data/view.h"
 #include "platform/dao/daoexception.h"
@@ -60,7 +61,7 @@ int CQueryDisplaySet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode
         return 0;
     bool ascending = direction == 1;
     if (direction == 0) {
-        ICollectionModel* pModel = m_context.Session().GetCollectionModel();
+        ICollectionModel* pModel = m_context.Run().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const int order =

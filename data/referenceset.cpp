@@ -4,6 +4,7 @@
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
+#include "data/runstate.h"
 #include "platform/dao/jetsql.h"
 
 #include <QDir>
@@ -101,7 +102,7 @@ QString CReferenceSet::KeyIs(qint32 id) const
 
 void CReferenceSet::RunEditor()
 {
-    if (IReferenceEditor* pEditor = m_context.Session().GetReferenceEditor())
+    if (IReferenceEditor* pEditor = m_context.Run().GetReferenceEditor())
         RunReported(DaoReport::Own, [&] { pEditor->EditReference(*this); });
 }
 
@@ -109,7 +110,7 @@ int CReferenceSet::SortSign(int comparison, int direction) const
 {
     bool ascending = direction == 1;
     if (direction == 0) {
-        ICollectionModel* pModel = m_context.Session().GetCollectionModel();
+        ICollectionModel* pModel = m_context.Run().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const int sign = comparison < 0 ? -1 : (comparison > 0 ? 1 : 0);

@@ -3,8 +3,6 @@
 
 #include "data/reportsort.h"
 
-#include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/folders.h"
 #include "res/commands.h"
 
@@ -132,16 +130,4 @@ QString GetReportProject(qint32 commandId, bool& bFileCard)
     }
     bFileCard = false;
     return {};
-}
-
-void CCollectApp::RunListReportCommand(qint32 commandId, CView* pList)
-{
-    bool bFileCard = false;
-    const QString project = GetReportProject(commandId, bFileCard);
-    if (project.isEmpty() || !m_pReportRoutines)
-        return;
-    if (bFileCard)
-        m_pReportRoutines->PrintListCard(project, pList);
-    else
-        m_pReportRoutines->PrintListReport(project, pList);
 }

@@ -43,8 +43,8 @@ QString CAppBackupHost::GetDefaultBackupDirectory()
 
 void CAppBackupHost::CloseDatabase()
 {
-    if (!m_app.IsExiting() && m_app.GetViews())
-        m_app.GetViews()->ReleaseRecordsets();
+    if (!m_app.IsExiting() && m_app.Run().GetViews())
+        m_app.Run().GetViews()->ReleaseRecordsets();
     m_app.CloseDatabase(false);
 }
 
@@ -58,8 +58,8 @@ bool CAppBackupHost::OpenDatabase(const QString& password)
 
 void CAppBackupHost::ReloadAll()
 {
-    if (m_app.GetViews())
-        m_app.GetViews()->ReloadAll();
+    if (m_app.Run().GetViews())
+        m_app.Run().GetViews()->ReloadAll();
 }
 
 std::optional<QString> CAppBackupHost::AskDatabasePassword()

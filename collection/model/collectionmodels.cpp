@@ -7,6 +7,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/reportsort.h"
+#include "data/runstate.h"
 
 CCollectionModels& CCollectionModels::Of(CAppContext& context)
 {
@@ -92,7 +93,7 @@ QString CCollectionModels::ValueTableOfNode(const CCoinCollObject* pNode) const
 {
     if (m_pValueTables)
         return m_pValueTables->GetTableNameForNode(pNode);
-    const IValueTables* pTables = m_context.Session().GetValueTables();
+    const IValueTables* pTables = m_context.Run().GetValueTables();
     return pTables ? pTables->GetCurrentTableName() : QString();
 }
 

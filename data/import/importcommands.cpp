@@ -57,8 +57,8 @@ bool CCollectApp::ImportFromFile(const QString& path, const QString& pictureFold
     dlg.DestroyWindow();
     if (!imported)
         return false;
-    if (m_pViews)
-        m_pViews->ReloadAll();
+    if (m_run.GetViews())
+        m_run.GetViews()->ReloadAll();
     AfxMessageBox(summary.Text(), MB_OK | MB_ICONINFORMATION);
     return true;
 }

@@ -85,19 +85,19 @@ protected:
         pictures = QDir(home().home()).filePath(QStringLiteral("Pictures"));
         ASSERT_TRUE(QDir().mkpath(pictures));
         ASSERT_TRUE(theApp().SetImagesDirectory(pictures));
-        previousReports = theApp().GetReportRoutines();
-        theApp().SetReportRoutines(&reports);
+        previousReports = theApp().Run().GetReportRoutines();
+        theApp().Run().SetReportRoutines(&reports);
         previousNodeReports = Models().Reports();
         Models().SetReports(&reports);
         // The note sheet the shell installs: Properties opens a note in it.
-        theApp().SetNoteSheet(&MainFrameNoteSheets());
+        theApp().Run().SetNoteSheet(&MainFrameNoteSheets());
     }
     void TearDown() override
     {
-        theApp().SetNoteSheet(nullptr);
+        theApp().Run().SetNoteSheet(nullptr);
         if (frame)
             frame->SetAttachmentChooser({});
-        theApp().SetReportRoutines(previousReports);
+        theApp().Run().SetReportRoutines(previousReports);
         Models().SetReports(previousNodeReports);
         CommandsTest::TearDown();
     }

@@ -173,7 +173,7 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_EQ(frame->GetNavigationBar()->GetActivePage(), int(CMainFrame::kCollectionsPage));
     // The document is the data side's road to the window.
     ASSERT_NE(frame->GetDocument(), nullptr);
-    EXPECT_EQ(theApp().GetViews(), static_cast<IAppViews*>(frame->GetDocument()));
+    EXPECT_EQ(theApp().Run().GetViews(), static_cast<IAppViews*>(frame->GetDocument()));
     ASSERT_NE(frame->GetActiveListView(), nullptr);
     EXPECT_EQ(frame->GetActiveListView(), frame->GetDocument()->GetListView());
 
@@ -236,7 +236,7 @@ TEST_F(Startup, ExitTakesTheWindowDownBeforeTheDocumentAndBothBeforeTheDatabase)
         atListEnd.gone = true;
         const CDaoDatabase* pDatabase = theApp().GetDatabase();
         atListEnd.databaseOpen = pDatabase && pDatabase->IsOpen();
-        atListEnd.documentThere = theApp().GetViews() != nullptr;
+        atListEnd.documentThere = theApp().Run().GetViews() != nullptr;
     });
     EXPECT_EQ(Shell().ExitInstance(), 0);
     EXPECT_TRUE(atListEnd.gone);
@@ -244,7 +244,7 @@ TEST_F(Startup, ExitTakesTheWindowDownBeforeTheDocumentAndBothBeforeTheDatabase)
     EXPECT_TRUE(atListEnd.documentThere);
     EXPECT_EQ(Shell().GetMainWnd(), nullptr);
     EXPECT_EQ(Shell().GetDocument(), nullptr);
-    EXPECT_EQ(theApp().GetViews(), nullptr);
+    EXPECT_EQ(theApp().Run().GetViews(), nullptr);
     ASSERT_EQ(m_backup.calls, 1);
     EXPECT_FALSE(m_backup.databaseOpen);
 }
@@ -260,7 +260,7 @@ TEST_F(Startup, AShellDroppedWithoutExitTakesItsWindowAndCommandsAlong)
 
     DropShell();
     EXPECT_TRUE(MainWindows().isEmpty());
-    EXPECT_EQ(theApp().GetViews(), nullptr);
+    EXPECT_EQ(theApp().Run().GetViews(), nullptr);
     // Nothing points into the commands that went with the shell.
     EXPECT_EQ(theApp().GetAutoBackup(), nullptr);
     // The data side is untouched: the file stays open for its own close.
@@ -292,10 +292,10 @@ TEST_F(Startup, ExpandedTypesListIsLoadedFromTheFile)
         db.Execute(QStringLiteral("INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) VALUES (202, 4)"));
         db.Close();
     }
-    theApp().GetExpandTypeIds() = {999};
+    theApp().Run().GetExpandTypeIds() = {999};
     ASSERT_TRUE(Shell().InitInstance());
-    EXPECT_EQ(theApp().GetExpandTypeIds(), (QList<quint32>{101, 202}));
-    EXPECT_EQ(theApp().GetExpandCollectionIds(), (QList<quint32>{3, 4}));
+    EXPECT_EQ(theApp().Run().GetExpandTypeIds(), (QList<quint32>{101, 202}));
+    EXPECT_EQ(theApp().Run().GetExpandCollectionIds(), (QList<quint32>{3, 4}));
     Shell().ExitInstance();
 }
 

@@ -65,7 +65,7 @@ TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIs
     ScopedScriptedPrompts prompts;
     CCollectApp app;
     testsupport::RecordingViews views;
-    app.SetViews(&views);
+    app.Run().SetViews(&views);
     prompts.AnswerMessage(IDOK);
     try {
         dao::ThrowDaoError(3010, QStringList{QStringLiteral("O'Brien")});
@@ -76,21 +76,21 @@ TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIs
     ASSERT_EQ(prompts.Questions().size(), 1);
     EXPECT_EQ(views.calls,
               (QStringList{QStringLiteral("disable"), QStringLiteral("enable"), QStringLiteral("requery")}));
-    app.SetViews(nullptr);
+    app.Run().SetViews(nullptr);
 }
 
 TEST(ReportDaoErrorWindow, RefreshOtherBarResetsTheViewByTreeOnlyWhenItIsNotShown)
 {
     CCollectApp app;
     testsupport::RecordingViews views;
-    app.SetViews(&views);
+    app.Run().SetViews(&views);
     views.viewByActive = true;
     app.RefreshOtherBar();
     EXPECT_TRUE(views.calls.isEmpty());
     views.viewByActive = false;
     app.RefreshOtherBar();
     EXPECT_EQ(views.calls, QStringList{QStringLiteral("reset view by")});
-    app.SetViews(nullptr);
+    app.Run().SetViews(nullptr);
 }
 
 TEST(SortHeaderItem, DrawsTheIconThenTheTitleAndNothingForNoKind)

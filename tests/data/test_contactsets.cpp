@@ -361,7 +361,7 @@ TEST_F(ContactSets, EditRecordOpensTheDialogThenRedrawsOrShowsTheRecord)
     RecordingView view;
     doc.AddView(&view);
     RecordingEditor editor;
-    theApp().SetReferenceEditor(&editor);
+    theApp().Run().SetReferenceEditor(&editor);
 
     CCustomersSet customers(theApp().Context(), Db());
     CDealersSet dealers(theApp().Context(), Db());
@@ -369,7 +369,7 @@ TEST_F(ContactSets, EditRecordOpensTheDialogThenRedrawsOrShowsTheRecord)
     customers.EditRecord();
     dealers.EditRecord();
     services.EditRecord();
-    theApp().SetReferenceEditor(nullptr);
+    theApp().Run().SetReferenceEditor(nullptr);
 
     EXPECT_EQ(editor.edited, (QList<CDisplayRecord*>{&customers, &dealers, &services}));
     EXPECT_EQ(view.hints, (QList<int>{kHintRedrawDetails, kHintShowRecord, kHintRedrawDetails}));

@@ -953,9 +953,9 @@ TEST_F(ItemsSetTest, EditRecordOpensTheNoteSheetOnThisSet)
     set.EditRecord(); // no note sheet: nothing happens
 
     RecordingNoteSheet sheet;
-    theApp().SetNoteSheet(&sheet);
+    theApp().Run().SetNoteSheet(&sheet);
     set.EditRecord();
-    theApp().SetNoteSheet(nullptr);
+    theApp().Run().SetNoteSheet(nullptr);
     EXPECT_EQ(sheet.edited, QList<CDisplayRecord*>{&set});
 }
 

@@ -224,12 +224,12 @@ TEST_F(NamedListSets, EditRecordRedrawsTheDetailsWhateverTheDialogSays)
     RecordingView view;
     doc.AddView(&view);
     RecordingEditor editor;
-    theApp().SetReferenceEditor(&editor);
+    theApp().Run().SetReferenceEditor(&editor);
     CLocationsSet locations(theApp().Context(), Db());
     CSetsSet sets(theApp().Context(), Db());
     locations.EditRecord();
     sets.EditRecord();
-    theApp().SetReferenceEditor(nullptr);
+    theApp().Run().SetReferenceEditor(nullptr);
     EXPECT_EQ(editor.edited, (QList<CDisplayRecord*>{&locations, &sets}));
     EXPECT_EQ(view.hints, (QList<int>{kHintRedrawDetails, kHintRedrawDetails}));
     doc.RemoveView(&view);

@@ -107,7 +107,7 @@ protected:
         ASSERT_NE(pMgr, nullptr);
         pMgr->LoadCatalog();
         opener.SetShell(&shell);
-        theApp().SetNoteSheet(&opener);
+        theApp().Run().SetNoteSheet(&opener);
         QDir().mkpath(GetProductFolder(QStringLiteral("NoteImages")));
     }
 
@@ -116,7 +116,7 @@ protected:
         if (CCoinFormSheet* pSheet = opener.GetOpenSheet())
             delete pSheet;
         Flush();
-        theApp().SetNoteSheet(nullptr);
+        theApp().Run().SetNoteSheet(nullptr);
         shell.valueTables = nullptr;
         CValuesMgr::Destroy(valueTables);
         NotesListDb::TearDown();
