@@ -24,6 +24,7 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/placeholderpicture.h"
 #include "images/previewfiledialog.h"
@@ -77,8 +78,8 @@ CShell::~CShell()
     m_pDocument.reset();
     if (m_pAppCommands && m_app.GetAutoBackup() == &m_pAppCommands->GetAutoBackup())
         m_app.SetAutoBackup(nullptr);
-    if (m_pReferenceEditor && m_app.GetReferenceEditor() == m_pReferenceEditor.get())
-        m_app.SetReferenceEditor(nullptr);
+    if (m_pReferenceEditor && m_app.Run().GetReferenceEditor() == m_pReferenceEditor.get())
+        m_app.Run().SetReferenceEditor(nullptr);
 }
 
 bool CShell::InitInstance()
@@ -88,7 +89,7 @@ bool CShell::InitInstance()
 
     // Closed by its destructor whether start-up ends or fails.
     CSplashThread splash;
-    splash.SetBitmapFile(CSplashWnd::BitmapFileFor(CCollectApp::GetProgramFolder()));
+    splash.SetBitmapFile(CSplashWnd::BitmapFileFor(GetProgramFolder()));
     splash.InitInstance();
 
     const bool started = ReportFailures(m_app, false, [&] {
@@ -101,12 +102,12 @@ bool CShell::InitInstance()
         // Reports name the placeholder for a missing catalogue picture.
         EnsurePlaceholderPicture(m_app.GetImageNotAvailablePath());
         LoadBackupDirectory();
-        RemoveStaleWorkFilesAtStart({{m_app.GetDataDirectory()},
-                                     {m_app.GetImagesDirectory()},
-                                     {m_app.GetBackupDirectory(), CCollectApp::GetDocumentsFolder() +
-                                                                      QStringLiteral("/Marrowdale/Backup")},
-                                     QDir::tempPath(),
-                                     StagingRegisterFolder()});
+        RemoveStaleWorkFilesAtStart(
+            {{m_app.GetDataDirectory()},
+             {m_app.GetImagesDirectory()},
+             {m_app.GetBackupDirectory(), GetDocumentsFolder() + QStringLiteral("/Marrowdale/Backup")},
+             QDir::tempPath(),
+             StagingRegisterFolder()});
         LoadViewSettings();
         m_app.InitExportsFolder();
         LoadCurrencyConversion();
@@ -124,14 +125,14 @@ bool CShell::InitInstance()
         if (!models.Columns())
             models.SetColumnModelFactory(&columnModels);
         // Notes are added and edited in the note sheet.
-        if (!m_app.GetNoteSheet())
-            m_app.SetNoteSheet(&MainFrameNoteSheets());
+        if (!m_app.Run().GetNoteSheet())
+            m_app.Run().SetNoteSheet(&MainFrameNoteSheets());
         if (!models.NoteSheet())
             models.SetNoteSheet(&MainFrameNoteSheets());
         // The reference lists' records open their dialogs through it.
-        if (!m_app.GetReferenceEditor()) {
+        if (!m_app.Run().GetReferenceEditor()) {
             m_pReferenceEditor = std::make_unique<CReferenceEditor>(m_app.Context());
-            m_app.SetReferenceEditor(m_pReferenceEditor.get());
+            m_app.Run().SetReferenceEditor(m_pReferenceEditor.get());
         }
         if (!models.Columns()->Load())
             return false;
@@ -230,7 +231,7 @@ int CShell::ExitInstance()
             // The current node belongs to the collection manager (the
             // document that would be told of it is gone).
             models.SetCurrentNode(nullptr);
-            m_app.SetCollectionModel(nullptr);
+            m_app.Run().SetCollectionModel(nullptr);
             models.SetManager(nullptr);
         }
         return true;
@@ -309,8 +310,8 @@ bool CShell::CreateManagers()
 bool CShell::LoadTypesToExpand()
 {
     return RunReported(DaoReport::Own, [&] {
-        catalogstatements::ReadTypesToExpand(*m_app.GetDatabase(), m_app.GetExpandTypeIds(),
-                                             m_app.GetExpandCollectionIds());
+        catalogstatements::ReadTypesToExpand(*m_app.GetDatabase(), m_app.Run().GetExpandTypeIds(),
+                                             m_app.Run().GetExpandCollectionIds());
     });
 }
 

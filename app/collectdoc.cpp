@@ -63,7 +63,7 @@ bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const Note
 
 CCollectDoc::CCollectDoc()
 {
-    theApp().SetViews(this);
+    theApp().Run().SetViews(this);
     // The lists keep thumbnails by note and by file: a picture written
     // under the same name would otherwise keep showing the old one.
     m_pictureChanges = theApp().Context().PictureChanges().Subscribe([this] {
@@ -79,10 +79,10 @@ CCollectDoc::~CCollectDoc()
 {
     m_pictureChanges.Reset();
     ReleaseViews();
-    if (theApp().GetViews() == this)
-        theApp().SetViews(nullptr);
-    if (theApp().GetDocument() == this)
-        theApp().SetDocument(nullptr);
+    if (theApp().Run().GetViews() == this)
+        theApp().Run().SetViews(nullptr);
+    if (theApp().Run().GetDocument() == this)
+        theApp().Run().SetDocument(nullptr);
     CCollectionModels& models = CCollectionModels::Of(theApp().Context());
     if (models.FolderDocument() == this)
         models.SetFolderDocument(nullptr);
@@ -91,9 +91,9 @@ CCollectDoc::~CCollectDoc()
 bool CCollectDoc::OnNewDocument()
 {
     m_strTitle.clear();
-    theApp().SetDocument(this);
+    theApp().Run().SetDocument(this);
     CCollectionModels::Of(theApp().Context()).SetFolderDocument(this);
-    if (theApp().GetDocument() != this) {
+    if (theApp().Run().GetDocument() != this) {
         AfxMessageBox(QStringLiteral("CCollectDoc::OnNewDocument FAILED"));
         return false;
     }
@@ -232,7 +232,7 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
         return false;
 
     m_pCurrentObject = pNode;
-    const qint32 collectionId = theApp().GetCurrentCollectionID();
+    const qint32 collectionId = theApp().Run().GetCurrentCollectionID();
 
     auto pDisplay = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
     auto pSel = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);

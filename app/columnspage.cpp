@@ -278,6 +278,6 @@ void CFieldHdrsPage::OnOK()
     if (!pMgr || !pMgr->ApplyPendingColumns())
         return;
     pMgr->Save();
-    if (CDocument* pDoc = theApp().GetDocument())
+    if (CDocument* pDoc = theApp().Run().GetDocument())
         pDoc->UpdateAllViews(nullptr, kHintShowRecord);
 }

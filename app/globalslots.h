@@ -27,6 +27,11 @@
 //   narrow with ScopedSlicePacing.
 // picturefolders::Disk() (data/picturefolders.h): a reader of the disk that
 //   holds nothing.
+// The web-links opener (weblinks::OpenUrl, data/weblinks.cpp): how an
+//   address leaves the program (the desktop's browser); tests replace it with
+//   ScopedUrlOpener and record the addresses.
+// The import's step hook (import::SetImportStepHookForTests, data/import/
+//   importworker.cpp): called on the worker at each step; tests stop there.
 
 // ---- reports/
 // AppPrinter() / SetAppPrinter (reports/appprinter.h): the printer settings
@@ -40,6 +45,8 @@
 //   unique in the process.
 // CPrintStatus::IsAborted (reports/printstatus.h): Cancel on the printing
 //   box stops the job after its page; the flag outlives the box.
+// COutputProgress::SetPageHookForTests (reports/engine/outputprogress.h):
+//   called at every page an output finishes; tests stop or cancel there.
 
 // ---- images/
 // CSaneSourceManager::SetSourceChooser (images/sanesource.h): how a scanner
@@ -52,6 +59,8 @@
 //   which pages not yet built ask for.
 // The remembered Find fields (notes/findquery.cpp): the fields the last
 //   search of the notes and of the catalogue was made in, for the next one.
+// CValuesMgr::SetApplySliceHookForTests (catalog/valuestorage.cpp): called
+//   before each slice of Apply Values on its worker; tests stop there.
 // (The value tables' manager, the reference editor, Find's note shower and
 // the open Bar Code Lookup window are held by the shell or the main window
 // and handed down; none is a slot.)
@@ -72,6 +81,10 @@
 //   their locks.
 // The writers' lock (platform/dao/daoconnection.cpp): connections of one
 //   process that give way to writers share it.
+// SetRepairCopyWrittenHook (platform/dao/daorepair.h): called with a
+//   repair's finished copy before it is checked and put in place (tests).
+// workfolder::SetRemovalHookForTests (platform/core/workfolder.h): called
+//   between a work folder's check and its removal; tests swap it there.
 // The settings redirect (platform/core/settings.h): tests point the settings
 //   at a file of their own.
 // The archive's class registry (platform/archive/object.h): a stored class
@@ -89,3 +102,5 @@
 //   of a details page opens; tests install their own.
 // The column model factory (app/collectapp_shell.cpp): makes the column model
 //   of each context.
+// CReportReader::SetWorkStartsForTests (app/reportreader.h): called on the
+//   worker before each work; tests make the rows come late.

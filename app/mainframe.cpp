@@ -440,7 +440,6 @@ void CMainFrame::SaveSettings()
     Settings::WriteProfileString(kAppKey, QStringLiteral("CurrencyConversion"),
                                  QString::asprintf("%12.03f", app.GetCurrencyConversion()));
     Settings::WriteProfileString(kAppKey, QStringLiteral("CurrencySymbol"), app.GetCurrencySymbol());
-    Settings::WriteProfileInt(kAppKey, QStringLiteral("SellAction"), app.GetSellAction());
     Settings::WriteProfileInt(kAppKey, QStringLiteral("ValueMode"), app.GetValueMode());
 }
 

@@ -11,7 +11,6 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collectionbar.h"
 #include "data/attachmentsset.h"
-#include "data/collectapp.h"
 #include "images/dibview.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"

@@ -10,7 +10,6 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/otherfoldertree.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/savedqueries.h"
 #include "notes/findcatalogdlg.h"
 #include "notes/finddlg.h"

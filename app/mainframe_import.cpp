@@ -27,7 +27,7 @@ void OnImportFile(CCollectApp& app)
     if (file.fileName().compare(QLatin1String("HISTORY.TND"), Qt::CaseInsensitive) == 0) {
         // Its dealers, locations and grading services join the open file.
         app.ImportHistoryFile(file.absoluteFilePath());
-        if (IAppViews* pViews = app.GetViews())
+        if (IAppViews* pViews = app.Run().GetViews())
             pViews->ReloadAll();
         return;
     }

@@ -7,7 +7,6 @@
 #include "collection/lists/otherlistview.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "notes/barcodelookupdlg.h"

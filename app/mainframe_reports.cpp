@@ -12,6 +12,7 @@
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/reportsort.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"
 #include "reports/drivers/reportdrivers.h"
@@ -82,13 +83,13 @@ void CMainFrame::OnFilePrintDynamic()
 void CMainFrame::ConnectReportCommands()
 {
     GetReportDrivers();
-    m_context.Session().SetReportRoutines(m_pReportHost.get());
+    m_context.Session().Run().SetReportRoutines(m_pReportHost.get());
     CCollectionModels::Of(m_context).SetReports(m_pReportHost.get());
 
     for (int id : kFixedReports) {
         SetCommandHandler(id, [this, id] {
             bool bFileCard = false;
-            const QString project = CCollectApp::GetReportProject(id, bFileCard);
+            const QString project = GetReportProject(id, bFileCard);
             GetReportDrivers().RunReport(project, nullptr);
         });
     }
@@ -124,8 +125,8 @@ void CMainFrame::ConnectReportCommands()
 
 void CMainFrame::DisconnectReportCommands()
 {
-    if (m_pReportHost && m_context.Session().GetReportRoutines() == m_pReportHost.get())
-        m_context.Session().SetReportRoutines(nullptr);
+    if (m_pReportHost && m_context.Session().Run().GetReportRoutines() == m_pReportHost.get())
+        m_context.Session().Run().SetReportRoutines(nullptr);
     CCollectionModels& models = CCollectionModels::Of(m_context);
     if (m_pReportHost && models.Reports() == m_pReportHost.get())
         models.SetReports(nullptr);

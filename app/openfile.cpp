@@ -4,7 +4,6 @@
 #include "app/appcommands.h"
 #include "app/mainframe.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/schemacompare.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
@@ -37,7 +36,7 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
     const QString folder = QFileInfo(path).absolutePath();
     const QString previousFolder = m_app.GetDataDirectory();
     const QString previousPassword = m_app.GetDatabasePassword();
-    if (IAppViews* pViews = m_app.GetViews())
+    if (IAppViews* pViews = m_app.Run().GetViews())
         pViews->ReleaseRecordsets();
     m_app.CloseDatabase(false);
 
@@ -56,7 +55,7 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
         if (!m_app.OpenDatabase(false))
             m_app.CloseDatabase(true);
     }
-    if (IAppViews* pViews = m_app.GetViews())
+    if (IAppViews* pViews = m_app.Run().GetViews())
         pViews->ReloadAll();
     return opened;
 }
@@ -82,7 +81,7 @@ void CAppCommands::OnOpenFile()
     if (info.fileName().compare(kHistoryFileName, Qt::CaseInsensitive) == 0) {
         // The names join the open file, which stays open.
         m_app.ImportHistoryFile(info.absoluteFilePath());
-        if (IAppViews* pViews = m_app.GetViews())
+        if (IAppViews* pViews = m_app.Run().GetViews())
             pViews->ReloadAll();
         return;
     }

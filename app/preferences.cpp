@@ -224,7 +224,7 @@ bool CPreferencePage::OnInitDialog()
     // Every value table, the default one selected; without the values
     // manager only the current table's name is known.
     m_pTables->clear();
-    const IValueTables* pTables = app.GetValueTables();
+    const IValueTables* pTables = app.Run().GetValueTables();
     const QString current = pTables ? pTables->GetCurrentTableName() : QString();
     if (CValuesMgr* pMgr = CValuesMgr::Of(app.Context()); pMgr && pTables == pMgr)
         pMgr->FillComboBox(*m_pTables, true);
@@ -316,7 +316,7 @@ void CPreferencePage::OnOK()
     app.SetBackupInterval(m_pBackupEvery->isChecked() ? quint32(m_pInterval->value()) : 0);
 
     // The chosen table becomes the default one.
-    if (CValuesMgr* pMgr = CValuesMgr::Of(app.Context()); pMgr && app.GetValueTables() == pMgr)
+    if (CValuesMgr* pMgr = CValuesMgr::Of(app.Context()); pMgr && app.Run().GetValueTables() == pMgr)
         pMgr->SelectFromCombo(*m_pTables);
     app.SetValueMode(m_pManual->isChecked()      ? kManualValues
                      : m_pAutomatic->isChecked() ? kAutomaticValues
@@ -328,7 +328,7 @@ void CPreferencePage::OnOK()
         app.SaveCurrencyConversion();
         // The lists and pages show amounts converted with the rate.
         if (rate != oldRate) {
-            if (CDocument* pDoc = app.GetDocument())
+            if (CDocument* pDoc = app.Run().GetDocument())
                 pDoc->UpdateAllViews(nullptr, kHintClear);
         }
     }

@@ -9,6 +9,7 @@
 // written relative to whatever the current folder happens to be.
 #include "app/shell.h"
 #include "data/collectapp.h"
+#include "data/folders.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
 
@@ -53,7 +54,7 @@ QString ReadFolder(const QString& entry)
 // the file operations in it report their own errors later.
 QString DefaultFolder(const QString& name)
 {
-    const QString folder = CCollectApp::GetDocumentsFolder() + QStringLiteral("/Marrowdale/") + name + u'/';
+    const QString folder = GetDocumentsFolder() + QStringLiteral("/Marrowdale/") + name + u'/';
     QDir().mkpath(folder);
     return folder;
 }
@@ -93,15 +94,14 @@ bool CShell::LoadDataDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kDataDirectory) : QString();
-    m_app.UseDataDirectory(stored.isEmpty() ? m_app.GetProductFolder(QStringLiteral("Data")) : stored);
+    m_app.UseDataDirectory(stored.isEmpty() ? GetProductFolder(QStringLiteral("Data")) : stored);
     return keyOpen;
 }
 
 QString CShell::DataDirectoryToLoad() const
 {
     const QString stored = KeyCanBeOpened() ? ReadFolder(kDataDirectory) : QString();
-    return stored.isEmpty() ? CCollectApp::GetDocumentsFolder() + QStringLiteral("/Marrowdale/Data/")
-                            : stored;
+    return stored.isEmpty() ? GetDocumentsFolder() + QStringLiteral("/Marrowdale/Data/") : stored;
 }
 
 bool CShell::LoadImagesDirectory()

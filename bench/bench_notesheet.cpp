@@ -148,7 +148,7 @@ int Run(const QString& path, const tools::GenOptions& o)
         return 1;
     }
     const std::unique_ptr<CValuesMgr> values = CValuesMgr::CreateFor(theApp().Context());
-    theApp().SetNoteSheet(&MainFrameNoteSheets());
+    theApp().Run().SetNoteSheet(&MainFrameNoteSheets());
     CCollectionModels::Of(theApp().Context()).SetNoteSheet(&MainFrameNoteSheets());
 
     const bench::BareDb bare(path, bench::BareDb::Access::ReadWrite);

@@ -12,8 +12,8 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/pictures.h"
 #include "images/scanstatic.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
@@ -194,7 +194,7 @@ void CAddCoinPage::SetScannedImage(const QByteArray& packedDib)
     // Only a selected variety takes a scanned picture.
     if (m_pList->GetFirstSelectedRow() < 0)
         return;
-    const QImage picture = CCollectApp::CreateBitmapFromDIB(packedDib);
+    const QImage picture = CreateBitmapFromDIB(packedDib);
     if (picture.isNull())
         return;
     const QString path = TargetPath(GetSide());

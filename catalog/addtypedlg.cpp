@@ -10,7 +10,6 @@
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/dialoghelp.h"
@@ -111,7 +110,7 @@ bool CAddTypeDlg::StartNewRecord()
         m_pSet->m_AddedByUser = true;
         if (CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns())
             pColumns->CopyCatalogCodesToRecord(m_pSet->m_ColumnsToShow);
-        m_pSet->m_TypeID = m_context.Session().NextTempTypeId();
+        m_pSet->m_TypeID = m_context.NextTypeId();
         return true;
     });
 }
@@ -124,7 +123,7 @@ bool CAddTypeDlg::Initialise()
         m_pSet->Open(dbOpenDynaset, QStringLiteral("[Types]"));
         m_pSet->AddNew();
         m_pSet->m_AddedByUser = true;
-        m_pSet->m_TypeID = m_context.Session().NextTempTypeId();
+        m_pSet->m_TypeID = m_context.NextTypeId();
         return true;
     });
     if (!opened)
@@ -227,7 +226,7 @@ bool CAddTypeDlg::SaveType(CAddTypePage* pPage, bool bClear)
         if (!m_pCurrentType && m_pSet->GetEditMode() == dbEditNone) {
             m_pSet->AddNew();
             m_pSet->m_AddedByUser = true;
-            m_pSet->m_TypeID = m_context.Session().NextTempTypeId();
+            m_pSet->m_TypeID = m_context.NextTypeId();
             if (pPage)
                 pPage->SaveToRecord(false);
         }
@@ -257,7 +256,7 @@ bool CAddTypeDlg::CommitNewType(CAddTypePage* pPage)
         if (m_pSet->GetEditMode() == dbEditNone) {
             m_pSet->AddNew();
             m_pSet->m_AddedByUser = true;
-            m_pSet->m_TypeID = m_context.Session().NextTempTypeId();
+            m_pSet->m_TypeID = m_context.NextTypeId();
             if (pPage)
                 pPage->SaveToRecord(false);
         }

@@ -3,7 +3,6 @@
 #include "collection/model/catalognodes.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {

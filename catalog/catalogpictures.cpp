@@ -6,6 +6,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/picturechanges.h"
 #include "data/services_db.h"
@@ -30,7 +31,7 @@ QString PicturesRoot(const CAppContext& context)
 
 QString CountryFolder(const CAppContext& context, const QString& country)
 {
-    return QDir(PicturesRoot(context)).filePath(CCollectApp::SafePathComponent(country));
+    return QDir(PicturesRoot(context)).filePath(SafePathComponent(country));
 }
 
 } // namespace
@@ -49,8 +50,7 @@ QString VarietyPictureFile(const CAppContext& context, const QString& country, c
 {
     if (stem.isEmpty())
         return {};
-    return QDir(CountryFolder(context, country))
-        .filePath(CCollectApp::SafePathComponent(stem) + SideSuffix(side));
+    return QDir(CountryFolder(context, country)).filePath(SafePathComponent(stem) + SideSuffix(side));
 }
 
 QString VarietyShownPicture(const CAppContext& context, bool& bFound, const QString& country,

@@ -2,8 +2,10 @@
 // picture control, writing a picture to a record's own file, and clearing a
 // record's own file. Every path written or deleted here lies inside the
 // catalogue pictures folder; names from the database pass through
-// CCollectApp::SafePathComponent.
+// SafePathComponent.
 #pragma once
+
+#include "data/folders.h"
 
 #include <QImage>
 #include <QString>

@@ -7,6 +7,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/pictures.h"
 #include "images/scanstatic.h"
 
 #include <QCheckBox>
@@ -180,7 +181,7 @@ void CPicturePageBase::OnFilesDropped()
 
 void CPicturePageBase::SetScannedImage(const QByteArray& packedDib)
 {
-    const QImage picture = CCollectApp::CreateBitmapFromDIB(packedDib);
+    const QImage picture = CreateBitmapFromDIB(packedDib);
     if (picture.isNull())
         return;
     m_pPicture->show();

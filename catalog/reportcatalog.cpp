@@ -13,6 +13,7 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/money.h"
+#include "data/reportsort.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/drivers/reportfieldhelpers.h"
 #include "reports/drivers/reportfields.h"
@@ -73,7 +74,7 @@ void OwnedCheckbox(IReportDefiner& out, qint32 varietyId, const QString& name)
     if (!out.IsUsed(name))
         return;
     const qint32 owned = CCatalogStatements(theApp()).GetQuantityOwned(varietyId);
-    out.DefineTyped(name, CCollectApp::GetCheckBitmapPath(owned > 0), rpt::kTypePicture);
+    out.DefineTyped(name, GetCheckBitmapPath(owned > 0), rpt::kTypePicture);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "catalog/typesset.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "data/nullnumbers.h"
 #include "platform/ui/prompt.h"
 

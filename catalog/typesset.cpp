@@ -7,6 +7,7 @@
 #include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/typestatements.h"
 #include "platform/dao/dao.h"
@@ -148,8 +149,8 @@ QString CTypesSet::GetTypeTitle() const
 
 QString CTypesSet::GetPicturePath(const QString& subfolder, const QString& suffix) const
 {
-    const QString folder = QDir(m_context.Session().GetCatalogImagesFolder())
-                               .filePath(CCollectApp::SafePathComponent(subfolder));
+    const QString folder =
+        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(SafePathComponent(subfolder));
     QDir().mkpath(folder);
     return QDir(folder).filePath(QString::number(m_TypeID) + suffix);
 }

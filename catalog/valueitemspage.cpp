@@ -8,6 +8,7 @@
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/document.h"
+#include "data/folders.h"
 #include "data/picturewrite.h"
 #include "data/recordhtml.h"
 #include "data/view.h"
@@ -169,7 +170,7 @@ QString CValueItemsSet::WriteHtmlFile(QString& html)
 QString CValueItemsSet::GetVarietyPicturePath(const QString& country, const QString& extension) const
 {
     const QString folder =
-        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(country));
+        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(SafePathComponent(country));
     QDir().mkpath(folder);
     return QDir(folder).filePath(QStringLiteral("V") + QString::number(m_VarietyID) + extension);
 }

@@ -17,6 +17,7 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/money.h"
+#include "data/runstate.h"
 #include "data/view.h"
 #include "platform/dao/daofieldexchange.h"
 #include "platform/dao/jetsql.h"
@@ -54,7 +55,7 @@ QString CValueItemsSet::GetDefaultDBName()
 
 QString CValueItemsSet::GetDefaultSQL()
 {
-    const IValueTables* pTables = m_context.Session().GetValueTables();
+    const IValueTables* pTables = m_context.Run().GetValueTables();
     return jet::quoteName(pTables ? pTables->GetCurrentTableName() : QString());
 }
 
@@ -138,7 +139,7 @@ QString CValueItemsSet::GetSelectSQL(const QString& tableName)
             table = pTop->GetTableName();
     }
     if (table.isEmpty()) {
-        if (const IValueTables* pTables = m_context.Session().GetValueTables())
+        if (const IValueTables* pTables = m_context.Run().GetValueTables())
             table = pTables->GetCurrentTableName();
     }
     return NotesQuery(SelectList(table), FromTables(table)).ToSql();
@@ -151,7 +152,7 @@ QString CValueItemsSet::TableForNode(const CAppContext& context, CCoinCollObject
         return pTop->GetTableName();
     if (pTop && pTop->IsKindOfClassName("CDataCountrySeries"))
         return CDataYear::CurrentTableName(pTop);
-    const IValueTables* pTables = context.Session().GetValueTables();
+    const IValueTables* pTables = context.Run().GetValueTables();
     return pTables ? pTables->GetCurrentTableName() : QString();
 }
 

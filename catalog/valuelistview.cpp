@@ -6,7 +6,6 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "data/dc.h"
 #include "data/document.h"
 #include "data/guarded.h"

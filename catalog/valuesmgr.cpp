@@ -13,7 +13,9 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/runstate.h"
 #include "data/services_db.h"
+#include "data/tabledefs.h"
 #include "platform/archive/archive.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
@@ -277,8 +279,8 @@ CValuesMgr::~CValuesMgr()
     // A manager dropped without Destroy (a shell taken down early) leaves
     // no pointer to itself behind.
     CCollectApp& session = m_context.Session();
-    if (session.GetValueTables() == this)
-        session.SetValueTables(nullptr);
+    if (session.Run().GetValueTables() == this)
+        session.Run().SetValueTables(nullptr);
     if (auto* pModels = dynamic_cast<CCollectionModels*>(m_context.CollectionPart());
         pModels && pModels->ValueTables() == this)
         pModels->SetValueTables(nullptr);
@@ -299,7 +301,7 @@ void CValuesMgr::DeleteTables()
 std::unique_ptr<CValuesMgr> CValuesMgr::CreateFor(CAppContext& context)
 {
     auto pMgr = std::make_unique<CValuesMgr>(context);
-    context.Session().SetValueTables(pMgr.get());
+    context.Run().SetValueTables(pMgr.get());
     CCollectionModels::Of(context).SetValueTables(pMgr.get());
     pMgr->Load();
     return pMgr;
@@ -331,7 +333,7 @@ QString CValuesMgr::StorageName(qint32 number)
 
 bool CValuesMgr::HasStorageLayout(CDaoDatabase& db, const QString& tableName)
 {
-    if (tableName.isEmpty() || !CCollectApp::HasTable(&db, tableName))
+    if (tableName.isEmpty() || !HasTable(&db, tableName))
         return false;
     // Asking for every column of the layout fails when one is missing.
     return ReportFailures(DaoReport::Quiet, false, [&] {

@@ -11,6 +11,7 @@
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/nullnumbers.h"
 #include "data/typestatements.h"
@@ -500,13 +501,13 @@ QString CVarietiesSet::GetPictureStem() const
     else
         stem = QStringLiteral("Cat") + m_CatNum;
     stem.replace(u'*', u'+');
-    return CCollectApp::SafePathComponent(stem);
+    return SafePathComponent(stem);
 }
 
 QString CVarietiesSet::GetPictureNames(const QString& folder, const QString& suffix)
 {
     const QString countryFolder =
-        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(CCollectApp::SafePathComponent(folder));
+        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(SafePathComponent(folder));
     QDir().mkpath(countryFolder);
     const QString stem = GetPictureStem();
     SetUseGraphic(stem, m_VarietyID);

@@ -1,6 +1,6 @@
 #include "catalog/varietyhtml.h"
 
-#include "data/collectapp.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/pagefile.h"
 #include "data/recordhtml.h"
@@ -13,7 +13,7 @@ namespace varietyhtml {
 
 QString PageFolder()
 {
-    return QDir(CCollectApp::GetDocumentsFolder()).filePath(QStringLiteral("Marrowdale/HTML"));
+    return QDir(GetDocumentsFolder()).filePath(QStringLiteral("Marrowdale/HTML"));
 }
 
 QString SearchLinksHtml(const QUrl& current, const QUrl& completed)

@@ -6,6 +6,7 @@
 #include "data/guarded.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
+#include "data/tabledefs.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/waitcursor.h"
@@ -75,7 +76,7 @@ bool DeleteVarieties(CAppContext& context, const QList<qint32>& varietyIds)
                 db, QStringLiteral("DELETE * FROM [My Collection] WHERE [VarietyID] IN (%1)").arg(marks),
                 ids);
             for (const QString& table : valueTables) {
-                if (CCollectApp::HasTable(&db, table))
+                if (HasTable(&db, table))
                     boundsql::Execute(db,
                                       QStringLiteral("DELETE * FROM %1 WHERE [VarietyID] IN (%2)")
                                           .arg(jet::quoteName(table), marks),

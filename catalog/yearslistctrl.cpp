@@ -9,8 +9,8 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/pictures.h"
 #include "platform/core/regularfile.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
@@ -321,8 +321,7 @@ QImage CYearsListCtrl::MakeThumbnail(const QString& path) const
     if (!reader.canRead() || size.isEmpty())
         return PlaceholderThumbnail();
     QRect target;
-    CCollectApp::FitRectToAspect(target, size.width(), size.height(),
-                                 QRect(0, 0, kThumbnailWidth, kThumbnailHeight));
+    FitRectToAspect(target, size.width(), size.height(), QRect(0, 0, kThumbnailWidth, kThumbnailHeight));
     reader.setScaledSize(target.size().expandedTo(QSize(1, 1)));
     const QImage picture = reader.read();
     if (picture.isNull())

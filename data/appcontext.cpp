@@ -71,19 +71,24 @@ int CAppContext::ImportResult() const
     return m_session.GetImportResult();
 }
 
+CRunState& CAppContext::Run() const
+{
+    return m_session.Run();
+}
+
 CDocument* CAppContext::Document() const
 {
-    return m_session.GetDocument();
+    return m_session.Run().GetDocument();
 }
 
 IAppViews* CAppContext::Views() const
 {
-    return m_session.GetViews();
+    return m_session.Run().GetViews();
 }
 
 INoteSheet* CAppContext::NoteSheet() const
 {
-    return m_session.GetNoteSheet();
+    return m_session.Run().GetNoteSheet();
 }
 
 void CAppContext::SetCollectionPart(std::unique_ptr<IPart> pPart)

@@ -21,6 +21,7 @@
 class CCollectApp;
 class CDaoDatabase;
 class CDocument;
+class CRunState;
 class IAppViews;
 class INoteSheet;
 
@@ -65,6 +66,8 @@ public:
     int ImportResult() const;
 
     // ---- what the shell installed; null: none (tests, start-up)
+    // The run's selection and every interface the shell installs.
+    CRunState& Run() const;
     CDocument* Document() const;
     IAppViews* Views() const;
     INoteSheet* NoteSheet() const;

@@ -1,9 +1,9 @@
 // The interfaces through which the folders below the shell reach what only a
 // higher folder has: the window, the node model and column model of the
 // collection folder, the editing windows and the value tables. The shell
-// (app/) installs one implementation of each on the application object at
-// start-up; tests install their own or none, and without one the calls are
-// skipped. The document itself is CDocument (data/document.h).
+// (app/) installs one implementation of each on the run state (CRunState,
+// data/runstate.h) at start-up; tests install their own or none, and without
+// one the calls are skipped. The document itself is CDocument (data/document.h).
 #pragma once
 
 #include <QString>

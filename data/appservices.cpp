@@ -53,7 +53,7 @@ bool CCollectApp::EmptyTrash()
         return true;
     });
     // The lists show the current collection again either way.
-    if (IAppViews* pViews = GetViews())
+    if (IAppViews* pViews = m_run.GetViews())
         pViews->UpdateAllViews(kHintTrashEmptied);
     m_bEmptyingTrash = false;
     return deleted;

@@ -50,7 +50,7 @@ struct TypesWhere
 
 void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
 {
-    ICollectionModel* pModel = app.GetCollectionModel();
+    ICollectionModel* pModel = app.Run().GetCollectionModel();
     if (!pModel)
         return;
     for (qint32 typeId : typeIds)
@@ -316,7 +316,7 @@ bool CCatalogStatements::QuickAddNote(qint32 typeId, qint32 varietyId)
     if (collectionId <= 0)
         return false;
     // The collection's branch of the tree shows the type before the note is in.
-    if (ICollectionModel* pModel = m_session.GetCollectionModel())
+    if (ICollectionModel* pModel = m_session.Run().GetCollectionModel())
         pModel->AddTypeToCollection(collectionId, typeId);
     return ReportFailures(m_session, false, [&] {
         boundsql::Execute(

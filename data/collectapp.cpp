@@ -48,18 +48,6 @@ CAppContext& CCollectApp::Context()
     return *m_pContext;
 }
 
-qint32 CCollectApp::GetCurrentCollectionID()
-{
-    return m_pCollectionModel ? m_pCollectionModel->GetCurrentCollectionId() : 0;
-}
-
-QString CCollectApp::GetStoredDatabasePassword()
-{
-    const std::optional<QString> stored =
-        Settings::ReadString(QString(), QString::fromLatin1(kDatabasePasswordSetting));
-    return stored ? *stored : QString::fromLatin1(kDefaultDatabasePassword);
-}
-
 qint32 CCollectApp::NextId(qint32& last, qint32 threshold, qint32 floor)
 {
     qint32 next = last < std::numeric_limits<qint32>::max() ? last + 1 : last;
@@ -83,25 +71,20 @@ void CCollectApp::ReportDaoError(CDaoException* e)
     // The main window takes no input while the error is shown, and the list
     // it shows reads its rows again afterwards (the failed change may have
     // left them otherwise).
-    IAppViews* pViews = m_pViews;
+    IAppViews* pViews = m_run.GetViews();
     if (pViews)
         pViews->EnableMainWindow(false);
     guard::ShowDaoError(e);
-    if (pViews && m_pViews == pViews) {
+    if (pViews && m_run.GetViews() == pViews) {
         pViews->EnableMainWindow(true);
         pViews->RequeryActiveList();
     }
 }
 
-void CCollectApp::ReportException(const std::exception& e)
-{
-    AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
-}
-
 void CCollectApp::RefreshOtherBar()
 {
-    if (m_pViews && !m_pViews->IsViewByPaneActive())
-        m_pViews->ResetViewByTree();
+    if (m_run.GetViews() && !m_run.GetViews()->IsViewByPaneActive())
+        m_run.GetViews()->ResetViewByTree();
 }
 
 void CCollectApp::SetPrintFont(const QFont* pFont)

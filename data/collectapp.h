@@ -1,14 +1,14 @@
 // The application object: one instance for the whole run, reached through
 // theApp(). It owns the open collection database and the run's context
-// (data/appcontext.h), keeps the folders and settings, holds the interfaces
-// the shell installs (data/appinterfaces.h) and carries the data services
-// every view and dialog calls. The node model, the column model and the View
+// (data/appcontext.h) and the run state with the interfaces the shell
+// installs (data/runstate.h), keeps the folders and settings and carries the
+// data services every view and dialog calls. The node model, the column model and the View
 // By node belong to the context's collection part (CCollectionModels,
 // collection/model/collectionmodels.h) and go with the context.
 //
 // Where the members live:
-//   data/collectapp.cpp      the object, identifier counters, error reports,
-//                            the installed interfaces and the context
+//   data/collectapp.cpp      the object, identifier counters, error reports
+//                            and the context
 //   data/database.cpp, compaction.cpp   opening, upgrading, compacting and
 //                            repairing the collection file
 //   data/dataservices.cpp, tabledefs.cpp, reportsort.cpp
@@ -25,6 +25,8 @@
 // This header stays free of GUI includes because every folder includes it;
 // the classes of higher folders it holds are named, never included.
 #pragma once
+
+#include "data/runstate.h"
 
 #include <QList>
 #include <QString>
@@ -65,23 +67,6 @@ struct MoneySettings;
 class CCollectApp
 {
 public:
-    // Collection types of the two special collections.
-    static constexpr qint32 kTrashCanType = 666;
-    static constexpr qint32 kWantListType = 7777;
-
-    // Identifier floors: records the user creates never collide with the
-    // catalogue's own numbers.
-    static constexpr qint32 kTypeIdThreshold = 9000000;
-    static constexpr qint32 kTypeIdFloor = 9100000;
-    static constexpr qint32 kVarietyIdThreshold = 10000000;
-    static constexpr qint32 kVarietyIdFloor = 10100000;
-    static constexpr qint32 kTableIdThreshold = 1000;
-    static constexpr qint32 kTableIdFloor = 1100;
-
-    // Settings value (in the program's own key) holding the password that
-    // collection files are opened with; kDefaultDatabasePassword when unset.
-    static constexpr const char* kDatabasePasswordSetting = "DatabasePassword";
-
     // The automatic backup made at exit once the start counter has reached
     // the backup interval; the backup code installs it (none: no backup).
     class IAutoBackup
@@ -103,23 +88,9 @@ public:
     // CreateManagers at start-up, or on first use) and kept for the run.
     CAppContext& Context();
 
-    // ---- what the shell installs (data/appinterfaces.h); null: none
-    // The document, from its OnNewDocument until it goes.
-    CDocument* GetDocument() const { return m_pDocument; }
-    void SetDocument(CDocument* pDoc) { m_pDocument = pDoc; }
-    // The document and main window as the data side sees them.
-    IAppViews* GetViews() const { return m_pViews; }
-    void SetViews(IAppViews* pViews) { m_pViews = pViews; }
-    ICollectionModel* GetCollectionModel() const { return m_pCollectionModel; }
-    void SetCollectionModel(ICollectionModel* pModel) { m_pCollectionModel = pModel; }
-    IReportRoutines* GetReportRoutines() const { return m_pReportRoutines; }
-    void SetReportRoutines(IReportRoutines* pRoutines) { m_pReportRoutines = pRoutines; }
-    INoteSheet* GetNoteSheet() const { return m_pNoteSheet; }
-    void SetNoteSheet(INoteSheet* pSheet) { m_pNoteSheet = pSheet; }
-    IReferenceEditor* GetReferenceEditor() const { return m_pReferenceEditor; }
-    void SetReferenceEditor(IReferenceEditor* pEditor) { m_pReferenceEditor = pEditor; }
-    IValueTables* GetValueTables() const { return m_pValueTables; }
-    void SetValueTables(IValueTables* pTables) { m_pValueTables = pTables; }
+    // ---- the run's selection and what the shell installs (data/runstate.h)
+    CRunState& Run() { return m_run; }
+    const CRunState& Run() const { return m_run; }
     void SetAutoBackup(IAutoBackup* pBackup) { m_pAutoBackup = pBackup; }
     IAutoBackup* GetAutoBackup() const { return m_pAutoBackup; }
 
@@ -138,8 +109,6 @@ public:
     MoneySettings GetMoneySettings() const;
     qint32 GetValueMode() const { return m_nValueMode; }
     void SetValueMode(qint32 mode) { m_nValueMode = mode; }
-    qint32 GetSellAction() const { return m_nSellAction; }
-    void SetSellAction(qint32 action) { m_nSellAction = action; }
     quint32 GetStartCounter() const { return m_nStartCount; }
     quint32 GetBackupInterval() const { return m_nBackupInterval; }
     int GetImportResult() const { return m_nImportResult; }
@@ -150,8 +119,6 @@ public:
     bool IsEmptyingTrash() const { return m_bEmptyingTrash; }
     bool IsExiting() const { return m_bExiting; }
     bool IsInitialized() const { return m_bInitialized; }
-    QList<quint32>& GetExpandCollectionIds() { return m_ExpandCollectionIds; }
-    QList<quint32>& GetExpandTypeIds() { return m_ExpandTypeIds; }
     QStringList& GetStatusList() { return m_StatusList; }
 
     // ---- collections handed over by the collection manager
@@ -161,9 +128,6 @@ public:
     void SetTrashCanID(qint32 id) { m_nTrashCanId = id; }
     qint32 GetType999CollectionId() const { return m_nType999CollectionId; }
     void SetType999CollectionId(qint32 id) { m_nType999CollectionId = id; }
-    // The collection selected in the collections tree; 0 for none.
-    qint32 GetCurrentCollectionID();
-    static QString GetNotesTableName() { return QStringLiteral("[My Collection]"); }
 
     // ---- identifier counters (each adds one, lifts the result to its
     // floor when below the threshold, stores and returns it). The counters
@@ -180,16 +144,12 @@ public:
     qint32 GetLastVarietyId() const { return m_nLastVarietyId; }
     qint32 GetLastTypeId() const { return m_nLastTypeId; }
     qint32 GetLastTableId() const { return m_nLastTableId; }
-    // The file's table of counter marks (a system table).
-    static QString GetIdCounterTableName();
 
     // ---- error reports
     // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
     // exception's own report when it carries no error information. The
     // caller still owns (and deletes) the exception.
     void ReportDaoError(CDaoException* e);
-    // Any other failure caught at an operation's entry (memory, layer errors).
-    static void ReportException(const std::exception& e);
 
     // ---- settings the preferences and the backups write (app/settingsfolders.cpp)
     void SaveCurrencyConversion();
@@ -233,9 +193,6 @@ public:
     // (empty when none was typed). Kept in memory only.
     QString GetDatabasePassword() const { return m_strTypedPassword; }
     void SetDatabasePassword(const QString& password) { m_strTypedPassword = password; }
-    // The password collection files are opened with: the setting, else the
-    // built-in default.
-    static QString GetStoredDatabasePassword();
     // The password the open file was opened with (the stored one or one the
     // user typed); compaction reads the file with it. Memory only; empty
     // until an open succeeds.
@@ -259,7 +216,6 @@ public:
     // paint is over, and when the open file itself fails its check, the user
     // is asked to repair it now (RepairDatabase). Asks once per damage seen.
     void OfferRepairOfDamagedFile();
-    static bool HasTable(CDaoDatabase* pDatabase, const QString& tableName);
 
     // ---- table definitions
     // Whether [My Collection] holds a note of that id; false (reported) on a
@@ -380,49 +336,11 @@ public:
     bool FillNotebookItemsList(qint32 noteId, INotebookItemsList& list);
 
     // ---- report sorts and projects
-    // Tab-separated report sort names to an ORDER BY column list.
-    static QString ReportSortToSQL(const QString& sortNames);
-    static QString NoteReportSortToSQL(const QString& sortNames);
-    static QString GetCheckBitmapPath(bool bChecked);
-    // Project file of a "Reporting" command; empty for any other command.
-    // bFileCard tells a file-card project from a list report.
-    static QString GetReportProject(qint32 commandId, bool& bFileCard);
-    // The report command of a list, forwarded to the main window's report
-    // drivers; a command outside the report table does nothing. (A tree's
-    // report commands on a node: CCollectionModels.)
-    void RunListReportCommand(qint32 commandId, CView* pList);
-
-    // ---- money, dates and display formatting
-    static bool IsMoneyColumn(qint32 columnCode);
-    static qint32 GetDaysInMonth(const COleDateTime& date);
-    static QString HtmlColor(const QColor& color);
-    // font.lfHeight carries the size in tenths of a point.
-    static void AppendHtmlFontText(QString& target, const QString& text, const LogFont& font,
-                                   const QColor& color);
-    static QString GetAlignmentName(qint32 format);
-    // Shortens text with "..." until it fits columnWidth - 2 as metrics
-    // measure it, then draws it into rect (one pixel in from each side).
-    static int DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text,
-                                const QRect& rect, int columnWidth);
-    // The header item of a sorted list's sort column: the direction's icon at
-    // the top-left of rect, the title 18 pixels to the right, centred on one
-    // line. A kind of -1 draws nothing and answers false.
-    static bool DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter& painter, const QRect& rect,
-                                   const QString& title);
-    // A sheet whose changes were saved: its Cancel button becomes "Close"
-    // (str::kClose) when the sheet of the page has an OK button.
-    static void SetCancelToClose(QWidget* pPage);
 
     // ---- program folders and catalogue pictures
-    // The user's documents folder, without a trailing separator.
-    static QString GetDocumentsFolder();
     QString GetDatabasePath();
-    // documents/Marrowdale/ [+ subFolder/], created when missing; "mkdir
-    // failed" when that is impossible (the path is returned all the same).
-    static QString GetProductFolder(const QString& subFolder);
     QString GetCatalogImagesFolder();
     void InitExportsFolder();
-    static QString GetProgramFolder();
     QString GetImageNotAvailablePath();
     // The picture of a catalogue side: folder/<stem>.jpg (back: <stem>(2).jpg),
     // then <stem>.bmp, then the folder's own .jpg, else the placeholder with
@@ -437,16 +355,6 @@ public:
     // [UseGraphic], or its type id when that is empty.
     QString GetVarietyImagePath(bool& bFound, const QString& country, int side, const QString& useGraphic,
                                 qint32 typeId);
-    // Turns text from the database into one harmless path component.
-    static QString SafePathComponent(const QString& name);
-    // Asks for a picture file (null: cancelled).
-    static CImage* LoadImageFromFile();
-    // A picture from a packed device-independent bitmap (header, colour table,
-    // bits, as scanners and the clipboard hand it over); null when the bytes
-    // are not a well-formed DIB.
-    static QImage CreateBitmapFromDIB(const QByteArray& packedDib);
-    static QRect& FitRectToAspect(QRect& out, int width, int height, const QRect& rect);
-    static QRect& FitSizeToRect(QRect& out, const QRect& rect, int width, int height);
 
     // ---- print font
     QFont* GetPrintFont() const { return m_pPrintFont.get(); }
@@ -466,15 +374,9 @@ private:
     static void RepairFileKeepingDamaged(const QString& path);
     void AskToRepairDamagedFile();
 
-    // ---- the database and the installed interfaces
+    // ---- the database and the run
     CDaoDatabase* m_pDatabase = nullptr;
-    CDocument* m_pDocument = nullptr;
-    IAppViews* m_pViews = nullptr;
-    ICollectionModel* m_pCollectionModel = nullptr;
-    INoteSheet* m_pNoteSheet = nullptr;
-    IReferenceEditor* m_pReferenceEditor = nullptr;
-    IReportRoutines* m_pReportRoutines = nullptr;
-    IValueTables* m_pValueTables = nullptr;
+    CRunState m_run;
     IAutoBackup* m_pAutoBackup = nullptr;
 
     // ---- state of the run
@@ -494,11 +396,8 @@ private:
     double m_dCurrencyConversion = 1.0;
     QString m_strCurrencySymbol;
     qint32 m_nValueMode = 1195;
-    qint32 m_nSellAction = 1091;
     quint32 m_nBackupInterval = 0;
     quint32 m_nStartCount = 0;
-    QList<quint32> m_ExpandCollectionIds;
-    QList<quint32> m_ExpandTypeIds;
     QStringList m_StatusList;
 
     // ---- collections and identifiers

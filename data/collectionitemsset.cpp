@@ -4,10 +4,13 @@
 #include "data/appinterfaces.h"
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
 #include "data/notestatements.h"
 #include "data/picturepathcache.h"
+#include "data/reportsort.h"
+#include "data/runstate.h"
 #include "res/schema/storedfields.h"
 
 #include <QDir>
@@ -249,7 +252,7 @@ QString CCollectionItemsSet::GetNoImageName(bool& bFound, const QString& text, b
 
 QString CCollectionItemsSet::GetReportOrderBy(const QString& sortText)
 {
-    return CCollectApp::NoteReportSortToSQL(sortText);
+    return NoteReportSortToSQL(sortText);
 }
 
 qint32 CCollectionItemsSet::GetID()
@@ -304,7 +307,7 @@ QString CCollectionItemsSet::GetImagePath(int slot)
     // Before the folder setting is read (tools, tests), the setting's own
     // default: never a file at the file-system root.
     if (folder.isEmpty())
-        folder = app.GetProductFolder(QStringLiteral("NoteImages"));
+        folder = GetProductFolder(QStringLiteral("NoteImages"));
     if (folder.isEmpty())
         return {};
     const QString name = QStringLiteral("BankNote%1(%2).jpg").arg(m_ID).arg(slot);
@@ -329,7 +332,7 @@ int CCollectionItemsSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnC
     if (direction == 0) {
         // The column model's direction for the selected folder's kind;
         // ascending without a node model.
-        ICollectionModel* pModel = m_context.Session().GetCollectionModel();
+        ICollectionModel* pModel = m_context.Run().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const NoteColumnDef* column = FindNoteColumn(columnCode);

@@ -11,6 +11,7 @@
 #include "data/money.h"
 #include "data/notepage.h"
 #include "data/picturegrid.h"
+#include "data/pictures.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
 
@@ -123,7 +124,7 @@ QRect UnitsRect(IPrintPage* pPage, double top, double left, double bottom, doubl
 QRect Fitted(const QRect& area, const QImage& image)
 {
     QRect fitted;
-    CCollectApp::FitSizeToRect(fitted, area, image.width(), image.height());
+    FitSizeToRect(fitted, area, image.width(), image.height());
     return fitted;
 }
 

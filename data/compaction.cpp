@@ -4,6 +4,8 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/compactdlg.h"
+#include "data/databasepassword.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/paths.h"
 #include "platform/core/workfolder.h"
@@ -53,8 +55,8 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
     if (password.isEmpty())
         password = GetDatabasePassword().isEmpty() ? GetStoredDatabasePassword() : GetDatabasePassword();
 
-    if (!m_bExiting && m_pViews)
-        m_pViews->ReleaseRecordsets();
+    if (!m_bExiting && m_run.GetViews())
+        m_run.GetViews()->ReleaseRecordsets();
     CloseDatabase(false);
 
     const bool compacted = ReportFailures(*this, false, [&] {
@@ -105,8 +107,8 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
     // working on it, and the views that were emptied above are filled again.
     if (!bKeepClosed && !m_bExiting) {
         const bool reopened = OpenDatabase(false);
-        if (reopened && m_pViews && (bRefresh || !compacted))
-            m_pViews->ReloadAll();
+        if (reopened && m_run.GetViews() && (bRefresh || !compacted))
+            m_run.GetViews()->ReloadAll();
     }
     return compacted;
 }
@@ -122,14 +124,14 @@ bool CCollectApp::RepairDatabase()
 
     CCompactDlg wait(kRepairCaption);
     wait.Create();
-    if (m_pViews)
-        m_pViews->ReleaseRecordsets();
+    if (m_run.GetViews())
+        m_run.GetViews()->ReleaseRecordsets();
     CloseDatabase(false);
 
     if (!RunReported(DaoReport::Own, [&] { RepairFileKeepingDamaged(path); }))
         return false;
 
-    if (OpenDatabase(false) && m_pViews)
-        m_pViews->ReloadAll();
+    if (OpenDatabase(false) && m_run.GetViews())
+        m_run.GetViews()->ReloadAll();
     return true;
 }

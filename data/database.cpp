@@ -3,6 +3,8 @@
 // upgrade, the identifier seeds and the FrNum clean-up.
 #include "data/appcontext.h"
 #include "data/collectapp.h"
+#include "data/databasepassword.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/keyslices.h"
 #include "data/passworddlg.h"
@@ -10,6 +12,7 @@
 #include "data/services_db.h"
 #include "data/sliceprogress.h"
 #include "data/startercollection.h"
+#include "data/tabledefs.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -50,7 +53,7 @@ void MakeMissingIndexes(CDaoDatabase* pDatabase, const std::function<bool(const 
     QStringList missing;
     for (const storedfields::Table& table : storedfields::Tables()) {
         const QString name = QLatin1String(table.name);
-        if (!CCollectApp::HasTable(pDatabase, name))
+        if (!HasTable(pDatabase, name))
             continue;
         QSet<QString> present;
         for (const dao::IndexDef& x : dao::TableIndexes(*pDatabase->connection(), name))
@@ -223,7 +226,7 @@ bool CCollectApp::OpenDatabase(bool bCreate)
                 e->Delete();
                 return false;
             } catch (const std::exception& e) {
-                ReportException(e);
+                guard::ShowException(e);
                 return false;
             }
         }
@@ -337,7 +340,7 @@ void CCollectApp::UpgradeSchema()
                 ReportDaoError(e);
             e->Delete();
         } catch (const std::exception& e) {
-            ReportException(e);
+            guard::ShowException(e);
         }
         return false;
     };

@@ -142,7 +142,7 @@ qint32 ChooseCollectionForNewNotes(CCollectApp& app, bool skipWantList)
         CDaoDatabase& db = OpenDb(app);
         const qint32 trashId = services::TrashCanId(app, db);
         const qint32 wantId = services::WantListId(app, db);
-        const qint32 current = app.GetCurrentCollectionID();
+        const qint32 current = app.Run().GetCurrentCollectionID();
         if (current > 0 && current != trashId && !(skipWantList && current == wantId))
             return current;
         const qint32 first = skipWantList ? app.FindFirstOrdinaryCollection()

@@ -4,6 +4,7 @@
 #include "data/collectapp.h"
 #include "data/money.h"
 #include "data/picturechanges.h"
+#include "data/pictures.h"
 #include "data/picturewrite.h"
 #include "platform/core/regularfile.h"
 #include "platform/dao/daodatabase.h"
@@ -202,7 +203,7 @@ bool CDisplayRecord::AddImageFromPath(const QString& path)
 
 bool CDisplayRecord::AddImageFromFile()
 {
-    std::unique_ptr<CImage> chosen(CCollectApp::LoadImageFromFile());
+    std::unique_ptr<CImage> chosen(LoadImageFromFile());
     if (!chosen || chosen->IsNull())
         return false;
     const int index = FirstEmptySlot();

@@ -1,8 +1,9 @@
 // The picture printing every record set shares: the n-th loaded picture and
 // the program's default picture, each fitted into a rectangle of the page.
 
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/folders.h"
+#include "data/pictures.h"
 
 #include <QImage>
 #include <QRect>
@@ -26,7 +27,7 @@ void CDisplayRecord::PrintFittedImage(IPrintPage* pPage, const QImage& image, do
     pPage->ConvertToDeviceUnits(&top, &left, &bottom, &right);
     const QRect area(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
     QRect fitted;
-    CCollectApp::FitSizeToRect(fitted, area, image.width(), image.height());
+    FitSizeToRect(fitted, area, image.width(), image.height());
     pPage->DrawImage(image, fitted);
 }
 
@@ -34,7 +35,7 @@ void CDisplayRecord::PrintDefaultImage(IPrintPage* pPage, double top, double lef
                                        double right)
 {
     QImage image;
-    if (!image.load(CCollectApp::GetProgramFolder() + QStringLiteral("/Default.jpg")))
+    if (!image.load(GetProgramFolder() + QStringLiteral("/Default.jpg")))
         return;
     PrintFittedImage(pPage, image, top, left, bottom, right);
 }

@@ -1,4 +1,6 @@
 // Money, date and display formatting shared by every list, page and print-out.
+#include "data/formatting.h"
+
 #include "data/collectapp.h"
 #include "data/money.h"
 #include "data/notecolumns.h"
@@ -45,12 +47,7 @@ MoneySettings CCollectApp::GetMoneySettings() const
     return {m_dCurrencyConversion};
 }
 
-bool CCollectApp::IsMoneyColumn(qint32 columnCode)
-{
-    return IsMoneyColumnCode(columnCode);
-}
-
-qint32 CCollectApp::GetDaysInMonth(const COleDateTime& date)
+qint32 GetDaysInMonth(const COleDateTime& date)
 {
     if (date.GetStatus() != COleDateTime::valid)
         return 0;
@@ -58,7 +55,7 @@ qint32 CCollectApp::GetDaysInMonth(const COleDateTime& date)
     return qint32(first.daysTo(first.addMonths(1)));
 }
 
-QString CCollectApp::HtmlColor(const QColor& color)
+QString HtmlColor(const QColor& color)
 {
     return QString::asprintf("#%.2X%.2X%.2X", unsigned(color.red()), unsigned(color.green()),
                              unsigned(color.blue()));
@@ -93,8 +90,7 @@ QString CssFontFamily(const QString& faceName)
 
 // html is markup already (the callers escape plain text); the tags close in
 // the reverse order of their opening.
-void CCollectApp::AppendHtmlFontText(QString& target, const QString& html, const LogFont& font,
-                                     const QColor& color)
+void AppendHtmlFontText(QString& target, const QString& html, const LogFont& font, const QColor& color)
 {
     const bool bBold = font.lfWeight == 700;
     if (bBold)
@@ -117,7 +113,7 @@ void CCollectApp::AppendHtmlFontText(QString& target, const QString& html, const
         target += QLatin1String("</strong>");
 }
 
-QString CCollectApp::GetAlignmentName(qint32 format)
+QString GetAlignmentName(qint32 format)
 {
     switch (format & 3) {
     case 0:
@@ -131,8 +127,8 @@ QString CCollectApp::GetAlignmentName(qint32 format)
     }
 }
 
-int CCollectApp::DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text,
-                                  const QRect& rect, int columnWidth)
+int DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& text, const QRect& rect,
+                     int columnWidth)
 {
     const QRect inner = rect.adjusted(1, 0, -1, 0);
     bool first = true;
@@ -156,8 +152,8 @@ int CCollectApp::DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics
 // QT_LOGGING_RULES="marrowdale.sortheader.debug=true").
 Q_LOGGING_CATEGORY(lcSortHeader, "marrowdale.sortheader", QtWarningMsg)
 
-bool CCollectApp::DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter& painter, const QRect& rect,
-                                     const QString& title)
+bool DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter& painter, const QRect& rect,
+                        const QString& title)
 {
     if (listKind == -1)
         return false;
@@ -170,18 +166,4 @@ bool CCollectApp::DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter&
                      painter.fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
     qCDebug(lcSortHeader).noquote() << "SORTED ON" << title;
     return true;
-}
-
-void CCollectApp::SetCancelToClose(QWidget* pPage)
-{
-    if (!pPage)
-        return;
-    QWidget* pSheet = pPage->window();
-    for (QDialogButtonBox* pButtons : pSheet->findChildren<QDialogButtonBox*>()) {
-        if (!pButtons->button(QDialogButtonBox::Ok))
-            continue;
-        if (QPushButton* pCancel = pButtons->button(QDialogButtonBox::Cancel))
-            pCancel->setText(LoadString(str::kClose));
-        return;
-    }
 }

@@ -42,6 +42,11 @@ void ShowDaoError(CDaoException* e)
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
+void ShowException(const std::exception& e)
+{
+    AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
+}
+
 void Report(CCollectApp* pApp, DaoReport how, CDaoException* e)
 {
     CCollectApp* pSession = pApp ? pApp : InstalledSession().load();
@@ -67,7 +72,7 @@ void Report(CCollectApp* pApp, DaoReport how, CDaoException* e)
 void Report(CCollectApp* /*pApp*/, DaoReport how, const std::exception& e)
 {
     if (how != DaoReport::Quiet)
-        CCollectApp::ReportException(e);
+        ShowException(e);
 }
 
 } // namespace guard

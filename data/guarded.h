@@ -20,7 +20,7 @@
 class CCollectApp;
 
 // How a guard tells the user of a database failure. A std::exception is
-// reported through CCollectApp::ReportException unless the guard is quiet.
+// reported through guard::ShowException unless the guard is quiet.
 enum class DaoReport {
     // CCollectApp::ReportDaoError: the description and the DAO number.
     Numbered,
@@ -58,6 +58,9 @@ void Report(CCollectApp* pApp, DaoReport how, const std::exception& e);
 // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
 // exception's own text when it carries no error information.
 void ShowDaoError(CDaoException* e);
+// Shows any other failure caught at an operation's entry (memory, layer
+// errors) with its own text.
+void ShowException(const std::exception& e);
 
 // The session the guards that name none report to while this lives (the
 // shell's, for its lifetime); the one installed before comes back after it.

@@ -11,6 +11,7 @@
 #include "data/guarded.h"
 #include "data/idmarks.h"
 #include "data/services_db.h"
+#include "data/tabledefs.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
@@ -33,7 +34,7 @@ bool IsOpen(CDaoDatabase* pDatabase)
 
 void EnsureCounterTable(CDaoDatabase& db)
 {
-    if (CCollectApp::HasTable(&db, QString::fromLatin1(kCounterTable)))
+    if (HasTable(&db, QString::fromLatin1(kCounterTable)))
         return;
     for (const char* sql : openupkeep::kCreateIdCounters)
         services::Execute(db, QString::fromLatin1(sql));
@@ -48,7 +49,7 @@ QString MarkSql()
 // The stored mark of a counter; 0 when it has none.
 qint32 ReadMark(CDaoDatabase& db, const QString& name)
 {
-    if (!CCollectApp::HasTable(&db, QString::fromLatin1(kCounterTable)))
+    if (!HasTable(&db, QString::fromLatin1(kCounterTable)))
         return 0;
     return qint32(boundsql::FirstInt(db, MarkSql(), {name}));
 }
@@ -126,26 +127,26 @@ void CCollectApp::StoreIdMark(const char* counter, qint32 value)
 
 qint32 CCollectApp::NextTypeID()
 {
-    const qint32 id = NextId(m_nLastTypeId, kTypeIdThreshold, kTypeIdFloor);
+    const qint32 id = NextId(m_nLastTypeId, idmarks::kTypeIdThreshold, idmarks::kTypeIdFloor);
     StoreIdMark(kTypeCounter, id);
     return id;
 }
 
 qint32 CCollectApp::NextVarietyID()
 {
-    const qint32 id = NextId(m_nLastVarietyId, kVarietyIdThreshold, kVarietyIdFloor);
+    const qint32 id = NextId(m_nLastVarietyId, idmarks::kVarietyIdThreshold, idmarks::kVarietyIdFloor);
     StoreIdMark(kVarietyCounter, id);
     return id;
 }
 
 qint32 CCollectApp::NextValueTableNumber()
 {
-    const qint32 id = NextId(m_nLastTableId, kTableIdThreshold, kTableIdFloor);
+    const qint32 id = NextId(m_nLastTableId, idmarks::kTableIdThreshold, idmarks::kTableIdFloor);
     StoreIdMark(kTableCounter, id);
     return id;
 }
 
-QString CCollectApp::GetIdCounterTableName()
+QString idmarks::CounterTableName()
 {
     return QString::fromLatin1(kCounterTable);
 }
@@ -164,9 +165,9 @@ void idmarks::RaiseToCounters(CDaoDatabase& db, const CCollectApp& app)
 {
     // Below its threshold a counter has handed nothing out yet.
     const std::pair<const char*, std::pair<qint32, qint32>> counters[] = {
-        {kTypeCounter, {app.GetLastTypeId(), CCollectApp::kTypeIdThreshold}},
-        {kVarietyCounter, {app.GetLastVarietyId(), CCollectApp::kVarietyIdThreshold}},
-        {kTableCounter, {app.GetLastTableId(), CCollectApp::kTableIdThreshold}},
+        {kTypeCounter, {app.GetLastTypeId(), idmarks::kTypeIdThreshold}},
+        {kVarietyCounter, {app.GetLastVarietyId(), idmarks::kVarietyIdThreshold}},
+        {kTableCounter, {app.GetLastTableId(), idmarks::kTableIdThreshold}},
     };
     for (const auto& [counter, last] : counters) {
         if (last.first >= last.second)

@@ -10,6 +10,19 @@ class CDaoDatabase;
 
 namespace idmarks {
 
+// Identifier floors: records the user creates never collide with the
+// catalogue's own numbers. A counter that would hand out a number below its
+// threshold hands out the floor instead.
+inline constexpr qint32 kTypeIdThreshold = 9000000;
+inline constexpr qint32 kTypeIdFloor = 9100000;
+inline constexpr qint32 kVarietyIdThreshold = 10000000;
+inline constexpr qint32 kVarietyIdFloor = 10100000;
+inline constexpr qint32 kTableIdThreshold = 1000;
+inline constexpr qint32 kTableIdFloor = 1100;
+
+// The file's table of counter marks (a system table).
+QString CounterTableName();
+
 // The mark of the counter of table ("Types", "Varieties" or "ValueTables");
 // 0 when none is stored.
 qint32 Read(CDaoDatabase& db, const QString& table);

@@ -10,6 +10,8 @@
 #include "data/childrowstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
+#include "data/formatting.h"
 #include "data/guarded.h"
 #include "data/money.h"
 #include "data/nullnumbers.h"
@@ -35,7 +37,7 @@ namespace notepage {
 
 QString PageFolder()
 {
-    return CCollectApp::GetDocumentsFolder() + QStringLiteral("/Marrowdale/HTML/");
+    return GetDocumentsFolder() + QStringLiteral("/Marrowdale/HTML/");
 }
 
 QString PageFileName(qint32 noteId)
@@ -150,7 +152,7 @@ QString CCollectionItemsSet::GetNotebookRowHtml(const COleDateTime& itemDate, co
                                                 const QString& type, const COleCurrency& cost)
 {
     QString row = QStringLiteral("<tr>\r\n");
-    row += QStringLiteral("<td bgcolor=\"%1\">").arg(CCollectApp::HtmlColor(m_crValueBk));
+    row += QStringLiteral("<td bgcolor=\"%1\">").arg(HtmlColor(m_crValueBk));
     const QString date =
         itemDate.GetStatus() == COleDateTime::valid ? itemDate.Format(VAR_DATEVALUEONLY) : QString();
     row += recordhtml::ValueRun(*this, Escape(date)) + QStringLiteral("</td>\r\n");
@@ -396,7 +398,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
 
     page += ClosingSections(*this, purchasing, bPurchasing, selling, bSelling);
     // The prices of the note's variety in the current value table.
-    if (IValueTables* pTables = app.GetValueTables()) {
+    if (IValueTables* pTables = app.Run().GetValueTables()) {
         QString values;
         if (pTables->AppendVarietyValuesHtml(m_VarietyID, values))
             page += values;

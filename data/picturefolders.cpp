@@ -1,6 +1,6 @@
 #include "data/picturefolders.h"
 
-#include "data/collectapp.h"
+#include "data/folders.h"
 #include "data/paths.h"
 
 #include <QDir>
@@ -52,7 +52,7 @@ QStringList NumberCandidates(qint32 number, bool bReverse)
 
 QStringList NameCandidates(const QString& stem, bool bReverse)
 {
-    const QString name = CCollectApp::SafePathComponent(stem);
+    const QString name = SafePathComponent(stem);
     return {name + (bReverse ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg")),
             name + QStringLiteral(".bmp"), QStringLiteral(".jpg")};
 }
@@ -60,7 +60,7 @@ QStringList NameCandidates(const QString& stem, bool bReverse)
 QString Find(Reader& reader, bool& bFound, const QString& root, const QString& folderName,
              const QStringList& fileNames)
 {
-    const QString folderPart = CCollectApp::SafePathComponent(folderName);
+    const QString folderPart = SafePathComponent(folderName);
     const QString folder = folderPart.isEmpty() ? root : reader.ResolveEntry(root, folderPart);
     for (const QString& fileName : fileNames) {
         const QString candidate = reader.ResolveEntry(folder, fileName);

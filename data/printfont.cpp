@@ -3,6 +3,8 @@
 #include "data/printfont.h"
 
 #include "data/collectapp.h"
+#include "data/folders.h"
+#include "data/guarded.h"
 #include "platform/archive/archive.h"
 
 #include <QFile>
@@ -205,7 +207,7 @@ QFont FontFromLogFont(const LogFont& lf)
 
 QString PrintFontFilePath()
 {
-    return CCollectApp::GetDocumentsFolder() + QStringLiteral("/PrintFont.TND");
+    return GetDocumentsFolder() + QStringLiteral("/PrintFont.TND");
 }
 
 bool CCollectApp::LoadPrintFont()
@@ -232,7 +234,7 @@ bool CCollectApp::LoadPrintFont()
     } catch (const CArchiveException& e) {
         e.ReportError();
     } catch (const std::exception& e) {
-        ReportException(e);
+        guard::ShowException(e);
     }
     return false;
 }
@@ -267,7 +269,7 @@ bool CCollectApp::SavePrintFont()
         return false;
     } catch (const std::exception& e) {
         file.cancelWriting();
-        ReportException(e);
+        guard::ShowException(e);
         return false;
     }
     m_pPrintFont.reset();

@@ -5,8 +5,10 @@
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/document.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
+#include "data/runstate.h"
 #include "data/savedqueries.h"
 #include "data/view.h"
 #include "platform/dao/daoexception.h"
@@ -59,7 +61,7 @@ int CQueryDisplaySet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode
         return 0;
     bool ascending = direction == 1;
     if (direction == 0) {
-        ICollectionModel* pModel = m_context.Session().GetCollectionModel();
+        ICollectionModel* pModel = m_context.Run().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const int order =
@@ -98,8 +100,8 @@ QString CQueryDisplaySet::GetImagePath(int slot)
         return {};
     QString folder = m_context.Session().GetImagesDirectory();
     if (folder.isEmpty())
-        folder = CCollectApp::GetProductFolder(QStringLiteral("NoteImages"));
-    return QDir(folder).filePath(QStringLiteral("Query_") + CCollectApp::SafePathComponent(m_strName) +
+        folder = GetProductFolder(QStringLiteral("NoteImages"));
+    return QDir(folder).filePath(QStringLiteral("Query_") + SafePathComponent(m_strName) +
                                  QStringLiteral("(%1).jpg").arg(slot));
 }
 

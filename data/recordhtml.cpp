@@ -4,8 +4,8 @@
 #include "data/recordhtml.h"
 
 #include "data/childrowstatements.h"
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/formatting.h"
 #include "data/guarded.h"
 #include "data/weblinks.h"
 #include "platform/dao/daoexception.h"
@@ -96,14 +96,14 @@ QString HeaderTextColor(const QString& background)
 QString CaptionRun(const CDisplayRecord& record, const QString& html)
 {
     QString run;
-    CCollectApp::AppendHtmlFontText(run, html, record.m_CaptionFont, record.m_crCaptionText);
+    AppendHtmlFontText(run, html, record.m_CaptionFont, record.m_crCaptionText);
     return run;
 }
 
 QString ValueRun(const CDisplayRecord& record, const QString& html)
 {
     QString run;
-    CCollectApp::AppendHtmlFontText(run, html, record.m_ValueFont, record.m_crValueText);
+    AppendHtmlFontText(run, html, record.m_ValueFont, record.m_crValueText);
     return run;
 }
 
@@ -115,7 +115,7 @@ void AppendRow(const CDisplayRecord& record, QString& page, const QString& capti
     if (bOwnRow)
         page += rowOpen;
     page += QStringLiteral("<td align=\"%1\" bgcolor=\"%2\" width=\"%3%\">")
-                .arg(CCollectApp::GetAlignmentName(0), CCollectApp::HtmlColor(record.m_crCaptionBk),
+                .arg(GetAlignmentName(0), HtmlColor(record.m_crCaptionBk),
                      bOwnRow ? QStringLiteral("25") : QStringLiteral("20"));
     page += CaptionRun(record, captionHtml);
     page += QLatin1String("</td>\r\n");
@@ -261,7 +261,7 @@ QString CDisplayRecord::AddValuePair(int& nPairs, const QString& caption, const 
 void CDisplayRecord::AddValueCells(QString& page, const QString& caption, const QString& value)
 {
     page += QStringLiteral("<td align=\"%1\" bgcolor=\"%2\" width=\"15%\">")
-                .arg(CCollectApp::GetAlignmentName(0), CCollectApp::HtmlColor(m_crCaptionBk));
+                .arg(GetAlignmentName(0), HtmlColor(m_crCaptionBk));
     page += CaptionRun(*this, Escape(caption));
     page += QLatin1String("</td>\r\n");
     page += QStringLiteral("<td width=\"10%\" BGCOLOR=\"#E3F0FF\">");
@@ -298,14 +298,14 @@ void CDisplayRecord::AddTitledBlock(QString& page, const QString& title, const Q
         "color=\"#000000\"><b>");
     page += Escape(title);
     page += QLatin1String("</b></font></td></tr>");
-    page += QStringLiteral("<tr><td bgcolor=\"%1\">").arg(CCollectApp::HtmlColor(m_crValueBk));
+    page += QStringLiteral("<tr><td bgcolor=\"%1\">").arg(HtmlColor(m_crValueBk));
     page += ValueRun(*this, Escape(text));
     page += QLatin1String("</td>\r\n</tr>\r\n</table>");
 }
 
 void CDisplayRecord::AddLinkCell(QString& page, const QString& caption, const QString& address)
 {
-    page += QStringLiteral("<td bgcolor=\"%1\">").arg(CCollectApp::HtmlColor(m_crValueBk));
+    page += QStringLiteral("<td bgcolor=\"%1\">").arg(HtmlColor(m_crValueBk));
     page += ValueRun(*this, QStringLiteral("<a href=\"") + LinkTarget(address) +
                                 QStringLiteral("\" target=\"_blank\">") + Escape(caption) +
                                 QStringLiteral("</a>"));

@@ -1,8 +1,10 @@
 #include "data/referenceset.h"
 
 #include "data/appinterfaces.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
+#include "data/runstate.h"
 #include "platform/dao/jetsql.h"
 
 #include <QDir>
@@ -100,7 +102,7 @@ QString CReferenceSet::KeyIs(qint32 id) const
 
 void CReferenceSet::RunEditor()
 {
-    if (IReferenceEditor* pEditor = m_context.Session().GetReferenceEditor())
+    if (IReferenceEditor* pEditor = m_context.Run().GetReferenceEditor())
         RunReported(DaoReport::Own, [&] { pEditor->EditReference(*this); });
 }
 
@@ -108,7 +110,7 @@ int CReferenceSet::SortSign(int comparison, int direction) const
 {
     bool ascending = direction == 1;
     if (direction == 0) {
-        ICollectionModel* pModel = m_context.Session().GetCollectionModel();
+        ICollectionModel* pModel = m_context.Run().GetCollectionModel();
         ascending = !pModel || pModel->GetSortDirection() == 1;
     }
     const int sign = comparison < 0 ? -1 : (comparison > 0 ? 1 : 0);
@@ -141,7 +143,7 @@ QString CReferenceSet::PictureFile(QString folder, const char* prefix, int slot)
     // Before the folder setting is read (tools, tests), the setting's own
     // default: never a file at the file-system root.
     if (folder.isEmpty())
-        folder = CCollectApp::GetProductFolder(QStringLiteral("NoteImages"));
+        folder = GetProductFolder(QStringLiteral("NoteImages"));
     if (folder.isEmpty())
         return {};
     return QDir(folder).filePath(

@@ -1,8 +1,9 @@
 // The "Reporting" command table and the translation of a report project's
 // sort names into the ORDER BY columns of the record sets' queries.
 
-#include "data/appinterfaces.h"
-#include "data/collectapp.h"
+#include "data/reportsort.h"
+
+#include "data/folders.h"
 #include "res/commands.h"
 
 #include <QDir>
@@ -103,23 +104,23 @@ template <std::size_t N> QString TranslateSort(const SortName (&table)[N], const
 
 } // namespace
 
-QString CCollectApp::ReportSortToSQL(const QString& sortNames)
+QString ReportSortToSQL(const QString& sortNames)
 {
     return TranslateSort(kCatalogSorts, sortNames);
 }
 
-QString CCollectApp::NoteReportSortToSQL(const QString& sortNames)
+QString NoteReportSortToSQL(const QString& sortNames)
 {
     return TranslateSort(kNoteSorts, sortNames);
 }
 
-QString CCollectApp::GetCheckBitmapPath(bool bChecked)
+QString GetCheckBitmapPath(bool bChecked)
 {
     return QDir(GetProgramFolder())
         .filePath(bChecked ? QStringLiteral("Checked.BMP") : QStringLiteral("NotChecked.BMP"));
 }
 
-QString CCollectApp::GetReportProject(qint32 commandId, bool& bFileCard)
+QString GetReportProject(qint32 commandId, bool& bFileCard)
 {
     for (const ReportCommand& row : kReportCommands) {
         if (row.command == commandId) {
@@ -129,16 +130,4 @@ QString CCollectApp::GetReportProject(qint32 commandId, bool& bFileCard)
     }
     bFileCard = false;
     return {};
-}
-
-void CCollectApp::RunListReportCommand(qint32 commandId, CView* pList)
-{
-    bool bFileCard = false;
-    const QString project = GetReportProject(commandId, bFileCard);
-    if (project.isEmpty() || !m_pReportRoutines)
-        return;
-    if (bFileCard)
-        m_pReportRoutines->PrintListCard(project, pList);
-    else
-        m_pReportRoutines->PrintListReport(project, pList);
 }

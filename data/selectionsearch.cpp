@@ -2,7 +2,6 @@
 // marketplace searches, and the rows' pages in the browser. Each walks the
 // selection the same way: redrawing off, the set moved to each selected row
 // (told its record id) and put back where it stood afterwards.
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "data/recordselection.h"

@@ -1,6 +1,7 @@
 #include "data/services_db.h"
 
 #include "data/boundsql.h"
+#include "data/specialcollections.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoquerydef.h"
@@ -67,13 +68,13 @@ qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType)
 qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db)
 {
     const qint32 id = app.GetTrashCanID();
-    return id > 0 ? id : CollectionIdOfType(db, CCollectApp::kTrashCanType);
+    return id > 0 ? id : CollectionIdOfType(db, kTrashCanType);
 }
 
 qint32 WantListId(CCollectApp& app, CDaoDatabase& db)
 {
     const qint32 id = app.GetWantListId();
-    return id > 0 ? id : CollectionIdOfType(db, CCollectApp::kWantListType);
+    return id > 0 ? id : CollectionIdOfType(db, kWantListType);
 }
 
 } // namespace services

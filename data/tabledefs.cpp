@@ -1,5 +1,7 @@
 // Table-definition helpers of the open collection database, and the small
 // questions about it: whether a note exists, which collection comes first.
+#include "data/tabledefs.h"
+
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -32,7 +34,7 @@ bool FindTableDef(CDaoDatabase& db, const QString& name)
 
 } // namespace
 
-bool CCollectApp::HasTable(CDaoDatabase* pDatabase, const QString& tableName)
+bool HasTable(CDaoDatabase* pDatabase, const QString& tableName)
 {
     if (!pDatabase || !pDatabase->IsOpen())
         return false;

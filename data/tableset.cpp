@@ -1,6 +1,5 @@
 #include "data/tableset.h"
 
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/jetsql.h"
 

@@ -1,7 +1,5 @@
 #include "data/weblinks.h"
 
-#include "data/collectapp.h"
-
 #include <QByteArray>
 #include <QDesktopServices>
 #include <QFileInfo>

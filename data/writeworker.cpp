@@ -1,6 +1,7 @@
 #include "data/writeworker.h"
 
 #include "data/collectapp.h"
+#include "data/databasepassword.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -26,8 +27,8 @@ std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& worksp
     CDaoDatabase* pMain = app.GetDatabase();
     if (!pMain || !pMain->IsOpen() || !pMain->connection() || pMain->connection()->readOnly())
         return nullptr;
-    const QString password = app.GetPasswordInEffect().isEmpty() ? CCollectApp::GetStoredDatabasePassword()
-                                                                 : app.GetPasswordInEffect();
+    const QString password =
+        app.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : app.GetPasswordInEffect();
     auto db = std::make_unique<CDaoDatabase>(&workspace);
     try {
         db->Open(pMain->GetName(), false, false,

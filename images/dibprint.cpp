@@ -1,6 +1,6 @@
 #include "images/dibprint.h"
 
-#include "data/collectapp.h"
+#include "data/pictures.h"
 #include "images/dibapi.h"
 #include "images/dibformat.h"
 #include "platform/core/regularfile.h"
@@ -177,7 +177,7 @@ double PrintDibFitted(const DibPrintContext* pContext, const QByteArray& packedD
     if (!pContext || !pContext->pPainter || CheckDib(packedDib, layout) != DibError::None)
         return 0.0;
     QRect fitted;
-    CCollectApp::FitRectToAspect(fitted, layout.width, layout.height, pContext->rect);
+    FitRectToAspect(fitted, layout.width, layout.height, pContext->rect);
     PrintDibBlt(pContext, packedDib, fitted.left(), fitted.top(), fitted.width(), fitted.height());
     QPaintDevice* device = pContext->pPainter->device();
     const int dpi = device ? qMax(1, device->logicalDpiY()) : 96;

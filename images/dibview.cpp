@@ -1,8 +1,8 @@
 #include "images/dibview.h"
 
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "data/pictures.h"
 #include "data/printing.h"
 #include "images/imagefilter.h"
 #include "platform/ui/prompt.h"
@@ -303,7 +303,7 @@ void CDibView::OnDraw(QPainter& painter, const QRect& client)
         r.adjust(4, 4, -4, -4);
         if (HasPicture(m_pShownImage)) {
             QRect fitted;
-            CCollectApp::FitRectToAspect(fitted, m_pShownImage->GetWidth(), m_pShownImage->GetHeight(), r);
+            FitRectToAspect(fitted, m_pShownImage->GetWidth(), m_pShownImage->GetHeight(), r);
             DrawPicture(painter, fitted, *m_pShownImage);
         } else {
             painter.fillRect(r, Qt::white);
@@ -325,7 +325,7 @@ void CDibView::OnDraw(QPainter& painter, const QRect& client)
         m_nCellNumber[size_t(cell)] = slot;
         const QRect& box = m_rcCell[size_t(cell)];
         QRect fitted;
-        CCollectApp::FitRectToAspect(fitted, picture->GetWidth(), picture->GetHeight(), box);
+        FitRectToAspect(fitted, picture->GetWidth(), picture->GetHeight(), box);
         DrawPicture(painter, fitted, *picture);
         ++cell;
     }
@@ -597,7 +597,7 @@ void CDibView::PrintCells(const QRect& page, const std::function<void(const QIma
     if (count == 0) {
         if (HasPicture(m_pShownImage)) {
             QRect fitted;
-            CCollectApp::FitRectToAspect(fitted, m_pShownImage->GetWidth(), m_pShownImage->GetHeight(), page);
+            FitRectToAspect(fitted, m_pShownImage->GetWidth(), m_pShownImage->GetHeight(), page);
             draw(m_pShownImage->GetImage(), fitted);
         }
         return;
@@ -609,8 +609,7 @@ void CDibView::PrintCells(const QRect& page, const std::function<void(const QIma
         if (!HasPicture(picture.get()))
             continue;
         QRect fitted;
-        CCollectApp::FitRectToAspect(fitted, picture->GetWidth(), picture->GetHeight(),
-                                     cells[size_t(cell++)]);
+        FitRectToAspect(fitted, picture->GetWidth(), picture->GetHeight(), cells[size_t(cell++)]);
         draw(picture->GetImage(), fitted);
     }
 }

@@ -1,7 +1,8 @@
 #include "images/scanstatic.h"
 
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/folders.h"
+#include "data/pictures.h"
 #include "images/dib.h"
 #include "images/dibformat.h"
 #include "images/imagefilter.h"
@@ -173,7 +174,7 @@ bool CScanStatic::BrowseForPicture()
     if (!result.accepted)
         return false;
     // File dialogs share the process's current folder: put it back.
-    QDir::setCurrent(CCollectApp::GetProgramFolder());
+    QDir::setCurrent(GetProgramFolder());
     CImage loaded;
     if (!QFileInfo(result.path).isFile() || !loaded.Load(result.path)) {
         // The caller would otherwise take the picture still shown for the
@@ -353,7 +354,7 @@ void CScanStatic::Paint(QPainter& painter)
             target = QRect((W - m_sizeStream.width()) / 2, (H - m_sizeStream.height()) / 2,
                            m_sizeStream.width(), m_sizeStream.height());
         else if (m_bKeepAspect)
-            CCollectApp::FitRectToAspect(target, m_sizeStream.width(), m_sizeStream.height(), client);
+            FitRectToAspect(target, m_sizeStream.width(), m_sizeStream.height(), client);
         painter.drawImage(target.topLeft(), *m_StreamDib.GetBitmap());
     }
     if (!m_DibImage.isNull()) {
@@ -373,7 +374,7 @@ void CScanStatic::Paint(QPainter& painter)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if ((m_bFitToControl && w >= W) || h >= H) {
         QRect fitted;
-        CCollectApp::FitRectToAspect(fitted, w, h, client);
+        FitRectToAspect(fitted, w, h, client);
         painter.drawImage(fitted, m_pImage->GetImage());
     } else {
         painter.drawImage(QPoint(qMax(0, (W - w) / 2), qMax(0, (H - h) / 2)), m_pImage->GetImage());

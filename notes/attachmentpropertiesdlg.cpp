@@ -2,7 +2,6 @@
 
 #include "data/appcontext.h"
 #include "data/attachmentsset.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/dialoghelp.h"

@@ -1,7 +1,6 @@
 #include "notes/attachmentslist.h"
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/columncodes.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"

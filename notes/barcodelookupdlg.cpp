@@ -2,7 +2,6 @@
 
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"

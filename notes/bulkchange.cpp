@@ -2,7 +2,6 @@
 
 #include "collection/lists/mdlistview.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
 #include "data/scopedtransaction.h"

@@ -2,7 +2,6 @@
 
 #include "data/appcontext.h"
 #include "data/catalognumber.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/nationaldataset.h"
 

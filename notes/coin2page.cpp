@@ -4,6 +4,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
 #include "data/money.h"
 #include "data/services_qtcombo.h"
 #include "notes/charterlookup.h"
@@ -427,7 +428,7 @@ bool CCoin2Page::DoDataExchange(bool bSave)
 
 QString CCoin2Page::GetHistoryPath()
 {
-    return QDir(CCollectApp::GetProgramFolder()).filePath(QStringLiteral("HISTORY.TND"));
+    return QDir(GetProgramFolder()).filePath(QStringLiteral("HISTORY.TND"));
 }
 
 bool CCoin2Page::LoadHistory(const QString& path)

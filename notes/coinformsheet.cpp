@@ -3,7 +3,6 @@
 #include "collection/model/catalognodes.h"
 #include "data/appcontext.h"
 #include "data/childrowstatements.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"

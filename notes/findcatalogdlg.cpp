@@ -3,7 +3,6 @@
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
 #include "platform/ui/dialoghelp.h"

@@ -1,7 +1,6 @@
 #include "notes/itemlst.h"
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "res/commands.h"

@@ -4,6 +4,8 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
+#include "data/pictures.h"
 #include "data/weblinks.h"
 #include "images/scanstatic.h"
 #include "images/webcam.h"
@@ -368,7 +370,7 @@ void CMyPicturePage::OnAcquire()
 
 void CMyPicturePage::SetScannedImage(const QByteArray& packedDib)
 {
-    TakePicture(CCollectApp::CreateBitmapFromDIB(packedDib));
+    TakePicture(CreateBitmapFromDIB(packedDib));
 }
 
 void CMyPicturePage::SetScannedImage(const QImage& image)
@@ -403,7 +405,7 @@ void CMyPicturePage::OnTakeSnapshot()
     QString path = app.GetImagesDirectory();
     // Before the folder setting is read, its default (never the root).
     if (path.isEmpty())
-        path = app.GetProductFolder(QStringLiteral("NoteImages"));
+        path = GetProductFolder(QStringLiteral("NoteImages"));
     if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
         path += QStringLiteral("WebCam.jpg");
     else

@@ -1,7 +1,6 @@
 #include "notes/notebookitemdlgs.h"
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/money.h"
 #include "data/notebookitemset.h"

@@ -2,9 +2,9 @@
 
 #include "collection/lists/mdlistview.h"
 #include "data/boundsql.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/notestatements.h"
+#include "data/tabledefs.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/jetsql.h"
 
@@ -83,7 +83,7 @@ QList<qint32> ReadIds(CDisplayRecord& rows, const QList<int>& positions)
 
 void DropTable(CDaoDatabase& db)
 {
-    if (CCollectApp::HasTable(&db, QLatin1String(kTableName)))
+    if (HasTable(&db, QLatin1String(kTableName)))
         db.Execute(QStringLiteral("DROP TABLE ") + TableName(), dbFailOnError);
 }
 

@@ -4,7 +4,6 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/savedqueries.h"

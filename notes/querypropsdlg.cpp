@@ -1,7 +1,6 @@
 #include "notes/querypropsdlg.h"
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/savedqueries.h"
 #include "platform/ui/dialoghelp.h"

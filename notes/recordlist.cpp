@@ -5,7 +5,6 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 
 #include <QHeaderView>

@@ -2,6 +2,8 @@
 
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/databasepassword.h"
+#include "data/folders.h"
 #include "data/passworddlg.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
@@ -21,7 +23,7 @@ QString CAppBackupHost::GetDatabasePassword()
         return m_app.GetPasswordInEffect();
     if (!m_app.GetDatabasePassword().isEmpty())
         return m_app.GetDatabasePassword();
-    return CCollectApp::GetStoredDatabasePassword();
+    return GetStoredDatabasePassword();
 }
 
 QString CAppBackupHost::GetImagesDirectory()
@@ -36,28 +38,28 @@ QString CAppBackupHost::GetBackupDirectory()
 
 QString CAppBackupHost::GetDefaultBackupDirectory()
 {
-    return m_app.GetProductFolder(QStringLiteral("Backup"));
+    return GetProductFolder(QStringLiteral("Backup"));
 }
 
 void CAppBackupHost::CloseDatabase()
 {
-    if (!m_app.IsExiting() && m_app.GetViews())
-        m_app.GetViews()->ReleaseRecordsets();
+    if (!m_app.IsExiting() && m_app.Run().GetViews())
+        m_app.Run().GetViews()->ReleaseRecordsets();
     m_app.CloseDatabase(false);
 }
 
 bool CAppBackupHost::OpenDatabase(const QString& password)
 {
     // The open tries the stored password, then the one kept for the run.
-    if (!password.isEmpty() && password != CCollectApp::GetStoredDatabasePassword())
+    if (!password.isEmpty() && password != GetStoredDatabasePassword())
         m_app.SetDatabasePassword(password);
     return m_app.OpenDatabase(false);
 }
 
 void CAppBackupHost::ReloadAll()
 {
-    if (m_app.GetViews())
-        m_app.GetViews()->ReloadAll();
+    if (m_app.Run().GetViews())
+        m_app.Run().GetViews()->ReloadAll();
 }
 
 std::optional<QString> CAppBackupHost::AskDatabasePassword()

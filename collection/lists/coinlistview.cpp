@@ -13,7 +13,6 @@
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/boundsql.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/document.h"
 #include "data/guarded.h"

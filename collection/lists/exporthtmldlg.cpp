@@ -4,7 +4,6 @@
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "platform/output/filetypes.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"

@@ -1,8 +1,8 @@
 #include "collection/lists/htmlexport.h"
 
 #include "collection/columns/columninfo.h"
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/formatting.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
 #include "platform/output/htmlpage.h"
@@ -45,7 +45,7 @@ Look::Look() : titleFont(MakeFont(140, 700)), bodyFont(MakeFont(120, 400)) {}
 
 QString ColorToHtml(const QColor& color)
 {
-    return CCollectApp::HtmlColor(color);
+    return HtmlColor(color);
 }
 
 QString AlignmentName(int alignment)
@@ -65,7 +65,7 @@ QString AlignmentName(int alignment)
 QString FontText(const QString& text, const LogFont& font, const QColor& color)
 {
     QString out;
-    CCollectApp::AppendHtmlFontText(out, recordhtml::Escape(text), font, color);
+    AppendHtmlFontText(out, recordhtml::Escape(text), font, color);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
+#include "data/runstate.h"
 #include "data/services_db.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
@@ -194,7 +195,7 @@ void CMDListView::DoContextCommand(int id)
         break;
     default:
         if (IsListReportCommand(id)) {
-            m_context.Session().RunListReportCommand(id, this);
+            m_context.Run().RunListReportCommand(id, this);
         } else if (IsFrameListCommand(id) && GetCommandHooks().runFrameCommand) {
             // The browser, auction, marketplace and report-dialog commands of
             // the main window act on the active list: this one.

@@ -3,7 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/notecolumns.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"
@@ -116,7 +116,7 @@ int CListHeaders::InsertColumns(IListHeader* list, const QList<CColumnInfo*>& co
             continue;
         const QString title = ColumnTitle(column);
         const Qt::Alignment align =
-            bCentreMoney && CCollectApp::IsMoneyColumn(column->GetCode()) ? Qt::AlignHCenter : Qt::AlignLeft;
+            bCentreMoney && IsMoneyColumnCode(column->GetCode()) ? Qt::AlignHCenter : Qt::AlignLeft;
         if (!list->InsertColumn(start + inserted, title, column->GetWidth(), column->GetCode(), align)) {
             InsertFailed(j);
             return -1;

@@ -2,7 +2,7 @@
 
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
-#include "data/collectapp.h"
+#include "data/notecolumns.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -38,9 +38,9 @@ void CListPaintDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool selected = cell.state.testFlag(QStyle::State_Selected);
     const QPalette::ColorGroup group = SelectionGroup(focused);
     const int code = index.data(CMDListModel::kCodeRole).toInt();
-    const CListCellLook look = LayoutCell(
-        cell.rect, index.data(Qt::DisplayRole).toString(), CCollectApp::IsMoneyColumn(code), selected,
-        cell.palette.color(group, QPalette::Highlight), cell.palette.color(group, QPalette::Base));
+    const CListCellLook look =
+        LayoutCell(cell.rect, index.data(Qt::DisplayRole).toString(), IsMoneyColumnCode(code), selected,
+                   cell.palette.color(group, QPalette::Highlight), cell.palette.color(group, QPalette::Base));
     painter->save();
     painter->fillRect(cell.rect, look.background);
     // The picture after the background, so a selected row shows it too.

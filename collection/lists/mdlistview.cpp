@@ -14,6 +14,7 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/money.h"
+#include "data/pictures.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/icons.h"
@@ -654,8 +655,8 @@ QImage CMDListView::GetCellImage(int row)
                 thumb = QImage(kThumbnailWidth, kThumbnailHeight, QImage::Format_ARGB32_Premultiplied);
                 thumb.fill(Qt::transparent);
                 QRect target;
-                CCollectApp::FitRectToAspect(target, source.width(), source.height(),
-                                             QRect(0, 0, kThumbnailWidth, kThumbnailHeight));
+                FitRectToAspect(target, source.width(), source.height(),
+                                QRect(0, 0, kThumbnailWidth, kThumbnailHeight));
                 QPainter painter(&thumb);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(target, source);

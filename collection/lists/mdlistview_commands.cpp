@@ -7,11 +7,11 @@
 #include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "data/pictures.h"
 #include "data/services_db.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/waitcursor.h"
@@ -342,7 +342,7 @@ void CMDListView::AddImageToSelected()
     const QList<int> rows = GetSelectedRows();
     if (!pNotes || rows.isEmpty())
         return;
-    std::unique_ptr<CImage> pChosen(CCollectApp::LoadImageFromFile());
+    std::unique_ptr<CImage> pChosen(LoadImageFromFile());
     if (!pChosen || pChosen->IsNull())
         return;
     CWaitCursor wait;

@@ -2,7 +2,6 @@
 // collections tree, which moves or copies them.
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 
@@ -34,7 +33,7 @@ QMimeData* CMDListView::CreateDragData(const QList<int>& rows)
     if (rows.isEmpty() || !OffersNotes(*this))
         return nullptr;
     auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kNotesDragMimeType), CCollectApp::GetNotesTableName().toUtf8());
+    data->setData(QString::fromLatin1(kNotesDragMimeType), QByteArrayLiteral("[My Collection]"));
     return data;
 }
 

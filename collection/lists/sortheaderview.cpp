@@ -1,6 +1,6 @@
 #include "collection/lists/sortheaderview.h"
 
-#include "data/collectapp.h"
+#include "data/formatting.h"
 
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -33,6 +33,6 @@ void CSortHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
                      rect.width() - 2 * margin, kIconSize);
     painter->save();
     painter->setPen(palette().color(QPalette::ButtonText));
-    CCollectApp::DrawSortHeaderItem(kind, sortIndicatorOrder() == Qt::AscendingOrder, *painter, item, title);
+    DrawSortHeaderItem(kind, sortIndicatorOrder() == Qt::AscendingOrder, *painter, item, title);
     painter->restore();
 }

@@ -3,7 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
 #include "collection/lists/listheader.h"
-#include "data/collectapp.h"
+#include "data/notecolumns.h"
 #include "platform/ui/prompt.h"
 #include "res/grades.h"
 #include "res/stringids.h"
@@ -142,8 +142,7 @@ void CListHeaders::ShowValueListHeader(qint32 kind, IListHeader* list, qint32 ty
             AfxMessageBox(QString(), MB_OK);
             title.clear();
         }
-        const Qt::Alignment align =
-            CCollectApp::IsMoneyColumn(column->GetCode()) ? Qt::AlignHCenter : Qt::AlignLeft;
+        const Qt::Alignment align = IsMoneyColumnCode(column->GetCode()) ? Qt::AlignHCenter : Qt::AlignLeft;
         if (!list->InsertColumn(position, title, column->GetWidth(), column->GetCode(), align)) {
             AfxMessageBox(QString(), MB_OK);
             return;

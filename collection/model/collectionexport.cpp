@@ -2,7 +2,6 @@
 
 #include "collection/model/exportstatements.h"
 #include "collection/model/workbookexport.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/schemacompare.h"
@@ -81,7 +80,7 @@ bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tab
             if (!askTableName || !askTableName(tableName, fileName) || tableName.isEmpty())
                 return false;
         } catch (const std::exception& e) {
-            CCollectApp::ReportException(e);
+            guard::ShowException(e);
             return false;
         }
     }

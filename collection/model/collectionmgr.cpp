@@ -481,10 +481,10 @@ CCollectionMgr* CCollectionMgr::CreateFor(CAppContext& context)
 {
     auto pMgr = std::make_shared<CCollectionMgr>(context);
     CCollectApp& session = context.Session();
-    session.SetCollectionModel(nullptr);
+    session.Run().SetCollectionModel(nullptr);
     CCollectionModels::Of(context).SetManager(pMgr);
     pMgr->LoadCollections();
-    session.SetCollectionModel(pMgr.get());
+    session.Run().SetCollectionModel(pMgr.get());
     return pMgr.get();
 }
 

@@ -6,6 +6,8 @@
 #include "collection/model/folderroutines.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/reportsort.h"
+#include "data/runstate.h"
 
 CCollectionModels& CCollectionModels::Of(CAppContext& context)
 {
@@ -91,14 +93,14 @@ QString CCollectionModels::ValueTableOfNode(const CCoinCollObject* pNode) const
 {
     if (m_pValueTables)
         return m_pValueTables->GetTableNameForNode(pNode);
-    const IValueTables* pTables = m_context.Session().GetValueTables();
+    const IValueTables* pTables = m_context.Run().GetValueTables();
     return pTables ? pTables->GetCurrentTableName() : QString();
 }
 
 void CCollectionModels::RunTreeReportCommand(qint32 commandId, CCoinCollObject* pNode)
 {
     bool bFileCard = false;
-    const QString project = CCollectApp::GetReportProject(commandId, bFileCard);
+    const QString project = GetReportProject(commandId, bFileCard);
     if (project.isEmpty() || !m_pReports)
         return;
     if (bFileCard)

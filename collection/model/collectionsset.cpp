@@ -1,6 +1,5 @@
 #include "collection/model/collectionsset.h"
 
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"

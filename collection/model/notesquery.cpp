@@ -3,7 +3,6 @@
 #include "collection/columns/headermgr.h"
 #include "collection/model/coincollobject.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "platform/dao/daorecordset.h"

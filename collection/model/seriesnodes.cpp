@@ -5,6 +5,7 @@
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
 #include "data/guarded.h"
+#include "data/runstate.h"
 #include "data/typestatements.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
@@ -162,7 +163,7 @@ qint32 CDataYear::LeadingNumber(const QString& text)
 QString CDataYear::CurrentTableName(CCoinCollObject* pTop)
 {
     const CAppContext* pContext = pTop ? pTop->GetContext() : nullptr;
-    if (const IValueTables* pTables = pContext ? pContext->Session().GetValueTables() : nullptr) {
+    if (const IValueTables* pTables = pContext ? pContext->Run().GetValueTables() : nullptr) {
         const QString name = pTables->GetCurrentTableName();
         if (!name.isEmpty())
             return name;

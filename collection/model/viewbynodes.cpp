@@ -3,8 +3,8 @@
 #include "collection/model/notesquery.h"
 #include "data/appcontext.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/formatting.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/jetsql.h"
 #include "res/stringids.h"
@@ -246,8 +246,7 @@ bool CMonthNode::GetMonthRange(QString& firstDay, QString& lastDay) const
     const int year = m_MonthStart.GetYear();
     const QString format = LoadString(str::kDateLiteral);
     firstDay = FormatNumbers(format, {month, 1, year});
-    lastDay =
-        FormatNumbers(format, {month, static_cast<int>(CCollectApp::GetDaysInMonth(m_MonthStart)), year});
+    lastDay = FormatNumbers(format, {month, static_cast<int>(GetDaysInMonth(m_MonthStart)), year});
     return true;
 }
 
@@ -292,8 +291,7 @@ bool CMonthNode::IncludesRecord(CCollectionItemsSet& record)
     const int year = m_MonthStart.GetYear();
     const int month = m_MonthStart.GetMonth();
     const COleDateTime first(year, month, 1, 0, 0, 0);
-    const COleDateTime last(year, month, static_cast<int>(CCollectApp::GetDaysInMonth(m_MonthStart)), 0, 0,
-                            0);
+    const COleDateTime last(year, month, static_cast<int>(GetDaysInMonth(m_MonthStart)), 0, 0, 0);
     return date >= first && date <= last;
 }
 

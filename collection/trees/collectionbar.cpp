@@ -13,7 +13,7 @@ CCollectionBar::CCollectionBar(CAppContext& context, QWidget* parent) : QWidget(
     m_pTree = new CCollFolderTree(context, this);
     m_pTree->FillTree(1, true);
     CCollectApp& session = m_pTree->Context().Session();
-    m_pTree->RestoreExpandedTypes(session.GetExpandTypeIds(), session.GetExpandCollectionIds());
+    m_pTree->RestoreExpandedTypes(session.Run().GetExpandTypeIds(), session.Run().GetExpandCollectionIds());
 }
 
 CCollectionBar::~CCollectionBar() = default;
@@ -22,7 +22,7 @@ void CCollectionBar::RefreshTree()
 {
     m_pTree->FillTree(1, true);
     CCollectApp& session = m_pTree->Context().Session();
-    m_pTree->RestoreExpandedTypes(session.GetExpandTypeIds(), session.GetExpandCollectionIds());
+    m_pTree->RestoreExpandedTypes(session.Run().GetExpandTypeIds(), session.Run().GetExpandCollectionIds());
 }
 
 QBrush CCollectionBar::PaneBackground()

@@ -11,7 +11,6 @@
 #include "collection/trees/collectiondlgs.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/document.h"
 #include "data/guarded.h"
 #include "platform/dao/daoexception.h"

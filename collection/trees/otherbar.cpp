@@ -1,7 +1,6 @@
 #include "collection/trees/otherbar.h"
 
 #include "collection/trees/collectionbar.h"
-#include "data/collectapp.h"
 
 #include <QPaintEvent>
 #include <QPainter>

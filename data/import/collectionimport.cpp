@@ -1,9 +1,11 @@
 #include "data/import/collectionimport.h"
 
 #include "data/collectapp.h"
+#include "data/databasepassword.h"
 #include "data/idmarks.h"
 #include "data/import/importsource.h"
 #include "data/services_db.h"
+#include "data/specialcollections.h"
 #include "platform/core/shownname.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -359,12 +361,12 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
             const qint32 type = collections && ContainsColumn(other, QStringLiteral("Type"))
                                     ? VarLong(src.GetFieldValue(QStringLiteral("Type")))
                                     : 0;
-            if (type == CCollectApp::kWantListType || type == CCollectApp::kTrashCanType) {
+            if (type == kWantListType || type == kTrashCanType) {
                 // The special collections meet their local counterparts.
                 newKey = services::CollectionIdOfType(m_db, type);
                 if (newKey == 0)
                     newKey = FindOrAddCollection(
-                        m_db, type == CCollectApp::kWantListType ? QStringLiteral("Want List") : name, type);
+                        m_db, type == kWantListType ? QStringLiteral("Want List") : name, type);
             } else if (!name.isEmpty()) {
                 newKey = byName.value(Folded(name), 0);
                 if (newKey == 0) {
@@ -452,9 +454,9 @@ void ImportRun::WantListAndOrphans()
     const qint32 first = m_range.before;
     const qint32 last = m_range.last;
     if (HasWantedNotes(m_db, first, last)) {
-        qint32 want = services::CollectionIdOfType(m_db, CCollectApp::kWantListType);
+        qint32 want = services::CollectionIdOfType(m_db, kWantListType);
         if (want == 0)
-            want = FindOrAddCollection(m_db, QStringLiteral("Want List"), CCollectApp::kWantListType);
+            want = FindOrAddCollection(m_db, QStringLiteral("Want List"), kWantListType);
         MoveWantedNotes(m_db, want, first, last);
     }
     if (HasOrphansIn(m_db, first, last)) {
@@ -567,8 +569,8 @@ ImportResult ImportIntoDatabase(CCollectApp& app, CDaoDatabase& db, const QStrin
 {
     if (QFileInfo(otherPath).canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath())
         throw ImportRefused("The open collection file cannot be imported into itself.");
-    const QString password = app.GetPasswordInEffect().isEmpty() ? CCollectApp::GetStoredDatabasePassword()
-                                                                 : app.GetPasswordInEffect();
+    const QString password =
+        app.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : app.GetPasswordInEffect();
     ImportSource source(otherPath, password);
     for (const char* needed : {"Types", "Varieties"}) {
         if (!source.Has(QLatin1String(needed)))

@@ -31,7 +31,7 @@ bool CCollectApp::RemoveDuplicateRecords()
         return true;
     });
     // The lists show the notes where they are now.
-    if (moved && m_pViews)
-        m_pViews->UpdateAllViews(kHintTrashEmptied);
+    if (moved && m_run.GetViews())
+        m_run.GetViews()->UpdateAllViews(kHintTrashEmptied);
     return moved;
 }

@@ -1,9 +1,9 @@
 // The catalogue part of an import: types and varieties by key, the value
 // tables with their price tables, and the saved queries.
-#include "data/collectapp.h"
 #include "data/idmarks.h"
 #include "data/import/importsource.h"
 #include "data/services_db.h"
+#include "data/tabledefs.h"
 #include "platform/core/shownname.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -38,9 +38,9 @@ struct CatalogTable
 };
 
 const CatalogTable kCatalogTables[] = {
-    {KeyKind::Type, "Types", "TypeID", 100000, CCollectApp::kTypeIdThreshold, CCollectApp::kTypeIdFloor},
-    {KeyKind::Variety, "Varieties", "VarietyID", 5000000, CCollectApp::kVarietyIdThreshold,
-     CCollectApp::kVarietyIdFloor},
+    {KeyKind::Type, "Types", "TypeID", 100000, idmarks::kTypeIdThreshold, idmarks::kTypeIdFloor},
+    {KeyKind::Variety, "Varieties", "VarietyID", 5000000, idmarks::kVarietyIdThreshold,
+     idmarks::kVarietyIdFloor},
 };
 
 // Columns the import never writes: a local catalogue number.
@@ -192,9 +192,9 @@ qint32 NextFreeTableId(CDaoDatabase& db, qint32 atLeast)
     const QString list = QStringLiteral("ValueTables");
     qint32 last =
         std::max<qint32>({qint32(QueryNumber(db, QStringLiteral("SELECT MAX([TableID]) FROM [ValueTables]"))),
-                          std::max(atLeast, CCollectApp::kTableIdFloor) - 1, idmarks::Read(db, list)});
+                          std::max(atLeast, idmarks::kTableIdFloor) - 1, idmarks::Read(db, list)});
     qint32 id = NextId(last, list);
-    while (CCollectApp::HasTable(&db, QStringLiteral("MDVal~%1").arg(id)))
+    while (HasTable(&db, QStringLiteral("MDVal~%1").arg(id)))
         id = NextId(last, list);
     return id;
 }
@@ -340,12 +340,12 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
             const bool sameName = names.contains(name.toCaseFolded());
             // A table both files have (by number for the program's own
             // tables, by name for the user's) stays as it is.
-            if ((listed && id < CCollectApp::kTableIdFloor) || sameName)
+            if ((listed && id < idmarks::kTableIdFloor) || sameName)
                 continue;
             // A user number at or below the mark may have been handed out
             // here before (and its table deleted): it gets a fresh one.
-            const bool handedOut = id >= CCollectApp::kTableIdFloor && id <= mark;
-            if (listed || handedOut || CCollectApp::HasTable(&db, tableName)) {
+            const bool handedOut = id >= idmarks::kTableIdFloor && id <= mark;
+            if (listed || handedOut || HasTable(&db, tableName)) {
                 newId = NextFreeTableId(db, id);
                 newTable = QStringLiteral("MDVal~%1").arg(newId);
             }
@@ -353,7 +353,7 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
             AddListRow(db, src, copied, newId, newTable);
             names.insert(name.toCaseFolded());
             tableNames.insert(newTable.toCaseFolded());
-            if (newId >= CCollectApp::kTableIdFloor)
+            if (newId >= idmarks::kTableIdFloor)
                 idmarks::Raise(db, list, newId);
             ++summary.valueTablesAdded;
         }
@@ -362,7 +362,7 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
     // Price tables the other file has without a list row come over when the
     // open file lacks them.
     for (const QString& table : source.Tables()) {
-        if (!IsValueTableName(table) || handled.contains(table) || CCollectApp::HasTable(&db, table))
+        if (!IsValueTableName(table) || handled.contains(table) || HasTable(&db, table))
             continue;
         const qint32 id = table.mid(6).toInt();
         CreatePriceTable(db, source, table, table, id, true);

@@ -4,12 +4,15 @@
 #include "data/appinterfaces.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
+#include "data/databasepassword.h"
+#include "data/folders.h"
 #include "data/guarded.h"
 #include "data/idmarks.h"
 #include "data/import/collectionimport.h"
 #include "data/import/importsource.h"
 #include "data/import/importworker.h"
 #include "data/services_db.h"
+#include "data/specialcollections.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/progressdlg.h"
@@ -54,8 +57,8 @@ bool CCollectApp::ImportFromFile(const QString& path, const QString& pictureFold
     dlg.DestroyWindow();
     if (!imported)
         return false;
-    if (m_pViews)
-        m_pViews->ReloadAll();
+    if (m_run.GetViews())
+        m_run.GetViews()->ReloadAll();
     AfxMessageBox(summary.Text(), MB_OK | MB_ICONINFORMATION);
     return true;
 }

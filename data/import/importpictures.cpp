@@ -3,8 +3,8 @@
 // after the data is committed; a file already under a new name is never
 // replaced unless it is itself one of the other installation's files that
 // this import has read first.
-#include "data/collectapp.h"
 #include "data/import/importsource.h"
+#include "data/pictures.h"
 #include "data/picturewrite.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
@@ -96,7 +96,7 @@ void CopyImportedPictures(CDaoDatabase& db, const ImportedRange& range, const Im
 
     for (const LegacyPicture& picture : legacy) {
         const QString target = NotePicturePath(options.imagesFolder, picture.noteId, picture.number);
-        const QImage image = CCollectApp::CreateBitmapFromDIB(picture.packedDib);
+        const QImage image = CreateBitmapFromDIB(picture.packedDib);
         if (image.isNull() || QFileInfo::exists(target) || !picturewrite::WriteEncoded(image, target))
             ++summary.picturesSkipped;
         else

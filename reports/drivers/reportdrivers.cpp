@@ -5,8 +5,8 @@
 
 #include "collection/model/coincollobject.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/reportsort.h"
 #include "platform/ui/prompt.h"
 #include "reports/drivers/reportcatalog.h"
 #include "reports/drivers/reportfields.h"
@@ -303,7 +303,7 @@ rpt::ReportDataContext CReportDrivers::ReportData() const
     rpt::ReportDataContext context;
     context.startDate = ReportDateText(m_ReportStartDate);
     context.endDate = ReportDateText(m_ReportEndDate);
-    context.notCheckedPath = CCollectApp::GetCheckBitmapPath(false);
+    context.notCheckedPath = GetCheckBitmapPath(false);
     return context;
 }
 

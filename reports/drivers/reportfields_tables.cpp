@@ -10,6 +10,7 @@
 #include "data/nationaldataset.h"
 #include "data/notebookitemset.h"
 #include "data/nullnumbers.h"
+#include "data/reportsort.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/oledatetime.h"
 #include "reports/drivers/reportcatalog.h"
@@ -147,7 +148,7 @@ void DefineNationalNoteFields(IReportDefiner& out, CNationalDataSet& set)
                             QString::number(set.m_CharterNumber), rpt::kTypeNumber);
     }
     if (out.IsUsed(QStringLiteral("NationalNote.Checkbox")))
-        out.DefineTyped(QStringLiteral("NationalNote.Checkbox"), CCollectApp::GetCheckBitmapPath(false),
+        out.DefineTyped(QStringLiteral("NationalNote.Checkbox"), GetCheckBitmapPath(false),
                         rpt::kTypePicture);
 }
 

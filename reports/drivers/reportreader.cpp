@@ -1,6 +1,7 @@
 #include "reports/drivers/reportreader.h"
 
 #include "data/collectapp.h"
+#include "data/databasepassword.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -64,9 +65,8 @@ bool CReportReader::OpenOwn()
         return false;
     // The file as the window opened it, with the password in effect (else
     // the program's own): the database hands no password back out.
-    const QString password = theApp().GetPasswordInEffect().isEmpty()
-                                 ? CCollectApp::GetStoredDatabasePassword()
-                                 : theApp().GetPasswordInEffect();
+    const QString password = theApp().GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword()
+                                                                      : theApp().GetPasswordInEffect();
     const QString connect = password.isEmpty() ? m_pMain->GetConnect() : QStringLiteral(";PWD=") + password;
     // Its own workspace: the default one belongs to the window's thread.
     m_workspace = std::make_unique<CDaoWorkspace>();

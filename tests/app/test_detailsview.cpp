@@ -172,7 +172,7 @@ TEST_F(DetailsViewTest, SelectingAFolderShowsItsFirstNoteAndReleasingClears)
     EXPECT_EQ(view.GetPageText(), PageOf(4));
 
     // The data side's road to the view.
-    theApp().GetViews()->ShowHtml(QStringLiteral("<p>odd</p>"));
+    theApp().Run().GetViews()->ShowHtml(QStringLiteral("<p>odd</p>"));
     EXPECT_EQ(view.GetPageText(), QStringLiteral("<p>odd</p>"));
 
     doc.ReleaseRecordsets();

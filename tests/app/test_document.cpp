@@ -267,7 +267,7 @@ TEST_F(DocumentTest, HintsReachEveryViewButTheSender)
     a.got.clear();
     b.got.clear();
     c.got.clear();
-    theApp().GetViews()->UpdateAllViews(kHintTrashEmptied);
+    theApp().Run().GetViews()->UpdateAllViews(kHintTrashEmptied);
     EXPECT_EQ(a.Hints(), QList<int>{kHintTrashEmptied});
     EXPECT_EQ(b.Hints(), QList<int>{kHintTrashEmptied});
     EXPECT_EQ(c.Hints(), QList<int>{kHintTrashEmptied});
@@ -319,17 +319,17 @@ TEST_F(DocumentTest, DocumentInstallsItselfAndViewsOutliveIt)
     RecordingView view;
     {
         CCollectDoc doc;
-        EXPECT_EQ(theApp().GetViews(), static_cast<IAppViews*>(&doc));
+        EXPECT_EQ(theApp().Run().GetViews(), static_cast<IAppViews*>(&doc));
         EXPECT_TRUE(doc.OnNewDocument());
-        EXPECT_EQ(theApp().GetDocument(), &doc);
+        EXPECT_EQ(theApp().Run().GetDocument(), &doc);
         doc.AddView(&view);
         CCountry node(QStringLiteral("Canada"));
         doc.SetCurrentObject(&node);
         doc.ForgetObject(&node);
         EXPECT_EQ(doc.GetCurrentObject(), nullptr);
     }
-    EXPECT_EQ(theApp().GetViews(), nullptr);
-    EXPECT_EQ(theApp().GetDocument(), nullptr);
+    EXPECT_EQ(theApp().Run().GetViews(), nullptr);
+    EXPECT_EQ(theApp().Run().GetDocument(), nullptr);
     EXPECT_EQ(view.GetDocument(), nullptr);
 }
 

@@ -88,7 +88,7 @@ protected:
     {
         if (CBarCodeLookupDlg* dlg = CBarCodeLookupDlg::GetOpenDialog(frame.get()))
             delete dlg;
-        theApp().SetNoteSheet(nullptr);
+        theApp().Run().SetNoteSheet(nullptr);
         FrameTest::TearDown();
     }
 };
@@ -258,7 +258,7 @@ TEST_F(ReferenceCommands, BarCodeLookupShowsAFoundNoteInTheListAndTheSheet)
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = 'MD-0004' WHERE [ID] = 4"));
     RecordingSheet sheet;
-    theApp().SetNoteSheet(&sheet);
+    theApp().Run().SetNoteSheet(&sheet);
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     EXPECT_TRUE(frame->IsCommandEnabled(cmd::ID_BARCODE_LOOKUP));
     EXPECT_TRUE(frame->OnCommand(cmd::ID_BARCODE_LOOKUP));
@@ -290,7 +290,7 @@ TEST_F(ReferenceCommands, BarCodeLookupsMoveTheStatusBarTotalsWithTheList)
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = 'MD-0004' WHERE [ID] = 4"));
     RecordingSheet sheet;
-    theApp().SetNoteSheet(&sheet);
+    theApp().Run().SetNoteSheet(&sheet);
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     const auto paneShows = [this](const QString& text) {
         // The panes are summed while idle, on a worker.

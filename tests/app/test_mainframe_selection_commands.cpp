@@ -12,6 +12,7 @@
 #include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
 #include "data/collectionitemsset.h"
+#include "data/reportsort.h"
 #include "notes/notesheetopener.h"
 #include "res/commands.h"
 
@@ -84,19 +85,19 @@ protected:
         pictures = QDir(home().home()).filePath(QStringLiteral("Pictures"));
         ASSERT_TRUE(QDir().mkpath(pictures));
         ASSERT_TRUE(theApp().SetImagesDirectory(pictures));
-        previousReports = theApp().GetReportRoutines();
-        theApp().SetReportRoutines(&reports);
+        previousReports = theApp().Run().GetReportRoutines();
+        theApp().Run().SetReportRoutines(&reports);
         previousNodeReports = Models().Reports();
         Models().SetReports(&reports);
         // The note sheet the shell installs: Properties opens a note in it.
-        theApp().SetNoteSheet(&MainFrameNoteSheets());
+        theApp().Run().SetNoteSheet(&MainFrameNoteSheets());
     }
     void TearDown() override
     {
-        theApp().SetNoteSheet(nullptr);
+        theApp().Run().SetNoteSheet(nullptr);
         if (frame)
             frame->SetAttachmentChooser({});
-        theApp().SetReportRoutines(previousReports);
+        theApp().Run().SetReportRoutines(previousReports);
         Models().SetReports(previousNodeReports);
         CommandsTest::TearDown();
     }
@@ -275,7 +276,7 @@ TEST_F(SelectionCommands, TheCollectionsTreeRunsTheReportsOfAFolder)
     pTree->EnsureVisible(item);
     const QPoint at = pTree->visualItemRect(CTreeCtrlEx::ItemOf(item)).center();
     bool bFileCard = false;
-    const QString seriesProject = CCollectApp::GetReportProject(cmd::ID_REPORT_BY_SERIES, bFileCard);
+    const QString seriesProject = GetReportProject(cmd::ID_REPORT_BY_SERIES, bFileCard);
 
     const struct
     {

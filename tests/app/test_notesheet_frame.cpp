@@ -31,14 +31,14 @@ protected:
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         theApp().SetShowThumbnails(false);
         theApp().LoadIDSeeds();
-        theApp().SetNoteSheet(&MainFrameNoteSheets());
+        theApp().Run().SetNoteSheet(&MainFrameNoteSheets());
         CCollectionModels::Of(theApp().Context()).SetNoteSheet(&MainFrameNoteSheets());
     }
     void TearDown() override
     {
         delete MainFrameNoteSheets().GetOpenSheet();
         Flush();
-        theApp().SetNoteSheet(nullptr);
+        theApp().Run().SetNoteSheet(nullptr);
         CCollectionModels::Of(theApp().Context()).SetNoteSheet(nullptr);
         FrameTest::TearDown();
     }

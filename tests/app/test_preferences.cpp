@@ -133,7 +133,7 @@ TEST_F(PreferencesTest, ManualBackupsShowFifteenAndTypingANumberChoosesBackupEve
 TEST_F(PreferencesTest, ValueOptionFollowsTheStoredModeOrTheCurrentTable)
 {
     FakeTables tables;
-    theApp().SetValueTables(&tables);
+    theApp().Run().SetValueTables(&tables);
     const struct
     {
         qint32 mode;
@@ -153,7 +153,7 @@ TEST_F(PreferencesTest, ValueOptionFollowsTheStoredModeOrTheCurrentTable)
     EXPECT_FALSE(page.GetValueTables()->isEnabled());
     sheet->DoOK();
     EXPECT_EQ(theApp().GetValueMode(), CPreferencePage::kManualValues);
-    theApp().SetValueTables(nullptr);
+    theApp().Run().SetValueTables(nullptr);
 }
 
 TEST_F(PreferencesTest, ANewRateClearsTheViewsAndIsStoredButFolderChangesDoNot)

@@ -17,6 +17,7 @@
 #include "collection/trees/qtreecontrol.h"
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/idmarks.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
@@ -172,7 +173,7 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_EQ(frame->GetNavigationBar()->GetActivePage(), int(CMainFrame::kCollectionsPage));
     // The document is the data side's road to the window.
     ASSERT_NE(frame->GetDocument(), nullptr);
-    EXPECT_EQ(theApp().GetViews(), static_cast<IAppViews*>(frame->GetDocument()));
+    EXPECT_EQ(theApp().Run().GetViews(), static_cast<IAppViews*>(frame->GetDocument()));
     ASSERT_NE(frame->GetActiveListView(), nullptr);
     EXPECT_EQ(frame->GetActiveListView(), frame->GetDocument()->GetListView());
 
@@ -197,7 +198,7 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_EQ(theApp().GetStartCounter(), 1u);
     EXPECT_EQ(Stored("CompactDatabase"), QStringLiteral("1"));
     // The starter catalogue lies below the floor of user-made type ids.
-    EXPECT_EQ(theApp().NextTempTypeId(), CCollectApp::kTypeIdFloor);
+    EXPECT_EQ(theApp().NextTempTypeId(), idmarks::kTypeIdFloor);
     EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'\n').toStdString();
     EXPECT_TRUE(m_prompts.Satisfied());
 
@@ -235,7 +236,7 @@ TEST_F(Startup, ExitTakesTheWindowDownBeforeTheDocumentAndBothBeforeTheDatabase)
         atListEnd.gone = true;
         const CDaoDatabase* pDatabase = theApp().GetDatabase();
         atListEnd.databaseOpen = pDatabase && pDatabase->IsOpen();
-        atListEnd.documentThere = theApp().GetViews() != nullptr;
+        atListEnd.documentThere = theApp().Run().GetViews() != nullptr;
     });
     EXPECT_EQ(Shell().ExitInstance(), 0);
     EXPECT_TRUE(atListEnd.gone);
@@ -243,7 +244,7 @@ TEST_F(Startup, ExitTakesTheWindowDownBeforeTheDocumentAndBothBeforeTheDatabase)
     EXPECT_TRUE(atListEnd.documentThere);
     EXPECT_EQ(Shell().GetMainWnd(), nullptr);
     EXPECT_EQ(Shell().GetDocument(), nullptr);
-    EXPECT_EQ(theApp().GetViews(), nullptr);
+    EXPECT_EQ(theApp().Run().GetViews(), nullptr);
     ASSERT_EQ(m_backup.calls, 1);
     EXPECT_FALSE(m_backup.databaseOpen);
 }
@@ -259,7 +260,7 @@ TEST_F(Startup, AShellDroppedWithoutExitTakesItsWindowAndCommandsAlong)
 
     DropShell();
     EXPECT_TRUE(MainWindows().isEmpty());
-    EXPECT_EQ(theApp().GetViews(), nullptr);
+    EXPECT_EQ(theApp().Run().GetViews(), nullptr);
     // Nothing points into the commands that went with the shell.
     EXPECT_EQ(theApp().GetAutoBackup(), nullptr);
     // The data side is untouched: the file stays open for its own close.
@@ -291,10 +292,10 @@ TEST_F(Startup, ExpandedTypesListIsLoadedFromTheFile)
         db.Execute(QStringLiteral("INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) VALUES (202, 4)"));
         db.Close();
     }
-    theApp().GetExpandTypeIds() = {999};
+    theApp().Run().GetExpandTypeIds() = {999};
     ASSERT_TRUE(Shell().InitInstance());
-    EXPECT_EQ(theApp().GetExpandTypeIds(), (QList<quint32>{101, 202}));
-    EXPECT_EQ(theApp().GetExpandCollectionIds(), (QList<quint32>{3, 4}));
+    EXPECT_EQ(theApp().Run().GetExpandTypeIds(), (QList<quint32>{101, 202}));
+    EXPECT_EQ(theApp().Run().GetExpandCollectionIds(), (QList<quint32>{3, 4}));
     Shell().ExitInstance();
 }
 

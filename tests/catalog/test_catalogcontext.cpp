@@ -112,13 +112,13 @@ TEST_F(CatalogContextTest, ValueTreeShowsAFolderInTheDocumentOfItsRun)
     ValuesDocument appDoc;
     ValuesDocument otherDoc;
     // Each document makes itself theApp()'s; the second belongs to the other run.
-    theApp().SetDocument(&appDoc);
+    theApp().Run().SetDocument(&appDoc);
     CCollectionModels::Of(theApp().Context()).SetFolderDocument(&appDoc);
-    other.SetDocument(&otherDoc);
+    other.Run().SetDocument(&otherDoc);
     CCollectionModels::Of(other.Context()).SetFolderDocument(&otherDoc);
     const auto forget = qScopeGuard([this] {
         CCollectionModels::Of(other.Context()).SetFolderDocument(nullptr);
-        other.SetDocument(nullptr);
+        other.Run().SetDocument(nullptr);
     });
 
     tree = std::make_unique<CValueFolderTree>(other.Context());

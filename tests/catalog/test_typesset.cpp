@@ -3,6 +3,8 @@
 #include "catalog/typesset.h"
 #include "collection/columns/columninfo.h"
 #include "collection/model/collectionmodels.h"
+#include "data/idmarks.h"
+#include "data/tabledefs.h"
 #include "res/grades.h"
 #include "tests/catalog/catalog_fixture.h"
 
@@ -265,8 +267,8 @@ TEST_F(IdCountersTest, DeletedNewestIdsAreNotHandedOutAgainAfterReopening)
 {
     const qint32 type = theApp().NextTypeID();
     const qint32 variety = theApp().NextVarietyID();
-    EXPECT_EQ(type, CCollectApp::kTypeIdFloor);
-    EXPECT_EQ(variety, CCollectApp::kVarietyIdFloor);
+    EXPECT_EQ(type, idmarks::kTypeIdFloor);
+    EXPECT_EQ(variety, idmarks::kVarietyIdFloor);
     ASSERT_NO_FATAL_FAILURE(
         Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [Country]) VALUES (%1, 'X')").arg(type)));
     ASSERT_NO_FATAL_FAILURE(
@@ -280,7 +282,7 @@ TEST_F(IdCountersTest, DeletedNewestIdsAreNotHandedOutAgainAfterReopening)
     ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(theApp().NextTypeID(), type + 1);
     EXPECT_EQ(theApp().NextVarietyID(), variety + 1);
-    EXPECT_EQ(theApp().NextValueTableNumber(), CCollectApp::kTableIdFloor);
+    EXPECT_EQ(theApp().NextValueTableNumber(), idmarks::kTableIdFloor);
 }
 
 TEST_F(IdCountersTest, ABurntIdStaysBurntAndImportedIdsRaiseTheSeed)
@@ -299,9 +301,8 @@ TEST_F(IdCountersTest, ABurntIdStaysBurntAndImportedIdsRaiseTheSeed)
     EXPECT_EQ(theApp().NextVarietyID(), 12000001);
 
     // A file whose counter table was lost gets a new one at open.
-    ASSERT_NO_FATAL_FAILURE(
-        Exec(QStringLiteral("DROP TABLE [%1]").arg(CCollectApp::GetIdCounterTableName())));
+    ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("DROP TABLE [%1]").arg(idmarks::CounterTableName())));
     ASSERT_NO_FATAL_FAILURE(Reopen());
-    EXPECT_TRUE(CCollectApp::HasTable(Db(), CCollectApp::GetIdCounterTableName()));
+    EXPECT_TRUE(HasTable(Db(), idmarks::CounterTableName()));
     EXPECT_EQ(theApp().NextVarietyID(), 12000001);
 }

@@ -30,8 +30,8 @@ QStringList Labels(const CValuesMgr& mgr)
 class StatusBarViews : public IAppViews
 {
 public:
-    StatusBarViews() { theApp().SetViews(this); }
-    ~StatusBarViews() override { theApp().SetViews(nullptr); }
+    StatusBarViews() { theApp().Run().SetViews(this); }
+    ~StatusBarViews() override { theApp().Run().SetViews(nullptr); }
     void ReleaseRecordsets() override {}
     void ReloadAll() override {}
     void UpdateAllViews(int) override {}
@@ -355,7 +355,7 @@ TEST_F(ValuesDb, BuildingTypeNodesShowsEachTypeInTheStatusBar)
                                                  "Certificate <i>O'Hara</i>")}));
 
     // Without the window nothing is shown and the nodes are still built.
-    theApp().SetViews(nullptr);
+    theApp().Run().SetViews(nullptr);
     Dealer()->ClearChildren();
     ASSERT_TRUE(Dealer()->BuildTypeNodes());
     EXPECT_EQ(Dealer()->GetCountries().size(), 2);
@@ -368,15 +368,15 @@ TEST_F(ValuesDb, TheManagerIsFoundOnItsContextOnlyWhileItLives)
 {
     CAppContext& context = theApp().Context();
     EXPECT_EQ(CValuesMgr::Of(context), m_pValues.get());
-    EXPECT_EQ(theApp().GetValueTables(), m_pValues.get());
+    EXPECT_EQ(theApp().Run().GetValueTables(), m_pValues.get());
     CValuesMgr::Destroy(m_pValues);
     EXPECT_EQ(CValuesMgr::Of(context), nullptr);
-    EXPECT_EQ(theApp().GetValueTables(), nullptr);
+    EXPECT_EQ(theApp().Run().GetValueTables(), nullptr);
 
     std::unique_ptr<CValuesMgr> dropped = CValuesMgr::CreateFor(context);
     ASSERT_EQ(CValuesMgr::Of(context), dropped.get());
     ASSERT_FALSE(dropped->GetTables().isEmpty());
     dropped.reset();
     EXPECT_EQ(CValuesMgr::Of(context), nullptr);
-    EXPECT_EQ(theApp().GetValueTables(), nullptr);
+    EXPECT_EQ(theApp().Run().GetValueTables(), nullptr);
 }

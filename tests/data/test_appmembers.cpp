@@ -4,6 +4,8 @@
 // compaction.
 #include "data/appinterfaces.h"
 #include "data/compactdlg.h"
+#include "data/formatting.h"
+#include "data/sheetbuttons.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/stringids.h"
@@ -63,7 +65,7 @@ TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIs
     ScopedScriptedPrompts prompts;
     CCollectApp app;
     testsupport::RecordingViews views;
-    app.SetViews(&views);
+    app.Run().SetViews(&views);
     prompts.AnswerMessage(IDOK);
     try {
         dao::ThrowDaoError(3010, QStringList{QStringLiteral("O'Brien")});
@@ -74,21 +76,21 @@ TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIs
     ASSERT_EQ(prompts.Questions().size(), 1);
     EXPECT_EQ(views.calls,
               (QStringList{QStringLiteral("disable"), QStringLiteral("enable"), QStringLiteral("requery")}));
-    app.SetViews(nullptr);
+    app.Run().SetViews(nullptr);
 }
 
 TEST(ReportDaoErrorWindow, RefreshOtherBarResetsTheViewByTreeOnlyWhenItIsNotShown)
 {
     CCollectApp app;
     testsupport::RecordingViews views;
-    app.SetViews(&views);
+    app.Run().SetViews(&views);
     views.viewByActive = true;
     app.RefreshOtherBar();
     EXPECT_TRUE(views.calls.isEmpty());
     views.viewByActive = false;
     app.RefreshOtherBar();
     EXPECT_EQ(views.calls, QStringList{QStringLiteral("reset view by")});
-    app.SetViews(nullptr);
+    app.Run().SetViews(nullptr);
 }
 
 TEST(SortHeaderItem, DrawsTheIconThenTheTitleAndNothingForNoKind)
@@ -99,14 +101,14 @@ TEST(SortHeaderItem, DrawsTheIconThenTheTitleAndNothingForNoKind)
     {
         QPainter painter(&image);
         painter.setPen(Qt::black);
-        EXPECT_FALSE(CCollectApp::DrawSortHeaderItem(-1, true, painter, image.rect(), QStringLiteral("ID")));
+        EXPECT_FALSE(DrawSortHeaderItem(-1, true, painter, image.rect(), QStringLiteral("ID")));
     }
     EXPECT_EQ(image, blank);
     {
         QPainter painter(&image);
         painter.setPen(Qt::black);
-        EXPECT_TRUE(CCollectApp::DrawSortHeaderItem(1, true, painter, QRect(0, 0, 200, 16),
-                                                    QStringLiteral("Denomination")));
+        EXPECT_TRUE(
+            DrawSortHeaderItem(1, true, painter, QRect(0, 0, 200, 16), QStringLiteral("Denomination")));
     }
     // Something was drawn in the icon's square and right of it in the title's place.
     const auto changedIn = [&](const QRect& r) {
@@ -130,7 +132,7 @@ TEST(CancelToClose, ASavedSheetsCancelBecomesClose)
     auto* layout = new QVBoxLayout(&sheet);
     layout->addWidget(page);
     layout->addWidget(buttons);
-    CCollectApp::SetCancelToClose(page);
+    SetCancelToClose(page);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), LoadString(str::kClose));
     EXPECT_FALSE(LoadString(str::kClose).isEmpty());
 
@@ -139,7 +141,7 @@ TEST(CancelToClose, ASavedSheetsCancelBecomesClose)
     auto* otherPage = new QWidget(&other);
     auto* cancelOnly = new QDialogButtonBox(QDialogButtonBox::Cancel, &other);
     const QString before = cancelOnly->button(QDialogButtonBox::Cancel)->text();
-    CCollectApp::SetCancelToClose(otherPage);
+    SetCancelToClose(otherPage);
     EXPECT_EQ(cancelOnly->button(QDialogButtonBox::Cancel)->text(), before);
 }
 

@@ -41,7 +41,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         testsupport::FailOnUnscripted(m_prompts);
-        theApp().SetViews(&m_views);
+        theApp().Run().SetViews(&m_views);
         const char* rows[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'Mine', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (98, 'Want List', 7777)",
@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        theApp().SetViews(nullptr);
+        theApp().Run().SetViews(nullptr);
         EXPECT_EQ(m_prompts.PendingAnswers(), 0);
         AppDatabaseTest::TearDown();
     }

@@ -1,4 +1,5 @@
 #include "data/collectapp.h"
+#include "data/databasepassword.h"
 #include "data/money.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoexception.h"
@@ -101,19 +102,19 @@ class DatabasePasswordSetting : public TempHome
 
 TEST_F(DatabasePasswordSetting, DefaultsToTheBuiltInPasswordAndIsNeverWritten)
 {
-    EXPECT_EQ(CCollectApp::GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
+    EXPECT_EQ(GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
     CCollectApp app;
     app.SetDatabasePassword(QStringLiteral("typed secret"));
     EXPECT_EQ(app.GetDatabasePassword(), QStringLiteral("typed secret"));
-    EXPECT_FALSE(Settings::HasEntry(QString(), QString::fromLatin1(CCollectApp::kDatabasePasswordSetting)));
-    EXPECT_EQ(CCollectApp::GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
+    EXPECT_FALSE(Settings::HasEntry(QString(), QString::fromLatin1(kDatabasePasswordSetting)));
+    EXPECT_EQ(GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
 }
 
 TEST_F(DatabasePasswordSetting, ASetPasswordReplacesTheDefault)
 {
     ASSERT_TRUE(Settings::WriteProfileString(QString(), QStringLiteral("DatabasePassword"),
                                              QStringLiteral("O'Brien&1")));
-    EXPECT_EQ(CCollectApp::GetStoredDatabasePassword(), QStringLiteral("O'Brien&1"));
+    EXPECT_EQ(GetStoredDatabasePassword(), QStringLiteral("O'Brien&1"));
 }
 
 TEST(ReportDaoError, ShowsDescriptionAndNumber)

@@ -110,7 +110,7 @@ protected:
         ASSERT_FALSE(m_live.isEmpty());
         ASSERT_TRUE(m_app->OpenDatabase(true));
         AddNotes(Db(), 3);
-        m_app->SetViews(m_views.get());
+        m_app->Run().SetViews(m_views.get());
         m_target = QDir(home().home()).filePath(QStringLiteral("backup"));
     }
 

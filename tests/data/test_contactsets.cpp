@@ -3,6 +3,7 @@
 // deleting with the reference check, editing and their details pages.
 #include "data/appinterfaces.h"
 #include "data/contactsets.h"
+#include "data/folders.h"
 #include "data/weblinks.h"
 #include "support/fakemodels.h"
 #include "support/testdatadocument.h"
@@ -271,7 +272,7 @@ TEST_F(ContactSets, SetFieldTextCutsToLengthAndDealersTakeTheComments)
 
 TEST_F(ContactSets, PicturePaths)
 {
-    const QString images = theApp().GetProductFolder(QStringLiteral("NoteImages"));
+    const QString images = GetProductFolder(QStringLiteral("NoteImages"));
     ASSERT_FALSE(images.isEmpty());
     CCustomersSet customer(theApp().Context(), nullptr);
     customer.m_lKey = 5;
@@ -360,7 +361,7 @@ TEST_F(ContactSets, EditRecordOpensTheDialogThenRedrawsOrShowsTheRecord)
     RecordingView view;
     doc.AddView(&view);
     RecordingEditor editor;
-    theApp().SetReferenceEditor(&editor);
+    theApp().Run().SetReferenceEditor(&editor);
 
     CCustomersSet customers(theApp().Context(), Db());
     CDealersSet dealers(theApp().Context(), Db());
@@ -368,7 +369,7 @@ TEST_F(ContactSets, EditRecordOpensTheDialogThenRedrawsOrShowsTheRecord)
     customers.EditRecord();
     dealers.EditRecord();
     services.EditRecord();
-    theApp().SetReferenceEditor(nullptr);
+    theApp().Run().SetReferenceEditor(nullptr);
 
     EXPECT_EQ(editor.edited, (QList<CDisplayRecord*>{&customers, &dealers, &services}));
     EXPECT_EQ(view.hints, (QList<int>{kHintRedrawDetails, kHintShowRecord, kHintRedrawDetails}));

@@ -3,7 +3,9 @@
 // FrNum clean-up.
 #include "data/collectapp.h"
 #include "data/collectapp_access.h"
+#include "data/databasepassword.h"
 #include "data/guarded.h"
+#include "data/idmarks.h"
 #include "data/keyslices.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoconnection.h"
@@ -299,8 +301,8 @@ TEST_F(DatabaseOpen, StoredPasswordComesFromTheSetting)
 {
     const QString password = QStringLiteral("from-the-setting");
     MakeFile(false, password);
-    ASSERT_TRUE(Settings::WriteProfileString(
-        QString(), QString::fromLatin1(CCollectApp::kDatabasePasswordSetting), password));
+    ASSERT_TRUE(
+        Settings::WriteProfileString(QString(), QString::fromLatin1(kDatabasePasswordSetting), password));
     EXPECT_TRUE(App().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     EXPECT_EQ(App().GetPasswordInEffect(), password);
@@ -853,9 +855,9 @@ TEST_F(DatabaseOpen, SeedsOnEmptyTablesStartAtOne)
     EXPECT_EQ(App().GetLastVarietyId(), 1);
     EXPECT_EQ(App().GetLastTypeId(), 1);
     EXPECT_EQ(App().GetLastTableId(), 1);
-    EXPECT_EQ(App().NextVarietyID(), CCollectApp::kVarietyIdFloor);
-    EXPECT_EQ(App().NextTypeID(), CCollectApp::kTypeIdFloor);
-    EXPECT_EQ(App().NextValueTableNumber(), CCollectApp::kTableIdFloor);
+    EXPECT_EQ(App().NextVarietyID(), idmarks::kVarietyIdFloor);
+    EXPECT_EQ(App().NextTypeID(), idmarks::kTypeIdFloor);
+    EXPECT_EQ(App().NextValueTableNumber(), idmarks::kTableIdFloor);
 }
 
 TEST_F(DatabaseOpen, SeedsFollowEveryFileOpened)
@@ -866,7 +868,7 @@ TEST_F(DatabaseOpen, SeedsFollowEveryFileOpened)
                                   "INSERT INTO ValueTables (TableID) VALUES (1200), (3);"));
     ASSERT_TRUE(App().OpenDatabase(true));
     EXPECT_EQ(App().NextVarietyID(), 10200008);
-    EXPECT_EQ(App().NextTypeID(), CCollectApp::kTypeIdFloor); // 5001 is below the threshold
+    EXPECT_EQ(App().NextTypeID(), idmarks::kTypeIdFloor); // 5001 is below the threshold
     EXPECT_EQ(App().NextValueTableNumber(), 1201);
 
     // Another file, opened again later in the run: the counters follow it.
@@ -877,7 +879,7 @@ TEST_F(DatabaseOpen, SeedsFollowEveryFileOpened)
     CCollectAppTestAccess::SetDataDir(App(), otherDir);
     ASSERT_TRUE(App().OpenDatabase(false));
     EXPECT_EQ(App().NextTypeID(), 9500001);
-    EXPECT_EQ(App().NextVarietyID(), CCollectApp::kVarietyIdFloor);
+    EXPECT_EQ(App().NextVarietyID(), idmarks::kVarietyIdFloor);
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
 }
 

@@ -1,5 +1,7 @@
 #include "data/collectapp.h"
 #include "data/collectapp_access.h"
+#include "data/folders.h"
+#include "data/pictures.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
 
@@ -41,11 +43,11 @@ TEST_F(ProgramFolders, ProductFolderIsCreatedWithItsSubFolder)
 {
     ScopedScriptedPrompts prompts; // nothing may be asked
     CCollectApp app;
-    const QString root = app.GetProductFolder(QString());
+    const QString root = GetProductFolder(QString());
     EXPECT_EQ(root, Docs() + QStringLiteral("/Marrowdale/"));
     EXPECT_TRUE(QFileInfo(root).isDir());
 
-    const QString backup = app.GetProductFolder(QStringLiteral("Backup"));
+    const QString backup = GetProductFolder(QStringLiteral("Backup"));
     EXPECT_EQ(backup, Docs() + QStringLiteral("/Marrowdale/Backup/"));
     EXPECT_TRUE(QFileInfo(backup).isDir());
     EXPECT_TRUE(prompts.Satisfied());
@@ -56,7 +58,7 @@ TEST_F(ProgramFolders, SubFolderOnAFirstRunCreatesTheWholeChain)
     ScopedScriptedPrompts prompts;
     ASSERT_FALSE(QFileInfo::exists(Docs() + QStringLiteral("/Marrowdale")));
     CCollectApp app;
-    const QString data = app.GetProductFolder(QStringLiteral("Data"));
+    const QString data = GetProductFolder(QStringLiteral("Data"));
     EXPECT_TRUE(QFileInfo(data).isDir());
     EXPECT_TRUE(prompts.Satisfied());
 }
@@ -70,7 +72,7 @@ TEST_F(ProgramFolders, FolderThatCannotBeMadeSaysMkdirFailed)
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK, QStringLiteral("mkdir failed"));
     CCollectApp app;
-    EXPECT_EQ(app.GetProductFolder(QStringLiteral("Backup")), Docs() + QStringLiteral("/Marrowdale/Backup/"));
+    EXPECT_EQ(GetProductFolder(QStringLiteral("Backup")), Docs() + QStringLiteral("/Marrowdale/Backup/"));
     EXPECT_TRUE(prompts.Satisfied());
 }
 
@@ -97,7 +99,7 @@ TEST_F(ProgramFolders, ExportsFolderIsSetAndCreated)
 
 TEST(ProgramFolder, IsTheExecutablesFolderWithoutSeparator)
 {
-    const QString folder = CCollectApp::GetProgramFolder();
+    const QString folder = GetProgramFolder();
     EXPECT_EQ(folder, QCoreApplication::applicationDirPath());
     EXPECT_FALSE(folder.endsWith(u'/'));
 }
@@ -251,7 +253,7 @@ TEST(SafePathComponent, ReplacesSeparatorsReservedAndDotNames)
                  {"St. Lucia", "St. Lucia"},
                  {"", ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(CCollectApp::SafePathComponent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(SafePathComponent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(FitRectToAspect, LetterBoxesIntoTheRectangle)
@@ -272,7 +274,7 @@ TEST(FitRectToAspect, LetterBoxesIntoTheRectangle)
     };
     for (const auto& c : cases) {
         QRect out(1, 2, 3, 4);
-        QRect& result = CCollectApp::FitRectToAspect(out, c.w, c.h, c.rect);
+        QRect& result = FitRectToAspect(out, c.w, c.h, c.rect);
         EXPECT_EQ(&result, &out);
         EXPECT_EQ(out, c.expected) << c.w << "x" << c.h;
     }
@@ -294,7 +296,7 @@ TEST(FitSizeToRect, CentresKeepingTheAspectRatio)
     };
     for (const auto& c : cases) {
         QRect out;
-        CCollectApp::FitSizeToRect(out, c.rect, c.w, c.h);
+        FitSizeToRect(out, c.rect, c.w, c.h);
         EXPECT_EQ(out, c.expected) << c.w << "x" << c.h;
     }
 }

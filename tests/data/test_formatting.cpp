@@ -1,5 +1,7 @@
 #include "data/collectapp.h"
+#include "data/formatting.h"
 #include "data/money.h"
+#include "data/notecolumns.h"
 #include "data/printfont.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
@@ -177,7 +179,7 @@ TEST(IsMoneyColumn, ExactlyTheMoneyCodes)
 {
     const QList<int> money{7, 9, 10, 14, 42, 43, 44, 45, 46, 47, 48, 49, 50, 82, 83};
     for (int code = -1; code <= 200; ++code)
-        EXPECT_EQ(CCollectApp::IsMoneyColumn(code), money.contains(code)) << "code " << code;
+        EXPECT_EQ(IsMoneyColumnCode(code), money.contains(code)) << "code " << code;
 }
 
 TEST(GetDaysInMonth, CountsTheDaysOfTheDatesMonth)
@@ -188,19 +190,19 @@ TEST(GetDaysInMonth, CountsTheDaysOfTheDatesMonth)
     } cases[] = {{2024, 2, 15, 29},  {2023, 2, 1, 28},  {1900, 2, 28, 28}, {2000, 2, 3, 29},
                  {2023, 12, 31, 31}, {2024, 4, 30, 30}, {2024, 1, 1, 31}};
     for (const auto& c : cases) {
-        EXPECT_EQ(CCollectApp::GetDaysInMonth(COleDateTime(c.year, c.month, c.day, 13, 30, 0)), c.days)
+        EXPECT_EQ(GetDaysInMonth(COleDateTime(c.year, c.month, c.day, 13, 30, 0)), c.days)
             << c.year << "-" << c.month;
     }
     COleDateTime invalid;
     invalid.SetStatus(COleDateTime::invalid);
-    EXPECT_EQ(CCollectApp::GetDaysInMonth(invalid), 0);
+    EXPECT_EQ(GetDaysInMonth(invalid), 0);
 }
 
 TEST(HtmlColor, HexDigitsInRedGreenBlueOrder)
 {
-    EXPECT_EQ(CCollectApp::HtmlColor(QColor(255, 128, 0)), QStringLiteral("#FF8000"));
-    EXPECT_EQ(CCollectApp::HtmlColor(QColor(0, 0, 0)), QStringLiteral("#000000"));
-    EXPECT_EQ(CCollectApp::HtmlColor(QColor(1, 2, 254)), QStringLiteral("#0102FE"));
+    EXPECT_EQ(HtmlColor(QColor(255, 128, 0)), QStringLiteral("#FF8000"));
+    EXPECT_EQ(HtmlColor(QColor(0, 0, 0)), QStringLiteral("#000000"));
+    EXPECT_EQ(HtmlColor(QColor(1, 2, 254)), QStringLiteral("#0102FE"));
 }
 
 LogFont HtmlFont(int tenthsOfPoint, int weight, bool italic, bool underline, const QString& face)
@@ -217,15 +219,15 @@ LogFont HtmlFont(int tenthsOfPoint, int weight, bool italic, bool underline, con
 TEST(AppendHtmlFontText, TagsInTheProgramsOrder)
 {
     QString target = QStringLiteral("<p>");
-    CCollectApp::AppendHtmlFontText(target, QStringLiteral("Note"), HtmlFont(100, 700, true, false, "Arial"),
-                                    QColor(0, 0, 0));
+    AppendHtmlFontText(target, QStringLiteral("Note"), HtmlFont(100, 700, true, false, "Arial"),
+                       QColor(0, 0, 0));
     EXPECT_EQ(target,
               QStringLiteral("<p><strong><em><font style=\"font-family: &quot;Arial&quot;\" size=\"2\" "
                              "color=\"#000000\">Note</font></em></strong>"));
 
     QString plain;
-    CCollectApp::AppendHtmlFontText(plain, QStringLiteral("x"), HtmlFont(120, 400, false, true, "Times"),
-                                    QColor(255, 0, 16));
+    AppendHtmlFontText(plain, QStringLiteral("x"), HtmlFont(120, 400, false, true, "Times"),
+                       QColor(255, 0, 16));
     EXPECT_EQ(plain, QStringLiteral("<u><font style=\"font-family: &quot;Times&quot;\" size=\"3\" "
                                     "color=\"#FF0010\">x</font></u>"));
 }
@@ -235,8 +237,8 @@ TEST(AppendHtmlFontText, TagsCloseInReverseOrderForEveryStyle)
     for (int style = 0; style < 8; ++style) {
         const bool bold = style & 1, italic = style & 2, underline = style & 4;
         QString html;
-        CCollectApp::AppendHtmlFontText(html, QStringLiteral("<b>in</b>"),
-                                        HtmlFont(100, bold ? 700 : 400, italic, underline, "F"), QColor());
+        AppendHtmlFontText(html, QStringLiteral("<b>in</b>"),
+                           HtmlFont(100, bold ? 700 : 400, italic, underline, "F"), QColor());
         // Walk the tags with a stack: every end tag must close the last one
         // opened, and nothing may stay open.
         QStringList open;
@@ -271,8 +273,7 @@ TEST(AppendHtmlFontText, SizeFromThePointSize)
                  {199, "5"}, {200, "6"}, {279, "6"}, {280, "7"}, {720, "7"}};
     for (const auto& c : cases) {
         QString html;
-        CCollectApp::AppendHtmlFontText(html, QString(), HtmlFont(c.tenths, 400, false, false, "A"),
-                                        QColor());
+        AppendHtmlFontText(html, QString(), HtmlFont(c.tenths, 400, false, false, "A"), QColor());
         EXPECT_TRUE(html.contains(QStringLiteral("size=\"%1\"").arg(QLatin1String(c.size))))
             << c.tenths << ": " << qPrintable(html);
     }
@@ -281,8 +282,8 @@ TEST(AppendHtmlFontText, SizeFromThePointSize)
 TEST(AppendHtmlFontText, FaceNameCannotBreakOutOfTheAttribute)
 {
     QString html;
-    CCollectApp::AppendHtmlFontText(html, QStringLiteral("t"),
-                                    HtmlFont(100, 400, false, false, "X\" onload=\"evil()"), QColor());
+    AppendHtmlFontText(html, QStringLiteral("t"), HtmlFont(100, 400, false, false, "X\" onload=\"evil()"),
+                       QColor());
     EXPECT_FALSE(html.contains(QStringLiteral("\" onload=\"")));
     EXPECT_TRUE(html.startsWith(
         QStringLiteral("<font style=\"font-family: &quot;X\\&quot; onload=\\&quot;evil()&quot;\" ")))
@@ -308,8 +309,7 @@ TEST(AppendHtmlFontText, FaceListsBecomeFamilyLists)
     };
     for (const auto& c : cases) {
         QString html;
-        CCollectApp::AppendHtmlFontText(html, QStringLiteral("t"), HtmlFont(100, 400, false, false, c.face),
-                                        QColor());
+        AppendHtmlFontText(html, QStringLiteral("t"), HtmlFont(100, 400, false, false, c.face), QColor());
         EXPECT_TRUE(html.startsWith(QStringLiteral("<font style=\"font-family: ") +
                                     QString::fromUtf8(c.family) + QStringLiteral("\" ")))
             << c.face << ": " << qPrintable(html);
@@ -318,12 +318,12 @@ TEST(AppendHtmlFontText, FaceListsBecomeFamilyLists)
 
 TEST(GetAlignmentName, FromTheJustificationBits)
 {
-    EXPECT_EQ(CCollectApp::GetAlignmentName(0), QStringLiteral("left"));
-    EXPECT_EQ(CCollectApp::GetAlignmentName(1), QStringLiteral("right"));
-    EXPECT_EQ(CCollectApp::GetAlignmentName(2), QStringLiteral("center"));
-    EXPECT_EQ(CCollectApp::GetAlignmentName(3), QString());
-    EXPECT_EQ(CCollectApp::GetAlignmentName(0x4000 | 1), QStringLiteral("right"));
-    EXPECT_EQ(CCollectApp::GetAlignmentName(0x4000 | 2), QStringLiteral("center"));
+    EXPECT_EQ(GetAlignmentName(0), QStringLiteral("left"));
+    EXPECT_EQ(GetAlignmentName(1), QStringLiteral("right"));
+    EXPECT_EQ(GetAlignmentName(2), QStringLiteral("center"));
+    EXPECT_EQ(GetAlignmentName(3), QString());
+    EXPECT_EQ(GetAlignmentName(0x4000 | 1), QStringLiteral("right"));
+    EXPECT_EQ(GetAlignmentName(0x4000 | 2), QStringLiteral("center"));
 }
 
 class EllipsisText : public ::testing::Test
@@ -345,14 +345,14 @@ TEST_F(EllipsisText, TextThatFitsIsUnchanged)
 {
     QString text = QStringLiteral("Mexico");
     const int width = Metrics().horizontalAdvance(text) + 2;
-    CCollectApp::DrawEllipsisText(m_painter, Metrics(), text, QRect(0, 0, width, 20), width);
+    DrawEllipsisText(m_painter, Metrics(), text, QRect(0, 0, width, 20), width);
     EXPECT_EQ(text, QStringLiteral("Mexico"));
 }
 
 TEST_F(EllipsisText, ShortTextTooWideLosesCharactersWithoutDots)
 {
     QString text = QStringLiteral("abc");
-    CCollectApp::DrawEllipsisText(m_painter, Metrics(), text, QRect(0, 0, 3, 20), 3);
+    DrawEllipsisText(m_painter, Metrics(), text, QRect(0, 0, 3, 20), 3);
     EXPECT_EQ(text, QStringLiteral("ab"));
 }
 
@@ -361,7 +361,7 @@ TEST_F(EllipsisText, LongTextIsTheLongestPrefixThatFitsWithDots)
     const QString original = QStringLiteral("Federal Reserve Note, Series 1928");
     const int width = Metrics().horizontalAdvance(QStringLiteral("Federal Reserve...")) + 2;
     QString text = original;
-    CCollectApp::DrawEllipsisText(m_painter, Metrics(), text, QRect(0, 0, width, 20), width);
+    DrawEllipsisText(m_painter, Metrics(), text, QRect(0, 0, width, 20), width);
     ASSERT_TRUE(text.endsWith(QStringLiteral("...")));
     const QString kept = text.chopped(3);
     EXPECT_TRUE(original.startsWith(kept));

@@ -102,8 +102,8 @@ TEST_F(GuardTest, AGuardThatNamesNoSessionReportsToTheInstalledOneOnly)
     // without a session reaches the one installed for it, or none.
     testsupport::RecordingViews appViews;
     testsupport::RecordingViews installedViews;
-    theApp().SetViews(&appViews);
-    App().SetViews(&installedViews);
+    theApp().Run().SetViews(&appViews);
+    App().Run().SetViews(&installedViews);
     const QStringList shown = {QStringLiteral("disable"), QStringLiteral("enable"),
                                QStringLiteral("requery")};
     struct Case
@@ -133,8 +133,8 @@ TEST_F(GuardTest, AGuardThatNamesNoSessionReportsToTheInstalledOneOnly)
         EXPECT_EQ(installedViews.calls, c.installedCalls);
         EXPECT_TRUE(appViews.calls.isEmpty());
     }
-    App().SetViews(nullptr);
-    theApp().SetViews(nullptr);
+    App().Run().SetViews(nullptr);
+    theApp().Run().SetViews(nullptr);
 }
 
 TEST_F(GuardTest, AnInstalledSessionGivesWayToTheOneBeforeItWhenItGoes)
@@ -142,8 +142,8 @@ TEST_F(GuardTest, AnInstalledSessionGivesWayToTheOneBeforeItWhenItGoes)
     testsupport::RecordingViews outerViews;
     testsupport::RecordingViews innerViews;
     CCollectApp inner;
-    App().SetViews(&outerViews);
-    inner.SetViews(&innerViews);
+    App().Run().SetViews(&outerViews);
+    inner.Run().SetViews(&innerViews);
     m_prompts.AnswerMessage(IDOK).AnswerMessage(IDOK);
     {
         guard::ScopedSession outer(App());
@@ -155,8 +155,8 @@ TEST_F(GuardTest, AnInstalledSessionGivesWayToTheOneBeforeItWhenItGoes)
     }
     EXPECT_EQ(innerViews.calls.size(), 3);
     EXPECT_EQ(outerViews.calls.size(), 3);
-    inner.SetViews(nullptr);
-    App().SetViews(nullptr);
+    inner.Run().SetViews(nullptr);
+    App().Run().SetViews(nullptr);
 }
 
 } // namespace

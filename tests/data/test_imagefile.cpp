@@ -1,7 +1,8 @@
 // Picking a picture file for a record: the chooser, the first empty slot,
 // cancel, unreadable files, a full record, and the current folder put back.
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/folders.h"
+#include "data/pictures.h"
 #include "platform/ui/scriptedprompts.h"
 
 #include <QBuffer>
@@ -58,11 +59,11 @@ TEST_F(ImageFileTest, ChosenPictureIsLoadedAndTheFolderPutBack)
 {
     ScopedScriptedPrompts prompts;
     prompts.AnswerOpenFile(m_picture);
-    std::unique_ptr<CImage> image(theApp().LoadImageFromFile());
+    std::unique_ptr<CImage> image(LoadImageFromFile());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 5);
     EXPECT_EQ(image->GetImage().pixel(0, 0), QColor(Qt::red).rgb());
-    EXPECT_EQ(QDir::currentPath(), QDir(CCollectApp::GetProgramFolder()).absolutePath());
+    EXPECT_EQ(QDir::currentPath(), QDir(GetProgramFolder()).absolutePath());
     ASSERT_EQ(prompts.Questions().size(), 1);
     EXPECT_TRUE(prompts.Questions().at(0).file.filter.startsWith(QStringLiteral("All Image Files|")));
     EXPECT_TRUE(prompts.Questions().at(0).file.filter.contains(QStringLiteral("*.png")));
@@ -73,8 +74,8 @@ TEST_F(ImageFileTest, CancelGivesNothingAndStillPutsTheFolderBack)
 {
     ScopedScriptedPrompts prompts;
     prompts.Cancel(PromptKind::OpenFile);
-    EXPECT_EQ(theApp().LoadImageFromFile(), nullptr);
-    EXPECT_EQ(QDir::currentPath(), QDir(CCollectApp::GetProgramFolder()).absolutePath());
+    EXPECT_EQ(LoadImageFromFile(), nullptr);
+    EXPECT_EQ(QDir::currentPath(), QDir(GetProgramFolder()).absolutePath());
 }
 
 TEST_F(ImageFileTest, UnreadableFileGivesAnEmptyPicture)
@@ -86,7 +87,7 @@ TEST_F(ImageFileTest, UnreadableFileGivesAnEmptyPicture)
     f.close();
     ScopedScriptedPrompts prompts;
     prompts.AnswerOpenFile(bogus);
-    std::unique_ptr<CImage> image(theApp().LoadImageFromFile());
+    std::unique_ptr<CImage> image(LoadImageFromFile());
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->IsNull());
 }
@@ -187,7 +188,7 @@ TEST(CreateBitmapFromDib, ReadsTheCommonKinds)
 {
     QImage rgb(3, 2, QImage::Format_RGB32);
     rgb.fill(QColor(10, 200, 30));
-    const QImage fromRgb = CCollectApp::CreateBitmapFromDIB(PackedDibOf(rgb));
+    const QImage fromRgb = CreateBitmapFromDIB(PackedDibOf(rgb));
     ASSERT_FALSE(fromRgb.isNull());
     EXPECT_EQ(fromRgb.size(), QSize(3, 2));
     EXPECT_EQ(fromRgb.pixel(2, 1), QColor(10, 200, 30).rgb());
@@ -197,12 +198,12 @@ TEST(CreateBitmapFromDib, ReadsTheCommonKinds)
     indexed.setColorTable({QColor(Qt::black).rgb(), QColor(Qt::green).rgb()});
     indexed.fill(0);
     indexed.setPixel(3, 0, 1);
-    const QImage fromIndexed = CCollectApp::CreateBitmapFromDIB(PackedDibOf(indexed));
+    const QImage fromIndexed = CreateBitmapFromDIB(PackedDibOf(indexed));
     ASSERT_FALSE(fromIndexed.isNull());
     EXPECT_EQ(fromIndexed.pixel(3, 0), QColor(Qt::green).rgb());
     EXPECT_EQ(fromIndexed.pixel(0, 0), QColor(Qt::black).rgb());
 
-    const QImage fromFields = CCollectApp::CreateBitmapFromDIB(BitFieldDib());
+    const QImage fromFields = CreateBitmapFromDIB(BitFieldDib());
     ASSERT_FALSE(fromFields.isNull());
     EXPECT_EQ(QColor(fromFields.pixel(0, 0)).red(), 255);
     EXPECT_EQ(QColor(fromFields.pixel(1, 0)).blue(), 255);
@@ -221,7 +222,7 @@ TEST(CreateBitmapFromDib, MalformedBytesGiveNothing)
     hugePalette[32] = char(0xff); // colours used far beyond the bytes there
     hugePalette[33] = char(0xff);
     for (const QByteArray& bytes : {QByteArray(), good.left(39), hugeHeader, hugePalette})
-        EXPECT_TRUE(CCollectApp::CreateBitmapFromDIB(bytes).isNull()) << bytes.size();
+        EXPECT_TRUE(CreateBitmapFromDIB(bytes).isNull()) << bytes.size();
 }
 
 } // namespace

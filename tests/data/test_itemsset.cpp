@@ -3,6 +3,7 @@
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 #include "res/schema/storedfields.h"
@@ -533,7 +534,7 @@ TEST_F(ItemsSetTest, PicturePathsFollowTheNoteId)
 {
     CCollectionItemsSet set(theApp().Context(), m_db);
     set.m_ID = 17;
-    const QString folder = theApp().GetProductFolder(QStringLiteral("NoteImages"));
+    const QString folder = GetProductFolder(QStringLiteral("NoteImages"));
     EXPECT_EQ(QDir::cleanPath(set.GetImagePath(2)),
               QDir::cleanPath(folder + QStringLiteral("/BankNote17(2).jpg")));
     EXPECT_TRUE(set.GetImagePath(4).endsWith(QStringLiteral("BankNote17(4).jpg")));
@@ -952,9 +953,9 @@ TEST_F(ItemsSetTest, EditRecordOpensTheNoteSheetOnThisSet)
     set.EditRecord(); // no note sheet: nothing happens
 
     RecordingNoteSheet sheet;
-    theApp().SetNoteSheet(&sheet);
+    theApp().Run().SetNoteSheet(&sheet);
     set.EditRecord();
-    theApp().SetNoteSheet(nullptr);
+    theApp().Run().SetNoteSheet(nullptr);
     EXPECT_EQ(sheet.edited, QList<CDisplayRecord*>{&set});
 }
 

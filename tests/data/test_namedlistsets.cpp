@@ -2,6 +2,7 @@
 // look-ups, copies, deleting with the reference check, editing and their
 // details pages; and the grade masks.
 #include "data/appinterfaces.h"
+#include "data/folders.h"
 #include "data/grades.h"
 #include "data/namedlistsets.h"
 #include "platform/archive/archive.h"
@@ -152,7 +153,7 @@ TEST_F(NamedListSets, CopyFromAndPicturePaths)
 
     copy.m_lId = 5;
     const QString images = theApp().GetImagesDirectory().isEmpty()
-                               ? theApp().GetProductFolder(QStringLiteral("NoteImages"))
+                               ? GetProductFolder(QStringLiteral("NoteImages"))
                                : theApp().GetImagesDirectory();
     EXPECT_EQ(copy.GetImagePath(2), QDir(images).filePath(QStringLiteral("Set5(2).jpg")));
     EXPECT_EQ(copy.GetImagePath(0), QString());
@@ -223,12 +224,12 @@ TEST_F(NamedListSets, EditRecordRedrawsTheDetailsWhateverTheDialogSays)
     RecordingView view;
     doc.AddView(&view);
     RecordingEditor editor;
-    theApp().SetReferenceEditor(&editor);
+    theApp().Run().SetReferenceEditor(&editor);
     CLocationsSet locations(theApp().Context(), Db());
     CSetsSet sets(theApp().Context(), Db());
     locations.EditRecord();
     sets.EditRecord();
-    theApp().SetReferenceEditor(nullptr);
+    theApp().Run().SetReferenceEditor(nullptr);
     EXPECT_EQ(editor.edited, (QList<CDisplayRecord*>{&locations, &sets}));
     EXPECT_EQ(view.hints, (QList<int>{kHintRedrawDetails, kHintRedrawDetails}));
     doc.RemoveView(&view);

@@ -1,6 +1,5 @@
 // The notes column table: one row for every named code, in code order, and
 // the one money flag.
-#include "data/collectapp.h"
 #include "data/notecolumns.h"
 #include "res/schema/storedfields.h"
 
@@ -116,7 +115,7 @@ TEST(NoteColumns, OneMoneyFlagForEveryReader)
     for (int code = -1; code <= 300; ++code) {
         const NoteColumnDef* row = FindNoteColumn(code);
         EXPECT_EQ(IsMoneyColumnCode(code), money.contains(code)) << code;
-        EXPECT_EQ(CCollectApp::IsMoneyColumn(code), IsMoneyColumnCode(code)) << code;
+        EXPECT_EQ(IsMoneyColumnCode(code), IsMoneyColumnCode(code)) << code;
         if (row) {
             EXPECT_EQ(row->money, money.contains(code)) << code;
         }

@@ -1,4 +1,3 @@
-#include "data/collectapp.h"
 #include "data/weblinks.h"
 
 #include <QList>

@@ -1,4 +1,3 @@
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/recordhtml.h"
 #include "platform/dao/daodatabase.h"

@@ -1,5 +1,7 @@
 // Report sort translation and the report command table.
 
+#include "data/folders.h"
+#include "data/reportsort.h"
 #include "res/commands.h"
 #include "test_services_fixture.h"
 
@@ -22,27 +24,21 @@ TEST(ReportSort, KnownNamesTranslateToTheirColumns)
          "Types.Country,Types.DenomWeight,Types.Denomination,Types.Description,Varieties.FRNum"},
     };
     for (const auto& [name, sql] : notes)
-        EXPECT_EQ(CCollectApp::NoteReportSortToSQL(QString::fromLatin1(name)), QString::fromLatin1(sql))
-            << name;
-    EXPECT_EQ(CCollectApp::ReportSortToSQL(QStringLiteral("Database.FriedbergNumber")),
-              QStringLiteral("[FRNum]"));
-    EXPECT_EQ(CCollectApp::ReportSortToSQL(QStringLiteral("Database.Type")),
-              QStringLiteral("[Types].[Description]"));
+        EXPECT_EQ(NoteReportSortToSQL(QString::fromLatin1(name)), QString::fromLatin1(sql)) << name;
+    EXPECT_EQ(ReportSortToSQL(QStringLiteral("Database.FriedbergNumber")), QStringLiteral("[FRNum]"));
+    EXPECT_EQ(ReportSortToSQL(QStringLiteral("Database.Type")), QStringLiteral("[Types].[Description]"));
     // Each table answers only its own names.
-    EXPECT_EQ(CCollectApp::ReportSortToSQL(QStringLiteral("BankNote.Type")), QString());
-    EXPECT_EQ(CCollectApp::NoteReportSortToSQL(QStringLiteral("Database.Type")), QString());
+    EXPECT_EQ(ReportSortToSQL(QStringLiteral("BankNote.Type")), QString());
+    EXPECT_EQ(NoteReportSortToSQL(QStringLiteral("Database.Type")), QString());
 }
 
 TEST(ReportSort, NamesWithoutAColumnMapToRealOnes)
 {
-    EXPECT_EQ(CCollectApp::ReportSortToSQL(QStringLiteral("Database.Country")),
-              QStringLiteral("[Types].[Country]"));
-    EXPECT_EQ(CCollectApp::ReportSortToSQL(QStringLiteral("Database.DenomWeight")),
+    EXPECT_EQ(ReportSortToSQL(QStringLiteral("Database.Country")), QStringLiteral("[Types].[Country]"));
+    EXPECT_EQ(ReportSortToSQL(QStringLiteral("Database.DenomWeight")),
               QStringLiteral("[Types].[DenomWeight]"));
-    EXPECT_EQ(CCollectApp::NoteReportSortToSQL(QStringLiteral("BankNote.Country")),
-              QStringLiteral("[Types].[Country]"));
-    EXPECT_EQ(CCollectApp::NoteReportSortToSQL(QStringLiteral("BankNote.Year")),
-              QStringLiteral("[Varieties].[Date]"));
+    EXPECT_EQ(NoteReportSortToSQL(QStringLiteral("BankNote.Country")), QStringLiteral("[Types].[Country]"));
+    EXPECT_EQ(NoteReportSortToSQL(QStringLiteral("BankNote.Year")), QStringLiteral("[Varieties].[Date]"));
 }
 
 TEST(ReportSort, ListsJoinWithoutADanglingSeparator)
@@ -60,10 +56,8 @@ TEST(ReportSort, ListsJoinWithoutADanglingSeparator)
         {"bankNote.status", ""}, // names match exactly
     };
     for (const auto& [names, sql] : cases)
-        EXPECT_EQ(CCollectApp::NoteReportSortToSQL(QString::fromLatin1(names)), QString::fromLatin1(sql))
-            << names;
-    EXPECT_EQ(CCollectApp::ReportSortToSQL(QStringLiteral("Database.Series\tDatabase.Nothing")),
-              QStringLiteral("Series"));
+        EXPECT_EQ(NoteReportSortToSQL(QString::fromLatin1(names)), QString::fromLatin1(sql)) << names;
+    EXPECT_EQ(ReportSortToSQL(QStringLiteral("Database.Series\tDatabase.Nothing")), QStringLiteral("Series"));
 }
 
 // Every translation must be an ORDER BY the notes' and the catalogue's
@@ -108,14 +102,14 @@ TEST_F(ServicesDb, EveryTranslatedSortRunsOnTheQueries)
         "[Types].[TypeID]) INNER JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID] "
         "ORDER BY ");
     for (const char* name : noteNames) {
-        const QString orderBy = CCollectApp::NoteReportSortToSQL(QString::fromLatin1(name));
+        const QString orderBy = NoteReportSortToSQL(QString::fromLatin1(name));
         ASSERT_FALSE(orderBy.isEmpty()) << name;
         EXPECT_EQ(Column(notesFrom + orderBy).size(), 1) << name << " -> " << qPrintable(orderBy);
     }
     const QString catalogFrom = QStringLiteral(
         "SELECT [Varieties].[VarietyID] FROM [Types] INNER JOIN [Varieties] ON [Types].[TypeID] = "
         "[Varieties].[TypeID] ORDER BY ");
-    const QString allCatalog = CCollectApp::ReportSortToSQL(QStringLiteral(
+    const QString allCatalog = ReportSortToSQL(QStringLiteral(
         "Database.Country\tDatabase.Type\tDatabase.Series\tDatabase.DenomWeight\tDatabase.FriedbergNumber"));
     EXPECT_EQ(allCatalog.count(QLatin1Char(',')), 4);
     EXPECT_EQ(Column(catalogFrom + allCatalog).size(), 1) << qPrintable(allCatalog);
@@ -148,17 +142,16 @@ TEST(ReportCommands, TableGivesProjectsAndIgnoresOtherCommands)
     };
     for (const Case& c : cases) {
         bool fileCard = !c.fileCard;
-        EXPECT_EQ(CCollectApp::GetReportProject(c.command, fileCard), QString::fromLatin1(c.project))
-            << c.command;
+        EXPECT_EQ(GetReportProject(c.command, fileCard), QString::fromLatin1(c.project)) << c.command;
         EXPECT_EQ(fileCard, c.fileCard) << c.command;
     }
 }
 
 TEST(ReportCommands, CheckBitmapsLiveInTheProgramFolder)
 {
-    const QDir program(CCollectApp::GetProgramFolder());
-    EXPECT_EQ(CCollectApp::GetCheckBitmapPath(true), program.filePath(QStringLiteral("Checked.BMP")));
-    EXPECT_EQ(CCollectApp::GetCheckBitmapPath(false), program.filePath(QStringLiteral("NotChecked.BMP")));
+    const QDir program(GetProgramFolder());
+    EXPECT_EQ(GetCheckBitmapPath(true), program.filePath(QStringLiteral("Checked.BMP")));
+    EXPECT_EQ(GetCheckBitmapPath(false), program.filePath(QStringLiteral("NotChecked.BMP")));
 }
 
 } // namespace

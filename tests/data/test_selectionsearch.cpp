@@ -1,7 +1,6 @@
 // The commands on a list's selected rows: the auction search of a notes
 // list and of a variety list, the marketplace search and the rows' pages,
 // walked over a real record set whose rows say what to search for.
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/recordselection.h"
 #include "data/services_db.h"

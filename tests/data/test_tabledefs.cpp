@@ -1,5 +1,6 @@
 #include "data/collectapp.h"
 #include "data/collectapp_access.h"
+#include "data/tabledefs.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -70,9 +71,9 @@ TEST_F(TableDefs, TableExistsMatchesTheWholeNameExactly)
     EXPECT_FALSE(m_app.TableExists(QStringLiteral("Types ")));
     EXPECT_FALSE(m_app.TableExists(QStringLiteral("[Types]")));
     EXPECT_FALSE(m_app.TableExists(QString()));
-    EXPECT_TRUE(CCollectApp::HasTable(&Db(), QStringLiteral("Attachments")));
-    EXPECT_FALSE(CCollectApp::HasTable(&Db(), QStringLiteral("attachments")));
-    EXPECT_FALSE(CCollectApp::HasTable(nullptr, QStringLiteral("Attachments")));
+    EXPECT_TRUE(HasTable(&Db(), QStringLiteral("Attachments")));
+    EXPECT_FALSE(HasTable(&Db(), QStringLiteral("attachments")));
+    EXPECT_FALSE(HasTable(nullptr, QStringLiteral("Attachments")));
     EXPECT_TRUE(prompts.Satisfied());
 }
 

@@ -1,7 +1,7 @@
 // The picture open dialog with preview and its road through the prompt
 // service.
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
+#include "data/pictures.h"
 #include "images/previewfiledialog.h"
 #include "platform/ui/guiprompts.h"
 #include "platform/ui/scriptedprompts.h"
@@ -114,7 +114,7 @@ TEST(PreviewFileDialog, PictureRequestsGetThePreviewDialog)
     const QString path = Save(dir, QStringLiteral("p.png"), 3, 3, qRgb(1, 2, 3));
     ScopedScriptedPrompts prompts;
     prompts.AnswerOpenFile(path);
-    std::unique_ptr<CImage> image(theApp().LoadImageFromFile());
+    std::unique_ptr<CImage> image(LoadImageFromFile());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 3);
     ASSERT_EQ(prompts.Questions().size(), 1);

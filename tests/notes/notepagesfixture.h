@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
 #include "notes/notesheetpages.h"
 #include "platform/ui/propertysheet.h"
 #include "tests/data/referencefixture.h"
@@ -95,7 +96,7 @@ protected:
     }
 
     // Where the notes' picture files go (the images folder's default).
-    static QString ImagesPath() { return theApp().GetProductFolder(QStringLiteral("NoteImages")); }
+    static QString ImagesPath() { return GetProductFolder(QStringLiteral("NoteImages")); }
 
     FakeSheetHost host;
     std::unique_ptr<CCollectionItemsSet> set;

@@ -10,6 +10,7 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/model/collectionmgr.h"
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
 #include "notes/coin1page.h"
 #include "notes/coinformsheet.h"
 #include "notes/notesheetopener.h"
@@ -106,8 +107,8 @@ protected:
         ASSERT_NE(pMgr, nullptr);
         pMgr->LoadCatalog();
         opener.SetShell(&shell);
-        theApp().SetNoteSheet(&opener);
-        QDir().mkpath(theApp().GetProductFolder(QStringLiteral("NoteImages")));
+        theApp().Run().SetNoteSheet(&opener);
+        QDir().mkpath(GetProductFolder(QStringLiteral("NoteImages")));
     }
 
     void TearDown() override
@@ -115,7 +116,7 @@ protected:
         if (CCoinFormSheet* pSheet = opener.GetOpenSheet())
             delete pSheet;
         Flush();
-        theApp().SetNoteSheet(nullptr);
+        theApp().Run().SetNoteSheet(nullptr);
         shell.valueTables = nullptr;
         CValuesMgr::Destroy(valueTables);
         NotesListDb::TearDown();

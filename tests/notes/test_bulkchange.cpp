@@ -4,6 +4,7 @@
 #include "collection/lists/mdlistview.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
+#include "data/tabledefs.h"
 #include "notes/bulkchange.h"
 #include "notes/limitedtextedit.h"
 #include "notes/noteselection.h"
@@ -159,7 +160,7 @@ TEST_F(BulkChange, OnlyTheSelectedNotesChangeAllOrNone)
     EXPECT_EQ(Column("DealerId", 2), QStringLiteral("1"));
     EXPECT_TRUE(Column("Comments", 2).isEmpty());
     // The list stays on its row; the scratch table is gone.
-    EXPECT_FALSE(CCollectApp::HasTable(Db(), QLatin1String(noteselection::kTableName)));
+    EXPECT_FALSE(HasTable(Db(), QLatin1String(noteselection::kTableName)));
 
     // Nothing assigned or nothing selected: nothing runs.
     EXPECT_EQ(ApplyBulkChange(*Db(), {}, Selected({0})), 0);

@@ -565,9 +565,9 @@ TEST_F(ReferenceDialogs, ReferenceEditorOpensTheRecordsOwnDialog)
         named->GetOkButton()->click();
     });
     CReferenceEditor editor(theApp().Context());
-    theApp().SetReferenceEditor(&editor);
+    theApp().Run().SetReferenceEditor(&editor);
     sets.EditRecord();
-    theApp().SetReferenceEditor(nullptr);
+    theApp().Run().SetReferenceEditor(nullptr);
     EXPECT_EQ(caption, QStringLiteral("Set Properties"));
     EXPECT_EQ(Text(QStringLiteral("SELECT [Name] FROM [Sets] WHERE [NameId] = 1")),
               QStringLiteral("Star Notes!"));

@@ -1,6 +1,7 @@
 // The Totals dialog of a notes list and the bar-code look-up.
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/databasepassword.h"
 #include "notes/barcodelookupdlg.h"
 #include "notes/notetotals.h"
 #include "notes/totalsdlg.h"
@@ -156,7 +157,7 @@ TEST_F(Totals, TheWorkerSumsTheListsStatement)
 {
     ShowCollection();
     NoteTotals all;
-    const QString connect = QStringLiteral(";PWD=") + CCollectApp::GetStoredDatabasePassword();
+    const QString connect = QStringLiteral(";PWD=") + GetStoredDatabasePassword();
     ASSERT_EQ(totalsrun::SumBeside(Db()->GetName(), connect, view->GetQuery(), nullptr, all),
               totalsrun::Outcome::Summed);
     EXPECT_EQ(all.rows, 3);
@@ -242,11 +243,11 @@ protected:
         NotesListDb::SetUp();
         Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = '0042' WHERE [ID] = 2"));
         Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = '12abc' WHERE [ID] = 1"));
-        theApp().SetNoteSheet(&sheet);
+        theApp().Run().SetNoteSheet(&sheet);
     }
     void TearDown() override
     {
-        theApp().SetNoteSheet(nullptr);
+        theApp().Run().SetNoteSheet(nullptr);
         NotesListDb::TearDown();
     }
     RecordingSheet sheet;
@@ -301,12 +302,12 @@ TEST_F(BarCode, LookupSearchesTheFileOfItsContext)
     ASSERT_TRUE(QDir().mkpath(otherDir));
     ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));
     RecordingSheet otherSheet;
-    other.SetNoteSheet(&otherSheet);
+    other.Run().SetNoteSheet(&otherSheet);
     barcode::LookupBarCode(other.Context(), QStringLiteral("0042"), nullptr, opener);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(sheet.codes.isEmpty());
     EXPECT_EQ(otherSheet.codes, QStringList{QStringLiteral("0042")});
-    other.SetNoteSheet(nullptr);
+    other.Run().SetNoteSheet(nullptr);
 }
 
 TEST_F(BarCode, TwoScansTypedWithEnterAndOneWindowAtATime)

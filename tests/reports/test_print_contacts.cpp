@@ -5,6 +5,7 @@
 
 #include "data/collectapp.h"
 #include "data/contactsets.h"
+#include "data/folders.h"
 #include "reports/page.h"
 #include "reports/recordingprinter.h"
 #include "test_print_support.h"
@@ -313,7 +314,7 @@ TEST(ContactPrint, CustomerPicturesAndTheDefaultPicture)
 
     // No picture: "Default.jpg" of the program folder fills the band; a
     // dealer prints no picture at all; without the file the band stays empty.
-    const QString defaultPath = CCollectApp::GetProgramFolder() + QStringLiteral("/Default.jpg");
+    const QString defaultPath = GetProgramFolder() + QStringLiteral("/Default.jpg");
     QFile::remove(defaultPath);
     QImage fallback(400, 100, QImage::Format_RGB32);
     fallback.fill(Qt::magenta);

@@ -13,11 +13,11 @@ namespace testsupport {
 class ScopedCollectionModel : public ICollectionModel
 {
 public:
-    explicit ScopedCollectionModel(CCollectApp& app) : m_app(app) { app.SetCollectionModel(this); }
+    explicit ScopedCollectionModel(CCollectApp& app) : m_app(app) { app.Run().SetCollectionModel(this); }
     ~ScopedCollectionModel() override
     {
-        if (m_app.GetCollectionModel() == this)
-            m_app.SetCollectionModel(nullptr);
+        if (m_app.Run().GetCollectionModel() == this)
+            m_app.Run().SetCollectionModel(nullptr);
     }
     ScopedCollectionModel(const ScopedCollectionModel&) = delete;
     ScopedCollectionModel& operator=(const ScopedCollectionModel&) = delete;

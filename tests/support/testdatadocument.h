@@ -10,11 +10,11 @@
 class TestDataDocument : public CDocument
 {
 public:
-    TestDataDocument() { theApp().SetDocument(this); }
+    TestDataDocument() { theApp().Run().SetDocument(this); }
     ~TestDataDocument() override
     {
-        if (theApp().GetDocument() == this)
-            theApp().SetDocument(nullptr);
+        if (theApp().Run().GetDocument() == this)
+            theApp().Run().SetDocument(nullptr);
     }
 
     void RegisterNotesList(CView* pList) override { list = pList; }

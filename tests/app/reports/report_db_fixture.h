@@ -69,7 +69,7 @@ public:
     ValueRows(CDaoDatabase* pDb, bool valueList) : SetRows(pDb)
     {
         values = valueList;
-        const QString table = theApp().GetValueTables()->GetCurrentTableName();
+        const QString table = theApp().Run().GetValueTables()->GetCurrentTableName();
         set.Open(dbOpenDynaset,
                  QStringLiteral("SELECT ") + CValueItemsSet::SelectList(table) + QStringLiteral(" FROM ") +
                      CValueItemsSet::FromTables(table) + QStringLiteral(" ORDER BY [Varieties].[VarietyID]"),
@@ -133,12 +133,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         theApp().SetTrashCanID(99);
         theApp().SetWantListId(98);
-        theApp().SetValueTables(&m_values);
+        theApp().Run().SetValueTables(&m_values);
         ASSERT_TRUE(theApp().SetImagesDirectory(QDir(home().home()).filePath(QStringLiteral("Pictures"))));
     }
     void TearDown() override
     {
-        theApp().SetValueTables(nullptr);
+        theApp().Run().SetValueTables(nullptr);
         AppDatabaseTest::TearDown();
     }
 

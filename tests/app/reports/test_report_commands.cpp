@@ -118,7 +118,7 @@ TEST_F(ReportCommands, TheReportAndDesignerCommandsAreEnabled)
         ASSERT_NE(frame->FindAction(id), nullptr) << id;
         EXPECT_TRUE(frame->FindAction(id)->isEnabled()) << id;
     }
-    EXPECT_EQ(theApp().GetReportRoutines() != nullptr, true);
+    EXPECT_EQ(theApp().Run().GetReportRoutines() != nullptr, true);
 }
 
 TEST_F(ReportCommands, TheApplicationForwardsTreeCommandsToTheFrame)

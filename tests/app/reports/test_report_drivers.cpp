@@ -9,6 +9,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
+#include "data/reportsort.h"
 #include "notes/notebookitemdlgs.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "report_db_fixture.h"
@@ -492,7 +493,7 @@ TEST_F(ReportDrivers, TheReportDatesAreOneTextForEveryReader)
         const rpt::ReportDataContext data = drivers.ReportData();
         EXPECT_EQ(data.startDate, QLatin1String(c.startText));
         EXPECT_EQ(data.endDate, QLatin1String(c.endText));
-        EXPECT_EQ(data.notCheckedPath, CCollectApp::GetCheckBitmapPath(false));
+        EXPECT_EQ(data.notCheckedPath, GetCheckBitmapPath(false));
         rpt::CReportJob job;
         ASSERT_GT(job.OpenJob(-1), 0);
         drivers.DeclareReportData(job);

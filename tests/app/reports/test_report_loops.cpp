@@ -266,7 +266,7 @@ TEST_F(ReportLoops, DatabaseFoldersPrintTheirVarietiesAndValueRows)
     CCountry canada(QStringLiteral("Canada"), &root);
     BranchTables tables;
     tables.branch = &root;
-    theApp().SetValueTables(&tables);
+    theApp().Run().SetValueTables(&tables);
     CCollectionModels::Of(theApp().Context()).SetValueTables(&tables);
 
     const struct
@@ -339,7 +339,7 @@ TEST_F(ReportLoops, DatabaseFoldersPrintTheirVarietiesAndValueRows)
     job.EndPrinting(0);
     job.CloseJob();
     EXPECT_EQ(testsupport::MessageTexts(m_prompts), QStringList{QStringLiteral("There is no Data to print")});
-    theApp().SetValueTables(&m_values);
+    theApp().Run().SetValueTables(&m_values);
     CCollectionModels::Of(theApp().Context()).SetValueTables(nullptr);
 }
 

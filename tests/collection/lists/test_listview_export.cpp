@@ -1,3 +1,4 @@
+#include "data/tabledefs.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
@@ -101,7 +102,7 @@ TEST_F(ExportFixture, ExistingTableAsksForAnotherNameAndCancelStopsBeforeTheNext
     EXPECT_EQ(asks, 1);
     CDaoDatabase db;
     db.Open(other, false, true, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
-    EXPECT_FALSE(CCollectApp::HasTable(&db, QStringLiteral("O'Brien's; Notes")));
+    EXPECT_FALSE(HasTable(&db, QStringLiteral("O'Brien's; Notes")));
     db.Close();
 }
 

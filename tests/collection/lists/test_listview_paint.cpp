@@ -3,6 +3,7 @@
 // wrapped, white on the highlight colour (active or inactive as the list has
 // the focus) in a selected row and black on the window colour otherwise.
 #include "collection/lists/listpaint.h"
+#include "data/folders.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ QRect Bounds(const QImage& image, const QRect& rect, bool (*test)(QRgb))
 void WriteRedPicture(int id)
 {
     const QString folder = theApp().GetImagesDirectory().isEmpty()
-                               ? theApp().GetProductFolder(QStringLiteral("NoteImages"))
+                               ? GetProductFolder(QStringLiteral("NoteImages"))
                                : theApp().GetImagesDirectory();
     ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -234,7 +235,7 @@ TEST_F(ListPaint, APictureThatIsNoPlainFileIsNotRead)
 {
     ASSERT_NO_FATAL_FAILURE(WriteRedPicture(kBulkFirst));
     const QString folder = theApp().GetImagesDirectory().isEmpty()
-                               ? theApp().GetProductFolder(QStringLiteral("NoteImages"))
+                               ? GetProductFolder(QStringLiteral("NoteImages"))
                                : theApp().GetImagesDirectory();
     const auto picture = [&](int id) {
         return QFile::encodeName(QDir(folder).filePath(QStringLiteral("BankNote%1(1).jpg").arg(id)));

@@ -1,6 +1,7 @@
 // What the notes list keeps of the rows it painted: a repainted picture
 // does not move the display set, and a new order of the rows is never
 // answered with the records the rows showed before.
+#include "data/folders.h"
 #include "platform/dao/daorowblock.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 
@@ -25,7 +26,7 @@ QColor Centre(const QImage& image)
 void WritePicture(int id, Qt::GlobalColor color)
 {
     const QString folder = theApp().GetImagesDirectory().isEmpty()
-                               ? theApp().GetProductFolder(QStringLiteral("NoteImages"))
+                               ? GetProductFolder(QStringLiteral("NoteImages"))
                                : theApp().GetImagesDirectory();
     ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -81,7 +82,7 @@ void SaveRedAndBluePictures()
 {
     // The pictures folder of the test's own home.
     const QString folder = theApp().GetImagesDirectory().isEmpty()
-                               ? theApp().GetProductFolder(QStringLiteral("NoteImages"))
+                               ? GetProductFolder(QStringLiteral("NoteImages"))
                                : theApp().GetImagesDirectory();
     ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -137,7 +137,7 @@ TEST_F(CollectionModels, CurrentNodeIsHandedToTheDocumentAndResetWithTheTree)
 {
     ViewByDocument doc;
     RecordingViews views;
-    theApp().SetViews(&views);
+    theApp().Run().SetViews(&views);
     CCollectionModels& models = CCollectionModels::Of(theApp().Context());
     CCollection node(theApp().Context());
     models.SetCurrentNode(&node);
@@ -147,7 +147,7 @@ TEST_F(CollectionModels, CurrentNodeIsHandedToTheDocumentAndResetWithTheTree)
     EXPECT_EQ(models.CurrentNode(), nullptr);
     EXPECT_EQ(doc.viewBy, nullptr);
     EXPECT_EQ(views.calls, QStringList{QStringLiteral("reset view by")});
-    theApp().SetViews(nullptr);
+    theApp().Run().SetViews(nullptr);
 }
 
 // The folder part of one shell's document: the page shown selects one node,
@@ -339,13 +339,13 @@ TEST_F(CollectionModels, AValueTableOfANodeComesFromTheInstalledTablesElseTheCur
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
         models.SetValueTables(c.pForNodes);
-        app.SetValueTables(c.pSession);
+        app.Run().SetValueTables(c.pSession);
         EXPECT_EQ(models.ValueTableOfNode(&node), c.expected);
         // Another context installed nothing.
         EXPECT_EQ(CCollectionModels::Of(theApp().Context()).ValueTables(), nullptr);
     }
     models.SetValueTables(nullptr);
-    app.SetValueTables(nullptr);
+    app.Run().SetValueTables(nullptr);
 }
 
 } // namespace

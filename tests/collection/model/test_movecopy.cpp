@@ -6,6 +6,7 @@
 #include "collection/model/collection.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
@@ -79,7 +80,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         testsupport::FailOnUnscripted(m_prompts);
-        m_images = theApp().GetProductFolder(QStringLiteral("NoteImages"));
+        m_images = GetProductFolder(QStringLiteral("NoteImages"));
         ASSERT_TRUE(QDir(m_images).exists());
         ASSERT_TRUE(m_images.startsWith(home().home()));
         m_varietyTwo = *QueryLong(

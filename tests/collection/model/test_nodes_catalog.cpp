@@ -614,7 +614,7 @@ TEST_F(SeriesBranch, SeriesConditionFollowsTheCurrentValueTable)
               QStringLiteral(" WHERE [Old Table].[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = "
                              "'United States') AND [Varieties].[Series] = '1934'"));
     // Installed without a current table: the branch's own.
-    theApp().SetValueTables(&m_tables);
+    theApp().Run().SetValueTables(&m_tables);
     EXPECT_TRUE(year.GetWhereClause().startsWith(QStringLiteral(" WHERE [Old Table].")));
     m_tables.current = QStringLiteral("Vals");
     EXPECT_EQ(ValueRows(year.GetWhereClause()), QList<qint32>{10});

@@ -139,8 +139,8 @@ TEST_F(CollTreeTest, FillSelectsTheLastCollectionAndARefillRebuildsTheItems)
 
 TEST_F(CollTreeTest, CollectionsPaneFillsItsTreeAndKeepsItInsideItsBorder)
 {
-    theApp().GetExpandTypeIds() = {quint32(kTypeTwo)};
-    theApp().GetExpandCollectionIds() = {quint32(kMineId)};
+    theApp().Run().GetExpandTypeIds() = {quint32(kTypeTwo)};
+    theApp().Run().GetExpandCollectionIds() = {quint32(kMineId)};
     CCollectionBar bar(theApp().Context());
     bar.resize(300, 500);
     bar.show();
@@ -263,8 +263,8 @@ TEST_F(CollTreeTest, ANodeDeletedFromTheTreeResetsTheViewByTree)
 {
     Tree().FillTree(1, true);
     testsupport::RecordingViews views;
-    IAppViews* previous = theApp().GetViews();
-    theApp().SetViews(&views);
+    IAppViews* previous = theApp().Run().GetViews();
+    theApp().Run().SetViews(&views);
     CCoinCollObject viewByNode;
     struct Case
     {
@@ -289,7 +289,7 @@ TEST_F(CollTreeTest, ANodeDeletedFromTheTreeResetsTheViewByTree)
                   c.nodeKept ? &viewByNode : nullptr);
     }
     CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
-    theApp().SetViews(previous);
+    theApp().Run().SetViews(previous);
 }
 
 TEST_F(CollTreeTest, TheTrashCanAndTheWantListAreNeverDeleted)

@@ -181,8 +181,8 @@ TEST_F(NodeContextTest, ASeriesFolderPricesFromTheValueTableOfItsRun)
 {
     NamedTables tablesA(QStringLiteral("MDVal~1100"));
     NamedTables tablesB(QStringLiteral("MDVal~1200"));
-    theApp().SetValueTables(&tablesA);
-    other.SetValueTables(&tablesB);
+    theApp().Run().SetValueTables(&tablesA);
+    other.Run().SetValueTables(&tablesB);
     CDataCountrySeries root(QStringLiteral("MDVal~1000"));
     root.SetContext(&other.Context());
     root.AddCountry(QStringLiteral("Bolivia"));
@@ -196,8 +196,8 @@ TEST_F(NodeContextTest, ASeriesFolderPricesFromTheValueTableOfItsRun)
     CDataYear strayYear(1928, stray.GetCountries().first());
     EXPECT_TRUE(
         strayYear.GetNotesConditions().join(QLatin1Char(' ')).contains(QStringLiteral("[MDVal~1000]")));
-    theApp().SetValueTables(nullptr);
-    other.SetValueTables(nullptr);
+    theApp().Run().SetValueTables(nullptr);
+    other.Run().SetValueTables(nullptr);
 }
 
 // ------------------------------------------------------------ archives

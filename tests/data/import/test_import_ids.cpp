@@ -171,7 +171,7 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
                     offered = handedOut - 1;
                 if (c.offer == Offer::MarkNotStored) {
                     Exec(QStringLiteral("UPDATE [%1] SET [LastId] = %2 WHERE [Name] = '%3'")
-                             .arg(CCollectApp::GetIdCounterTableName())
+                             .arg(idmarks::CounterTableName())
                              .arg(handedOut - 2)
                              .arg(table));
                 }

@@ -1,5 +1,6 @@
 // The import of another collection file, end to end over the fixture pair.
 #include "data/idmarks.h"
+#include "data/tabledefs.h"
 #include "import_fixture.h"
 #include "platform/dao/daoconnection.h"
 #include "support/statementtrace.h"
@@ -167,7 +168,7 @@ TEST_F(ImportMergeTest, NotesArriveWithTheirReferencesMovedToLocalRows)
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Types]")), 4);
 
     // The work table is gone; the old local note is untouched.
-    EXPECT_FALSE(CCollectApp::HasTable(Db(), QStringLiteral("ImportKeyMap")));
+    EXPECT_FALSE(HasTable(Db(), QStringLiteral("ImportKeyMap")));
     EXPECT_EQ(col(1, "DealerId"), 1);
     EXPECT_EQ(col(1, "CollectionId"), 1);
 }
