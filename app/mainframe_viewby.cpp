@@ -178,7 +178,7 @@ void CMainFrame::AddReferenceFromMenu(ReferenceKind kind, int addedHint)
     // The View By list that lists that kind reads again and selects it.
     if (CCollectDoc* pDoc = GetDocument())
         pDoc->OnRecordAdded(*pRecord);
-    m_context.Session().RefreshOtherBar();
+    m_context.ReferenceLists().RefreshViewByTree();
 }
 
 void CMainFrame::ConnectViewByCommands()

@@ -1,6 +1,7 @@
 // "BankNote": the values of one note for list fields and card variables.
 
 #include "app/reportfields.h"
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/money.h"
@@ -112,7 +113,7 @@ void Date(IReportDefiner& out, const char* name, const COleDateTime& value)
 
 QString SetName(CCollectApp& app, bool present, qint32 id)
 {
-    return present ? app.GetSetName(id) : QString();
+    return present ? app.Context().ReferenceLists().Name(ReferenceTable::Sets, id) : QString();
 }
 
 // The fields the column table names over a stored text, amount or date.

@@ -98,12 +98,6 @@ void CCollectApp::ReportException(const std::exception& e)
     AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CCollectApp::RefreshOtherBar()
-{
-    if (m_pViews && !m_pViews->IsViewByPaneActive())
-        m_pViews->ResetViewByTree();
-}
-
 void CCollectApp::SetPrintFont(const QFont* pFont)
 {
     if (pFont)

@@ -1,5 +1,6 @@
 #include "data/contactsets.h"
 
+#include "data/collectapp.h"
 #include "data/columncodes.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -256,7 +257,7 @@ const CContactSet::Layout& CCustomersSet::GetCustomersLayout()
                                 {"Notes", Notes}},
                                false,
                                true,
-                               CCollectApp::ReferenceTable::Customers,
+                               ReferenceTable::Customers,
                                1,
                                "Attachments",
                                false,
@@ -322,7 +323,7 @@ const CContactSet::Layout& CDealersSet::GetDealersLayout()
                                 {"Notes", Notes}},
                                true,
                                true,
-                               CCollectApp::ReferenceTable::Dealers,
+                               ReferenceTable::Dealers,
                                2,
                                "Attachments",
                                true,
@@ -375,7 +376,7 @@ const CContactSet::Layout& CGradingServicesSet::GetGradingServicesLayout()
                                 {"Image", kImageField}},
                                true,
                                false,
-                               CCollectApp::ReferenceTable::GradingServices,
+                               ReferenceTable::GradingServices,
                                5,
                                "Related links and Attachments",
                                true,

@@ -6,7 +6,6 @@
 // attachment type and the page.
 #pragma once
 
-#include "data/collectapp.h"
 #include "data/referenceset.h"
 
 #include <QByteArray>
@@ -66,7 +65,7 @@ public:
         bool secondKeyCode;
         // Whether FindBookmarkByID finds rows (grading services answer -1).
         bool findsBookmarks;
-        CCollectApp::ReferenceTable referenceTable;
+        ReferenceTable referenceTable;
         qint32 attachmentType;
         const char* attachmentsTitle;
         // A line break between the page's header and the attachments.

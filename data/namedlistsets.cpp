@@ -1,5 +1,6 @@
 #include "data/namedlistsets.h"
 
+#include "data/collectapp.h"
 #include "data/columncodes.h"
 #include "data/document.h"
 #include "data/notecolumns.h"
@@ -109,7 +110,7 @@ const CNamedListSet::Layout& CLocationsSet::GetLocationsLayout()
                                "LocationId",
                                "LocationName",
                                false,
-                               CCollectApp::ReferenceTable::Locations,
+                               ReferenceTable::Locations,
                                4,
                                "Related links and Attachments",
                                nullptr,
@@ -132,7 +133,7 @@ CLocationsSet& CLocationsSet::CopyFrom(const CLocationsSet& other)
 
 const CNamedListSet::Layout& CSetsSet::GetSetsLayout()
 {
-    static const Layout layout{"Sets", "NameId",      "Name", true, CCollectApp::ReferenceTable::Sets,
+    static const Layout layout{"Sets", "NameId",      "Name", true, ReferenceTable::Sets,
                                3,      "Attachments", "Set",  true};
     return layout;
 }

@@ -5,7 +5,6 @@
 // columns, the attachment type and the page's texts.
 #pragma once
 
-#include "data/collectapp.h"
 #include "data/referenceset.h"
 
 #include <QList>
@@ -28,7 +27,7 @@ public:
         // Binding order: the key before the name and description (sets) or
         // after them (locations).
         bool keyFirst;
-        CCollectApp::ReferenceTable referenceTable;
+        ReferenceTable referenceTable;
         qint32 attachmentType;
         const char* attachmentsTitle;
         // Prefix of the picture files in the images folder; null: none.

@@ -1,6 +1,7 @@
 #include "data/referenceset.h"
 
 #include "data/appinterfaces.h"
+#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/recordhtml.h"
 #include "platform/dao/jetsql.h"
@@ -8,8 +9,8 @@
 #include <QDir>
 
 CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, const char* table, int fields,
-                             const char* keyColumn, const QString& nameColumn,
-                             CCollectApp::ReferenceTable referenceTable, Opening opening)
+                             const char* keyColumn, const QString& nameColumn, ReferenceTable referenceTable,
+                             Opening opening)
     : CTableSet(context, pDatabase, table, fields), m_context(context), m_keyColumn(keyColumn),
       m_nameColumn(nameColumn), m_referenceTable(referenceTable), m_opening(opening)
 {
@@ -17,27 +18,12 @@ CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, cons
 
 bool CReferenceSet::DeleteRecords(const QList<qint32>& ids)
 {
-    return m_context.Session().DeleteUnreferenced(m_referenceTable, ids);
+    return m_context.ReferenceLists().DeleteUnreferenced(m_referenceTable, ids);
 }
 
 bool CReferenceSet::CanDeleteSelection()
 {
-    CCollectApp& app = m_context.Session();
-    const qint32 id = GetID();
-    const QString name = GetDisplayName();
-    switch (m_referenceTable) {
-    case CCollectApp::ReferenceTable::Customers:
-        return app.DeleteCustomer(id, name);
-    case CCollectApp::ReferenceTable::Dealers:
-        return app.DeleteDealer(id, name);
-    case CCollectApp::ReferenceTable::GradingServices:
-        return app.DeleteGradingService(id, name);
-    case CCollectApp::ReferenceTable::Locations:
-        return app.DeleteLocation(id, name);
-    case CCollectApp::ReferenceTable::Sets:
-        break;
-    }
-    return app.DeleteSet(id, name);
+    return m_context.ReferenceLists().Delete(m_referenceTable, GetID(), GetDisplayName());
 }
 
 void CReferenceSet::GetHtmlPage(IHtmlView* pView)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/referencelists.h"
 #include "data/tableset.h"
 
 #include <QList>
@@ -49,8 +49,8 @@ public:
 
 protected:
     CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, const char* table, int fields,
-                  const char* keyColumn, const QString& nameColumn,
-                  CCollectApp::ReferenceTable referenceTable, Opening opening);
+                  const char* keyColumn, const QString& nameColumn, ReferenceTable referenceTable,
+                  Opening opening);
 
     CAppContext& Context() const { return m_context; }
     // The condition "[key] = id".
@@ -86,6 +86,6 @@ private:
     CAppContext& m_context;
     const char* m_keyColumn;
     QString m_nameColumn;
-    CCollectApp::ReferenceTable m_referenceTable;
+    ReferenceTable m_referenceTable;
     Opening m_opening;
 };

@@ -47,6 +47,23 @@ const ReferenceList& GradingServices()
     return list;
 }
 
+const ReferenceList& List(ReferenceTable table)
+{
+    switch (table) {
+    case ReferenceTable::Dealers:
+        return Dealers();
+    case ReferenceTable::Customers:
+        return Customers();
+    case ReferenceTable::Sets:
+        return Sets();
+    case ReferenceTable::Locations:
+        return Locations();
+    case ReferenceTable::GradingServices:
+        break;
+    }
+    return GradingServices();
+}
+
 namespace {
 
 QString Quoted(const char* name)

@@ -3,6 +3,8 @@
 // record, its name, deleting records. Values are bound (data/boundsql.h).
 #pragma once
 
+#include "data/referencelists.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,6 +31,8 @@ const ReferenceList& Customers();
 const ReferenceList& Sets();
 const ReferenceList& Locations();
 const ReferenceList& GradingServices();
+// The list of that table.
+const ReferenceList& List(ReferenceTable table);
 
 // The statement of a record set on the whole list.
 QString WholeTableSql(const ReferenceList& list);

@@ -430,7 +430,7 @@ bool COtherListView::DeleteSelected(bool bAsk)
     const QList<int> rows = GetSelectedRows();
     if (rows.isEmpty())
         return false;
-    if (bAsk && !m_context.Session().ConfirmDelete(ItemCountText(rows.size())))
+    if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(rows.size())))
         return false;
     CWaitCursor wait;
     const int left = CQueryDisplaySet::DeleteQueriesAt(Context(), rows);

@@ -77,16 +77,16 @@ TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIs
     app.SetViews(nullptr);
 }
 
-TEST(ReportDaoErrorWindow, RefreshOtherBarResetsTheViewByTreeOnlyWhenItIsNotShown)
+TEST(ReportDaoErrorWindow, RefreshViewByTreeResetsTheTreeOnlyWhenItIsNotShown)
 {
     CCollectApp app;
     testsupport::RecordingViews views;
     app.SetViews(&views);
     views.viewByActive = true;
-    app.RefreshOtherBar();
+    app.Context().ReferenceLists().RefreshViewByTree();
     EXPECT_TRUE(views.calls.isEmpty());
     views.viewByActive = false;
-    app.RefreshOtherBar();
+    app.Context().ReferenceLists().RefreshViewByTree();
     EXPECT_EQ(views.calls, QStringList{QStringLiteral("reset view by")});
     app.SetViews(nullptr);
 }
