@@ -15,7 +15,6 @@
 
 #include <QHash>
 
-using referencestatements::ReferenceList;
 using services::OpenDb;
 using services::VarLong;
 using services::VarText;
@@ -24,7 +23,7 @@ CReferenceLists::CReferenceLists(CCollectApp& session) : m_session(session) {}
 
 bool CReferenceLists::Fill(ReferenceTable table, IComboList& combo)
 {
-    const ReferenceList& list = referencestatements::List(table);
+    const ReferenceDescription& list = Describe(table);
     combo.ResetContent();
     return ReportFailures(m_session, false, [&] {
         CDaoRecordset set(&OpenDb(m_session));
@@ -42,7 +41,7 @@ bool CReferenceLists::Fill(ReferenceTable table, IComboList& combo)
 
 bool CReferenceLists::AddByName(ReferenceTable table, const QString& name, qint32& key)
 {
-    const ReferenceList& list = referencestatements::List(table);
+    const ReferenceDescription& list = Describe(table);
     return ReportFailures(m_session, false, [&] {
         CDaoRecordset set(&OpenDb(m_session));
         set.Open(dbOpenDynaset, referencestatements::WholeTableSql(list));
@@ -75,14 +74,13 @@ qint32 CReferenceLists::FindOrAdd(ReferenceTable table, const QString& name, ICo
 
 QString CReferenceLists::Name(ReferenceTable table, qint32 key)
 {
-    return ReportFailures(m_session, QString(), [&] {
-        return referencestatements::Name(OpenDb(m_session), referencestatements::List(table), key);
-    });
+    return ReportFailures(m_session, QString(),
+                          [&] { return referencestatements::Name(OpenDb(m_session), Describe(table), key); });
 }
 
 bool CReferenceLists::Delete(ReferenceTable table, qint32 key, const QString& displayName)
 {
-    const ReferenceList& list = referencestatements::List(table);
+    const ReferenceDescription& list = Describe(table);
     return ReportFailures(m_session, false, [&] {
         CDaoDatabase& db = OpenDb(m_session);
         // Notes in every collection count, the trash can and the want list included.
@@ -107,7 +105,7 @@ bool CReferenceLists::DeleteUnreferenced(ReferenceTable table, const QList<qint3
     }
     if (unique.isEmpty())
         return true;
-    const ReferenceList& list = referencestatements::List(table);
+    const ReferenceDescription& list = Describe(table);
     return ReportFailures(m_session, false, [&] {
         CDaoDatabase& db = OpenDb(m_session);
         const QHash<qint32, qint32> counts = referencestatements::ReferringNoteCounts(db, list, unique);

@@ -266,11 +266,11 @@ template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObjec
         return false;
     CWaitCursor wait;
     const ReferenceListInfo& info = pReference->GetListInfo();
-    const QString table = QString::fromLatin1(info.table);
+    const QString table = QString::fromLatin1(info.list.table);
     // The key 0 marks "none" in the notes; it is no entry of the list.
     NotesQuery query(QStringLiteral("*"), jet::quoteName(table));
     query.AddCondition(jet::quoteName(table) + QLatin1Char('.') +
-                       jet::quoteName(QString::fromLatin1(info.keyColumn)) + QStringLiteral(" > 0"));
+                       jet::quoteName(QString::fromLatin1(info.list.keyColumn)) + QStringLiteral(" > 0"));
     auto pDisplay = std::make_unique<Set>(list.Context(), pDatabase);
     auto pSel = std::make_unique<Set>(list.Context(), pDatabase);
     if (CHeaderMgr* pMgr = CCollectionModels::Of(list.Context()).Columns())

@@ -4,9 +4,13 @@
 #include "data/catalognumber.h"
 #include "data/catalogstatements.h"
 #include "data/notestatements.h"
+#include "data/referencetables.h"
 #include "data/services_combo.h"
 #include "data/services_qtcombo.h"
+#include "data/view.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/schema/storedfields.h"
+#include "res/stringids.h"
 #include "support/fakemodels.h"
 #include "test_services_fixture.h"
 
@@ -162,6 +166,115 @@ TEST_F(ReferenceLists, AddByNameReturnsTheNewKeyAndLeavesItUnchangedOnFailure)
         Lists().AddByName(ReferenceTable::GradingServices, QString(80, QLatin1Char('g')), untouched));
     EXPECT_EQ(untouched, 4242);
     EXPECT_TRUE(prompts.Satisfied());
+}
+
+struct DescriptionCase
+{
+    ReferenceTable list;
+    const char* table;
+    const char* keyColumn;
+    const char* nameColumn;
+    QStringList noteColumns;
+    qint32 attachmentType;
+    const char* branchName;
+    ReferenceDialog dialog;
+    int addCaptionId;
+    int editCaptionId;
+    int editHint;
+};
+
+TEST(ReferenceDescriptions, EachListNamesItsOwnTableColumnsDialogAndCaptions)
+{
+    const DescriptionCase cases[] = {
+        {ReferenceTable::Dealers,
+         "Dealers",
+         "DealerId",
+         "DealerName",
+         {QStringLiteral("DealerId")},
+         2,
+         "Dealers",
+         ReferenceDialog::Contact,
+         str::kAddDealer,
+         str::kDealerProperties,
+         kHintShowRecord},
+        {ReferenceTable::Customers,
+         "Customers",
+         "CustomerID",
+         "CustomerName",
+         {QStringLiteral("CustomerId")},
+         1,
+         "Customers",
+         ReferenceDialog::Contact,
+         str::kAddCustomer,
+         str::kCustomerProperties,
+         kHintRedrawDetails},
+        {ReferenceTable::Sets,
+         "Sets",
+         "NameId",
+         "Name",
+         {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
+         3,
+         "Sets",
+         ReferenceDialog::NamedList,
+         str::kAddSet,
+         str::kSetProperties,
+         kHintRedrawDetails},
+        {ReferenceTable::Locations,
+         "Locations",
+         "LocationId",
+         "LocationName",
+         {QStringLiteral("LocationId")},
+         4,
+         "Locations",
+         ReferenceDialog::NamedList,
+         str::kAddLocation,
+         str::kLocationProperties,
+         kHintRedrawDetails},
+        {ReferenceTable::GradingServices,
+         "GradingServices",
+         "GradingServiceID",
+         "GradingServiceName",
+         {QStringLiteral("GradingServiceId")},
+         5,
+         "Grading Services",
+         ReferenceDialog::Contact,
+         str::kAddGradingService,
+         str::kGradingServiceProperties,
+         kHintRedrawDetails},
+    };
+    ASSERT_EQ(ReferenceDescriptions().size(), std::size(cases));
+    for (const DescriptionCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        const ReferenceDescription& d = Describe(c.list);
+        EXPECT_EQ(d.id, c.list);
+        EXPECT_STREQ(d.table, c.table);
+        EXPECT_STREQ(d.keyColumn, c.keyColumn);
+        EXPECT_STREQ(d.nameColumn, c.nameColumn);
+        EXPECT_EQ(d.noteColumns, c.noteColumns);
+        EXPECT_EQ(d.attachmentType, c.attachmentType);
+        EXPECT_STREQ(d.branchName, c.branchName);
+        EXPECT_EQ(d.dialog, c.dialog);
+        EXPECT_EQ(d.addCaptionId, c.addCaptionId);
+        EXPECT_EQ(d.editCaptionId, c.editCaptionId);
+        EXPECT_EQ(d.editHint, c.editHint);
+
+        // The names are the schema's: the key is the table's counter, the
+        // name one of its texts, each note column one of the notes'.
+        const auto kindOf = [](std::span<const storedfields::Field> fields, const char* column) {
+            for (const storedfields::Field& field : fields) {
+                if (QLatin1String(field.name) == QLatin1String(column))
+                    return int(field.kind);
+            }
+            return -1;
+        };
+        const auto columns = storedfields::FieldsOf(QLatin1String(c.table));
+        EXPECT_EQ(kindOf(columns, c.keyColumn), int(storedfields::Kind::Key));
+        EXPECT_EQ(kindOf(columns, c.nameColumn), int(storedfields::Kind::Text));
+        for (const QString& column : c.noteColumns)
+            EXPECT_EQ(kindOf(storedfields::NoteFields(), column.toLatin1().constData()),
+                      int(storedfields::Kind::Long))
+                << qPrintable(column);
+    }
 }
 
 TEST_F(ReferenceLists, NameLookUpsByKey)
