@@ -3,6 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/exporttabledlg.h"
 #include "collection/lists/listheader.h"
+#include "collection/lists/rowcommandhints.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
@@ -590,6 +591,11 @@ void COtherListView::OnInitialUpdate()
 void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 {
     CCmdUI* pCmdUI = hint.GetCmdUI();
+    if (TakeRowCommandHint(
+            lHint, pCmdUI, IsActiveView(),
+            {{cmd::ID_DELETE, [this] { return GetSelectedCount() > 0; }, [this] { DeleteSelected(true); }},
+             {cmd::ID_PROPERTIES, [this] { return GetSelectedCount() == 1; }, [this] { OnProperties(); }}}))
+        return;
     switch (lHint) {
     case kHintGradingServiceAdded:
     case kHintCustomerAdded:
@@ -619,22 +625,6 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
     case cmd::ID_CLONE:
         // The notes of a View By folder clone as those of the notes list.
         OnSelectionCommand(lHint, pCmdUI);
-        return;
-    case cmd::ID_DELETE:
-        if (!IsActiveView())
-            return;
-        if (pCmdUI)
-            pCmdUI->Enable(GetSelectedCount() > 0);
-        else
-            DeleteSelected(true);
-        return;
-    case cmd::ID_PROPERTIES:
-        if (!IsActiveView())
-            return;
-        if (pCmdUI)
-            pCmdUI->Enable(GetSelectedCount() == 1);
-        else
-            OnProperties();
         return;
     case cmd::ID_FILE_PRINT:
     case cmd::ID_FILE_PRINT_PREVIEW:
