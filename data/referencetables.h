@@ -10,12 +10,6 @@
 #include <QtGlobal>
 #include <span>
 
-// Which dialog adds and edits a list's records.
-enum class ReferenceDialog {
-    Contact,   // names, addresses, web site and e-mail (customers, dealers, grading services)
-    NamedList, // a name and comments (locations, sets)
-};
-
 struct ReferenceDescription
 {
     ReferenceTable id;
@@ -44,8 +38,7 @@ struct ReferenceDescription
     // Whether notes in the trash can keep a folder's record from being deleted.
     bool countTrashedReferences;
 
-    // ---- the dialog
-    ReferenceDialog dialog;
+    // ---- the dialog's captions
     int addCaptionId;
     int editCaptionId;
 };

@@ -10,22 +10,33 @@
 
 namespace {
 
-// The dialog of the list's kind: on the set, on the node's record, or (with
-// neither) adding a record to a set of its own.
+template <class Dlg, class Set>
+std::unique_ptr<CReferenceDlg> MakeIn(CAppContext& context, int captionId, CReferenceSet* pSet,
+                                      CCoinCollObject* pNode, QWidget* parent)
+{
+    if (pSet)
+        return std::make_unique<Dlg>(context, captionId, static_cast<Set*>(pSet), parent);
+    return std::make_unique<Dlg>(context, captionId, pNode, parent);
+}
+
+// The list's own dialog: on the set, on the node's record, or (with neither)
+// adding a record to a set of its own.
 std::unique_ptr<CReferenceDlg> MakeDialog(CAppContext& context, ReferenceTable table, int captionId,
                                           CReferenceSet* pSet, CCoinCollObject* pNode, QWidget* parent)
 {
-    if (Describe(table).dialog == ReferenceDialog::Contact) {
-        const CContactDlg::Form& form = CContactDlg::FormOf(table);
-        if (pSet)
-            return std::make_unique<CContactDlg>(context, form, captionId, static_cast<CContactSet*>(pSet),
-                                                 parent);
-        return std::make_unique<CContactDlg>(context, form, captionId, pNode, parent);
+    switch (table) {
+    case ReferenceTable::Customers:
+        return MakeIn<CCustomerDlg, CCustomersSet>(context, captionId, pSet, pNode, parent);
+    case ReferenceTable::Dealers:
+        return MakeIn<CDealerDlg, CDealersSet>(context, captionId, pSet, pNode, parent);
+    case ReferenceTable::GradingServices:
+        return MakeIn<CGradingServiceDlg, CGradingServicesSet>(context, captionId, pSet, pNode, parent);
+    case ReferenceTable::Locations:
+        return MakeIn<CLocationDlg, CLocationsSet>(context, captionId, pSet, pNode, parent);
+    case ReferenceTable::Sets:
+        break;
     }
-    if (pSet)
-        return std::make_unique<CNamedListDlg>(context, table, captionId, static_cast<CNamedListSet*>(pSet),
-                                               parent);
-    return std::make_unique<CNamedListDlg>(context, table, captionId, pNode, parent);
+    return MakeIn<CSetDlg, CSetsSet>(context, captionId, pSet, pNode, parent);
 }
 
 } // namespace

@@ -177,7 +177,6 @@ struct DescriptionCase
     QStringList noteColumns;
     qint32 attachmentType;
     const char* branchName;
-    ReferenceDialog dialog;
     int addCaptionId;
     int editCaptionId;
     int editHint;
@@ -193,7 +192,6 @@ TEST(ReferenceDescriptions, EachListNamesItsOwnTableColumnsDialogAndCaptions)
          {QStringLiteral("DealerId")},
          2,
          "Dealers",
-         ReferenceDialog::Contact,
          str::kAddDealer,
          str::kDealerProperties,
          kHintShowRecord},
@@ -204,7 +202,6 @@ TEST(ReferenceDescriptions, EachListNamesItsOwnTableColumnsDialogAndCaptions)
          {QStringLiteral("CustomerId")},
          1,
          "Customers",
-         ReferenceDialog::Contact,
          str::kAddCustomer,
          str::kCustomerProperties,
          kHintRedrawDetails},
@@ -215,7 +212,6 @@ TEST(ReferenceDescriptions, EachListNamesItsOwnTableColumnsDialogAndCaptions)
          {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
          3,
          "Sets",
-         ReferenceDialog::NamedList,
          str::kAddSet,
          str::kSetProperties,
          kHintRedrawDetails},
@@ -226,7 +222,6 @@ TEST(ReferenceDescriptions, EachListNamesItsOwnTableColumnsDialogAndCaptions)
          {QStringLiteral("LocationId")},
          4,
          "Locations",
-         ReferenceDialog::NamedList,
          str::kAddLocation,
          str::kLocationProperties,
          kHintRedrawDetails},
@@ -237,7 +232,6 @@ TEST(ReferenceDescriptions, EachListNamesItsOwnTableColumnsDialogAndCaptions)
          {QStringLiteral("GradingServiceId")},
          5,
          "Grading Services",
-         ReferenceDialog::Contact,
          str::kAddGradingService,
          str::kGradingServiceProperties,
          kHintRedrawDetails},
@@ -253,7 +247,6 @@ TEST(ReferenceDescriptions, EachListNamesItsOwnTableColumnsDialogAndCaptions)
         EXPECT_EQ(d.noteColumns, c.noteColumns);
         EXPECT_EQ(d.attachmentType, c.attachmentType);
         EXPECT_STREQ(d.branchName, c.branchName);
-        EXPECT_EQ(d.dialog, c.dialog);
         EXPECT_EQ(d.addCaptionId, c.addCaptionId);
         EXPECT_EQ(d.editCaptionId, c.editCaptionId);
         EXPECT_EQ(d.editHint, c.editHint);
