@@ -26,7 +26,7 @@ class CCoinCollObject;
 class CCoinFormSheet;
 class CCollFolderTree;
 class COtherFolderTree;
-enum class ReferenceKind;
+enum class ReferenceTable;
 class CCollectDoc;
 class CCollectionBar;
 class CDetailsView;
@@ -323,7 +323,7 @@ private:
     void ConnectViewByCommands();
     // Add Customer, Dealer ... from the main menu: the dialog, then the lists
     // of that kind are told (COtherListView::kHint...Added) and the View By tree reads again.
-    void AddReferenceFromMenu(ReferenceKind kind, int addedHint);
+    void AddReferenceFromMenu(ReferenceTable kind, int addedHint);
     int ClientHeight() const;
 
     CAppContext& m_context;

@@ -49,18 +49,18 @@ void CMainFrame::ConnectReferenceCommands()
     const struct
     {
         int id;
-        ReferenceKind kind;
+        ReferenceTable kind;
         int addedHint;
     } kAddCommands[] = {
-        {cmd::ID_ADD_CUSTOMER, ReferenceKind::Customer, COtherListView::kHintCustomerAdded},
-        {cmd::ID_ADD_DEALER, ReferenceKind::Dealer, COtherListView::kHintDealerAdded},
-        {cmd::ID_ADD_GRADING_SERVICE, ReferenceKind::GradingService,
+        {cmd::ID_ADD_CUSTOMER, ReferenceTable::Customers, COtherListView::kHintCustomerAdded},
+        {cmd::ID_ADD_DEALER, ReferenceTable::Dealers, COtherListView::kHintDealerAdded},
+        {cmd::ID_ADD_GRADING_SERVICE, ReferenceTable::GradingServices,
          COtherListView::kHintGradingServiceAdded},
-        {cmd::ID_ADD_LOCATION, ReferenceKind::Location, COtherListView::kHintLocationAdded},
-        {cmd::ID_ADD_SET, ReferenceKind::Set, COtherListView::kHintSetAdded},
+        {cmd::ID_ADD_LOCATION, ReferenceTable::Locations, COtherListView::kHintLocationAdded},
+        {cmd::ID_ADD_SET, ReferenceTable::Sets, COtherListView::kHintSetAdded},
     };
     for (const auto& add : kAddCommands) {
-        const ReferenceKind kind = add.kind;
+        const ReferenceTable kind = add.kind;
         const int hint = add.addedHint;
         SetCommandHandler(
             add.id, [this, kind, hint] { AddReferenceFromMenu(kind, hint); },

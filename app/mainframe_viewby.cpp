@@ -28,23 +28,23 @@ namespace {
 constexpr int kStringAddAttachment = 2;
 
 // The reference list of an Add command; false for another command.
-bool ReferenceKindOf(unsigned id, ReferenceKind& kind)
+bool ReferenceTableOf(unsigned id, ReferenceTable& kind)
 {
     switch (id) {
     case cmd::ID_ADD_CUSTOMER:
-        kind = ReferenceKind::Customer;
+        kind = ReferenceTable::Customers;
         return true;
     case cmd::ID_ADD_DEALER:
-        kind = ReferenceKind::Dealer;
+        kind = ReferenceTable::Dealers;
         return true;
     case cmd::ID_ADD_GRADING_SERVICE:
-        kind = ReferenceKind::GradingService;
+        kind = ReferenceTable::GradingServices;
         return true;
     case cmd::ID_ADD_LOCATION:
-        kind = ReferenceKind::Location;
+        kind = ReferenceTable::Locations;
         return true;
     case cmd::ID_ADD_SET:
-        kind = ReferenceKind::Set;
+        kind = ReferenceTable::Sets;
         return true;
     default:
         return false;
@@ -76,8 +76,8 @@ QWidget* CMainFrame::CreateViewByBar()
         return EditReferenceNode(m_context, pNode, parent);
     });
     pTree->SetRecordAdder([this](unsigned id, QWidget* parent) -> std::unique_ptr<CDisplayRecord> {
-        ReferenceKind kind{};
-        if (!ReferenceKindOf(id, kind))
+        ReferenceTable kind{};
+        if (!ReferenceTableOf(id, kind))
             return nullptr;
         return AddReferenceRecord(m_context, kind, parent);
     });
@@ -166,7 +166,7 @@ bool CMainFrame::SelectViewByTreeItem(const QString& status)
 
 // ---------------------------------------------------------------- commands
 
-void CMainFrame::AddReferenceFromMenu(ReferenceKind kind, int addedHint)
+void CMainFrame::AddReferenceFromMenu(ReferenceTable kind, int addedHint)
 {
     std::unique_ptr<CDisplayRecord> pRecord = AddReferenceRecord(m_context, kind, this);
     if (!pRecord)
@@ -178,7 +178,7 @@ void CMainFrame::AddReferenceFromMenu(ReferenceKind kind, int addedHint)
     // The View By list that lists that kind reads again and selects it.
     if (CCollectDoc* pDoc = GetDocument())
         pDoc->OnRecordAdded(*pRecord);
-    m_context.Session().RefreshOtherBar();
+    m_context.ReferenceLists().RefreshViewByTree();
 }
 
 void CMainFrame::ConnectViewByCommands()

@@ -2,7 +2,7 @@
 
 #include "data/collectapp.h"
 
-CAppContext::CAppContext(CCollectApp& session) : m_session(session) {}
+CAppContext::CAppContext(CCollectApp& session) : m_session(session), m_referenceLists(session) {}
 
 CAppContext::~CAppContext() = default;
 

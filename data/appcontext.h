@@ -13,6 +13,7 @@
 
 #include "data/catalogstatements.h"
 #include "data/picturechanges.h"
+#include "data/referencelists.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -72,6 +73,9 @@ public:
     IAppViews* Views() const;
     INoteSheet* NoteSheet() const;
 
+    // ---- the reference lists and the status list
+    CReferenceLists& ReferenceLists() { return m_referenceLists; }
+
     // ---- picture files written or deleted in this run: the record sets and
     // pages that write them tell it, the document listens
     CPictureChanges& PictureChanges() { return m_pictureChanges; }
@@ -88,4 +92,5 @@ private:
     CCollectApp& m_session;
     std::unique_ptr<IPart> m_pCollectionPart;
     CPictureChanges m_pictureChanges;
+    CReferenceLists m_referenceLists;
 };

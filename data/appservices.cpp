@@ -1,6 +1,7 @@
 // Services the shell's commands and the catalogue lists call on the
 // application object: emptying the trash can, the history file import, the
 // note count, and the Want List marks of a variety.
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
@@ -72,17 +73,18 @@ bool CCollectApp::ImportHistoryFile(const QString& path)
     }
     // Every name is read before the first is added: a damaged file adds none.
     CWaitCursor wait;
+    CReferenceLists& references = Context().ReferenceLists();
     qint32 key = 0;
     for (const QString& name : std::as_const(lists.dealers)) {
-        if (!name.trimmed().isEmpty() && !AddDealerByName(name, key))
+        if (!name.trimmed().isEmpty() && !references.AddByName(ReferenceTable::Dealers, name, key))
             return false;
     }
     for (const QString& name : std::as_const(lists.locations)) {
-        if (!name.trimmed().isEmpty() && !AddLocationByName(name, key))
+        if (!name.trimmed().isEmpty() && !references.AddByName(ReferenceTable::Locations, name, key))
             return false;
     }
     for (const QString& name : std::as_const(lists.gradingServices)) {
-        if (!name.trimmed().isEmpty() && !AddGradingServiceByName(name, key))
+        if (!name.trimmed().isEmpty() && !references.AddByName(ReferenceTable::GradingServices, name, key))
             return false;
     }
     return true;

@@ -81,12 +81,6 @@ void CCollectApp::ReportDaoError(CDaoException* e)
     }
 }
 
-void CCollectApp::RefreshOtherBar()
-{
-    if (m_run.GetViews() && !m_run.GetViews()->IsViewByPaneActive())
-        m_run.GetViews()->ResetViewByTree();
-}
-
 void CCollectApp::SetPrintFont(const QFont* pFont)
 {
     if (pFont)

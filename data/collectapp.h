@@ -45,7 +45,6 @@ class COleCurrency;
 class COleDateTime;
 class IAppViews;
 class ICollectionModel;
-class IComboList;
 class IAttachmentsList;
 class INoteSheet;
 class INotebookItemsList;
@@ -119,7 +118,6 @@ public:
     bool IsEmptyingTrash() const { return m_bEmptyingTrash; }
     bool IsExiting() const { return m_bExiting; }
     bool IsInitialized() const { return m_bInitialized; }
-    QStringList& GetStatusList() { return m_StatusList; }
 
     // ---- collections handed over by the collection manager
     qint32 GetWantListId() const { return m_nWantListId; }
@@ -263,9 +261,6 @@ public:
     // the Want List; the "Deleted Items" id when there is none or the table
     // cannot be read (reported).
     qint32 FindFirstOrdinaryCollection();
-    bool LoadStatusList();
-    void AddStatusText(const QString& text);
-    bool DeleteSet(qint32 setKey, const QString& displayName);
     void GetTypeCountry(QString& country, qint32 typeId);
 
     // ---- services of the shell's commands (data/appservices.cpp)
@@ -287,44 +282,6 @@ public:
     // path: the full path) for the record of that id and attachment type;
     // true when at least one was added. A failure is reported and ends the loop.
     bool AddDroppedAttachments(const QStringList& paths, qint32 parentId, qint32 attachmentType);
-
-    // ---- reference lists and the status list
-    bool FillDealersCombo(IComboList& combo);
-    bool FillCustomersCombo(IComboList& combo);
-    bool FillSetsCombo(IComboList& combo);
-    bool FillLocationsCombo(IComboList& combo);
-    bool FillGradingServicesCombo(IComboList& combo);
-    bool AddDealerByName(const QString& name, qint32& key);
-    bool AddCustomerByName(const QString& name, qint32& key);
-    bool AddSetByName(const QString& name, qint32& key);
-    bool AddLocationByName(const QString& name, qint32& key);
-    bool AddGradingServiceByName(const QString& name, qint32& key);
-    // Key of the entry with that text (case ignored), else of a record added
-    // for it; -1 for an empty name or a failed add.
-    qint32 FindOrAddDealer(const QString& name, IComboList& combo);
-    qint32 FindOrAddCustomer(const QString& name, IComboList& combo);
-    qint32 FindOrAddSet(const QString& name, IComboList& combo);
-    qint32 FindOrAddLocation(const QString& name, IComboList& combo);
-    qint32 FindOrAddGradingService(const QString& name, IComboList& combo);
-    QString GetSetName(qint32 setKey);
-    QString GetLocationName(qint32 locationKey);
-    // Unless the View By page is shown, its tree reads its branches again
-    // when next opened (after a reference record was added elsewhere).
-    void RefreshOtherBar();
-    // Refused (with the count of referring notes) while any note refers to the record.
-    bool DeleteDealer(qint32 key, const QString& displayName);
-    bool DeleteCustomer(qint32 key, const QString& displayName);
-    bool DeleteLocation(qint32 key, const QString& displayName);
-    bool DeleteGradingService(qint32 key, const QString& displayName);
-    // The reference lists by their table.
-    enum class ReferenceTable { Dealers, Customers, Sets, Locations, GradingServices };
-    // Deletes, in one statement, the records of those keys that no note
-    // refers to; the others stay and are named, each with its number of
-    // notes, in one message. False after a database error (nothing deleted).
-    bool DeleteUnreferenced(ReferenceTable table, const QList<qint32>& keys);
-    bool FillStatusCombo(IComboList& combo);
-    void AddNewStatus(const QString& text, IComboList& combo);
-    bool ConfirmDelete(const QString& displayName);
 
     // ---- the attachments and notebook items of a record
     // (data/attachmentsset.cpp, data/notebookitemset.cpp)
@@ -398,7 +355,6 @@ private:
     qint32 m_nValueMode = 1195;
     quint32 m_nBackupInterval = 0;
     quint32 m_nStartCount = 0;
-    QStringList m_StatusList;
 
     // ---- collections and identifiers
     qint32 m_nWantListId = 0;

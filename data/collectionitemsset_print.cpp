@@ -34,7 +34,7 @@ constexpr double kTableGap = 0.01;
 
 QString SetName(const CCollectionItemsSet& n, qint32 id)
 {
-    return n.Context().Session().GetSetName(id);
+    return n.Context().ReferenceLists().Name(ReferenceTable::Sets, id);
 }
 
 struct Cell

@@ -1,7 +1,6 @@
 #include "data/contactsets.h"
 
 #include "data/columncodes.h"
-#include "data/document.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
 #include "platform/dao/daodatabase.h"
@@ -11,15 +10,6 @@ namespace {
 
 using Field = CContactSet::Field;
 using RowKind = CContactSet::RowKind;
-
-QString NameColumn(const CContactSet::Layout& layout)
-{
-    for (const CContactSet::Column& column : layout.columns) {
-        if (column.field == CContactSet::Name)
-            return QLatin1String(column.name);
-    }
-    return {};
-}
 
 // The page rows of the two firms' tables; the customers' differ.
 QList<CContactSet::PageRow> FirmPageRows(const char* nameCaption)
@@ -42,24 +32,17 @@ QList<CContactSet::PageRow> FirmPageRows(const char* nameCaption)
 } // namespace
 
 CContactSet::CContactSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout)
-    : CReferenceSet(context, pDatabase, layout.table, int(layout.columns.size()), layout.keyColumn,
-                    NameColumn(layout), layout.referenceTable, Opening::RecordOnly),
-      m_layout(layout)
+    : CReferenceSet(context, pDatabase, layout.table, Opening::RecordOnly), m_layout(layout)
 {
 }
 
-void CContactSet::DoFieldExchange(CDaoFieldExchange* pFX)
+QString* CContactSet::TextMember(const QString& column)
 {
-    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    for (const Column& column : m_layout.columns) {
-        const QString name = jet::quoteName(QLatin1String(column.name));
-        if (column.field == kKeyField)
-            DFX_Long(pFX, name, m_lKey);
-        else if (column.field == kImageField)
-            DFX_LongBinary(pFX, name, m_Image, 32768, AFX_DAO_DISABLE_FIELD_CACHE);
-        else
-            DFX_Text(pFX, name, m_texts[column.field], 255, AFX_DAO_ENABLE_FIELD_CACHE);
+    for (const Column& bound : m_layout.columns) {
+        if (column.compare(QLatin1String(bound.name), Qt::CaseInsensitive) == 0)
+            return &m_texts[bound.field];
     }
+    return nullptr;
 }
 
 qint32 CContactSet::GetID()
@@ -123,9 +106,9 @@ QString CContactSet::GetFieldName(int columnCode)
     };
     switch (columnCode) {
     case -1:
-        return QLatin1String(m_layout.keyColumn);
+        return QLatin1String(Description().keyColumn);
     case -2:
-        return m_layout.secondKeyCode ? QString(QLatin1String(m_layout.keyColumn)) : QString();
+        return m_layout.secondKeyCode ? QString(QLatin1String(Description().keyColumn)) : QString();
     default: {
         // Every column the list offers reads its own field.
         const int field = FieldOfCode(columnCode);
@@ -157,18 +140,6 @@ qint32 CContactSet::FindBookmarkByID(qint32 id)
         });
 }
 
-void CContactSet::EditRecord()
-{
-    RunEditor();
-    CDocument* pDoc = Context().Document();
-    if (!pDoc)
-        return;
-    if (m_layout.editHint == kHintShowRecord)
-        pDoc->UpdateAllViews(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(this)));
-    else
-        pDoc->UpdateAllViews(nullptr, m_layout.editHint);
-}
-
 int CContactSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction)
 {
     auto* pContact = dynamic_cast<CContactSet*>(pOther);
@@ -180,8 +151,7 @@ int CContactSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int
 
 QString CContactSet::BuildHtmlPage()
 {
-    QString page = PageStart(m_texts[Name], m_layout.breakAfterHeader, m_layout.attachmentsTitle,
-                             m_layout.attachmentType);
+    QString page = PageStart(m_texts[Name], m_layout.breakAfterHeader);
     page += QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" "
                            "border=\"0\" width=\"100%\">\r\n");
     for (const PageRow& row : m_layout.pageRows) {
@@ -205,11 +175,14 @@ QString CContactSet::BuildHtmlPage()
     return page;
 }
 
-QString CContactSet::GetImagePath(int slot)
+std::unique_ptr<CReferenceSet> CContactSet::DetachedCopy()
 {
-    CCollectApp& app = Context().Session();
-    return PictureFile(m_layout.catalogImages ? app.GetCatalogImagesFolder() : app.GetImagesDirectory(),
-                       m_layout.imagePrefix, slot);
+    std::unique_ptr<CReferenceSet> pCopy = MakeReferenceSet(Context(), nullptr, m_layout.table);
+    auto* pContact = static_cast<CContactSet*>(pCopy.get());
+    pContact->CopyContact(*this);
+    // The copy holds every value the list shows; the comments come along too.
+    pContact->m_texts[Notes] = m_texts[Notes];
+    return pCopy;
 }
 
 void CContactSet::CopyContact(const CContactSet& other)
@@ -235,10 +208,8 @@ void CContactSet::SetContactText(int columnCode, const QString& text, int maxLen
 
 const CContactSet::Layout& CCustomersSet::GetCustomersLayout()
 {
-    static const Layout layout{"Customers",
-                               "CustomerID",
-                               {{"CustomerID", kKeyField},
-                                {"CustomerName", Name},
+    static const Layout layout{ReferenceTable::Customers,
+                               {{"CustomerName", Name},
                                 {"Email", Email1},
                                 {"City", City},
                                 {"PostalCode", PostalCode},
@@ -252,17 +223,10 @@ const CContactSet::Layout& CCustomersSet::GetCustomersLayout()
                                 {"ContactName", ContactName},
                                 {"Email2", Email2},
                                 {"WebSite", WebSite},
-                                {"Image", kImageField},
                                 {"Notes", Notes}},
                                false,
                                true,
-                               CCollectApp::ReferenceTable::Customers,
-                               1,
-                               "Attachments",
                                false,
-                               "Customer",
-                               false,
-                               kHintRedrawDetails,
                                {{"Customer Name", Name, RowKind::Value},
                                 {"Company", Company, RowKind::Value},
                                 {"Contact Name", ContactName, RowKind::Value},
@@ -302,10 +266,8 @@ void CCustomersSet::SetFieldText(int columnCode, const QString& text, int maxLen
 
 const CContactSet::Layout& CDealersSet::GetDealersLayout()
 {
-    static const Layout layout{"Dealers",
-                               "DealerId",
-                               {{"DealerId", kKeyField},
-                                {"DealerName", Name},
+    static const Layout layout{ReferenceTable::Dealers,
+                               {{"DealerName", Name},
                                 {"WebSite", WebSite},
                                 {"SalesEmail", Email1},
                                 {"TechSupportEmail", Email2},
@@ -318,17 +280,10 @@ const CContactSet::Layout& CDealersSet::GetDealersLayout()
                                 {"ContactName", ContactName},
                                 {"Address", Address},
                                 {"City", City},
-                                {"Image", kImageField},
                                 {"Notes", Notes}},
                                true,
                                true,
-                               CCollectApp::ReferenceTable::Dealers,
-                               2,
-                               "Attachments",
                                true,
-                               "Dealer",
-                               false,
-                               kHintShowRecord,
                                FirmPageRows("Dealer Name"),
                                false,
                                8.0};
@@ -355,10 +310,8 @@ void CDealersSet::SetFieldText(int columnCode, const QString& text, int maxLengt
 
 const CContactSet::Layout& CGradingServicesSet::GetGradingServicesLayout()
 {
-    static const Layout layout{"GradingServices",
-                               "GradingServiceID",
-                               {{"GradingServiceID", kKeyField},
-                                {"GradingServiceName", Name},
+    static const Layout layout{ReferenceTable::GradingServices,
+                               {{"GradingServiceName", Name},
                                 {"WebSite", WebSite},
                                 {"SalesEmail", Email1},
                                 {"TechSupportEmail", Email2},
@@ -371,17 +324,10 @@ const CContactSet::Layout& CGradingServicesSet::GetGradingServicesLayout()
                                 {"PostalCode", PostalCode},
                                 {"Country", Country},
                                 {"Fax", Fax},
-                                {"Notes", Notes},
-                                {"Image", kImageField}},
+                                {"Notes", Notes}},
                                true,
                                false,
-                               CCollectApp::ReferenceTable::GradingServices,
-                               5,
-                               "Related links and Attachments",
                                true,
-                               "GradingService",
-                               true,
-                               kHintRedrawDetails,
                                FirmPageRows("Service Name"),
                                false,
                                0.0};

@@ -2,11 +2,10 @@
 // ([CustomerId]), the dealer it was bought from ([DealerId]) and the grading
 // service that graded it ([GradingServiceId]). The three tables hold the same
 // kinds of values under partly different column names, so one class carries
-// them and a layout per table names the columns, the picture files, the
-// attachment type and the page.
+// them and a layout per table names the field each text column holds and the
+// page; the list's description (data/referencetables.h) gives the rest.
 #pragma once
 
-#include "data/collectapp.h"
 #include "data/referenceset.h"
 
 #include <QByteArray>
@@ -38,14 +37,10 @@ public:
         Notes,
         kFieldCount
     };
-    // Stand-ins for the key and the picture column in a binding table.
-    static constexpr int kKeyField = -1;
-    static constexpr int kImageField = -2;
-
     struct Column
     {
         const char* name; // the table's column
-        int field;        // a Field, kKeyField or kImageField
+        Field field;
     };
     enum class RowKind { Value, Email, Link };
     struct PageRow
@@ -58,26 +53,16 @@ public:
     // What sets one contact table apart.
     struct Layout
     {
-        const char* table;
-        const char* keyColumn;
-        // The columns in binding order.
+        ReferenceTable table;
+        // The field each text column of the table holds (the key and the
+        // picture are bound by their kind).
         QList<Column> columns;
         // GetFieldName(-2): the key column, or nothing (customers).
         bool secondKeyCode;
         // Whether FindBookmarkByID finds rows (grading services answer -1).
         bool findsBookmarks;
-        CCollectApp::ReferenceTable referenceTable;
-        qint32 attachmentType;
-        const char* attachmentsTitle;
         // A line break between the page's header and the attachments.
         bool breakAfterHeader;
-        // Picture files: the prefix of their names, and whether they live in
-        // the catalogue pictures folder rather than the images folder.
-        const char* imagePrefix;
-        bool catalogImages;
-        // The hint EditRecord sends afterwards: kHintShowRecord shows this record,
-        // kHintRedrawDetails draws the shown record again.
-        int editHint;
         QList<PageRow> pageRows;
         // The printed page: pictures above the tables (customers), and the
         // right edge of the title rules and of the dealers' style of tables
@@ -90,9 +75,6 @@ public:
 
     const Layout& GetLayout() const { return m_layout; }
 
-    // ---- record-set framework
-    void DoFieldExchange(CDaoFieldExchange* pFX) override;
-
     // ---- the record-set contract
     qint32 GetID() override;
     // The value of a column code (56 to 68) as it stands; "NYI" for any other.
@@ -100,11 +82,10 @@ public:
     QString GetDisplayName() override;
     QString GetFieldName(int columnCode) override;
     qint32 FindBookmarkByID(qint32 id) override;
-    void EditRecord() override;
     // Case ignored; an unknown code compares equal.
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
     QString BuildHtmlPage() override;
-    QString GetImagePath(int slot) override;
+    std::unique_ptr<CReferenceSet> DetachedCopy() override;
     // The record's page: its name between two rules, the customers' pictures
     // and five tables of fields.
     void DefinePrintColumns(IPrintPage* pPage, CPrintInfo* pInfo) override;
@@ -119,6 +100,12 @@ public:
     QByteArray m_Image;
 
 protected:
+    qint32& KeyMember() override { return m_lKey; }
+    QString* TextMember(const QString& column) override;
+    QByteArray* BytesMember(const QString& column) override
+    {
+        return column == QLatin1String("Image") ? &m_Image : nullptr;
+    }
     // Copies the key and every text but the notes from another set of the
     // same table.
     void CopyContact(const CContactSet& other);

@@ -145,7 +145,7 @@ void CContactSet::DefineDetailColumns(IPrintPage* p, double topRow)
     const double R = m_layout.printRight > 0.0 ? m_layout.printRight : p->GetContentWidth();
     // The title band: the record's name as the caption of one column.
     const double top = PrintTable(p, topRow, R, {GetDisplayName()}, {R}, {}, 0);
-    FirmTables(p, *this, top, R, m_layout.referenceTable == CCollectApp::ReferenceTable::Customers);
+    FirmTables(p, *this, top, R, m_layout.table == ReferenceTable::Customers);
 }
 
 void CCustomersSet::PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,

@@ -1,27 +1,21 @@
 #include "data/namedlistsets.h"
 
 #include "data/columncodes.h"
-#include "data/document.h"
 #include "data/notecolumns.h"
 #include "platform/dao/jetsql.h"
 
 CNamedListSet::CNamedListSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout)
-    : CReferenceSet(context, pDatabase, layout.table, 3, layout.keyColumn, QLatin1String(layout.nameColumn),
-                    layout.referenceTable, Opening::WholeTable),
-      m_layout(layout)
+    : CReferenceSet(context, pDatabase, layout.table, Opening::WholeTable), m_layout(layout)
 {
 }
 
-void CNamedListSet::DoFieldExchange(CDaoFieldExchange* pFX)
+QString* CNamedListSet::TextMember(const QString& column)
 {
-    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    const QString key = jet::quoteName(QLatin1String(m_layout.keyColumn));
-    if (m_layout.keyFirst)
-        DFX_Long(pFX, key, m_lId);
-    DFX_Text(pFX, jet::quoteName(QLatin1String(m_layout.nameColumn)), m_strName, 255);
-    DFX_Text(pFX, QStringLiteral("[Description]"), m_strDescription, 255);
-    if (!m_layout.keyFirst)
-        DFX_Long(pFX, key, m_lId);
+    if (column.compare(QLatin1String(Description().nameColumn), Qt::CaseInsensitive) == 0)
+        return &m_strName;
+    if (column.compare(QLatin1String("Description"), Qt::CaseInsensitive) == 0)
+        return &m_strDescription;
+    return nullptr;
 }
 
 qint32 CNamedListSet::GetID()
@@ -50,22 +44,15 @@ QString CNamedListSet::GetFieldName(int columnCode)
 {
     switch (columnCode) {
     case kColumnName:
-        return QLatin1String(m_layout.nameColumn);
+        return QLatin1String(Description().nameColumn);
     case int(NoteColumn::Comments):
         return QStringLiteral("Description");
     case -1:
     case -2:
-        return QLatin1String(m_layout.keyColumn);
+        return QLatin1String(Description().keyColumn);
     default:
         return {};
     }
-}
-
-void CNamedListSet::EditRecord()
-{
-    RunEditor();
-    if (CDocument* pDoc = Context().Document())
-        pDoc->UpdateAllViews(nullptr, kHintRedrawDetails);
 }
 
 int CNamedListSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction)
@@ -82,16 +69,18 @@ int CNamedListSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, i
 
 QString CNamedListSet::BuildHtmlPage()
 {
-    QString page = PageStart(m_strName, true, m_layout.attachmentsTitle, m_layout.attachmentType);
+    QString page = PageStart(m_strName, true);
     if (!m_strDescription.isEmpty())
         AddTitledBlock(page, QStringLiteral("Description"), m_strDescription);
     page += QLatin1String("</BODY></HTML>");
     return page;
 }
 
-QString CNamedListSet::GetImagePath(int slot)
+std::unique_ptr<CReferenceSet> CNamedListSet::DetachedCopy()
 {
-    return PictureFile(Context().Session().GetImagesDirectory(), m_layout.imagePrefix, slot);
+    std::unique_ptr<CReferenceSet> pCopy = MakeReferenceSet(Context(), nullptr, m_layout.table);
+    static_cast<CNamedListSet*>(pCopy.get())->CopyNamed(*this);
+    return pCopy;
 }
 
 void CNamedListSet::CopyNamed(const CNamedListSet& other)
@@ -105,15 +94,7 @@ void CNamedListSet::CopyNamed(const CNamedListSet& other)
 
 const CNamedListSet::Layout& CLocationsSet::GetLocationsLayout()
 {
-    static const Layout layout{"Locations",
-                               "LocationId",
-                               "LocationName",
-                               false,
-                               CCollectApp::ReferenceTable::Locations,
-                               4,
-                               "Related links and Attachments",
-                               nullptr,
-                               false};
+    static const Layout layout{ReferenceTable::Locations, false};
     return layout;
 }
 
@@ -132,8 +113,7 @@ CLocationsSet& CLocationsSet::CopyFrom(const CLocationsSet& other)
 
 const CNamedListSet::Layout& CSetsSet::GetSetsLayout()
 {
-    static const Layout layout{"Sets", "NameId",      "Name", true, CCollectApp::ReferenceTable::Sets,
-                               3,      "Attachments", "Set",  true};
+    static const Layout layout{ReferenceTable::Sets, true};
     return layout;
 }
 

@@ -1,11 +1,10 @@
 // The two reference lists of names with a description: locations, the places
 // where notes are kept ([LocationId] of a note), and sets, the named groups a
 // note belongs to ([SetId], [SetId2], [SetId3]). Both tables are a key, a name
-// and a description; one class carries them and a layout per table names the
-// columns, the attachment type and the page's texts.
+// and a description; one class carries them, each list's description
+// (data/referencetables.h) names its columns, attachments and pictures.
 #pragma once
 
-#include "data/collectapp.h"
 #include "data/referenceset.h"
 
 #include <QList>
@@ -22,17 +21,7 @@ public:
 
     struct Layout
     {
-        const char* table;
-        const char* keyColumn;
-        const char* nameColumn;
-        // Binding order: the key before the name and description (sets) or
-        // after them (locations).
-        bool keyFirst;
-        CCollectApp::ReferenceTable referenceTable;
-        qint32 attachmentType;
-        const char* attachmentsTitle;
-        // Prefix of the picture files in the images folder; null: none.
-        const char* imagePrefix;
+        ReferenceTable table;
         // Whether the comments column (22) sorts the list too.
         bool sortsByDescription;
     };
@@ -41,28 +30,25 @@ public:
 
     const Layout& GetLayout() const { return m_layout; }
 
-    // ---- record-set framework
-    void DoFieldExchange(CDaoFieldExchange* pFX) override;
-
     // ---- the record-set contract
     qint32 GetID() override;
     // 68 the name, 22 the description; "NYI" for any other code.
     QString GetFieldText(quint16 columnCode) override;
     QString GetDisplayName() override;
     QString GetFieldName(int columnCode) override;
-    // The record's dialog, then the details drawn again (kHintRedrawDetails).
-    void EditRecord() override;
     // Names (68), and for sets descriptions (22), compared with case; any
     // other code compares equal.
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
     QString BuildHtmlPage() override;
-    QString GetImagePath(int slot) override;
+    std::unique_ptr<CReferenceSet> DetachedCopy() override;
 
     qint32 m_lId = 0;
     QString m_strName;
     QString m_strDescription;
 
 protected:
+    qint32& KeyMember() override { return m_lId; }
+    QString* TextMember(const QString& column) override;
     void CopyNamed(const CNamedListSet& other);
 
 private:

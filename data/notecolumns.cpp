@@ -67,7 +67,7 @@ QString NoText(S&)
 
 template <qint32 S::*Member> QString SetName(S& note)
 {
-    return note.Context().Session().GetSetName(note.*Member);
+    return note.Context().ReferenceLists().Name(ReferenceTable::Sets, note.*Member);
 }
 
 QString IdText(S& note)

@@ -361,7 +361,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     pair("Series", m_Series);
     pair("Issue Date", m_IssueDate);
     if (m_LocationId != 0)
-        pair("Location", app.GetLocationName(m_LocationId));
+        pair("Location", m_context.ReferenceLists().Name(ReferenceTable::Locations, m_LocationId));
     pair("Marrowdale ID", QString::number(m_ID));
     pair("Face Design", m_FaceDesign);
     pair("Imprint", m_Imprint);
@@ -390,11 +390,11 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     pair("User Field 1", m_UDF1);
     pair("User Field 2", m_UDF2);
     if (HasSet1())
-        pair("Set 1", app.GetSetName(m_SetId));
+        pair("Set 1", m_context.ReferenceLists().Name(ReferenceTable::Sets, m_SetId));
     if (HasSet2())
-        pair("Set 2", app.GetSetName(m_SetId2));
+        pair("Set 2", m_context.ReferenceLists().Name(ReferenceTable::Sets, m_SetId2));
     if (HasSet3())
-        pair("Set 3", app.GetSetName(m_SetId3));
+        pair("Set 3", m_context.ReferenceLists().Name(ReferenceTable::Sets, m_SetId3));
 
     page += ClosingSections(*this, purchasing, bPurchasing, selling, bSelling);
     // The prices of the note's variety in the current value table.
@@ -429,12 +429,12 @@ QString CCollectionItemsSet::WriteHtmlFile(QString& html)
         const QString purchasing = GetPurchasingInfoHtml(bPurchasing);
         const QString selling = GetSellingInfoHtml(bSelling);
 
-        CCollectApp& app = m_context.Session();
+        CReferenceLists& lists = m_context.ReferenceLists();
         const QString currentValue =
             IsAmountPresent(m_Current_Value) ? Money(m_Current_Value).Shown(Money::NullAsZero) : QString();
-        const QString set1 = HasSet1() ? app.GetSetName(m_SetId) : QString();
-        const QString set2 = HasSet2() ? app.GetSetName(m_SetId2) : QString();
-        const QString set3 = HasSet3() ? app.GetSetName(m_SetId3) : QString();
+        const QString set1 = HasSet1() ? lists.Name(ReferenceTable::Sets, m_SetId) : QString();
+        const QString set2 = HasSet2() ? lists.Name(ReferenceTable::Sets, m_SetId2) : QString();
+        const QString set3 = HasSet3() ? lists.Name(ReferenceTable::Sets, m_SetId3) : QString();
         struct Row
         {
             const char* caption1;

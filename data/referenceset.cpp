@@ -1,45 +1,73 @@
 #include "data/referenceset.h"
 
 #include "data/appinterfaces.h"
+#include "data/collectapp.h"
+#include "data/contactsets.h"
+#include "data/document.h"
 #include "data/folders.h"
 #include "data/guarded.h"
+#include "data/namedlistsets.h"
 #include "data/recordhtml.h"
 #include "data/runstate.h"
 #include "platform/dao/jetsql.h"
+#include "res/schema/storedfields.h"
 
 #include <QDir>
 
-CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, const char* table, int fields,
-                             const char* keyColumn, const QString& nameColumn,
-                             CCollectApp::ReferenceTable referenceTable, Opening opening)
-    : CTableSet(context, pDatabase, table, fields), m_context(context), m_keyColumn(keyColumn),
-      m_nameColumn(nameColumn), m_referenceTable(referenceTable), m_opening(opening)
+namespace {
+
+std::span<const storedfields::Field> StoredColumns(const ReferenceDescription& description)
 {
+    return storedfields::FieldsOf(QLatin1String(description.table));
+}
+
+} // namespace
+
+CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, ReferenceTable table,
+                             Opening opening)
+    : CTableSet(context, pDatabase, Describe(table).table, int(StoredColumns(Describe(table)).size())),
+      m_context(context), m_description(Describe(table)), m_opening(opening)
+{
+}
+
+void CReferenceSet::DoFieldExchange(CDaoFieldExchange* pFX)
+{
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    for (const storedfields::Field& field : StoredColumns(m_description)) {
+        const QString column = QLatin1String(field.name);
+        const QString name = jet::quoteName(column);
+        if (field.kind == storedfields::Kind::Key) {
+            DFX_Long(pFX, name, KeyMember());
+        } else if (field.kind == storedfields::Kind::Binary) {
+            if (QByteArray* pBytes = BytesMember(column))
+                DFX_LongBinary(pFX, name, *pBytes, 32768, AFX_DAO_DISABLE_FIELD_CACHE);
+        } else if (QString* pText = TextMember(column)) {
+            DFX_Text(pFX, name, *pText, 255, AFX_DAO_ENABLE_FIELD_CACHE);
+        }
+    }
 }
 
 bool CReferenceSet::DeleteRecords(const QList<qint32>& ids)
 {
-    return m_context.Session().DeleteUnreferenced(m_referenceTable, ids);
+    return m_context.ReferenceLists().DeleteUnreferenced(m_description.id, ids);
 }
 
 bool CReferenceSet::CanDeleteSelection()
 {
-    CCollectApp& app = m_context.Session();
-    const qint32 id = GetID();
-    const QString name = GetDisplayName();
-    switch (m_referenceTable) {
-    case CCollectApp::ReferenceTable::Customers:
-        return app.DeleteCustomer(id, name);
-    case CCollectApp::ReferenceTable::Dealers:
-        return app.DeleteDealer(id, name);
-    case CCollectApp::ReferenceTable::GradingServices:
-        return app.DeleteGradingService(id, name);
-    case CCollectApp::ReferenceTable::Locations:
-        return app.DeleteLocation(id, name);
-    case CCollectApp::ReferenceTable::Sets:
-        break;
-    }
-    return app.DeleteSet(id, name);
+    return m_context.ReferenceLists().Delete(m_description.id, GetID(), GetDisplayName());
+}
+
+void CReferenceSet::EditRecord()
+{
+    if (IReferenceEditor* pEditor = m_context.Run().GetReferenceEditor())
+        RunReported(DaoReport::Own, [&] { pEditor->EditReference(*this); });
+    CDocument* pDoc = m_context.Document();
+    if (!pDoc)
+        return;
+    if (m_description.editHint == kHintShowRecord)
+        pDoc->UpdateAllViews(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(this)));
+    else
+        pDoc->UpdateAllViews(nullptr, m_description.editHint);
 }
 
 void CReferenceSet::GetHtmlPage(IHtmlView* pView)
@@ -54,7 +82,8 @@ qint32 CReferenceSet::FindByName(const QString& name)
     return ReportFailures(DaoReport::Own, qint32(0), [&] {
         if (!IsOpen())
             Open();
-        if (FindFirst(jet::quoteName(m_nameColumn) + QStringLiteral(" = ") + jet::quoteText(name)))
+        if (FindFirst(jet::quoteName(QLatin1String(m_description.nameColumn)) + QStringLiteral(" = ") +
+                      jet::quoteText(name)))
             return GetID();
         Close();
         return qint32(0);
@@ -97,13 +126,8 @@ bool CReferenceSet::OpenOnKey(qint32 id)
 
 QString CReferenceSet::KeyIs(qint32 id) const
 {
-    return jet::quoteName(QLatin1String(m_keyColumn)) + QStringLiteral(" = ") + QString::number(id);
-}
-
-void CReferenceSet::RunEditor()
-{
-    if (IReferenceEditor* pEditor = m_context.Run().GetReferenceEditor())
-        RunReported(DaoReport::Own, [&] { pEditor->EditReference(*this); });
+    return jet::quoteName(QLatin1String(m_description.keyColumn)) + QStringLiteral(" = ") +
+           QString::number(id);
 }
 
 int CReferenceSet::SortSign(int comparison, int direction) const
@@ -117,8 +141,7 @@ int CReferenceSet::SortSign(int comparison, int direction) const
     return ascending ? sign : -sign;
 }
 
-QString CReferenceSet::PageStart(const QString& name, bool breakAfterHeader, const char* attachmentsTitle,
-                                 qint32 attachmentType)
+QString CReferenceSet::PageStart(const QString& name, bool breakAfterHeader)
 {
     QString page = QStringLiteral("<HTML>");
     page += QStringLiteral("<head><meta http-equiv=\"content-type\" "
@@ -129,17 +152,21 @@ QString CReferenceSet::PageStart(const QString& name, bool breakAfterHeader, con
     if (breakAfterHeader)
         page += QLatin1String("<br>");
     bool found = false;
-    const QString attachments = GetAttachmentsTable(
-        QLatin1String(attachmentsTitle), QStringLiteral("#000099"), found, attachmentType, GetID(), true);
+    const QString attachments =
+        GetAttachmentsTable(QLatin1String(m_description.attachmentsTitle), QStringLiteral("#000099"), found,
+                            m_description.attachmentType, GetID(), true);
     if (found)
         page += attachments + QStringLiteral("<br>");
     return page;
 }
 
-QString CReferenceSet::PictureFile(QString folder, const char* prefix, int slot)
+QString CReferenceSet::GetImagePath(int slot)
 {
+    const char* prefix = m_description.imagePrefix;
     if (!prefix || slot < 1 || slot > kImageSlots)
         return {};
+    CCollectApp& app = m_context.Session();
+    QString folder = m_description.catalogImages ? app.GetCatalogImagesFolder() : app.GetImagesDirectory();
     // Before the folder setting is read (tools, tests), the setting's own
     // default: never a file at the file-system root.
     if (folder.isEmpty())
@@ -148,4 +175,22 @@ QString CReferenceSet::PictureFile(QString folder, const char* prefix, int slot)
         return {};
     return QDir(folder).filePath(
         QStringLiteral("%1%2(%3).jpg").arg(QLatin1String(prefix)).arg(GetID()).arg(slot));
+}
+
+std::unique_ptr<CReferenceSet> MakeReferenceSet(CAppContext& context, CDaoDatabase* pDatabase,
+                                                ReferenceTable table)
+{
+    switch (table) {
+    case ReferenceTable::Dealers:
+        return std::make_unique<CDealersSet>(context, pDatabase);
+    case ReferenceTable::Customers:
+        return std::make_unique<CCustomersSet>(context, pDatabase);
+    case ReferenceTable::Sets:
+        return std::make_unique<CSetsSet>(context, pDatabase);
+    case ReferenceTable::Locations:
+        return std::make_unique<CLocationsSet>(context, pDatabase);
+    case ReferenceTable::GradingServices:
+        break;
+    }
+    return std::make_unique<CGradingServicesSet>(context, pDatabase);
 }

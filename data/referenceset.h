@@ -1,13 +1,16 @@
 // The base of the reference lists' record sets (contacts, locations, sets):
-// one table with a key column and a name column, found by key or by name,
-// deleted only where no note refers to a record, shown as a page that starts
-// with the record's name and its attachments.
+// one table with a key column and a name column (its description,
+// data/referencetables.h), every stored column bound as the table declares
+// it (res/schema/storedfields), found by key or by name, deleted only where
+// no note refers to a record, shown as a page that starts with the record's
+// name and its attachments.
 #pragma once
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/referencetables.h"
 #include "data/tableset.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -16,12 +19,22 @@
 class CReferenceSet : public CTableSet
 {
 public:
+    // ---- record-set framework
+    // Binds every stored column of the table to the member the set names for it.
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
+
     // ---- the record-set contract
     // Deletes the records no note refers to; the others are named in one
     // message. False after a database error.
     bool DeleteRecords(const QList<qint32>& ids) override;
     // The current record, unless notes refer to it.
     bool CanDeleteSelection() override;
+    // The record's dialog, then the list's edit hint to the document.
+    void EditRecord() override;
+    // The list's picture file "<prefix><key>(<slot>).jpg" in its folder (the
+    // images folder's default when that is not set); nothing for a list
+    // without pictures or a slot out of range.
+    QString GetImagePath(int slot) override;
     void GetHtmlPage(IHtmlView* pView) override;
     // The page as text.
     virtual QString BuildHtmlPage() = 0;
@@ -47,27 +60,30 @@ public:
     // (the set closed) when there is none.
     bool OpenOnKey(qint32 id);
 
+    // The list the set is on.
+    const ReferenceDescription& Description() const { return m_description; }
+    // A set on no database holding the values of the current record (the
+    // comments included), for a list to show after an add.
+    virtual std::unique_ptr<CReferenceSet> DetachedCopy() = 0;
+
 protected:
-    CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, const char* table, int fields,
-                  const char* keyColumn, const QString& nameColumn,
-                  CCollectApp::ReferenceTable referenceTable, Opening opening);
+    CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, ReferenceTable table, Opening opening);
+
+    // The members the stored columns are bound to: the key, and per column
+    // its text or bytes (null: the set holds no such column).
+    virtual qint32& KeyMember() = 0;
+    virtual QString* TextMember(const QString& column) = 0;
+    virtual QByteArray* BytesMember(const QString& column) { return nullptr; }
 
     CAppContext& Context() const { return m_context; }
     // The condition "[key] = id".
     QString KeyIs(qint32 id) const;
-    // Runs the application's reference editor on this record.
-    void RunEditor();
     // A comparison's sign turned for the direction: 1 ascending, -1
     // descending, 0 the collection list's own.
     int SortSign(int comparison, int direction) const;
     // The start of the page: its title and header (the name), a line break
-    // when asked, and the attachments table when the record has any.
-    QString PageStart(const QString& name, bool breakAfterHeader, const char* attachmentsTitle,
-                      qint32 attachmentType);
-    // The picture file "<prefix><key>(<slot>).jpg" in folder, or in the
-    // images folder's default when folder is empty; nothing without a prefix
-    // or for a slot out of range.
-    QString PictureFile(QString folder, const char* prefix, int slot);
+    // when asked, and the list's attachments table when the record has any.
+    QString PageStart(const QString& name, bool breakAfterHeader);
 
     // A set of class T on the context's database positioned on the record
     // with that key; null when there is no database or no such record.
@@ -84,8 +100,10 @@ protected:
 
 private:
     CAppContext& m_context;
-    const char* m_keyColumn;
-    QString m_nameColumn;
-    CCollectApp::ReferenceTable m_referenceTable;
+    const ReferenceDescription& m_description;
     Opening m_opening;
 };
+
+// A set of the list's own class (CCustomersSet, CSetsSet ...) on the database.
+std::unique_ptr<CReferenceSet> MakeReferenceSet(CAppContext& context, CDaoDatabase* pDatabase,
+                                                ReferenceTable table);

@@ -10,43 +10,6 @@
 
 namespace referencestatements {
 
-const ReferenceList& Dealers()
-{
-    static const ReferenceList list{"Dealers", "DealerId", "DealerName", {QStringLiteral("DealerId")}};
-    return list;
-}
-
-const ReferenceList& Customers()
-{
-    static const ReferenceList list{
-        "Customers", "CustomerID", "CustomerName", {QStringLiteral("CustomerId")}};
-    return list;
-}
-
-const ReferenceList& Sets()
-{
-    static const ReferenceList list{
-        "Sets",
-        "NameId",
-        "Name",
-        {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")}};
-    return list;
-}
-
-const ReferenceList& Locations()
-{
-    static const ReferenceList list{
-        "Locations", "LocationId", "LocationName", {QStringLiteral("LocationId")}};
-    return list;
-}
-
-const ReferenceList& GradingServices()
-{
-    static const ReferenceList list{
-        "GradingServices", "GradingServiceID", "GradingServiceName", {QStringLiteral("GradingServiceId")}};
-    return list;
-}
-
 namespace {
 
 QString Quoted(const char* name)
@@ -62,16 +25,16 @@ QString KeysIn(const QList<qint32>& keys)
 
 } // namespace
 
-QString WholeTableSql(const ReferenceList& list)
+QString WholeTableSql(const ReferenceDescription& list)
 {
     return QStringLiteral("SELECT * FROM ") + Quoted(list.table);
 }
 
-qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceList& list, qint32 key,
+qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceDescription& list, qint32 key,
                           std::optional<qint32> leaveOut)
 {
     QStringList conditions;
-    for (const QString& column : list.referringColumns)
+    for (const QString& column : list.noteColumns)
         conditions << jet::quoteName(column) + QStringLiteral(" = ?");
     QList<QVariant> values(conditions.size(), key);
     QString sql = QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE (") +
@@ -83,14 +46,14 @@ qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceList& list, qint32 ke
     return qint32(boundsql::FirstInt(db, sql, values));
 }
 
-QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceList& list,
+QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceDescription& list,
                                           const QList<qint32>& keys)
 {
     const QString inList = KeysIn(keys);
     QStringList selected;
     QStringList conditions;
     QList<QVariant> values;
-    for (const QString& column : list.referringColumns) {
+    for (const QString& column : list.noteColumns) {
         selected << jet::quoteName(column);
         conditions << jet::quoteName(column) + inList;
         values += boundsql::IdValues(keys);
@@ -117,7 +80,7 @@ QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceList&
     return counts;
 }
 
-QString Name(CDaoDatabase& db, const ReferenceList& list, qint32 key)
+QString Name(CDaoDatabase& db, const ReferenceDescription& list, qint32 key)
 {
     CDaoRecordset set(&db);
     set.OpenWithValues(dbOpenSnapshot,
@@ -130,7 +93,7 @@ QString Name(CDaoDatabase& db, const ReferenceList& list, qint32 key)
     return name;
 }
 
-QHash<qint32, QString> Names(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys)
+QHash<qint32, QString> Names(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys)
 {
     const QString key = Quoted(list.keyColumn);
     CDaoRecordset set(&db);
@@ -146,7 +109,7 @@ QHash<qint32, QString> Names(CDaoDatabase& db, const ReferenceList& list, const 
     return names;
 }
 
-void Delete(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys)
+void Delete(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys)
 {
     if (keys.isEmpty())
         return;

@@ -3,6 +3,8 @@
 // record, its name, deleting records. Values are bound (data/boundsql.h).
 #pragma once
 
+#include "data/referencetables.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -14,41 +16,25 @@ class CDaoDatabase;
 
 namespace referencestatements {
 
-// A list's table and columns, and the note columns that refer to it (a note
-// names up to three sets).
-struct ReferenceList
-{
-    const char* table;
-    const char* keyColumn;
-    const char* nameColumn;
-    QStringList referringColumns;
-};
-
-const ReferenceList& Dealers();
-const ReferenceList& Customers();
-const ReferenceList& Sets();
-const ReferenceList& Locations();
-const ReferenceList& GradingServices();
-
 // The statement of a record set on the whole list.
-QString WholeTableSql(const ReferenceList& list);
+QString WholeTableSql(const ReferenceDescription& list);
 
 // The number of notes that refer to the record, leaving out those of the
 // collection leaveOut when one is given. Throws CDaoException* on failure.
-qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceList& list, qint32 key,
+qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceDescription& list, qint32 key,
                           std::optional<qint32> leaveOut = std::nullopt);
 // How many notes refer to each of the keys; a note that names a set twice
 // counts once. Throws CDaoException* on failure.
-QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceList& list,
+QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceDescription& list,
                                           const QList<qint32>& keys);
 
 // The record's name ("" when there is none), and the names of the keys.
 // Throw CDaoException* on failure.
-QString Name(CDaoDatabase& db, const ReferenceList& list, qint32 key);
-QHash<qint32, QString> Names(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys);
+QString Name(CDaoDatabase& db, const ReferenceDescription& list, qint32 key);
+QHash<qint32, QString> Names(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys);
 
 // Deletes the records. Throws CDaoException* on failure.
-void Delete(CDaoDatabase& db, const ReferenceList& list, const QList<qint32>& keys);
+void Delete(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys);
 
 struct Entry
 {

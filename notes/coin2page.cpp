@@ -96,11 +96,11 @@ void SelectEntry(QComboBox& combo, qint32 id, const QString& text)
 
 // The OK step of one reference combo: the named entry's id (a new name adds
 // an entry), 0 and an empty text for an empty name.
-template <class Find> void TakeEntry(QComboBox& combo, Find find, qint32& id, QString* pText)
+void TakeEntry(QComboBox& combo, CReferenceLists& lists, ReferenceTable table, qint32& id, QString* pText)
 {
     const QString text = combo.currentText();
     QComboBoxList list(combo, true);
-    const qint32 found = find(text, list);
+    const qint32 found = lists.FindOrAdd(table, text, list);
     if (found == -1) {
         id = 0;
         if (pText)
@@ -449,21 +449,21 @@ bool CCoin2Page::LoadHistory(const QString& path)
 void CCoin2Page::FillCombos()
 {
     EnsureControls();
-    CCollectApp& app = m_host.Context().Session();
+    CReferenceLists& lists = m_host.Context().ReferenceLists();
     QComboBoxList dealers(*m_pDealer, true);
-    app.FillDealersCombo(dealers);
+    lists.Fill(ReferenceTable::Dealers, dealers);
     for (QComboBox* combo : m_pSets) {
         QComboBoxList sets(*combo, true);
-        app.FillSetsCombo(sets);
+        lists.Fill(ReferenceTable::Sets, sets);
     }
     QComboBoxList locations(*m_pLocation, true);
-    app.FillLocationsCombo(locations);
+    lists.Fill(ReferenceTable::Locations, locations);
     QComboBoxList customers(*m_pSoldTo, true);
-    app.FillCustomersCombo(customers);
+    lists.Fill(ReferenceTable::Customers, customers);
     QComboBoxList grading(*m_pGradedBy, true);
-    app.FillGradingServicesCombo(grading);
+    lists.Fill(ReferenceTable::GradingServices, grading);
     QComboBoxList status(*m_pStatus, true);
-    app.FillStatusCombo(status);
+    lists.FillStatusCombo(status);
 }
 
 void CCoin2Page::SelectRecordEntries()
@@ -489,33 +489,20 @@ void CCoin2Page::SelectRecordEntries()
 void CCoin2Page::TakeComboIds()
 {
     EnsureControls();
-    CCollectApp& app = m_host.Context().Session();
+    CReferenceLists& lists = m_host.Context().ReferenceLists();
     CCollectionItemsSet& set = *m_pSet;
     const QString status = m_pStatus->currentText();
     QComboBoxList statusList(*m_pStatus, true);
-    app.AddNewStatus(status, statusList);
+    lists.AddNewStatus(status, statusList);
     set.m_Status = status;
-    TakeEntry(
-        *m_pDealer, [&app](const QString& name, IComboList& list) { return app.FindOrAddDealer(name, list); },
-        set.m_DealerId, &set.m_Dealer);
-    TakeEntry(
-        *m_pSoldTo,
-        [&app](const QString& name, IComboList& list) { return app.FindOrAddCustomer(name, list); },
-        set.m_CustomerId, &set.m_Sold_To);
+    TakeEntry(*m_pDealer, lists, ReferenceTable::Dealers, set.m_DealerId, &set.m_Dealer);
+    TakeEntry(*m_pSoldTo, lists, ReferenceTable::Customers, set.m_CustomerId, &set.m_Sold_To);
     qint32* setIds[3] = {&set.m_SetId, &set.m_SetId2, &set.m_SetId3};
     for (int i = 0; i < 3; ++i)
-        TakeEntry(
-            *m_pSets[i],
-            [&app](const QString& name, IComboList& list) { return app.FindOrAddSet(name, list); },
-            *setIds[i], nullptr);
-    TakeEntry(
-        *m_pLocation,
-        [&app](const QString& name, IComboList& list) { return app.FindOrAddLocation(name, list); },
-        set.m_LocationId, &set.m_Location);
-    TakeEntry(
-        *m_pGradedBy,
-        [&app](const QString& name, IComboList& list) { return app.FindOrAddGradingService(name, list); },
-        set.m_GradingServiceId, &set.m_Grading_Service);
+        TakeEntry(*m_pSets[i], lists, ReferenceTable::Sets, *setIds[i], nullptr);
+    TakeEntry(*m_pLocation, lists, ReferenceTable::Locations, set.m_LocationId, &set.m_Location);
+    TakeEntry(*m_pGradedBy, lists, ReferenceTable::GradingServices, set.m_GradingServiceId,
+              &set.m_Grading_Service);
 }
 
 void CCoin2Page::ShowProfit()

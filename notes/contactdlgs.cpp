@@ -23,8 +23,7 @@ constexpr int kLimit = 49;
 
 CContactDlg::CContactDlg(CAppContext& context, const Form& form, int captionId, CContactSet* pSet,
                          QWidget* parent)
-    : CReferenceDlg(context, captionId, form.editCaptionId, FactoryOf(form), pSet, nullptr, parent),
-      m_form(form)
+    : CReferenceDlg(context, captionId, form.table, pSet, nullptr, parent), m_form(form)
 {
     Build();
     OnInitDialog();
@@ -32,8 +31,7 @@ CContactDlg::CContactDlg(CAppContext& context, const Form& form, int captionId, 
 
 CContactDlg::CContactDlg(CAppContext& context, const Form& form, int captionId, CCoinCollObject* pNode,
                          QWidget* parent)
-    : CReferenceDlg(context, captionId, form.editCaptionId, FactoryOf(form), nullptr, pNode, parent),
-      m_form(form)
+    : CReferenceDlg(context, captionId, form.table, nullptr, pNode, parent), m_form(form)
 {
     Build();
     OnInitDialog();
@@ -197,11 +195,9 @@ namespace {
 // Dealers, grading services and customers share one form; a dealer's name
 // takes 49 characters, a service's or a customer's any number (the table
 // refuses what it cannot hold).
-CContactDlg::Form FirmForm(const char* nameLabel, int nameLimit, int addCaptionId, int editCaptionId,
-                           std::function<std::unique_ptr<CContactSet>(CAppContext&)> create)
+CContactDlg::Form FirmForm(ReferenceTable table, const char* nameLabel, int nameLimit)
 {
-    return {addCaptionId,
-            editCaptionId,
+    return {table,
             {{nameLabel, CContactSet::Name, nameLimit, false},
              {"Street Add&ress:", CContactSet::Address, kLimit, true},
              {"&City:", CContactSet::City, kLimit, false},
@@ -215,8 +211,7 @@ CContactDlg::Form FirmForm(const char* nameLabel, int nameLimit, int addCaptionI
             {"&Web Site:", CContactSet::WebSite, kLimit, false},
             {"&Email:", CContactSet::Email1, kLimit, false},
             {"Email&2:", CContactSet::Email2, kLimit, false},
-            {"Co&mments:", CContactSet::Notes, 0, true},
-            std::move(create)};
+            {"Co&mments:", CContactSet::Notes, 0, true}};
 }
 
 } // namespace
@@ -225,11 +220,7 @@ const CContactDlg::Form& CCustomerDlg::CustomerForm()
 {
     // A customer's form is a firm's with the company under the name.
     static const Form form = [] {
-        Form customer =
-            FirmForm("Na&me:", 0, str::kAddCustomer, str::kCustomerProperties, [](CAppContext& context) {
-                return std::unique_ptr<CContactSet>(
-                    std::make_unique<CCustomersSet>(context, context.Database()));
-            });
+        Form customer = FirmForm(ReferenceTable::Customers, "Na&me:", 0);
         customer.left.insert(1, {"Com&pany:", CContactSet::Company, 0, false});
         return customer;
     }();
@@ -250,10 +241,7 @@ CCustomerDlg::CCustomerDlg(CAppContext& context, int captionId, CCoinCollObject*
 
 const CContactDlg::Form& CDealerDlg::DealerForm()
 {
-    static const Form form =
-        FirmForm("&Dealer:", kLimit, str::kAddDealer, str::kDealerProperties, [](CAppContext& context) {
-            return std::unique_ptr<CContactSet>(std::make_unique<CDealersSet>(context, context.Database()));
-        });
+    static const Form form = FirmForm(ReferenceTable::Dealers, "&Dealer:", kLimit);
     return form;
 }
 
@@ -269,12 +257,7 @@ CDealerDlg::CDealerDlg(CAppContext& context, int captionId, CCoinCollObject* pNo
 
 const CContactDlg::Form& CGradingServiceDlg::GradingServiceForm()
 {
-    static const Form form =
-        FirmForm("&Service Name:", 0, str::kAddGradingService, str::kGradingServiceProperties,
-                 [](CAppContext& context) {
-                     return std::unique_ptr<CContactSet>(
-                         std::make_unique<CGradingServicesSet>(context, context.Database()));
-                 });
+    static const Form form = FirmForm(ReferenceTable::GradingServices, "&Service Name:", 0);
     return form;
 }
 
@@ -288,4 +271,16 @@ CGradingServiceDlg::CGradingServiceDlg(CAppContext& context, int captionId, CCoi
                                        QWidget* parent)
     : CContactDlg(context, GradingServiceForm(), captionId, pNode, parent)
 {
+}
+
+const CContactDlg::Form& CContactDlg::FormOf(ReferenceTable table)
+{
+    switch (table) {
+    case ReferenceTable::Customers:
+        return CCustomerDlg::CustomerForm();
+    case ReferenceTable::GradingServices:
+        return CGradingServiceDlg::GradingServiceForm();
+    default:
+        return CDealerDlg::DealerForm();
+    }
 }

@@ -9,7 +9,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class CCoinCollObject;
@@ -36,8 +35,7 @@ public:
     };
     struct Form
     {
-        int addCaptionId;
-        int editCaptionId;
+        ReferenceTable table;
         // Left column, right column (the web site and e-mail boxes come with
         // their buttons at the end of the right one), and the comments.
         QList<Box> left;
@@ -46,8 +44,9 @@ public:
         Box email1;
         Box email2;
         Box comments;
-        std::function<std::unique_ptr<CContactSet>(CAppContext&)> createSet;
     };
+    // The form of a contact list.
+    static const Form& FormOf(ReferenceTable table);
 
     // A record set to edit in place (the caption tells add from edit).
     CContactDlg(CAppContext& context, const Form& form, int captionId, CContactSet* pSet, QWidget* parent);
@@ -64,8 +63,6 @@ public:
     // A new message to the address of the first (1) or second (2) e-mail box.
     void OnSend(int which);
 
-    // The set the dialog works on: the given one or its own (which stays the
-    // dialog's; callers copy the new record out with CopyFrom).
     CContactSet* GetRecordSet() const { return static_cast<CContactSet*>(Set()); }
     QLineEdit* GetLineEdit(Field field) const;
     CLimitedTextEdit* GetTextEdit(Field field) const;

@@ -10,17 +10,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CNamedListDlg::CNamedListDlg(CAppContext& context, const Form& form, int captionId, CNamedListSet* pSet,
+CNamedListDlg::CNamedListDlg(CAppContext& context, ReferenceTable table, int captionId, CNamedListSet* pSet,
                              QWidget* parent)
-    : CReferenceDlg(context, captionId, form.editCaptionId, FactoryOf(form), pSet, nullptr, parent)
+    : CReferenceDlg(context, captionId, table, pSet, nullptr, parent)
 {
     Build();
     OnInitDialog();
 }
 
-CNamedListDlg::CNamedListDlg(CAppContext& context, const Form& form, int captionId, CCoinCollObject* pNode,
-                             QWidget* parent)
-    : CReferenceDlg(context, captionId, form.editCaptionId, FactoryOf(form), nullptr, pNode, parent)
+CNamedListDlg::CNamedListDlg(CAppContext& context, ReferenceTable table, int captionId,
+                             CCoinCollObject* pNode, QWidget* parent)
+    : CReferenceDlg(context, captionId, table, nullptr, pNode, parent)
 {
     Build();
     OnInitDialog();
@@ -83,40 +83,22 @@ bool CNamedListDlg::DoDataExchange(bool bSave)
 
 // ----------------------------------------------------------------- the two
 
-const CNamedListDlg::Form& CLocationDlg::LocationForm()
-{
-    static const Form form{str::kAddLocation, str::kLocationProperties, [](CAppContext& context) {
-                               return std::unique_ptr<CNamedListSet>(
-                                   std::make_unique<CLocationsSet>(context, context.Database()));
-                           }};
-    return form;
-}
-
 CLocationDlg::CLocationDlg(CAppContext& context, int captionId, CLocationsSet* pSet, QWidget* parent)
-    : CNamedListDlg(context, LocationForm(), captionId, pSet, parent)
+    : CNamedListDlg(context, ReferenceTable::Locations, captionId, pSet, parent)
 {
 }
 
 CLocationDlg::CLocationDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CNamedListDlg(context, LocationForm(), captionId, pNode, parent)
+    : CNamedListDlg(context, ReferenceTable::Locations, captionId, pNode, parent)
 {
-}
-
-const CNamedListDlg::Form& CSetDlg::SetForm()
-{
-    static const Form form{str::kAddSet, str::kSetProperties, [](CAppContext& context) {
-                               return std::unique_ptr<CNamedListSet>(
-                                   std::make_unique<CSetsSet>(context, context.Database()));
-                           }};
-    return form;
 }
 
 CSetDlg::CSetDlg(CAppContext& context, int captionId, CSetsSet* pSet, QWidget* parent)
-    : CNamedListDlg(context, SetForm(), captionId, pSet, parent)
+    : CNamedListDlg(context, ReferenceTable::Sets, captionId, pSet, parent)
 {
 }
 
 CSetDlg::CSetDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent)
-    : CNamedListDlg(context, SetForm(), captionId, pNode, parent)
+    : CNamedListDlg(context, ReferenceTable::Sets, captionId, pNode, parent)
 {
 }

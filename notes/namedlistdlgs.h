@@ -6,7 +6,6 @@
 #include "notes/referencedlg.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class CCoinCollObject;
@@ -19,16 +18,10 @@ class CNamedListDlg : public CReferenceDlg
 {
     Q_OBJECT
 public:
-    struct Form
-    {
-        int addCaptionId;
-        int editCaptionId;
-        std::function<std::unique_ptr<CNamedListSet>(CAppContext&)> createSet;
-    };
-
-    CNamedListDlg(CAppContext& context, const Form& form, int captionId, CNamedListSet* pSet,
+    // table: ReferenceTable::Locations or ReferenceTable::Sets.
+    CNamedListDlg(CAppContext& context, ReferenceTable table, int captionId, CNamedListSet* pSet,
                   QWidget* parent);
-    CNamedListDlg(CAppContext& context, const Form& form, int captionId, CCoinCollObject* pNode,
+    CNamedListDlg(CAppContext& context, ReferenceTable table, int captionId, CCoinCollObject* pNode,
                   QWidget* parent);
 
     // false: set -> boxes; true: boxes -> set, refusing a name longer than
@@ -57,7 +50,6 @@ public:
     // captionId: str::kAddLocation or str::kLocationProperties.
     CLocationDlg(CAppContext& context, int captionId, CLocationsSet* pSet, QWidget* parent = nullptr);
     CLocationDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
-    static const Form& LocationForm();
 };
 
 class CSetDlg : public CNamedListDlg
@@ -66,5 +58,4 @@ public:
     // captionId: str::kAddSet or str::kSetProperties.
     CSetDlg(CAppContext& context, int captionId, CSetsSet* pSet, QWidget* parent = nullptr);
     CSetDlg(CAppContext& context, int captionId, CCoinCollObject* pNode, QWidget* parent = nullptr);
-    static const Form& SetForm();
 };

@@ -129,19 +129,19 @@ bool CPropertiesDlg::OnInitDialog()
     m_pDateBought->SetTime(QDateTime());
     m_pDateSold->SetTime(QDateTime());
 
-    CCollectApp& app = m_context.Session();
+    CReferenceLists& lists = m_context.ReferenceLists();
     const auto fill = [](QComboBox* combo, auto filler) {
         QComboBoxList list(*combo, true);
         filler(list);
         combo->setCurrentIndex(-1);
         combo->setEditText(QString());
     };
-    fill(m_pDealer, [&](IComboList& l) { app.FillDealersCombo(l); });
+    fill(m_pDealer, [&](IComboList& l) { lists.Fill(ReferenceTable::Dealers, l); });
     for (QComboBox* combo : m_pSets)
-        fill(combo, [&](IComboList& l) { app.FillSetsCombo(l); });
-    fill(m_pLocation, [&](IComboList& l) { app.FillLocationsCombo(l); });
-    fill(m_pCustomer, [&](IComboList& l) { app.FillCustomersCombo(l); });
-    fill(m_pGrading, [&](IComboList& l) { app.FillGradingServicesCombo(l); });
+        fill(combo, [&](IComboList& l) { lists.Fill(ReferenceTable::Sets, l); });
+    fill(m_pLocation, [&](IComboList& l) { lists.Fill(ReferenceTable::Locations, l); });
+    fill(m_pCustomer, [&](IComboList& l) { lists.Fill(ReferenceTable::Customers, l); });
+    fill(m_pGrading, [&](IComboList& l) { lists.Fill(ReferenceTable::GradingServices, l); });
 
     // Any change that can lead to an assignment enables OK.
     for (QComboBox* combo :
@@ -167,14 +167,14 @@ void CPropertiesDlg::EnableOk()
 void CPropertiesDlg::OnOK()
 {
     m_assignments.clear();
-    CCollectApp& app = m_context.Session();
+    CReferenceLists& lists = m_context.ReferenceLists();
 
     // A reference sets its id and, where a note keeps one, the name beside it.
     const auto reference = [&](QComboBox* combo, const char* idColumn, const char* nameColumn,
-                               qint32 (CCollectApp::*findOrAdd)(const QString&, IComboList&)) {
+                               ReferenceTable table) {
         const QString typed = combo->currentText();
         QComboBoxList list(*combo, true);
-        const qint32 id = (app.*findOrAdd)(typed, list);
+        const qint32 id = lists.FindOrAdd(table, typed, list);
         if (id == -1)
             return;
         m_assignments.append({QLatin1String(idColumn), COleVariant(id)});
@@ -184,13 +184,13 @@ void CPropertiesDlg::OnOK()
         const QString name = index >= 0 ? list.GetText(index) : typed;
         m_assignments.append({QLatin1String(nameColumn), COleVariant(name)});
     };
-    reference(m_pDealer, "DealerId", "Dealer", &CCollectApp::FindOrAddDealer);
-    reference(m_pCustomer, "CustomerId", "Sold To", &CCollectApp::FindOrAddCustomer);
-    reference(m_pSets[0], "SetId", nullptr, &CCollectApp::FindOrAddSet);
-    reference(m_pSets[1], "SetId2", nullptr, &CCollectApp::FindOrAddSet);
-    reference(m_pSets[2], "SetId3", nullptr, &CCollectApp::FindOrAddSet);
-    reference(m_pLocation, "LocationId", "Location", &CCollectApp::FindOrAddLocation);
-    reference(m_pGrading, "GradingServiceId", "Grading Service", &CCollectApp::FindOrAddGradingService);
+    reference(m_pDealer, "DealerId", "Dealer", ReferenceTable::Dealers);
+    reference(m_pCustomer, "CustomerId", "Sold To", ReferenceTable::Customers);
+    reference(m_pSets[0], "SetId", nullptr, ReferenceTable::Sets);
+    reference(m_pSets[1], "SetId2", nullptr, ReferenceTable::Sets);
+    reference(m_pSets[2], "SetId3", nullptr, ReferenceTable::Sets);
+    reference(m_pLocation, "LocationId", "Location", ReferenceTable::Locations);
+    reference(m_pGrading, "GradingServiceId", "Grading Service", ReferenceTable::GradingServices);
 
     const auto text = [&](const QString& value, const char* column) {
         if (!value.isEmpty())

@@ -1,6 +1,7 @@
 #include "notes/referencedlg.h"
 
 #include "collection/model/coincollobject.h"
+#include "data/appcontext.h"
 #include "data/guarded.h"
 #include "notes/dialogtexts.h"
 #include "platform/ui/dialoghelp.h"
@@ -12,10 +13,10 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 
-CReferenceDlg::CReferenceDlg(CAppContext& context, int captionId, int editCaptionId, SetFactory createSet,
-                             CReferenceSet* pSet, CCoinCollObject* pNode, QWidget* parent)
-    : QDialog(parent), m_context(context), m_nCaptionId(captionId), m_nEditCaptionId(editCaptionId),
-      m_createSet(std::move(createSet)), m_pSet(pSet), m_pNode(pNode)
+CReferenceDlg::CReferenceDlg(CAppContext& context, int captionId, ReferenceTable table, CReferenceSet* pSet,
+                             CCoinCollObject* pNode, QWidget* parent)
+    : QDialog(parent), m_context(context), m_nCaptionId(captionId),
+      m_nEditCaptionId(Describe(table).editCaptionId), m_table(table), m_pSet(pSet), m_pNode(pNode)
 {
     AddHelpKey(this, HelpContext::ReferenceRecord);
     setWindowIcon(QApplication::windowIcon());
@@ -42,7 +43,7 @@ bool CReferenceDlg::StartRecord()
 {
     return ReportFailures(DaoReport::Own, false, [&] {
         if (!m_pSet) {
-            m_pOwnSet = m_createSet(m_context);
+            m_pOwnSet = MakeReferenceSet(m_context, m_context.Database(), m_table);
             m_pSet = m_pOwnSet.get();
             if (m_pNode && !m_pSet->OpenOnKey(m_pNode->GetID()))
                 return false;

@@ -10,7 +10,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <functional>
 #include <memory>
 
 class CAppContext;
@@ -23,8 +22,6 @@ class CReferenceDlg : public QDialog
 {
     Q_OBJECT
 public:
-    using SetFactory = std::function<std::unique_ptr<CReferenceSet>(CAppContext&)>;
-
     ~CReferenceDlg() override;
 
     // Positions (or creates) the set and starts the edit or the add; false
@@ -40,30 +37,26 @@ public:
     bool IsAdding() const { return m_nCaptionId != m_nEditCaptionId; }
     bool IsRecordMissing() const { return m_bRecordMissing; }
     QPushButton* GetOkButton() const { return m_pOk; }
+    // The set the dialog works on: the given one or its own (which stays the
+    // dialog's; callers copy a new record out with DetachedCopy).
+    CReferenceSet* Set() const { return m_pSet; }
 
     void accept() override { OnOK(); }
     void reject() override;
 
 protected:
     // The derived dialog builds its boxes, adds MakeButtons() and then calls
-    // OnInitDialog() from its own constructor.
-    CReferenceDlg(CAppContext& context, int captionId, int editCaptionId, SetFactory createSet,
-                  CReferenceSet* pSet, CCoinCollObject* pNode, QWidget* parent);
+    // OnInitDialog() from its own constructor. The list's edit caption tells
+    // an edit from an add; without a set the dialog makes one of the list's.
+    CReferenceDlg(CAppContext& context, int captionId, ReferenceTable table, CReferenceSet* pSet,
+                  CCoinCollObject* pNode, QWidget* parent);
 
-    // The factory of a form whose createSet makes a set of a derived kind.
-    template <class Form> static SetFactory FactoryOf(const Form& form)
-    {
-        return [&form](CAppContext& context) -> std::unique_ptr<CReferenceSet> {
-            return form.createSet(context);
-        };
-    }
     // OK and Cancel, wired to OnOK and reject.
     QDialogButtonBox* MakeButtons();
     // The boxes switched off when there is no record to edit.
     virtual QList<QWidget*> Boxes() const = 0;
     // Buttons that follow the boxes' texts; called after the boxes are filled.
     virtual void UpdateButtons() {}
-    CReferenceSet* Set() const { return m_pSet; }
     // Whether an add or edit is under way (OK still to come).
     bool IsStarted() const { return m_bStarted; }
 
@@ -73,7 +66,7 @@ private:
     CAppContext& m_context;
     int m_nCaptionId = 0;
     int m_nEditCaptionId = 0;
-    SetFactory m_createSet;
+    ReferenceTable m_table;
     CReferenceSet* m_pSet = nullptr;
     std::unique_ptr<CReferenceSet> m_pOwnSet;
     CCoinCollObject* m_pNode = nullptr;

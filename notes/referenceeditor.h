@@ -4,12 +4,14 @@
 // The shell owns one editor on its context and installs it on the
 // application (CCollectApp::SetReferenceEditor) at start-up; EditRecord of
 // the customers, dealers, grading services, locations and sets then opens
-// their dialogs.
+// their dialogs. Each list's description (data/referencetables.h) names its
+// dialog and captions.
 // The main window's Add commands call AddReferenceRecord, the View By tree's
 // Properties EditReferenceNode.
 #pragma once
 
 #include "data/appinterfaces.h"
+#include "data/referencetables.h"
 
 #include <memory>
 
@@ -23,22 +25,20 @@ class CReferenceEditor : public IReferenceEditor
 public:
     explicit CReferenceEditor(CAppContext& context) : m_context(context) {}
 
-    // Opens the dialog of the record's kind on the set, modally, owned by
-    // the active window; false for a record of another kind or after Cancel.
+    // Opens the dialog of the record's list on the set, modally, owned by
+    // the active window; false for a record of no reference list or after Cancel.
     bool EditReference(CDisplayRecord& record) override;
 
 private:
     CAppContext& m_context;
 };
 
-// The reference lists, in the order of the Add commands.
-enum class ReferenceKind { Customer, Dealer, GradingService, Location, Set };
-
 // The Add command of a list (cmd::ID_ADD_CUSTOMER, ID_ADD_DEALER,
 // ID_ADD_GRADING_SERVICE, ID_ADD_LOCATION, ID_ADD_SET): the dialog with
 // the add caption and no record. After OK, a detached copy of the new record
-// (CopyFrom) for the list to show; null after Cancel.
-std::unique_ptr<CDisplayRecord> AddReferenceRecord(CAppContext& context, ReferenceKind kind, QWidget* parent);
+// (CReferenceSet::DetachedCopy) for the list to show; null after Cancel.
+std::unique_ptr<CDisplayRecord> AddReferenceRecord(CAppContext& context, ReferenceTable table,
+                                                   QWidget* parent);
 
 // Properties of a View By folder of one entry (CCustomer, CDealer,
 // CGradingService, CLocation, CSet): the edit dialog on the node's record.

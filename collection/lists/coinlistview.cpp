@@ -4,6 +4,7 @@
 #include "collection/lists/exporttabledlg.h"
 #include "collection/lists/movecoinsdlg.h"
 #include "collection/lists/reportmenu.h"
+#include "collection/lists/rowcommandhints.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionexport.h"
 #include "collection/model/collectionmgr.h"
@@ -257,6 +258,14 @@ void CCoinListView::OnInitialUpdate()
 void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 {
     CCmdUI* cmdUI = hint.GetCmdUI();
+    // Only the list the main window shows takes these.
+    if (TakeRowCommandHint(
+            lHint, cmdUI, IsActiveListView(),
+            {{cmd::ID_DELETE, [this] { return GetSelectedCount() > 0; }, [this] { DeleteSelected(true); }},
+             {cmd::ID_PROPERTIES, [this] { return CanEditSelectedRecords(); },
+              [this] { EditSelectedRecords(); }},
+             {cmd::ID_MOVE_COPY, [this] { return GetSelectedCount() > 0; }, [this] { MoveCopySelected(); }}}))
+        return;
     switch (lHint) {
     case kHintShowRecord:
         if (!cmdUI) {
@@ -285,26 +294,6 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
             if (collection && collection->IsTrashCan())
                 DeleteAllItems();
         }
-        return;
-    case cmd::ID_DELETE:
-    case cmd::ID_PROPERTIES:
-        // Only the list the main window shows takes these.
-        if (!IsActiveListView())
-            return;
-        if (cmdUI)
-            cmdUI->Enable(lHint == cmd::ID_DELETE ? GetSelectedCount() > 0 : CanEditSelectedRecords());
-        else if (lHint == cmd::ID_DELETE)
-            DeleteSelected(true);
-        else
-            EditSelectedRecords();
-        return;
-    case cmd::ID_MOVE_COPY:
-        if (!IsActiveListView())
-            return;
-        if (cmdUI)
-            cmdUI->Enable(GetSelectedCount() > 0);
-        else
-            MoveCopySelected();
         return;
     case cmd::ID_FILE_PRINT:
         // The notes list prints through the dynamic report's Output Options,

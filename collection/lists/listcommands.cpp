@@ -37,7 +37,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
     const QList<int> rows = GetSelectedRows();
     if (rows.isEmpty() || !m_pRecordSet)
         return false;
-    if (bAsk && !m_context.Session().ConfirmDelete(ItemCountText(rows.size())))
+    if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(rows.size())))
         return false;
 
     CWaitCursor wait;

@@ -3,6 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/exporttabledlg.h"
 #include "collection/lists/listheader.h"
+#include "collection/lists/rowcommandhints.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
@@ -266,11 +267,11 @@ template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObjec
         return false;
     CWaitCursor wait;
     const ReferenceListInfo& info = pReference->GetListInfo();
-    const QString table = QString::fromLatin1(info.table);
+    const QString table = QString::fromLatin1(info.list.table);
     // The key 0 marks "none" in the notes; it is no entry of the list.
     NotesQuery query(QStringLiteral("*"), jet::quoteName(table));
     query.AddCondition(jet::quoteName(table) + QLatin1Char('.') +
-                       jet::quoteName(QString::fromLatin1(info.keyColumn)) + QStringLiteral(" > 0"));
+                       jet::quoteName(QString::fromLatin1(info.list.keyColumn)) + QStringLiteral(" > 0"));
     auto pDisplay = std::make_unique<Set>(list.Context(), pDatabase);
     auto pSel = std::make_unique<Set>(list.Context(), pDatabase);
     if (CHeaderMgr* pMgr = CCollectionModels::Of(list.Context()).Columns())
@@ -430,7 +431,7 @@ bool COtherListView::DeleteSelected(bool bAsk)
     const QList<int> rows = GetSelectedRows();
     if (rows.isEmpty())
         return false;
-    if (bAsk && !m_context.Session().ConfirmDelete(ItemCountText(rows.size())))
+    if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(rows.size())))
         return false;
     CWaitCursor wait;
     const int left = CQueryDisplaySet::DeleteQueriesAt(Context(), rows);
@@ -590,6 +591,11 @@ void COtherListView::OnInitialUpdate()
 void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 {
     CCmdUI* pCmdUI = hint.GetCmdUI();
+    if (TakeRowCommandHint(
+            lHint, pCmdUI, IsActiveView(),
+            {{cmd::ID_DELETE, [this] { return GetSelectedCount() > 0; }, [this] { DeleteSelected(true); }},
+             {cmd::ID_PROPERTIES, [this] { return GetSelectedCount() == 1; }, [this] { OnProperties(); }}}))
+        return;
     switch (lHint) {
     case kHintGradingServiceAdded:
     case kHintCustomerAdded:
@@ -619,22 +625,6 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
     case cmd::ID_CLONE:
         // The notes of a View By folder clone as those of the notes list.
         OnSelectionCommand(lHint, pCmdUI);
-        return;
-    case cmd::ID_DELETE:
-        if (!IsActiveView())
-            return;
-        if (pCmdUI)
-            pCmdUI->Enable(GetSelectedCount() > 0);
-        else
-            DeleteSelected(true);
-        return;
-    case cmd::ID_PROPERTIES:
-        if (!IsActiveView())
-            return;
-        if (pCmdUI)
-            pCmdUI->Enable(GetSelectedCount() == 1);
-        else
-            OnProperties();
         return;
     case cmd::ID_FILE_PRINT:
     case cmd::ID_FILE_PRINT_PREVIEW:

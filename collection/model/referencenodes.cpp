@@ -78,8 +78,8 @@ qint32 CReferenceNode::KindForId(const ReferenceListInfo& info, qint32 id)
 bool CReferenceNode::IncludesRecord(CCollectionItemsSet& record)
 {
     if (m_nID == -1)
-        return ReferenceValue(record, m_info.noteColumns.first()) > 0;
-    for (const QString& c : m_info.noteColumns) {
+        return ReferenceValue(record, m_info.list.noteColumns.first()) > 0;
+    for (const QString& c : m_info.list.noteColumns) {
         if (ReferenceValue(record, c) == m_nID)
             return true;
     }
@@ -89,9 +89,9 @@ bool CReferenceNode::IncludesRecord(CCollectionItemsSet& record)
 QString CReferenceNode::GetTableName() const
 {
     // A set entry exports into a table named after its caption.
-    if (m_nID != -1 && m_info.noteColumns.size() > 1)
+    if (m_nID != -1 && m_info.list.noteColumns.size() > 1)
         return GetCaption();
-    return QString::fromLatin1(m_info.table);
+    return QString::fromLatin1(m_info.list.table);
 }
 
 QString CReferenceNode::GetSelectColumns() const
@@ -102,14 +102,15 @@ QString CReferenceNode::GetSelectColumns() const
 QString CReferenceNode::GetFromClause() const
 {
     if (m_nID == -1)
-        return QString::fromLatin1(m_info.table);
+        return QString::fromLatin1(m_info.list.table);
     return NotesFromClause() + QStringLiteral(" AND ") +
-           ColumnsEqual(m_info.noteColumns, QStringLiteral("[My Collection]."), m_nID) + QLatin1Char(')');
+           ColumnsEqual(m_info.list.noteColumns, QStringLiteral("[My Collection]."), m_nID) +
+           QLatin1Char(')');
 }
 
 QString CReferenceNode::GetReferenceCondition() const
 {
-    QStringList columns = m_info.noteColumns;
+    QStringList columns = m_info.list.noteColumns;
     if (columns.size() == 1)
         columns = QStringList{QString::fromLatin1(m_info.whereColumn)};
     return ColumnsEqual(columns, QStringLiteral("[My Collection]."), m_nID);
@@ -126,7 +127,8 @@ QString CReferenceNode::GetWhereClause() const
 QStringList CReferenceNode::GetNotesConditions() const
 {
     if (m_nID == -1)
-        return {QStringLiteral("[My Collection].[") + m_info.noteColumns.first() + QStringLiteral("] > 0")};
+        return {QStringLiteral("[My Collection].[") + m_info.list.noteColumns.first() +
+                QStringLiteral("] > 0")};
     return {GetReferenceCondition(),
             QStringLiteral("[My Collection].[CollectionId] <> ") + QString::number(TrashCanId())};
 }
@@ -139,8 +141,8 @@ bool CReferenceNode::IsEditable() const
 QString CReferenceNode::GetCaption() const
 {
     if (m_nID == -1)
-        return QString::fromLatin1(m_info.allCaption);
-    return QString::fromLatin1(m_info.captionPrefix) + m_strName;
+        return QString::fromLatin1(m_info.list.allCaption);
+    return QString::fromLatin1(m_info.list.captionPrefix) + m_strName;
 }
 
 bool CReferenceNode::DeleteNode()
@@ -150,11 +152,10 @@ bool CReferenceNode::DeleteNode()
     if (!pDatabase || m_nID == -1)
         return false;
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
-        const referencestatements::ReferenceList list{m_info.table, m_info.keyColumn, m_info.nameColumn,
-                                                      m_info.noteColumns};
+        const ReferenceDescription& list = m_info.list;
         const qint32 count = referencestatements::ReferringNoteCount(
             *pDatabase, list, m_nID,
-            m_info.countTrashedReferences ? std::nullopt : std::optional<qint32>(TrashCanId()));
+            list.countTrashedReferences ? std::nullopt : std::optional<qint32>(TrashCanId()));
         if (count > 0) {
             AfxMessageBox(QStringLiteral("%1 cannot be deleted as it is referenced by %2 Banknote record(s)")
                               .arg(m_strName)
@@ -171,98 +172,51 @@ bool CReferenceNode::DeleteNode()
 
 const ReferenceListInfo& CDealer::Info()
 {
-    static const ReferenceListInfo info{"Dealers",
-                                        "DealerId",
-                                        {QStringLiteral("DealerId")},
-                                        "DealerId",
-                                        "DealerName",
-                                        "Dealers",
-                                        "All Items with Dealer: ",
-                                        "All Dealers",
-                                        kKindAllDealers,
+    static const ReferenceListInfo info{Describe(ReferenceTable::Dealers), "DealerId", kKindAllDealers,
                                         "DealerId, DealerName, WebSite, SalesEmail, TechSupportEmail, Phone, "
                                         "ContactName, ContactTitle, Address, "
                                         "City, Region, PostalCode, Country, Fax, Notes",
-                                        " WHERE [Dealers].[DealerId] > 0",
-                                        true};
+                                        " WHERE [Dealers].[DealerId] > 0"};
     return info;
 }
 
 const ReferenceListInfo& CCustomer::Info()
 {
-    static const ReferenceListInfo info{"Customers",
-                                        "CustomerID",
-                                        {QStringLiteral("CustomerId")},
-                                        "CustomerID",
-                                        "CustomerName",
-                                        "Customers",
-                                        "All Items with Customer: ",
-                                        "All Customers",
-                                        kKindAllCustomers,
+    static const ReferenceListInfo info{Describe(ReferenceTable::Customers), "CustomerID", kKindAllCustomers,
                                         "CustomerID, CompanyName, CustomerName, WebSite, Email, Email2, "
                                         "Phone, ContactTitle, Address, City, Region, "
                                         "PostalCode, Country, Fax, Notes",
-                                        " WHERE [Customers].[CustomerID] > 0",
-                                        true};
+                                        " WHERE [Customers].[CustomerID] > 0"};
     return info;
 }
 
 const ReferenceListInfo& CSet::Info()
 {
-    static const ReferenceListInfo info{
-        "Sets",
-        "NameId",
-        {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
-        "SetId",
-        "Name",
-        "Sets",
-        "All Items with Set: ",
-        "All Sets",
-        kKindAllSets,
-        "NameId, Name, Description",
-        " WHERE [Sets].[NameId] > 0",
-        false};
+    static const ReferenceListInfo info{Describe(ReferenceTable::Sets), "SetId", kKindAllSets,
+                                        "NameId, Name, Description", " WHERE [Sets].[NameId] > 0"};
     return info;
 }
 
 const ReferenceListInfo& CGradingService::Info()
 {
     static const ReferenceListInfo info{
-        "GradingServices",
-        "GradingServiceID",
-        {QStringLiteral("GradingServiceId")},
-        "GradingServiceId",
-        "GradingServiceName",
-        "Grading Services",
-        "All Items with Grading Service: ",
-        "All Grading Services",
-        kKindAllGradingServices,
+        Describe(ReferenceTable::GradingServices), "GradingServiceId", kKindAllGradingServices,
         "GradingServiceID, GradingServiceName, ContactName, WebSite, SalesEmail, TechSupportEmail, Phone, "
         "ContactTitle, Address, City, Region, PostalCode, Country, Fax, Notes",
-        " WHERE [GradingServices].[GradingServiceId] > 0",
-        true};
+        " WHERE [GradingServices].[GradingServiceId] > 0"};
     return info;
 }
 
 const ReferenceListInfo& CLocation::Info()
 {
-    static const ReferenceListInfo info{"Locations",
-                                        "LocationId",
-                                        {QStringLiteral("LocationId")},
-                                        "LocationId",
-                                        "LocationName",
-                                        "Locations",
-                                        "All Items with Location: ",
-                                        "All Locations",
-                                        kKindAllLocations,
+    static const ReferenceListInfo info{Describe(ReferenceTable::Locations), "LocationId", kKindAllLocations,
                                         "LocationId, LocationName, Description",
-                                        " WHERE [Locations].[LocationId] > 0",
-                                        true};
+                                        " WHERE [Locations].[LocationId] > 0"};
     return info;
 }
 
 #define MD_REFERENCE_NODE_CTORS(Class)                                                                       \
-    Class::Class() : CReferenceNode(Info(), -1, QString::fromLatin1(Info().defaultName), kKindViewBy) {}     \
+    Class::Class() : CReferenceNode(Info(), -1, QString::fromLatin1(Info().list.branchName), kKindViewBy) {} \
     Class::Class(qint32 id) : CReferenceNode(Info(), id, QString(), KindForId(Info(), id)) {}                \
     Class::Class(qint32 id, const QString& name)                                                             \
         : CReferenceNode(Info(), id, name, KindForId(Info(), id)) {}                                         \

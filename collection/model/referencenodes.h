@@ -1,10 +1,12 @@
 // "View By" folders of the reference lists: dealers, customers, sets,
 // grading services and locations. The branch's own node (id -1) is the
 // list's "all" folder and shows the entries; a node per entry shows the notes
-// that refer to it. The five classes differ only in their table texts.
+// that refer to it. The five classes differ only in their list: its
+// description (data/referencetables.h) and the few texts of the folders here.
 #pragma once
 
 #include "collection/model/coincollobject.h"
+#include "data/referencetables.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,21 +17,14 @@ class CGradingServicesSet;
 class CLocationsSet;
 class CSetsSet;
 
-// The texts that set one reference list apart.
+// What the folders of one reference list add to its description.
 struct ReferenceListInfo
 {
-    const char* table;           // "Dealers"
-    const char* keyColumn;       // key column of the table, "DealerId"
-    QStringList noteColumns;     // note columns that refer to an entry (a set has three)
-    const char* whereColumn;     // the single column as the notes condition spells it
-    const char* nameColumn;      // the entry's name column
-    const char* defaultName;     // name of a default-built node
-    const char* captionPrefix;   // "All Items with Dealer: "
-    const char* allCaption;      // "All Dealers"
-    qint32 allKind;              // list kind of the "all" folder
-    const char* allColumns;      // columns of the entry list export
-    const char* allCondition;    // " WHERE [Dealers].[DealerId] > 0"
-    bool countTrashedReferences; // whether notes in the trash can block a delete
+    const ReferenceDescription& list;
+    const char* whereColumn;  // the single column as the notes condition spells it
+    qint32 allKind;           // list kind of the "all" folder
+    const char* allColumns;   // columns of the entry list export
+    const char* allCondition; // " WHERE [Dealers].[DealerId] > 0"
 };
 
 class CReferenceNode : public CCoinCollObject

@@ -142,7 +142,7 @@ bool COVFolderTree::DeleteContextItem()
     CCoinCollObject* pNode = GetContextObject(&item);
     if (!pNode || IsTrashCan(pNode))
         return false;
-    if (!m_context.Session().ConfirmDelete(pNode->GetCaption()))
+    if (!m_context.ReferenceLists().ConfirmDelete(pNode->GetCaption()))
         return false;
 
     IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();

@@ -529,7 +529,7 @@ bool COtherFolderTree::DeleteContextNode()
     CCoinCollObject* pNode = GetContextObject(&item);
     if (!pNode || pNode->GetID() == -1 || !IsLiveItem(item))
         return false;
-    if (!m_context.Session().ConfirmDelete(pNode->GetCaption()))
+    if (!m_context.ReferenceLists().ConfirmDelete(pNode->GetCaption()))
         return false;
     CWaitCursor wait;
     // The record goes (or the node refuses, telling why); the item goes once,

@@ -210,9 +210,9 @@ void ReadReference(CDaoDatabase& db, int branch, QList<BranchRow>& rows)
     const ReferenceListInfo* pInfo = ReferenceInfo(branch);
     if (!pInfo)
         return;
-    const auto entries = referencestatements::ReadEntries(db, QString::fromLatin1(pInfo->table),
-                                                          QString::fromLatin1(pInfo->keyColumn),
-                                                          QString::fromLatin1(pInfo->nameColumn));
+    const auto entries = referencestatements::ReadEntries(db, QString::fromLatin1(pInfo->list.table),
+                                                          QString::fromLatin1(pInfo->list.keyColumn),
+                                                          QString::fromLatin1(pInfo->list.nameColumn));
     for (const referencestatements::Entry& entry : entries)
         rows.append({entry.id, entry.name, {}});
 }
@@ -262,9 +262,9 @@ BranchQuery BranchStatement(int branch)
     default: {
         BranchQuery query;
         if (const ReferenceListInfo* pInfo = ReferenceInfo(branch))
-            query.sql = referencestatements::EntriesSql(QString::fromLatin1(pInfo->table),
-                                                        QString::fromLatin1(pInfo->keyColumn),
-                                                        QString::fromLatin1(pInfo->nameColumn));
+            query.sql = referencestatements::EntriesSql(QString::fromLatin1(pInfo->list.table),
+                                                        QString::fromLatin1(pInfo->list.keyColumn),
+                                                        QString::fromLatin1(pInfo->list.nameColumn));
         return query;
     }
     }

@@ -1,10 +1,12 @@
 // "BankNote": the values of one note for list fields and card variables.
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/money.h"
 #include "data/notecolumns.h"
 #include "data/nullnumbers.h"
+#include "data/referencelists.h"
 #include "data/services_db.h"
 #include "data/typestatements.h"
 #include "platform/dao/daorecordset.h"
@@ -112,7 +114,7 @@ void Date(IReportDefiner& out, const char* name, const COleDateTime& value)
 
 QString SetName(CCollectApp& app, bool present, qint32 id)
 {
-    return present ? app.GetSetName(id) : QString();
+    return present ? app.Context().ReferenceLists().Name(ReferenceTable::Sets, id) : QString();
 }
 
 // The fields the column table names over a stored text, amount or date.

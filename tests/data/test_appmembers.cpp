@@ -79,16 +79,16 @@ TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIs
     app.Run().SetViews(nullptr);
 }
 
-TEST(ReportDaoErrorWindow, RefreshOtherBarResetsTheViewByTreeOnlyWhenItIsNotShown)
+TEST(ReportDaoErrorWindow, RefreshViewByTreeResetsTheTreeOnlyWhenItIsNotShown)
 {
     CCollectApp app;
     testsupport::RecordingViews views;
     app.Run().SetViews(&views);
     views.viewByActive = true;
-    app.RefreshOtherBar();
+    app.Context().ReferenceLists().RefreshViewByTree();
     EXPECT_TRUE(views.calls.isEmpty());
     views.viewByActive = false;
-    app.RefreshOtherBar();
+    app.Context().ReferenceLists().RefreshViewByTree();
     EXPECT_EQ(views.calls, QStringList{QStringLiteral("reset view by")});
     app.Run().SetViews(nullptr);
 }

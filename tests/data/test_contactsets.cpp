@@ -86,6 +86,77 @@ TEST_F(ContactSets, FieldsReadTheirOwnColumns)
     EXPECT_EQ(services.GetFieldText(58), QStringLiteral("33101"));
 }
 
+// Each text column of the three tables reaches its own field, whatever the
+// table calls it, the key its key.
+TEST_F(ContactSets, EveryStoredColumnIsBoundToItsField)
+{
+    struct Case
+    {
+        const char* table;
+        const char* keyColumn;
+        std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> make;
+        QList<QPair<const char*, Field>> columns;
+    };
+    const QList<QPair<const char*, Field>> firm = {{"WebSite", CContactSet::WebSite},
+                                                   {"SalesEmail", CContactSet::Email1},
+                                                   {"TechSupportEmail", CContactSet::Email2},
+                                                   {"Phone", CContactSet::Phone},
+                                                   {"PostalCode", CContactSet::PostalCode},
+                                                   {"Region", CContactSet::Region},
+                                                   {"Fax", CContactSet::Fax},
+                                                   {"Country", CContactSet::Country},
+                                                   {"ContactTitle", CContactSet::ContactTitle},
+                                                   {"ContactName", CContactSet::ContactName},
+                                                   {"Address", CContactSet::Address},
+                                                   {"City", CContactSet::City},
+                                                   {"Notes", CContactSet::Notes}};
+    QList<QPair<const char*, Field>> dealers = firm;
+    dealers.prepend({"DealerName", CContactSet::Name});
+    QList<QPair<const char*, Field>> services = firm;
+    services.prepend({"GradingServiceName", CContactSet::Name});
+    const Case cases[] = {
+        {"Customers",
+         "CustomerID",
+         kKinds[0].make,
+         {{"CustomerName", CContactSet::Name},
+          {"CompanyName", CContactSet::Company},
+          {"Email", CContactSet::Email1},
+          {"Email2", CContactSet::Email2},
+          {"WebSite", CContactSet::WebSite},
+          {"Address", CContactSet::Address},
+          {"City", CContactSet::City},
+          {"Region", CContactSet::Region},
+          {"PostalCode", CContactSet::PostalCode},
+          {"Country", CContactSet::Country},
+          {"ContactName", CContactSet::ContactName},
+          {"ContactTitle", CContactSet::ContactTitle},
+          {"Phone", CContactSet::Phone},
+          {"Fax", CContactSet::Fax},
+          {"Notes", CContactSet::Notes}}},
+        {"Dealers", "DealerId", kKinds[1].make, dealers},
+        {"GradingServices", "GradingServiceID", kKinds[2].make, services},
+    };
+    constexpr qint32 kKey = 77;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        QStringList names{QStringLiteral("[%1]").arg(QLatin1String(c.keyColumn))};
+        QStringList values{QString::number(kKey)};
+        for (const auto& column : c.columns) {
+            names << QStringLiteral("[%1]").arg(QLatin1String(column.first));
+            values << QStringLiteral("'%1 of %2'").arg(QLatin1String(column.first), QLatin1String(c.table));
+        }
+        Exec(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                 .arg(QLatin1String(c.table), names.join(u','), values.join(u',')));
+        std::unique_ptr<CContactSet> set = c.make(Db());
+        ASSERT_TRUE(set->OpenOnKey(kKey));
+        EXPECT_EQ(set->m_lKey, kKey);
+        for (const auto& column : c.columns)
+            EXPECT_EQ(set->Text(column.second),
+                      QStringLiteral("%1 of %2").arg(QLatin1String(column.first), QLatin1String(c.table)))
+                << column.first;
+    }
+}
+
 TEST_F(ContactSets, FieldNamesByCode)
 {
     const struct

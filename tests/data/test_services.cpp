@@ -4,9 +4,13 @@
 #include "data/catalognumber.h"
 #include "data/catalogstatements.h"
 #include "data/notestatements.h"
+#include "data/referencetables.h"
 #include "data/services_combo.h"
 #include "data/services_qtcombo.h"
+#include "data/view.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/schema/storedfields.h"
+#include "res/stringids.h"
 #include "support/fakemodels.h"
 #include "test_services_fixture.h"
 
@@ -23,20 +27,16 @@ struct ListCase
     const char* table;
     const char* keyColumn;
     const char* nameColumn;
-    bool (CCollectApp::*fill)(IComboList&);
-    qint32 (CCollectApp::*findOrAdd)(const QString&, IComboList&);
+    ReferenceTable list;
 };
 
 const ListCase kLists[] = {
-    {"dealers", "Dealers", "DealerId", "DealerName", &CCollectApp::FillDealersCombo,
-     &CCollectApp::FindOrAddDealer},
-    {"customers", "Customers", "CustomerID", "CustomerName", &CCollectApp::FillCustomersCombo,
-     &CCollectApp::FindOrAddCustomer},
-    {"sets", "Sets", "NameId", "Name", &CCollectApp::FillSetsCombo, &CCollectApp::FindOrAddSet},
-    {"locations", "Locations", "LocationId", "LocationName", &CCollectApp::FillLocationsCombo,
-     &CCollectApp::FindOrAddLocation},
+    {"dealers", "Dealers", "DealerId", "DealerName", ReferenceTable::Dealers},
+    {"customers", "Customers", "CustomerID", "CustomerName", ReferenceTable::Customers},
+    {"sets", "Sets", "NameId", "Name", ReferenceTable::Sets},
+    {"locations", "Locations", "LocationId", "LocationName", ReferenceTable::Locations},
     {"grading services", "GradingServices", "GradingServiceID", "GradingServiceName",
-     &CCollectApp::FillGradingServicesCombo, &CCollectApp::FindOrAddGradingService},
+     ReferenceTable::GradingServices},
 };
 
 class ReferenceLists : public ServicesDb
@@ -64,7 +64,7 @@ TEST_F(ReferenceLists, FillPutsEveryRecordWithItsKeyAndDropsOldEntries)
         QComboBox widget;
         widget.addItem(QStringLiteral("stale entry"), 999);
         QComboBoxList combo(widget);
-        ASSERT_TRUE((m_app.*list.fill)(combo));
+        ASSERT_TRUE(Lists().Fill(list.list, combo));
         ASSERT_EQ(widget.count(), 2);
         EXPECT_EQ(widget.findText(QStringLiteral("stale entry")), -1);
         for (int i = 0; i < widget.count(); ++i)
@@ -80,7 +80,7 @@ TEST_F(ReferenceLists, FillFromAnEmptyTableLeavesTheComboEmptyAndSucceeds)
         QComboBox widget;
         widget.addItem(QStringLiteral("left over"));
         QComboBoxList combo(widget);
-        EXPECT_TRUE((m_app.*list.fill)(combo));
+        EXPECT_TRUE(Lists().Fill(list.list, combo));
         EXPECT_EQ(widget.count(), 0);
     }
 }
@@ -93,7 +93,7 @@ TEST_F(ReferenceLists, SortingComboPlacesEntriesByTextAndKeepsTheirKeys)
     AddRow(dealers, QStringLiteral("Mid"));
     QComboBox widget;
     QComboBoxList combo(widget, true);
-    ASSERT_TRUE(m_app.FillDealersCombo(combo));
+    ASSERT_TRUE(Lists().Fill(ReferenceTable::Dealers, combo));
     ASSERT_EQ(widget.count(), 3);
     EXPECT_EQ(widget.itemText(0), QStringLiteral("alpha"));
     EXPECT_EQ(widget.itemText(2), QStringLiteral("Zeta"));
@@ -108,15 +108,15 @@ TEST_F(ReferenceLists, FindOrAddFindsCaseInsensitivelyAddsNewNamesAndIgnoresEmpt
         AddRow(list, QStringLiteral("Farmers' National Bank"));
         QComboBox widget;
         QComboBoxList combo(widget);
-        ASSERT_TRUE((m_app.*list.fill)(combo));
+        ASSERT_TRUE(Lists().Fill(list.list, combo));
         const QString table = QStringLiteral("[%1]").arg(QLatin1String(list.table));
 
-        const qint32 existing = (m_app.*list.findOrAdd)(QStringLiteral("FARMERS' NATIONAL BANK"), combo);
+        const qint32 existing = Lists().FindOrAdd(list.list, QStringLiteral("FARMERS' NATIONAL BANK"), combo);
         EXPECT_EQ(QString::number(existing), KeyOf(list, QStringLiteral("Farmers' National Bank")));
         EXPECT_EQ(Count(table), 1);
         EXPECT_EQ(widget.count(), 1);
 
-        const qint32 added = (m_app.*list.findOrAdd)(QStringLiteral("O'Brien & Sons"), combo);
+        const qint32 added = Lists().FindOrAdd(list.list, QStringLiteral("O'Brien & Sons"), combo);
         EXPECT_GT(added, 0);
         EXPECT_NE(added, existing);
         EXPECT_EQ(QString::number(added), KeyOf(list, QStringLiteral("O'Brien & Sons")));
@@ -125,7 +125,7 @@ TEST_F(ReferenceLists, FindOrAddFindsCaseInsensitivelyAddsNewNamesAndIgnoresEmpt
         ASSERT_GE(index, 0);
         EXPECT_EQ(combo.GetItemData(index), added);
 
-        EXPECT_EQ((m_app.*list.findOrAdd)(QString(), combo), -1);
+        EXPECT_EQ(Lists().FindOrAdd(list.list, QString(), combo), -1);
         EXPECT_EQ(Count(table), 2);
         EXPECT_EQ(widget.count(), 2);
     }
@@ -139,7 +139,7 @@ TEST_F(ReferenceLists, FailedAddKeepsTheTypedNameWithMinusOneAndReportsTheError)
     QComboBox widget;
     QComboBoxList combo(widget);
     const QString longName(60, QLatin1Char('x'));
-    EXPECT_EQ(m_app.FindOrAddDealer(longName, combo), -1);
+    EXPECT_EQ(Lists().FindOrAdd(ReferenceTable::Dealers, longName, combo), -1);
     ASSERT_EQ(widget.count(), 1);
     EXPECT_EQ(widget.itemText(0), longName);
     EXPECT_EQ(combo.GetItemData(0), -1);
@@ -151,8 +151,8 @@ TEST_F(ReferenceLists, AddByNameReturnsTheNewKeyAndLeavesItUnchangedOnFailure)
 {
     qint32 first = 0;
     qint32 second = 0;
-    ASSERT_TRUE(m_app.AddLocationByName(QStringLiteral("Safe 'A'"), first));
-    ASSERT_TRUE(m_app.AddLocationByName(QStringLiteral("Safe 'B'"), second));
+    ASSERT_TRUE(Lists().AddByName(ReferenceTable::Locations, QStringLiteral("Safe 'A'"), first));
+    ASSERT_TRUE(Lists().AddByName(ReferenceTable::Locations, QStringLiteral("Safe 'B'"), second));
     EXPECT_EQ(QString::number(first),
               Scalar("SELECT [LocationId] FROM [Locations] WHERE [LocationName] = 'Safe ''A'''"));
     EXPECT_EQ(QString::number(second),
@@ -162,9 +162,112 @@ TEST_F(ReferenceLists, AddByNameReturnsTheNewKeyAndLeavesItUnchangedOnFailure)
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK, QStringLiteral("(3163)"));
     qint32 untouched = 4242;
-    EXPECT_FALSE(m_app.AddGradingServiceByName(QString(80, QLatin1Char('g')), untouched));
+    EXPECT_FALSE(
+        Lists().AddByName(ReferenceTable::GradingServices, QString(80, QLatin1Char('g')), untouched));
     EXPECT_EQ(untouched, 4242);
     EXPECT_TRUE(prompts.Satisfied());
+}
+
+struct DescriptionCase
+{
+    ReferenceTable list;
+    const char* table;
+    const char* keyColumn;
+    const char* nameColumn;
+    QStringList noteColumns;
+    qint32 attachmentType;
+    const char* branchName;
+    int addCaptionId;
+    int editCaptionId;
+    int editHint;
+};
+
+TEST(ReferenceDescriptions, EachListNamesItsOwnTableColumnsDialogAndCaptions)
+{
+    const DescriptionCase cases[] = {
+        {ReferenceTable::Dealers,
+         "Dealers",
+         "DealerId",
+         "DealerName",
+         {QStringLiteral("DealerId")},
+         2,
+         "Dealers",
+         str::kAddDealer,
+         str::kDealerProperties,
+         kHintShowRecord},
+        {ReferenceTable::Customers,
+         "Customers",
+         "CustomerID",
+         "CustomerName",
+         {QStringLiteral("CustomerId")},
+         1,
+         "Customers",
+         str::kAddCustomer,
+         str::kCustomerProperties,
+         kHintRedrawDetails},
+        {ReferenceTable::Sets,
+         "Sets",
+         "NameId",
+         "Name",
+         {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
+         3,
+         "Sets",
+         str::kAddSet,
+         str::kSetProperties,
+         kHintRedrawDetails},
+        {ReferenceTable::Locations,
+         "Locations",
+         "LocationId",
+         "LocationName",
+         {QStringLiteral("LocationId")},
+         4,
+         "Locations",
+         str::kAddLocation,
+         str::kLocationProperties,
+         kHintRedrawDetails},
+        {ReferenceTable::GradingServices,
+         "GradingServices",
+         "GradingServiceID",
+         "GradingServiceName",
+         {QStringLiteral("GradingServiceId")},
+         5,
+         "Grading Services",
+         str::kAddGradingService,
+         str::kGradingServiceProperties,
+         kHintRedrawDetails},
+    };
+    ASSERT_EQ(ReferenceDescriptions().size(), std::size(cases));
+    for (const DescriptionCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        const ReferenceDescription& d = Describe(c.list);
+        EXPECT_EQ(d.id, c.list);
+        EXPECT_STREQ(d.table, c.table);
+        EXPECT_STREQ(d.keyColumn, c.keyColumn);
+        EXPECT_STREQ(d.nameColumn, c.nameColumn);
+        EXPECT_EQ(d.noteColumns, c.noteColumns);
+        EXPECT_EQ(d.attachmentType, c.attachmentType);
+        EXPECT_STREQ(d.branchName, c.branchName);
+        EXPECT_EQ(d.addCaptionId, c.addCaptionId);
+        EXPECT_EQ(d.editCaptionId, c.editCaptionId);
+        EXPECT_EQ(d.editHint, c.editHint);
+
+        // The names are the schema's: the key is the table's counter, the
+        // name one of its texts, each note column one of the notes'.
+        const auto kindOf = [](std::span<const storedfields::Field> fields, const char* column) {
+            for (const storedfields::Field& field : fields) {
+                if (QLatin1String(field.name) == QLatin1String(column))
+                    return int(field.kind);
+            }
+            return -1;
+        };
+        const auto columns = storedfields::FieldsOf(QLatin1String(c.table));
+        EXPECT_EQ(kindOf(columns, c.keyColumn), int(storedfields::Kind::Key));
+        EXPECT_EQ(kindOf(columns, c.nameColumn), int(storedfields::Kind::Text));
+        for (const QString& column : c.noteColumns)
+            EXPECT_EQ(kindOf(storedfields::NoteFields(), column.toLatin1().constData()),
+                      int(storedfields::Kind::Long))
+                << qPrintable(column);
+    }
 }
 
 TEST_F(ReferenceLists, NameLookUpsByKey)
@@ -173,10 +276,10 @@ TEST_F(ReferenceLists, NameLookUpsByKey)
     Exec("INSERT INTO [Locations] ([LocationName]) VALUES ('Bank box')");
     const qint32 setKey = Scalar("SELECT [NameId] FROM [Sets]").toInt();
     const qint32 locationKey = Scalar("SELECT [LocationId] FROM [Locations]").toInt();
-    EXPECT_EQ(m_app.GetSetName(setKey), QStringLiteral("Farmers' set"));
-    EXPECT_EQ(m_app.GetLocationName(locationKey), QStringLiteral("Bank box"));
-    EXPECT_EQ(m_app.GetSetName(setKey + 100), QString());
-    EXPECT_EQ(m_app.GetLocationName(locationKey + 100), QString());
+    EXPECT_EQ(Lists().Name(ReferenceTable::Sets, setKey), QStringLiteral("Farmers' set"));
+    EXPECT_EQ(Lists().Name(ReferenceTable::Locations, locationKey), QStringLiteral("Bank box"));
+    EXPECT_EQ(Lists().Name(ReferenceTable::Sets, setKey + 100), QString());
+    EXPECT_EQ(Lists().Name(ReferenceTable::Locations, locationKey + 100), QString());
 }
 
 struct DeleteCase
@@ -186,17 +289,17 @@ struct DeleteCase
     const char* keyColumn;
     const char* nameColumn;
     const char* noteColumn;
-    bool (CCollectApp::*remove)(qint32, const QString&);
+    ReferenceTable list;
 };
 
 const DeleteCase kDeletes[] = {
-    {"dealer", "Dealers", "DealerId", "DealerName", "DealerId", &CCollectApp::DeleteDealer},
-    {"customer", "Customers", "CustomerID", "CustomerName", "CustomerId", &CCollectApp::DeleteCustomer},
-    {"location", "Locations", "LocationId", "LocationName", "LocationId", &CCollectApp::DeleteLocation},
+    {"dealer", "Dealers", "DealerId", "DealerName", "DealerId", ReferenceTable::Dealers},
+    {"customer", "Customers", "CustomerID", "CustomerName", "CustomerId", ReferenceTable::Customers},
+    {"location", "Locations", "LocationId", "LocationName", "LocationId", ReferenceTable::Locations},
     {"grading service", "GradingServices", "GradingServiceID", "GradingServiceName", "GradingServiceId",
-     &CCollectApp::DeleteGradingService},
-    {"set (first slot)", "Sets", "NameId", "Name", "SetId", &CCollectApp::DeleteSet},
-    {"set (third slot)", "Sets", "NameId", "Name", "SetId3", &CCollectApp::DeleteSet},
+     ReferenceTable::GradingServices},
+    {"set (first slot)", "Sets", "NameId", "Name", "SetId", ReferenceTable::Sets},
+    {"set (third slot)", "Sets", "NameId", "Name", "SetId3", ReferenceTable::Sets},
 };
 
 TEST_F(ReferenceLists, DeleteIsRefusedWithTheCountWhileNotesReferToTheRecord)
@@ -223,7 +326,7 @@ TEST_F(ReferenceLists, DeleteIsRefusedWithTheCountWhileNotesReferToTheRecord)
                 IDOK,
                 QStringLiteral(
                     "Farmers' National Bank cannot be deleted as it is referenced by 3 Coin record(s)"));
-            EXPECT_FALSE((m_app.*c.remove)(key, QStringLiteral("Farmers' National Bank")));
+            EXPECT_FALSE(Lists().Delete(c.list, key, QStringLiteral("Farmers' National Bank")));
             EXPECT_TRUE(prompts.Satisfied());
         }
         EXPECT_EQ(Count(table), before);
@@ -251,7 +354,7 @@ TEST_F(ReferenceLists, UnreferencedRecordIsDeletedAlone)
                  .arg(keep)
                  .arg(note));
         ScopedScriptedPrompts prompts;
-        EXPECT_TRUE((m_app.*c.remove)(drop, QStringLiteral("drop me")));
+        EXPECT_TRUE(Lists().Delete(c.list, drop, QStringLiteral("drop me")));
         EXPECT_EQ(Column(QStringLiteral("SELECT [%1] FROM %2").arg(QLatin1String(c.nameColumn), table)),
                   QStringList{QStringLiteral("keep me")});
         EXPECT_TRUE(prompts.Questions().isEmpty());
@@ -274,7 +377,7 @@ TEST_F(ServicesDb, StatusListHoldsTheNotesStatusesOutsideTheTrashThenTheBuiltInO
     QComboBox widget;
     widget.addItem(QStringLiteral("old"));
     QComboBoxList combo(widget);
-    EXPECT_TRUE(m_app.FillStatusCombo(combo));
+    EXPECT_TRUE(Lists().FillStatusCombo(combo));
     QStringList shown;
     for (int i = 0; i < widget.count(); ++i)
         shown << widget.itemText(i);
@@ -286,14 +389,14 @@ TEST_F(ServicesDb, StatusListHoldsTheNotesStatusesOutsideTheTrashThenTheBuiltInO
     EXPECT_EQ(fromNotes, (QStringList{QStringLiteral("framed"), QStringLiteral("needs grading")}));
     EXPECT_EQ(shown.mid(2),
               (QStringList{QStringLiteral("Out for Grading"), QStringLiteral("Waiting for Delivery")}));
-    EXPECT_EQ(m_app.GetStatusList(), shown);
+    EXPECT_EQ(Lists().StatusList(), shown);
 
     // A new text joins the list only when the combo does not show it already.
-    m_app.AddNewStatus(QStringLiteral("out for grading"), combo);
-    m_app.AddNewStatus(QString(), combo);
-    EXPECT_EQ(m_app.GetStatusList().size(), 4);
-    m_app.AddNewStatus(QStringLiteral("Lent to museum"), combo);
-    EXPECT_EQ(m_app.GetStatusList().last(), QStringLiteral("Lent to museum"));
+    Lists().AddNewStatus(QStringLiteral("out for grading"), combo);
+    Lists().AddNewStatus(QString(), combo);
+    EXPECT_EQ(Lists().StatusList().size(), 4);
+    Lists().AddNewStatus(QStringLiteral("Lent to museum"), combo);
+    EXPECT_EQ(Lists().StatusList().last(), QStringLiteral("Lent to museum"));
     EXPECT_EQ(widget.count(), 4); // the combo itself is left as it was
 }
 
@@ -302,8 +405,8 @@ TEST_F(ServicesDb, ConfirmDeleteAsksWithTheNameAndAnswersYes)
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you want to delete 'Farmers' National Bank'?"));
     prompts.AnswerMessage(IDNO);
-    EXPECT_TRUE(m_app.ConfirmDelete(QStringLiteral("Farmers' National Bank")));
-    EXPECT_FALSE(m_app.ConfirmDelete(QStringLiteral("x")));
+    EXPECT_TRUE(Lists().ConfirmDelete(QStringLiteral("Farmers' National Bank")));
+    EXPECT_FALSE(Lists().ConfirmDelete(QStringLiteral("x")));
     ASSERT_EQ(prompts.Questions().size(), 2);
     EXPECT_EQ(prompts.Questions().at(0).flags & MB_TYPEMASK, unsigned(MB_YESNO));
     EXPECT_TRUE(prompts.Satisfied());
@@ -476,8 +579,8 @@ TEST(DataServicesWithoutDatabase, ReportTheErrorAndAnswerEmpty)
     prompts.SetFailureHandler([](const QString&) {});
     QComboBox widget;
     QComboBoxList combo(widget);
-    EXPECT_FALSE(app.FillDealersCombo(combo));
-    EXPECT_EQ(app.GetLocationName(1), QString());
+    EXPECT_FALSE(app.Context().ReferenceLists().Fill(ReferenceTable::Dealers, combo));
+    EXPECT_EQ(app.Context().ReferenceLists().Name(ReferenceTable::Locations, 1), QString());
     EXPECT_EQ(CCatalogStatements(app).GetQuantityOwned(1), 0);
     EXPECT_FALSE(CCatalogStatements(app).DeleteType(1, false));
     // Each operation told the user once; nothing escaped.

@@ -2,6 +2,7 @@
 // collections plus one more, and helpers to add rows and read values back.
 #pragma once
 
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectapp_access.h"
 #include "data/services_db.h"
@@ -41,6 +42,7 @@ protected:
     }
 
     CDaoDatabase& Db() { return *m_app.GetDatabase(); }
+    CReferenceLists& Lists() { return m_app.Context().ReferenceLists(); }
 
     void Exec(const QString& sql) { testsupport::ExecOrAddFailure(Db(), sql); }
     void Exec(const char* sql) { Exec(QString::fromUtf8(sql)); }

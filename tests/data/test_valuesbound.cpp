@@ -126,9 +126,13 @@ TEST_F(ValuesBound, EveryCommandReachesItsRowsWithItsValuesOutOfTheText)
          {},
          QStringLiteral("1"),
          {QString::number(kVariety)}},
-        {"a set's name", [&] { return m_app.GetSetName(kSet); }, {}, kHostile, {QString::number(kSet)}},
+        {"a set's name",
+         [&] { return Lists().Name(ReferenceTable::Sets, kSet); },
+         {},
+         kHostile,
+         {QString::number(kSet)}},
         {"a location's name",
-         [&] { return m_app.GetLocationName(kLocation); },
+         [&] { return Lists().Name(ReferenceTable::Locations, kLocation); },
          {},
          kHostile,
          {QString::number(kLocation)}},
@@ -147,7 +151,9 @@ TEST_F(ValuesBound, EveryCommandReachesItsRowsWithItsValuesOutOfTheText)
          QString::number(kOther + 1),
          {QString::number(kCollectionType)}},
         {"a set no note names, deleted",
-         [&] { return QString::number(m_app.DeleteSet(kFreeSet, QStringLiteral("free"))); },
+         [&] {
+             return QString::number(Lists().Delete(ReferenceTable::Sets, kFreeSet, QStringLiteral("free")));
+         },
          [&] { return Scalar("SELECT Count(*) FROM [Sets]"); },
          QStringLiteral("12"),
          {QString::number(kFreeSet)}},
@@ -157,8 +163,7 @@ TEST_F(ValuesBound, EveryCommandReachesItsRowsWithItsValuesOutOfTheText)
              prompts.AnswerMessage(IDOK,
                                    kHostile + QStringLiteral(" cannot be deleted as it is referenced by 2 "
                                                              "Coin record(s)"));
-             const bool done =
-                 m_app.DeleteUnreferenced(CCollectApp::ReferenceTable::Sets, {kSet, kFreeSet2, kFreeSet2});
+             const bool done = Lists().DeleteUnreferenced(ReferenceTable::Sets, {kSet, kFreeSet2, kFreeSet2});
              return QString::number(done) + QString::number(prompts.Questions().size());
          },
          [&] { return Column("SELECT [NameId] FROM [Sets]").join(u','); },

@@ -2,6 +2,7 @@
 // defaults, the profit, the charter look-up, the record round trip and
 // HISTORY.TND.
 #include "collection/model/referencenodes.h"
+#include "data/appcontext.h"
 #include "data/historyfile.h"
 #include "notes/coin2page.h"
 #include "notes/limitedtextedit.h"
@@ -136,7 +137,7 @@ TEST_F(AdditionalInfoPage, TypedNamesBecomeEntriesAndClearedOnesClearTheNote)
     // An existing entry is found whatever its case.
     EXPECT_EQ(set->m_SetId2, 3);
     EXPECT_EQ(set->m_Status, QStringLiteral("On Loan"));
-    EXPECT_TRUE(theApp().GetStatusList().contains(QStringLiteral("On Loan")));
+    EXPECT_TRUE(theApp().Context().ReferenceLists().StatusList().contains(QStringLiteral("On Loan")));
 }
 
 TEST_F(AdditionalInfoPage, FolderDefaultsNameTheNewNotesEntry)

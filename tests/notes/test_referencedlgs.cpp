@@ -448,14 +448,14 @@ TEST_F(ReferenceDialogs, AddCommandsCopyTheNewRecordOut)
 {
     const struct
     {
-        ReferenceKind kind;
+        ReferenceTable kind;
         const char* table;
     } kCases[] = {
-        {ReferenceKind::Customer, "Customers"},
-        {ReferenceKind::Dealer, "Dealers"},
-        {ReferenceKind::GradingService, "GradingServices"},
-        {ReferenceKind::Location, "Locations"},
-        {ReferenceKind::Set, "Sets"},
+        {ReferenceTable::Customers, "Customers"},
+        {ReferenceTable::Dealers, "Dealers"},
+        {ReferenceTable::GradingServices, "GradingServices"},
+        {ReferenceTable::Locations, "Locations"},
+        {ReferenceTable::Sets, "Sets"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.table);
@@ -484,7 +484,7 @@ TEST_F(ReferenceDialogs, AddCommandsCopyTheNewRecordOut)
     }
     // Cancel adds nothing.
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    EXPECT_EQ(AddReferenceRecord(theApp().Context(), ReferenceKind::Set, nullptr), nullptr);
+    EXPECT_EQ(AddReferenceRecord(theApp().Context(), ReferenceTable::Sets, nullptr), nullptr);
     EXPECT_EQ(Count("Sets"), 4);
 }
 
@@ -512,14 +512,14 @@ TEST_F(ReferenceDialogs, DialogsWriteToTheirContextsCollection)
     };
     const struct
     {
-        ReferenceKind kind;
+        ReferenceTable kind;
         const char* table;
     } kCases[] = {
-        {ReferenceKind::Customer, "Customers"},
-        {ReferenceKind::Dealer, "Dealers"},
-        {ReferenceKind::GradingService, "GradingServices"},
-        {ReferenceKind::Location, "Locations"},
-        {ReferenceKind::Set, "Sets"},
+        {ReferenceTable::Customers, "Customers"},
+        {ReferenceTable::Dealers, "Dealers"},
+        {ReferenceTable::GradingServices, "GradingServices"},
+        {ReferenceTable::Locations, "Locations"},
+        {ReferenceTable::Sets, "Sets"},
     };
     qint32 setId = 0;
     for (const auto& c : kCases) {

@@ -3,6 +3,7 @@
 // the selection, and the tool ids of the cells. Each walk leaves the display
 // set where it stood.
 #include "collection/lists/coinlistview.h"
+#include "collection/lists/rowcommandhints.h"
 #include "collection/model/collectionmodels.h"
 #include "data/attachmentsset.h"
 #include "platform/ui/scriptedprompts.h"
@@ -185,6 +186,66 @@ TEST_F(ListWalks, MoveCopyCommandMovesOrCopiesTheSelectedNotes)
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = 5")), 2);
         ASSERT_NO_FATAL_FAILURE(
             Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [CollectionId] = 5")));
+    }
+}
+
+// The shared routing of the row commands' hints: the shown list answers the
+// state or runs the command; a hidden one takes the hint and does nothing;
+// another hint is not taken.
+TEST(RowCommandHints, ShownListAnswersOrRunsHiddenListTakesNothingOtherHintsPass)
+{
+    struct Case
+    {
+        const char* label;
+        int hint;
+        bool shown;
+        bool askState;
+        bool taken;
+        QStringList calls;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"state of the shown list's delete",
+         cmd::ID_DELETE,
+         true,
+         true,
+         true,
+         {QStringLiteral("delete?")},
+         true},
+        {"state of the shown list's move",
+         cmd::ID_MOVE_COPY,
+         true,
+         true,
+         true,
+         {QStringLiteral("move?")},
+         false},
+        {"delete on the shown list", cmd::ID_DELETE, true, false, true, {QStringLiteral("delete")}, false},
+        {"move on the shown list", cmd::ID_MOVE_COPY, true, false, true, {QStringLiteral("move")}, false},
+        {"state on a hidden list", cmd::ID_DELETE, false, true, true, {}, false},
+        {"delete on a hidden list", cmd::ID_DELETE, false, false, true, {}, false},
+        {"a hint of no command", cmd::ID_PROPERTIES, true, false, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList calls;
+        CCmdUI ui(c.hint);
+        const bool taken = TakeRowCommandHint(c.hint, c.askState ? &ui : nullptr, c.shown,
+                                              {{cmd::ID_DELETE,
+                                                [&] {
+                                                    calls << QStringLiteral("delete?");
+                                                    return true;
+                                                },
+                                                [&] { calls << QStringLiteral("delete"); }},
+                                               {cmd::ID_MOVE_COPY,
+                                                [&] {
+                                                    calls << QStringLiteral("move?");
+                                                    return false;
+                                                },
+                                                [&] { calls << QStringLiteral("move"); }}});
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(ui.m_bHandled, c.askState && c.shown && c.taken);
+        EXPECT_EQ(ui.m_bEnabled, c.enabled);
     }
 }
 

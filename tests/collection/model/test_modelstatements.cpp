@@ -172,8 +172,8 @@ TEST_F(ModelStatements, CollectionNotesAndRow)
 
 TEST_F(ModelStatements, ReferringNotesCountEveryColumnAndLeaveOutTheTrash)
 {
-    const referencestatements::ReferenceList& sets = referencestatements::Sets();
-    const referencestatements::ReferenceList& dealer = referencestatements::Dealers();
+    const ReferenceDescription& sets = Describe(ReferenceTable::Sets);
+    const ReferenceDescription& dealer = Describe(ReferenceTable::Dealers);
     const auto note = [&](qint32 collectionId, const char* column, qint32 id) {
         const qint32 noteId = AddNote(collectionId, 0, 0);
         Exec(QStringLiteral("UPDATE [My Collection] SET [%1] = %2 WHERE [ID] = %3")
@@ -191,7 +191,7 @@ TEST_F(ModelStatements, ReferringNotesCountEveryColumnAndLeaveOutTheTrash)
     struct Case
     {
         const char* label;
-        const referencestatements::ReferenceList& list;
+        const ReferenceDescription& list;
         qint32 id;
         std::optional<qint32> leaveOut;
         qint32 expected;
@@ -209,7 +209,7 @@ TEST_F(ModelStatements, ReferringNotesCountEveryColumnAndLeaveOutTheTrash)
     Exec("INSERT INTO [Sets] ([Name]) VALUES ('First')");
     Exec("INSERT INTO [Sets] ([Name]) VALUES ('Second')");
     const QString second = Scalar("SELECT [NameId] FROM [Sets] WHERE [Name] = 'Second'");
-    referencestatements::Delete(Db(), referencestatements::Sets(), {second.toInt()});
+    referencestatements::Delete(Db(), Describe(ReferenceTable::Sets), {second.toInt()});
     EXPECT_EQ(Column("SELECT [Name] FROM [Sets]"), QStringList{QStringLiteral("First")});
 }
 
