@@ -17,8 +17,6 @@ class CAppContext;
 class CCollectionItemsSet : public CDisplayRecord
 {
 public:
-    static constexpr int kFieldCount = 86;
-
     // The pictures the set writes are told to the context.
     CCollectionItemsSet(CAppContext& context, CDaoDatabase* pDatabase);
     ~CCollectionItemsSet() override;
@@ -116,7 +114,7 @@ public:
     QString GetEbayCompletedHtml();
     QString GetInfoLinksHtml();
 
-    // ---- bound fields, in binding order
+    // ---- bound fields
     qint32 m_ID = 0;
     QString m_Defects;
     QString m_Keywords;
@@ -195,7 +193,7 @@ public:
     QString m_KLNum;
     QString m_UseGraphic;
     // The notes' texts declared after the upgrade's layout, by column name
-    // (storedfields::IsAddedNoteText), bound after the members above.
+    // (storedfields::IsAddedNoteText): the notes' binding keeps them here.
     std::map<QString, QString> m_AddedTexts;
     QString AddedText(const char* column) const;
     QString m_Printer;
