@@ -13,6 +13,9 @@
 #include <map>
 
 class CAppContext;
+namespace childrowstatements {
+enum class ChildTable;
+}
 
 class CCollectionItemsSet : public CDisplayRecord
 {
@@ -212,5 +215,5 @@ public:
 private:
     CAppContext& m_context;
 
-    bool CloneRows(const QString& query, qint32 newParentId, bool bAttachments);
+    bool CloneRows(childrowstatements::ChildTable table, qint32 newParentId);
 };
